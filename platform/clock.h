@@ -1,0 +1,18 @@
+#pragma once
+// The one source of time. Everything that waits or paces asks this clock, so the headless
+// backend's virtual clock drives the whole engine in tests.
+
+#include <cstdint>
+
+namespace platform {
+
+class IClock {
+ public:
+  virtual ~IClock() = default;
+  // Monotonic time in microseconds since an arbitrary origin.
+  virtual uint64_t NowMicroseconds() const = 0;
+  // Suspends the calling thread; the virtual clock advances instead of waiting.
+  virtual void SleepMilliseconds(uint32_t milliseconds) = 0;
+};
+
+}  // namespace platform

@@ -1,0 +1,25 @@
+#pragma once
+// The services the engine takes from its platform layer. A backend installs them once at
+// start-up; tests install the headless backend.
+
+#include "platform/clock.h"
+#include "platform/message_box.h"
+#include "platform/window.h"
+
+namespace platform {
+
+struct Services {
+  IMessageBoxService* messageBoxes = nullptr;
+  IClock* clock = nullptr;
+  IWindowService* windows = nullptr;
+};
+
+// Replaces the services in force. Until a backend installs its own, the console backend
+// serves: real time, and boxes written to standard error.
+void InstallServices(const Services& services);
+
+IMessageBoxService& MessageBoxes();
+IClock& Clock();
+IWindowService& Windows();
+
+}  // namespace platform

@@ -1,0 +1,19 @@
+#pragma once
+// The main window as the engine sees it: an opaque handle, and the repaint request.
+
+namespace platform {
+
+struct WindowRecord;
+using WindowHandle = WindowRecord*;
+
+class IWindowService {
+ public:
+  virtual ~IWindowService() = default;
+  // The program's main window, or null while none exists.
+  virtual WindowHandle MainWindow() const = 0;
+  virtual void SetMainWindow(WindowHandle window) = 0;
+  // Asks for the whole client area of `window` to be repainted; null means every window.
+  virtual void Invalidate(WindowHandle window, bool erase) = 0;
+};
+
+}  // namespace platform
