@@ -1,0 +1,1 @@
+target_sources(raster PRIVATE ${CMAKE_CURRENT_LIST_DIR}/raster.cpp)

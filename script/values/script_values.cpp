@@ -1,0 +1,1 @@
+// The script value library.
