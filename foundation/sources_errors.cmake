@@ -1,2 +1,8 @@
+# Errors and their dialogs, Shift-JIS strings and code pages, file paths.
 target_sources(foundation PRIVATE
-  ${CMAKE_CURRENT_LIST_DIR}/exception.cpp)
+  ${CMAKE_CURRENT_LIST_DIR}/exception.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/error_dialogs.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/main_window.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/sjis_string.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/text_encoding.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/file_path.cpp)

@@ -13,6 +13,9 @@ class IClock {
   virtual uint64_t NowMicroseconds() const = 0;
   // Suspends the calling thread; the virtual clock advances instead of waiting.
   virtual void SleepMilliseconds(uint32_t milliseconds) = 0;
+  // Called on every turn of a busy wait: a real clock lets other threads run; the virtual clock
+  // moves on by a millisecond, so a busy wait on it ends deterministically.
+  virtual void Relax();
 };
 
 }  // namespace platform

@@ -1,5 +1,10 @@
 #include "platform/console_backend.h"
 
+#include <spawn.h>
+#include <unistd.h>
+#include <sys/wait.h>
+
+#include <cerrno>
 #include <chrono>
 #include <cstdio>
 #include <thread>
@@ -36,5 +41,32 @@ uint64_t CSteadyClock::NowMicroseconds() const {
 void CSteadyClock::SleepMilliseconds(uint32_t milliseconds) {
   std::this_thread::sleep_for(std::chrono::milliseconds(milliseconds));
 }
+
+}  // namespace platform
+
+namespace platform {
+
+bool CProcessLauncher::Run(const std::vector<std::string>& arguments, bool wait) {
+  if (arguments.empty() || arguments[0].empty()) return false;
+  std::vector<char*> argv;
+  argv.reserve(arguments.size() + 1);
+  for (const std::string& argument : arguments) argv.push_back(const_cast<char*>(argument.c_str()));
+  argv.push_back(nullptr);
+  pid_t pid = 0;
+  if (posix_spawnp(&pid, argv[0], nullptr, nullptr, argv.data(), environ) != 0) return false;
+  auto reap = [pid] {
+    int status = 0;
+    while (waitpid(pid, &status, 0) < 0 && errno == EINTR) {
+    }
+  };
+  if (wait) {
+    reap();
+  } else {
+    std::thread(reap).detach();
+  }
+  return true;
+}
+
+bool CProcessLauncher::Open(const std::string& target) { return Run({"xdg-open", target}, false); }
 
 }  // namespace platform

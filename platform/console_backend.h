@@ -27,6 +27,21 @@ class CNoWindows final : public IWindowService {
   WindowHandle m_main = nullptr;
 };
 
+// A program without a window has no input method to switch.
+class CNoInputMethod final : public IInputMethodService {
+ public:
+  InputMethodContext Detach(WindowHandle) override { return 0; }
+  void Attach(WindowHandle, InputMethodContext) override {}
+};
+
+// Starts real processes: posix_spawnp with the argument vector; documents and addresses
+// through xdg-open. A program not waited for is reaped by a small thread of its own.
+class CProcessLauncher final : public ILauncher {
+ public:
+  bool Run(const std::vector<std::string>& arguments, bool wait) override;
+  bool Open(const std::string& target) override;
+};
+
 // The first button of a box: what a program answers when nobody can.
 MessageBoxAnswer DefaultAnswer(MessageBoxButtons buttons);
 

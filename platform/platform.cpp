@@ -1,5 +1,7 @@
 #include "platform/platform.h"
 
+#include <thread>
+
 #include "platform/console_backend.h"
 
 namespace platform {
@@ -9,7 +11,9 @@ Services& Current() {
   static CConsoleMessageBoxes boxes;
   static CSteadyClock clock;
   static CNoWindows windows;
-  static Services services{&boxes, &clock, &windows};
+  static CNoInputMethod inputMethods;
+  static CProcessLauncher launcher;
+  static Services services{&boxes, &clock, &windows, &inputMethods, &launcher};
   return services;
 }
 
@@ -20,10 +24,16 @@ void InstallServices(const Services& services) {
   if (services.messageBoxes) current.messageBoxes = services.messageBoxes;
   if (services.clock) current.clock = services.clock;
   if (services.windows) current.windows = services.windows;
+  if (services.inputMethods) current.inputMethods = services.inputMethods;
+  if (services.launcher) current.launcher = services.launcher;
 }
+
+void IClock::Relax() { std::this_thread::yield(); }
 
 IMessageBoxService& MessageBoxes() { return *Current().messageBoxes; }
 IClock& Clock() { return *Current().clock; }
 IWindowService& Windows() { return *Current().windows; }
+IInputMethodService& InputMethods() { return *Current().inputMethods; }
+ILauncher& Launcher() { return *Current().launcher; }
 
 }  // namespace platform

@@ -3,6 +3,8 @@
 // start-up; tests install the headless backend.
 
 #include "platform/clock.h"
+#include "platform/input_method.h"
+#include "platform/launcher.h"
 #include "platform/message_box.h"
 #include "platform/window.h"
 
@@ -12,6 +14,8 @@ struct Services {
   IMessageBoxService* messageBoxes = nullptr;
   IClock* clock = nullptr;
   IWindowService* windows = nullptr;
+  IInputMethodService* inputMethods = nullptr;
+  ILauncher* launcher = nullptr;
 };
 
 // Replaces the services in force. Until a backend installs its own, the console backend
@@ -21,5 +25,7 @@ void InstallServices(const Services& services);
 IMessageBoxService& MessageBoxes();
 IClock& Clock();
 IWindowService& Windows();
+IInputMethodService& InputMethods();
+ILauncher& Launcher();
 
 }  // namespace platform

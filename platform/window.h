@@ -14,6 +14,9 @@ class IWindowService {
   virtual void SetMainWindow(WindowHandle window) = 0;
   // Asks for the whole client area of `window` to be repainted; null means every window.
   virtual void Invalidate(WindowHandle window, bool erase) = 0;
+  // Shows `window` normally and brings it to the front. May be called from any thread; a
+  // backend with an event thread queues the request there. Null does nothing.
+  virtual void Raise(WindowHandle window) {}
 };
 
 }  // namespace platform

@@ -1,10 +1,12 @@
 #pragma once
 // The deterministic backend every test runs on: a virtual clock that only moves when told
-// (sleeping moves it), a message-box recorder answered from a queue, and a window record.
+// (sleeping and busy waiting move it), a message-box recorder answered from a queue, window
+// records, an input-method record and a launcher that records instead of starting anything.
 
 #include <atomic>
 #include <deque>
 #include <mutex>
+#include <string>
 #include <vector>
 
 #include "platform/platform.h"
@@ -15,6 +17,8 @@ class CVirtualClock final : public IClock {
  public:
   uint64_t NowMicroseconds() const override { return m_now.load(); }
   void SleepMilliseconds(uint32_t milliseconds) override { AdvanceMicroseconds(milliseconds * 1000ull); }
+  // A busy wait moves virtual time on by one millisecond per turn.
+  void Relax() override { AdvanceMicroseconds(1000); }
   void AdvanceMicroseconds(uint64_t microseconds) { m_now.fetch_add(microseconds); }
   void AdvanceMilliseconds(uint64_t milliseconds) { AdvanceMicroseconds(milliseconds * 1000); }
   void SetMicroseconds(uint64_t now) { m_now.store(now); }
@@ -38,26 +42,89 @@ class CMessageBoxRecorder final : public IMessageBoxService {
   std::deque<MessageBoxAnswer> m_answers;
 };
 
+}  // namespace platform::headless
+
+namespace platform {
+
+// A window of the headless backend.
+struct WindowRecord {
+  // How often the window was shown and brought to the front.
+  std::atomic<int> raises{0};
+};
+
+}  // namespace platform
+
+namespace platform::headless {
+
 class CWindowRecorder final : public IWindowService {
  public:
-  WindowHandle MainWindow() const override { return m_main; }
-  void SetMainWindow(WindowHandle window) override { m_main = window; }
+  WindowHandle MainWindow() const override { return m_main.load(); }
+  void SetMainWindow(WindowHandle window) override { m_main.store(window); }
   void Invalidate(WindowHandle window, bool erase) override;
+  void Raise(WindowHandle window) override;
   int InvalidateCount() const { return m_invalidations; }
+  // A window record owned by the recorder, for tests that need a main window.
+  WindowHandle OpenWindow();
+  void Reset();
 
  private:
-  WindowHandle m_main = nullptr;
+  std::atomic<WindowHandle> m_main{nullptr};  // read by threads that raise the window
   int m_invalidations = 0;
+  std::deque<WindowRecord> m_windows;
+};
+
+// Input-method state per window: Detach hands out numbered contexts, Attach records them.
+class CInputMethodRecorder final : public IInputMethodService {
+ public:
+  InputMethodContext Detach(WindowHandle window) override;
+  void Attach(WindowHandle window, InputMethodContext context) override;
+  // True while the window's context is detached.
+  bool IsDetached(WindowHandle window) const;
+  int DetachCount() const;
+  int AttachCount() const;
+  void Clear();
+
+ private:
+  mutable std::mutex m_lock;
+  std::vector<WindowHandle> m_detached;
+  int m_detaches = 0;
+  int m_attaches = 0;
+};
+
+// What would have been started or opened; nothing runs. Run answers from a queue of results,
+// true when the queue is empty.
+class CLauncherRecorder final : public ILauncher {
+ public:
+  struct Started {
+    std::vector<std::string> arguments;  // a program's vector; empty for an opened target
+    std::string opened;                  // the document or address opened
+    bool wait = false;
+  };
+  bool Run(const std::vector<std::string>& arguments, bool wait) override;
+  bool Open(const std::string& target) override;
+  void QueueResult(bool started);
+  std::vector<Started> Log() const;
+  void Clear();
+
+ private:
+  bool NextResult();
+
+  mutable std::mutex m_lock;
+  std::vector<Started> m_log;
+  std::deque<bool> m_results;
 };
 
 struct CHeadlessPlatform {
   CVirtualClock clock;
   CMessageBoxRecorder messageBoxes;
   CWindowRecorder windows;
+  CInputMethodRecorder inputMethods;
+  CLauncherRecorder launcher;
 };
 
 // Installs the headless services (once per process) and returns them, reset: no boxes
-// recorded, no answers queued, the clock at zero, no main window.
+// recorded, no answers queued, the clock at zero, no main window, no input-method or launcher
+// records.
 CHeadlessPlatform& InstallHeadless();
 
 }  // namespace platform::headless

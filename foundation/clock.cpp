@@ -1,0 +1,59 @@
+#include "foundation/clock.h"
+
+#include "platform/platform.h"
+
+namespace {
+
+// 1000 ms in 16.16 fixed point.
+constexpr unsigned kSecondFixed = 65536000u;
+// The last milliseconds of a frame are waited out busily, so a coarse sleep never makes it late.
+constexpr uint32_t kBusyWaitMs = 3;
+constexpr unsigned kTimerPeriodMs = 1;
+
+}  // namespace
+
+uint32_t GetTimeMs() { return static_cast<uint32_t>(platform::Clock().NowMicroseconds() / 1000u); }
+
+unsigned SetupTimerResolution() {
+  // The platform clock already counts microseconds; there is no system period to begin.
+  return kTimerPeriodMs;
+}
+
+CFrameLimiter::CFrameLimiter()
+    : m_framesPerSecond(kDefaultFramesPerSecond),
+      m_period(kSecondFixed / kDefaultFramesPerSecond),
+      m_accumulator(0),
+      m_referenceTime(GetTimeMs()) {}
+
+void CFrameLimiter::SetFrameRate(unsigned framesPerSecond) {
+  m_referenceTime = GetTimeMs();
+  m_framesPerSecond = framesPerSecond;
+  if (framesPerSecond != 0) {
+    m_accumulator = 0;
+    m_period = kSecondFixed / framesPerSecond;
+  }
+}
+
+void CFrameLimiter::Reset() { m_referenceTime = GetTimeMs(); }
+
+void CFrameLimiter::WaitNextFrame() {
+  uint32_t now = GetTimeMs();
+  if (m_framesPerSecond == 0) return;
+  m_accumulator = m_period + (m_accumulator & 0xFFFFu);
+  uint32_t wait = m_accumulator >> 16;
+  uint32_t elapsed = now - m_referenceTime;
+  if (wait <= elapsed) {
+    m_referenceTime = now;
+    return;
+  }
+  uint32_t remaining = wait - elapsed;
+  platform::IClock& clock = platform::Clock();
+  if (remaining > kBusyWaitMs) clock.SleepMilliseconds(remaining - kBusyWaitMs);
+  while (GetTimeMs() - m_referenceTime < wait) clock.Relax();
+  m_referenceTime += wait;
+}
+
+CFrameLimiter& FrameLimiter() {
+  static CFrameLimiter limiter;
+  return limiter;
+}

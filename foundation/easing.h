@@ -1,0 +1,98 @@
+#pragma once
+// The easing curves and the tween that runs every timed change of the engine (moves, zooms,
+// fades, colour and tempo changes, transitions, sound fades).
+//
+// A curve maps linear progress 0..1 to eased progress 0..1. Scripts select curves by name; save
+// data stores them as numeric codes. Acc curves start slowly and end fast, Dec curves start fast
+// and end slowly, AccSig and AccDec speed up then slow down, DecSig and DecAcc slow down toward
+// the middle and speed up again.
+
+#include <span>
+#include <string>
+
+#include "foundation/serial_stream.h"
+
+using EaseFunction = double (*)(double);
+
+namespace easing {
+
+double Linear(double x);
+double AccSin(double x);
+double Acc2(double x);
+double Acc3(double x);
+double Acc4(double x);
+double Acc5(double x);
+double DecSin(double x);
+double Dec2(double x);
+double Dec3(double x);
+double Dec4(double x);
+double Dec5(double x);
+double AccSig(double x);
+double AccDec2(double x);
+double AccDec3(double x);
+double AccDec4(double x);
+double AccDec5(double x);
+double DecSig(double x);
+double DecAcc2(double x);
+double DecAcc3(double x);
+double DecAcc4(double x);
+double DecAcc5(double x);
+
+}  // namespace easing
+
+struct CEasingEntry {
+  const char* name;  // the script's name of the curve
+  int code;          // the code saved in save data
+  EaseFunction function;
+};
+
+// The 21 curves with their names and codes.
+std::span<const CEasingEntry> EasingTable();
+// The curve of an exact script name, or null.
+EaseFunction FindEasingByName(const std::string& name);
+// The saved code of a curve; 0 for none or an unknown function.
+int EasingToCode(EaseFunction ease);
+// The curve of a saved code; any unknown code gives Linear.
+EaseFunction CodeToEasing(int code);
+
+// A millisecond counter from 0 to a duration, quantised to a step, with an optional curve that
+// bends the progress. Finished when elapsed reaches the duration; it then stays there and every
+// interpolation answers the target.
+class CTween : public CSerializable {
+ public:
+  CTween() = default;
+  // A step below 1 is an internal error (fatal).
+  CTween(unsigned duration, EaseFunction ease, int step);
+  CTween(const CTween&) = default;
+  CTween& operator=(const CTween&) = default;
+  ~CTween() override = default;
+
+  // As the constructor, on an existing tween.
+  void Restart(unsigned duration, EaseFunction ease, int step);
+  // Adds dt milliseconds, clamped to the duration. Returns 0.
+  int Advance(unsigned dt);
+  bool IsRunning() const { return m_elapsed < m_duration; }
+  unsigned GetRemaining() const { return IsRunning() ? m_duration - m_elapsed : 0; }
+  // The eased progress 0..1; 1 when there is no time left.
+  double GetProgress() const;
+  // The value between from and to at the current progress.
+  int InterpolateInt(int from, int to) const;
+  double InterpolateReal(double from, double to) const;
+  // 16 bytes: duration, elapsed, step, curve code (each 32-bit little-endian).
+  void Serialize(CSerialStream& stream) override;
+
+  unsigned GetDuration() const { return m_duration; }
+  unsigned GetElapsed() const { return m_elapsed; }
+  unsigned GetStep() const { return m_step; }
+  EaseFunction GetEase() const { return m_ease; }
+
+ private:
+  // The elapsed time rounded down to whole steps, in milliseconds.
+  double QuantisedElapsed() const;
+  void Set(unsigned duration, EaseFunction ease, int step, int line);
+
+  unsigned m_duration = 0;
+  unsigned m_elapsed = 0;
+  unsigned m_step = 1;
+  EaseFunction m_ease = nullptr;
+};

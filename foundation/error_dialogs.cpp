@@ -1,0 +1,173 @@
+#include "foundation/error_dialogs.h"
+
+#include <cstring>
+
+#include "foundation/exception.h"
+#include "foundation/file_path.h"
+#include "foundation/main_window.h"
+#include "foundation/sjis_string.h"
+#include "foundation/text_encoding.h"
+#include "platform/platform.h"
+
+namespace {
+
+// "Do not report this kind again" answers of this run. They only ever go from false to true
+// and are never stored.
+bool g_saveErrorsSilenced = false;
+bool g_loadErrorsSilenced = false;
+bool g_endlessLoopsSilenced = false;
+
+// The system's own texts, written here in UTF-8 and converted to Shift-JIS once.
+struct SDialogTexts {
+  std::string fatal;
+  std::string loadQuestion;
+  std::string loadFatal;
+  std::string endlessLoop;
+  std::string saveError;
+  std::string dataError;
+  std::string terminate;
+};
+
+#define VELMORA_CODE_LINE "Code: KR07VX-1.0-%d-%d [%08X]"
+#define VELMORA_CANNOT_OPEN                                                        \
+  "ファイルを開けません\n\n次のような原因が考えられます\n"                         \
+  "・構成ファイルの一部が存在しないか、または壊れている\n"                         \
+  "・ハードウェア(ハードディスクやメモリ)に異常がある\n"                           \
+  "・特殊な常駐プログラムが実行されている\n"                                       \
+  "・フォルダ名に特殊な文字が使用されている\n\n"                                   \
+  "付属のファイル診断ツールを使用して構成ファイルの診断を行ってください\n"
+
+const SDialogTexts& Texts() {
+  static const SDialogTexts texts{
+      ShiftJisFromUtf8("%s\n以下のエラーコードをサポートまでご報告ください\n\n" VELMORA_CODE_LINE
+                       "\n\n処理の続行が不可能なためプログラムを強制終了します"),
+      ShiftJisFromUtf8(VELMORA_CANNOT_OPEN
+                       "構成ファイルに破損が見つかった場合は、お手数ですがゲームの再インストールを"
+                       "お願い致します\n問題が解決しない場合は以下のエラーコードをサポートまでご報"
+                       "告ください\n\n" VELMORA_CODE_LINE
+                       "\n\nこの種類のエラーを一時的に次回以降報告しないようにして処理を続行しますか"
+                       "？\n続行した場合、予期しないエラーが発生する可能性があります"),
+      ShiftJisFromUtf8(VELMORA_CANNOT_OPEN
+                       "構成ファイルに欠損が見つかった場合は、お手数ですがゲームの再インストールを"
+                       "お願い致します\n問題が解決しない場合は以下のエラーコードをサポートまでご報"
+                       "告ください\n\n" VELMORA_CODE_LINE
+                       "\n\n処理の続行が不可能なためプログラムを強制終了します"),
+      ShiftJisFromUtf8("処理が無限ループに陥った可能性があります\n\nコンピュータに高い負荷が生じた場"
+                       "合にもこのエラーが表示されることがあります\n問題が解決しない場合は以下のエ"
+                       "ラーコードをサポートまでご報告ください\n\n" VELMORA_CODE_LINE
+                       "\n\nこの種類のエラーを一時的に次回以降報告しないようにして処理を続行しますか"
+                       "？\n続行した場合、フリーズまたは予期しないエラーが発生する可能性があります"),
+      ShiftJisFromUtf8("ファイル保存エラー\n\nファイルの保存に失敗しました\n%s\n\nお手数ですが次の"
+                       "点をご確認ください\n・ハードディスクの空き容量が充分であるか\n・ファイルが"
+                       "読み取り専用になっていないか\n・CD,DVDなどの書き込み不可能なメディアからプ"
+                       "ログラムを実行していないか\n・UserDataフォルダが存在しているか\n\n問題が解"
+                       "決しない場合は以下のエラーコードをサポートまでご報告ください\n\n" VELMORA_CODE_LINE
+                       "\n\nこの種類のエラーを一時的に次回以降報告しないようにしますか？"),
+      ShiftJisFromUtf8("データファイル読み込みエラー\n\nデータファイルの読み込みに失敗しました\n下"
+                       "記のデータファイルが破損している可能性があります\n\n%s\n\nファイル名と以下"
+                       "のエラーコードをサポートまでご報告ください\n\n" VELMORA_CODE_LINE "\n\n"),
+      ShiftJisFromUtf8("処理の続行が不可能なためプログラムを強制終了します"),
+  };
+  return texts;
+}
+
+#undef VELMORA_CANNOT_OPEN
+#undef VELMORA_CODE_LINE
+
+enum class EBoxStyle { Error, Question };
+
+// Shows one box owned by the main window. The text is formatted whole: a long message or file
+// name is never cut.
+platform::MessageBoxAnswer ShowBox(const char* caption, EBoxStyle style, const std::string& text) {
+  platform::MessageBoxRequest request;
+  request.owner = GetMainWindowHandle();
+  request.caption = caption;
+  request.text = text;
+  if (style == EBoxStyle::Question) {
+    request.buttons = platform::MessageBoxButtons::YesNo;
+    request.icon = platform::MessageBoxIcon::Warning;
+  } else {
+    request.buttons = platform::MessageBoxButtons::Ok;
+    request.icon = platform::MessageBoxIcon::Error;
+  }
+  return platform::MessageBoxes().Show(request);
+}
+
+[[noreturn]] void ThrowInternal() { throw CException_Internal(std::string()); }
+
+// The end of a question answered No: repaint request, the must-end box, then the throw.
+[[noreturn]] void Terminate(const char* caption) {
+  InvalidateMainWindow();
+  ShowBox(caption, EBoxStyle::Error, Texts().terminate);
+  ThrowInternal();
+}
+
+// Asks a question that can be silenced for the rest of the run; returns the answer, setting the
+// flag on Yes.
+bool AskSilenceable(bool& silenced, const char* caption, const std::string& text) {
+  bool yes = ShowBox(caption, EBoxStyle::Question, text) == platform::MessageBoxAnswer::Yes;
+  if (yes) silenced = true;
+  return yes;
+}
+
+constexpr const char* kLoadCaption = "Velmora! - Load Error";
+constexpr const char* kLoopCaption = "Velmora! - InfiniteLoop Error";
+constexpr const char* kSaveCaption = "Velmora! - Save Error";
+constexpr const char* kDataCaption = "Velmora! - Data Error";
+
+}  // namespace
+
+void RaiseFatalError(int fileId, int line, unsigned code, const std::string& caption,
+                     const std::string& message) {
+  InvalidateMainWindow();
+  std::string fullCaption = "Velmora! - " + caption;
+  ShowBox(fullCaption.c_str(), EBoxStyle::Error,
+          FormatString(Texts().fatal.c_str(), message.c_str(), fileId, line, code));
+  ThrowInternal();
+}
+
+void ReportLoadError(int fileId, int line, unsigned code) {
+  if (g_loadErrorsSilenced) return;
+  std::string text = FormatString(Texts().loadQuestion.c_str(), fileId, line, code);
+  if (!AskSilenceable(g_loadErrorsSilenced, kLoadCaption, text)) Terminate(kLoadCaption);
+}
+
+void RaiseLoadError(int fileId, int line, unsigned code) {
+  InvalidateMainWindow();
+  ShowBox(kLoadCaption, EBoxStyle::Error,
+          FormatString(Texts().loadFatal.c_str(), fileId, line, code));
+  ThrowInternal();
+}
+
+void ReportEndlessLoop(int fileId, int line, unsigned code) {
+  if (g_endlessLoopsSilenced) return;
+  std::string text = FormatString(Texts().endlessLoop.c_str(), fileId, line, code);
+  if (!AskSilenceable(g_endlessLoopsSilenced, kLoopCaption, text)) Terminate(kLoopCaption);
+}
+
+void ReportSaveError(int fileId, int line, unsigned code, const CFilePath& file) {
+  if (g_saveErrorsSilenced) return;
+  AskSilenceable(g_saveErrorsSilenced, kSaveCaption,
+                 FormatString(Texts().saveError.c_str(), file.GetName().c_str(), fileId, line,
+                              code));
+}
+
+void ReportDataError(int fileId, int line, unsigned code, const CFilePath& file) {
+  ShowBox(kDataCaption, EBoxStyle::Error,
+          FormatString(Texts().dataError.c_str(), file.GetName().c_str(), fileId, line, code));
+}
+
+std::string& FormatSystemError(std::string& out, unsigned code) {
+  // strerrordesc_np is the locale-independent text, and null for a value the system does not know.
+  const char* text = code <= 0x7FFFFFFFu ? strerrordesc_np(static_cast<int>(code)) : nullptr;
+  out = text ? std::string(text) : FormatString("Unknown system error %u", code);
+  return out;
+}
+
+void SilenceSaveErrors() { g_saveErrorsSilenced = true; }
+
+void ResetErrorReportFlags() {
+  g_saveErrorsSilenced = false;
+  g_loadErrorsSilenced = false;
+  g_endlessLoopsSilenced = false;
+}

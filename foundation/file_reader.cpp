@@ -1,0 +1,198 @@
+#include "foundation/file_reader.h"
+
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+
+#include "foundation/file_system.h"
+
+namespace {
+
+unsigned Clamp(long long value, unsigned size) {
+  if (value < 0) return 0;
+  if (value > (long long)size) return size;
+  return unsigned(value);
+}
+
+}  // namespace
+
+CFileReader::CFileReader() = default;
+
+CFileReader::~CFileReader() { Close(); }
+
+int CFileReader::Open(const CFilePath& file, bool plainFirst) {
+  Close();
+  m_path = file;
+  m_scrambled = false;
+  if (plainFirst && ReadPlainFile(file, m_data, m_size) == 0) {
+    m_source = kSourcePlainFile;
+    return 0;
+  }
+  if (CPackArchive::ReadMemberV5(file, m_data, m_size) == 0) {
+    m_source = kSourcePackV5;
+    return 0;
+  }
+  const int code = CPackArchive::ReadMemberV4(file, m_data, m_size);
+  if (code != 0) return kReaderPackCodeBase + code;
+  m_source = kSourcePackV4;
+  return 0;
+}
+
+unsigned CFileReader::Read(void* out, unsigned n) {
+  if (!m_data || m_readOffset >= m_size) return 0;
+  const unsigned count = n < m_size - m_readOffset ? n : m_size - m_readOffset;
+  std::memcpy(out, m_data.get() + m_readOffset, count);
+  m_readOffset += count;
+  return count;
+}
+
+int CFileReader::Seek(int offset, int origin) {
+  long long from = 0;
+  if (origin == 1) from = m_readOffset;
+  if (origin == 2) from = m_size;
+  m_readOffset = Clamp(from + offset, m_size);
+  return 0;
+}
+
+void CFileReader::SetReadPointer(const char* position) {
+  if (!m_data) return;
+  const auto start = reinterpret_cast<uintptr_t>(m_data.get());
+  const auto at = reinterpret_cast<uintptr_t>(position);
+  m_readOffset = at < start ? 0 : Clamp((long long)(at - start), m_size);
+}
+
+int CFileReader::OpenStream(const CFilePath& file, const std::string& mode, bool plainFirst) {
+  Close();
+  m_path = file;
+  m_scrambled = false;
+  const bool writing = mode.find('w') != std::string::npos;
+  const bool appending = mode.find('a') != std::string::npos;
+  if (!writing && !appending) {
+    if (plainFirst && OpenPlainStream(file, m_stream, m_base, m_size) == 0) {
+      m_source = kSourcePlainFile;
+    } else if (CPackArchive::OpenMemberStreamV5(file, m_stream, m_base, m_size, m_scrambled) ==
+               0) {
+      m_source = kSourcePackV5;
+    } else {
+      const int code =
+          CPackArchive::OpenMemberStreamV4(file, m_stream, m_base, m_size, m_scrambled);
+      if (code != 0) return kReaderPackCodeBase + code;
+      m_source = kSourcePackV4;
+    }
+    if (m_keystream == nullptr) {
+      m_ownKeystream = std::make_unique<CPackKeystream>();
+      m_keystream = m_ownKeystream.get();
+    }
+    return 0;
+  }
+
+  // Writing replaces the file only on Close, by way of a temporary file beside it; appending
+  // extends the file itself. The OS knows no text mode: line ends are made by WriteString.
+  m_textMode = mode.find('b') == std::string::npos;
+  m_lastWasCarriageReturn = false;
+  m_writeFailed = false;
+  const std::string target = OsPathOf(file);
+  if (writing) {
+    m_pendingTemporary = TemporaryNameBeside(target);
+    m_stream = std::fopen(m_pendingTemporary.c_str(), mode.find('+') != std::string::npos
+                                                          ? "w+b"
+                                                          : "wb");
+    if (m_stream == nullptr) {
+      m_pendingTemporary.clear();
+      return kReaderCannotWrite;
+    }
+    m_pendingTarget = target;
+  } else {
+    m_stream = std::fopen(target.c_str(), mode.find('+') != std::string::npos ? "a+b" : "ab");
+    if (m_stream == nullptr) return kReaderCannotWrite;
+  }
+  m_writing = true;
+  m_size = 0;
+  m_base = 0;
+  return 0;
+}
+
+unsigned CFileReader::ReadStream(char* out, unsigned n) {
+  if (m_stream == nullptr) return 0;
+  const off_t at = ftello(m_stream);
+  if (at < off_t(m_base)) return 0;
+  const uint64_t position = uint64_t(at) - m_base;
+  if (position >= m_size) return 0;
+  const unsigned count = uint64_t(n) < m_size - position ? n : unsigned(m_size - position);
+  if (count == 0 || std::fread(out, count, 1, m_stream) != 1) return 0;
+  if (m_scrambled && m_keystream != nullptr)
+    CPackArchive::UnscrambleHead(m_source, m_path, unsigned(position), out, count, *m_keystream);
+  return count;
+}
+
+int CFileReader::SeekStream(int offset, int origin) {
+  if (m_stream == nullptr || origin < 0 || origin > 2) return 0;
+  long long from = 0;
+  if (origin == 1) from = TellStream();
+  if (origin == 2) from = m_size;
+  const unsigned target = Clamp(from + offset, m_size);
+  return fseeko(m_stream, off_t(m_base) + off_t(target), SEEK_SET);
+}
+
+int CFileReader::TellStream() const {
+  if (m_stream == nullptr) return -1;
+  return int(ftello(m_stream) - off_t(m_base));
+}
+
+int CFileReader::WriteString(const std::string& text) {
+  if (m_stream == nullptr || !m_writing) return kWriteNoStream;
+  std::string out;
+  if (m_textMode) {
+    out.reserve(text.size() + text.size() / 16);
+    for (const char c : text) {
+      if (c == '\n' && !m_lastWasCarriageReturn) out += '\r';
+      out += c;
+      m_lastWasCarriageReturn = c == '\r';
+    }
+  }
+  const std::string& bytes = m_textMode ? out : text;
+  if (!bytes.empty() && std::fwrite(bytes.data(), bytes.size(), 1, m_stream) != 1) {
+    m_writeFailed = true;
+    return kWriteFailed;
+  }
+  return 0;
+}
+
+void CFileReader::SetKeystreamBuffer(CPackKeystream* buffer) {
+  m_ownKeystream.reset();
+  m_keystream = buffer;
+  m_callersKeystream = buffer != nullptr;
+}
+
+int CFileReader::Close() {
+  int result = 0;
+  m_source = kSourcePlainFile;
+  if (!m_callersKeystream) {
+    m_ownKeystream.reset();
+    m_keystream = nullptr;
+  }
+  if (m_stream != nullptr) {
+    FILE* stream = m_stream;
+    m_stream = nullptr;
+    if (!m_pendingTemporary.empty()) {
+      if (m_writeFailed) {
+        std::fclose(stream);
+        std::remove(m_pendingTemporary.c_str());
+        result = EOF;
+      } else if (!CommitTemporaryFile(stream, m_pendingTemporary, m_pendingTarget)) {
+        result = EOF;
+      }
+      m_pendingTemporary.clear();
+      m_pendingTarget.clear();
+    } else {
+      result = std::fclose(stream);
+    }
+  }
+  m_data.reset();
+  m_size = 0;
+  m_readOffset = 0;
+  m_base = 0;
+  m_scrambled = false;
+  m_writing = false;
+  return result;
+}

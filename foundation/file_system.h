@@ -1,0 +1,59 @@
+#pragma once
+// File-system access for data and player files. Names inside the system are Shift-JIS with '\'
+// separators; the OS sees UTF-8 with '/'. Windows names are case-insensitive and the game's data
+// relies on that, so a name is resolved component by component against the directory listings,
+// ignoring the case of ASCII letters.
+
+#include <cstdint>
+#include <cstdio>
+#include <memory>
+#include <string>
+
+#include "foundation/file_path.h"
+
+// The OS name of an internal name: separators to '/', Shift-JIS to UTF-8, and each component
+// matched case-insensitively against its directory when the exact name does not exist. Components
+// that match nothing are kept as written (a file about to be created).
+std::string ResolveOsPath(const std::string& name);
+// The same for a path's absolute name.
+std::string OsPathOf(const CFilePath& file);
+// Forgets the remembered directory resolutions (after a folder was renamed or removed).
+void ForgetResolvedPaths();
+
+// The file exists and is not a directory.
+bool PlainFileExists(const CFilePath& file);
+// The file is a member of its folder's version-5 pack, or else of its version-4 pack.
+bool ArchiveMemberExists(const CFilePath& file);
+// 0 when the file is a member of its version-5 or version-4 pack; otherwise the version-5 lookup
+// code OR 0x60000000.
+int CheckArchiveMember(const CFilePath& file);
+// 1 for an empty raw name (without touching the disk); 0 deleted, 1 failed.
+int DeletePlainFile(const CFilePath& file);
+// 0 done, -1 failed; refuses an existing target.
+int RenameFile(const CFilePath& from, const CFilePath& to);
+// 0 done, 1 failed (also when failIfExists and the target exists).
+int CopyPlainFile(const CFilePath& from, const CFilePath& to, bool failIfExists);
+// 0 when the folder exists or was created; 1 otherwise.
+int EnsureDirectory(const CFilePath& folder);
+
+// The whole plain file with a NUL after its last byte: 0 done; 1 cannot open; 2 the size cannot
+// be had; 3 no memory; 4 the read failed or came short. Nothing is kept on failure.
+int ReadPlainFile(const CFilePath& file, std::unique_ptr<char[]>& data, unsigned& size);
+// The plain file opened for streamed reading: 2 it cannot be opened, 1 the stream cannot be made;
+// 0 with base 0 and its size.
+int OpenPlainStream(const CFilePath& file, FILE*& stream, unsigned& base, unsigned& size);
+// fopen of the resolved name with a C mode.
+FILE* OpenFileStream(const CFilePath& file, const char* mode);
+// The running program's file; returns the length of its name, 0 on failure.
+int GetModuleFilePath(CFilePath& out);
+
+// Writes `size` bytes as the whole file at an OS path by way of a temporary file in the same
+// folder that is renamed over the target, so the earlier file survives any failure. 0 done;
+// 1 the temporary file cannot be created; 2 the write failed; 3 flushing, closing or the rename
+// failed. `error` receives the errno of the failure.
+int ReplaceFileAtomically(const std::string& osPath, const void* data, size_t size, int& error);
+// A temporary name beside an OS path, unique within the process.
+std::string TemporaryNameBeside(const std::string& osPath);
+// Closes a temporary file and renames it over its target (after flushing it to the disk); on any
+// failure removes the temporary file and returns false with errno set.
+bool CommitTemporaryFile(FILE* stream, const std::string& temporary, const std::string& target);

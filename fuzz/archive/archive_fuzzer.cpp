@@ -1,0 +1,73 @@
+// Feeds outside bytes to the pack-archive reader as the archive "Fuzz.dat": the index loader of
+// both versions, every entry's whole read, and the reader's whole and streamed reads of a member.
+
+#include <stdlib.h>
+#include <unistd.h>
+
+#include <cstdint>
+#include <cstdio>
+#include <memory>
+#include <string>
+
+#include "foundation/file_path.h"
+#include "foundation/file_reader.h"
+#include "foundation/pack_archive.h"
+#include "foundation/text_encoding.h"
+
+namespace {
+
+std::string& Folder() {
+  static std::string folder = [] {
+    char pattern[] = "/tmp/VelmoraArchiveFuzz-XXXXXX";
+    const char* made = mkdtemp(pattern);
+    if (made == nullptr) abort();
+    SetBaseDirectory(ShiftJisFromUtf8(std::string(made) + "/"));
+    return std::string(made);
+  }();
+  return folder;
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+  const std::string archivePath = Folder() + "/Fuzz.dat";
+  FILE* file = std::fopen(archivePath.c_str(), "wb");
+  if (file == nullptr) abort();
+  if (size > 0) std::fwrite(data, 1, size, file);
+  std::fclose(file);
+  CPackArchive::ForgetIndexes();
+
+  const CFilePath archive("Fuzz.dat");
+  for (int version : {4, 5}) {
+    CPackArchive::LoadIndex(version, archive);
+    CPackArchive::Index index;
+    if (!CPackArchive::CopyIndex(version, archive.GetLowerName(), index)) continue;
+    CPackKeystream keystream;
+    BuildPackKeystream(version, "a.txt", GetPackScramble(version), keystream);
+    int entries = 0;
+    for (const auto& [key, entry] : index) {
+      if (++entries > 16) break;
+      FILE* stream = std::fopen(archivePath.c_str(), "rb");
+      if (stream == nullptr) abort();
+      std::unique_ptr<char[]> bytes;
+      CPackArchive::ReadEntry(stream, size, entry, keystream, bytes);
+      std::fclose(stream);
+    }
+  }
+
+  for (const char* member : {"Fuzz\\a.txt", "Fuzz\\B.bin"}) {
+    CFileReader reader;
+    if (reader.Open(CFilePath(member), false) == 0 && reader.GetData()[reader.GetSize()] != '\0')
+      abort();
+    if (reader.OpenStream(CFilePath(member), "rb", false) == 0) {
+      char buffer[700];
+      while (reader.ReadStream(buffer, sizeof buffer) != 0) {
+      }
+      reader.SeekStream(-3, 2);
+      reader.ReadStream(buffer, sizeof buffer);
+      reader.SeekStream(1, 0);
+      reader.ReadStream(buffer, 2000 < sizeof buffer ? 2000 : sizeof buffer);
+    }
+  }
+  return 0;
+}

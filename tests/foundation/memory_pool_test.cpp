@@ -1,0 +1,127 @@
+#include "foundation/memory_pool.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <new>
+#include <thread>
+#include <vector>
+
+namespace {
+
+uint64_t Memory127MiB() { return 127ull << 20; }
+uint64_t Memory128MiB() { return 128ull << 20; }
+
+// Requests of up to 60 bytes take a node; larger ones are declined (and go to the heap), though
+// the first request of any size makes the block.
+TEST(SmallObjectPool, ServesRequestsUpTo60Bytes) {
+  CSmallObjectPool pool(&Memory128MiB);
+  EXPECT_EQ(pool.Allocate(61), nullptr);
+  EXPECT_TRUE(pool.IsActive());
+  struct Case {
+    size_t size;
+    bool pooled;
+  };
+  constexpr Case kCases[] = {{0, true}, {1, true}, {60, true}, {61, false}, {1000, false}};
+  char* first = static_cast<char*>(pool.Allocate(1));
+  for (const Case& c : kCases) {
+    char* node = static_cast<char*>(pool.Allocate(c.size));
+    EXPECT_EQ(node != nullptr, c.pooled) << c.size;
+    // Nodes are 64-byte slots of one block.
+    if (node != nullptr) {
+      EXPECT_EQ(size_t(node - first) % CSmallObjectPool::kNodeSize, 0u);
+    }
+  }
+  int onStack = 0;
+  EXPECT_FALSE(pool.Free(&onStack));
+}
+
+// Below 128 MiB of physical memory the block is never made and every request goes to the heap.
+TEST(SmallObjectPool, NeedsAtLeast128MiB) {
+  CSmallObjectPool small(&Memory127MiB);
+  EXPECT_EQ(small.Allocate(8), nullptr);
+  EXPECT_EQ(small.Allocate(8), nullptr);
+  EXPECT_FALSE(small.IsActive());
+  CSmallObjectPool enough(&Memory128MiB);
+  void* node = enough.Allocate(8);
+  EXPECT_NE(node, nullptr);
+  EXPECT_TRUE(enough.Free(node));
+}
+
+// At most 0x3FFFF nodes are live at once; a freed node makes room again; freeing the last live
+// node gives the block back and the next request makes a new one.
+TEST(SmallObjectPool, ExhaustionAndRelease) {
+  CSmallObjectPool pool(&Memory128MiB);
+  std::vector<void*> nodes;
+  nodes.reserve(CSmallObjectPool::kNodeCount);
+  while (void* node = pool.Allocate(32)) nodes.push_back(node);
+  ASSERT_EQ(nodes.size(), CSmallObjectPool::kNodeCount - 1);
+  EXPECT_EQ(pool.GetLiveCount(), nodes.size());
+  EXPECT_TRUE(pool.Free(nodes.back()));
+  nodes.pop_back();
+  void* again = pool.Allocate(32);
+  ASSERT_NE(again, nullptr);
+  nodes.push_back(again);
+  for (void* node : nodes) ASSERT_TRUE(pool.Free(node));
+  EXPECT_FALSE(pool.IsActive());
+  EXPECT_FALSE(pool.Free(again));
+  void* fresh = pool.Allocate(4);
+  EXPECT_NE(fresh, nullptr);
+  EXPECT_TRUE(pool.IsActive());
+  EXPECT_TRUE(pool.Free(fresh));
+}
+
+// Threads that allocate and free at once never share a node and leave the count balanced.
+TEST(SmallObjectPool, SafeUnderConcurrentUse) {
+  CSmallObjectPool pool(&Memory128MiB);
+  void* keep = pool.Allocate(1);  // keeps the block alive between the threads' rounds
+  std::vector<std::thread> threads;
+  std::atomic<int> clashes{0};
+  for (int t = 0; t < 4; ++t) {
+    threads.emplace_back([&pool, &clashes, t] {
+      std::vector<uint32_t*> mine;
+      for (int round = 0; round < 200; ++round) {
+        for (int i = 0; i < 50; ++i) {
+          auto* node = static_cast<uint32_t*>(pool.Allocate(16));
+          if (node == nullptr) continue;
+          *node = uint32_t(t * 1000000 + round * 100 + i);
+          mine.push_back(node);
+        }
+        for (size_t i = 0; i < mine.size(); ++i)
+          if (*mine[i] != uint32_t(t * 1000000 + round * 100 + int(i))) ++clashes;
+        for (uint32_t* node : mine) pool.Free(node);
+        mine.clear();
+      }
+    });
+  }
+  for (std::thread& thread : threads) thread.join();
+  EXPECT_EQ(clashes.load(), 0);
+  EXPECT_EQ(pool.GetLiveCount(), 1u);
+  EXPECT_TRUE(pool.Free(keep));
+}
+
+// The global operators really are the pool's in builds that have it: a 60-byte new takes a node,
+// a 61-byte one does not, and a request nothing can serve throws std::bad_alloc.
+TEST(SmallObjectPool, GlobalOperatorsUseThePool) {
+#ifdef VELMORA_SMALL_OBJECT_POOL
+  CSmallObjectPool& pool = GetGlobalSmallObjectPool();
+  void* small = ::operator new(60);
+  const size_t live = pool.GetLiveCount();
+  EXPECT_TRUE(pool.IsActive());
+  void* large = ::operator new(61);
+  EXPECT_EQ(pool.GetLiveCount(), live);
+  void* another = ::operator new(1);
+  EXPECT_EQ(pool.GetLiveCount(), live + 1);
+  ::operator delete(another);
+  ::operator delete(large);
+  EXPECT_EQ(pool.GetLiveCount(), live);
+  ::operator delete(small);
+  ::operator delete(nullptr);
+  EXPECT_THROW(static_cast<void>(::operator new(SIZE_MAX / 2)), std::bad_alloc);
+  EXPECT_EQ(::operator new(SIZE_MAX / 2, std::nothrow), nullptr);
+#else
+  GTEST_SKIP() << "built without the small-object pool";
+#endif
+}
+
+}  // namespace

@@ -1,0 +1,160 @@
+#include <gtest/gtest.h>
+
+#include <sys/resource.h>
+#include <sys/syscall.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <mutex>
+#include <vector>
+
+#include "foundation/thread.h"
+#include "platform/headless/headless_platform.h"
+
+namespace {
+
+// Waits (in real time, generously) until done() holds; the threads under test need real time.
+template <class Done>
+bool Eventually(Done done) {
+  for (int i = 0; i < 20000 && !done(); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  return done();
+}
+
+// Work that loops until asked to stop, counting its turns.
+class CLoopingThread final : public CThread {
+ public:
+  ~CLoopingThread() override { Stop(); }
+  std::atomic<int> turns{0};
+
+ protected:
+  void Run() override {
+    while (ShouldContinue()) {
+      turns.fetch_add(1);
+      std::this_thread::yield();
+    }
+  }
+};
+
+// Work that ends at once, noting the priority it ran at and the flags it saw.
+class CQuickThread final : public CThread {
+ public:
+  ~CQuickThread() override { Stop(); }
+  std::atomic<int> runs{0};
+  std::atomic<int> nice{0};
+  std::atomic<bool> sawRunning{false};
+
+ protected:
+  void Run() override {
+    nice.store(getpriority(PRIO_PROCESS, static_cast<pid_t>(syscall(SYS_gettid))));
+    sawRunning.store(IsRunning());  // Stop clears only the request, never this flag, while Run runs
+    runs.fetch_add(1);
+  }
+};
+
+TEST(Thread, StopOfANeverStartedThreadReturnsAtOnce) {
+  CLoopingThread thread;
+  EXPECT_FALSE(thread.IsRunning());
+  thread.Stop();
+  thread.RequestStop();
+  EXPECT_FALSE(thread.IsRunning());
+}
+
+TEST(Thread, StartRunsUntilStopped) {
+  CLoopingThread thread;
+  thread.Start(kThreadPriorityNormal);
+  EXPECT_TRUE(thread.IsRunning());
+  ASSERT_TRUE(Eventually([&] { return thread.turns.load() > 10; }));
+  thread.Stop();
+  EXPECT_FALSE(thread.IsRunning());
+  int turns = thread.turns.load();
+  EXPECT_EQ(thread.turns.load(), turns);  // nothing runs after Stop
+
+  // A request alone lets the work end on its own.
+  thread.Start(kThreadPriorityNormal);
+  thread.RequestStop();
+  EXPECT_TRUE(Eventually([&] { return !thread.IsRunning(); }));
+}
+
+// Work that returns at once, started again and again: each start waits for the last thread, so
+// no thread outlives its handle and every run happens once.
+TEST(Thread, WorkThatEndsAtOnceNeverRacesItsHandle) {
+  CQuickThread thread;
+  for (int i = 0; i < 200; ++i) thread.Start(kThreadPriorityNormal);
+  thread.Stop();
+  EXPECT_EQ(thread.runs.load(), 200);
+  EXPECT_TRUE(thread.sawRunning.load());
+  EXPECT_FALSE(thread.IsRunning());
+}
+
+TEST(Thread, LoweredPrioritiesApplyAndInlineRunsOnTheCaller) {
+  int base = getpriority(PRIO_PROCESS, 0);
+  CQuickThread thread;
+  thread.Start(kThreadPriorityLowest);
+  thread.Stop();
+  EXPECT_EQ(thread.nice.load(), std::min(base + 10, 19));
+  thread.Start(kThreadPriorityTimeCritical);  // raising is not ours to ask: runs at normal
+  thread.Stop();
+  EXPECT_EQ(thread.nice.load(), base);
+
+  thread.RunInline();
+  EXPECT_EQ(thread.runs.load(), 3);
+  EXPECT_TRUE(thread.sawRunning.load());
+  EXPECT_FALSE(thread.IsRunning());
+}
+
+// A job that records when it ran and when it was deleted.
+class CRecordingJob final : public CBackgroundJob {
+ public:
+  CRecordingJob(int id, std::vector<int>& log, std::mutex& lock) : m_id(id), m_log(log), m_lock(lock) {}
+  ~CRecordingJob() override {
+    std::lock_guard<std::mutex> guard(m_lock);
+    m_log.push_back(-m_id);
+  }
+  void Execute() override {
+    std::lock_guard<std::mutex> guard(m_lock);
+    m_log.push_back(m_id);
+  }
+
+ private:
+  int m_id;
+  std::vector<int>& m_log;
+  std::mutex& m_lock;
+};
+
+TEST(BackgroundWorker, RunsJobsInOrderThenIdles) {
+  auto& headless = platform::headless::InstallHeadless();
+  std::vector<int> log;
+  std::mutex lock;
+  CBackgroundWorker worker;
+  for (int id = 1; id <= 3; ++id) worker.Add(std::make_unique<CRecordingJob>(id, log, lock));
+  ASSERT_TRUE(Eventually([&] { return worker.PendingJobs() == 0 && !worker.IsRunning(); }));
+  {
+    std::lock_guard<std::mutex> guard(lock);
+    EXPECT_EQ(log, (std::vector<int>{1, -1, 2, -2, 3, -3}));
+  }
+  // Two pauses of 100 ms per job, on the engine's clock.
+  EXPECT_EQ(headless.clock.NowMicroseconds(), 600000u);
+
+  worker.Add(std::make_unique<CRecordingJob>(4, log, lock));  // idle: starts again
+  ASSERT_TRUE(Eventually([&] { return worker.PendingJobs() == 0; }));
+  worker.Stop();
+  std::lock_guard<std::mutex> guard(lock);
+  EXPECT_EQ(log.back(), -4);
+}
+
+// A worker destroyed with jobs waiting deletes them unrun.
+TEST(BackgroundWorker, DestructionDiscardsWaitingJobs) {
+  platform::headless::InstallHeadless();
+  std::vector<int> log;
+  std::mutex lock;
+  {
+    CBackgroundWorker worker;
+    for (int id = 1; id <= 50; ++id) worker.Add(std::make_unique<CRecordingJob>(id, log, lock));
+  }
+  std::lock_guard<std::mutex> guard(lock);
+  int deleted = 0;
+  for (int entry : log) deleted += entry < 0;
+  EXPECT_EQ(deleted, 50);
+}
+
+}  // namespace
