@@ -4,5 +4,4 @@ target_sources(foundation PRIVATE
   ${CMAKE_CURRENT_LIST_DIR}/error_dialogs.cpp
   ${CMAKE_CURRENT_LIST_DIR}/main_window.cpp
   ${CMAKE_CURRENT_LIST_DIR}/sjis_string.cpp
-  ${CMAKE_CURRENT_LIST_DIR}/text_encoding.cpp
   ${CMAKE_CURRENT_LIST_DIR}/file_path.cpp)

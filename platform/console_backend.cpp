@@ -9,7 +9,7 @@
 #include <cstdio>
 #include <thread>
 
-#include "platform/text_console.h"
+#include "platform/text_encoding.h"
 
 namespace platform {
 
@@ -28,8 +28,8 @@ MessageBoxAnswer DefaultAnswer(MessageBoxButtons buttons) {
 }
 
 MessageBoxAnswer CConsoleMessageBoxes::Show(const MessageBoxRequest& request) {
-  std::fprintf(stderr, "[%s]\n%s\n", ConsoleText(request.caption).c_str(),
-               ConsoleText(request.text).c_str());
+  std::fprintf(stderr, "[%s]\n%s\n", Utf8FromShiftJis(request.caption).c_str(),
+               Utf8FromShiftJis(request.text).c_str());
   return DefaultAnswer(request.buttons);
 }
 

@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-#include "platform/text_console.h"
+#include "platform/text_encoding.h"
 
 namespace {
 
@@ -33,9 +33,9 @@ TEST(HeadlessPlatform, VirtualClockMovesOnlyWhenTold) {
   EXPECT_EQ(clock.NowMicroseconds(), 16500u);
 }
 
-TEST(HeadlessPlatform, ConsoleTextConvertsShiftJisAndMarksBrokenBytes) {
-  EXPECT_EQ(platform::ConsoleText("\x83\x65\x83\x58\x83\x67"), "テスト");
-  EXPECT_EQ(platform::ConsoleText("ab\x83"), "ab?");
+TEST(HeadlessPlatform, TextConvertsShiftJisAndMarksBrokenBytes) {
+  EXPECT_EQ(platform::Utf8FromShiftJis("\x83\x65\x83\x58\x83\x67"), "テスト");
+  EXPECT_EQ(platform::Utf8FromShiftJis("ab\x83"), "ab?");
 }
 
 }  // namespace

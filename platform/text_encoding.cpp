@@ -1,12 +1,11 @@
-#include "foundation/text_encoding.h"
+#include "platform/text_encoding.h"
 
 #include <iconv.h>
 
 #include <cerrno>
 #include <cstring>
 
-#include "foundation/sjis_string.h"
-
+namespace platform {
 namespace {
 
 using UnitLength = size_t (*)(const unsigned char* at, size_t left);
@@ -22,7 +21,7 @@ size_t Utf8UnitLength(const unsigned char* at, size_t left) {
 
 // A lead byte and a byte that can follow it form one character; any other byte stands alone.
 size_t SjisUnitLength(const unsigned char* at, size_t left) {
-  bool lead = IsSjisLeadByte(at[0]);
+  bool lead = (at[0] >= 0x81 && at[0] <= 0x9F) || (at[0] >= 0xE0 && at[0] <= 0xFC);
   bool trail = left > 1 && ((at[1] >= 0x40 && at[1] <= 0x7E) || (at[1] >= 0x80 && at[1] <= 0xFC));
   return lead && trail ? 2 : 1;
 }
@@ -103,7 +102,7 @@ std::string Utf8FromShiftJis(const std::string& shiftJis) {
   return Converters().sjisToUtf8.Convert(shiftJis.data(), shiftJis.size(), "?", SjisUnitLength);
 }
 
-std::wstring AnsiToWide(const std::string& shiftJis) {
+std::wstring WideFromShiftJis(const std::string& shiftJis) {
   static const std::string kWideQuestionMark(reinterpret_cast<const char*>(L"?"), sizeof(wchar_t));
   std::string bytes = Converters().sjisToWide.Convert(shiftJis.data(), shiftJis.size(),
                                                       kWideQuestionMark, SjisUnitLength);
@@ -112,7 +111,9 @@ std::wstring AnsiToWide(const std::string& shiftJis) {
   return wide;
 }
 
-std::string WideToAnsi(const std::wstring& wide) {
+std::string ShiftJisFromWide(const std::wstring& wide) {
   return Converters().wideToSjis.Convert(reinterpret_cast<const char*>(wide.data()),
                                          wide.size() * sizeof(wchar_t), "?", WideUnitLength);
 }
+
+}  // namespace platform
