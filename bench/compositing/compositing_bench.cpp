@@ -1,0 +1,275 @@
+// DrawImage beside pixman on the same 800 x 600 work: the layer blend modes pixman also has
+// (against its PDF separable and non-separable operators), a picture turned 30 degrees with and
+// without smoothing (against pixman's transformed OVER with the nearest or bilinear filter), and
+// 200 small sprites at random places. After Google Benchmark's own table the program prints, per
+// row, our time, pixman's and their ratio.
+//
+// The draws run in the form the processor allows (both kernel switches on).
+
+#include <benchmark/benchmark.h>
+#include <pixman.h>
+
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <map>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "foundation/math2d.h"
+#include "raster/draw_image.h"
+#include "raster/surface.h"
+
+namespace {
+
+constexpr int kWidth = 800;
+constexpr int kHeight = 600;
+
+// Sprite-like pictures: discs transparent outside, opaque inside, a soft rim; colour channels
+// never exceed the alpha, so pixman's premultiplied reading sees a valid picture.
+void MakePicture(CSurface& surface, int width, int height, bool withAlpha, unsigned seed) {
+  if (surface.Create(width, height) != 0) std::abort();
+  std::mt19937 random(seed);
+  for (int y = 0; y < height; ++y) {
+    std::uint32_t* row = surface.GetRow(y);
+    for (int x = 0; x < width; ++x) {
+      std::uint32_t a = 255;
+      if (withAlpha) {
+        const double dx = (x % 160) - 80.0;
+        const double dy = (y % 150) - 75.0;
+        const double edge = 70.0 - std::sqrt(dx * dx + dy * dy);
+        a = edge <= 0 ? 0 : edge >= 4 ? 255 : static_cast<std::uint32_t>(edge * 63);
+      }
+      const std::uint32_t v = random();
+      row[x] = (a << 24) | (((v >> 16) & 0xFF) * a / 255) << 16 | (((v >> 8) & 0xFF) * a / 255) << 8 |
+               ((v & 0xFF) * a / 255);
+    }
+  }
+  surface.SetHasAlpha(withAlpha);
+}
+
+pixman_image_t* Wrap(CSurface& surface) {
+  return pixman_image_create_bits(PIXMAN_a8r8g8b8, surface.GetWidth(), surface.GetHeight(),
+                                  surface.GetPixels(), surface.GetPitch());
+}
+
+// A source and a destination, seen by both libraries.
+struct CWork {
+  CSurface src;
+  CSurface dst;
+  pixman_image_t* pixSrc = nullptr;
+  pixman_image_t* pixDst = nullptr;
+  CWork(int srcWidth, int srcHeight) {
+    MakePicture(src, srcWidth, srcHeight, true, 1);
+    MakePicture(dst, kWidth, kHeight, false, 2);
+    pixSrc = Wrap(src);
+    pixDst = Wrap(dst);
+  }
+  ~CWork() {
+    pixman_image_unref(pixSrc);
+    pixman_image_unref(pixDst);
+  }
+  CWork(const CWork&) = delete;
+  CWork& operator=(const CWork&) = delete;
+};
+
+CTransform2D Placement(double x, double y, double degrees) {
+  CTransformSource source(x, y, 1.0, 1.0, 1.0, degrees);
+  CTransform2D out;
+  source.GetTransform(out);
+  return out;
+}
+
+// ---- Blend modes ---------------------------------------------------------------------------
+
+struct CBlendRow {
+  const char* name;
+  int mode;
+  pixman_op_t op;
+};
+
+constexpr CBlendRow kBlendRows[] = {
+    {"Multiply", 4, PIXMAN_OP_MULTIPLY},       {"Screen", 5, PIXMAN_OP_SCREEN},
+    {"Overlay", 6, PIXMAN_OP_OVERLAY},         {"SoftLight", 7, PIXMAN_OP_SOFT_LIGHT},
+    {"HardLight", 8, PIXMAN_OP_HARD_LIGHT},    {"Dodge", 12, PIXMAN_OP_COLOR_DODGE},
+    {"Burn", 15, PIXMAN_OP_COLOR_BURN},        {"Darken", 18, PIXMAN_OP_DARKEN},
+    {"Lighten", 19, PIXMAN_OP_LIGHTEN},        {"Difference", 21, PIXMAN_OP_DIFFERENCE},
+    {"Exclusion", 23, PIXMAN_OP_EXCLUSION},    {"Hue", 25, PIXMAN_OP_HSL_HUE},
+    {"Saturation", 26, PIXMAN_OP_HSL_SATURATION}, {"Color", 27, PIXMAN_OP_HSL_COLOR},
+    {"Luminosity", 28, PIXMAN_OP_HSL_LUMINOSITY},
+};
+
+void OursBlend(benchmark::State& state, int mode) {
+  CWork work(kWidth, kHeight);
+  const CTransform2D at = Placement(0, 0, 0);
+  for (auto _ : state) {
+    DrawImage(work.dst, work.src, at, nullptr, nullptr, mode, false, false, false, kNoTint);
+    benchmark::ClobberMemory();
+  }
+}
+
+void PixmanBlend(benchmark::State& state, pixman_op_t op) {
+  CWork work(kWidth, kHeight);
+  for (auto _ : state) {
+    pixman_image_composite32(op, work.pixSrc, nullptr, work.pixDst, 0, 0, 0, 0, 0, 0, kWidth, kHeight);
+    benchmark::ClobberMemory();
+  }
+}
+
+// ---- A picture turned 30 degrees ------------------------------------------------------------
+
+constexpr int kTurnedWidth = 560;
+constexpr int kTurnedHeight = 420;
+constexpr double kTurnX = 200;
+constexpr double kTurnY = 250;
+constexpr double kTurnDegrees = 30;
+
+void OursTurned(benchmark::State& state, bool smooth) {
+  CWork work(kTurnedWidth, kTurnedHeight);
+  const CTransform2D at = Placement(kTurnX, kTurnY, kTurnDegrees);
+  for (auto _ : state) {
+    DrawImage(work.dst, work.src, at, nullptr, nullptr, 1, smooth, false, false, kNoTint);
+    benchmark::ClobberMemory();
+  }
+}
+
+// pixman maps destination pixels back to the source: the inverse of our turn, which maps a source
+// point (x, y) to (x c + y s + tx, -x s + y c + ty).
+void PixmanTurned(benchmark::State& state, bool smooth) {
+  CWork work(kTurnedWidth, kTurnedHeight);
+  const double radians = kTurnDegrees * 3.14159265358979323846 / 180;
+  const double c = std::cos(radians);
+  const double s = std::sin(radians);
+  pixman_f_transform inverse;
+  pixman_f_transform_init_identity(&inverse);
+  inverse.m[0][0] = c;
+  inverse.m[0][1] = -s;
+  inverse.m[0][2] = -c * kTurnX + s * kTurnY;
+  inverse.m[1][0] = s;
+  inverse.m[1][1] = c;
+  inverse.m[1][2] = -s * kTurnX - c * kTurnY;
+  pixman_transform_t fixed;
+  pixman_transform_from_pixman_f_transform(&fixed, &inverse);
+  pixman_image_set_transform(work.pixSrc, &fixed);
+  pixman_image_set_filter(work.pixSrc, smooth ? PIXMAN_FILTER_BILINEAR : PIXMAN_FILTER_NEAREST,
+                          nullptr, 0);
+  for (auto _ : state) {
+    pixman_image_composite32(PIXMAN_OP_OVER, work.pixSrc, nullptr, work.pixDst, 0, 0, 0, 0, 0, 0,
+                             kWidth, kHeight);
+    benchmark::ClobberMemory();
+  }
+}
+
+// ---- Sprites --------------------------------------------------------------------------------
+
+constexpr int kSprites = 200;
+constexpr int kSpriteSize = 48;
+
+struct CSpritePlaces {
+  std::vector<int> x;
+  std::vector<int> y;
+  CSpritePlaces() {
+    std::mt19937 random(11);
+    for (int i = 0; i < kSprites; ++i) {
+      x.push_back(static_cast<int>(random() % (kWidth - kSpriteSize / 2)) - kSpriteSize / 4);
+      y.push_back(static_cast<int>(random() % (kHeight - kSpriteSize / 2)) - kSpriteSize / 4);
+    }
+  }
+};
+
+void OursSprites(benchmark::State& state) {
+  CWork work(kSpriteSize, kSpriteSize);
+  const CSpritePlaces places;
+  std::vector<CTransform2D> transforms;
+  for (int i = 0; i < kSprites; ++i) transforms.push_back(Placement(places.x[i], places.y[i], 0));
+  for (auto _ : state) {
+    for (int i = 0; i < kSprites; ++i) {
+      DrawImage(work.dst, work.src, transforms[static_cast<std::size_t>(i)], nullptr, nullptr, 1,
+                false, false, false, kNoTint);
+    }
+    benchmark::ClobberMemory();
+  }
+}
+
+void PixmanSprites(benchmark::State& state) {
+  CWork work(kSpriteSize, kSpriteSize);
+  const CSpritePlaces places;
+  for (auto _ : state) {
+    for (int i = 0; i < kSprites; ++i) {
+      pixman_image_composite32(PIXMAN_OP_OVER, work.pixSrc, nullptr, work.pixDst, 0, 0, 0, 0,
+                               places.x[i], places.y[i], kSpriteSize, kSpriteSize);
+    }
+    benchmark::ClobberMemory();
+  }
+}
+
+// ---- Report ---------------------------------------------------------------------------------
+
+struct CRow {
+  std::string what;
+  std::string ours;
+  std::string pixman;
+};
+
+std::vector<CRow> RegisterAll() {
+  std::vector<CRow> rows;
+  for (const CBlendRow& row : kBlendRows) {
+    const std::string ours = std::string("Ours/") + row.name;
+    const std::string theirs = std::string("Pixman/") + row.name;
+    benchmark::RegisterBenchmark(ours.c_str(), OursBlend, row.mode);
+    benchmark::RegisterBenchmark(theirs.c_str(), PixmanBlend, row.op);
+    rows.push_back({std::string("blend ") + row.name, ours, theirs});
+  }
+  benchmark::RegisterBenchmark("Ours/Turned30", OursTurned, false);
+  benchmark::RegisterBenchmark("Pixman/Turned30", PixmanTurned, false);
+  benchmark::RegisterBenchmark("Ours/Turned30Smooth", OursTurned, true);
+  benchmark::RegisterBenchmark("Pixman/Turned30Smooth", PixmanTurned, true);
+  benchmark::RegisterBenchmark("Ours/Sprites200", OursSprites);
+  benchmark::RegisterBenchmark("Pixman/Sprites200", PixmanSprites);
+  rows.push_back({"turned 30 degrees", "Ours/Turned30", "Pixman/Turned30"});
+  rows.push_back({"turned 30 degrees, smooth", "Ours/Turned30Smooth", "Pixman/Turned30Smooth"});
+  rows.push_back({"200 sprites 48x48", "Ours/Sprites200", "Pixman/Sprites200"});
+  return rows;
+}
+
+// Google Benchmark's table, and the real time per iteration of every run kept by name.
+class CComparisonReporter : public benchmark::ConsoleReporter {
+ public:
+  void ReportRuns(const std::vector<Run>& runs) override {
+    for (const Run& run : runs) {
+      if (run.run_type == Run::RT_Iteration) {
+        m_nanoseconds[run.benchmark_name()] =
+            run.GetAdjustedRealTime() * 1e9 / benchmark::GetTimeUnitMultiplier(run.time_unit);
+      }
+    }
+    ConsoleReporter::ReportRuns(runs);
+  }
+  double Nanoseconds(const std::string& name) const {
+    const auto found = m_nanoseconds.find(name);
+    return found == m_nanoseconds.end() ? 0 : found->second;
+  }
+
+ private:
+  std::map<std::string, double> m_nanoseconds;
+};
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  benchmark::Initialize(&argc, argv);
+  const std::vector<CRow> rows = RegisterAll();
+  CComparisonReporter reporter;
+  benchmark::RunSpecifiedBenchmarks(&reporter);
+  std::printf("\n800 x 600 destination, microseconds per draw (lower is better)\n");
+  std::printf("%-28s %10s %10s %8s\n", "", "ours", "pixman", "ratio");
+  for (const CRow& row : rows) {
+    const double ours = reporter.Nanoseconds(row.ours);
+    const double theirs = reporter.Nanoseconds(row.pixman);
+    if (ours == 0 || theirs == 0) continue;
+    std::printf("%-28s %10.1f %10.1f %8.2f\n", row.what.c_str(), ours / 1000, theirs / 1000,
+                ours / theirs);
+  }
+  std::printf("ratio = ours / pixman (at most 1 means ours is as fast or faster)\n");
+  return 0;
+}

@@ -1,0 +1,313 @@
+// The pixel kernels beside pixman on the same 800 x 600 pictures: the alpha blend (against OVER)
+// with three alpha mixes, the opacity blend (OVER through a constant mask), bilinear scaling up and
+// down (pixman's bilinear filter, edges padded as ours), and the rectangle fill and blend. memcpy
+// of one 800 x 600 picture is the memory-speed reference. After Google Benchmark's own table the
+// program prints, per row, our time, pixman's, their ratio and the memcpy time.
+//
+// The kernels run in the form the processor allows (ChooseKernelForm with both switches on);
+// --kernel-form=sse2 or --kernel-form=plain turns switches off to time the other forms.
+
+#include <benchmark/benchmark.h>
+#include <pixman.h>
+
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <map>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "raster/bilinear.h"
+#include "raster/blit_kernels.h"
+#include "raster/kernel_switches.h"
+#include "raster/rect_ops.h"
+#include "raster/surface.h"
+
+namespace {
+
+constexpr int kWidth = 800;
+constexpr int kHeight = 600;
+
+enum class EAlphaMix { Partial, Sprite, Opaque };
+
+// Pixels with the given alpha mix: all partial (1..254), sprite-like (discs: transparent outside,
+// opaque inside, a soft rim), or all opaque. Colour channels never exceed the alpha, so pixman's
+// premultiplied reading and ours see valid pictures.
+void MakePicture(CSurface& surface, int width, int height, EAlphaMix mix, unsigned seed) {
+  if (surface.Create(width, height) != 0) std::abort();
+  std::mt19937 random(seed);
+  for (int y = 0; y < height; ++y) {
+    uint32_t* row = surface.GetRow(y);
+    for (int x = 0; x < width; ++x) {
+      uint32_t a = 255;
+      if (mix == EAlphaMix::Partial) a = 1 + random() % 254;
+      if (mix == EAlphaMix::Sprite) {
+        const double dx = (x % 160) - 80.0;
+        const double dy = (y % 150) - 75.0;
+        const double edge = 70.0 - std::sqrt(dx * dx + dy * dy);
+        a = edge <= 0 ? 0 : edge >= 4 ? 255 : static_cast<uint32_t>(edge * 63);
+      }
+      const uint32_t v = random();
+      const uint32_t b = (v & 0xFF) * a / 255;
+      const uint32_t g = ((v >> 8) & 0xFF) * a / 255;
+      const uint32_t r = ((v >> 16) & 0xFF) * a / 255;
+      row[x] = (a << 24) | (r << 16) | (g << 8) | b;
+    }
+  }
+}
+
+pixman_image_t* Wrap(CSurface& surface) {
+  return pixman_image_create_bits(PIXMAN_a8r8g8b8, surface.GetWidth(), surface.GetHeight(),
+                                  surface.GetPixels(), surface.GetPitch());
+}
+
+struct CPair {
+  CSurface src;
+  CSurface dst;
+  pixman_image_t* pixSrc = nullptr;
+  pixman_image_t* pixDst = nullptr;
+  CPair(int srcWidth, int srcHeight, EAlphaMix mix) {
+    MakePicture(src, srcWidth, srcHeight, mix, 1);
+    MakePicture(dst, kWidth, kHeight, EAlphaMix::Opaque, 2);
+    pixSrc = Wrap(src);
+    pixDst = Wrap(dst);
+  }
+  ~CPair() {
+    pixman_image_unref(pixSrc);
+    pixman_image_unref(pixDst);
+  }
+};
+
+void Finish(benchmark::State& state) {
+  state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * kWidth * kHeight * 4);
+}
+
+// ---- Alpha blend ----
+
+template <EAlphaMix Mix>
+void OursAlphaBlend(benchmark::State& state) {
+  CPair pair(kWidth, kHeight, Mix);
+  for (auto _ : state) {
+    BlitNormalAlpha(pair.dst, 0, 0, pair.src, nullptr, nullptr);
+    benchmark::ClobberMemory();
+  }
+  Finish(state);
+}
+template <EAlphaMix Mix>
+void PixmanAlphaBlend(benchmark::State& state) {
+  CPair pair(kWidth, kHeight, Mix);
+  for (auto _ : state) {
+    pixman_image_composite32(PIXMAN_OP_OVER, pair.pixSrc, nullptr, pair.pixDst, 0, 0, 0, 0, 0, 0,
+                             kWidth, kHeight);
+    benchmark::ClobberMemory();
+  }
+  Finish(state);
+}
+
+// ---- Opacity blend ----
+
+constexpr int kOpacity = 100;
+
+void OursOpacityBlend(benchmark::State& state) {
+  CPair pair(kWidth, kHeight, EAlphaMix::Opaque);
+  for (auto _ : state) {
+    BlitNormalOpacity(pair.dst, 0, 0, pair.src, nullptr, kOpacity, nullptr);
+    benchmark::ClobberMemory();
+  }
+  Finish(state);
+}
+void PixmanOpacityBlend(benchmark::State& state) {
+  CPair pair(kWidth, kHeight, EAlphaMix::Opaque);
+  const pixman_color_t weight{0, 0, 0, static_cast<uint16_t>(kOpacity * 257)};
+  pixman_image_t* mask = pixman_image_create_solid_fill(&weight);
+  for (auto _ : state) {
+    pixman_image_composite32(PIXMAN_OP_OVER, pair.pixSrc, mask, pair.pixDst, 0, 0, 0, 0, 0, 0,
+                             kWidth, kHeight);
+    benchmark::ClobberMemory();
+  }
+  pixman_image_unref(mask);
+  Finish(state);
+}
+
+// ---- Bilinear scaling onto the whole 800 x 600 destination ----
+
+void OursBilinear(benchmark::State& state, int srcWidth, int srcHeight) {
+  CPair pair(srcWidth, srcHeight, EAlphaMix::Opaque);
+  const CDoubleRect whole(0, 0, kWidth, kHeight);
+  for (auto _ : state) {
+    BlitNormalScaledSmooth(pair.dst, whole, pair.src, nullptr, nullptr);
+    benchmark::ClobberMemory();
+  }
+  Finish(state);
+}
+void PixmanBilinear(benchmark::State& state, int srcWidth, int srcHeight) {
+  CPair pair(srcWidth, srcHeight, EAlphaMix::Opaque);
+  pixman_transform_t scale;
+  pixman_transform_init_scale(&scale,
+                              pixman_double_to_fixed(static_cast<double>(srcWidth) / kWidth),
+                              pixman_double_to_fixed(static_cast<double>(srcHeight) / kHeight));
+  pixman_image_set_transform(pair.pixSrc, &scale);
+  pixman_image_set_filter(pair.pixSrc, PIXMAN_FILTER_BILINEAR, nullptr, 0);
+  pixman_image_set_repeat(pair.pixSrc, PIXMAN_REPEAT_PAD);
+  for (auto _ : state) {
+    pixman_image_composite32(PIXMAN_OP_SRC, pair.pixSrc, nullptr, pair.pixDst, 0, 0, 0, 0, 0, 0,
+                             kWidth, kHeight);
+    benchmark::ClobberMemory();
+  }
+  Finish(state);
+}
+void OursBilinearUp(benchmark::State& state) { OursBilinear(state, 400, 300); }
+void PixmanBilinearUp(benchmark::State& state) { PixmanBilinear(state, 400, 300); }
+void OursBilinearDown(benchmark::State& state) { OursBilinear(state, 1600, 1200); }
+void PixmanBilinearDown(benchmark::State& state) { PixmanBilinear(state, 1600, 1200); }
+
+// ---- Rectangles ----
+
+constexpr uint32_t kFillColour = 0xFF336699;
+constexpr uint32_t kBlendColour = 0x80336699;  // weight 128
+
+void OursFill(benchmark::State& state) {
+  CPair pair(8, 8, EAlphaMix::Opaque);
+  const CIntRect whole{0, 0, kWidth, kHeight};
+  for (auto _ : state) {
+    FillRectColor(pair.dst, whole, kFillColour, nullptr);
+    benchmark::ClobberMemory();
+  }
+  Finish(state);
+}
+void PixmanFill(benchmark::State& state) {
+  CPair pair(8, 8, EAlphaMix::Opaque);
+  for (auto _ : state) {
+    pixman_fill(pair.dst.GetPixels(), pair.dst.GetPitch() / 4, 32, 0, 0, kWidth, kHeight,
+                kFillColour);
+    benchmark::ClobberMemory();
+  }
+  Finish(state);
+}
+void OursRectBlend(benchmark::State& state) {
+  CPair pair(8, 8, EAlphaMix::Opaque);
+  const CIntRect whole{0, 0, kWidth, kHeight};
+  for (auto _ : state) {
+    BlendRectColor(pair.dst, whole, kBlendColour, nullptr);
+    benchmark::ClobberMemory();
+  }
+  Finish(state);
+}
+void PixmanRectBlend(benchmark::State& state) {
+  CPair pair(8, 8, EAlphaMix::Opaque);
+  // The same colour premultiplied by its weight, as pixman reads it.
+  const pixman_color_t colour{0x33 * 128 * 257 / 255, 0x66 * 128 * 257 / 255,
+                              0x99 * 128 * 257 / 255, 128 * 257};
+  pixman_image_t* solid = pixman_image_create_solid_fill(&colour);
+  for (auto _ : state) {
+    pixman_image_composite32(PIXMAN_OP_OVER, solid, nullptr, pair.pixDst, 0, 0, 0, 0, 0, 0, kWidth,
+                             kHeight);
+    benchmark::ClobberMemory();
+  }
+  pixman_image_unref(solid);
+  Finish(state);
+}
+
+// ---- Reference ----
+
+void MemcpyPicture(benchmark::State& state) {
+  std::vector<uint32_t> from(kWidth * kHeight, 0x12345678);
+  std::vector<uint32_t> to(kWidth * kHeight);
+  for (auto _ : state) {
+    std::memcpy(to.data(), from.data(), from.size() * sizeof(uint32_t));
+    benchmark::ClobberMemory();
+  }
+  Finish(state);
+}
+
+struct CRow {
+  const char* what;
+  const char* ours;
+  const char* pixman;
+};
+constexpr CRow kRows[] = {
+    {"alpha blend, all partial", "OursAlphaBlend<EAlphaMix::Partial>",
+     "PixmanAlphaBlend<EAlphaMix::Partial>"},
+    {"alpha blend, sprite-like", "OursAlphaBlend<EAlphaMix::Sprite>",
+     "PixmanAlphaBlend<EAlphaMix::Sprite>"},
+    {"alpha blend, all opaque", "OursAlphaBlend<EAlphaMix::Opaque>",
+     "PixmanAlphaBlend<EAlphaMix::Opaque>"},
+    {"opacity blend", "OursOpacityBlend", "PixmanOpacityBlend"},
+    {"bilinear up 400x300", "OursBilinearUp", "PixmanBilinearUp"},
+    {"bilinear down 1600x1200", "OursBilinearDown", "PixmanBilinearDown"},
+    {"rectangle fill", "OursFill", "PixmanFill"},
+    {"rectangle blend", "OursRectBlend", "PixmanRectBlend"},
+};
+
+// Google Benchmark's table, and the real time per iteration of every benchmark kept by name.
+class CComparisonReporter : public benchmark::ConsoleReporter {
+ public:
+  void ReportRuns(const std::vector<Run>& runs) override {
+    for (const Run& run : runs) {
+      if (run.run_type != Run::RT_Iteration) continue;
+      // With --benchmark_repetitions the fastest repetition stands: the machine's other load only
+      // ever adds time.
+      const double ns =
+          run.GetAdjustedRealTime() * 1e9 / benchmark::GetTimeUnitMultiplier(run.time_unit);
+      const auto found = m_nanoseconds.find(run.benchmark_name());
+      if (found == m_nanoseconds.end() || ns < found->second)
+        m_nanoseconds[run.benchmark_name()] = ns;
+    }
+    ConsoleReporter::ReportRuns(runs);
+  }
+  double Nanoseconds(const std::string& name) const {
+    const auto found = m_nanoseconds.find(name);
+    return found == m_nanoseconds.end() ? 0 : found->second;
+  }
+
+ private:
+  std::map<std::string, double> m_nanoseconds;
+};
+
+}  // namespace
+
+BENCHMARK_TEMPLATE(OursAlphaBlend, EAlphaMix::Partial);
+BENCHMARK_TEMPLATE(PixmanAlphaBlend, EAlphaMix::Partial);
+BENCHMARK_TEMPLATE(OursAlphaBlend, EAlphaMix::Sprite);
+BENCHMARK_TEMPLATE(PixmanAlphaBlend, EAlphaMix::Sprite);
+BENCHMARK_TEMPLATE(OursAlphaBlend, EAlphaMix::Opaque);
+BENCHMARK_TEMPLATE(PixmanAlphaBlend, EAlphaMix::Opaque);
+BENCHMARK(OursOpacityBlend);
+BENCHMARK(PixmanOpacityBlend);
+BENCHMARK(OursBilinearUp);
+BENCHMARK(PixmanBilinearUp);
+BENCHMARK(OursBilinearDown);
+BENCHMARK(PixmanBilinearDown);
+BENCHMARK(OursFill);
+BENCHMARK(PixmanFill);
+BENCHMARK(OursRectBlend);
+BENCHMARK(PixmanRectBlend);
+BENCHMARK(MemcpyPicture);
+
+int main(int argc, char** argv) {
+  benchmark::Initialize(&argc, argv);
+  for (int i = 1; i < argc; ++i) {
+    if (std::strcmp(argv[i], "--kernel-form=sse2") == 0) SetUseSSE(false);
+    if (std::strcmp(argv[i], "--kernel-form=plain") == 0) SetUseMMX(false);
+  }
+  const char* forms[] = {"plain", "sse2", "avx2"};
+  std::printf("kernel form: %s\n", forms[static_cast<int>(ChooseKernelForm())]);
+  CComparisonReporter reporter;
+  benchmark::RunSpecifiedBenchmarks(&reporter);
+  const double memcpyNs = reporter.Nanoseconds("MemcpyPicture");
+  std::printf(
+      "\n800 x 600, microseconds per picture (lower is better); memcpy of one picture: %.1f us\n",
+      memcpyNs / 1000);
+  std::printf("%-26s %10s %10s %8s %12s\n", "", "ours", "pixman", "ratio", "ours/memcpy");
+  for (const CRow& row : kRows) {
+    const double ours = reporter.Nanoseconds(row.ours);
+    const double theirs = reporter.Nanoseconds(row.pixman);
+    if (ours == 0 || theirs == 0) continue;
+    std::printf("%-26s %10.1f %10.1f %8.2f %12.2f\n", row.what, ours / 1000, theirs / 1000,
+                ours / theirs, memcpyNs > 0 ? ours / memcpyNs : 0.0);
+  }
+  std::printf("ratio = ours / pixman (at most 1 means ours is as fast or faster)\n");
+  return 0;
+}

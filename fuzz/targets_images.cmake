@@ -1,0 +1,7 @@
+# The picture readers: PNG, BMP, TGA and the layered PSX format. Seed corpora lie in
+# fuzz/images/<format>/.
+foreach(format png bmp tga psx)
+  velmora_fuzzer(${format}_reader_fuzzer
+    SOURCES ${CMAKE_CURRENT_LIST_DIR}/images/${format}_reader_fuzzer.cpp
+    LIBS raster)
+endforeach()

@@ -1,0 +1,59 @@
+// Scanline set-up for quads that are not axis-aligned rectangles (rotations, mirrors, 3D faces).
+//
+// A quad's four edges (p1->p2, p2->p3, p3->p4, p4->p1; a triangle repeats a corner) are walked into
+// the scan table: per destination row, the left and right edge x in 16.16 destination pixels with
+// the source position (u, v, 16.16 source pixels) and the colour (0xAARRGGBB) at each edge. A pixel
+// loop then visits the rows top..bottom and asks each row for its span, the attributes at the
+// span's first pixel centre and their per-pixel steps. Colour channels are interpolated in 8.16
+// fixed point.
+//
+// The table is one process-wide object sized from the destination (the clip's bottom); it is filled
+// anew by every set-up and used from the main thread only.
+#pragma once
+
+#include <cstdint>
+
+#include "raster/geometry.h"
+
+// Every set-up resets the rows of its quad and walks the four edges. clip is the destination's
+// bounds intersected with the caller's clip rectangle. When top > bottom there is nothing to draw;
+// otherwise the caller visits rows top..bottom inclusive.
+void SetUpQuad(const CIntRect& clip, CIntPoint p1, CIntPoint p2, CIntPoint p3, CIntPoint p4,
+               int& top, int& bottom);
+void SetUpQuadColor(const CIntRect& clip, CIntPoint p1, CIntPoint p2, CIntPoint p3, CIntPoint p4,
+                    uint32_t c1, uint32_t c2, uint32_t c3, uint32_t c4, int& top, int& bottom);
+void SetUpQuadUV(const CIntRect& clip, CIntPoint p1, CIntPoint p2, CIntPoint p3, CIntPoint p4,
+                 CIntPoint uv1, CIntPoint uv2, CIntPoint uv3, CIntPoint uv4, int& top, int& bottom);
+void SetUpQuadUVColor(const CIntRect& clip, CIntPoint p1, CIntPoint p2, CIntPoint p3, CIntPoint p4,
+                      CIntPoint uv1, CIntPoint uv2, CIntPoint uv3, CIntPoint uv4, uint32_t c1,
+                      uint32_t c2, uint32_t c3, uint32_t c4, int& top, int& bottom);
+
+// One edge from pa to pb widened into the rows it crosses (within clip).
+void ScanEdge(CIntPoint pa, CIntPoint pb, const CIntRect& clip);
+void ScanEdgeUV(CIntPoint pa, CIntPoint pb, CIntPoint uva, CIntPoint uvb, const CIntRect& clip);
+void ScanEdgeColor(CIntPoint pa, CIntPoint pb, uint32_t ca, uint32_t cb, const CIntRect& clip);
+void ScanEdgeUVColor(CIntPoint pa, CIntPoint pb, CIntPoint uva, CIntPoint uvb, uint32_t ca,
+                     uint32_t cb, const CIntRect& clip);
+
+// The span of one row: pixels x0..x1-1 (count = x1 - x0), true when count > 0. The attributes are
+// those of the first pixel's centre; the caller adds the steps after each pixel. Colours come as
+// four 8.16 accumulators (red, green, blue, alpha) and their steps.
+bool GetSpan(int row, const CIntRect& clip, int& x0, int& x1, int& count);
+bool GetSpanUV(int row, const CIntRect& clip, int& x0, int& x1, int& u, int& v, int& du, int& dv,
+               int& count);
+bool GetSpanColor(int row, const CIntRect& clip, int& x0, int& x1, int& r, int& g, int& b, int& a,
+                  int& dr, int& dg, int& db, int& da, int& count);
+bool GetSpanUVColor(int row, const CIntRect& clip, int& x0, int& x1, int& u, int& v, int& du,
+                    int& dv, int& r, int& g, int& b, int& a, int& dr, int& dg, int& db, int& da,
+                    int& count);
+
+// A colour as four 8.16 accumulators {A, R, G, B} and back (each accumulator's integer part, low 8
+// bits, returns to its byte).
+struct CColorAccumulators {
+  int a = 0;
+  int r = 0;
+  int g = 0;
+  int b = 0;
+};
+CColorAccumulators SplitColor(uint32_t c);
+uint32_t JoinColor(const CColorAccumulators& c);

@@ -1,0 +1,445 @@
+// The arithmetic of the 28 layer blend modes and their operator singletons.
+//
+// Each mode is a small struct with two inline functions, Full (d, s) and Partial (d, s, w), on
+// whole 32-bit pixels. One template turns a mode into a CPixelOperator whose per-pixel calls
+// and row loops share that arithmetic; the row loops exist twice, compiled for the baseline
+// processor and for AVX2, and the configuration switches choose one per call. Both compile the
+// same integer code, so they give the same bytes.
+
+#include <array>
+#include <cmath>
+#include <map>
+
+#include "foundation/error_dialogs.h"
+#include "foundation/random.h"
+#include "foundation/text_encoding.h"
+#include "raster/color_space.h"
+#include "raster/kernel_switches.h"
+#include "raster/pixel_operator.h"
+
+namespace {
+
+using Pixel = std::uint32_t;
+
+#define VELMORA_INLINE inline __attribute__((always_inline))
+
+VELMORA_INLINE int Blue(Pixel p) { return static_cast<int>(p & 0xFF); }
+VELMORA_INLINE int Green(Pixel p) { return static_cast<int>((p >> 8) & 0xFF); }
+VELMORA_INLINE int Red(Pixel p) { return static_cast<int>((p >> 16) & 0xFF); }
+
+// Applies a channel function to B, G and R; the destination's alpha byte stays.
+template <class F>
+VELMORA_INLINE Pixel MapChannels(Pixel d, Pixel s, F f) {
+  const Pixel b = static_cast<Pixel>(f(Blue(d), Blue(s))) & 0xFF;
+  const Pixel g = static_cast<Pixel>(f(Green(d), Green(s))) & 0xFF;
+  const Pixel r = static_cast<Pixel>(f(Red(d), Red(s))) & 0xFF;
+  return (d & 0xFF000000u) | (r << 16) | (g << 8) | b;
+}
+
+VELMORA_INLINE int Min(int a, int b) { return a < b ? a : b; }
+VELMORA_INLINE int Max(int a, int b) { return a > b ? a : b; }
+VELMORA_INLINE int Abs(int a) { return a < 0 ? -a : a; }
+VELMORA_INLINE int Clamp255(int a) { return Min(Max(a, 0), 255); }
+
+// The two ways of mixing a mode's result x with the destination d by the weight w.
+VELMORA_INLINE int Mix256(int x, int d, int w) { return (x * w + d * (256 - w)) >> 8; }
+VELMORA_INLINE int Mix255(int x, int d, int w) { return ((d * (255 - w)) >> 8) + ((x * w) >> 8); }
+
+// Pulls a source channel toward the neutral grey 128 by the weight.
+VELMORA_INLINE int PullToGrey(int s, int w) { return 128 - (((128 - s) * w) >> 8); }
+// Pulls a source channel toward white by the weight.
+VELMORA_INLINE int PullToWhite(int s, int w) { return 255 - (((255 - s) * w) >> 8); }
+
+// A mode whose partial weight mixes the full result with the destination channel.
+template <int (*kChannel)(int, int), int (*kMix)(int, int, int)>
+struct MixedMode {
+  static VELMORA_INLINE Pixel Full(Pixel d, Pixel s) { return MapChannels(d, s, kChannel); }
+  static VELMORA_INLINE Pixel Partial(Pixel d, Pixel s, int w) {
+    return MapChannels(d, s, [w](int dc, int sc) { return kMix(kChannel(dc, sc), dc, w); });
+  }
+};
+
+// A mode whose partial weight first moves the source channel by kPull, then applies the full
+// channel function.
+template <int (*kChannel)(int, int), int (*kPull)(int, int)>
+struct PulledMode {
+  static VELMORA_INLINE Pixel Full(Pixel d, Pixel s) { return MapChannels(d, s, kChannel); }
+  static VELMORA_INLINE Pixel Partial(Pixel d, Pixel s, int w) {
+    return MapChannels(d, s, [w](int dc, int sc) { return kChannel(dc, kPull(sc, w)); });
+  }
+};
+
+VELMORA_INLINE int ScaleByWeight(int s, int w) { return (s * w) >> 8; }
+
+// ---- Channel functions at full weight ------------------------------------------------------
+
+int AddChannel(int d, int s) { return Min(d + s, 255); }
+int SubChannel(int d, int s) { return Max(d - s, 0); }
+int MultiplyChannel(int d, int s) { return (d * s) >> 8; }
+int ScreenChannel(int d, int s) { return 255 - (((255 - d) * (255 - s)) >> 8); }
+// Overlay and hard light compute both halves and pick one, which compiles to a select instead of
+// a branch that random pictures would mispredict.
+int OverlayChannel(int d, int s) {
+  const int lighter = 255 - (((255 - s) * (255 - d)) >> 7);
+  const int darker = (s * d) >> 7;
+  return d >= 128 ? lighter : darker;
+}
+int HardLightChannel(int d, int s) {
+  const int lighter = 255 - (((255 - d) * (255 - s)) >> 7);
+  const int darker = (d * s) >> 7;
+  return s >= 128 ? lighter : darker;
+}
+int VividLightChannel(int d, int s) {
+  if (s >= 128) {
+    const int divisor = 510 - 2 * s;
+    return d < divisor ? (d * 255) / divisor : 255;
+  }
+  return d > 255 - 2 * s ? ((d + 2 * s - 255) * 255) / (2 * s) : 0;
+}
+int LinearLightChannel(int d, int s) { return Clamp255(d + 2 * s - 255); }
+int PinLightChannel(int d, int s) { return s < 128 ? Min(d, 2 * s) : Max(d, 2 * s - 255); }
+int DodgeChannel(int d, int s) { return s == 255 ? 255 : Min((d * 255) / (255 - s), 255); }
+int BurnChannel(int d, int s) { return s == 0 ? 0 : Max((d - 255) * 255 / s + 255, 0); }
+int LinearBurnChannel(int d, int s) { return Max(d + s - 255, 0); }
+int DarkenChannel(int d, int s) { return Min(d, s); }
+int LightenChannel(int d, int s) { return Max(d, s); }
+int HardMixChannel(int d, int s) { return d + s >= 255 ? 255 : 0; }
+int DifferenceChannel(int d, int s) { return Abs(d - s); }
+int ExclusionChannel(int d, int s) { return 128 - (((128 - d) * (128 - s)) >> 7); }
+
+// ---- Soft light ----------------------------------------------------------------------------
+
+// [i][j] = integer part of 255 x (i / 255) ^ (j / 255), i = 0..255, j = 0..511.
+std::array<std::array<std::uint8_t, 512>, 256> g_softLightPower;
+bool g_softLightFilled = false;
+
+void FillSoftLightTable() {
+  if (g_softLightFilled) return;
+  for (int i = 0; i < 256; ++i) {
+    for (int j = 0; j < 512; ++j) {
+      // The tiny bias keeps exact results (exponent 1, base 1) from falling one level short
+      // through rounding of i / 255.
+      const double v = 255.0 * std::pow(i / 255.0, j / 255.0) + 1e-9;
+      g_softLightPower[i][j] = static_cast<std::uint8_t>(Min(static_cast<int>(v), 255));
+    }
+  }
+  g_softLightFilled = true;
+}
+
+VELMORA_INLINE int SoftLightExponentIndex(int s) { return s >= 128 ? 32640 / s : 2 * (255 - s); }
+int SoftLightChannel(int d, int s) { return g_softLightPower[d][SoftLightExponentIndex(s)]; }
+
+// ---- Partial forms that are neither a plain mix nor a plain pull -------------------------
+
+int OverlayPartialChannel(int d, int s, int w) {
+  if (d < 128) return (d * PullToGrey(s, w)) >> 7;
+  const int u = ((s - 128) * w) >> 8;
+  return 255 - (((128 - u) * (255 - d)) >> 7);
+}
+
+int DifferencePartialChannel(int d, int s, int w) {
+  const int t = s < d ? (s * w) >> 8 : s + (((2 * d - s) * (255 - w)) >> 8);
+  return Abs(d - t);
+}
+
+struct OverlayMode {
+  static VELMORA_INLINE Pixel Full(Pixel d, Pixel s) { return MapChannels(d, s, OverlayChannel); }
+  static VELMORA_INLINE Pixel Partial(Pixel d, Pixel s, int w) {
+    return MapChannels(d, s, [w](int dc, int sc) { return OverlayPartialChannel(dc, sc, w); });
+  }
+};
+
+struct DifferenceMode {
+  static VELMORA_INLINE Pixel Full(Pixel d, Pixel s) {
+    return MapChannels(d, s, DifferenceChannel);
+  }
+  static VELMORA_INLINE Pixel Partial(Pixel d, Pixel s, int w) {
+    return MapChannels(d, s, [w](int dc, int sc) { return DifferencePartialChannel(dc, sc, w); });
+  }
+};
+
+struct NormalMode {
+  static VELMORA_INLINE Pixel Full(Pixel, Pixel s) { return s; }
+  static VELMORA_INLINE Pixel Partial(Pixel d, Pixel s, int w) {
+    return MapChannels(d, s, [w](int dc, int sc) { return Mix256(sc, dc, w); });
+  }
+};
+
+// Darken and Lighten move each channel toward the source by the weight and write it only when
+// it moves in the mode's direction.
+template <bool kDarken>
+struct CompareMode {
+  static VELMORA_INLINE Pixel Full(Pixel d, Pixel s) {
+    return MapChannels(d, s, kDarken ? DarkenChannel : LightenChannel);
+  }
+  static VELMORA_INLINE Pixel Partial(Pixel d, Pixel s, int w) {
+    return MapChannels(d, s, [w](int dc, int sc) {
+      const int t = dc - (((dc - sc) * w) >> 8);
+      return (kDarken ? t < dc : t > dc) ? t : dc;
+    });
+  }
+};
+
+// ---- Hue, saturation, colour and luminosity ----------------------------------------------
+
+struct HueChromaLuma {
+  int hue;
+  int chroma;
+  int luma;
+};
+
+VELMORA_INLINE HueChromaLuma Split(Pixel p) {
+  HueChromaLuma c;
+  RgbToHueChromaLuma(Red(p), Green(p), Blue(p), c.hue, c.chroma, c.luma);
+  return c;
+}
+
+// kPick selects for hue, chroma and luma whether the source (true) or the destination gives it.
+template <bool kHueFromSource, bool kChromaFromSource, bool kLumaFromSource>
+struct ComponentMode {
+  static VELMORA_INLINE Pixel Joined(Pixel d, Pixel s) {
+    const HueChromaLuma ds = Split(d);
+    const HueChromaLuma ss = Split(s);
+    int r = 0;
+    int g = 0;
+    int b = 0;
+    HueChromaLumaToRgb(kHueFromSource ? ss.hue : ds.hue, kChromaFromSource ? ss.chroma : ds.chroma,
+                       kLumaFromSource ? ss.luma : ds.luma, r, g, b);
+    return (static_cast<Pixel>(r) << 16) | (static_cast<Pixel>(g) << 8) | static_cast<Pixel>(b);
+  }
+  static VELMORA_INLINE Pixel Full(Pixel d, Pixel s) {
+    return (d & 0xFF000000u) | Joined(d, s);
+  }
+  static VELMORA_INLINE Pixel Partial(Pixel d, Pixel s, int w) {
+    return MapChannels(d, Joined(d, s), [w](int dc, int xc) { return Mix256(xc, dc, w); });
+  }
+};
+
+// ---- Dissolve ------------------------------------------------------------------------------
+
+std::array<std::uint8_t, 65536> g_dissolveTable;
+bool g_dissolveFilled = false;
+
+// Draws the 65,536 low bytes from the C-runtime-style generator in index order, once.
+void FillDissolveTable() {
+  if (g_dissolveFilled) return;
+  for (auto& entry : g_dissolveTable) entry = static_cast<std::uint8_t>(CrtRand() & 0xFF);
+  g_dissolveFilled = true;
+}
+
+// The whole source pixel replaces the destination where the table entry at the destination's
+// address is below the weight, so a still picture dissolves into a still pattern.
+VELMORA_INLINE bool DissolveHit(const Pixel* dst, int w) {
+  const auto index = static_cast<std::uintptr_t>(reinterpret_cast<std::uintptr_t>(dst) & 0xFFFF);
+  return g_dissolveTable[index] < w;
+}
+
+// ---- Operators -----------------------------------------------------------------------------
+
+// The row loops' form for this call: the AVX2 build of the same loop when the switches and the
+// processor allow the wide kernels.
+bool UseAvx2Rows() { return ChooseKernelForm() == EKernelForm::Avx2; }
+
+// The row loops, written once and compiled for two instruction sets.
+template <class Mode>
+VELMORA_INLINE void RowFullBody(Pixel* dst, const Pixel* src, int count) {
+  for (int i = 0; i < count; ++i) dst[i] = Mode::Full(dst[i], src[i]);
+}
+
+// Runs of full weight (the opaque inside of a picture) go through the full-weight loop, which
+// has no branch and vectorises; the other pixels take the weight rule one at a time.
+template <class Mode>
+VELMORA_INLINE void RowBody(Pixel* dst, const Pixel* src, const int* weights, int count) {
+  int i = 0;
+  while (i < count) {
+    if (weights[i] == 255) {
+      int end = i + 1;
+      while (end < count && weights[end] == 255) ++end;
+      RowFullBody<Mode>(dst + i, src + i, end - i);
+      i = end;
+      continue;
+    }
+    if (weights[i] > 0) dst[i] = Mode::Partial(dst[i], src[i], weights[i]);
+    ++i;
+  }
+}
+
+template <class Mode>
+void RowFullPlain(Pixel* dst, const Pixel* src, int count) {
+  RowFullBody<Mode>(dst, src, count);
+}
+template <class Mode>
+__attribute__((target("avx2"))) void RowFullAvx2(Pixel* dst, const Pixel* src, int count) {
+  RowFullBody<Mode>(dst, src, count);
+}
+template <class Mode>
+void RowPlain(Pixel* dst, const Pixel* src, const int* weights, int count) {
+  RowBody<Mode>(dst, src, weights, count);
+}
+template <class Mode>
+__attribute__((target("avx2"))) void RowAvx2(Pixel* dst, const Pixel* src, const int* weights,
+                                              int count) {
+  RowBody<Mode>(dst, src, weights, count);
+}
+
+template <class Mode>
+class CModeOperator : public CPixelOperator {
+ public:
+  void Apply(Pixel* dst, const Pixel* src, const int* weight) const override {
+    *dst = Mode::Partial(*dst, *src, *weight);
+  }
+  void ApplyFull(Pixel* dst, const Pixel* src) const override { *dst = Mode::Full(*dst, *src); }
+  void ApplyRow(Pixel* dst, const Pixel* src, const int* weights, int count) const override {
+    if (UseAvx2Rows()) {
+      RowAvx2<Mode>(dst, src, weights, count);
+    } else {
+      RowPlain<Mode>(dst, src, weights, count);
+    }
+  }
+  void ApplyRowFull(Pixel* dst, const Pixel* src, int count) const override {
+    if (UseAvx2Rows()) {
+      RowFullAvx2<Mode>(dst, src, count);
+    } else {
+      RowFullPlain<Mode>(dst, src, count);
+    }
+  }
+};
+
+struct SoftLightMode {
+  static VELMORA_INLINE Pixel Full(Pixel d, Pixel s) { return MapChannels(d, s, SoftLightChannel); }
+  static VELMORA_INLINE Pixel Partial(Pixel d, Pixel s, int w) {
+    return MapChannels(d, s, [w](int dc, int sc) { return SoftLightChannel(dc, PullToGrey(sc, w)); });
+  }
+};
+
+// Soft light reads the power table, which its constructor fills the first time.
+class CSoftLightOperator final : public CModeOperator<SoftLightMode> {
+ public:
+  CSoftLightOperator() { FillSoftLightTable(); }
+};
+
+class CDissolveOperator final : public CPixelOperator {
+ public:
+  CDissolveOperator() { FillDissolveTable(); }
+  void Apply(Pixel* dst, const Pixel* src, const int* weight) const override {
+    if (DissolveHit(dst, *weight)) *dst = *src;
+  }
+  void ApplyFull(Pixel* dst, const Pixel* src) const override { *dst = *src; }
+  void ApplyRow(Pixel* dst, const Pixel* src, const int* weights, int count) const override {
+    for (int i = 0; i < count; ++i) {
+      if (weights[i] == 255 || (weights[i] > 0 && DissolveHit(dst + i, weights[i]))) {
+        dst[i] = src[i];
+      }
+    }
+  }
+  void ApplyRowFull(Pixel* dst, const Pixel* src, int count) const override {
+    for (int i = 0; i < count; ++i) dst[i] = src[i];
+  }
+};
+
+using AddMode = PulledMode<AddChannel, ScaleByWeight>;
+using SubMode = PulledMode<SubChannel, ScaleByWeight>;
+using MultiplyMode = PulledMode<MultiplyChannel, PullToWhite>;
+using ScreenMode = PulledMode<ScreenChannel, ScaleByWeight>;
+using HardLightMode = PulledMode<HardLightChannel, PullToGrey>;
+using VividLightMode = MixedMode<VividLightChannel, Mix256>;
+using LinearLightMode = MixedMode<LinearLightChannel, Mix256>;
+using PinLightMode = MixedMode<PinLightChannel, Mix256>;
+using DodgeMode = MixedMode<DodgeChannel, Mix255>;
+using Dodge5Mode = PulledMode<DodgeChannel, ScaleByWeight>;
+using LinearDodgeMode = MixedMode<AddChannel, Mix255>;
+using BurnMode = MixedMode<BurnChannel, Mix255>;
+using Burn5Mode = PulledMode<BurnChannel, PullToWhite>;
+using LinearBurnMode = MixedMode<LinearBurnChannel, Mix255>;
+using HardMixMode = MixedMode<HardMixChannel, Mix256>;
+using Difference5Mode = PulledMode<DifferenceChannel, ScaleByWeight>;
+using ExclusionMode = PulledMode<ExclusionChannel, ScaleByWeight>;
+using HueMode = ComponentMode<true, false, false>;
+using SaturationMode = ComponentMode<false, true, false>;
+using ColorMode = ComponentMode<true, true, false>;
+using LuminosityMode = ComponentMode<false, false, true>;
+
+// The 28 operators in mode order, built together on first use.
+struct COperatorRegistry {
+  CModeOperator<NormalMode> normal;
+  CModeOperator<AddMode> add;
+  CModeOperator<SubMode> sub;
+  CModeOperator<MultiplyMode> multiply;
+  CModeOperator<ScreenMode> screen;
+  CModeOperator<OverlayMode> overlay;
+  CSoftLightOperator softLight;
+  CModeOperator<HardLightMode> hardLight;
+  CModeOperator<VividLightMode> vividLight;
+  CModeOperator<LinearLightMode> linearLight;
+  CModeOperator<PinLightMode> pinLight;
+  CModeOperator<DodgeMode> dodge;
+  CModeOperator<Dodge5Mode> dodge5;
+  CModeOperator<LinearDodgeMode> linearDodge;
+  CModeOperator<BurnMode> burn;
+  CModeOperator<Burn5Mode> burn5;
+  CModeOperator<LinearBurnMode> linearBurn;
+  CModeOperator<CompareMode<true>> darken;
+  CModeOperator<CompareMode<false>> lighten;
+  CModeOperator<HardMixMode> hardMix;
+  CModeOperator<DifferenceMode> difference;
+  CModeOperator<Difference5Mode> difference5;
+  CModeOperator<ExclusionMode> exclusion;
+  CDissolveOperator dissolve;
+  CModeOperator<HueMode> hue;
+  CModeOperator<SaturationMode> saturation;
+  CModeOperator<ColorMode> color;
+  CModeOperator<LuminosityMode> luminosity;
+
+  std::array<CPixelOperator*, kBlendModeCount> byMode{
+      &normal,     &add,     &sub,         &multiply, &screen,   &overlay,    &softLight,
+      &hardLight,  &vividLight, &linearLight, &pinLight, &dodge,    &dodge5,     &linearDodge,
+      &burn,       &burn5,   &linearBurn,  &darken,   &lighten,  &hardMix,    &difference,
+      &difference5, &exclusion, &dissolve,  &hue,      &saturation, &color,    &luminosity};
+};
+
+constexpr std::array<const char*, kBlendModeCount> kBlendModeNames = {
+    "Normal",    "Add",        "Sub",       "Multiply",   "Screen",     "Overlay",
+    "SoftLight", "HardLight",  "VividLight", "LinearLight", "PinLight", "Dodge",
+    "Dodge5",    "LinearDodge", "Burn",     "Burn5",      "LinearBurn", "Darken",
+    "Lighten",   "HardMix",    "Difference", "Difference5", "Exclusion", "Dissolve",
+    "Hue",       "Saturation", "Color",     "Luminosity"};
+
+// Source-file id and line reported when a bad mode number reaches the operator lookup.
+constexpr int kOperatorLookupFileId = 10066;
+constexpr int kOperatorLookupLine = 182;
+
+}  // namespace
+
+CPixelOperator& GetPixelOperator(int mode) {
+  static COperatorRegistry registry;
+  if (mode < 1 || mode > kBlendModeCount) {
+    RaiseFatalError(kOperatorLookupFileId, kOperatorLookupLine, 0, "Internal Error",
+                    ShiftJisFromUtf8("内部で不正な処理を行いました"));
+  }
+  return *registry.byMode[static_cast<std::size_t>(mode - 1)];
+}
+
+const char* GetBlendModeName(int mode) {
+  if (mode < 1 || mode > kBlendModeCount) return "";
+  return kBlendModeNames[static_cast<std::size_t>(mode - 1)];
+}
+
+namespace {
+
+// The name table, built on the first lookup.
+const std::map<std::string, int>& CreateBlendModeTable() {
+  static const std::map<std::string, int> table = [] {
+    std::map<std::string, int> names;
+    for (int mode = 1; mode <= kBlendModeCount; ++mode) names.emplace(GetBlendModeName(mode), mode);
+    return names;
+  }();
+  return table;
+}
+
+}  // namespace
+
+int FindBlendMode(const std::string& name) {
+  const auto& table = CreateBlendModeTable();
+  const auto found = table.find(name);
+  return found == table.end() ? 0 : found->second;
+}

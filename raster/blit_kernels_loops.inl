@@ -1,0 +1,795 @@
+// The per-pixel operations of every kernel and the row loops that apply them. Internal to the
+// kernel files: included once per form, inside that form's namespace, with VELMORA_KERNEL_LANES set
+// to the pixels per lane vector (0: the plain form, one pixel at a time; 2: 128-bit registers; 4:
+// 256-bit registers). The standard headers <algorithm>, <cstdint>, <cstring> and <utility>,
+// <immintrin.h> for the vector forms, and raster/blit_kernels_job.h come first.
+//
+// Each operation has Pixel, the reference arithmetic on one pixel, and Lanes, the same arithmetic
+// on 16-bit lanes (four per pixel: B, G, R, A). Every value Lanes keeps is below 65536 (or, where a
+// sum is formed in wrapping arithmetic, the true sum is), so both compute the same bytes; the tests
+// hold them to it.
+//
+// Notation: s and d are source and destination channels, a the source alpha byte, o the opacity.
+
+namespace {
+
+constexpr int kVectorPixels = VELMORA_KERNEL_LANES > 0 ? VELMORA_KERNEL_LANES : 4;
+constexpr int kLanes = 4 * kVectorPixels;
+
+typedef uint16_t U16 __attribute__((vector_size(2 * kLanes)));
+typedef int16_t S16 __attribute__((vector_size(2 * kLanes)));
+typedef uint32_t Block __attribute__((vector_size(2 * kLanes)));  // the pixels of one loop step
+
+// ---- One pixel ----
+
+inline int Channel(uint32_t p, int i) { return static_cast<int>((p >> (8 * i)) & 0xFF); }
+inline uint32_t AlphaByte(uint32_t p) { return p >> 24; }
+
+// f(s, d) on B, G and R; the alpha byte of the result is alpha.
+template <class F>
+inline uint32_t PerChannel(uint32_t s, uint32_t d, uint32_t alpha, F f) {
+  return static_cast<uint32_t>(f(Channel(s, 0), Channel(d, 0))) |
+         (static_cast<uint32_t>(f(Channel(s, 1), Channel(d, 1))) << 8) |
+         (static_cast<uint32_t>(f(Channel(s, 2), Channel(d, 2))) << 16) | (alpha << 24);
+}
+
+// ---- 16-bit lanes ----
+
+inline U16 Splat(int k) { return U16{} + static_cast<uint16_t>(k); }
+
+template <size_t... I>
+constexpr U16 MakeAlphaLaneMask(std::index_sequence<I...>) {
+  return U16{static_cast<uint16_t>((I & 3) == 3 ? 0xFFFF : 0)...};
+}
+constexpr U16 kAlphaLane = MakeAlphaLaneMask(std::make_index_sequence<kLanes>());
+
+inline U16 Select(U16 mask, U16 a, U16 b) { return (a & mask) | (b & ~mask); }
+inline U16 Mask(S16 comparison) { return reinterpret_cast<U16&>(comparison); }
+// Every lane of a pixel takes that pixel's alpha lane.
+template <size_t... I>
+inline U16 AlphaOfLanes(U16 v, std::index_sequence<I...>) {
+  return __builtin_shufflevector(v, v, static_cast<int>((I & ~size_t{3}) + 3)...);
+}
+inline U16 AlphaOf(U16 v) { return AlphaOfLanes(v, std::make_index_sequence<kLanes>()); }
+// colour in the B, G, R lanes, alpha in the alpha lane.
+inline U16 WithAlphaLane(U16 colour, U16 alpha) { return Select(kAlphaLane, alpha, colour); }
+inline U16 Min(U16 a, U16 b) { return Select(Mask(a < b), a, b); }
+inline S16 Signed(U16 v) { return reinterpret_cast<S16&>(v); }
+inline U16 Unsigned(S16 v) { return reinterpret_cast<U16&>(v); }
+// Signed division by 256 truncated toward zero, as C's integer division.
+inline S16 TruncDiv256(S16 x) { return (x + ((x >> 15) & 255)) >> 8; }
+
+#if VELMORA_KERNEL_LANES > 0
+// A loop step of 2 * kVectorPixels pixels as two lane vectors. The bytes are spread and packed back
+// within each 128-bit half, so the pixels of a step are split between the two vectors in an order
+// of the processor's choosing; every operation treats each pixel alone, so the order does not
+// matter.
+#if VELMORA_KERNEL_LANES == 4
+using StepRegister = __m256i;
+inline void Unpack(StepRegister x, U16& lo, U16& hi) {
+  lo = reinterpret_cast<U16>(_mm256_unpacklo_epi8(x, _mm256_setzero_si256()));
+  hi = reinterpret_cast<U16>(_mm256_unpackhi_epi8(x, _mm256_setzero_si256()));
+}
+inline StepRegister Pack(U16 lo, U16 hi) {
+  return _mm256_packus_epi16(reinterpret_cast<__m256i>(lo), reinterpret_cast<__m256i>(hi));
+}
+#else
+using StepRegister = __m128i;
+inline void Unpack(StepRegister x, U16& lo, U16& hi) {
+  lo = reinterpret_cast<U16>(_mm_unpacklo_epi8(x, _mm_setzero_si128()));
+  hi = reinterpret_cast<U16>(_mm_unpackhi_epi8(x, _mm_setzero_si128()));
+}
+inline StepRegister Pack(U16 lo, U16 hi) {
+  return _mm_packus_epi16(reinterpret_cast<__m128i>(lo), reinterpret_cast<__m128i>(hi));
+}
+#endif
+static_assert(sizeof(StepRegister) == sizeof(Block));
+
+// Whether every pixel of a step has alpha 255, or alpha 0.
+#if VELMORA_KERNEL_LANES == 4
+inline bool AllOpaque(StepRegister x) {
+  return _mm256_testc_si256(x, _mm256_set1_epi32(static_cast<int>(0xFF000000u)));
+}
+inline bool AllTransparent(StepRegister x) {
+  return _mm256_testz_si256(x, _mm256_set1_epi32(static_cast<int>(0xFF000000u)));
+}
+#else
+inline bool AllOpaque(StepRegister x) {
+  const __m128i filled = _mm_or_si128(x, _mm_set1_epi32(0x00FFFFFF));
+  return _mm_movemask_epi8(_mm_cmpeq_epi32(filled, _mm_set1_epi32(-1))) == 0xFFFF;
+}
+inline bool AllTransparent(StepRegister x) {
+  const __m128i alpha = _mm_and_si128(x, _mm_set1_epi32(static_cast<int>(0xFF000000u)));
+  return _mm_movemask_epi8(_mm_cmpeq_epi32(alpha, _mm_setzero_si128())) == 0xFFFF;
+}
+#endif
+#endif
+
+// The high 16 bits of the 32-bit products of unsigned lanes.
+#if VELMORA_KERNEL_LANES == 4
+inline U16 MulHigh(U16 a, U16 b) {
+  return reinterpret_cast<U16>(
+      _mm256_mulhi_epu16(reinterpret_cast<__m256i>(a), reinterpret_cast<__m256i>(b)));
+}
+#elif VELMORA_KERNEL_LANES == 2
+inline U16 MulHigh(U16 a, U16 b) {
+  return reinterpret_cast<U16>(
+      _mm_mulhi_epu16(reinterpret_cast<__m128i>(a), reinterpret_cast<__m128i>(b)));
+}
+#endif
+
+// a * (256 - f) + b * f for a, b 0..255 and f 0..256: the sum is at most 65280, so forming it as
+// (a << 8) + (b - a) * f in wrapping 16-bit lanes gives the same value with one multiplication.
+inline U16 Weighted(U16 a, U16 b, U16 f) { return (a << 8) + (b - a) * f; }
+// (s * w + d * (256 - w)) >> 8.
+inline U16 Mix(U16 s, U16 d, U16 w) { return Weighted(d, s, w) >> 8; }
+
+// ---- Weights ----
+
+enum class EWeight { Full, Opacity, Half, Alpha, AlphaOpacity };
+
+// The weight of the alpha-and-opacity members: ((a + 1) * o) >> 8.
+inline int AlphaOpacityWeight(int a, int o) { return ((a + 1) * o) >> 8; }
+inline U16 AlphaOpacityWeight(U16 a, int o) { return ((a + 1) * Splat(o)) >> 8; }
+
+// The source as the Add and Sub kernels weight it.
+template <EWeight W>
+inline int ScaledSource(int s, int a, int o) {
+  if constexpr (W == EWeight::Full) return s;
+  if constexpr (W == EWeight::Opacity) return (s * o) >> 8;
+  if constexpr (W == EWeight::Half) return s >> 1;
+  if constexpr (W == EWeight::Alpha) return a == 255 ? s : (s * a) >> 8;
+  if constexpr (W == EWeight::AlphaOpacity) return (s * AlphaOpacityWeight(a, o)) >> 8;
+}
+template <EWeight W>
+inline U16 ScaledSource(U16 s, U16 a, int o) {
+  if constexpr (W == EWeight::Full) return s;
+  if constexpr (W == EWeight::Opacity) return (s * Splat(o)) >> 8;
+  if constexpr (W == EWeight::Half) return s >> 1;
+  if constexpr (W == EWeight::Alpha) return Select(Mask(a == 255), s, (s * a) >> 8);
+  if constexpr (W == EWeight::AlphaOpacity) return (s * AlphaOpacityWeight(a, o)) >> 8;
+}
+
+// The source pulled toward white (which multiplies by 255/256) by the weight: Multiply.
+template <EWeight W>
+inline int WhitenedSource(int s, int a, int o) {
+  if constexpr (W == EWeight::Full) return s;
+  if constexpr (W == EWeight::Opacity) return 255 - (((255 - s) * o) >> 8);
+  if constexpr (W == EWeight::Half) return (s >> 1) + 128;
+  if constexpr (W == EWeight::Alpha) return 255 - (((255 - s) * a) >> 8);
+  if constexpr (W == EWeight::AlphaOpacity) return 255 - (((((255 - s) * o) >> 8) * a) >> 8);
+}
+template <EWeight W>
+inline U16 WhitenedSource(U16 s, U16 a, int o) {
+  const U16 white = Splat(255);
+  if constexpr (W == EWeight::Full) return s;
+  if constexpr (W == EWeight::Opacity) return white - (((white - s) * Splat(o)) >> 8);
+  if constexpr (W == EWeight::Half) return (s >> 1) + 128;
+  if constexpr (W == EWeight::Alpha) return white - (((white - s) * a) >> 8);
+  if constexpr (W == EWeight::AlphaOpacity)
+    return white - (((((white - s) * Splat(o)) >> 8) * a) >> 8);
+}
+
+// Screen's factor k of the inverted destination: 255 - s at full weight, 256 - weighted s
+// otherwise, so that a weight of 0 leaves the destination as it was.
+template <EWeight W>
+inline int ScreenFactor(int s, int a, int o) {
+  if constexpr (W == EWeight::Full) return 255 - s;
+  if constexpr (W == EWeight::Opacity) return 256 - ((s * o) >> 8);
+  if constexpr (W == EWeight::Half) return 255 - (s >> 1);
+  if constexpr (W == EWeight::Alpha) return 256 - ((s * a) >> 8);
+  if constexpr (W == EWeight::AlphaOpacity) return 256 - ((((s * o) >> 8) * a) >> 8);
+}
+template <EWeight W>
+inline U16 ScreenFactor(U16 s, U16 a, int o) {
+  if constexpr (W == EWeight::Full) return Splat(255) - s;
+  if constexpr (W == EWeight::Opacity) return Splat(256) - ((s * Splat(o)) >> 8);
+  if constexpr (W == EWeight::Half) return Splat(255) - (s >> 1);
+  if constexpr (W == EWeight::Alpha) return Splat(256) - ((s * a) >> 8);
+  if constexpr (W == EWeight::AlphaOpacity) return Splat(256) - ((((s * Splat(o)) >> 8) * a) >> 8);
+}
+
+// Overlay's two multipliers: m1 for a dark destination (d <= 128: (m1 * d) >> 7) and m2 for a light
+// one (255 - ((m2 * (255 - d)) >> 7)). Weighted members pull the source toward grey by
+// t = trunc((s - 128) * weight / 256): m1 = 128 + t, m2 = 128 - t.
+template <EWeight W>
+inline void OverlayMultipliers(int s, int a, int o, int& m1, int& m2) {
+  if constexpr (W == EWeight::Full) {
+    m1 = s;
+    m2 = 255 - s;
+  } else if constexpr (W == EWeight::Half) {
+    m1 = 128 - ((128 - s) >> 1);
+    m2 = 128 - ((s - 128) >> 1);
+  } else {
+    int t = 0;
+    if constexpr (W == EWeight::Opacity) t = (s - 128) * o / 256;
+    if constexpr (W == EWeight::Alpha) t = (s - 128) * a / 256;
+    if constexpr (W == EWeight::AlphaOpacity) t = ((s - 128) * o / 256) * a / 256;
+    m1 = 128 + t;
+    m2 = 128 - t;
+  }
+}
+template <EWeight W>
+inline void OverlayMultipliers(U16 s, U16 a, int o, U16& m1, U16& m2) {
+  if constexpr (W == EWeight::Full) {
+    m1 = s;
+    m2 = Splat(255) - s;
+  } else if constexpr (W == EWeight::Half) {
+    m1 = Splat(128) - Unsigned((Signed(Splat(128) - s)) >> 1);
+    m2 = Splat(128) - Unsigned((Signed(s) - 128) >> 1);
+  } else {
+    const S16 centred = Signed(s) - 128;
+    S16 t{};
+    if constexpr (W == EWeight::Opacity) t = TruncDiv256(centred * static_cast<int16_t>(o));
+    if constexpr (W == EWeight::Alpha) t = TruncDiv256(centred * Signed(a));
+    if constexpr (W == EWeight::AlphaOpacity)
+      t = TruncDiv256(TruncDiv256(centred * static_cast<int16_t>(o)) * Signed(a));
+    m1 = Unsigned(t + 128);
+    m2 = Unsigned(128 - t);
+  }
+}
+
+inline int OverlayChannel(int m1, int m2, int d) {
+  return d <= 128 ? (m1 * d) >> 7 : 255 - ((m2 * (255 - d)) >> 7);
+}
+inline U16 OverlayChannel(U16 m1, U16 m2, U16 d) {
+  return Select(Mask(d <= 128), (m1 * d) >> 7, Splat(255) - ((m2 * (Splat(255) - d)) >> 7));
+}
+
+// ---- Operations ----
+
+struct COperation {
+  static constexpr bool kCopy = false;  // true: the row is a plain copy of the source
+  // true: a vector step whose source pixels are all opaque is a copy, all transparent a no-op
+  // (the operation gives exactly that pixel by pixel; the step just skips the arithmetic).
+  static constexpr bool kAlphaShortcuts = false;
+};
+
+// The destination pixel becomes the source pixel, all four bytes.
+struct OpCopy : COperation {
+  static constexpr bool kCopy = true;
+  explicit OpCopy(const CBlitJob&) {}
+  uint32_t Pixel(uint32_t s, uint32_t) const { return s; }
+  U16 Lanes(U16 s, U16) const { return s; }
+};
+
+// Normal at opacity o: d = (s * o + d * (256 - o)) >> 8; alpha byte 0.
+struct OpNormalOpacity : COperation {
+  int o;
+  explicit OpNormalOpacity(const CBlitJob& job) : o(job.opacity) {}
+  uint32_t Pixel(uint32_t s, uint32_t d) const {
+    return PerChannel(s, d, 0, [this](int sc, int dc) { return (sc * o + dc * (256 - o)) >> 8; });
+  }
+  U16 Lanes(U16 s, U16 d) const { return WithAlphaLane(Mix(s, d, Splat(o)), Splat(0)); }
+};
+
+// Normal at opacity 128: d = (s + d) >> 1; alpha byte 0.
+struct OpNormalHalf : COperation {
+  explicit OpNormalHalf(const CBlitJob&) {}
+  uint32_t Pixel(uint32_t s, uint32_t d) const {
+    return PerChannel(s, d, 0, [](int sc, int dc) { return (sc + dc) >> 1; });
+  }
+  U16 Lanes(U16 s, U16 d) const { return WithAlphaLane((s + d) >> 1, Splat(0)); }
+};
+
+// Normal weighted by the source alpha: a = 0 leaves the pixel, a = 255 copies it whole, otherwise
+// d = (s * a + d * (256 - a)) >> 8 with alpha byte 0.
+struct OpNormalAlpha : COperation {
+  static constexpr bool kAlphaShortcuts = true;
+  explicit OpNormalAlpha(const CBlitJob&) {}
+  uint32_t Pixel(uint32_t s, uint32_t d) const {
+    const int a = static_cast<int>(AlphaByte(s));
+    if (a == 0) return d;
+    if (a == 255) return s;
+    return PerChannel(s, d, 0, [a](int sc, int dc) { return (sc * a + dc * (256 - a)) >> 8; });
+  }
+  U16 Lanes(U16 s, U16 d) const {
+    // A weight of 256 mixes to s exactly and 0 to d, which gives both shortcuts; the alpha lane
+    // keeps its mix only for them.
+    const U16 a = AlphaOf(s);
+    const U16 opaque = Mask(a == 255);
+    const U16 mixed = Mix(s, d, a - opaque);
+    return mixed & (~kAlphaLane | opaque | Mask(a == 0));
+  }
+};
+
+// Normal weighted by w = ((a + 1) * o) >> 8: w = 0 leaves the pixel, otherwise as OpNormalAlpha's
+// mix.
+struct OpNormalAlphaOpacity : COperation {
+  int o;
+  explicit OpNormalAlphaOpacity(const CBlitJob& job) : o(job.opacity) {}
+  uint32_t Pixel(uint32_t s, uint32_t d) const {
+    const int w = AlphaOpacityWeight(static_cast<int>(AlphaByte(s)), o);
+    if (w == 0) return d;
+    return PerChannel(s, d, 0, [w](int sc, int dc) { return (sc * w + dc * (256 - w)) >> 8; });
+  }
+  U16 Lanes(U16 s, U16 d) const {
+    const U16 w = AlphaOpacityWeight(AlphaOf(s), o);
+    return Mix(s, d, w) & (~kAlphaLane | Mask(w == 0));  // weight 0 mixes to d exactly
+  }
+};
+
+// Sub: d = max(d - s', 0) with the weighted source s'; alpha byte kept.
+template <EWeight W>
+struct OpSubtract : COperation {
+  int o;
+  explicit OpSubtract(const CBlitJob& job) : o(job.opacity) {}
+  uint32_t Pixel(uint32_t s, uint32_t d) const {
+    const int a = static_cast<int>(AlphaByte(s));
+    return PerChannel(s, d, AlphaByte(d), [a, this](int sc, int dc) {
+      return std::max(dc - ScaledSource<W>(sc, a, o), 0);
+    });
+  }
+  U16 Lanes(U16 s, U16 d) const {
+    const U16 weighted = ScaledSource<W>(s, AlphaOf(s), o);
+    return WithAlphaLane((d - weighted) & Mask(d > weighted), d);
+  }
+};
+
+// Add: d = min(d + s', 255) with the weighted source s'; alpha byte kept.
+template <EWeight W>
+struct OpAddition : COperation {
+  int o;
+  explicit OpAddition(const CBlitJob& job) : o(job.opacity) {}
+  uint32_t Pixel(uint32_t s, uint32_t d) const {
+    const int a = static_cast<int>(AlphaByte(s));
+    return PerChannel(s, d, AlphaByte(d), [a, this](int sc, int dc) {
+      return std::min(dc + ScaledSource<W>(sc, a, o), 255);
+    });
+  }
+  U16 Lanes(U16 s, U16 d) const {
+    return WithAlphaLane(Min(d + ScaledSource<W>(s, AlphaOf(s), o), Splat(255)), d);
+  }
+};
+
+// Multiply: d = (s' * d) >> 8 with the source pulled toward white; alpha byte kept.
+template <EWeight W>
+struct OpMultiplication : COperation {
+  int o;
+  explicit OpMultiplication(const CBlitJob& job) : o(job.opacity) {}
+  uint32_t Pixel(uint32_t s, uint32_t d) const {
+    const int a = static_cast<int>(AlphaByte(s));
+    return PerChannel(s, d, AlphaByte(d), [a, this](int sc, int dc) {
+      return (WhitenedSource<W>(sc, a, o) * dc) >> 8;
+    });
+  }
+  U16 Lanes(U16 s, U16 d) const {
+    return WithAlphaLane((WhitenedSource<W>(s, AlphaOf(s), o) * d) >> 8, d);
+  }
+};
+
+// Screen: d = 255 - ((k * (255 - d)) >> 8); alpha byte 0, or kept when KeepAlpha.
+template <EWeight W, bool KeepAlpha>
+struct OpScreening : COperation {
+  int o;
+  explicit OpScreening(const CBlitJob& job) : o(job.opacity) {}
+  uint32_t Pixel(uint32_t s, uint32_t d) const {
+    const int a = static_cast<int>(AlphaByte(s));
+    return PerChannel(s, d, KeepAlpha ? AlphaByte(d) : 0, [a, this](int sc, int dc) {
+      return 255 - ((ScreenFactor<W>(sc, a, o) * (255 - dc)) >> 8);
+    });
+  }
+  U16 Lanes(U16 s, U16 d) const {
+    const U16 k = ScreenFactor<W>(s, AlphaOf(s), o);
+    return WithAlphaLane(Splat(255) - ((k * (Splat(255) - d)) >> 8), KeepAlpha ? d : Splat(0));
+  }
+};
+
+// Overlay, decided per channel by the destination; alpha byte 0.
+template <EWeight W>
+struct OpOverlaying : COperation {
+  int o;
+  explicit OpOverlaying(const CBlitJob& job) : o(job.opacity) {}
+  uint32_t Pixel(uint32_t s, uint32_t d) const {
+    const int a = static_cast<int>(AlphaByte(s));
+    return PerChannel(s, d, 0, [a, this](int sc, int dc) {
+      int m1;
+      int m2;
+      OverlayMultipliers<W>(sc, a, o, m1, m2);
+      return OverlayChannel(m1, m2, dc);
+    });
+  }
+  U16 Lanes(U16 s, U16 d) const {
+    U16 m1;
+    U16 m2;
+    OverlayMultipliers<W>(s, AlphaOf(s), o, m1, m2);
+    return WithAlphaLane(OverlayChannel(m1, m2, d), Splat(0));
+  }
+};
+
+// Overlay with the dark multiplier m1 given as the source channel (m2 = 256 - m1); alpha byte kept.
+struct OpOverlayMultipliersKeep : COperation {
+  explicit OpOverlayMultipliersKeep(const CBlitJob&) {}
+  uint32_t Pixel(uint32_t s, uint32_t d) const {
+    return PerChannel(s, d, AlphaByte(d),
+                      [](int m1, int dc) { return OverlayChannel(m1, 256 - m1, dc); });
+  }
+  U16 Lanes(U16 s, U16 d) const { return WithAlphaLane(OverlayChannel(s, Splat(256) - s, d), d); }
+};
+
+// The bilinear Normal mixes: d = (s * w + d * (256 - w)) >> 8 on B, G, R with no shortcut; alpha
+// kept.
+template <EWeight W>
+struct OpMixKeep : COperation {
+  int o;
+  explicit OpMixKeep(const CBlitJob& job) : o(job.opacity) {}
+  int Weight(int a) const {
+    if constexpr (W == EWeight::Opacity) return o;
+    if constexpr (W == EWeight::Alpha) return a;
+    if constexpr (W == EWeight::AlphaOpacity) return (a * o) >> 8;
+  }
+  U16 Weight(U16 a) const {
+    if constexpr (W == EWeight::Opacity) return Splat(o);
+    if constexpr (W == EWeight::Alpha) return a;
+    if constexpr (W == EWeight::AlphaOpacity) return (a * Splat(o)) >> 8;
+  }
+  uint32_t Pixel(uint32_t s, uint32_t d) const {
+    const int w = Weight(static_cast<int>(AlphaByte(s)));
+    return PerChannel(s, d, AlphaByte(d),
+                      [w](int sc, int dc) { return (sc * w + dc * (256 - w)) >> 8; });
+  }
+  U16 Lanes(U16 s, U16 d) const { return WithAlphaLane(Mix(s, d, Weight(AlphaOf(s))), d); }
+};
+
+// A colour c of weight a (the opacity) over the destination:
+// d = ((d * (256 - a)) >> 8) + ((c * a) >> 8); alpha kept.
+struct OpBlendRect : COperation {
+  int a;
+  explicit OpBlendRect(const CBlitJob& job) : a(job.opacity) {}
+  uint32_t Pixel(uint32_t c, uint32_t d) const {
+    return PerChannel(c, d, AlphaByte(d),
+                      [this](int cc, int dc) { return ((dc * (256 - a)) >> 8) + ((cc * a) >> 8); });
+  }
+  U16 Lanes(U16 c, U16 d) const {
+    return WithAlphaLane(((d * Splat(256 - a)) >> 8) + ((c * Splat(a)) >> 8), d);
+  }
+};
+
+// d = (d >> 1) + (c >> 1); alpha kept.
+struct OpAverageRect : COperation {
+  explicit OpAverageRect(const CBlitJob&) {}
+  uint32_t Pixel(uint32_t c, uint32_t d) const {
+    return PerChannel(c, d, AlphaByte(d), [](int cc, int dc) { return (dc >> 1) + (cc >> 1); });
+  }
+  U16 Lanes(U16 c, U16 d) const { return WithAlphaLane((d >> 1) + (c >> 1), d); }
+};
+
+// d = (d * level) >> 8; alpha kept.
+struct OpScaleRect : COperation {
+  int level;
+  explicit OpScaleRect(const CBlitJob& job) : level(job.level) {}
+  uint32_t Pixel(uint32_t s, uint32_t d) const {
+    return PerChannel(s, d, AlphaByte(d), [this](int, int dc) { return (dc * level) >> 8; });
+  }
+  U16 Lanes(U16, U16 d) const { return WithAlphaLane((d * Splat(level)) >> 8, d); }
+};
+
+// d = d >> 1; alpha kept.
+struct OpHalveRect : COperation {
+  explicit OpHalveRect(const CBlitJob&) {}
+  uint32_t Pixel(uint32_t s, uint32_t d) const {
+    return PerChannel(s, d, AlphaByte(d), [](int, int dc) { return dc >> 1; });
+  }
+  U16 Lanes(U16, U16 d) const { return WithAlphaLane(d >> 1, d); }
+};
+
+// d = d >> n; alpha kept.
+struct OpShiftRect : COperation {
+  int n;
+  explicit OpShiftRect(const CBlitJob& job) : n(job.level) {}
+  uint32_t Pixel(uint32_t s, uint32_t d) const {
+    return PerChannel(s, d, AlphaByte(d), [this](int, int dc) { return dc >> n; });
+  }
+  U16 Lanes(U16, U16 d) const { return WithAlphaLane(d >> Splat(n), d); }
+};
+
+using OpSub = OpSubtract<EWeight::Full>;
+using OpSubOpacity = OpSubtract<EWeight::Opacity>;
+using OpSubHalf = OpSubtract<EWeight::Half>;
+using OpSubAlpha = OpSubtract<EWeight::Alpha>;
+using OpSubAlphaOpacity = OpSubtract<EWeight::AlphaOpacity>;
+using OpAdd = OpAddition<EWeight::Full>;
+using OpAddOpacity = OpAddition<EWeight::Opacity>;
+using OpAddHalf = OpAddition<EWeight::Half>;
+using OpAddAlpha = OpAddition<EWeight::Alpha>;
+using OpAddAlphaOpacity = OpAddition<EWeight::AlphaOpacity>;
+using OpMultiply = OpMultiplication<EWeight::Full>;
+using OpMultiplyOpacity = OpMultiplication<EWeight::Opacity>;
+using OpMultiplyHalf = OpMultiplication<EWeight::Half>;
+using OpMultiplyAlpha = OpMultiplication<EWeight::Alpha>;
+using OpMultiplyAlphaOpacity = OpMultiplication<EWeight::AlphaOpacity>;
+using OpScreen = OpScreening<EWeight::Full, false>;
+using OpScreenOpacity = OpScreening<EWeight::Opacity, false>;
+using OpScreenHalf = OpScreening<EWeight::Half, false>;
+using OpScreenAlpha = OpScreening<EWeight::Alpha, false>;
+using OpScreenAlphaOpacity = OpScreening<EWeight::AlphaOpacity, false>;
+using OpScreenKeep = OpScreening<EWeight::Full, true>;
+using OpOverlay = OpOverlaying<EWeight::Full>;
+using OpOverlayOpacity = OpOverlaying<EWeight::Opacity>;
+using OpOverlayHalf = OpOverlaying<EWeight::Half>;
+using OpOverlayAlpha = OpOverlaying<EWeight::Alpha>;
+using OpOverlayAlphaOpacity = OpOverlaying<EWeight::AlphaOpacity>;
+using OpMixOpacityKeep = OpMixKeep<EWeight::Opacity>;
+using OpMixAlphaKeep = OpMixKeep<EWeight::Alpha>;
+using OpMixAlphaOpacityKeep = OpMixKeep<EWeight::AlphaOpacity>;
+
+// ---- Sources ----
+
+// Source pixels are produced in chunks of this many pixels into a buffer on the stack.
+constexpr int kChunkPixels = 256;
+
+// Nearest sampling of n pixels of one source row; the column and its accumulator carry over.
+inline void GatherNearest(const CBlitJob& job, const uint32_t* row, int& column, int& fraction,
+                          uint32_t* out, int n) {
+  for (int i = 0; i < n; ++i) {
+    out[i] = row[std::clamp(column, job.boundLeft, job.boundRight)];
+    fraction += job.xStep;
+    column += fraction >> 16;
+    fraction &= 0xFFFF;
+  }
+}
+
+// Bilinear sampling, the reference: two rows and two columns mixed with 8-bit weights; at the
+// sampling bounds only one row or one column is used.
+inline void SampleBilinearPlain(const CBlitJob& job, int v, int u, uint32_t* out, int n) {
+  const int ry = v >> 16;
+  const int fy = (v >> 8) & 255;
+  const bool twoRows = ry >= job.boundTop && ry < job.boundBottom;
+  const uint32_t* row0 =
+      job.src + static_cast<int64_t>(std::clamp(ry, job.boundTop, job.boundBottom)) * job.srcStride;
+  const uint32_t* row1 = twoRows ? row0 + job.srcStride : row0;
+  for (int i = 0; i < n; ++i, u += job.xStep) {
+    const int rx = u >> 16;
+    const int fx = (u >> 8) & 255;
+    const bool twoColumns = rx >= job.boundLeft && rx < job.boundRight;
+    const int x0 = std::clamp(rx, job.boundLeft, job.boundRight);
+    const int x1 = twoColumns ? x0 + 1 : x0;
+    uint32_t result = 0;
+    for (int c = 0; c < 4; ++c) {
+      const int p00 = Channel(row0[x0], c);
+      const int p01 = Channel(row0[x1], c);
+      const int p10 = Channel(row1[x0], c);
+      const int p11 = Channel(row1[x1], c);
+      int value;
+      if (twoRows && twoColumns) {
+        value =
+            ((p00 * (256 - fx) + p01 * fx) * (256 - fy) + (p10 * (256 - fx) + p11 * fx) * fy) >> 16;
+      } else if (twoColumns) {
+        value = (p00 * (256 - fx) + p01 * fx) >> 8;
+      } else if (twoRows) {
+        value = (p00 * (256 - fy) + p10 * fy) >> 8;
+      } else {
+        value = p00;
+      }
+      result |= static_cast<uint32_t>(value) << (8 * c);
+    }
+    out[i] = result;
+  }
+}
+
+#if VELMORA_KERNEL_LANES > 0
+// Bilinear sampling in 16-bit lanes. A clamped edge repeats its pixel, which gives exactly the
+// one-row and one-column mixes. With h = p0 * (256 - fx) + p1 * fx = 256 * hh + hl, the two-row mix
+// (h0 * (256 - fy) + h1 * fy) >> 16 equals (A + (B >> 8)) >> 8 with A the mix of the hh and B the
+// mix of the hl, and neither A nor A + (B >> 8) reaches 65536.
+typedef int32_t StepInts
+    __attribute__((vector_size(2 * kLanes)));  // one int per pixel of a loop step
+
+template <size_t... I>
+constexpr StepInts MakeLaneIndex(std::index_sequence<I...>) {
+  return StepInts{static_cast<int32_t>(I)...};
+}
+
+inline StepInts Clamp(StepInts v, int lo, int hi) {
+  const StepInts low = StepInts{} + lo;
+  const StepInts high = StepInts{} + hi;
+  v = v < low ? low : v;
+  return v > high ? high : v;
+}
+
+template <size_t... I>
+inline StepRegister Gather(const uint32_t* row, StepInts columns, std::index_sequence<I...>) {
+#if VELMORA_KERNEL_LANES == 4
+  return _mm256_i32gather_epi32(reinterpret_cast<const int*>(row),
+                                reinterpret_cast<__m256i>(columns), 4);
+#else
+  return reinterpret_cast<StepRegister>(Block{row[columns[I]]...});
+#endif
+}
+
+inline void SampleBilinearLanes(const CBlitJob& job, int v, int u, uint32_t* out, int n) {
+  constexpr int kStepPixels = 2 * kVectorPixels;
+  constexpr auto kPixelIndex = std::make_index_sequence<kStepPixels>();
+  const int ry = v >> 16;
+  const U16 fy = Splat((v >> 8) & 255);
+  const uint32_t* row0 =
+      job.src + static_cast<int64_t>(std::clamp(ry, job.boundTop, job.boundBottom)) * job.srcStride;
+  const uint32_t* row1 =
+      job.src +
+      static_cast<int64_t>(std::clamp(ry + 1, job.boundTop, job.boundBottom)) * job.srcStride;
+  StepInts position = MakeLaneIndex(kPixelIndex) * job.xStep + u;
+  const int advance = job.xStep * kStepPixels;
+  // One step's mix for the half of its pixels in each lane vector (see Unpack).
+  const U16 fy0 = Splat(256) - fy;
+  auto mix = [fy, fy0](U16 p00, U16 p01, U16 p10, U16 p11, U16 fx) {
+    const U16 h0 = Weighted(p00, p01, fx);
+    const U16 h1 = Weighted(p10, p11, fx);
+    // (h0 * fy0 + h1 * fy) >> 16 from the high and low halves of the two 32-bit products: the
+    // high halves, plus one when the low halves carry.
+    const U16 low0 = h0 * fy0;
+    const U16 lowSum = low0 + h1 * fy;
+    return MulHigh(h0, fy0) + MulHigh(h1, fy) - Mask(lowSum < low0);
+  };
+  int i = 0;
+  for (; i + kStepPixels <= n; i += kStepPixels, position += advance, u += advance) {
+#if VELMORA_KERNEL_LANES == 4
+    const StepInts column = position >> 16;
+    const StepInts x0 = Clamp(column, job.boundLeft, job.boundRight);
+    const StepInts x1 = Clamp(column + 1, job.boundLeft, job.boundRight);
+#else
+    // Without 32-bit lane minimum and maximum the columns are cheaper one by one.
+    StepInts x0;
+    StepInts x1;
+    for (int k = 0; k < kStepPixels; ++k) {
+      const int column = (u + k * job.xStep) >> 16;
+      x0[k] = std::clamp(column, job.boundLeft, job.boundRight);
+      x1[k] = std::clamp(column + 1, job.boundLeft, job.boundRight);
+    }
+#endif
+    // Each pixel's weight (byte 1 of its position) in all four of its bytes.
+    StepInts weight = (position >> 8) & 255;
+    weight |= weight << 8;
+    weight |= weight << 16;
+    U16 p00[2], p01[2], p10[2], p11[2], fx[2];
+    Unpack(Gather(row0, x0, kPixelIndex), p00[0], p00[1]);
+    Unpack(Gather(row0, x1, kPixelIndex), p01[0], p01[1]);
+    Unpack(Gather(row1, x0, kPixelIndex), p10[0], p10[1]);
+    Unpack(Gather(row1, x1, kPixelIndex), p11[0], p11[1]);
+    Unpack(reinterpret_cast<StepRegister>(weight), fx[0], fx[1]);
+    const StepRegister result = Pack(mix(p00[0], p01[0], p10[0], p11[0], fx[0]),
+                                     mix(p00[1], p01[1], p10[1], p11[1], fx[1]));
+    std::memcpy(out + i, &result, sizeof result);
+  }
+  if (i < n) SampleBilinearPlain(job, v, u, out + i, n - i);
+}
+#endif
+
+inline void SampleBilinear(const CBlitJob& job, int v, int u, uint32_t* out, int n) {
+#if VELMORA_KERNEL_LANES > 0
+  SampleBilinearLanes(job, v, u, out, n);
+#else
+  SampleBilinearPlain(job, v, u, out, n);
+#endif
+}
+
+// ---- Rows ----
+
+#if VELMORA_KERNEL_LANES > 0
+// One loop step: the destination pixels at d combined with the unpacked source pixels.
+template <class Op>
+inline void ApplyStep(const Op& op, U16 sLo, U16 sHi, uint32_t* d) {
+  StepRegister target;
+  std::memcpy(&target, d, sizeof target);
+  U16 dLo, dHi;
+  Unpack(target, dLo, dHi);
+  const StepRegister result = Pack(op.Lanes(sLo, dLo), op.Lanes(sHi, dHi));
+  std::memcpy(d, &result, sizeof result);
+}
+#endif
+
+// A row whose every source pixel is colour: the source is unpacked once.
+template <class Op>
+inline void ApplyConstantRow(const Op& op, uint32_t colour, uint32_t* d, int n) {
+  int i = 0;
+#if VELMORA_KERNEL_LANES > 0
+  U16 sLo, sHi;
+  Unpack(reinterpret_cast<StepRegister>(Block{} + colour), sLo, sHi);
+  for (; i + 2 * kVectorPixels <= n; i += 2 * kVectorPixels) ApplyStep(op, sLo, sHi, d + i);
+#endif
+  for (; i < n; ++i) d[i] = op.Pixel(colour, d[i]);
+}
+
+template <class Op>
+inline void ApplyRow(const Op& op, const uint32_t* s, uint32_t* d, int n) {
+  if constexpr (Op::kCopy) {
+    std::memmove(d, s, static_cast<size_t>(n) * sizeof(uint32_t));
+  } else {
+    int i = 0;
+#if VELMORA_KERNEL_LANES > 0
+    constexpr int kStep = 2 * kVectorPixels;
+    for (; i + kStep <= n; i += kStep) {
+      StepRegister source;
+      std::memcpy(&source, s + i, sizeof source);
+      if constexpr (Op::kAlphaShortcuts) {
+        if (AllOpaque(source)) {
+          std::memcpy(d + i, &source, sizeof source);
+          continue;
+        }
+        if (AllTransparent(source)) continue;
+      }
+      U16 sLo, sHi;
+      Unpack(source, sLo, sHi);
+      ApplyStep(op, sLo, sHi, d + i);
+    }
+#endif
+    for (; i < n; ++i) d[i] = op.Pixel(s[i], d[i]);
+  }
+}
+
+// Every pixel of the row becomes colour.
+inline void FillRow(uint32_t* d, int n, uint32_t colour) {
+  int i = 0;
+#if VELMORA_KERNEL_LANES > 0
+  const Block block = Block{} + colour;
+  for (; i + 8 * kVectorPixels <= n; i += 8 * kVectorPixels) {
+    std::memcpy(d + i, &block, sizeof block);
+    std::memcpy(d + i + 2 * kVectorPixels, &block, sizeof block);
+    std::memcpy(d + i + 4 * kVectorPixels, &block, sizeof block);
+    std::memcpy(d + i + 6 * kVectorPixels, &block, sizeof block);
+  }
+  for (; i + 2 * kVectorPixels <= n; i += 2 * kVectorPixels)
+    std::memcpy(d + i, &block, sizeof block);
+#endif
+  for (; i < n; ++i) d[i] = colour;
+}
+
+template <class Op>
+void RunJob(const CBlitJob& job, const Op& op) {
+  uint32_t buffer[kChunkPixels];
+  for (int r = 0; r < job.height; ++r) {
+    uint32_t* d = job.dst + static_cast<int64_t>(r) * job.dstStride;
+    const int y = static_cast<int>(
+        (static_cast<int64_t>(job.yStart) + static_cast<int64_t>(r) * job.yStep) >> 16);
+    switch (job.kind) {
+      case ESourceKind::Straight:
+        ApplyRow(op, job.src + static_cast<int64_t>(r) * job.srcStride, d, job.width);
+        break;
+      case ESourceKind::Constant:
+        if constexpr (Op::kCopy) {
+          FillRow(d, job.width, job.colour);
+          break;
+        }
+        ApplyConstantRow(op, job.colour, d, job.width);
+        break;
+      case ESourceKind::Nearest: {
+        const uint32_t* row =
+            job.src +
+            static_cast<int64_t>(std::clamp(y, job.boundTop, job.boundBottom)) * job.srcStride;
+        int column = job.srcLeft;
+        int fraction = job.xStart;
+        for (int x = 0; x < job.width; x += kChunkPixels) {
+          const int n = std::min(kChunkPixels, job.width - x);
+          if constexpr (Op::kCopy) {
+            GatherNearest(job, row, column, fraction, d + x, n);
+          } else {
+            GatherNearest(job, row, column, fraction, buffer, n);
+            ApplyRow(op, buffer, d + x, n);
+          }
+        }
+        break;
+      }
+      case ESourceKind::Bilinear: {
+        const int v = static_cast<int>(static_cast<int64_t>(job.yStart) +
+                                       static_cast<int64_t>(r) * job.yStep);
+        for (int x = 0; x < job.width; x += kChunkPixels) {
+          const int n = std::min(kChunkPixels, job.width - x);
+          const int u = static_cast<int>(job.xStart + static_cast<int64_t>(x) * job.xStep);
+          if constexpr (Op::kCopy) {
+            SampleBilinear(job, v, u, d + x, n);
+          } else {
+            SampleBilinear(job, v, u, buffer, n);
+            ApplyRow(op, buffer, d + x, n);
+          }
+        }
+        break;
+      }
+    }
+  }
+}
+
+}  // namespace
+
+#define VELMORA_DEFINE_KERNEL_LOOP(Name) \
+  void Name(const CBlitJob& job) { RunJob(job, Op##Name(job)); }
+VELMORA_KERNEL_OPERATIONS(VELMORA_DEFINE_KERNEL_LOOP)
+#undef VELMORA_DEFINE_KERNEL_LOOP

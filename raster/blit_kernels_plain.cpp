@@ -1,0 +1,12 @@
+// The kernel loops in their plain form, one pixel at a time.
+#include <algorithm>
+#include <cstdint>
+#include <cstring>
+#include <utility>
+
+#include "raster/blit_kernels_job.h"
+
+#define VELMORA_KERNEL_LANES 0
+namespace kernel_plain {
+#include "raster/blit_kernels_loops.inl"
+}  // namespace kernel_plain

@@ -1,0 +1,119 @@
+#include "raster/image_cache.h"
+
+#include <algorithm>
+
+#include "foundation/file_path.h"
+#include "foundation/memory_pool.h"
+
+namespace {
+
+constexpr std::uint64_t kMiB = 1024 * 1024;
+constexpr std::uint64_t kReservedMemory = 64 * kMiB;
+constexpr std::uint64_t kMaxBudget = 32 * kMiB;
+constexpr std::uint64_t kLargestReportedMemory = 0xFFFFFFFFu;
+
+}  // namespace
+
+std::int64_t ImageCacheBudgetFor(std::uint64_t physicalBytes) {
+  const std::uint64_t total = std::min(physicalBytes, kLargestReportedMemory);
+  if (total < kReservedMemory) return 0;
+  return static_cast<std::int64_t>(std::min(total - kReservedMemory, kMaxBudget));
+}
+
+CImageCache::CImageCache() : CImageCache(ImageCacheBudgetFor(CSmallObjectPool::PhysicalMemoryBytes())) {}
+
+CImageCache::CImageCache(std::int64_t budget) : m_budget(budget) {}
+
+CImageCache::~CImageCache() { Clear(); }
+
+std::int64_t CImageCache::SizeOf(const CSurface& image) {
+  return std::int64_t{image.GetWidth()} * image.GetHeight() * 4;
+}
+
+CSurface* CImageCache::Get(const CFilePath& path, bool keep, int priority) {
+  const std::string& key = path.GetLowerName();
+  if (auto found = m_entries.find(key); found != m_entries.end()) {
+    CEntry& entry = *found->second;
+    ++entry.count;
+    entry.keep = entry.keep || keep;
+    m_purgeList.splice(m_purgeList.end(), m_purgeList, entry.purgePosition);
+    return &entry.image;
+  }
+
+  auto entry = std::make_unique<CEntry>();
+  entry->count = 1;
+  entry->name = key;
+  entry->keep = keep;
+  entry->priority = priority;
+  // Before the first entry of a greater priority, so equal priorities keep their order of arrival.
+  const auto before = std::find_if(m_purgeList.begin(), m_purgeList.end(),
+                                   [priority](const CEntry* other) { return other->priority > priority; });
+  entry->purgePosition = m_purgeList.insert(before, entry.get());
+  const auto inserted = m_entries.emplace(key, std::move(entry)).first;
+  CSurface& image = inserted->second->image;
+  if (image.LoadFile(path) != CSurface::kOk) {
+    m_purgeList.erase(inserted->second->purgePosition);
+    m_entries.erase(inserted);
+    return nullptr;
+  }
+  m_used += SizeOf(image);
+  return &image;
+}
+
+void CImageCache::Release(const CFilePath& path) {
+  if (auto found = m_entries.find(path.GetLowerName()); found != m_entries.end()) ReleaseEntry(found);
+}
+
+void CImageCache::ReleaseImage(const CSurface* image) {
+  const auto found = std::find_if(m_entries.begin(), m_entries.end(),
+                                  [image](const auto& item) { return &item.second->image == image; });
+  if (found != m_entries.end()) ReleaseEntry(found);
+}
+
+void CImageCache::ReleaseEntry(CEntryMap::iterator entry) {
+  if (--entry->second->count > 0) return;
+  if (entry->second->keep && m_used < m_budget) return;  // stays cached, unused
+  FreeEntry(entry);
+}
+
+void CImageCache::FreeEntry(CEntryMap::iterator entry) {
+  m_used -= SizeOf(entry->second->image);
+  entry->second->image.Free();
+  m_purgeList.erase(entry->second->purgePosition);
+  m_entries.erase(entry);
+}
+
+bool CImageCache::Contains(const CFilePath& path) const { return m_entries.count(path.GetLowerName()) != 0; }
+
+int CImageCache::GetUseCount(const CFilePath& path) const {
+  const auto found = m_entries.find(path.GetLowerName());
+  return found == m_entries.end() ? -1 : found->second->count;
+}
+
+void CImageCache::Trim() {
+  for (auto it = m_purgeList.begin(); it != m_purgeList.end() && m_used >= m_budget;) {
+    CEntry* entry = *it++;
+    if (entry->count <= 0) FreeEntry(m_entries.find(entry->name));
+  }
+}
+
+void CImageCache::PurgeUnused() {
+  for (auto it = m_purgeList.begin(); it != m_purgeList.end();) {
+    CEntry* entry = *it++;
+    if (entry->count <= 0) FreeEntry(m_entries.find(entry->name));
+  }
+}
+
+void CImageCache::Clear() {
+  for (auto& [name, entry] : m_entries) {
+    m_used -= SizeOf(entry->image);
+    entry->image.Free();
+  }
+  m_entries.clear();
+  m_purgeList.clear();
+}
+
+CImageCache& GetImageCache() {
+  static CImageCache cache;
+  return cache;
+}

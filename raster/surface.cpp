@@ -1,0 +1,141 @@
+#include "raster/surface.h"
+
+#include <algorithm>
+#include <new>
+#include <string>
+
+#include "foundation/error_dialogs.h"
+#include "foundation/file_path.h"
+#include "foundation/file_reader.h"
+#include "foundation/text_encoding.h"
+#include "raster/image_bmp.h"
+#include "raster/image_png.h"
+#include "raster/image_tga.h"
+
+namespace {
+
+constexpr int kSourceFileId = 10009;
+constexpr std::align_val_t kPixelAlignment{32};
+
+// The picture formats, chosen by the lower-cased extension only, never by the content.
+struct SImageFormat {
+  const char* extension;
+  int (*load)(CSurface& surface, const CFilePath& path);
+  int (*getSize)(int out[2], const CFilePath& path);
+};
+
+constexpr SImageFormat kImageFormats[] = {
+    {"png", LoadPng, GetPngSize},
+    {"bmp", LoadBmp, GetBmpSize},
+    {"tga", LoadTga, GetTgaSize},
+};
+
+const SImageFormat* FindImageFormat(const CFilePath& path) {
+  const std::string extension = path.GetExtension();
+  for (const SImageFormat& format : kImageFormats) {
+    if (extension == format.extension) return &format;
+  }
+  return nullptr;
+}
+
+}  // namespace
+
+bool IsSaneSurfaceSize(std::int64_t width, std::int64_t height) {
+  return width >= 1 && height >= 1 && width <= kMaxSurfaceSide && height <= kMaxSurfaceSide &&
+         width * height <= kMaxSurfacePixels;
+}
+
+CSurface::CSurface() = default;
+
+CSurface::~CSurface() { Free(); }
+
+int CSurface::Create(int width, int height) { return Allocate(width, height); }
+
+int CSurface::CreateFilled(int width, int height, std::uint32_t colour) {
+  const int result = Allocate(width, height);
+  if (result != kOk) return result;
+  if (m_pixels == nullptr) return kNoPixels;
+  FillRect(colour, nullptr);
+  return kOk;
+}
+
+int CSurface::Allocate(int width, int height) {
+  Free();
+  if (width <= 0 || height <= 0) {
+    static const std::string message = ShiftJisFromUtf8("内部で不正な処理を行いました");
+    RaiseFatalError(kSourceFileId, 73, 0, "Internal Error", message);
+  }
+  if (!IsSaneSurfaceSize(width, height)) return kTooLarge;
+  const std::size_t bytes = static_cast<std::size_t>(width) * static_cast<std::size_t>(height) * 4;
+  void* block = ::operator new(bytes, kPixelAlignment, std::nothrow);
+  if (block == nullptr) return kTooLarge;
+  m_pixels = static_cast<std::uint32_t*>(block);
+  m_bounds = CIntRect(0, 0, width, height);
+  m_pitch = width * 4;
+  m_allocated = true;
+  return kOk;
+}
+
+void CSurface::Free() {
+  if (m_pixels != nullptr) ::operator delete(m_pixels, kPixelAlignment);
+  m_pixels = nullptr;
+  m_hasAlpha = false;
+  m_allocated = false;
+  m_bounds = CIntRect();
+}
+
+void CSurface::GetSize(int& width, int& height) const {
+  if (m_pixels == nullptr) {
+    width = 0;
+    height = 0;
+    return;
+  }
+  width = m_bounds.right;
+  height = m_bounds.bottom;
+}
+
+int CSurface::FillRect(std::uint32_t colour, const CIntRect* rect) {
+  if (m_pixels == nullptr) return 1;
+  if (rect == nullptr) {
+    std::fill_n(m_pixels, static_cast<std::size_t>(m_bounds.right) * m_bounds.bottom, colour);
+    return 0;
+  }
+  for (int y = rect->top; y < rect->bottom; ++y) {
+    std::fill(GetRow(y) + rect->left, GetRow(y) + rect->right, colour);
+  }
+  return 0;
+}
+
+void CSurface::SetSizeOnly(int width, int height) {
+  Free();
+  m_bounds = CIntRect(0, 0, width, height);
+}
+
+int CSurface::LoadFile(const CFilePath& path) {
+  Free();
+  const SImageFormat* format = FindImageFormat(path);
+  if (format == nullptr) return kUnknownExtension;
+  return format->load(*this, path) == 0 ? kOk : kReaderFailed;
+}
+
+int CSurface::LoadImageSize(const CFilePath& path) {
+  Free();
+  const SImageFormat* format = FindImageFormat(path);
+  if (format == nullptr) return kUnknownExtension;
+  int size[2] = {0, 0};
+  if (format->getSize(size, path) != 0) return kReaderFailed;
+  SetSizeOnly(size[0], size[1]);
+  return kOk;
+}
+
+int LoadPictureFile(CSurface& surface, const CFilePath& path, PictureDecoder decode, int unreadableCode) {
+  CFileReader reader;
+  if (reader.Open(path, false) != 0) return unreadableCode;
+  return decode(surface, reinterpret_cast<const unsigned char*>(reader.GetData()), reader.GetSize());
+}
+
+int ReadPictureFileSize(int out[2], const CFilePath& path, PictureSizeDecoder decode, int unreadableCode) {
+  CFileReader reader;
+  if (reader.Open(path, false) != 0) return unreadableCode;
+  return decode(out, reinterpret_cast<const unsigned char*>(reader.GetData()), reader.GetSize());
+}

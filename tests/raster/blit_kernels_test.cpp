@@ -1,0 +1,372 @@
+// The blit, add, bilinear and rectangle kernels: the numbers each operation must give, and every
+// vector form writing exactly the bytes of the plain form.
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <limits>
+#include <random>
+#include <string>
+
+#include "foundation/system_probe.h"
+#include "kernel_test_support.h"
+#include "raster/bilinear.h"
+#include "raster/blit_kernels.h"
+
+namespace kernel_tests {
+namespace {
+
+// The scaled member of a straight kernel's family and weight ("BlitSubAlpha" ->
+// "BlitSubScaledAlpha"), or an empty name for the Half members, which have none.
+std::string ScaledName(const std::string& straight) {
+  if (straight.find("Half") != std::string::npos) return {};
+  for (const char* family : {"Normal", "Sub", "Multiply", "Screen", "Overlay", "Add"}) {
+    const std::string prefix = std::string("Blit") + family;
+    if (straight.compare(0, prefix.size(), prefix) == 0)
+      return prefix + "Scaled" + straight.substr(prefix.size());
+  }
+  return {};
+}
+
+struct CPixelCase {
+  const char* kernel;
+  uint32_t src;
+  uint32_t dst;
+  int opacity;
+  uint32_t expected;
+};
+
+// Each case runs on a row of identical pixels wide enough for whole vector steps, in every form,
+// and through the scaled member of the same weight at 1:1.
+constexpr CPixelCase kPixelCases[] = {
+    {"BlitAddHalf", 0xFFFFFFFF, 0x40000000, 255, 0x407F7F7F},        // 255 adds 127
+    {"BlitMultiply", 0xFFFFFFFF, 0x80FF8001, 255, 0x80FE7F00},       // white lowers by one level
+    {"BlitMultiplyAlpha", 0x00123456, 0x80FF8001, 255, 0x80FE7F00},  // transparent acts as white
+    {"BlitMultiplyHalf", 0xFF000000, 0x11C8C8C8, 255, 0x11646464},
+    {"BlitScreenOpacity", 0xFF000000, 0x7F102030, 100, 0x00102030},  // black changes nothing
+    {"BlitScreen", 0xFF808080, 0xFF808080, 255, 0x00C0C0C0},
+    {"BlitOverlay", 0xFF4080C0, 0xFF808080, 255, 0x004080C0},  // d = 128 gives s
+    {"BlitOverlayOpacity", 0xFF0000FF, 0xFF404040, 128, 0x0020205F},
+    {"BlitNormalAlpha", 0xFF112233, 0x7F445566, 255, 0xFF112233},  // a = 255 copies alpha too
+    {"BlitNormalAlpha", 0x00112233, 0x7F445566, 255, 0x7F445566},  // a = 0 leaves the pixel
+    {"BlitNormalAlpha", 0x80FF0000, 0xFF0000FF, 255, 0x007F007F},
+    {"BlitNormalAlphaOpacity", 0x00FFFFFF, 0x7F445566, 254, 0x7F445566},  // ((0 + 1) * o) >> 8 = 0
+    {"BlitNormalOpacity", 0xFFFF0000, 0xFF000000, 64, 0x003F0000},
+    {"BlitNormalHalf", 0xFF0A0B0C, 0xFF000000, 255, 0x00050506},
+    {"BlitSubHalf", 0xFF030303, 0x80101010, 255, 0x800F0F0F},  // odd s subtracts s >> 1
+    {"BlitSubAlpha", 0x80FFFFFF, 0x22FFFFFF, 255, 0x22808080},
+    {"BlitAdd", 0x10FFFFFF, 0x80123456, 255, 0x80FFFFFF},  // alpha byte kept
+    {"BlitAddAlpha", 0x00FFFFFF, 0x80010203, 255, 0x80010203},
+    {"BlitAddAlpha", 0xFF102030, 0x80010203, 255, 0x80112233},
+    {"BlitAddAlphaOpacity", 0x00FFFFFF, 0x80010203, 200, 0x80010203},
+    {"BlitAddOpacity", 0xFFFFFFFF, 0x22000000, 128, 0x227F7F7F},
+    {"BlitSubOpacity", 0xFFFFFFFF, 0x11FFFFFF, 128, 0x11808080},
+    {"BlitSubAlphaOpacity", 0x00FFFFFF, 0x11FFFFFF, 200, 0x11FFFFFF},
+    {"BlitSubAlphaOpacity", 0xFFFFFFFF, 0x11FFFFFF, 128, 0x11808080},
+    {"BlitNormalAlphaOpacity", 0x80FFFFFF, 0xFF000000, 128, 0x003F3F3F},
+    {"BlitMultiplyOpacity", 0xFF000000, 0x33C8C8C8, 128, 0x33646464},
+    {"BlitMultiplyAlphaOpacity", 0x80000000, 0x33C8C8C8, 128, 0x33969696},
+    {"BlitScreenAlpha", 0x80FFFFFF, 0xFF000000, 255, 0x007F7F7F},
+    {"BlitScreenAlphaOpacity", 0x80FFFFFF, 0xFF000000, 128, 0x003F3F3F},
+    {"BlitOverlayOpacity", 0xFFFFFFFF, 0xFFC8C8C8, 128, 0x00E4E4E4},  // light side
+    {"BlitOverlayHalf", 0xFF000000, 0xFF40C840, 255, 0x0020AD20},
+    {"BlitOverlayAlpha", 0x80FFFFFF, 0xFF404040, 255, 0x005F5F5F},
+    {"BlitOverlayAlphaOpacity", 0x80FFFFFF, 0xFF404040, 128, 0x004F4F4F},
+};
+
+TEST(BlitKernelsTest, OperationsGiveTheirNumbersInEveryForm) {
+  constexpr int kWidth = 19;  // two 256-bit steps and a remainder
+  for (const CPixelCase& c : kPixelCases) {
+    for (const std::string& name : {std::string(c.kernel), ScaledName(c.kernel)}) {
+      if (name.empty()) continue;
+      for (EKernelForm form : AvailableForms()) {
+        CFormScope scope(form);
+        CSurface src, dst;
+        Fill(src, kWidth, 2, [&](int, int) { return c.src; });
+        Fill(dst, kWidth, 2, [&](int, int) { return c.dst; });
+        CDraw draw;
+        draw.opacity = static_cast<uint8_t>(c.opacity);
+        draw.dstRect = CDoubleRect(0, 0, kWidth, 2);
+        FindKernel(name.c_str()).call(dst, src, draw);
+        for (uint32_t p : Pixels(dst)) {
+          ASSERT_EQ(p, c.expected)
+              << name << " " << FormName(form) << std::hex << " src " << c.src << " dst " << c.dst;
+        }
+      }
+    }
+  }
+}
+
+TEST(BlitKernelsTest, NearestScaledDoublesEachColumnAndRow) {
+  CSurface src, dst;
+  Fill(src, 4, 2, [](int x, int y) { return 0xFF000000u | (y << 8) | x; });
+  Fill(dst, 10, 4, [](int, int) { return 0u; });
+  BlitNormalScaled(dst, CDoubleRect(1, 0, 9, 4), src, nullptr, nullptr);
+  for (int y = 0; y < 4; ++y) {
+    EXPECT_EQ(dst.GetPixel(0, y), 0u);
+    EXPECT_EQ(dst.GetPixel(9, y), 0u);
+    for (int x = 1; x < 9; ++x)
+      EXPECT_EQ(dst.GetPixel(x, y), 0xFF000000u | ((y / 2) << 8) | ((x - 1) / 2)) << x << "," << y;
+  }
+}
+
+TEST(BlitKernelsTest, EmptyClippedAreaWritesNothing) {
+  CSurface src, dst, sizeOnly;
+  Fill(src, 8, 8, [](int, int) { return 0xFFFFFFFFu; });
+  Fill(dst, 8, 8, [](int, int) { return 0x12345678u; });
+  const std::vector<uint32_t> before = Pixels(dst);
+  const CIntRect zeroWide{3, 0, 3, 8};
+  sizeOnly.SetSizeOnly(8, 8);  // bounds without pixels
+  for (const CNamedKernel& k : AllKernels()) {
+    if (!k.usesSource) continue;
+    CDraw outside;
+    outside.x = 8;
+    outside.dstRect = CDoubleRect(8, 0, 16, 8);
+    k.call(dst, src, outside);
+    CDraw clipped;
+    clipped.hasClip = true;
+    clipped.clip = zeroWide;
+    clipped.dstRect = CDoubleRect(0, 0, 8, 8);
+    k.call(dst, src, clipped);
+    k.call(dst, sizeOnly, CDraw{});
+    EXPECT_EQ(Pixels(dst), before) << k.name;
+  }
+}
+
+// Destination rectangles of infinite or undefined size draw inside the destination or not at all.
+TEST(BlitKernelsTest, AbsurdDestinationRectanglesStayInside) {
+  constexpr double kInf = std::numeric_limits<double>::infinity();
+  constexpr double kNaN = std::numeric_limits<double>::quiet_NaN();
+  const CDoubleRect kRects[] = {{0, 0, kInf, 10},  {-kInf, -kInf, kInf, kInf},
+                                {kNaN, 0, 10, 10}, {0, 0, 1e300, 1e300},
+                                {-1e300, 2, 3, 4}, {1e-300, 0, 2e-300, 5}};
+  CSurface src, dst;
+  Fill(src, 16, 16, [](int x, int y) { return 0x80000000u | (x << 8) | y; });
+  Fill(dst, 24, 24, [](int, int) { return 0u; });
+  for (const CDoubleRect& rect : kRects) {
+    for (EKernelForm form : AvailableForms()) {
+      CFormScope scope(form);
+      BlitNormalScaled(dst, rect, src, nullptr, nullptr);
+      BlitNormalScaledSmoothAlpha(dst, rect, src, nullptr, nullptr);
+    }
+  }
+  SUCCEED();  // the sanitizers watch the reads and writes
+}
+
+// Bilinear sampling at the source's size and a whole-pixel position reproduces the picture.
+TEST(BilinearTest, WholePixelPlacementReproducesTheSource) {
+  for (EKernelForm form : AvailableForms()) {
+    CFormScope scope(form);
+    CSurface src, dst;
+    Fill(src, 21, 9,
+         [](int x, int y) { return static_cast<uint32_t>(x * 0x01030507u + y * 0x11100F0Du); });
+    Fill(dst, 40, 20, [](int, int) { return 0xDEADBEEFu; });
+    BlitNormalScaledSmooth(dst, CDoubleRect(7, 3, 28, 12), src, nullptr, nullptr);
+    for (int y = 0; y < 20; ++y)
+      for (int x = 0; x < 40; ++x) {
+        const bool inside = x >= 7 && x < 28 && y >= 3 && y < 12;
+        ASSERT_EQ(dst.GetPixel(x, y), inside ? src.GetPixel(x - 7, y - 3) : 0xDEADBEEFu)
+            << FormName(form) << x << "," << y;
+      }
+  }
+}
+
+// Doubling a row of alternating black and grey: every destination pixel mixes its two nearest
+// source pixels a quarter and three quarters; the outer two lie beyond the edge pixels' centres and
+// take those alone.
+TEST(BilinearTest, DoublingMixesNeighboursByQuarters) {
+  constexpr uint32_t kLevels[] = {0,   50,  150, 150, 50,  50,  150, 150, 50,  50,
+                                  150, 150, 50,  50,  150, 150, 50,  50,  150, 200};
+  for (EKernelForm form : AvailableForms()) {
+    CFormScope scope(form);
+    CSurface src, dst;
+    Fill(src, 10, 1, [](int x, int) { return x % 2 == 0 ? 0xFF000000u : 0xFFC8C8C8u; });
+    Fill(dst, 20, 1, [](int, int) { return 0u; });
+    BlitNormalScaledSmooth(dst, CDoubleRect(0, 0, 20, 1), src, nullptr, nullptr);
+    for (int x = 0; x < 20; ++x)
+      EXPECT_EQ(dst.GetPixel(x, 0), 0xFF000000u | kLevels[x] * 0x010101u) << FormName(form) << x;
+  }
+}
+
+// A source rectangle ending inside the image bounds the mixes; one reaching the right edge uses the
+// whole image, so an enlarged draw mixes the column and row before it into its first samples.
+TEST(BilinearTest, SourceRectangleBoundsTheSamples) {
+  CSurface src;
+  Fill(src, 100, 100, [](int x, int y) {
+    return x >= 10 && y >= 10 && x < 20 && y < 20 ? 0xFF00FF00u : 0xFFFF0000u;
+  });
+  for (EKernelForm form : AvailableForms()) {
+    CFormScope scope(form);
+    CSurface dst;
+    Fill(dst, 30, 30, [](int, int) { return 0u; });
+    const CIntRect inner{10, 10, 20, 20};
+    BlitNormalScaledSmooth(dst, CDoubleRect(0, 0, 30, 30), src, &inner, nullptr);
+    for (uint32_t p : Pixels(dst)) ASSERT_EQ(p, 0xFF00FF00u) << FormName(form);
+
+    const CIntRect toEdge{10, 10, 100, 100};
+    BlitNormalScaledSmooth(dst, CDoubleRect(0, 0, 270, 270), src, &toEdge, nullptr);
+    EXPECT_NE(dst.GetPixel(0, 0) & 0x00FF0000u, 0u) << FormName(form);
+    EXPECT_EQ(dst.GetPixel(15, 15), 0xFF00FF00u) << FormName(form);
+  }
+}
+
+// A source rectangle reaching outside the image never samples outside it.
+TEST(BilinearTest, SourceRectangleOutsideTheImageStaysInside) {
+  CSurface src, dst;
+  Fill(src, 16, 16, [](int, int) { return 0xFF336699u; });
+  Fill(dst, 64, 64, [](int, int) { return 0u; });
+  const CIntRect beyond{-8, -8, 12, 12};
+  BlitNormalScaledSmooth(dst, CDoubleRect(0, 0, 64, 64), src, &beyond, nullptr);
+  EXPECT_EQ(dst.GetPixel(40, 40), 0xFF336699u);
+  EXPECT_EQ(dst.GetPixel(0, 0), 0u);  // the part of the rectangle left of the image is not drawn
+}
+
+// ---- Every fast form against the plain form ----
+
+uint32_t Mix(uint32_t v) {
+  v ^= v >> 16;
+  v *= 0x7FEB352Du;
+  v ^= v >> 15;
+  v *= 0x846CA68Bu;
+  return v ^ (v >> 16);
+}
+
+// Source: B sweeps x, G sweeps y, R is noise; alpha has rows of 0 and 255 and then every value.
+void MakeSweepSource(CSurface& src) {
+  Fill(src, 256, 256, [](int x, int y) {
+    const uint32_t a = y < 16 ? 0u : y < 32 ? 255u : static_cast<uint32_t>((x * 37 + y * 11) & 255);
+    return (a << 24) | ((Mix(x * 256 + y) & 0xFF) << 16) | (y << 8) | x;
+  });
+}
+// Destination: B sweeps y and G sweeps x, so B and G meet every source value with every destination
+// value.
+void MakeSweepDestination(CSurface& dst) {
+  Fill(dst, 256, 256,
+       [](int x, int y) { return (Mix(y * 256 + x + 99) & 0xFFFF0000u) | (x << 8) | y; });
+}
+
+TEST(KernelFormsTest, SweepsOfChannelAlphaAndOpacityMatchThePlainForm) {
+  constexpr int kOpacities[] = {1, 77, 128, 129, 200, 254, 255};
+  constexpr uint32_t kColours[] = {0x00FFFFFF, 0x01808080, 0x7F10E080, 0x80FF00FF,
+                                   0xFE000000, 0xFFFFFFFF, 0xFF7F8081};
+  CSurface src;
+  MakeSweepSource(src);
+  for (const CNamedKernel& k : AllKernels()) {
+    for (int i = 0; i < 7; ++i) {
+      CDraw draw;
+      draw.opacity = static_cast<uint8_t>(kOpacities[i]);
+      draw.colour = kColours[i];
+      draw.level = 64 * i;
+      draw.rect = CIntRect(0, 0, 256, 256);
+      draw.dstRect =
+          i % 2 == 0 ? CDoubleRect(0, 0, 256, 256) : CDoubleRect(-0.3, 0.6, 300.2, 255.1);
+      std::vector<uint32_t> reference;
+      for (EKernelForm form : AvailableForms()) {
+        CFormScope scope(form);
+        CSurface dst;
+        MakeSweepDestination(dst);
+        k.call(dst, src, draw);
+        if (form == EKernelForm::Plain) {
+          reference = Pixels(dst);
+        } else {
+          ASSERT_EQ(Pixels(dst), reference) << k.name << " " << FormName(form) << " case " << i;
+        }
+      }
+    }
+  }
+}
+
+// Random placements, clips, scales, weights and colours, accumulated onto one destination; the
+// fast forms must end with the plain form's picture.
+TEST(KernelFormsTest, RandomCompositesMatchThePlainForm) {
+  CSurface sources[2];
+  std::mt19937 picture(7);
+  auto randomPixel = [&picture](int, int) {
+    const uint32_t v = picture();
+    const uint32_t a = (v & 3) == 0 ? 0u : (v & 3) == 1 ? 255u : v >> 24;
+    return (a << 24) | (v & 0xFFFFFF);
+  };
+  Fill(sources[0], 61, 47, randomPixel);
+  Fill(sources[1], 9, 300, randomPixel);
+
+  std::vector<uint32_t> reference;
+  for (EKernelForm form : AvailableForms()) {
+    CFormScope scope(form);
+    CSurface dst;
+    std::mt19937 rng(12345);
+    Fill(dst, 133, 97, [&rng](int, int) { return static_cast<uint32_t>(rng()); });
+    const std::vector<CNamedKernel>& kernels = AllKernels();
+    for (int n = 0; n < 3000; ++n) {
+      auto uniform = [&rng](int lo, int hi) {
+        return std::uniform_int_distribution<int>(lo, hi)(rng);
+      };
+      auto real = [&rng](double lo, double hi) {
+        return std::uniform_real_distribution<double>(lo, hi)(rng);
+      };
+      const CNamedKernel& k = kernels[uniform(0, static_cast<int>(kernels.size()) - 1)];
+      const CSurface& src = sources[uniform(0, 1)];
+      CDraw draw;
+      draw.x = uniform(-70, 140);
+      draw.y = uniform(-70, 100);
+      draw.hasSrcRect = uniform(0, 1) == 1;
+      const int sl = uniform(-10, 60);
+      const int st = uniform(-10, 60);
+      draw.srcRect = CIntRect(sl, st, sl + uniform(0, 70), st + uniform(0, 70));
+      draw.hasClip = uniform(0, 1) == 1;
+      const int cl = uniform(-10, 120);
+      const int ct = uniform(-10, 90);
+      draw.clip = CIntRect(cl, ct, cl + uniform(0, 140), ct + uniform(0, 100));
+      const double dl = real(-60, 130);
+      const double dt = real(-60, 90);
+      draw.dstRect = CDoubleRect(dl, dt, dl + real(0.2, 200), dt + real(0.2, 150));
+      draw.opacity = static_cast<uint8_t>(uniform(1, 254));
+      draw.colour = static_cast<uint32_t>(rng());
+      draw.level = uniform(0, 255);
+      draw.rect =
+          CIntRect(uniform(-20, 130), uniform(-20, 90), uniform(-20, 150), uniform(-20, 110));
+      if (std::string(k.name) == "FillImage") continue;  // would wipe the history
+      k.call(dst, src, draw);
+    }
+    if (form == EKernelForm::Plain) {
+      reference = Pixels(dst);
+    } else {
+      EXPECT_EQ(Pixels(dst), reference) << FormName(form);
+    }
+  }
+}
+
+TEST(KernelSwitchesTest, FormFollowsTheSwitchesAndTheProcessor) {
+  struct Case {
+    bool useMmx, useSse, mmx, sse, sse2, avx2;
+    EKernelForm form;
+  };
+  constexpr Case kCases[] = {
+      {true, true, true, true, true, true, EKernelForm::Avx2},
+      {true, false, true, true, true, true, EKernelForm::Sse2},
+      {false, true, true, true, true, true, EKernelForm::Plain},
+      {true, true, true, true, true, false, EKernelForm::Sse2},
+      {true, true, true, false, true, true, EKernelForm::Sse2},
+      {true, true, false, true, true, true, EKernelForm::Avx2},
+      {true, true, false, false, false, false, EKernelForm::Plain},
+  };
+  const bool mmxBefore = IsUseMMX();
+  const bool sseBefore = IsUseSSE();
+  for (const Case& c : kCases) {
+    CCpuInfo info;
+    info.mmx = c.mmx;
+    info.sse = c.sse;
+    info.sse2 = c.sse2;
+    info.avx2 = c.avx2;
+    SetCpuInfoForTesting(info);
+    SetUseMMX(c.useMmx);
+    SetUseSSE(c.useSse);
+    EXPECT_EQ(ChooseKernelForm(), c.form);
+  }
+  ClearCpuInfoForTesting();
+  SetUseMMX(mmxBefore);
+  SetUseSSE(sseBefore);
+  EXPECT_TRUE(IsUseMMX());  // both switches start on
+  EXPECT_TRUE(IsUseSSE());
+}
+
+}  // namespace
+}  // namespace kernel_tests

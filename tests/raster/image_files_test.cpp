@@ -1,0 +1,120 @@
+// Pictures read from their folder's pack archive: the choice of reader by extension, the size
+// query without pixels, and the layered loader's warnings.
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "foundation/error_dialogs.h"
+#include "foundation/file_path.h"
+#include "picture_fixtures.h"
+#include "platform/headless/headless_platform.h"
+#include "raster/image_psx.h"
+#include "raster/surface.h"
+
+namespace {
+
+using picture_fixtures::Bytes;
+using picture_fixtures::CByteWriter;
+
+Bytes Png320x240() {
+  picture_fixtures::SPngSpec spec{320, 240, 2, 8, false, {}, {}, {}};
+  for (int y = 0; y < 240; ++y) spec.rows.push_back(Bytes(320 * 3, static_cast<unsigned char>(y)));
+  return picture_fixtures::MakePng(spec);
+}
+
+// A 2 x 1 24-bit bitmap: blue-green-red 1, 2, 3 then 4, 5, 6.
+Bytes SmallBmp() {
+  CByteWriter out;
+  out.U16(0x4D42).U32(62).U32(0).U32(54).U32(40).I32(2).I32(1).U16(1).U16(24).U32(0).U32(8);
+  out.U32(0).U32(0).U32(0).U32(0).Raw({1, 2, 3, 4, 5, 6, 0, 0});
+  return out.Get();
+}
+
+// A 1 x 1 32-bit TGA.
+Bytes SmallTga() {
+  CByteWriter out;
+  out.U8(0).U8(0).U8(2).Zeros(9).U16(1).U16(1).U8(32).U8(0).Raw({9, 8, 7, 0x40});
+  return out.Get();
+}
+
+class PictureFiles : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    m_headless = &platform::headless::InstallHeadless();
+    ResetErrorReportFlags();
+    m_pictures = picture_fixtures::WritePictureArchive(
+        m_folder, "Pictures",
+        {{"Wide.png", Png320x240()}, {"small.bmp", SmallBmp()}, {"small.tga", SmallTga()},
+         {"broken.png", Bytes(40, 'x')}, {"layers.psx", CByteWriter().Text("PSXImage").U32(100).U32(0).U32(0).U32(0).Get()},
+         {"wrong.psx", CByteWriter().Text("PSXImagf").U32(100).U32(0).U32(0).U32(0).Get()}});
+  }
+  void TearDown() override { ResetErrorReportFlags(); }
+
+  CFilePath Member(const std::string& name) const { return CFilePath(m_pictures + "/" + name); }
+
+  picture_fixtures::CTemporaryFolder m_folder;
+  platform::headless::CHeadlessPlatform* m_headless = nullptr;
+  std::string m_pictures;
+};
+
+// Each format is read from the pack archive, its extension compared lower-cased.
+TEST_F(PictureFiles, LoadFileChoosesTheReaderByExtension) {
+  CSurface surface;
+  ASSERT_EQ(surface.LoadFile(Member("WIDE.PNG")), 0);
+  EXPECT_EQ(surface.GetBounds(), CIntRect(0, 0, 320, 240));
+  EXPECT_EQ(surface.GetPixel(5, 100), 0x08646464u);
+
+  ASSERT_EQ(surface.LoadFile(Member("small.BMP")), 0);
+  EXPECT_EQ(surface.GetPixel(1, 0), 0x060504u);
+  EXPECT_FALSE(surface.HasAlpha());
+
+  ASSERT_EQ(surface.LoadFile(Member("Small.tga")), 0);
+  EXPECT_EQ(surface.GetPixel(0, 0), 0x40070809u);
+  EXPECT_TRUE(surface.HasAlpha());
+}
+
+// Any reader failure is code 2, whatever the reader's own code.
+TEST_F(PictureFiles, ReaderFailuresAreCodeTwo) {
+  for (const char* name : {"missing.png", "broken.png", "missing.bmp", "missing.tga"}) {
+    CSurface surface;
+    EXPECT_EQ(surface.LoadFile(Member(name)), CSurface::kReaderFailed) << name;
+    EXPECT_EQ(surface.LoadImageSize(Member(name)), CSurface::kReaderFailed) << name;
+  }
+}
+
+// The size query fills the bounds without pixels: GetSize still answers 0 x 0 and FillRect 1.
+TEST_F(PictureFiles, LoadImageSizeSetsOnlyTheBounds) {
+  struct Case {
+    const char* name;
+    CIntRect bounds;
+  };
+  const Case cases[] = {{"wide.png", {0, 0, 320, 240}}, {"small.bmp", {0, 0, 2, 1}}, {"small.tga", {0, 0, 1, 1}}};
+  for (const Case& c : cases) {
+    CSurface surface;
+    ASSERT_EQ(surface.LoadImageSize(Member(c.name)), 0) << c.name;
+    EXPECT_EQ(surface.GetBounds(), c.bounds) << c.name;
+    int width = -1, height = -1;
+    surface.GetSize(width, height);
+    EXPECT_EQ(width, 0);
+    EXPECT_EQ(height, 0);
+    EXPECT_EQ(surface.FillRect(0, nullptr), 1);
+    EXPECT_EQ(surface.GetPixels(), nullptr);
+  }
+}
+
+// The layered loader reads from the pack; a wrong magic shows the load warning with line 72 and
+// code 1 and returns 2.
+TEST_F(PictureFiles, LayeredLoaderReportsFormatErrors) {
+  CPsxImage image;
+  EXPECT_EQ(image.Load(Member("Layers.PSX")), CPsxImage::kOk);
+  EXPECT_TRUE(m_headless->messageBoxes.Shown().empty());
+
+  EXPECT_EQ(image.Load(Member("wrong.psx")), CPsxImage::kBadFormat);
+  const auto boxes = m_headless->messageBoxes.Shown();
+  ASSERT_EQ(boxes.size(), 1u);
+  EXPECT_EQ(boxes[0].caption, "Velmora! - Load Error");
+  EXPECT_NE(boxes[0].text.find("KR07VX-1.0-10048-72 [00000001]"), std::string::npos);
+}
+
+}  // namespace

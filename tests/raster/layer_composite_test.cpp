@@ -1,0 +1,320 @@
+// The compositing loops and their set-ups.
+
+#include <gtest/gtest.h>
+
+#include <array>
+#include <random>
+
+#include "compositing_test_support.h"
+#include "raster/layer_composite.h"
+#include "raster/pixel_operator.h"
+
+namespace {
+
+using compositing_tests::Checksum;
+using compositing_tests::FillRandom;
+using compositing_tests::Placement;
+using kernel_tests::Fill;
+using kernel_tests::Pixels;
+using Pixel = std::uint32_t;
+
+void Solid(CSurface& s, int width, int height, Pixel colour) {
+  Fill(s, width, height, [colour](int, int) { return colour; });
+}
+
+// The set-ups turn the transform's opacity into an int and refuse empty work.
+TEST(CompositeSetUps, OpacityAndCorners) {
+  CSurface src;
+  Solid(src, 4, 3, 0);
+  CIntRect rect;
+  int opacity = -1;
+  EXPECT_FALSE(SetUpStraightBlit(src, Placement(0, 0, 1, 1, 0, 0.001), nullptr, rect, opacity));
+  EXPECT_EQ(opacity, 0);
+  EXPECT_TRUE(SetUpStraightBlit(src, Placement(0.5, 2, 1, 1, 0, 1.0), nullptr, rect, opacity));
+  EXPECT_EQ(opacity, 255);
+  EXPECT_EQ(rect, (CIntRect{1, 2, 5, 5}));
+  const CIntRect emptyRect{2, 0, 2, 3};
+  EXPECT_FALSE(SetUpStraightBlit(src, Placement(0, 0), &emptyRect, rect, opacity));
+
+  CIntPoint srcCorners[4];
+  CIntPoint dstCorners[4];
+  ASSERT_TRUE(SetUpAffineBlit(src, Placement(10, 20, 1, 1, 0, 0.5), nullptr, true, false,
+                              srcCorners, dstCorners, opacity));
+  EXPECT_EQ(opacity, 127);
+  // Flipped horizontally: the left corners show the right edge, which ends inside the pixel.
+  EXPECT_EQ(srcCorners[0], (CIntPoint{4 * 65536 - 1, 0}));
+  EXPECT_EQ(srcCorners[2], (CIntPoint{0, 3 * 65536 - 1}));
+  EXPECT_EQ(dstCorners[2], (CIntPoint{14 * 65536, 23 * 65536}));
+  ASSERT_TRUE(SetUpAffineBlitSmooth(src, Placement(0, 0), nullptr, false, true, srcCorners,
+                                    dstCorners, opacity));
+  EXPECT_EQ(srcCorners[0], (CIntPoint{0, 3 * 65536}));
+  const CIntRect inverted{3, 0, 1, 2};
+  EXPECT_FALSE(SetUpAffineBlit(src, Placement(0, 0), &inverted, false, false, srcCorners,
+                               dstCorners, opacity));
+}
+
+// The loops give the bytes of the per-pixel rule in every form, for every mode and weight kind.
+TEST(CompositeLoops, EveryFormGivesTheBytesOfThePerPixelRule) {
+  std::mt19937 random(5);
+  CSurface src;
+  FillRandom(src, 37, 23, random, true);
+  CSurface background;
+  FillRandom(background, 40, 30, random, false);
+  for (int mode = 1; mode <= kBlendModeCount; ++mode) {
+    if (mode == 24) continue;  // dissolve depends on buffer addresses
+    const CPixelOperator& op = GetPixelOperator(mode);
+    for (int opacity : {255, 77}) {
+      // The reference: the weight rule pixel by pixel.
+      CSurface expected;
+      Fill(expected, 40, 30, [&](int x, int y) { return background.GetRow(y)[x]; });
+      const COpacitySource& weights = GetOpacitySource(true, opacity);
+      for (int y = 0; y < 23; ++y) {
+        for (int x = 0; x < 37 && x + 2 < 40; ++x) {
+          if (y + 3 >= 30) continue;
+          const int w = weights.GetWeight(&expected.GetRow(y + 3)[x + 2], &src.GetRow(y)[x]);
+          op.ApplyWeighted(&expected.GetRow(y + 3)[x + 2], &src.GetRow(y)[x], &w);
+        }
+      }
+      for (EKernelForm form : kernel_tests::AvailableForms()) {
+        const kernel_tests::CFormScope scope(form);
+        CSurface dst;
+        Fill(dst, 40, 30, [&](int x, int y) { return background.GetRow(y)[x]; });
+        ComposeStraight(GetOpacitySource(true, opacity), op, dst, 2, 3, src, nullptr, nullptr);
+        EXPECT_EQ(Checksum(dst), Checksum(expected))
+            << GetBlendModeName(mode) << " " << opacity << " " << kernel_tests::FormName(form);
+      }
+    }
+  }
+}
+
+// The colour mask wipe at progress 0 puts the colour on every mask pixel at its own alpha.
+TEST(CompositeLoops, ColorMaskWipeAtProgressZeroFillsTheMaskArea) {
+  CSurface mask;
+  Fill(mask, 6, 4, [](int x, int y) { return static_cast<Pixel>(x * 40 + y); });
+  CSurface dst;
+  Solid(dst, 10, 10, 0xFF000000u);
+  ComposeColorMaskWipe(GetPixelOperator(1), dst, 2, 3, nullptr, 0x80C80000u, mask, nullptr, 16,
+                       0.0);
+  for (int y = 0; y < 10; ++y) {
+    for (int x = 0; x < 10; ++x) {
+      const bool inside = x >= 2 && x < 8 && y >= 3 && y < 7;
+      const Pixel expected =
+          inside ? 0xFF000000u | static_cast<Pixel>((200 * 128) >> 8) << 16 : 0xFF000000u;
+      EXPECT_EQ(dst.GetRow(y)[x], expected) << x << "," << y;
+    }
+  }
+  // At progress 1 the low mask values have dropped out.
+  CSurface late;
+  Solid(late, 10, 10, 0xFF000000u);
+  ComposeColorMaskWipe(GetPixelOperator(1), late, 2, 3, nullptr, 0xFFC80000u, mask, nullptr, 16,
+                       0.5);
+  EXPECT_EQ(late.GetRow(3)[2], 0xFF000000u);
+  EXPECT_NE(late.GetRow(3)[7], 0xFF000000u);
+}
+
+// A pair drawn straight where B lies outside A's destination area draws nothing.
+TEST(CompositeLoops, PairStraightDrawsOnlyWhereBothSourcesLand) {
+  CSurface a;
+  Solid(a, 5, 5, 0xFFFF0000u);
+  CSurface b;
+  Solid(b, 5, 5, 0xFF00FF00u);
+  CSurface dst;
+  Solid(dst, 20, 20, 0u);
+  const CCrossFadeOperator fade(GetPixelOperator(1), GetOpacitySource(false, 255), 0.5, false,
+                                false);
+  ComposePairStraight(fade, dst, 0, 0, a, nullptr, b, 10, 10, nullptr);
+  for (Pixel p : Pixels(dst)) ASSERT_EQ(p, 0u);
+  ComposePairStraight(fade, dst, 0, 0, a, nullptr, b, 3, 3, nullptr);
+  EXPECT_NE(dst.GetRow(4)[4], 0u);
+  EXPECT_EQ(dst.GetRow(2)[2], 0u);
+  EXPECT_EQ(dst.GetRow(5)[5], 0u);
+}
+
+// A scaled pair draws only the part of A that B covers, on the matching part of the rectangle.
+TEST(CompositeLoops, PairScaledDrawsTheCoveredShare) {
+  CSurface a;
+  Solid(a, 100, 100, 0xFFFF0000u);
+  CSurface b;
+  Solid(b, 60, 100, 0xFF0000FFu);
+  CSurface dst;
+  Solid(dst, 200, 50, 0u);
+  const CCrossFadeOperator fade(GetPixelOperator(1), GetOpacitySource(false, 255), 0.5, false,
+                                false);
+  ComposePairScaled(fade, dst, CDoubleRect{0, 0, 200, 50}, a, nullptr, b, nullptr);
+  EXPECT_NE(dst.GetRow(10)[119], 0u);
+  EXPECT_EQ(dst.GetRow(10)[120], 0u);
+  EXPECT_EQ(dst.GetRow(10)[199], 0u);
+}
+
+// Bilinear sampling bounds: a source rectangle ending left of the image's edge is never read
+// past; one reaching the edge samples the whole image.
+TEST(CompositeLoops, SmoothSamplingStaysInItsBounds) {
+  CSurface src;
+  Fill(src, 100, 100, [](int x, int y) {
+    const bool inner = x >= 10 && x < 20 && y >= 10 && y < 20;
+    return inner ? 0xFF404040u : 0xFFFF0000u;
+  });
+  const COpacitySource& full = GetOpacitySource(false, 255);
+  CSurface dst;
+  Solid(dst, 40, 40, 0u);
+  const CIntRect inner{10, 10, 20, 20};
+  ComposeScaledSmooth(full, GetPixelOperator(1), dst, CDoubleRect{0.25, 0.25, 30.25, 30.25}, src,
+                      &inner, nullptr);
+  for (int y = 1; y < 30; ++y) {
+    for (int x = 1; x < 30; ++x) ASSERT_EQ(dst.GetRow(y)[x], 0xFF404040u) << x << "," << y;
+  }
+  const CIntRect toEdge{10, 10, 100, 100};
+  ComposeScaledSmooth(full, GetPixelOperator(1), dst, CDoubleRect{0, 0, 270, 270}, src, &toEdge,
+                      nullptr);
+  EXPECT_NE(dst.GetRow(0)[0], 0xFF404040u);  // column and row 9 mixed in
+
+  // The affine smooth loop takes its source rectangle's last column again at the edge.
+  CSurface affineDst;
+  Solid(affineDst, 40, 40, 0u);
+  CTexturedQuad quad;
+  quad.dst = &affineDst;
+  quad.src = &src;
+  int opacity = 0;
+  ASSERT_TRUE(SetUpAffineBlitSmooth(src, Placement(0, 0, 3, 3, 0), &inner, true, false,
+                                    quad.srcCorners, quad.dstCorners, opacity));
+  ComposeAffineSmooth(full, GetPixelOperator(1), quad, &inner);
+  for (int y = 0; y < 30; ++y) {
+    for (int x = 0; x < 30; ++x) ASSERT_EQ(affineDst.GetRow(y)[x], 0xFF404040u) << x << "," << y;
+  }
+}
+
+// Tinted and Gouraud loops scale the texel's channels and the weight.
+TEST(CompositeLoops, TintAndGouraudScaleTexelsAndWeights) {
+  CSurface src;
+  Solid(src, 4, 4, 0xFFC8C8C8u);
+  CSurface dst;
+  Solid(dst, 8, 8, 0xFF000000u);
+  CTexturedQuad quad;
+  quad.dst = &dst;
+  quad.src = &src;
+  int opacity = 0;
+  ASSERT_TRUE(SetUpAffineBlit(src, Placement(0, 0), nullptr, true, false, quad.srcCorners,
+                              quad.dstCorners, opacity));
+  ComposeAffineTinted(GetOpacitySource(false, 255), GetPixelOperator(1), quad, 0xFF808080u);
+  // Weight (255 x 256) >> 8 = 255: a full copy of the tinted texel (alpha kept from the texel).
+  EXPECT_EQ(dst.GetRow(1)[1], 0xFF646464u);
+  const Pixel colours[4] = {0xFF804020u, 0xFF804020u, 0xFF804020u, 0xFF804020u};
+  ComposeAffineGouraud(GetOpacitySource(false, 255), GetPixelOperator(1), quad, colours);
+  EXPECT_EQ(dst.GetRow(2)[2],
+            0xFF000000u | ((200 * 0x80) >> 8) << 16 | ((200 * 0x40) >> 8) << 8 | ((200 * 0x20) >> 8));
+}
+
+// Writes the B pixel it is handed, to show what the two-source loops sample.
+class CShowB final : public CPairOperator {
+ public:
+  void Apply(Pixel* dst, const Pixel*, const Pixel* b) const override { *dst = *b; }
+};
+
+// The smooth affine pair: B fades out at its edges (neighbours from outside lose their alpha) and
+// is 0 where no neighbour lies inside it; the nearest pair skips pixels outside B.
+TEST(CompositeLoops, AffinePairsTreatBsEdges) {
+  CSurface a;
+  Solid(a, 8, 8, 0xFF101010u);
+  CSurface b;
+  Solid(b, 4, 8, 0xFFC86432u);
+  CSurface dst;
+  Solid(dst, 12, 12, 0x11111111u);
+  CTexturedQuad quad;
+  quad.dst = &dst;
+  quad.src = &a;
+  int opacity = 0;
+  ASSERT_TRUE(SetUpAffineBlitSmooth(a, Placement(0, 0), nullptr, true, false, quad.srcCorners,
+                                    quad.dstCorners, opacity));
+  ComposePairAffineSmooth(CShowB(), quad, b);
+  // Flipped: destination column x samples around source column 7 - x.
+  EXPECT_EQ(dst.GetRow(3)[5], 0xFFC86432u);  // source column 2: inside B
+  EXPECT_EQ(dst.GetRow(3)[0], 0u);           // source column 7: no neighbour inside B
+  EXPECT_EQ(dst.GetRow(3)[9], 0x11111111u);  // outside the quad
+  ComposePairAffine(CShowB(), quad, b);
+  EXPECT_EQ(dst.GetRow(3)[0], 0u);           // skipped: still what the smooth pass wrote
+  EXPECT_EQ(dst.GetRow(3)[6], 0xFFC86432u);
+
+  // Half a pixel off B's right edge the outside neighbour keeps its colour but not its alpha.
+  Solid(dst, 12, 12, 0x11111111u);
+  ASSERT_TRUE(SetUpAffineBlitSmooth(a, Placement(0.5, 0), nullptr, false, false, quad.srcCorners,
+                                    quad.dstCorners, opacity));
+  ComposePairAffineSmooth(CShowB(), quad, b);
+  const Pixel edge = dst.GetRow(3)[4];  // samples between source columns 3 (inside) and 4 (outside)
+  EXPECT_EQ(edge & 0x00FFFFFFu, 0x00C86432u);
+  EXPECT_LT(edge >> 24, 0xFFu);
+  EXPECT_GT(edge >> 24, 0u);
+}
+
+// The Normal mask-wipe kernels: past the threshold band the source is whole (at the opacity),
+// inside it mixed by the level, below it untouched.
+TEST(MaskWipes, NormalKernelsFollowTheThresholdBands) {
+  // softness 1: step 65536; at progress 0.5 the offset is trunc(257 x 0.5 x 65536 - 65536).
+  const std::int64_t offset = static_cast<std::int64_t>(257 * 0.5 * 65536 - 65536);
+  CSurface mask;
+  Fill(mask, 3, 1, [](int x, int) { return static_cast<Pixel>(std::array{0, 127, 255}[x]); });
+  ASSERT_LE(65536 * 127 - offset, 255);   // mask 127: below the band
+  ASSERT_GT(65536 * 255 - offset, 65279);  // mask 255: past it
+  CSurface src;
+  Solid(src, 3, 1, 0x80C86432u);
+  src.SetHasAlpha(true);
+  const auto run = [&](auto kernel) {
+    CSurface dst;
+    Solid(dst, 3, 1, 0xFF000000u);
+    kernel(dst);
+    return std::array{dst.GetRow(0)[0], dst.GetRow(0)[1], dst.GetRow(0)[2]};
+  };
+  const auto mixed = [](int w) {
+    return 0xFF000000u | static_cast<Pixel>((w * 200) >> 8) << 16 | static_cast<Pixel>((w * 100) >> 8) << 8 |
+           static_cast<Pixel>((w * 50) >> 8);
+  };
+  auto plain = run([&](CSurface& d) { MaskWipeNormal(d, 0, 0, src, nullptr, nullptr, mask, 1, 0, 0, 0.5); });
+  EXPECT_EQ(plain[1], 0xFF000000u);
+  EXPECT_EQ(plain[2], 0x80C86432u);
+  auto opacity = run([&](CSurface& d) {
+    MaskWipeNormalOpacity(d, 0, 0, src, nullptr, nullptr, mask, 1, 0, 0, 0.5, 100);
+  });
+  EXPECT_EQ(opacity[2], mixed(100));
+  auto alpha = run([&](CSurface& d) {
+    MaskWipeNormalAlphaOpacity(d, 0, 0, src, nullptr, nullptr, mask, 1, 0, 0, 0.5, 200);
+  });
+  EXPECT_EQ(alpha[2], mixed((200 * 0x80) >> 8));
+  EXPECT_EQ(alpha[0], 0xFF000000u);
+
+  // Softness 255: a mask level inside the band is mixed by t >> 8.
+  auto soft = run([&](CSurface& d) { MaskWipeNormal(d, 0, 0, src, nullptr, nullptr, mask, 255, 0, 0, 0.519); });
+  const int step = 65536 / 255;
+  const auto softOffset = static_cast<int>((255 + 256) * 0.519 * static_cast<double>(step) - 65536);
+  const int t = step * 127 - softOffset;
+  ASSERT_GT(t, 255);
+  ASSERT_LE(t, 65279);
+  EXPECT_EQ(soft[1], mixed(t >> 8));
+  EXPECT_EQ(soft[0], 0xFF000000u);
+}
+
+// Sources without pixels and placements beyond every edge draw nothing and read nothing.
+TEST(CompositeLoops, EmptySourcesAndWildPlacementsAreHarmless) {
+  CSurface empty;
+  CSurface dst;
+  Solid(dst, 8, 8, 0x11111111u);
+  const COpacitySource& full = GetOpacitySource(false, 255);
+  ComposeStraight(full, GetPixelOperator(7), dst, 0, 0, empty, nullptr, nullptr);
+  ComposeScaled(full, GetPixelOperator(7), dst, CDoubleRect{0, 0, 8, 8}, empty, nullptr, nullptr);
+  CSurface src;
+  Solid(src, 3, 3, 0xFFFFFFFFu);
+  const CIntRect outside{-50, -50, 80, 80};
+  ComposeScaled(full, GetPixelOperator(1), dst, CDoubleRect{-100, -3, 500, 1000}, src, &outside,
+                nullptr);
+  ComposeScaledSmooth(full, GetPixelOperator(1), dst, CDoubleRect{-7.5, -2.5, 9.25, 400}, src,
+                      &outside, nullptr);
+  CTexturedQuad quad;
+  quad.dst = &dst;
+  quad.src = &src;
+  int opacity = 0;
+  ASSERT_TRUE(SetUpAffineBlitSmooth(src, Placement(-3, -3, 5, 5, 45), &outside, false, false,
+                                    quad.srcCorners, quad.dstCorners, opacity));
+  ComposeAffine(full, GetPixelOperator(1), quad);
+  ComposeAffineSmooth(full, GetPixelOperator(1), quad, &outside);
+  SUCCEED();
+}
+
+}  // namespace

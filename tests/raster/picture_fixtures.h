@@ -1,0 +1,75 @@
+#pragma once
+// Small pictures made in code for the reader tests: a little-endian byte writer, PNG files of any
+// colour type written straight through libpng, and temporary folders on disk.
+
+#include <cstdint>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+namespace picture_fixtures {
+
+using Bytes = std::vector<unsigned char>;
+
+// Appends little-endian fields.
+class CByteWriter {
+ public:
+  CByteWriter& U8(unsigned value);
+  CByteWriter& U16(unsigned value);
+  CByteWriter& U32(std::uint32_t value);
+  CByteWriter& I32(std::int32_t value) { return U32(static_cast<std::uint32_t>(value)); }
+  CByteWriter& Text(const std::string& text);  // the characters, no NUL
+  CByteWriter& Raw(const Bytes& bytes);
+  CByteWriter& Zeros(std::size_t count);
+  // Overwrites a 32-bit field written earlier.
+  void PatchU32(std::size_t offset, std::uint32_t value);
+  const Bytes& Get() const { return m_bytes; }
+  std::size_t Size() const { return m_bytes.size(); }
+
+ private:
+  Bytes m_bytes;
+};
+
+// A PNG as libpng writes it. rows: the packed sample bytes of each row as PNG stores them
+// (16-bit samples big-endian). palette: {r, g, b} triples for colour type 3; transparency: the
+// tRNS entries.
+struct SPngSpec {
+  int width = 1;
+  int height = 1;
+  int colourType = 2;
+  int bitDepth = 8;
+  bool interlaced = false;
+  std::vector<Bytes> rows;
+  Bytes palette;
+  Bytes transparency;
+};
+Bytes MakePng(const SPngSpec& spec);
+
+// Sets a PNG's IHDR width and height and mends the chunk's CRC.
+void PatchPngSize(Bytes& png, std::uint32_t width, std::uint32_t height);
+
+// A fresh folder under the system's temporary folder, removed with its content on destruction.
+class CTemporaryFolder {
+ public:
+  CTemporaryFolder();
+  ~CTemporaryFolder();
+  const std::filesystem::path& Path() const { return m_path; }
+  // Writes the file (relative name with '/') and returns its full OS path.
+  std::string Write(const std::string& name, const Bytes& content) const;
+
+ private:
+  std::filesystem::path m_path;
+};
+
+struct SMember {
+  std::string name;
+  Bytes bytes;
+};
+
+// Writes "<folder>/<archive>.dat", a version-5 pack archive holding the members (pictures that the
+// engine streams stored plain, the rest compressed), and returns the OS path of the folder the
+// archive stands for, "<folder>/<archive>", to which member names are appended.
+std::string WritePictureArchive(const CTemporaryFolder& folder, const std::string& archive,
+                                const std::vector<SMember>& members);
+
+}  // namespace picture_fixtures
