@@ -1,0 +1,116 @@
+// Evaluating a fixed set of compiled expressions (arithmetic, a built-in call, a variable
+// assignment, a vector index) a million times, beside Lua 5.4 doing the same work in the same
+// process through its C interface. Prints both figures per set and their ratio.
+
+#include <benchmark/benchmark.h>
+
+#include <cstdio>
+#include <map>
+#include <string>
+
+extern "C" {
+#include <lauxlib.h>
+#include <lua.h>
+#include <lualib.h>
+}
+
+#include "script/values/eval_context.h"
+#include "script/values/script_containers.h"
+#include "tests/script/values/expression_test_scope.h"
+
+namespace {
+
+using namespace expression_test;
+
+constexpr int64_t kSets = 1000000;
+
+const char* const kExpressions[] = {"$a * 3 + $b - 7", "abs($a - 100)", "$x = $x + 1", "$v[2]"};
+const char* const kLuaChunks[] = {"return a * 3 + b - 7", "return math.abs(a - 100)", "x = x + 1", "return v[3]"};
+
+void VelmoraExpressions(benchmark::State& state) {
+  CTestScope scope;
+  scope.Declare("a", MakeIntVariant(5));
+  scope.Declare("b", MakeIntVariant(9));
+  scope.Declare("x", MakeIntVariant(0));
+  CScriptVector numbers;
+  for (int value : {10, 20, 30}) numbers.PushBack(MakeIntVariant(value));
+  CVariant vector;
+  vector.SetVector(numbers);
+  scope.Declare("v", VectorOf(CScriptType(kKindInt)), vector);
+  std::vector<CExpression> compiled;
+  for (const char* text : kExpressions) {
+    compiled.push_back(Compile(scope, text));
+    if (compiled.back().GetRoot() == nullptr) {
+      state.SkipWithError(text);
+      return;
+    }
+  }
+  int64_t checksum = 0;
+  for (auto _ : state) {
+    CEvalContext context(&scope, &scope);
+    for (const CExpression& expression : compiled) {
+      CVariant result;
+      checksum += context.Evaluate(result, expression).GetInt();
+    }
+  }
+  benchmark::DoNotOptimize(checksum);
+}
+
+void LuaExpressions(benchmark::State& state) {
+  lua_State* lua = luaL_newstate();
+  luaL_openlibs(lua);
+  luaL_dostring(lua, "a = 5 b = 9 x = 0 v = {10, 20, 30}");
+  int chunks[4];
+  for (int i = 0; i < 4; ++i) {
+    if (luaL_loadstring(lua, kLuaChunks[i]) != LUA_OK) {
+      state.SkipWithError(kLuaChunks[i]);
+      lua_close(lua);
+      return;
+    }
+    chunks[i] = luaL_ref(lua, LUA_REGISTRYINDEX);
+  }
+  int64_t checksum = 0;
+  for (auto _ : state) {
+    for (int chunk : chunks) {
+      lua_rawgeti(lua, LUA_REGISTRYINDEX, chunk);
+      lua_call(lua, 0, 1);
+      checksum += lua_tointeger(lua, -1);
+      lua_pop(lua, 1);
+    }
+  }
+  benchmark::DoNotOptimize(checksum);
+  lua_close(lua);
+}
+
+BENCHMARK(VelmoraExpressions)->Iterations(kSets)->Unit(benchmark::kNanosecond);
+BENCHMARK(LuaExpressions)->Iterations(kSets)->Unit(benchmark::kNanosecond);
+
+// Keeps the time per set of each run, for the ratio printed at the end.
+class CRatioReporter : public benchmark::ConsoleReporter {
+ public:
+  void ReportRuns(const std::vector<Run>& runs) override {
+    for (const Run& run : runs) m_nanosecondsPerSet[run.benchmark_name()] = run.GetAdjustedRealTime();
+    ConsoleReporter::ReportRuns(runs);
+  }
+  void PrintRatio() const {
+    const auto ours = m_nanosecondsPerSet.find("VelmoraExpressions/iterations:1000000");
+    const auto lua = m_nanosecondsPerSet.find("LuaExpressions/iterations:1000000");
+    if (ours == m_nanosecondsPerSet.end() || lua == m_nanosecondsPerSet.end() || lua->second <= 0.0) return;
+    std::printf("\nPer set of four expressions: Velmora %.1f ns, Lua 5.4 %.1f ns, ratio Velmora/Lua %.2f\n",
+                ours->second, lua->second, ours->second / lua->second);
+  }
+
+ private:
+  std::map<std::string, double> m_nanosecondsPerSet;
+};
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  benchmark::Initialize(&argc, argv);
+  CRatioReporter reporter;
+  benchmark::RunSpecifiedBenchmarks(&reporter);
+  reporter.PrintRatio();
+  benchmark::Shutdown();
+  return 0;
+}

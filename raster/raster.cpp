@@ -1,1 +1,0 @@
-// The raster library.

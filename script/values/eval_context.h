@@ -1,0 +1,62 @@
+#pragma once
+// The evaluation context: every question an expression asks about where it stands (which
+// variable a name means, which struct a name declares, what a function returns, whether it has
+// side effects, and the call itself) goes to the scope's lookups, with the built-in functions
+// as the fallback. The same context serves compilation (type resolution) and evaluation. It is
+// a short-lived object on the caller's stack.
+
+#include <string>
+#include <vector>
+
+#include "script/values/expression.h"
+
+class CExprNode;
+class CFunctionCall;
+class CFunctionLookup;
+class CModuleScope;
+class CTokenSource;
+class CVariable;
+class CVariableLookup;
+class CVariableMap;
+class CVariant;
+
+class CEvalContext {
+ public:
+  // Either host may be null; neither is owned.
+  CEvalContext(CVariableLookup* variables, CFunctionLookup* functions);
+
+  // A method of a struct value: the function host's; without one, CException_Operate.
+  virtual CVariant& CallMethod(CVariant& result, CVariableMap* members, const std::string& className,
+                               const CFunctionCall& call);
+  // The host's function when it has one of the name, else the built-in; neither: CException_Operate.
+  virtual CVariant& CallFunction(CVariant& result, const CFunctionCall& call);
+  // The host's answer when it knows the name, else the built-in's; neither: CException_Operate.
+  // A mismatch of argument types throws CException_Operate from the signature check.
+  virtual CScriptType& GetFunctionResultType(CScriptType& result, const std::string& name,
+                                             const std::vector<CScriptType>& argumentTypes);
+  // False, *sideEffects unchanged, when no one knows the name.
+  virtual bool HasSideEffects(const std::string& name, bool* sideEffects);
+  virtual CVariable* FindVariable(const std::string& name);
+  virtual CModuleScope* FindStruct(const std::string& className);
+  virtual ~CEvalContext();
+
+  // Parses one expression from the source and resolves it. Tokens left after the expression are
+  // no failure here: the source stands at the first of them (the error text still says so).
+  // The literal mode selects no reading of its own: expressions never take character literals.
+  CExpression& CompileExpression(CExpression& out, CTokenSource& source, int literalMode);
+  // Parses the whole text and resolves it; tokens left over make the result empty.
+  CExpression& CompileExpressionText(CExpression& out, const std::string& text, int literalMode);
+  // Resolves a parsed tree (taking ownership) and wraps it. A failed resolution gives an empty
+  // expression, and the error text becomes the tree's text form, a line feed and the message.
+  CExpression& ResolveExpression(CExpression& out, CExprNode* root);
+  // The value of a non-empty expression. Evaluation failures pass through.
+  CVariant& Evaluate(CVariant& result, const CExpression& expression);
+
+  // Set by the compile operations; empty when they succeeded.
+  const std::string& GetErrorText() const { return m_errorText; }
+
+ private:
+  CFunctionLookup* m_functions;
+  CVariableLookup* m_variables;
+  std::string m_errorText;
+};

@@ -1,0 +1,363 @@
+#pragma once
+// The nodes of a compiled expression tree. Each node resolves its result type once, when the
+// expression is compiled, and evaluates to a value or a reference each time it runs. Every node
+// owns its operands; evaluation changes no node.
+
+#include <map>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "script/values/script_type.h"
+#include "script/values/variant.h"
+
+class CEvalContext;
+class CVariable;
+
+// What evaluating a node yields: a reference to storage with its declared type, or a temporary.
+// A reference also records where its storage lies (a variable, then member names and element
+// indices), so that it can be found again after other evaluation may have moved or freed it.
+class CExprValue {
+ public:
+  // An empty temporary (kind 0).
+  CExprValue();
+  // A temporary holding a copy of value.
+  explicit CExprValue(const CVariant& value);
+  // A temporary taking value over.
+  explicit CExprValue(CVariant&& value);
+  // A reference to storage of the declared type.
+  CExprValue(const CScriptType& type, CVariant* reference);
+  // A temporary whose value is a constant that outlives the evaluation (a literal of the tree):
+  // read in place instead of copied.
+  static CExprValue MakeConstant(const CVariant& value);
+  CExprValue(const CExprValue& other);
+  CExprValue(CExprValue&& other) noexcept;
+  CExprValue& operator=(const CExprValue& other) = delete;
+  CExprValue& operator=(CExprValue&& other) = delete;
+  ~CExprValue();
+
+  // The referenced value when this is a reference, else the held value.
+  const CVariant& GetValue() const {
+    if (m_reference != nullptr) return *m_reference;
+    if (m_constant != nullptr) return *m_constant;
+    return m_value.has_value() ? *m_value : EmptyValue();
+  }
+  CVariant* GetReference() const { return m_reference; }
+  bool IsReference() const { return m_reference != nullptr; }
+  // The value, moved out of a temporary (which is left empty) or copied from a reference.
+  CVariant TakeValue();
+  // For a reference, the declared type of its storage; kind 0 for a temporary.
+  const CScriptType& GetDeclaredType() const { return m_type; }
+
+  // A reference to a variable's value.
+  static CExprValue MakeVariableReference(CVariable* variable);
+  // Narrows this reference to a struct member or a vector element.
+  void StepIntoMember(const std::string& name, const CScriptType& type, CVariant* member);
+  void StepIntoElement(int index, const CScriptType& type, CVariant* element);
+  // Walks the recorded location again from its variable and points the reference at what is
+  // there now; throws CException_Operate when that storage no longer exists.
+  void Relocate();
+
+ private:
+  struct CLocationStep {
+    std::string member;  // empty for a vector element
+    int index = 0;
+  };
+
+  static const CVariant& EmptyValue();
+
+  CScriptType m_type;
+  CVariant* m_reference = nullptr;
+  // Held only by a temporary that has a value: references and empty results skip building one.
+  std::optional<CVariant> m_value;
+  const CVariant* m_constant = nullptr;
+  CVariable* m_root = nullptr;
+  std::vector<CLocationStep> m_steps;
+};
+
+// The node classes, as GetNodeClass reports them.
+enum ExprNodeClass {
+  kConstantNodeClass = 1,
+  kVariableNodeClass = 2,
+  kIndexNodeClass = 3,
+  kCallNodeClass = 4,
+  kCommandLiteralNodeClass = 5,
+  kListLiteralNodeClass = 6,
+  kMemberNodeClass = 7,
+  kMethodCallNodeClass = 8,
+  kIncDecNodeClass = 9,
+  kUnaryNodeClass = 10,
+  kAssignNodeClass = 11,
+  kBinaryNodeClass = 12,
+  kConditionalNodeClass = 13,
+};
+
+class CExprNode {
+ public:
+  virtual ~CExprNode() = default;
+  // The text form; no blanks anywhere. Also the error text of a failed resolution.
+  virtual std::string ToString() const = 0;
+  // The result type; throws CException_Operate or CException_Variant on a type error.
+  virtual CScriptType Resolve(CEvalContext& context) = 0;
+  // Whether the tree needs no scope to evaluate.
+  virtual bool IsConstant() const = 0;
+  // Whether evaluating may change state.
+  virtual bool HasSideEffects(CEvalContext& context) = 0;
+  virtual CExprValue Evaluate(CEvalContext& context) = 0;
+  virtual int GetNodeClass() const = 0;
+
+  // The number of nodes on the longest path from this node down to a leaf (1 for a leaf).
+  int GetDepth() const { return m_depth; }
+
+ protected:
+  // Every node notes each operand it takes, so the depth stays known as the tree grows.
+  void NoteOperand(const std::unique_ptr<CExprNode>& operand) {
+    if (operand && operand->m_depth >= m_depth) m_depth = operand->m_depth + 1;
+  }
+
+ private:
+  int m_depth = 1;
+};
+
+using ExprNodePtr = std::unique_ptr<CExprNode>;
+
+class CConstantNode : public CExprNode {
+ public:
+  explicit CConstantNode(const CVariant& value) : m_value(value) {}
+  std::string ToString() const override;
+  CScriptType Resolve(CEvalContext& context) override;
+  bool IsConstant() const override { return true; }
+  bool HasSideEffects(CEvalContext& context) override { return false; }
+  CExprValue Evaluate(CEvalContext& context) override;
+  int GetNodeClass() const override { return kConstantNodeClass; }
+  const CVariant& GetValue() const { return m_value; }
+
+ private:
+  CVariant m_value;
+};
+
+class CVariableNode : public CExprNode {
+ public:
+  explicit CVariableNode(std::string name) : m_name(std::move(name)) {}
+  std::string ToString() const override { return "$" + m_name; }
+  CScriptType Resolve(CEvalContext& context) override;
+  bool IsConstant() const override { return false; }
+  bool HasSideEffects(CEvalContext& context) override { return false; }
+  CExprValue Evaluate(CEvalContext& context) override;
+  int GetNodeClass() const override { return kVariableNodeClass; }
+
+ private:
+  std::string m_name;
+};
+
+class CIndexNode : public CExprNode {
+ public:
+  CIndexNode(ExprNodePtr object, ExprNodePtr index) : m_object(std::move(object)), m_index(std::move(index)) {
+    NoteOperand(m_object);
+    NoteOperand(m_index);
+  }
+  std::string ToString() const override;
+  CScriptType Resolve(CEvalContext& context) override;
+  bool IsConstant() const override { return false; }
+  bool HasSideEffects(CEvalContext& context) override;
+  CExprValue Evaluate(CEvalContext& context) override;
+  int GetNodeClass() const override { return kIndexNodeClass; }
+
+ private:
+  ExprNodePtr m_object;
+  ExprNodePtr m_index;
+};
+
+class CCallNode : public CExprNode {
+ public:
+  explicit CCallNode(std::string name) : m_name(std::move(name)) {}
+  void AddArgument(ExprNodePtr argument) {
+    NoteOperand(argument);
+    m_arguments.push_back(std::move(argument));
+  }
+  std::string ToString() const override;
+  CScriptType Resolve(CEvalContext& context) override;
+  bool IsConstant() const override { return false; }
+  bool HasSideEffects(CEvalContext& context) override;
+  CExprValue Evaluate(CEvalContext& context) override;
+  int GetNodeClass() const override { return kCallNodeClass; }
+
+ private:
+  std::string m_name;
+  std::vector<ExprNodePtr> m_arguments;
+};
+
+class CCommandLiteralNode : public CExprNode {
+ public:
+  explicit CCommandLiteralNode(std::string name) : m_name(std::move(name)) {}
+  bool HasParameter(const std::string& name) const { return m_parameters.count(name) != 0; }
+  // A name already held is replaced; the parser never passes one.
+  void AddParameter(const std::string& name, ExprNodePtr value) {
+    NoteOperand(value);
+    m_parameters[name] = std::move(value);
+  }
+  std::string ToString() const override;
+  CScriptType Resolve(CEvalContext& context) override;
+  bool IsConstant() const override;
+  bool HasSideEffects(CEvalContext& context) override;
+  CExprValue Evaluate(CEvalContext& context) override;
+  int GetNodeClass() const override { return kCommandLiteralNodeClass; }
+
+ private:
+  std::string m_name;
+  std::map<std::string, ExprNodePtr> m_parameters;  // ordered by name, byte order
+};
+
+class CListLiteralNode : public CExprNode {
+ public:
+  CListLiteralNode() = default;
+  void AddElement(ExprNodePtr element) {
+    NoteOperand(element);
+    m_elements.push_back(std::move(element));
+  }
+  std::string ToString() const override;
+  CScriptType Resolve(CEvalContext& context) override;
+  bool IsConstant() const override;
+  bool HasSideEffects(CEvalContext& context) override;
+  CExprValue Evaluate(CEvalContext& context) override;
+  int GetNodeClass() const override { return kListLiteralNodeClass; }
+
+ private:
+  std::vector<ExprNodePtr> m_elements;
+};
+
+class CMemberNode : public CExprNode {
+ public:
+  CMemberNode(ExprNodePtr object, std::string name) : m_object(std::move(object)), m_name(std::move(name)) {
+    NoteOperand(m_object);
+  }
+  std::string ToString() const override;
+  CScriptType Resolve(CEvalContext& context) override;
+  bool IsConstant() const override;
+  bool HasSideEffects(CEvalContext& context) override;
+  CExprValue Evaluate(CEvalContext& context) override;
+  int GetNodeClass() const override { return kMemberNodeClass; }
+
+ private:
+  ExprNodePtr m_object;
+  std::string m_name;
+};
+
+class CMethodCallNode : public CExprNode {
+ public:
+  CMethodCallNode(ExprNodePtr object, std::string name) : m_object(std::move(object)), m_name(std::move(name)) {
+    NoteOperand(m_object);
+  }
+  void AddArgument(ExprNodePtr argument) {
+    NoteOperand(argument);
+    m_arguments.push_back(std::move(argument));
+  }
+  std::string ToString() const override;
+  CScriptType Resolve(CEvalContext& context) override;
+  bool IsConstant() const override { return false; }
+  bool HasSideEffects(CEvalContext& context) override { return true; }
+  CExprValue Evaluate(CEvalContext& context) override;
+  int GetNodeClass() const override { return kMethodCallNodeClass; }
+
+ private:
+  ExprNodePtr m_object;
+  std::string m_name;
+  std::vector<ExprNodePtr> m_arguments;
+};
+
+// Codes: 1 prefix "++", 2 prefix "--", 3 postfix "++", 4 postfix "--".
+class CIncDecNode : public CExprNode {
+ public:
+  CIncDecNode(int code, ExprNodePtr operand) : m_code(code), m_operand(std::move(operand)) { NoteOperand(m_operand); }
+  std::string ToString() const override;
+  CScriptType Resolve(CEvalContext& context) override;
+  bool IsConstant() const override;
+  bool HasSideEffects(CEvalContext& context) override { return true; }
+  CExprValue Evaluate(CEvalContext& context) override;
+  int GetNodeClass() const override { return kIncDecNodeClass; }
+
+ private:
+  int m_code;
+  ExprNodePtr m_operand;
+};
+
+// Codes: 1 "+", 2 "-", 3 "!".
+class CUnaryNode : public CExprNode {
+ public:
+  CUnaryNode(int code, ExprNodePtr operand) : m_code(code), m_operand(std::move(operand)) { NoteOperand(m_operand); }
+  std::string ToString() const override;
+  CScriptType Resolve(CEvalContext& context) override;
+  bool IsConstant() const override;
+  bool HasSideEffects(CEvalContext& context) override;
+  CExprValue Evaluate(CEvalContext& context) override;
+  int GetNodeClass() const override { return kUnaryNodeClass; }
+
+ private:
+  int m_code;
+  ExprNodePtr m_operand;
+};
+
+// Codes: 1 "=", 2 "+=", 3 "-=", 4 "*=", 5 "/=".
+class CAssignNode : public CExprNode {
+ public:
+  CAssignNode(int code, ExprNodePtr left, ExprNodePtr right)
+      : m_code(code), m_left(std::move(left)), m_right(std::move(right)) {
+    NoteOperand(m_left);
+    NoteOperand(m_right);
+  }
+  std::string ToString() const override;
+  CScriptType Resolve(CEvalContext& context) override;
+  bool IsConstant() const override;
+  bool HasSideEffects(CEvalContext& context) override { return true; }
+  CExprValue Evaluate(CEvalContext& context) override;
+  int GetNodeClass() const override { return kAssignNodeClass; }
+
+ private:
+  int m_code;
+  ExprNodePtr m_left;
+  ExprNodePtr m_right;
+};
+
+// Codes: 1 "+", 2 "-", 3 "*", 4 "/", 5 "==", 6 "!=", 7 ">", 8 "<", 9 ">=", 10 "<=", 11 "||",
+// 12 "&&".
+class CBinaryNode : public CExprNode {
+ public:
+  CBinaryNode(int code, ExprNodePtr left, ExprNodePtr right)
+      : m_code(code), m_left(std::move(left)), m_right(std::move(right)) {
+    NoteOperand(m_left);
+    NoteOperand(m_right);
+  }
+  std::string ToString() const override;
+  CScriptType Resolve(CEvalContext& context) override;
+  bool IsConstant() const override;
+  bool HasSideEffects(CEvalContext& context) override;
+  CExprValue Evaluate(CEvalContext& context) override;
+  int GetNodeClass() const override { return kBinaryNodeClass; }
+
+ private:
+  int m_code;
+  ExprNodePtr m_left;
+  ExprNodePtr m_right;
+};
+
+class CConditionalNode : public CExprNode {
+ public:
+  CConditionalNode(ExprNodePtr condition, ExprNodePtr thenBranch, ExprNodePtr elseBranch)
+      : m_condition(std::move(condition)), m_then(std::move(thenBranch)), m_else(std::move(elseBranch)) {
+    NoteOperand(m_condition);
+    NoteOperand(m_then);
+    NoteOperand(m_else);
+  }
+  std::string ToString() const override;
+  CScriptType Resolve(CEvalContext& context) override;
+  bool IsConstant() const override { return false; }
+  bool HasSideEffects(CEvalContext& context) override;
+  CExprValue Evaluate(CEvalContext& context) override;
+  int GetNodeClass() const override { return kConditionalNodeClass; }
+
+ private:
+  ExprNodePtr m_condition;
+  ExprNodePtr m_then;
+  ExprNodePtr m_else;
+};

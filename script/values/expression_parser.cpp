@@ -1,0 +1,354 @@
+#include "script/values/expression_parser.h"
+
+#include <set>
+
+#include "foundation/exception.h"
+#include "foundation/text_encoding.h"
+#include "script/values/operator_table.h"
+#include "script/values/script_errors.h"
+#include "script/values/token_source.h"
+#include "script/values/tokenizer.h"
+#include "script/values/typed_literal.h"
+#include "script/values/variant.h"
+
+namespace {
+
+constexpr int kSourceFileId = 20604;
+constexpr int kNoToken = 1;
+
+[[noreturn]] void Fail(int line) { RaiseScriptSyntaxError(kSourceFileId, line); }
+
+// Bounds that keep the recursive parse, resolution, evaluation and deletion of a tree within the
+// stack: nested productions (parentheses, prefixes, right-hand sides) and the depth of the tree.
+// Real expressions stay far below both. Exceeding either is a syntax error of this line.
+constexpr int kMaxNesting = 256;
+constexpr int kMaxTreeDepth = 512;
+constexpr int kTooDeepLine = 800;
+
+ExprNodePtr Limit(ExprNodePtr node) {
+  if (node->GetDepth() > kMaxTreeDepth) Fail(kTooDeepLine);
+  return node;
+}
+
+// Counts one level of nested productions for as long as it lives.
+class CNestingGuard {
+ public:
+  explicit CNestingGuard(int& nesting) : m_nesting(nesting) {
+    if (++m_nesting > kMaxNesting) Fail(kTooDeepLine);
+  }
+  ~CNestingGuard() { --m_nesting; }
+  CNestingGuard(const CNestingGuard&) = delete;
+  CNestingGuard& operator=(const CNestingGuard&) = delete;
+
+ private:
+  int& m_nesting;
+};
+
+// Identifiers that are literals (booleans and colour words) rather than function names.
+bool IsLiteralWord(const std::string& word) {
+  static const std::set<std::string> kWords = {
+      "clear", "black", "gray", "silver", "white", "red",    "lime",   "blue", "yellow", "aqua",
+      "fuchsia", "maroon", "green", "navy", "olive", "teal", "purple", "true", "false"};
+  return kWords.count(word) != 0;
+}
+
+struct COperatorCode {
+  const char* symbol;
+  int code;
+};
+
+// The code of the current operator among the table's, or 0.
+template <size_t N>
+int FindOperatorCode(const COperatorCode (&table)[N], int kind, const std::string& text) {
+  if (kind != kTokenOperator) return 0;
+  for (const COperatorCode& entry : table) {
+    if (text == entry.symbol) return entry.code;
+  }
+  return 0;
+}
+
+constexpr COperatorCode kAssignOperators[] = {{"=", 1}, {"+=", 2}, {"-=", 3}, {"*=", 4}, {"/=", 5}};
+constexpr COperatorCode kComparisonOperators[] = {{"<", 8}, {"<=", 10}, {">", 7}, {">=", 9}, {"==", 5}, {"!=", 6}};
+constexpr COperatorCode kAdditiveOperators[] = {{"+", 1}, {"-", 2}};
+constexpr COperatorCode kMultiplicativeOperators[] = {{"*", 3}, {"/", 4}};
+constexpr COperatorCode kUnaryOperators[] = {{"+", 1}, {"-", 2}, {"!", 3}};
+constexpr COperatorCode kPrefixOperators[] = {{"++", 1}, {"--", 2}};
+constexpr COperatorCode kPostfixOperators[] = {{"++", 3}, {"--", 4}};
+
+}  // namespace
+
+CExpressionParser::CExpressionParser(bool acceptCharacterLiterals)
+    : m_acceptCharacterLiterals(acceptCharacterLiterals) {}
+
+CExprNode* CExpressionParser::Parse(CTokenSource* source) {
+  m_tokenKind = kNoToken;
+  m_tokenText.clear();
+  m_status = kStatusComplete;
+  m_errorText.clear();
+  m_atEnd = false;
+  m_nesting = 0;
+  m_source = source;
+  ExprNodePtr tree;
+  try {
+    Advance();
+    tree = ParseAssignment();
+  } catch (const CException& error) {
+    m_errorText = error.GetMessage();
+    m_status = kStatusFailed;
+    m_source = nullptr;
+    return nullptr;
+  }
+  m_source = nullptr;
+  if (!m_atEnd) {
+    static const std::string kIncomplete = ShiftJisFromUtf8("式を完全に解析できませんでした");
+    m_errorText = kIncomplete;
+    m_status = kStatusTrailing;
+  }
+  return tree.release();
+}
+
+CExprNode* CExpressionParser::ParseBuffer(const char* text, int length) {
+  COperatorTable operators;
+  CTokenizer tokenizer(text, length, true);
+  tokenizer.SetOperatorTable(operators);
+  return Parse(&tokenizer);
+}
+
+CExprNode* CExpressionParser::ParseText(const std::string& text) {
+  if (text.empty()) Fail(47);
+  return ParseBuffer(text.data(), static_cast<int>(text.size()));
+}
+
+void CExpressionParser::Advance() {
+  if (m_tokenKind != kNoToken) m_source->SkipToken();
+  m_tokenKind = m_source->PeekToken(m_tokenText);
+  if (m_tokenKind == kTokenEnd) m_atEnd = true;
+  if (m_tokenKind == kTokenNoMatch) Fail(141);
+}
+
+bool CExpressionParser::IsOperator(const char* symbol) const {
+  return m_tokenKind == kTokenOperator && m_tokenText == symbol;
+}
+
+ExprNodePtr CExpressionParser::ParseAssignment() {
+  CNestingGuard guard(m_nesting);
+  ExprNodePtr left = ParseConditional();
+  const int code = FindOperatorCode(kAssignOperators, m_tokenKind, m_tokenText);
+  if (code == 0) return left;
+  Advance();
+  ExprNodePtr right = ParseAssignment();
+  return Limit(std::make_unique<CAssignNode>(code, std::move(left), std::move(right)));
+}
+
+ExprNodePtr CExpressionParser::ParseConditional() {
+  ExprNodePtr condition = ParseLogicalOr();
+  if (!IsOperator("?")) return condition;
+  Advance();
+  ExprNodePtr thenBranch = ParseLogicalOr();
+  if (!IsOperator(":")) Fail(203);
+  Advance();
+  ExprNodePtr elseBranch = ParseLogicalOr();
+  return Limit(std::make_unique<CConditionalNode>(std::move(condition), std::move(thenBranch), std::move(elseBranch)));
+}
+
+ExprNodePtr CExpressionParser::ParseLogicalOr() {
+  ExprNodePtr left = ParseLogicalAnd();
+  while (IsOperator("||")) {
+    Advance();
+    left = Limit(std::make_unique<CBinaryNode>(11, std::move(left), ParseLogicalAnd()));
+  }
+  return left;
+}
+
+ExprNodePtr CExpressionParser::ParseLogicalAnd() {
+  ExprNodePtr left = ParseComparison();
+  while (IsOperator("&&")) {
+    Advance();
+    left = Limit(std::make_unique<CBinaryNode>(12, std::move(left), ParseComparison()));
+  }
+  return left;
+}
+
+ExprNodePtr CExpressionParser::ParseComparison() {
+  ExprNodePtr left = ParseAdditive();
+  // At most one comparison: "a < b < c" stops before the second one.
+  const int code = FindOperatorCode(kComparisonOperators, m_tokenKind, m_tokenText);
+  if (code == 0) return left;
+  Advance();
+  return Limit(std::make_unique<CBinaryNode>(code, std::move(left), ParseAdditive()));
+}
+
+ExprNodePtr CExpressionParser::ParseAdditive() {
+  ExprNodePtr left = ParseMultiplicative();
+  for (;;) {
+    const int code = FindOperatorCode(kAdditiveOperators, m_tokenKind, m_tokenText);
+    if (code == 0) return left;
+    Advance();
+    left = Limit(std::make_unique<CBinaryNode>(code, std::move(left), ParseMultiplicative()));
+  }
+}
+
+ExprNodePtr CExpressionParser::ParseMultiplicative() {
+  ExprNodePtr left = ParseUnary();
+  for (;;) {
+    const int code = FindOperatorCode(kMultiplicativeOperators, m_tokenKind, m_tokenText);
+    if (code == 0) return left;
+    Advance();
+    left = Limit(std::make_unique<CBinaryNode>(code, std::move(left), ParseUnary()));
+  }
+}
+
+ExprNodePtr CExpressionParser::ParseUnary() {
+  const int code = FindOperatorCode(kUnaryOperators, m_tokenKind, m_tokenText);
+  if (code == 0) return ParseIncrement();
+  CNestingGuard guard(m_nesting);
+  Advance();
+  return Limit(std::make_unique<CUnaryNode>(code, ParseUnary()));
+}
+
+ExprNodePtr CExpressionParser::ParseIncrement() {
+  const int prefix = FindOperatorCode(kPrefixOperators, m_tokenKind, m_tokenText);
+  if (prefix != 0) {
+    CNestingGuard guard(m_nesting);
+    Advance();
+    return Limit(std::make_unique<CIncDecNode>(prefix, ParseIncrement()));
+  }
+  ExprNodePtr operand = ParsePostfix();
+  const int postfix = FindOperatorCode(kPostfixOperators, m_tokenKind, m_tokenText);
+  if (postfix == 0) return operand;
+  Advance();
+  return Limit(std::make_unique<CIncDecNode>(postfix, std::move(operand)));
+}
+
+ExprNodePtr CExpressionParser::ParsePostfix() {
+  ExprNodePtr node = ParseParenthesis();
+  while (m_tokenKind == kTokenOperator) {
+    if (IsOperator(".")) {
+      Advance();
+      if (m_tokenKind != kTokenIdentifier) Fail(474);
+      const std::string name = m_tokenText;
+      Advance();
+      if (IsOperator("(")) {
+        Advance();
+        auto call = std::make_unique<CMethodCallNode>(std::move(node), name);
+        ParseArguments(*call, 498, 502);
+        node = Limit(std::move(call));
+      } else {
+        node = Limit(std::make_unique<CMemberNode>(std::move(node), name));
+      }
+    } else if (IsOperator("[")) {
+      Advance();
+      ExprNodePtr index = ParseAssignment();
+      node = Limit(std::make_unique<CIndexNode>(std::move(node), std::move(index)));
+      if (!IsOperator("]")) Fail(536);
+      Advance();
+    } else {
+      break;
+    }
+  }
+  return node;
+}
+
+ExprNodePtr CExpressionParser::ParseParenthesis() {
+  if (!IsOperator("(")) return ParsePrimary();
+  Advance();
+  ExprNodePtr inner = ParseAssignment();
+  if (!IsOperator(")")) Fail(568);
+  Advance();
+  return inner;
+}
+
+ExprNodePtr CExpressionParser::ParsePrimary() {
+  if (IsOperator("$")) {
+    Advance();
+    if (m_tokenKind != kTokenIdentifier) Fail(635);
+    auto variable = std::make_unique<CVariableNode>(m_tokenText);
+    Advance();
+    return variable;
+  }
+  if (IsOperator("@")) return ParseCommandLiteral();
+  if (IsOperator("{")) return ParseListLiteral();
+  if (m_tokenKind == kTokenIdentifier && !IsLiteralWord(m_tokenText)) {
+    auto call = std::make_unique<CCallNode>(m_tokenText);
+    Advance();
+    if (!IsOperator("(")) Fail(652);
+    Advance();
+    ParseArguments(*call, 665, 669);
+    return Limit(std::move(call));
+  }
+  return ParseLiteral();
+}
+
+template <typename Node>
+void CExpressionParser::ParseArguments(Node& node, int missingOperatorLine, int wrongOperatorLine) {
+  if (IsOperator(")")) {
+    Advance();
+    return;
+  }
+  for (;;) {
+    node.AddArgument(ParseAssignment());
+    if (m_tokenKind != kTokenOperator) Fail(missingOperatorLine);
+    if (IsOperator(")")) {
+      Advance();
+      return;
+    }
+    if (!IsOperator(",")) Fail(wrongOperatorLine);
+    Advance();
+  }
+}
+
+ExprNodePtr CExpressionParser::ParseCommandLiteral() {
+  Advance();
+  if (m_tokenKind != kTokenIdentifier) Fail(690);
+  auto command = std::make_unique<CCommandLiteralNode>(m_tokenText);
+  Advance();
+  if (!IsOperator("(")) Fail(697);
+  Advance();
+  if (IsOperator(")")) {
+    Advance();
+    return command;
+  }
+  for (;;) {
+    if (m_tokenKind != kTokenIdentifier) Fail(712);
+    const std::string name = m_tokenText;
+    if (command->HasParameter(name)) Fail(717);
+    Advance();
+    if (!IsOperator("=")) Fail(722);
+    Advance();
+    command->AddParameter(name, ParseAssignment());
+    if (IsOperator(")")) {
+      Advance();
+      return Limit(std::move(command));
+    }
+    if (!IsOperator(",")) Fail(740);
+    Advance();
+  }
+}
+
+ExprNodePtr CExpressionParser::ParseListLiteral() {
+  Advance();
+  auto list = std::make_unique<CListLiteralNode>();
+  if (IsOperator("}")) {
+    Advance();
+    return list;
+  }
+  for (;;) {
+    list->AddElement(ParseAssignment());
+    if (IsOperator("}")) {
+      Advance();
+      return Limit(std::move(list));
+    }
+    if (!IsOperator(",")) Fail(779);
+    Advance();
+  }
+}
+
+ExprNodePtr CExpressionParser::ParseLiteral() {
+  CVariant value;
+  ParseTypedLiteral(*m_source, value, m_acceptCharacterLiterals, false);
+  if (value.GetKind() == kKindUnknown) Fail(793);
+  // The reader consumed the literal's tokens: nothing is held any more.
+  m_tokenKind = kNoToken;
+  Advance();
+  return std::make_unique<CConstantNode>(value);
+}

@@ -1,0 +1,263 @@
+#include "script/values/script_containers.h"
+
+#include <cstdint>
+#include <utility>
+
+namespace {
+
+// Replaces the value of key, or enters it. Goes through a copy, so that an element that holds no
+// value (kind 0) is stored like any other.
+template <typename Map, typename Key>
+void InsertOrReplace(Map& map, const Key& key, const CVariant& value) {
+  auto [it, inserted] = map.try_emplace(key, value);
+  if (!inserted) {
+    CVariant copy(value);
+    it->second.Swap(copy);
+  }
+}
+
+// Replaces elements with a copy of other's, unless both are the same object. Through a copy, so
+// that no element is assigned in place.
+template <typename Elements>
+void CopyElements(Elements& target, const Elements& source) {
+  if (&target == &source) return;
+  Elements copy = source;
+  target.swap(copy);
+}
+
+// Reads elements one at a time: the stored count is not trusted for allocation, so a damaged
+// count ends with the stream's read error instead of a huge allocation.
+template <typename Add>
+void ReadElements(CSerialStream& stream, uint32_t count, Add add) {
+  for (uint32_t i = 0; i < count; ++i) {
+    CVariant element;
+    element.Serialize(stream);
+    add(std::move(element));
+  }
+}
+
+// Writes a value held in a const container. Writing leaves a value unchanged, so no copy is
+// needed (a copy would repeat the deep copy at every level of nesting).
+void WriteValue(CSerialStream& stream, const CVariant& value) { const_cast<CVariant&>(value).Serialize(stream); }
+
+template <typename Elements>
+void WriteSequence(CSerialStream& stream, const Elements& elements) {
+  int count = static_cast<int>(elements.size());
+  stream.Transfer(count);
+  for (const CVariant& element : elements) WriteValue(stream, element);
+}
+
+}  // namespace
+
+// ---- Vector and list ----
+
+template <typename Elements>
+CScriptSequence<Elements>& CScriptSequence<Elements>::operator=(const CScriptSequence& other) {
+  CopyElements(m_elements, other.m_elements);
+  return *this;
+}
+
+template <typename Elements>
+bool CScriptSequence<Elements>::Equals(const CScriptSequence& other) const {
+  if (m_elements.size() != other.m_elements.size()) return false;
+  auto y = other.m_elements.begin();
+  for (const CVariant& x : m_elements) {
+    if (!AreVariantsIdentical(x, *y++)) return false;
+  }
+  return true;
+}
+
+namespace {
+
+// The pairwise walk of Less and LessOrEqual; orEqual decides the same object and a tie.
+template <typename Elements>
+bool SequenceLess(const Elements& a, const Elements& b, bool orEqual) {
+  if (&a == &b) return orEqual;
+  auto x = a.begin();
+  auto y = b.begin();
+  for (; x != a.end() && y != b.end(); ++x, ++y) {
+    if (VariantLess(*x, *y)) return true;
+    if (VariantGreater(*x, *y)) return false;
+  }
+  return orEqual ? a.size() <= b.size() : a.size() < b.size();
+}
+
+}  // namespace
+
+template <typename Elements>
+bool CScriptSequence<Elements>::Less(const CScriptSequence& other) const {
+  return SequenceLess(m_elements, other.m_elements, false);
+}
+
+template <typename Elements>
+bool CScriptSequence<Elements>::LessOrEqual(const CScriptSequence& other) const {
+  return SequenceLess(m_elements, other.m_elements, true);
+}
+
+template <typename Elements>
+void CScriptSequence<Elements>::Serialize(CSerialStream& stream) {
+  if (stream.IsWriting()) return WriteSequence(stream, m_elements);
+  m_elements.clear();
+  uint32_t count = 0;
+  stream.Transfer(count);
+  ReadElements(stream, count, [this](CVariant&& element) { m_elements.push_back(std::move(element)); });
+}
+
+template class CScriptSequence<std::vector<CVariant>>;
+template class CScriptSequence<std::list<CVariant>>;
+
+CVariant* CScriptVector::GetAt(int index) {
+  if (index < 0 || index >= GetSize()) return nullptr;
+  return &m_elements[static_cast<size_t>(index)];
+}
+
+bool CScriptVector::Resize(int size) {
+  if (size < 0) return false;
+  if (static_cast<size_t>(size) < m_elements.size()) {
+    m_elements.erase(m_elements.begin() + size, m_elements.end());
+  } else {
+    while (m_elements.size() < static_cast<size_t>(size)) m_elements.push_back(MakeIntVariant(0));
+  }
+  return true;
+}
+
+CScriptType CScriptVector::GetElementType() const {
+  if (m_elements.empty()) return CScriptType(kKindVariant);
+  const CScriptType& first = m_elements.front().GetType();
+  for (const CVariant& element : m_elements) {
+    if (element.GetType() != first) return CScriptType(kKindVariant);
+  }
+  return first;
+}
+
+// ---- Set ----
+
+CScriptSet& CScriptSet::operator=(const CScriptSet& other) {
+  CopyElements(m_elements, other.m_elements);
+  return *this;
+}
+
+bool CScriptSet::Equals(const CScriptSet& other) const {
+  if (this == &other) return true;
+  if (m_elements.size() != other.m_elements.size()) return false;
+  auto y = other.m_elements.begin();
+  for (const CVariant& x : m_elements) {
+    if (!AreVariantsIdentical(x, *y++)) return false;
+  }
+  return true;
+}
+
+bool CScriptSet::Less(const CScriptSet& other) const {
+  if (this == &other) return false;
+  auto x = m_elements.begin();
+  auto y = other.m_elements.begin();
+  for (; x != m_elements.end() && y != other.m_elements.end(); ++x, ++y) {
+    if (VariantLess(*x, *y)) return true;
+    if (VariantLess(*y, *x)) return false;
+  }
+  return m_elements.size() < other.m_elements.size();
+}
+
+bool CScriptSet::LessOrEqual(const CScriptSet& other) const { return this == &other || !other.Less(*this); }
+
+void CScriptSet::Serialize(CSerialStream& stream) {
+  if (stream.IsWriting()) return WriteSequence(stream, m_elements);
+  m_elements.clear();
+  int count = 0;
+  stream.Transfer(count);
+  if (count <= 0) return;
+  ReadElements(stream, static_cast<uint32_t>(count), [this](CVariant&& element) { m_elements.insert(std::move(element)); });
+}
+
+// ---- Map ----
+
+CScriptMap& CScriptMap::operator=(const CScriptMap& other) {
+  CopyElements(m_entries, other.m_entries);
+  return *this;
+}
+
+void CScriptMap::Insert(const CVariant& key, const CVariant& value) { InsertOrReplace(m_entries, key, value); }
+
+const CVariant* CScriptMap::Find(const CVariant& key) const {
+  auto it = m_entries.find(key);
+  return it == m_entries.end() ? nullptr : &it->second;
+}
+
+bool CScriptMap::Equals(const CScriptMap& other) const {
+  if (this == &other) return true;
+  if (m_entries.size() != other.m_entries.size()) return false;
+  auto y = other.m_entries.begin();
+  for (const auto& [key, value] : m_entries) {
+    if (!AreVariantsIdentical(key, y->first) || !AreVariantsIdentical(value, y->second)) return false;
+    ++y;
+  }
+  return true;
+}
+
+bool CScriptMap::Less(const CScriptMap& other) const {
+  if (this == &other) return false;
+  auto x = m_entries.begin();
+  auto y = other.m_entries.begin();
+  for (; x != m_entries.end() && y != other.m_entries.end(); ++x, ++y) {
+    if (VariantLess(x->first, y->first)) return true;
+    if (VariantLess(y->first, x->first)) return false;
+    if (VariantLess(x->second, y->second)) return true;
+    if (VariantLess(y->second, x->second)) return false;
+  }
+  return m_entries.size() < other.m_entries.size();
+}
+
+bool CScriptMap::LessOrEqual(const CScriptMap& other) const { return this == &other || !other.Less(*this); }
+
+void CScriptMap::Serialize(CSerialStream& stream) {
+  if (stream.IsWriting()) {
+    int count = GetSize();
+    stream.Transfer(count);
+    for (const auto& [key, value] : m_entries) {
+      WriteValue(stream, key);
+      WriteValue(stream, value);
+    }
+    return;
+  }
+  m_entries.clear();
+  int count = 0;
+  stream.Transfer(count);
+  for (int i = 0; i < count; ++i) {
+    CVariant key, value;
+    key.Serialize(stream);
+    value.Serialize(stream);
+    InsertOrReplace(m_entries, key, value);
+  }
+}
+
+// ---- Dictionary ----
+
+void CValueDictionary::Set(const std::string& name, const CVariant& value) { InsertOrReplace(m_entries, name, value); }
+
+const CVariant* CValueDictionary::Find(const std::string& name) const {
+  auto it = m_entries.find(name);
+  return it == m_entries.end() ? nullptr : &it->second;
+}
+
+void CValueDictionary::Serialize(CSerialStream& stream) {
+  if (stream.IsWriting()) {
+    int count = GetSize();
+    stream.Transfer(count);
+    for (const auto& [name, value] : m_entries) {
+      std::string key = name;
+      stream.TransferString(key);
+      WriteValue(stream, value);
+    }
+    return;
+  }
+  m_entries.clear();
+  int count = 0;
+  stream.Transfer(count);
+  for (int i = 0; i < count; ++i) {
+    std::string name;
+    CVariant value;
+    stream.TransferString(name);
+    value.Serialize(stream);
+    InsertOrReplace(m_entries, name, value);
+  }
+}

@@ -1,0 +1,16 @@
+#include "script/values/script_errors.h"
+
+#include <string>
+
+#include "foundation/error_dialogs.h"
+#include "foundation/text_encoding.h"
+
+void RaiseScriptInternalError(int fileId, int line) {
+  static const std::string message = ShiftJisFromUtf8("内部で不正な処理を行いました");
+  RaiseFatalError(fileId, line, 0, "Internal Error", message);
+}
+
+void RaiseScriptSyntaxError(int fileId, int line) {
+  static const std::string message = ShiftJisFromUtf8("スクリプト解析中に不正な処理を行いました");
+  RaiseFatalError(fileId, line, 0, "Sintax Error", message);
+}

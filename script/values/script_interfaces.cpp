@@ -1,0 +1,31 @@
+#include "script/values/script_interfaces.h"
+
+#include "foundation/exception.h"
+#include "script/values/script_type.h"
+
+namespace {
+
+[[noreturn]] void RefuseArguments() { throw CException_Operate(""); }
+
+}  // namespace
+
+int CheckFunctionArguments(const std::vector<CScriptType>& argumentTypes, std::initializer_list<int> kinds) {
+  size_t index = 0;
+  for (int kind : kinds) {
+    if (index >= argumentTypes.size()) RefuseArguments();
+    if (kind != kKindVariant && argumentTypes[index].IsNotKind(kind)) RefuseArguments();
+    ++index;
+  }
+  if (argumentTypes.size() > index) RefuseArguments();
+  return static_cast<int>(argumentTypes.size());
+}
+
+void CheckArgumentTypes(const std::vector<CScriptType>& argumentTypes,
+                        std::initializer_list<const CScriptType*> expected) {
+  if (argumentTypes.size() != expected.size()) RefuseArguments();
+  size_t index = 0;
+  for (const CScriptType* type : expected) {
+    if (!type->IsKind(kKindVariant) && argumentTypes[index] != *type) RefuseArguments();
+    ++index;
+  }
+}

@@ -1,0 +1,68 @@
+#pragma once
+// What the two text tokenizers share: the reading of tokens in place from the caller's Shift-JIS
+// buffer (which the caller keeps alive and unchanged), the operator match, the peek cache and
+// positions. They differ in how blanks, line ends and comments are skipped.
+
+#include <string>
+
+#include "script/values/token_source.h"
+
+class CTextTokenizer : public CTokenSource {
+ public:
+  int NextToken(std::string& text) override;
+  int ReadString(std::string& text) override;
+  int ReadCharacter(std::string& text) override;
+  int ReadIdentifier(std::string& text) override;
+  int ReadNumber(std::string& text) override;
+  int ReadInteger(std::string& text) override;
+  int ReadOperator(std::string& text) override;
+  int PeekToken(std::string& text) override;
+  int ExpectSymbol(const char* symbol) override;
+  int GetLine() override { return m_line; }
+  void SkipToken() override;
+  CTokenPosition GetPosition() override;
+  void SetPosition(const CTokenPosition& position) override;
+  void SetOperatorTable(COperatorTable& table) override { m_operators = &table; }
+
+ protected:
+  CTextTokenizer(const char* text, int length, bool comments, int fatalFileId, int fatalLine);
+
+  // Points the tokenizer at a new text: position at its start, line 1, no peeked token.
+  void Reset(const char* text, int length, bool comments);
+  // Skips what comes before a token; returns 0 when a token may start at the position, or the
+  // code that every reading operation answers there (end of text, end of line).
+  virtual int SkipBlanks() = 0;
+  // State beyond position and line that reading a token may change (the line tokenizer's open
+  // block comment); a peek restores it and a skip over the peeked token applies it.
+  virtual bool GetScanState() const { return false; }
+  virtual void SetScanState(bool) {}
+
+  // Moves past a "/*" comment that starts at the position, to just after "*/" (true) or, when
+  // stopAtLineEnd is set, to the CR of the line end (false), or to the end of the text (false).
+  // Counts the line ends it passes.
+  bool SkipBlockComment(bool stopAtLineEnd);
+  bool AtLineEnd() const { return m_end - m_position >= 2 && m_position[0] == '\r' && m_position[1] == '\n'; }
+  // Bytes of the character at the position: 2 for a lead byte with a byte after it, else 1.
+  int CharacterLength(const char* at) const;
+
+  bool m_comments = false;
+  const char* m_begin = nullptr;
+  const char* m_end = nullptr;
+  const char* m_position = nullptr;
+  int m_line = 1;
+
+ private:
+  int ReadQuoted(char quote, std::string& text);
+  // Reads a word whose first byte passed its test: letters, digits, '_', double-byte characters.
+  void TakeWord(std::string& text);
+  void DropPeek() { m_peekValid = false; }
+
+  COperatorTable* m_operators = nullptr;
+  bool m_peekValid = false;
+  const char* m_peekFrom = nullptr;
+  const char* m_peekAfter = nullptr;
+  int m_peekLineAfter = 0;
+  bool m_peekStateAfter = false;
+  int m_fatalFileId;
+  int m_fatalLine;
+};

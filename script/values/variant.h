@@ -1,0 +1,131 @@
+#pragma once
+// CVariant: the one value type of the script language. It carries its own type and a value of
+// that type; commands, containers and struct members are owned objects, copied deeply.
+
+#include <cstdint>
+#include <string>
+
+#include "foundation/exception.h"
+#include "foundation/serial_stream.h"
+#include "script/values/script_type.h"
+
+class CCommandValue;
+class CScriptVector;
+class CScriptList;
+class CScriptSet;
+class CScriptMap;
+class CVariableMap;
+class CMethodCallable;
+
+class CVariant : public CSerializable {
+ public:
+  // Kind 0: no value.
+  CVariant();
+  // The default value of a type: false, 0, 0.0, transparent black, "", an empty command,
+  // container or member map. Kinds 0, 200 and 300 get the type only.
+  explicit CVariant(const CScriptType& type);
+  CVariant(const CVariant& other);
+  // Leaves other empty (kind 0).
+  CVariant(CVariant&& other) noexcept;
+  // Deep copy. Assigning from a value of kind 0, 200 or 300 is an internal error.
+  CVariant& operator=(const CVariant& other);
+  ~CVariant() override;
+
+  // Deletes an owned object and returns to kind 0; the text is left as it is.
+  void ReleaseValue();
+  void Swap(CVariant& other) noexcept;
+
+  const CScriptType& GetType() const { return m_type; }
+  int GetKind() const { return m_type.GetKind(); }
+
+  void SetBool(bool value);
+  void SetInt(int value);
+  void SetFloat(double value);
+  void SetPercent(double percent);
+  void SetColor(uint32_t argb);
+  void SetString(const std::string& text);
+  void SetCommand(const CCommandValue& command);
+  // Kind 101 with the vector's common element type.
+  void SetVector(const CScriptVector& vector);
+  void SetStruct(const std::string& className, const CVariableMap& members);
+
+  // The stored value, read as the kind says; callers check the kind first.
+  bool GetBool() const { return m_cell.byte != 0; }
+  uint8_t GetBoolByte() const { return m_cell.byte; }
+  int GetInt() const { return m_cell.integer; }
+  double GetFloat() const { return m_cell.real; }
+  double GetPercent() const { return m_cell.real; }
+  uint32_t GetColor() const { return m_cell.color; }
+  const std::string& GetString() const { return m_text; }
+  // The owned object of the kind, or null when the value is of another kind.
+  CCommandValue* GetCommand() const;
+  CScriptVector* GetVector() const;
+  CScriptList* GetList() const;
+  CScriptSet* GetSet() const;
+  CScriptMap* GetMap() const;
+  CVariableMap* GetStruct() const;
+  // The method-call interface of a command or container value; null for every other kind.
+  CMethodCallable* GetMethodCallable() const;
+
+  // The text form: "true", "-7", "2.0", "12.5%", "RGBA(16,32,48,255)", "\"abc\"",
+  // "@Foo(x=1)", "vector{1, 2}", "map{1=2}", "Point{x=1, y=2}", and "?" for kinds 0, 200, 300.
+  std::string ToString() const;
+  // Same type and exactly the same value (doubles compared exactly).
+  bool Equals(const CVariant& other) const;
+
+  // Conversions to a named kind; throw CException_Variant where the kind does not convert.
+  CVariant AsBool() const;
+  CVariant AsInt() const;
+  CVariant AsFloat() const;
+  CVariant AsPercent() const;
+  CVariant AsString() const;
+  CVariant AsColor() const;
+  CVariant AsCommand() const;
+
+  // The type, then the value's bytes (or the owned object's own form).
+  void Serialize(CSerialStream& stream) override;
+
+ private:
+  union Cell {
+    uint8_t byte;
+    int32_t integer;
+    double real;
+    uint32_t color;
+    CCommandValue* command;
+    CScriptVector* vector;
+    CScriptList* list;
+    CScriptSet* set;
+    CScriptMap* map;
+    CVariableMap* members;
+  };
+
+  // Copies type and value from other, whatever its kind; the value must own nothing.
+  void CopyFrom(const CVariant& other);
+  // Makes the empty owned object of the current kind (commands, containers, structs).
+  void CreateOwnedObject();
+
+  CScriptType m_type;
+  Cell m_cell;
+  std::string m_text;
+};
+
+CVariant MakeIntVariant(int value);
+CVariant MakeBoolVariant(bool value);
+CVariant MakeFloatVariant(double value);
+CVariant MakePercentVariant(double percent);
+CVariant MakeColorVariant(uint32_t argb);
+CVariant MakeStringVariant(const std::string& text);
+// Kind 300: the result of every function that returns nothing.
+CVariant MakeVoidValue();
+
+bool AreVariantsIdentical(const CVariant& a, const CVariant& b);
+bool AreVariantsDifferent(const CVariant& a, const CVariant& b);
+// The total order of set elements and map keys: kind codes first, then the value.
+bool VariantLess(const CVariant& a, const CVariant& b);
+bool VariantLessOrEqual(const CVariant& a, const CVariant& b);
+bool VariantGreater(const CVariant& a, const CVariant& b);
+
+// The strict weak order of VariantLess, for ordered standard containers.
+struct CVariantLess {
+  bool operator()(const CVariant& a, const CVariant& b) const { return VariantLess(a, b); }
+};

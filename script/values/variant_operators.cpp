@@ -1,0 +1,372 @@
+#include "script/values/variant_operators.h"
+
+#include <cmath>
+#include <cstdint>
+#include <functional>
+#include <limits>
+
+#include "foundation/exception.h"
+#include "script/values/command_value.h"
+#include "script/values/script_containers.h"
+#include "script/values/variable.h"
+
+namespace {
+
+[[noreturn]] void Refuse() { throw CException_Variant(""); }
+
+bool IsNumericKind(int kind) { return kind == kKindInt || kind == kKindFloat || kind == kKindPercent; }
+
+// Two's complement arithmetic on 32 bits, computed in unsigned arithmetic so that overflow wraps
+// instead of being undefined.
+int32_t WrapAdd(int32_t a, int32_t b) { return static_cast<int32_t>(static_cast<uint32_t>(a) + static_cast<uint32_t>(b)); }
+int32_t WrapSubtract(int32_t a, int32_t b) { return static_cast<int32_t>(static_cast<uint32_t>(a) - static_cast<uint32_t>(b)); }
+int32_t WrapMultiply(int32_t a, int32_t b) { return static_cast<int32_t>(static_cast<uint32_t>(a) * static_cast<uint32_t>(b)); }
+int32_t WrapNegate(int32_t a) { return static_cast<int32_t>(0u - static_cast<uint32_t>(a)); }
+// Truncates toward zero; the one quotient that does not fit, INT_MIN / -1, wraps to INT_MIN.
+int32_t WrapDivide(int32_t a, int32_t b) {
+  if (b == -1) return WrapNegate(a);
+  return a / b;
+}
+
+// Both doubles rounded to single precision, then equal when they differ by less than 2^-23.
+bool FloatNearlyEqual(double a, double b) {
+  return std::fabs(static_cast<float>(a) - static_cast<float>(b)) < 1.1920929e-7f;
+}
+
+// The operand types must be equal, and of a kind the rule accepts.
+template <typename Accepts>
+const CScriptType& CheckOperands(const CScriptType& a, const CScriptType& b, Accepts accepts) {
+  if (a != b || !accepts(a.GetKind())) Refuse();
+  return a;
+}
+
+void RequireSameType(const CVariant& a, const CVariant& b) {
+  if (a.GetType() != b.GetType()) Refuse();
+}
+
+// The arithmetic of + - * / by kind; the results keep the operands' kind.
+enum class Arithmetic { Add, Subtract, Multiply, Divide };
+
+CVariant Compute(Arithmetic op, const CVariant& a, const CVariant& b) {
+  RequireSameType(a, b);
+  switch (a.GetKind()) {
+    case kKindInt: {
+      const int32_t x = a.GetInt(), y = b.GetInt();
+      switch (op) {
+        case Arithmetic::Add: return MakeIntVariant(WrapAdd(x, y));
+        case Arithmetic::Subtract: return MakeIntVariant(WrapSubtract(x, y));
+        case Arithmetic::Multiply: return MakeIntVariant(WrapMultiply(x, y));
+        case Arithmetic::Divide:
+          if (y == 0) Refuse();
+          return MakeIntVariant(WrapDivide(x, y));
+      }
+      break;
+    }
+    case kKindFloat:
+    case kKindPercent: {
+      const bool percent = a.GetKind() == kKindPercent;
+      const double x = a.GetFloat(), y = b.GetFloat();
+      double r = 0.0;
+      switch (op) {
+        case Arithmetic::Add: r = x + y; break;
+        case Arithmetic::Subtract: r = x - y; break;
+        // Percent values keep their unit: 50% * 50% is 25%, 50% / 25% is 200%.
+        case Arithmetic::Multiply: r = percent ? x * y * 0.01 : x * y; break;
+        case Arithmetic::Divide:
+          if (y == 0.0) Refuse();
+          r = percent ? x / y * 100.0 : x / y;
+          break;
+      }
+      return percent ? MakePercentVariant(r) : MakeFloatVariant(r);
+    }
+    case kKindString:
+      if (op == Arithmetic::Add) return MakeStringVariant(a.GetString() + b.GetString());
+      break;
+    default: break;
+  }
+  Refuse();
+}
+
+// Equality of == and !=: floats and percents with the single-precision tolerance.
+bool ScriptEqual(const CVariant& a, const CVariant& b) {
+  RequireSameType(a, b);
+  switch (a.GetKind()) {
+    case kKindBool: return a.GetBoolByte() == b.GetBoolByte();
+    case kKindInt: return a.GetInt() == b.GetInt();
+    case kKindColor: return a.GetColor() == b.GetColor();
+    case kKindFloat: case kKindPercent: return FloatNearlyEqual(a.GetFloat(), b.GetFloat());
+    case kKindString: return a.GetString() == b.GetString();
+    case kKindCommand: return *a.GetCommand() == *b.GetCommand();
+    default: Refuse();
+  }
+}
+
+// The ordering operators: ints as signed 32 bits, floats and percents as doubles, exactly.
+template <typename Compare>
+CVariant CompareNumbers(const CVariant& a, const CVariant& b, Compare compare) {
+  RequireSameType(a, b);
+  switch (a.GetKind()) {
+    case kKindInt: return MakeBoolVariant(compare(a.GetInt(), b.GetInt()));
+    case kKindFloat: case kKindPercent: return MakeBoolVariant(compare(a.GetFloat(), b.GetFloat()));
+    default: Refuse();
+  }
+}
+
+bool RequireBool(const CVariant& a) {
+  if (a.GetKind() != kKindBool) Refuse();
+  return a.GetBool();
+}
+
+// The type of target and of source must be equal for a compound assignment.
+CVariant CompoundAssign(Arithmetic op, const CScriptType& targetType, CVariant& target, const CVariant& source) {
+  if (targetType != source.GetType()) Refuse();
+  CVariant result = Compute(op, target, source);
+  target = result;
+  return result;
+}
+
+// Adds delta (1 or -1) to a numeric target; returns the old value when post is set, else the new.
+CVariant Step(const CScriptType& type, CVariant& target, int delta, bool post) {
+  CVariant old = target;
+  switch (type.GetKind()) {
+    case kKindInt: target.SetInt(WrapAdd(target.GetInt(), delta)); break;
+    case kKindFloat: target.SetFloat(target.GetFloat() + delta); break;
+    case kKindPercent: target.SetPercent(target.GetPercent() + delta); break;
+    default: Refuse();
+  }
+  return post ? old : target;
+}
+
+}  // namespace
+
+int TruncateToInt(double value) {
+  if (std::isnan(value)) return 0;
+  if (value <= -2147483648.0) return std::numeric_limits<int>::min();
+  if (value >= 2147483647.0) return std::numeric_limits<int>::max();
+  return static_cast<int>(value);
+}
+
+// ---- Result-type rules ----
+
+CScriptType& ResolveEqualityType(CScriptType& result, const CScriptType& a, const CScriptType& b) {
+  CheckOperands(a, b, [](int k) { return (k >= kKindBool && k <= kKindString) || k == kKindCommand; });
+  return result = CScriptType(kKindBool);
+}
+
+CScriptType& ResolveOrderingType(CScriptType& result, const CScriptType& a, const CScriptType& b) {
+  CheckOperands(a, b, IsNumericKind);
+  return result = CScriptType(kKindBool);
+}
+
+CScriptType& ResolveAddType(CScriptType& result, const CScriptType& a, const CScriptType& b) {
+  return result = CheckOperands(a, b, [](int k) { return IsNumericKind(k) || k == kKindString; });
+}
+
+CScriptType& ResolveArithmeticType(CScriptType& result, const CScriptType& a, const CScriptType& b) {
+  return result = CheckOperands(a, b, IsNumericKind);
+}
+
+CScriptType& ResolveLogicalType(CScriptType& result, const CScriptType& a, const CScriptType& b) {
+  CheckOperands(a, b, [](int k) { return k == kKindBool; });
+  return result = CScriptType(kKindBool);
+}
+
+CScriptType& ResolveNotType(CScriptType& result, const CScriptType& operand) {
+  CheckOperands(operand, operand, [](int k) { return k == kKindBool; });
+  return result = CScriptType(kKindBool);
+}
+
+CScriptType& ResolveNumericUnaryType(CScriptType& result, const CScriptType& operand) {
+  return result = CheckOperands(operand, operand, IsNumericKind);
+}
+
+namespace {
+
+bool IsAssignableForScript(const CScriptType& target, const CScriptType& source) {
+  if (target.IsKind(kKindVariant)) return source.GetKind() != kKindVoid;
+  const int kind = target.GetKind();
+  if ((kind >= kKindBool && kind <= kKindString) || kind == kKindCommand) return source == target;
+  if (kind == kKindVector || kind == kKindList || kind == kKindSet) {
+    return source.GetKind() == kind &&
+           IsAssignableForScript(target.GetElementTypeOrUnknown(0), source.GetElementTypeOrUnknown(0));
+  }
+  if (kind == kKindMap) {
+    return source.GetKind() == kKindMap &&
+           IsAssignableForScript(target.GetElementTypeOrUnknown(0), source.GetElementTypeOrUnknown(0)) &&
+           IsAssignableForScript(target.GetElementTypeOrUnknown(1), source.GetElementTypeOrUnknown(1));
+  }
+  return false;
+}
+
+}  // namespace
+
+CScriptType& ResolveAssignType(CScriptType& result, const CScriptType& target, const CScriptType& source) {
+  if (!IsAssignableForScript(target, source)) Refuse();
+  return result = target;
+}
+
+// ---- Binary and unary operators ----
+
+CVariant OpEqual(const CVariant& a, const CVariant& b) { return MakeBoolVariant(ScriptEqual(a, b)); }
+CVariant OpNotEqual(const CVariant& a, const CVariant& b) { return MakeBoolVariant(!ScriptEqual(a, b)); }
+CVariant OpGreater(const CVariant& a, const CVariant& b) { return CompareNumbers(a, b, std::greater<>()); }
+CVariant OpGreaterOrEqual(const CVariant& a, const CVariant& b) { return CompareNumbers(a, b, std::greater_equal<>()); }
+CVariant OpLess(const CVariant& a, const CVariant& b) { return CompareNumbers(a, b, std::less<>()); }
+CVariant OpLessOrEqual(const CVariant& a, const CVariant& b) { return CompareNumbers(a, b, std::less_equal<>()); }
+
+CVariant OpAnd(const CVariant& a, const CVariant& b) {
+  RequireSameType(a, b);
+  const bool x = RequireBool(a);
+  const bool y = RequireBool(b);
+  return MakeBoolVariant(x && y);
+}
+
+CVariant OpOr(const CVariant& a, const CVariant& b) {
+  RequireSameType(a, b);
+  const bool x = RequireBool(a);
+  const bool y = RequireBool(b);
+  return MakeBoolVariant(x || y);
+}
+
+CVariant OpAdd(const CVariant& a, const CVariant& b) { return Compute(Arithmetic::Add, a, b); }
+CVariant OpSubtract(const CVariant& a, const CVariant& b) { return Compute(Arithmetic::Subtract, a, b); }
+CVariant OpMultiply(const CVariant& a, const CVariant& b) { return Compute(Arithmetic::Multiply, a, b); }
+CVariant OpDivide(const CVariant& a, const CVariant& b) { return Compute(Arithmetic::Divide, a, b); }
+
+CVariant OpNot(const CVariant& a) { return MakeBoolVariant(!RequireBool(a)); }
+
+CVariant OpPlus(const CVariant& a) {
+  if (!IsNumericKind(a.GetKind())) Refuse();
+  return a;
+}
+
+CVariant OpNegate(const CVariant& a) {
+  switch (a.GetKind()) {
+    case kKindInt: return MakeIntVariant(WrapNegate(a.GetInt()));
+    case kKindFloat: return MakeFloatVariant(-a.GetFloat());
+    case kKindPercent: return MakePercentVariant(-a.GetPercent());
+    default: Refuse();
+  }
+}
+
+// ---- Assignments ----
+
+CVariant OpAssign(const CScriptType& targetType, CVariant& target, const CVariant& source) {
+  if (targetType.IsKind(kKindVariant)) {
+    // A source that holds no value (unknown, variant or void) has nothing to copy; refusing it
+    // here keeps the operator's one failure mode instead of the value's internal error.
+    const int kind = source.GetKind();
+    if (kind == kKindUnknown || kind == kKindVariant || kind == kKindVoid) Refuse();
+    target = source;
+    return target;
+  }
+  switch (targetType.GetKind()) {
+    // Containers and structs take the source's contents; the target keeps its own type.
+    case kKindVector:
+      if (!target.GetVector() || !source.GetVector()) Refuse();
+      *target.GetVector() = *source.GetVector();
+      return target;
+    case kKindList:
+      if (!target.GetList() || !source.GetList()) Refuse();
+      *target.GetList() = *source.GetList();
+      return target;
+    case kKindSet:
+      if (!target.GetSet() || !source.GetSet()) Refuse();
+      *target.GetSet() = *source.GetSet();
+      return target;
+    case kKindMap:
+      if (!target.GetMap() || !source.GetMap()) Refuse();
+      *target.GetMap() = *source.GetMap();
+      return target;
+    case kKindStruct:
+      if (!target.GetStruct() || !source.GetStruct()) Refuse();
+      *target.GetStruct() = *source.GetStruct();
+      return target;
+    default: break;
+  }
+  if (source.GetType() != targetType) Refuse();
+  switch (source.GetKind()) {
+    case kKindBool: case kKindInt: case kKindFloat: case kKindPercent: case kKindColor: case kKindString:
+    case kKindCommand:
+      target = source;
+      return target;
+    default: Refuse();
+  }
+}
+
+CVariant OpAddAssign(const CScriptType& targetType, CVariant& target, const CVariant& source) {
+  return CompoundAssign(Arithmetic::Add, targetType, target, source);
+}
+CVariant OpSubtractAssign(const CScriptType& targetType, CVariant& target, const CVariant& source) {
+  return CompoundAssign(Arithmetic::Subtract, targetType, target, source);
+}
+CVariant OpMultiplyAssign(const CScriptType& targetType, CVariant& target, const CVariant& source) {
+  return CompoundAssign(Arithmetic::Multiply, targetType, target, source);
+}
+CVariant OpDivideAssign(const CScriptType& targetType, CVariant& target, const CVariant& source) {
+  return CompoundAssign(Arithmetic::Divide, targetType, target, source);
+}
+
+CVariant OpPreIncrement(const CScriptType& type, CVariant& target) { return Step(type, target, 1, false); }
+CVariant OpPreDecrement(const CScriptType& type, CVariant& target) { return Step(type, target, -1, false); }
+CVariant OpPostIncrement(const CScriptType& type, CVariant& target) { return Step(type, target, 1, true); }
+CVariant OpPostDecrement(const CScriptType& type, CVariant& target) { return Step(type, target, -1, true); }
+
+// ---- Conversions ----
+
+CVariant CVariant::AsBool() const {
+  switch (GetKind()) {
+    case kKindBool: return *this;
+    case kKindInt: return MakeBoolVariant(GetInt() != 0);
+    case kKindFloat: case kKindPercent: return MakeBoolVariant(GetFloat() != 0.0);
+    default: Refuse();
+  }
+}
+
+CVariant CVariant::AsInt() const {
+  switch (GetKind()) {
+    case kKindBool: return MakeIntVariant(GetBool() ? 1 : 0);
+    case kKindInt: return *this;
+    case kKindFloat: return MakeIntVariant(TruncateToInt(GetFloat()));
+    case kKindPercent: return MakeIntVariant(TruncateToInt(GetPercent() * 0.01));
+    default: Refuse();
+  }
+}
+
+CVariant CVariant::AsFloat() const {
+  switch (GetKind()) {
+    case kKindBool: return MakeFloatVariant(GetBool() ? 1.0 : 0.0);
+    case kKindInt: return MakeFloatVariant(GetInt());
+    case kKindFloat: return *this;
+    case kKindPercent: return MakeFloatVariant(GetPercent() * 0.01);
+    default: Refuse();
+  }
+}
+
+CVariant CVariant::AsPercent() const {
+  switch (GetKind()) {
+    case kKindBool: return MakePercentVariant(GetBool() ? 100.0 : 0.0);
+    case kKindInt: return MakePercentVariant(GetInt() * 100.0);
+    case kKindFloat: return MakePercentVariant(GetFloat() * 100.0);
+    case kKindPercent: return *this;
+    default: Refuse();
+  }
+}
+
+CVariant CVariant::AsString() const {
+  switch (GetKind()) {
+    case kKindString: return MakeStringVariant(GetString());
+    case kKindUnknown: case kKindVariant: case kKindVoid: Refuse();
+    default: return MakeStringVariant(ToString());
+  }
+}
+
+CVariant CVariant::AsColor() const {
+  if (GetKind() != kKindColor) Refuse();
+  return *this;
+}
+
+CVariant CVariant::AsCommand() const {
+  if (GetKind() != kKindCommand) Refuse();
+  return *this;
+}

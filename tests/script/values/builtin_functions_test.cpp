@@ -1,0 +1,293 @@
+// The built-in functions: registration, signatures and side-effect flags, and their results
+// including the edge cases of arithmetic, colours, conversions and Text.
+
+#include <gtest/gtest.h>
+
+#include <climits>
+#include <cmath>
+#include <string>
+#include <tuple>
+
+#include "expression_test_scope.h"
+#include "foundation/markup_escape.h"
+#include "script/values/builtin_functions.h"
+
+namespace {
+
+using namespace expression_test;
+
+TEST(BuiltinFunctionsTest, RegistersAllSixtyFourInOrder) {
+  const CNativeFunctionTable& table = RegisterBuiltinFunctions();
+  const std::vector<std::string> expected = {
+      "random", "srand", "randomize", "abs", "fabs", "mod", "fmod", "sin", "cos", "tan", "asin", "acos", "atan",
+      "atan2", "log", "log10", "sqrt", "ceil", "floor", "hypot", "pow", "round", "sign", "fsign", "pi", "radian",
+      "degree", "IsBool", "IsInt", "IsFloat", "IsPercent", "IsString", "IsColor", "IsCommand", "Bool", "Int",
+      "Float", "Percent", "String", "Text", "Color", "Command", "RGB", "RGBA", "ColorRed", "ColorGreen",
+      "ColorBlue", "ColorAlpha", "HSB", "HSBA", "ColorHue", "ColorSaturation", "ColorBrightness", "GetCPUTime",
+      "GetTime_Year", "GetTime_Month", "GetTime_Day", "GetTime_Hour", "GetTime_Minute", "GetTime_Second",
+      "GetTime_WeekDay", "GetTime_YearDay", "Operate", "Replace"};
+  EXPECT_EQ(table.GetNamesInOrder(), expected);
+  EXPECT_EQ(table.GetCount(), 64);
+  EXPECT_EQ(&RegisterBuiltinFunctions(), &table);
+  for (const std::string& name : expected) {
+    const bool sideEffects = name == "srand" || name == "randomize" || name == "Operate";
+    EXPECT_EQ(table.Find(name)->HasSideEffects(), sideEffects) << name;
+  }
+}
+
+struct CSignatureCase {
+  const char* call;
+  int resultKind;  // 0: refused at resolution
+};
+
+// One accepted call per signature, and the refusals that show its checks are exact.
+constexpr CSignatureCase kSignatures[] = {
+    {"random(1)", kKindInt},
+    {"srand(1)", kKindVoid},
+    {"randomize()", kKindVoid},
+    {"mod(1, 2)", kKindInt},
+    {"sqrt(2.0)", kKindFloat},
+    {"pow(2.0, 3.0)", kKindFloat},
+    {"round(1.5)", kKindInt},
+    {"pi()", kKindFloat},
+    {"IsBool(1)", kKindBool},
+    {"Int(1.5)", kKindInt},
+    {"Float(1)", kKindFloat},
+    {"Percent(1)", kKindPercent},
+    {"String(red)", kKindString},
+    {"Text(1)", kKindString},
+    {"Color(red)", kKindColor},
+    {"Command(@Go())", kKindCommand},
+    {"RGB(1, 2, 3)", kKindColor},
+    {"HSBA(1, 2, 3, 4)", kKindColor},
+    {"ColorHue(red)", kKindInt},
+    {"GetTime_Year()", kKindInt},
+    {"Operate(\"1\")", kKindVariant},
+    {"Replace(\"a\", \"b\", \"c\")", kKindString},
+    {"sin(1)", 0},
+    {"random(1.0)", 0},
+    {"random()", 0},
+    {"random(1, 2)", 0},
+    {"pi(1.0)", 0},
+    {"RGB(1, 2)", 0},
+    {"ColorRed(1)", 0},
+    {"Operate(1)", 0},
+    {"Int()", 0},
+    {"Int({1})", kKindInt},
+};
+
+TEST(BuiltinFunctionsTest, ChecksSignaturesWhenResolved) {
+  CTestScope scope;
+  for (const CSignatureCase& c : kSignatures) {
+    const CExpression expression = Compile(scope, c.call);
+    if (c.resultKind == 0) {
+      EXPECT_EQ(expression.GetRoot(), nullptr) << c.call;
+    } else {
+      ASSERT_NE(expression.GetRoot(), nullptr) << c.call;
+      EXPECT_EQ(expression.GetResultType().GetKind(), c.resultKind) << c.call;
+    }
+  }
+}
+
+struct CResultCase {
+  const char* expression;
+  const char* text;  // the text form of the result
+};
+
+constexpr CResultCase kResults[] = {
+    {"random(0)", "0"},
+    {"abs(-5)", "5"},
+    {"abs(-2147483647 - 1)", "-2147483648"},
+    {"fabs(-2.5)", "2.5"},
+    {"mod(-7, 3)", "-1"},
+    {"mod(7, -3)", "1"},
+    {"mod(7, 0)", "0"},
+    {"mod(-2147483647 - 1, -1)", "0"},
+    {"fmod(-7.0, 3.0)", "-1.0"},
+    {"sin(0.0)", "0.0"},
+    {"cos(0.0)", "1.0"},
+    {"tan(0.0)", "0.0"},
+    {"asin(1.0) * 2.0 == pi()", "true"},
+    {"acos(1.0)", "0.0"},
+    {"atan(1.0) * 4.0 == pi()", "true"},
+    {"atan2(1.0, 0.0) == pi() / 2.0", "true"},
+    {"log(1.0)", "0.0"},
+    {"log10(1000.0)", "3.0"},
+    {"sqrt(16.0)", "4.0"},
+    {"ceil(1.25)", "2.0"},
+    {"floor(-1.25)", "-2.0"},
+    {"hypot(3.0, 4.0)", "5.0"},
+    {"pow(2.0, 10.0)", "1024.0"},
+    {"round(2.5)", "3"},
+    {"round(-2.5)", "-2"},
+    {"round(-2.6)", "-3"},
+    {"sign(0)", "1"},
+    {"sign(-4)", "-1"},
+    {"fsign(-0.0)", "1.0"},
+    {"fsign(-0.5)", "-1.0"},
+    {"radian(180.0) == pi()", "true"},
+    {"degree(pi()) == 180.0", "true"},
+    {"IsInt(3)", "true"},
+    {"IsFloat(3)", "false"},
+    {"IsPercent(5%)", "true"},
+    {"IsString(\"x\")", "true"},
+    {"IsColor(clear)", "true"},
+    {"IsCommand(@Go())", "true"},
+    {"IsBool(false)", "true"},
+    {"Bool(-3)", "true"},
+    {"Bool(0.0)", "false"},
+    {"Int(2.9)", "2"},
+    {"Int(-2.9)", "-2"},
+    {"Int(250%)", "2"},
+    {"Float(50%)", "0.5"},
+    {"Percent(0.25)", "25.0%"},
+    {"Percent(true)", "100.0%"},
+    {"String(12.5%)", "\"12.5%\""},
+    {"String(\"abc\")", "\"abc\""},
+    {"Color(red)", "RGBA(255,0,0,255)"},
+    {"Command(@Go(a=1))", "@Go(a=1)"},
+    {"Text(\"a.b\")", "\"a&.b\""},
+    {"Text(1.5)", "\"1&.5\""},
+    {"Text(\"x<y>\")", "\"x&<y&>\""},
+    {"Text(\"f(x)\")", "\"f&(x&)\""},
+    {"RGB(255, 0, 0)", "RGBA(255,0,0,255)"},
+    {"RGBA(0, 0, 0, 0)", "RGBA(0,0,0,0)"},
+    {"RGB(256, 0, 0)", "RGBA(0,0,0,255)"},
+    {"RGB(0, 256, 0)", "RGBA(1,0,0,255)"},
+    {"RGB(-1, 0, 0)", "RGBA(255,0,0,255)"},
+    {"ColorAlpha(RGB(1, 2, 3))", "255"},
+    {"ColorRed(RGBA(1, 2, 3, 4))", "1"},
+    {"ColorGreen(RGBA(1, 2, 3, 4))", "2"},
+    {"ColorBlue(RGBA(1, 2, 3, 4))", "3"},
+    {"ColorAlpha(RGBA(1, 2, 3, 4))", "4"},
+    {"HSB(0, 255, 255)", "RGBA(255,0,0,255)"},
+    {"HSB(0, 0, 128)", "RGBA(128,128,128,255)"},
+    {"HSB(256, 255, 255)", "RGBA(255,0,0,255)"},
+    {"HSB(-2147483647 - 1, 255, 255)", "RGBA(255,0,0,255)"},
+    {"HSB(2147483647, 2147483647, 2147483647)", "RGBA(255,0,5,255)"},
+    {"HSBA(0, 0, 255, 16)", "RGBA(255,255,255,16)"},
+    {"ColorHue(lime)", "85"},
+    {"ColorHue(blue)", "170"},
+    {"ColorHue(fuchsia)", "214"},
+    {"ColorSaturation(red)", "255"},
+    {"ColorBrightness(gray)", "128"},
+    {"Replace(\"abcabc\", \"b\", \"XY\")", "\"aXYcaXYc\""},
+    {"Replace(\"abc\", \"\", \"XY\")", "\"abc\""},
+    {"Operate(\"1 + 2\")", "3"},
+    {"Operate(\"Text(\\\"a,b\\\")\")", "\"a&,b\""},
+};
+
+TEST(BuiltinFunctionsTest, ComputeTheirResults) {
+  CTestScope scope;
+  for (const CResultCase& c : kResults) {
+    EXPECT_EQ(EvaluateText(scope, c.expression).ToString(), c.text) << c.expression;
+  }
+}
+
+TEST(BuiltinFunctionsTest, OperateSeesTheCallersScope) {
+  CTestScope scope;
+  scope.Declare("n", MakeIntVariant(4));
+  const CVariant result = EvaluateText(scope, "Operate(\"$n = $n * 2\")");
+  EXPECT_EQ(result.GetKind(), kKindInt);
+  EXPECT_EQ(result.GetInt(), 8);
+  EXPECT_EQ(scope.ValueOf("n").GetInt(), 8);
+  EXPECT_EQ(EvaluateText(scope, "Operate(\"1.5\")").GetKind(), kKindFloat);
+}
+
+TEST(BuiltinFunctionsTest, OperateEndsTheProgramOnTextThatDoesNotCompile) {
+  CTestScope scope;
+  platform::headless::CHeadlessPlatform& headless = platform::headless::InstallHeadless();
+  EXPECT_THROW(EvaluateText(scope, "Operate(\"1 +\")"), CException_Internal);
+  const auto boxes = headless.messageBoxes.Shown();
+  ASSERT_FALSE(boxes.empty());
+  EXPECT_EQ(boxes.back().caption, "Velmora! - Internal Error");
+  EXPECT_NE(boxes.back().text.find("-20606-1217 "), std::string::npos);
+  EXPECT_THROW(EvaluateText(scope, "Operate(\"$none\")"), CException_Internal);
+}
+
+// A text that evaluates itself again ends the program cleanly instead of exhausting the stack.
+TEST(BuiltinFunctionsTest, OperateRefusesEndlessSelfEvaluation) {
+  CTestScope scope;
+  scope.Declare("s", MakeStringVariant(""));
+  platform::headless::CHeadlessPlatform& headless = platform::headless::InstallHeadless();
+  EXPECT_THROW(EvaluateText(scope, "Operate($s = \"Operate($s)\")"), CException_Internal);
+  const auto boxes = headless.messageBoxes.Shown();
+  ASSERT_FALSE(boxes.empty());
+  EXPECT_NE(boxes.back().text.find("-20606-1210 "), std::string::npos);
+  // The nesting count is back at zero: a plain Operate works afterwards.
+  EXPECT_EQ(EvaluateText(scope, "Operate(\"Operate(\\\"2\\\")\")").GetInt(), 2);
+}
+
+TEST(BuiltinFunctionsTest, ConversionsRefuseKindsWithoutMeaning) {
+  CTestScope scope;
+  for (const char* text : {"Int(\"1\")", "Float(red)", "Color(1)", "Command(\"x\")", "Bool(\"true\")"}) {
+    EXPECT_THROW(EvaluateText(scope, text), CException_Variant) << text;
+  }
+}
+
+TEST(BuiltinFunctionsTest, RandomIsRepeatableAndStaysInRange) {
+  CTestScope scope;
+  EvaluateText(scope, "srand(5)");
+  std::vector<int> first;
+  for (int i = 0; i < 20; ++i) first.push_back(EvaluateText(scope, "random(1000)").GetInt());
+  EvaluateText(scope, "srand(5)");
+  for (int i = 0; i < 20; ++i) EXPECT_EQ(EvaluateText(scope, "random(1000)").GetInt(), first[i]);
+  for (int i = 0; i < 50; ++i) {
+    const int draw = EvaluateText(scope, "random(1)").GetInt();
+    EXPECT_TRUE(draw == 0 || draw == 1);
+    EXPECT_EQ(EvaluateText(scope, "random(0)").GetInt(), 0);
+    // A bound of -1 would be a remainder by zero: a defined 0.
+    EXPECT_EQ(EvaluateText(scope, "random(-1)").GetInt(), 0);
+    const int negative = EvaluateText(scope, "random(-5)").GetInt();
+    EXPECT_TRUE(negative >= 0 && negative <= 3) << negative;
+    EXPECT_GE(EvaluateText(scope, "random(2147483647)").GetInt(), 0);
+  }
+  EXPECT_EQ(EvaluateText(scope, "randomize()").GetKind(), kKindVoid);
+}
+
+TEST(BuiltinFunctionsTest, MathOutsideTheDomainGivesNaNOrInfinity) {
+  CTestScope scope;
+  EXPECT_TRUE(std::isnan(EvaluateText(scope, "sqrt(-1.0)").GetFloat()));
+  EXPECT_TRUE(std::isnan(EvaluateText(scope, "asin(2.0)").GetFloat()));
+  EXPECT_TRUE(std::isinf(EvaluateText(scope, "log(0.0)").GetFloat()));
+}
+
+TEST(BuiltinFunctionsTest, ClockAndCalendarAreInRange) {
+  CTestScope scope;
+  EXPECT_GE(EvaluateText(scope, "GetTime_Year()").GetInt(), 2000);
+  const int month = EvaluateText(scope, "GetTime_Month()").GetInt();
+  EXPECT_TRUE(month >= 1 && month <= 12);
+  const int weekDay = EvaluateText(scope, "GetTime_WeekDay()").GetInt();
+  EXPECT_TRUE(weekDay >= 0 && weekDay <= 6);
+  const int yearDay = EvaluateText(scope, "GetTime_YearDay()").GetInt();
+  EXPECT_TRUE(yearDay >= 0 && yearDay <= 365);
+  for (const auto& [name, low, high] : {std::tuple{"GetTime_Day()", 1, 31}, std::tuple{"GetTime_Hour()", 0, 23},
+                                         std::tuple{"GetTime_Minute()", 0, 59}, std::tuple{"GetTime_Second()", 0, 60}}) {
+    const int value = EvaluateText(scope, name).GetInt();
+    EXPECT_TRUE(value >= low && value <= high) << name << " " << value;
+  }
+  // The engine clock: the headless clock stands at zero until a test moves it.
+  platform::headless::InstallHeadless().clock.AdvanceMilliseconds(1234);
+  EXPECT_EQ(EvaluateText(scope, "GetCPUTime()").GetInt(), 1234);
+}
+
+struct CEscapeCase {
+  const char* text;
+  const char* escaped;
+};
+
+constexpr CEscapeCase kEscapes[] = {
+    {"1,000.5 <OK> & (x)", "1&,000&.5 &<OK&> && &(x&)"},
+    {"plain", "plain"},
+    {"", ""},
+    // A trail byte that looks like "." or "(" belongs to its character and is never escaped.
+    {"\x81\x2E.\x81\x28(", "\x81\x2E&.\x81\x28&("},
+    // A lead byte at the very end is copied alone.
+    {"a\x82", "a\x82"},
+};
+
+TEST(MarkupEscapeTest, EscapesMarkupCharactersOutsideDoubleByteCharacters) {
+  for (const CEscapeCase& c : kEscapes) EXPECT_EQ(EscapeMarkupText(c.text), c.escaped) << c.text;
+}
+
+}  // namespace

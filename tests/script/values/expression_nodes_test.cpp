@@ -1,0 +1,282 @@
+// Resolution and evaluation of expression trees: references, containers, structs, calls,
+// operators, side effects and the writes through references.
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+
+#include "expression_test_scope.h"
+#include "script/values/command_value.h"
+#include "script/values/expression_nodes.h"
+#include "script/values/expression_parser.h"
+#include "script/values/script_containers.h"
+
+namespace {
+
+using namespace expression_test;
+
+CVariant IntVector(std::initializer_list<int> values) {
+  CScriptVector vector;
+  for (int value : values) vector.PushBack(MakeIntVariant(value));
+  CVariant result;
+  result.SetVector(vector);
+  return result;
+}
+
+// A scope with ints $a = 1, $b = 2, $zero = 0, bools $t and $f, a vector of int $v = {10, 20,
+// 30}, a variant $any = 3, a struct $p of class Point {x, y} with a method "len", and script
+// functions f and g (int -> int, recorded), nothing() returning an empty value, and
+// makePoint() returning a Point.
+class ExpressionNodesTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    scope.Declare("a", MakeIntVariant(1));
+    scope.Declare("b", MakeIntVariant(2));
+    scope.Declare("zero", MakeIntVariant(0));
+    scope.Declare("t", MakeBoolVariant(true));
+    scope.Declare("f", MakeBoolVariant(false));
+    scope.Declare("s", MakeStringVariant("abc"));
+    scope.Declare("v", VectorOf(CScriptType(kKindInt)), IntVector({10, 20, 30}));
+    scope.Declare("any", CScriptType(kKindVariant), MakeIntVariant(3));
+
+    scope.DeclarePoint("p", 3, 4);
+
+    const CTestCodeBlock intToInt({CScriptType(kKindInt)}, CScriptType(kKindInt));
+    scope.functions.emplace("f", CTestFunction{intToInt, false, [](const auto& args) { return args[0]; }});
+    scope.functions.emplace("g", CTestFunction{intToInt, true, [](const auto& args) { return args[0]; }});
+    scope.functions.emplace("nothing", CTestFunction{CTestCodeBlock({}, CScriptType(kKindInt)), false,
+                                                     [](const auto&) { return CVariant(); }});
+    scope.functions.emplace("makePoint", CTestFunction{CTestCodeBlock({}, StructType("Point")), false,
+                                                       [this](const auto&) { return scope.ValueOf("p"); }});
+  }
+
+  bool Compiles(const std::string& text) { return Compile(scope, text).GetRoot() != nullptr; }
+
+  CTestScope scope;
+};
+
+TEST_F(ExpressionNodesTest, RefusesIllTypedTreesAtResolution) {
+  constexpr const char* kRefused[] = {
+      "makePoint().x",        // a member of a temporary
+      "{1, 2}.size()",        // a method of a list literal
+      "makePoint().len(1)",   // a method of a call's result
+      "$v[1.0]",              // the index must be int
+      "$any[0]",              // a variant is not indexed, whatever it holds
+      "$a[0]",                // an int is not a vector
+      "1 / 0",                // a constant zero divisor
+      "1 / (2 - 2)",
+      "$a / 0",
+      "1.0 / 0.0",
+      "50% / 0%",
+      "1 + 2.0",              // no implicit conversion
+      "$any + 1",
+      "$t ? 1 : 2.0",         // branches must agree
+      "$a ? 1 : 2",           // the condition must be bool
+      "($a = 1) = 2",         // an assignment's value is not storage
+      "($a + 1) = 2",         // nor is an operator's
+      "1 = 2",
+      "++1",
+      "$p.z",                 // no such member
+      "$p.len()",             // the method's argument check
+      "$p.nope(1)",
+      "$a.x",                 // not a struct
+      "$a.size()",            // ints have no methods
+      "sin(1)",               // built-in signatures are exact
+      "undefined(1)",
+      "f(1.5)",
+      "$missing",
+  };
+  for (const char* text : kRefused) EXPECT_FALSE(Compiles(text)) << text;
+  constexpr const char* kAccepted[] = {
+      "$v[1]", "$v.size()", "$p.x", "$p.len(1)", "Int($any) + 1", "sin(1.0)", "$a / $zero", "($t ? $a : $b) = 5",
+      "f($a) + g(2)", "{}", "@Go(x=$s)",
+  };
+  for (const char* text : kAccepted) EXPECT_TRUE(Compiles(text)) << text;
+}
+
+TEST_F(ExpressionNodesTest, ResolvesResultTypes) {
+  EXPECT_EQ(Compile(scope, "{1, 2}").GetResultType(), VectorOf(CScriptType(kKindInt)));
+  EXPECT_EQ(Compile(scope, "{1, 2.5}").GetResultType(), VectorOf(CScriptType(kKindVariant)));
+  EXPECT_EQ(Compile(scope, "{}").GetResultType(), VectorOf(CScriptType(kKindVariant)));
+  EXPECT_EQ(Compile(scope, "@Go(a=1)").GetResultType().GetKind(), kKindCommand);
+  EXPECT_EQ(Compile(scope, "$v[0]").GetResultType(), CScriptType(kKindInt));
+  EXPECT_TRUE(Compile(scope, "$v[0]").GetResultType().IsAssignable());
+  EXPECT_FALSE(Compile(scope, "$a + 1").GetResultType().IsAssignable());
+  EXPECT_EQ(Compile(scope, "$a == $b").GetResultType(), CScriptType(kKindBool));
+  EXPECT_EQ(Compile(scope, "Operate(\"1\")").GetResultType(), CScriptType(kKindVariant));
+}
+
+TEST_F(ExpressionNodesTest, EvaluatesOperatorsAndReferences) {
+  EXPECT_EQ(EvaluateText(scope, "1 + 2 * 3").GetInt(), 7);
+  EXPECT_EQ(EvaluateText(scope, "-7 / 2").GetInt(), -3);
+  EXPECT_EQ(EvaluateText(scope, "50% * 50%").GetPercent(), 25.0);
+  EXPECT_EQ(EvaluateText(scope, "$s + \"d\"").GetString(), "abcd");
+  EXPECT_TRUE(EvaluateText(scope, "0.1 + 0.2 == 0.3").GetBool());
+  EXPECT_TRUE(EvaluateText(scope, "!$f && $t").GetBool());
+  EXPECT_EQ(EvaluateText(scope, "$a = $b = 5").GetInt(), 5);
+  EXPECT_EQ(scope.ValueOf("a").GetInt(), 5);
+  EXPECT_EQ(scope.ValueOf("b").GetInt(), 5);
+  EXPECT_EQ(EvaluateText(scope, "$a++").GetInt(), 5);
+  EXPECT_EQ(EvaluateText(scope, "++$a").GetInt(), 7);
+  EXPECT_EQ(EvaluateText(scope, "$a -= 2").GetInt(), 5);
+  EXPECT_EQ(EvaluateText(scope, "$v[1] += 1").GetInt(), 21);
+  EXPECT_EQ(EvaluateText(scope, "$v[1]").GetInt(), 21);
+  EXPECT_EQ(EvaluateText(scope, "$p.x = $p.x * 10").GetInt(), 30);
+  EXPECT_EQ(scope.ValueOf("p").GetStruct()->Find("x")->GetValue().GetInt(), 30);
+  // The conditional passes the selected reference on.
+  EXPECT_EQ(EvaluateText(scope, "($f ? $a : $b) = 9").GetInt(), 9);
+  EXPECT_EQ(scope.ValueOf("b").GetInt(), 9);
+  EXPECT_EQ(scope.ValueOf("a").GetInt(), 5);
+  EXPECT_EQ(EvaluateText(scope, "$t ? $a : $b = 4").GetInt(), 4);
+  EXPECT_EQ(scope.ValueOf("a").GetInt(), 4);
+}
+
+TEST_F(ExpressionNodesTest, FailsAtRunTimeOnBadIndicesAndZeroDivisors) {
+  EXPECT_THROW(EvaluateText(scope, "$v[-1]"), CException_Operate);
+  EXPECT_THROW(EvaluateText(scope, "$v[3]"), CException_Operate);
+  EXPECT_EQ(EvaluateText(scope, "$v[2]").GetInt(), 30);
+  EXPECT_THROW(EvaluateText(scope, "$a / $zero"), CException_Operate);
+  EXPECT_THROW(EvaluateText(scope, "$a /= $zero"), CException_Variant);
+  EXPECT_EQ(scope.ValueOf("a").GetInt(), 1);
+}
+
+TEST_F(ExpressionNodesTest, EvaluatesBothSidesOfLogicalOperatorsButOneBranch) {
+  EvaluateText(scope, "$f && g(1) == 1");
+  EXPECT_EQ(scope.calls, std::vector<std::string>{"g"});
+  scope.calls.clear();
+  EvaluateText(scope, "$t || g(1) == 1");
+  EXPECT_EQ(scope.calls, std::vector<std::string>{"g"});
+  scope.calls.clear();
+  EXPECT_EQ(EvaluateText(scope, "$t ? f(1) : g(2)").GetInt(), 1);
+  EXPECT_EQ(scope.calls, std::vector<std::string>{"f"});
+}
+
+TEST_F(ExpressionNodesTest, EmptyArgumentMakesTheCallEmptyWithoutCallingIt) {
+  EXPECT_EQ(EvaluateText(scope, "f(nothing())").GetKind(), kKindUnknown);
+  EXPECT_EQ(scope.calls, std::vector<std::string>{"nothing"});
+  EXPECT_EQ(EvaluateText(scope, "@Go(x=nothing())").GetKind(), kKindUnknown);
+  EXPECT_EQ(EvaluateText(scope, "{1, nothing()}").GetKind(), kKindUnknown);
+  EXPECT_THROW(EvaluateText(scope, "nothing() + 1"), CException_Variant);
+}
+
+TEST_F(ExpressionNodesTest, CommandLiteralOrdersParametersByName) {
+  const CVariant command = EvaluateText(scope, "@Go(z=1, a=$s)");
+  ASSERT_EQ(command.GetKind(), kKindCommand);
+  const CCommandValue& value = *command.GetCommand();
+  EXPECT_EQ(value.GetName(), "Go");
+  ASSERT_EQ(value.GetParamCount(), 2);
+  EXPECT_EQ(value.GetParam(0)->GetName(), "a");
+  EXPECT_EQ(value.GetParam(1)->GetName(), "z");
+  EXPECT_EQ(command.ToString(), "@Go(a=\"abc\", z=1)");
+  EXPECT_EQ(EvaluateText(scope, "@Go(z=1, a=2)").ToString(), "@Go(a=2, z=1)");
+}
+
+TEST_F(ExpressionNodesTest, ListLiteralBuildsAVector) {
+  const CVariant vector = EvaluateText(scope, "{1, $a + 1, 3}");
+  ASSERT_EQ(vector.GetKind(), kKindVector);
+  EXPECT_EQ(vector.ToString(), "vector{1, 2, 3}");
+}
+
+TEST_F(ExpressionNodesTest, MethodCallsReachTheValueAndTheStruct) {
+  EXPECT_EQ(EvaluateText(scope, "$v.size()").GetInt(), 3);
+  EvaluateText(scope, "$v.push_back(40)");
+  EXPECT_EQ(EvaluateText(scope, "$v.size()").GetInt(), 4);
+  // The test scope's methods answer the member count plus the argument count.
+  EXPECT_EQ(EvaluateText(scope, "$p.len(7)").GetInt(), 3);
+  EXPECT_EQ(scope.calls, std::vector<std::string>{"Point.len"});
+}
+
+// A right-hand side that frees or replaces the container holding the target: the write goes to
+// where the target is now, or fails cleanly; it never lands in freed memory (ASan watches).
+TEST_F(ExpressionNodesTest, AssignmentFindsItsTargetAfterTheRightHandSide) {
+  const CTestCodeBlock noneToInt({}, CScriptType(kKindInt));
+  scope.functions.emplace("shrink", CTestFunction{noneToInt, true, [this](const auto&) {
+                                                    scope.ValueOf("v") = IntVector({1});
+                                                    return MakeIntVariant(5);
+                                                  }});
+  scope.functions.emplace("grow", CTestFunction{noneToInt, true, [this](const auto&) {
+                                                  CScriptVector big;
+                                                  for (int i = 0; i < 100; ++i) big.PushBack(MakeIntVariant(i));
+                                                  scope.ValueOf("v").GetVector()->operator=(big);
+                                                  return MakeIntVariant(7);
+                                                }});
+  scope.functions.emplace("reset", CTestFunction{noneToInt, true, [this](const auto&) {
+                                                   CVariableMap members;
+                                                   members.SetVariable("x", CVariable(CScriptType(kKindInt)));
+                                                   members.SetVariable("y", CVariable(CScriptType(kKindInt)));
+                                                   scope.ValueOf("p").GetStruct()->operator=(members);
+                                                   return MakeIntVariant(8);
+                                                 }});
+  EXPECT_THROW(EvaluateText(scope, "$v[2] = shrink()"), CException_Operate);
+  EXPECT_EQ(scope.ValueOf("v").ToString(), "vector{1}");
+  EXPECT_EQ(EvaluateText(scope, "$v[0] = grow()").GetInt(), 7);
+  EXPECT_EQ(scope.ValueOf("v").GetVector()->GetAt(0)->GetInt(), 7);
+  EXPECT_EQ(scope.ValueOf("v").GetVector()->GetSize(), 100);
+  EXPECT_EQ(EvaluateText(scope, "$p.x += reset()").GetInt(), 8);
+  EXPECT_EQ(EvaluateText(scope, "$v[99]++").GetInt(), 99);
+}
+
+TEST_F(ExpressionNodesTest, ReportsConstancyAndSideEffects) {
+  struct CFlagsCase {
+    const char* text;
+    bool constant;
+    bool sideEffects;
+  };
+  constexpr CFlagsCase kCases[] = {
+      {"1 + 2", true, false},        {"-1", true, false},          {"$a", false, false},
+      {"$a + 1", false, false},      {"$v[0]", false, false},      {"$v[$a++]", false, true},
+      {"$a = 1", false, true},       {"$a++", false, true},        {"f(1)", false, false},
+      {"g(1)", false, true},         {"f(g(1))", false, true},     {"random(3)", false, false},
+      {"srand(3)", false, true},     {"Operate(\"1\")", false, true}, {"unknown()", false, false},
+      {"@Go()", true, false},        {"@Go(a=1)", true, false},    {"@Go(a=$a)", false, false},
+      {"@Go(a=g(1))", false, true},  {"{}", true, false},          {"{1, 2}", true, false},
+      {"{$a}", false, false},        {"$v.size()", false, true},   {"$t ? 1 : 2", false, false},
+      {"$t ? g(1) : 2", false, true}, {"!true", true, false},
+  };
+  CEvalContext context(&scope, &scope);
+  for (const CFlagsCase& c : kCases) {
+    CExpressionParser parser(false);
+    std::unique_ptr<CExprNode> tree(parser.ParseText(c.text));
+    ASSERT_NE(tree, nullptr) << c.text;
+    EXPECT_EQ(tree->IsConstant(), c.constant) << c.text;
+    EXPECT_EQ(tree->HasSideEffects(context), c.sideEffects) << c.text;
+  }
+  CExpressionParser parser(false);
+  std::unique_ptr<CExprNode> literal(parser.ParseText("12"));
+  EXPECT_EQ(literal->GetNodeClass(), 1);
+}
+
+// Without hosts a context still reaches the built-ins and refuses everything else.
+TEST(EvalContextTest, WorksWithoutHosts) {
+  platform::headless::InstallHeadless();
+  CEvalContext context(nullptr, nullptr);
+  CExpression expression;
+  context.CompileExpressionText(expression, "abs(-3) + 1", 0);
+  ASSERT_NE(expression.GetRoot(), nullptr);
+  CVariant result;
+  EXPECT_EQ(context.Evaluate(result, expression).GetInt(), 4);
+  EXPECT_EQ(context.FindVariable("a"), nullptr);
+  EXPECT_EQ(context.FindStruct("Point"), nullptr);
+  CVariant out;
+  EXPECT_THROW(context.CallMethod(out, nullptr, "Point", CFunctionCall("len")), CException_Operate);
+  EXPECT_THROW(context.CallFunction(out, CFunctionCall("nope")), CException_Operate);
+  CScriptType type;
+  EXPECT_THROW(context.GetFunctionResultType(type, "nope", {}), CException_Operate);
+  bool sideEffects = true;
+  EXPECT_FALSE(context.HasSideEffects("nope", &sideEffects));
+  EXPECT_TRUE(sideEffects);
+}
+
+// A scope's own function hides the built-in of the same name.
+TEST_F(ExpressionNodesTest, ScopeFunctionsShadowBuiltins) {
+  const CTestCodeBlock intToInt({CScriptType(kKindInt)}, CScriptType(kKindInt));
+  scope.functions.emplace("abs", CTestFunction{intToInt, true, [](const auto&) { return MakeIntVariant(42); }});
+  EXPECT_EQ(EvaluateText(scope, "abs(-1)").GetInt(), 42);
+  CEvalContext context(&scope, &scope);
+  bool sideEffects = false;
+  EXPECT_TRUE(context.HasSideEffects("abs", &sideEffects));
+  EXPECT_TRUE(sideEffects);
+}
+
+}  // namespace

@@ -1,0 +1,300 @@
+// Script types, variables, variable maps and the scope stack.
+
+#include <gtest/gtest.h>
+
+#include "foundation/exception.h"
+#include "script/values/scope_stack.h"
+#include "script/values/script_interfaces.h"
+#include "script/values/script_containers.h"
+#include "script/values/script_type.h"
+#include "script/values/variable.h"
+#include "value_stream.h"
+
+using values_test::Container;
+using values_test::FatalReports;
+using values_test::ReadFromBytes;
+using values_test::Words;
+using values_test::WrittenBytes;
+
+namespace {
+
+CScriptType StructType(const std::string& className) {
+  CScriptType type(kKindStruct);
+  type.SetClassName(className);
+  return type;
+}
+
+const CScriptType kInt(kKindInt);
+const CScriptType kFloat(kKindFloat);
+const CScriptType kString(kKindString);
+const CScriptType kVariant(kKindVariant);
+
+}  // namespace
+
+// IsKind asks for the kind without element types: a list type is not "kind 102".
+TEST(ScriptTypeTest, IsKindRequiresNoElementTypes) {
+  EXPECT_TRUE(kInt.IsKind(kKindInt));
+  const CScriptType listOfInt = Container(kKindList, {kInt});
+  EXPECT_EQ(listOfInt.GetKind(), kKindList);
+  EXPECT_FALSE(listOfInt.IsKind(kKindList));
+  EXPECT_TRUE(listOfInt.IsNotKind(kKindList));
+}
+
+// Equality compares kinds and element types only; assignability adds class names and the
+// variant and container rules.
+TEST(ScriptTypeTest, EqualityAndAssignability) {
+  const CScriptType listOfInt = Container(kKindList, {kInt});
+  const CScriptType listOfFloat = Container(kKindList, {kFloat});
+  const CScriptType listOfVariant = Container(kKindList, {kVariant});
+  const CScriptType mapStringInt = Container(kKindMap, {kString, kInt});
+  const CScriptType mapStringVariant = Container(kKindMap, {kString, kVariant});
+
+  EXPECT_NE(listOfInt, listOfFloat);
+  EXPECT_FALSE(IsTypeAssignable(listOfFloat, listOfInt));
+  EXPECT_TRUE(IsTypeAssignable(listOfVariant, listOfInt));
+  EXPECT_TRUE(IsTypeAssignable(mapStringVariant, mapStringInt));
+  EXPECT_FALSE(IsTypeAssignable(mapStringInt, mapStringVariant));
+  EXPECT_FALSE(IsTypeAssignable(kFloat, kInt));
+
+  EXPECT_EQ(StructType("Point"), StructType("Size"));
+  EXPECT_FALSE(IsTypeAssignable(StructType("Point"), StructType("Size")));
+  EXPECT_TRUE(IsTypeAssignable(StructType("Point"), StructType("Point")));
+
+  EXPECT_TRUE(IsTypeAssignable(kVariant, CScriptType(kKindUnknown)));
+  EXPECT_FALSE(IsTypeAssignable(kVariant, CScriptType(kKindVoid)));
+}
+
+// The assignable flag takes no part in equality, survives copies and is never stored.
+TEST(ScriptTypeTest, AssignableFlag) {
+  CScriptType marked(kKindInt);
+  marked.SetAssignable(true);
+  EXPECT_EQ(marked, kInt);
+  CScriptType copy = marked;
+  EXPECT_TRUE(copy.IsAssignable());
+  CScriptType assigned;
+  assigned = marked;
+  EXPECT_TRUE(assigned.IsAssignable());
+
+  CScriptType read;
+  read.SetAssignable(true);
+  EXPECT_EQ(ReadFromBytes(WrittenBytes(marked), read), 0);
+  EXPECT_FALSE(read.IsAssignable());
+}
+
+// The stored forms of types, byte for byte, and their round trip.
+TEST(ScriptTypeTest, SerialisedForms) {
+  CScriptType listOfString = Container(kKindList, {kString});
+  CScriptType mapStringInt = Container(kKindMap, {kString, kInt});
+  CScriptType point = StructType("Pt");
+  CScriptType intType(kKindInt);
+  EXPECT_EQ(WrittenBytes(intType), Words({2}));
+  EXPECT_EQ(WrittenBytes(listOfString), Words({0x66, 1, 6}));
+  EXPECT_EQ(WrittenBytes(mapStringInt), Words({0x68, 2, 6, 2}));
+  EXPECT_EQ(WrittenBytes(point), Words({400, 0}) + std::string("Pt", 3));
+
+  // Reading first clears what the type held.
+  CScriptType read = StructType("Old");
+  read.AddElementType(kFloat);
+  EXPECT_EQ(ReadFromBytes(WrittenBytes(mapStringInt), read), 0);
+  EXPECT_EQ(read, mapStringInt);
+  EXPECT_EQ(read.GetClassName(), "");
+
+  CScriptType readPoint;
+  EXPECT_EQ(ReadFromBytes(WrittenBytes(point), readPoint), 0);
+  EXPECT_EQ(readPoint.GetClassName(), "Pt");
+}
+
+// A damaged element count is not used to allocate: a huge count ends with the stream's read
+// error, and a negative one reads no elements.
+TEST(ScriptTypeTest, StoredElementCountsAreNotTrusted) {
+  CScriptType type;
+  EXPECT_THROW(ReadFromBytes(Words({0x65, 0x7FFFFFFF, 2}), type), CException_IO);
+  EXPECT_EQ(ReadFromBytes(Words({0x65, -5}), type), 0);
+  EXPECT_EQ(type.GetKind(), kKindVector);
+  EXPECT_EQ(type.GetElementCount(), 0);
+  // Such a type is still safe to ask about its element type.
+  EXPECT_TRUE(IsTypeAssignable(Container(kKindVector, {kVariant}), type));
+}
+
+// Nesting read from a damaged file is bounded: too deep a type fails like a truncated file
+// instead of exhausting the stack; nesting that scripts use reads normally.
+TEST(ScriptTypeTest, ReadNestingIsBounded) {
+  auto nested = [](int depth) {
+    std::string bytes;
+    for (int i = 0; i < depth; ++i) bytes += Words({kKindList, 1});
+    return bytes + Words({kKindInt});
+  };
+  CScriptType type;
+  EXPECT_EQ(ReadFromBytes(nested(100), type), 0);
+  EXPECT_EQ(type.GetElementType(0).GetElementType(0).GetKind(), kKindList);
+  EXPECT_THROW(ReadFromBytes(nested(100000), type), CException_IO);
+  // The guard is left balanced by the failure: a later read goes as deep as before.
+  EXPECT_EQ(ReadFromBytes(nested(200), type), 0);
+}
+
+// The argument checks of native functions: kinds (exact, variant accepts anything) and full types.
+TEST(ArgumentCheckTest, KindsAndTypes) {
+  const CScriptType listOfInt = Container(kKindList, {kInt});
+  using Types = std::vector<CScriptType>;
+  EXPECT_EQ(CheckFunctionArguments(Types{}, {}), 0);
+  EXPECT_EQ(CheckFunctionArguments(Types{kInt, kString}, {kKindInt, kKindString}), 2);
+  EXPECT_EQ(CheckFunctionArguments(Types{listOfInt}, {kKindVariant}), 1);
+  EXPECT_THROW(CheckFunctionArguments(Types{listOfInt}, {kKindList}), CException_Operate);
+  EXPECT_THROW(CheckFunctionArguments(Types{kInt}, {}), CException_Operate);
+  EXPECT_THROW(CheckFunctionArguments(Types{}, {kKindInt}), CException_Operate);
+  EXPECT_THROW(CheckFunctionArguments(Types{kFloat}, {kKindInt}), CException_Operate);
+
+  CheckArgumentTypes(Types{listOfInt, kString}, {&listOfInt, &kVariant});
+  EXPECT_THROW(CheckArgumentTypes(Types{Container(kKindList, {kFloat})}, {&listOfInt}), CException_Operate);
+  EXPECT_THROW(CheckArgumentTypes(Types{kInt}, {}), CException_Operate);
+  EXPECT_THROW(CheckArgumentTypes(Types{}, {&kInt}), CException_Operate);
+}
+
+// The typed store of an assignment: variant takes anything, other types only their own.
+TEST(VariableTest, TypedStore) {
+  CVariable anything(kVariant);
+  EXPECT_EQ(anything.GetValue().GetKind(), kKindInt);
+  EXPECT_TRUE(anything.Assign(MakeIntVariant(3)));
+  EXPECT_TRUE(anything.Assign(MakeStringVariant("x")));
+  EXPECT_EQ(anything.GetValue().GetString(), "x");
+
+  CVariable number(kInt);
+  number.Assign(MakeIntVariant(7));
+  EXPECT_FALSE(number.Assign(MakeFloatVariant(1.5)));
+  EXPECT_EQ(number.GetValue().GetInt(), 7);
+
+  CVariable list(Container(kKindList, {kInt}));
+  EXPECT_FALSE(list.Assign(CVariant(Container(kKindList, {kFloat}))));
+  EXPECT_TRUE(list.Assign(CVariant(Container(kKindList, {kInt}))));
+
+  EXPECT_EQ(CVariable(CScriptType(kKindVoid)).GetValue().GetKind(), kKindUnknown);
+  EXPECT_EQ(CVariable(kString).GetValue().GetKind(), kKindString);
+}
+
+// A variable stores only its declared kind; its value keeps the full type.
+TEST(VariableTest, SerialisedForm) {
+  CVariable variable(Container(kKindList, {kInt}), MakeIntVariant(5));
+  EXPECT_EQ(WrittenBytes(variable), Words({0x66, 2, 5}));
+  CVariable read;
+  EXPECT_EQ(ReadFromBytes(WrittenBytes(variable), read), 0);
+  EXPECT_EQ(read.GetType(), CScriptType(kKindList));
+  EXPECT_EQ(read.GetValue().GetInt(), 5);
+}
+
+// Maps write their entries in name order; reading replaces every earlier entry.
+TEST(VariableMapTest, SerialisedFormAndRoundTrip) {
+  CVariableMap map;
+  map.SetVariable("b", CVariable(kInt, MakeIntVariant(2)));
+  map.SetVariable("a", CVariable(kInt, MakeIntVariant(1)));
+  const std::string bytes = WrittenBytes(map);
+  EXPECT_EQ(bytes, Words({2}) + std::string("a", 2) + Words({2, 2, 1}) + std::string("b", 2) + Words({2, 2, 2}));
+
+  CVariableMap read;
+  read.SetVariable("zz", CVariable(kString));
+  EXPECT_EQ(ReadFromBytes(bytes, read), 0);
+  EXPECT_EQ(read, map);
+  EXPECT_FALSE(read.Contains("zz"));
+}
+
+// Declarations, equality, member assignment and the change list.
+TEST(VariableMapTest, ComparisonsAndChanges) {
+  CVariableMap first, second;
+  first.SetVariable("hp", CVariable(kInt, MakeIntVariant(10)));
+  first.SetVariable("name", CVariable(kString, MakeStringVariant("a")));
+  second.SetVariable("hp", CVariable(kInt, MakeIntVariant(10)));
+  second.SetVariable("name", CVariable(kString, MakeStringVariant("b")));
+  EXPECT_TRUE(first.HasSameDeclarations(second));
+  EXPECT_TRUE(first != second);
+
+  CValueDictionary changes;
+  changes.Set("stale", MakeIntVariant(1));
+  EXPECT_EQ(first.CollectChanges(changes, second), 0);
+  ASSERT_EQ(changes.GetSize(), 1);
+  EXPECT_EQ(changes.Find("name")->GetString(), "b");
+
+  CVariableMap renamed;
+  renamed.SetVariable("hq", CVariable(kInt));
+  EXPECT_EQ(first.CollectChanges(changes, renamed), 1);
+  CVariableMap retyped;
+  retyped.SetVariable("hp", CVariable(kFloat));
+  EXPECT_EQ(first.CollectChanges(changes, retyped), 2);
+
+  // Only names this map has, with values of their declared types, are assigned.
+  CVariableMap source;
+  source.SetVariable("hp", CVariable(kInt, MakeIntVariant(99)));
+  source.SetVariable("name", CVariable(kInt, MakeIntVariant(5)));
+  source.SetVariable("extra", CVariable(kInt, MakeIntVariant(1)));
+  first.AssignMembers(source);
+  EXPECT_EQ(first.Find("hp")->GetValue().GetInt(), 99);
+  EXPECT_EQ(first.Find("name")->GetValue().GetString(), "a");
+  EXPECT_FALSE(first.Contains("extra"));
+}
+
+// A variable that holds no value (declared void) copies into maps like any other.
+TEST(VariableMapTest, EmptyValuesCopy) {
+  CVariableMap map;
+  map.SetVariable("nothing", CVariable(CScriptType(kKindVoid)));
+  map.SetVariable("nothing", CVariable(CScriptType(kKindVoid)));
+  CVariableMap copy;
+  copy = map;
+  EXPECT_EQ(copy.Find("nothing")->GetValue().GetKind(), kKindUnknown);
+}
+
+// Blocks close down to a level; a function sees only its own frame.
+TEST(ScopeStackTest, BlocksAndFrames) {
+  CScopeStack stack;
+  stack.PushFrame();
+  stack.DeclareVariable("outer", CVariable(kInt, MakeIntVariant(1)));
+  stack.PushBlock(1);
+  stack.PushBlock(2);
+  stack.DeclareVariable("x", CVariable(kInt));
+  EXPECT_TRUE(stack.IsDeclaredInBlock("x"));
+  EXPECT_EQ(stack.GetInnermostBlockSize(), 1);
+  stack.PopBlocks(2);
+  EXPECT_EQ(stack.FindVariable("x"), nullptr);
+  EXPECT_NE(stack.FindVariable("outer"), nullptr);
+  EXPECT_EQ(stack.GetInnermostBlockSize(), 0);
+
+  stack.PushFrame();
+  EXPECT_EQ(stack.FindVariable("outer"), nullptr);
+  stack.PopFrame();
+  EXPECT_NE(stack.FindVariable("outer"), nullptr);
+
+  stack.PopBlocks(-1);
+  EXPECT_EQ(stack.FindVariable("outer"), nullptr);
+  EXPECT_EQ(stack.GetFrameCount(), 1);
+  // A frame without blocks ignores declarations.
+  stack.DeclareVariable("lost", CVariable(kInt));
+  EXPECT_EQ(stack.FindVariable("lost"), nullptr);
+}
+
+// A call opens the frame itself and declares the parameters; the function's own push reuses it.
+TEST(ScopeStackTest, SkipNextPush) {
+  CScopeStack stack;
+  stack.PushFrame();
+  stack.DeclareVariable("param", CVariable(kInt, MakeIntVariant(4)));
+  stack.SkipNextPush();
+  stack.PushFrame();
+  EXPECT_EQ(stack.GetFrameCount(), 1);
+  EXPECT_EQ(stack.FindVariable("param")->GetValue().GetInt(), 4);
+}
+
+// Misuse of the stack ends the program with the internal error of its line.
+TEST(ScopeStackTest, MisuseIsFatal) {
+  const struct {
+    const char* what;
+    void (*misuse)(CScopeStack&);
+    const char* report;
+  } kCases[] = {
+      {"skip twice", [](CScopeStack& s) { s.SkipNextPush(); s.SkipNextPush(); }, "Internal Error 20660-221"},
+      {"pop frame", [](CScopeStack& s) { s.PopFrame(); }, "Internal Error 20660-151"},
+      {"push block", [](CScopeStack& s) { s.PushBlock(0); }, "Internal Error 20660-167"},
+      {"pop blocks", [](CScopeStack& s) { s.PopBlocks(0); }, "Internal Error 20660-182"},
+      {"declare", [](CScopeStack& s) { s.DeclareVariable("x", CVariable()); }, "Internal Error 20660-81"},
+      {"empty frame", [](CScopeStack& s) { s.PushFrame(); s.PopBlocks(-1); s.PopFrame(); }, "Internal Error 20660-189"},
+  };
+  for (const auto& c : kCases) {
+    CScopeStack stack;
+    EXPECT_EQ(FatalReports([&] { c.misuse(stack); }), std::vector<std::string>{c.report}) << c.what;
+  }
+}

@@ -1,0 +1,34 @@
+#pragma once
+// Serialised forms for the value tests: the bytes an object writes, and an object read back from
+// given bytes. A reading stream is filled only from a file, so the bytes pass through a file in a
+// temporary folder that serves as the base directory of the test program (set up, with the
+// headless platform, before the first test runs).
+
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "foundation/serial_stream.h"
+#include "script/values/script_type.h"
+
+namespace values_test {
+
+// The bytes object writes through a writing stream.
+std::string WrittenBytes(CSerializable& object);
+// Reads object from the bytes; exceptions of the stream pass through. Returns the number of
+// bytes left unread.
+int ReadFromBytes(const std::string& bytes, CSerializable& object);
+// Stores bytes as a file under the base directory (a relative name such as "Script.dat").
+void WriteBaseFile(const std::string& relativeName, const std::string& bytes);
+// Bytes from a list of little-endian 32-bit words, for readable expectations.
+std::string Words(std::initializer_list<int> words);
+
+// A container type with its element types ({key, value} for a map).
+CScriptType Container(int kind, std::initializer_list<CScriptType> elements);
+
+// Runs action, which must end the program through the fatal path (CException_Internal), and
+// returns each box shown on the way as "<caption> <file id>-<line>" ("Internal Error 20660-221").
+// A box-less or exception-less run gives "no fatal error".
+std::vector<std::string> FatalReports(const std::function<void()>& action);
+
+}  // namespace values_test
