@@ -89,6 +89,11 @@ int CSerialStream::LoadFromFile(const CFilePath& file, bool plainFirst) {
   return 0;
 }
 
+void CSerialStream::LoadFromBytes(const char* data, size_t size, const CFilePath& source) {
+  m_file = source;
+  m_bytes.assign(data, data + size);
+}
+
 void CSerialStream::ThrowReadError() const {
   throw CException_IO(ShiftJisFromUtf8("ファイルの読み込みに失敗しました\n") + m_file.GetName());
 }

@@ -54,6 +54,9 @@ class CSerialStream {
   // plainFirst, else only the member of the folder's pack archive). 0, or the reader's code with
   // the bytes unchanged. The read position is not changed. Remembers the path for messages.
   int LoadFromFile(const CFilePath& file, bool plainFirst);
+  // Replaces the bytes with a copy of size bytes at data, for objects kept in memory; read
+  // errors then name `source`.
+  void LoadFromBytes(const char* data, size_t size, const CFilePath& source);
 
   // Throws CException_IO: "ファイルの読み込みに失敗しました\n" and the file's absolute name.
   [[noreturn]] void ThrowReadError() const;

@@ -126,6 +126,16 @@ TEST_F(SerialStreamTest, TruncatedDataThrowsWithTheFileName) {
   std::string text;
   EXPECT_THROW(in.TransferString(text), CException_IO);  // no NUL before the end
   EXPECT_THROW(in.TransferString(text), CException_IO);  // nothing left at all
+
+  // Bytes held in memory read the same way, and their errors name the source given.
+  CSerialStream memory(false);
+  memory.LoadFromBytes("\x01\x02\x03", 3, CFilePath("Short.dat"));
+  try {
+    memory.Transfer(number);
+    FAIL() << "no exception";
+  } catch (const CException_IO& error) {
+    EXPECT_EQ(error.GetMessage(), expectedMessage);
+  }
 }
 
 // A string read stops at the first NUL; a stored byte other than 0 or 1 reads as true.

@@ -47,9 +47,8 @@ std::string WrittenBytes(CSerializable& object) {
 }
 
 int ReadFromBytes(const std::string& bytes, CSerializable& object) {
-  WriteBaseFile("stream.bin", bytes);
   CSerialStream stream(false);
-  if (stream.LoadFromFile(CFilePath("stream.bin"), true) != 0) return -1;
+  stream.LoadFromBytes(bytes.data(), bytes.size(), CFilePath("stream.bin"));
   stream.Serialize(object);
   return stream.GetSize() - stream.GetReadPosition();
 }

@@ -1,8 +1,7 @@
 #pragma once
 // Serialised forms for the value tests: the bytes an object writes, and an object read back from
-// given bytes. A reading stream is filled only from a file, so the bytes pass through a file in a
-// temporary folder that serves as the base directory of the test program (set up, with the
-// headless platform, before the first test runs).
+// given bytes. Every test of the program runs on the headless platform, with a temporary folder
+// as the base directory (set up before the first test runs).
 
 #include <functional>
 #include <string>
