@@ -1,0 +1,180 @@
+// Every screen transition at progress 0.5 on an 800 x 600 picture (the frame budget is 4 ms),
+// and the box, tent and quadratic blurs (horizontal then vertical pass) at radius 1, 4, 16 and
+// 32 beside pixman's separable convolution with the same weights. After Google Benchmark's own
+// table the program prints the transitions against the budget and, for each blur, our figure,
+// pixman's and their ratio.
+
+#include <benchmark/benchmark.h>
+#include <pixman.h>
+
+#include <cstdio>
+#include <map>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "foundation/math2d.h"
+#include "raster/blur.h"
+#include "raster/draw_image.h"
+#include "raster/surface.h"
+#include "raster/transition_renderer.h"
+
+namespace {
+
+constexpr int kWidth = 800;
+constexpr int kHeight = 600;
+constexpr double kFrameBudgetNs = 4.0e6;
+
+void MakePicture(CSurface& surface, bool alpha) {
+  surface.Create(kWidth, kHeight);
+  std::mt19937 random(11);
+  for (int y = 0; y < kHeight; ++y)
+    for (int x = 0; x < kWidth; ++x) {
+      std::uint32_t c = 0xFF000000u | static_cast<std::uint32_t>((x * 3) & 0xFF) << 16 |
+                        static_cast<std::uint32_t>((y * 5) & 0xFF) << 8 | (random() & 0xFF);
+      if (alpha) c = (c & 0xFFFFFF) | (random() % 4 == 0 ? 0u : 0xFF000000u);
+      surface.GetRow(y)[x] = c;
+    }
+  surface.SetHasAlpha(alpha);
+}
+
+void Transition(benchmark::State& state, const CTransitionEntry* entry) {
+  CSurface src;
+  CSurface dst;
+  MakePicture(src, false);
+  dst.CreateFilled(kWidth, kHeight, 0xFF000000u);
+  CTransform2D transform;
+  CTransitionRenderer renderer(1234);
+  for (auto _ : state) {
+    (renderer.*entry->function)(dst, transform, &src, nullptr, nullptr, 0.5, 1, false, kNoTint,
+                                255);
+    benchmark::DoNotOptimize(dst.GetPixels());
+  }
+}
+
+using BlurFunction = void (*)(CSurface&, int, int, const CSurface&, const CIntRect*, int, bool);
+
+struct SBlurKind {
+  const char* name;
+  BlurFunction horizontal;
+  BlurFunction vertical;
+  int weightPower;  // 0 box, 1 tent, 2 quadratic
+};
+
+const SBlurKind kBlurKinds[] = {{"Box", &BlurBoxH, &BlurBoxV, 0},
+                                {"Tent", &BlurTentH, &BlurTentV, 1},
+                                {"Quadratic", &BlurQuadraticH, &BlurQuadraticV, 2}};
+
+void Blur(benchmark::State& state, const SBlurKind* kind, int radius) {
+  CSurface src, middle, dst;
+  MakePicture(src, true);
+  middle.CreateFilled(kWidth, kHeight, 0);
+  middle.SetHasAlpha(true);
+  dst.CreateFilled(kWidth, kHeight, 0);
+  for (auto _ : state) {
+    kind->horizontal(middle, 0, 0, src, nullptr, radius, false);
+    kind->vertical(dst, 0, 0, middle, nullptr, radius, false);
+    benchmark::DoNotOptimize(dst.GetPixels());
+  }
+}
+
+// pixman's separable convolution of the same 2r + 1 weights on both axes, edges padded.
+void PixmanBlur(benchmark::State& state, const SBlurKind* kind, int radius) {
+  CSurface src, dst;
+  MakePicture(src, true);
+  dst.CreateFilled(kWidth, kHeight, 0);
+  pixman_image_t* source =
+      pixman_image_create_bits(PIXMAN_a8r8g8b8, kWidth, kHeight, src.GetPixels(), src.GetPitch());
+  pixman_image_t* target =
+      pixman_image_create_bits(PIXMAN_a8r8g8b8, kWidth, kHeight, dst.GetPixels(), dst.GetPitch());
+  const int taps = 2 * radius + 1;
+  std::vector<double> weights;
+  double total = 0;
+  for (int k = -radius; k <= radius; ++k) {
+    const double linear = radius + 1 - std::abs(k);
+    weights.push_back(kind->weightPower == 0 ? 1.0
+                                             : (kind->weightPower == 1 ? linear : linear * linear));
+    total += weights.back();
+  }
+  std::vector<pixman_fixed_t> params = {pixman_int_to_fixed(taps), pixman_int_to_fixed(taps),
+                                        pixman_int_to_fixed(0), pixman_int_to_fixed(0)};
+  for (int axis = 0; axis < 2; ++axis)
+    for (double w : weights) params.push_back(pixman_double_to_fixed(w / total));
+  pixman_image_set_filter(source, PIXMAN_FILTER_SEPARABLE_CONVOLUTION, params.data(),
+                          static_cast<int>(params.size()));
+  pixman_image_set_repeat(source, PIXMAN_REPEAT_PAD);
+  for (auto _ : state) {
+    pixman_image_composite32(PIXMAN_OP_SRC, source, nullptr, target, 0, 0, 0, 0, 0, 0, kWidth,
+                             kHeight);
+    benchmark::DoNotOptimize(dst.GetPixels());
+  }
+  pixman_image_unref(source);
+  pixman_image_unref(target);
+}
+
+constexpr int kRadii[] = {1, 4, 16, 32};
+
+// Keeps each run's time per iteration for the tables after the run.
+class CComparisonReporter : public benchmark::ConsoleReporter {
+ public:
+  void ReportRuns(const std::vector<Run>& runs) override {
+    for (const Run& run : runs)
+      if (run.run_type == Run::RT_Iteration && !run.error_occurred)
+        m_nanoseconds[run.benchmark_name()] =
+            run.GetAdjustedRealTime() / benchmark::GetTimeUnitMultiplier(run.time_unit) * 1e9;
+    ConsoleReporter::ReportRuns(runs);
+  }
+
+  void PrintTransitions() const {
+    std::printf("\nTransitions at progress 0.5, 800 x 600, against the 4 ms frame budget:\n");
+    double worst = 0;
+    std::string worstName;
+    for (const CTransitionEntry& e : GetTransitionTable()) {
+      const auto it = m_nanoseconds.find(std::string("Transition/") + e.name);
+      if (it == m_nanoseconds.end()) continue;
+      std::printf("%-20s %9.3f ms   %s\n", e.name, it->second / 1e6,
+                  it->second < kFrameBudgetNs ? "within budget" : "OVER BUDGET");
+      if (it->second > worst) worst = it->second, worstName = e.name;
+    }
+    if (!worstName.empty()) std::printf("slowest: %s %.3f ms\n", worstName.c_str(), worst / 1e6);
+  }
+
+  void PrintBlurs() const {
+    std::printf("\nBlur, horizontal + vertical pass, 800 x 600 (lower is better):\n");
+    for (const SBlurKind& kind : kBlurKinds)
+      for (int radius : kRadii) {
+        const std::string suffix = std::string(kind.name) + "/" + std::to_string(radius);
+        const auto a = m_nanoseconds.find("Blur/" + suffix);
+        const auto b = m_nanoseconds.find("PixmanBlur/" + suffix);
+        if (a == m_nanoseconds.end() || b == m_nanoseconds.end()) continue;
+        std::printf("%-20s ours %10.3f ms   pixman %10.3f ms   ratio (ours / pixman) %.2f\n",
+                    suffix.c_str(), a->second / 1e6, b->second / 1e6, a->second / b->second);
+      }
+  }
+
+ private:
+  std::map<std::string, double> m_nanoseconds;
+};
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  for (const CTransitionEntry& e : GetTransitionTable())
+    benchmark::RegisterBenchmark((std::string("Transition/") + e.name).c_str(), Transition, &e)
+        ->Unit(benchmark::kMillisecond);
+  for (const SBlurKind& kind : kBlurKinds)
+    for (int radius : kRadii) {
+      const std::string suffix = std::string(kind.name) + "/" + std::to_string(radius);
+      benchmark::RegisterBenchmark(("Blur/" + suffix).c_str(), Blur, &kind, radius)
+          ->Unit(benchmark::kMillisecond);
+      benchmark::RegisterBenchmark(("PixmanBlur/" + suffix).c_str(), PixmanBlur, &kind, radius)
+          ->Unit(benchmark::kMillisecond);
+    }
+  benchmark::Initialize(&argc, argv);
+  CComparisonReporter reporter;
+  benchmark::RunSpecifiedBenchmarks(&reporter);
+  reporter.PrintTransitions();
+  reporter.PrintBlurs();
+  benchmark::Shutdown();
+  return 0;
+}
