@@ -490,29 +490,21 @@ void ComposePairAffineSmooth(const CPairOperator& op, const CTexturedQuad& quad,
 
 // ---- Mask wipes ----------------------------------------------------------------------------
 
+CMaskWipeLevels::CMaskWipeLevels(int softness, double progress) {
+  const int soft = std::max(softness, 1);
+  step = 65536 / soft;
+  const double raw = (soft + 256) * progress * static_cast<double>(step) - 65536;
+  offset = std::isnan(raw) ? 0 : static_cast<std::int64_t>(std::clamp(raw, -1e15, 1e15));
+}
+
 namespace {
-
-// The threshold of a mask wipe: a pixel's level is step x mask value - offset.
-struct CWipeThreshold {
-  std::int64_t step;
-  std::int64_t offset;
-
-  CWipeThreshold(int softness, double progress) {
-    step = 65536 / std::max(softness, 1);
-    const double raw = (std::max(softness, 1) + 256) * progress * static_cast<double>(step) - 65536;
-    offset = static_cast<std::int64_t>(std::clamp(raw, -1e15, 1e15));
-  }
-  std::int64_t Level(Pixel maskWord) const {
-    return step * static_cast<std::int64_t>(maskWord & 0xFF) - offset;
-  }
-};
 
 // Runs mix(dst, src, level) over the straight-clipped area of src at (x, y) and mask at
 // (maskX, maskY).
 template <class Mix>
 void ForEachWipePixel(CSurface& dst, int x, int y, const CSurface& src, const CIntRect* srcRect,
                       const CIntRect* clipRect, const CSurface& mask, int maskX, int maskY,
-                      const CWipeThreshold& threshold, Mix mix) {
+                      const CMaskWipeLevels& threshold, Mix mix) {
   if (!HasPixels(dst) || !HasPixels(src) || !HasPixels(mask)) return;
   CIntRect outDst;
   CIntRect outSrc;
@@ -548,7 +540,7 @@ void ComposeColorMaskWipe(const CPixelOperator& op, CSurface& dst, int x, int y,
                           const CIntRect* maskRect, int softness, double progress) {
   const int alpha = static_cast<int>(colour >> 24);
   if (alpha == 0 || !HasPixels(dst) || !HasPixels(mask)) return;
-  const CWipeThreshold threshold(softness, progress);
+  const CMaskWipeLevels threshold(softness, progress);
   const Pixel source = colour & 0x00FFFFFFu;
   CIntRect outDst;
   CIntRect outSrc;
@@ -570,7 +562,7 @@ void MaskWipeNormal(CSurface& dst, int x, int y, const CSurface& src, const CInt
                     const CIntRect* clipRect, const CSurface& mask, int softness, int maskX,
                     int maskY, double progress) {
   ForEachWipePixel(dst, x, y, src, srcRect, clipRect, mask, maskX, maskY,
-                   CWipeThreshold(softness, progress), [](Pixel& d, Pixel s, std::int64_t t) {
+                   CMaskWipeLevels(softness, progress), [](Pixel& d, Pixel s, std::int64_t t) {
                      if (t > kWipeFull) {
                        d = s;
                      } else if (t > kWipeNone) {
@@ -584,7 +576,7 @@ void MaskWipeNormalOpacity(CSurface& dst, int x, int y, const CSurface& src,
                            int softness, int maskX, int maskY, double progress, int opacity) {
   const int p = std::clamp(opacity, 0, 255);
   ForEachWipePixel(dst, x, y, src, srcRect, clipRect, mask, maskX, maskY,
-                   CWipeThreshold(softness, progress), [p](Pixel& d, Pixel s, std::int64_t t) {
+                   CMaskWipeLevels(softness, progress), [p](Pixel& d, Pixel s, std::int64_t t) {
                      if (t > kWipeFull) {
                        d = MixBy(d, s, p);
                      } else if (t > kWipeNone) {
@@ -599,7 +591,7 @@ void MaskWipeNormalAlphaOpacity(CSurface& dst, int x, int y, const CSurface& src
                                 double progress, int opacity) {
   const int p = std::clamp(opacity, 0, 255);
   ForEachWipePixel(dst, x, y, src, srcRect, clipRect, mask, maskX, maskY,
-                   CWipeThreshold(softness, progress), [p](Pixel& d, Pixel s, std::int64_t t) {
+                   CMaskWipeLevels(softness, progress), [p](Pixel& d, Pixel s, std::int64_t t) {
                      const int a = static_cast<int>(s >> 24);
                      if (t > kWipeFull) {
                        d = MixBy(d, s, (p * a) >> 8);

@@ -90,6 +90,19 @@ void ComposePairAffineSmooth(const CPairOperator& op, const CTexturedQuad& quad,
 
 // ---- Mask wipes ----------------------------------------------------------------------------
 
+// The step and offset of one wipe draw, and the level of a mask word: a pixel shows fully at
+// level 65536 and above and not at all at 0 and below. Softness below 1 counts as 1; a progress
+// that is not a number gives offset 0.
+struct CMaskWipeLevels {
+  std::int64_t step;
+  std::int64_t offset;
+
+  CMaskWipeLevels(int softness, double progress);
+  std::int64_t Level(std::uint32_t maskWord) const {
+    return step * static_cast<std::int64_t>(maskWord & 0xFFu) - offset;
+  }
+};
+
 // A colour wiped in by a mask placed at (x, y): pixels with low mask values (the mask word's
 // low byte) drop out first as progress grows, each fading over softness (>= 1) levels.
 void ComposeColorMaskWipe(const CPixelOperator& op, CSurface& dst, int x, int y,

@@ -66,13 +66,6 @@ void WipeThroughOperator(const CPixelOperator& op, EWipeSampling sampling, CSurf
 
 }  // namespace
 
-CMaskWipeLevels::CMaskWipeLevels(int softness, double progress) {
-  const int soft = std::max(softness, 1);
-  step = 65536 / soft;
-  const double raw = (soft + 256) * progress * static_cast<double>(step) - 65536;
-  offset = std::isnan(raw) ? 0 : static_cast<std::int64_t>(std::clamp(raw, -1e15, 1e15));
-}
-
 CMaskWipeOperator::CMaskWipeOperator(const CPixelOperator& mode, const COpacitySource& weights,
                                      int softness, double progress)
     : m_mode(&mode), m_weights(&weights), m_levels(softness, progress) {}

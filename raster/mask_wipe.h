@@ -12,21 +12,11 @@
 #include <cstdint>
 
 #include "raster/geometry.h"
+#include "raster/layer_composite.h"
 #include "raster/pixel_operator.h"
 
 class CSurface;
 class CTransform2D;
-
-// The step and offset of one draw, and the level of a mask word.
-struct CMaskWipeLevels {
-  std::int64_t step;
-  std::int64_t offset;
-
-  CMaskWipeLevels(int softness, double progress);
-  std::int64_t Level(std::uint32_t maskWord) const {
-    return step * static_cast<std::int64_t>(maskWord & 0xFFu) - offset;
-  }
-};
 
 // A two-source operator for the picture wipe: A is the picture, B the mask.
 class CMaskWipeOperator : public CPairOperator {
