@@ -12,11 +12,11 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
-#include <map>
 #include <random>
 #include <string>
 #include <vector>
 
+#include "bench/bench_report.h"
 #include "foundation/math2d.h"
 #include "raster/draw_image.h"
 #include "raster/surface.h"
@@ -206,14 +206,8 @@ void PixmanSprites(benchmark::State& state) {
 
 // ---- Report ---------------------------------------------------------------------------------
 
-struct CRow {
-  std::string what;
-  std::string ours;
-  std::string pixman;
-};
-
-std::vector<CRow> RegisterAll() {
-  std::vector<CRow> rows;
+std::vector<CComparisonRow> RegisterAll() {
+  std::vector<CComparisonRow> rows;
   for (const CBlendRow& row : kBlendRows) {
     const std::string ours = std::string("Ours/") + row.name;
     const std::string theirs = std::string("Pixman/") + row.name;
@@ -233,43 +227,14 @@ std::vector<CRow> RegisterAll() {
   return rows;
 }
 
-// Google Benchmark's table, and the real time per iteration of every run kept by name.
-class CComparisonReporter : public benchmark::ConsoleReporter {
- public:
-  void ReportRuns(const std::vector<Run>& runs) override {
-    for (const Run& run : runs) {
-      if (run.run_type == Run::RT_Iteration) {
-        m_nanoseconds[run.benchmark_name()] =
-            run.GetAdjustedRealTime() * 1e9 / benchmark::GetTimeUnitMultiplier(run.time_unit);
-      }
-    }
-    ConsoleReporter::ReportRuns(runs);
-  }
-  double Nanoseconds(const std::string& name) const {
-    const auto found = m_nanoseconds.find(name);
-    return found == m_nanoseconds.end() ? 0 : found->second;
-  }
-
- private:
-  std::map<std::string, double> m_nanoseconds;
-};
-
 }  // namespace
 
 int main(int argc, char** argv) {
   benchmark::Initialize(&argc, argv);
-  const std::vector<CRow> rows = RegisterAll();
-  CComparisonReporter reporter;
+  const std::vector<CComparisonRow> rows = RegisterAll();
+  CTimeKeepingReporter reporter;
   benchmark::RunSpecifiedBenchmarks(&reporter);
-  std::printf("\n800 x 600 destination, microseconds per draw (lower is better)\n");
-  std::printf("%-28s %10s %10s %8s\n", "", "ours", "pixman", "ratio");
-  for (const CRow& row : rows) {
-    const double ours = reporter.Nanoseconds(row.ours);
-    const double theirs = reporter.Nanoseconds(row.pixman);
-    if (ours == 0 || theirs == 0) continue;
-    std::printf("%-28s %10.1f %10.1f %8.2f\n", row.what.c_str(), ours / 1000, theirs / 1000,
-                ours / theirs);
-  }
-  std::printf("ratio = ours / pixman (at most 1 means ours is as fast or faster)\n");
+  std::printf("\n800 x 600 destination, per draw:\n");
+  PrintComparisonTable(reporter, rows, "pixman", 1e3, "microseconds");
   return 0;
 }

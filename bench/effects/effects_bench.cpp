@@ -8,11 +8,11 @@
 #include <pixman.h>
 
 #include <cstdio>
-#include <map>
 #include <random>
 #include <string>
 #include <vector>
 
+#include "bench/bench_report.h"
 #include "foundation/math2d.h"
 #include "raster/blur.h"
 #include "raster/draw_image.h"
@@ -114,47 +114,32 @@ void PixmanBlur(benchmark::State& state, const SBlurKind* kind, int radius) {
 
 constexpr int kRadii[] = {1, 4, 16, 32};
 
-// Keeps each run's time per iteration for the tables after the run.
-class CComparisonReporter : public benchmark::ConsoleReporter {
- public:
-  void ReportRuns(const std::vector<Run>& runs) override {
-    for (const Run& run : runs)
-      if (run.run_type == Run::RT_Iteration && !run.error_occurred)
-        m_nanoseconds[run.benchmark_name()] =
-            run.GetAdjustedRealTime() / benchmark::GetTimeUnitMultiplier(run.time_unit) * 1e9;
-    ConsoleReporter::ReportRuns(runs);
+// Every transition's frame time against the frame budget, and the slowest.
+void PrintTransitions(const CTimeKeepingReporter& reporter) {
+  std::printf("\nTransitions at progress 0.5, 800 x 600, against the 4 ms frame budget:\n");
+  double worst = 0;
+  std::string worstName;
+  for (const CTransitionEntry& e : GetTransitionTable()) {
+    const double ns = reporter.Nanoseconds(std::string("Transition/") + e.name);
+    if (ns == 0) continue;
+    std::printf("%-20s %9.3f ms   %s\n", e.name, ns / 1e6,
+                ns < kFrameBudgetNs ? "within budget" : "OVER BUDGET");
+    if (ns > worst) worst = ns, worstName = e.name;
   }
+  if (!worstName.empty()) std::printf("slowest: %s %.3f ms\n", worstName.c_str(), worst / 1e6);
+}
 
-  void PrintTransitions() const {
-    std::printf("\nTransitions at progress 0.5, 800 x 600, against the 4 ms frame budget:\n");
-    double worst = 0;
-    std::string worstName;
-    for (const CTransitionEntry& e : GetTransitionTable()) {
-      const auto it = m_nanoseconds.find(std::string("Transition/") + e.name);
-      if (it == m_nanoseconds.end()) continue;
-      std::printf("%-20s %9.3f ms   %s\n", e.name, it->second / 1e6,
-                  it->second < kFrameBudgetNs ? "within budget" : "OVER BUDGET");
-      if (it->second > worst) worst = it->second, worstName = e.name;
+// Our blurs beside pixman's, both passes, per kind and radius.
+void PrintBlurs(const CTimeKeepingReporter& reporter) {
+  std::printf("\nBlur, horizontal + vertical pass, 800 x 600:\n");
+  std::vector<CComparisonRow> rows;
+  for (const SBlurKind& kind : kBlurKinds)
+    for (int radius : kRadii) {
+      const std::string suffix = std::string(kind.name) + "/" + std::to_string(radius);
+      rows.push_back({suffix, "Blur/" + suffix, "PixmanBlur/" + suffix});
     }
-    if (!worstName.empty()) std::printf("slowest: %s %.3f ms\n", worstName.c_str(), worst / 1e6);
-  }
-
-  void PrintBlurs() const {
-    std::printf("\nBlur, horizontal + vertical pass, 800 x 600 (lower is better):\n");
-    for (const SBlurKind& kind : kBlurKinds)
-      for (int radius : kRadii) {
-        const std::string suffix = std::string(kind.name) + "/" + std::to_string(radius);
-        const auto a = m_nanoseconds.find("Blur/" + suffix);
-        const auto b = m_nanoseconds.find("PixmanBlur/" + suffix);
-        if (a == m_nanoseconds.end() || b == m_nanoseconds.end()) continue;
-        std::printf("%-20s ours %10.3f ms   pixman %10.3f ms   ratio (ours / pixman) %.2f\n",
-                    suffix.c_str(), a->second / 1e6, b->second / 1e6, a->second / b->second);
-      }
-  }
-
- private:
-  std::map<std::string, double> m_nanoseconds;
-};
+  PrintComparisonTable(reporter, rows, "pixman", 1e6, "milliseconds");
+}
 
 }  // namespace
 
@@ -171,10 +156,10 @@ int main(int argc, char** argv) {
           ->Unit(benchmark::kMillisecond);
     }
   benchmark::Initialize(&argc, argv);
-  CComparisonReporter reporter;
+  CTimeKeepingReporter reporter;
   benchmark::RunSpecifiedBenchmarks(&reporter);
-  reporter.PrintTransitions();
-  reporter.PrintBlurs();
+  PrintTransitions(reporter);
+  PrintBlurs(reporter);
   benchmark::Shutdown();
   return 0;
 }

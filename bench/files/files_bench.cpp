@@ -8,11 +8,11 @@
 
 #include <cstdio>
 #include <cstdlib>
-#include <map>
 #include <random>
 #include <string>
 #include <vector>
 
+#include "bench/bench_report.h"
 #include "foundation/lzss.h"
 #include "foundation/memory_pool.h"
 
@@ -127,41 +127,23 @@ BENCHMARK(ZlibInflate);
 BENCHMARK(PoolMix)->Threads(1)->Threads(4)->UseRealTime();
 BENCHMARK(MallocMix)->Threads(1)->Threads(4)->UseRealTime();
 
-// Keeps each run's time per iteration for the comparison table.
-class CComparisonReporter : public benchmark::ConsoleReporter {
- public:
-  void ReportRuns(const std::vector<Run>& runs) override {
-    for (const Run& run : runs)
-      if (run.run_type == Run::RT_Iteration && !run.error_occurred)
-        m_nanoseconds[run.benchmark_name()] = run.GetAdjustedRealTime();
-    ConsoleReporter::ReportRuns(runs);
-  }
-
-  void PrintComparison(const char* what, const std::string& ours, const std::string& theirs,
-                       const char* comparator) const {
-    const auto a = m_nanoseconds.find(ours);
-    const auto b = m_nanoseconds.find(theirs);
-    if (a == m_nanoseconds.end() || b == m_nanoseconds.end()) return;
-    std::printf("%-34s ours %12.0f ns   %-12s %12.0f ns   ratio (ours / theirs) %.2f\n", what,
-                a->second, comparator, b->second, a->second / b->second);
-  }
-
- private:
-  std::map<std::string, double> m_nanoseconds;
-};
 
 }  // namespace
 
 int main(int argc, char** argv) {
   benchmark::Initialize(&argc, argv);
-  CComparisonReporter reporter;
+  CTimeKeepingReporter reporter;
   benchmark::RunSpecifiedBenchmarks(&reporter);
-  std::printf("\nSame work, time per iteration (lower is better):\n");
-  reporter.PrintComparison("expand 1 MiB of script text", "LzssExpand", "ZlibInflate", "zlib");
-  reporter.PrintComparison("512 small objects, 1 thread", "PoolMix/real_time/threads:1",
-                           "MallocMix/real_time/threads:1", "glibc");
-  reporter.PrintComparison("512 small objects, 4 threads", "PoolMix/real_time/threads:4",
-                           "MallocMix/real_time/threads:4", "glibc");
+  std::printf("\nLZSS expansion beside zlib's inflate of the same payload:\n");
+  PrintComparisonTable(reporter, {{"expand 1 MiB of script text", "LzssExpand", "ZlibInflate"}},
+                       "zlib", 1e3, "microseconds");
+  std::printf("\nThe small-object pool beside glibc malloc:\n");
+  PrintComparisonTable(reporter,
+                       {{"512 small objects, 1 thread", "PoolMix/real_time/threads:1",
+                         "MallocMix/real_time/threads:1"},
+                        {"512 small objects, 4 threads", "PoolMix/real_time/threads:4",
+                         "MallocMix/real_time/threads:4"}},
+                       "glibc", 1e3, "microseconds");
   benchmark::Shutdown();
   return 0;
 }

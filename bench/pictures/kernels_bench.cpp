@@ -14,11 +14,11 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <map>
 #include <random>
 #include <string>
 #include <vector>
 
+#include "bench/bench_report.h"
 #include "raster/bilinear.h"
 #include "raster/blit_kernels.h"
 #include "raster/kernel_switches.h"
@@ -241,30 +241,6 @@ constexpr CRow kRows[] = {
     {"rectangle blend", "OursRectBlend", "PixmanRectBlend"},
 };
 
-// Google Benchmark's table, and the real time per iteration of every benchmark kept by name.
-class CComparisonReporter : public benchmark::ConsoleReporter {
- public:
-  void ReportRuns(const std::vector<Run>& runs) override {
-    for (const Run& run : runs) {
-      if (run.run_type != Run::RT_Iteration) continue;
-      // With --benchmark_repetitions the fastest repetition stands: the machine's other load only
-      // ever adds time.
-      const double ns =
-          run.GetAdjustedRealTime() * 1e9 / benchmark::GetTimeUnitMultiplier(run.time_unit);
-      const auto found = m_nanoseconds.find(run.benchmark_name());
-      if (found == m_nanoseconds.end() || ns < found->second)
-        m_nanoseconds[run.benchmark_name()] = ns;
-    }
-    ConsoleReporter::ReportRuns(runs);
-  }
-  double Nanoseconds(const std::string& name) const {
-    const auto found = m_nanoseconds.find(name);
-    return found == m_nanoseconds.end() ? 0 : found->second;
-  }
-
- private:
-  std::map<std::string, double> m_nanoseconds;
-};
 
 }  // namespace
 
@@ -294,7 +270,7 @@ int main(int argc, char** argv) {
   }
   const char* forms[] = {"plain", "sse2", "avx2"};
   std::printf("kernel form: %s\n", forms[static_cast<int>(ChooseKernelForm())]);
-  CComparisonReporter reporter;
+  CTimeKeepingReporter reporter;
   benchmark::RunSpecifiedBenchmarks(&reporter);
   const double memcpyNs = reporter.Nanoseconds("MemcpyPicture");
   std::printf(

@@ -1,0 +1,59 @@
+#pragma once
+// What every benchmark program prints after Google Benchmark's own table: the same work done by
+// us and by the library a user would otherwise pick, side by side with their ratio.
+
+#include <benchmark/benchmark.h>
+
+#include <cstdio>
+#include <map>
+#include <string>
+#include <vector>
+
+// Google Benchmark's console table, and the real time per iteration of every run kept by name,
+// in nanoseconds whatever the run's unit. With --benchmark_repetitions the fastest repetition
+// stands: the machine's other load only ever adds time.
+class CTimeKeepingReporter : public benchmark::ConsoleReporter {
+ public:
+  void ReportRuns(const std::vector<Run>& runs) override {
+    for (const Run& run : runs) {
+      if (run.run_type != Run::RT_Iteration || run.error_occurred) continue;
+      const double ns =
+          run.GetAdjustedRealTime() * 1e9 / benchmark::GetTimeUnitMultiplier(run.time_unit);
+      const auto found = m_nanoseconds.find(run.benchmark_name());
+      if (found == m_nanoseconds.end() || ns < found->second) m_nanoseconds[run.benchmark_name()] = ns;
+    }
+    ConsoleReporter::ReportRuns(runs);
+  }
+
+  // Nanoseconds per iteration of the named run, or 0 when no such run finished.
+  double Nanoseconds(const std::string& name) const {
+    const auto found = m_nanoseconds.find(name);
+    return found == m_nanoseconds.end() ? 0 : found->second;
+  }
+
+ private:
+  std::map<std::string, double> m_nanoseconds;
+};
+
+// One line of a comparison: what the work is, and the names of our run and the comparator's.
+struct CComparisonRow {
+  std::string what;
+  std::string ours;
+  std::string theirs;
+};
+
+// Prints one line a row: both times in `unit` (nsPerUnit nanoseconds each) and ours / theirs.
+// Rows whose runs did not both finish are left out.
+inline void PrintComparisonTable(const CTimeKeepingReporter& reporter,
+                                 const std::vector<CComparisonRow>& rows, const char* theirName,
+                                 double nsPerUnit, const char* unit) {
+  std::printf("%-34s %12s %12s %8s   (%s, lower is better)\n", "", "ours", theirName, "ratio", unit);
+  for (const CComparisonRow& row : rows) {
+    const double ours = reporter.Nanoseconds(row.ours);
+    const double theirs = reporter.Nanoseconds(row.theirs);
+    if (ours == 0 || theirs == 0) continue;
+    std::printf("%-34s %12.3f %12.3f %8.2f\n", row.what.c_str(), ours / nsPerUnit, theirs / nsPerUnit,
+                ours / theirs);
+  }
+  std::printf("ratio = ours / %s (at most 1 means ours is as fast or faster)\n", theirName);
+}
