@@ -182,30 +182,19 @@ struct CompareMode {
 
 // ---- Hue, saturation, colour and luminosity ----------------------------------------------
 
-struct HueChromaLuma {
-  int hue;
-  int chroma;
-  int luma;
-};
+// Each pixel gives only the components the mode takes from it: the hue needs two divisions, the
+// chroma and the luma a few multiplications.
+VELMORA_INLINE int HueOf(Pixel p) { return HueOfRgbBytes(Red(p), Green(p), Blue(p)); }
+VELMORA_INLINE int ChromaOf(Pixel p) { return ChromaOfRgbBytes(Red(p), Green(p), Blue(p)); }
+VELMORA_INLINE int LumaOf(Pixel p) { return LumaOfRgb(Red(p), Green(p), Blue(p)); }
 
-VELMORA_INLINE HueChromaLuma Split(Pixel p) {
-  HueChromaLuma c;
-  RgbToHueChromaLuma(Red(p), Green(p), Blue(p), c.hue, c.chroma, c.luma);
-  return c;
-}
-
-// kPick selects for hue, chroma and luma whether the source (true) or the destination gives it.
+// The template flags select for hue, chroma and luma whether the source (true) or the
+// destination gives it.
 template <bool kHueFromSource, bool kChromaFromSource, bool kLumaFromSource>
 struct ComponentMode {
   static VELMORA_INLINE Pixel Joined(Pixel d, Pixel s) {
-    const HueChromaLuma ds = Split(d);
-    const HueChromaLuma ss = Split(s);
-    int r = 0;
-    int g = 0;
-    int b = 0;
-    HueChromaLumaToRgb(kHueFromSource ? ss.hue : ds.hue, kChromaFromSource ? ss.chroma : ds.chroma,
-                       kLumaFromSource ? ss.luma : ds.luma, r, g, b);
-    return (static_cast<Pixel>(r) << 16) | (static_cast<Pixel>(g) << 8) | static_cast<Pixel>(b);
+    return JoinHueChromaLuma(HueOf(kHueFromSource ? s : d), ChromaOf(kChromaFromSource ? s : d),
+                             LumaOf(kLumaFromSource ? s : d));
   }
   static VELMORA_INLINE Pixel Full(Pixel d, Pixel s) {
     return (d & 0xFF000000u) | Joined(d, s);

@@ -4,17 +4,7 @@
 #include <algorithm>
 #include <cstdint>
 
-namespace {
-
-constexpr int kLumaRed = 19595;    // 0.299 in 16.16
-constexpr int kLumaGreen = 38470;  // 0.587 in 16.16
-constexpr int kLumaBlue = 7471;    // 0.114 in 16.16
-
-int Luma(int r, int g, int b) { return (r * kLumaRed + g * kLumaGreen + b * kLumaBlue) >> 16; }
-
-int ClampByte(int v) { return std::clamp(v, 0, 255); }
-
-}  // namespace
+using color_space_detail::ClampToByte;
 
 void RgbToHsv(int r, int g, int b, int& h, int& s, int& v) {
   v = std::max({r, g, b});
@@ -41,8 +31,8 @@ void RgbToHsv(int r, int g, int b, int& h, int& s, int& v) {
 }
 
 void HsvToRgb(int h, int s, int v, int& r, int& g, int& b) {
-  s = ClampByte(s);
-  v = ClampByte(v);
+  s = ClampToByte(s);
+  v = ClampToByte(v);
   if (s == 0) {
     r = g = b = v;
     return;
@@ -123,7 +113,7 @@ void RgbToHueChromaLuma(int r, int g, int b, int& hue, int& chroma, int& luma) {
   int saturation;
   RgbToHsl(r, g, b, hue, lightness, saturation);
   chroma = std::max({r, g, b}) - std::min({r, g, b});
-  luma = Luma(r, g, b);
+  luma = LumaOfRgb(r, g, b);
 }
 
 void HueChromaLumaToRgb(int hue, int chroma, int luma, int& r, int& g, int& b) {
@@ -136,14 +126,14 @@ void HueChromaLumaToRgb(int hue, int chroma, int luma, int& r, int& g, int& b) {
     g = HslHueChannel(1, 255, a);
     b = HslHueChannel(1, 255, a - 510);
   }
-  const int lh = Luma(r, g, b);
+  const int lh = LumaOfRgb(r, g, b);
   const int limit = luma <= lh ? luma * 255 / lh : (255 - luma) * 255 / (255 - lh);
   chroma = std::max(std::min(chroma, limit), 0);
   r = r * chroma / 255;
   g = g * chroma / 255;
   b = b * chroma / 255;
   const int dl = ((luma << 16) - r * kLumaRed - g * kLumaGreen - b * kLumaBlue) >> 16;
-  r = ClampByte(r + dl);
-  g = ClampByte(g + dl);
-  b = ClampByte(b + dl);
+  r = ClampToByte(r + dl);
+  g = ClampToByte(g + dl);
+  b = ClampToByte(b + dl);
 }

@@ -5,6 +5,7 @@ velmora_test(raster_kernels_tests
     ${CMAKE_CURRENT_LIST_DIR}/geometry_test.cpp
     ${CMAKE_CURRENT_LIST_DIR}/affine_setup_test.cpp
     ${CMAKE_CURRENT_LIST_DIR}/color_space_test.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/color_space_loop_forms_test.cpp
     ${CMAKE_CURRENT_LIST_DIR}/blit_kernels_test.cpp
     ${CMAKE_CURRENT_LIST_DIR}/rect_ops_test.cpp
   LIBS raster platform)
