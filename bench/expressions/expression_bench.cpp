@@ -5,7 +5,6 @@
 #include <benchmark/benchmark.h>
 
 #include <cstdio>
-#include <map>
 #include <string>
 
 extern "C" {
@@ -14,6 +13,7 @@ extern "C" {
 #include <lualib.h>
 }
 
+#include "bench/bench_report.h"
 #include "script/values/eval_context.h"
 #include "script/values/script_containers.h"
 #include "tests/script/values/expression_test_scope.h"
@@ -85,32 +85,17 @@ void LuaExpressions(benchmark::State& state) {
 BENCHMARK(VelmoraExpressions)->Iterations(kSets)->Unit(benchmark::kNanosecond);
 BENCHMARK(LuaExpressions)->Iterations(kSets)->Unit(benchmark::kNanosecond);
 
-// Keeps the time per set of each run, for the ratio printed at the end.
-class CRatioReporter : public benchmark::ConsoleReporter {
- public:
-  void ReportRuns(const std::vector<Run>& runs) override {
-    for (const Run& run : runs) m_nanosecondsPerSet[run.benchmark_name()] = run.GetAdjustedRealTime();
-    ConsoleReporter::ReportRuns(runs);
-  }
-  void PrintRatio() const {
-    const auto ours = m_nanosecondsPerSet.find("VelmoraExpressions/iterations:1000000");
-    const auto lua = m_nanosecondsPerSet.find("LuaExpressions/iterations:1000000");
-    if (ours == m_nanosecondsPerSet.end() || lua == m_nanosecondsPerSet.end() || lua->second <= 0.0) return;
-    std::printf("\nPer set of four expressions: Velmora %.1f ns, Lua 5.4 %.1f ns, ratio Velmora/Lua %.2f\n",
-                ours->second, lua->second, ours->second / lua->second);
-  }
-
- private:
-  std::map<std::string, double> m_nanosecondsPerSet;
-};
-
 }  // namespace
 
 int main(int argc, char** argv) {
   benchmark::Initialize(&argc, argv);
-  CRatioReporter reporter;
+  CTimeKeepingReporter reporter;
   benchmark::RunSpecifiedBenchmarks(&reporter);
-  reporter.PrintRatio();
+  std::printf("\nPer set of four expressions (arithmetic, a built-in call, an assignment, an index):\n");
+  PrintComparisonTable(reporter,
+                       {{"evaluate the set", "VelmoraExpressions/iterations:1000000",
+                         "LuaExpressions/iterations:1000000"}},
+                       "Lua 5.4", 1, "nanoseconds");
   benchmark::Shutdown();
   return 0;
 }

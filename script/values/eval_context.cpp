@@ -26,7 +26,8 @@ CVariant& CEvalContext::CallFunction(CVariant& result, const CFunctionCall& call
     return m_functions->CallFunction(result, call);
   }
   // The table's call, made on the function already found.
-  const CNativeFunction* function = RegisterBuiltinFunctions().Find(call.GetName());
+  const CNativeFunction* function =
+      call.GetBuiltin() != nullptr ? call.GetBuiltin() : RegisterBuiltinFunctions().Find(call.GetName());
   if (function == nullptr) throw CException_Operate();
   return function->Call(result, this, call.GetArguments());
 }
@@ -105,9 +106,7 @@ CExpression& CEvalContext::ResolveExpression(CExpression& out, CExprNode* root) 
 
 CVariant& CEvalContext::Evaluate(CVariant& result, const CExpression& expression) {
   CExprValue value = expression.GetRoot()->Evaluate(*this);
-  // Taken by construction and swapped in: the value may be empty or void, which assignment
-  // refuses.
-  CVariant taken = value.TakeValue();
-  result.Swap(taken);
+  // Swapped in rather than assigned: the value may be empty or void, which assignment refuses.
+  value.MoveValueInto(result);
   return result;
 }

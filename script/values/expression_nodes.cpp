@@ -1,6 +1,7 @@
 #include "script/values/expression_nodes.h"
 
 #include "foundation/exception.h"
+#include "script/values/builtin_functions.h"
 #include "script/values/command_value.h"
 #include "script/values/script_containers.h"
 #include "script/values/eval_context.h"
@@ -82,14 +83,6 @@ const CVariableMap& MemberDeclarations(CEvalContext& context, const CScriptType&
 
 // ---- CExprValue ----
 
-CExprValue::CExprValue() = default;
-CExprValue::CExprValue(const CVariant& value) : m_value(value) {}
-CExprValue::CExprValue(CVariant&& value) : m_value(std::move(value)) {}
-CExprValue::CExprValue(const CScriptType& type, CVariant* reference) : m_type(type), m_reference(reference) {}
-CExprValue::CExprValue(const CExprValue& other) = default;
-CExprValue::CExprValue(CExprValue&& other) noexcept = default;
-CExprValue::~CExprValue() = default;
-
 const CVariant& CExprValue::EmptyValue() {
   static const CVariant empty;
   return empty;
@@ -108,31 +101,52 @@ CVariant CExprValue::TakeValue() {
   return std::move(*m_value);
 }
 
+void CExprValue::MoveValueInto(CVariant& out) {
+  if (m_reference == nullptr && m_constant == nullptr && m_value.has_value()) {
+    out.Swap(*m_value);
+    m_value.reset();
+    return;
+  }
+  CVariant taken = TakeValue();
+  out.Swap(taken);
+}
+
 CExprValue CExprValue::MakeVariableReference(CVariable* variable) {
   CExprValue value(variable->GetType(), &variable->GetValue());
   value.m_root = variable;
   return value;
 }
 
+void CExprValue::AddStep(const CLocationStep& step) {
+  if (m_stepCount < kInlineSteps) {
+    m_inlineSteps[m_stepCount] = step;
+  } else {
+    m_moreSteps.push_back(step);
+  }
+  ++m_stepCount;
+}
+
 void CExprValue::StepIntoMember(const std::string& name, const CScriptType& type, CVariant* member) {
   m_type = type;
   m_reference = member;
-  m_steps.push_back(CLocationStep{name, 0});
+  AddStep(CLocationStep{&name, 0});
 }
 
 void CExprValue::StepIntoElement(int index, const CScriptType& type, CVariant* element) {
   m_type = type;
   m_reference = element;
-  m_steps.push_back(CLocationStep{std::string(), index});
+  AddStep(CLocationStep{nullptr, index});
 }
 
 void CExprValue::Relocate() {
   if (m_reference == nullptr || m_root == nullptr) return;
   CVariant* storage = &m_root->GetValue();
-  for (const CLocationStep& step : m_steps) {
-    if (!step.member.empty()) {
+  for (int i = 0; i < m_stepCount; ++i) {
+    const CLocationStep& step =
+        i < kInlineSteps ? m_inlineSteps[i] : m_moreSteps[static_cast<size_t>(i - kInlineSteps)];
+    if (step.member != nullptr) {
       CVariableMap* members = storage->GetStruct();
-      CVariable* member = members != nullptr ? members->Find(step.member) : nullptr;
+      CVariable* member = members != nullptr ? members->Find(*step.member) : nullptr;
       if (member == nullptr) Refuse();
       storage = &member->GetValue();
     } else {
@@ -212,6 +226,7 @@ CScriptType CCallNode::Resolve(CEvalContext& context) {
   const std::vector<CScriptType> types = ResolveAll(m_arguments, context);
   CScriptType result;
   context.GetFunctionResultType(result, m_name, types);
+  m_builtin = RegisterBuiltinFunctions().Find(m_name);
   return result;
 }
 
@@ -224,6 +239,7 @@ bool CCallNode::HasSideEffects(CEvalContext& context) {
 
 CExprValue CCallNode::Evaluate(CEvalContext& context) {
   CFunctionCall call(m_name);
+  call.SetBuiltin(m_builtin);
   if (!EvaluateArguments(m_arguments, context, call)) return CExprValue();
   CVariant value;
   context.CallFunction(value, call);

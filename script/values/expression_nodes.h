@@ -7,12 +7,14 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "script/values/script_type.h"
 #include "script/values/variant.h"
 
 class CEvalContext;
+class CNativeFunction;
 class CVariable;
 
 // What evaluating a node yields: a reference to storage with its declared type, or a temporary.
@@ -21,21 +23,21 @@ class CVariable;
 class CExprValue {
  public:
   // An empty temporary (kind 0).
-  CExprValue();
+  CExprValue() = default;
   // A temporary holding a copy of value.
-  explicit CExprValue(const CVariant& value);
+  explicit CExprValue(const CVariant& value) : m_value(value) {}
   // A temporary taking value over.
-  explicit CExprValue(CVariant&& value);
+  explicit CExprValue(CVariant&& value) : m_value(std::move(value)) {}
   // A reference to storage of the declared type.
-  CExprValue(const CScriptType& type, CVariant* reference);
+  CExprValue(const CScriptType& type, CVariant* reference) : m_type(type), m_reference(reference) {}
   // A temporary whose value is a constant that outlives the evaluation (a literal of the tree):
   // read in place instead of copied.
   static CExprValue MakeConstant(const CVariant& value);
-  CExprValue(const CExprValue& other);
-  CExprValue(CExprValue&& other) noexcept;
+  CExprValue(const CExprValue& other) = default;
+  CExprValue(CExprValue&& other) noexcept = default;
   CExprValue& operator=(const CExprValue& other) = delete;
   CExprValue& operator=(CExprValue&& other) = delete;
-  ~CExprValue();
+  ~CExprValue() = default;
 
   // The referenced value when this is a reference, else the held value.
   const CVariant& GetValue() const {
@@ -47,12 +49,16 @@ class CExprValue {
   bool IsReference() const { return m_reference != nullptr; }
   // The value, moved out of a temporary (which is left empty) or copied from a reference.
   CVariant TakeValue();
+  // Hands the value to out as TakeValue would, swapping a temporary's value straight in; out's
+  // former value is dropped. Unlike assignment, takes empty and void values too.
+  void MoveValueInto(CVariant& out);
   // For a reference, the declared type of its storage; kind 0 for a temporary.
   const CScriptType& GetDeclaredType() const { return m_type; }
 
   // A reference to a variable's value.
   static CExprValue MakeVariableReference(CVariable* variable);
-  // Narrows this reference to a struct member or a vector element.
+  // Narrows this reference to a struct member or a vector element. The member name is kept by
+  // address: it must outlive this value (the names of the tree's nodes do).
   void StepIntoMember(const std::string& name, const CScriptType& type, CVariant* member);
   void StepIntoElement(int index, const CScriptType& type, CVariant* element);
   // Walks the recorded location again from its variable and points the reference at what is
@@ -61,9 +67,14 @@ class CExprValue {
 
  private:
   struct CLocationStep {
-    std::string member;  // empty for a vector element
-    int index = 0;
+    const std::string* member;  // null for a vector element
+    int index;
   };
+  // The first steps of a location are kept in place, so the usual short paths allocate nothing;
+  // deeper ones continue in m_moreSteps.
+  static constexpr int kInlineSteps = 2;
+
+  void AddStep(const CLocationStep& step);
 
   static const CVariant& EmptyValue();
 
@@ -73,7 +84,9 @@ class CExprValue {
   std::optional<CVariant> m_value;
   const CVariant* m_constant = nullptr;
   CVariable* m_root = nullptr;
-  std::vector<CLocationStep> m_steps;
+  int m_stepCount = 0;
+  CLocationStep m_inlineSteps[kInlineSteps] = {};
+  std::vector<CLocationStep> m_moreSteps;
 };
 
 // The node classes, as GetNodeClass reports them.
@@ -186,6 +199,9 @@ class CCallNode : public CExprNode {
  private:
   std::string m_name;
   std::vector<ExprNodePtr> m_arguments;
+  // The built-in function of the name, found once as the node is resolved; the scope's own
+  // functions are still asked first at every call.
+  const CNativeFunction* m_builtin = nullptr;
 };
 
 class CCommandLiteralNode : public CExprNode {

@@ -7,6 +7,9 @@
 #include <string>
 #include <vector>
 
+#include "script/values/name_order.h"
+
+class CNativeFunction;
 class CScriptType;
 class CVariant;
 
@@ -26,10 +29,15 @@ class CFunctionCall {
   std::vector<CVariant>& GetArguments() { return m_arguments; }
   void AddArgument(const CVariant& value);
   void AddArgument(CVariant&& value);
+  // The built-in function of the name, when the calling node found one as it was resolved (the
+  // built-in table never changes afterwards), so that the call skips the name lookup; or null.
+  const CNativeFunction* GetBuiltin() const { return m_builtin; }
+  void SetBuiltin(const CNativeFunction* builtin) { m_builtin = builtin; }
 
  private:
   std::string m_name;
   std::vector<CVariant> m_arguments;
+  const CNativeFunction* m_builtin = nullptr;
 };
 
 // A built-in function or method. It holds no data; one class per function.
@@ -75,6 +83,6 @@ class CNativeFunctionTable {
   CVariant& Call(CVariant& result, void* object, const CFunctionCall& call) const;
 
  private:
-  std::map<std::string, std::unique_ptr<CNativeFunction>> m_functions;
+  std::map<std::string, std::unique_ptr<CNativeFunction>, CNameOrder> m_functions;
   std::vector<std::string> m_order;
 };

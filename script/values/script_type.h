@@ -3,7 +3,9 @@
 // built-in function's parameters: a kind code, the element types of a container kind, the class
 // name of a struct kind, and whether an expression of this type denotes assignable storage.
 
+#include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "foundation/serial_stream.h"
@@ -30,11 +32,19 @@ class CScriptType : public CSerializable {
   CScriptType() = default;
   // A type of that kind with no element types (the usual way to make a scalar type).
   explicit CScriptType(int kind) : m_kind(kind) {}
-  CScriptType(const CScriptType&) = default;
-  CScriptType(CScriptType&&) noexcept = default;
-  CScriptType& operator=(const CScriptType&) = default;
-  CScriptType& operator=(CScriptType&&) noexcept = default;
+  // Copies share the element types and class name until one of them changes them.
+  CScriptType(const CScriptType& other) = default;
+  CScriptType(CScriptType&& other) noexcept = default;
+  CScriptType& operator=(const CScriptType& other) = default;
+  CScriptType& operator=(CScriptType&& other) noexcept = default;
   ~CScriptType() override = default;
+
+  // Exchanges the whole type with other; nothing is copied.
+  void Swap(CScriptType& other) noexcept {
+    std::swap(m_assignable, other.m_assignable);
+    std::swap(m_kind, other.m_kind);
+    m_detail.swap(other.m_detail);
+  }
 
   // Set on the type of an expression that denotes storage an assignment may write.
   void SetAssignable(bool assignable) { m_assignable = assignable; }
@@ -42,24 +52,35 @@ class CScriptType : public CSerializable {
 
   int GetKind() const { return m_kind; }
   // Exactly that kind, with no element types.
-  bool IsKind(const int& kind) const { return m_kind == kind && m_elements.empty(); }
+  bool IsKind(const int& kind) const { return m_kind == kind && GetElementCount() == 0; }
   bool IsNotKind(const int& kind) const { return !IsKind(kind); }
+  // Becomes the plain type of that kind: no element types, no class name, not assignable.
+  void Reset(int kind) {
+    m_assignable = false;
+    m_kind = kind;
+    m_detail.reset();
+  }
 
-  int GetElementCount() const { return static_cast<int>(m_elements.size()); }
+  int GetElementCount() const { return m_detail ? static_cast<int>(m_detail->elements.size()) : 0; }
   // The element type at index (0 = element or key, 1 = value of a map); index < GetElementCount().
-  CScriptType& GetElementType(int index) { return m_elements[static_cast<size_t>(index)]; }
-  const CScriptType& GetElementType(int index) const { return m_elements[static_cast<size_t>(index)]; }
+  // The mutable form gives this type its own copy of the element types first; the reference
+  // holds until the type is next copied or changed.
+  CScriptType& GetElementType(int index) { return Detail().elements[static_cast<size_t>(index)]; }
+  const CScriptType& GetElementType(int index) const { return m_detail->elements[static_cast<size_t>(index)]; }
   // The element type at index, or the unknown type when the type has fewer element types (a
   // container type read from a damaged file may lack them).
   const CScriptType& GetElementTypeOrUnknown(int index) const;
   // Appends an element type: a map's key first, then its value.
-  void AddElementType(const CScriptType& element) { m_elements.push_back(element); }
+  void AddElementType(const CScriptType& element) { Detail().elements.push_back(element); }
 
-  std::string GetClassName() const { return m_className; }
-  void SetClassName(const std::string& className) { m_className = className; }
+  std::string GetClassName() const { return m_detail ? m_detail->className : std::string(); }
+  void SetClassName(const std::string& className) { Detail().className = className; }
 
   // Kind and element types, recursively; class name and assignable flag take no part.
-  bool operator==(const CScriptType& other) const;
+  bool operator==(const CScriptType& other) const {
+    if (m_kind != other.m_kind) return false;
+    return (!m_detail && !other.m_detail) || HasSameElements(other);
+  }
   bool operator!=(const CScriptType& other) const { return !(*this == other); }
 
   // Kind, then for containers and structs the element types, then for structs the class name.
@@ -67,10 +88,24 @@ class CScriptType : public CSerializable {
   void Serialize(CSerialStream& stream) override;
 
  private:
+  // The parts only container and struct types have. Scalar types (nearly every value) leave it
+  // out, so that making, copying and dropping them never touches the heap. Once made, a detail
+  // is never changed while shared: copies of a container type share one, and a type that
+  // changes its own first takes a private copy (Detail), so copying a container type costs a
+  // reference count instead of allocations.
+  struct CDetail {
+    std::vector<CScriptType> elements;
+    std::string className;
+  };
+
+  // The element types compared one by one, recursively.
+  bool HasSameElements(const CScriptType& other) const;
+  // The detail this type may change: made when absent, copied when shared.
+  CDetail& Detail();
+
   bool m_assignable = false;
   int m_kind = kKindUnknown;
-  std::vector<CScriptType> m_elements;
-  std::string m_className;
+  std::shared_ptr<CDetail> m_detail;
 };
 
 // Whether a value of the source type may be stored where the target type is declared.

@@ -6,6 +6,7 @@
 #include <string>
 
 #include "foundation/serial_stream.h"
+#include "script/values/name_order.h"
 #include "script/values/script_type.h"
 #include "script/values/variant.h"
 
@@ -50,7 +51,7 @@ class CVariable : public CSerializable {
 // Names ordered by unsigned byte comparison, a shorter prefix first.
 class CVariableMap : public CSerializable {
  public:
-  using Entries = std::map<std::string, CVariable>;
+  using Entries = std::map<std::string, CVariable, CNameOrder>;
 
   CVariableMap() = default;
   CVariableMap(const CVariableMap& other) = default;

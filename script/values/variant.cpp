@@ -22,7 +22,6 @@ constexpr int kLineReadNoForm = 311;
 constexpr int kLineEqualsNoEquality = 475;
 constexpr int kLineAssignNoValue = 1134;
 
-bool OwnsObject(int kind) { return (kind >= kKindCommand && kind <= kKindMap) || kind == kKindStruct; }
 bool IsScalar(int kind) { return kind >= kKindBool && kind <= kKindString; }
 
 // The low 32 bits of the 64-bit truncation of x, as a signed int. A value outside the 64-bit
@@ -59,8 +58,6 @@ std::string JoinTextForms(const Range& values) {
 
 }  // namespace
 
-CVariant::CVariant() { m_cell.real = 0.0; }
-
 CVariant::CVariant(const CScriptType& type) : m_type(type) {
   m_cell.real = 0.0;
   switch (type.GetKind()) {
@@ -76,26 +73,39 @@ CVariant::CVariant(const CVariant& other) {
   CopyFrom(other);
 }
 
-CVariant::CVariant(CVariant&& other) noexcept : m_type(std::move(other.m_type)), m_cell(other.m_cell),
-                                                 m_text(std::move(other.m_text)) {
-  other.m_type = CScriptType();
-  other.m_cell.real = 0.0;
-}
-
 CVariant& CVariant::operator=(const CVariant& other) {
   if (this == &other) return *this;
   const int kind = other.GetKind();
-  if (!IsScalar(kind) && !OwnsObject(kind)) RaiseScriptInternalError(kFileId, kLineAssignNoValue);
-  // Copy first, so that assigning a value from inside this value's own container is safe.
+  if (!IsScalar(kind) && !OwnsObjectKind(kind)) RaiseScriptInternalError(kFileId, kLineAssignNoValue);
+  // Read other first, so that assigning a value from inside this value's own container is safe.
+  if (IsScalar(kind)) {
+    // Scalars are assigned in place: no temporary value to build, swap and drop.
+    CScriptType type(other.m_type);
+    Cell cell = other.m_cell;
+    std::string text;
+    if (kind == kKindString) {
+      cell.real = 0.0;
+      text = other.m_text;
+    }
+    DeleteOwnedObject();
+    m_type = std::move(type);
+    m_cell = cell;
+    if (!text.empty() || !m_text.empty()) m_text.swap(text);
+    return *this;
+  }
   CVariant copy(other);
   ReleaseValue();
   Swap(copy);
   return *this;
 }
 
-CVariant::~CVariant() { ReleaseValue(); }
-
 void CVariant::ReleaseValue() {
+  DeleteOwnedObject();
+  m_type.Reset(kKindUnknown);
+  m_cell.real = 0.0;
+}
+
+void CVariant::DeleteOwnedObject() {
   switch (GetKind()) {
     case kKindCommand: delete m_cell.command; break;
     case kKindVector: delete m_cell.vector; break;
@@ -105,14 +115,6 @@ void CVariant::ReleaseValue() {
     case kKindStruct: delete m_cell.members; break;
     default: break;
   }
-  m_type = CScriptType();
-  m_cell.real = 0.0;
-}
-
-void CVariant::Swap(CVariant& other) noexcept {
-  std::swap(m_type, other.m_type);
-  std::swap(m_cell, other.m_cell);
-  m_text.swap(other.m_text);
 }
 
 void CVariant::CopyFrom(const CVariant& other) {
@@ -144,11 +146,6 @@ void CVariant::CreateOwnedObject() {
   }
 }
 
-void CVariant::SetBool(bool value) { ReleaseValue(); m_type = CScriptType(kKindBool); m_cell.byte = value ? 1 : 0; }
-void CVariant::SetInt(int value) { ReleaseValue(); m_type = CScriptType(kKindInt); m_cell.integer = value; }
-void CVariant::SetFloat(double value) { ReleaseValue(); m_type = CScriptType(kKindFloat); m_cell.real = value; }
-void CVariant::SetPercent(double percent) { ReleaseValue(); m_type = CScriptType(kKindPercent); m_cell.real = percent; }
-void CVariant::SetColor(uint32_t argb) { ReleaseValue(); m_type = CScriptType(kKindColor); m_cell.color = argb; }
 
 void CVariant::SetString(const std::string& text) {
   std::string copy = text;  // text may be this value's own
@@ -325,10 +322,5 @@ void CVariant::Serialize(CSerialStream& stream) {
   }
 }
 
-CVariant MakeIntVariant(int value) { CVariant v; v.SetInt(value); return v; }
-CVariant MakeBoolVariant(bool value) { CVariant v; v.SetBool(value); return v; }
-CVariant MakeFloatVariant(double value) { CVariant v; v.SetFloat(value); return v; }
-CVariant MakePercentVariant(double percent) { CVariant v; v.SetPercent(percent); return v; }
-CVariant MakeColorVariant(uint32_t argb) { CVariant v; v.SetColor(argb); return v; }
 CVariant MakeStringVariant(const std::string& text) { CVariant v; v.SetString(text); return v; }
 CVariant MakeVoidValue() { return CVariant(CScriptType(kKindVoid)); }

@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <string>
+#include <utility>
 
 #include "foundation/exception.h"
 #include "foundation/serial_stream.h"
@@ -20,29 +21,41 @@ class CMethodCallable;
 class CVariant : public CSerializable {
  public:
   // Kind 0: no value.
-  CVariant();
+  CVariant() { m_cell.real = 0.0; }
   // The default value of a type: false, 0, 0.0, transparent black, "", an empty command,
   // container or member map. Kinds 0, 200 and 300 get the type only.
   explicit CVariant(const CScriptType& type);
   CVariant(const CVariant& other);
   // Leaves other empty (kind 0).
-  CVariant(CVariant&& other) noexcept;
+  CVariant(CVariant&& other) noexcept : m_type(std::move(other.m_type)), m_cell(other.m_cell) {
+    // An empty text (every value but a string, nearly always) is not worth a swap.
+    if (!other.m_text.empty()) m_text.swap(other.m_text);
+    other.m_type.Reset(kKindUnknown);
+    other.m_cell.real = 0.0;
+  }
   // Deep copy. Assigning from a value of kind 0, 200 or 300 is an internal error.
   CVariant& operator=(const CVariant& other);
-  ~CVariant() override;
+  ~CVariant() override {
+    if (OwnsObjectKind(GetKind())) DeleteOwnedObject();
+  }
 
   // Deletes an owned object and returns to kind 0; the text is left as it is.
   void ReleaseValue();
-  void Swap(CVariant& other) noexcept;
+  void Swap(CVariant& other) noexcept {
+    m_type.Swap(other.m_type);
+    std::swap(m_cell, other.m_cell);
+    if (!m_text.empty() || !other.m_text.empty()) m_text.swap(other.m_text);
+  }
 
   const CScriptType& GetType() const { return m_type; }
   int GetKind() const { return m_type.GetKind(); }
 
-  void SetBool(bool value);
-  void SetInt(int value);
-  void SetFloat(double value);
-  void SetPercent(double percent);
-  void SetColor(uint32_t argb);
+  // The scalar setters: the cell is zeroed first, so a narrow value leaves no stale bytes.
+  void SetBool(bool value) { SetScalar(kKindBool, Cell{.real = 0.0}).byte = value ? 1 : 0; }
+  void SetInt(int value) { SetScalar(kKindInt, Cell{.real = 0.0}).integer = value; }
+  void SetFloat(double value) { SetScalar(kKindFloat, Cell{.real = value}); }
+  void SetPercent(double percent) { SetScalar(kKindPercent, Cell{.real = percent}); }
+  void SetColor(uint32_t argb) { SetScalar(kKindColor, Cell{.real = 0.0}).color = argb; }
   void SetString(const std::string& text);
   void SetCommand(const CCommandValue& command);
   // Kind 101 with the vector's common element type.
@@ -87,9 +100,9 @@ class CVariant : public CSerializable {
 
  private:
   union Cell {
+    double real;
     uint8_t byte;
     int32_t integer;
-    double real;
     uint32_t color;
     CCommandValue* command;
     CScriptVector* vector;
@@ -99,6 +112,19 @@ class CVariant : public CSerializable {
     CVariableMap* members;
   };
 
+  // Deletes the owned object of the current kind, if any, leaving the type as it is.
+  void DeleteOwnedObject();
+  // Becomes a scalar of that kind holding cell and returns the cell; the text is left as it is.
+  Cell& SetScalar(int kind, Cell cell) {
+    if (OwnsObjectKind(GetKind())) DeleteOwnedObject();
+    m_type.Reset(kind);
+    m_cell = cell;
+    return m_cell;
+  }
+  // The kinds whose value is an owned object (commands, containers, structs).
+  static bool OwnsObjectKind(int kind) {
+    return (kind >= kKindCommand && kind <= kKindMap) || kind == kKindStruct;
+  }
   // Copies type and value from other, whatever its kind; the value must own nothing.
   void CopyFrom(const CVariant& other);
   // Makes the empty owned object of the current kind (commands, containers, structs).
@@ -109,11 +135,11 @@ class CVariant : public CSerializable {
   std::string m_text;
 };
 
-CVariant MakeIntVariant(int value);
-CVariant MakeBoolVariant(bool value);
-CVariant MakeFloatVariant(double value);
-CVariant MakePercentVariant(double percent);
-CVariant MakeColorVariant(uint32_t argb);
+inline CVariant MakeIntVariant(int value) { CVariant v; v.SetInt(value); return v; }
+inline CVariant MakeBoolVariant(bool value) { CVariant v; v.SetBool(value); return v; }
+inline CVariant MakeFloatVariant(double value) { CVariant v; v.SetFloat(value); return v; }
+inline CVariant MakePercentVariant(double percent) { CVariant v; v.SetPercent(percent); return v; }
+inline CVariant MakeColorVariant(uint32_t argb) { CVariant v; v.SetColor(argb); return v; }
 CVariant MakeStringVariant(const std::string& text);
 // Kind 300: the result of every function that returns nothing.
 CVariant MakeVoidValue();

@@ -217,6 +217,46 @@ TEST_F(ExpressionNodesTest, AssignmentFindsItsTargetAfterTheRightHandSide) {
   EXPECT_EQ(EvaluateText(scope, "$v[99]++").GetInt(), 99);
 }
 
+// A location three steps deep is found again before the write, whatever the right-hand side did.
+TEST_F(ExpressionNodesTest, AssignmentThroughDeepLocations) {
+  const CScriptType cube = VectorOf(VectorOf(VectorOf(CScriptType(kKindInt))));
+  CScriptVector plane;
+  plane.PushBack(IntVector({1, 2}));
+  CVariant planeValue;
+  planeValue.SetVector(plane);
+  CScriptVector outer;
+  outer.PushBack(planeValue);
+  outer.PushBack(planeValue);
+  CVariant cubeValue;
+  cubeValue.SetVector(outer);
+  scope.Declare("m", cube, cubeValue);
+  const CTestCodeBlock noneToInt({}, CScriptType(kKindInt));
+  scope.functions.emplace("drop", CTestFunction{noneToInt, true, [this](const auto&) {
+                                                  scope.ValueOf("m").GetVector()->Resize(1);
+                                                  return MakeIntVariant(4);
+                                                }});
+
+  EXPECT_EQ(EvaluateText(scope, "$m[1][0][1] = 9").GetInt(), 9);
+  EXPECT_EQ(scope.ValueOf("m").ToString(), "vector{vector{vector{1, 2}}, vector{vector{1, 9}}}");
+  EXPECT_EQ(EvaluateText(scope, "$m[1][0][1] += 1").GetInt(), 10);
+  EXPECT_THROW(EvaluateText(scope, "$m[1][0][0] = drop()"), CException_Operate);
+  EXPECT_EQ(scope.ValueOf("m").ToString(), "vector{vector{vector{1, 2}}}");
+}
+
+// A built-in found when the call was compiled still gives way to a scope function of the same
+// name declared afterwards.
+TEST_F(ExpressionNodesTest, CompiledBuiltinCallsStillAskTheScopeFirst) {
+  const CExpression call = Compile(scope, "abs(-1)");
+  ASSERT_NE(call.GetRoot(), nullptr);
+  CEvalContext context(&scope, &scope);
+  CVariant result;
+  EXPECT_EQ(context.Evaluate(result, call).GetInt(), 1);
+  const CTestCodeBlock intToInt({CScriptType(kKindInt)}, CScriptType(kKindInt));
+  scope.functions.emplace("abs", CTestFunction{intToInt, false, [](const auto&) { return MakeIntVariant(42); }});
+  EXPECT_EQ(context.Evaluate(result, call).GetInt(), 42);
+  EXPECT_EQ(scope.calls, std::vector<std::string>{"abs"});
+}
+
 TEST_F(ExpressionNodesTest, ReportsConstancyAndSideEffects) {
   struct CFlagsCase {
     const char* text;

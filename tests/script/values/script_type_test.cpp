@@ -104,6 +104,39 @@ TEST(ScriptTypeTest, SerialisedForms) {
   EXPECT_EQ(readPoint.GetClassName(), "Pt");
 }
 
+// Copies of a container or struct type share their element types until one changes: a change
+// through any mutator stays with the copy made it, and writing a shared type changes neither.
+TEST(ScriptTypeTest, CopiesChangeIndependently) {
+  const CScriptType original = Container(kKindMap, {Container(kKindVector, {kInt}), kString});
+  CScriptType added = original;
+  added.AddElementType(kFloat);
+  CScriptType named = original;
+  named.SetClassName("Renamed");
+  CScriptType nested = original;
+  nested.GetElementType(0).AddElementType(kString);
+  nested.GetElementType(1).SetAssignable(true);
+
+  EXPECT_EQ(original.GetElementCount(), 2);
+  EXPECT_EQ(added.GetElementCount(), 3);
+  EXPECT_EQ(original.GetClassName(), "");
+  EXPECT_EQ(named.GetClassName(), "Renamed");
+  EXPECT_EQ(original.GetElementType(0).GetElementCount(), 1);
+  EXPECT_EQ(nested.GetElementType(0).GetElementCount(), 2);
+  EXPECT_FALSE(original.GetElementType(1).IsAssignable());
+  EXPECT_NE(nested, original);
+  EXPECT_EQ(named, original);
+
+  CScriptType shared = original;
+  EXPECT_EQ(WrittenBytes(shared), Words({0x68, 2, 0x65, 1, 2, 6}));
+  EXPECT_EQ(shared, original);
+  CScriptType point = StructType("Pt");
+  CScriptType read = original;
+  EXPECT_EQ(ReadFromBytes(WrittenBytes(point), read), 0);
+  EXPECT_EQ(read.GetClassName(), "Pt");
+  EXPECT_EQ(original.GetElementCount(), 2);
+  EXPECT_EQ(original.GetKind(), kKindMap);
+}
+
 // A damaged element count is not used to allocate: a huge count ends with the stream's read
 // error, and a negative one reads no elements.
 TEST(ScriptTypeTest, StoredElementCountsAreNotTrusted) {

@@ -140,6 +140,21 @@ TEST(VariantTest, Assignment) {
   EXPECT_EQ(vector.ToString(), "vector{5}");
 }
 
+// Scalars are assigned in place; the source may live inside the container the target owns
+// (ASan watches the read), and the text of a former string does not linger.
+TEST(VariantTest, ScalarAssignmentInPlace) {
+  CVariant holder = VectorOf({MakeIntVariant(5)});
+  holder = *holder.GetVector()->GetAt(0);
+  EXPECT_TRUE(holder.Equals(MakeIntVariant(5)));
+
+  CVariant text = VectorOf({MakeStringVariant("inside")});
+  text = *text.GetVector()->GetAt(0);
+  EXPECT_TRUE(text.Equals(MakeStringVariant("inside")));
+  text = MakeColorVariant(0x80102030u);
+  EXPECT_TRUE(text.Equals(MakeColorVariant(0x80102030u)));
+  EXPECT_EQ(text.GetString(), "");
+}
+
 // Exact equality, and the order that sets and maps rely on.
 TEST(VariantTest, EqualityAndOrder) {
   EXPECT_FALSE(MakeIntVariant(1).Equals(MakeFloatVariant(1.0)));

@@ -1,0 +1,20 @@
+#pragma once
+// The order of the name tables (variables, members, native functions): unsigned byte
+// comparison, a shorter prefix first. It is the order of std::string's operator<, compared in
+// line: names are short, and most differ in their first byte, so a call to memcmp per step of
+// a tree lookup costs more than the comparison itself.
+
+#include <cstddef>
+#include <string>
+
+struct CNameOrder {
+  bool operator()(const std::string& a, const std::string& b) const {
+    const size_t common = a.size() < b.size() ? a.size() : b.size();
+    const auto* x = reinterpret_cast<const unsigned char*>(a.data());
+    const auto* y = reinterpret_cast<const unsigned char*>(b.data());
+    for (size_t i = 0; i < common; ++i) {
+      if (x[i] != y[i]) return x[i] < y[i];
+    }
+    return a.size() < b.size();
+  }
+};
