@@ -2,9 +2,13 @@
 // one of three loops: textured nearest, textured bilinear, and colour quads. A loop first
 // gathers a chunk of source samples into a small buffer, then combines the chunk with the
 // destination in a row function compiled twice, for the baseline processor and for AVX2; the
-// two builds share the arithmetic and write the same bytes.
+// two builds share the arithmetic and write the same bytes. The AVX2 bilinear loop instead
+// samples and combines the interior of each span eight pixels at a time with intrinsics, again
+// writing the plain form's bytes.
 
 #include "raster/affine_kernels.h"
+
+#include <immintrin.h>
 
 #include <algorithm>
 
@@ -20,6 +24,8 @@ using Pixel = std::uint32_t;
 using sampling::kChunk;
 
 #define VELMORA_INLINE inline __attribute__((always_inline))
+// Helpers of the AVX2 loops; callable only from functions compiled for AVX2.
+#define VELMORA_WIDE inline __attribute__((always_inline, target("avx2")))
 
 // Per-call constants of a member.
 struct CKernelArgs {
@@ -76,24 +82,69 @@ struct SaturatingAlphaOpacity {
   }
 };
 
+// ---- Eight pixels at once (AVX2), same bytes as the rules above -----------------------------
+
+// (c w + d (256 - w)) >> 8 per 16-bit lane, w at most 255: every sum stays below 65281, so the
+// lanes hold it exactly.
+VELMORA_WIDE __m256i MixHalfWide(__m256i d, __m256i c, __m256i w) {
+  const __m256i products = _mm256_add_epi16(
+      _mm256_mullo_epi16(c, w), _mm256_mullo_epi16(d, _mm256_sub_epi16(_mm256_set1_epi16(256), w)));
+  return _mm256_srli_epi16(products, 8);
+}
+// Per pixel, (c w + d (256 - w)) >> 8 on B, G and R with alpha 0; w (0..255) one 32-bit lane
+// per pixel.
+VELMORA_WIDE __m256i MixByWeightWide(__m256i d, __m256i c, __m256i w) {
+  const __m256i zero = _mm256_setzero_si256();
+  const __m256i pairs = _mm256_or_si256(w, _mm256_slli_epi32(w, 16));
+  const __m256i low = MixHalfWide(_mm256_unpacklo_epi8(d, zero), _mm256_unpacklo_epi8(c, zero),
+                                  _mm256_unpacklo_epi32(pairs, pairs));
+  const __m256i high = MixHalfWide(_mm256_unpackhi_epi8(d, zero), _mm256_unpackhi_epi8(c, zero),
+                                   _mm256_unpackhi_epi32(pairs, pairs));
+  return _mm256_and_si256(_mm256_packus_epi16(low, high), _mm256_set1_epi32(0x00FFFFFF));
+}
+// NormalByWeight on eight pixels: weight 0 keeps d, 255 takes c whole, else the mix.
+VELMORA_WIDE __m256i NormalByWeightWide(__m256i d, __m256i c, __m256i w) {
+  const __m256i mixed = MixByWeightWide(d, c, w);
+  const __m256i kept = _mm256_blendv_epi8(mixed, d, _mm256_cmpeq_epi32(w, _mm256_setzero_si256()));
+  return _mm256_blendv_epi8(kept, c, _mm256_cmpeq_epi32(w, _mm256_set1_epi32(255)));
+}
+// (a (o + 1)) >> 8 per pixel; the product stays below 65536, so a 16-bit multiply holds it.
+VELMORA_WIDE __m256i AlphaOpacityWeightWide(__m256i s, int o) {
+  const __m256i product = _mm256_mullo_epi16(_mm256_srli_epi32(s, 24), _mm256_set1_epi32(o + 1));
+  return _mm256_srli_epi32(product, 8);
+}
+
 // ---- Pixel rules of the bilinear and tinted members (s is the sample or texel) --------------
 
+// The bilinear rules also carry MixWide, the same rule on eight pixels.
 struct SmoothFull {
   static VELMORA_INLINE Pixel Mix(Pixel, Pixel c, const CKernelArgs&) { return c & 0x00FFFFFFu; }
+  static VELMORA_WIDE __m256i MixWide(__m256i, __m256i c, const CKernelArgs&) {
+    return _mm256_and_si256(c, _mm256_set1_epi32(0x00FFFFFF));
+  }
 };
 struct SmoothOpacity {
   static VELMORA_INLINE Pixel Mix(Pixel d, Pixel c, const CKernelArgs& k) {
     return Channels(d, c, 0, [o = k.opacity](int dc, int cc) { return MixChannel(dc, cc, o); });
+  }
+  static VELMORA_WIDE __m256i MixWide(__m256i d, __m256i c, const CKernelArgs& k) {
+    return MixByWeightWide(d, c, _mm256_set1_epi32(k.opacity));
   }
 };
 struct SmoothAlpha {
   static VELMORA_INLINE Pixel Mix(Pixel d, Pixel c, const CKernelArgs&) {
     return NormalByWeight(d, c, static_cast<int>(c >> 24));
   }
+  static VELMORA_WIDE __m256i MixWide(__m256i d, __m256i c, const CKernelArgs&) {
+    return NormalByWeightWide(d, c, _mm256_srli_epi32(c, 24));
+  }
 };
 struct SmoothAlphaOpacity {
   static VELMORA_INLINE Pixel Mix(Pixel d, Pixel c, const CKernelArgs& k) {
     return NormalByWeight(d, c, AlphaOpacityWeight(c, k.opacity));
+  }
+  static VELMORA_WIDE __m256i MixWide(__m256i d, __m256i c, const CKernelArgs& k) {
+    return NormalByWeightWide(d, c, AlphaOpacityWeightWide(c, k.opacity));
   }
 };
 
@@ -178,8 +229,8 @@ __attribute__((target("avx2"))) void ColourRowWide(Pixel* dst, int n, const CKer
 using RowFunction = void (*)(Pixel*, const Pixel*, int, const CKernelArgs&);
 
 template <class Rule>
-RowFunction ChooseRow() {
-  return ChooseKernelForm() == EKernelForm::Avx2 ? &RowWide<Rule> : &RowPlain<Rule>;
+RowFunction ChooseRow(EKernelForm form = ChooseKernelForm()) {
+  return form == EKernelForm::Avx2 ? &RowWide<Rule> : &RowPlain<Rule>;
 }
 
 // ---- The three loops ------------------------------------------------------------------------
@@ -225,23 +276,128 @@ void DrawNearestStraight(const CTexturedQuad& quad, const CKernelLoops& loops, i
   });
 }
 
+// ---- Bilinear sampling, eight samples at once (AVX2) ----------------------------------------
+
+// One 64-bit load repeated across the register; the processor does it in the load unit alone.
+VELMORA_WIDE __m256i RepeatedPair(const Pixel* at) {
+  return _mm256_broadcastq_epi64(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(at)));
+}
+// The four neighbours of two samples: P, Q (upper row) and R, S (lower row) of the sample whose
+// upper-left neighbour is a in the low half, of b in the high half.
+VELMORA_WIDE __m256i NeighboursWide(const Pixel* a, const Pixel* b, int width) {
+  const __m256i upper = _mm256_blend_epi32(RepeatedPair(a), RepeatedPair(b), 0xF0);
+  const __m256i lower = _mm256_blend_epi32(RepeatedPair(a + width), RepeatedPair(b + width), 0xF0);
+  return _mm256_blend_epi32(upper, lower, 0xCC);
+}
+
+// Samples kJ and kJ + 4 of eight: the neighbours of sample kJ in the low half, of kJ + 4 in the
+// high half; the weights are those of the eight samples, per 32-bit lane (256 - fx, fx) and
+// (fy, fy) as 16-bit pairs. First the columns: per byte, V = P (256 - fy) + R fy and
+// W = Q (256 - fy) + S fy, worked as P 256 + (R - P) fy modulo 2^16, exact since V < 65281.
+// Then across: V (256 - fx) + W fx through a signed multiply-add with V and W offset by -32768;
+// the offsets cost 32768 (256 - fx + fx), added back before the >> 16. Each byte of the result is
+// ((P (256 - fx) + Q fx) (256 - fy) + (R (256 - fx) + S fx) fy) >> 16 in a 32-bit lane.
+template <int kJ>
+VELMORA_WIDE __m256i SamplePairWide(const Pixel* pixels, int width, const int* index,
+                                    __m256i across, __m256i down) {
+  const __m256i upperBytes = _mm256_setr_epi8(0, -1, 4, -1, 1, -1, 5, -1, 2, -1, 6, -1, 3, -1, 7, -1,
+                                              0, -1, 4, -1, 1, -1, 5, -1, 2, -1, 6, -1, 3, -1, 7, -1);
+  const __m256i lowerBytes =
+      _mm256_setr_epi8(8, -1, 12, -1, 9, -1, 13, -1, 10, -1, 14, -1, 11, -1, 15, -1, 8, -1, 12, -1,
+                       9, -1, 13, -1, 10, -1, 14, -1, 11, -1, 15, -1);
+  const __m256i both = NeighboursWide(pixels + index[kJ], pixels + index[kJ + 4], width);
+  const __m256i upper = _mm256_shuffle_epi8(both, upperBytes);
+  const __m256i lower = _mm256_shuffle_epi8(both, lowerBytes);
+  const __m256i fy = _mm256_shuffle_epi32(down, kJ * 0x55);
+  const __m256i columns = _mm256_add_epi16(
+      _mm256_slli_epi16(upper, 8), _mm256_mullo_epi16(_mm256_sub_epi16(lower, upper), fy));
+  const __m256i sums = _mm256_madd_epi16(_mm256_xor_si256(columns, _mm256_set1_epi16(-32768)),
+                                         _mm256_shuffle_epi32(across, kJ * 0x55));
+  return _mm256_srli_epi32(_mm256_add_epi32(sums, _mm256_set1_epi32(32768 * 256)), 16);
+}
+
+// Eight bilinear samples at the 16.16 positions in pu and pv, all four neighbours inside the
+// picture, as eight pixels in order.
+VELMORA_WIDE __m256i SampleEightWide(const Pixel* pixels, int width, __m256i pu, __m256i pv) {
+  alignas(32) int index[8];
+  const __m256i at = _mm256_add_epi32(
+      _mm256_mullo_epi32(_mm256_srai_epi32(pv, 16), _mm256_set1_epi32(width)), _mm256_srai_epi32(pu, 16));
+  _mm256_store_si256(reinterpret_cast<__m256i*>(index), at);
+  const __m256i byteMask = _mm256_set1_epi32(255);
+  const __m256i fx = _mm256_and_si256(_mm256_srli_epi32(pu, 8), byteMask);
+  const __m256i fy = _mm256_and_si256(_mm256_srli_epi32(pv, 8), byteMask);
+  const __m256i across = _mm256_or_si256(_mm256_sub_epi32(_mm256_set1_epi32(256), fx), _mm256_slli_epi32(fx, 16));
+  const __m256i down = _mm256_or_si256(fy, _mm256_slli_epi32(fy, 16));
+  // Sample pairs (0, 4), (1, 5), (2, 6), (3, 7); the packs put them back in order.
+  const __m256i s0 = SamplePairWide<0>(pixels, width, index, across, down);
+  const __m256i s1 = SamplePairWide<1>(pixels, width, index, across, down);
+  const __m256i s2 = SamplePairWide<2>(pixels, width, index, across, down);
+  const __m256i s3 = SamplePairWide<3>(pixels, width, index, across, down);
+  return _mm256_packus_epi16(_mm256_packus_epi32(s0, s1), _mm256_packus_epi32(s2, s3));
+}
+
+// n samples of an interior run (sampling::BilinearInterior) sampled and combined with the
+// destination in one pass, eight at a time; the last few one at a time.
+template <class Rule>
+__attribute__((target("avx2"))) void BilinearRunWide(Pixel* dst, const CSurface& src, std::int64_t u,
+                                                      std::int64_t v, int du, int dv, int n,
+                                                      const CKernelArgs& k) {
+  const Pixel* pixels = src.GetPixels();
+  const int width = src.GetWidth();
+  // Lanes wrap on overflow, so the steps past the run's end harm nothing.
+  const __m256i lanes = _mm256_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7);
+  __m256i pu = _mm256_add_epi32(_mm256_set1_epi32(static_cast<int>(u)),
+                                _mm256_mullo_epi32(lanes, _mm256_set1_epi32(du)));
+  __m256i pv = _mm256_add_epi32(_mm256_set1_epi32(static_cast<int>(v)),
+                                _mm256_mullo_epi32(lanes, _mm256_set1_epi32(dv)));
+  const __m256i stepU = _mm256_slli_epi32(_mm256_set1_epi32(du), 3);
+  const __m256i stepV = _mm256_slli_epi32(_mm256_set1_epi32(dv), 3);
+  int i = 0;
+  for (; i + 8 <= n; i += 8) {
+    const __m256i samples = SampleEightWide(pixels, width, pu, pv);
+    auto* at = reinterpret_cast<__m256i*>(dst + i);
+    _mm256_storeu_si256(at, Rule::MixWide(_mm256_loadu_si256(at), samples, k));
+    pu = _mm256_add_epi32(pu, stepU);
+    pv = _mm256_add_epi32(pv, stepV);
+  }
+  for (; i < n; ++i) {
+    const Pixel c = sampling::BilinearInside(pixels, width, u + std::int64_t{du} * i, v + std::int64_t{dv} * i);
+    dst[i] = Rule::Mix(dst[i], c, k);
+  }
+}
+
+// The plain form samples each chunk of a span into a buffer and combines the buffer; the wide
+// form does the same for the few samples at the span's ends that need the edge rule and runs
+// the interior in one pass.
 template <class Rule>
 void DrawBilinear(const CTexturedQuad& quad, const CKernelArgs& k) {
   if (!sampling::CanDrawQuad(quad)) return;
-  const RowFunction row = ChooseRow<Rule>();
+  const EKernelForm form = ChooseKernelForm();
+  const bool wide = form == EKernelForm::Avx2;
+  const RowFunction row = ChooseRow<Rule>(form);
   const CSurface& src = *quad.src;
   const sampling::CSampleBounds bounds = sampling::WholeImage(src);
   sampling::ForEachQuadSpan(quad, [&](Pixel* dst, int count, int u0, int v0, int du, int dv) {
-    Pixel samples[kChunk];
-    std::int64_t u = std::int64_t{u0} - 0x7FFF;
-    std::int64_t v = std::int64_t{v0} - 0x7FFF;
-    for (int done = 0; done < count; done += kChunk) {
-      const int n = std::min(kChunk, count - done);
-      sampling::BilinearSpan(src, bounds, u, v, du, dv, n, samples);
-      row(dst + done, samples, n, k);
-      u += std::int64_t{du} * n;
-      v += std::int64_t{dv} * n;
+    const std::int64_t u = std::int64_t{u0} - 0x7FFF;
+    const std::int64_t v = std::int64_t{v0} - 0x7FFF;
+    const auto buffered = [&](int begin, int end) {
+      Pixel samples[kChunk];
+      for (int done = begin; done < end; done += kChunk) {
+        const int n = std::min(kChunk, end - done);
+        sampling::BilinearSpan(src, bounds, u + std::int64_t{du} * done,
+                               v + std::int64_t{dv} * done, du, dv, n, samples);
+        row(dst + done, samples, n, k);
+      }
+    };
+    if (!wide) {
+      buffered(0, count);
+      return;
     }
+    const sampling::CStepRange inner = sampling::BilinearInterior(bounds, u, v, du, dv, count);
+    buffered(0, inner.first);
+    BilinearRunWide<Rule>(dst + inner.first, src, u + std::int64_t{du} * inner.first,
+                          v + std::int64_t{dv} * inner.first, du, dv, inner.last - inner.first, k);
+    buffered(inner.last, count);
   });
 }
 

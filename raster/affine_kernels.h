@@ -2,8 +2,9 @@
 // Affine kernels: a picture drawn onto an arbitrary quad (rotated, mirrored, flipped, or a face
 // of the 3D renderer) and a quad filled with one colour, for blend modes 1 to 6. Each member is
 // one loop over the rows of the quad's scan set-up; the weight kind is fixed per member, so no
-// pixel decides it. The wide form (AVX2) is the same arithmetic compiled for wider vectors and
-// writes the same bytes as the plain form; the kernel switches choose it per call.
+// pixel decides it. The wide form (AVX2) is the same arithmetic compiled for wider vectors (for
+// the bilinear members, regrouped exactly for 16-bit lanes) and writes the same bytes as the
+// plain form; the kernel switches choose it per call.
 //
 // Notation of the comments: s a source channel, d the destination channel, a the source alpha,
 // o the opacity 1..254. Unless stated, only B, G and R change.

@@ -103,27 +103,78 @@ inline Pixel Bilinear(const CSurface& src, const CSampleBounds& b, std::int64_t 
   return MixFour(upper[xa], upper[xb], lower[xa], lower[xb], fx, fy);
 }
 
-// n bilinear samples at the 16.16 positions (u + i du, v + i dv). The positions are linear, so
-// when both ends keep all four neighbours inside the bounds, no sample between needs the edge
-// rule and the clamps are skipped.
+// Floor and ceiling of a / b for b > 0.
+inline std::int64_t FloorDiv(std::int64_t a, std::int64_t b) {
+  return a / b - (a % b != 0 && a < 0 ? 1 : 0);
+}
+inline std::int64_t CeilDiv(std::int64_t a, std::int64_t b) { return -FloorDiv(-a, b); }
+
+// The steps i of [0, n) where lo <= p + i d <= hi, as the half-open [first, last); first == last
+// when there is none.
+struct CStepRange {
+  int first = 0;
+  int last = 0;
+};
+inline CStepRange StepsWithin(std::int64_t p, std::int64_t d, std::int64_t lo, std::int64_t hi,
+                              int n) {
+  std::int64_t first = 0;
+  std::int64_t last = n;
+  if (d > 0) {
+    first = CeilDiv(lo - p, d);
+    last = FloorDiv(hi - p, d) + 1;
+  } else if (d < 0) {
+    first = CeilDiv(p - hi, -d);
+    last = FloorDiv(p - lo, -d) + 1;
+  } else if (p < lo || p > hi) {
+    last = 0;
+  }
+  first = std::clamp<std::int64_t>(first, 0, n);
+  last = std::clamp<std::int64_t>(last, first, n);
+  return {static_cast<int>(first), static_cast<int>(last)};
+}
+
+// The samples i of n at the 16.16 positions (u + i du, v + i dv) whose four neighbours all lie
+// inside the bounds, so that they need no edge rule: the positions are linear, so these form one
+// run. Positions from 2^31 on never count, so every position of the run fits an int (and so does
+// its pixel index, surfaces holding at most kMaxSurfacePixels).
+inline CStepRange BilinearInterior(const CSampleBounds& b, std::int64_t u, std::int64_t v, int du,
+                                   int dv, int n) {
+  constexpr std::int64_t kIntMax = 0x7FFFFFFF;
+  const CStepRange across = StepsWithin(u, du, std::int64_t{b.left} << 16,
+                                        std::min((std::int64_t{b.right} << 16) - 1, kIntMax), n);
+  const CStepRange down = StepsWithin(v, dv, std::int64_t{b.top} << 16,
+                                      std::min((std::int64_t{b.bottom} << 16) - 1, kIntMax), n);
+  const int first = std::max(across.first, down.first);
+  const int last = std::min(across.last, down.last);
+  return first < last ? CStepRange{first, last} : CStepRange{n, n};
+}
+
+// Bilinear sample at a position of an interior run: its four neighbours lie inside the
+// picture, so they are read without the edge rule. Always inlined: the wide loops call it
+// for their last few samples, and a call there costs the whole loop its registers.
+inline __attribute__((always_inline)) Pixel BilinearInside(const Pixel* pixels, int width,
+                                                           std::int64_t u, std::int64_t v) {
+  const auto pu = static_cast<int>(u);
+  const auto pv = static_cast<int>(v);
+  const Pixel* upper = pixels + (pv >> 16) * width + (pu >> 16);
+  return MixFour(upper[0], upper[1], upper[width], upper[width + 1], (pu >> 8) & 255,
+                 (pv >> 8) & 255);
+}
+
+// n bilinear samples at the 16.16 positions (u + i du, v + i dv). Only the samples before and
+// after the interior run take the edge rule; the run reads its four neighbours directly.
 inline void BilinearSpan(const CSurface& src, const CSampleBounds& b, std::int64_t u,
                          std::int64_t v, int du, int dv, int n, Pixel* out) {
-  const std::int64_t uLast = u + std::int64_t{du} * (n - 1);
-  const std::int64_t vLast = v + std::int64_t{dv} * (n - 1);
-  const bool inside = std::min(u, uLast) >> 16 >= b.left && (std::max(u, uLast) >> 16) < b.right &&
-                      std::min(v, vLast) >> 16 >= b.top && (std::max(v, vLast) >> 16) < b.bottom;
-  if (!inside) {
-    for (int i = 0; i < n; ++i, u += du, v += dv) out[i] = Bilinear(src, b, u, v);
-    return;
+  const CStepRange inner = BilinearInterior(b, u, v, du, dv, n);
+  for (int i = 0; i < inner.first; ++i) {
+    out[i] = Bilinear(src, b, u + std::int64_t{du} * i, v + std::int64_t{dv} * i);
   }
-  const Pixel* pixels = src.GetPixels();
-  const int width = src.GetWidth();
-  auto pu = static_cast<int>(u);
-  auto pv = static_cast<int>(v);
-  for (int i = 0; i < n; ++i, pu += du, pv += dv) {
-    const Pixel* upper = pixels + (pv >> 16) * width + (pu >> 16);
-    out[i] = MixFour(upper[0], upper[1], upper[width], upper[width + 1], (pu >> 8) & 255,
-                     (pv >> 8) & 255);
+  for (int i = inner.first; i < inner.last; ++i) {
+    out[i] = BilinearInside(src.GetPixels(), src.GetWidth(), u + std::int64_t{du} * i,
+                            v + std::int64_t{dv} * i);
+  }
+  for (int i = inner.last; i < n; ++i) {
+    out[i] = Bilinear(src, b, u + std::int64_t{du} * i, v + std::int64_t{dv} * i);
   }
 }
 
