@@ -52,6 +52,10 @@ Attributes AsStored(Attributes values, int colorFirst, int used) {
   return values;
 }
 
+int SaturatedInt(std::int64_t v) {
+  return static_cast<int>(std::clamp<std::int64_t>(v, INT_MIN, INT_MAX));
+}
+
 // Walks one edge; only the first `used` attributes are interpolated, the rest stay zero. Attributes
 // colorFirst..used-1 are colour accumulators.
 void WalkEdge(CIntPoint pa, CIntPoint pb, Attributes va, Attributes vb, int used, int colorFirst,
@@ -78,23 +82,28 @@ void WalkEdge(CIntPoint pa, CIntPoint pb, Attributes va, Attributes vb, int used
   if (first >= end) return;
 
   const double f = first - ya + 0.5;
-  int x = TruncToIntSaturated(f * xStep + pa.x);
-  Attributes values{};
-  for (int i = 0; i < used; ++i) values[i] = TruncToIntSaturated(f * steps[i] + va[i]);
+  // The running values are kept in 64 bits: a nearly flat, wide edge has steps near the ends of
+  // the int range, and each row's values are saturated to ints as they are stored.
+  std::int64_t x = TruncToIntSaturated(f * xStep + pa.x);
+  std::array<std::int64_t, kAttributeCount> running{};
+  for (int i = 0; i < used; ++i) running[i] = TruncToIntSaturated(f * steps[i] + va[i]);
 
   std::vector<CScanRow>& table = ScanTable();
   for (int y = first; y < end; ++y) {
     CScanRow& row = table[y];
-    if (x < row.leftX) {
-      row.leftX = x;
+    const int rowX = SaturatedInt(x);
+    Attributes values{};
+    for (int i = 0; i < used; ++i) values[i] = SaturatedInt(running[i]);
+    if (rowX < row.leftX) {
+      row.leftX = rowX;
       row.left = AsStored(values, colorFirst, used);
     }
-    if (x > row.rightX) {
-      row.rightX = x;
+    if (rowX > row.rightX) {
+      row.rightX = rowX;
       row.right = AsStored(values, colorFirst, used);
     }
     x += xStep;
-    for (int i = 0; i < used; ++i) values[i] += steps[i];
+    for (int i = 0; i < used; ++i) running[i] += steps[i];
   }
 }
 

@@ -77,15 +77,28 @@ bool ClipStraightBlitRects(const CIntRect& dstBounds, int x, int y, const CIntRe
   CIntRect visible = dstBounds;
   if (clipRect != nullptr && !ClipRect(visible, visible, *clipRect)) return false;
   CIntRect source = srcBounds;
+  // Where the source's pixel (0, 0) lands, in 64 bits: a far-away placement near the ends of the
+  // int range must come out invisible, not wrap around onto the destination.
+  std::int64_t originX = x;
+  std::int64_t originY = y;
   if (srcRect != nullptr) {
     if (!ClipRect(source, source, *srcRect)) return false;
-    x -= srcRect->left;
-    y -= srcRect->top;
+    originX -= srcRect->left;
+    originY -= srcRect->top;
   }
-  source.OffsetIntRect(x, y);
-  if (!ClipRect(outDst, visible, source)) return false;
-  outSrc = outDst;
-  outSrc.OffsetIntRect(-x, -y);
+  const std::int64_t left = std::max<std::int64_t>(visible.left, source.left + originX);
+  const std::int64_t top = std::max<std::int64_t>(visible.top, source.top + originY);
+  const std::int64_t right = std::min<std::int64_t>(visible.right, source.right + originX);
+  const std::int64_t bottom = std::min<std::int64_t>(visible.bottom, source.bottom + originY);
+  if (visible.IsEmpty() || source.IsEmpty() || left >= right || top >= bottom) {
+    outDst = CIntRect();
+    return false;
+  }
+  // Both rectangles lie inside their surfaces, so every value fits an int again.
+  outDst = CIntRect(static_cast<int>(left), static_cast<int>(top), static_cast<int>(right),
+                    static_cast<int>(bottom));
+  outSrc = CIntRect(static_cast<int>(left - originX), static_cast<int>(top - originY),
+                    static_cast<int>(right - originX), static_cast<int>(bottom - originY));
   return true;
 }
 

@@ -71,6 +71,9 @@ void CImageCache::ReleaseImage(const CSurface* image) {
 }
 
 void CImageCache::ReleaseEntry(CEntryMap::iterator entry) {
+  // An unused picture has no use to give back; a count below 0 would let the next user's fetch
+  // leave it at 0, free for a trim to take while that user still draws it.
+  if (entry->second->count <= 0) return;
   if (--entry->second->count > 0) return;
   if (entry->second->keep && m_used < m_budget) return;  // stays cached, unused
   FreeEntry(entry);

@@ -43,9 +43,11 @@ class CImageCache {
   // any fetch, it stays set). priority: its place in the purge list when it enters it (lower
   // values are freed first).
   CSurface* Get(const CFilePath& path, bool keep, int priority);
-  // Gives back one use of the picture with this key; nothing when there is none.
+  // Gives back one use of the picture with this key; nothing when there is none or when the
+  // picture is unused already.
   void Release(const CFilePath& path);
-  // Gives back one use of the picture that is this surface; nothing when no entry holds it.
+  // Gives back one use of the picture that is this surface; nothing when no entry holds it or
+  // when the picture is unused already.
   void ReleaseImage(const CSurface* image);
   // An entry with this key exists, used or not.
   bool Contains(const CFilePath& path) const;

@@ -88,6 +88,23 @@ TEST(AffineSetUpTest, ShortEdgeUsesItsStartX) {
   EXPECT_EQ(x1, 5);
 }
 
+// A wide sliver (an edge 8000 pixels across, 0.15 rows tall, as a wide picture turned by a hair
+// gives) has steps beyond the 16.16 range; the walk still ends with a span inside the clip.
+TEST(AffineSetUpTest, NearlyFlatWideEdgeStaysInsideTheClip) {
+  const CIntRect clip{0, 0, 8000, 100};
+  int top, bottom;
+  SetUpQuadUVColor(clip, Px(0, 10.4), Px(8000, 10.55), Px(8000, 10.6), Px(0, 10.45), Px(0, 0),
+                   Px(30000, 0), Px(30000, 1), Px(0, 1), 0xFF000000, 0xFFFFFFFF, 0xFFFFFFFF,
+                   0xFF000000, top, bottom);
+  ASSERT_EQ(top, 10);
+  ASSERT_EQ(bottom, 11);
+  int x0, x1, u, v, du, dv, r, g, b, a, dr, dg, db, da, count;
+  ASSERT_TRUE(GetSpanUVColor(10, clip, x0, x1, u, v, du, dv, r, g, b, a, dr, dg, db, da, count));
+  EXPECT_GE(x0, clip.left);
+  EXPECT_LE(x1, clip.right);
+  EXPECT_EQ(count, x1 - x0);
+}
+
 TEST(AffineSetUpTest, ColourGradientAcrossTheSpan) {
   const CIntRect clip{0, 0, 100, 100};
   int top, bottom;

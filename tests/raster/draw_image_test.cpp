@@ -284,4 +284,30 @@ TEST(DrawImage, SourceRectanglesBeyondThePictureStayInside) {
   EXPECT_EQ(dst.GetRow(0)[0], 7u);
 }
 
+// Pictures placed far beyond the destination, up to and past the ends of the int range, draw
+// nothing and touch nothing outside it.
+TEST(DrawImage, FarAwayPlacementsDrawNothing) {
+  std::mt19937 random(5);
+  CSurface src;
+  FillRandom(src, kSrcW, kSrcH, random, true);
+  const CIntRect part{-2, 1, 6, 5};
+  const CTransform2D placements[] = {
+      Placement(2147483640.0, 0), Placement(0, 2147483643.0), Placement(-2147483000.0, 5),
+      Placement(5e9, -5e9), Placement(2147483000.0, 3, 1.5, 1.5), Placement(3e9, 3e9, 1, 1, 30)};
+  CSurface untouched;
+  Fill(untouched, 16, 16, [](int, int) { return 7u; });
+  for (const CTransform2D& t : placements) {
+    for (int mode : {1, 7}) {
+      for (bool smooth : {false, true}) {
+        for (const CIntRect* srcRect : {static_cast<const CIntRect*>(nullptr), &part}) {
+          CSurface dst;
+          Fill(dst, 16, 16, [](int, int) { return 7u; });
+          DrawImage(dst, src, t, srcRect, nullptr, mode, smooth, false, false, kNoTint);
+          EXPECT_EQ(Checksum(dst), Checksum(untouched));
+        }
+      }
+    }
+  }
+}
+
 }  // namespace

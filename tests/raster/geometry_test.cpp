@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include <climits>
+
 namespace {
 
 TEST(ClipRectTest, IntersectsOnlyOverlapsWithPositiveArea) {
@@ -63,6 +65,11 @@ TEST(ClipStraightBlitTest, PlacesTheVisiblePartOfTheSource) {
       {100, 0, false, {}, false, {}, false, {}, {}},
       {0, 0, true, {20, 0, 30, 10}, false, {}, false, {}, {}},  // srcRect outside the source
       {0, 0, false, {}, true, {30, 30, 40, 40}, false, {}, {}},
+      // Placements at the ends of the int range (a saturated far-away position) stay invisible.
+      {INT_MAX - 5, 0, false, {}, false, {}, false, {}, {}},
+      {0, INT_MAX, false, {}, false, {}, false, {}, {}},
+      {INT_MIN + 5, 0, true, {10, 0, 20, 10}, false, {}, false, {}, {}},
+      {INT_MAX - 5, INT_MIN, true, {-10, 5, 10, 10}, false, {}, false, {}, {}},
   };
   for (const Case& c : kCases) {
     CIntRect outDst;

@@ -104,6 +104,26 @@ TEST_F(ImageCacheTest, KeptPicturesSurviveTheirLastRelease) {
   EXPECT_EQ(cache.Get(Path("b.png"), true, CImageCache::kDefaultPriority), nullptr);
 }
 
+// A release of a kept picture that nobody uses gives back nothing: the next fetch still counts one
+// user, so a trim cannot free the surface under that user.
+TEST_F(ImageCacheTest, ReleasingAnUnusedPictureKeepsTheNextUserCounted) {
+  CImageCache cache(10 * kMiB);
+  CSurface* picture = cache.Get(Path("a.png"), true, CImageCache::kDefaultPriority);
+  ASSERT_NE(picture, nullptr);
+  cache.Release(Path("a.png"));
+  cache.Release(Path("a.png"));
+  cache.ReleaseImage(picture);
+  EXPECT_EQ(cache.GetUseCount(Path("a.png")), 0);
+
+  ASSERT_EQ(cache.Get(Path("a.png"), true, CImageCache::kDefaultPriority), picture);
+  EXPECT_EQ(cache.GetUseCount(Path("a.png")), 1);
+  cache.SetBudget(0);
+  cache.Trim();
+  cache.PurgeUnused();
+  ASSERT_TRUE(cache.Contains(Path("a.png")));
+  EXPECT_EQ(picture->GetPixel(0, 0), 0x08010101u);
+}
+
 // The keep flag, once set by any fetch, stays for the entry's life.
 TEST_F(ImageCacheTest, KeepFlagStaysOnceSet) {
   CImageCache cache(10 * kMiB);
