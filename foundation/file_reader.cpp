@@ -130,6 +130,12 @@ int CFileReader::SeekStream(int offset, int origin) {
   long long from = 0;
   if (origin == 1) from = TellStream();
   if (origin == 2) from = m_size;
+  // A file being written has no size to clamp to (m_size stays 0): it seeks where asked, and a
+  // place before its start fails as fseek does.
+  if (m_writing) {
+    if (from + offset < 0) return -1;
+    return fseeko(m_stream, off_t(from + offset), SEEK_SET);
+  }
   const unsigned target = Clamp(from + offset, m_size);
   return fseeko(m_stream, off_t(m_base) + off_t(target), SEEK_SET);
 }

@@ -61,8 +61,8 @@ class CFileReader {
   // member's head; returns the count (0 at the end or when the read fails).
   unsigned ReadStream(char* out, unsigned n);
   // fseek within the file or member: origin 0 from its start, 1 from the current position, 2 from
-  // its end; the result is clamped to [0, size]. Any other origin does nothing and returns 0;
-  // otherwise fseek's result.
+  // its end; when reading, the result is clamped to [0, size]. Any other origin does nothing and
+  // returns 0; otherwise fseek's result.
   int SeekStream(int offset, int origin);
   // The position from the start of the file or member.
   int TellStream() const;

@@ -68,7 +68,8 @@ CSerialStream& CSerialStream::Serialize(CSerializable& object) {
 }
 
 CSerialStream& CSerialStream::Transfer(bool& value) {
-  unsigned char byte = value ? 1 : 0;
+  // A reading stream must not look at the field: it may not hold a bool yet.
+  unsigned char byte = m_writing && value ? 1 : 0;
   TransferBytes(&byte, 1);
   // Any stored byte other than 0 reads as true; a bool never holds another value.
   value = byte != 0;

@@ -47,8 +47,8 @@ class CSerialStream {
   }
 
   // Writes every byte as the whole file, replacing it without ever destroying the earlier copy:
-  // 0 done; 1 the file cannot be created, 2 the write failed, 3 closing or replacing failed (each
-  // after the save-error dialog). Forgets the remembered path.
+  // 0 done; 1 the file cannot be created, 2 the write failed, 3 closing or replacing failed (1 and
+  // 2 after the save-error dialog). Forgets the remembered path.
   int SaveToFile(const CFilePath& file);
   // Replaces the bytes with the whole file read through CFileReader::Open (a plain file first when
   // plainFirst, else only the member of the folder's pack archive). 0, or the reader's code with

@@ -282,6 +282,26 @@ TEST_F(FileReaderTest, WritesTextWithCrLfAndReplacesOnClose) {
   EXPECT_EQ(std::distance(fs::directory_iterator(m_game), fs::directory_iterator()), 2);
 }
 
+// Seeking a stream opened for writing moves within what was written: a seek by 0 from the current
+// position leaves it where it is, and a later write goes there instead of over the start.
+TEST_F(FileReaderTest, SeeksWithinAFileBeingWritten) {
+  CFileReader writer;
+  ASSERT_EQ(writer.OpenStream(CFilePath("Raw.bin"), "w+b", true), 0);
+  EXPECT_EQ(writer.WriteString("abcdef"), 0);
+  EXPECT_EQ(writer.SeekStream(0, 1), 0);
+  EXPECT_EQ(writer.TellStream(), 6);
+  EXPECT_EQ(writer.WriteString("gh"), 0);
+  EXPECT_EQ(writer.SeekStream(2, 0), 0);
+  EXPECT_EQ(writer.TellStream(), 2);
+  EXPECT_EQ(writer.WriteString("X"), 0);
+  EXPECT_EQ(writer.SeekStream(-1, 1), 0);
+  EXPECT_EQ(writer.TellStream(), 2);
+  EXPECT_NE(writer.SeekStream(-5, 1), 0);
+  EXPECT_EQ(writer.TellStream(), 2);
+  EXPECT_EQ(writer.Close(), 0);
+  EXPECT_EQ(FileText(m_game / "Raw.bin"), "abXdefgh");
+}
+
 // A write that fails half-way leaves the earlier file as it was and no temporary file behind.
 TEST_F(FileReaderTest, FailedWriteKeepsTheEarlierFile) {
   const fs::path config = m_game / "Config.ini";

@@ -5,6 +5,7 @@
 #include <stdlib.h>
 #include <sys/resource.h>
 
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -152,6 +153,21 @@ TEST_F(SerialStreamTest, StringsSplitAtNulAndBoolsAreNormalised) {
   EXPECT_EQ(first, "ab");
   EXPECT_EQ(second, "cd");
   EXPECT_TRUE(flag);
+}
+
+// Reading a bool never looks at what the field held before: a field whose bytes are not yet a
+// bool (an object being filled from the stream) reads like any other.
+TEST_F(SerialStreamTest, ReadingABoolIgnoresItsEarlierBytes) {
+  CSerialStream in(false);
+  in.LoadFromBytes("\x01\x00", 2, CFilePath("Flags.dat"));
+  struct Flags {
+    bool first;
+    bool second;
+  } flags;
+  std::memset(&flags, 0x5A, sizeof flags);
+  in.Transfer(flags.first).Transfer(flags.second);
+  EXPECT_TRUE(flags.first);
+  EXPECT_FALSE(flags.second);
 }
 
 // Appending to a reading stream is a broken internal rule: the fatal box, then CException_Internal.
