@@ -13,6 +13,7 @@
 #include "foundation/sjis_string.h"
 #include "raster/color_space.h"
 #include "script/values/eval_context.h"
+#include "script/values/expression_nodes.h"
 #include "script/values/native_function.h"
 #include "script/values/script_errors.h"
 #include "script/values/script_interfaces.h"
@@ -146,10 +147,15 @@ CVariant Modulo(CEvalContext&, const Arguments& a) {
 }
 
 // How deeply Operate may run inside itself. A text that evaluates itself again (for example
-// Operate($s = "Operate($s)")) would otherwise recurse until the stack ran out.
+// Operate($s = "Operate($s)")) would otherwise recurse until the stack ran out. Each text's tree
+// recurses as deep as the tree is, so the trees being evaluated by nested calls also share one
+// budget of depth: a deep text that evaluates itself again reaches it long before the nesting
+// count does.
 constexpr int kMaxOperateNesting = 32;
+constexpr int kMaxOperateTreeDepth = 512;
 constexpr int kOperateTooDeepLine = 1210;
 int g_operateNesting = 0;
+int g_operateTreeDepth = 0;
 
 class COperateNesting {
  public:
@@ -157,16 +163,32 @@ class COperateNesting {
     if (g_operateNesting >= kMaxOperateNesting) RaiseScriptInternalError(kSourceFileId, kOperateTooDeepLine);
     ++g_operateNesting;
   }
-  ~COperateNesting() { --g_operateNesting; }
+  ~COperateNesting() {
+    --g_operateNesting;
+    g_operateTreeDepth -= m_treeDepth;
+  }
   COperateNesting(const COperateNesting&) = delete;
   COperateNesting& operator=(const COperateNesting&) = delete;
+
+  // Takes the depth of the compiled text's tree from the shared budget for this call's lifetime.
+  void AddTree(int depth) {
+    if (g_operateTreeDepth + depth > kMaxOperateTreeDepth) {
+      RaiseScriptInternalError(kSourceFileId, kOperateTooDeepLine);
+    }
+    g_operateTreeDepth += depth;
+    m_treeDepth = depth;
+  }
+
+ private:
+  int m_treeDepth = 0;
 };
 
 CVariant Operate(CEvalContext& context, const Arguments& a) {
-  const COperateNesting nesting;
+  COperateNesting nesting;
   CExpression expression;
   context.CompileExpressionText(expression, a[0].GetString(), 0);
   if (expression.GetRoot() == nullptr) RaiseScriptInternalError(kSourceFileId, 1217);
+  nesting.AddTree(expression.GetRoot()->GetDepth());
   CVariant result;
   context.Evaluate(result, expression);
   if (result.GetKind() == kKindUnknown) RaiseScriptInternalError(kSourceFileId, 1220);

@@ -631,8 +631,10 @@ bool CBinaryNode::HasSideEffects(CEvalContext& context) {
 
 CExprValue CBinaryNode::Evaluate(CEvalContext& context) {
   // Both sides always: "&&" and "||" do not short-circuit.
-  const CExprValue leftValue = m_left->Evaluate(context);
+  CExprValue leftValue = m_left->Evaluate(context);
   const CExprValue rightValue = m_right->Evaluate(context);
+  // The right side may have moved or freed the storage the left side denotes: find it again.
+  leftValue.Relocate();
   const CVariant& a = leftValue.GetValue();
   const CVariant& b = rightValue.GetValue();
   switch (m_code) {

@@ -40,8 +40,10 @@ const CTokenRecord* CTokenFileSource::Current() const {
 }
 
 int CTokenFileSource::NextToken(std::string& text) {
+  // Moves on over every record, also one whose stored kind equals a failure code.
+  if (Current() == nullptr) return kTokenEnd;
   const int kind = PeekToken(text);
-  if (kind != kTokenEnd) ++m_index;
+  ++m_index;
   return kind;
 }
 

@@ -135,6 +135,24 @@ void ReadNumberTail(CTokenSource& source, CVariant& out, int whole, bool negativ
   out.SetInt(signedWhole);
 }
 
+// Command literals nest in each other's parameters, and each level recurses once. Real scripts
+// nest a few levels; a damaged or hostile text could nest deeply enough to exhaust the stack, so
+// beyond this depth the literal is a syntax error of its own line.
+constexpr int kMaxCommandNesting = 128;
+constexpr int kLineTooDeep = 470;
+thread_local int g_commandNesting = 0;
+
+class CCommandNestingGuard {
+ public:
+  CCommandNestingGuard() {
+    if (g_commandNesting >= kMaxCommandNesting) Fail(kLineTooDeep);
+    ++g_commandNesting;
+  }
+  ~CCommandNestingGuard() { --g_commandNesting; }
+  CCommandNestingGuard(const CCommandNestingGuard&) = delete;
+  CCommandNestingGuard& operator=(const CCommandNestingGuard&) = delete;
+};
+
 void ReplaceWithCommand(CVariant& out, const CCommandValue& command) {
   out.ReleaseValue();
   out.SetCommand(command);
@@ -236,6 +254,7 @@ bool ParseSignedInteger(CTokenSource& source, int* out) {
 
 void ParseCommandLiteral(CTokenSource& source, const char* name, CCommandValue& out, bool allowCharacters,
                          bool allowBareWords) {
+  const CCommandNestingGuard nesting;
   out = CCommandValue(name);
   try {
     Expect(source, "(", 395);

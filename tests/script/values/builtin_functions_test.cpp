@@ -218,6 +218,25 @@ TEST(BuiltinFunctionsTest, OperateRefusesEndlessSelfEvaluation) {
   EXPECT_EQ(EvaluateText(scope, "Operate(\"Operate(\\\"2\\\")\")").GetInt(), 2);
 }
 
+// Texts that evaluate themselves again inside deep expressions: the nested trees together stay
+// within what the stack holds, instead of multiplying the depth of one tree by the nesting.
+TEST(BuiltinFunctionsTest, OperateBoundsTheDepthOfNestedTexts) {
+  CTestScope scope;
+  std::string text = "Int(Operate($s))";
+  for (int i = 0; i < 300; ++i) text += " + 1";
+  scope.Declare("s", MakeStringVariant(text));
+  platform::headless::CHeadlessPlatform& headless = platform::headless::InstallHeadless();
+  EXPECT_THROW(EvaluateText(scope, "Operate($s)"), CException_Internal);
+  const auto boxes = headless.messageBoxes.Shown();
+  ASSERT_FALSE(boxes.empty());
+  EXPECT_NE(boxes.back().text.find("-20606-1210 "), std::string::npos);
+  // Shallow nesting of a deep text still works.
+  std::string deep = "1";
+  for (int i = 0; i < 300; ++i) deep += " + 1";
+  scope.Declare("d", MakeStringVariant(deep));
+  EXPECT_EQ(EvaluateText(scope, "Operate(\"Int(Operate($d)) + 1\")").GetInt(), 302);
+}
+
 TEST(BuiltinFunctionsTest, ConversionsRefuseKindsWithoutMeaning) {
   CTestScope scope;
   for (const char* text : {"Int(\"1\")", "Float(red)", "Color(1)", "Command(\"x\")", "Bool(\"true\")"}) {

@@ -53,6 +53,24 @@ class ExpressionNodesTest : public ::testing::Test {
 
   bool Compiles(const std::string& text) { return Compile(scope, text).GetRoot() != nullptr; }
 
+  // Script functions () -> int with side effects that replace storage an expression may hold:
+  // shrink() makes $v the vector {1} and returns 5; reset() gives $p fresh members (x and y 0)
+  // and returns 8.
+  void DeclareReplacingFunctions() {
+    const CTestCodeBlock noneToInt({}, CScriptType(kKindInt));
+    scope.functions.emplace("shrink", CTestFunction{noneToInt, true, [this](const auto&) {
+                                                      scope.ValueOf("v") = IntVector({1});
+                                                      return MakeIntVariant(5);
+                                                    }});
+    scope.functions.emplace("reset", CTestFunction{noneToInt, true, [this](const auto&) {
+                                                     CVariableMap members;
+                                                     members.SetVariable("x", CVariable(CScriptType(kKindInt)));
+                                                     members.SetVariable("y", CVariable(CScriptType(kKindInt)));
+                                                     scope.ValueOf("p").GetStruct()->operator=(members);
+                                                     return MakeIntVariant(8);
+                                                   }});
+  }
+
   CTestScope scope;
 };
 
@@ -190,24 +208,14 @@ TEST_F(ExpressionNodesTest, MethodCallsReachTheValueAndTheStruct) {
 // A right-hand side that frees or replaces the container holding the target: the write goes to
 // where the target is now, or fails cleanly; it never lands in freed memory (ASan watches).
 TEST_F(ExpressionNodesTest, AssignmentFindsItsTargetAfterTheRightHandSide) {
+  DeclareReplacingFunctions();
   const CTestCodeBlock noneToInt({}, CScriptType(kKindInt));
-  scope.functions.emplace("shrink", CTestFunction{noneToInt, true, [this](const auto&) {
-                                                    scope.ValueOf("v") = IntVector({1});
-                                                    return MakeIntVariant(5);
-                                                  }});
   scope.functions.emplace("grow", CTestFunction{noneToInt, true, [this](const auto&) {
                                                   CScriptVector big;
                                                   for (int i = 0; i < 100; ++i) big.PushBack(MakeIntVariant(i));
                                                   scope.ValueOf("v").GetVector()->operator=(big);
                                                   return MakeIntVariant(7);
                                                 }});
-  scope.functions.emplace("reset", CTestFunction{noneToInt, true, [this](const auto&) {
-                                                   CVariableMap members;
-                                                   members.SetVariable("x", CVariable(CScriptType(kKindInt)));
-                                                   members.SetVariable("y", CVariable(CScriptType(kKindInt)));
-                                                   scope.ValueOf("p").GetStruct()->operator=(members);
-                                                   return MakeIntVariant(8);
-                                                 }});
   EXPECT_THROW(EvaluateText(scope, "$v[2] = shrink()"), CException_Operate);
   EXPECT_EQ(scope.ValueOf("v").ToString(), "vector{1}");
   EXPECT_EQ(EvaluateText(scope, "$v[0] = grow()").GetInt(), 7);
@@ -215,6 +223,17 @@ TEST_F(ExpressionNodesTest, AssignmentFindsItsTargetAfterTheRightHandSide) {
   EXPECT_EQ(scope.ValueOf("v").GetVector()->GetSize(), 100);
   EXPECT_EQ(EvaluateText(scope, "$p.x += reset()").GetInt(), 8);
   EXPECT_EQ(EvaluateText(scope, "$v[99]++").GetInt(), 99);
+}
+
+// An operator's left operand that denotes storage the right operand frees or replaces: it is
+// read where it is now, or fails cleanly; it is never read from freed memory (ASan watches).
+TEST_F(ExpressionNodesTest, OperatorFindsItsLeftOperandAfterTheRightOne) {
+  DeclareReplacingFunctions();
+  EXPECT_THROW(EvaluateText(scope, "$v[2] + shrink()"), CException_Operate);
+  scope.ValueOf("v") = IntVector({10, 20, 30});
+  EXPECT_EQ(EvaluateText(scope, "$v[0] * shrink()").GetInt(), 5);
+  EXPECT_EQ(EvaluateText(scope, "$p.x + reset()").GetInt(), 8);
+  EXPECT_FALSE(EvaluateText(scope, "$p.y == reset()").GetBool());
 }
 
 // A location three steps deep is found again before the write, whatever the right-hand side did.

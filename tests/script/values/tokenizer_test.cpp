@@ -369,3 +369,23 @@ TEST(TokenFileTest, TypedReadsAndPositions) {
   EXPECT_EQ(source.GetLine(), 1);
   EXPECT_EQ(source.ReadOperator(text), kTokenSuccess);
 }
+
+// A stored kind that equals a failure code is still a record: reading it moves on, so a reader
+// that loops until the end always gets there.
+TEST(TokenFileTest, StoredKindOfAFailureCodeStillMovesOn) {
+  auto record = [](int line, int kind, const std::string& text) {
+    return Words({line}) + std::string(1, static_cast<char>(kind)) + text + std::string(1, '\0');
+  };
+  const std::string bytes =
+      "TOKENSET" + Words({100, 3}) + record(1, kTokenEnd, "x") + record(2, 0, "y") + record(3, 129, "id");
+  CTokenFileSource source;
+  ASSERT_EQ(LoadTokenFile(bytes, source), 0);
+  std::string text;
+  EXPECT_EQ(source.NextToken(text), kTokenEnd);
+  EXPECT_EQ(text, "x");
+  EXPECT_EQ(source.GetLine(), 2);
+  EXPECT_EQ(source.NextToken(text), 0);
+  EXPECT_EQ(source.NextToken(text), kTokenIdentifier);
+  EXPECT_TRUE(source.IsAtEnd());
+  EXPECT_EQ(source.NextToken(text), kTokenEnd);
+}

@@ -133,3 +133,33 @@ TEST(TypedLiteralTest, ReadsSignedIntegers) {
 }
 
 }  // namespace
+
+namespace {
+
+// Command literals nested in each other's parameters deeper than any script writes them are a
+// syntax error instead of a recursion that exhausts the stack.
+TEST(TypedLiteralTest, RefusesCommandLiteralsNestedTooDeeply) {
+  platform::headless::InstallHeadless();
+  COperatorTable operators;
+  auto nested = [](int depth) {
+    std::string text;
+    for (int i = 0; i < depth; ++i) text += "@a(x=";
+    text += "1";
+    for (int i = 0; i < depth; ++i) text += ")";
+    return text;
+  };
+  const std::string shallow = nested(20);
+  CTokenizer shallowTokenizer(shallow, true);
+  shallowTokenizer.SetOperatorTable(operators);
+  CVariant value;
+  ParseTypedLiteral(shallowTokenizer, value, false, false);
+  ASSERT_EQ(value.GetKind(), kKindCommand);
+  EXPECT_TRUE(shallowTokenizer.IsAtEnd());
+
+  const std::string deep = nested(200000);
+  CTokenizer deepTokenizer(deep, true);
+  deepTokenizer.SetOperatorTable(operators);
+  EXPECT_THROW(ParseTypedLiteral(deepTokenizer, value, false, false), CException_Internal);
+}
+
+}  // namespace
