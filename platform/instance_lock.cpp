@@ -65,8 +65,11 @@ bool CInstanceLock::Acquire(const std::string& key) {
     return true;
   }
   if (flock(fd, LOCK_EX | LOCK_NB) != 0) {
+    const bool heldElsewhere = errno == EWOULDBLOCK;
     close(fd);
-    return false;
+    // Only another holder stops the start; a file system without locks counts as taken.
+    m_heldWithoutFile = !heldElsewhere;
+    return !heldElsewhere;
   }
   m_lockFd = fd;
   return true;

@@ -19,8 +19,9 @@ class CInstanceLock {
   ~CInstanceLock();
 
   // Takes the lock named by key (letters, digits, '-' and '_'; at most 64 characters). True when
-  // taken; false when another process holds it. A lock file that cannot be made (no writable
-  // folder) counts as taken, so a broken environment never stops the program from starting.
+  // taken; false when another process holds it. A lock file that cannot be made or locked (no
+  // writable folder, no locks on its file system) counts as taken, so a broken environment never
+  // stops the program from starting.
   bool Acquire(const std::string& key);
   // Starts listening for raise requests; onRequest runs on the listener's own thread, once per
   // request. Only the holder of the lock listens. False when the socket cannot be made.
