@@ -3,8 +3,13 @@
 
 namespace platform {
 
-struct WindowRecord;
-using WindowHandle = WindowRecord*;
+// A window of whichever backend made it. Each backend derives its own window type from this
+// one, so several backends can live in one program; the engine only passes handles around.
+class CPlatformWindow {
+ public:
+  virtual ~CPlatformWindow() = default;
+};
+using WindowHandle = CPlatformWindow*;
 
 class IWindowService {
  public:

@@ -32,10 +32,11 @@ void CMessageBoxRecorder::Clear() {
 void CWindowRecorder::Invalidate(WindowHandle, bool) { ++m_invalidations; }
 
 void CWindowRecorder::Raise(WindowHandle window) {
-  if (window) window->raises.fetch_add(1);
+  // Another backend's window is not ours to raise.
+  if (auto* record = dynamic_cast<WindowRecord*>(window)) record->raises.fetch_add(1);
 }
 
-WindowHandle CWindowRecorder::OpenWindow() { return &m_windows.emplace_back(); }
+WindowRecord* CWindowRecorder::OpenWindow() { return &m_windows.emplace_back(); }
 
 void CWindowRecorder::Reset() {
   m_main.store(nullptr);

@@ -42,19 +42,11 @@ class CMessageBoxRecorder final : public IMessageBoxService {
   std::deque<MessageBoxAnswer> m_answers;
 };
 
-}  // namespace platform::headless
-
-namespace platform {
-
 // A window of the headless backend.
-struct WindowRecord {
+struct WindowRecord final : CPlatformWindow {
   // How often the window was shown and brought to the front.
   std::atomic<int> raises{0};
 };
-
-}  // namespace platform
-
-namespace platform::headless {
 
 class CWindowRecorder final : public IWindowService {
  public:
@@ -64,7 +56,7 @@ class CWindowRecorder final : public IWindowService {
   void Raise(WindowHandle window) override;
   int InvalidateCount() const { return m_invalidations; }
   // A window record owned by the recorder, for tests that need a main window.
-  WindowHandle OpenWindow();
+  WindowRecord* OpenWindow();
   void Reset();
 
  private:

@@ -15,7 +15,7 @@
 
 int main() {
   auto& headless = platform::headless::InstallHeadless();
-  platform::WindowHandle window = headless.windows.OpenWindow();
+  auto* window = headless.windows.OpenWindow();
   headless.windows.SetMainWindow(window);
 
   CInstanceGuard guard(false);

@@ -52,7 +52,7 @@ TEST(InstanceGuard, NamedMutexExcludesASecondHolder) {
 // main window has been raised by the time the second's constructor returns.
 TEST(InstanceGuard, SecondGuardRaisesTheFirstWindow) {
   auto& headless = platform::headless::InstallHeadless();
-  platform::WindowHandle window = headless.windows.OpenWindow();
+  auto* window = headless.windows.OpenWindow();
   std::string program = UniqueProgramPath("guard");
   {
     CInstanceGuard first(false, program);

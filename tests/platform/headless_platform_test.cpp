@@ -33,6 +33,52 @@ TEST(HeadlessPlatform, VirtualClockMovesOnlyWhenTold) {
   EXPECT_EQ(clock.NowMicroseconds(), 16500u);
 }
 
+// The shared test main installs the headless backend before the first test: a test that
+// installs nothing still sleeps on the virtual clock, never on real time.
+TEST(HeadlessPlatform, TestsStartOnTheVirtualClockWithoutInstallingIt) {
+  auto& clock = platform::Clock();
+  uint64_t before = clock.NowMicroseconds();
+  clock.SleepMilliseconds(3'600'000);  // an hour: real time would stall the run
+  EXPECT_EQ(clock.NowMicroseconds() - before, 3'600'000'000u);
+}
+
+// A second backend with a window type of its own lives beside the headless one in one program:
+// each backend's windows pass through the common handle, and neither touches the other's.
+class CTestWindow final : public platform::CPlatformWindow {
+ public:
+  int invalidations = 0;
+};
+
+class CTestWindows final : public platform::IWindowService {
+ public:
+  platform::WindowHandle MainWindow() const override { return m_main; }
+  void SetMainWindow(platform::WindowHandle window) override { m_main = window; }
+  void Invalidate(platform::WindowHandle window, bool) override {
+    if (auto* own = dynamic_cast<CTestWindow*>(window)) ++own->invalidations;
+  }
+
+ private:
+  platform::WindowHandle m_main = nullptr;
+};
+
+TEST(HeadlessPlatform, AnotherBackendsWindowsShareTheHandle) {
+  auto& headless = platform::headless::InstallHeadless();
+  CTestWindows testWindows;
+  CTestWindow testWindow;
+  platform::InstallServices({.windows = &testWindows});
+  platform::Windows().SetMainWindow(&testWindow);
+  platform::Windows().Invalidate(platform::Windows().MainWindow(), true);
+  EXPECT_EQ(testWindow.invalidations, 1);
+
+  platform::headless::WindowRecord* record = headless.windows.OpenWindow();
+  headless.windows.Raise(&testWindow);  // not a headless window: left alone
+  headless.windows.Raise(record);
+  EXPECT_EQ(record->raises.load(), 1);
+
+  platform::headless::InstallHeadless();
+  EXPECT_EQ(platform::Windows().MainWindow(), nullptr);
+}
+
 TEST(HeadlessPlatform, TextConvertsShiftJisAndMarksBrokenBytes) {
   EXPECT_EQ(platform::Utf8FromShiftJis("\x83\x65\x83\x58\x83\x67"), "テスト");
   EXPECT_EQ(platform::Utf8FromShiftJis("ab\x83"), "ab?");
