@@ -16,6 +16,7 @@ class CVariableMap;
 class CFunctionCall;
 class CExpression;
 class CModuleScope;
+class CDecor;
 
 // Checks the argument types of a native-function call against a list of value-kind codes: each
 // argument must be exactly that kind with no element types, or anything where the code is 200
@@ -81,4 +82,12 @@ class CExecutionContext {
   // The value of the expression in this scope. A scope without a script context, and a result
   // of kind 0, end the program with an internal error; exceptions of the evaluation pass through.
   virtual CVariant Evaluate(const CExpression& expression) = 0;
+
+  // ---- What the decor tree asks of the scope it lives in ----
+  // The decor that target paths of this scope's instructions are resolved from; null for a
+  // scope that holds no decor tree.
+  virtual CDecor* GetRootDecor() { return nullptr; }
+  // An action of the channel (1 All ... 7 Tempo) ended in a decor of this scope, so that a wait
+  // for the channel can end. Nothing in a scope that holds no wait.
+  virtual void NotifyWait(int channel) {}
 };

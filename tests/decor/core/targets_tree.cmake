@@ -1,0 +1,7 @@
+# The decor base class and tree, the node's action channels, the picture and surface bases,
+# the update region, the rectangle lists and the frame's redraw.
+velmora_test(decor_core_tests
+  SOURCES
+    ${CMAKE_CURRENT_LIST_DIR}/decor_test_support.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/frame_redraw_test.cpp
+  LIBS decor_core platform)
