@@ -21,6 +21,7 @@
 // Tree errors (a path that cannot be placed, a decor that is not a child) end the program with
 // the fatal "Internal Error" box.
 
+#include <algorithm>
 #include <map>
 #include <memory>
 #include <string>
@@ -447,7 +448,8 @@ void CDecor::ForEachChildSafely(Visit&& visit) {
     const unsigned version = m_childrenVersion;
     visit(child);
     if (version != m_childrenVersion) {
-      if (nextChild->m_awaitingPurge) return;
+      // Only compared: a child detached meanwhile may already be deleted.
+      if (std::find(m_removed.begin(), m_removed.end(), nextChild) != m_removed.end()) return;
       next = m_children.find(nextName);
     }
     it = next;

@@ -7,6 +7,7 @@
 // Rectangles are integer {left, top, right, bottom}; empty when left >= right or top >= bottom.
 
 #include <cstddef>
+#include <iterator>
 #include <vector>
 
 #include "raster/geometry.h"
@@ -60,16 +61,28 @@ class CRectList {
 
   class CIterator {
    public:
+    using iterator_category = std::forward_iterator_tag;
+    using value_type = CIntRect;
+    using difference_type = std::ptrdiff_t;
+    using pointer = const CIntRect*;
+    using reference = const CIntRect&;
+
+    CIterator() = default;
     explicit CIterator(const SNode* node) : m_node(node) {}
     const CIntRect& operator*() const { return m_node->rect; }
     CIterator& operator++() {
       m_node = m_node->next;
       return *this;
     }
-    bool operator!=(const CIterator& other) const { return m_node != other.m_node; }
+    CIterator operator++(int) {
+      CIterator before = *this;
+      m_node = m_node->next;
+      return before;
+    }
+    bool operator==(const CIterator& other) const { return m_node == other.m_node; }
 
    private:
-    const SNode* m_node;
+    const SNode* m_node = nullptr;
   };
   CIterator begin() const { return CIterator(m_first); }
   CIterator end() const { return CIterator(nullptr); }

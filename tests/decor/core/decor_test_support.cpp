@@ -55,15 +55,21 @@ void CFakePictureEffect::End(CDecor& decor) {
 
 CVariant CFakeContext::Evaluate(const CExpression&) { return CVariant(); }
 
+CLoggingNode::~CLoggingNode() { Log("deleted"); }
+
 void CLoggingNode::Stop() {
-  m_log->push_back(m_label + " stop");
+  Log("stop");
   if (onStop) onStop();
   CNode::Stop();
 }
 
-void CLoggingNode::ReceiveMessage(const CVariant& message) {
-  m_log->push_back(m_label + " " + message.GetString());
+void CLoggingNode::TickContent(unsigned scaledMs) {
+  Log("tick");
+  if (onTick) onTick();
+  CNode::TickContent(scaledMs);
 }
+
+void CLoggingNode::ReceiveMessage(const CVariant& message) { Log(message.GetString()); }
 
 std::unique_ptr<CSurface> MakeSurface(int width, int height, std::uint32_t colour, bool withAlpha) {
   auto surface = std::make_unique<CSurface>();

@@ -104,18 +104,27 @@ class CFakeContext : public CExecutionContext {
   std::vector<int> endedChannels;
 };
 
-// A node that logs its stop and the messages it receives under its own label, and may run one
-// extra deed when it is stopped.
+// A node that logs, under its own label, its stop, deletion, visibility hooks and the messages
+// it receives, and may run one extra deed when it is stopped.
 class CLoggingNode : public CNode {
  public:
   CLoggingNode(CallLog& log, std::string label, int orderKey = 0)
       : CNode(0, 0, orderKey), m_log(&log), m_label(std::move(label)) {}
+  ~CLoggingNode() override;
   void Stop() override;
   void ReceiveMessage(const CVariant& message) override;
-  // Runs during this node's Stop, before the default stop.
+  void OnShown() override { Log("shown"); }
+  void OnHidden() override { Log("hidden"); }
+  void OnEnter(int value) override { Log("enter " + std::to_string(value)); }
+  void OnEnterEnd(int value) override { Log("enter end " + std::to_string(value)); }
+  // Logs "tick", then runs onTick.
+  void TickContent(unsigned scaledMs) override;
+  // Run during this node's Stop (before the default stop) and during its own tick.
   std::function<void()> onStop;
+  std::function<void()> onTick;
 
  private:
+  void Log(const std::string& what) { m_log->push_back(m_label + " " + what); }
   CallLog* m_log;
   std::string m_label;
 };
