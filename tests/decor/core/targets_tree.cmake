@@ -3,8 +3,12 @@
 velmora_test(decor_core_tests
   SOURCES
     ${CMAKE_CURRENT_LIST_DIR}/decor_test_support.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/decor_patterns_test.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/decor_state_test.cpp
     ${CMAKE_CURRENT_LIST_DIR}/decor_tree_test.cpp
     ${CMAKE_CURRENT_LIST_DIR}/frame_redraw_test.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/node_actions_test.cpp
     ${CMAKE_CURRENT_LIST_DIR}/path_and_rect_test.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/picture_decor_test.cpp
     ${CMAKE_CURRENT_LIST_DIR}/update_region_test.cpp
   LIBS decor_core platform)
