@@ -366,6 +366,8 @@ class CDecor {
   // transform with the local (children) or content transform applied first.
   CTransform2D ChildTransform(const CTransform2D& transform);
   CTransform2D ContentTransform(const CTransform2D& transform);
+  // The opacity the local transform carries, without building it.
+  double GetLocalAlpha() const;
 
   // The flags ReleaseActions and the destructor clear.
   void ClearRunFlags() { m_started = m_suspended = false; }

@@ -164,10 +164,13 @@ void CDecor::GetGlobalPosition(CPoint2& out) {
   MapToGlobal(out, nullptr);
 }
 
+double CDecor::GetLocalAlpha() const {
+  if (!HasFullTransform()) return 1.0;
+  return m_extraEnabled ? m_transform.alpha * m_extraMatrix.alpha : m_transform.alpha;
+}
+
 void CDecor::GetGlobalOpacity(double& value, CDecor*) {
-  CTransform2D local;
-  GetLocalTransform(local);
-  value *= local.alpha;
+  value *= GetLocalAlpha();
   if (m_parent) m_parent->GetGlobalOpacity(value, this);
 }
 

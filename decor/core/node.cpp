@@ -6,40 +6,25 @@
 
 namespace {
 
-// The channels in the order their actions are stepped and released; Tempo, last, is stepped
-// only by Tick.
-struct SChannelField {
-  int channel;
-  std::unique_ptr<CAction> CNode::*field;
-};
-
-}  // namespace
-
-std::unique_ptr<CAction>* CNode::ChannelSlot(int channel) {
-  static const SChannelField kFields[] = {
-      {kChannelMove, &CNode::m_moveAction},     {kChannelZoom, &CNode::m_zoomAction},
-      {kChannelOpaque, &CNode::m_opacityAction}, {kChannelRotate, &CNode::m_rotateAction},
-      {kChannelEffect, &CNode::m_effectAction}, {kChannelTempo, &CNode::m_tempoAction},
-  };
-  for (const SChannelField& entry : kFields) {
-    if (entry.channel == channel) return &(this->*entry.field);
-  }
-  return nullptr;
-}
-
-namespace {
-
-// Step order of the own actions, and release order (the same followed by Tempo).
-constexpr int kStepOrder[] = {kChannelMove, kChannelZoom, kChannelOpaque, kChannelRotate,
-                              kChannelEffect};
-constexpr int kReleaseOrder[] = {kChannelMove,   kChannelZoom,   kChannelOpaque,
-                                 kChannelRotate, kChannelEffect, kChannelTempo};
 // The categories whose actions a node keeps in its channels. Picture effects (3) and colour
 // actions (9) count in the Effect channel too, but only picture and surface decors run them.
 constexpr int kChannelCategories[] = {kCategoryOpacity, kCategoryScale,          kCategoryPosition,
                                       kCategoryAngle,   kCategoryShowHidePreset, kCategoryTempo};
 
 }  // namespace
+
+const CNode::SChannelField CNode::kChannelFields[kChannelCount] = {
+    {kChannelMove, &CNode::m_moveAction},      {kChannelZoom, &CNode::m_zoomAction},
+    {kChannelOpaque, &CNode::m_opacityAction}, {kChannelRotate, &CNode::m_rotateAction},
+    {kChannelEffect, &CNode::m_effectAction},  {kChannelTempo, &CNode::m_tempoAction},
+};
+
+std::unique_ptr<CAction>* CNode::ChannelSlot(int channel) {
+  for (const SChannelField& entry : kChannelFields) {
+    if (entry.channel == channel) return &(this->*entry.field);
+  }
+  return nullptr;
+}
 
 CNode::CNode(int x, int y, int orderKey) : CDecor(x, y, orderKey) {}
 
@@ -57,7 +42,7 @@ void CNode::Stop() {
 }
 
 void CNode::ReleaseActions() {
-  for (int channel : kReleaseOrder) FinishActionSlot(*ChannelSlot(channel));
+  for (const SChannelField& entry : kChannelFields) FinishActionSlot(this->*entry.field);
   ClearRunFlags();
   RemoveAllChildren();
   PurgeRemovedChildren();
@@ -84,7 +69,8 @@ void CNode::Tick(unsigned elapsedMs) {
 }
 
 void CNode::StepActions(unsigned scaledMs) {
-  for (int channel : kStepOrder) StepSlot(*ChannelSlot(channel), scaledMs);
+  // Every channel but the last, Tempo.
+  for (int i = 0; i + 1 < kChannelCount; ++i) StepSlot(this->*kChannelFields[i].field, scaledMs);
 }
 
 void CNode::TickContent(unsigned scaledMs) { StepActions(scaledMs); }
@@ -141,8 +127,8 @@ bool CNode::IsOpaque(const CTransform2D&) { return false; }
 
 bool CNode::IsOwnActionRunning(int channel) {
   if (channel == kChannelAll) {
-    for (int each : kReleaseOrder) {
-      if (IsOwnActionRunning(each)) return true;
+    for (const SChannelField& entry : kChannelFields) {
+      if (IsOwnActionRunning(entry.channel)) return true;
     }
     return false;
   }
@@ -153,7 +139,7 @@ bool CNode::IsOwnActionRunning(int channel) {
 unsigned CNode::GetOwnRestTime(int channel) {
   if (channel == kChannelAll) {
     unsigned longest = 0;
-    for (int each : kReleaseOrder) longest = std::max(longest, GetOwnRestTime(each));
+    for (const SChannelField& entry : kChannelFields) longest = std::max(longest, GetOwnRestTime(entry.channel));
     return longest;
   }
   std::unique_ptr<CAction>* slot = ChannelSlot(channel);

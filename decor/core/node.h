@@ -66,6 +66,15 @@ class CNode : public CDecor {
   // Steps the action in the slot and finishes it when it stopped running.
   void StepSlot(std::unique_ptr<CAction>& slot, unsigned elapsedMs);
 
+  struct SChannelField {
+    int channel;
+    std::unique_ptr<CAction> CNode::*field;
+  };
+  static constexpr int kChannelCount = 6;
+  // The channels in the order their actions are stepped and released; Tempo, last, is stepped
+  // only by Tick.
+  static const SChannelField kChannelFields[kChannelCount];
+
   std::unique_ptr<CAction> m_zoomAction;
   std::unique_ptr<CAction> m_moveAction;
   std::unique_ptr<CAction> m_opacityAction;

@@ -2,6 +2,15 @@
 
 #include <algorithm>
 
+namespace {
+
+// The cheap test before ClipRect: most region rectangles lie away from a decor's bounds.
+bool Overlap(const CIntRect& a, const CIntRect& b) {
+  return a.left < b.right && b.left < a.right && a.top < b.bottom && b.top < a.bottom;
+}
+
+}  // namespace
+
 void UnionRect(CIntRect& out, const CIntRect& a, const CIntRect& b) {
   if (a.IsEmpty()) {
     out = b.IsEmpty() ? CIntRect() : b;
@@ -107,7 +116,7 @@ void CRectList::AddVisiblePart(bool opaque, std::vector<CIntRect>& region, const
 void CRectList::AddIntersections(const std::vector<CIntRect>& region, const CIntRect& rect) {
   for (const CIntRect& g : region) {
     CIntRect overlap;
-    if (ClipRect(overlap, rect, g)) Append(overlap);
+    if (Overlap(rect, g) && ClipRect(overlap, rect, g)) Append(overlap);
   }
 }
 
@@ -115,6 +124,10 @@ void CRectList::CutOut(std::vector<CIntRect>& region, const CIntRect& rect) {
   std::vector<CIntRect> outside;
   outside.reserve(region.size() + 4);
   for (const CIntRect& g : region) {
+    if (!Overlap(rect, g)) {
+      outside.push_back(g);
+      continue;
+    }
     SplitRectAround(g, rect, outside);
     CIntRect overlap;
     if (ClipRect(overlap, rect, g)) Append(overlap);
