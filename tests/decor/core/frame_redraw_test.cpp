@@ -169,6 +169,32 @@ TEST(FrameRedraw, HitTestPath) {
   EXPECT_FALSE(stage.HitTest(10, 10, identity, true));
 }
 
+// The bounds of a subtree: what it draws (through the content transforms, hidden decors
+// left out) and the local rectangles of all its decors in the parent's space.
+TEST(FrameRedraw, SubtreeBounds) {
+  auto picture = decor_test::MakeSurface(40, 40, 0xFFFFFFFFu);
+  CNode stage(0, 0, 0);
+  stage.Start();
+  stage.Appear();
+  CTestPicture* parent = AddShown(stage, "parent", new CTestPicture(100, 100, 0, picture.get()));
+  parent->SetOrigin(10, 10);
+  CTestPicture* child = AddShown(*parent, "child", new CTestPicture(50, 0, 0, picture.get()));
+  parent->SetScale(2.0, 2.0);
+  CIntRect drawn;
+  parent->GetDrawnBounds(drawn, CTransform2D());
+  // Its own content: (0, 0, 40, 40) less the origin, doubled, at (100, 100); the child, attached
+  // after the origin was set, at 100 + 2 x (50, 0).
+  EXPECT_EQ(drawn, CIntRect(80, 80, 280, 180));
+  CIntRect subtree;
+  parent->GetSubtreeBounds(subtree);
+  EXPECT_EQ(subtree, drawn);
+  EXPECT_TRUE(parent->HasContentInTree(CTransform2D()));
+  child->SetVisible(false, false);
+  drawn = CIntRect();
+  parent->GetDrawnBounds(drawn, CTransform2D());
+  EXPECT_EQ(drawn, CIntRect(80, 80, 160, 160));
+}
+
 // Positions a script can reach far off the screen give clamped rectangles: frames with them run
 // without overflow and repaint only what lies on the screen.
 TEST(FrameRedraw, FarPositionsAreClamped) {

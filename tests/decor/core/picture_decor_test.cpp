@@ -172,6 +172,39 @@ TEST(PictureDecor, ColourActionAndPictureEffectCountInTheEffectChannel) {
   EXPECT_EQ(context.endedChannels, (std::vector<int>{kChannelEffect, kChannelEffect, kChannelEffect}));
 }
 
+// A parameter object that logs each time it is applied.
+class CLoggingParameter : public CPictureParameter {
+ public:
+  CLoggingParameter(CallLog& log, int kind) : m_log(&log), m_kind(kind) {}
+  std::unique_ptr<CInstructionRoot> Clone() const override { return std::make_unique<CLoggingParameter>(*this); }
+  int GetCategory() const override { return kCategoryPictureParameter; }
+  int GetKind() const override { return m_kind; }
+  void Serialize(CSerialStream&) override {}
+  std::unique_ptr<CPictureParameter> ClonePictureParameter() const override {
+    return std::make_unique<CLoggingParameter>(*this);
+  }
+  void Apply(CDecor&, unsigned elapsedMs) override { m_log->push_back("apply " + std::to_string(elapsedMs)); }
+
+ private:
+  CallLog* m_log;
+  int m_kind;
+};
+
+// The flip-by-direction parameter (kind 50015) is applied when it arrives and then on every
+// tick with the tick's time; other picture parameters are not taken.
+TEST(PictureDecor, DirectionParameterAppliesAtOnceAndEachTick) {
+  CallLog log;
+  auto surface = MakeSurface(4, 4, 0xFFFFFFFFu);
+  CTestPicture picture(0, 0, 0, surface.get());
+  CLoggingParameter other(log, 50016);
+  picture.RunAction(other);
+  EXPECT_TRUE(log.empty());
+  CLoggingParameter direction(log, 50015);
+  picture.RunAction(direction);
+  picture.Tick(16);
+  EXPECT_EQ(log, (CallLog{"apply 0", "apply 16"}));
+}
+
 // The size and bounds come from the source rectangle when there is one.
 TEST(PictureDecor, SizeFromSourceRect) {
   auto surface = MakeSurface(64, 32, 0xFFFFFFFFu);
