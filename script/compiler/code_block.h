@@ -21,7 +21,9 @@ class CCodeBlockEntry {
       : m_target(std::move(target)), m_instruction(std::move(instruction)) {}
   // Keeps the target and clones the instruction.
   CCodeBlockEntry(const CCodeBlockEntry& other);
+  CCodeBlockEntry(CCodeBlockEntry&& other) noexcept = default;
   CCodeBlockEntry& operator=(const CCodeBlockEntry&) = delete;
+  CCodeBlockEntry& operator=(CCodeBlockEntry&& other) noexcept = default;
 
   const std::string& GetTarget() const { return m_target; }
   CInstructionRoot* GetInstruction() { return m_instruction.get(); }
@@ -87,6 +89,8 @@ class CCodeBlock : public CFunctionSignature {
 
  private:
   std::vector<CCodeBlockParameter> m_parameters;
-  std::vector<std::unique_ptr<CCodeBlockEntry>> m_entries;
+  // Entries are held in place: a compiled block never changes, so an entry's address holds as long
+  // as its block.
+  std::vector<CCodeBlockEntry> m_entries;
   CScriptType m_resultType;
 };

@@ -70,6 +70,8 @@ void CScriptCompiler::CompileModule(const CFilePath& file, CScriptModule& module
   m_context = kContextTopLevel;
   m_versionSeen = false;
   m_breakableDepth = 0;
+  m_blockDepth = 0;
+  m_typeDepth = 0;
   m_version = CScriptModule::kDefaultVersion;
   m_scopes.Clear();
   m_labelNames.clear();

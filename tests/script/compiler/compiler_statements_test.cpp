@@ -156,6 +156,11 @@ TEST(CompilerStatementsTest, CompileCommandOfValues) {
   move.AddStringParam("step", "linear");
   EXPECT_EQ(FatalReports([&] { CScriptCompiler(nullptr, nullptr, 500).CompileCommand(move, CCompilePosition{}, block); }),
             (CLines{"Sintax Error 20506-916", "Sintax Error 20506-626", "Internal Error 20503-258"}));
+
+  // A name the motion registry does not hold is refused too, rather than doing nothing.
+  CCommandValue log("LogTitle");
+  EXPECT_EQ(FatalReports([&] { CScriptCompiler(nullptr, nullptr, 500).CompileCommand(log, CCompilePosition{}, block); }),
+            CLines{"Internal Error 20503-258"});
 }
 
 namespace {
