@@ -50,19 +50,6 @@ class CCompilerEnvironment : public testing::Environment {
 
 const testing::Environment* const kEnvironment = testing::AddGlobalTestEnvironment(new CCompilerEnvironment);
 
-std::string BoxReport(const platform::MessageBoxRequest& box) {
-  const std::string prefix = "Velmora! - ";
-  const std::string caption = box.caption.rfind(prefix, 0) == 0 ? box.caption.substr(prefix.size()) : box.caption;
-  const std::string marker = "KR07VX-1.0-";
-  const size_t at = box.text.find(marker);
-  std::string code;
-  if (at != std::string::npos) {
-    code = box.text.substr(at + marker.size());
-    code = code.substr(0, code.find(' '));
-  }
-  return caption + " " + code;
-}
-
 std::string MarkText(const char* what, const CScriptPosition& position) {
   return std::string(what) + " " + position.label + " " + std::to_string(position.statement) + " v" +
          std::to_string(position.version);
@@ -92,18 +79,6 @@ std::string TokenFileOf(const std::string& script) {
   CTokenizeFailure failure;
   EXPECT_TRUE(TokenizeScript(script, tokens, failure)) << "line " << failure.line;
   return EncodeTokenFile(tokens);
-}
-
-std::vector<std::string> FatalReports(const std::function<void()>& action) {
-  auto& boxes = platform::headless::InstallHeadless().messageBoxes;
-  try {
-    action();
-    return {"no fatal error"};
-  } catch (const CException_Internal&) {
-  }
-  std::vector<std::string> reports;
-  for (const auto& box : boxes.Shown()) reports.push_back(BoxReport(box));
-  return reports;
 }
 
 std::vector<std::string> ShownBoxTexts() {

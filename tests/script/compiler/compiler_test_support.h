@@ -9,6 +9,7 @@
 #include <utility>
 #include <vector>
 
+#include "tests/fatal_reports.h"
 #include "script/compiler/code_block.h"
 #include "script/compiler/handler_registry.h"
 #include "script/compiler/module_scope.h"
@@ -31,9 +32,7 @@ void WritePack(const std::string& folder, const CMembers& members);
 // The token file of a script text.
 std::string TokenFileOf(const std::string& script);
 
-// Runs action, which must end through the fatal path, and returns each box shown on the way as
-// "<caption> <file id>-<line>" ("Sintax Error 20503-439"); "no fatal error" when it returns.
-std::vector<std::string> FatalReports(const std::function<void()>& action);
+using velmora_test::FatalReports;
 // The texts of the boxes shown since the last FatalReports began.
 std::vector<std::string> ShownBoxTexts();
 
