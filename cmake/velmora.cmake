@@ -17,9 +17,10 @@ function(velmora_benchmark name)
   target_link_libraries(${name} PRIVATE ${ARG_LIBS} benchmark::benchmark)
 endfunction()
 
-# velmora_fuzzer(NAME SOURCES a.cpp LIBS foundation ...)
+# velmora_fuzzer(NAME SOURCES a.cpp LIBS foundation ... CORPUS dir)
+# CORPUS names the folder of seed inputs.
 function(velmora_fuzzer name)
-  cmake_parse_arguments(ARG "" "" "SOURCES;LIBS" ${ARGN})
+  cmake_parse_arguments(ARG "" "CORPUS" "SOURCES;LIBS" ${ARGN})
   add_executable(${name} ${ARG_SOURCES})
   target_link_libraries(${name} PRIVATE ${ARG_LIBS})
   target_link_options(${name} PRIVATE -fsanitize=fuzzer)

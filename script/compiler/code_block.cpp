@@ -1,5 +1,7 @@
 #include "script/compiler/code_block.h"
 
+#include <iterator>
+
 #include "foundation/exception.h"
 #include "script/values/script_errors.h"
 
@@ -18,10 +20,8 @@ CCodeBlockEntry::CCodeBlockEntry(const CCodeBlockEntry& other)
 
 CCodeBlock::CCodeBlock() : m_resultType(kKindVoid) {}
 
-CCodeBlock::CCodeBlock(const CCodeBlock& other) : m_parameters(other.m_parameters), m_resultType(other.m_resultType) {
-  m_entries.reserve(other.m_entries.size());
-  for (const auto& entry : other.m_entries) m_entries.push_back(std::make_unique<CCodeBlockEntry>(*entry));
-}
+CCodeBlock::CCodeBlock(const CCodeBlock& other)
+    : m_parameters(other.m_parameters), m_entries(other.m_entries), m_resultType(other.m_resultType) {}
 
 CCodeBlock::~CCodeBlock() = default;
 
@@ -31,18 +31,18 @@ void CCodeBlock::Clear() {
 }
 
 void CCodeBlock::Append(std::unique_ptr<CInstructionRoot> instruction) {
-  m_entries.push_back(std::make_unique<CCodeBlockEntry>(std::string(), std::move(instruction)));
+  m_entries.emplace_back(std::string(), std::move(instruction));
 }
 
 void CCodeBlock::AppendLabelled(const std::string& target, std::unique_ptr<CInstructionRoot> instruction) {
-  m_entries.push_back(std::make_unique<CCodeBlockEntry>(target, std::move(instruction)));
+  m_entries.emplace_back(target, std::move(instruction));
 }
 
-void CCodeBlock::AppendEntry(std::unique_ptr<CCodeBlockEntry> entry) { m_entries.push_back(std::move(entry)); }
+void CCodeBlock::AppendEntry(std::unique_ptr<CCodeBlockEntry> entry) { m_entries.push_back(std::move(*entry)); }
 
 CCodeBlockEntry* CCodeBlock::GetInstruction(int position) {
   if (position < 0) RaiseScriptInternalError(kFileId, kLineGetNegative);
-  return position < GetInstructionCount() ? m_entries[static_cast<size_t>(position)].get() : nullptr;
+  return position < GetInstructionCount() ? &m_entries[static_cast<size_t>(position)] : nullptr;
 }
 
 const CCodeBlockEntry* CCodeBlock::GetInstruction(int position) const {
@@ -50,13 +50,13 @@ const CCodeBlockEntry* CCodeBlock::GetInstruction(int position) const {
 }
 
 const CInstructionRoot* CCodeBlock::GetLastInstruction() const {
-  return m_entries.empty() ? nullptr : m_entries.back()->GetInstruction();
+  return m_entries.empty() ? nullptr : m_entries.back().GetInstruction();
 }
 
 void CCodeBlock::ReplaceInstruction(int position, std::unique_ptr<CInstructionRoot> instruction) {
   if (position < 0) RaiseScriptInternalError(kFileId, kLineReplaceNegative);
   if (position >= GetInstructionCount()) RaiseScriptInternalError(kFileId, kLineReplacePastEnd);
-  m_entries[static_cast<size_t>(position)] = std::make_unique<CCodeBlockEntry>(std::string(), std::move(instruction));
+  m_entries[static_cast<size_t>(position)] = CCodeBlockEntry(std::string(), std::move(instruction));
 }
 
 void CCodeBlock::RemoveLast() {
@@ -65,8 +65,9 @@ void CCodeBlock::RemoveLast() {
 
 void CCodeBlock::MoveInstructionsTo(CCodeBlock& other) {
   if (&other == this) return;
-  other.m_entries.reserve(other.m_entries.size() + m_entries.size());
-  for (auto& entry : m_entries) other.m_entries.push_back(std::move(entry));
+  // Appended as a range, so that the target grows geometrically however often blocks move in.
+  other.m_entries.insert(other.m_entries.end(), std::make_move_iterator(m_entries.begin()),
+                         std::make_move_iterator(m_entries.end()));
   m_entries.clear();
 }
 

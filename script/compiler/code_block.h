@@ -9,6 +9,7 @@
 
 #include "script/compiler/instruction.h"
 #include "script/values/script_type.h"
+#include "script/values/struct_declaration.h"
 #include "script/values/variable.h"
 
 // One instruction of a code block and its target: the path of the decor the instruction acts
@@ -20,7 +21,9 @@ class CCodeBlockEntry {
       : m_target(std::move(target)), m_instruction(std::move(instruction)) {}
   // Keeps the target and clones the instruction.
   CCodeBlockEntry(const CCodeBlockEntry& other);
+  CCodeBlockEntry(CCodeBlockEntry&& other) noexcept = default;
   CCodeBlockEntry& operator=(const CCodeBlockEntry&) = delete;
+  CCodeBlockEntry& operator=(CCodeBlockEntry&& other) noexcept = default;
 
   const std::string& GetTarget() const { return m_target; }
   CInstructionRoot* GetInstruction() { return m_instruction.get(); }
@@ -37,14 +40,14 @@ struct CCodeBlockParameter {
   CVariable value;
 };
 
-class CCodeBlock {
+class CCodeBlock : public CFunctionSignature {
  public:
   // No parameters, no entries, result type void.
   CCodeBlock();
   // Copies parameters and result type, and every entry with its instruction cloned.
   CCodeBlock(const CCodeBlock& other);
   CCodeBlock& operator=(const CCodeBlock&) = delete;
-  virtual ~CCodeBlock();
+  ~CCodeBlock() override;
 
   // Deletes every entry and parameter; the result type stays.
   void Clear();
@@ -82,10 +85,12 @@ class CCodeBlock {
   // The result type of a call with these argument types: as many arguments as parameters, and
   // each argument's type equal to its parameter's unless the parameter is declared variant.
   // Otherwise throws CException_Operate with an empty message. No conversion is considered.
-  CScriptType CheckArguments(const std::vector<CScriptType>& argumentTypes) const;
+  CScriptType CheckArguments(const std::vector<CScriptType>& argumentTypes) const override;
 
  private:
   std::vector<CCodeBlockParameter> m_parameters;
-  std::vector<std::unique_ptr<CCodeBlockEntry>> m_entries;
+  // Entries are held in place: a compiled block never changes, so an entry's address holds as long
+  // as its block.
+  std::vector<CCodeBlockEntry> m_entries;
   CScriptType m_resultType;
 };

@@ -57,7 +57,7 @@ CVariable* CEvalContext::FindVariable(const std::string& name) {
   return m_variables != nullptr ? m_variables->FindVariable(name) : nullptr;
 }
 
-CModuleScope* CEvalContext::FindStruct(const std::string& className) {
+CStructDeclaration* CEvalContext::FindStruct(const std::string& className) {
   return m_variables != nullptr ? m_variables->FindStruct(className) : nullptr;
 }
 

@@ -13,7 +13,7 @@
 class CExprNode;
 class CFunctionCall;
 class CFunctionLookup;
-class CModuleScope;
+class CStructDeclaration;
 class CTokenSource;
 class CVariable;
 class CVariableLookup;
@@ -37,7 +37,7 @@ class CEvalContext {
   // False, *sideEffects unchanged, when no one knows the name.
   virtual bool HasSideEffects(const std::string& name, bool* sideEffects);
   virtual CVariable* FindVariable(const std::string& name);
-  virtual CModuleScope* FindStruct(const std::string& className);
+  virtual CStructDeclaration* FindStruct(const std::string& className);
   virtual ~CEvalContext();
 
   // Parses one expression from the source and resolves it. Tokens left after the expression are

@@ -5,7 +5,7 @@
 #include "script/values/command_value.h"
 #include "script/values/script_containers.h"
 #include "script/values/eval_context.h"
-#include "script/values/module_scope.h"
+#include "script/values/struct_declaration.h"
 #include "script/values/native_function.h"
 #include "script/values/script_interfaces.h"
 #include "script/values/variant_operators.h"
@@ -74,7 +74,7 @@ bool IsZeroDivisor(const CVariant& value) {
 }
 
 const CVariableMap& MemberDeclarations(CEvalContext& context, const CScriptType& structType) {
-  CModuleScope* scope = context.FindStruct(structType.GetClassName());
+  CStructDeclaration* scope = context.FindStruct(structType.GetClassName());
   if (scope == nullptr) Refuse();
   return scope->GetMemberDeclarations();
 }
@@ -391,9 +391,9 @@ CScriptType CMethodCallNode::Resolve(CEvalContext& context) {
     case kKindMap:
       return CScriptMap::GetMethodResultType(result, m_name, types, objectType);
     case kKindStruct: {
-      CModuleScope* scope = context.FindStruct(objectType.GetClassName());
+      CStructDeclaration* scope = context.FindStruct(objectType.GetClassName());
       if (scope == nullptr) Refuse();
-      const CCodeBlock* function = scope->FindFunction(m_name);
+      const CFunctionSignature* function = scope->FindFunction(m_name);
       if (function == nullptr) Refuse();
       return function->CheckArguments(types);
     }

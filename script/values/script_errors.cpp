@@ -10,7 +10,19 @@ void RaiseScriptInternalError(int fileId, int line) {
   RaiseFatalError(fileId, line, 0, "Internal Error", message);
 }
 
-void RaiseScriptSyntaxError(int fileId, int line) {
+namespace {
+
+const std::string& SyntaxErrorMessage() {
   static const std::string message = ShiftJisFromUtf8("スクリプト解析中に不正な処理を行いました");
-  RaiseFatalError(fileId, line, 0, "Sintax Error", message);
+  return message;
+}
+
+}  // namespace
+
+void RaiseScriptSyntaxError(int fileId, int line) {
+  RaiseFatalError(fileId, line, 0, "Sintax Error", SyntaxErrorMessage());
+}
+
+void RaiseScriptSyntaxError(int fileId, int line, const std::string& detail) {
+  RaiseFatalError(fileId, line, 0, "Sintax Error", SyntaxErrorMessage() + "\n" + detail);
 }

@@ -15,8 +15,11 @@ class CVariable;
 class CVariableMap;
 class CFunctionCall;
 class CExpression;
-class CModuleScope;
 class CDecor;
+class CInstructionRoot;
+class CScopeStack;
+class CStructDeclaration;
+struct CScriptPosition;
 
 // Checks the argument types of a native-function call against a list of value-kind codes: each
 // argument must be exactly that kind with no element types, or anything where the code is 200
@@ -68,20 +71,35 @@ class CVariableLookup {
   // The variable of that name at the outermost level, or null.
   virtual CVariable* FindGlobalVariable(const std::string& name) = 0;
   // The scope of the struct or class of that name declared in the running module, or null.
-  virtual CModuleScope* FindStruct(const std::string& className) = 0;
+  virtual CStructDeclaration* FindStruct(const std::string& className) = 0;
   // The integer a compiler built for this scope hands to its expression parser.
   virtual int GetCompilerMode() = 0;
 };
 
-// The part of a script scope's execution context that this layer uses: evaluating a compiled
-// expression over the scope's own lookups. The scopes of the decor tree implement it together
-// with their other operations.
+// The part of a script scope's execution context that the value layer and the compiled
+// instructions use: evaluation over the scope's own lookups, the run-time stack of local
+// variables, instruction dispatch and the statement marks. The scopes of the decor tree
+// implement it together with their other operations.
 class CExecutionContext {
  public:
   virtual ~CExecutionContext() = default;
   // The value of the expression in this scope. A scope without a script context, and a result
   // of kind 0, end the program with an internal error; exceptions of the evaluation pass through.
   virtual CVariant Evaluate(const CExpression& expression) = 0;
+  // The run-time frames and blocks of local variables of the scope's script.
+  virtual CScopeStack* GetScopeStack() = 0;
+  // Runs one instruction handed out by the scope's thread (or compiled for it at run time), with
+  // the target path stored beside it: a non-empty target hands it to the decors the path names.
+  // The instruction belongs to the caller and may be gone once this returns.
+  virtual void RunInstruction(const std::string& target, const CInstructionRoot* instruction) = 0;
+  // The scope's own lookups, over which run-time compiles and evaluations resolve names.
+  virtual CVariableLookup* GetVariableLookup() = 0;
+  virtual CFunctionLookup* GetFunctionLookup() = 0;
+  // Statement marks of motions compiled with marks: the statement at the position begins, ends,
+  // and the next one is due. Nothing by default.
+  virtual void EnterStatement(const CScriptPosition& position) {}
+  virtual void LeaveStatement(const CScriptPosition& position) {}
+  virtual void StatementDone(const CScriptPosition& position) {}
 
   // ---- What the decor tree asks of the scope it lives in ----
   // The decor that target paths of this scope's instructions are resolved from; null for a

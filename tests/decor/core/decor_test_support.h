@@ -97,6 +97,11 @@ class CFakePictureEffect : public CPictureEffect {
 class CFakeContext : public CExecutionContext {
  public:
   CVariant Evaluate(const CExpression& expression) override;
+  // The decor tests run no script: no local variables, instructions or lookups.
+  CScopeStack* GetScopeStack() override { return nullptr; }
+  void RunInstruction(const std::string&, const CInstructionRoot*) override {}
+  CVariableLookup* GetVariableLookup() override { return nullptr; }
+  CFunctionLookup* GetFunctionLookup() override { return nullptr; }
   CDecor* GetRootDecor() override { return root; }
   void NotifyWait(int channel) override { endedChannels.push_back(channel); }
 

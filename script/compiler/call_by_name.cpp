@@ -1,0 +1,38 @@
+#include "script/compiler/call_by_name.h"
+
+#include "script/compiler/code_block.h"
+#include "script/compiler/script_compiler.h"
+#include "script/values/command_value.h"
+#include "script/values/script_interfaces.h"
+
+namespace {
+
+CRunTimeCompilerFactory g_factory = nullptr;
+
+std::unique_ptr<CScriptCompiler> MakeCompiler(CVariableLookup* variables, CFunctionLookup* functions, int mode) {
+  if (g_factory != nullptr) return g_factory(variables, functions, mode);
+  return std::make_unique<CScriptCompiler>(variables, functions, mode);
+}
+
+}  // namespace
+
+CRunTimeCompilerFactory SetRunTimeCompilerFactory(CRunTimeCompilerFactory factory) {
+  std::swap(g_factory, factory);
+  return factory;
+}
+
+void CCallByName::Execute(CExecutionContext& context) const {
+  CCodeBlock block;
+  {
+    CCommandValue value;
+    m_command.Evaluate(value, context);
+    CVariableLookup* variables = context.GetVariableLookup();
+    std::unique_ptr<CScriptCompiler> compiler =
+        MakeCompiler(variables, context.GetFunctionLookup(), variables != nullptr ? variables->GetCompilerMode() : 0);
+    compiler->CompileCommand(value, m_position, block);
+  }
+  for (int i = 0; i < block.GetInstructionCount(); ++i) {
+    const CCodeBlockEntry* entry = block.GetInstruction(i);
+    context.RunInstruction(entry->GetTarget(), entry->GetInstruction());
+  }
+}
