@@ -62,7 +62,8 @@ CMainWindow::CMainWindow() = default;
 
 CMainWindow::~CMainWindow() {
   m_listeners.RemoveListener(this);
-  if (m_window != nullptr) {
+  // The window may be gone already (a backend installed anew frees every window).
+  if (platform::IsWindow(m_window)) {
     m_window->SetUserData(nullptr);
     platform::DestroyWindow(m_window);
   }

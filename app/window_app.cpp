@@ -69,6 +69,7 @@ int CWindowApp::Run() {
   RemoveMainWindowListener(this);
   g_application = nullptr;
   SetMainWindowSource(nullptr);
+  platform::Windows().SetMainWindow(nullptr);
   return kRunDone;
 }
 

@@ -65,7 +65,8 @@ void CEventTranslator::TranslateKey(WindowHandle window, const InputEvent& event
   const bool down = event.kind == InputEventKind::KeyDown;
   const bool wasDown = m_down[key];
   const bool alt = m_down[VK_MENU] || key == VK_MENU;
-  const bool system = (alt && !m_down[VK_CONTROL]) || key == VK_F10;
+  const bool control = m_down[VK_CONTROL] || key == VK_CONTROL;
+  const bool system = (alt && !control) || key == VK_F10;
   m_down[key] = down;
   uint32_t message = down ? (system ? WM_SYSKEYDOWN : WM_KEYDOWN) : (system ? WM_SYSKEYUP : WM_KEYUP);
   PostMessage(window, message, static_cast<WPARAM>(key),
