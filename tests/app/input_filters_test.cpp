@@ -14,14 +14,10 @@ using platform::InputEvent;
 using platform::InputEventKind;
 using shell_test::CRecorder;
 using shell_test::CTestApp;
+using shell_test::Key;
+using shell_test::Pointer;
 using shell_test::Delivery;
 
-InputEvent Key(InputEventKind kind, int key) {
-  InputEvent event;
-  event.kind = kind;
-  event.virtualKey = key;
-  return event;
-}
 
 // The filter in a stage list with a stage behind it, inside a running application.
 class KeyFilterTest : public testing::Test {

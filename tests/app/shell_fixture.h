@@ -76,6 +76,22 @@ inline std::vector<uint32_t> MessagesOf(const std::vector<Delivery>& log, const 
   return out;
 }
 
+// Input events as a test injects them.
+inline platform::InputEvent Key(platform::InputEventKind kind, int key) {
+  platform::InputEvent event;
+  event.kind = kind;
+  event.virtualKey = key;
+  return event;
+}
+
+inline platform::InputEvent Pointer(platform::InputEventKind kind, int x, int y) {
+  platform::InputEvent event;
+  event.kind = kind;
+  event.x = x;
+  event.y = y;
+  return event;
+}
+
 inline platform::headless::WindowRecord& RecordOf(CWindowApp& app) {
   return *static_cast<platform::headless::WindowRecord*>(app.GetMainWindow().GetHandle());
 }

@@ -16,23 +16,12 @@ using platform::InputEvent;
 using platform::InputEventKind;
 using shell_test::CRecorder;
 using shell_test::CTestApp;
+using shell_test::Key;
+using shell_test::Pointer;
 using shell_test::Delivery;
 using shell_test::MessagesOf;
 
-InputEvent Key(InputEventKind kind, int key) {
-  InputEvent event;
-  event.kind = kind;
-  event.virtualKey = key;
-  return event;
-}
 
-InputEvent Pointer(InputEventKind kind, int x, int y) {
-  InputEvent event;
-  event.kind = kind;
-  event.x = x;
-  event.y = y;
-  return event;
-}
 
 // The chain of a running game: the main window, the application, a later listener, then the
 // stage manager's nested list with the tracker, the key filter and a stage. A key press is
