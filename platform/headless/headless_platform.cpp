@@ -1,6 +1,7 @@
 #include "platform/headless/headless_platform.h"
 
 #include "platform/console_backend.h"
+#include "platform/message_queue.h"
 
 namespace platform::headless {
 
@@ -27,21 +28,6 @@ void CMessageBoxRecorder::Clear() {
   std::lock_guard<std::mutex> guard(m_lock);
   m_shown.clear();
   m_answers.clear();
-}
-
-void CWindowRecorder::Invalidate(WindowHandle, bool) { ++m_invalidations; }
-
-void CWindowRecorder::Raise(WindowHandle window) {
-  // Another backend's window is not ours to raise.
-  if (auto* record = dynamic_cast<WindowRecord*>(window)) record->raises.fetch_add(1);
-}
-
-WindowRecord* CWindowRecorder::OpenWindow() { return &m_windows.emplace_back(); }
-
-void CWindowRecorder::Reset() {
-  m_main.store(nullptr);
-  m_invalidations = 0;
-  m_windows.clear();
 }
 
 InputMethodContext CInputMethodRecorder::Detach(WindowHandle window) {
@@ -127,6 +113,7 @@ CHeadlessPlatform& InstallHeadless() {
   headless.windows.Reset();
   headless.inputMethods.Clear();
   headless.launcher.Clear();
+  ResetMessageQueue();
   InstallServices({&headless.messageBoxes, &headless.clock, &headless.windows, &headless.inputMethods,
                    &headless.launcher});
   return headless;
