@@ -423,74 +423,41 @@ CExprValue CMethodCallNode::Evaluate(CEvalContext& context) {
 // ---- CIncDecNode ----
 
 std::string CIncDecNode::ToString() const {
-  if (!m_operand) return std::string();
+  if (!m_operand || m_operator == nullptr) return std::string();
   const std::string operand = m_operand->ToString();
-  switch (m_code) {
-    case 1:
-      return "(++" + operand + ")";
-    case 2:
-      return "(--" + operand + ")";
-    case 3:
-      return "(" + operand + "++)";
-    case 4:
-      return "(" + operand + "--)";
-    default:
-      return std::string();
-  }
+  if (m_operator->level == EOperatorLevel::kPrefix) return std::string("(") + m_operator->symbol + operand + ")";
+  return "(" + operand + m_operator->symbol + ")";
 }
 
 CScriptType CIncDecNode::Resolve(CEvalContext& context) {
   CScriptType type = ResolveOperand(m_operand, context);
   if (!type.IsAssignable()) Refuse();
   type.SetAssignable(false);
-  if (m_code < 1 || m_code > 4) Refuse();
+  if (m_operator == nullptr) Refuse();
   CScriptType result;
-  return ResolveNumericUnaryType(result, type);
+  return m_operator->resolve(result, type);
 }
 
 bool CIncDecNode::IsConstant() const { return m_operand->IsConstant(); }
 
 CExprValue CIncDecNode::Evaluate(CEvalContext& context) {
   CExprValue operand = m_operand->Evaluate(context);
-  if (!operand.IsReference()) Refuse();
-  const CScriptType& type = operand.GetDeclaredType();
-  CVariant& target = *operand.GetReference();
-  switch (m_code) {
-    case 1:
-      return CExprValue(OpPreIncrement(type, target));
-    case 2:
-      return CExprValue(OpPreDecrement(type, target));
-    case 3:
-      return CExprValue(OpPostIncrement(type, target));
-    case 4:
-      return CExprValue(OpPostDecrement(type, target));
-    default:
-      Refuse();
-  }
+  if (!operand.IsReference() || m_operator == nullptr) Refuse();
+  return CExprValue(m_operator->evaluate(operand.GetDeclaredType(), *operand.GetReference()));
 }
 
 // ---- CUnaryNode ----
 
 std::string CUnaryNode::ToString() const {
-  static const char* const kSymbols[] = {"+", "-", "!"};
-  if (!m_operand || m_code < 1 || m_code > 3) return std::string();
-  return std::string("(") + kSymbols[m_code - 1] + m_operand->ToString() + ")";
+  if (!m_operand || m_operator == nullptr) return std::string();
+  return std::string("(") + m_operator->symbol + m_operand->ToString() + ")";
 }
 
 CScriptType CUnaryNode::Resolve(CEvalContext& context) {
   const CScriptType type = ResolveOperand(m_operand, context);
+  if (m_operator == nullptr) Refuse();
   CScriptType result;
-  switch (m_code) {
-    case 1:
-    case 2:
-      ResolveNumericUnaryType(result, type);
-      break;
-    case 3:
-      ResolveNotType(result, type);
-      break;
-    default:
-      Refuse();
-  }
+  m_operator->resolve(result, type);
   // The value of an operator is a temporary, whatever its operand denoted.
   result.SetAssignable(false);
   return result;
@@ -502,27 +469,15 @@ bool CUnaryNode::HasSideEffects(CEvalContext& context) { return m_operand->HasSi
 
 CExprValue CUnaryNode::Evaluate(CEvalContext& context) {
   const CExprValue operand = m_operand->Evaluate(context);
-  switch (m_code) {
-    case 1:
-      return CExprValue(OpPlus(operand.GetValue()));
-    case 2:
-      return CExprValue(OpNegate(operand.GetValue()));
-    case 3:
-      return CExprValue(OpNot(operand.GetValue()));
-    default:
-      Refuse();
-  }
+  if (m_operator == nullptr) Refuse();
+  return CExprValue(m_operator->evaluate(operand.GetValue()));
 }
 
 // ---- CAssignNode ----
 
-namespace {
-const char* const kAssignSymbols[] = {"=", "+=", "-=", "*=", "/="};
-}  // namespace
-
 std::string CAssignNode::ToString() const {
-  if (!m_left || !m_right || m_code < 1 || m_code > 5) return std::string();
-  return "(" + m_left->ToString() + kAssignSymbols[m_code - 1] + m_right->ToString() + ")";
+  if (!m_left || !m_right || m_operator == nullptr) return std::string();
+  return "(" + m_left->ToString() + m_operator->symbol + m_right->ToString() + ")";
 }
 
 CScriptType CAssignNode::Resolve(CEvalContext& context) {
@@ -530,19 +485,9 @@ CScriptType CAssignNode::Resolve(CEvalContext& context) {
   const CScriptType right = ResolveOperand(m_right, context);
   if (!left.IsAssignable()) Refuse();
   left.SetAssignable(false);
+  if (m_operator == nullptr) Refuse();
   CScriptType result;
-  switch (m_code) {
-    case 1:
-      return ResolveAssignType(result, left, right);
-    case 2:
-      return ResolveAddType(result, left, right);
-    case 3:
-    case 4:
-    case 5:
-      return ResolveArithmeticType(result, left, right);
-    default:
-      Refuse();
-  }
+  return m_operator->resolve(result, left, right);
 }
 
 bool CAssignNode::IsConstant() const { return m_left->IsConstant() && m_right->IsConstant(); }
@@ -550,74 +495,28 @@ bool CAssignNode::IsConstant() const { return m_left->IsConstant() && m_right->I
 CExprValue CAssignNode::Evaluate(CEvalContext& context) {
   CExprValue left = m_left->Evaluate(context);
   const CExprValue right = m_right->Evaluate(context);
-  if (!left.IsReference()) Refuse();
+  if (!left.IsReference() || m_operator == nullptr) Refuse();
   // The right-hand side may have reassigned or emptied the container that held the target:
   // find the target again from its variable before writing.
   left.Relocate();
-  const CScriptType& type = left.GetDeclaredType();
-  CVariant& target = *left.GetReference();
-  const CVariant& source = right.GetValue();
-  switch (m_code) {
-    case 1:
-      return CExprValue(OpAssign(type, target, source));
-    case 2:
-      return CExprValue(OpAddAssign(type, target, source));
-    case 3:
-      return CExprValue(OpSubtractAssign(type, target, source));
-    case 4:
-      return CExprValue(OpMultiplyAssign(type, target, source));
-    case 5:
-      return CExprValue(OpDivideAssign(type, target, source));
-    default:
-      Refuse();
-  }
+  return CExprValue(m_operator->evaluate(left.GetDeclaredType(), *left.GetReference(), right.GetValue()));
 }
 
 // ---- CBinaryNode ----
 
-namespace {
-const char* const kBinarySymbols[] = {"+", "-", "*", "/", "==", "!=", ">", "<", ">=", "<=", "||", "&&"};
-}  // namespace
-
 std::string CBinaryNode::ToString() const {
-  if (!m_left || !m_right || m_code < 1 || m_code > 12) return std::string();
-  return "(" + m_left->ToString() + kBinarySymbols[m_code - 1] + m_right->ToString() + ")";
+  if (!m_left || !m_right || m_operator == nullptr) return std::string();
+  return "(" + m_left->ToString() + m_operator->symbol + m_right->ToString() + ")";
 }
 
 CScriptType CBinaryNode::Resolve(CEvalContext& context) {
   const CScriptType left = ResolveOperand(m_left, context);
   const CScriptType right = ResolveOperand(m_right, context);
+  if (m_operator == nullptr) Refuse();
+  // A constant divisor is checked now, so "1 / 0" never compiles.
+  if (m_operator->divides && m_right->IsConstant() && IsZeroDivisor(m_right->Evaluate(context).GetValue())) Refuse();
   CScriptType result;
-  switch (m_code) {
-    case 1:
-      ResolveAddType(result, left, right);
-      break;
-    case 4:
-      // A constant divisor is checked now, so "1 / 0" never compiles.
-      if (m_right->IsConstant() && IsZeroDivisor(m_right->Evaluate(context).GetValue())) Refuse();
-      ResolveArithmeticType(result, left, right);
-      break;
-    case 2:
-    case 3:
-      ResolveArithmeticType(result, left, right);
-      break;
-    case 5:
-    case 6:
-      ResolveEqualityType(result, left, right);
-      break;
-    case 7:
-    case 8:
-    case 9:
-    case 10:
-      ResolveOrderingType(result, left, right);
-      break;
-    case 11:
-    case 12:
-      ResolveLogicalType(result, left, right);
-      break;
-    default:
-      Refuse();
-  }
+  m_operator->resolve(result, left, right);
   // The value of an operator is a temporary, whatever its operands denoted.
   result.SetAssignable(false);
   return result;
@@ -635,37 +534,10 @@ CExprValue CBinaryNode::Evaluate(CEvalContext& context) {
   const CExprValue rightValue = m_right->Evaluate(context);
   // The right side may have moved or freed the storage the left side denotes: find it again.
   leftValue.Relocate();
-  const CVariant& a = leftValue.GetValue();
-  const CVariant& b = rightValue.GetValue();
-  switch (m_code) {
-    case 1:
-      return CExprValue(OpAdd(a, b));
-    case 2:
-      return CExprValue(OpSubtract(a, b));
-    case 3:
-      return CExprValue(OpMultiply(a, b));
-    case 4:
-      if (IsZeroDivisor(b)) Refuse();
-      return CExprValue(OpDivide(a, b));
-    case 5:
-      return CExprValue(OpEqual(a, b));
-    case 6:
-      return CExprValue(OpNotEqual(a, b));
-    case 7:
-      return CExprValue(OpGreater(a, b));
-    case 8:
-      return CExprValue(OpLess(a, b));
-    case 9:
-      return CExprValue(OpGreaterOrEqual(a, b));
-    case 10:
-      return CExprValue(OpLessOrEqual(a, b));
-    case 11:
-      return CExprValue(OpOr(a, b));
-    case 12:
-      return CExprValue(OpAnd(a, b));
-    default:
-      Refuse();
-  }
+  if (m_operator == nullptr) Refuse();
+  const CVariant& divisor = rightValue.GetValue();
+  if (m_operator->divides && IsZeroDivisor(divisor)) Refuse();
+  return CExprValue(m_operator->evaluate(leftValue.GetValue(), divisor));
 }
 
 // ---- CConditionalNode ----

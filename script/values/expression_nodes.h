@@ -10,6 +10,7 @@
 #include <utility>
 #include <vector>
 
+#include "script/values/expression_operators.h"
 #include "script/values/script_type.h"
 #include "script/values/variant.h"
 
@@ -282,10 +283,12 @@ class CMethodCallNode : public CExprNode {
   std::vector<ExprNodePtr> m_arguments;
 };
 
-// Codes: 1 prefix "++", 2 prefix "--", 3 postfix "++", 4 postfix "--".
+// Codes as EIncDecOperatorCode: 1 prefix "++", 2 prefix "--", 3 postfix "++", 4 postfix "--".
 class CIncDecNode : public CExprNode {
  public:
-  CIncDecNode(int code, ExprNodePtr operand) : m_code(code), m_operand(std::move(operand)) { NoteOperand(m_operand); }
+  CIncDecNode(int code, ExprNodePtr operand) : m_operator(FindIncDecOperator(code)), m_operand(std::move(operand)) {
+    NoteOperand(m_operand);
+  }
   std::string ToString() const override;
   CScriptType Resolve(CEvalContext& context) override;
   bool IsConstant() const override;
@@ -294,14 +297,16 @@ class CIncDecNode : public CExprNode {
   int GetNodeClass() const override { return kIncDecNodeClass; }
 
  private:
-  int m_code;
+  const CIncDecOperator* m_operator;  // null for a code outside the table
   ExprNodePtr m_operand;
 };
 
-// Codes: 1 "+", 2 "-", 3 "!".
+// Codes as EUnaryOperatorCode: 1 "+", 2 "-", 3 "!".
 class CUnaryNode : public CExprNode {
  public:
-  CUnaryNode(int code, ExprNodePtr operand) : m_code(code), m_operand(std::move(operand)) { NoteOperand(m_operand); }
+  CUnaryNode(int code, ExprNodePtr operand) : m_operator(FindUnaryOperator(code)), m_operand(std::move(operand)) {
+    NoteOperand(m_operand);
+  }
   std::string ToString() const override;
   CScriptType Resolve(CEvalContext& context) override;
   bool IsConstant() const override;
@@ -310,15 +315,15 @@ class CUnaryNode : public CExprNode {
   int GetNodeClass() const override { return kUnaryNodeClass; }
 
  private:
-  int m_code;
+  const CUnaryOperator* m_operator;  // null for a code outside the table
   ExprNodePtr m_operand;
 };
 
-// Codes: 1 "=", 2 "+=", 3 "-=", 4 "*=", 5 "/=".
+// Codes as EAssignOperatorCode: 1 "=", 2 "+=", 3 "-=", 4 "*=", 5 "/=".
 class CAssignNode : public CExprNode {
  public:
   CAssignNode(int code, ExprNodePtr left, ExprNodePtr right)
-      : m_code(code), m_left(std::move(left)), m_right(std::move(right)) {
+      : m_operator(FindAssignOperator(code)), m_left(std::move(left)), m_right(std::move(right)) {
     NoteOperand(m_left);
     NoteOperand(m_right);
   }
@@ -330,17 +335,17 @@ class CAssignNode : public CExprNode {
   int GetNodeClass() const override { return kAssignNodeClass; }
 
  private:
-  int m_code;
+  const CAssignOperator* m_operator;  // null for a code outside the table
   ExprNodePtr m_left;
   ExprNodePtr m_right;
 };
 
-// Codes: 1 "+", 2 "-", 3 "*", 4 "/", 5 "==", 6 "!=", 7 ">", 8 "<", 9 ">=", 10 "<=", 11 "||",
-// 12 "&&".
+// Codes as EBinaryOperatorCode: 1 "+", 2 "-", 3 "*", 4 "/", 5 "==", 6 "!=", 7 ">", 8 "<", 9 ">=",
+// 10 "<=", 11 "||", 12 "&&".
 class CBinaryNode : public CExprNode {
  public:
   CBinaryNode(int code, ExprNodePtr left, ExprNodePtr right)
-      : m_code(code), m_left(std::move(left)), m_right(std::move(right)) {
+      : m_operator(FindBinaryOperator(code)), m_left(std::move(left)), m_right(std::move(right)) {
     NoteOperand(m_left);
     NoteOperand(m_right);
   }
@@ -352,7 +357,7 @@ class CBinaryNode : public CExprNode {
   int GetNodeClass() const override { return kBinaryNodeClass; }
 
  private:
-  int m_code;
+  const CBinaryOperator* m_operator;  // null for a code outside the table
   ExprNodePtr m_left;
   ExprNodePtr m_right;
 };
