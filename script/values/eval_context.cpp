@@ -10,8 +10,8 @@
 #include "script/values/script_interfaces.h"
 #include "script/values/variant.h"
 
-CEvalContext::CEvalContext(CVariableLookup* variables, CFunctionLookup* functions)
-    : m_functions(functions), m_variables(variables) {}
+CEvalContext::CEvalContext(CVariableLookup* variables, CFunctionLookup* functions, CScriptRandom* random)
+    : m_functions(functions), m_variables(variables), m_random(random != nullptr ? random : &CScriptRandom::Shared()) {}
 
 CEvalContext::~CEvalContext() = default;
 

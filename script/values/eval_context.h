@@ -12,6 +12,7 @@
 
 class CExprNode;
 class CFunctionCall;
+class CScriptRandom;
 class CFunctionLookup;
 class CModuleScope;
 class CTokenSource;
@@ -22,8 +23,16 @@ class CVariant;
 
 class CEvalContext {
  public:
-  // Either host may be null; neither is owned.
-  CEvalContext(CVariableLookup* variables, CFunctionLookup* functions);
+  // How deeply the built-in Operate runs inside itself under this context: the nested calls, and
+  // the summed depth of the trees they evaluate.
+  struct COperateBudget {
+    int nesting = 0;
+    int treeDepth = 0;
+  };
+
+  // Either host may be null; neither is owned. The built-ins draw random numbers from random,
+  // or from the process's shared generator when it is null; it is not owned.
+  CEvalContext(CVariableLookup* variables, CFunctionLookup* functions, CScriptRandom* random = nullptr);
 
   // A method of a struct value: the function host's; without one, CException_Operate.
   virtual CVariant& CallMethod(CVariant& result, CVariableMap* members, const std::string& className,
@@ -55,8 +64,15 @@ class CEvalContext {
   // Set by the compile operations; empty when they succeeded.
   const std::string& GetErrorText() const { return m_errorText; }
 
+  // The state the built-in functions keep while this context evaluates: Operate's budget of
+  // nesting, and the generator of random, srand and randomize.
+  COperateBudget& GetOperateBudget() { return m_operateBudget; }
+  CScriptRandom& GetRandom() const { return *m_random; }
+
  private:
   CFunctionLookup* m_functions;
   CVariableLookup* m_variables;
   std::string m_errorText;
+  COperateBudget m_operateBudget;
+  CScriptRandom* m_random;
 };
