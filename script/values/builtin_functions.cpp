@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <ctime>
 #include <memory>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -23,7 +24,7 @@ namespace {
 constexpr int kSourceFileId = 20606;
 
 using ArgumentTypes = std::vector<CScriptType>;
-using Arguments = std::vector<CVariant>;
+using Arguments = std::span<const CVariant>;
 
 // A signature: the argument check (kind codes through CheckFunctionArguments) and the result kind.
 struct CBuiltinSignature {
@@ -77,7 +78,10 @@ class CBuiltinFunction : public CNativeFunction {
     return result;
   }
   bool HasSideEffects() const override { return m_sideEffects; }
-  CVariant& Call(CVariant& result, void* object, const Arguments& arguments) const override {
+  CVariant& Call(CVariant& result, void* object, const std::vector<CVariant>& arguments) const override {
+    return CallInPlace(result, object, arguments);
+  }
+  CVariant& CallInPlace(CVariant& result, void* object, Arguments arguments) const override {
     CVariant value = m_body(*static_cast<CEvalContext*>(object), arguments);
     result.Swap(value);
     return result;

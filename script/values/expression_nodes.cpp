@@ -1,5 +1,8 @@
 #include "script/values/expression_nodes.h"
 
+#include <new>
+#include <span>
+
 #include "foundation/exception.h"
 #include "script/values/builtin_functions.h"
 #include "script/values/command_value.h"
@@ -47,17 +50,73 @@ bool AnyHasSideEffects(const std::vector<ExprNodePtr>& nodes, CEvalContext& cont
   return false;
 }
 
-// Gathers the argument values of a call in order. False as soon as one is empty (kind 0): the
-// call is then not made and its result is an empty value.
-bool EvaluateArguments(const std::vector<ExprNodePtr>& nodes, CEvalContext& context, CFunctionCall& call) {
-  call.GetArguments().reserve(nodes.size());
+// value, held in scratch: copied there unless it already lies there.
+const CVariant& HoldIn(CVariant& scratch, const CVariant& value) {
+  if (&value != &scratch) {
+    CVariant copy(value);
+    scratch.Swap(copy);
+  }
+  return scratch;
+}
+
+// scratch, emptied (kind 0): the result of a call or literal with an empty operand.
+const CVariant& MakeEmpty(CVariant& scratch) {
+  CVariant empty;
+  scratch.Swap(empty);
+  return scratch;
+}
+
+// A temporary CExprValue of a node whose value is never a reference, through EvaluateValue.
+CExprValue EvaluateTemporary(CExprNode& node, CEvalContext& context) {
+  CVariant value;
+  HoldIn(value, node.EvaluateValue(context, value));
+  return CExprValue(std::move(value));
+}
+
+// Gathers the argument values of a call in order, each evaluated into the empty value that
+// append() adds. False as soon as one is empty (kind 0): the call is then not made and its
+// result is an empty value.
+template <typename Append>
+bool EvaluateArguments(const std::vector<ExprNodePtr>& nodes, CEvalContext& context, Append append) {
   for (const ExprNodePtr& node : nodes) {
-    CExprValue argument = node->Evaluate(context);
-    if (argument.GetValue().GetKind() == kKindUnknown) return false;
-    call.AddArgument(argument.TakeValue());
+    CVariant& slot = append();
+    const CVariant& value = node->EvaluateValue(context, slot);
+    if (value.GetKind() == kKindUnknown) return false;
+    HoldIn(slot, value);
   }
   return true;
 }
+
+// The argument values of one call: the first few in place on the stack, so that calling a
+// built-in allocates nothing.
+class CArgumentValues {
+ public:
+  explicit CArgumentValues(size_t count) : m_spills(count > kInlineCount) {
+    if (m_spills) m_spill.reserve(count);
+  }
+  ~CArgumentValues() {
+    for (size_t i = m_inlineCount; i > 0; --i) Inline()[i - 1].~CVariant();
+  }
+  CArgumentValues(const CArgumentValues&) = delete;
+  CArgumentValues& operator=(const CArgumentValues&) = delete;
+
+  // A new empty value after the others.
+  CVariant& Append() {
+    if (m_spills) return m_spill.emplace_back();
+    return *new (Inline() + m_inlineCount++) CVariant();
+  }
+  std::span<CVariant> GetValues() { return m_spills ? std::span<CVariant>(m_spill) : std::span(Inline(), m_inlineCount); }
+
+ private:
+  static constexpr size_t kInlineCount = 4;
+
+  CVariant* Inline() { return std::launder(reinterpret_cast<CVariant*>(m_inline)); }
+
+  alignas(CVariant) unsigned char m_inline[kInlineCount * sizeof(CVariant)];
+  size_t m_inlineCount = 0;
+  bool m_spills;
+  std::vector<CVariant> m_spill;  // all the values, when there are more than fit in place
+};
 
 // A divisor of int 0, float 0.0 or percent 0.0 (either sign).
 bool IsZeroDivisor(const CVariant& value) {
@@ -159,6 +218,15 @@ void CExprValue::Relocate() {
   m_reference = storage;
 }
 
+// ---- CExprNode ----
+
+const CVariant& CExprNode::EvaluateValue(CEvalContext& context, CVariant& scratch) {
+  CExprValue value = Evaluate(context);
+  if (value.IsReference()) return *value.GetReference();
+  value.MoveValueInto(scratch);
+  return scratch;
+}
+
 // ---- CConstantNode ----
 
 std::string CConstantNode::ToString() const { return m_value.ToString(); }
@@ -167,21 +235,25 @@ CScriptType CConstantNode::Resolve(CEvalContext&) { return m_value.GetType(); }
 
 CExprValue CConstantNode::Evaluate(CEvalContext&) { return CExprValue::MakeConstant(m_value); }
 
+const CVariant& CConstantNode::EvaluateValue(CEvalContext&, CVariant&) { return m_value; }
+
 // ---- CVariableNode ----
 
-CScriptType CVariableNode::Resolve(CEvalContext& context) {
+CVariable& CVariableNode::Find(CEvalContext& context) const {
   CVariable* variable = context.FindVariable(m_name);
   if (variable == nullptr) Refuse();
-  CScriptType type = variable->GetType();
+  return *variable;
+}
+
+CScriptType CVariableNode::Resolve(CEvalContext& context) {
+  CScriptType type = Find(context).GetType();
   type.SetAssignable(true);
   return type;
 }
 
-CExprValue CVariableNode::Evaluate(CEvalContext& context) {
-  CVariable* variable = context.FindVariable(m_name);
-  if (variable == nullptr) Refuse();
-  return CExprValue::MakeVariableReference(variable);
-}
+CExprValue CVariableNode::Evaluate(CEvalContext& context) { return CExprValue::MakeVariableReference(&Find(context)); }
+
+const CVariant& CVariableNode::EvaluateValue(CEvalContext& context, CVariant&) { return Find(context).GetValue(); }
 
 // ---- CIndexNode ----
 
@@ -200,21 +272,45 @@ bool CIndexNode::HasSideEffects(CEvalContext& context) {
   return m_object->HasSideEffects(context) || m_index->HasSideEffects(context);
 }
 
-CExprValue CIndexNode::Evaluate(CEvalContext& context) {
-  const CExprValue indexValue = m_index->Evaluate(context);
-  if (indexValue.GetValue().GetKind() != kKindInt) Refuse();
-  const int index = indexValue.GetValue().GetInt();
-  CExprValue object = m_object->Evaluate(context);
-  CScriptVector* vector = object.GetValue().GetVector();
+int CIndexNode::EvaluateIndex(CEvalContext& context, CVariant& scratch) const {
+  const CVariant& index = m_index->EvaluateValue(context, scratch);
+  if (index.GetKind() != kKindInt) Refuse();
+  return index.GetInt();
+}
+
+namespace {
+
+// The element at index of the vector that value holds; refuses any other value and an index
+// outside the vector.
+CVariant& ElementOf(const CVariant& value, int index) {
+  CScriptVector* vector = value.GetVector();
   if (vector == nullptr) Refuse();
   CVariant* element = vector->GetAt(index);
   if (element == nullptr) Refuse();
+  return *element;
+}
+
+}  // namespace
+
+CExprValue CIndexNode::Evaluate(CEvalContext& context) {
+  CVariant indexScratch;
+  const int index = EvaluateIndex(context, indexScratch);
+  CExprValue object = m_object->Evaluate(context);
+  CVariant* element = &ElementOf(object.GetValue(), index);
   if (!object.IsReference()) return CExprValue(CVariant(*element));
   const CScriptType& declared = object.GetDeclaredType();
   const CScriptType elementType =
       declared.GetElementCount() > 0 ? declared.GetElementType(0) : CScriptType(kKindVariant);
   object.StepIntoElement(index, elementType, element);
   return object;
+}
+
+const CVariant& CIndexNode::EvaluateValue(CEvalContext& context, CVariant& scratch) {
+  const int index = EvaluateIndex(context, scratch);
+  const CVariant& object = m_object->EvaluateValue(context, scratch);
+  // An element of a temporary vector is copied out before the vector goes.
+  const CVariant& element = ElementOf(object, index);
+  return &object == &scratch ? HoldIn(scratch, element) : element;
 }
 
 // ---- CCallNode ----
@@ -237,13 +333,17 @@ bool CCallNode::HasSideEffects(CEvalContext& context) {
   return sideEffects;
 }
 
-CExprValue CCallNode::Evaluate(CEvalContext& context) {
-  CFunctionCall call(m_name);
-  call.SetBuiltin(m_builtin);
-  if (!EvaluateArguments(m_arguments, context, call)) return CExprValue();
+CExprValue CCallNode::Evaluate(CEvalContext& context) { return EvaluateTemporary(*this, context); }
+
+const CVariant& CCallNode::EvaluateValue(CEvalContext& context, CVariant& scratch) {
+  CArgumentValues arguments(m_arguments.size());
+  if (!EvaluateArguments(m_arguments, context, [&]() -> CVariant& { return arguments.Append(); })) {
+    return MakeEmpty(scratch);
+  }
   CVariant value;
-  context.CallFunction(value, call);
-  return CExprValue(std::move(value));
+  context.CallFunctionInPlace(value, m_name, m_builtin, arguments.GetValues());
+  scratch.Swap(value);
+  return scratch;
 }
 
 // ---- CCommandLiteralNode ----
@@ -405,7 +505,11 @@ CScriptType CMethodCallNode::Resolve(CEvalContext& context) {
 CExprValue CMethodCallNode::Evaluate(CEvalContext& context) {
   CExprValue object = m_object->Evaluate(context);
   CFunctionCall call(m_name);
-  if (!EvaluateArguments(m_arguments, context, call)) return CExprValue();
+  std::vector<CVariant>& arguments = call.GetArguments();
+  arguments.reserve(m_arguments.size());
+  if (!EvaluateArguments(m_arguments, context, [&]() -> CVariant& { return arguments.emplace_back(); })) {
+    return CExprValue();
+  }
   if (!object.IsReference()) Refuse();
   // The arguments may have moved or freed the object's storage: find it again.
   object.Relocate();
@@ -467,10 +571,14 @@ bool CUnaryNode::IsConstant() const { return m_operand->IsConstant(); }
 
 bool CUnaryNode::HasSideEffects(CEvalContext& context) { return m_operand->HasSideEffects(context); }
 
-CExprValue CUnaryNode::Evaluate(CEvalContext& context) {
-  const CExprValue operand = m_operand->Evaluate(context);
+CExprValue CUnaryNode::Evaluate(CEvalContext& context) { return EvaluateTemporary(*this, context); }
+
+const CVariant& CUnaryNode::EvaluateValue(CEvalContext& context, CVariant& scratch) {
+  const CVariant& operand = m_operand->EvaluateValue(context, scratch);
   if (m_operator == nullptr) Refuse();
-  return CExprValue(m_operator->evaluate(operand.GetValue()));
+  CVariant result = m_operator->evaluate(operand);
+  scratch.Swap(result);
+  return scratch;
 }
 
 // ---- CAssignNode ----
@@ -492,14 +600,18 @@ CScriptType CAssignNode::Resolve(CEvalContext& context) {
 
 bool CAssignNode::IsConstant() const { return m_left->IsConstant() && m_right->IsConstant(); }
 
-CExprValue CAssignNode::Evaluate(CEvalContext& context) {
+CExprValue CAssignNode::Evaluate(CEvalContext& context) { return EvaluateTemporary(*this, context); }
+
+const CVariant& CAssignNode::EvaluateValue(CEvalContext& context, CVariant& scratch) {
   CExprValue left = m_left->Evaluate(context);
-  const CExprValue right = m_right->Evaluate(context);
+  const CVariant& right = m_right->EvaluateValue(context, scratch);
   if (!left.IsReference() || m_operator == nullptr) Refuse();
   // The right-hand side may have reassigned or emptied the container that held the target:
   // find the target again from its variable before writing.
   left.Relocate();
-  return CExprValue(m_operator->evaluate(left.GetDeclaredType(), *left.GetReference(), right.GetValue()));
+  CVariant result = m_operator->evaluate(left.GetDeclaredType(), *left.GetReference(), right);
+  scratch.Swap(result);
+  return scratch;
 }
 
 // ---- CBinaryNode ----
@@ -528,16 +640,28 @@ bool CBinaryNode::HasSideEffects(CEvalContext& context) {
   return m_left->HasSideEffects(context) || m_right->HasSideEffects(context);
 }
 
-CExprValue CBinaryNode::Evaluate(CEvalContext& context) {
+CExprValue CBinaryNode::Evaluate(CEvalContext& context) { return EvaluateTemporary(*this, context); }
+
+const CVariant& CBinaryNode::EvaluateValue(CEvalContext& context, CVariant& scratch) {
   // Both sides always: "&&" and "||" do not short-circuit.
-  CExprValue leftValue = m_left->Evaluate(context);
-  const CExprValue rightValue = m_right->Evaluate(context);
-  // The right side may have moved or freed the storage the left side denotes: find it again.
-  leftValue.Relocate();
+  if (!m_right->MayWrite()) {
+    CVariant leftScratch;
+    const CVariant& left = m_left->EvaluateValue(context, leftScratch);
+    return Apply(left, m_right->EvaluateValue(context, scratch), scratch);
+  }
+  // The right side may move or free the storage the left side denotes: find it again after.
+  CExprValue left = m_left->Evaluate(context);
+  const CVariant& right = m_right->EvaluateValue(context, scratch);
+  left.Relocate();
+  return Apply(left.GetValue(), right, scratch);
+}
+
+const CVariant& CBinaryNode::Apply(const CVariant& left, const CVariant& right, CVariant& scratch) const {
   if (m_operator == nullptr) Refuse();
-  const CVariant& divisor = rightValue.GetValue();
-  if (m_operator->divides && IsZeroDivisor(divisor)) Refuse();
-  return CExprValue(m_operator->evaluate(leftValue.GetValue(), divisor));
+  if (m_operator->divides && IsZeroDivisor(right)) Refuse();
+  CVariant result = m_operator->evaluate(left, right);
+  scratch.Swap(result);
+  return scratch;
 }
 
 // ---- CConditionalNode ----
@@ -560,8 +684,17 @@ bool CConditionalNode::HasSideEffects(CEvalContext& context) {
          m_else->HasSideEffects(context);
 }
 
+CExprNode& CConditionalNode::SelectBranch(CEvalContext& context, CVariant& scratch) const {
+  const CVariant& condition = m_condition->EvaluateValue(context, scratch);
+  if (condition.GetKind() != kKindBool) Refuse();
+  return condition.GetBool() ? *m_then : *m_else;
+}
+
 CExprValue CConditionalNode::Evaluate(CEvalContext& context) {
-  const CExprValue condition = m_condition->Evaluate(context);
-  if (condition.GetValue().GetKind() != kKindBool) Refuse();
-  return condition.GetValue().GetBool() ? m_then->Evaluate(context) : m_else->Evaluate(context);
+  CVariant scratch;
+  return SelectBranch(context, scratch).Evaluate(context);
+}
+
+const CVariant& CConditionalNode::EvaluateValue(CEvalContext& context, CVariant& scratch) {
+  return SelectBranch(context, scratch).EvaluateValue(context, scratch);
 }

@@ -237,6 +237,48 @@ TEST_F(ExpressionNodesTest, OperatorFindsItsLeftOperandAfterTheRightOne) {
   EXPECT_FALSE(EvaluateText(scope, "$p.y == reset()").GetBool());
 }
 
+// An operand is read when its operator applies: a left operand that the right one writes shows
+// the written value, a value computed before the write keeps its own, and a result stored into one
+// of the variables the expression reads is computed from their values before the store.
+TEST_F(ExpressionNodesTest, OperandsAreReadWhenTheirOperatorApplies) {
+  struct CReadCase {
+    const char* text;
+    int value;
+    int a;  // $a afterwards; it starts at 1
+  };
+  constexpr CReadCase kCases[] = {
+      {"$a * ($a = 3)", 9, 3},      {"($a = 3) * $a", 9, 3},           {"$a + $a++", 3, 2},
+      {"$a++ + $a", 3, 2},          {"-$a + ($a = 5)", 4, 5},          {"($t ? $a : $b) * ($a = 4)", 16, 4},
+      {"$v[0] * ($v[0] = 2)", 4, 1}, {"$v[$a] + $v[$a = 2]", 50, 2},   {"$a + $b * 10", 21, 1},
+  };
+  for (const CReadCase& c : kCases) {
+    scope.ValueOf("a").SetInt(1);
+    scope.ValueOf("v") = IntVector({10, 20, 30});
+    EXPECT_EQ(EvaluateText(scope, c.text).GetInt(), c.value) << c.text;
+    EXPECT_EQ(scope.ValueOf("a").GetInt(), c.a) << c.text;
+  }
+  CEvalContext context(&scope, &scope);
+  const CExpression sum = Compile(scope, "$b + $b * 10");
+  context.Evaluate(scope.ValueOf("b"), sum);
+  EXPECT_EQ(scope.ValueOf("b").GetInt(), 22);
+}
+
+// A call hands over every argument in order, as many as it has, each a copy of what the
+// argument denoted when it was evaluated.
+TEST_F(ExpressionNodesTest, CallsHandOverEveryArgument) {
+  const CScriptType any(kKindVariant);
+  scope.functions.emplace("digits", CTestFunction{CTestCodeBlock({any, any, any, any, any, any}, CScriptType(kKindInt)),
+                                                  false, [](const auto& args) {
+                                                    int number = 0;
+                                                    for (const CVariant& arg : args) number = number * 10 + arg.GetInt();
+                                                    return MakeIntVariant(number);
+                                                  }});
+  EXPECT_EQ(EvaluateText(scope, "digits(1, $b, 3, f(4), $a = 5, $a + 1)").GetInt(), 123456);
+  EXPECT_EQ(EvaluateText(scope, "digits($a, $a++, $a, ++$a, $a, $a = 0)").GetInt(), 556770);
+  EXPECT_EQ(EvaluateText(scope, "RGBA(1, $b, 3, f(4))").ToString(), "RGBA(1,2,3,4)");
+  EXPECT_EQ(EvaluateText(scope, "mod($v[2], f(7))").GetInt(), 2);
+}
+
 // A location three steps deep is found again before the write, whatever the right-hand side did.
 TEST_F(ExpressionNodesTest, AssignmentThroughDeepLocations) {
   const CScriptType cube = VectorOf(VectorOf(VectorOf(CScriptType(kKindInt))));
