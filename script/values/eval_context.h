@@ -13,10 +13,10 @@
 
 class CExprNode;
 class CFunctionCall;
-class CScriptRandom;
 class CFunctionLookup;
-class CNativeFunction;
 class CModuleScope;
+class CNativeFunction;
+class CScriptRandom;
 class CTokenSource;
 class CVariable;
 class CVariableLookup;

@@ -50,7 +50,7 @@ bool AnyHasSideEffects(const std::vector<ExprNodePtr>& nodes, CEvalContext& cont
   return false;
 }
 
-// value, held in scratch: copied there unless it already lies there.
+// Makes scratch hold value (a copy, unless value is scratch itself) and returns scratch.
 const CVariant& HoldIn(CVariant& scratch, const CVariant& value) {
   if (&value != &scratch) {
     CVariant copy(value);
