@@ -54,6 +54,19 @@ void CVariable::Serialize(CSerialStream& stream) {
   m_value.Serialize(stream);
 }
 
+namespace {
+
+// Names are short: compared byte by byte in line, which costs less than a call to memcmp.
+bool IsSameName(const std::string& a, const std::string& b) {
+  if (a.size() != b.size()) return false;
+  for (size_t i = 0; i < a.size(); ++i) {
+    if (a[i] != b[i]) return false;
+  }
+  return true;
+}
+
+}  // namespace
+
 // ---- CVariableMap::CNameIndex ----
 
 void CVariableMap::CNameIndex::Reserve(size_t count) {
@@ -79,7 +92,7 @@ CVariableMap::Entries::value_type* CVariableMap::CNameIndex::Find(const std::str
   for (size_t i = hash & mask;; i = (i + 1) & mask) {
     const CSlot& slot = m_slots[i];
     if (slot.entry == nullptr) return nullptr;
-    if (slot.hash == hash && slot.entry->first == name) return slot.entry;
+    if (slot.hash == hash && IsSameName(slot.entry->first, name)) return slot.entry;
   }
 }
 
