@@ -237,6 +237,55 @@ TEST(BuiltinFunctionsTest, OperateBoundsTheDepthOfNestedTexts) {
   EXPECT_EQ(EvaluateText(scope, "Operate(\"Int(Operate($d)) + 1\")").GetInt(), 302);
 }
 
+// Operate's budget belongs to the evaluation that spends it: a scope function that evaluates a
+// fresh expression from inside 32 nested Operates (the most allowed) gets its own full budget.
+TEST(BuiltinFunctionsTest, OperateBudgetBelongsToItsContext) {
+  CTestScope scope;
+  scope.Declare("k", MakeIntVariant(0));
+  scope.Declare("t", MakeStringVariant("(++$k < 32) ? Int(Operate($t)) : inner()"));
+  scope.functions.emplace("inner", CTestFunction{CTestCodeBlock({}, CScriptType(kKindInt)), true, [&](const auto&) {
+                                                   return EvaluateText(scope, "Int(Operate(\"Operate(\\\"7\\\")\"))");
+                                                 }});
+  EXPECT_EQ(EvaluateText(scope, "Int(Operate($t))").GetInt(), 7);
+  EXPECT_EQ(scope.ValueOf("k").GetInt(), 32);
+  EXPECT_EQ(scope.calls, std::vector<std::string>{"inner"});
+}
+
+// Each context draws from the generator it was given: seeding one leaves the shared generator
+// and every other sequence alone, and a generator nothing has seeded starts from the clock.
+TEST(BuiltinFunctionsTest, RandomDrawsFromTheContextsGenerator) {
+  CTestScope scope;
+  platform::headless::CHeadlessPlatform& headless = platform::headless::InstallHeadless();
+  const CExpression draw = Compile(scope, "random(1000000)");
+  const auto drawWith = [&](CScriptRandom* random) {
+    CEvalContext context(&scope, &scope, random);
+    CVariant result;
+    return context.Evaluate(result, draw).GetInt();
+  };
+  const auto expected = [](CRandomMT& generator) { return generator.Next() % 1000001; };
+
+  CScriptRandom own;
+  CEvalContext seeding(&scope, &scope, &own);
+  CExpression seed;
+  seeding.CompileExpressionText(seed, "srand(5)", 0);
+  CVariant ignored;
+  seeding.Evaluate(ignored, seed);
+  EvaluateText(scope, "srand(9)");
+  CRandomMT ownReference(5);
+  CRandomMT sharedReference(9);
+  EXPECT_EQ(drawWith(&own), expected(ownReference));
+  EXPECT_EQ(drawWith(nullptr), expected(sharedReference));
+  EXPECT_EQ(drawWith(&own), expected(ownReference));
+  EXPECT_EQ(drawWith(nullptr), expected(sharedReference));
+
+  headless.clock.AdvanceMilliseconds(123456);
+  CScriptRandom unseeded;
+  EXPECT_FALSE(unseeded.IsSeeded());
+  CRandomMT clockReference(123456);
+  EXPECT_EQ(drawWith(&unseeded), expected(clockReference));
+  EXPECT_TRUE(unseeded.IsSeeded());
+}
+
 TEST(BuiltinFunctionsTest, ConversionsRefuseKindsWithoutMeaning) {
   CTestScope scope;
   for (const char* text : {"Int(\"1\")", "Float(red)", "Color(1)", "Command(\"x\")", "Bool(\"true\")"}) {
