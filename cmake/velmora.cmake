@@ -1,11 +1,13 @@
 # Helpers shared by the subsystem, test, benchmark and fuzz folders.
 
 # velmora_test(NAME SOURCES a.cpp b.cpp LIBS foundation ...)
-# One GoogleTest program; its cases are discovered when ctest runs, not at build time.
+# One GoogleTest program with the shared main and the helpers of tests/support/ (included as
+# "tests/support/..."); its cases are discovered when ctest runs, not at build time.
 function(velmora_test name)
   cmake_parse_arguments(ARG "" "" "SOURCES;LIBS" ${ARGN})
   add_executable(${name} ${ARG_SOURCES})
-  target_link_libraries(${name} PRIVATE ${ARG_LIBS} velmora_test_main GTest::gtest GTest::gmock)
+  target_link_libraries(${name} PRIVATE ${ARG_LIBS} velmora_test_main velmora_test_support GTest::gtest
+                                        GTest::gmock)
   target_compile_definitions(${name} PRIVATE VELMORA_TEST_SOURCE_DIR="${CMAKE_SOURCE_DIR}/tests")
   gtest_discover_tests(${name} DISCOVERY_MODE PRE_TEST DISCOVERY_TIMEOUT 60)
 endfunction()

@@ -5,11 +5,16 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <functional>
 #include <mutex>
+#include <utility>
 #include <vector>
 
+#include "foundation/file_path.h"
+#include "foundation/shell.h"
 #include "foundation/thread.h"
 #include "platform/headless/headless_platform.h"
+#include "tests/support/main_thread_check.h"
 
 namespace {
 
@@ -155,6 +160,22 @@ TEST(BackgroundWorker, DestructionDiscardsWaitingJobs) {
   int deleted = 0;
   for (int entry : log) deleted += entry < 0;
   EXPECT_EQ(deleted, 50);
+}
+
+// The main-thread-only state of the foundation: the base directory and the kept input-method
+// context. In checked builds a use from another thread ends the program naming the caller; in
+// release builds the check costs nothing and the call simply runs.
+TEST(MainThread, GuardedStateRefusesOtherThreads) {
+  platform::headless::InstallHeadless();
+  // The function each use reaches first, as the message names it.
+  const std::pair<const char*, std::function<void()>> uses[] = {
+      {"SetBaseDirectory", [] { SetBaseDirectory(""); }},
+      {"BaseDirectory", [] { GetBaseDirectory(); }},
+      {"DisableIme", [] { DisableIme(nullptr); }},
+      {"EnableIme", [] { EnableIme(nullptr); }},
+  };
+  for (const auto& [caller, use] : uses) test_support::ExpectMainThreadOnly(caller, use);
+  SetBaseDirectory("");
 }
 
 }  // namespace
