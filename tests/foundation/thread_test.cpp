@@ -5,8 +5,10 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <filesystem>
 #include <functional>
 #include <mutex>
+#include <string>
 #include <utility>
 #include <vector>
 
@@ -25,20 +27,31 @@ bool Eventually(Done done) {
   return done();
 }
 
-// Work that loops until asked to stop, counting its turns.
+// Work that loops until asked to stop, counting its turns; it notes the system's id of the thread
+// it runs on, and that it returned.
 class CLoopingThread final : public CThread {
  public:
   ~CLoopingThread() override { Stop(); }
   std::atomic<int> turns{0};
+  std::atomic<pid_t> threadId{0};
+  std::atomic<bool> returned{false};
 
  protected:
   void Run() override {
+    returned.store(false);
+    threadId.store(static_cast<pid_t>(syscall(SYS_gettid)));
     while (ShouldContinue()) {
       turns.fetch_add(1);
       std::this_thread::yield();
     }
+    returned.store(true);
   }
 };
+
+// True while the system still lists the thread in this process.
+bool ThreadExists(pid_t threadId) {
+  return std::filesystem::exists("/proc/self/task/" + std::to_string(threadId));
+}
 
 // Work that ends at once, noting the priority it ran at and the flags it saw.
 class CQuickThread final : public CThread {
@@ -69,10 +82,14 @@ TEST(Thread, StartRunsUntilStopped) {
   thread.Start(kThreadPriorityNormal);
   EXPECT_TRUE(thread.IsRunning());
   ASSERT_TRUE(Eventually([&] { return thread.turns.load() > 10; }));
+  const pid_t worker = thread.threadId.load();
+  ASSERT_TRUE(ThreadExists(worker));
   thread.Stop();
   EXPECT_FALSE(thread.IsRunning());
-  int turns = thread.turns.load();
-  EXPECT_EQ(thread.turns.load(), turns);  // nothing runs after Stop
+  // Stop returns only once the work has left its loop (a flag only Run's last line sets); the
+  // system thread then ends (the kernel lists it a moment longer than the join waits).
+  EXPECT_TRUE(thread.returned.load());
+  EXPECT_TRUE(Eventually([&] { return !ThreadExists(worker); }));
 
   // A request alone lets the work end on its own.
   thread.Start(kThreadPriorityNormal);
