@@ -52,7 +52,7 @@ class ImageCacheTest : public ::testing::Test {
   // Takes the pack archive away: a picture fetched afterwards can only come from the cache.
   void RemoveArchive() const { std::filesystem::remove(m_folder.Path() / "Cache.dat"); }
 
-  picture_fixtures::CTemporaryFolder m_folder;
+  test_support::CTemporaryFolder m_folder;
   std::string m_pictures;
 };
 
