@@ -8,6 +8,7 @@ packages=(
   cmake ninja-build g++ pkg-config
   libgtest-dev libgmock-dev
   zlib1g-dev libpng-dev libogg-dev libvorbis-dev
+  ccache
 )
 for arg in "$@"; do
   case "$arg" in

@@ -6,8 +6,10 @@
 
 #include <cstdint>
 #include <cstdio>
+#include <filesystem>
 #include <memory>
 #include <string>
+#include <system_error>
 
 #include "foundation/file_path.h"
 #include "foundation/file_reader.h"
@@ -16,15 +18,28 @@
 
 namespace {
 
-std::string& Folder() {
-  static std::string folder = [] {
-    char pattern[] = "/tmp/VelmoraArchiveFuzz-XXXXXX";
-    const char* made = mkdtemp(pattern);
-    if (made == nullptr) abort();
-    SetBaseDirectory(ShiftJisFromUtf8(std::string(made) + "/"));
-    return std::string(made);
-  }();
-  return folder;
+// The base directory the archive is written into: made at the first input, removed at exit.
+class CScratchFolder {
+ public:
+  CScratchFolder() {
+    std::string pattern = (std::filesystem::temp_directory_path() / "velmora-archive-fuzz-XXXXXX").string();
+    if (mkdtemp(pattern.data()) == nullptr) abort();
+    m_path = pattern;
+    SetBaseDirectory(ShiftJisFromUtf8(m_path + "/"));
+  }
+  ~CScratchFolder() {
+    std::error_code ignored;
+    std::filesystem::remove_all(m_path, ignored);
+  }
+  const std::string& Path() const { return m_path; }
+
+ private:
+  std::string m_path;
+};
+
+const std::string& Folder() {
+  static const CScratchFolder folder;
+  return folder.Path();
 }
 
 }  // namespace
