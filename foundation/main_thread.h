@@ -6,8 +6,6 @@
 // Debug and sanitizer builds check every call and end the program, naming the caller, when one
 // comes from another thread; release builds compile the check to nothing.
 
-#include <source_location>
-
 #if !defined(NDEBUG) || defined(__SANITIZE_ADDRESS__)
 #define VELMORA_CHECK_MAIN_THREAD 1
 #elif defined(__has_feature)
@@ -19,8 +17,9 @@
 #ifdef VELMORA_CHECK_MAIN_THREAD
 inline constexpr bool kMainThreadChecked = true;
 // Returns when called on the process's main thread; otherwise writes the caller to standard
-// error and aborts.
-void AssertMainThread(std::source_location caller = std::source_location::current());
+// error and aborts. The defaults name the caller (builtins of gcc and clang alike).
+void AssertMainThread(const char* function = __builtin_FUNCTION(),
+                      const char* file = __builtin_FILE(), int line = __builtin_LINE());
 #else
 inline constexpr bool kMainThreadChecked = false;
 inline void AssertMainThread() {}
