@@ -57,7 +57,8 @@ int main(int argc, char** argv) {
       std::fprintf(stderr, "cannot read %s\n", seed.c_str());
       return 1;
     }
-    const std::vector<char> bytes((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
+    const std::vector<char> bytes((std::istreambuf_iterator<char>(file)),
+                                  std::istreambuf_iterator<char>());
     std::fprintf(stderr, "replaying %s\n", seed.c_str());
     const auto input = std::make_unique<std::uint8_t[]>(bytes.size());
     std::copy(bytes.begin(), bytes.end(), input.get());

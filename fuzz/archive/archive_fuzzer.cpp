@@ -22,7 +22,8 @@ namespace {
 class CScratchFolder {
  public:
   CScratchFolder() {
-    std::string pattern = (std::filesystem::temp_directory_path() / "velmora-archive-fuzz-XXXXXX").string();
+    std::string pattern =
+        (std::filesystem::temp_directory_path() / "velmora-archive-fuzz-XXXXXX").string();
     if (mkdtemp(pattern.data()) == nullptr) abort();
     m_path = pattern;
     SetBaseDirectory(ShiftJisFromUtf8(m_path + "/"));

@@ -21,7 +21,8 @@ namespace {
 class CScratchFile {
  public:
   CScratchFile()
-      : m_name((std::filesystem::temp_directory_path() / ("velmora_psx_fuzz_" + std::to_string(getpid()) + ".psx"))
+      : m_name((std::filesystem::temp_directory_path() /
+                ("velmora_psx_fuzz_" + std::to_string(getpid()) + ".psx"))
                    .string()) {}
   ~CScratchFile() { std::remove(m_name.c_str()); }
   const std::string& Name() const { return m_name; }

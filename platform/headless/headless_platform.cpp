@@ -28,7 +28,8 @@ CalendarTime CVirtualClock::LocalTime() const {
 void CVirtualClock::SetLocalTime(int year, int month, int day, int hour, int minute, int second,
                                  int milliseconds) {
   using namespace std::chrono;
-  const year_month_day date{std::chrono::year(year), std::chrono::month(static_cast<unsigned>(month)),
+  const year_month_day date{std::chrono::year(year),
+                            std::chrono::month(static_cast<unsigned>(month)),
                             std::chrono::day(static_cast<unsigned>(day))};
   const bool timeExists = hour >= 0 && hour < 24 && minute >= 0 && minute < 60 && second >= 0 &&
                           second < 60 && milliseconds >= 0 && milliseconds < 1000;

@@ -130,8 +130,8 @@ struct CHeadlessPlatform {
 };
 
 // Installs the headless services (once per process) and returns them, reset: no boxes
-// recorded, no answers queued, the clock at zero and its calendar on 2000-01-01, no main window, no input-method or launcher
-// records.
+// recorded, no answers queued, the clock at zero and its calendar on 2000-01-01, no main
+// window, no input-method or launcher records.
 CHeadlessPlatform& InstallHeadless();
 
 }  // namespace platform::headless

@@ -64,7 +64,8 @@ TEST_F(InstanceGuardTest, NamedMutexExcludesASecondHolder) {
   {
     CNamedMutex first;
     EXPECT_FALSE(first.Create(name));
-    EXPECT_TRUE(std::filesystem::exists(m_runtime.File("velmora-" + CNamedMutex::KeyOf(name) + ".lock")));
+    EXPECT_TRUE(
+        std::filesystem::exists(m_runtime.File("velmora-" + CNamedMutex::KeyOf(name) + ".lock")));
     EXPECT_TRUE(second.Create(name));
     EXPECT_FALSE(first.Create(name));  // taking it again after releasing it
   }
@@ -158,7 +159,9 @@ class GuardedPrograms : public InstanceGuardTest {
       std::filesystem::copy_file(VELMORA_GUARDED_PROGRAM, m_programs.Path() / copy / "game");
     }
   }
-  std::string Program(const char* copy) const { return (m_programs.Path() / copy / "game").string(); }
+  std::string Program(const char* copy) const {
+    return (m_programs.Path() / copy / "game").string();
+  }
 
   test_support::CTemporaryFolder m_programs{"velmora-guard"};
 };

@@ -285,8 +285,9 @@ TEST_F(PackArchiveTest, PacksAFolder) {
     const CPackEntry& entry = index.at(DigestToHex(digest));
     EXPECT_EQ(entry.storedSize, entry.originalSize) << streamed;
   }
-  EXPECT_THROW(PackFolder((m_folder.Path() / "Missing").string(), 5, (m_folder.Path() / "x.dat").string()),
-               CPackWriterError);
+  EXPECT_THROW(
+      PackFolder((m_folder.Path() / "Missing").string(), 5, (m_folder.Path() / "x.dat").string()),
+      CPackWriterError);
   CPackWriter writer(4);
   writer.AddMember("Font.def", "x", true);
   EXPECT_THROW(writer.AddMember("font.DEF", "y", true), CPackWriterError);

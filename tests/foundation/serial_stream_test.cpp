@@ -57,9 +57,7 @@ class SerialStreamTest : public testing::Test {
     ResetErrorReportFlags();
     SetBaseDirectory(ShiftJisFromUtf8(m_folder.Path().string() + "/"));
   }
-  void TearDown() override {
-    SetBaseDirectory("");
-  }
+  void TearDown() override { SetBaseDirectory(""); }
 
   platform::headless::CHeadlessPlatform* m_platform = nullptr;
   test_support::CTemporaryFolder m_folder{"velmora-stream"};

@@ -43,8 +43,8 @@ TEST(HeadlessPlatform, CalendarFollowsTheVirtualClockFromTheDateSet) {
   auto& clock = platform::headless::InstallHeadless().clock;
   const auto fields = [&] {
     const platform::CalendarTime t = platform::Clock().LocalTime();
-    return std::vector<int>{t.year,   t.month,  t.day,    t.weekDay,
-                            t.yearDay, t.hour, t.minute, t.second, t.milliseconds};
+    return std::vector<int>{t.year, t.month,  t.day,    t.weekDay,     t.yearDay,
+                            t.hour, t.minute, t.second, t.milliseconds};
   };
   EXPECT_EQ(fields(), (std::vector<int>{2000, 1, 1, 6, 0, 0, 0, 0, 0}));
   clock.SleepMilliseconds(90'061'001);  // a day, an hour, a minute, a second and a millisecond
@@ -58,12 +58,14 @@ TEST(HeadlessPlatform, CalendarFollowsTheVirtualClockFromTheDateSet) {
   clock.AdvanceMilliseconds(500);
   EXPECT_EQ(fields(), (std::vector<int>{1970, 1, 1, 4, 0, 0, 0, 0, 0}));
 
-  for (const auto& [year, month, day, hour] : {std::array{2023, 2, 29, 0}, std::array{2024, 13, 1, 0},
-                                               std::array{2024, 0, 1, 0}, std::array{2024, 4, 31, 0},
-                                               std::array{2024, 1, 1, 24}, std::array{2024, 1, 0, 0}}) {
-    EXPECT_THROW(clock.SetLocalTime(year, month, day, hour), std::invalid_argument) << year << "-" << month << "-" << day;
+  for (const auto& [year, month, day, hour] :
+       {std::array{2023, 2, 29, 0}, std::array{2024, 13, 1, 0}, std::array{2024, 0, 1, 0},
+        std::array{2024, 4, 31, 0}, std::array{2024, 1, 1, 24}, std::array{2024, 1, 0, 0}}) {
+    EXPECT_THROW(clock.SetLocalTime(year, month, day, hour), std::invalid_argument)
+        << year << "-" << month << "-" << day;
   }
-  EXPECT_EQ(fields(), (std::vector<int>{1970, 1, 1, 4, 0, 0, 0, 0, 0}));  // a refused date changes nothing
+  EXPECT_EQ(fields(),
+            (std::vector<int>{1970, 1, 1, 4, 0, 0, 0, 0, 0}));  // a refused date changes nothing
 
   platform::headless::InstallHeadless();
   EXPECT_EQ(fields(), (std::vector<int>{2000, 1, 1, 6, 0, 0, 0, 0, 0}));

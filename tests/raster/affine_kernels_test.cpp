@@ -16,8 +16,8 @@
 
 namespace {
 
-using compositing_tests::PictureDifference;
 using compositing_tests::FillRandom;
+using compositing_tests::PictureDifference;
 using compositing_tests::Placement;
 using kernel_tests::CFormScope;
 using kernel_tests::Fill;
@@ -105,7 +105,8 @@ TEST(AffineKernels, EveryFormEqualsThePlainForm) {
           Fill(plain, 64, 48, [&](int x, int y) { return dst.GetRow(y)[x]; });
           EXPECT_NE(PictureDifference(plain, background), "") << member.name << " drew nothing";
         } else {
-          EXPECT_EQ(PictureDifference(dst, plain), "") << member.name << " " << kernel_tests::FormName(form);
+          EXPECT_EQ(PictureDifference(dst, plain), "")
+              << member.name << " " << kernel_tests::FormName(form);
         }
       }
     }

@@ -18,8 +18,8 @@
 
 namespace {
 
-using compositing_tests::PictureDifference;
 using compositing_tests::FillRandom;
+using compositing_tests::PictureDifference;
 using compositing_tests::Placement;
 using kernel_tests::CFormScope;
 using kernel_tests::Fill;

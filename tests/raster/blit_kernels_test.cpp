@@ -137,10 +137,9 @@ TEST(BlitKernelsTest, EmptyClippedAreaWritesNothing) {
 TEST(BlitKernelsTest, AbsurdDestinationRectanglesStayInside) {
   constexpr double kInf = std::numeric_limits<double>::infinity();
   constexpr double kNaN = std::numeric_limits<double>::quiet_NaN();
-  const CDoubleRect kRects[] = {{0, 0, kInf, 10},  {-kInf, -kInf, kInf, kInf},
-                                {kNaN, 0, 10, 10}, {0, 0, 1e300, 1e300},
-                                {-1e300, 2, 3, 4}, {1e-300, 0, 2e-300, 5},
-                                {4, 3, 1e300, 9},  {-1e300, 5, 7, 1e300}};
+  const CDoubleRect kRects[] = {
+      {0, 0, kInf, 10},  {-kInf, -kInf, kInf, kInf}, {kNaN, 0, 10, 10}, {0, 0, 1e300, 1e300},
+      {-1e300, 2, 3, 4}, {1e-300, 0, 2e-300, 5},     {4, 3, 1e300, 9},  {-1e300, 5, 7, 1e300}};
   constexpr uint32_t kUntouched = 0x11223344u;
   CSurface src;
   Fill(src, 16, 16, [](int x, int y) { return 0x80000000u | (x << 8) | y; });
@@ -163,7 +162,8 @@ TEST(BlitKernelsTest, AbsurdDestinationRectanglesStayInside) {
             if (!covered(x, y)) {
               ASSERT_EQ(dst.GetRow(y)[x], kUntouched)
                   << "(" << x << ", " << y << ") outside {" << rect.left << ", " << rect.top << ", "
-                  << rect.right << ", " << rect.bottom << "} " << FormName(form) << (smooth ? " smooth" : "");
+                  << rect.right << ", " << rect.bottom << "} " << FormName(form)
+                  << (smooth ? " smooth" : "");
             }
           }
         }

@@ -64,7 +64,9 @@ struct CRowStyle {
   Pixel tint;
 };
 
-CRowStyle RowStyle(int row) { return {row < 4 ? 1.0 : 0.5, (row / 2) % 2 == 1, row % 2 == 1 ? kTint : kNoTint}; }
+CRowStyle RowStyle(int row) {
+  return {row < 4 ? 1.0 : 0.5, (row / 2) % 2 == 1, row % 2 == 1 ? kTint : kNoTint};
+}
 
 // Draws one sheet. Dissolve's column stays background: its pattern follows buffer addresses.
 void DrawSheet(const CSheet& sheet, CSurface& out) {
@@ -76,10 +78,10 @@ void DrawSheet(const CSheet& sheet, CSurface& out) {
     for (int row = 0; row < kRows; ++row) {
       const CRowStyle style = RowStyle(row);
       const CIntRect cell{(mode - 1) * kCell, row * kCell, mode * kCell, (row + 1) * kCell};
-      const CTransform2D transform =
-          Placement(cell.left + sheet.x, cell.top + sheet.y, sheet.scale, sheet.scale,
-                    sheet.degrees, style.opacity);
-      DrawImage(out, picture, transform, nullptr, &cell, mode, style.smooth, sheet.flipH, false, style.tint);
+      const CTransform2D transform = Placement(cell.left + sheet.x, cell.top + sheet.y, sheet.scale,
+                                               sheet.scale, sheet.degrees, style.opacity);
+      DrawImage(out, picture, transform, nullptr, &cell, mode, style.smooth, sheet.flipH, false,
+                style.tint);
     }
   }
 }
@@ -87,7 +89,8 @@ void DrawSheet(const CSheet& sheet, CSurface& out) {
 // The cell of a sheet: the blend mode (column) and the row's opacity, smoothing and tint.
 std::string SheetCell(int x, int y) {
   const CRowStyle style = RowStyle(y / kCell);
-  return GetBlendModeName(x / kCell + 1) + std::string(style.opacity == 1.0 ? ", opacity 1.0" : ", opacity 0.5") +
+  return GetBlendModeName(x / kCell + 1) +
+         std::string(style.opacity == 1.0 ? ", opacity 1.0" : ", opacity 0.5") +
          (style.smooth ? ", smooth" : "") + (style.tint != kNoTint ? ", tinted" : "");
 }
 
@@ -123,7 +126,9 @@ TEST(DrawImageSheets, TranslatedSheetHoldsTheOperatorSpotValues) {
   };
   CSurface out;
   DrawSheet(kSheets[0], out);
-  const auto at = [&](int mode, int px, int py) { return out.GetRow(6 + py)[(mode - 1) * kCell + 6 + px]; };
+  const auto at = [&](int mode, int px, int py) {
+    return out.GetRow(6 + py)[(mode - 1) * kCell + 6 + px];
+  };
   for (const CSpot& spot : kSpots) {
     EXPECT_EQ(at(1, kPicture - 1, spot.y), spot.normal) << spot.y;
     EXPECT_EQ(at(17, kPicture - 1, spot.y) & 0x00FFFFFFu, spot.linearBurn) << spot.y;

@@ -6,8 +6,8 @@
 #include <random>
 
 #include "compositing_test_support.h"
-#include "golden_support.h"
 #include "foundation/exception.h"
+#include "golden_support.h"
 #include "platform/headless/headless_platform.h"
 #include "raster/add_kernels.h"
 #include "raster/affine_kernels.h"
@@ -19,8 +19,8 @@
 
 namespace {
 
-using compositing_tests::PictureDifference;
 using compositing_tests::FillRandom;
+using compositing_tests::PictureDifference;
 using compositing_tests::Placement;
 using kernel_tests::Fill;
 using Pixel = std::uint32_t;
@@ -255,8 +255,8 @@ TEST(DrawImageFadeToColor, MixesThePictureTowardTheColour) {
   EXPECT_EQ(dst.GetRow(3)[3], 0xFF640000u);  // red (200 x 128) >> 8 = 100
   Fill(dst, 10, 10, [](int, int) { return 0xFF000000u; });
   DrawImageFadeToColor(dst, 0xFFC80000u, Placement(1, 1), 6, 6, nullptr, 1, image, 0.5);
-  // a = 127: the source's blue keeps 129 / 256 (200 -> 100), the colour's red 127 / 256 (200 -> 99);
-  // alpha byte 0.
+  // a = 127: the source's blue keeps 129 / 256 (200 -> 100), the colour's red 127 / 256
+  // (200 -> 99); alpha byte 0.
   EXPECT_EQ(dst.GetRow(3)[3], 0x00630064u);
   EXPECT_EQ(dst.GetRow(0)[0], 0xFF000000u);
 }

@@ -61,7 +61,8 @@ void DrawTransitionSheet(const std::vector<std::string>& names, CSurface& sheet)
 compositing_tests::CellNamer TransitionCells(const std::vector<std::string>& names) {
   return [&names](int x, int y) {
     const int column = x / kCellWidth;
-    return names[static_cast<std::size_t>(y / kCellHeight)] + " at " + std::to_string(kProgress[column % 5]).substr(0, 4) +
+    return names[static_cast<std::size_t>(y / kCellHeight)] + " at " +
+           std::to_string(kProgress[column % 5]).substr(0, 4) +
            (column >= 5 ? ", colour" : ", picture");
   };
 }
@@ -116,13 +117,16 @@ TEST(EffectGoldens, WipeTransitions) {
 TEST(EffectGoldens, DistortTransitions) {
   CSurface sheet;
   DrawTransitionSheet(kDistortions, sheet);
-  EXPECT_EQ(CompareWithGolden(sheet, "effects/transitions_distort.png", TransitionCells(kDistortions)), "");
+  EXPECT_EQ(
+      CompareWithGolden(sheet, "effects/transitions_distort.png", TransitionCells(kDistortions)),
+      "");
 }
 
 TEST(EffectGoldens, RandomTransitions) {
   CSurface sheet;
   DrawTransitionSheet(kRandom, sheet);
-  EXPECT_EQ(CompareWithGolden(sheet, "effects/transitions_random.png", TransitionCells(kRandom)), "");
+  EXPECT_EQ(CompareWithGolden(sheet, "effects/transitions_random.png", TransitionCells(kRandom)),
+            "");
 }
 
 // The cylinder, plane and sphere side by side, each over a 320 x 240 area, at the angles and
@@ -136,9 +140,10 @@ TEST(EffectGoldens, Warps) {
   DrawPlaneWarp(sheet, 332, 4, texture, nullptr, 320, 240, 0, 0, 0, 20);
   DrawSphereWarp(sheet, 660, 4, texture, nullptr, 320, 240, 90, 30, 0, 0);
   const char* const kWarps[] = {"cylinder", "plane", "sphere"};
-  EXPECT_EQ(CompareWithGolden(sheet, "effects/warps.png",
-                              [&](int x, int) { return std::string(kWarps[std::min(x / 328, 2)]); }),
-            "");
+  EXPECT_EQ(
+      CompareWithGolden(sheet, "effects/warps.png",
+                        [&](int x, int) { return std::string(kWarps[std::min(x / 328, 2)]); }),
+      "");
 }
 
 // One row of quads: solid, Gouraud, textured, smooth, Gouraud-textured and tinted, each a
@@ -184,10 +189,12 @@ TEST(EffectGoldens, Quads) {
       }
     }
   }
-  const char* const kPanels[] = {"solid", "Gouraud", "textured", "smooth", "Gouraud-textured", "tinted"};
+  const char* const kPanels[] = {"solid",  "Gouraud",          "textured",
+                                 "smooth", "Gouraud-textured", "tinted"};
   EXPECT_EQ(CompareWithGolden(sheet, "effects/quads.png",
                               [&](int x, int y) {
-                                return std::string(kPanels[x / 100]) + (y < 100 ? " square" : " triangle");
+                                return std::string(kPanels[x / 100]) +
+                                       (y < 100 ? " square" : " triangle");
                               }),
             "");
 }

@@ -26,11 +26,12 @@ bool UpdatingGoldens() {
 
 }  // namespace
 
-std::string PictureDifference(const CSurface& actual, const CSurface& expected, std::uint32_t channels,
-                              const CellNamer& cellOf) {
+std::string PictureDifference(const CSurface& actual, const CSurface& expected,
+                              std::uint32_t channels, const CellNamer& cellOf) {
   if (actual.GetWidth() != expected.GetWidth() || actual.GetHeight() != expected.GetHeight()) {
-    return "size " + std::to_string(actual.GetWidth()) + " x " + std::to_string(actual.GetHeight()) +
-           ", expected " + std::to_string(expected.GetWidth()) + " x " + std::to_string(expected.GetHeight());
+    return "size " + std::to_string(actual.GetWidth()) + " x " +
+           std::to_string(actual.GetHeight()) + ", expected " +
+           std::to_string(expected.GetWidth()) + " x " + std::to_string(expected.GetHeight());
   }
   int differing = 0;
   std::string first;
@@ -48,10 +49,12 @@ std::string PictureDifference(const CSurface& actual, const CSurface& expected, 
     }
   }
   if (differing == 0) return "";
-  return std::to_string(differing) + (differing == 1 ? " pixel differs, at " : " pixels differ, the first at ") + first;
+  return std::to_string(differing) +
+         (differing == 1 ? " pixel differs, at " : " pixels differ, the first at ") + first;
 }
 
-std::string CompareWithGolden(const CSurface& picture, const std::string& fileName, const CellNamer& cellOf) {
+std::string CompareWithGolden(const CSurface& picture, const std::string& fileName,
+                              const CellNamer& cellOf) {
   const std::string path = GoldenPath(fileName);
   if (UpdatingGoldens()) {
     // Written opaque: the goldens hold the colour channels only.

@@ -13,8 +13,8 @@
 
 namespace {
 
-using compositing_tests::PictureDifference;
 using compositing_tests::FillRandom;
+using compositing_tests::PictureDifference;
 using compositing_tests::Placement;
 using kernel_tests::Fill;
 using kernel_tests::Pixels;
@@ -290,7 +290,8 @@ TEST(MaskWipes, NormalKernelsFollowTheThresholdBands) {
 std::string DrawnMask(const CSurface& surface, Pixel untouched) {
   std::string mask;
   for (int y = 0; y < surface.GetHeight(); ++y) {
-    for (int x = 0; x < surface.GetWidth(); ++x) mask += surface.GetRow(y)[x] == untouched ? '.' : '#';
+    for (int x = 0; x < surface.GetWidth(); ++x)
+      mask += surface.GetRow(y)[x] == untouched ? '.' : '#';
     mask += '\n';
   }
   return mask;

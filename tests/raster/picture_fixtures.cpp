@@ -92,8 +92,8 @@ void PatchPngSize(Bytes& png, std::uint32_t width, std::uint32_t height) {
   PutBigEndian(png.data() + 29, static_cast<std::uint32_t>(crc));
 }
 
-std::string WritePictureArchive(const test_support::CTemporaryFolder& folder, const std::string& archive,
-                                const std::vector<SMember>& members) {
+std::string WritePictureArchive(const test_support::CTemporaryFolder& folder,
+                                const std::string& archive, const std::vector<SMember>& members) {
   CPackWriter writer(5);
   for (const SMember& member : members) {
     const std::string bytes(member.bytes.begin(), member.bytes.end());

@@ -57,7 +57,7 @@ struct SMember {
 // Writes "<folder>/<archive>.dat", a version-5 pack archive holding the members (pictures that the
 // engine streams stored plain, the rest compressed), and returns the OS path of the folder the
 // archive stands for, "<folder>/<archive>", to which member names are appended.
-std::string WritePictureArchive(const test_support::CTemporaryFolder& folder, const std::string& archive,
-                                const std::vector<SMember>& members);
+std::string WritePictureArchive(const test_support::CTemporaryFolder& folder,
+                                const std::string& archive, const std::vector<SMember>& members);
 
 }  // namespace picture_fixtures

@@ -191,7 +191,8 @@ TEST(BlendModeArithmetic, HueChromaLumaModes) {
   // Hue keeps a grey destination grey: its chroma is 0.
   EXPECT_EQ(Full(25, Grey(0, 90), red), Grey(0, 90));
   // The weighted form mixes the joined colour by mix256.
-  EXPECT_EQ(Weighted(28, Grey(0, 100), Grey(0, 200), 128), Grey(0, 150));  // (200 x 128 + 100 x 128) >> 8
+  EXPECT_EQ(Weighted(28, Grey(0, 100), Grey(0, 200), 128),
+            Grey(0, 150));  // (200 x 128 + 100 x 128) >> 8
 }
 
 // ApplyWeighted: 255 is the full path, 0 and below leave the pixel, the rest the weighted path.
@@ -314,7 +315,8 @@ TEST(ColorFadeOperator, MixesTowardTheColour) {
   const CColorFadeOperator all(GetPixelOperator(1), 1.0, 0xFF804020);
   dst = 0;
   all.ApplyFull(&dst, &src);
-  // (1 x 11 + 0x80 x 255) >> 8 = 127, (1 x 22 + 0x40 x 255) >> 8 = 63, (1 x 33 + 0x20 x 255) >> 8 = 32.
+  // (1 x 11 + 0x80 x 255) >> 8 = 127, (1 x 22 + 0x40 x 255) >> 8 = 63,
+  // (1 x 33 + 0x20 x 255) >> 8 = 32.
   EXPECT_EQ(dst, Argb(0, 127, 63, 32));
 
   // Weight 0 does nothing; a partial weight goes to the inner weighted path.
@@ -324,7 +326,8 @@ TEST(ColorFadeOperator, MixesTowardTheColour) {
   EXPECT_EQ(dst, Grey(0x44, 100));
   int half = 128;
   none.Apply(&dst, &src, &half);
-  // (11 x 128 + 100 x 128) >> 8 = 55, (22 x 128 + 100 x 128) >> 8 = 61, (33 x 128 + 100 x 128) >> 8 = 66.
+  // (11 x 128 + 100 x 128) >> 8 = 55, (22 x 128 + 100 x 128) >> 8 = 61,
+  // (33 x 128 + 100 x 128) >> 8 = 66.
   EXPECT_EQ(dst, Argb(0x44, 55, 61, 66));
 }
 

@@ -24,7 +24,9 @@ CTemporaryFolder::~CTemporaryFolder() {
   if (error) ADD_FAILURE() << "cannot remove " << m_path << ": " << error.message();
 }
 
-std::string CTemporaryFolder::File(const std::string& name) const { return (m_path / name).string(); }
+std::string CTemporaryFolder::File(const std::string& name) const {
+  return (m_path / name).string();
+}
 
 std::string CTemporaryFolder::Write(const std::string& name, std::string_view content) const {
   const std::filesystem::path file = m_path / name;
@@ -35,8 +37,10 @@ std::string CTemporaryFolder::Write(const std::string& name, std::string_view co
   return file.string();
 }
 
-std::string CTemporaryFolder::Write(const std::string& name, const std::vector<std::uint8_t>& content) const {
-  return Write(name, std::string_view(reinterpret_cast<const char*>(content.data()), content.size()));
+std::string CTemporaryFolder::Write(const std::string& name,
+                                    const std::vector<std::uint8_t>& content) const {
+  return Write(name,
+               std::string_view(reinterpret_cast<const char*>(content.data()), content.size()));
 }
 
 std::string CTemporaryFolder::Read(const std::string& name) const {

@@ -278,12 +278,12 @@ struct CCalendarCase {
 
 // Dates at the edges of months and years, leap and common.
 constexpr CCalendarCase kCalendarCases[] = {
-    {2004, 2, 29, 23, 59, 59, 0, 59},   // Sunday, the leap day
-    {2004, 3, 1, 0, 0, 0, 1, 60},       // Monday after it
+    {2004, 2, 29, 23, 59, 59, 0, 59},    // Sunday, the leap day
+    {2004, 3, 1, 0, 0, 0, 1, 60},        // Monday after it
     {2023, 12, 31, 23, 59, 59, 0, 364},  // Sunday, the last day of a common year
-    {2024, 1, 1, 0, 0, 0, 1, 0},        // Monday, the first day of a leap year
+    {2024, 1, 1, 0, 0, 0, 1, 0},         // Monday, the first day of a leap year
     {2024, 12, 31, 12, 34, 56, 2, 365},  // Tuesday, the last day of a leap year
-    {1999, 10, 9, 7, 5, 3, 6, 281},     // Saturday, no field above 12 but the year
+    {1999, 10, 9, 7, 5, 3, 6, 281},      // Saturday, no field above 12 but the year
 };
 
 // Every GetTime_ function returns its own field of the date set on the headless clock (a month
@@ -293,15 +293,17 @@ TEST(BuiltinFunctionsTest, CalendarFieldsComeFromTheClock) {
   auto& clock = platform::headless::InstallHeadless().clock;
   const auto fields = [&] {
     std::vector<int> values;
-    for (const char* call : {"GetTime_Year()", "GetTime_Month()", "GetTime_Day()", "GetTime_Hour()",
-                             "GetTime_Minute()", "GetTime_Second()", "GetTime_WeekDay()", "GetTime_YearDay()"}) {
+    for (const char* call :
+         {"GetTime_Year()", "GetTime_Month()", "GetTime_Day()", "GetTime_Hour()",
+          "GetTime_Minute()", "GetTime_Second()", "GetTime_WeekDay()", "GetTime_YearDay()"}) {
       values.push_back(EvaluateText(scope, call).GetInt());
     }
     return values;
   };
   for (const CCalendarCase& c : kCalendarCases) {
     clock.SetLocalTime(c.year, c.month, c.day, c.hour, c.minute, c.second, 999);
-    EXPECT_EQ(fields(), (std::vector<int>{c.year, c.month, c.day, c.hour, c.minute, c.second, c.weekDay, c.yearDay}))
+    EXPECT_EQ(fields(), (std::vector<int>{c.year, c.month, c.day, c.hour, c.minute, c.second,
+                                          c.weekDay, c.yearDay}))
         << c.year << "-" << c.month << "-" << c.day;
   }
   // A millisecond later the last date has moved on by one second.
