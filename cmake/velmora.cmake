@@ -6,8 +6,8 @@
 function(velmora_test name)
   cmake_parse_arguments(ARG "" "" "SOURCES;LIBS" ${ARGN})
   add_executable(${name} ${ARG_SOURCES})
-  target_link_libraries(${name} PRIVATE ${ARG_LIBS} velmora_test_main velmora_test_support GTest::gtest
-                                        GTest::gmock)
+  target_link_libraries(${name}
+    PRIVATE ${ARG_LIBS} velmora_test_main velmora_test_support GTest::gtest GTest::gmock)
   target_compile_definitions(${name} PRIVATE VELMORA_TEST_SOURCE_DIR="${CMAKE_SOURCE_DIR}/tests")
   gtest_discover_tests(${name} DISCOVERY_MODE PRE_TEST DISCOVERY_TIMEOUT 60)
 endfunction()
@@ -31,7 +31,8 @@ function(velmora_fuzzer name)
   endif()
   set(corpus)
   foreach(dir IN LISTS ARG_CORPUS)
-    cmake_path(ABSOLUTE_PATH dir BASE_DIRECTORY ${CMAKE_CURRENT_LIST_DIR} NORMALIZE OUTPUT_VARIABLE folder)
+    cmake_path(ABSOLUTE_PATH dir BASE_DIRECTORY ${CMAKE_CURRENT_LIST_DIR} NORMALIZE
+               OUTPUT_VARIABLE folder)
     if(NOT IS_DIRECTORY ${folder})
       message(FATAL_ERROR "velmora_fuzzer(${name}): no corpus folder ${folder}")
     endif()
