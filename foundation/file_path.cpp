@@ -9,6 +9,7 @@
 #include "foundation/error_dialogs.h"
 #include "foundation/exception.h"
 #include "foundation/file_system.h"
+#include "foundation/main_thread.h"
 #include "foundation/serial_stream.h"
 #include "foundation/sjis_string.h"
 #include "foundation/text_encoding.h"
@@ -19,7 +20,13 @@ namespace {
 constexpr int kSourceId = 10110;
 
 // Set once at start-up by the shell, or by tests; empty until then. Ends with '\' when set.
+// Main thread only: read through BaseDirectory.
 std::string g_baseDirectory;
+
+const std::string& BaseDirectory() {
+  AssertMainThread();
+  return g_baseDirectory;
+}
 
 bool IsSeparator(char c) { return c == '\\' || c == '/'; }
 
@@ -83,8 +90,9 @@ std::string UpToFirstColon(const std::string& text) {
 // rooted without a drive (every base on this platform) has none; asking the base's own absolute
 // form then would only ask this question again.
 std::string BaseDrivePart() {
-  if (IsRootedWithoutDrive(WithBackslashes(g_baseDirectory))) return std::string();
-  return GetDrivePart(g_baseDirectory);
+  const std::string& base = BaseDirectory();
+  if (IsRootedWithoutDrive(WithBackslashes(base))) return std::string();
+  return GetDrivePart(base);
 }
 
 // The file exists and is not a folder. The name is absolute and taken as it is, whatever the
@@ -211,7 +219,7 @@ std::string CanonicalizeName(const std::string& text) {
   if (name.empty() || IsUncName(name)) return name;
   if (name[0] == '\\') return BaseDrivePart() + name;
   int colon = FindCharSjis(name, ':');
-  if (colon < 0) return g_baseDirectory + name;
+  if (colon < 0) return BaseDirectory() + name;
   if (colon + 1 == static_cast<int>(name.size())) {
     name += '\\';
   } else if (name[colon + 1] != '\\') {
@@ -323,12 +331,13 @@ std::string ResolvePath(const std::string& base, const std::string& path) {
 // ---- Base directory and program file ----
 
 void SetBaseDirectory(const std::string& directory) {
+  AssertMainThread();
   g_baseDirectory = WithBackslashes(directory);
   if (!g_baseDirectory.empty() && !EndsWithSeparator(g_baseDirectory)) g_baseDirectory += '\\';
 }
 
 std::string GetBaseDirectory() {
-  if (g_baseDirectory.empty()) SetBaseDirectory(GetProgramDirectory());
+  if (BaseDirectory().empty()) SetBaseDirectory(GetProgramDirectory());
   return g_baseDirectory;
 }
 

@@ -3,5 +3,6 @@
 foreach(format png bmp tga psx)
   velmora_fuzzer(${format}_reader_fuzzer
     SOURCES ${CMAKE_CURRENT_LIST_DIR}/images/${format}_reader_fuzzer.cpp
-    LIBS raster)
+    LIBS raster
+    CORPUS images/${format})
 endforeach()

@@ -3,5 +3,6 @@
 foreach(target tokenizer token_file value)
   velmora_fuzzer(${target}_fuzzer
     SOURCES ${CMAKE_CURRENT_LIST_DIR}/values/${target}_fuzzer.cpp
-    LIBS script_values platform)
+    LIBS script_values platform
+    CORPUS values/${target})
 endforeach()

@@ -15,6 +15,7 @@
 #include "foundation/file_path.h"
 #include "foundation/pack_archive.h"
 #include "foundation/text_encoding.h"
+#include "fuzz/scratch_folder.h"
 #include "platform/headless/headless_platform.h"
 #include "script/compiler/handler_registry.h"
 #include "script/compiler/module_scope.h"
@@ -77,16 +78,14 @@ void BindHandlers() {
 }
 
 const std::string& Folder() {
-  static const std::string folder = [] {
-    char pattern[] = "/tmp/VelmoraCompilerFuzz-XXXXXX";
-    const char* made = mkdtemp(pattern);
-    if (made == nullptr) abort();
-    SetBaseDirectory(ShiftJisFromUtf8(std::string(made) + "/"));
+  static const fuzz_support::CScratchFolder folder("velmora-compiler-fuzz");
+  static const bool ready = [] {
     platform::headless::InstallHeadless();
     BindHandlers();
-    return std::string(made);
+    return true;
   }();
-  return folder;
+  (void)ready;
+  return folder.Path();
 }
 
 }  // namespace

@@ -26,8 +26,23 @@ class CVirtualClock final : public IClock {
   void AdvanceMilliseconds(uint64_t milliseconds) { AdvanceMicroseconds(milliseconds * 1000); }
   void SetMicroseconds(uint64_t now) { m_now.store(now); }
 
+  // The calendar: the date and time last set, moved on by the virtual time passed since, so a
+  // script that watches the seconds sees them follow the clock. No time zone applies.
+  CalendarTime LocalTime() const override;
+  // Sets the calendar; weekday and day of the year follow from the date. A date or time that
+  // does not exist (February 30th, 24:00) throws std::invalid_argument.
+  void SetLocalTime(int year, int month, int day, int hour = 0, int minute = 0, int second = 0,
+                    int milliseconds = 0);
+  // Monotonic time back to zero, the calendar back to Saturday 2000-01-01 00:00:00.000.
+  void Reset();
+
  private:
   std::atomic<uint64_t> m_now{0};
+  // The calendar in microseconds since 1970-01-01 00:00, and the monotonic time it was set at.
+  std::atomic<int64_t> m_calendarMicroseconds{kDefaultCalendarMicroseconds};
+  std::atomic<uint64_t> m_calendarSetAt{0};
+
+  static constexpr int64_t kDefaultCalendarMicroseconds = 946'684'800'000'000;  // 2000-01-01
 };
 
 // Records every box; answers from the queue, else Yes to a Yes/No box and the first button
@@ -217,8 +232,8 @@ struct CHeadlessPlatform {
 };
 
 // Installs the headless services (once per process) and returns them, reset: no boxes
-// recorded, no answers queued, the clock at zero, no windows and an empty message queue, the
-// default display, no input-method or launcher records.
+// recorded, no answers queued, the clock at zero and its calendar on 2000-01-01, no windows and
+// an empty message queue, the default display, no input-method or launcher records.
 CHeadlessPlatform& InstallHeadless();
 
 }  // namespace platform::headless

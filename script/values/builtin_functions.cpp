@@ -2,7 +2,6 @@
 
 #include <cmath>
 #include <cstdint>
-#include <ctime>
 #include <memory>
 #include <span>
 #include <string>
@@ -116,14 +115,6 @@ CVariant PackHsb(const Arguments& a, uint32_t alpha) {
   int r = 0, g = 0, b = 0;
   HsvToRgb(IntArg(a, 0), IntArg(a, 1), IntArg(a, 2), r, g, b);
   return MakeColorVariant(PackRgba(static_cast<uint32_t>(r), static_cast<uint32_t>(g), static_cast<uint32_t>(b), alpha));
-}
-
-// One field of the current local calendar time.
-std::tm LocalNow() {
-  const std::time_t now = std::time(nullptr);
-  std::tm fields{};
-  localtime_r(&now, &fields);
-  return fields;
 }
 
 CVariant RandomBelowOrEqual(CEvalContext& context, const Arguments& a) {
@@ -291,14 +282,14 @@ const CBuiltinEntry kBuiltins[] = {
     {"ColorBrightness", kColorToInt, false, [](CEvalContext&, const Arguments& a) { return HsvComponent(a, 2); }},
     {"GetCPUTime", kNoneToInt, false,
      [](CEvalContext&, const Arguments&) { return MakeIntVariant(static_cast<int>(GetTimeMs())); }},
-    {"GetTime_Year", kNoneToInt, false, [](CEvalContext&, const Arguments&) { return MakeIntVariant(LocalNow().tm_year + 1900); }},
-    {"GetTime_Month", kNoneToInt, false, [](CEvalContext&, const Arguments&) { return MakeIntVariant(LocalNow().tm_mon + 1); }},
-    {"GetTime_Day", kNoneToInt, false, [](CEvalContext&, const Arguments&) { return MakeIntVariant(LocalNow().tm_mday); }},
-    {"GetTime_Hour", kNoneToInt, false, [](CEvalContext&, const Arguments&) { return MakeIntVariant(LocalNow().tm_hour); }},
-    {"GetTime_Minute", kNoneToInt, false, [](CEvalContext&, const Arguments&) { return MakeIntVariant(LocalNow().tm_min); }},
-    {"GetTime_Second", kNoneToInt, false, [](CEvalContext&, const Arguments&) { return MakeIntVariant(LocalNow().tm_sec); }},
-    {"GetTime_WeekDay", kNoneToInt, false, [](CEvalContext&, const Arguments&) { return MakeIntVariant(LocalNow().tm_wday); }},
-    {"GetTime_YearDay", kNoneToInt, false, [](CEvalContext&, const Arguments&) { return MakeIntVariant(LocalNow().tm_yday); }},
+    {"GetTime_Year", kNoneToInt, false, [](CEvalContext&, const Arguments&) { return MakeIntVariant(GetLocalTime().year); }},
+    {"GetTime_Month", kNoneToInt, false, [](CEvalContext&, const Arguments&) { return MakeIntVariant(GetLocalTime().month); }},
+    {"GetTime_Day", kNoneToInt, false, [](CEvalContext&, const Arguments&) { return MakeIntVariant(GetLocalTime().day); }},
+    {"GetTime_Hour", kNoneToInt, false, [](CEvalContext&, const Arguments&) { return MakeIntVariant(GetLocalTime().hour); }},
+    {"GetTime_Minute", kNoneToInt, false, [](CEvalContext&, const Arguments&) { return MakeIntVariant(GetLocalTime().minute); }},
+    {"GetTime_Second", kNoneToInt, false, [](CEvalContext&, const Arguments&) { return MakeIntVariant(GetLocalTime().second); }},
+    {"GetTime_WeekDay", kNoneToInt, false, [](CEvalContext&, const Arguments&) { return MakeIntVariant(GetLocalTime().weekDay); }},
+    {"GetTime_YearDay", kNoneToInt, false, [](CEvalContext&, const Arguments&) { return MakeIntVariant(GetLocalTime().yearDay); }},
     {"Operate", kStringToVariant, true, Operate},
     {"Replace", kThreeStringsToString, false,
      [](CEvalContext&, const Arguments& a) {

@@ -16,6 +16,7 @@
 #include "script/values/operator_table.h"
 #include "script/values/tokenizer.h"
 #include "shell_fixture.h"
+#include "tests/support/temporary_folder.h"
 
 namespace {
 
@@ -26,15 +27,14 @@ class SystemConfigTest : public testing::Test {
   void SetUp() override {
     m_headless = &platform::headless::InstallHeadless();
     ResetErrorReportFlags();
-    char pattern[] = "/tmp/velmora_config_XXXXXX";
-    ASSERT_NE(mkdtemp(pattern), nullptr);
-    m_folder = pattern;
+    m_temporary = std::make_unique<test_support::CTemporaryFolder>("velmora_config");
+    m_folder = m_temporary->Path();
     m_config.ResetToDefaults();
     SetUseMMX(true);
     SetUseSSE(true);
   }
   void TearDown() override {
-    fs::remove_all(m_folder);
+    m_temporary.reset();
     SetUseMMX(true);
     SetUseSSE(true);
   }
@@ -51,6 +51,7 @@ class SystemConfigTest : public testing::Test {
   }
 
   platform::headless::CHeadlessPlatform* m_headless = nullptr;
+  std::unique_ptr<test_support::CTemporaryFolder> m_temporary;
   fs::path m_folder;
   CSystemConfig m_config;
 };

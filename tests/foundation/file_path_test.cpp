@@ -3,14 +3,13 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
-#include <cstdio>
-#include <cstdlib>
 #include <string_view>
 
 #include "foundation/exception.h"
 #include "foundation/serial_stream.h"
 #include "platform/console_backend.h"
 #include "platform/headless/headless_platform.h"
+#include "tests/support/temporary_folder.h"
 
 namespace {
 
@@ -271,15 +270,10 @@ TEST_F(FilePath, SerializeStoresTheRelativeForm) {
   std::string stored(writer.GetBytes().begin(), writer.GetBytes().end());
   EXPECT_EQ(stored, std::string("save\\play0001.dat", 18));
 
-  char folder[] = "/tmp/velmora-path-XXXXXX";
-  ASSERT_NE(mkdtemp(folder), nullptr);
-  std::string file = std::string(folder) + "/stored.bin";
-  FILE* out = std::fopen(file.c_str(), "wb");
-  ASSERT_NE(out, nullptr);
-  std::fwrite(stored.data(), 1, stored.size(), out);
-  std::fclose(out);
+  const test_support::CTemporaryFolder folder("velmora-path");
+  folder.Write("stored.bin", stored);
   // The reading run lives in another folder: the stored name resolves against it.
-  std::string moved = folder;
+  std::string moved = folder.Path().string();
   ToBackslashes(moved);
   SetBaseDirectory(moved);
   CSerialStream reader(false);
@@ -293,8 +287,6 @@ TEST_F(FilePath, SerializeStoresTheRelativeForm) {
   // The data is used up: a failed read leaves the path as it was.
   EXPECT_THROW(loaded.Serialize(reader), CException_IO);
   EXPECT_EQ(loaded.GetRawName(), "save\\play0001.dat");
-  std::remove(file.c_str());
-  rmdir(folder);
 }
 
 }  // namespace

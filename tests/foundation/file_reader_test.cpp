@@ -2,7 +2,6 @@
 
 #include <gtest/gtest.h>
 #include <signal.h>
-#include <stdlib.h>
 #include <sys/resource.h>
 
 #include <filesystem>
@@ -15,6 +14,7 @@
 #include "foundation/file_system.h"
 #include "foundation/text_encoding.h"
 #include "platform/headless/headless_platform.h"
+#include "tests/support/temporary_folder.h"
 #include "tools/pack_writer/pack_writer.h"
 
 namespace {
@@ -48,16 +48,11 @@ class FileReaderTest : public testing::Test {
  protected:
   void SetUp() override {
     platform::headless::InstallHeadless();
-    char pattern[] = "/tmp/VelmoraReader-XXXXXX";
-    m_root = mkdtemp(pattern);
-    m_game = m_root / "Game Data";
+    m_game = m_root.Path() / "Game Data";
     fs::create_directories(m_game);
     SetBaseDirectory(ShiftJisFromUtf8(m_game.string() + "/"));
   }
-  void TearDown() override {
-    SetBaseDirectory("");
-    fs::remove_all(m_root);
-  }
+  void TearDown() override { SetBaseDirectory(""); }
 
   // Builds <game>/<folder>.dat with the writer's library.
   CPackWriter Pack(const std::string& folder, int version, const std::vector<Member>& members) {
@@ -67,7 +62,7 @@ class FileReaderTest : public testing::Test {
     return writer;
   }
 
-  fs::path m_root;
+  test_support::CTemporaryFolder m_root{"VelmoraReader"};
   fs::path m_game;
 };
 

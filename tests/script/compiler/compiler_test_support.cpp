@@ -20,6 +20,7 @@
 #include "script/values/eval_context.h"
 #include "script/values/script_position.h"
 #include "script/values/token_source.h"
+#include "tests/support/temporary_folder.h"
 #include "tools/pack_writer/pack_writer.h"
 #include "tools/token_writer/token_writer.h"
 
@@ -27,12 +28,13 @@ namespace compiler_test {
 
 namespace {
 
+// The base folder of the program's packs: a temporary folder of the test program's own, made
+// when the program's tests start and removed with its content when they end.
+std::unique_ptr<test_support::CTemporaryFolder> g_baseFolder;
+
 const std::string& BaseFolder() {
-  static const std::string folder = [] {
-    char pattern[] = "/tmp/VelmoraCompiler-XXXXXX";
-    const char* made = mkdtemp(pattern);
-    return std::string(made ? made : "/tmp") + "/";
-  }();
+  static std::string folder;
+  folder = g_baseFolder->Path().string() + "/";
   return folder;
 }
 
@@ -43,9 +45,10 @@ class CCompilerEnvironment : public testing::Environment {
  public:
   void SetUp() override {
     g_headless = &platform::headless::InstallHeadless();
+    g_baseFolder = std::make_unique<test_support::CTemporaryFolder>("VelmoraCompiler");
     SetBaseDirectory(BaseFolder());
   }
-  void TearDown() override { std::filesystem::remove_all(BaseFolder()); }
+  void TearDown() override { g_baseFolder.reset(); }
 };
 
 const testing::Environment* const kEnvironment = testing::AddGlobalTestEnvironment(new CCompilerEnvironment);

@@ -1,24 +1,19 @@
 #include "value_stream.h"
 
 #include <gtest/gtest.h>
-#include <stdlib.h>
-
-#include <fstream>
 
 #include "foundation/exception.h"
 #include "foundation/file_path.h"
 #include "platform/headless/headless_platform.h"
+#include "tests/support/temporary_folder.h"
 
 namespace values_test {
 
 namespace {
 
-const std::string& BaseFolder() {
-  static const std::string folder = [] {
-    char pattern[] = "/tmp/VelmoraValues-XXXXXX";
-    const char* made = mkdtemp(pattern);
-    return std::string(made ? made : "/tmp") + "/";
-  }();
+// Made before the first test, removed when the program ends.
+const test_support::CTemporaryFolder& BaseFolder() {
+  static const test_support::CTemporaryFolder folder("velmora-values");
   return folder;
 }
 
@@ -27,7 +22,7 @@ class CValuesEnvironment : public testing::Environment {
  public:
   void SetUp() override {
     platform::headless::InstallHeadless();
-    SetBaseDirectory(BaseFolder());
+    SetBaseDirectory(BaseFolder().Path().string() + "/");
   }
 };
 
@@ -36,8 +31,7 @@ const testing::Environment* const kEnvironment = testing::AddGlobalTestEnvironme
 }  // namespace
 
 void WriteBaseFile(const std::string& relativeName, const std::string& bytes) {
-  std::ofstream file(BaseFolder() + relativeName, std::ios::binary | std::ios::trunc);
-  file.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+  BaseFolder().Write(relativeName, bytes);
 }
 
 std::string WrittenBytes(CSerializable& object) {
