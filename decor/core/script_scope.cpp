@@ -106,14 +106,9 @@ void CScriptScope::RunTimeSlice(unsigned elapsedMs) {
   RunScriptSlice(m_thread, *this, elapsedMs, GetEndlessLoopSite());
 }
 
-void CScriptScope::PollWait(unsigned ms) {
-  if (!m_wait) return;
+void CScriptScope::PollHeldWait(unsigned ms) {
   CWaitCall call(*this);
   m_wait->Poll(ms);
-}
-
-void CScriptScope::RunEntry(const CCodeBlockEntry& entry) {
-  RunInstruction(entry.GetTarget(), entry.GetInstruction());
 }
 
 CVariant CScriptScope::EvaluateIn(const CExpression& expression, int fileId, int line) {

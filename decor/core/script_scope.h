@@ -20,6 +20,7 @@
 #include <string>
 #include <vector>
 
+#include "script/compiler/code_block.h"
 #include "script/compiler/script_slice.h"
 #include "script/compiler/script_thread.h"
 #include "script/compiler/wait_action.h"
@@ -47,13 +48,14 @@ class CScriptScope : public CExecutionContext,
   // Clears the thread's wait count and sets the running flag.
   void SetRunning(bool running) override;
   bool IsScriptStopped() override { return m_thread.IsStopped(); }
-  bool CanRun() override { return m_running && m_sliceOpen; }
+  bool CanRun() final { return m_running && m_sliceOpen; }
   // Ends and deletes the held wait action. A wait that ends itself from inside one of its own
   // operations is deleted once that operation has returned.
   void EndWait() override;
   CScriptThread* GetScriptThread() override { return &m_thread; }
   CScopeStack* GetScopeStack() override { return &m_scopeStack; }
-  void RunInstruction(const std::string& target, const CInstructionRoot* instruction) override;
+  // The common dispatch; scopes adapt it through RunRequest and RunValueAction.
+  void RunInstruction(const std::string& target, const CInstructionRoot* instruction) final;
   void ExecuteInstruction(const CInstructionRoot* instruction) override { RunInstruction(std::string(), instruction); }
   // The held wait action hears of the ended channel.
   void NotifyWait(int channel) override;
@@ -69,9 +71,11 @@ class CScriptScope : public CExecutionContext,
 
   // ---- CScriptSliceOwner ----
 
-  bool IsSliceOpen() override { return m_sliceOpen; }
-  void PollWait(unsigned ms) override;
-  void RunEntry(const CCodeBlockEntry& entry) override;
+  bool IsSliceOpen() final { return m_sliceOpen; }
+  void PollWait(unsigned ms) final {
+    if (m_wait) PollHeldWait(ms);
+  }
+  void RunEntry(const CCodeBlockEntry& entry) final { RunInstruction(entry.GetTarget(), entry.GetInstruction()); }
 
  protected:
   // The common part of YieldFrame: no further instruction and no more time this frame.
@@ -96,6 +100,7 @@ class CScriptScope : public CExecutionContext,
   // Counts the calls into the held wait in progress, so that a wait ending itself from inside
   // one is kept until the outermost returns.
   class CWaitCall;
+  void PollHeldWait(unsigned ms);
 
   CScriptThread m_thread;
   CScopeStack m_scopeStack;

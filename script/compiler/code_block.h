@@ -67,6 +67,9 @@ class CCodeBlock : public CFunctionSignature {
   // error.
   CCodeBlockEntry* GetInstruction(int position);
   const CCodeBlockEntry* GetInstruction(int position) const;
+  // The entry at a position from 0 below GetInstructionCount(), unchecked: for the loops that run
+  // a block and keep their position in range themselves.
+  const CCodeBlockEntry& GetEntry(int position) const { return m_entries[static_cast<size_t>(position)]; }
   // The instruction of the last entry, or null when the block is empty.
   const CInstructionRoot* GetLastInstruction() const;
   // Puts a new entry with an empty target holding the instruction in place of the entry at the

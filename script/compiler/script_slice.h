@@ -4,8 +4,12 @@
 // milliseconds that elapsed before the next instruction runs. Stages, sub-stages and script
 // object decors drive their threads through this one loop and differ only in the hooks below.
 
+#include <algorithm>
+
+#include "foundation/error_dialogs.h"
+#include "script/compiler/script_thread.h"
+
 class CCodeBlockEntry;
-class CScriptThread;
 
 // What a time slice asks of the owner.
 class CScriptSliceOwner {
@@ -37,4 +41,34 @@ struct CEndlessLoopSite {
 // the thread stops, or a waiting thread has used up the frame. Every 1,000,000 passes the player
 // is asked whether to go on (ReportEndlessLoop at the owner's site). The rest of the frame's time
 // then goes to the content, unless the slice was yielded.
-void RunScriptSlice(CScriptThread& thread, CScriptSliceOwner& owner, unsigned elapsedMs, CEndlessLoopSite site);
+//
+// Owner is the owner's own class (a CScriptSliceOwner), so that hooks it makes final are called
+// directly: the loop runs once per instruction.
+template <class Owner>
+void RunScriptSlice(CScriptThread& thread, Owner& owner, unsigned elapsedMs, CEndlessLoopSite site) {
+  constexpr int kPassesPerEndlessLoopReport = 1000000;
+  // Script time passes for the owner: its content only when time passed, its wait always.
+  auto advanceTime = [&owner](unsigned ms) {
+    if (ms > 0) owner.AdvanceContent(ms);
+    owner.PollWait(ms);
+  };
+  unsigned rest = elapsedMs;
+  int passes = 0;
+  while (owner.CanRun()) {
+    const unsigned step = std::min(static_cast<unsigned>(thread.GetWaitCount()), rest);
+    thread.ReleaseWait(static_cast<int>(step));
+    rest -= step;
+    advanceTime(step);
+    if (!owner.CanRun()) break;
+    if (const CCodeBlockEntry* entry = owner.NextEntry(thread)) {
+      owner.RunEntry(*entry);
+    } else if (thread.IsStopped() || rest == 0) {
+      break;
+    }
+    if (++passes >= kPassesPerEndlessLoopReport) {
+      ReportEndlessLoop(site.fileId, site.line, 0);
+      passes = 0;
+    }
+  }
+  if (owner.IsSliceOpen()) advanceTime(rest);
+}

@@ -11,8 +11,6 @@ namespace {
 constexpr int kFileId = 20513;
 constexpr int kLineCallLocalWithoutFrame = 112;
 constexpr int kLineJumpWithoutFrame = 171;
-constexpr int kLineReleaseNegative = 226;
-constexpr int kLineAddNegative = 233;
 
 }  // namespace
 
@@ -68,16 +66,7 @@ void CScriptThread::JumpRelative(int offset) {
   frame.position = static_cast<uint16_t>(frame.position + static_cast<uint16_t>(offset));
 }
 
-int CScriptThread::AddWait(int milliseconds) {
-  if (milliseconds < 0) RaiseScriptInternalError(kFileId, kLineAddNegative);
-  m_waitCount += milliseconds;
-  return m_waitCount;
-}
-
-void CScriptThread::ReleaseWait(int milliseconds) {
-  if (milliseconds < 0) RaiseScriptInternalError(kFileId, kLineReleaseNegative);
-  m_waitCount -= milliseconds;
-}
+void CScriptThread::RaiseNegativeWait(int line) { RaiseScriptInternalError(kFileId, line); }
 
 CFilePath CScriptThread::GetCurrentFile() const { return m_current ? m_current->file : CFilePath(); }
 
@@ -93,9 +82,7 @@ const CCodeBlockEntry* CScriptThread::NextInstruction(const void* source, unsign
       frame.resolvedFrom = source;
       frame.resolvedStamp = stamp;
     }
-    if (frame.position < frame.block->GetInstructionCount()) {
-      return frame.block->GetInstruction(frame.position++);
-    }
+    if (frame.position < frame.block->GetInstructionCount()) return &frame.block->GetEntry(frame.position++);
     // The routine has ended: its caller goes on, or the thread resets.
     Return();
   }

@@ -58,9 +58,15 @@ class CScriptThread {
   void JumpRelative(int offset);
 
   // Adds to the wait count and returns it; a negative amount is an internal error.
-  int AddWait(int milliseconds);
+  int AddWait(int milliseconds) {
+    if (milliseconds < 0) RaiseNegativeWait(kLineAddNegative);
+    return m_waitCount += milliseconds;
+  }
   // Takes from the wait count; a negative amount is an internal error.
-  void ReleaseWait(int milliseconds);
+  void ReleaseWait(int milliseconds) {
+    if (milliseconds < 0) RaiseNegativeWait(kLineReleaseNegative);
+    m_waitCount -= milliseconds;
+  }
   void ClearWait() { m_waitCount = 0; }
   bool IsWaiting() const { return m_waitCount > 0; }
   int GetWaitCount() const { return m_waitCount; }
@@ -86,6 +92,10 @@ class CScriptThread {
   const CCodeBlockEntry* NextInstructionFromScope(const CModuleScope& scope);
 
  private:
+  // Lines of the negative-amount errors.
+  static constexpr int kLineReleaseNegative = 226;
+  static constexpr int kLineAddNegative = 233;
+  [[noreturn]] static void RaiseNegativeWait(int line);
   template <class Resolve>
   const CCodeBlockEntry* NextInstruction(const void* source, unsigned stamp, Resolve&& resolve);
   CScriptFrame& RequireFrame(int line);

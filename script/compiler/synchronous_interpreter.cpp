@@ -52,7 +52,7 @@ CVariant CCodeBlock::CallSynchronously(CExecutionContext& context, const std::ve
   const int count = GetInstructionCount();
   int position = 0;
   while (position < count) {
-    const CInstructionRoot* instruction = m_entries[static_cast<size_t>(position)].GetInstruction();
+    const CInstructionRoot* instruction = GetEntry(position).GetInstruction();
     // Advanced first, so that jumps see the position that follows them.
     ++position;
     switch (instruction->GetKind()) {
