@@ -21,7 +21,6 @@
 #include "script/compiler/handler_registry.h"
 #include "script/compiler/module_scope.h"
 #include "script/compiler/script_compiler.h"
-#include "script/values/token_source.h"
 #include "tools/pack_writer/pack_writer.h"
 
 extern "C" {

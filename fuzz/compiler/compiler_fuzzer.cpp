@@ -20,7 +20,6 @@
 #include "script/compiler/module_scope.h"
 #include "script/compiler/scope_instructions.h"
 #include "script/compiler/script_compiler.h"
-#include "script/values/token_source.h"
 #include "tools/pack_writer/pack_writer.h"
 
 namespace {

@@ -98,6 +98,10 @@ TEST(ScriptRuntimeTest, ControlFlowNotes) {
        "case 2: Note(v = \"second\"); } }",
        {"first@0"}},
       {"motion Main() { if (false) Note(v = \"then\"); else { Note(v = \"else\"); } }", {"else@0"}},
+      // A struct declared without a value is a fresh one each time its declaration runs.
+      {"struct P { int $x = 1; }\r\nmotion Main() { for (int $i = 0; $i < 2; $i++) { P $p; operate $p.x += 1; "
+       "Note(v = $p.x); } }",
+       {"2@0", "2@0"}},
   };
   for (const CNotesCase& c : kCases) {
     const auto scope = RunMain(c.script);
