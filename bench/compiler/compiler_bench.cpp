@@ -21,7 +21,6 @@
 #include "script/compiler/handler_registry.h"
 #include "script/compiler/module_scope.h"
 #include "script/compiler/script_compiler.h"
-#include "script/values/token_source.h"
 #include "tools/pack_writer/pack_writer.h"
 
 extern "C" {
@@ -47,8 +46,8 @@ class CBenchInstruction : public CInstruction {
 };
 
 // Handlers that read their arguments as a decor command would: "Move" with a target, two
-// positions, a time and an easing; "Draw" without parameters; "return" and "operate" with an
-// expression.
+// positions, a time and an easing; "Draw" without parameters. The statements are the compiler's
+// own.
 void BindBenchHandlers() {
   BindCommandHandler("Move", [](CScriptCompiler& compiler, CCommandInterface& command, CCodeBlock& block) {
     std::string to;
@@ -64,16 +63,6 @@ void BindBenchHandlers() {
     compiler.ParseKeywordParameters(command, {});
     if (!compiler.IsDeferred()) block.Append(std::make_unique<CBenchInstruction>(kKindDraw));
   });
-  auto expressionStatement = [](int kind) {
-    return [kind](CScriptCompiler& compiler, CTokenSource& source, CCodeBlock& block) {
-      CExpression value;
-      compiler.ParseExpression(source, value);
-      compiler.ExpectSemicolon(source);
-      block.Append(std::make_unique<CBenchInstruction>(kind));
-    };
-  };
-  BindStatementHandler("return", expressionStatement(kKindReturnValue));
-  BindStatementHandler("operate", expressionStatement(kKindExpression));
 }
 
 std::string Replace(std::string text, const std::string& number) {

@@ -21,7 +21,6 @@
 #include "script/compiler/module_scope.h"
 #include "script/compiler/scope_instructions.h"
 #include "script/compiler/script_compiler.h"
-#include "script/values/token_source.h"
 #include "tools/pack_writer/pack_writer.h"
 
 namespace {
@@ -39,7 +38,7 @@ class CMarkInstruction : public CInstruction {
   int m_kind;
 };
 
-// "Move" reads keyword parameters of several codes; "return" and "operate" read expressions.
+// "Move" reads keyword parameters of several codes; the statements are the compiler's own.
 void BindHandlers() {
   BindCommandHandler("Move", [](CScriptCompiler& compiler, CCommandInterface& command, CCodeBlock& block) {
     std::string to;
@@ -56,24 +55,6 @@ void BindHandlers() {
                   {"image", &image}, CKeywordParameter::Blend("blend", &blend),
                   CKeywordParameter::Sampling("sampling", &sampling), CKeywordParameter::SoundList("sound", &channel)});
     if (!compiler.IsDeferred()) block.AppendLabelled(to, std::make_unique<CMarkInstruction>(99001));
-  });
-  BindStatementHandler("return", [](CScriptCompiler& compiler, CTokenSource& source, CCodeBlock& block) {
-    std::string next;
-    if (source.PeekToken(next) == kTokenOperator && next == ";") {
-      compiler.ExpectSemicolon(source);
-      block.Append(std::make_unique<CMarkInstruction>(kKindReturn));
-      return;
-    }
-    CExpression value;
-    compiler.ParseExpression(source, value);
-    compiler.ExpectSemicolon(source);
-    block.Append(std::make_unique<CMarkInstruction>(kKindReturnValue));
-  });
-  BindStatementHandler("operate", [](CScriptCompiler& compiler, CTokenSource& source, CCodeBlock& block) {
-    CExpression value;
-    compiler.ParseExpression(source, value);
-    compiler.ExpectSemicolon(source);
-    block.Append(std::make_unique<CMarkInstruction>(kKindExpression));
   });
 }
 

@@ -9,12 +9,13 @@ namespace {
 
 CRunTimeCompilerFactory g_factory = nullptr;
 
-std::unique_ptr<CScriptCompiler> MakeCompiler(CVariableLookup* variables, CFunctionLookup* functions, int mode) {
+}  // namespace
+
+std::unique_ptr<CScriptCompiler> MakeScriptCompiler(CVariableLookup* variables, CFunctionLookup* functions,
+                                                    int mode) {
   if (g_factory != nullptr) return g_factory(variables, functions, mode);
   return std::make_unique<CScriptCompiler>(variables, functions, mode);
 }
-
-}  // namespace
 
 CRunTimeCompilerFactory SetRunTimeCompilerFactory(CRunTimeCompilerFactory factory) {
   std::swap(g_factory, factory);
@@ -27,8 +28,8 @@ void CCallByName::Execute(CExecutionContext& context) const {
     CCommandValue value;
     m_command.Evaluate(value, context);
     CVariableLookup* variables = context.GetVariableLookup();
-    std::unique_ptr<CScriptCompiler> compiler =
-        MakeCompiler(variables, context.GetFunctionLookup(), variables != nullptr ? variables->GetCompilerMode() : 0);
+    const int mode = variables != nullptr ? variables->GetCompilerMode() : 0;
+    std::unique_ptr<CScriptCompiler> compiler = MakeScriptCompiler(variables, context.GetFunctionLookup(), mode);
     compiler->CompileCommand(value, m_position, block);
   }
   for (int i = 0; i < block.GetInstructionCount(); ++i) {

@@ -43,10 +43,13 @@ class CCallByName : public CInstruction {
   CCompilePosition m_position;
 };
 
-// Makes the compiler of a run-time compile. A game whose compiler puts registries of its own in
+// Makes the compiler of a compile at run time: of a command whose arguments became known, and of
+// a module a script table loads on demand. A game whose compiler puts registries of its own in
 // front of the engine's installs a factory of its compiler, so that its commands compile at run
 // time as they did at compile time.
 using CRunTimeCompilerFactory = std::unique_ptr<CScriptCompiler> (*)(CVariableLookup* variables,
                                                                       CFunctionLookup* functions, int mode);
 // Installs the factory (null: the engine's compiler); returns the one installed before.
 CRunTimeCompilerFactory SetRunTimeCompilerFactory(CRunTimeCompilerFactory factory);
+// A compiler from the installed factory.
+std::unique_ptr<CScriptCompiler> MakeScriptCompiler(CVariableLookup* variables, CFunctionLookup* functions, int mode);

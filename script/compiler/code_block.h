@@ -8,6 +8,10 @@
 #include <vector>
 
 #include "script/compiler/instruction.h"
+
+class CCommandValue;
+class CExecutionContext;
+class CVariant;
 #include "script/values/script_type.h"
 #include "script/values/struct_declaration.h"
 #include "script/values/variable.h"
@@ -63,6 +67,9 @@ class CCodeBlock : public CFunctionSignature {
   // error.
   CCodeBlockEntry* GetInstruction(int position);
   const CCodeBlockEntry* GetInstruction(int position) const;
+  // The entry at a position from 0 below GetInstructionCount(), unchecked: for the loops that run
+  // a block and keep their position in range themselves.
+  const CCodeBlockEntry& GetEntry(int position) const { return m_entries[static_cast<size_t>(position)]; }
   // The instruction of the last entry, or null when the block is empty.
   const CInstructionRoot* GetLastInstruction() const;
   // Puts a new entry with an empty target holding the instruction in place of the entry at the
@@ -86,6 +93,21 @@ class CCodeBlock : public CFunctionSignature {
   // each argument's type equal to its parameter's unless the parameter is declared variant.
   // Otherwise throws CException_Operate with an empty message. No conversion is considered.
   CScriptType CheckArguments(const std::vector<CScriptType>& argumentTypes) const override;
+
+  // ---- Running a function, binding a method (synchronous_interpreter.cpp) ----
+
+  // Runs the block as a function called inside an expression: the arguments (one per parameter,
+  // each of its parameter's type unless that is variant) become the parameters of a fresh frame
+  // of the context's variable stack, the instructions run to a return or the end, and the value
+  // returned must be of the declared result type (anything for variant, nothing for void).
+  // Every failure of the call throws CException_Operate with an empty message.
+  CVariant CallSynchronously(CExecutionContext& context, const std::vector<CVariant>& arguments) const;
+  // Opens the frame of a routine that the script thread is about to run for the command (a call
+  // or an event named like the routine): the parameters with their defaults, then each of the
+  // command's parameters stored into the parameter of its name. A name the routine does not
+  // declare, or a value of another type than its parameter's, is a fatal internal error whose box
+  // names the routine and the parameter. The routine's own instructions close the frame.
+  void BindArguments(CExecutionContext& context, const CCommandValue& command) const;
 
  private:
   std::vector<CCodeBlockParameter> m_parameters;

@@ -95,12 +95,17 @@ constexpr CRefusedWord kClassRefusedWords[] = {
     {"while", 647},  {"for", 648},   {"call", 649},   {"select", 650},
 };
 
+}  // namespace
+
 bool NextIsOperator(CTokenSource& source, const char* symbol) {
   std::string next;
   return source.PeekToken(next) == kTokenOperator && next == symbol;
 }
 
-}  // namespace
+bool NextIsIdentifier(CTokenSource& source, const char* word) {
+  std::string next;
+  return source.PeekToken(next) == kTokenIdentifier && next == word;
+}
 
 // ---- Types ----
 

@@ -46,10 +46,7 @@ constexpr int kLineBaseInstructionName = 528;
 constexpr int kLineUnknownDirective = 577;
 
 // The "Script Error" box of a file whose compile failed: one per file on the chain of includes.
-[[noreturn]] void RaiseFileFailed() {
-  static const std::string message = ShiftJisFromUtf8("スクリプト処理中に不正な処理を行いました");
-  RaiseFatalError(kFileId, kLineFileFailed, 0, "Script Error", message);
-}
+[[noreturn]] void RaiseFileFailed() { RaiseScriptError(kFileId, kLineFileFailed, std::string()); }
 
 }  // namespace
 

@@ -179,8 +179,7 @@ void CScriptCompiler::ParseDeclarator(CTokenSource& source, CScriptType& type, s
   if (source.ExpectSymbol("$") != 0) RaiseScriptSyntaxError(kFileId, kLineDeclaratorDollar);
   if (IsReaderFailure(source.ReadIdentifier(name))) RaiseScriptSyntaxError(kFileId, kLineDeclaratorName);
   ParseArraySuffix(source, type);
-  std::string next;
-  if (source.PeekToken(next) == kTokenOperator && next == "=") {
+  if (NextIsOperator(source, "=")) {
     source.SkipToken();
     ParseExpression(source, initial);
   }

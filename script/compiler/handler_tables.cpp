@@ -3,6 +3,7 @@
 
 #include "script/compiler/handler_registry.h"
 
+#include "script/compiler/statement_handlers.h"
 #include "script/values/script_errors.h"
 
 namespace {
@@ -76,8 +77,33 @@ constexpr CCommandRow kCommands[] = {
     {"LogSentence", {N, N, F}},        {"LogVoice", {N, N, F}},
 };
 
-// The handler cells, one per name that some registry allows. "CreateScrollBar" is accepted and
-// compiles to nothing.
+// The handlers the compiler brings itself: every statement, and the wait commands.
+struct CStatementBinding {
+  const char* word;
+  void (*handler)(CScriptCompiler&, CTokenSource&, CCodeBlock&);
+};
+constexpr CStatementBinding kEngineStatements[] = {
+    {"if", CompileIfStatement},         {"while", CompileWhileStatement},   {"do", CompileDoStatement},
+    {"for", CompileForStatement},       {"switch", CompileSwitchStatement}, {"break", CompileBreakStatement},
+    {"continue", CompileContinueStatement}, {"call", CompileCallStatement}, {"far_call", CompileFarCallStatement},
+    {"return", CompileReturnStatement}, {"quit", CompileQuitStatement},     {"finish", CompileFinishStatement},
+    {"label", CompileLabelStatement},   {"operate", CompileOperateStatement}, {"pass", CompilePassStatement},
+    {"unpass", CompileUnpassStatement}, {"wait", CompileWaitStatement},     {"WaitKey", CompileWaitKeyStatement},
+    {"select", CompileSelectStatement}, {"ready", CompileReadyStatement},
+};
+
+struct CCommandBinding {
+  const char* name;
+  void (*handler)(CScriptCompiler&, CCommandInterface&, CCodeBlock&);
+};
+constexpr CCommandBinding kEngineCommands[] = {
+    {"WaitDecor", CompileWaitDecorCommand},
+    {"WaitSound", CompileWaitSoundCommand},
+    {"Wait", CompileWaitCommand},
+};
+
+// The handler cells, one per name that some registry allows, holding the compiler's own handlers
+// from the start. "CreateScrollBar" is accepted and compiles to nothing.
 template <class Handler>
 using CBindings = std::map<std::string, Handler>;
 
@@ -89,6 +115,7 @@ CBindings<CStatementHandler>& StatementBindings() {
         if (held == kAllowed) made[row.word];
       }
     }
+    for (const CStatementBinding& binding : kEngineStatements) made.at(binding.word) = binding.handler;
     return made;
   }();
   return bindings;
@@ -103,6 +130,7 @@ CBindings<CCommandHandler>& CommandBindings() {
       }
     }
     made["CreateScrollBar"] = [](CScriptCompiler&, CCommandInterface&, CCodeBlock&) {};
+    for (const CCommandBinding& binding : kEngineCommands) made.at(binding.name) = binding.handler;
     return made;
   }();
   return bindings;

@@ -1,6 +1,7 @@
 #include "script/compiler/module_cache.h"
 
 #include "foundation/exception.h"
+#include "script/compiler/call_by_name.h"
 #include "script/compiler/script_compiler.h"
 #include "script/values/script_errors.h"
 #include "script/values/script_interfaces.h"
@@ -15,6 +16,9 @@ constexpr int kLineReleaseUnknown = 90;
 constexpr int kLineReleaseBelowZero = 96;
 constexpr int kTableFileId = 20499;
 constexpr int kLineRecordMissing = 143;
+
+// Stamps of module tables: every table and every change of one takes the next number.
+unsigned g_lastTableStamp = 0;
 
 }  // namespace
 
@@ -76,9 +80,12 @@ void CModuleTable::Drop(const std::string& key, CEntry& entry) {
   entry.module = nullptr;
 }
 
+CModuleTable::CModuleTable() : m_stamp(++g_lastTableStamp) {}
+
 void CModuleTable::Clear() {
   for (auto& [key, entry] : m_entries) Drop(key, entry);
   m_entries.clear();
+  m_stamp = ++g_lastTableStamp;
 }
 
 CScriptModule* CModuleTable::Find(const CFilePath& file) const {
@@ -90,6 +97,7 @@ void CModuleTable::Insert(const CFilePath& file, std::unique_ptr<CScriptModule> 
   const std::string key = GetModuleKey(file);
   CEntry& entry = m_entries[key];
   Drop(key, entry);
+  m_stamp = ++g_lastTableStamp;
   entry.shared = shared;
   entry.module = module.get();
   if (shared) {
@@ -112,8 +120,8 @@ CScriptModule* CModuleTable::GetModule(const CFilePath& file) {
     auto compiled = std::make_unique<CScriptModule>();
     CVariableLookup* variables = m_host != nullptr ? m_host->GetVariableLookup() : nullptr;
     CFunctionLookup* functions = m_host != nullptr ? m_host->GetFunctionLookup() : nullptr;
-    CScriptCompiler compiler(variables, functions, variables != nullptr ? variables->GetCompilerMode() : 0);
-    compiler.CompileModule(file, *compiled, false);
+    MakeScriptCompiler(variables, functions, variables != nullptr ? variables->GetCompilerMode() : 0)
+        ->CompileModule(file, *compiled, false);
     module = compiled.get();
     GetModuleCache().Add(key, std::move(compiled));
   }

@@ -53,7 +53,7 @@ CModuleCache& GetModuleCache();
 
 class CModuleTable {
  public:
-  CModuleTable() = default;
+  CModuleTable();
   CModuleTable(const CModuleTable&) = delete;
   CModuleTable& operator=(const CModuleTable&) = delete;
   virtual ~CModuleTable() { Clear(); }
@@ -76,6 +76,9 @@ class CModuleTable {
   CScriptModule* GetModule(const CFilePath& file);
   // The entry at the position of a motion of the file's global scope (null at or past its end).
   const CCodeBlockEntry* GetInstruction(const CFilePath& file, const std::string& routine, int position);
+  // Changes whenever a module this table gave out may have gone (Clear, Insert), and differs
+  // between tables: a routine resolved under one stamp stays valid while the stamp holds.
+  unsigned GetStamp() const { return m_stamp; }
 
  private:
   struct CEntry {
@@ -87,4 +90,5 @@ class CModuleTable {
 
   std::map<std::string, CEntry> m_entries;
   CExecutionContext* m_host = nullptr;
+  unsigned m_stamp;
 };

@@ -52,10 +52,14 @@ CCodeBlock* CModuleScope::FindFunction(const std::string& name) { return FindIn(
 
 const CCodeBlock* CModuleScope::FindFunction(const std::string& name) const { return FindIn(m_functions, name); }
 
-const CCodeBlockEntry* CModuleScope::GetMethodInstruction(const std::string& method, int position) const {
-  const CCodeBlock* block = GetMethod(method);
+const CCodeBlock& CModuleScope::GetRequiredMethod(const std::string& name) const {
+  const CCodeBlock* block = GetMethod(name);
   if (block == nullptr) RaiseScriptInternalError(kFileId, kLineUnknownMethod);
-  return block->GetInstruction(position);
+  return *block;
+}
+
+const CCodeBlockEntry* CModuleScope::GetMethodInstruction(const std::string& method, int position) const {
+  return GetRequiredMethod(method).GetInstruction(position);
 }
 
 CModuleScope* CScriptModule::AddClass(const std::string& name, std::unique_ptr<CModuleScope> scope) {

@@ -31,6 +31,8 @@ class CModuleScope : public CStructDeclaration {
   CCodeBlock* SetMethod(const std::string& name, std::unique_ptr<CCodeBlock> block);
   // Null when absent.
   CCodeBlock* GetMethod(const std::string& name) const;
+  // The method of that name; an unknown name is an internal error.
+  const CCodeBlock& GetRequiredMethod(const std::string& name) const;
   CCodeBlock* SetFunction(const std::string& name, std::unique_ptr<CCodeBlock> block);
   CCodeBlock* FindFunction(const std::string& name);
   const CCodeBlock* FindFunction(const std::string& name) const override;

@@ -57,6 +57,9 @@ constexpr int kMaxThreadRoutineEntries = 65535;
 // Whether a reading operation of a token source failed (a malformed token, no match, the end),
 // as opposed to reading a token (0) or answering a token kind (from 100).
 inline bool IsReaderFailure(int result) { return result >= 1 && result <= 99; }
+// Whether the next token (peeked, not consumed) is that operator symbol, or that identifier.
+bool NextIsOperator(CTokenSource& source, const char* symbol);
+bool NextIsIdentifier(CTokenSource& source, const char* word);
 
 // A parameter of a function: name and declared type.
 struct CRoutineParameter {

@@ -16,6 +16,7 @@
 #include "decor/core/update_region.h"
 #include "raster/surface.h"
 #include "script/values/script_interfaces.h"
+#include "tests/support/null_execution_context.h"
 
 // Rectangles print as (left, top, right, bottom) in failure messages.
 inline void PrintTo(const CIntRect& r, std::ostream* out) {
@@ -94,7 +95,7 @@ class CFakePictureEffect : public CPictureEffect {
 };
 
 // A script context that knows a root decor and records the channels whose actions ended.
-class CFakeContext : public CExecutionContext {
+class CFakeContext : public velmora_test::CNullExecutionContext {
  public:
   CVariant Evaluate(const CExpression& expression) override;
   // The decor tests run no script: no local variables, instructions or lookups.

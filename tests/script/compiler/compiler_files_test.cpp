@@ -161,7 +161,8 @@ TEST(CompilerFilesTest, ErrorTable) {
       {"vector $v;", {}, {"Sintax Error 20503-335", kFile}},
       {"int<int> $i;", {}, {"Sintax Error 20503-351", kFile}},
       {"function int F() { }", {}, {"Sintax Error 20503-911", kFile}},
-      {"function int F() { return; return 1; }", {}, {"Sintax Error 20503-913", kFile}},
+      // The return statement refuses a plain return in a function with a result by itself.
+      {"function int F() { return; return 1; }", {}, {"Sintax Error 20507-712", kFile}},
       {"#include \"missing.txt\"", {}, {"Load Error 20503-126", kFile}},
       // The file whose include is refused never begins: one box fewer than files on the chain.
       {"#include \"Main.txt\"", {}, {"Sintax Error 20503-131", kFile}},

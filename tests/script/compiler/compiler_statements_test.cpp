@@ -17,23 +17,6 @@ namespace {
 
 using CLines = std::vector<std::string>;
 
-// Binds a fake "operate" (an expression statement appending a 30015) for the test's lifetime.
-class COperateFake {
- public:
-  COperateFake() {
-    m_kept = BindStatementHandler("operate", [](CScriptCompiler& compiler, CTokenSource& source, CCodeBlock& block) {
-      CExpression expression;
-      compiler.ParseExpression(source, expression);
-      compiler.ExpectSemicolon(source);
-      block.Append(std::make_unique<CFakeInstruction>(kKindExpression, ""));
-    });
-  }
-  ~COperateFake() { BindStatementHandler("operate", m_kept); }
-
- private:
-  CStatementHandler m_kept;
-};
-
 // The deferred call of the first motion "M" of the text.
 const CCallByName& DeferredCall(const CScriptModule& module) {
   const CCodeBlock& block = *module.GetGlobalScope().GetMethod("M");
@@ -95,7 +78,6 @@ TEST(CompilerStatementsTest, BlocksAndTheirScopes) {
 // commands included; a type word begins a declaration in any body.
 TEST(CompilerStatementsTest, FunctionBodiesCompileExpressions) {
   CFakeHandlers handlers;
-  COperateFake operate;
   const auto module = CompileMain("function int F(int $a) { $a = 1; 5; int $b = $a; return $b; }", false);
   EXPECT_EQ(Dump(*module->GetGlobalScope().FindFunction("F")),
             (CLines{"30022/1", "30022/3/1", "30015", "30015", "30023 $b", "30027 2", "30022/4/1", "30022/2"}));

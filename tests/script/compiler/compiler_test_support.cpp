@@ -1,11 +1,6 @@
 #include "compiler_test_support.h"
 
 #include <gtest/gtest.h>
-#include <stdlib.h>
-#include <sys/stat.h>
-
-#include <filesystem>
-#include <fstream>
 
 #include "foundation/easing.h"
 #include "foundation/exception.h"
@@ -16,39 +11,25 @@
 #include "script/compiler/keyword_parameters.h"
 #include "script/compiler/module_cache.h"
 #include "script/compiler/scope_instructions.h"
+#include "script/compiler/statement_instructions.h"
 #include "script/compiler/script_compiler.h"
 #include "script/values/eval_context.h"
 #include "script/values/script_position.h"
 #include "script/values/token_source.h"
-#include "tests/support/temporary_folder.h"
-#include "tools/pack_writer/pack_writer.h"
+#include "tests/support/fake_wait_actions.h"
+#include "tests/support/script_packs.h"
 #include "tools/token_writer/token_writer.h"
 
 namespace compiler_test {
 
 namespace {
 
-// The base folder of the program's packs: a temporary folder of the test program's own, made
-// when the program's tests start and removed with its content when they end.
-std::unique_ptr<test_support::CTemporaryFolder> g_baseFolder;
-
-const std::string& BaseFolder() {
-  static std::string folder;
-  folder = g_baseFolder->Path().string() + "/";
-  return folder;
-}
-
-// Every test of the program runs on the headless platform, with the temporary base folder.
+// Every test of the program runs on the headless platform.
 platform::headless::CHeadlessPlatform* g_headless = nullptr;
 
 class CCompilerEnvironment : public testing::Environment {
  public:
-  void SetUp() override {
-    g_headless = &platform::headless::InstallHeadless();
-    g_baseFolder = std::make_unique<test_support::CTemporaryFolder>("VelmoraCompiler");
-    SetBaseDirectory(BaseFolder());
-  }
-  void TearDown() override { g_baseFolder.reset(); }
+  void SetUp() override { g_headless = &platform::headless::InstallHeadless(); }
 };
 
 const testing::Environment* const kEnvironment = testing::AddGlobalTestEnvironment(new CCompilerEnvironment);
@@ -60,22 +41,7 @@ std::string MarkText(const char* what, const CScriptPosition& position) {
 
 }  // namespace
 
-void WritePack(const std::string& folder, const CMembers& members) {
-  CPackWriter writer(5);
-  for (const auto& [name, bytes] : members) writer.AddMember(name, bytes, true);
-  const std::string path = BaseFolder() + folder + ".dat";
-  // Make the folders the archive lies in.
-  for (size_t slash = path.find('/', BaseFolder().size()); slash != std::string::npos; slash = path.find('/', slash + 1)) {
-    mkdir(path.substr(0, slash).c_str(), 0755);
-  }
-  const std::string bytes = writer.Build(GetFilePart(folder) + ".dat");
-  std::ofstream file(path, std::ios::binary | std::ios::trunc);
-  file.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
-  file.close();
-  CPackArchive::ForgetIndexes();
-  ForgetResolvedPaths();
-  GetModuleCache().DropUnreferenced();
-}
+void WritePack(const std::string& folder, const CMembers& members) { velmora_test::WriteScriptPack(folder, members); }
 
 std::string TokenFileOf(const std::string& script) {
   std::vector<CTokenRecord> tokens;
@@ -90,31 +56,80 @@ std::vector<std::string> ShownBoxTexts() {
   return texts;
 }
 
+namespace {
+
+std::string Signed(int value) { return (value >= 0 ? "+" : "") + std::to_string(value); }
+
+// What the dump shows of an instruction beyond its kind.
+std::string DetailOf(const CInstructionRoot& instruction) {
+  switch (instruction.GetKind()) {
+    case kKindScope: {
+      const auto& scope = static_cast<const CScopeInstruction&>(instruction);
+      const bool blocks = scope.GetOperation() == kScopePushBlock || scope.GetOperation() == kScopePopBlocks;
+      return "/" + std::to_string(scope.GetOperation()) + (blocks ? "/" + std::to_string(scope.GetDepth()) : "");
+    }
+    case kKindEnterStatement:
+      return " #" + std::to_string(static_cast<const CEnterStatementInstruction&>(instruction).GetPosition().statement);
+    case kKindLeaveStatement:
+      return " #" + std::to_string(static_cast<const CLeaveStatementInstruction&>(instruction).GetPosition().statement);
+    case kKindStatementDone:
+      return " #" + std::to_string(static_cast<const CStatementDoneInstruction&>(instruction).GetPosition().statement);
+    case kKindDeclareVariable:
+      return " $" + static_cast<const CDeclareVariableInstruction&>(instruction).GetName();
+    case kKindJump: {
+      const auto& jump = static_cast<const CJumpInstruction&>(instruction);
+      return jump.IsRelative() ? " " + Signed(jump.GetOffset()) : " to " + std::to_string(jump.GetOffset());
+    }
+    case kKindConditionalJump:
+      return " skip " + std::to_string(static_cast<const CConditionalJumpInstruction&>(instruction).GetSkip());
+    case kKindSwitch: {
+      const auto& switchInstruction = static_cast<const CSwitchInstruction&>(instruction);
+      std::string text;
+      for (const CSwitchCase& entry : switchInstruction.GetCases()) {
+        text += " " + entry.value.ToString() + "@" + std::to_string(entry.offset);
+      }
+      return text + " default@" + std::to_string(switchInstruction.GetDefault());
+    }
+    case kKindWaitTime:
+      return " " + std::to_string(static_cast<const CWaitTimeInstruction&>(instruction).GetMilliseconds());
+    case kKindLabel:
+      return " " + static_cast<const CLabelInstruction&>(instruction).GetLabel();
+    case kKindLoopMarker:
+      return " " + static_cast<const CLoopMarker&>(instruction).GetText();
+    case kKindReturnValue:
+      return " " + std::to_string(
+                       static_cast<const CReturnValueInstruction&>(instruction).GetValue().GetResultType().GetKind());
+    case kKindCall:
+      return " " + static_cast<const CCallInstruction&>(instruction).GetCall().GetName();
+    default:
+      break;
+  }
+  if (instruction.GetCategory() == kCategoryWaitAction) {
+    return " " + static_cast<const velmora_test::CFakeWait&>(instruction).GetDescription();
+  }
+  if (instruction.GetKind() >= 99000) {
+    const std::string& payload = static_cast<const CFakeInstruction&>(instruction).GetPayload();
+    if (!payload.empty()) return " " + payload;
+  }
+  return std::string();
+}
+
+}  // namespace
+
 std::vector<std::string> Dump(const CCodeBlock& block) {
   std::vector<std::string> lines;
   for (int i = 0; i < block.GetInstructionCount(); ++i) {
     const CCodeBlockEntry& entry = *block.GetInstruction(i);
     const CInstructionRoot& instruction = *entry.GetInstruction();
     std::string line = std::to_string(instruction.GetKind());
-    if (instruction.GetKind() == kKindScope) {
-      const auto& scope = static_cast<const CScopeInstruction&>(instruction);
-      line += "/" + std::to_string(scope.GetOperation());
-      if (scope.GetOperation() == kScopePushBlock || scope.GetOperation() == kScopePopBlocks) {
-        line += "/" + std::to_string(scope.GetDepth());
-      }
-    } else if (instruction.GetKind() == kKindEnterStatement) {
-      line += " #" + std::to_string(static_cast<const CEnterStatementInstruction&>(instruction).GetPosition().statement);
-    } else if (instruction.GetKind() == kKindLeaveStatement) {
-      line += " #" + std::to_string(static_cast<const CLeaveStatementInstruction&>(instruction).GetPosition().statement);
-    } else if (instruction.GetKind() == kKindStatementDone) {
-      line += " #" + std::to_string(static_cast<const CStatementDoneInstruction&>(instruction).GetPosition().statement);
-    } else if (instruction.GetKind() == kKindDeclareVariable) {
-      line += " $" + static_cast<const CDeclareVariableInstruction&>(instruction).GetName();
-    }
-    if (!entry.GetTarget().empty()) line += " @" + entry.GetTarget();
-    if (instruction.GetKind() >= 99000 || instruction.GetKind() == kKindReturnValue) {
-      const std::string& payload = static_cast<const CFakeInstruction&>(instruction).GetPayload();
-      if (!payload.empty()) line += " " + payload;
+    const std::string detail = DetailOf(instruction);
+    // Fake commands show their target before what they read.
+    if (instruction.GetKind() >= 99000) {
+      if (!entry.GetTarget().empty()) line += " @" + entry.GetTarget();
+      line += detail;
+    } else {
+      line += detail;
+      if (!entry.GetTarget().empty()) line += " @" + entry.GetTarget();
     }
     lines.push_back(line);
   }
@@ -186,24 +201,11 @@ CFakeHandlers::CFakeHandlers() {
     compiler.ParseKeywordParameters(command, {});
     if (!compiler.IsDeferred()) block.Append(std::make_unique<CFakeInstruction>(kFakeDrawKind, ""));
   });
-  m_return = BindStatementHandler("return", [](CScriptCompiler& compiler, CTokenSource& source, CCodeBlock& block) {
-    std::string next;
-    if (source.PeekToken(next) == kTokenOperator && next == ";") {
-      compiler.ExpectSemicolon(source);
-      block.Append(std::make_unique<CFakeInstruction>(kKindReturn, ""));
-      return;
-    }
-    CExpression value;
-    compiler.ParseExpression(source, value);
-    compiler.ExpectSemicolon(source);
-    block.Append(std::make_unique<CFakeInstruction>(kKindReturnValue, std::to_string(value.GetResultType().GetKind())));
-  });
 }
 
 CFakeHandlers::~CFakeHandlers() {
   BindCommandHandler("Move", m_move);
   BindCommandHandler("Draw", m_draw);
-  BindStatementHandler("return", m_return);
 }
 
 CVariant CFakeContext::Evaluate(const CExpression& expression) {

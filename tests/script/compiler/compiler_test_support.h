@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "tests/fatal_reports.h"
+#include "tests/support/null_execution_context.h"
 #include "script/compiler/code_block.h"
 #include "script/compiler/handler_registry.h"
 #include "script/compiler/module_scope.h"
@@ -52,15 +53,17 @@ class CFakeInstruction : public CInstruction {
 };
 
 // One line per entry: the kind; "/operation" and, for blocks, "/depth" for scope instructions;
-// " target payload" for fake instructions ("99001 bg x=7"); the statement number for marks.
+// " @target payload" for fake instructions ("99001 @bg x=7"); the statement number for marks;
+// " +2" for relative jumps, " skip 1" for conditional jumps, the cases and the default offset of
+// a switch, the time of a constant wait, the text of a placeholder, the result kind of a value
+// return, the routine of a call, the description of a fake wait; " @target" after the rest.
 std::vector<std::string> Dump(const CCodeBlock& block);
 // Every routine and variable of the module, by scope, for comparing two compiles.
 std::vector<std::string> DumpModule(const CScriptModule& module);
 
-// Binds fake handlers for the test's lifetime and restores the earlier ones after:
+// Binds fake command handlers for the test's lifetime and restores the earlier ones after:
 // "Move" (to 13, x 9, y 9, time 3, z 4, step 16, image 15) appends kFakeMoveKind at its "to"
-// unless deferred; "Draw" (no parameters) appends kFakeDrawKind; the statement "return" reads an
-// optional expression and ";" and appends a value return or a plain return.
+// unless deferred; "Draw" (no parameters) appends kFakeDrawKind.
 class CFakeHandlers {
  public:
   CFakeHandlers();
@@ -76,11 +79,10 @@ class CFakeHandlers {
  private:
   CCommandHandler m_move;
   CCommandHandler m_draw;
-  CStatementHandler m_return;
 };
 
 // An execution context over a variable map and a scope stack that records what it runs.
-class CFakeContext : public CExecutionContext, public CVariableLookup, public CFunctionLookup {
+class CFakeContext : public velmora_test::CNullExecutionContext, public CVariableLookup, public CFunctionLookup {
  public:
   CVariableMap variables;
   CScopeStack scopeStack;

@@ -6,4 +6,6 @@ velmora_test(script_compiler_tests
     ${CMAKE_CURRENT_LIST_DIR}/compiler_files_test.cpp
     ${CMAKE_CURRENT_LIST_DIR}/compiler_statements_test.cpp
     ${CMAKE_CURRENT_LIST_DIR}/keyword_parameters_test.cpp
-  LIBS script_compiler token_writer pack_writer platform)
+    ${CMAKE_CURRENT_LIST_DIR}/script_thread_test.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/statement_compile_test.cpp
+  LIBS script_compiler test_script_support token_writer pack_writer platform)

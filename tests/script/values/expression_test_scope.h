@@ -18,6 +18,7 @@
 #include "script/values/script_interfaces.h"
 #include "script/values/variable.h"
 #include "script/values/variant.h"
+#include "tests/support/null_execution_context.h"
 
 namespace expression_test {
 
@@ -68,7 +69,7 @@ struct CTestFunction {
   std::function<CVariant(const std::vector<CVariant>&)> body;
 };
 
-class CTestScope : public CVariableLookup, public CFunctionLookup, public CExecutionContext {
+class CTestScope : public CVariableLookup, public CFunctionLookup, public velmora_test::CNullExecutionContext {
  public:
   CTestScope() { platform::headless::InstallHeadless(); }
 
