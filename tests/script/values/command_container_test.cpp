@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <string>
 #include <vector>
 
@@ -271,6 +272,100 @@ TEST(ContainerTest, Comparisons) {
   EXPECT_TRUE(a.Less(b));
   EXPECT_FALSE(b.Less(a));
   EXPECT_TRUE(a.LessOrEqual(a));
+}
+
+// Equal values nested deep compare in time linear in their size: each level compares its
+// elements once, not once each way (which doubled the work at every level).
+TEST(ContainerTest, DeeplyNestedEqualValuesCompareAtOnce) {
+  constexpr int kDepth = 200;
+  using Wrap = CVariant (*)(const CVariant&);
+  const struct {
+    const char* kind;
+    Wrap wrap;
+  } kCases[] = {
+      {"vector", [](const CVariant& inner) {
+         CScriptVector vector;
+         vector.PushBack(inner);
+         CVariant value;
+         value.SetVector(vector);
+         return value;
+       }},
+      {"list", [](const CVariant& inner) {
+         CVariant value(Container(kKindList, {CScriptType(kKindVariant)}));
+         value.GetList()->PushBack(inner);
+         return value;
+       }},
+      {"set", [](const CVariant& inner) {
+         CVariant value(Container(kKindSet, {CScriptType(kKindVariant)}));
+         value.GetSet()->Insert(inner);
+         return value;
+       }},
+      {"map key", [](const CVariant& inner) {
+         CVariant value(Container(kKindMap, {CScriptType(kKindVariant), kInt}));
+         value.GetMap()->Insert(inner, MakeIntVariant(0));
+         return value;
+       }},
+      {"map value", [](const CVariant& inner) {
+         CVariant value(Container(kKindMap, {kInt, CScriptType(kKindVariant)}));
+         value.GetMap()->Insert(MakeIntVariant(0), inner);
+         return value;
+       }},
+      {"command", [](const CVariant& inner) { return AsValue(Command("A", {{"x", inner}})); }},
+  };
+  for (const auto& c : kCases) {
+    SCOPED_TRACE(c.kind);
+    CVariant a = MakeIntVariant(1);
+    CVariant b = MakeIntVariant(1);
+    for (int level = 0; level < kDepth; ++level) {
+      a = c.wrap(a);
+      b = c.wrap(b);
+    }
+    EXPECT_FALSE(VariantLess(a, b));
+    EXPECT_TRUE(VariantLessOrEqual(a, b));
+    EXPECT_FALSE(VariantGreater(a, b));
+    EXPECT_TRUE(a.Equals(b));
+  }
+}
+
+// Elements without an order (NaN) keep their effect: a sequence or a command that reaches one
+// is neither less nor less-or-equal either way, while sets and maps step over it.
+TEST(ContainerTest, UnorderedElementsKeepTheirEffect) {
+  const double nan = std::nan("");
+  auto vector = [](std::initializer_list<CVariant> elements) {
+    CScriptVector v;
+    for (const CVariant& element : elements) v.PushBack(element);
+    CVariant value;
+    value.SetVector(v);
+    return value;
+  };
+  auto map = [](const CVariant& key, const CVariant& element) {
+    CVariant value(Container(kKindMap, {CScriptType(kKindVariant), CScriptType(kKindVariant)}));
+    value.GetMap()->Insert(key, element);
+    return value;
+  };
+  const struct {
+    const char* name;
+    CVariant a, b;
+    bool less, lessOrEqual, greater;
+  } kCases[] = {
+      {"vector", vector({MakeFloatVariant(nan)}), vector({MakeFloatVariant(nan)}), false, false, true},
+      {"vector, NaN after a smaller pair", vector({MakeIntVariant(1), MakeFloatVariant(nan)}),
+       vector({MakeIntVariant(2), MakeFloatVariant(nan)}), true, true, false},
+      {"vector, NaN before a larger pair", vector({MakeFloatVariant(nan), MakeIntVariant(1)}),
+       vector({MakeFloatVariant(nan), MakeIntVariant(2)}), false, false, true},
+      {"command", AsValue(Command("A", {{"x", MakeFloatVariant(nan)}})),
+       AsValue(Command("A", {{"x", MakeFloatVariant(nan)}})), false, false, true},
+      {"map value", map(MakeIntVariant(1), MakeFloatVariant(nan)), map(MakeIntVariant(1), MakeFloatVariant(nan)),
+       false, true, false},
+      {"map key, nested", map(vector({MakeFloatVariant(nan)}), MakeIntVariant(1)),
+       map(vector({MakeFloatVariant(nan)}), MakeIntVariant(2)), true, true, false},
+  };
+  for (const auto& c : kCases) {
+    SCOPED_TRACE(c.name);
+    EXPECT_EQ(VariantLess(c.a, c.b), c.less);
+    EXPECT_EQ(VariantLessOrEqual(c.a, c.b), c.lessOrEqual);
+    EXPECT_EQ(VariantGreater(c.a, c.b), c.greater);
+  }
 }
 
 // Stored forms: a set drops a repeated element, a map keeps the later value of a repeated key,
