@@ -73,11 +73,15 @@ std::string Lowered(std::string text) {
   return text;
 }
 
-// The text up to and including its first single-byte ':'; empty when it has none.
-std::string UpToFirstColon(const std::string& text) {
-  int colon = FindCharSjis(text, ':');
-  return colon < 0 ? std::string() : text.substr(0, colon + 1);
+// The length of the text's drive prefix: 2 for an ASCII letter and ':' at its start, else 0. A
+// ':' anywhere else is part of a name.
+int DrivePrefixLength(const std::string& text) {
+  const bool letter = !text.empty() && ((text[0] >= 'A' && text[0] <= 'Z') || (text[0] >= 'a' && text[0] <= 'z'));
+  return letter && text.size() >= 2 && text[1] == ':' ? 2 : 0;
 }
+
+// The text's drive prefix ("C:"); empty when it has none.
+std::string DrivePrefix(const std::string& text) { return text.substr(0, DrivePrefixLength(text)); }
 
 // The drive of the base directory, put in front of names rooted at '\'. A base that is itself
 // rooted without a drive (every base on this platform) has none; asking the base's own absolute
@@ -191,7 +195,7 @@ std::string GetFilePart(const std::string& text) {
   return separator < 0 ? text : text.substr(separator + 1);
 }
 
-std::string GetDrivePart(const std::string& text) { return UpToFirstColon(CanonicalizeName(text)); }
+std::string GetDrivePart(const std::string& text) { return DrivePrefix(CanonicalizeName(text)); }
 
 std::string RemoveExtension(const std::string& text) {
   int dot = FindLastCharSjis(text, '.');
@@ -210,12 +214,12 @@ std::string CanonicalizeName(const std::string& text) {
   std::string name = WithBackslashes(text);
   if (name.empty() || IsUncName(name)) return name;
   if (name[0] == '\\') return BaseDrivePart() + name;
-  int colon = FindCharSjis(name, ':');
-  if (colon < 0) return g_baseDirectory + name;
-  if (colon + 1 == static_cast<int>(name.size())) {
+  const int drive = DrivePrefixLength(name);
+  if (drive == 0) return g_baseDirectory + name;
+  if (drive == static_cast<int>(name.size())) {
     name += '\\';
-  } else if (name[colon + 1] != '\\') {
-    name.insert(colon + 1, 1, '\\');
+  } else if (name[drive] != '\\') {
+    name.insert(drive, 1, '\\');
   }
   return name;
 }
@@ -265,7 +269,7 @@ std::string NormalizePath(const std::string& text) {
   } else if (path[0] == '\\') {
     prefix = "\\";
   } else {
-    prefix = UpToFirstColon(path);
+    prefix = DrivePrefix(path);
     drivePrefix = !prefix.empty();
   }
 
@@ -313,7 +317,7 @@ std::string ResolvePath(const std::string& base, const std::string& path) {
   std::string copy = WithBackslashes(path);
   if (base.empty()) return copy;
   if (copy.empty()) return copy;
-  if (IsUncName(copy) || FindCharSjis(copy, ':') >= 0 || path[0] == '\\') return copy;
+  if (IsUncName(copy) || DrivePrefixLength(copy) > 0 || path[0] == '\\') return copy;
   std::string folder = NormalizePath(base);
   if (folder.empty()) return copy;
   if (!EndsWithSeparator(folder)) folder += '\\';

@@ -126,7 +126,7 @@ TEST_F(FilePath, CanonicalNames) {
       {"", "\\data", "\\data"},
       {"\\home\\player\\", "Data\\a", "\\home\\player\\Data\\a"},
       {"\\home\\player\\", "/usr/x", "\\usr\\x"},             // a base without a drive
-      {"C:\\game\\", S(kHyou, ":x"), S(kHyou, ":\\x")},
+      {"C:\\game\\", S(kHyou, ":x"), S("C:\\game\\", kHyou, ":x")},  // a drive is a letter
   };
   for (const Case& c : cases) {
     SetBaseDirectory(c.base);
@@ -138,6 +138,43 @@ TEST_F(FilePath, CanonicalNames) {
   EXPECT_EQ(GetDrivePart("\\\\srv\\share"), "");
   SetBaseDirectory("\\home\\player");
   EXPECT_EQ(GetDrivePart("\\x"), "");
+}
+
+// Only a letter and ':' at the start make a drive: a ':' anywhere else is part of a name, which
+// stays below the base and survives being stored and read back unchanged.
+TEST_F(FilePath, AColonInsideANameIsNoDrive) {
+  SetBaseDirectory("\\home\\player\\");
+  const struct {
+    const char* text;
+    const char* canonical;
+    const char* normalized;
+    const char* resolvedInScript;  // ResolvePath("Script", text)
+  } kCases[] = {
+      {"UserData\\a:b.dat", "\\home\\player\\UserData\\a:b.dat", "UserData\\a:b.dat", "Script\\UserData\\a:b.dat"},
+      {"ab:c", "\\home\\player\\ab:c", "ab:c", "Script\\ab:c"},
+      {"1:x", "\\home\\player\\1:x", "1:x", "Script\\1:x"},
+      {":x", "\\home\\player\\:x", ":x", "Script\\:x"},
+      {"e:x", "e:\\x", "e:\\x", "e:x"},
+      {"Z:\\a:b\\..\\c", "Z:\\a:b\\..\\c", "Z:\\c", "Z:\\a:b\\..\\c"},
+  };
+  for (const auto& c : kCases) {
+    SCOPED_TRACE(c.text);
+    EXPECT_EQ(CanonicalizeName(c.text), c.canonical);
+    EXPECT_EQ(NormalizePath(c.text), c.normalized);
+    EXPECT_EQ(ResolvePath("Script", c.text), c.resolvedInScript);
+  }
+  EXPECT_EQ(GetDrivePart("UserData\\a:b.dat"), "");
+  EXPECT_EQ(GetDrivePart("e:x"), "e:");
+
+  CSerialStream writer(true);
+  CFilePath stored("UserData\\a:b.dat");
+  writer.Serialize(stored);
+  CSerialStream reader(false);
+  reader.LoadFromBytes(writer.GetBytes().data(), writer.GetBytes().size(), CFilePath("stored.bin"));
+  CFilePath loaded;
+  loaded.Serialize(reader);
+  EXPECT_EQ(loaded.GetName(), "\\home\\player\\userdata\\a:b.dat");
+  EXPECT_TRUE(loaded.Equals(stored));
 }
 
 TEST_F(FilePath, RelativeNames) {
