@@ -69,10 +69,15 @@ bool FindIgnoringCase(const std::string& folder, const std::string& component, s
   return matched;
 }
 
-std::string Join(const std::string& prefix, const std::string& component) {
-  if (prefix.empty()) return component;
-  if (prefix.back() == '/') return prefix + component;
-  return prefix + "/" + component;
+// Appends a component to a path in place (a copy per component would make long names quadratic).
+void AppendComponent(std::string& path, const std::string& component) {
+  if (!path.empty() && path.back() != '/') path += '/';
+  path += component;
+}
+
+std::string Join(std::string prefix, const std::string& component) {
+  AppendComponent(prefix, component);
+  return prefix;
 }
 
 // Writes all of `size` bytes to a descriptor; false with errno set on failure.
@@ -160,12 +165,11 @@ std::string ResolveOsPath(const std::string& name) {
   }
 
   std::string real = written[0] == '/' ? "/" : "";
-  std::string asWritten = real;
+  std::string key = real;  // the lower-cased prefix as written
   for (size_t i = 0; i < components.size(); ++i) {
     const std::string& component = components[i];
-    asWritten = Join(asWritten, component);
+    AppendComponent(key, LowerAscii(component));
     const bool last = i + 1 == components.size();
-    const std::string key = LowerAscii(asWritten);
     if (!last) {
       std::lock_guard lock(ResolvedFolders().mutex);
       const auto known = ResolvedFolders().byLowerName.find(key);
@@ -179,7 +183,7 @@ std::string ResolveOsPath(const std::string& name) {
     if (!Exists(next)) {
       if (component == "." || component == ".." || !FindIgnoringCase(real, component, found)) {
         // Nothing on disk matches: the rest is kept as written.
-        for (size_t j = i + 1; j < components.size(); ++j) next = Join(next, components[j]);
+        for (size_t j = i + 1; j < components.size(); ++j) AppendComponent(next, components[j]);
         return next;
       }
       next = Join(real, found);

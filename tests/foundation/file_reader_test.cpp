@@ -362,4 +362,18 @@ TEST_F(FileReaderTest, ResolvesOsPathsIgnoringCase) {
   EXPECT_EQ(ResolveOsPath(gameName + "\\" + ShiftJisFromUtf8("表示.TXT")), game + "/" + utf8);
 }
 
+// A name of many folders that do not exist is kept as written, in time linear in its length
+// (each component used to copy everything before it).
+TEST_F(FileReaderTest, LongMissingNamesResolveAtOnce) {
+  const std::string component = "Missing_Folder_";
+  std::string name = ShiftJisFromUtf8(m_game.string());
+  std::string expected = m_game.string();
+  for (int i = 0; i < 250000; ++i) {
+    name += "\\" + component;
+    expected += "/" + component;
+  }
+  EXPECT_TRUE(ResolveOsPath(name) == expected);
+  EXPECT_TRUE(ResolveOsPath(name + "\\\\x\\") == expected + "/x");
+}
+
 }  // namespace
