@@ -20,21 +20,25 @@ CFileReader::CFileReader() = default;
 
 CFileReader::~CFileReader() { Close(); }
 
-int CFileReader::Open(const CFilePath& file, bool plainFirst) {
+int CFileReader::Open(const CFilePath& file, bool plainFirst, unsigned maxSize) {
   Close();
   m_path = file;
   m_scrambled = false;
-  if (plainFirst && ReadPlainFile(file, m_data, m_size) == 0) {
+  if (plainFirst && ReadPlainFile(file, m_data, m_size, maxSize) == 0) {
     m_source = kSourcePlainFile;
     return 0;
   }
   if (CPackArchive::ReadMemberV5(file, m_data, m_size) == 0) {
     m_source = kSourcePackV5;
-    return 0;
+  } else {
+    const int code = CPackArchive::ReadMemberV4(file, m_data, m_size);
+    if (code != 0) return kReaderPackCodeBase + code;
+    m_source = kSourcePackV4;
   }
-  const int code = CPackArchive::ReadMemberV4(file, m_data, m_size);
-  if (code != 0) return kReaderPackCodeBase + code;
-  m_source = kSourcePackV4;
+  if (m_size > maxSize) {
+    Close();
+    return kReaderMemberTooLarge;
+  }
   return 0;
 }
 

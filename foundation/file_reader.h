@@ -24,6 +24,9 @@ enum FileReaderSource {
 // 1201 no pack at all); 1 when a file cannot be opened for writing.
 inline constexpr int kReaderPackCodeBase = 1000;
 inline constexpr int kReaderCannotWrite = 1;
+// Code of Open for a pack member larger than the caller's limit: the pack code of a member that
+// cannot be read (5).
+inline constexpr int kReaderMemberTooLarge = kReaderPackCodeBase + 5;
 // Codes of WriteString.
 inline constexpr int kWriteFailed = 2;
 inline constexpr int kWriteNoStream = 100;
@@ -38,7 +41,9 @@ class CFileReader {
   CFileReader& operator=(const CFileReader&) = delete;
 
   // Loads the whole file: the plain file first when plainFirst, then the pack member (v5, v4).
-  int Open(const CFilePath& file, bool plainFirst);
+  // A file larger than maxSize is not loaded: a plain one as if it could not be read, a member
+  // with kReaderMemberTooLarge.
+  int Open(const CFilePath& file, bool plainFirst, unsigned maxSize = 0xFFFFFFFFu);
   // The loaded bytes, followed by one NUL so text can be scanned as a C string; null when nothing
   // is loaded.
   const char* GetData() const { return m_data.get(); }

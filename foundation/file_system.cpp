@@ -273,12 +273,12 @@ int EnsureDirectory(const CFilePath& folder) {
   return mkdir(path.c_str(), 0777) == 0 ? 0 : 1;
 }
 
-int ReadPlainFile(const CFilePath& file, std::unique_ptr<char[]>& data, unsigned& size) {
+int ReadPlainFile(const CFilePath& file, std::unique_ptr<char[]>& data, unsigned& size, unsigned maxSize) {
   const int descriptor = open(OsPathOf(file).c_str(), O_RDONLY | O_CLOEXEC);
   if (descriptor < 0) return 1;
   struct stat status;
   if (fstat(descriptor, &status) != 0 || !S_ISREG(status.st_mode) ||
-      uint64_t(status.st_size) >= 0xFFFFFFFFu) {
+      uint64_t(status.st_size) >= 0xFFFFFFFFu || uint64_t(status.st_size) > maxSize) {
     close(descriptor);
     return 2;
   }

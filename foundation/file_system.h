@@ -37,8 +37,10 @@ int CopyPlainFile(const CFilePath& from, const CFilePath& to, bool failIfExists)
 int EnsureDirectory(const CFilePath& folder);
 
 // The whole plain file with a NUL after its last byte: 0 done; 1 cannot open; 2 the size cannot
-// be had; 3 no memory; 4 the read failed or came short. Nothing is kept on failure.
-int ReadPlainFile(const CFilePath& file, std::unique_ptr<char[]>& data, unsigned& size);
+// be had or passes maxSize (checked before anything is allocated); 3 no memory; 4 the read failed
+// or came short. Nothing is kept on failure.
+int ReadPlainFile(const CFilePath& file, std::unique_ptr<char[]>& data, unsigned& size,
+                  unsigned maxSize = 0xFFFFFFFFu);
 // The plain file opened for streamed reading: 2 it cannot be opened, 1 the stream cannot be made;
 // 0 with base 0 and its size.
 int OpenPlainStream(const CFilePath& file, FILE*& stream, unsigned& base, unsigned& size);

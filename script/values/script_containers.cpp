@@ -1,9 +1,13 @@
 #include "script/values/script_containers.h"
 
 #include <cstdint>
+#include <type_traits>
 #include <utility>
 
 namespace {
+
+// A stored value takes at least its 4-byte kind.
+constexpr unsigned kMinStoredValueBytes = 4;
 
 // Replaces the value of key, or enters it. Goes through a copy, so that an element that holds no
 // value (kind 0) is stored like any other.
@@ -93,6 +97,10 @@ void CScriptSequence<Elements>::Serialize(CSerialStream& stream) {
   m_elements.clear();
   uint32_t count = 0;
   stream.Transfer(count);
+  // A vector gets its room at once (as much of it as the data can fill), not by doubling.
+  if constexpr (std::is_same_v<Elements, std::vector<CVariant>>) {
+    m_elements.reserve(stream.ClaimElementRoom(count, kMinStoredValueBytes));
+  }
   ReadElements(stream, count, [this](CVariant&& element) { m_elements.push_back(std::move(element)); });
 }
 

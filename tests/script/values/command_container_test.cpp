@@ -16,6 +16,7 @@
 
 using values_test::Container;
 using values_test::FatalReports;
+using values_test::HeldHeapBytes;
 using values_test::ReadFromBytes;
 using values_test::Words;
 using values_test::WrittenBytes;
@@ -366,6 +367,26 @@ TEST(ContainerTest, UnorderedElementsKeepTheirEffect) {
     EXPECT_EQ(VariantLessOrEqual(c.a, c.b), c.lessOrEqual);
     EXPECT_EQ(VariantGreater(c.a, c.b), c.greater);
   }
+}
+
+// A stored vector is read into just the room its elements take: reading appends one element at a
+// time, which left up to twice the room in use.
+TEST(ContainerTest, ReadVectorsHoldNoSpareRoom) {
+  if (HeldHeapBytes() < 0) GTEST_SKIP() << "the allocator does not report its live bytes";
+  constexpr int kElements = 70000;
+  CScriptVector stored;
+  for (int i = 0; i < kElements; ++i) stored.PushBack(MakeIntVariant(i));
+  const std::string bytes = WrittenBytes(stored);
+  CScriptVector read;
+  const long long before = HeldHeapBytes();
+  EXPECT_EQ(ReadFromBytes(bytes, read), 0);
+  EXPECT_LE(HeldHeapBytes() - before, static_cast<long long>(kElements * sizeof(CVariant)) + 4096);
+  EXPECT_TRUE(read.Equals(stored));
+
+  // A count beyond what the data holds gets no more room than the data could fill, and the read
+  // ends with the stream's error.
+  CScriptVector damaged;
+  EXPECT_THROW(ReadFromBytes(Words({0x7FFFFFFF, 2, 1}), damaged), CException_IO);
 }
 
 // Stored forms: a set drops a repeated element, a map keeps the later value of a repeated key,

@@ -25,6 +25,10 @@ std::string Words(std::initializer_list<int> words);
 // A container type with its element types ({key, value} for a map).
 CScriptType Container(int kind, std::initializer_list<CScriptType> elements);
 
+// The bytes the process holds in live heap blocks, or -1 where the allocator does not tell (builds
+// without AddressSanitizer). The difference across a step is what the step keeps.
+long long HeldHeapBytes();
+
 // Runs action, which must end the program through the fatal path (CException_Internal), and
 // returns each box shown on the way as "<caption> <file id>-<line>" ("Internal Error 20660-221").
 // A box-less or exception-less run gives "no fatal error".
