@@ -244,14 +244,22 @@ std::string MakeRelativeName(const std::string& absoluteName) {
   }
 
   if (lastCommonSeparator < 0) return name;
-  if (IsUncName(base) && lastCommonSeparator >= 2 && commonSeparators < 4) return name;
+  // A name under another root than the base's has no relative form: a server share against a
+  // base without one (or the reverse), or another server or share than the base's.
+  if (IsUncName(base) != IsUncName(name)) return name;
+  if (IsUncName(base) && commonSeparators < 4) return name;
 
   // One "..\" for every folder of the base that the name does not share.
   std::string relative;
   for (int pos = FindCharSjisFrom(base, stop, '\\'); pos >= 0;
        pos = FindCharSjisFrom(base, pos + 1, '\\'))
     relative += "..\\";
-  return relative + name.substr(lastCommonSeparator + 1);
+  relative += name.substr(lastCommonSeparator + 1);
+  // A stored name that would read back as another one starts with ".\": the base folder itself
+  // (empty: no name at all), and one that begins like a drive ("a:b.dat") or with a separator
+  // (after an empty component: rooted, or a server share).
+  const bool misread = relative.empty() || DrivePrefixLength(relative) > 0 || relative[0] == '\\';
+  return misread ? ".\\" + relative : relative;
 }
 
 std::string NormalizePath(const std::string& text) {

@@ -87,8 +87,9 @@ std::string GetExtensionPart(const std::string& text);
 // '..' is resolved.
 std::string CanonicalizeName(const std::string& text);
 // The stored form: lower-cased and relative to the base directory ("..\" for each folder of the
-// base not shared with the name); the lower-cased name itself when nothing but the root or the
-// server is shared.
+// base not shared with the name; ".\" in front of one that would read back as another name:
+// empty, or beginning like a drive or with a separator); the lower-cased name itself when the two
+// lie under different roots (drives, or server shares).
 std::string MakeRelativeName(const std::string& absoluteName);
 // Resolves '.' and '..' components. '..' never climbs above a root or a share; a relative text
 // keeps the '..' it cannot resolve. A relative text whose components all cancel out gives the

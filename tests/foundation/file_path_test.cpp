@@ -189,12 +189,19 @@ TEST_F(FilePath, RelativeNames) {
       {"c:\\game\\", "C:\\gamex\\y", "..\\gamex\\y"},
       {"c:\\game\\", "D:\\x", "d:\\x"},
       {"c:\\game\\sub\\", "C:\\x", "..\\..\\x"},
-      {"c:\\game\\", "C:\\Game\\", ""},
+      {"c:\\game\\", "C:\\Game\\", ".\\"},  // the base itself, not the empty name
+      {"c:\\game\\", "C:\\Game\\a:b.dat", ".\\a:b.dat"},  // not the drive a:
+      {"c:\\game\\", "C:\\Game\\Sub\\a:b.dat", "sub\\a:b.dat"},
+      {"c:\\", "C:\\\\\\x\\y", ".\\\\\\x\\y"},  // not the server share \\x
       {S("c:\\", kHyou, "\\"), S("C:\\", kHyou, "\\A"), "a"},
       {S("c:\\", kHyou, "\\"), "C:\\\x95\x5D\\a", S("..\\\x95\x5D\\a")},
       {"\\\\srv\\share\\game\\", "\\\\SRV\\share\\game\\a", "a"},
       {"\\\\srv\\share\\game\\", "\\\\srv\\share\\other\\a", "..\\other\\a"},
       {"\\\\srv\\share\\game\\", "\\\\srv\\other\\a", "\\\\srv\\other\\a"},  // server only
+      // Another server, or a share below a base without one, is another root: never relative.
+      {"\\\\server\\share\\game\\", "\\\\srv\\share\\game\\a", "\\\\srv\\share\\game\\a"},
+      {"\\home\\player\\", "\\\\srv\\share\\x", "\\\\srv\\share\\x"},
+      {"\\\\srv\\share\\game\\", "\\x", "\\x"},
       {"\\home\\player\\", "\\home\\player\\Save\\1.dat", "save\\1.dat"},
   };
   for (const Case& c : cases) {
