@@ -88,12 +88,14 @@ int CSerialStream::LoadFromFile(const CFilePath& file, bool plainFirst, unsigned
   const int code = reader.Open(file, plainFirst, maxBytes);
   if (code != 0) return code;
   m_bytes.assign(reader.GetData(), reader.GetData() + reader.GetSize());
+  m_claimedBytes = 0;
   return 0;
 }
 
 void CSerialStream::LoadFromBytes(const char* data, size_t size, const CFilePath& source) {
   m_file = source;
   m_bytes.assign(data, data + size);
+  m_claimedBytes = 0;
 }
 
 uint32_t CSerialStream::ClaimElementRoom(uint32_t count, unsigned minBytes) {

@@ -67,8 +67,8 @@ class CSerialStream {
 
   // Reading: how many of `count` stored elements, each at least minBytes long, a reader may make
   // room for before reading them. Every element of a well-formed stream has bytes of its own, so
-  // the claims of all readers together never pass the stream's size: a damaged count gets no more
-  // room than the data could fill, however deeply containers nest.
+  // the claims of all readers together (since the bytes were loaded) never pass the stream's size:
+  // a damaged count gets no more room than the data could fill, however deeply containers nest.
   uint32_t ClaimElementRoom(uint32_t count, unsigned minBytes);
 
   // Throws CException_IO: "ファイルの読み込みに失敗しました\n" and the file's absolute name.
