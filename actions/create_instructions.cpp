@@ -13,8 +13,10 @@ std::unique_ptr<CDecor> CloneDecor(const CDecor& decor) { return std::unique_ptr
 
 // Attaches the decor under the name below the target and starts it.
 void AttachAndStart(CDecor& target, const std::string& name, std::unique_ptr<CDecor> decor) {
+  // The decor stays ours until the tree has taken it: a refused name leaves nothing behind.
   CDecor* attached = decor.get();
-  target.AddChild(name, decor.release());
+  target.AddChild(name, attached);
+  decor.release();
   attached->Start();
 }
 
