@@ -1,6 +1,7 @@
 #include "app/run_session.h"
 
 #include <cstdio>
+#include <filesystem>
 #include <fstream>
 
 #include "app/window_app.h"
@@ -92,6 +93,14 @@ CRunSession::~CRunSession() {
 }
 
 bool CRunSession::Load(std::string& error) {
+  if (!m_options.captureFolder.empty()) {
+    std::error_code failed;
+    std::filesystem::create_directories(m_options.captureFolder, failed);
+    if (failed) {
+      error = "cannot make the capture folder " + m_options.captureFolder + ": " + failed.message();
+      return false;
+    }
+  }
   if (m_options.replayFile.empty()) return true;
   return m_record.Load(m_options.replayFile, error);
 }
@@ -157,7 +166,10 @@ bool CRunSession::Differ(const std::string& what) {
 bool CRunSession::AfterFrame(int frame, const CSurface& picture) {
   const uint64_t hash = platform::headless::HashPicture(picture.GetPixels(), picture.GetWidth(), picture.GetHeight());
   m_hashes.push_back(hash);
-  if (!m_options.captureFolder.empty()) SavePngFile(&picture, CFilePath(CaptureName(m_options.captureFolder, frame)));
+  if (!m_options.captureFolder.empty() && m_captureFailure.empty()) {
+    const std::string file = CaptureName(m_options.captureFolder, frame);
+    if (SavePngFile(&picture, CFilePath(file)) != kPngSaveOk) m_captureFailure = "cannot write " + file;
+  }
   if (!m_options.recordFile.empty()) m_record.frameHashes.push_back(hash);
   if (m_replayClock) {
     std::printf("frame %d %s\n", frame, FormatFrameHash(hash).c_str());
@@ -200,6 +212,10 @@ int CRunSession::Finish(std::string& report) {
   if (!m_difference.empty()) {
     report = m_difference;
     code = kReplayDiffers;
+  }
+  if (!m_captureFailure.empty()) {
+    report = m_captureFailure;
+    code = kFileFailed;
   }
   std::string error;
   if (!m_options.recordFile.empty() && !m_record.Save(m_options.recordFile, error)) {

@@ -37,7 +37,8 @@ class CRunSession : public CFrameObserver {
   CRunSession(const CRunSession&) = delete;
   CRunSession& operator=(const CRunSession&) = delete;
 
-  // Reads the record to replay: false with the reason when it cannot be read or is damaged.
+  // Makes the capture folder and reads the record to replay: false with the reason when the
+  // folder cannot be made or the record cannot be read or is damaged.
   bool Load(std::string& error);
   // Puts the session's clock over the platform's and its tap on the shell's pump. The pointer
   // of a replay is moved on the headless window service given.
@@ -74,4 +75,6 @@ class CRunSession : public CFrameObserver {
   std::vector<uint64_t> m_hashes;
   bool m_replayComplete = false;
   std::string m_difference;
+  // The first capture that could not be written; later frames are not captured.
+  std::string m_captureFailure;
 };
