@@ -205,6 +205,12 @@ TEST(DemoWindow, ShowsTheHeadlessFrameAndEndsOnAKey) {
     difference = x.Compare(window, expected);
   }
   EXPECT_EQ(difference, "");
-  x.PressReturn(window);
-  EXPECT_EQ(program.WaitForExit(kPatience), 0);
+  // A key that reaches the window before the window manager has given it the focus may be
+  // lost: it is pressed again every few seconds until the program ends.
+  int code = -1;
+  for (int attempt = 0; attempt < 5 && code == -1; ++attempt) {
+    x.PressReturn(window);
+    code = program.WaitForExit(std::chrono::seconds(4));
+  }
+  EXPECT_EQ(code, 0);
 }
