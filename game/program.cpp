@@ -98,6 +98,7 @@ int RunVelmora(const std::vector<std::string>& arguments, const CProgramHooks& h
     std::fprintf(stderr, "velmora: no display: %s\n", error.c_str());
     return kUsageError;
   }
+  if (hooks.afterInstall) hooks.afterInstall();
 
   SetStageRootMaker(&MakeStageBackground);
   RegisterActionCommands();

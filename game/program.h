@@ -15,6 +15,9 @@
 
 // What a test adds to a run of the program.
 struct CProgramHooks {
+  // Called once the platform's services are installed, before the window is made (a test sets
+  // up the headless display here).
+  std::function<void()> afterInstall;
   // Called before the messages of each frame are taken (a test injects input here).
   std::function<void(int frame)> beforeFrame;
   // Message boxes of a headless run go to standard error; off, they are recorded by the

@@ -58,10 +58,12 @@ std::vector<std::string> DemoArguments(const std::string& userData, std::vector<
 }
 
 // Runs the program with message boxes recorded, not printed.
-int RunQuietly(const std::vector<std::string>& arguments, std::function<void(int)> beforeFrame = {}) {
+int RunQuietly(const std::vector<std::string>& arguments, std::function<void(int)> beforeFrame = {},
+               std::function<void()> afterInstall = {}) {
   CProgramHooks hooks;
   hooks.consoleBoxes = false;
   hooks.beforeFrame = std::move(beforeFrame);
+  hooks.afterInstall = std::move(afterInstall);
   const int code = RunVelmora(arguments, hooks);
   platform::headless::InstallHeadless();
   return code;
@@ -170,4 +172,17 @@ TEST(DemoRunTest, RefusesDifferingAndDamagedRecords) {
   const std::string damaged = folder.Write("damaged.rec", text.str().substr(0, text.str().size() / 2));
   EXPECT_EQ(RunQuietly(DemoArguments(folder.File("UserData"), {"--replay", damaged})), 2);
   EXPECT_EQ(RunQuietly(DemoArguments(folder.File("UserData"), {"--replay", folder.File("none.rec")})), 2);
+}
+
+// A display the start-up check refuses ends the program with code 10 before its first frame.
+TEST(DemoRunTest, RefusedStartupExitsBeforeTheFirstFrame) {
+  test_support::CTemporaryFolder folder;
+  platform::headless::CHeadlessPlatform& headless = platform::headless::InstallHeadless();
+  int frames = 0;
+  const int code = RunQuietly(
+      DemoArguments(folder.File("UserData"), {"--headless", "--frames", "5", "--frame-hashes", folder.File("h.txt")}),
+      [&](int) { ++frames; }, [&] { headless.windows.SetDisplay(1024, 768, {}, 0); });
+  EXPECT_EQ(code, 10);
+  EXPECT_EQ(frames, 0);
+  EXPECT_TRUE(ReadLines(folder.File("h.txt")).empty());
 }
