@@ -164,12 +164,17 @@ bool CRunSession::Differ(const std::string& what) {
 }
 
 bool CRunSession::AfterFrame(int frame, const CSurface& picture) {
-  const uint64_t hash = platform::headless::HashPicture(picture.GetPixels(), picture.GetWidth(), picture.GetHeight());
-  m_hashes.push_back(hash);
   if (!m_options.captureFolder.empty() && m_captureFailure.empty()) {
     const std::string file = CaptureName(m_options.captureFolder, frame);
     if (SavePngFile(&picture, CFilePath(file)) != kPngSaveOk) m_captureFailure = "cannot write " + file;
   }
+  // Hashing a frame costs a pass over the whole picture: a plain run hashes nothing and keeps
+  // nothing, frame after frame.
+  if (m_options.frameHashesFile.empty() && m_options.recordFile.empty() && !m_replayClock) {
+    return m_options.frames == 0 || frame < m_options.frames;
+  }
+  const uint64_t hash = platform::headless::HashPicture(picture.GetPixels(), picture.GetWidth(), picture.GetHeight());
+  m_hashes.push_back(hash);
   if (!m_options.recordFile.empty()) m_record.frameHashes.push_back(hash);
   if (m_replayClock) {
     std::printf("frame %d %s\n", frame, FormatFrameHash(hash).c_str());

@@ -47,6 +47,7 @@ class CRunSession : public CFrameObserver {
   // (0 when all went well), with what went wrong in report.
   int Finish(std::string& report);
 
+  // One hash per frame when the run records, replays or writes its hashes; empty otherwise.
   const std::vector<uint64_t>& GetFrameHashes() const { return m_hashes; }
 
   // ---- CFrameObserver ----

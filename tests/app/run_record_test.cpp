@@ -9,6 +9,8 @@
 
 #include "app/run_options.h"
 #include "app/run_record.h"
+#include "app/run_session.h"
+#include "raster/surface.h"
 #include "tests/support/temporary_folder.h"
 
 // A record survives its text form; the file form is written whole.
@@ -118,4 +120,26 @@ TEST(RunOptionsTest, UserDataFolder) {
     unsetenv("XDG_DATA_HOME");
   }
   std::filesystem::permissions(data, std::filesystem::perms::owner_write, std::filesystem::perm_options::add);
+}
+
+// A plain run hashes no frame (nor keeps one hash a frame for as long as the window is open);
+// a run that writes its hashes keeps one per frame and stops after its number of frames.
+TEST(RunSessionTest, HashesOnlyWhenAsked) {
+  CSurface picture;
+  ASSERT_EQ(picture.Create(8, 6), CSurface::kOk);
+  CRunSession plain{CRunOptions()};
+  for (int frame = 1; frame <= 3; ++frame) EXPECT_TRUE(plain.AfterFrame(frame, picture));
+  EXPECT_TRUE(plain.GetFrameHashes().empty());
+
+  test_support::CTemporaryFolder folder;
+  CRunOptions options;
+  options.frames = 2;
+  options.frameHashesFile = folder.File("hashes.txt");
+  CRunSession hashed(options);
+  EXPECT_TRUE(hashed.AfterFrame(1, picture));
+  EXPECT_FALSE(hashed.AfterFrame(2, picture));
+  EXPECT_EQ(hashed.GetFrameHashes().size(), 2u);
+  std::string report;
+  EXPECT_EQ(hashed.Finish(report), 0) << report;
+  EXPECT_EQ(folder.Read("hashes.txt").size(), 34u);
 }
