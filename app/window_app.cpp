@@ -75,7 +75,10 @@ int CWindowApp::Run() {
 
 bool CWindowApp::PumpMessages() {
   platform::WindowMessage message;
-  while (platform::PeekMessage(message)) platform::DispatchMessage(message);
+  while (platform::PeekMessage(message)) {
+    if (m_messageTap) m_messageTap(message);
+    platform::DispatchMessage(message);
+  }
   return m_running;
 }
 
@@ -113,23 +116,23 @@ const std::vector<std::string>& GetWinMainArguments() { return g_arguments; }
 
 int ToBool(int value) { return value != 0 ? 1 : 0; }
 
+platform::LPARAM ScaleMousePosition(const CMainWindow& window, uint32_t message, platform::LPARAM lParam) {
+  if (!IsScaledMouseMessage(message)) return lParam;
+  double sx = 0.0;
+  double sy = 0.0;
+  window.GetWindowScale(sx, sy);
+  if (sx == 0.0 || sy == 0.0) return 0;
+  // Truncation toward zero, as the picture's coordinates are whole pixels.
+  const int x = static_cast<int>(platform::SignedLoWord(static_cast<uintptr_t>(lParam)) / sx);
+  const int y = static_cast<int>(platform::SignedHiWord(static_cast<uintptr_t>(lParam)) / sy);
+  return platform::MakeLParam(x, y);
+}
+
 platform::LPARAM MainWindowProc(platform::WindowHandle window, uint32_t message, platform::WPARAM wParam,
                                 platform::LPARAM lParam) {
   auto* mainWindow = static_cast<CMainWindow*>(window->GetUserData());
   if (mainWindow == nullptr) return platform::DefWindowProc(window, message, wParam, lParam);
-  if (IsScaledMouseMessage(message)) {
-    double sx = 0.0;
-    double sy = 0.0;
-    mainWindow->GetWindowScale(sx, sy);
-    if (sx == 0.0 || sy == 0.0) {
-      lParam = 0;
-    } else {
-      // Truncation toward zero, as the picture's coordinates are whole pixels.
-      const int x = static_cast<int>(platform::SignedLoWord(static_cast<uintptr_t>(lParam)) / sx);
-      const int y = static_cast<int>(platform::SignedHiWord(static_cast<uintptr_t>(lParam)) / sy);
-      lParam = platform::MakeLParam(x, y);
-    }
-  }
+  lParam = ScaleMousePosition(*mainWindow, message, lParam);
   const int result = mainWindow->GetListeners().Dispatch(window, message, wParam, lParam);
   // -1 from a listener: handled, and the answer to the system is 0 (a refused log-off).
   if ((message == platform::WM_QUERYENDSESSION || message == platform::WM_IME_COMPOSITION) && result == -1) {

@@ -3,6 +3,7 @@
 // pumps the message queue, and is the root of the listener chain every window message travels.
 
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -46,6 +47,10 @@ class CWindowApp : public platform::CMessageListener {
   int Run();
   // Empties the message queue without waiting; answers whether the program goes on.
   bool PumpMessages();
+  // Called with every message the pump takes from the queue, before it is dispatched (a run
+  // being recorded keeps the player's input). Empty: none.
+  using CMessageTap = std::function<void(const platform::WindowMessage&)>;
+  void SetMessageTap(CMessageTap tap) { m_messageTap = std::move(tap); }
   // The loop ends at its next pump.
   void RequestStop() { m_running = false; }
   bool IsRunning() const { return m_running; }
@@ -66,6 +71,7 @@ class CWindowApp : public platform::CMessageListener {
  private:
   CMainWindow m_mainWindow;
   bool m_running = false;
+  CMessageTap m_messageTap;
 };
 
 // The application inside its Run, else null.
@@ -80,6 +86,10 @@ void SetWinMainArguments(std::vector<std::string> arguments);
 const std::vector<std::string>& GetWinMainArguments();
 // 1 for a nonzero value, else 0.
 int ToBool(int value);
+
+// The position of a pointer message on the client area rescaled to the 800 x 600 picture (0
+// while the window has no size); other messages' lParam unchanged.
+platform::LPARAM ScaleMousePosition(const CMainWindow& window, uint32_t message, platform::LPARAM lParam);
 
 // The procedure of the main window: rescales the mouse messages from the client area to the
 // 800 x 600 picture, offers the message to the window's listener chain, and leaves what nobody

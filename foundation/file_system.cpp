@@ -147,12 +147,49 @@ int FlushFolder(const std::string& folder) {
   return error;
 }
 
+// The folder redirect: names under `from` (lower-cased OS form) resolve under `to`.
+struct CFolderRedirect {
+  std::mutex mutex;
+  std::string from;
+  std::string to;
+};
+
+CFolderRedirect& Redirect() {
+  static CFolderRedirect* redirect = new CFolderRedirect;  // lives until the process ends
+  return *redirect;
+}
+
+// The written OS name with a redirected folder replaced by its OS folder.
+std::string ApplyRedirect(const std::string& written) {
+  CFolderRedirect& redirect = Redirect();
+  std::lock_guard lock(redirect.mutex);
+  if (redirect.from.empty()) return written;
+  const std::string lower = LowerAscii(written);
+  if (lower.compare(0, redirect.from.size(), redirect.from) != 0) return written;
+  if (lower.size() > redirect.from.size() && lower[redirect.from.size()] != '/') return written;
+  return redirect.to + written.substr(redirect.from.size());
+}
+
 }  // namespace
+
+void SetFolderRedirect(const CFilePath& folder, const std::string& osFolder) {
+  std::string from = folder.GetRawName().empty() ? std::string() : LowerAscii(Utf8FromShiftJis(folder.GetName()));
+  for (char& c : from)
+    if (c == '\\') c = '/';
+  while (!from.empty() && from.back() == '/') from.pop_back();
+  std::string to = osFolder;
+  while (to.size() > 1 && to.back() == '/') to.pop_back();
+  CFolderRedirect& redirect = Redirect();
+  std::lock_guard lock(redirect.mutex);
+  redirect.from = osFolder.empty() ? std::string() : from;
+  redirect.to = to;
+}
 
 std::string ResolveOsPath(const std::string& name) {
   std::string written = Utf8FromShiftJis(name);
   for (char& c : written)
     if (c == '\\') c = '/';
+  written = ApplyRedirect(written);
   if (written.empty() || Exists(written)) return written;
 
   std::vector<std::string> components;

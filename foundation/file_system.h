@@ -19,6 +19,10 @@ std::string ResolveOsPath(const std::string& name);
 std::string OsPathOf(const CFilePath& file);
 // Forgets the remembered directory resolutions (after a folder was renamed or removed).
 void ForgetResolvedPaths();
+// Names inside the folder (matched without regard to the case of ASCII letters) resolve inside
+// the OS folder instead: the player's data may lie apart from the game's. An empty OS folder
+// removes the redirect.
+void SetFolderRedirect(const CFilePath& folder, const std::string& osFolder);
 
 // The file exists and is not a directory.
 bool PlainFileExists(const CFilePath& file);

@@ -371,6 +371,10 @@ class CDecor {
 
   // The flags ReleaseActions and the destructor clear.
   void ClearRunFlags() { m_started = m_suspended = false; }
+  // The common UpdateDirtyArea of decors that draw their own content: unless the decor draws
+  // nothing with the transform, what GetDrawBounds covers, mapped through the content transform
+  // into the parent's space, joins the current rectangle.
+  void AddContentDirtyRect(const CTransform2D& transform);
 
  private:
   // Calls apply for every decor the pattern names, in expansion order; stops as soon as apply

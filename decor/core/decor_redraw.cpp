@@ -8,6 +8,16 @@
 
 void CDecor::AddDirtyRect(const CIntRect& rect) { UnionRect(m_currentRect, m_currentRect, rect); }
 
+void CDecor::AddContentDirtyRect(const CTransform2D& transform) {
+  if (!HasContent(transform)) return;
+  CIntRect bounds;
+  GetDrawBounds(bounds);
+  CTransform2D content;
+  GetContentTransform(content);
+  content.MapRectBounds(bounds);
+  AddDirtyRect(bounds);
+}
+
 bool CDecor::NeedsRedraw() { return m_dirty || !m_currentRect.IsEmpty() || ChildrenNeedRedraw(); }
 
 bool CDecor::ChildrenNeedRedraw() {

@@ -104,13 +104,7 @@ void CPictureDecor::DrawSelf(CSurface& target, const CTransform2D& transform, co
 }
 
 void CPictureDecor::UpdateDirtyArea(const CTransform2D& transform, const CIntRect*) {
-  if (!HasContent(transform)) return;
-  CIntRect bounds;
-  GetDrawBounds(bounds);
-  CTransform2D content;
-  GetContentTransform(content);
-  content.MapRectBounds(bounds);
-  AddDirtyRect(bounds);
+  AddContentDirtyRect(transform);
 }
 
 bool CPictureDecor::GetShownPixel(const CSurface& surface, int px, int py, int width, int height,

@@ -33,13 +33,7 @@ void CSurfaceDecor::RunAction(CAction& request) {
     CNode::RunAction(request);
     return;
   }
-  std::unique_ptr<CAction> copy = request.CloneAction();
-  if (!copy) return;
-  FinishActionSlot(m_colorAction);
-  m_colorAction = std::move(copy);
-  m_colorAction->Begin(*this);
-  MarkDirty();
-  if (m_colorAction && !m_colorAction->IsRunning()) FinishActionSlot(m_colorAction);
+  TakeColorAction(*this, m_colorAction, request, false);
 }
 
 void CSurfaceDecor::TickContent(unsigned scaledMs) {
@@ -68,4 +62,15 @@ unsigned CSurfaceDecor::GetRestActionTime(int channel) {
 void CSurfaceDecor::ReleaseActions() {
   FinishActionSlot(m_colorAction);
   CNode::ReleaseActions();
+}
+
+void TakeColorAction(CDecor& decor, std::unique_ptr<CAction>& slot, CAction& request, bool firstStep) {
+  std::unique_ptr<CAction> copy = request.CloneAction();
+  if (!copy) return;
+  decor.FinishActionSlot(slot);
+  slot = std::move(copy);
+  slot->Begin(decor);
+  decor.MarkDirty();
+  if (firstStep && slot) slot->Step(decor, 0);
+  if (slot && !slot->IsRunning()) decor.FinishActionSlot(slot);
 }

@@ -159,7 +159,7 @@ void CScriptCompiler::CheckDeferredParameter(int code, const CScriptType& type) 
 }
 
 void CScriptCompiler::ParseKeywordParameters(CCommandInterface& command,
-                                             std::initializer_list<CKeywordParameter> parameters) {
+                                             std::span<const CKeywordParameter> parameters) {
   try {
     CEvalContext context(this, this);
     for (int i = 0; i < command.GetParamCount(); ++i) {

@@ -1,6 +1,5 @@
 #include "script/compiler/module_cache.h"
 
-#include "foundation/exception.h"
 #include "script/compiler/call_by_name.h"
 #include "script/compiler/script_compiler.h"
 #include "script/values/script_errors.h"
@@ -24,16 +23,7 @@ unsigned g_lastTableStamp = 0;
 
 std::string GetModuleKey(const CFilePath& file) { return NormalizePath(file.GetLowerName()); }
 
-CModuleCache::~CModuleCache() {
-  bool referenced = false;
-  for (const auto& entry : m_entries) referenced = referenced || entry.second.references != 0;
-  if (!referenced) return;
-  // The box is all that can be done while the program ends: a destructor must not throw.
-  try {
-    RaiseScriptInternalError(kCacheFileId, kLineReferencedAtExit);
-  } catch (const CException&) {
-  }
-}
+CModuleCache::~CModuleCache() = default;
 
 void CModuleCache::Add(const std::string& key, std::unique_ptr<CScriptModule> module) {
   CEntry& entry = m_entries[key];
@@ -63,6 +53,13 @@ int CModuleCache::GetReferenceCount(const std::string& key) const {
 
 void CModuleCache::DropUnreferenced() {
   std::erase_if(m_entries, [](const auto& entry) { return entry.second.references == 0; });
+}
+
+void CModuleCache::Clear() {
+  for (const auto& entry : m_entries) {
+    if (entry.second.references != 0) RaiseScriptInternalError(kCacheFileId, kLineReferencedAtExit);
+  }
+  m_entries.clear();
 }
 
 CModuleCache& GetModuleCache() {

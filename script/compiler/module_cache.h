@@ -22,7 +22,8 @@ class CModuleCache {
   CModuleCache() = default;
   CModuleCache(const CModuleCache&) = delete;
   CModuleCache& operator=(const CModuleCache&) = delete;
-  // Deletes every module. A module still referenced is reported as an internal error.
+  // Deletes every module without a word: at program exit the services a report needs may be
+  // gone already. The application clears the cache itself before that (Clear).
   virtual ~CModuleCache();
 
   // Registers the module with one reference. A key already present is an internal error.
@@ -39,6 +40,9 @@ class CModuleCache {
   // Deletes the modules no table uses any longer, so that the next request compiles the file
   // again. For tests and tools that rewrite scripts during one run.
   void DropUnreferenced();
+  // Deletes every module, at the end of the program's run. A module some table still
+  // references is reported as an internal error first (and everything stays).
+  void Clear();
 
  private:
   struct CEntry {

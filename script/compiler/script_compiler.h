@@ -15,6 +15,7 @@
 #include <map>
 #include <memory>
 #include <set>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -195,7 +196,11 @@ class CScriptCompiler : public CVariableLookup, public CFunctionLookup {
   // Matches each argument of the command to the first parameter of its name, checks its value
   // against the parameter's type code and stores it converted. Parameters no argument names
   // keep their values. While the call is deferred, non-constant arguments are type-checked only.
-  void ParseKeywordParameters(CCommandInterface& command, std::initializer_list<CKeywordParameter> parameters);
+  void ParseKeywordParameters(CCommandInterface& command, std::initializer_list<CKeywordParameter> parameters) {
+    ParseKeywordParameters(command, std::span<const CKeywordParameter>(parameters.begin(), parameters.size()));
+  }
+  // The same with a list assembled at run time (a shared keyword set followed by a command's own).
+  void ParseKeywordParameters(CCommandInterface& command, std::span<const CKeywordParameter> parameters);
   void StoreParameterValue(int code, void* out, const CVariant& value);
   void CheckDeferredParameter(int code, const CScriptType& type);
   // Copies each argument's expression, unevaluated, to the output of its name.

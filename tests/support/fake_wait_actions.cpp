@@ -1,6 +1,5 @@
 #include "tests/support/fake_wait_actions.h"
 
-#include "platform/window_messages.h"
 #include "script/compiler/script_thread.h"
 #include "script/values/script_interfaces.h"
 
@@ -31,26 +30,7 @@ void CFakeWaitKey::Poll(unsigned elapsedMs) {
 }
 
 int CFakeWaitKey::OnMessage(platform::WindowHandle, uint32_t message, platform::WPARAM wParam, platform::LPARAM) {
-  bool accepted = false;
-  switch (message) {
-    case platform::WM_MOUSEWHEEL: {
-      const int notches = static_cast<int16_t>(wParam >> 16) / platform::WHEEL_DELTA;
-      if (notches != 0) accepted = m_context->IsWaitKeyMessage(notches > 0 ? -1 : 1);
-      break;
-    }
-    case platform::WM_LBUTTONDOWN:
-    case platform::WM_RBUTTONDOWN:
-    case platform::WM_MBUTTONDOWN:
-      accepted = m_context->IsWaitKeyMessage(static_cast<int>(message));
-      break;
-    case platform::WM_KEY_PRESSED:
-    case platform::WM_KEY_REPEATED:
-      accepted = m_context->IsWaitKeyKey(static_cast<int>(wParam));
-      break;
-    default:
-      break;
-  }
-  if (!accepted) return 0;
+  if (!IsAcceptedWaitKeyInput(*m_context, message, wParam)) return 0;
   m_inputSeen = true;
   return 1;
 }

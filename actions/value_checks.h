@@ -1,0 +1,20 @@
+#pragma once
+// The compile-time checks of the values the Create commands give a new decor (position, scale,
+// angle, opacity and origin), each as the command that would set that value reads it: a number
+// of the kinds the value allows, or one of its words. Anything else is a fatal "Sintax Error" at
+// the source-file id and line of the check.
+
+class CVariant;
+
+enum class ETargetValue {
+  kMoveX,     // int, float, percent, "OutLeft" "InLeft" "Center" "InRight" "OutRight" "OnLeft" "OnRight" "Intact"
+  kMoveY,     // int, float, percent, "OutTop" "InTop" "Middle" "InBottom" "OutBottom" "OnTop" "OnBottom" "Intact"
+  kZoomX,     // int, float, percent, "Intact"
+  kZoomY,
+  kRotate,    // int, float, percent, "Intact"
+  kOpaque,    // percent, "Intact"
+  kOriginX,   // int, float, percent, "Center" "Left" "Right" "Intact" "EvenCenter"
+  kOriginY,   // int, float, percent, "Middle" "Top" "Bottom" "Intact" "EvenMiddle"
+};
+
+void CheckTargetValue(ETargetValue which, const CVariant& value);

@@ -1,0 +1,64 @@
+#include "actions/wait_key_action.h"
+
+#include "script/values/script_errors.h"
+#include "script/values/script_interfaces.h"
+
+namespace {
+
+// After every other listener of the context.
+constexpr int kListenerPriority = -1000;
+
+constexpr int kFactoryFileId = 20505;
+constexpr int kLineNotBuilt = 512;
+
+[[noreturn]] void RefuseNotBuilt(const char* word) { RaiseScriptSyntaxError(kFactoryFileId, kLineNotBuilt, word); }
+
+}  // namespace
+
+CWaitKeyAction::CWaitKeyAction(int limitMs) : m_limit(limitMs) {}
+
+// A copy is a fresh wait with the same limit.
+CWaitKeyAction::CWaitKeyAction(const CWaitKeyAction& other)
+    : CWaitActionBase(other), platform::CMessageListener(other), m_limit(other.m_limit) {}
+
+void CWaitKeyAction::Begin(CExecutionContext& context) {
+  m_elapsed = 0;
+  m_inputSeen = false;
+  m_context = &context;
+  context.SetRunning(false);
+  context.AddMessageListener(this, kListenerPriority);
+  context.GetStageContext()->OnWaitKeyBegin();
+}
+
+void CWaitKeyAction::End() {
+  if (m_context == nullptr) return;
+  m_context->GetStageContext()->OnWaitKeyEnd();
+  m_context->RemoveMessageListener(this);
+  m_context->SetRunning(true);
+}
+
+void CWaitKeyAction::Poll(unsigned elapsedMs) {
+  m_elapsed += elapsedMs;
+  const bool timedOut = m_limit != -1 && m_elapsed > static_cast<unsigned>(m_limit);
+  if (m_inputSeen || timedOut) m_context->EndWait();
+}
+
+int CWaitKeyAction::OnMessage(platform::WindowHandle, uint32_t message, platform::WPARAM wParam, platform::LPARAM) {
+  if (!IsAcceptedWaitKeyInput(*m_context, message, wParam)) return 0;
+  m_inputSeen = true;
+  return 1;
+}
+
+std::unique_ptr<CWaitActionBase> CActionWaitFactory::MakeWaitKey(int limitMs) {
+  return std::make_unique<CWaitKeyAction>(limitMs);
+}
+
+std::unique_ptr<CWaitActionBase> CActionWaitFactory::MakeWaitDecor(const std::string&, int) { RefuseNotBuilt("WaitDecor"); }
+
+std::unique_ptr<CWaitActionBase> CActionWaitFactory::MakeWaitSound(const std::string&, int) { RefuseNotBuilt("WaitSound"); }
+
+std::unique_ptr<CWaitActionBase> CActionWaitFactory::MakeWait(const CWaitParts&) { RefuseNotBuilt("Wait"); }
+
+std::unique_ptr<CWaitActionBase> CActionWaitFactory::MakeSelect(const std::vector<CSelectChoice>&) {
+  RefuseNotBuilt("select");
+}

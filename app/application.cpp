@@ -1,0 +1,328 @@
+#include "app/application.h"
+
+#include "app/system_config.h"
+#include "app/window_app.h"
+#include "decor/core/stage.h"
+#include "foundation/clock.h"
+#include "foundation/math2d.h"
+#include "foundation/main_window.h"
+#include "foundation/random.h"
+#include "foundation/shell.h"
+#include "foundation/text_encoding.h"
+#include "platform/platform.h"
+#include "raster/image_cache.h"
+#include "script/compiler/module_cache.h"
+#include "script/compiler/statement_instructions.h"
+
+namespace {
+
+// The frame time standing in for a gap that would disturb the animations.
+constexpr unsigned kSkippedFrameMs = 17;
+// A gap above this counts as 17 ms once; above the second, every time.
+constexpr unsigned kLongGapMs = 3000;
+constexpr unsigned kVeryLongGapMs = 10000;
+// The depths of the full-screen modes, in the order of the availability flags.
+constexpr int kFullScreenDepths[3] = {16, 24, 32};
+// The sound groups that can be the clock master.
+constexpr int kFirstSoundGroup = 2;
+constexpr int kLastSoundGroup = 5;
+
+// The frame-time flags (process-wide).
+struct CFrameTimeFlags {
+  bool skipFrameTime = false;
+  bool longGap = false;
+  bool clockSync = false;
+  int clockSyncGroup = 0;
+  int clockSyncChannel = 0;
+  unsigned lastClockSyncPosition = 0;
+};
+CFrameTimeFlags g_flags;
+
+// Where the stages present: the screen's back surface to the window.
+class CScreenTarget : public CPresentTarget {
+ public:
+  explicit CScreenTarget(CScreen& screen) : m_screen(screen) {}
+  void Present(const CIntRect& rect) override { m_screen.Present(&rect); }
+
+ private:
+  CScreen& m_screen;
+};
+
+CMainWindow* MainWindowObject() {
+  CWindowApp* application = GetApplication();
+  return application != nullptr ? &application->GetMainWindow() : nullptr;
+}
+
+// The pacer's calls read the clock; the observer hears of them.
+class CPacing {
+ public:
+  explicit CPacing(CFrameObserver* observer) : m_observer(observer) {
+    if (m_observer != nullptr) m_observer->SetPacing(true);
+  }
+  ~CPacing() {
+    if (m_observer != nullptr) m_observer->SetPacing(false);
+  }
+  CPacing(const CPacing&) = delete;
+  CPacing& operator=(const CPacing&) = delete;
+
+ private:
+  CFrameObserver* m_observer;
+};
+
+}  // namespace
+
+// ---- Frame-time flags ----
+
+void SetSkipFrameTime() { g_flags.skipFrameTime = true; }
+
+void SetClockSyncMaster(int group, int channel, unsigned positionMs) {
+  g_flags.clockSync = true;
+  g_flags.clockSyncGroup = group;
+  g_flags.clockSyncChannel = channel;
+  g_flags.lastClockSyncPosition = positionMs;
+}
+
+void ClearClockSync() { g_flags.clockSync = false; }
+
+bool IsClockSyncMaster() { return g_flags.clockSync; }
+
+void ResetFrameTimeFlags() { g_flags = CFrameTimeFlags(); }
+
+// ---- Life ----
+
+CApplication::CApplication() : m_screen(kPictureWidth, kPictureHeight) {
+  AddMainWindowListener(&m_listener, 0);
+  SetStopRequestHook(RequestExit);
+}
+
+CApplication::~CApplication() {
+  SetStopRequestHook(nullptr);
+  m_stageManager.Shutdown();
+  m_screen.ChangeMode(false, SystemConfig().GetWidth(), SystemConfig().GetHeight(), 0);
+  RemoveMainWindowListener(&m_listener);
+}
+
+int CApplication::Run() {
+  if (!Startup()) return kStartupRefused;
+  SetupScreen();
+  Begin();
+  MainLoop();
+  Shutdown();
+  return SaveData();
+}
+
+bool CApplication::Startup() {
+  // The display is usable when the main window exists and the desktop reports its mode.
+  const platform::WindowHandle window = GetMainWindowHandle();
+  m_screen.MeasureDesktopDepth();
+  if (window != nullptr && m_screen.GetDesktopDepth() > 0) return true;
+  if (window != nullptr) platform::Windows().Show(window, platform::ShowCommand::Hide);
+  platform::MessageBoxRequest request;
+  request.owner = window;
+  request.caption = "Velmora!";
+  request.text = ShiftJisFromUtf8(
+      "DirectDrawがインストールされていないか正常ではありません。\nプログラムの起動を中止します。\n");
+  request.icon = platform::MessageBoxIcon::Error;
+  platform::MessageBoxes().Show(request);
+  return false;
+}
+
+void CApplication::SetupScreen() {
+  for (int i = 0; i < 3; ++i) {
+    m_fullScreenAvailable[i] = m_screen.IsDisplayModeAvailable(kPictureWidth, kPictureHeight, kFullScreenDepths[i]);
+  }
+  SetupTimerResolution();
+  const unsigned clockSeed = GetTimeMs();
+  CrtSrand(m_observer != nullptr ? m_observer->TakeSeed(clockSeed) : clockSeed);
+  DisableIme(GetMainWindowHandle());
+  if (CMainWindow* window = MainWindowObject()) window->SetSizeLock(SystemConfig().IsLockWindowSize());
+  const int mode = SystemConfig().GetScreenMode();
+  bool full = false;
+  for (int i = 0; i < 3; ++i) {
+    if (mode == kScreenFull16 + i && m_fullScreenAvailable[i]) {
+      m_screen.ChangeMode(true, kPictureWidth, kPictureHeight, kFullScreenDepths[i]);
+      full = true;
+    }
+  }
+  if (!full) m_screen.ChangeMode(false, 0, 0, 0);
+  CPacing pacing(m_observer);
+  FrameLimiter().SetFrameRate(static_cast<unsigned>(SystemConfig().GetBaseFPS()));
+}
+
+bool CApplication::IsFullScreenAvailable(int bitsPerPixel) const {
+  for (int i = 0; i < 3; ++i) {
+    if (kFullScreenDepths[i] == bitsPerPixel) return m_fullScreenAvailable[i];
+  }
+  return false;
+}
+
+void CApplication::MainLoop() {
+  m_loopRunning = true;
+  m_active = true;
+  m_appActive = true;
+  m_lastClock = GetTimeMs();
+  CWindowApp* shell = GetApplication();
+  for (int frame = 1;; ++frame) {
+    if (m_observer != nullptr) m_observer->BeforeFrame(frame);
+    if (shell == nullptr || !shell->PumpMessages()) break;
+    m_stageManager.BeginFrame();
+    const unsigned elapsed = FrameTime();
+    if (!m_active && SystemConfig().IsAutoPause()) {
+      if (::IsClockSyncMaster()) m_stageManager.Update(elapsed);
+    } else {
+      m_stageManager.Update(elapsed);
+      DrawFrame();
+    }
+    const CSurface* picture = m_screen.GetBackSurface();
+    if (m_observer != nullptr && picture != nullptr && !m_observer->AfterFrame(frame, *picture)) {
+      shell->RequestStop();
+      break;
+    }
+    PaceFrame();
+  }
+}
+
+void CApplication::DrawFrame() {
+  CSurface* back = m_screen.GetBackSurface();
+  if (back == nullptr) return;
+  const CTransform2D identity;
+  const CIntRect all(0, 0, kPictureWidth, kPictureHeight);
+  m_stageManager.PrepareStage(identity);
+  m_stageManager.DrawStage(*back, identity, &all);
+  CScreenTarget target(m_screen);
+  m_stageManager.PresentStage(target);
+  if (CMainWindow* window = MainWindowObject()) window->Flush();
+}
+
+void CApplication::PaceFrame() {
+  CPacing pacing(m_observer);
+  FrameLimiter().WaitNextFrame();
+}
+
+void CApplication::Shutdown() {
+  m_stageManager.Shutdown();
+  ClearClockSync();
+  GetImageCache().PurgeUnused();
+  // Every table has given its modules back: the compiled scripts go while the program can
+  // still report a module some table failed to give back.
+  GetModuleCache().Clear();
+}
+
+unsigned CApplication::FrameTime() {
+  const uint32_t now = GetTimeMs();
+  // Unsigned: the counter's wrap still reads the true gap.
+  unsigned raw = now - m_lastClock;
+  m_lastClock = now;
+
+  if (g_flags.clockSync) {
+    unsigned position = 0;
+    const int group = g_flags.clockSyncGroup;
+    if (group >= kFirstSoundGroup && group <= kLastSoundGroup &&
+        m_stageManager.GetSound().GetPlayPosition(group, g_flags.clockSyncChannel, position)) {
+      const unsigned followed = position > g_flags.lastClockSyncPosition ? position - g_flags.lastClockSyncPosition : 0;
+      g_flags.lastClockSyncPosition = position;
+      return followed;
+    }
+    g_flags.clockSync = false;
+  }
+
+  if (raw > kLongGapMs && !g_flags.longGap) {
+    g_flags.longGap = true;
+    raw = kSkippedFrameMs;
+  } else {
+    g_flags.longGap = false;
+    if (raw > kVeryLongGapMs) raw = kSkippedFrameMs;
+  }
+  if (g_flags.skipFrameTime) {
+    g_flags.skipFrameTime = false;
+    return kSkippedFrameMs;
+  }
+  return raw;
+}
+
+void CApplication::RedrawBackSurface() {
+  CSurface* back = m_screen.GetBackSurface();
+  if (back == nullptr) return;
+  const CTransform2D identity;
+  const CIntRect all(0, 0, kPictureWidth, kPictureHeight);
+  m_stageManager.InvalidateStage();
+  m_stageManager.DrawStage(*back, identity, &all);
+}
+
+void CApplication::RedrawFrame() {
+  RedrawBackSurface();
+  CScreenTarget target(m_screen);
+  m_stageManager.PresentStage(target);
+}
+
+// ---- Window messages ----
+
+int CApplication::CListener::OnMessage(platform::WindowHandle, uint32_t message, platform::WPARAM wParam,
+                                       platform::LPARAM) {
+  CApplication& application = m_application;
+  switch (message) {
+    case platform::WM_ACTIVATE: {
+      const uint16_t state = platform::LoWord(wParam);
+      const bool nowActive = platform::HiWord(wParam) == 0 &&
+                             (state == platform::WA_ACTIVE || state == platform::WA_CLICKACTIVE);
+      if (application.m_loopRunning && !IsRepaintRequested() && nowActive) {
+        application.RedrawBackSurface();
+        if (!IsFullScreen()) {
+          CScreenTarget target(application.m_screen);
+          application.m_stageManager.PresentStage(target);
+        }
+        ::SetSkipFrameTime();
+      }
+      application.m_active = nowActive;
+      if (nowActive && SystemConfig().IsAutoPause()) FrameLimiter().Reset();
+      return 0;
+    }
+    case platform::WM_ACTIVATEAPP:
+      application.m_appActive = wParam != 0;
+      return 0;
+    case platform::WM_PAINT:
+      if (application.m_loopRunning && !IsRepaintRequested()) application.RedrawFrame();
+      return 0;
+    default:
+      return 0;
+  }
+}
+
+// ---- CStageShell ----
+
+void CApplication::AddMainWindowListener(platform::CMessageListener* listener, int priority) {
+  ::AddMainWindowListener(listener, priority);
+}
+
+void CApplication::RemoveMainWindowListener(platform::CMessageListener* listener) {
+  ::RemoveMainWindowListener(listener);
+}
+
+void CApplication::StartInputFilters(platform::CMessageListenerList& list) {
+  m_mouseTracker.Start(list);
+  m_keyFilter.Start(list);
+}
+
+void CApplication::StopInputFilters(platform::CMessageListenerList& list) {
+  m_mouseTracker.Stop(list);
+  m_keyFilter.Stop(list);
+}
+
+void CApplication::TickInputFilters(unsigned elapsedMs) { m_mouseTracker.Tick(elapsedMs); }
+
+void CApplication::SetSkipFrameTime() { ::SetSkipFrameTime(); }
+
+bool CApplication::IsClockSyncMaster() { return ::IsClockSyncMaster(); }
+
+void CApplication::GetCursorStagePos(int& x, int& y) {
+  int position[2] = {0, 0};
+  ::GetCursorStagePos(position);
+  x = position[0];
+  y = position[1];
+}
+
+void CApplication::UpdateMenuBarAutoShow() {
+  if (CMainWindow* window = MainWindowObject()) window->UpdateMenuBarAutoShow();
+}
+
+bool CApplication::IsSyncReflesh() { return SystemConfig().IsSyncReflesh(); }

@@ -1,0 +1,154 @@
+#include "app/run_record.h"
+
+#include <cctype>
+#include <cerrno>
+#include <cinttypes>
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
+#include <sstream>
+
+#include "foundation/file_system.h"
+
+namespace {
+
+constexpr const char* kHeader = "velmora-record 1";
+constexpr const char* kEnd = "end";
+
+// Reads the whole of a word as an unsigned or signed decimal, or as hex digits.
+bool ReadUnsigned(const std::string& word, uint64_t& out) {
+  if (word.empty() || word.size() > 20 || word[0] == '-' || word[0] == '+') return false;
+  char* end = nullptr;
+  errno = 0;
+  out = std::strtoull(word.c_str(), &end, 10);
+  return errno == 0 && *end == '\0';
+}
+
+bool ReadSigned(const std::string& word, int64_t& out) {
+  if (word.empty() || word.size() > 20) return false;
+  char* end = nullptr;
+  errno = 0;
+  out = std::strtoll(word.c_str(), &end, 10);
+  return errno == 0 && *end == '\0';
+}
+
+bool ReadHash(const std::string& word, uint64_t& out) {
+  if (word.size() != 16) return false;
+  for (char c : word) {
+    if (!std::isxdigit(static_cast<unsigned char>(c))) return false;
+  }
+  out = std::strtoull(word.c_str(), nullptr, 16);
+  return true;
+}
+
+// The words of a line, split at single spaces.
+std::vector<std::string> Words(const std::string& line) {
+  std::vector<std::string> words;
+  std::istringstream stream(line);
+  std::string word;
+  while (stream >> word) words.push_back(word);
+  return words;
+}
+
+}  // namespace
+
+std::string FormatFrameHash(uint64_t hash) {
+  char text[17];
+  std::snprintf(text, sizeof text, "%016" PRIx64, hash);
+  return text;
+}
+
+std::string CRunRecord::Format() const {
+  std::ostringstream out;
+  out << kHeader << '\n' << "seed " << seed << '\n';
+  for (uint64_t reading : clockReadings) out << "clock " << reading << '\n';
+  for (const CRecordedInput& input : inputs) {
+    out << "input " << input.frame << ' ' << input.message << ' ' << input.wParam << ' ' << input.lParam << '\n';
+  }
+  for (size_t i = 0; i < frameHashes.size(); ++i) out << "hash " << i + 1 << ' ' << FormatFrameHash(frameHashes[i]) << '\n';
+  out << kEnd << '\n';
+  return out.str();
+}
+
+bool CRunRecord::Parse(const std::string& text, std::string& error) {
+  *this = CRunRecord();
+  std::istringstream lines(text);
+  std::string line;
+  int number = 0;
+  bool seedSeen = false;
+  bool ended = false;
+  auto fail = [&](const std::string& what) {
+    error = "line " + std::to_string(number) + ": " + what;
+    return false;
+  };
+  while (std::getline(lines, line)) {
+    ++number;
+    if (ended) return fail("text after the end");
+    if (number == 1) {
+      if (line != kHeader) return fail("not a velmora record");
+      continue;
+    }
+    const std::vector<std::string> words = Words(line);
+    const std::string kind = words.empty() ? std::string() : words[0];
+    if (kind == kEnd && words.size() == 1) {
+      ended = true;
+    } else if (kind == "seed" && words.size() == 2) {
+      uint64_t value = 0;
+      if (seedSeen || !ReadUnsigned(words[1], value) || value > UINT32_MAX) return fail("a bad or second seed");
+      seed = static_cast<unsigned>(value);
+      seedSeen = true;
+    } else if (kind == "clock" && words.size() == 2) {
+      uint64_t value = 0;
+      if (!ReadUnsigned(words[1], value)) return fail("a bad clock reading");
+      clockReadings.push_back(value);
+    } else if (kind == "input" && words.size() == 5) {
+      uint64_t frame = 0, message = 0, wParam = 0;
+      int64_t lParam = 0;
+      if (!ReadUnsigned(words[1], frame) || frame > INT32_MAX || !ReadUnsigned(words[2], message) ||
+          message > UINT32_MAX || !ReadUnsigned(words[3], wParam) || !ReadSigned(words[4], lParam)) {
+        return fail("a bad input");
+      }
+      if (!inputs.empty() && static_cast<int>(frame) < inputs.back().frame) return fail("input out of frame order");
+      inputs.push_back({static_cast<int>(frame), static_cast<uint32_t>(message), wParam, lParam});
+    } else if (kind == "hash" && words.size() == 3) {
+      uint64_t frame = 0, hash = 0;
+      if (!ReadUnsigned(words[1], frame) || !ReadHash(words[2], hash)) return fail("a bad frame hash");
+      if (frame != frameHashes.size() + 1) return fail("frame hashes out of order");
+      frameHashes.push_back(hash);
+    } else {
+      return fail("unknown entry \"" + line + "\"");
+    }
+  }
+  if (number == 0) {
+    error = "empty file";
+    return false;
+  }
+  if (!seedSeen) return fail("no seed");
+  if (!ended) return fail("the record stops before its end");
+  return true;
+}
+
+bool CRunRecord::Load(const std::string& osPath, std::string& error) {
+  std::ifstream file(osPath, std::ios::binary);
+  if (!file) {
+    error = "cannot read " + osPath;
+    return false;
+  }
+  std::ostringstream text;
+  text << file.rdbuf();
+  if (!Parse(text.str(), error)) {
+    error = osPath + ": " + error;
+    return false;
+  }
+  return true;
+}
+
+bool CRunRecord::Save(const std::string& osPath, std::string& error) const {
+  const std::string text = Format();
+  int code = 0;
+  if (ReplaceFileAtomically(osPath, text.data(), text.size(), code) != 0) {
+    error = "cannot write " + osPath;
+    return false;
+  }
+  return true;
+}

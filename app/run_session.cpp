@@ -1,0 +1,242 @@
+#include "app/run_session.h"
+
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+
+#include "app/window_app.h"
+#include "foundation/file_path.h"
+#include "platform/headless/headless_platform.h"
+#include "platform/message_queue.h"
+#include "platform/platform.h"
+#include "raster/image_png.h"
+#include "raster/surface.h"
+
+namespace {
+
+// The messages that carry the player's input.
+constexpr uint32_t kInputMessages[] = {
+    platform::WM_ACTIVATE,      platform::WM_ACTIVATEAPP,   platform::WM_KEYDOWN,       platform::WM_KEYUP,
+    platform::WM_CHAR,          platform::WM_SYSKEYDOWN,    platform::WM_SYSKEYUP,      platform::WM_MOUSEMOVE,
+    platform::WM_LBUTTONDOWN,   platform::WM_LBUTTONUP,     platform::WM_LBUTTONDBLCLK, platform::WM_RBUTTONDOWN,
+    platform::WM_RBUTTONUP,     platform::WM_RBUTTONDBLCLK, platform::WM_MBUTTONDOWN,   platform::WM_MBUTTONUP,
+    platform::WM_MBUTTONDBLCLK, platform::WM_MOUSEWHEEL,
+};
+
+bool IsInputMessage(uint32_t message) {
+  return std::find(std::begin(kInputMessages), std::end(kInputMessages), message) != std::end(kInputMessages);
+}
+
+bool IsPointerMessage(uint32_t message) { return message >= platform::WM_MOUSEMOVE && message <= platform::WM_MBUTTONDBLCLK; }
+
+std::string CaptureName(const std::string& folder, int frame) {
+  char name[32];
+  std::snprintf(name, sizeof name, "frame%05d.png", frame);
+  return folder + (folder.empty() || folder.back() == '/' ? "" : "/") + name;
+}
+
+}  // namespace
+
+// Notes every reading of the platform's clock outside the pacer.
+class CRunSession::CRecordingClock final : public platform::IClock {
+ public:
+  CRecordingClock(platform::IClock& base, std::vector<uint64_t>& readings) : m_base(base), m_readings(readings) {}
+  uint64_t NowMicroseconds() const override {
+    const uint64_t now = m_base.NowMicroseconds();
+    if (!pacing) m_readings.push_back(now);
+    return now;
+  }
+  void SleepMilliseconds(uint32_t milliseconds) override { m_base.SleepMilliseconds(milliseconds); }
+  void Relax() override { m_base.Relax(); }
+  platform::CalendarTime LocalTime() const override { return m_base.LocalTime(); }
+
+  bool pacing = false;
+
+ private:
+  platform::IClock& m_base;
+  std::vector<uint64_t>& m_readings;
+};
+
+// Hands out the recorded readings in order; inside the pacer the last one, moved on by the
+// pacer's sleeps and busy waits.
+class CRunSession::CReplayClock final : public platform::IClock {
+ public:
+  CReplayClock(platform::IClock& base, const std::vector<uint64_t>& readings) : m_base(base), m_readings(readings) {}
+  uint64_t NowMicroseconds() const override {
+    if (pacing) return m_current;
+    if (m_next < m_readings.size()) {
+      m_current = m_readings[m_next++];
+    } else {
+      exhausted = true;
+    }
+    return m_current;
+  }
+  void SleepMilliseconds(uint32_t milliseconds) override { m_current += milliseconds * 1000ull; }
+  void Relax() override { m_current += 1000; }
+  platform::CalendarTime LocalTime() const override { return m_base.LocalTime(); }
+
+  bool pacing = false;
+  mutable bool exhausted = false;
+
+ private:
+  platform::IClock& m_base;
+  const std::vector<uint64_t>& m_readings;
+  mutable size_t m_next = 0;
+  mutable uint64_t m_current = 0;
+};
+
+CRunSession::CRunSession(const CRunOptions& options) : m_options(options) {}
+
+CRunSession::~CRunSession() {
+  std::string ignored;
+  if (m_keptClock != nullptr) Finish(ignored);
+}
+
+bool CRunSession::Load(std::string& error) {
+  if (!m_options.captureFolder.empty()) {
+    std::error_code failed;
+    std::filesystem::create_directories(m_options.captureFolder, failed);
+    if (failed) {
+      error = "cannot make the capture folder " + m_options.captureFolder + ": " + failed.message();
+      return false;
+    }
+  }
+  if (m_options.replayFile.empty()) return true;
+  return m_record.Load(m_options.replayFile, error);
+}
+
+namespace {
+
+void InstallClock(platform::IClock& clock) {
+  platform::Services services;
+  services.messageBoxes = &platform::MessageBoxes();
+  services.clock = &clock;
+  services.windows = &platform::Windows();
+  services.inputMethods = &platform::InputMethods();
+  services.launcher = &platform::Launcher();
+  platform::InstallServices(services);
+}
+
+}  // namespace
+
+void CRunSession::Attach(CWindowApp& shell, platform::headless::CWindowRecorder* pointer) {
+  m_pointer = pointer;
+  platform::IClock& base = platform::Clock();
+  if (!m_options.recordFile.empty()) {
+    m_keptClock = &base;
+    m_recordingClock = std::make_unique<CRecordingClock>(base, m_record.clockReadings);
+    InstallClock(*m_recordingClock);
+    shell.SetMessageTap([this, &shell](const platform::WindowMessage& message) { Tap(shell, message); });
+  } else if (!m_options.replayFile.empty()) {
+    m_keptClock = &base;
+    m_replayClock = std::make_unique<CReplayClock>(base, m_record.clockReadings);
+    InstallClock(*m_replayClock);
+  }
+}
+
+void CRunSession::Tap(CWindowApp& shell, const platform::WindowMessage& message) {
+  if (!IsInputMessage(message.id)) return;
+  const platform::LPARAM position = ScaleMousePosition(shell.GetMainWindow(), message.id, message.lParam);
+  m_record.inputs.push_back({m_frame, message.id, message.wParam, position});
+}
+
+void CRunSession::BeforeFrame(int frame) {
+  m_frame = frame;
+  if (!m_replayClock) return;
+  const platform::WindowHandle window = platform::Windows().MainWindow();
+  for (; m_nextInput < m_record.inputs.size() && m_record.inputs[m_nextInput].frame <= frame; ++m_nextInput) {
+    const CRecordedInput& input = m_record.inputs[m_nextInput];
+    if (m_pointer != nullptr && IsPointerMessage(input.message)) {
+      int originX = 0;
+      int originY = 0;
+      m_pointer->GetClientOrigin(window, originX, originY);
+      m_pointer->SetPointer(originX + platform::SignedLoWord(static_cast<uintptr_t>(input.lParam)),
+                            originY + platform::SignedHiWord(static_cast<uintptr_t>(input.lParam)));
+    }
+    platform::PostMessage(window, input.message, static_cast<platform::WPARAM>(input.wParam),
+                          static_cast<platform::LPARAM>(input.lParam));
+  }
+}
+
+bool CRunSession::Differ(const std::string& what) {
+  if (m_difference.empty()) m_difference = what;
+  return false;
+}
+
+bool CRunSession::AfterFrame(int frame, const CSurface& picture) {
+  if (!m_options.captureFolder.empty() && m_captureFailure.empty()) {
+    const std::string file = CaptureName(m_options.captureFolder, frame);
+    if (SavePngFile(&picture, CFilePath(file)) != kPngSaveOk) m_captureFailure = "cannot write " + file;
+  }
+  // Hashing a frame costs a pass over the whole picture: a plain run hashes nothing and keeps
+  // nothing, frame after frame.
+  if (m_options.frameHashesFile.empty() && m_options.recordFile.empty() && !m_replayClock) {
+    return m_options.frames == 0 || frame < m_options.frames;
+  }
+  const uint64_t hash = platform::headless::HashPicture(picture.GetPixels(), picture.GetWidth(), picture.GetHeight());
+  m_hashes.push_back(hash);
+  if (!m_options.recordFile.empty()) m_record.frameHashes.push_back(hash);
+  if (m_replayClock) {
+    std::printf("frame %d %s\n", frame, FormatFrameHash(hash).c_str());
+    if (m_replayClock->exhausted) return Differ("frame " + std::to_string(frame) + " read the clock past the record");
+    if (frame > m_record.GetFrameCount()) return Differ("the run goes on past the record's last frame");
+    const uint64_t recorded = m_record.frameHashes[static_cast<size_t>(frame - 1)];
+    if (hash != recorded) {
+      return Differ("frame " + std::to_string(frame) + " differs: " + FormatFrameHash(hash) + ", recorded " +
+                    FormatFrameHash(recorded));
+    }
+    if (frame == m_record.GetFrameCount()) {
+      m_replayComplete = true;
+      return false;
+    }
+  }
+  return m_options.frames == 0 || frame < m_options.frames;
+}
+
+void CRunSession::SetPacing(bool pacing) {
+  if (m_recordingClock) m_recordingClock->pacing = pacing;
+  if (m_replayClock) m_replayClock->pacing = pacing;
+}
+
+unsigned CRunSession::TakeSeed(unsigned clockSeed) {
+  if (m_replayClock) return m_record.seed;
+  m_record.seed = clockSeed;
+  return clockSeed;
+}
+
+int CRunSession::Finish(std::string& report) {
+  if (m_keptClock != nullptr) {
+    InstallClock(*m_keptClock);
+    m_keptClock = nullptr;
+  }
+  int code = 0;
+  if (m_replayClock && m_difference.empty() && !m_replayComplete) {
+    m_difference = "the run ended after frame " + std::to_string(m_hashes.size()) + "; the record has " +
+                   std::to_string(m_record.GetFrameCount());
+  }
+  if (!m_difference.empty()) {
+    report = m_difference;
+    code = kReplayDiffers;
+  }
+  if (!m_captureFailure.empty()) {
+    report = m_captureFailure;
+    code = kFileFailed;
+  }
+  std::string error;
+  if (!m_options.recordFile.empty() && !m_record.Save(m_options.recordFile, error)) {
+    report = error;
+    code = kFileFailed;
+  }
+  if (!m_options.frameHashesFile.empty()) {
+    std::ofstream file(m_options.frameHashesFile, std::ios::trunc);
+    for (uint64_t hash : m_hashes) file << FormatFrameHash(hash) << '\n';
+    file.close();
+    if (!file) {
+      report = "cannot write " + m_options.frameHashesFile;
+      code = kFileFailed;
+    }
+  }
+  m_recordingClock.reset();
+  m_replayClock.reset();
+  return code;
+}

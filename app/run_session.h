@@ -1,0 +1,81 @@
+#pragma once
+// A run as the command line asks for it: it stops after a number of frames, records the run or
+// replays a record (comparing every frame's picture with the recorded one and stopping at the
+// first difference), and writes one hash per frame and a PNG per frame on request.
+//
+// Recording puts a clock of its own over the platform's that notes every reading outside the
+// frame pacer, and taps the message pump for the player's input (keys, buttons, pointer, wheel,
+// activation), stored with the frame whose pump took it and with pointer positions on the
+// 800 x 600 picture. Replaying puts a clock over the platform's that hands out the recorded
+// readings in order (the pacer's waits move it on by themselves), and posts each frame's input
+// before that frame's pump.
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "app/application.h"
+#include "app/run_options.h"
+#include "app/run_record.h"
+
+class CWindowApp;
+namespace platform {
+class IClock;
+namespace headless {
+class CWindowRecorder;
+}
+}  // namespace platform
+
+class CRunSession : public CFrameObserver {
+ public:
+  // Exit codes of a run besides the application's own.
+  static constexpr int kReplayDiffers = 1;
+  static constexpr int kFileFailed = 2;
+
+  explicit CRunSession(const CRunOptions& options);
+  ~CRunSession() override;
+  CRunSession(const CRunSession&) = delete;
+  CRunSession& operator=(const CRunSession&) = delete;
+
+  // Makes the capture folder and reads the record to replay: false with the reason when the
+  // folder cannot be made or the record cannot be read or is damaged.
+  bool Load(std::string& error);
+  // Puts the session's clock over the platform's and its tap on the shell's pump. The pointer
+  // of a replay is moved on the headless window service given.
+  void Attach(CWindowApp& shell, platform::headless::CWindowRecorder* pointer);
+  // Gives the platform its clock back and writes the record and the hashes: the run's exit code
+  // (0 when all went well), with what went wrong in report.
+  int Finish(std::string& report);
+
+  // One hash per frame when the run records, replays or writes its hashes; empty otherwise.
+  const std::vector<uint64_t>& GetFrameHashes() const { return m_hashes; }
+
+  // ---- CFrameObserver ----
+
+  void BeforeFrame(int frame) override;
+  bool AfterFrame(int frame, const CSurface& picture) override;
+  void SetPacing(bool pacing) override;
+  unsigned TakeSeed(unsigned clockSeed) override;
+
+ private:
+  class CRecordingClock;
+  class CReplayClock;
+
+  void Tap(CWindowApp& shell, const platform::WindowMessage& message);
+  // A replayed frame that differs from the record, or a replay that left its record's path.
+  bool Differ(const std::string& what);
+
+  CRunOptions m_options;
+  CRunRecord m_record;
+  platform::IClock* m_keptClock = nullptr;
+  std::unique_ptr<CRecordingClock> m_recordingClock;
+  std::unique_ptr<CReplayClock> m_replayClock;
+  platform::headless::CWindowRecorder* m_pointer = nullptr;
+  int m_frame = 0;
+  size_t m_nextInput = 0;
+  std::vector<uint64_t> m_hashes;
+  bool m_replayComplete = false;
+  std::string m_difference;
+  // The first capture that could not be written; later frames are not captured.
+  std::string m_captureFailure;
+};

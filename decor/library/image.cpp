@@ -1,0 +1,241 @@
+#include "decor/library/image.h"
+
+#include <cmath>
+#include <memory>
+
+#include "decor/core/decor_kind.h"
+#include "foundation/error_dialogs.h"
+#include "foundation/text_encoding.h"
+#include "raster/image_cache.h"
+#include "raster/surface.h"
+#include "script/values/script_errors.h"
+
+namespace {
+
+// The picture decors' reports: source-file id and the line of each check.
+constexpr int kImageFileId = 20301;
+constexpr int kLineStartNoPath = 88;
+constexpr int kLineStartLoad = 101;
+constexpr int kLineStartSize = 109;
+constexpr int kLinePrepareNoPath = 131;
+constexpr int kLinePrepareLoad = 140;
+constexpr int kLineFetch = 171;
+constexpr int kLineResume = 196;
+constexpr int kLineCreatePicture = 233;
+constexpr int kLineCellKind = 318;
+constexpr int kLineCellOutside = 347;
+
+// Pictures of this extension are read whole at Start even when not yet cached.
+constexpr const char* kEagerExtension = "bmp";
+
+constexpr bool kKeepCached = true;
+
+// The cell edge a source value gives: pixels as they are, a percent of the picture's extent
+// truncated toward zero (offset added before truncating, as for the right and bottom edges).
+int CellEdge(const CVariant& value, int extent, int offset) {
+  if (value.GetKind() == kKindInt) return offset + value.GetInt();
+  if (value.GetKind() == kKindPercent) {
+    return static_cast<int>(std::trunc(value.GetPercent() * extent * 0.01 + offset));
+  }
+  RaiseScriptInternalError(kImageFileId, kLineCellKind);
+}
+
+CVariant IntValue(int value) { return MakeIntVariant(value); }
+
+}  // namespace
+
+// ---- CImageBase ----
+
+CImageBase::CImageBase(int x, int y, int orderKey, const CFilePath& path, int blendMode, std::uint8_t sampling)
+    : CPictureDecor(x, y, orderKey, blendMode, sampling), m_path(path) {}
+
+CImageBase::CImageBase(const CImageBase& other) : CPictureDecor(other), m_path(other.m_path) {}
+
+CImageBase::~CImageBase() { ReleasePicture(); }
+
+void CImageBase::ReleasePicture() {
+  if (m_picture != nullptr) {
+    if (m_fromCache) {
+      GetImageCache().Release(m_path);
+    } else {
+      delete m_picture;
+    }
+  }
+  m_picture = nullptr;
+  m_fromCache = false;
+}
+
+void CImageBase::RequirePath(int line) const {
+  if (m_path.GetRawName().empty()) RaiseScriptInternalError(kImageFileId, line);
+}
+
+CSurface* CImageBase::FetchFromCache(int line) {
+  CSurface* picture = GetImageCache().Get(m_path, kKeepCached, CImageCache::kDefaultPriority);
+  if (picture == nullptr) ReportLoadError(kImageFileId, line, 0);
+  return picture;
+}
+
+void CImageBase::Start() {
+  if (!m_loaded) {
+    m_loaded = true;
+    RequirePath(kLineStartNoPath);
+    m_fromCache = true;
+    m_width = m_height = 0;
+    if (GetImageCache().Contains(m_path) || m_path.GetExtension() == kEagerExtension) {
+      m_picture = FetchFromCache(kLineStartLoad);
+      if (m_picture != nullptr) m_picture->GetSize(m_width, m_height);
+    } else {
+      CSurface header;
+      const int result = header.LoadImageSize(m_path);
+      if (result == 0) {
+        m_width = header.GetWidth();
+        m_height = header.GetHeight();
+      } else {
+        ReportLoadError(kImageFileId, kLineStartSize, static_cast<unsigned>(result));
+      }
+    }
+  }
+  CPictureDecor::Start();
+}
+
+int CImageBase::Prepare() {
+  // A cached picture still held would keep a use of the cache that nobody gives back.
+  ReleasePicture();
+  m_loaded = true;
+  m_fromCache = true;
+  RequirePath(kLinePrepareNoPath);
+  m_picture = FetchFromCache(kLinePrepareLoad);
+  m_width = m_height = 0;
+  if (m_picture == nullptr) return 1;
+  m_picture->GetSize(m_width, m_height);
+  return 0;
+}
+
+void CImageBase::ReleaseActions() {
+  ReleasePicture();
+  CPictureDecor::ReleaseActions();
+}
+
+CDecor* CImageBase::Clone() const { return new CImageBase(*this); }
+
+void CImageBase::Suspend() {
+  if (!IsSuspended() && m_picture != nullptr && m_fromCache) {
+    GetImageCache().Release(m_path);
+    m_picture = nullptr;
+  }
+  CPictureDecor::Suspend();
+}
+
+void CImageBase::Resume() {
+  if (IsSuspended() && m_fromCache && m_picture == nullptr) {
+    m_picture = FetchFromCache(kLineResume);
+    if (m_picture == nullptr) return;
+  }
+  CPictureDecor::Resume();
+}
+
+int CImageBase::GetKind() const { return kDecorImageBase; }
+
+CSurface* CImageBase::GetSurface() {
+  if (m_picture == nullptr && m_fromCache) m_picture = FetchFromCache(kLineFetch);
+  return m_picture;
+}
+
+void CImageBase::GetSurfaceSize(int& width, int& height) {
+  width = m_width;
+  height = m_height;
+}
+
+void CImageBase::SetPicture(CSurface* surface) {
+  ReleaseActions();
+  surface->GetSize(m_width, m_height);
+  m_fromCache = false;
+  m_loaded = true;
+  m_picture = surface;
+  CPictureDecor::Start();
+}
+
+void CImageBase::CreatePicture(int width, int height) {
+  ReleaseActions();
+  m_width = width;
+  m_height = height;
+  m_fromCache = false;
+  m_loaded = true;
+  auto picture = std::make_unique<CSurface>();
+  if (picture->Create(width, height) != CSurface::kOk) {
+    RaiseFatalError(kImageFileId, kLineCreatePicture, 0, "Graphic Error",
+                    ShiftJisFromUtf8("グラフィックス処理中に不正な処理を行いました"));
+  }
+  m_picture = picture.release();
+  CPictureDecor::Start();
+}
+
+// ---- CImage ----
+
+CImage::CImage(int x, int y, int orderKey, const CFilePath& path, int blendMode, std::uint8_t sampling)
+    : CImageBase(x, y, orderKey, path, blendMode, sampling) {
+  m_sourceX.SetInt(0);
+  m_sourceY.SetInt(0);
+  m_sourceW.SetPercent(100.0);
+  m_sourceH.SetPercent(100.0);
+}
+
+int CImage::Prepare() {
+  CImageBase::Prepare();
+  return 0;
+}
+
+void CImage::Start() {
+  CImageBase::Start();
+  UpdateCellRect();
+}
+
+CDecor* CImage::Clone() const { return new CImage(*this); }
+
+int CImage::GetKind() const { return kDecorImage; }
+
+void CImage::SetPicture(CSurface* surface) {
+  CImageBase::SetPicture(surface);
+  UpdateCellRect();
+}
+
+void CImage::CreatePicture(int width, int height) {
+  CImageBase::CreatePicture(width, height);
+  UpdateCellRect();
+}
+
+void CImage::SetCells(const CVariant& x, const CVariant& y, const CVariant& w, const CVariant& h) {
+  m_sourceX = x;
+  m_sourceY = y;
+  m_sourceW = w;
+  m_sourceH = h;
+  UpdateCellRect();
+}
+
+void CImage::SetSourceRect(const CIntRect& rect) {
+  SetCells(IntValue(rect.left), IntValue(rect.top), IntValue(rect.right - rect.left), IntValue(rect.bottom - rect.top));
+}
+
+void CImage::SetChip(int column, int row) {
+  const int width = m_cell.right - m_cell.left;
+  const int height = m_cell.bottom - m_cell.top;
+  SetCells(IntValue(width * column), IntValue(height * row), IntValue(width), IntValue(height));
+}
+
+void CImage::UpdateCellRect() {
+  const CSurface* picture = GetSurface();
+  if (picture == nullptr) return;
+  const int width = picture->GetWidth();
+  const int height = picture->GetHeight();
+  CIntRect cell;
+  cell.left = CellEdge(m_sourceX, width, 0);
+  cell.top = CellEdge(m_sourceY, height, 0);
+  cell.right = CellEdge(m_sourceW, width, cell.left);
+  cell.bottom = CellEdge(m_sourceH, height, cell.top);
+  if (cell == m_cell) return;
+  m_cell = cell;
+  MarkDirty();
+  if (cell.left < 0 || cell.top < 0 || cell.right > width || cell.bottom > height) {
+    RaiseScriptInternalError(kImageFileId, kLineCellOutside);
+  }
+}

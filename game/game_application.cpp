@@ -1,0 +1,149 @@
+#include "game/game_application.h"
+
+#include <new>
+#include <stdexcept>
+
+#include "app/system_config.h"
+#include "decor/core/stage.h"
+#include "foundation/error_dialogs.h"
+#include "foundation/exception.h"
+#include "foundation/file_path.h"
+#include "foundation/file_system.h"
+#include "foundation/main_window.h"
+#include "foundation/text_encoding.h"
+#include "platform/platform.h"
+#include "script/values/command_value.h"
+
+namespace {
+
+constexpr const char* kCaption = "Velmora!";
+constexpr const char* kUserDataFolder = "UserData";
+constexpr const char* kConfigFile = "UserData\\Config.ini";
+constexpr const char* kTitleScript = "General\\Title\\Title.txt";
+constexpr const char* kTitleEntry = "TitleLong";
+// Where a failed write of the configuration is reported.
+constexpr int kShellFileId = 1;
+constexpr int kLineConfigSave = 245;
+
+// Shows a box owned by nobody, in front of every window.
+platform::MessageBoxAnswer ShowBox(const char* caption, const std::string& utf8Text, platform::MessageBoxButtons buttons) {
+  platform::MessageBoxRequest request;
+  request.caption = caption;
+  request.text = ShiftJisFromUtf8(utf8Text);
+  request.buttons = buttons;
+  request.icon = platform::MessageBoxIcon::Error;
+  return platform::MessageBoxes().Show(request);
+}
+
+// A box for an exception that escaped the game: the picture is no longer drawn behind boxes
+// about the machine's state (memory, the program's logic).
+void ShowEscaped(bool invalidate, const std::string& caption, const std::string& text) {
+  if (invalidate) InvalidateMainWindow();
+  platform::MessageBoxRequest request;
+  request.owner = GetMainWindowHandle();
+  request.caption = ShiftJisFromUtf8(caption);
+  request.text = text;
+  request.icon = platform::MessageBoxIcon::Error;
+  platform::MessageBoxes().Show(request);
+}
+
+}  // namespace
+
+void CGameApplication::Begin() {
+  GetStageManager().Shutdown();
+  LoadSystemDefinitions();
+  GetStageManager().SetFirstStage(std::make_unique<CStage>(CFilePath(kTitleScript), CCommandValue(kTitleEntry)));
+}
+
+void CGameShell::RunBody() {
+  try {
+    CGameApplication application;
+    application.SetFrameObserver(m_observer);
+    m_applicationResult = application.Run();
+  } catch (const CException_Internal&) {
+    // Its box was shown where it was raised.
+  } catch (const CException_Script&) {
+    ShowEscaped(false, "Velmora! - 予期せぬスクリプトエラー", ShiftJisFromUtf8("スクリプトの実行に失敗しました"));
+  } catch (const CException_IO& exception) {
+    ShowEscaped(false, "Velmora! - 予期せぬ入出力エラー", exception.GetMessage());
+  } catch (const CException& exception) {
+    ShowEscaped(false, "Velmora! - 予期せぬシステムエラー", exception.GetMessage());
+  } catch (const std::bad_alloc&) {
+    ShowEscaped(true, "Velmora! - メモリエラー", ShiftJisFromUtf8("メモリの確保に失敗しました"));
+  } catch (const std::logic_error& exception) {
+    ShowEscaped(true, "Velmora! - ロジックエラー(不明なエラー)", exception.what());
+  } catch (const std::runtime_error& exception) {
+    ShowEscaped(true, "Velmora! - ランタイムエラー(不明なエラー)", exception.what());
+  } catch (const std::exception& exception) {
+    ShowEscaped(true, "Velmora! - 予測不可能な例外エラー", exception.what());
+  }
+}
+
+int CGameShell::GetWindowSettings(CWindowSettings& settings) {
+  settings.title = kCaption;
+  settings.className = "KR07_GAME";
+  settings.clientWidth = 800;
+  settings.clientHeight = 600;
+  settings.style = kStyleCaption | kStyleSysMenu | kStyleMinimizeBox | kStyleMaximizeBox;
+  settings.largeIcon = 186;
+  settings.smallIcon = 192;
+  settings.menu = 193;
+  return 0;
+}
+
+int CGameShell::OnStartup() {
+  if (EnsureDirectory(CFilePath(kUserDataFolder)) != 0) {
+    ShowBox(kCaption,
+            "UserDataフォルダを作成できません\nCDドライブなどの読取専用ドライブからプログラムを実行していないか\n"
+            "ディスクが読取専用でないか、ディスクの空き容量が充分であるか確認してください\n"
+            "UserDataフォルダが無い場合、今後ファイルの保存に失敗する可能性があります\n",
+            platform::MessageBoxButtons::Ok);
+    SilenceSaveErrors();
+  }
+  CSystemConfig& config = SystemConfig();
+  config.ResetToDefaults();
+  const CFilePath configFile(kConfigFile);
+  if (PlainFileExists(configFile) && config.Load(configFile) != 0) {
+    const platform::MessageBoxAnswer answer =
+        ShowBox(kCaption,
+                "設定データファイルを開けません\n設定データを初期化して処理を続行しますか？\n"
+                "処理を続けた場合、ゲームの設定情報が失われます",
+                platform::MessageBoxButtons::YesNo);
+    if (answer != platform::MessageBoxAnswer::Yes) throw CException_Internal("");
+    config.ResetToDefaults();
+  }
+  CMainWindow& window = GetMainWindow();
+  window.SetClientSize(config.GetWidth(), config.GetHeight());
+  int x = config.GetPosX();
+  int y = config.GetPosY();
+  if (x == kNoStoredPosition || y == kNoStoredPosition) return 0;
+  int screenWidth = 0;
+  int screenHeight = 0;
+  GetScreenSize(screenWidth, screenHeight);
+  int width = 0;
+  int height = 0;
+  window.GetWindowSize(width, height);
+  if (x + width >= screenWidth) x = screenWidth - width;
+  if (y + height >= screenHeight) y = screenHeight - height;
+  window.SetWindowPosition(std::max(x, 0), std::max(y, 0));
+  return 0;
+}
+
+int CGameShell::OnExit() {
+  CMainWindow& window = GetMainWindow();
+  CSystemConfig& config = SystemConfig();
+  int left = 0;
+  int top = 0;
+  window.GetWindowPos(left, top);
+  int width = 0;
+  int height = 0;
+  window.GetClientSize(width, height);
+  config.SetPosX(left);
+  config.SetPosY(top);
+  config.SetWidth(width);
+  config.SetHeight(height);
+  const CFilePath configFile(kConfigFile);
+  const int result = config.Save(configFile);
+  if (result != 0) ReportSaveError(kShellFileId, kLineConfigSave, static_cast<unsigned>(result), configFile);
+  return 0;
+}

@@ -1,0 +1,42 @@
+#pragma once
+// The game's two application classes, in the provisional form that runs the first screen until
+// the game layer proper arrives. CGameShell is the window application: the window's settings,
+// the player's UserData folder and the engine configuration "UserData/Config.ini" (read at
+// start, written at the end), and a message box for every exception that escapes the game.
+// CGameApplication is the engine application: its first stage runs the title script
+// "General/Title/Title.txt" from its entry "TitleLong".
+
+#include "app/application.h"
+#include "app/window_app.h"
+
+class CFrameObserver;
+
+class CGameApplication : public CApplication {
+ public:
+  // Drops every stage, loads the system definitions and makes the title stage the first stage.
+  void Begin() override;
+};
+
+class CGameShell : public CWindowApp {
+ public:
+  // The observer watches the frames of the game's run (not owned; null: none).
+  explicit CGameShell(CFrameObserver* observer) : m_observer(observer) {}
+
+  // What the game application's Run answered; -1 when it did not finish.
+  int GetApplicationResult() const { return m_applicationResult; }
+
+ protected:
+  // Builds the game application and runs it; every exception that escapes is shown (an internal
+  // exception was shown already) and ends the run.
+  void RunBody() override;
+  // "Velmora!", class "KR07_GAME", 800 x 600, with the game's style, icons and menu.
+  int GetWindowSettings(CWindowSettings& settings) override;
+  // The UserData folder, the engine configuration, the window's size and place.
+  int OnStartup() override;
+  // The window's place and size go into the configuration, which is written.
+  int OnExit() override;
+
+ private:
+  CFrameObserver* m_observer;
+  int m_applicationResult = -1;
+};

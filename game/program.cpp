@@ -1,0 +1,136 @@
+#include "game/program.h"
+
+#include <cstdio>
+#include <filesystem>
+
+#include "actions/action_commands.h"
+#include "app/run_options.h"
+#include "app/run_session.h"
+#include "decor/core/stage.h"
+#include "decor/library/color.h"
+#include "foundation/exception.h"
+#include "foundation/file_path.h"
+#include "foundation/file_system.h"
+#include "foundation/text_encoding.h"
+#include "game/game_application.h"
+#include "platform/console_backend.h"
+#include "platform/headless/headless_platform.h"
+#include "platform/platform.h"
+#include "platform/sdl/sdl_platform.h"
+
+namespace {
+
+constexpr int kUsageError = 2;
+constexpr int kNoWindow = 3;
+constexpr int kGameFailed = 4;
+
+// The session, with the test's hook run first.
+class CHookedSession : public CRunSession {
+ public:
+  CHookedSession(const CRunOptions& options, const CProgramHooks& hooks) : CRunSession(options), m_hooks(hooks) {}
+  void BeforeFrame(int frame) override {
+    if (m_hooks.beforeFrame) m_hooks.beforeFrame(frame);
+    CRunSession::BeforeFrame(frame);
+  }
+
+ private:
+  const CProgramHooks& m_hooks;
+};
+
+// An OS folder as the engine names it: Shift-JIS with a final separator.
+std::string InternalFolder(const std::filesystem::path& folder) {
+  std::string name = ShiftJisFromUtf8(folder.string());
+  if (name.empty() || (name.back() != '/' && name.back() != '\\')) name += '\\';
+  return name;
+}
+
+// An engine folder name as the OS names it.
+std::string OsFolder(const std::string& internal) {
+  std::string name = Utf8FromShiftJis(internal);
+  for (char& c : name)
+    if (c == '\\') c = '/';
+  return name;
+}
+
+// The data folder becomes the base of every relative name; the player's data goes to the
+// UserData folder chosen for it.
+void PlaceFolders(const CRunOptions& options) {
+  namespace fs = std::filesystem;
+  if (!options.dataFolder.empty()) SetBaseDirectory(InternalFolder(fs::absolute(options.dataFolder).lexically_normal()));
+  const std::string dataFolder = OsFolder(GetBaseDirectory());
+  const std::string userData = ChooseUserDataFolder(dataFolder, options.userDataFolder);
+  const fs::path beside = (fs::path(dataFolder) / "UserData").lexically_normal();
+  std::error_code ignored;
+  if (fs::absolute(userData).lexically_normal() == beside) {
+    SetFolderRedirect(CFilePath(), std::string());
+    return;
+  }
+  fs::create_directories(fs::path(userData).parent_path(), ignored);
+  SetFolderRedirect(CFilePath("UserData"), fs::absolute(userData).lexically_normal().string());
+}
+
+}  // namespace
+
+int RunVelmora(const std::vector<std::string>& arguments, const CProgramHooks& hooks) {
+  CRunOptions options;
+  std::string error;
+  if (!ParseRunOptions(arguments, options, error)) {
+    std::fprintf(stderr, "velmora: %s\n%s", error.c_str(), RunOptionsUsage());
+    return kUsageError;
+  }
+  if (options.help) {
+    std::fputs(RunOptionsUsage(), stdout);
+    return 0;
+  }
+  PlaceFolders(options);
+
+  const bool headless = options.headless || !options.replayFile.empty();
+  platform::headless::CHeadlessPlatform* virtualPlatform = nullptr;
+  platform::CConsoleMessageBoxes consoleBoxes;
+  if (headless) {
+    virtualPlatform = &platform::headless::InstallHeadless();
+    if (hooks.consoleBoxes) {
+      platform::Services services{&consoleBoxes, &platform::Clock(), &platform::Windows(), &platform::InputMethods(),
+                                  &platform::Launcher()};
+      platform::InstallServices(services);
+    }
+  } else if (!platform::sdl::InstallSdl(error)) {
+    std::fprintf(stderr, "velmora: no display: %s\n", error.c_str());
+    return kUsageError;
+  }
+  if (hooks.afterInstall) hooks.afterInstall();
+
+  SetStageRootMaker(&MakeStageBackground);
+  RegisterActionCommands();
+  CHookedSession session(options, hooks);
+  if (!session.Load(error)) {
+    std::fprintf(stderr, "velmora: %s\n", error.c_str());
+    return kUsageError;
+  }
+  int code = 0;
+  {
+    CGameShell shell(&session);
+    session.Attach(shell, virtualPlatform != nullptr ? &virtualPlatform->windows : nullptr);
+    int shellResult = CWindowApp::kRunDone;
+    try {
+      shellResult = shell.Run();
+    } catch (const CException&) {
+      // The player refused to go on at start-up; the box said why.
+      shellResult = CWindowApp::kRunStartupRefused;
+    }
+    std::string report;
+    const int sessionResult = session.Finish(report);
+    if (!report.empty()) std::fprintf(stderr, "velmora: %s\n", report.c_str());
+    if (shellResult != CWindowApp::kRunDone) {
+      code = kNoWindow;
+    } else if (shell.GetApplicationResult() < 0) {
+      code = kGameFailed;
+    } else if (shell.GetApplicationResult() > 0) {
+      code = shell.GetApplicationResult();
+    } else {
+      code = sessionResult;
+    }
+  }
+  if (!headless) platform::sdl::ShutdownSdl();
+  return code;
+}

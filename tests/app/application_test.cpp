@@ -1,0 +1,155 @@
+// The engine application: the frame time its loop hands the stages (gaps, switches, activation,
+// the counter's wrap, a clock-sync sound), the frame pacing at BaseFPS, and the start-up check
+// that stops a run before its loop.
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <map>
+
+#include "app/application.h"
+#include "app/system_config.h"
+#include "decor/core/stage.h"
+#include "foundation/clock.h"
+#include "platform/headless/headless_platform.h"
+#include "platform/message_queue.h"
+#include "tests/app/shell_fixture.h"
+
+namespace {
+
+// A bare stage that logs the elapsed time of each update into a log all its kind share.
+class CTimedStage : public CStageBase {
+ public:
+  explicit CTimedStage(std::vector<unsigned>& updates) : m_updates(updates) {}
+  void Shutdown() override {}
+  void BeginFrame() override {}
+  void Update(unsigned elapsedMs) override { m_updates.push_back(elapsedMs); }
+  void Prepare(const CTransform2D&) override {}
+  void Draw(CSurface&, const CTransform2D&, const CIntRect*) override {}
+  void Present(CPresentTarget&) override {}
+  std::unique_ptr<CStageBase> Clone() const override { return std::make_unique<CTimedStage>(m_updates); }
+  void Invalidate() override {}
+
+ private:
+  std::vector<unsigned>& m_updates;
+};
+
+// A sound channel of group 3 whose play positions come from a list, one per question.
+class CScriptedSound : public CStageSound {
+ public:
+  std::vector<unsigned> positions;
+  bool GetPlayPosition(int group, int channel, unsigned& positionMs) override {
+    if (group != 3 || channel != 0 || positions.empty()) return false;
+    positionMs = positions.front();
+    positions.erase(positions.begin());
+    return true;
+  }
+};
+
+// Runs the loop for a number of frames; before each frame's messages the virtual clock moves
+// on by the frame's gap and the frame's extra step runs.
+class CScriptedFrames : public CFrameObserver {
+ public:
+  CScriptedFrames(platform::headless::CVirtualClock& clock, int frames) : m_clock(clock), m_frames(frames) {}
+  std::map<int, unsigned> gaps;
+  std::map<int, std::function<void()>> steps;
+  std::vector<uint32_t> frameStarts;
+
+  void BeforeFrame(int frame) override {
+    if (gaps.count(frame) != 0) m_clock.AdvanceMilliseconds(gaps[frame]);
+    if (steps.count(frame) != 0) steps[frame]();
+    frameStarts.push_back(GetTimeMs());
+  }
+  bool AfterFrame(int frame, const CSurface&) override { return frame < m_frames; }
+
+ private:
+  platform::headless::CVirtualClock& m_clock;
+  int m_frames;
+};
+
+}  // namespace
+
+// Raw gaps become the frame time as the rules say: one gap over 3000 ms counts as 17 once, a
+// second right after it is taken unless over 10000 ms; a call, a jump, a return and an
+// activation make the next frame 17 ms whatever passed; the counter's wrap reads the true gap;
+// a clock-sync sound's position replaces the clock until its group is not a sound group.
+TEST(ApplicationTest, FrameTime) {
+  auto& headless = platform::headless::InstallHeadless();
+  ResetFrameTimeFlags();
+  shell_test::CTestApp app;
+  std::vector<unsigned> updates;
+  app.body = [&](shell_test::CTestApp& shell) {
+    CApplication application;
+    CStageManager& manager = application.GetStageManager();
+    auto sound = std::make_unique<CScriptedSound>();
+    sound->positions = {1040};
+    manager.SetSound(std::move(sound));
+    application.SetupScreen();
+    FrameLimiter().SetFrameRate(0);
+    headless.clock.SetMicroseconds(0xFFFFFFF0ull * 1000);
+    manager.SetFirstStage(std::make_unique<CTimedStage>(updates));
+    CScriptedFrames frames(headless.clock, 20);
+    const unsigned kGaps[] = {32, 16, 5000, 16, 5000, 5000, 5000, 12000, 40, 40, 40, 40, 40, 500, 40, 40, 16, 16, 16, 16};
+    for (int i = 0; i < 20; ++i) frames.gaps[i + 1] = kGaps[i];
+    frames.steps[9] = [&] { manager.CallStage(std::make_unique<CTimedStage>(updates)); };
+    frames.steps[10] = [&] { manager.ReturnStage(""); };
+    frames.steps[11] = [&] { manager.JumpStage(std::make_unique<CTimedStage>(updates)); };
+    frames.steps[12] = [&] {
+      platform::SendMessage(shell.GetMainWindow().GetHandle(), platform::WM_ACTIVATE, platform::WA_ACTIVE, 0);
+    };
+    frames.steps[14] = [] { SetClockSyncMaster(3, 0, 1000); };
+    frames.steps[16] = [] { SetClockSyncMaster(7, 0, 0); };
+    application.SetFrameObserver(&frames);
+    application.MainLoop();
+    application.SetFrameObserver(nullptr);
+    EXPECT_FALSE(IsClockSyncMaster());
+  };
+  EXPECT_EQ(app.Run(), CWindowApp::kRunDone);
+  const std::vector<unsigned> expected = {32, 16, 17, 16, 17, 5000, 17, 17, 17, 17, 17, 17, 40, 40, 40, 40, 16, 16, 16, 16};
+  EXPECT_EQ(updates, expected);
+}
+
+// At BaseFPS 60 the pacer's period is 65536000 / 60 in 16.16 milliseconds, and 60 frames take
+// one second of virtual time, give or take a millisecond.
+TEST(ApplicationTest, PacingAtBaseFps) {
+  auto& headless = platform::headless::InstallHeadless();
+  ResetFrameTimeFlags();
+  SystemConfig().ResetToDefaults();
+  ASSERT_EQ(SystemConfig().GetBaseFPS(), 60);
+  shell_test::CTestApp app;
+  CScriptedFrames frames(headless.clock, 61);
+  app.body = [&](shell_test::CTestApp&) {
+    CApplication application;
+    application.SetupScreen();
+    EXPECT_EQ(FrameLimiter().GetPeriod(), 1092266u);
+    application.SetFrameObserver(&frames);
+    application.MainLoop();
+    application.SetFrameObserver(nullptr);
+  };
+  app.Run();
+  ASSERT_EQ(frames.frameStarts.size(), 61u);
+  EXPECT_NEAR(static_cast<double>(frames.frameStarts[60] - frames.frameStarts[0]), 1000.0, 1.0);
+}
+
+// A display that cannot be used stops the run before its loop: the box says why, nothing is
+// drawn, and Run answers that start-up was refused.
+TEST(ApplicationTest, StartupCheckStopsTheRun) {
+  auto& headless = platform::headless::InstallHeadless();
+  headless.windows.SetDisplay(1024, 768, {}, 0);
+  shell_test::CTestApp app;
+  CScriptedFrames frames(headless.clock, 1);
+  int result = 0;
+  app.body = [&](shell_test::CTestApp&) {
+    CApplication application;
+    application.SetFrameObserver(&frames);
+    result = application.Run();
+    application.SetFrameObserver(nullptr);
+  };
+  app.Run();
+  EXPECT_EQ(result, CApplication::kStartupRefused);
+  EXPECT_TRUE(frames.frameStarts.empty());
+  const auto boxes = headless.messageBoxes.Shown();
+  ASSERT_EQ(boxes.size(), 1u);
+  EXPECT_EQ(boxes[0].caption, "Velmora!");
+  platform::headless::InstallHeadless();
+}

@@ -1,0 +1,145 @@
+// The record of a run, the command line and where the player's data goes.
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <optional>
+
+#include <unistd.h>
+
+#include "app/run_options.h"
+#include "app/run_record.h"
+#include "app/run_session.h"
+#include "raster/surface.h"
+#include "tests/support/temporary_folder.h"
+
+// A record survives its text form; the file form is written whole.
+TEST(RunRecordTest, RoundTrip) {
+  CRunRecord record;
+  record.seed = 4242;
+  record.clockReadings = {0, 16000, 33001};
+  record.inputs = {{1, 0x0100, 13, 0}, {3, 0x0201, 1, (20 << 16) | 10}, {3, 0x020A, 0xFF880000u, -7}};
+  record.frameHashes = {0x0123456789ABCDEFull, 0xFFFFFFFFFFFFFFFFull};
+  CRunRecord read;
+  std::string error;
+  ASSERT_TRUE(read.Parse(record.Format(), error)) << error;
+  EXPECT_EQ(read.seed, record.seed);
+  EXPECT_EQ(read.clockReadings, record.clockReadings);
+  EXPECT_EQ(read.inputs, record.inputs);
+  EXPECT_EQ(read.frameHashes, record.frameHashes);
+
+  test_support::CTemporaryFolder folder;
+  const std::string file = folder.File("run.rec");
+  ASSERT_TRUE(record.Save(file, error)) << error;
+  ASSERT_TRUE(read.Load(file, error)) << error;
+  EXPECT_EQ(read.GetFrameCount(), 2);
+  EXPECT_FALSE(read.Load(folder.File("none.rec"), error));
+}
+
+// A damaged record is refused with the line and what is wrong there.
+TEST(RunRecordTest, DamagedRecords) {
+  struct CCase {
+    const char* text;
+    const char* error;
+  };
+  const CCase kCases[] = {
+      {"", "empty file"},
+      {"velmora-record 2\nseed 1\nend\n", "line 1: not a velmora record"},
+      {"velmora-record 1\nseed 1\nclock 5\n", "line 3: the record stops before its end"},
+      {"velmora-record 1\nclock 5\nend\n", "line 3: no seed"},
+      {"velmora-record 1\nseed 1\nseed 2\nend\n", "line 3: a bad or second seed"},
+      {"velmora-record 1\nseed 1\nclock -5\nend\n", "line 3: a bad clock reading"},
+      {"velmora-record 1\nseed 1\nclock 5x\nend\n", "line 3: a bad clock reading"},
+      {"velmora-record 1\nseed 1\ninput 4 256 13 0\ninput 3 256 13 0\nend\n", "line 4: input out of frame order"},
+      {"velmora-record 1\nseed 1\ninput 4 256 13\nend\n", "line 3: unknown entry \"input 4 256 13\""},
+      {"velmora-record 1\nseed 1\nhash 2 0123456789abcdef\nend\n", "line 3: frame hashes out of order"},
+      {"velmora-record 1\nseed 1\nhash 1 0123\nend\n", "line 3: a bad frame hash"},
+      {"velmora-record 1\nseed 1\nend\nclock 1\n", "line 4: text after the end"},
+  };
+  for (const CCase& c : kCases) {
+    CRunRecord record;
+    std::string error;
+    EXPECT_FALSE(record.Parse(c.text, error)) << c.text;
+    EXPECT_EQ(error, c.error) << c.text;
+  }
+}
+
+// The command line's options, and the mistakes it refuses.
+TEST(RunOptionsTest, Arguments) {
+  CRunOptions options;
+  std::string error;
+  ASSERT_TRUE(ParseRunOptions({"--headless", "--frames", "90", "--data", "d", "--user-data", "u", "--record", "r",
+                               "--frame-hashes", "h", "--capture", "c"},
+                              options, error))
+      << error;
+  EXPECT_TRUE(options.headless);
+  EXPECT_EQ(options.frames, 90);
+  EXPECT_EQ(options.dataFolder, "d");
+  EXPECT_EQ(options.userDataFolder, "u");
+  EXPECT_EQ(options.recordFile, "r");
+  EXPECT_EQ(options.frameHashesFile, "h");
+  EXPECT_EQ(options.captureFolder, "c");
+
+  struct CCase {
+    std::vector<std::string> arguments;
+    const char* error;
+  };
+  const CCase kCases[] = {
+      {{"--window"}, "unknown argument --window"},
+      {{"--frames"}, "--frames needs a value"},
+      {{"--frames", "0"}, "--frames needs a positive number of frames, not 0"},
+      {{"--frames", "12a"}, "--frames needs a positive number of frames, not 12a"},
+      {{"--record", "a", "--replay", "b"}, "--record and --replay exclude each other"},
+      {{"--replay", "b", "--frames", "3"}, "a replay runs the frames of its record; --frames does not apply"},
+  };
+  for (const CCase& c : kCases) {
+    EXPECT_FALSE(ParseRunOptions(c.arguments, options, error)) << c.error;
+    EXPECT_EQ(error, c.error);
+  }
+}
+
+// UserData lies beside writable data, under $XDG_DATA_HOME otherwise, or where it is given.
+TEST(RunOptionsTest, UserDataFolder) {
+  test_support::CTemporaryFolder folder;
+  const std::string data = folder.Path().string() + "/Game";
+  std::filesystem::create_directories(data);
+  EXPECT_EQ(ChooseUserDataFolder(data, "/elsewhere/UserData"), "/elsewhere/UserData");
+  EXPECT_EQ(ChooseUserDataFolder(data, ""), data + "/UserData");
+
+  std::filesystem::permissions(data, std::filesystem::perms::owner_write, std::filesystem::perm_options::remove);
+  std::optional<std::string> kept;
+  if (const char* xdg = std::getenv("XDG_DATA_HOME")) kept = xdg;
+  setenv("XDG_DATA_HOME", folder.Path().c_str(), 1);
+  // Root writes anywhere: the data folder then counts as writable.
+  const bool writable = access(data.c_str(), W_OK) == 0;
+  EXPECT_EQ(ChooseUserDataFolder(data, ""),
+            writable ? data + "/UserData" : folder.Path().string() + "/velmora/Game/UserData");
+  if (kept) {
+    setenv("XDG_DATA_HOME", kept->c_str(), 1);
+  } else {
+    unsetenv("XDG_DATA_HOME");
+  }
+  std::filesystem::permissions(data, std::filesystem::perms::owner_write, std::filesystem::perm_options::add);
+}
+
+// A plain run hashes no frame (nor keeps one hash a frame for as long as the window is open);
+// a run that writes its hashes keeps one per frame and stops after its number of frames.
+TEST(RunSessionTest, HashesOnlyWhenAsked) {
+  CSurface picture;
+  ASSERT_EQ(picture.Create(8, 6), CSurface::kOk);
+  CRunSession plain{CRunOptions()};
+  for (int frame = 1; frame <= 3; ++frame) EXPECT_TRUE(plain.AfterFrame(frame, picture));
+  EXPECT_TRUE(plain.GetFrameHashes().empty());
+
+  test_support::CTemporaryFolder folder;
+  CRunOptions options;
+  options.frames = 2;
+  options.frameHashesFile = folder.File("hashes.txt");
+  CRunSession hashed(options);
+  EXPECT_TRUE(hashed.AfterFrame(1, picture));
+  EXPECT_FALSE(hashed.AfterFrame(2, picture));
+  EXPECT_EQ(hashed.GetFrameHashes().size(), 2u);
+  std::string report;
+  EXPECT_EQ(hashed.Finish(report), 0) << report;
+  EXPECT_EQ(folder.Read("hashes.txt").size(), 34u);
+}

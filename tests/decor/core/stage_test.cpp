@@ -1,0 +1,298 @@
+// Stages and their manager: the order of the calls of a call, a return and a jump, the shared
+// data written before switches, a stage's start script and its time slice, its redraw and
+// present of the changed cells, and the script stage's states.
+
+#include <gtest/gtest.h>
+
+#include "decor/core/script_stage.h"
+#include "decor/core/stage.h"
+#include "decor/core/stage_manager.h"
+#include "decor/library/color.h"
+#include "foundation/math2d.h"
+#include "platform/headless/headless_platform.h"
+#include "raster/surface.h"
+#include "script/compiler/script_thread.h"
+#include "tests/fatal_reports.h"
+#include "tests/support/script_packs.h"
+#include "tests/support/stage_shell.h"
+
+using velmora_test::CPresentLog;
+using velmora_test::CStageTestEnvironment;
+using velmora_test::CTestSharedData;
+using velmora_test::CTestStageShell;
+
+namespace {
+
+using CLines = std::vector<std::string>;
+
+// A bare stage that logs every call of the manager as "<name>.<operation>".
+class CLoggingStage : public CStageBase {
+ public:
+  CLoggingStage(std::string name, CLines& log) : m_name(std::move(name)), m_log(log) {}
+  ~CLoggingStage() override { Log("deleted"); }
+
+  bool acceptResults = true;
+
+  void Start(CStageManager& manager) override {
+    Log("Start");
+    CStageBase::Start(manager);
+  }
+  void Shutdown() override { Log("Shutdown"); }
+  void BeginFrame() override {}
+  void Update(unsigned elapsedMs) override { Log("Update " + std::to_string(elapsedMs)); }
+  void Prepare(const CTransform2D&) override {}
+  void Draw(CSurface&, const CTransform2D&, const CIntRect*) override {}
+  void Present(CPresentTarget&) override {}
+  std::unique_ptr<CStageBase> Clone() const override { return std::make_unique<CLoggingStage>(m_name, m_log); }
+  void Suspend() override {
+    Log("Suspend");
+    CStageBase::Suspend();
+  }
+  void Resume() override {
+    Log("Resume");
+    CStageBase::Resume();
+  }
+  void Invalidate() override { Log("Invalidate"); }
+  bool AcceptsResult(CStageBase& finishing, const std::string& result) override {
+    Log("AcceptsResult(" + NameOf(finishing) + ", " + result + ")");
+    return acceptResults;
+  }
+  void TakeResult(CStageBase& finishing, const std::string& result) override {
+    Log("TakeResult(" + NameOf(finishing) + ", " + result + ")");
+  }
+  void OnReturned(CStageBase& self, const std::string& result) override {
+    Log("OnReturned(" + NameOf(self) + ", " + result + ")");
+  }
+  void OnRetired() override { Log("OnRetired"); }
+
+ private:
+  static std::string NameOf(CStageBase& stage) { return static_cast<CLoggingStage&>(stage).m_name; }
+  void Log(const std::string& what) { m_log.push_back(m_name + "." + what); }
+
+  std::string m_name;
+  CLines& m_log;
+};
+
+// A stage that logs the milliseconds each advance of its script's time gives its decors.
+class CTickLog : public CStage {
+ public:
+  using CStage::CStage;
+  std::vector<unsigned> ticks;
+  void Tick(unsigned elapsedMs) override {
+    ticks.push_back(elapsedMs);
+    CStage::Tick(elapsedMs);
+  }
+};
+
+// The folder of a new pack holding the script as "Main.txt".
+std::string PackScript(const std::string& script) {
+  static int packs = 0;
+  const std::string folder = "Stage" + std::to_string(++packs);
+  velmora_test::WriteScriptPack(folder, {{"Main.txt", script}});
+  return folder + "\\Main.txt";
+}
+
+template <class Stage = CStage>
+std::unique_ptr<Stage> ScriptStage(const std::string& script) {
+  return std::make_unique<Stage>(CFilePath(PackScript(script)), CCommandValue("Main"));
+}
+
+class StageTest : public ::testing::Test {
+ protected:
+  CStageTestEnvironment environment;
+  platform::headless::CHeadlessPlatform& headless = platform::headless::InstallHeadless();
+  CTestStageShell shell;
+  CStageManager manager{shell};
+};
+
+}  // namespace
+
+// A call suspends the caller under the new stage; a return offers the caller the result,
+// resumes and redraws it, and deletes the finished stage only at the next update; a jump retires
+// the caller at once. Each switch makes the next frame count 17 ms; a return with nothing to
+// return to changes nothing, and a caller that refuses the result keeps the called stage.
+TEST_F(StageTest, ManagerSwitchesInTheirOrder) {
+  CLines log;
+  manager.SetFirstStage(std::make_unique<CLoggingStage>("A", log));
+  EXPECT_EQ(log, CLines{"A.Start"});
+  EXPECT_TRUE(shell.filtersStarted);
+  EXPECT_EQ(shell.mainWindow.CountListeners(), 1);
+
+  log.clear();
+  EXPECT_EQ(manager.CallStage(std::make_unique<CLoggingStage>("B", log)), 0);
+  EXPECT_EQ(log, (CLines{"A.Suspend", "B.Start"}));
+  EXPECT_EQ(manager.GetStageCount(), 2);
+
+  log.clear();
+  EXPECT_EQ(manager.ReturnStage("ok"), 0);
+  EXPECT_EQ(log, (CLines{"A.AcceptsResult(B, ok)", "A.TakeResult(B, ok)", "B.Suspend", "B.OnRetired", "A.Resume",
+                         "A.Invalidate", "A.OnReturned(A, ok)"}));
+  log.clear();
+  manager.Update(16);
+  EXPECT_EQ(log, (CLines{"B.Shutdown", "B.deleted", "A.Update 16"}));
+
+  log.clear();
+  EXPECT_EQ(manager.JumpStage(std::make_unique<CLoggingStage>("C", log)), 0);
+  EXPECT_EQ(log, (CLines{"A.Suspend", "A.OnRetired", "C.Start"}));
+  EXPECT_EQ(manager.GetStageCount(), 1);
+  EXPECT_EQ(shell.skipFrameTimeRequests, 3);
+
+  log.clear();
+  EXPECT_EQ(manager.ReturnStage("none"), 1);
+  EXPECT_EQ(log, (CLines{}));
+  EXPECT_EQ(shell.skipFrameTimeRequests, 3);
+
+  auto refusing = std::make_unique<CLoggingStage>("D", log);
+  refusing->acceptResults = false;
+  manager.CallStage(std::move(refusing));
+  manager.CallStage(std::make_unique<CLoggingStage>("E", log));
+  log.clear();
+  EXPECT_EQ(manager.ReturnStage("no"), 2);
+  EXPECT_EQ(log, (CLines{"D.AcceptsResult(E, no)"}));
+  EXPECT_EQ(manager.GetStageCount(), 3);
+
+  log.clear();
+  manager.Shutdown();
+  EXPECT_EQ(log, (CLines{"E.Suspend", "E.OnRetired", "C.Suspend", "C.OnRetired", "D.Suspend", "D.OnRetired",
+                         "A.Shutdown", "A.deleted", "E.Shutdown", "E.deleted", "C.Shutdown", "C.deleted", "D.Shutdown", "D.deleted"}));
+  EXPECT_EQ(shell.mainWindow.CountListeners(), 0);
+  EXPECT_FALSE(shell.filtersStarted);
+}
+
+// "UserData/Share.dat" is written before a switch only after a share variable changed, before
+// the new stage starts; a failed write is reported and the switch goes on.
+TEST_F(StageTest, SharedDataIsSavedOnSwitchesAfterAChange) {
+  CLines log;
+  CTestSharedData shared;
+  shared.log = &log;
+  manager.SetSharedData(&shared);
+  manager.SetFirstStage(std::make_unique<CLoggingStage>("A", log));
+  manager.CallStage(std::make_unique<CLoggingStage>("B", log));
+  manager.ReturnStage("");
+  EXPECT_TRUE(shared.saves.empty());
+
+  shared.changed = true;
+  log.clear();
+  manager.JumpStage(std::make_unique<CLoggingStage>("C", log));
+  EXPECT_EQ(log, (CLines{"save UserData\\Share.dat", "A.Suspend", "A.OnRetired", "C.Start"}));
+  manager.CallStage(std::make_unique<CLoggingStage>("D", log));
+  EXPECT_EQ(shared.saves.size(), 1u);
+
+  shared.changed = true;
+  shared.saveResult = 5;
+  EXPECT_EQ(manager.ReturnStage(""), 0);
+  EXPECT_EQ(shared.saves.size(), 2u);
+  EXPECT_EQ(headless.messageBoxes.Shown().size(), 1u);
+  manager.Shutdown();
+}
+
+// The start script runs to its first wait while the stage starts, before any frame; a wait of
+// 100 ms at 30 ms frames gives the decors 30, 30 and 30 ms, then the 10 ms that end the wait,
+// then each following wait's time, then the rest of the frame.
+TEST_F(StageTest, WaitsSplitTheFrameTime) {
+  auto owned = ScriptStage<CTickLog>("motion Main() { wait 100; wait 5; }");
+  CTickLog& stage = *owned;
+  manager.SetFirstStage(std::move(owned));
+  EXPECT_EQ(stage.GetScriptThread()->GetWaitCount(), 100);
+  EXPECT_TRUE(stage.ticks.empty());
+  EXPECT_TRUE(stage.IsFirstRun());
+  for (int frame = 0; frame < 4; ++frame) manager.Update(30);
+  EXPECT_EQ(stage.ticks, (std::vector<unsigned>{30, 30, 30, 10, 5, 15}));
+  EXPECT_TRUE(stage.IsScriptStopped());
+  manager.Shutdown();
+}
+
+// While the stage's own script compiles, the compiler asks the stage about names the module
+// does not know yet; the stage answers from what lies beyond the module, so a built-in function
+// in a declaration compiles and runs.
+TEST_F(StageTest, NamesResolveWhileTheScriptCompiles) {
+  auto owned = ScriptStage("motion Main() { int $n = abs(-3); wait $n; }");
+  CStage& stage = *owned;
+  manager.SetFirstStage(std::move(owned));
+  EXPECT_EQ(stage.GetScriptThread()->GetWaitCount(), 3);
+  manager.Shutdown();
+}
+
+// The first frame redraws and presents the whole white screen; a frame in which nothing changed
+// presents nothing; a decor added later redraws only the cells it covers.
+TEST_F(StageTest, DrawsAndPresentsOnlyTheChangedCells) {
+  auto owned = std::make_unique<CStage>(CFilePath(), CCommandValue());
+  CStage& stage = *owned;
+  manager.SetFirstStage(std::move(owned));
+  CSurface screen;
+  ASSERT_EQ(screen.CreateFilled(800, 600, 0), CSurface::kOk);
+  const CTransform2D identity;
+  auto frame = [&] {
+    CPresentLog presented;
+    manager.BeginFrame();
+    manager.Update(16);
+    manager.PrepareStage(identity);
+    manager.DrawStage(screen, identity, nullptr);
+    manager.PresentStage(presented);
+    return presented.rects;
+  };
+  const std::vector<CIntRect> first = frame();
+  EXPECT_TRUE(stage.IsScriptStopped());
+  CIntRect covered;
+  for (const CIntRect& rect : first) UnionRect(covered, covered, rect);
+  EXPECT_EQ(covered, CIntRect(0, 0, 800, 600));
+  for (int y = 0; y < 600; y += 37) EXPECT_EQ(screen.GetPixel((y * 7) % 800, y), 0xFFFFFFFFu);
+  EXPECT_TRUE(frame().empty());
+
+  stage.AddDecor("box", new CColor(100, 75, 0, 100, 75, 0xFF102030u, 1));
+  EXPECT_EQ(frame(), (std::vector<CIntRect>{CIntRect(100, 75, 200, 150)}));
+  EXPECT_EQ(screen.GetPixel(150, 100), 0xFF102030u);
+  EXPECT_EQ(screen.GetPixel(99, 100), 0xFFFFFFFFu);
+  EXPECT_EQ(shell.menuBarUpdates, 3);
+  manager.Shutdown();
+}
+
+// A stage never started through a manager has nothing to return to.
+TEST_F(StageTest, ReturnWithoutManager) {
+  CStage stage{CFilePath(), CCommandValue()};
+  EXPECT_EQ(stage.ReturnStage("x"), -1);
+}
+
+namespace {
+
+// A script stage that logs its states' changes.
+class CStateLog : public CScriptStage {
+ public:
+  using CScriptStage::CScriptStage;
+  CLines log;
+  void OnEnterState(int state) override { log.push_back("enter " + std::to_string(state)); }
+  void OnLeaveState(int state) override { log.push_back("leave " + std::to_string(state)); }
+};
+
+}  // namespace
+
+// A change with an entry leaves at once, reads 1 while the entry runs and enters when the
+// entry's script stops; changes to the current state, and while a change is pending, do
+// nothing; the history leads back.
+TEST_F(StageTest, ScriptStageStates) {
+  auto owned = ScriptStage<CStateLog>("motion Main() {}\r\nmotion Slow() { wait 500; }");
+  CStateLog& stage = *owned;
+  manager.SetFirstStage(std::move(owned));
+  EXPECT_EQ(stage.GetState(), 0);
+
+  EXPECT_EQ(stage.ChangeState(0), 0);
+  stage.ChangeStateWithEntry(5, CCommandValue("Slow"));
+  EXPECT_EQ(stage.log, (CLines{"leave 0"}));
+  EXPECT_EQ(stage.GetState(), 1);
+  EXPECT_EQ(stage.ChangeState(7), 1);
+  for (int frame = 0; frame < 16; ++frame) manager.Update(30);
+  EXPECT_EQ(stage.GetState(), 1);
+  manager.Update(30);
+  EXPECT_EQ(stage.log, (CLines{"leave 0", "enter 5"}));
+
+  stage.ChangeStateWithHistory(7, CCommandValue());
+  EXPECT_EQ(stage.GetState(), 7);
+  stage.ReturnToPreviousState();
+  EXPECT_EQ(stage.GetState(), 5);
+  EXPECT_TRUE(stage.GetHistory().empty());
+  stage.ReturnToPreviousState();
+  EXPECT_EQ(stage.log, (CLines{"leave 0", "enter 5", "leave 5", "enter 7", "leave 7", "enter 5"}));
+  EXPECT_EQ(velmora_test::FatalReports([&] { stage.RunEntryByName("Missing"); }),
+            (CLines{"Internal Error 20543-290"}));
+  manager.Shutdown();
+}

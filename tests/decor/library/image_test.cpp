@@ -1,0 +1,155 @@
+// The picture decors: when a picture file is loaded (its size at once, its pixels at the first
+// draw, or whole at once for cached and BMP files), how the image cache's uses follow the
+// decors, and the cell rectangle of CImage.
+
+#include <gtest/gtest.h>
+
+#include "decor/library/image.h"
+#include "platform/headless/headless_platform.h"
+#include "raster/image_cache.h"
+#include "raster/image_png.h"
+#include "raster/surface.h"
+#include "tests/fatal_reports.h"
+#include "tests/raster/picture_fixtures.h"
+
+using picture_fixtures::Bytes;
+
+namespace {
+
+// A 24-bit BMP of the size, every pixel of one colour.
+Bytes MakeBmp(int width, int height) {
+  const int rowBytes = (width * 3 + 3) & ~3;
+  picture_fixtures::CByteWriter bmp;
+  bmp.Text("BM").U32(54 + rowBytes * height).U32(0).U32(54);
+  bmp.U32(40).I32(width).I32(height).U16(1).U16(24).U32(0).U32(rowBytes * height).U32(0).U32(0).U32(0).U32(0);
+  for (int y = 0; y < height; ++y) {
+    for (int x = 0; x < width; ++x) bmp.U8(0x30).U8(0x20).U8(0x10);
+    bmp.Zeros(static_cast<size_t>(rowBytes - width * 3));
+  }
+  return bmp.Get();
+}
+
+Bytes MakePngOf(int width, int height) {
+  CSurface picture;
+  picture.CreateFilled(width, height, 0xFF405060u);
+  std::vector<unsigned char> bytes;
+  EncodePng(picture, bytes);
+  return bytes;
+}
+
+class ImageTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    platform::headless::InstallHeadless();
+    GetImageCache().Clear();
+    m_pictures = picture_fixtures::WritePictureArchive(
+        m_folder, "Pictures",
+        {{"a.png", MakePngOf(40, 30)}, {"b.png", MakePngOf(101, 20)}, {"c.bmp", MakeBmp(8, 6)},
+         {"sheet.png", MakePngOf(64, 96)}});
+  }
+  void TearDown() override { GetImageCache().Clear(); }
+
+  CFilePath Picture(const std::string& name) const { return CFilePath(m_pictures + "/" + name); }
+
+ private:
+  test_support::CTemporaryFolder m_folder;
+  std::string m_pictures;
+};
+
+}  // namespace
+
+// A PNG not yet cached has only its size after Start and its pixels from the first fetch; a BMP
+// and a picture the cache holds already are held right after Start; a CImage always is.
+TEST_F(ImageTest, StartLoadsBySizeOrWhole) {
+  CImageBase png(0, 0, 0, Picture("a.png"), 1, 0);
+  png.Start();
+  int width = 0, height = 0;
+  png.GetSurfaceSize(width, height);
+  EXPECT_EQ(width, 40);
+  EXPECT_EQ(height, 30);
+  EXPECT_EQ(png.GetHeldPicture(), nullptr);
+  EXPECT_NE(png.GetSurface(), nullptr);
+  EXPECT_EQ(GetImageCache().GetUseCount(Picture("a.png")), 1);
+
+  CImageBase cached(0, 0, 0, Picture("a.png"), 1, 0);
+  cached.Start();
+  EXPECT_NE(cached.GetHeldPicture(), nullptr);
+  CImageBase bmp(0, 0, 0, Picture("c.bmp"), 1, 0);
+  bmp.Start();
+  EXPECT_NE(bmp.GetHeldPicture(), nullptr);
+  CImage image(0, 0, 0, Picture("b.png"), 1, 0);
+  image.Start();
+  EXPECT_NE(image.GetHeldPicture(), nullptr);
+  EXPECT_EQ(image.GetCell(), CIntRect(0, 0, 101, 20));
+}
+
+// The cache holds one use per decor holding its picture: shared by two decors, given back while
+// suspended, taken again on resume, and given back when the decor goes. Preparing a decor that
+// holds its picture already gives the old use back first; a clone holds nothing until its own
+// Start.
+TEST_F(ImageTest, CacheUsesFollowTheDecors) {
+  const CFilePath file = Picture("a.png");
+  {
+    CImageBase first(0, 0, 0, file, 1, 0);
+    CImageBase second(0, 0, 0, file, 1, 0);
+    first.Start();
+    first.GetSurface();
+    second.Start();
+    EXPECT_EQ(GetImageCache().GetUseCount(file), 2);
+    EXPECT_EQ(first.GetSurface(), second.GetSurface());
+
+    EXPECT_EQ(first.Prepare(), 0);
+    EXPECT_EQ(GetImageCache().GetUseCount(file), 2);
+
+    first.Suspend();
+    EXPECT_EQ(GetImageCache().GetUseCount(file), 1);
+    first.Resume();
+    EXPECT_EQ(GetImageCache().GetUseCount(file), 2);
+
+    std::unique_ptr<CDecor> clone(second.Clone());
+    auto& copy = static_cast<CImageBase&>(*clone);
+    EXPECT_EQ(copy.GetHeldPicture(), nullptr);
+    copy.Start();
+    EXPECT_EQ(GetImageCache().GetUseCount(file), 3);
+  }
+  EXPECT_EQ(GetImageCache().GetUseCount(file), 0);
+}
+
+// A picture that cannot be loaded is reported once as a load warning; the decor goes on with
+// size 0 x 0 and no picture.
+TEST_F(ImageTest, MissingPictureWarnsAndDrawsNothing) {
+  auto& headless = platform::headless::InstallHeadless();
+  CImageBase missing(0, 0, 0, Picture("none.png"), 1, 0);
+  missing.Start();
+  EXPECT_EQ(headless.messageBoxes.Shown().size(), 1u);
+  int width = 1, height = 1;
+  missing.GetSize(width, height);
+  EXPECT_EQ(width, 0);
+  EXPECT_EQ(height, 0);
+  EXPECT_EQ(missing.Prepare(), 1);
+}
+
+// The cell follows the source values: percents of the picture's size truncated, chips of the
+// current cell's size; a cell outside the picture and a value of another kind are internal
+// errors.
+TEST_F(ImageTest, CellRectangles) {
+  CImage narrow(0, 0, 0, Picture("b.png"), 1, 0);
+  narrow.Start();
+  narrow.SetCells(MakeIntVariant(0), MakeIntVariant(0), MakePercentVariant(50.0), MakePercentVariant(100.0));
+  EXPECT_EQ(narrow.GetCell(), CIntRect(0, 0, 50, 20));
+  int width = 0, height = 0;
+  narrow.GetSize(width, height);
+  EXPECT_EQ(width, 50);
+
+  CImage sheet(0, 0, 0, Picture("sheet.png"), 1, 0);
+  sheet.Start();
+  sheet.SetCells(MakeIntVariant(0), MakeIntVariant(0), MakeIntVariant(32), MakeIntVariant(48));
+  sheet.SetChip(1, 1);
+  EXPECT_EQ(sheet.GetCell(), CIntRect(32, 48, 64, 96));
+  EXPECT_EQ(velmora_test::FatalReports([&] { sheet.SetChip(2, 1); }),
+            std::vector<std::string>{"Internal Error 20301-347"});
+  EXPECT_EQ(velmora_test::FatalReports([&] {
+              narrow.SetCells(MakeFloatVariant(1.0), MakeIntVariant(0), MakeIntVariant(1), MakeIntVariant(1));
+            }),
+            std::vector<std::string>{"Internal Error 20301-318"});
+}

@@ -1,0 +1,188 @@
+// The program velmora on the demo's data, run whole and headless: the recorded run (Enter at
+// frame kEnterFrame) replays to its committed hashes, three of its frames are recomposed here
+// from the demo's picture, and a replay that leaves its record or a damaged record is refused.
+// With VELMORA_UPDATE_GOLDENS=1 the recording test writes the record anew instead.
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <fstream>
+#include <functional>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "app/run_record.h"
+#include "foundation/file_path.h"
+#include "foundation/file_system.h"
+#include "game/program.h"
+#include "platform/headless/headless_platform.h"
+#include "platform/input_events.h"
+#include "platform/platform.h"
+#include "raster/image_png.h"
+#include "raster/surface.h"
+#include "tests/support/temporary_folder.h"
+
+namespace {
+
+const std::string kDemoData = VELMORA_DEMO_DATA;
+const std::string kGoldenRecord = std::string(VELMORA_TEST_SOURCE_DIR) + "/game/goldens/demo_run.rec";
+// The frame before whose messages the player presses Enter (well after the move's end).
+constexpr int kEnterFrame = 75;
+constexpr int kVirtualKeyReturn = 13;
+
+// The demo's logo: 300 x 160, opaque, starting at (-150, 220) and moving to (250, 220), the
+// screen's centre, in ten steps of 100 ms over 1000 ms.
+constexpr int kLogoStartX = -150;
+constexpr int kLogoEndX = 250;
+constexpr int kLogoY = 220;
+constexpr unsigned kMoveMs = 1000;
+constexpr unsigned kMovePitchMs = 100;
+
+// The logo's left edge after `elapsedMs` of the move: the progress counts whole steps only.
+int LogoX(unsigned elapsedMs) {
+  if (elapsedMs >= kMoveMs) return kLogoEndX;
+  const unsigned quantised = elapsedMs - elapsedMs % kMovePitchMs;
+  return kLogoStartX + static_cast<int>((kLogoEndX - kLogoStartX) * static_cast<double>(quantised) / kMoveMs);
+}
+
+// The time of the move when frame `frame` is drawn: the first frame counts 17 ms (the first
+// stage's switch), every later one a 60th of a second as the pacer keeps it.
+unsigned MoveTimeAtFrame(int frame) { return 17 + static_cast<unsigned>((frame - 1) * 1000.0 / 60.0); }
+
+// The arguments that run the demo with the player's data in `userData`.
+std::vector<std::string> DemoArguments(const std::string& userData, std::vector<std::string> more) {
+  std::vector<std::string> arguments = {"--data", kDemoData, "--user-data", userData};
+  arguments.insert(arguments.end(), more.begin(), more.end());
+  return arguments;
+}
+
+// Runs the program with message boxes recorded, not printed.
+int RunQuietly(const std::vector<std::string>& arguments, std::function<void(int)> beforeFrame = {},
+               std::function<void()> afterInstall = {}) {
+  CProgramHooks hooks;
+  hooks.consoleBoxes = false;
+  hooks.beforeFrame = std::move(beforeFrame);
+  hooks.afterInstall = std::move(afterInstall);
+  const int code = RunVelmora(arguments, hooks);
+  platform::headless::InstallHeadless();
+  return code;
+}
+
+std::vector<std::string> ReadLines(const std::string& file) {
+  std::ifstream in(file);
+  std::vector<std::string> lines;
+  for (std::string line; std::getline(in, line);) lines.push_back(line);
+  return lines;
+}
+
+}  // namespace
+
+// Recording the demo with Enter pressed at kEnterFrame ends the run with code 0 one frame later;
+// with VELMORA_UPDATE_GOLDENS=1 the record becomes the committed golden record.
+TEST(DemoRunTest, RecordsTheRunThatEndsOnEnter) {
+  test_support::CTemporaryFolder folder;
+  const char* update = std::getenv("VELMORA_UPDATE_GOLDENS");
+  const std::string record = update != nullptr && *update != '\0' ? kGoldenRecord : folder.File("run.rec");
+  // The backend is one object per process; the program installs it afresh.
+  platform::headless::CHeadlessPlatform& headless = platform::headless::InstallHeadless();
+  const int code = RunQuietly(DemoArguments(folder.File("UserData"), {"--headless", "--record", record}), [&](int frame) {
+    if (frame != kEnterFrame) return;
+    platform::InputEvent down;
+    down.kind = platform::InputEventKind::KeyDown;
+    down.virtualKey = kVirtualKeyReturn;
+    platform::InputEvent up = down;
+    up.kind = platform::InputEventKind::KeyUp;
+    headless.windows.Inject(platform::Windows().MainWindow(), {down, up});
+  });
+  EXPECT_EQ(code, 0);
+  CRunRecord recorded;
+  std::string error;
+  ASSERT_TRUE(recorded.Load(record, error)) << error;
+  EXPECT_EQ(recorded.GetFrameCount(), kEnterFrame + 1);
+  CRunRecord golden;
+  ASSERT_TRUE(golden.Load(kGoldenRecord, error)) << error;
+  EXPECT_EQ(recorded.frameHashes, golden.frameHashes) << "the demo draws other frames than its golden record";
+}
+
+// The golden record replays headless to its own hashes and exits 0 after frame kEnterFrame + 1;
+// frame 1, a frame in the middle of the move and the first frame after it are the white screen
+// with the decoded logo where the move puts it at that frame's time.
+TEST(DemoRunTest, ReplaysToTheGoldenHashes) {
+  CRunRecord golden;
+  std::string error;
+  ASSERT_TRUE(golden.Load(kGoldenRecord, error)) << error;
+  ASSERT_EQ(golden.GetFrameCount(), kEnterFrame + 1);
+
+  test_support::CTemporaryFolder folder;
+  const std::string hashes = folder.File("hashes.txt");
+  EXPECT_EQ(RunQuietly(DemoArguments(folder.File("UserData"), {"--replay", kGoldenRecord, "--frame-hashes", hashes,
+                                                               "--capture", folder.File("frames/all")})),
+            0);
+  const std::vector<std::string> lines = ReadLines(hashes);
+  ASSERT_EQ(lines.size(), golden.frameHashes.size());
+  for (size_t i = 0; i < lines.size(); ++i) EXPECT_EQ(lines[i], FormatFrameHash(golden.frameHashes[i])) << i + 1;
+  EXPECT_TRUE(PlainFileExists(CFilePath(folder.File("frames/all/frame00076.png"))));
+
+  SetBaseDirectory(kDemoData);
+  CSurface logo;
+  ASSERT_EQ(LoadPng(logo, CFilePath("General\\Title\\Velmora.png")), kPngOk);
+  ASSERT_EQ(logo.GetWidth(), 300);
+  ASSERT_EQ(logo.GetHeight(), 160);
+  // Frame 1 before any step, frame 33 at 550 ms (five steps), frame 60 the first at 1000 ms.
+  const struct {
+    int frame;
+    int x;
+  } kFrames[] = {{1, kLogoStartX}, {33, kLogoStartX + 200}, {60, kLogoEndX}};
+  ASSERT_LT(MoveTimeAtFrame(59), kMoveMs);
+  for (const auto& expected : kFrames) {
+    ASSERT_EQ(LogoX(MoveTimeAtFrame(expected.frame)), expected.x) << expected.frame;
+    CSurface screen;
+    ASSERT_EQ(screen.Create(800, 600), CSurface::kOk);
+    screen.FillRect(0xFFFFFFFFu, nullptr);
+    for (int y = 0; y < logo.GetHeight(); ++y) {
+      for (int x = 0; x < logo.GetWidth(); ++x) {
+        if (expected.x + x >= 0) screen.GetRow(kLogoY + y)[expected.x + x] = logo.GetPixel(x, y);
+      }
+    }
+    EXPECT_EQ(FormatFrameHash(platform::headless::HashPicture(screen.GetPixels(), 800, 600)),
+              FormatFrameHash(golden.frameHashes[static_cast<size_t>(expected.frame - 1)]))
+        << "frame " << expected.frame;
+  }
+}
+
+// A replay stops at the first frame that differs from its record (exit 1, the frames up to it
+// hashed); a damaged record, or one that does not exist, is refused before anything runs (exit 2).
+TEST(DemoRunTest, RefusesDifferingAndDamagedRecords) {
+  test_support::CTemporaryFolder folder;
+  std::ifstream in(kGoldenRecord);
+  std::stringstream text;
+  text << in.rdbuf();
+  CRunRecord changed;
+  std::string error;
+  ASSERT_TRUE(changed.Parse(text.str(), error)) << error;
+  changed.frameHashes[9] ^= 1;
+  ASSERT_TRUE(changed.Save(folder.File("changed.rec"), error)) << error;
+  const std::string hashes = folder.File("hashes.txt");
+  EXPECT_EQ(RunQuietly(DemoArguments(folder.File("UserData"),
+                                     {"--replay", folder.File("changed.rec"), "--frame-hashes", hashes})),
+            1);
+  EXPECT_EQ(ReadLines(hashes).size(), 10u);
+
+  const std::string damaged = folder.Write("damaged.rec", text.str().substr(0, text.str().size() / 2));
+  EXPECT_EQ(RunQuietly(DemoArguments(folder.File("UserData"), {"--replay", damaged})), 2);
+  EXPECT_EQ(RunQuietly(DemoArguments(folder.File("UserData"), {"--replay", folder.File("none.rec")})), 2);
+}
+
+// A display the start-up check refuses ends the program with code 10 before its first frame.
+TEST(DemoRunTest, RefusedStartupExitsBeforeTheFirstFrame) {
+  test_support::CTemporaryFolder folder;
+  platform::headless::CHeadlessPlatform& headless = platform::headless::InstallHeadless();
+  int frames = 0;
+  const int code = RunQuietly(
+      DemoArguments(folder.File("UserData"), {"--headless", "--frames", "5", "--frame-hashes", folder.File("h.txt")}),
+      [&](int) { ++frames; }, [&] { headless.windows.SetDisplay(1024, 768, {}, 0); });
+  EXPECT_EQ(code, 10);
+  EXPECT_EQ(frames, 0);
+  EXPECT_TRUE(ReadLines(folder.File("h.txt")).empty());
+}

@@ -1,0 +1,28 @@
+#include "tests/support/stage_shell.h"
+
+#include "actions/action_commands.h"
+#include "decor/core/stage.h"
+#include "decor/library/color.h"
+#include "foundation/file_path.h"
+#include "script/compiler/wait_action.h"
+
+namespace velmora_test {
+
+int CTestSharedData::Save(const CFilePath& file) {
+  saves.push_back(file.GetRawName());
+  if (log != nullptr) log->push_back("save " + file.GetRawName());
+  if (saveResult == 0) changed = false;
+  return saveResult;
+}
+
+CStageTestEnvironment::CStageTestEnvironment() : m_keptWaits(GetWaitActionFactory()) {
+  SetStageRootMaker(&MakeStageBackground);
+  RegisterActionCommands();
+}
+
+CStageTestEnvironment::~CStageTestEnvironment() {
+  SetStageRootMaker(nullptr);
+  SetWaitActionFactory(m_keptWaits);
+}
+
+}  // namespace velmora_test
