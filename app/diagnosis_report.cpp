@@ -84,12 +84,12 @@ class CReportWriter {
     for (const CMarkLine<Info>& line : lines) Raw(line.label + Mark(info.*line.flag) + "\n");
   }
 
-  void MajorHeading(const char* utf8Title) {
+  void WriteReportMajorHeading(const char* utf8Title) {
     const std::string rule(kRuleLength, '=');
     Raw("\n" + rule + "\n " + ShiftJisFromUtf8(utf8Title) + "\n" + rule + "\n");
   }
-  void SubHeading(const std::string& shiftJisTitle) { Raw("\n" + m_square + shiftJisTitle + "\n\n"); }
-  void SubHeading(const char* utf8Title) { SubHeading(ShiftJisFromUtf8(utf8Title)); }
+  void WriteReportSubHeading(const std::string& shiftJisTitle) { Raw("\n" + m_square + shiftJisTitle + "\n\n"); }
+  void WriteReportSubHeading(const char* utf8Title) { WriteReportSubHeading(ShiftJisFromUtf8(utf8Title)); }
 
  private:
   CFileReader& m_file;
@@ -128,8 +128,8 @@ void WriteHeader(CReportWriter& out, CDiagnosisProbes& probes) {
 }
 
 void WriteSoftware(CReportWriter& out, CDiagnosisProbes& probes) {
-  out.MajorHeading("ソフトウェア情報");
-  out.SubHeading("OS");
+  out.WriteReportMajorHeading("ソフトウェア情報");
+  out.WriteReportSubHeading("OS");
   const COsInfo os = probes.Os();
   out.Line("OSの種類         : %s\n", os.name.c_str());
   out.Line("バージョン       : %d.%02d.%d\n", os.major, os.minor, os.build);
@@ -137,14 +137,14 @@ void WriteSoftware(CReportWriter& out, CDiagnosisProbes& probes) {
   out.Line("追加情報         : %s\n", os.servicePack.c_str());
   out.Line("ユニコード対応   : %s\n", out.Mark(os.unicode).c_str());
 
-  out.SubHeading("DirectX");
+  out.WriteReportSubHeading("DirectX");
   if (probes.DirectXVersion() != 0) {
     out.Line("Version : %s\n", probes.DirectXVersionText().c_str());
   } else {
     out.Text("DirectXがインストールされていません");
   }
 
-  out.SubHeading("ディレクトリ");
+  out.WriteReportSubHeading("ディレクトリ");
   const CDirectories folders = probes.Directories();
   if (folders.moduleFailed) out.Line("！GetModuleFileName Error\n%s\n", folders.moduleError.c_str());
   out.Line("Windows : %s\n", folders.windows.c_str());
@@ -156,7 +156,7 @@ void WriteSoftware(CReportWriter& out, CDiagnosisProbes& probes) {
 }
 
 void WriteGraphics(CReportWriter& out, const CGraphicsInfo& graphics) {
-  out.SubHeading("グラフィックス");
+  out.WriteReportSubHeading("グラフィックス");
   if (graphics.available) {
     out.Line("CoCreateInstance : %s\n", out.Mark(graphics.createdThroughCom).c_str());
     if (graphics.videoMemoryTotal == 0) {
@@ -190,7 +190,7 @@ void WriteGraphics(CReportWriter& out, const CGraphicsInfo& graphics) {
 }
 
 void WriteSound(CReportWriter& out, CDiagnosisProbes& probes) {
-  out.SubHeading("サウンド");
+  out.WriteReportSubHeading("サウンド");
   out.Text("[DirectSound Caps]\n");
   bool emulated = false;
   if (probes.OpenSoundDevice(emulated)) {
@@ -208,19 +208,19 @@ void WriteSound(CReportWriter& out, CDiagnosisProbes& probes) {
 }
 
 void WriteHardware(CReportWriter& out, CDiagnosisProbes& probes) {
-  out.MajorHeading("ハードウェア情報");
-  out.SubHeading("CPU");
+  out.WriteReportMajorHeading("ハードウェア情報");
+  out.WriteReportSubHeading("CPU");
   const CCpuInfo cpu = probes.Cpu();
   out.Line("Vender  : %s(%s)\n", cpu.vendorName.c_str(), cpu.vendorString.c_str());
   out.Line("Version : Family %d Model %d Stepping %d\n", cpu.family, cpu.model, cpu.stepping);
   out.Marks(cpu, kCpuLines);
 
-  out.SubHeading("メモリ");
+  out.WriteReportSubHeading("メモリ");
   const CMemoryStatus memory = probes.Memory();
   out.Line("総メモリ容量   : %llu MB\n", Megabytes(memory.totalBytes));
   out.Line("空きメモリ容量 : %llu MB\n", Megabytes(memory.availableBytes));
 
-  out.SubHeading("ドライブ");
+  out.WriteReportSubHeading("ドライブ");
   for (const CDriveInfo& drive : probes.Drives()) {
     if (drive.type == kDriveNoRootDirectory) continue;
     if (drive.type == kDriveFixed) {
@@ -236,7 +236,7 @@ void WriteHardware(CReportWriter& out, CDiagnosisProbes& probes) {
 }
 
 void WriteModule(CReportWriter& out, CDiagnosisProbes& probes) {
-  out.MajorHeading("モジュール情報");
+  out.WriteReportMajorHeading("モジュール情報");
   out.Raw("\n");
   out.Line("ModuleName      : %s\n", probes.Directories().module.c_str());
   for (const char* key : kVersionKeys) {
@@ -245,9 +245,9 @@ void WriteModule(CReportWriter& out, CDiagnosisProbes& probes) {
 }
 
 void WriteFolder(CReportWriter& out, CDiagnosisProbes& probes) {
-  out.MajorHeading("フォルダ情報");
+  out.WriteReportMajorHeading("フォルダ情報");
   const std::string base = probes.Directories().base;
-  out.SubHeading(base);
+  out.WriteReportSubHeading(base);
   for (const CFolderEntry& entry : probes.ListFolder(GetBaseDirectory())) {
     if (entry.directory && (entry.name == "." || entry.name == "..")) continue;
     out.Line("%s %s\n", entry.directory ? "+" : "-", entry.name.c_str());
