@@ -162,7 +162,7 @@ TEST_F(StartupCheckTest, FullScreenModeIsAnnounced) {
 }
 
 // More lines than fit in 600 pixels: the oldest scroll off the top and the check waits 1000 ms
-// more at the end.
+// more at the end. The picture shows the Japanese lines, errors red and warnings yellow.
 TEST_F(StartupCheckTest, OverflowScrollsAndWaitsLonger) {
   const std::string base = folder.Path().string() + "/";
   const CheckRun run = Run([&] {
@@ -183,6 +183,7 @@ TEST_F(StartupCheckTest, OverflowScrollsAndWaitsLonger) {
   EXPECT_GT(height + (run.lines[run.firstDrawnLine - 1].type == H ? 26 : 18), 600);
   EXPECT_EQ(CountOf(run.lines, CStartupCheckWindow::kError), 2);
   EXPECT_EQ(run.elapsedMs, 1100u + 2100 + 2100 + 3000 + 3000 + 3100 + 3100 + 1000);
+  EXPECT_EQ(compositing_tests::CompareWithGolden(*run.picture, "../../app/goldens/startup_check_scrolled.png"), "");
 }
 
 // The short check: the sound device is asked only when sound is in use, and given back.
