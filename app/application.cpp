@@ -1,5 +1,6 @@
 #include "app/application.h"
 
+#include "app/startup_check.h"
 #include "app/system_config.h"
 #include "app/window_app.h"
 #include "decor/core/stage.h"
@@ -112,6 +113,7 @@ int CApplication::Run() {
 }
 
 bool CApplication::Startup() {
+  RunStartupCheck();
   // The display is usable when the main window exists and the desktop reports its mode.
   const platform::WindowHandle window = GetMainWindowHandle();
   m_screen.MeasureDesktopDepth();

@@ -5,6 +5,7 @@
 
 #include "platform/console_backend.h"
 #include "platform/message_queue.h"
+#include "platform/video_driver.h"
 
 namespace platform::headless {
 
@@ -150,6 +151,20 @@ void CLauncherRecorder::Clear() {
   m_results.clear();
 }
 
+bool CAudioDeviceRecorder::Open(std::string& error) {
+  if (m_refuse) {
+    error = "the sound device is refused";
+    return false;
+  }
+  m_open = true;
+  ++m_opens;
+  return true;
+}
+
+void CAudioDeviceRecorder::Close() { m_open = false; }
+
+void CAudioDeviceRecorder::Reset() { *this = CAudioDeviceRecorder(); }
+
 CHeadlessPlatform& InstallHeadless() {
   static CHeadlessPlatform headless;
   headless.clock.Reset();
@@ -157,9 +172,12 @@ CHeadlessPlatform& InstallHeadless() {
   headless.windows.Reset();
   headless.inputMethods.Clear();
   headless.launcher.Clear();
+  headless.audio.Reset();
   ResetMessageQueue();
   InstallServices({&headless.messageBoxes, &headless.clock, &headless.windows, &headless.inputMethods,
                    &headless.launcher});
+  InstallAudioDevice(&headless.audio);
+  InstallVideoDriverQuery([] { return VideoDriverInfo{"headless", "software", false}; });
   return headless;
 }
 

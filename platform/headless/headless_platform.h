@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/audio_device.h"
 #include "platform/input_events.h"
 #include "platform/platform.h"
 
@@ -223,17 +224,37 @@ class CLauncherRecorder final : public ILauncher {
   std::deque<bool> m_results;
 };
 
+// The null sound device: it opens unless told to refuse, counts its uses and plays nothing.
+class CAudioDeviceRecorder final : public IAudioDevice {
+ public:
+  bool Open(std::string& error) override;
+  void Close() override;
+  std::string DriverName() const override { return "dummy"; }
+  // The next opens fail (no sound device on the machine).
+  void RefuseOpen(bool refuse) { m_refuse = refuse; }
+  bool IsOpen() const { return m_open; }
+  int OpenCount() const { return m_opens; }
+  void Reset();
+
+ private:
+  bool m_refuse = false;
+  bool m_open = false;
+  int m_opens = 0;
+};
+
 struct CHeadlessPlatform {
   CVirtualClock clock;
   CMessageBoxRecorder messageBoxes;
   CWindowRecorder windows;
   CInputMethodRecorder inputMethods;
   CLauncherRecorder launcher;
+  CAudioDeviceRecorder audio;
 };
 
 // Installs the headless services (once per process) and returns them, reset: no boxes
 // recorded, no answers queued, the clock at zero and its calendar on 2000-01-01, no windows and
-// an empty message queue, the default display, no input-method or launcher records.
+// an empty message queue, the default display, no input-method or launcher records, a
+// sound device that opens; the video driver answers "headless" with a software renderer.
 CHeadlessPlatform& InstallHeadless();
 
 }  // namespace platform::headless

@@ -8,6 +8,7 @@
 #include "platform/console_backend.h"
 #include "platform/message_queue.h"
 #include "platform/platform.h"
+#include "platform/sdl/sdl_devices.h"
 #include "platform/sdl/sdl_windows.h"
 #include "platform/text_encoding.h"
 
@@ -120,11 +121,13 @@ bool InstallSdl(std::string& error) {
   InstallServices({.messageBoxes = &backend.messageBoxes,
                    .windows = &backend.windows,
                    .inputMethods = &backend.inputMethods});
+  InstallSdlDevices();
   return true;
 }
 
 void ShutdownSdl() {
   if (!TheBackend()) return;
+  ShutdownSdlDevices();
   ResetMessageQueue();
   InstallServices({.messageBoxes = &g_consoleBoxes, .windows = &g_noWindows, .inputMethods = &g_noInputMethod});
   TheBackend().reset();
