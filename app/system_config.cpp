@@ -341,9 +341,9 @@ int CSystemConfig::Save(const CFilePath& path) {
   WriteConfigInt(writer, "ScreenHeight", 600);
   // The file replaces the previous one only when every byte was written: a failed write keeps
   // the old file and is reported like a file that cannot be created.
-  const int closed = writer.Close();
-  if (closed != 0) {
-    ReportSaveError(kSourceFileId, __LINE__, static_cast<unsigned>(closed), path);
+  const int committed = writer.Commit();
+  if (committed != 0) {
+    ReportSaveError(kSourceFileId, __LINE__, static_cast<unsigned>(committed), path);
     return 1;
   }
   return 0;

@@ -80,11 +80,15 @@ std::string Lowered(std::string text) {
   return text;
 }
 
-// The text up to and including its first single-byte ':'; empty when it has none.
-std::string UpToFirstColon(const std::string& text) {
-  int colon = FindCharSjis(text, ':');
-  return colon < 0 ? std::string() : text.substr(0, colon + 1);
+// The length of the text's drive prefix: 2 for an ASCII letter and ':' at its start, else 0. A
+// ':' anywhere else is part of a name.
+int DrivePrefixLength(const std::string& text) {
+  const bool letter = !text.empty() && ((text[0] >= 'A' && text[0] <= 'Z') || (text[0] >= 'a' && text[0] <= 'z'));
+  return letter && text.size() >= 2 && text[1] == ':' ? 2 : 0;
 }
+
+// The text's drive prefix ("C:"); empty when it has none.
+std::string DrivePrefix(const std::string& text) { return text.substr(0, DrivePrefixLength(text)); }
 
 // The drive of the base directory, put in front of names rooted at '\'. A base that is itself
 // rooted without a drive (every base on this platform) has none; asking the base's own absolute
@@ -199,7 +203,7 @@ std::string GetFilePart(const std::string& text) {
   return separator < 0 ? text : text.substr(separator + 1);
 }
 
-std::string GetDrivePart(const std::string& text) { return UpToFirstColon(CanonicalizeName(text)); }
+std::string GetDrivePart(const std::string& text) { return DrivePrefix(CanonicalizeName(text)); }
 
 std::string RemoveExtension(const std::string& text) {
   int dot = FindLastCharSjis(text, '.');
@@ -218,12 +222,12 @@ std::string CanonicalizeName(const std::string& text) {
   std::string name = WithBackslashes(text);
   if (name.empty() || IsUncName(name)) return name;
   if (name[0] == '\\') return BaseDrivePart() + name;
-  int colon = FindCharSjis(name, ':');
-  if (colon < 0) return BaseDirectory() + name;
-  if (colon + 1 == static_cast<int>(name.size())) {
+  const int drive = DrivePrefixLength(name);
+  if (drive == 0) return BaseDirectory() + name;
+  if (drive == static_cast<int>(name.size())) {
     name += '\\';
-  } else if (name[colon + 1] != '\\') {
-    name.insert(colon + 1, 1, '\\');
+  } else if (name[drive] != '\\') {
+    name.insert(drive, 1, '\\');
   }
   return name;
 }
@@ -248,14 +252,22 @@ std::string MakeRelativeName(const std::string& absoluteName) {
   }
 
   if (lastCommonSeparator < 0) return name;
-  if (IsUncName(base) && lastCommonSeparator >= 2 && commonSeparators < 4) return name;
+  // A name under another root than the base's has no relative form: a server share against a
+  // base without one (or the reverse), or another server or share than the base's.
+  if (IsUncName(base) != IsUncName(name)) return name;
+  if (IsUncName(base) && commonSeparators < 4) return name;
 
   // One "..\" for every folder of the base that the name does not share.
   std::string relative;
   for (int pos = FindCharSjisFrom(base, stop, '\\'); pos >= 0;
        pos = FindCharSjisFrom(base, pos + 1, '\\'))
     relative += "..\\";
-  return relative + name.substr(lastCommonSeparator + 1);
+  relative += name.substr(lastCommonSeparator + 1);
+  // A stored name that would read back as another one starts with ".\": the base folder itself
+  // (empty: no name at all), and one that begins like a drive ("a:b.dat") or with a separator
+  // (after an empty component: rooted, or a server share).
+  const bool misread = relative.empty() || DrivePrefixLength(relative) > 0 || relative[0] == '\\';
+  return misread ? ".\\" + relative : relative;
 }
 
 std::string NormalizePath(const std::string& text) {
@@ -273,7 +285,7 @@ std::string NormalizePath(const std::string& text) {
   } else if (path[0] == '\\') {
     prefix = "\\";
   } else {
-    prefix = UpToFirstColon(path);
+    prefix = DrivePrefix(path);
     drivePrefix = !prefix.empty();
   }
 
@@ -321,7 +333,7 @@ std::string ResolvePath(const std::string& base, const std::string& path) {
   std::string copy = WithBackslashes(path);
   if (base.empty()) return copy;
   if (copy.empty()) return copy;
-  if (IsUncName(copy) || FindCharSjis(copy, ':') >= 0 || path[0] == '\\') return copy;
+  if (IsUncName(copy) || DrivePrefixLength(copy) > 0 || path[0] == '\\') return copy;
   std::string folder = NormalizePath(base);
   if (folder.empty()) return copy;
   if (!EndsWithSeparator(folder)) folder += '\\';

@@ -15,6 +15,7 @@
 #include "foundation/text_encoding.h"
 #include "platform/headless/headless_platform.h"
 #include "tests/support/temporary_folder.h"
+#include "tools/pack_writer/pack_writer.h"
 
 namespace {
 
@@ -221,6 +222,39 @@ TEST_F(SerialStreamTest, FailedSaveKeepsTheEarlierFile) {
   EXPECT_EQ(std::distance(fs::directory_iterator(m_folder.Path()), fs::directory_iterator()), 1);
   ASSERT_EQ(m_platform->messageBoxes.Shown().size(), 2u);
   EXPECT_NE(m_platform->messageBoxes.Shown()[1].text.find("10108-72"), std::string::npos);
+}
+
+// Files beyond the stored-file limit (saves, shared data, token files: 64 MB, far above any real
+// one) are refused before anything is read, with the reader's code and the bytes unchanged; a
+// caller may name another limit, for plain files and pack members alike.
+TEST_F(SerialStreamTest, FilesBeyondTheLimitAreRefused) {
+  std::ofstream(m_folder.Path() / "Huge.dat").close();
+  fs::resize_file(m_folder.Path() / "Huge.dat", uintmax_t{kMaxStoredFileBytes} + 1);  // sparse: nothing written
+  std::ofstream(m_folder.Path() / "Ten.dat", std::ios::binary) << "0123456789";
+  CPackWriter pack(5);
+  pack.AddMember("Member.bin", std::string(100, 'm'), true);
+  std::ofstream(m_folder.Path() / "Data.dat", std::ios::binary) << pack.Build("Data.dat");
+
+  CSerialStream in(false);
+  EXPECT_EQ(in.LoadFromFile(CFilePath("Huge.dat"), true), 1101);
+  EXPECT_EQ(in.GetSize(), 0);
+  const struct {
+    const char* file;
+    bool plainFirst;
+    unsigned limit;
+    int expected;
+  } kCases[] = {
+      {"Ten.dat", true, 10, 0},
+      {"Ten.dat", true, 9, 1101},
+      {"Data\\Member.bin", false, 100, 0},
+      {"Data\\Member.bin", false, 99, 1005},
+  };
+  for (const auto& c : kCases) {
+    SCOPED_TRACE(std::string(c.file) + " within " + std::to_string(c.limit));
+    CSerialStream stream(false);
+    EXPECT_EQ(stream.LoadFromFile(CFilePath(c.file), c.plainFirst, c.limit), c.expected);
+    EXPECT_EQ(stream.GetSize(), c.expected == 0 ? int(c.limit) : 0);
+  }
 }
 
 }  // namespace

@@ -2,6 +2,12 @@
 
 #include <gtest/gtest.h>
 
+#if defined(__SANITIZE_ADDRESS__)
+// The sanitizer runtime's count of bytes in live heap blocks (its interface header does not come
+// with every compiler).
+extern "C" size_t __sanitizer_get_current_allocated_bytes();
+#endif
+
 #include "foundation/exception.h"
 #include "foundation/file_path.h"
 #include "platform/headless/headless_platform.h"
@@ -45,6 +51,14 @@ int ReadFromBytes(const std::string& bytes, CSerializable& object) {
   stream.LoadFromBytes(bytes.data(), bytes.size(), CFilePath("stream.bin"));
   stream.Serialize(object);
   return stream.GetSize() - stream.GetReadPosition();
+}
+
+long long HeldHeapBytes() {
+#if defined(__SANITIZE_ADDRESS__)
+  return static_cast<long long>(__sanitizer_get_current_allocated_bytes());
+#else
+  return -1;
+#endif
 }
 
 std::string Words(std::initializer_list<int> words) {

@@ -28,4 +28,8 @@ CScriptType Container(int kind, std::initializer_list<CScriptType> elements);
 
 using velmora_test::FatalReports;
 
+// The bytes the process holds in live heap blocks, or -1 where the allocator does not tell (builds
+// without AddressSanitizer). The difference across a step is what the step keeps.
+long long HeldHeapBytes();
+
 }  // namespace values_test
