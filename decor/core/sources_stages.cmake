@@ -1,6 +1,7 @@
 # Stages: the stage and its manager, the script stage, the members a stage holds for the
 # layers above it (focus navigator, ready state, control groups), and the decor queries.
 target_sources(decor_core PRIVATE
+  ${CMAKE_CURRENT_LIST_DIR}/control_groups.cpp
   ${CMAKE_CURRENT_LIST_DIR}/decor_queries.cpp
   ${CMAKE_CURRENT_LIST_DIR}/focus_navigator.cpp
   ${CMAKE_CURRENT_LIST_DIR}/script_stage.cpp
