@@ -41,3 +41,5 @@ void CAction::End(CDecor& decor) {
 
 std::unique_ptr<CPictureEffect> CAction::ClonePictureEffect() const { return nullptr; }
 std::unique_ptr<CPictureParameter> CAction::ClonePictureParameter() const { return nullptr; }
+
+std::unique_ptr<CAction> CAction::PrepareCreation(const std::string&, CDecor*&) const { return nullptr; }

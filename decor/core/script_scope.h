@@ -20,6 +20,7 @@
 #include <string>
 #include <vector>
 
+#include "decor/core/ready_state.h"
 #include "script/compiler/code_block.h"
 #include "script/compiler/script_slice.h"
 #include "script/compiler/script_thread.h"
@@ -76,10 +77,15 @@ class CScriptScope : public CExecutionContext,
     if (m_wait) PollHeldWait(ms);
   }
   void RunEntry(const CCodeBlockEntry& entry) final { RunInstruction(entry.GetTarget(), entry.GetInstruction()); }
+  bool IsPreparingAhead() final { return m_readyState != nullptr && m_readyState->IsActive(); }
+  unsigned AdvancePreparation(unsigned ms) final { return m_readyState->Advance(ms); }
 
  protected:
   // The common part of YieldFrame: no further instruction and no more time this frame.
   void CloseSlice() { m_sliceOpen = false; }
+  // The scope's ready state, which takes the slice's time while it prepares a "ready" block
+  // (not owned; null: the scope has none).
+  void UseReadyState(CReadyState* readyState) { m_readyState = readyState; }
   // Evaluates the expression over this scope's lookups; a value of kind 0 is the scope's fatal
   // internal error at its own source-file id and line.
   CVariant EvaluateIn(const CExpression& expression, int fileId, int line);
@@ -109,4 +115,5 @@ class CScriptScope : public CExecutionContext,
   std::unique_ptr<CWaitActionBase> m_wait;
   int m_waitCallDepth = 0;
   std::vector<std::unique_ptr<CWaitActionBase>> m_endedWaits;
+  CReadyState* m_readyState = nullptr;
 };

@@ -100,6 +100,7 @@ void CStage::Start(CStageManager& manager) { Activate(manager); }
 void CStage::Activate(CStageManager& manager) {
   CStageBase::Start(manager);
   m_readyState.SetOwner(this);
+  UseReadyState(&m_readyState);
   m_modules.SetHost(this);
   m_focusNavigator.Attach(*this);
   m_root->SetSpaceKind(GetCompilerMode());
