@@ -5,6 +5,7 @@ target_sources(decor_core PRIVATE
   ${CMAKE_CURRENT_LIST_DIR}/decor_queries.cpp
   ${CMAKE_CURRENT_LIST_DIR}/focus_navigator.cpp
   ${CMAKE_CURRENT_LIST_DIR}/ready_state.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/script_object.cpp
   ${CMAKE_CURRENT_LIST_DIR}/script_stage.cpp
   ${CMAKE_CURRENT_LIST_DIR}/stage.cpp
   ${CMAKE_CURRENT_LIST_DIR}/stage_manager.cpp)
