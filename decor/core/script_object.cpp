@@ -28,8 +28,6 @@ constexpr int kLineLoadNoModule = 358;
 constexpr int kLineLoadNoClass = 361;
 constexpr int kLineNoValue = 380;
 
-constexpr int kChannelAll = 1;
-constexpr int kChannelEffect = 6;
 
 bool CountsScript(int channel) { return channel == kChannelAll || channel == kChannelEffect; }
 

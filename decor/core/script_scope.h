@@ -95,6 +95,30 @@ class CScriptScope : public CExecutionContext,
   // internal error at its own lines.
   void BindEntryArguments(CModuleTable& table, const CCommandValue& command, int fileId, int noModuleLine,
                           int noRoutineLine);
+  // The lookups of the scopes that run script files from a module table (a stage, a sub-stage).
+  // A file whose module is still being compiled has none in the table yet: the compiler asks the
+  // scope about the names it does not know itself, and these answer null instead of ending the
+  // program, so the lookups go on beyond the module.
+  //
+  // The module the table holds for the running routine's file; null while stopped or without one.
+  CScriptModule* RunningModule(const CModuleTable& table);
+  // The local variables, the members of the instance whose method runs, then the running
+  // module's globals; null when none has the name.
+  CVariable* FindScriptVariable(const CModuleTable& table, const std::string& name);
+  // A function of the class whose method runs, else one of the running module.
+  const CCodeBlock* FindScriptFunction(const CModuleTable& table, const std::string& name);
+  // The declared result type of a function of the running class (no argument check), else a
+  // module function's checked type; false when neither has the name.
+  bool GetScriptFunctionType(const CModuleTable& table, CScriptType& result, const std::string& name,
+                             const std::vector<CScriptType>& argumentTypes);
+  // Runs a script function inside an expression with this scope's context.
+  CVariant& CallScriptFunction(CVariant& result, const CCodeBlock& function, const CFunctionCall& call);
+  // Runs the method of the running module's class on the instance's members: while it runs, its
+  // class and members come first in the lookups. A missing class or method is fatal at the lines.
+  CVariant& CallScriptMethod(const CModuleTable& table, CVariant& result, CVariableMap* members,
+                             const std::string& className, const CFunctionCall& call, int fileId, int noClassLine,
+                             int noMethodLine);
+
   // An action request of category 2 to 22 (but 15, 21, 22) with an empty target.
   virtual void RunRequest(CAction& request);
   // A sub-stage value action (category 15); nothing by default.
@@ -116,4 +140,7 @@ class CScriptScope : public CExecutionContext,
   int m_waitCallDepth = 0;
   std::vector<std::unique_ptr<CWaitActionBase>> m_endedWaits;
   CReadyState* m_readyState = nullptr;
+  // Set only while CallScriptMethod runs a method.
+  CModuleScope* m_currentClass = nullptr;
+  CVariableMap* m_currentObject = nullptr;
 };

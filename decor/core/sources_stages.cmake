@@ -8,4 +8,5 @@ target_sources(decor_core PRIVATE
   ${CMAKE_CURRENT_LIST_DIR}/script_object.cpp
   ${CMAKE_CURRENT_LIST_DIR}/script_stage.cpp
   ${CMAKE_CURRENT_LIST_DIR}/stage.cpp
-  ${CMAKE_CURRENT_LIST_DIR}/stage_manager.cpp)
+  ${CMAKE_CURRENT_LIST_DIR}/stage_manager.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/sub_stage.cpp)

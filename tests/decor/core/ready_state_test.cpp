@@ -40,7 +40,8 @@ class ReadyTest : public ::testing::Test {
   // A stage whose script is a ready block of the duration creating "a", "b" and "c", then a
   // wait of 1000 ms that shows where the script stands.
   CStage& Start(int duration) {
-    const std::string folder = "Ready" + std::to_string(++m_packs);
+    static int packs = 0;  // a pack name no other test used
+    const std::string folder = "Ready" + std::to_string(++packs);
     const std::string script = "motion Main() { ready (time = " + std::to_string(duration) +
                                ") { CreateImage(name = \"a\", image = \"a.png\"); "
                                "CreateImage(name = \"b\", image = \"b.png\"); "
@@ -69,9 +70,6 @@ class ReadyTest : public ::testing::Test {
   platform::headless::CHeadlessPlatform& headless = platform::headless::InstallHeadless();
   CReadyShell shell;
   CStageManager manager{shell};
-
- private:
-  int m_packs = 0;
 };
 
 }  // namespace

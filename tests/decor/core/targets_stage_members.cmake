@@ -4,10 +4,11 @@ velmora_test(decor_stage_member_tests
     ${CMAKE_CURRENT_LIST_DIR}/control_groups_test.cpp
   LIBS decor_core platform)
 
-# The ready statement and script objects on a stage, with the actions' commands and the
+# The ready statement, script objects and sub-stages on a stage, with the actions' commands and the
 # library's pictures.
 velmora_test(decor_ready_tests
   SOURCES
     ${CMAKE_CURRENT_LIST_DIR}/ready_state_test.cpp
     ${CMAKE_CURRENT_LIST_DIR}/script_object_test.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/sub_stage_test.cpp
   LIBS test_stage_support decor_core raster platform)
