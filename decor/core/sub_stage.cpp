@@ -173,20 +173,13 @@ unsigned CSubStage::GetRestActionTime(int channel) {
   return CNode::GetRestActionTime(channel);
 }
 
-void CSubStage::Draw(CSurface& target, const CTransform2D& transform, const CIntRect* clip) {
-  if (!IsEffectivelyVisible()) return;
-  DrawSelf(target, transform, clip);
-  if (GetZOrder().empty()) return;
-  const CTransform2D back = ChildTransform(transform);
-  CTransform2D front = back;
-  front.alpha *= m_animatedValue;
-  for (CDecor* child : GetZOrder()) {
-    if (child->GetOrderKey() < 0) {
-      child->Draw(target, back, clip);
-    } else if (front.alpha > 0.0) {
-      child->Draw(target, front, clip);
-    }
-  }
+void CSubStage::ApplyChildLayer(const CDecor& child, CTransform2D& transform) {
+  if (child.GetOrderKey() >= 0) transform.alpha *= m_animatedValue;
+}
+
+void CSubStage::GetGlobalOpacity(double& value, CDecor* asking) {
+  if (asking != nullptr && asking->GetOrderKey() >= 0) value *= m_animatedValue;
+  CNode::GetGlobalOpacity(value, asking);
 }
 
 // ---- The frame ----

@@ -18,7 +18,8 @@
 // Three slots hold the sub-stage's value actions (category 15): two value tweens (kinds 50010,
 // 50011), replaced by finishing the old one first, and a timed switch (50012), replaced without
 // running the old one's end. The front layer's opacity is the animated value: children of order
-// key 0 or more are drawn with it, children below 0 are not.
+// key 0 or more are drawn, redrawn and hit through it in every tree walk, children below 0 are
+// not.
 
 #include <memory>
 #include <string>
@@ -79,8 +80,8 @@ class CSubStage : public CNode, public CScriptScope {
   void PurgeRemoved() override;
   // The Tempo channel, the value actions and the timed switch, then the script's slice.
   void Tick(unsigned elapsedMs) override;
-  // Children of order key 0 or more are drawn through the front layer's opacity.
-  void Draw(CSurface& target, const CTransform2D& transform, const CIntRect* clip) override;
+  // Asked by a child of order key 0 or more, the front layer's opacity multiplies in.
+  void GetGlobalOpacity(double& value, CDecor* asking) override;
   // "ControlLock" and "ControlRelease"; other messages go to the node.
   void ReceiveMessage(const CVariant& message) override;
   void RunAction(CAction& request) override;
@@ -184,6 +185,9 @@ class CSubStage : public CNode, public CScriptScope {
   // Categories 50010 to 50012 go to their slots; other kinds are ignored.
   void RunValueAction(const CInstructionRoot& instruction) override;
   CEndlessLoopSite GetEndlessLoopSite() override;
+  // Children of order key 0 or more are shown through the front layer, whose opacity is the
+  // animated value; those below through the back layer, which changes nothing.
+  void ApplyChildLayer(const CDecor& child, CTransform2D& transform) override;
   CExecutionContext& Owner() { return *GetContext(); }
 
  private:

@@ -215,22 +215,35 @@ TEST_F(SubStageTest, YieldStaysInsideUnlessForwarded) {
   EXPECT_EQ(clone.GetListenerPriority(), 0);
 }
 
-// With the animated value 0 the children of order key 0 or more are not drawn, those below 0
-// are; setting the same value again marks nothing.
+// With the animated value 0 the frame shows none of the children of order key 0 or more, while
+// those below 0 stay; setting the same value again redraws nothing.
 TEST_F(SubStageTest, AnimatedValueHidesTheFrontLayer) {
   CSubStage& subStage = Attach("", "");
   m_stage->AddDecor("game/front", new CColor(0, 0, 0, 4, 4, 0xFFFF0000u, 1));
   m_stage->AddDecor("game/back", new CColor(4, 0, -1, 4, 4, 0xFF0000FFu, 1));
+  CSurface screen;
+  ASSERT_EQ(screen.CreateFilled(800, 600, 0), CSurface::kOk);
+  const CTransform2D identity;
+  auto frame = [&] {
+    velmora_test::CPresentLog presented;
+    Frame(16);
+    manager.PrepareStage(identity);
+    manager.DrawStage(screen, identity, nullptr);
+    manager.PresentStage(presented);
+    return presented.rects.size();
+  };
+  frame();
+  EXPECT_EQ(screen.GetPixel(1, 1), 0xFFFF0000u);
   subStage.SetAnimatedValue(0.0);
   EXPECT_EQ(subStage.GetAnimatedValue(), 0.0);
-  CSurface picture;
-  ASSERT_EQ(picture.CreateFilled(8, 4, 0xFF000000u), CSurface::kOk);
-  subStage.Draw(picture, CTransform2D(), nullptr);
-  EXPECT_EQ(picture.GetPixel(1, 1), 0xFF000000u);
-  EXPECT_EQ(picture.GetPixel(5, 1), 0xFF0000FFu);
+  frame();
+  EXPECT_EQ(screen.GetPixel(1, 1), 0xFFFFFFFFu);
+  EXPECT_EQ(screen.GetPixel(5, 1), 0xFF0000FFu);
+  subStage.SetAnimatedValue(0.0);
+  EXPECT_EQ(frame(), 0u);
   subStage.SetAnimatedValue(1.0);
-  subStage.Draw(picture, CTransform2D(), nullptr);
-  EXPECT_EQ(picture.GetPixel(1, 1), 0xFFFF0000u);
+  frame();
+  EXPECT_EQ(screen.GetPixel(1, 1), 0xFFFF0000u);
 }
 
 // A new value tween finishes the old one before it begins; a new timed switch drops the old one
