@@ -18,6 +18,7 @@
 #include "raster/surface.h"
 #include "script/compiler/module_cache.h"
 #include "script/compiler/script_thread.h"
+#include "script/compiler/wait_action.h"
 #include "tests/support/script_packs.h"
 #include "tests/support/stage_shell.h"
 
@@ -277,4 +278,48 @@ TEST_F(SubStageTest, ValueActionSlots) {
   subStage.StopValueAnimation();
   EXPECT_EQ(log, (CLog{"D Finish"}));
   EXPECT_FALSE(subStage.IsValueAnimationRunning());
+}
+
+namespace {
+
+// A held wait of the kind given that logs its End.
+class CKindWait : public CWaitActionBase {
+ public:
+  CKindWait(int kind, CLog& log) : m_kind(kind), m_log(log) {}
+  int GetKind() const override { return m_kind; }
+  std::unique_ptr<CWaitActionBase> CloneWait() const override { return std::make_unique<CKindWait>(m_kind, m_log); }
+  void Begin(CExecutionContext&) override {}
+  void End() override { m_log.push_back("End " + std::to_string(m_kind)); }
+  void Poll(unsigned) override {}
+  void OnActionEnd(int) override {}
+
+ private:
+  int m_kind;
+  CLog& m_log;
+};
+
+}  // namespace
+
+// ReleaseWait ends a held key wait and nothing else; Restart runs another file from "Main" when
+// the entry has no name, and empties the sub-stage when asked.
+TEST_F(SubStageTest, ReleaseWaitAndRestart) {
+  CSubStage& subStage = Attach(Pack("motion Main() { wait 1000; }"), "Main");
+  CLog log;
+  const CKindWait other(30008, log);
+  subStage.RunInstruction(std::string(), &other);
+  EXPECT_FALSE(subStage.ReleaseWait());
+  EXPECT_TRUE(log.empty());
+  const CKindWait key(30007, log);
+  subStage.RunInstruction(std::string(), &key);
+  EXPECT_EQ(log, (CLog{"End 30008"}));
+  EXPECT_TRUE(subStage.ReleaseWait());
+  EXPECT_EQ(log, (CLog{"End 30008", "End 30007"}));
+  EXPECT_EQ(subStage.GetWaitAction(), nullptr);
+
+  m_stage->AddDecor("game/child", new CColor(0, 0, 0, 4, 4, 0xFFFF0000u, 1));
+  subStage.Restart(CFilePath(Pack("motion Main() { wait 100; }")), CCommandValue(), true);
+  EXPECT_EQ(subStage.GetScriptThread()->GetCurrentLabel(), "Main");
+  Frame(16);
+  EXPECT_EQ(subStage.GetChild("child"), nullptr);
+  EXPECT_EQ(subStage.GetScriptThread()->GetWaitCount(), 100 - 16);
 }
