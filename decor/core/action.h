@@ -63,8 +63,10 @@ class CAction : public CInstructionRoot {
   virtual std::unique_ptr<CPictureParameter> ClonePictureParameter() const;
   // A creation prepared ahead by a "ready" statement: an action that attaches a fresh clone of
   // the created decor under its name below the prefix path, with the clone in `created` (owned
-  // by the action until it runs); null from every action that creates nothing.
-  virtual std::unique_ptr<CAction> PrepareCreation(const std::string& prefix, CDecor*& created) const;
+  // by the action until it runs) and that path in `path`; null from every action that creates
+  // nothing.
+  virtual std::unique_ptr<CAction> PrepareCreation(const std::string& prefix, CDecor*& created,
+                                                   std::string& path) const;
 };
 
 // A picture effect (category 3: transform, transition, map transform, blur). While it runs it

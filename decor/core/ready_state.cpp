@@ -2,6 +2,7 @@
 
 #include "decor/core/action.h"
 #include "decor/core/decor.h"
+#include "decor/core/script_object.h"
 #include "decor/core/stage_manager.h"
 #include "foundation/error_dialogs.h"
 #include "script/compiler/call_by_name.h"
@@ -110,7 +111,7 @@ void CReadyState::Expand() {
   CModuleTable& modules = *m_owner->GetModuleTable();
   int passes = 0;
   while (const CCodeBlockEntry* entry = thread.NextInstructionFromFile(modules)) {
-    ExpandEntry(std::string(), *entry);
+    CollectEntry(*m_owner, std::string(), *entry);
     if (++passes >= kPassesPerEndlessLoopReport) {
       ReportEndlessLoop(kFileId, kLineExpandLoop, 0);
       passes = 0;
@@ -120,7 +121,7 @@ void CReadyState::Expand() {
   m_expanding = false;
 }
 
-void CReadyState::ExpandEntry(const std::string& prefix, const CCodeBlockEntry& entry) {
+void CReadyState::CollectEntry(CExecutionContext& context, const std::string& prefix, const CCodeBlockEntry& entry) {
   const CInstructionRoot* instruction = entry.GetInstruction();
   const int category = instruction->GetCategory();
   const int kind = instruction->GetKind();
@@ -129,28 +130,34 @@ void CReadyState::ExpandEntry(const std::string& prefix, const CCodeBlockEntry& 
     if (kind == kKindCallByName) {
       // Compiled now with its arguments' values; what it compiles to is prepared like the rest.
       CCodeBlock block;
-      static_cast<const CCallByName*>(instruction)->Expand(*m_owner, block);
-      for (int i = 0; i < block.GetInstructionCount(); ++i) ExpandEntry(prefix, *block.GetInstruction(i));
+      static_cast<const CCallByName*>(instruction)->Expand(context, block);
+      for (int i = 0; i < block.GetInstructionCount(); ++i) CollectEntry(context, prefix, *block.GetInstruction(i));
     } else if (kind == kKindSoundCommand) {
       m_prepared.emplace_back(std::string(), instruction->Clone());
     } else {
-      static_cast<const CInstruction*>(instruction)->Execute(*m_owner);
+      static_cast<const CInstruction*>(instruction)->Execute(context);
     }
     return;
   }
   if (category == kCategoryFlow) {
-    static_cast<const CFlowInstruction*>(instruction)->Execute(*m_owner->GetScriptThread());
+    static_cast<const CFlowInstruction*>(instruction)->Execute(*context.GetScriptThread());
     return;
   }
   if (category >= kCategoryApplyAtOnce && category <= kCategoryLastAction) {
     CDecor* created = nullptr;
-    std::unique_ptr<CAction> attach = static_cast<const CAction*>(instruction)->PrepareCreation(prefix, created);
+    std::string path;
+    std::unique_ptr<CAction> attach = static_cast<const CAction*>(instruction)->PrepareCreation(prefix, created, path);
     if (attach) {
       CDecor* root = m_owner->GetRootDecor();
       created->SetContext(m_owner->GetCreationContext());
       created->SetStage(root != nullptr ? root->GetStage() : nullptr);
       m_prepared.emplace_back(std::string(), std::move(attach));
       m_waitList.Add(created);
+      if (created->IsScriptObject()) {
+        // The object's constructor runs ahead; what it creates lands below the object's path.
+        created->SetParent(root);
+        static_cast<CObjectBase*>(created)->PrepareForReady(*this, path);
+      }
       return;
     }
   }

@@ -62,13 +62,16 @@ class CReadyState {
   unsigned Advance(unsigned ms);
   // A ready period holds the script.
   bool IsActive() const { return m_active; }
+  // Prepares one instruction of the block, or of the constructor of a script object the block
+  // creates: statements and flow instructions run now in the context, creations are cloned,
+  // everything else is kept for the end, its target below the prefix path.
+  void CollectEntry(CExecutionContext& context, const std::string& prefix, const CCodeBlockEntry& entry);
   const CReadyWaitList& GetWaitList() const { return m_waitList; }
 
  private:
   bool IsReadyable() const;
   // Takes the block's instructions out of the owner's thread until its end runs.
   void Expand();
-  void ExpandEntry(const std::string& prefix, const CCodeBlockEntry& entry);
   // Everything prepared runs in the owner's context, in script order; the block is emptied.
   void RunPrepared();
   // The duration is over: what is still waiting loads at once, and the frame ends. The part of

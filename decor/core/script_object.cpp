@@ -4,6 +4,8 @@
 
 #include "decor/core/decor_kind.h"
 #include "decor/core/decor_queries.h"
+#include "decor/core/ready_state.h"
+#include "foundation/error_dialogs.h"
 #include "script/compiler/code_block.h"
 #include "script/compiler/module_cache.h"
 #include "script/compiler/module_scope.h"
@@ -27,6 +29,8 @@ constexpr int kLineLoadNoTable = 355;
 constexpr int kLineLoadNoModule = 358;
 constexpr int kLineLoadNoClass = 361;
 constexpr int kLineNoValue = 380;
+constexpr int kLinePrepareLoop = 416;
+constexpr int kPassesPerEndlessLoopReport = 1000000;
 
 
 bool CountsScript(int channel) { return channel == kChannelAll || channel == kChannelEffect; }
@@ -51,8 +55,11 @@ void CObjectBase::Start() {
   m_inputLocked = false;
   CloseSlice();
   CNode::Start();
-  if (!m_prepared) LoadClass();
-  if (m_class != nullptr && m_class->HasMethod(m_classCommand.GetName())) StartScriptAt(m_classCommand);
+  // A prepared object ran its constructor into the ready block already.
+  if (!m_prepared) {
+    LoadClass();
+    if (m_class != nullptr && m_class->HasMethod(m_classCommand.GetName())) StartScriptAt(m_classCommand);
+  }
   Tick(0);
 }
 
@@ -176,6 +183,26 @@ void CObjectBase::LoadClass() {
   if (m_class == nullptr) RaiseScriptInternalError(kObjectFileId, kLineLoadNoClass);
   m_members = m_class->GetVariables();
   SetRunning(true);
+}
+
+void CObjectBase::PrepareForReady(CReadyState& readyState, const std::string& path) {
+  m_prepared = true;
+  // Not in the tree yet: the class's module is provided now.
+  if (m_class == nullptr) Link();
+  LoadClass();
+  if (m_class == nullptr || !m_class->HasMethod(m_classCommand.GetName())) return;
+  CScriptThread& thread = *GetScriptThread();
+  thread.Reset();
+  GetScopeStack()->Clear();
+  JumpToEntry(m_classCommand);
+  int passes = 0;
+  while (const CCodeBlockEntry* entry = thread.NextInstructionFromScope(*m_class)) {
+    readyState.CollectEntry(*this, path, *entry);
+    if (++passes >= kPassesPerEndlessLoopReport) {
+      ReportEndlessLoop(kObjectFileId, kLinePrepareLoop, 0);
+      passes = 0;
+    }
+  }
 }
 
 void CObjectBase::BindMethodArguments(const CCommandValue& command) {

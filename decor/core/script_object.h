@@ -83,6 +83,10 @@ class CObjectBase : public CNode, public CScriptScope {
   void StartScriptAt(const CCommandValue& command);
   // The class's members, copied from its declarations; running. An empty class name stops it.
   void LoadClass();
+  // A "ready" block prepares the object ahead: the class is loaded and the constructor's
+  // instructions go one by one to the ready state's collector, below the object's path; Start
+  // then neither loads the class nor runs the constructor again.
+  void PrepareForReady(CReadyState& readyState, const std::string& path);
 
   // ---- CExecutionContext ----
 

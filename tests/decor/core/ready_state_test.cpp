@@ -7,14 +7,21 @@
 #include <string>
 #include <vector>
 
+#include "actions/create_instructions.h"
 #include "decor/core/node.h"
+#include "decor/core/script_object.h"
 #include "decor/core/ready_state.h"
 #include "decor/core/stage.h"
 #include "decor/core/stage_manager.h"
 #include "platform/headless/headless_platform.h"
 #include "raster/image_png.h"
 #include "raster/surface.h"
+#include "script/compiler/call_by_name.h"
+#include "script/compiler/code_block.h"
+#include "script/compiler/handler_registry.h"
+#include "script/compiler/script_compiler.h"
 #include "script/compiler/script_thread.h"
+#include "script/values/command_template.h"
 #include "tests/support/script_packs.h"
 #include "tests/support/stage_shell.h"
 
@@ -181,4 +188,55 @@ TEST(ReadyWaitList, NonzeroAnswerStopsThePreparation) {
   list.PrepareAll();
   EXPECT_EQ(last.prepared, 1);
   EXPECT_TRUE(list.IsDone());
+}
+
+namespace {
+
+constexpr const char* kHolderFile = "ReadyObjects\\Classes.txt";
+
+// The compiler of the next test: "TestObject()" creates the Object "obj" of the class Holder, as
+// CreateObject will.
+class CObjectCompiler : public CScriptCompiler {
+ public:
+  using CScriptCompiler::CScriptCompiler;
+  int CompileConstructorCommand(CCommandInterface& command, CCodeBlock& block) override {
+    if (command.GetName() != "TestObject") return CScriptCompiler::CompileConstructorCommand(command, block);
+    block.Append(std::make_unique<CCreateDecorInstruction>(
+        "obj", std::make_unique<CObject>(0, 0, 0, CFilePath(kHolderFile), CCommandValue("Holder"))));
+    return kDispatchDone;
+  }
+  static std::unique_ptr<CScriptCompiler> Make(CVariableLookup* variables, CFunctionLookup* functions, int mode) {
+    return std::make_unique<CObjectCompiler>(variables, functions, mode);
+  }
+};
+
+}  // namespace
+
+// A script object created in a ready block runs its constructor ahead, during the expansion:
+// what the constructor creates waits with the object and appears with it, and the object's
+// Start does not run the constructor again.
+TEST_F(ReadyTest, ScriptObjectsRunTheirConstructorAhead) {
+  struct CFactoryGuard {
+    CRunTimeCompilerFactory kept = SetRunTimeCompilerFactory(&CObjectCompiler::Make);
+    ~CFactoryGuard() { SetRunTimeCompilerFactory(kept); }
+  } factory;
+  velmora_test::WriteScriptPack(
+      "ReadyObjects",
+      {{"Classes.txt",
+        "class Holder {\r\n  int $runs = 0;\r\n"
+        "  method Holder() { operate $runs += 1; CreateImage(name = \"pic\", image = \"a.png\"); }\r\n}\r\n"},
+       {"Main.txt", "motion Main() { ready (time = 300) { TestObject(); } wait 1000; }"},
+       {"a.png", PngOf(4, 4)}});
+  auto owned = std::make_unique<CStage>(CFilePath("ReadyObjects\\Main.txt"), CCommandValue("Main"));
+  CStage& stage = *owned;
+  manager.SetFirstStage(std::move(owned));
+  EXPECT_EQ(Waiting(stage), 2);
+  EXPECT_EQ(stage.GetRootDecor()->GetChild("obj"), nullptr);
+  Frame(16);
+  Frame(16);
+  ASSERT_NE(stage.GetRootDecor()->FindByPath("obj/pic"), nullptr);
+  auto& object = static_cast<CObject&>(*stage.GetRootDecor()->GetChild("obj"));
+  EXPECT_EQ(object.GetMembers().Find("runs")->GetValue().GetInt(), 1);
+  EXPECT_EQ(WaitCount(stage), 300 - 32);
+  manager.Shutdown();
 }
