@@ -38,6 +38,14 @@ std::unique_ptr<CInstructionRoot> CCreateDecorInstruction::Clone() const {
 
 void CCreateDecorInstruction::Execute(CDecor& decor) { AttachAndStart(decor, m_name, CloneDecor(*m_prototype)); }
 
+std::unique_ptr<CAction> CCreateDecorInstruction::PrepareCreation(const std::string& prefix, CDecor*& created,
+                                                                  std::string& path) const {
+  std::unique_ptr<CDecor> clone = CloneDecor(*m_prototype);
+  created = clone.get();
+  path = prefix.empty() ? m_name : prefix + "/" + m_name;
+  return std::make_unique<CAttachDecorInstruction>(path, std::move(clone));
+}
+
 CAttachDecorInstruction::CAttachDecorInstruction(const std::string& name, std::unique_ptr<CDecor> decor)
     : m_decor(std::move(decor)), m_name(name) {
   if (m_name.empty()) RaiseScriptInternalError(kAttachFileId, kLineEmptyName);

@@ -32,6 +32,9 @@ class CCreateDecorInstruction : public CAction {
   void Serialize(CSerialStream&) override {}
   // Clones the prototype, attaches the clone under the name below the decor and starts it.
   void Execute(CDecor& decor) override;
+  // An attach instruction of a clone of the prototype under prefix + "/" + the name.
+  std::unique_ptr<CAction> PrepareCreation(const std::string& prefix, CDecor*& created,
+                                           std::string& path) const override;
 
   const std::string& GetName() const { return m_name; }
   const CDecor& GetPrototype() const { return *m_prototype; }

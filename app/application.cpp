@@ -314,6 +314,8 @@ void CApplication::TickInputFilters(unsigned elapsedMs) { m_mouseTracker.Tick(el
 
 void CApplication::SetSkipFrameTime() { ::SetSkipFrameTime(); }
 
+bool CApplication::IsReadyable() { return SystemConfig().IsReadyable(); }
+
 bool CApplication::IsClockSyncMaster() { return ::IsClockSyncMaster(); }
 
 void CApplication::GetCursorStagePos(int& x, int& y) {

@@ -99,6 +99,7 @@ class CApplication : public CStageShell {
   // The picture reaches the screen through the renderer, which keeps to the display's pace.
   void WaitForVerticalBlank() override {}
   const CNativeFunctionTable& GetSystemFunctions() override { return m_systemFunctions; }
+  bool IsReadyable() override;
 
  private:
   // The application's part of the window messages: activation and repainting.

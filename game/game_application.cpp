@@ -3,6 +3,8 @@
 #include <new>
 #include <stdexcept>
 
+#include "app/data_definitions.h"
+#include "app/shared_data.h"
 #include "app/system_config.h"
 #include "decor/core/stage.h"
 #include "foundation/error_dialogs.h"
@@ -19,11 +21,16 @@ namespace {
 constexpr const char* kCaption = "Velmora!";
 constexpr const char* kUserDataFolder = "UserData";
 constexpr const char* kConfigFile = "UserData\\Config.ini";
+constexpr const char* kDataDefinitionsFile = "System\\Data.def";
+constexpr const char* kSharedDataFile = "UserData\\Share.dat";
 constexpr const char* kTitleScript = "General\\Title\\Title.txt";
 constexpr const char* kTitleEntry = "TitleLong";
 // Where a failed write of the configuration is reported.
 constexpr int kShellFileId = 1;
 constexpr int kLineConfigSave = 245;
+// Where a failed write of the shared data at the end is reported.
+constexpr int kGameFileId = 2;
+constexpr int kLineSharedDataSave = 88;
 
 // Shows a box owned by nobody, in front of every window.
 platform::MessageBoxAnswer ShowBox(const char* caption, const std::string& utf8Text, platform::MessageBoxButtons buttons) {
@@ -33,6 +40,12 @@ platform::MessageBoxAnswer ShowBox(const char* caption, const std::string& utf8T
   request.buttons = buttons;
   request.icon = platform::MessageBoxIcon::Error;
   return platform::MessageBoxes().Show(request);
+}
+
+// Asks whether to reset a player file that cannot be read; No ends the program quietly.
+void AskToReset(const std::string& utf8Question) {
+  if (ShowBox(kCaption, utf8Question, platform::MessageBoxButtons::YesNo) != platform::MessageBoxAnswer::Yes)
+    throw CException_Internal("");
 }
 
 // A box for an exception that escaped the game: the picture is no longer drawn behind boxes
@@ -48,6 +61,30 @@ void ShowEscaped(bool invalidate, const std::string& caption, const std::string&
 }
 
 }  // namespace
+
+CGameApplication::CGameApplication() { GetStageManager().SetSharedData(&SharedData()); }
+
+void CGameApplication::LoadSystemDefinitions() {
+  CApplication::LoadSystemDefinitions();
+  CDataDefinitions& definitions = DataDefinitions();
+  definitions.Clear();
+  const CFilePath definitionsFile(kDataDefinitionsFile);
+  if (ArchiveMemberExists(definitionsFile)) definitions.Load(definitionsFile);
+  CSharedData& shared = SharedData();
+  shared.Reset();
+  const CFilePath sharedFile(kSharedDataFile);
+  if (!PlainFileExists(sharedFile) || shared.Load(sharedFile) == 0) return;
+  AskToReset("シェアデータファイルを開けません\nファイルが壊れているか、バージョンが異なります\n"
+             "シェアデータを初期化して処理を続行しますか？\n処理を続けた場合イベントフラグ等の重要な情報が失われます");
+  shared.Reset();
+}
+
+int CGameApplication::SaveData() {
+  const CFilePath sharedFile(kSharedDataFile);
+  const int result = SharedData().Save(sharedFile);
+  if (result != 0) ReportSaveError(kGameFileId, kLineSharedDataSave, static_cast<unsigned>(result), sharedFile);
+  return result;
+}
 
 void CGameApplication::Begin() {
   GetStageManager().Shutdown();
@@ -100,16 +137,14 @@ int CGameShell::OnStartup() {
             platform::MessageBoxButtons::Ok);
     SilenceSaveErrors();
   }
+  // Temporary files of writes that an earlier run did not finish (power cut, killed program).
+  RemoveStaleTemporaries(OsPathOf(CFilePath(kUserDataFolder)), std::string());
   CSystemConfig& config = SystemConfig();
   config.ResetToDefaults();
   const CFilePath configFile(kConfigFile);
   if (PlainFileExists(configFile) && config.Load(configFile) != 0) {
-    const platform::MessageBoxAnswer answer =
-        ShowBox(kCaption,
-                "設定データファイルを開けません\n設定データを初期化して処理を続行しますか？\n"
-                "処理を続けた場合、ゲームの設定情報が失われます",
-                platform::MessageBoxButtons::YesNo);
-    if (answer != platform::MessageBoxAnswer::Yes) throw CException_Internal("");
+    AskToReset("設定データファイルを開けません\n設定データを初期化して処理を続行しますか？\n"
+               "処理を続けた場合、ゲームの設定情報が失われます");
     config.ResetToDefaults();
   }
   CMainWindow& window = GetMainWindow();

@@ -4,7 +4,10 @@
 // the player's UserData folder and the engine configuration "UserData/Config.ini" (read at
 // start, written at the end), and a message box for every exception that escapes the game.
 // CGameApplication is the engine application: its first stage runs the title script
-// "General/Title/Title.txt" from its entry "TitleLong".
+// "General/Title/Title.txt" from its entry "TitleLong"; it loads the declarations of
+// "System/Data.def" and the share variables of "UserData/Share.dat" at the beginning and writes
+// them at the end. Before anything, the start-up sweeps the UserData folder of the temporary files
+// that writes interrupted by an earlier end of the program left behind.
 
 #include "app/application.h"
 #include "app/window_app.h"
@@ -13,8 +16,16 @@ class CFrameObserver;
 
 class CGameApplication : public CApplication {
  public:
+  // The stage manager writes the program's shared data before its switches.
+  CGameApplication();
   // Drops every stage, loads the system definitions and makes the title stage the first stage.
   void Begin() override;
+  // The engine's definitions, then "System/Data.def" (when the System archive holds it) and the
+  // share variables: reset, then read from "UserData/Share.dat" when it exists. A file that
+  // cannot be read asks whether to reset them: No ends the program quietly.
+  void LoadSystemDefinitions() override;
+  // Writes "UserData/Share.dat"; a failure is shown with the save-error box. Its result.
+  int SaveData() override;
 };
 
 class CGameShell : public CWindowApp {

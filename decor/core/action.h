@@ -12,6 +12,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <string>
 
 #include "script/compiler/instruction.h"
 
@@ -60,6 +61,12 @@ class CAction : public CInstructionRoot {
   // keep apart from the channels; null from every other action.
   virtual std::unique_ptr<CPictureEffect> ClonePictureEffect() const;
   virtual std::unique_ptr<CPictureParameter> ClonePictureParameter() const;
+  // A creation prepared ahead by a "ready" statement: an action that attaches a fresh clone of
+  // the created decor under its name below the prefix path, with the clone in `created` (owned
+  // by the action until it runs) and that path in `path`; null from every action that creates
+  // nothing.
+  virtual std::unique_ptr<CAction> PrepareCreation(const std::string& prefix, CDecor*& created,
+                                                   std::string& path) const;
 };
 
 // A picture effect (category 3: transform, transition, map transform, blur). While it runs it

@@ -365,6 +365,12 @@ class CDecor {
 
   // transform with the local (children) or content transform applied first.
   CTransform2D ChildTransform(const CTransform2D& transform);
+  // What one child receives in the tree walks: the children's transform with the child's layer
+  // applied (ApplyChildLayer).
+  CTransform2D LayeredFor(const CDecor& child, const CTransform2D& childTransform);
+  // A decor that shows its children through layers (the sub-stage) applies the child's layer to
+  // the children's transform; by default there is none.
+  virtual void ApplyChildLayer(const CDecor& child, CTransform2D& transform) {}
   CTransform2D ContentTransform(const CTransform2D& transform);
   // The opacity the local transform carries, without building it.
   double GetLocalAlpha() const;

@@ -96,7 +96,7 @@ void CDecor::UpdateDirtyAreasOnly(const CTransform2D& transform, const CIntRect*
   if (m_dirty) UpdateDirtyArea(transform, clip);
   if (m_children.empty()) return;
   const CTransform2D childTransform = ChildTransform(transform);
-  for (const auto& entry : m_children) entry.second->UpdateDirtyAreasOnly(childTransform, clip);
+  for (const auto& entry : m_children) entry.second->UpdateDirtyAreasOnly(LayeredFor(*entry.second, childTransform), clip);
 }
 
 void CDecor::AddUpdateRects(CUpdateRegion& region, const CTransform2D& transform,
@@ -117,7 +117,7 @@ void CDecor::CollectChildUpdates(CUpdateRegion& region, const CTransform2D& tran
   if (m_zOrder.empty()) return;
   const CTransform2D childTransform = ChildTransform(transform);
   for (auto it = m_zOrder.rbegin(); it != m_zOrder.rend(); ++it) {
-    (*it)->CollectUpdates(region, childTransform, clip);
+    (*it)->CollectUpdates(region, LayeredFor(**it, childTransform), clip);
   }
 }
 
@@ -129,7 +129,7 @@ void CDecor::CollectDrawRegions(const CTransform2D& transform, std::vector<CIntR
   if (!m_zOrder.empty()) {
     const CTransform2D childTransform = ChildTransform(transform);
     for (auto it = m_zOrder.rbegin(); it != m_zOrder.rend(); ++it) {
-      (*it)->CollectDrawRegions(childTransform, remaining, clip);
+      (*it)->CollectDrawRegions(LayeredFor(**it, childTransform), remaining, clip);
     }
   }
   if (!HasContent(transform)) return;
@@ -153,7 +153,7 @@ void CDecor::RedrawDirty(CSurface& target, const CTransform2D& transform) {
   }
   if (m_zOrder.empty()) return;
   const CTransform2D childTransform = ChildTransform(transform);
-  for (CDecor* child : m_zOrder) child->RedrawDirty(target, childTransform);
+  for (CDecor* child : m_zOrder) child->RedrawDirty(target, LayeredFor(*child, childTransform));
 }
 
 void CDecor::ClearUpdateListTree() {
@@ -166,7 +166,7 @@ void CDecor::Draw(CSurface& target, const CTransform2D& transform, const CIntRec
   DrawSelf(target, transform, clip);
   if (m_zOrder.empty()) return;
   const CTransform2D childTransform = ChildTransform(transform);
-  for (CDecor* child : m_zOrder) child->Draw(target, childTransform, clip);
+  for (CDecor* child : m_zOrder) child->Draw(target, LayeredFor(*child, childTransform), clip);
 }
 
 // ---- Bounds ----
@@ -180,7 +180,7 @@ void CDecor::GetDrawnBounds(CIntRect& rect, const CTransform2D& transform) {
   }
   if (m_children.empty()) return;
   const CTransform2D childTransform = ChildTransform(transform);
-  for (const auto& entry : m_children) entry.second->GetDrawnBounds(rect, childTransform);
+  for (const auto& entry : m_children) entry.second->GetDrawnBounds(rect, LayeredFor(*entry.second, childTransform));
 }
 
 bool CDecor::HasContentInTree(const CTransform2D& transform) {
@@ -188,7 +188,7 @@ bool CDecor::HasContentInTree(const CTransform2D& transform) {
   if (m_children.empty()) return false;
   const CTransform2D childTransform = ChildTransform(transform);
   for (const auto& entry : m_children) {
-    if (entry.second->HasContentInTree(childTransform)) return true;
+    if (entry.second->HasContentInTree(LayeredFor(*entry.second, childTransform))) return true;
   }
   return false;
 }
@@ -246,7 +246,7 @@ bool CDecor::HitTest(double x, double y, const CTransform2D& transform, bool for
   if (!m_zOrder.empty()) {
     const CTransform2D childTransform = ChildTransform(transform);
     for (auto it = m_zOrder.rbegin(); it != m_zOrder.rend(); ++it) {
-      if ((*it)->HitTest(x, y, childTransform, force)) return true;
+      if ((*it)->HitTest(x, y, LayeredFor(**it, childTransform), force)) return true;
     }
   }
   return HitTestSelf(x, y, transform, force);
@@ -259,7 +259,7 @@ bool CDecor::HitTestPath(double x, double y, const CTransform2D& transform, bool
     const CTransform2D childTransform = ChildTransform(transform);
     for (auto it = m_zOrder.rbegin(); it != m_zOrder.rend(); ++it) {
       std::string below;
-      if ((*it)->HitTestPath(x, y, childTransform, force, below)) {
+      if ((*it)->HitTestPath(x, y, LayeredFor(**it, childTransform), force, below)) {
         path = GetChildName(*it);
         if (!below.empty()) path += "/" + below;
         return true;

@@ -128,6 +128,12 @@ CTransform2D CDecor::ChildTransform(const CTransform2D& transform) {
   return combined;
 }
 
+CTransform2D CDecor::LayeredFor(const CDecor& child, const CTransform2D& childTransform) {
+  CTransform2D layered = childTransform;
+  ApplyChildLayer(child, layered);
+  return layered;
+}
+
 CTransform2D CDecor::ContentTransform(const CTransform2D& transform) {
   CTransform2D content;
   GetContentTransform(content);

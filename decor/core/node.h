@@ -57,6 +57,10 @@ class CNode : public CDecor {
   // actions that stopped running.
   void StepActions(unsigned scaledMs);
 
+ protected:
+  // Steps the Tempo channel with the real milliseconds (the first step of Tick).
+  void StepTempo(unsigned elapsedMs) { StepSlot(m_tempoAction, elapsedMs); }
+
  private:
   // The field of a channel number 2..7, or null.
   std::unique_ptr<CAction>* ChannelSlot(int channel);

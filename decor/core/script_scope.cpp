@@ -4,8 +4,10 @@
 #include "decor/core/decor.h"
 #include "script/compiler/code_block.h"
 #include "script/compiler/module_cache.h"
+#include "script/compiler/module_scope.h"
 #include "script/compiler/statement_instructions.h"
 #include "script/values/eval_context.h"
+#include "script/values/native_function.h"
 #include "script/values/script_errors.h"
 
 namespace {
@@ -132,4 +134,76 @@ void CScriptScope::BindEntryArguments(CModuleTable& table, const CCommandValue& 
   const CCodeBlock* routine = module->GetGlobalScope().GetMethod(m_thread.GetCurrentLabel());
   if (routine == nullptr) RaiseScriptInternalError(fileId, noRoutineLine);
   routine->BindArguments(*this, command);
+}
+
+// ---- Lookups over a module table ----
+
+CScriptModule* CScriptScope::RunningModule(const CModuleTable& table) {
+  if (m_thread.IsStopped()) return nullptr;
+  if (CScriptModule* resolved = m_thread.GetCurrentModule()) return resolved;
+  const CFilePath file = m_thread.GetCurrentFile();
+  return file.GetRawName().empty() ? nullptr : table.Find(file);
+}
+
+CVariable* CScriptScope::FindScriptVariable(const CModuleTable& table, const std::string& name) {
+  if (CVariable* local = m_scopeStack.FindVariable(name)) return local;
+  if (m_currentObject != nullptr) {
+    if (CVariable* member = m_currentObject->Find(name)) return member;
+  }
+  CScriptModule* module = RunningModule(table);
+  return module != nullptr ? module->GetGlobalScope().GetVariables().Find(name) : nullptr;
+}
+
+const CCodeBlock* CScriptScope::FindScriptFunction(const CModuleTable& table, const std::string& name) {
+  if (m_currentClass != nullptr) {
+    if (const CCodeBlock* method = m_currentClass->FindFunction(name)) return method;
+  }
+  CScriptModule* module = RunningModule(table);
+  return module != nullptr ? module->GetGlobalScope().FindFunction(name) : nullptr;
+}
+
+bool CScriptScope::GetScriptFunctionType(const CModuleTable& table, CScriptType& result, const std::string& name,
+                                         const std::vector<CScriptType>& argumentTypes) {
+  if (m_currentClass != nullptr) {
+    if (const CCodeBlock* method = m_currentClass->FindFunction(name)) {
+      result = method->GetResultType();
+      return true;
+    }
+  }
+  if (CScriptModule* module = RunningModule(table)) {
+    if (const CCodeBlock* function = module->GetGlobalScope().FindFunction(name)) {
+      result = function->CheckArguments(argumentTypes);
+      return true;
+    }
+  }
+  return false;
+}
+
+CVariant& CScriptScope::CallScriptFunction(CVariant& result, const CCodeBlock& function, const CFunctionCall& call) {
+  CVariant value = function.CallSynchronously(*this, call.GetArguments());
+  result.Swap(value);
+  return result;
+}
+
+CVariant& CScriptScope::CallScriptMethod(const CModuleTable& table, CVariant& result, CVariableMap* members,
+                                         const std::string& className, const CFunctionCall& call, int fileId,
+                                         int noClassLine, int noMethodLine) {
+  // The instance and class of the caller come back however the method ends.
+  struct CKeep {
+    CScriptScope& scope;
+    CVariableMap* object;
+    CModuleScope* scopeClass;
+    ~CKeep() {
+      scope.m_currentObject = object;
+      scope.m_currentClass = scopeClass;
+    }
+  } keep{*this, m_currentObject, m_currentClass};
+  m_currentObject = members;
+  CScriptModule* module = RunningModule(table);
+  CModuleScope* scopeClass = module != nullptr ? module->FindStruct(className) : nullptr;
+  if (scopeClass == nullptr) RaiseScriptInternalError(fileId, noClassLine);
+  m_currentClass = scopeClass;
+  const CCodeBlock* method = scopeClass->FindFunction(call.GetName());
+  if (method == nullptr) RaiseScriptInternalError(fileId, noMethodLine);
+  return CallScriptFunction(result, *method, call);
 }

@@ -20,6 +20,7 @@
 #include <string>
 #include <vector>
 
+#include "decor/core/ready_state.h"
 #include "script/compiler/code_block.h"
 #include "script/compiler/script_slice.h"
 #include "script/compiler/script_thread.h"
@@ -76,10 +77,15 @@ class CScriptScope : public CExecutionContext,
     if (m_wait) PollHeldWait(ms);
   }
   void RunEntry(const CCodeBlockEntry& entry) final { RunInstruction(entry.GetTarget(), entry.GetInstruction()); }
+  bool IsPreparingAhead() final { return m_readyState != nullptr && m_readyState->IsActive(); }
+  unsigned AdvancePreparation(unsigned ms) final { return m_readyState->Advance(ms); }
 
  protected:
   // The common part of YieldFrame: no further instruction and no more time this frame.
   void CloseSlice() { m_sliceOpen = false; }
+  // The scope's ready state, which takes the slice's time while it prepares a "ready" block
+  // (not owned; null: the scope has none).
+  void UseReadyState(CReadyState* readyState) { m_readyState = readyState; }
   // Evaluates the expression over this scope's lookups; a value of kind 0 is the scope's fatal
   // internal error at its own source-file id and line.
   CVariant EvaluateIn(const CExpression& expression, int fileId, int line);
@@ -89,6 +95,30 @@ class CScriptScope : public CExecutionContext,
   // internal error at its own lines.
   void BindEntryArguments(CModuleTable& table, const CCommandValue& command, int fileId, int noModuleLine,
                           int noRoutineLine);
+  // The lookups of the scopes that run script files from a module table (a stage, a sub-stage).
+  // A file whose module is still being compiled has none in the table yet: the compiler asks the
+  // scope about the names it does not know itself, and these answer null instead of ending the
+  // program, so the lookups go on beyond the module.
+  //
+  // The module the table holds for the running routine's file; null while stopped or without one.
+  CScriptModule* RunningModule(const CModuleTable& table);
+  // The local variables, the members of the instance whose method runs, then the running
+  // module's globals; null when none has the name.
+  CVariable* FindScriptVariable(const CModuleTable& table, const std::string& name);
+  // A function of the class whose method runs, else one of the running module.
+  const CCodeBlock* FindScriptFunction(const CModuleTable& table, const std::string& name);
+  // The declared result type of a function of the running class (no argument check), else a
+  // module function's checked type; false when neither has the name.
+  bool GetScriptFunctionType(const CModuleTable& table, CScriptType& result, const std::string& name,
+                             const std::vector<CScriptType>& argumentTypes);
+  // Runs a script function inside an expression with this scope's context.
+  CVariant& CallScriptFunction(CVariant& result, const CCodeBlock& function, const CFunctionCall& call);
+  // Runs the method of the running module's class on the instance's members: while it runs, its
+  // class and members come first in the lookups. A missing class or method is fatal at the lines.
+  CVariant& CallScriptMethod(const CModuleTable& table, CVariant& result, CVariableMap* members,
+                             const std::string& className, const CFunctionCall& call, int fileId, int noClassLine,
+                             int noMethodLine);
+
   // An action request of category 2 to 22 (but 15, 21, 22) with an empty target.
   virtual void RunRequest(CAction& request);
   // A sub-stage value action (category 15); nothing by default.
@@ -109,4 +139,8 @@ class CScriptScope : public CExecutionContext,
   std::unique_ptr<CWaitActionBase> m_wait;
   int m_waitCallDepth = 0;
   std::vector<std::unique_ptr<CWaitActionBase>> m_endedWaits;
+  CReadyState* m_readyState = nullptr;
+  // Set only while CallScriptMethod runs a method.
+  CModuleScope* m_currentClass = nullptr;
+  CVariableMap* m_currentObject = nullptr;
 };

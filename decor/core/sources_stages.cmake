@@ -1,8 +1,12 @@
 # Stages: the stage and its manager, the script stage, the members a stage holds for the
 # layers above it (focus navigator, ready state, control groups), and the decor queries.
 target_sources(decor_core PRIVATE
+  ${CMAKE_CURRENT_LIST_DIR}/control_groups.cpp
   ${CMAKE_CURRENT_LIST_DIR}/decor_queries.cpp
   ${CMAKE_CURRENT_LIST_DIR}/focus_navigator.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/ready_state.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/script_object.cpp
   ${CMAKE_CURRENT_LIST_DIR}/script_stage.cpp
   ${CMAKE_CURRENT_LIST_DIR}/stage.cpp
-  ${CMAKE_CURRENT_LIST_DIR}/stage_manager.cpp)
+  ${CMAKE_CURRENT_LIST_DIR}/stage_manager.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/sub_stage.cpp)

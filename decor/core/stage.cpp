@@ -36,14 +36,6 @@ std::unique_ptr<CDecor> MakeStageRoot() {
   return g_rootMaker();
 }
 
-// Runs the block as a function inside an expression and stores what it returned.
-CVariant& CallScriptFunction(CVariant& result, const CCodeBlock& function, CExecutionContext& context,
-                             const CFunctionCall& call) {
-  CVariant value = function.CallSynchronously(context, call.GetArguments());
-  result.Swap(value);
-  return result;
-}
-
 }  // namespace
 
 CStageRootMaker SetStageRootMaker(CStageRootMaker maker) {
@@ -100,6 +92,7 @@ void CStage::Start(CStageManager& manager) { Activate(manager); }
 void CStage::Activate(CStageManager& manager) {
   CStageBase::Start(manager);
   m_readyState.SetOwner(this);
+  UseReadyState(&m_readyState);
   m_modules.SetHost(this);
   m_focusNavigator.Attach(*this);
   m_root->SetSpaceKind(GetCompilerMode());
@@ -273,16 +266,8 @@ void CStage::CallEntry(const CFilePath& file, const CCommandValue& command) {
   BindEntryArguments(m_modules, command, kStageFileId, kLineNoModule, kLineNoRoutine);
 }
 
-CScriptModule* CStage::CurrentModule() {
-  CScriptThread& thread = *GetScriptThread();
-  if (thread.IsStopped()) return nullptr;
-  if (CScriptModule* resolved = thread.GetCurrentModule()) return resolved;
-  const CFilePath file = thread.GetCurrentFile();
-  return file.GetRawName().empty() ? nullptr : m_modules.Find(file);
-}
-
 CModuleScope* CStage::GetCurrentModuleScope() {
-  CScriptModule* module = CurrentModule();
+  CScriptModule* module = RunningModule(m_modules);
   return module != nullptr ? &module->GetGlobalScope() : nullptr;
 }
 
@@ -313,19 +298,9 @@ void CStage::RunRequest(CAction& request) {
 CEndlessLoopSite CStage::GetEndlessLoopSite() { return CEndlessLoopSite{kStageFileId, kLineEndlessLoop}; }
 
 // ---- CStage: lookups ----
-//
-// A file whose module is still being compiled has none in the table yet: the compiler asks the
-// stage about the names it does not know itself, and those lookups go on to what lies beyond
-// the module instead of ending the program.
 
 CVariable* CStage::FindVariable(const std::string& name) {
-  if (CVariable* local = GetScopeStack()->FindVariable(name)) return local;
-  if (m_currentObject != nullptr) {
-    if (CVariable* member = m_currentObject->Find(name)) return member;
-  }
-  if (CScriptModule* module = CurrentModule()) {
-    if (CVariable* global = module->GetGlobalScope().GetVariables().Find(name)) return global;
-  }
+  if (CVariable* found = FindScriptVariable(m_modules, name)) return found;
   return FindGlobalVariable(name);
 }
 
@@ -336,36 +311,17 @@ CVariable* CStage::FindGlobalVariable(const std::string& name) {
 }
 
 CStructDeclaration* CStage::FindStruct(const std::string& className) {
-  CScriptModule* module = CurrentModule();
+  CScriptModule* module = RunningModule(m_modules);
   return module != nullptr ? module->FindStruct(className) : nullptr;
 }
 
-const CCodeBlock* CStage::FindScriptFunction(const std::string& name) {
-  if (m_currentClass != nullptr) {
-    if (const CCodeBlock* method = m_currentClass->FindFunction(name)) return method;
-  }
-  CScriptModule* module = CurrentModule();
-  return module != nullptr ? module->GetGlobalScope().FindFunction(name) : nullptr;
-}
-
 bool CStage::IsFunction(const std::string& name) {
-  return FindScriptFunction(name) != nullptr || IsBuiltInFunction(name);
+  return FindScriptFunction(m_modules, name) != nullptr || IsBuiltInFunction(name);
 }
 
 CScriptType& CStage::GetFunctionType(CScriptType& result, const std::string& name,
                                      const std::vector<CScriptType>& argumentTypes) {
-  if (m_currentClass != nullptr) {
-    if (const CCodeBlock* method = m_currentClass->FindFunction(name)) {
-      result = method->GetResultType();
-      return result;
-    }
-  }
-  if (CScriptModule* module = CurrentModule()) {
-    if (const CCodeBlock* function = module->GetGlobalScope().FindFunction(name)) {
-      result = function->CheckArguments(argumentTypes);
-      return result;
-    }
-  }
+  if (GetScriptFunctionType(m_modules, result, name, argumentTypes)) return result;
   return GetBuiltInType(result, name, argumentTypes);
 }
 
@@ -374,32 +330,15 @@ bool CStage::QuerySideEffects(const std::string& name, bool* sideEffects) {
 }
 
 CVariant& CStage::CallFunction(CVariant& result, const CFunctionCall& call) {
-  if (const CCodeBlock* function = FindScriptFunction(call.GetName())) {
-    return CallScriptFunction(result, *function, *this, call);
+  if (const CCodeBlock* function = FindScriptFunction(m_modules, call.GetName())) {
+    return CallScriptFunction(result, *function, call);
   }
   return CallBuiltIn(result, call);
 }
 
 CVariant& CStage::CallMethod(CVariant& result, CVariableMap* members, const std::string& className,
                              const CFunctionCall& call) {
-  // The instance and class of the caller come back however the method ends.
-  struct CKeep {
-    CStage& stage;
-    CVariableMap* object;
-    CModuleScope* scope;
-    ~CKeep() {
-      stage.m_currentObject = object;
-      stage.m_currentClass = scope;
-    }
-  } keep{*this, m_currentObject, m_currentClass};
-  m_currentObject = members;
-  CScriptModule* module = CurrentModule();
-  CModuleScope* scope = module != nullptr ? module->FindStruct(className) : nullptr;
-  if (scope == nullptr) RaiseScriptInternalError(kStageFileId, kLineNoClass);
-  m_currentClass = scope;
-  const CCodeBlock* method = scope->FindFunction(call.GetName());
-  if (method == nullptr) RaiseScriptInternalError(kStageFileId, kLineNoMethod);
-  return CallScriptFunction(result, *method, *this, call);
+  return CallScriptMethod(m_modules, result, members, className, call, kStageFileId, kLineNoClass, kLineNoMethod);
 }
 
 // ---- CStage: built-ins ----

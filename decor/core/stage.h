@@ -231,17 +231,10 @@ class CStage : public CStageBase, public CScriptScope {
   CStageShell* GetShell() const;
 
  private:
-  // The module the running file has in the table, or null (stopped, or still compiling).
-  CScriptModule* CurrentModule();
-  // The script function of the name: a method of the class whose method runs, else a function
-  // of the running file's module; null when neither has one.
-  const CCodeBlock* FindScriptFunction(const std::string& name);
   void ReadCursor();
 
   std::unique_ptr<CDecor> m_root;
   CModuleTable m_modules;
-  CModuleScope* m_currentClass = nullptr;
-  CVariableMap* m_currentObject = nullptr;
   CReadyState m_readyState;
   CFilePath m_scriptFile;
   CCommandValue m_startCommand;

@@ -44,6 +44,8 @@ class CStageShell {
   virtual void WaitForVerticalBlank() = 0;
   // The system functions scripts of stages call.
   virtual const CNativeFunctionTable& GetSystemFunctions() = 0;
+  // The configuration lets "ready" blocks load their pictures ahead (IsReadyable, on by default).
+  virtual bool IsReadyable() { return true; }
 };
 
 // Where a stage presents the rectangles it redrew (the display-mode screen).

@@ -22,16 +22,18 @@ CRunTimeCompilerFactory SetRunTimeCompilerFactory(CRunTimeCompilerFactory factor
   return factory;
 }
 
+void CCallByName::Expand(CExecutionContext& context, CCodeBlock& block) const {
+  CCommandValue value;
+  m_command.Evaluate(value, context);
+  CVariableLookup* variables = context.GetVariableLookup();
+  const int mode = variables != nullptr ? variables->GetCompilerMode() : 0;
+  std::unique_ptr<CScriptCompiler> compiler = MakeScriptCompiler(variables, context.GetFunctionLookup(), mode);
+  compiler->CompileCommand(value, m_position, block);
+}
+
 void CCallByName::Execute(CExecutionContext& context) const {
   CCodeBlock block;
-  {
-    CCommandValue value;
-    m_command.Evaluate(value, context);
-    CVariableLookup* variables = context.GetVariableLookup();
-    const int mode = variables != nullptr ? variables->GetCompilerMode() : 0;
-    std::unique_ptr<CScriptCompiler> compiler = MakeScriptCompiler(variables, context.GetFunctionLookup(), mode);
-    compiler->CompileCommand(value, m_position, block);
-  }
+  Expand(context, block);
   for (int i = 0; i < block.GetInstructionCount(); ++i) {
     const CCodeBlockEntry* entry = block.GetInstruction(i);
     context.RunInstruction(entry->GetTarget(), entry->GetInstruction());

@@ -10,6 +10,7 @@
 #include "script/compiler/instruction.h"
 #include "script/values/command_template.h"
 
+class CCodeBlock;
 class CFunctionLookup;
 class CScriptCompiler;
 class CVariableLookup;
@@ -34,6 +35,8 @@ class CCallByName : public CInstruction {
   // motion command registry (a compile failure is a fatal "Internal Error"), and hands each
   // instruction with its target to the context.
   void Execute(CExecutionContext& context) const override;
+  // The first half of Execute: the command compiled with its evaluated arguments into block.
+  void Expand(CExecutionContext& context, CCodeBlock& block) const;
 
   const CCommandTemplate& GetCommand() const { return m_command; }
   const CCompilePosition& GetPosition() const { return m_position; }

@@ -27,6 +27,10 @@ class CScriptSliceOwner {
   virtual const CCodeBlockEntry* NextEntry(CScriptThread& thread) = 0;
   // Runs the entry's instruction with its target in the owner's context.
   virtual void RunEntry(const CCodeBlockEntry& entry) = 0;
+  // A "ready" period holds the script: the frame's time goes to it instead of the thread, and it
+  // answers how much of the milliseconds it took.
+  virtual bool IsPreparingAhead() { return false; }
+  virtual unsigned AdvancePreparation(unsigned ms) { return 0; }
 };
 
 // Where an owner's endless-loop report points: its source-file id and line.
@@ -35,8 +39,9 @@ struct CEndlessLoopSite {
   int line;
 };
 
-// Runs the thread for elapsedMs of frame time. The owner opens its slice first. Each pass
-// releases as much of the thread's wait as the frame still has, gives that time to the content
+// Runs the thread for elapsedMs of frame time. The owner opens its slice first. While a "ready"
+// period holds the script, a pass gives the frame's time to it. Otherwise each pass releases as
+// much of the thread's wait as the frame still has, gives that time to the content
 // and the held wait, and runs the next instruction; the loop ends when the context cannot run,
 // the thread stops, or a waiting thread has used up the frame. Every 1,000,000 passes the player
 // is asked whether to go on (ReportEndlessLoop at the owner's site). The rest of the frame's time
@@ -55,15 +60,22 @@ void RunScriptSlice(CScriptThread& thread, Owner& owner, unsigned elapsedMs, CEn
   unsigned rest = elapsedMs;
   int passes = 0;
   while (owner.CanRun()) {
-    const unsigned step = std::min(static_cast<unsigned>(thread.GetWaitCount()), rest);
-    thread.ReleaseWait(static_cast<int>(step));
-    rest -= step;
-    advanceTime(step);
-    if (!owner.CanRun()) break;
-    if (const CCodeBlockEntry* entry = owner.NextEntry(thread)) {
-      owner.RunEntry(*entry);
-    } else if (thread.IsStopped() || rest == 0) {
-      break;
+    if (owner.IsPreparingAhead()) {
+      const unsigned step = owner.AdvancePreparation(rest);
+      rest -= step;
+      advanceTime(step);
+      if (owner.IsPreparingAhead() && rest == 0) break;
+    } else {
+      const unsigned step = std::min(static_cast<unsigned>(thread.GetWaitCount()), rest);
+      thread.ReleaseWait(static_cast<int>(step));
+      rest -= step;
+      advanceTime(step);
+      if (!owner.CanRun()) break;
+      if (const CCodeBlockEntry* entry = owner.NextEntry(thread)) {
+        owner.RunEntry(*entry);
+      } else if (thread.IsStopped() || rest == 0) {
+        break;
+      }
     }
     if (++passes >= kPassesPerEndlessLoopReport) {
       ReportEndlessLoop(site.fileId, site.line, 0);
