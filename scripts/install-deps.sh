@@ -9,6 +9,7 @@ packages=(
   libgtest-dev libgmock-dev
   zlib1g-dev libpng-dev libogg-dev libvorbis-dev
   libsdl2-dev libx11-dev xvfb openbox
+  libimgui-dev fonts-ipafont-gothic
   ccache
 )
 for arg in "$@"; do
