@@ -3,6 +3,7 @@
 #include "app/system_config.h"
 #include "app/system_functions.h"
 #include "app/window_app.h"
+#include "app/window_menu.h"
 #include "decor/core/stage.h"
 #include "foundation/clock.h"
 #include "foundation/math2d.h"
@@ -95,11 +96,13 @@ void ResetFrameTimeFlags() { g_flags = CFrameTimeFlags(); }
 
 CApplication::CApplication() : m_screen(kPictureWidth, kPictureHeight) {
   AddMainWindowListener(&m_listener, 0);
+  if (const platform::WindowHandle window = GetMainWindowHandle()) platform::Dialogs().SetMenuBar(window, &WindowMenu());
   SetStopRequestHook(RequestExit);
 }
 
 CApplication::~CApplication() {
   SetStopRequestHook(nullptr);
+  if (const platform::WindowHandle window = GetMainWindowHandle()) platform::Dialogs().SetMenuBar(window, nullptr);
   m_stageManager.Shutdown();
   m_screen.ChangeMode(false, SystemConfig().GetWidth(), SystemConfig().GetHeight(), 0);
   RemoveMainWindowListener(&m_listener);

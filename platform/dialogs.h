@@ -129,6 +129,8 @@ class CDialog {
 class IDialogService {
  public:
   virtual ~IDialogService() = default;
+  // The menu bar the window shows in its menu strip (null: none). The menu stays the caller's.
+  virtual void SetMenuBar(WindowHandle window, CMenu* menu) {}
   // Opens the menu bar's popups over the window and waits: the command the player chose, or 0
   // when the menu was left without one. Disabled commands cannot be chosen.
   virtual int RunMenu(WindowHandle window, CMenu& menu) = 0;
