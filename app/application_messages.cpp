@@ -109,6 +109,16 @@ void ShowAboutBox() {
   ShowBox("バージョン情報", text, platform::MessageBoxIcon::Information);
 }
 
+// What the window's frame, title and menu strip add to the client area's width and height.
+void FrameAround(const CMainWindow& window, int& width, int& height) {
+  const platform::WindowRect configured = window.ComputeWindowRect();
+  int clientWidth = 0;
+  int clientHeight = 0;
+  window.GetClientSize(clientWidth, clientHeight);
+  width = configured.Width() - clientWidth;
+  height = configured.Height() - clientHeight;
+}
+
 void ShowTextFile(const char* utf8Title, const CFilePath& file) {
   CTextViewerDialog viewer;
   viewer.Run(GetMainWindowHandle(), ShiftJisFromUtf8(utf8Title), file);
@@ -294,18 +304,15 @@ void CApplication::OnInitMenu(platform::CMenu& menu) {
 void CApplication::OnSizing(uint32_t edge, platform::WindowRect& rect) {
   CMainWindow* window = MainWindowObject();
   if (window == nullptr) return;
-  // The frame around the client area: the window's rectangle for the configured client size.
-  const platform::WindowRect configured = window->ComputeWindowRect();
-  int clientWidth = 0;
-  int clientHeight = 0;
-  window->GetClientSize(clientWidth, clientHeight);
-  const int frameWidth = configured.Width() - clientWidth;
-  const int frameHeight = configured.Height() - clientHeight;
   if (SystemConfig().IsLockWindowSize()) {
+    const platform::WindowRect configured = window->ComputeWindowRect();
     rect.right = rect.left + configured.Width();
     rect.bottom = rect.top + configured.Height();
     return;
   }
+  int frameWidth = 0;
+  int frameHeight = 0;
+  FrameAround(*window, frameWidth, frameHeight);
   if (IsVirtualKeyDown(platform::VK_SHIFT)) return;
   int width = rect.Width() - frameWidth;
   int height = rect.Height() - frameHeight;
@@ -341,11 +348,14 @@ void CApplication::FollowResize() {
   const uint32_t edge = width == oldWidth    ? platform::WMSZ_BOTTOM
                         : height == oldHeight ? platform::WMSZ_RIGHT
                                               : platform::WMSZ_BOTTOMRIGHT;
-  platform::WindowRect rect{0, 0, width, height};
+  int frameWidth = 0;
+  int frameHeight = 0;
+  FrameAround(*window, frameWidth, frameHeight);
+  platform::WindowRect rect{0, 0, width + frameWidth, height + frameHeight};
   platform::SendMessage(window->GetHandle(), platform::WM_SIZING, edge, reinterpret_cast<platform::LPARAM>(&rect));
-  if (rect.Width() != width || rect.Height() != height) {
-    platform::Windows().SetClientSize(window->GetHandle(), rect.Width(), rect.Height());
-  }
+  const int newWidth = rect.Width() - frameWidth;
+  const int newHeight = rect.Height() - frameHeight;
+  if (newWidth != width || newHeight != height) platform::Windows().SetClientSize(window->GetHandle(), newWidth, newHeight);
 }
 
 int CApplication::OnConfigChanged(int code, int value) {

@@ -281,10 +281,20 @@ TEST(WindowMenuTest, SizingKeepsFourToThree) {
     platform::WindowRect free{10, 20, 500, 300};
     loop.Send(platform::WM_SIZING, platform::WMSZ_BOTTOM, reinterpret_cast<platform::LPARAM>(&free));
     EXPECT_EQ(free, (platform::WindowRect{10, 20, 500, 300}));
+    loop.Inject({shell_test::Key(platform::InputEventKind::KeyUp, platform::VK_SHIFT)});
     lock(true);
     platform::WindowRect locked{10, 20, 500, 300};
     loop.Send(platform::WM_SIZING, platform::WMSZ_BOTTOM, reinterpret_cast<platform::LPARAM>(&locked));
     EXPECT_EQ(locked, (platform::WindowRect{10, 20, 816, 670}));
+    lock(false);
+    // The window manager made the client area 700 wide: the height follows.
+    loop.headless.windows.SetClientSize(loop.Window(), 700, 600);
+    loop.Send(platform::WM_SIZE, platform::SIZE_RESTORED, platform::MakeLParam(700, 600));
+    int width = 0;
+    int height = 0;
+    loop.shell.GetMainWindow().GetClientSize(width, height);
+    EXPECT_EQ(width, 700);
+    EXPECT_EQ(height, 525);
   };
   loop.Go();
 }
