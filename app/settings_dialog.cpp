@@ -222,6 +222,53 @@ void EnableDlgItem(platform::CDialog& dialog, int page, int id, bool enabled) {
   if (DialogControl* control = dialog.Find(page, id)) control->enabled = enabled;
 }
 
+void AddComboItem(platform::CDialog& dialog, int page, int id, const std::string& text, intptr_t data) {
+  if (DialogControl* control = dialog.Find(page, id)) control->items.push_back({text, data});
+}
+
+void SelectComboItemByData(platform::CDialog& dialog, int page, int id, intptr_t data) {
+  DialogControl* control = dialog.Find(page, id);
+  if (control == nullptr) return;
+  const int count = static_cast<int>(control->items.size());
+  if (control->selected >= 0 && control->selected < count && control->items[control->selected].data == data) return;
+  for (int i = 0; i < count; ++i) {
+    if (control->items[i].data != data) continue;
+    control->selected = i;
+    return;
+  }
+}
+
+void GetComboSelectedData(const platform::CDialog& dialog, int page, int id, intptr_t& data) {
+  const DialogControl* control = dialog.Find(page, id);
+  if (control == nullptr || control->selected < 0 || control->selected >= static_cast<int>(control->items.size())) return;
+  data = control->items[control->selected].data;
+}
+
+void SetupTrackBar(platform::CDialog& dialog, int page, int id, int minimum, int maximum, int lineSize, int pageSize,
+                   int tickStep) {
+  DialogControl* control = dialog.Find(page, id);
+  if (control == nullptr) return;
+  control->minimum = minimum;
+  control->maximum = maximum;
+  control->pageSize = pageSize;
+  control->lineSize = lineSize;
+  control->ticks.clear();
+  if (tickStep > 0) {
+    for (int k = minimum / tickStep + 1; k <= maximum / tickStep - 1; ++k) control->ticks.push_back(tickStep * k);
+  }
+  control->ticks.push_back(minimum);
+  control->ticks.push_back(maximum);
+}
+
+void SetTrackBarPos(platform::CDialog& dialog, int page, int id, int position) {
+  if (DialogControl* control = dialog.Find(page, id)) control->position = position;
+}
+
+int GetTrackBarPos(const platform::CDialog& dialog, int page, int id) {
+  const DialogControl* control = dialog.Find(page, id);
+  return control != nullptr ? control->position : 0;
+}
+
 // ---- CSettingsDialog ----
 
 CSettingsDialog::CSettingsDialog() = default;
@@ -312,9 +359,10 @@ void CSettingsDialog::OnCommand(int page, int control, int notification) {
   if (m_pages[page].command(*this, page, platform::WM_COMMAND, wParam, 0)) RefreshPage(page);
 }
 
-void CSettingsDialog::OnScroll(int page, int control, int code) {
+void CSettingsDialog::OnScroll(int page, int control, int code, bool horizontal) {
   if (page < 0 || page >= static_cast<int>(m_pages.size()) || m_pages[page].command == nullptr) return;
-  if (m_pages[page].command(*this, page, platform::WM_VSCROLL, static_cast<uintptr_t>(code), control)) RefreshPage(page);
+  const uint32_t message = horizontal ? platform::WM_HSCROLL : platform::WM_VSCROLL;
+  if (m_pages[page].command(*this, page, message, static_cast<uintptr_t>(code), control)) RefreshPage(page);
 }
 
 void CSettingsDialog::OnSelectPage(int page) {

@@ -25,9 +25,9 @@ struct CSettingsPage {
   void (*init)(CSettingsDialog& dialog, int page) = nullptr;
   void (*refresh)(CSettingsDialog& dialog, int page) = nullptr;
   void (*apply)(CSettingsDialog& dialog, int page) = nullptr;
-  // WM_COMMAND (wParam: control id in the low word, notification in the high word) or
-  // WM_VSCROLL (wParam: the scroll code, lParam: the scroll bar's id). True asks for a refresh
-  // of the page.
+  // WM_COMMAND (wParam: control id in the low word, notification in the high word),
+  // WM_VSCROLL or WM_HSCROLL (wParam: the scroll code, lParam: the scroll or track bar's id).
+  // True asks for a refresh of the page.
   bool (*command)(CSettingsDialog& dialog, int page, uint32_t message, uintptr_t wParam, intptr_t lParam) = nullptr;
 };
 
@@ -54,7 +54,7 @@ class CSettingsDialog : public platform::IDialogHandler {
 
   // ---- platform::IDialogHandler ----
   void OnCommand(int page, int control, int notification) override;
-  void OnScroll(int page, int control, int code) override;
+  void OnScroll(int page, int control, int code, bool horizontal) override;
   void OnSelectPage(int page) override;
   bool IsEnded() const override { return m_result != 0; }
 
@@ -104,6 +104,18 @@ void SetDlgItemTextFormat(platform::CDialog& dialog, int page, int id, const cha
 // text that is no number leaves value unchanged.
 void GetDlgItemNumber(const platform::CDialog& dialog, int page, int id, int& value, int min, int max);
 void EnableDlgItem(platform::CDialog& dialog, int page, int id, bool enabled);
+// Appends an item with its number to a combo box.
+void AddComboItem(platform::CDialog& dialog, int page, int id, const std::string& text, intptr_t data);
+// Selects the first item with the number, unless the selected item has it already.
+void SelectComboItemByData(platform::CDialog& dialog, int page, int id, intptr_t data);
+// The number of the selected item into data; nothing without a selection.
+void GetComboSelectedData(const platform::CDialog& dialog, int page, int id, intptr_t& data);
+// The track bar's range, its key and page steps, and ticks at every multiple of tickStep strictly
+// inside the range, then at both ends.
+void SetupTrackBar(platform::CDialog& dialog, int page, int id, int minimum, int maximum, int lineSize, int pageSize,
+                   int tickStep);
+void SetTrackBarPos(platform::CDialog& dialog, int page, int id, int position);
+int GetTrackBarPos(const platform::CDialog& dialog, int page, int id);
 
 // The read-only viewer of a text file (dialog 198): the file's bytes, read plain file first,
 // then pack archive; a file that cannot be read shows empty. 1 when closed, -1 (after telling
@@ -117,7 +129,7 @@ class CTextViewerDialog : public platform::IDialogHandler {
   int Run(platform::WindowHandle parent, const std::string& title, const CFilePath& file);
 
   void OnCommand(int page, int control, int notification) override;
-  void OnScroll(int, int, int) override {}
+  void OnScroll(int, int, int, bool) override {}
   void OnSelectPage(int) override {}
   bool IsEnded() const override { return m_ended; }
 

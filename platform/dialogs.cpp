@@ -1,5 +1,7 @@
 #include "platform/dialogs.h"
 
+#include <algorithm>
+
 namespace platform {
 namespace {
 
@@ -77,7 +79,26 @@ bool CDialog::Type(IDialogHandler& handler, int page, int id, const std::string&
 bool CDialog::Scroll(IDialogHandler& handler, int page, int id, int code) {
   DialogControl* control = Find(page, id);
   if (control == nullptr || !control->enabled || control->kind != ControlKind::ScrollBar) return false;
-  handler.OnScroll(page, id, code);
+  handler.OnScroll(page, id, code, false);
+  return true;
+}
+
+bool CDialog::Choose(IDialogHandler& handler, int page, int id, int item) {
+  DialogControl* control = Find(page, id);
+  if (control == nullptr || !control->enabled || control->kind != ControlKind::ComboBox) return false;
+  if (item < 0 || item >= static_cast<int>(control->items.size()) || item == control->selected) return false;
+  control->selected = item;
+  handler.OnCommand(page, id, CBN_SELCHANGE);
+  return true;
+}
+
+bool CDialog::Slide(IDialogHandler& handler, int page, int id, int position) {
+  DialogControl* control = Find(page, id);
+  if (control == nullptr || !control->enabled || control->kind != ControlKind::TrackBar) return false;
+  const int kept = position < control->minimum ? control->minimum : std::min(position, control->maximum);
+  if (kept == control->position) return false;
+  control->position = kept;
+  handler.OnScroll(page, id, TB_THUMBPOSITION, true);
   return true;
 }
 

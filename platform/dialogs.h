@@ -51,6 +51,13 @@ enum class ControlKind {
   Label,
   GroupBox,
   ScrollBar,     // a vertical arrow pair: SB_LINEUP (-) and SB_LINEDOWN (+)
+  ComboBox,      // a drop-down list of items, each with a number of the owner's
+  TrackBar,      // a horizontal slider over minimum..maximum
+};
+
+struct ComboItem {
+  std::string text;
+  intptr_t data = 0;
 };
 
 // Scroll codes of WM_VSCROLL.
@@ -60,6 +67,10 @@ inline constexpr int SB_LINEDOWN = 1;
 inline constexpr int EN_CHANGE = 0x0300;
 // Notification of WM_COMMAND from a button or check box.
 inline constexpr int BN_CLICKED = 0;
+// Notification of WM_COMMAND from a combo box whose selection the player changed.
+inline constexpr int CBN_SELCHANGE = 1;
+// Scroll code of WM_HSCROLL from a track bar the player moved.
+inline constexpr int TB_THUMBPOSITION = 4;
 // Dialog results and the ids of their buttons.
 inline constexpr int IDOK = 1;
 inline constexpr int IDCANCEL = 2;
@@ -76,6 +87,16 @@ struct DialogControl {
   bool checked = false;
   bool enabled = true;
   int limit = 0;
+  // Combo boxes: the items and the selected one (-1: none).
+  std::vector<ComboItem> items;
+  int selected = -1;
+  // Track bars: the range, the position, the steps of a key and of a page, the tick marks.
+  int minimum = 0;
+  int maximum = 100;
+  int position = 0;
+  int lineSize = 1;
+  int pageSize = 10;
+  std::vector<int> ticks;
 };
 
 struct DialogPage {
@@ -90,8 +111,8 @@ class IDialogHandler {
   virtual ~IDialogHandler() = default;
   // WM_COMMAND from a control (a button pressed, a box toggled, an edit changed).
   virtual void OnCommand(int page, int control, int notification) = 0;
-  // WM_VSCROLL from a scroll bar.
-  virtual void OnScroll(int page, int control, int code) = 0;
+  // WM_VSCROLL from a scroll bar, or WM_HSCROLL (horizontal) from a track bar.
+  virtual void OnScroll(int page, int control, int code, bool horizontal) = 0;
   // Another tab chosen.
   virtual void OnSelectPage(int page) = 0;
   // The dialog has ended (with its result): the backend closes it.
@@ -123,6 +144,9 @@ class CDialog {
   bool Press(IDialogHandler& handler, int page, int id);
   bool Type(IDialogHandler& handler, int page, int id, const std::string& text);
   bool Scroll(IDialogHandler& handler, int page, int id, int code);
+  // A combo box's item chosen; a track bar moved to a position (kept in its range).
+  bool Choose(IDialogHandler& handler, int page, int id, int item);
+  bool Slide(IDialogHandler& handler, int page, int id, int position);
   bool SelectPage(IDialogHandler& handler, int page);
 };
 
@@ -131,6 +155,8 @@ class IDialogService {
   virtual ~IDialogService() = default;
   // The menu bar the window shows in its menu strip (null: none). The menu stays the caller's.
   virtual void SetMenuBar(WindowHandle window, CMenu* menu) {}
+  // In full screen the menu bar is drawn over the picture's top band while shown.
+  virtual void ShowMenuBarOverPicture(WindowHandle window, bool shown) {}
   // Opens the menu bar's popups over the window and waits: the command the player chose, or 0
   // when the menu was left without one. Disabled commands cannot be chosen.
   virtual int RunMenu(WindowHandle window, CMenu& menu) = 0;

@@ -238,6 +238,8 @@ class CDialogRun {
   bool Press(int id, int page = -1) { return m_dialog.Press(m_handler, page, id); }
   bool Type(int id, const std::string& text, int page = -1) { return m_dialog.Type(m_handler, page, id, text); }
   bool Scroll(int id, int code, int page = -1) { return m_dialog.Scroll(m_handler, page, id, code); }
+  bool Choose(int id, int item, int page = -1) { return m_dialog.Choose(m_handler, page, id, item); }
+  bool Slide(int id, int position, int page = -1) { return m_dialog.Slide(m_handler, page, id, position); }
   bool SelectPage(int page) { return m_dialog.SelectPage(m_handler, page); }
   bool IsEnded() const { return m_handler.IsEnded(); }
 

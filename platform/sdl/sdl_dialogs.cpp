@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <set>
 #include <vector>
 
 #include "backends/imgui_impl_sdl.h"
@@ -85,6 +86,14 @@ bool CSdlDialogs::EnsureContext(WindowHandle window) {
   return true;
 }
 
+void CSdlDialogs::ShowMenuBarOverPicture(WindowHandle window, bool shown) {
+  if (shown) {
+    m_barsOverPicture.insert(window);
+  } else {
+    m_barsOverPicture.erase(window);
+  }
+}
+
 bool CSdlDialogs::GetMenuBarItem(int index, int& left, int& right) const {
   if (index < 0 || index >= static_cast<int>(m_barItems.size())) return false;
   left = m_barItems[index].first;
@@ -113,7 +122,8 @@ void CSdlDialogs::DrawOverlay(WindowHandle window) {
     --m_clickFrames;
   }
   ImGui::NewFrame();
-  const bool stripShown = own != nullptr && own->menuStrip && !own->fullScreen;
+  const bool stripShown =
+      own != nullptr && (own->fullScreen ? m_barsOverPicture.count(window) != 0 : own->menuStrip);
   if (bar != m_menuBars.end() && (stripShown || m_openMenu == bar->second)) {
     DrawMenuBar(*bar->second, m_openMenu == bar->second);
   }
@@ -214,6 +224,28 @@ void CSdlDialogs::DrawDialog() {
                                               ImGui::GetColorU32(ImGuiCol_Border));
           ImGui::SetCursorPos(ImVec2(at.x + 8.0f, at.y));
           ImGui::TextUnformatted(Utf8(control.text).c_str());
+          break;
+        }
+        case ControlKind::ComboBox: {
+          const bool valid = control.selected >= 0 && control.selected < static_cast<int>(control.items.size());
+          const std::string preview = valid ? Utf8(control.items[control.selected].text) : std::string();
+          ImGui::SetNextItemWidth(size.x);
+          if (ImGui::BeginCombo(("##" + std::to_string(control.id)).c_str(), preview.c_str())) {
+            for (int item = 0; item < static_cast<int>(control.items.size()); ++item) {
+              const std::string text = Utf8(control.items[item].text) + "##" + std::to_string(item);
+              if (ImGui::Selectable(text.c_str(), item == control.selected)) dialog.Choose(handler, page, control.id, item);
+            }
+            ImGui::EndCombo();
+          }
+          break;
+        }
+        case ControlKind::TrackBar: {
+          int position = control.position;
+          ImGui::SetNextItemWidth(size.x);
+          if (ImGui::SliderInt(("##" + std::to_string(control.id)).c_str(), &position, control.minimum, control.maximum,
+                               "")) {
+            dialog.Slide(handler, page, control.id, position);
+          }
           break;
         }
         case ControlKind::ScrollBar: {

@@ -7,6 +7,7 @@
 
 #include <functional>
 #include <map>
+#include <set>
 #include <string>
 
 #include "platform/dialogs.h"
@@ -23,6 +24,7 @@ class CSdlDialogs final : public IDialogService {
   CSdlDialogs& operator=(const CSdlDialogs&) = delete;
 
   void SetMenuBar(WindowHandle window, CMenu* menu) override;
+  void ShowMenuBarOverPicture(WindowHandle window, bool shown) override;
   int RunMenu(WindowHandle window, CMenu& menu) override;
   bool RunDialog(WindowHandle owner, CDialog& dialog, IDialogHandler& handler) override;
 
@@ -45,6 +47,7 @@ class CSdlDialogs final : public IDialogService {
   CSdlWindows& m_windows;
   WindowHandle m_contextWindow = nullptr;
   std::map<WindowHandle, CMenu*> m_menuBars;
+  std::set<WindowHandle> m_barsOverPicture;
   // The modal loop in progress.
   CMenu* m_openMenu = nullptr;
   int m_chosen = 0;

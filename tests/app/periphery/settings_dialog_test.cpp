@@ -205,3 +205,54 @@ TEST(SettingsDialogTest, MenuCommandAppliesTheDialog) {
   ASSERT_EQ(saved.Load(CFilePath("UserData\\Config.ini")), 0);
   EXPECT_EQ(saved.GetHeight(), 480);
 }
+
+// The combo and track-bar helpers the game's pages use: selection by number (kept when the
+// selected item has it already), ticks strictly inside the range plus both ends, and the
+// player's choices reaching the page as WM_COMMAND and WM_HSCROLL.
+TEST(SettingsDialogTest, ComboAndTrackBarHelpers) {
+  platform::CDialog model;
+  model.pages.resize(1);
+  platform::DialogControl combo;
+  combo.id = 10;
+  combo.kind = platform::ControlKind::ComboBox;
+  platform::DialogControl track;
+  track.id = 11;
+  track.kind = platform::ControlKind::TrackBar;
+  model.pages[0].controls = {combo, track};
+
+  AddComboItem(model, 0, 10, "a", 5);
+  AddComboItem(model, 0, 10, "b", 7);
+  AddComboItem(model, 0, 10, "c", 7);
+  intptr_t data = -1;
+  GetComboSelectedData(model, 0, 10, data);
+  EXPECT_EQ(data, -1);
+  SelectComboItemByData(model, 0, 10, 7);
+  EXPECT_EQ(model.Find(0, 10)->selected, 1);
+  model.Find(0, 10)->selected = 2;
+  SelectComboItemByData(model, 0, 10, 7);
+  EXPECT_EQ(model.Find(0, 10)->selected, 2);
+  GetComboSelectedData(model, 0, 10, data);
+  EXPECT_EQ(data, 7);
+
+  SetupTrackBar(model, 0, 11, 0, 100, 1, 10, 25);
+  EXPECT_EQ(model.Find(0, 11)->ticks, (std::vector<int>{25, 50, 75, 0, 100}));
+  SetTrackBarPos(model, 0, 11, 40);
+  EXPECT_EQ(GetTrackBarPos(model, 0, 11), 40);
+
+  struct CLog : platform::IDialogHandler {
+    std::vector<std::string> seen;
+    void OnCommand(int, int control, int notification) override {
+      seen.push_back("command " + std::to_string(control) + " " + std::to_string(notification));
+    }
+    void OnScroll(int, int control, int code, bool horizontal) override {
+      seen.push_back("scroll " + std::to_string(control) + " " + std::to_string(code) + (horizontal ? " h" : " v"));
+    }
+    void OnSelectPage(int) override {}
+    bool IsEnded() const override { return false; }
+  } log;
+  EXPECT_TRUE(model.Choose(log, 0, 10, 0));
+  EXPECT_FALSE(model.Choose(log, 0, 10, 0));
+  EXPECT_TRUE(model.Slide(log, 0, 11, 250));
+  EXPECT_EQ(GetTrackBarPos(model, 0, 11), 100);
+  EXPECT_EQ(log.seen, (std::vector<std::string>{"command 10 1", "scroll 11 4 h"}));
+}
