@@ -330,3 +330,24 @@ TEST(WindowMenuTest, PowerAndScreenSaverAnswers) {
   };
   loop.Go();
 }
+
+// A click on the menu strip opens the menu; the command chosen there comes back as WM_COMMAND
+// and is carried out (the about box with the notices of what the program ships).
+TEST(WindowMenuTest, StripClickOpensTheMenu) {
+  CLoop loop;
+  loop.steps[1] = [&] {
+    loop.headless.dialogs.QueueMenuChoice(kMenuAbout);
+    loop.Inject({shell_test::Pointer(platform::InputEventKind::ButtonDown, 40, -10),
+                  shell_test::Pointer(platform::InputEventKind::ButtonUp, 40, -10)});
+  };
+  loop.steps[3] = [] {};
+  loop.Go();
+  EXPECT_EQ(loop.headless.dialogs.Menus().size(), 1u);
+  EXPECT_EQ(periphery_test::Trail(loop.log, {platform::WM_COMMAND}), (CLines{"273:40097:0"}));
+  const std::vector<platform::MessageBoxRequest> boxes = loop.headless.messageBoxes.Shown();
+  ASSERT_EQ(boxes.size(), 1u);
+  EXPECT_EQ(boxes[0].caption, ShiftJisFromUtf8("バージョン情報"));
+  for (const char* library : {"Ogg Vorbis", "zlib", "libpng", "SDL2", "Dear ImGui", "FreeType", "IPA"}) {
+    EXPECT_NE(boxes[0].text.find(library), std::string::npos) << library;
+  }
+}
