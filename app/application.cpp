@@ -2,7 +2,9 @@
 
 #include "app/startup_check.h"
 #include "app/system_config.h"
+#include "app/system_functions.h"
 #include "app/window_app.h"
+#include "app/window_menu.h"
 #include "decor/core/stage.h"
 #include "foundation/clock.h"
 #include "foundation/math2d.h"
@@ -38,6 +40,8 @@ struct CFrameTimeFlags {
   unsigned lastClockSyncPosition = 0;
 };
 CFrameTimeFlags g_flags;
+// 800 x 600 full screen at 16, 24 and 32 bits, as the screen's set-up found it.
+bool g_fullScreenAvailable[3] = {false, false, false};
 
 // Where the stages present: the screen's back surface to the window.
 class CScreenTarget : public CPresentTarget {
@@ -93,11 +97,13 @@ void ResetFrameTimeFlags() { g_flags = CFrameTimeFlags(); }
 
 CApplication::CApplication() : m_screen(kPictureWidth, kPictureHeight) {
   AddMainWindowListener(&m_listener, 0);
+  if (const platform::WindowHandle window = GetMainWindowHandle()) platform::Dialogs().SetMenuBar(window, &WindowMenu());
   SetStopRequestHook(RequestExit);
 }
 
 CApplication::~CApplication() {
   SetStopRequestHook(nullptr);
+  if (const platform::WindowHandle window = GetMainWindowHandle()) platform::Dialogs().SetMenuBar(window, nullptr);
   m_stageManager.Shutdown();
   m_screen.ChangeMode(false, SystemConfig().GetWidth(), SystemConfig().GetHeight(), 0);
   RemoveMainWindowListener(&m_listener);
@@ -108,6 +114,8 @@ int CApplication::Run() {
   SetupScreen();
   Begin();
   MainLoop();
+  // A session that ended inside the loop has shut down and saved already.
+  if (m_sessionEnded) return m_sessionResult;
   Shutdown();
   return SaveData();
 }
@@ -131,7 +139,7 @@ bool CApplication::Startup() {
 
 void CApplication::SetupScreen() {
   for (int i = 0; i < 3; ++i) {
-    m_fullScreenAvailable[i] = m_screen.IsDisplayModeAvailable(kPictureWidth, kPictureHeight, kFullScreenDepths[i]);
+    g_fullScreenAvailable[i] = m_screen.IsDisplayModeAvailable(kPictureWidth, kPictureHeight, kFullScreenDepths[i]);
   }
   SetupTimerResolution();
   const unsigned clockSeed = GetTimeMs();
@@ -141,19 +149,23 @@ void CApplication::SetupScreen() {
   const int mode = SystemConfig().GetScreenMode();
   bool full = false;
   for (int i = 0; i < 3; ++i) {
-    if (mode == kScreenFull16 + i && m_fullScreenAvailable[i]) {
+    if (mode == kScreenFull16 + i && g_fullScreenAvailable[i]) {
       m_screen.ChangeMode(true, kPictureWidth, kPictureHeight, kFullScreenDepths[i]);
       full = true;
     }
   }
   if (!full) m_screen.ChangeMode(false, 0, 0, 0);
+  m_appliedMode = full ? mode : kScreenWindow;
   CPacing pacing(m_observer);
   FrameLimiter().SetFrameRate(static_cast<unsigned>(SystemConfig().GetBaseFPS()));
+  ApplyScreenSaverSetting();
 }
 
-bool CApplication::IsFullScreenAvailable(int bitsPerPixel) const {
+bool CApplication::IsFullScreenAvailable(int bitsPerPixel) const { return IsFullScreenModeAvailable(bitsPerPixel); }
+
+bool IsFullScreenModeAvailable(int bitsPerPixel) {
   for (int i = 0; i < 3; ++i) {
-    if (kFullScreenDepths[i] == bitsPerPixel) return m_fullScreenAvailable[i];
+    if (kFullScreenDepths[i] == bitsPerPixel) return g_fullScreenAvailable[i];
   }
   return false;
 }
@@ -251,43 +263,17 @@ void CApplication::RedrawBackSurface() {
   m_stageManager.DrawStage(*back, identity, &all);
 }
 
-void CApplication::RedrawFrame() {
+void CApplication::PresentBackSurface() {
   RedrawBackSurface();
+  if (IsFullScreen()) return;
   CScreenTarget target(m_screen);
   m_stageManager.PresentStage(target);
 }
 
-// ---- Window messages ----
-
-int CApplication::CListener::OnMessage(platform::WindowHandle, uint32_t message, platform::WPARAM wParam,
-                                       platform::LPARAM) {
-  CApplication& application = m_application;
-  switch (message) {
-    case platform::WM_ACTIVATE: {
-      const uint16_t state = platform::LoWord(wParam);
-      const bool nowActive = platform::HiWord(wParam) == 0 &&
-                             (state == platform::WA_ACTIVE || state == platform::WA_CLICKACTIVE);
-      if (application.m_loopRunning && !IsRepaintRequested() && nowActive) {
-        application.RedrawBackSurface();
-        if (!IsFullScreen()) {
-          CScreenTarget target(application.m_screen);
-          application.m_stageManager.PresentStage(target);
-        }
-        ::SetSkipFrameTime();
-      }
-      application.m_active = nowActive;
-      if (nowActive && SystemConfig().IsAutoPause()) FrameLimiter().Reset();
-      return 0;
-    }
-    case platform::WM_ACTIVATEAPP:
-      application.m_appActive = wParam != 0;
-      return 0;
-    case platform::WM_PAINT:
-      if (application.m_loopRunning && !IsRepaintRequested()) application.RedrawFrame();
-      return 0;
-    default:
-      return 0;
-  }
+void CApplication::RedrawFrame() {
+  RedrawBackSurface();
+  CScreenTarget target(m_screen);
+  m_stageManager.PresentStage(target);
 }
 
 // ---- CStageShell ----
@@ -330,3 +316,5 @@ void CApplication::UpdateMenuBarAutoShow() {
 }
 
 bool CApplication::IsSyncReflesh() { return SystemConfig().IsSyncReflesh(); }
+
+const CNativeFunctionTable& CApplication::GetSystemFunctions() { return SystemFunctions(); }

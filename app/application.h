@@ -17,6 +17,7 @@
 #include "app/screen.h"
 #include "decor/core/stage_manager.h"
 #include "decor/core/stage_services.h"
+#include "platform/dialogs.h"
 #include "platform/message_listener.h"
 #include "script/values/native_function.h"
 
@@ -69,6 +70,21 @@ class CApplication : public CStageShell {
   virtual void Shutdown();
   // The game writes its shared data here.
   virtual int SaveData() { return 0; }
+  // Menu 詳細設定: the settings dialog, applied to the configuration on 適用 (the game puts its
+  // own pages in front of the system page).
+  virtual void RunSettingsDialog();
+
+  // The application's window messages: activation, painting, the session's end, power and
+  // screen-saver requests, Alt+Enter and maximise, the exit confirmation, the window menu, the
+  // 4:3 sizing rule and the configuration changes. 0 lets the message go on down the chain.
+  int OnMessage(platform::WindowHandle window, uint32_t message, platform::WPARAM wParam, platform::LPARAM lParam);
+  // Switches the display to a screen-mode code, posting WM_SCREEN_CHANGING before and
+  // WM_SCREEN_CHANGED after a change that succeeded. False when the display refused it: the
+  // previous mode is back, in the display and in the configuration.
+  bool ApplyScreenMode(int mode);
+  // Asks the player when the configuration wants it: 0 (and the loop ends) when the program may
+  // end, 1 when the player refused.
+  int ConfirmExit();
 
   // The elapsed milliseconds of the frame that begins (see the file comment).
   unsigned FrameTime();
@@ -98,7 +114,7 @@ class CApplication : public CStageShell {
   bool IsSyncReflesh() override;
   // The picture reaches the screen through the renderer, which keeps to the display's pace.
   void WaitForVerticalBlank() override {}
-  const CNativeFunctionTable& GetSystemFunctions() override { return m_systemFunctions; }
+  const CNativeFunctionTable& GetSystemFunctions() override;
   bool IsReadyable() override;
 
  private:
@@ -115,6 +131,16 @@ class CApplication : public CStageShell {
 
   // Draws and presents one frame of the current stage.
   void DrawFrame();
+  // The parts of OnMessage.
+  int OnCommand(int command);
+  void OnInitMenu(platform::CMenu& menu);
+  void OnSizing(uint32_t edge, platform::WindowRect& rect);
+  int OnConfigChanged(int code, int value);
+  void EndSession();
+  // The resize the window manager made, held to the 4:3 rule.
+  void FollowResize();
+  // The back surface drawn anew and presented when windowed.
+  void PresentBackSurface();
   // The pacer's wait, told to the observer.
   void PaceFrame();
 
@@ -122,14 +148,17 @@ class CApplication : public CStageShell {
   bool m_loopRunning = false;
   bool m_active = false;
   bool m_appActive = false;
+  bool m_sizing = false;
+  // The screen mode the display is in.
+  int m_appliedMode = 2;
+  // The session ended inside the loop: the shut-down and the save are done.
+  bool m_sessionEnded = false;
+  int m_sessionResult = 0;
   CScreen m_screen;
-  bool m_fullScreenAvailable[3] = {false, false, false};
   uint32_t m_lastClock = 0;
   CFrameObserver* m_observer = nullptr;
   CKeyFilter m_keyFilter;
   CMouseStateTracker m_mouseTracker;
-  // The system functions come with the shell's periphery; stages find none yet.
-  CNativeFunctionTable m_systemFunctions;
   // Last: destroyed first, while everything it calls back still lives.
   CStageManager m_stageManager{*this};
 };
@@ -145,3 +174,14 @@ void ClearClockSync();
 bool IsClockSyncMaster();
 // Back to the state of a program start (for tests).
 void ResetFrameTimeFlags();
+
+// The full-screen mode that suits the desktop's depth (kScreenFull16..32), or 0 when none is
+// available.
+int SelectFullScreenMode();
+
+// The screen saver and the monitor's power-off are held off while the configuration asks.
+void ApplyScreenSaverSetting();
+
+// Full screen 800 x 600 at this depth (16, 24, 32) was found available when the screen was set
+// up; process-wide, false before.
+bool IsFullScreenModeAvailable(int bitsPerPixel);

@@ -1,5 +1,6 @@
 #include "app/diagnosis_report.h"
 
+#include <cerrno>
 #include <cstdarg>
 #include <cstdint>
 
@@ -271,7 +272,10 @@ void WriteDiagnosisReport(const CFilePath& path, CDiagnosisProbes& probes) {
   WriteHardware(out, probes);
   WriteModule(out, probes);
   WriteFolder(out, probes);
-  file.Close();
+  // The report replaces the old one only once it is whole; a failed write keeps the old report.
+  if (file.Commit() != 0) {
+    ReportSaveError(kSourceFileId, kLineCannotCreate, static_cast<unsigned>(errno), path);
+  }
 }
 
 std::string GetModuleVersionString(const std::string& key) { return DiagnosisProbes().ModuleVersionString(key); }

@@ -232,6 +232,7 @@ void CMainWindow::SetScreenMode(bool full, int width, int height) {
     m_fullWidth = width;
     m_fullHeight = height;
     m_menuBarShown = false;
+    platform::Dialogs().ShowMenuBarOverPicture(m_window, false);
     if (windows.IsMinimised(m_window)) windows.Show(m_window, platform::ShowCommand::Restore);
   } else {
     // Back at the configured size and the stored position, pulled onto the display the window
@@ -285,12 +286,15 @@ void CMainWindow::Flush() {
 }
 
 void CMainWindow::ShowMenuBar() {
-  if (g_fullScreen && HasMenu() && !m_menuBarShown) m_menuBarShown = true;
+  if (!g_fullScreen || !HasMenu() || m_menuBarShown) return;
+  m_menuBarShown = true;
+  platform::Dialogs().ShowMenuBarOverPicture(m_window, true);
 }
 
 void CMainWindow::HideMenuBar() {
   if (!g_fullScreen || !m_menuBarShown) return;
   m_menuBarShown = false;
+  platform::Dialogs().ShowMenuBarOverPicture(m_window, false);
   platform::Windows().Invalidate(m_window, false);
 }
 

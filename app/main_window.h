@@ -69,6 +69,7 @@ class CMainWindow : public platform::CMessageListener {
   // Called by the screen once the display is in its new mode.
   void SetScreenMode(bool full, int width, int height);
   void SetModeChanging(bool changing) { m_modeChanging = changing; }
+  bool IsModeChanging() const { return m_modeChanging; }
   // Client size / (800, 600); (1, 1) in full screen or at 800 x 600.
   void GetWindowScale(double& sx, double& sy) const;
   // Copies a rectangle of the 800 x 600 source to the window (through the scale surface when

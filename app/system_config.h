@@ -146,6 +146,8 @@ class CSystemConfig {
   // emptied. The Now form sends it, so the switch is done when the call returns.
   void SetScreenMode(int mode);
   void SetScreenModeNow(int mode);
+  // Puts back the mode the display stayed in after it refused a change; nothing is announced.
+  void RestoreScreenMode(int mode) { m_values.screenMode = mode; }
 
   // Every value; IsUseMMX and IsUseSSE from the raster switches.
   void GetValues(CSystemConfigValues& out) const;

@@ -53,6 +53,7 @@ int CWindowApp::GetWindowSettings(CWindowSettings& settings) {
 
 int CWindowApp::Run() {
   m_running = true;
+  m_exited = false;
   CWindowSettings settings;
   if (GetWindowSettings(settings) != 0) return kRunSettingsRefused;
   if (m_mainWindow.Create(settings) != 0) return kRunNoWindow;
@@ -64,13 +65,19 @@ int CWindowApp::Run() {
   platform::Windows().SetMainWindow(m_mainWindow.GetHandle());
   AddMainWindowListener(this, 0);
   RunBody();
-  OnExit();
+  RunExitHook();
   platform::SendMessage(m_mainWindow.GetHandle(), platform::WM_DESTROY, 0, 0);
   RemoveMainWindowListener(this);
   g_application = nullptr;
   SetMainWindowSource(nullptr);
   platform::Windows().SetMainWindow(nullptr);
   return kRunDone;
+}
+
+int CWindowApp::RunExitHook() {
+  if (m_exited) return 0;
+  m_exited = true;
+  return OnExit();
 }
 
 bool CWindowApp::PumpMessages() {

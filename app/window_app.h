@@ -53,6 +53,8 @@ class CWindowApp : public platform::CMessageListener {
   void SetMessageTap(CMessageTap tap) { m_messageTap = std::move(tap); }
   // The loop ends at its next pump.
   void RequestStop() { m_running = false; }
+  // The exit hook, run once however often the end is reached (a session's end runs it early).
+  int RunExitHook();
   bool IsRunning() const { return m_running; }
 
   CMainWindow& GetMainWindow() { return m_mainWindow; }
@@ -71,6 +73,7 @@ class CWindowApp : public platform::CMessageListener {
  private:
   CMainWindow m_mainWindow;
   bool m_running = false;
+  bool m_exited = false;
   CMessageTap m_messageTap;
 };
 

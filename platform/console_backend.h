@@ -30,6 +30,13 @@ class CNoWindows final : public IWindowService {
 };
 
 // A program without a window has no input method to switch.
+// No display: a menu is left at once and no dialog can be shown.
+class CNoDialogs final : public IDialogService {
+ public:
+  int RunMenu(WindowHandle, CMenu&) override { return 0; }
+  bool RunDialog(WindowHandle, CDialog&, IDialogHandler&) override { return false; }
+};
+
 class CNoInputMethod final : public IInputMethodService {
  public:
   InputMethodContext Detach(WindowHandle) override { return 0; }

@@ -13,7 +13,8 @@ Services& Current() {
   static CNoWindows windows;
   static CNoInputMethod inputMethods;
   static CProcessLauncher launcher;
-  static Services services{&boxes, &clock, &windows, &inputMethods, &launcher};
+  static CNoDialogs dialogs;
+  static Services services{&boxes, &clock, &windows, &inputMethods, &launcher, &dialogs};
   return services;
 }
 
@@ -26,6 +27,7 @@ void InstallServices(const Services& services) {
   if (services.windows) current.windows = services.windows;
   if (services.inputMethods) current.inputMethods = services.inputMethods;
   if (services.launcher) current.launcher = services.launcher;
+  if (services.dialogs) current.dialogs = services.dialogs;
 }
 
 void IClock::Relax() { std::this_thread::yield(); }
@@ -35,5 +37,6 @@ IClock& Clock() { return *Current().clock; }
 IWindowService& Windows() { return *Current().windows; }
 IInputMethodService& InputMethods() { return *Current().inputMethods; }
 ILauncher& Launcher() { return *Current().launcher; }
+IDialogService& Dialogs() { return *Current().dialogs; }
 
 }  // namespace platform

@@ -3,6 +3,7 @@
 // start-up; tests install the headless backend.
 
 #include "platform/clock.h"
+#include "platform/dialogs.h"
 #include "platform/input_method.h"
 #include "platform/launcher.h"
 #include "platform/message_box.h"
@@ -16,6 +17,7 @@ struct Services {
   IWindowService* windows = nullptr;
   IInputMethodService* inputMethods = nullptr;
   ILauncher* launcher = nullptr;
+  IDialogService* dialogs = nullptr;
 };
 
 // Replaces the services in force. Until a backend installs its own, the console backend
@@ -27,5 +29,6 @@ IClock& Clock();
 IWindowService& Windows();
 IInputMethodService& InputMethods();
 ILauncher& Launcher();
+IDialogService& Dialogs();
 
 }  // namespace platform

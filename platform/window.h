@@ -151,6 +151,8 @@ class IWindowService {
   virtual void ReleaseCapture() {}
   // The key or mouse button (virtual-key code) is down now.
   virtual bool IsKeyDown(int virtualKey) { return false; }
+  // Whether the screen saver (and the display's power saving) may start while the program runs.
+  virtual void SetScreenSaverAllowed(bool allowed) {}
 
   // Turns the events waiting for the program's windows into posted messages.
   virtual void PollEvents() {}

@@ -36,6 +36,7 @@ inline constexpr uint32_t WM_QUIT = 0x0012;
 inline constexpr uint32_t WM_ERASEBKGND = 0x0014;
 inline constexpr uint32_t WM_ENDSESSION = 0x0016;
 inline constexpr uint32_t WM_ACTIVATEAPP = 0x001C;
+inline constexpr uint32_t WM_POWER = 0x0048;
 inline constexpr uint32_t WM_GETMINMAXINFO = 0x0024;
 inline constexpr uint32_t WM_WINDOWPOSCHANGING = 0x0046;
 inline constexpr uint32_t WM_WINDOWPOSCHANGED = 0x0047;
@@ -60,6 +61,8 @@ inline constexpr uint32_t WM_COMMAND = 0x0111;
 inline constexpr uint32_t WM_SYSCOMMAND = 0x0112;
 inline constexpr uint32_t WM_INITMENU = 0x0116;
 inline constexpr uint32_t WM_INITMENUPOPUP = 0x0117;
+inline constexpr uint32_t WM_HSCROLL = 0x0114;
+inline constexpr uint32_t WM_VSCROLL = 0x0115;
 inline constexpr uint32_t WM_MOUSEMOVE = 0x0200;
 inline constexpr uint32_t WM_LBUTTONDOWN = 0x0201;
 inline constexpr uint32_t WM_LBUTTONUP = 0x0202;
@@ -73,6 +76,8 @@ inline constexpr uint32_t WM_MBUTTONDBLCLK = 0x0209;
 inline constexpr uint32_t WM_MOUSEWHEEL = 0x020A;
 inline constexpr uint32_t WM_SIZING = 0x0214;
 inline constexpr uint32_t WM_MOVING = 0x0216;
+inline constexpr uint32_t WM_POWERBROADCAST = 0x0218;
+inline constexpr uint32_t WM_IME_NOTIFY = 0x0282;
 inline constexpr uint32_t WM_ENTERMENULOOP = 0x0211;
 inline constexpr uint32_t WM_EXITMENULOOP = 0x0212;
 
@@ -104,6 +109,23 @@ inline constexpr uint32_t SC_KEYMENU = 0xF100;
 inline constexpr uint32_t SC_RESTORE = 0xF120;
 inline constexpr uint32_t SC_SCREENSAVE = 0xF140;
 inline constexpr uint32_t SC_MONITORPOWER = 0xF170;
+
+// WM_SIZING: the edge being dragged (wParam); lParam points to the proposed WindowRect.
+inline constexpr uint32_t WMSZ_LEFT = 1;
+inline constexpr uint32_t WMSZ_RIGHT = 2;
+inline constexpr uint32_t WMSZ_TOP = 3;
+inline constexpr uint32_t WMSZ_TOPLEFT = 4;
+inline constexpr uint32_t WMSZ_TOPRIGHT = 5;
+inline constexpr uint32_t WMSZ_BOTTOM = 6;
+inline constexpr uint32_t WMSZ_BOTTOMLEFT = 7;
+inline constexpr uint32_t WMSZ_BOTTOMRIGHT = 8;
+
+// WM_POWER and WM_POWERBROADCAST: the suspend requests, and the answer that refuses one.
+inline constexpr uint32_t PWR_SUSPENDREQUEST = 1;
+inline constexpr uint32_t PBT_APMQUERYSUSPEND = 0;
+inline constexpr intptr_t BROADCAST_QUERY_DENY = 0x424D5144;
+// WM_IME_NOTIFY: the input method is about to open its status window.
+inline constexpr uint32_t IMN_OPENSTATUSWINDOW = 2;
 
 // Mouse messages: key and button flags in wParam.
 inline constexpr uint32_t MK_LBUTTON = 0x0001;

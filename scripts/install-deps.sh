@@ -9,7 +9,7 @@ packages=(
   libgtest-dev libgmock-dev
   zlib1g-dev libpng-dev libogg-dev libvorbis-dev
   libsdl2-dev libx11-dev xvfb openbox
-  libfreetype-dev fonts-ipafont-gothic
+  libfreetype-dev libimgui-dev fonts-ipafont-gothic
   ccache
 )
 for arg in "$@"; do

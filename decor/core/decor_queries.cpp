@@ -13,17 +13,13 @@
 
 namespace {
 
-// Where the fatal errors of the global positions point, per table.
-struct CQuerySite {
-  int fileId;
-  int globalXLine;
-  int globalYLine;
-};
-constexpr CQuerySite kObjectSite{20084, 154, 178};
-constexpr CQuerySite kSubStageSite{20103, 151, 175};
+CDecor& CallingDecor(void* object) { return *static_cast<CDecor*>(object); }
+
+constexpr CDecorQuerySite kObjectSite{20084, 154, 178, CallingDecor};
+constexpr CDecorQuerySite kSubStageSite{20103, 151, 175, CallingDecor};
 
 // One query: what it answers about the decor the argument names, asked of the calling decor.
-using CQueryBody = CVariant (*)(CDecor& caller, const std::string& path, const CQuerySite& site);
+using CQueryBody = CVariant (*)(CDecor& caller, const std::string& path, const CDecorQuerySite& site);
 
 CVariant Position(CDecor& caller, const std::string& path, bool vertical) {
   double x = 0.0;
@@ -39,7 +35,7 @@ CVariant Size(CDecor& caller, const std::string& path, bool vertical) {
   return MakeIntVariant(vertical ? height : width);
 }
 
-CVariant GlobalPosition(CDecor& caller, const std::string& path, bool vertical, const CQuerySite& site) {
+CVariant GlobalPosition(CDecor& caller, const std::string& path, bool vertical, const CDecorQuerySite& site) {
   CDecor* decor = caller.FindByPath(path);
   if (decor == nullptr) RaiseScriptInternalError(site.fileId, vertical ? site.globalYLine : site.globalXLine);
   CPoint2 point;
@@ -56,37 +52,37 @@ struct CQueryRow {
 // The nine queries in the order they are registered.
 constexpr CQueryRow kQueries[] = {
     {"IsExistDecor", kKindBool,
-     [](CDecor& caller, const std::string& path, const CQuerySite&) { return MakeBoolVariant(caller.ExistsPath(path)); }},
+     [](CDecor& caller, const std::string& path, const CDecorQuerySite&) { return MakeBoolVariant(caller.ExistsPath(path)); }},
     {"GetDecorX", kKindFloat,
-     [](CDecor& caller, const std::string& path, const CQuerySite&) { return Position(caller, path, false); }},
+     [](CDecor& caller, const std::string& path, const CDecorQuerySite&) { return Position(caller, path, false); }},
     {"GetDecorY", kKindFloat,
-     [](CDecor& caller, const std::string& path, const CQuerySite&) { return Position(caller, path, true); }},
+     [](CDecor& caller, const std::string& path, const CDecorQuerySite&) { return Position(caller, path, true); }},
     {"GetDecorW", kKindInt,
-     [](CDecor& caller, const std::string& path, const CQuerySite&) { return Size(caller, path, false); }},
+     [](CDecor& caller, const std::string& path, const CDecorQuerySite&) { return Size(caller, path, false); }},
     {"GetDecorH", kKindInt,
-     [](CDecor& caller, const std::string& path, const CQuerySite&) { return Size(caller, path, true); }},
+     [](CDecor& caller, const std::string& path, const CDecorQuerySite&) { return Size(caller, path, true); }},
     {"GetDecorGlobalX", kKindFloat,
-     [](CDecor& caller, const std::string& path, const CQuerySite& site) {
+     [](CDecor& caller, const std::string& path, const CDecorQuerySite& site) {
        return GlobalPosition(caller, path, false, site);
      }},
     {"GetDecorGlobalY", kKindFloat,
-     [](CDecor& caller, const std::string& path, const CQuerySite& site) {
+     [](CDecor& caller, const std::string& path, const CDecorQuerySite& site) {
        return GlobalPosition(caller, path, true, site);
      }},
     {"GetDecorOpaque", kKindPercent,
-     [](CDecor& caller, const std::string& path, const CQuerySite&) {
+     [](CDecor& caller, const std::string& path, const CDecorQuerySite&) {
        CDecor* decor = caller.FindByPath(path);
        return MakePercentVariant(decor != nullptr ? decor->GetOpacity() * 100.0 : 0.0);
      }},
     {"GetRestActionTime", kKindInt,
-     [](CDecor& caller, const std::string& path, const CQuerySite&) {
+     [](CDecor& caller, const std::string& path, const CDecorQuerySite&) {
        return MakeIntVariant(static_cast<int>(caller.GetRestActionTimeOf(path, kChannelAll)));
      }},
 };
 
 class CDecorQuery : public CNativeFunction {
  public:
-  CDecorQuery(const CQueryRow& row, const CQuerySite& site) : m_row(row), m_site(site) {}
+  CDecorQuery(const CQueryRow& row, const CDecorQuerySite& site) : m_row(row), m_site(site) {}
 
   CScriptType& CheckSignature(CScriptType& result, const std::vector<CScriptType>& argumentTypes,
                               const CScriptType*) const override {
@@ -96,23 +92,27 @@ class CDecorQuery : public CNativeFunction {
   }
   bool HasSideEffects() const override { return false; }
   CVariant& Call(CVariant& result, void* object, const std::vector<CVariant>& arguments) const override {
-    CVariant value = m_row.body(*static_cast<CDecor*>(object), arguments[0].GetString(), m_site);
+    CVariant value = m_row.body(m_site.subject(object), arguments[0].GetString(), m_site);
     result.Swap(value);
     return result;
   }
 
  private:
   const CQueryRow& m_row;
-  CQuerySite m_site;
+  CDecorQuerySite m_site;
 };
 
-std::unique_ptr<CNativeFunctionTable> MakeQueries(const CQuerySite& site) {
+std::unique_ptr<CNativeFunctionTable> MakeQueries(const CDecorQuerySite& site) {
   auto table = std::make_unique<CNativeFunctionTable>();
-  for (const CQueryRow& row : kQueries) table->Register(row.name, std::make_unique<CDecorQuery>(row, site));
+  AddDecorQueries(*table, site);
   return table;
 }
 
 }  // namespace
+
+void AddDecorQueries(CNativeFunctionTable& table, const CDecorQuerySite& site) {
+  for (const CQueryRow& row : kQueries) table.Register(row.name, std::make_unique<CDecorQuery>(row, site));
+}
 
 const CNativeFunctionTable& ObjectDecorQueries() {
   static const std::unique_ptr<CNativeFunctionTable> table = MakeQueries(kObjectSite);

@@ -8,9 +8,23 @@
 // global positions, where it is a fatal internal error.
 //
 // The two tables hold the same functions and differ only in the source-file id of those fatal
-// errors. Each is filled on first use and lives until the program ends.
+// errors. Each is filled on first use and lives until the program ends. The stages' system
+// functions hold the same nine, asked of the stage's root decor.
 
+class CDecor;
 class CNativeFunctionTable;
+
+// Where a table's queries start from and where its fatal errors point.
+struct CDecorQuerySite {
+  int fileId;
+  int globalXLine;
+  int globalYLine;
+  // The decor the paths are resolved from, given the object the table's owner passes.
+  CDecor& (*subject)(void* object);
+};
+
+// Enters the nine queries, in their order, into the table.
+void AddDecorQueries(CNativeFunctionTable& table, const CDecorQuerySite& site);
 
 // The queries of script object decors (source-file id 20084).
 const CNativeFunctionTable& ObjectDecorQueries();

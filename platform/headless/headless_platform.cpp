@@ -165,6 +165,43 @@ void CAudioDeviceRecorder::Close() { m_open = false; }
 
 void CAudioDeviceRecorder::Reset() { *this = CAudioDeviceRecorder(); }
 
+int CDialogDriver::RunMenu(WindowHandle, CMenu& menu) {
+  m_menus.push_back(menu);
+  if (m_choices.empty()) return 0;
+  const int command = m_choices.front();
+  m_choices.pop_front();
+  return menu.IsEnabled(command) ? command : 0;
+}
+
+bool CDialogDriver::RunDialog(WindowHandle, CDialog& dialog, IDialogHandler& handler) {
+  if (m_refuseNext) {
+    m_refuseNext = false;
+    return false;
+  }
+  CDialogRun run(dialog, handler);
+  if (!m_scripts.empty()) {
+    DialogScript script = std::move(m_scripts.front());
+    m_scripts.pop_front();
+    script(run);
+  }
+  // Left open: the player presses Esc.
+  if (!handler.IsEnded()) handler.OnCommand(-1, IDCANCEL, BN_CLICKED);
+  m_dialogs.push_back(dialog);
+  return true;
+}
+
+void CDialogDriver::QueueMenuChoice(int command) { m_choices.push_back(command); }
+
+void CDialogDriver::QueueDialog(DialogScript script) { m_scripts.push_back(std::move(script)); }
+
+void CDialogDriver::Clear() {
+  m_choices.clear();
+  m_scripts.clear();
+  m_menus.clear();
+  m_dialogs.clear();
+  m_refuseNext = false;
+}
+
 CHeadlessPlatform& InstallHeadless() {
   static CHeadlessPlatform headless;
   headless.clock.Reset();
@@ -173,9 +210,10 @@ CHeadlessPlatform& InstallHeadless() {
   headless.inputMethods.Clear();
   headless.launcher.Clear();
   headless.audio.Reset();
+  headless.dialogs.Clear();
   ResetMessageQueue();
   InstallServices({&headless.messageBoxes, &headless.clock, &headless.windows, &headless.inputMethods,
-                   &headless.launcher});
+                   &headless.launcher, &headless.dialogs});
   InstallAudioDevice(&headless.audio);
   InstallVideoDriverQuery([] { return VideoDriverInfo{"headless", "software", false}; });
   return headless;

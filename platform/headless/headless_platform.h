@@ -132,6 +132,8 @@ class CWindowRecorder final : public IWindowService {
   void SetCapture(WindowHandle window) override { m_capture = window; }
   void ReleaseCapture() override { m_capture = nullptr; }
   bool IsKeyDown(int virtualKey) override { return m_translator.IsKeyDown(virtualKey); }
+  void SetScreenSaverAllowed(bool allowed) override { m_screenSaverAllowed = allowed; }
+  bool IsScreenSaverAllowed() const { return m_screenSaverAllowed; }
 
   // The display a test sets up: its size, the modes it lists, the desktop's mode. By default
   // 1024 x 768 at 32 bits, listing 640 x 480, 800 x 600 and 1024 x 768 at 16 and 32 bits.
@@ -177,6 +179,7 @@ class CWindowRecorder final : public IWindowService {
   int m_pointerX = 0;
   int m_pointerY = 0;
   bool m_cursorShown = true;
+  bool m_screenSaverAllowed = true;
   WindowHandle m_capture = nullptr;
   CEventTranslator m_translator;
   OverlayHook m_overlay;
@@ -242,6 +245,54 @@ class CAudioDeviceRecorder final : public IAudioDevice {
   int m_opens = 0;
 };
 
+// A dialog open under the headless driver, as a test's script works it.
+class CDialogRun {
+ public:
+  CDialogRun(CDialog& dialog, IDialogHandler& handler) : m_dialog(dialog), m_handler(handler) {}
+  CDialog& Dialog() { return m_dialog; }
+  // The control of the page shown (or the dialog's own, page -1).
+  DialogControl* Find(int id, int page = -1) { return m_dialog.Find(page, id); }
+  // As the player would: press a button or toggle a check box, type an edit's whole text,
+  // click a scroll bar's arrow, choose a tab. False when the control refused.
+  bool Press(int id, int page = -1) { return m_dialog.Press(m_handler, page, id); }
+  bool Type(int id, const std::string& text, int page = -1) { return m_dialog.Type(m_handler, page, id, text); }
+  bool Scroll(int id, int code, int page = -1) { return m_dialog.Scroll(m_handler, page, id, code); }
+  bool Choose(int id, int item, int page = -1) { return m_dialog.Choose(m_handler, page, id, item); }
+  bool Slide(int id, int position, int page = -1) { return m_dialog.Slide(m_handler, page, id, position); }
+  bool SelectPage(int page) { return m_dialog.SelectPage(m_handler, page); }
+  bool IsEnded() const { return m_handler.IsEnded(); }
+
+ private:
+  CDialog& m_dialog;
+  IDialogHandler& m_handler;
+};
+
+// Menus and dialogs worked by a test: each opened menu takes the next queued choice (none: the
+// menu is left), each dialog runs the next queued script and, when that leaves it open, is
+// cancelled. Both are recorded as they stood when they closed.
+class CDialogDriver final : public IDialogService {
+ public:
+  using DialogScript = std::function<void(CDialogRun&)>;
+
+  int RunMenu(WindowHandle window, CMenu& menu) override;
+  bool RunDialog(WindowHandle owner, CDialog& dialog, IDialogHandler& handler) override;
+
+  void QueueMenuChoice(int command);
+  void QueueDialog(DialogScript script);
+  // The next dialog cannot be shown.
+  void RefuseNextDialog() { m_refuseNext = true; }
+  const std::vector<CMenu>& Menus() const { return m_menus; }
+  const std::vector<CDialog>& Dialogs() const { return m_dialogs; }
+  void Clear();
+
+ private:
+  std::deque<int> m_choices;
+  std::deque<DialogScript> m_scripts;
+  std::vector<CMenu> m_menus;
+  std::vector<CDialog> m_dialogs;
+  bool m_refuseNext = false;
+};
+
 struct CHeadlessPlatform {
   CVirtualClock clock;
   CMessageBoxRecorder messageBoxes;
@@ -249,6 +300,7 @@ struct CHeadlessPlatform {
   CInputMethodRecorder inputMethods;
   CLauncherRecorder launcher;
   CAudioDeviceRecorder audio;
+  CDialogDriver dialogs;
 };
 
 // Installs the headless services (once per process) and returns them, reset: no boxes

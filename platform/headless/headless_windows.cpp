@@ -295,6 +295,7 @@ void CWindowRecorder::Reset() {
   m_refuseModes = m_refuseFullScreen = false;
   m_pointerX = m_pointerY = 0;
   m_cursorShown = true;
+  m_screenSaverAllowed = true;
   m_capture = nullptr;
   m_translator.Reset();
   m_overlay = nullptr;

@@ -9,6 +9,7 @@
 #include "platform/message_queue.h"
 #include "platform/platform.h"
 #include "platform/sdl/sdl_devices.h"
+#include "platform/sdl/sdl_dialogs.h"
 #include "platform/sdl/sdl_windows.h"
 #include "platform/text_encoding.h"
 
@@ -90,6 +91,7 @@ struct Backend {
   CSdlWindows windows;
   CSdlMessageBoxes messageBoxes;
   CSdlInputMethod inputMethods;
+  CSdlDialogs dialogs{windows};
 };
 
 std::unique_ptr<Backend>& TheBackend() {
@@ -99,6 +101,7 @@ std::unique_ptr<Backend>& TheBackend() {
 
 CConsoleMessageBoxes g_consoleBoxes;
 CNoWindows g_noWindows;
+CNoDialogs g_noDialogs;
 CNoInputMethod g_noInputMethod;
 
 }  // namespace
@@ -120,7 +123,8 @@ bool InstallSdl(std::string& error) {
   Backend& backend = *TheBackend();
   InstallServices({.messageBoxes = &backend.messageBoxes,
                    .windows = &backend.windows,
-                   .inputMethods = &backend.inputMethods});
+                   .inputMethods = &backend.inputMethods,
+                   .dialogs = &backend.dialogs});
   InstallSdlDevices();
   return true;
 }
@@ -129,7 +133,10 @@ void ShutdownSdl() {
   if (!TheBackend()) return;
   ShutdownSdlDevices();
   ResetMessageQueue();
-  InstallServices({.messageBoxes = &g_consoleBoxes, .windows = &g_noWindows, .inputMethods = &g_noInputMethod});
+  InstallServices({.messageBoxes = &g_consoleBoxes,
+                   .windows = &g_noWindows,
+                   .inputMethods = &g_noInputMethod,
+                   .dialogs = &g_noDialogs});
   TheBackend().reset();
   SDL_Quit();
 }
@@ -138,6 +145,8 @@ SDL_Renderer* RendererOf(WindowHandle window) {
   auto* own = dynamic_cast<CSdlWindow*>(window);
   return own != nullptr ? own->renderer : nullptr;
 }
+
+CSdlDialogs* SdlDialogs() { return TheBackend() ? &TheBackend()->dialogs : nullptr; }
 
 unsigned long X11WindowOf(WindowHandle window) {
   auto* own = dynamic_cast<CSdlWindow*>(window);

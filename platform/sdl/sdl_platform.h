@@ -21,6 +21,10 @@ void ShutdownSdl();
 // The renderer of a window of this backend (the overlay draws with it), null for another
 // backend's window.
 SDL_Renderer* RendererOf(WindowHandle window);
+class CSdlDialogs;
+// The backend's menus and dialogs while it is installed, else null.
+CSdlDialogs* SdlDialogs();
+
 // The X11 window id of a window of this backend, 0 when not on X11.
 unsigned long X11WindowOf(WindowHandle window);
 

@@ -74,6 +74,13 @@ class CSdlWindows final : public IWindowService {
   void SetCapture(WindowHandle window) override;
   void ReleaseCapture() override;
   bool IsKeyDown(int virtualKey) override { return m_translator.IsKeyDown(virtualKey); }
+  void SetScreenSaverAllowed(bool allowed) override {
+    if (allowed) {
+      SDL_EnableScreenSaver();
+    } else {
+      SDL_DisableScreenSaver();
+    }
+  }
   void PollEvents() override;
 
   void FreeAll();

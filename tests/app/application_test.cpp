@@ -136,6 +136,11 @@ TEST(ApplicationTest, PacingAtBaseFps) {
 TEST(ApplicationTest, StartupCheckStopsTheRun) {
   auto& headless = platform::headless::InstallHeadless();
   headless.windows.SetDisplay(1024, 768, {}, 0);
+  // The diagnosis report (its own boxes) is not what this run is about.
+  CSystemConfigValues values;
+  SystemConfig().GetValues(values);
+  values.isDiagnosis = false;
+  SystemConfig().Assign(values);
   shell_test::CTestApp app;
   CScriptedFrames frames(headless.clock, 1);
   int result = 0;
@@ -151,5 +156,6 @@ TEST(ApplicationTest, StartupCheckStopsTheRun) {
   const auto boxes = headless.messageBoxes.Shown();
   ASSERT_EQ(boxes.size(), 1u);
   EXPECT_EQ(boxes[0].caption, "Velmora!");
+  SystemConfig().ResetToDefaults();
   platform::headless::InstallHeadless();
 }

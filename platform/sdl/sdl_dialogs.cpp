@@ -1,0 +1,359 @@
+#include "platform/sdl/sdl_dialogs.h"
+
+#include <SDL.h>
+
+#include <algorithm>
+#include <cstring>
+#include <set>
+#include <vector>
+
+#include "backends/imgui_impl_sdl.h"
+#include "backends/imgui_impl_sdlrenderer.h"
+#include "imgui.h"
+#include "platform/sdl/sdl_windows.h"
+#include "platform/text_encoding.h"
+
+namespace platform::sdl {
+namespace {
+
+// Where Debian puts IPA Gothic, in the order tried.
+constexpr const char* kFontFiles[] = {
+    "/usr/share/fonts/opentype/ipafont-gothic/ipag.ttf",
+    "/usr/share/fonts/truetype/fonts-japanese-gothic.ttf",
+};
+constexpr float kFontPixels = 16.0f;
+constexpr float kTextViewFontPixels = 12.0f;
+// A modal loop waits this long for events between frames.
+constexpr int kModalFrameMs = 16;
+// The edit buffer of a control without a limit.
+constexpr size_t kEditBuffer = 256;
+
+ImFont* g_textViewFont = nullptr;
+
+std::string Utf8(const std::string& shiftJis) { return Utf8FromShiftJis(shiftJis); }
+
+// "text##id": ImGui tells controls apart by the part after "##".
+std::string Label(const DialogControl& control) { return Utf8(control.text) + "##" + std::to_string(control.id); }
+
+}  // namespace
+
+CSdlDialogs::CSdlDialogs(CSdlWindows& windows) : m_windows(windows) {
+  m_windows.SetOverlayHook([this](WindowHandle window) { DrawOverlay(window); });
+}
+
+CSdlDialogs::~CSdlDialogs() {
+  m_windows.SetOverlayHook(nullptr);
+  if (m_contextWindow != nullptr) {
+    ImGui_ImplSDLRenderer_Shutdown();
+    ImGui_ImplSDL2_Shutdown();
+    ImGui::DestroyContext();
+  }
+}
+
+void CSdlDialogs::SetMenuBar(WindowHandle window, CMenu* menu) {
+  if (menu == nullptr) {
+    m_menuBars.erase(window);
+  } else {
+    m_menuBars[window] = menu;
+  }
+}
+
+bool CSdlDialogs::EnsureContext(WindowHandle window) {
+  if (m_contextWindow == window) return true;
+  auto* own = dynamic_cast<CSdlWindow*>(window);
+  // One window draws ImGui: the first that asks (the main window).
+  if (m_contextWindow != nullptr || own == nullptr || own->renderer == nullptr) return false;
+  IMGUI_CHECKVERSION();
+  ImGui::CreateContext();
+  ImGuiIO& io = ImGui::GetIO();
+  io.IniFilename = nullptr;
+  io.LogFilename = nullptr;
+  ImGui::StyleColorsLight();
+  // Check boxes, edits and buttons framed, as on a dialog page.
+  ImGui::GetStyle().FrameBorderSize = 1.0f;
+  for (const char* file : kFontFiles) {
+    if (SDL_RWops* probe = SDL_RWFromFile(file, "rb")) {
+      SDL_RWclose(probe);
+      io.Fonts->AddFontFromFileTTF(file, kFontPixels, nullptr, io.Fonts->GetGlyphRangesJapanese());
+      g_textViewFont = io.Fonts->AddFontFromFileTTF(file, kTextViewFontPixels, nullptr,
+                                                    io.Fonts->GetGlyphRangesJapanese());
+      break;
+    }
+  }
+  ImGui_ImplSDL2_InitForSDLRenderer(own->window);
+  ImGui_ImplSDLRenderer_Init(own->renderer);
+  m_contextWindow = window;
+  return true;
+}
+
+void CSdlDialogs::ShowMenuBarOverPicture(WindowHandle window, bool shown) {
+  if (shown) {
+    m_barsOverPicture.insert(window);
+  } else {
+    m_barsOverPicture.erase(window);
+  }
+}
+
+bool CSdlDialogs::GetMenuBarItem(int index, int& left, int& right) const {
+  if (index < 0 || index >= static_cast<int>(m_barItems.size())) return false;
+  left = m_barItems[index].first;
+  right = m_barItems[index].second;
+  return true;
+}
+
+void CSdlDialogs::DrawOverlay(WindowHandle window) {
+  const auto bar = m_menuBars.find(window);
+  const bool modal = m_openMenu != nullptr || m_dialog != nullptr;
+  if (bar == m_menuBars.end() && !modal) return;
+  if (!EnsureContext(window)) return;
+  auto* own = dynamic_cast<CSdlWindow*>(window);
+  ImGuiIO& io = ImGui::GetIO();
+  // Outside a modal loop the pointer belongs to the game.
+  if (modal) {
+    io.ConfigFlags &= ~ImGuiConfigFlags_NoMouse;
+  } else {
+    io.ConfigFlags |= ImGuiConfigFlags_NoMouse;
+  }
+  ImGui_ImplSDLRenderer_NewFrame();
+  ImGui_ImplSDL2_NewFrame();
+  if (m_clickFrames > 0) {
+    // The click that opened the menu, given again to the item under the pointer.
+    io.MouseDown[0] = m_clickFrames == 2;
+    --m_clickFrames;
+  }
+  ImGui::NewFrame();
+  const bool stripShown =
+      own != nullptr && (own->fullScreen ? m_barsOverPicture.count(window) != 0 : own->menuStrip);
+  if (bar != m_menuBars.end() && (stripShown || m_openMenu == bar->second)) {
+    DrawMenuBar(*bar->second, m_openMenu == bar->second);
+  }
+  if (m_dialog != nullptr) DrawDialog();
+  ImGui::Render();
+  ImGui_ImplSDLRenderer_RenderDrawData(ImGui::GetDrawData());
+}
+
+void CSdlDialogs::DrawMenuBar(CMenu& menu, bool interactive) {
+  if (!ImGui::BeginMainMenuBar()) return;
+  m_barItems.clear();
+  const std::function<void(std::vector<MenuItem>&)> items = [&](std::vector<MenuItem>& list) {
+    for (MenuItem& item : list) {
+      switch (item.kind) {
+        case MenuItemKind::Separator:
+          ImGui::Separator();
+          break;
+        case MenuItemKind::Popup:
+          if (ImGui::BeginMenu(Utf8(item.text).c_str(), item.enabled)) {
+            items(item.items);
+            ImGui::EndMenu();
+          }
+          break;
+        case MenuItemKind::Command:
+          if (ImGui::MenuItem(Utf8(item.text).c_str(), nullptr, item.checked, item.enabled) && interactive) {
+            m_chosen = item.command;
+          }
+          break;
+      }
+    }
+  };
+  for (MenuItem& item : menu.items) {
+    const bool open = ImGui::BeginMenu(Utf8(item.text).c_str(), item.enabled);
+    m_barItems.emplace_back(static_cast<int>(ImGui::GetItemRectMin().x), static_cast<int>(ImGui::GetItemRectMax().x));
+    if (open) {
+      items(item.items);
+      ImGui::EndMenu();
+    }
+  }
+  ImGui::EndMainMenuBar();
+}
+
+void CSdlDialogs::DrawDialog() {
+  CDialog& dialog = *m_dialog;
+  IDialogHandler& handler = *m_handler;
+  const std::string title = Utf8(dialog.title) + "##dialog";
+  if (!m_dialogOpened) {
+    ImGui::OpenPopup(title.c_str());
+    m_dialogOpened = true;
+  }
+  const ImGuiIO& io = ImGui::GetIO();
+  ImGui::SetNextWindowPos(ImVec2(io.DisplaySize.x * 0.5f, io.DisplaySize.y * 0.5f), ImGuiCond_Always,
+                          ImVec2(0.5f, 0.5f));
+  ImGui::SetNextWindowContentSize(ImVec2(static_cast<float>(dialog.width), static_cast<float>(dialog.height)));
+  const ImGuiWindowFlags flags = ImGuiWindowFlags_NoResize | ImGuiWindowFlags_NoMove | ImGuiWindowFlags_NoCollapse |
+                                 ImGuiWindowFlags_NoSavedSettings | ImGuiWindowFlags_AlwaysAutoResize;
+  if (!ImGui::BeginPopupModal(title.c_str(), nullptr, flags)) return;
+  const ImVec2 origin = ImGui::GetCursorPos();
+
+  const auto drawControls = [&](int page, std::vector<DialogControl>& controls, float offsetX, float offsetY) {
+    for (DialogControl& control : controls) {
+      const ImVec2 at(origin.x + offsetX + static_cast<float>(control.x), origin.y + offsetY + static_cast<float>(control.y));
+      const ImVec2 size(static_cast<float>(control.width), static_cast<float>(control.height));
+      ImGui::SetCursorPos(at);
+      ImGui::BeginDisabled(!control.enabled);
+      switch (control.kind) {
+        case ControlKind::Button:
+          if (ImGui::Button(Label(control).c_str(), size)) dialog.Press(handler, page, control.id);
+          break;
+        case ControlKind::CheckBox: {
+          bool checked = control.checked;
+          if (ImGui::Checkbox(Label(control).c_str(), &checked)) dialog.Press(handler, page, control.id);
+          break;
+        }
+        case ControlKind::Edit: {
+          std::vector<char> buffer(control.limit > 0 ? static_cast<size_t>(control.limit) + 1 : kEditBuffer, '\0');
+          std::strncpy(buffer.data(), control.text.c_str(), buffer.size() - 1);
+          ImGui::SetNextItemWidth(size.x);
+          if (ImGui::InputText(("##" + std::to_string(control.id)).c_str(), buffer.data(), buffer.size())) {
+            dialog.Type(handler, page, control.id, buffer.data());
+          }
+          break;
+        }
+        case ControlKind::TextView:
+          if (g_textViewFont != nullptr) ImGui::PushFont(g_textViewFont);
+          ImGui::InputTextMultiline(("##" + std::to_string(control.id)).c_str(), m_textViewUtf8.data(),
+                                    m_textViewUtf8.size() + 1, size, ImGuiInputTextFlags_ReadOnly);
+          if (g_textViewFont != nullptr) ImGui::PopFont();
+          break;
+        case ControlKind::Label:
+          ImGui::TextUnformatted(Utf8(control.text).c_str());
+          break;
+        case ControlKind::GroupBox: {
+          const ImVec2 corner = ImGui::GetCursorScreenPos();
+          const float half = ImGui::GetTextLineHeight() * 0.5f;
+          ImGui::GetWindowDrawList()->AddRect(ImVec2(corner.x, corner.y + half),
+                                              ImVec2(corner.x + size.x, corner.y + size.y),
+                                              ImGui::GetColorU32(ImGuiCol_Border));
+          ImGui::SetCursorPos(ImVec2(at.x + 8.0f, at.y));
+          ImGui::TextUnformatted(Utf8(control.text).c_str());
+          break;
+        }
+        case ControlKind::ComboBox: {
+          const bool valid = control.selected >= 0 && control.selected < static_cast<int>(control.items.size());
+          const std::string preview = valid ? Utf8(control.items[control.selected].text) : std::string();
+          ImGui::SetNextItemWidth(size.x);
+          if (ImGui::BeginCombo(("##" + std::to_string(control.id)).c_str(), preview.c_str())) {
+            for (int item = 0; item < static_cast<int>(control.items.size()); ++item) {
+              const std::string text = Utf8(control.items[item].text) + "##" + std::to_string(item);
+              if (ImGui::Selectable(text.c_str(), item == control.selected)) dialog.Choose(handler, page, control.id, item);
+            }
+            ImGui::EndCombo();
+          }
+          break;
+        }
+        case ControlKind::TrackBar: {
+          int position = control.position;
+          ImGui::SetNextItemWidth(size.x);
+          if (ImGui::SliderInt(("##" + std::to_string(control.id)).c_str(), &position, control.minimum, control.maximum,
+                               "")) {
+            dialog.Slide(handler, page, control.id, position);
+          }
+          break;
+        }
+        case ControlKind::ScrollBar: {
+          const ImVec2 half(size.x * 0.5f - 1.0f, size.y);
+          if (ImGui::Button(("-##" + std::to_string(control.id)).c_str(), half)) {
+            dialog.Scroll(handler, page, control.id, SB_LINEUP);
+          }
+          ImGui::SameLine(0.0f, 2.0f);
+          if (ImGui::Button(("+##" + std::to_string(control.id)).c_str(), half)) {
+            dialog.Scroll(handler, page, control.id, SB_LINEDOWN);
+          }
+          break;
+        }
+      }
+      ImGui::EndDisabled();
+    }
+  };
+
+  if (!dialog.pages.empty()) {
+    ImGui::SetCursorPos(ImVec2(origin.x + static_cast<float>(dialog.pageX), origin.y + 8.0f));
+    if (ImGui::BeginTabBar("##pages")) {
+      for (int page = 0; page < static_cast<int>(dialog.pages.size()); ++page) {
+        const ImGuiTabItemFlags tabFlags =
+            page == dialog.selectedPage && ImGui::GetFrameCount() <= 2 ? ImGuiTabItemFlags_SetSelected : 0;
+        if (ImGui::BeginTabItem(Utf8(dialog.pages[page].title).c_str(), nullptr, tabFlags)) {
+          if (page != dialog.selectedPage) dialog.SelectPage(handler, page);
+          ImGui::EndTabItem();
+        }
+      }
+      ImGui::EndTabBar();
+    }
+    for (int page = 0; page < static_cast<int>(dialog.pages.size()); ++page) {
+      if (!dialog.pages[page].visible) continue;
+      ImGui::PushID(page);
+      drawControls(page, dialog.pages[page].controls, static_cast<float>(dialog.pageX),
+                   static_cast<float>(dialog.pageY));
+      ImGui::PopID();
+    }
+  }
+  drawControls(-1, dialog.controls, 0.0f, 0.0f);
+  if (ImGui::IsKeyPressed(ImGui::GetKeyIndex(ImGuiKey_Escape))) handler.OnCommand(-1, IDCANCEL, BN_CLICKED);
+  if (handler.IsEnded()) ImGui::CloseCurrentPopup();
+  ImGui::EndPopup();
+}
+
+bool CSdlDialogs::ModalFrame(WindowHandle window, int frame) {
+  bool open = true;
+  SDL_Event event;
+  if (SDL_WaitEventTimeout(&event, kModalFrameMs)) {
+    do {
+      ImGui_ImplSDL2_ProcessEvent(&event);
+      const bool closing = event.type == SDL_QUIT ||
+                           (event.type == SDL_WINDOWEVENT && event.window.event == SDL_WINDOWEVENT_CLOSE);
+      if (closing) {
+        // The program hears of it once the modal loop is over.
+        SDL_PushEvent(&event);
+        open = false;
+        break;
+      }
+    } while (SDL_PollEvent(&event));
+  }
+  m_windows.Flush(window);
+  if (m_frameHook && !m_frameHook(frame)) open = false;
+  return open;
+}
+
+int CSdlDialogs::RunMenu(WindowHandle window, CMenu& menu) {
+  if (!EnsureContext(window)) return 0;
+  m_openMenu = &menu;
+  m_chosen = 0;
+  m_clickFrames = 2;
+  bool wasOpen = false;
+  for (int frame = 1;; ++frame) {
+    if (!ModalFrame(window, frame)) break;
+    if (m_chosen != 0) break;
+    const bool open = ImGui::IsPopupOpen("", ImGuiPopupFlags_AnyPopupId | ImGuiPopupFlags_AnyPopupLevel);
+    // Closed by a click elsewhere or by Esc once it had opened; never opened: the click missed.
+    if (!open && (wasOpen || frame > 3)) break;
+    wasOpen = wasOpen || open;
+  }
+  m_openMenu = nullptr;
+  m_clickFrames = 0;
+  // One more frame draws the bar closed.
+  m_windows.Flush(window);
+  const int chosen = m_chosen;
+  m_chosen = 0;
+  return chosen;
+}
+
+bool CSdlDialogs::RunDialog(WindowHandle owner, CDialog& dialog, IDialogHandler& handler) {
+  if (owner == nullptr || !EnsureContext(owner) || m_dialog != nullptr) return false;
+  m_dialog = &dialog;
+  m_handler = &handler;
+  m_dialogOpened = false;
+  m_textViewUtf8.clear();
+  for (const DialogControl& control : dialog.controls) {
+    if (control.kind == ControlKind::TextView) m_textViewUtf8 = Utf8(control.text);
+  }
+  for (int frame = 1; !handler.IsEnded(); ++frame) {
+    if (!ModalFrame(owner, frame)) {
+      if (!handler.IsEnded()) handler.OnCommand(-1, IDCANCEL, BN_CLICKED);
+      break;
+    }
+  }
+  m_dialog = nullptr;
+  m_handler = nullptr;
+  m_windows.Flush(owner);
+  return true;
+}
+
+}  // namespace platform::sdl

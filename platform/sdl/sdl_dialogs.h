@@ -1,0 +1,63 @@
+#pragma once
+// Menus and dialogs drawn with Dear ImGui over the game window, through the window's
+// SDL_Renderer. The menu bar is drawn in the window's menu strip with every frame; opening it or
+// a dialog runs a loop of its own that takes the window's events and redraws the picture under
+// the menu or dialog until the player is done. Texts use IPA Gothic with the Japanese glyph
+// ranges (16 pixels; text views 12).
+
+#include <functional>
+#include <map>
+#include <set>
+#include <string>
+
+#include "platform/dialogs.h"
+
+namespace platform::sdl {
+
+class CSdlWindows;
+
+class CSdlDialogs final : public IDialogService {
+ public:
+  explicit CSdlDialogs(CSdlWindows& windows);
+  ~CSdlDialogs() override;
+  CSdlDialogs(const CSdlDialogs&) = delete;
+  CSdlDialogs& operator=(const CSdlDialogs&) = delete;
+
+  void SetMenuBar(WindowHandle window, CMenu* menu) override;
+  void ShowMenuBarOverPicture(WindowHandle window, bool shown) override;
+  int RunMenu(WindowHandle window, CMenu& menu) override;
+  bool RunDialog(WindowHandle owner, CDialog& dialog, IDialogHandler& handler) override;
+
+  // Called after each frame of a modal loop with the frame's number (from 1); false ends the
+  // loop as Esc would. For screenshots.
+  void SetModalFrameHook(std::function<bool(int frame)> hook) { m_frameHook = std::move(hook); }
+  // The menu bar's top-level items as last drawn: left and right edges in window pixels.
+  bool GetMenuBarItem(int index, int& left, int& right) const;
+
+ private:
+  // The ImGui frame drawn over the picture at each flush.
+  void DrawOverlay(WindowHandle window);
+  bool EnsureContext(WindowHandle window);
+  void DrawMenuBar(CMenu& menu, bool interactive);
+  void DrawDialog();
+  // One modal frame: the window's events to ImGui, then the picture and the overlay. False when
+  // the window asked to close.
+  bool ModalFrame(WindowHandle window, int frame);
+
+  CSdlWindows& m_windows;
+  WindowHandle m_contextWindow = nullptr;
+  std::map<WindowHandle, CMenu*> m_menuBars;
+  std::set<WindowHandle> m_barsOverPicture;
+  // The modal loop in progress.
+  CMenu* m_openMenu = nullptr;
+  int m_chosen = 0;
+  int m_clickFrames = 0;
+  CDialog* m_dialog = nullptr;
+  IDialogHandler* m_handler = nullptr;
+  bool m_dialogOpened = false;
+  std::string m_textViewUtf8;
+  std::vector<std::pair<int, int>> m_barItems;
+  std::function<bool(int)> m_frameHook;
+};
+
+}  // namespace platform::sdl

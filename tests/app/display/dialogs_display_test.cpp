@@ -1,0 +1,171 @@
+// The window menu and the settings dialog drawn by Dear ImGui over the real window (run by
+// run_display_test.sh under Xvfb with openbox): the window with the 設定 menu open, and with the
+// settings dialog, read back with XGetImage and compared with golden screenshots (rewritten with
+// VELMORA_UPDATE_GOLDENS=1 and checked by eye).
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <fstream>
+#include <iterator>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "app/application.h"
+#include "app/settings_dialog.h"
+#include "app/system_config.h"
+#include "app/window_app.h"
+#include "app/window_menu.h"
+#include "foundation/file_path.h"
+#include "platform/message_queue.h"
+#include "platform/platform.h"
+#include "platform/sdl/sdl_dialogs.h"
+#include "platform/sdl/sdl_platform.h"
+#include "raster/image_png.h"
+#include "raster/surface.h"
+
+// Last: Xlib defines macros (None, Status, Bool) that clash with names above.
+#include <X11/Xlib.h>
+#include <X11/Xutil.h>
+
+namespace {
+
+constexpr auto kPatience = std::chrono::seconds(10);
+// The frame of a modal loop at which the screenshot is taken: the menu or dialog has settled.
+constexpr int kShotFrame = 8;
+constexpr uint32_t kBackground = 0xFF305078u;
+
+std::string GoldenPath(const std::string& name) {
+  return std::string(VELMORA_TEST_SOURCE_DIR) + "/app/display/goldens/" + name;
+}
+
+bool UpdatingGoldens() {
+  const char* flag = std::getenv("VELMORA_UPDATE_GOLDENS");
+  return flag != nullptr && std::string(flag) == "1";
+}
+
+// The whole X window (menu strip and client area) as a picture.
+bool GrabWindow(::Window window, int width, int height, CSurface& out) {
+  Display* display = XOpenDisplay(nullptr);
+  if (display == nullptr) return false;
+  XSync(display, False);
+  XImage* image = XGetImage(display, window, 0, 0, static_cast<unsigned>(width), static_cast<unsigned>(height),
+                            AllPlanes, ZPixmap);
+  if (image != nullptr) {
+    out.Create(width, height);
+    for (int y = 0; y < height; ++y) {
+      for (int x = 0; x < width; ++x) out.GetRow(y)[x] = 0xFF000000u | (XGetPixel(image, x, y) & 0xFFFFFFu);
+    }
+    XDestroyImage(image);
+  }
+  XCloseDisplay(display);
+  return image != nullptr;
+}
+
+// Empty when the shot equals the golden (or the golden was rewritten), else what differs.
+std::string CompareWithGolden(const CSurface& shot, const std::string& name) {
+  if (UpdatingGoldens()) {
+    SavePngFile(&shot, CFilePath(GoldenPath(name)));
+    return {};
+  }
+  std::ifstream file(GoldenPath(name), std::ios::binary);
+  const std::vector<unsigned char> bytes((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
+  CSurface golden;
+  if (bytes.empty() || DecodePng(golden, bytes.data(), bytes.size()) != 0) return "no golden " + name;
+  if (golden.GetWidth() != shot.GetWidth() || golden.GetHeight() != shot.GetHeight()) return "size differs";
+  int differing = 0;
+  for (int y = 0; y < shot.GetHeight(); ++y) {
+    for (int x = 0; x < shot.GetWidth(); ++x) {
+      if ((golden.GetRow(y)[x] & 0xFFFFFFu) != (shot.GetRow(y)[x] & 0xFFFFFFu)) ++differing;
+    }
+  }
+  if (differing == 0) return {};
+  SavePngFile(&shot, CFilePath(std::string("/tmp/") + name));
+  return std::to_string(differing) + " pixels differ (shot kept in /tmp/" + name + ")";
+}
+
+class CDialogsDisplayApp : public CWindowApp {
+ public:
+  std::string menuProblem = "not run";
+  std::string dialogProblem = "not run";
+
+ protected:
+  int GetWindowSettings(CWindowSettings& settings) override {
+    CWindowApp::GetWindowSettings(settings);
+    settings.title = "Velmora!";
+    settings.className = "KR07_GAME";
+    settings.style = 0xCB0000;
+    settings.menu = 193;
+    return 0;
+  }
+
+  void RunBody() override {
+    CApplication application;
+    application.SetupScreen();
+    CMainWindow& window = GetMainWindow();
+    const ::Window id = platform::sdl::X11WindowOf(window.GetHandle());
+    platform::sdl::CSdlDialogs* dialogs = platform::sdl::SdlDialogs();
+    if (dialogs == nullptr || id == 0) return;
+    application.GetScreen().GetBackSurface()->FillRect(kBackground, nullptr);
+    const int width = 800;
+    const int height = 600 + window.GetMenuBarHeight();
+    // Frames until the window is up and the menu bar has been drawn once.
+    int left = 0;
+    int right = 0;
+    const auto deadline = std::chrono::steady_clock::now() + kPatience;
+    while (std::chrono::steady_clock::now() < deadline) {
+      PumpMessages();
+      application.GetScreen().Present(nullptr);
+      window.Flush();
+      if (dialogs->GetMenuBarItem(1, left, right)) break;
+      std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+
+    // The pointer over 設定 in the strip, then the menu opened as a click there opens it.
+    int originX = 0;
+    int originY = 0;
+    platform::Windows().GetClientOrigin(window.GetHandle(), originX, originY);
+    platform::Windows().SetCursorPos(originX + (left + right) / 2, originY - window.GetMenuBarHeight() / 2);
+    for (int i = 0; i < 10; ++i) {
+      PumpMessages();
+      std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
+    CSurface shot;
+    dialogs->SetModalFrameHook([&](int frame) {
+      if (frame < kShotFrame) return true;
+      menuProblem = GrabWindow(id, width, height, shot) ? CompareWithGolden(shot, "settings_menu.png") : "no shot";
+      return false;
+    });
+    OpenWindowMenu(window.GetHandle());
+
+    // Away from the dialog's controls, so that nothing shows hovered.
+    platform::Windows().SetCursorPos(originX + 2, originY + 598);
+    dialogs->SetModalFrameHook([&](int frame) {
+      if (frame < kShotFrame) return true;
+      dialogProblem = GrabWindow(id, width, height, shot) ? CompareWithGolden(shot, "settings_dialog.png") : "no shot";
+      return false;
+    });
+    SystemConfig().ResetToDefaults();
+    CSystemSettingsDialog settings;
+    settings.Run(window.GetHandle(), SystemConfig());
+    dialogs->SetModalFrameHook(nullptr);
+  }
+};
+
+// The 設定 menu opens over the window with the items' states, and the settings dialog shows the
+// system page, as the goldens show them.
+TEST(DialogsDisplayTest, MenuAndSettingsDialogMatchTheGoldens) {
+  std::string error;
+  ASSERT_TRUE(platform::sdl::InstallSdl(error)) << error;
+  {
+    CDialogsDisplayApp app;
+    app.Run();
+    EXPECT_EQ(app.menuProblem, "");
+    EXPECT_EQ(app.dialogProblem, "");
+  }
+  platform::sdl::ShutdownSdl();
+}
+
+}  // namespace
