@@ -18,6 +18,18 @@ CAction& AsRequest(const CInstructionRoot* instruction) {
   return const_cast<CAction&>(*static_cast<const CAction*>(instruction));
 }
 
+// Counts an evaluation in progress for its duration.
+class CEvaluationDepth {
+ public:
+  explicit CEvaluationDepth(size_t& depth) : m_depth(depth) { ++m_depth; }
+  ~CEvaluationDepth() { --m_depth; }
+  CEvaluationDepth(const CEvaluationDepth&) = delete;
+  CEvaluationDepth& operator=(const CEvaluationDepth&) = delete;
+
+ private:
+  size_t& m_depth;
+};
+
 }  // namespace
 
 class CScriptScope::CWaitCall {
@@ -58,20 +70,20 @@ void CScriptScope::EndWait() {
   if (m_waitCallDepth > 0) m_endedWaits.push_back(std::move(ending));
 }
 
-void CScriptScope::RunInstruction(const std::string& target, const CInstructionRoot* instruction) {
+const std::string& CScriptScope::NoTarget() {
+  static const std::string empty;
+  return empty;
+}
+
+void CScriptScope::RunOtherInstruction(const std::string& target, const CInstructionRoot* instruction) {
   const int category = instruction->GetCategory();
   if (!target.empty()) {
     CDecor* root = GetRootDecor();
     if (root != nullptr && IsActionCategory(category)) root->RunActionOn(target, AsRequest(instruction));
     return;
   }
+  // Statements and flow instructions without a target were run by RunInstruction.
   switch (category) {
-    case kCategoryStatement:
-      static_cast<const CInstruction*>(instruction)->Execute(*this);
-      return;
-    case kCategoryFlow:
-      static_cast<const CFlowInstruction*>(instruction)->Execute(m_thread);
-      return;
     case kCategoryWaitAction: {
       EndWait();
       m_wait = static_cast<const CWaitActionBase*>(instruction)->CloneWait();
@@ -112,9 +124,10 @@ void CScriptScope::PollHeldWait(unsigned ms) {
 }
 
 CVariant CScriptScope::EvaluateIn(const CExpression& expression, int fileId, int line) {
-  CEvalContext context(this, this);
-  CVariant result;
-  context.Evaluate(result, expression);
+  if (m_evaluationDepth == m_evalContexts.size()) m_evalContexts.push_back(std::make_unique<CEvalContext>(this, this));
+  CEvalContext& context = *m_evalContexts[m_evaluationDepth];
+  const CEvaluationDepth depth(m_evaluationDepth);
+  CVariant result = context.Evaluate(expression);
   if (result.GetKind() == kKindUnknown) RaiseScriptInternalError(fileId, line);
   return result;
 }

@@ -28,6 +28,7 @@
 #include "script/values/script_interfaces.h"
 
 class CAction;
+class CEvalContext;
 
 class CScriptScope : public CExecutionContext,
                      public CVariableLookup,
@@ -54,11 +55,28 @@ class CScriptScope : public CExecutionContext,
   void EndWait() override;
   CScriptThread* GetScriptThread() override { return &m_thread; }
   CScopeStack* GetScopeStack() override { return &m_scopeStack; }
-  // The common dispatch; scopes adapt it through RunRequest and RunValueAction.
-  void RunInstruction(const std::string& target, const CInstructionRoot* instruction) final;
-  void ExecuteInstruction(const CInstructionRoot* instruction) override { RunInstruction(std::string(), instruction); }
+  // The common dispatch; scopes adapt it through RunRequest and RunValueAction. Statements and
+  // flow instructions without a target, nearly every instruction a script runs, are run here.
+  void RunInstruction(const std::string& target, const CInstructionRoot* instruction) final {
+    if (target.empty()) {
+      switch (instruction->GetCategory()) {
+        case kCategoryStatement:
+          static_cast<const CInstruction*>(instruction)->Execute(*this);
+          return;
+        case kCategoryFlow:
+          static_cast<const CFlowInstruction*>(instruction)->Execute(m_thread);
+          return;
+        default: break;
+      }
+    }
+    RunOtherInstruction(target, instruction);
+  }
+  void ExecuteInstruction(const CInstructionRoot* instruction) override { RunInstruction(NoTarget(), instruction); }
   // The held wait action hears of the ended channel.
   void NotifyWait(int channel) override;
+  // Every scope searches its stack of local variables before anything else (its FindVariable
+  // overrides keep that order), so expressions may search it first by number.
+  CScopeStack* GetLocalVariables() override { return &m_scopeStack; }
   CVariableLookup* GetVariableLookup() override { return this; }
   CFunctionLookup* GetFunctionLookup() override { return this; }
 
@@ -75,6 +93,7 @@ class CScriptScope : public CExecutionContext,
   void PollWait(unsigned ms) final {
     if (m_wait) PollHeldWait(ms);
   }
+  bool HoldsWait() final { return m_wait != nullptr; }
   void RunEntry(const CCodeBlockEntry& entry) final { RunInstruction(entry.GetTarget(), entry.GetInstruction()); }
 
  protected:
@@ -101,9 +120,18 @@ class CScriptScope : public CExecutionContext,
   // one is kept until the outermost returns.
   class CWaitCall;
   void PollHeldWait(unsigned ms);
+  // The empty target of ExecuteInstruction.
+  static const std::string& NoTarget();
+  // RunInstruction for every other instruction: actions, waits, and instructions with a target.
+  void RunOtherInstruction(const std::string& target, const CInstructionRoot* instruction);
 
   CScriptThread m_thread;
   CScopeStack m_scopeStack;
+  // The evaluation contexts of EvaluateIn, one for each level of evaluations in progress (a
+  // function that an expression calls evaluates its own statements one level deeper), made on
+  // first use and kept: an evaluation sets nothing up, and each level keeps its own state.
+  std::vector<std::unique_ptr<CEvalContext>> m_evalContexts;
+  size_t m_evaluationDepth = 0;
   bool m_running = false;
   bool m_sliceOpen = false;
   std::unique_ptr<CWaitActionBase> m_wait;

@@ -72,7 +72,7 @@ void CCodeBlock::MoveInstructionsTo(CCodeBlock& other) {
 }
 
 void CCodeBlock::AddParameter(const std::string& name, const CVariable& value) {
-  m_parameters.push_back(CCodeBlockParameter{name, value});
+  m_parameters.push_back(CCodeBlockParameter{name, value, InternVariableName(name)});
 }
 
 CScriptType CCodeBlock::CheckArguments(const std::vector<CScriptType>& argumentTypes) const {

@@ -4,6 +4,7 @@
 // Each entry pairs an instruction with the path of the decor it acts on.
 
 #include <memory>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -15,6 +16,7 @@ class CVariant;
 #include "script/values/script_type.h"
 #include "script/values/struct_declaration.h"
 #include "script/values/variable.h"
+#include "script/values/variable_symbols.h"
 
 // One instruction of a code block and its target: the path of the decor the instruction acts
 // on, relative to the decor that runs the script ("to" of the decor commands); empty for that
@@ -42,6 +44,8 @@ class CCodeBlockEntry {
 struct CCodeBlockParameter {
   std::string name;
   CVariable value;
+  // The name's number (InternVariableName), under which calls declare the parameter.
+  int symbol = kNoVariableSymbol;
 };
 
 class CCodeBlock : public CFunctionSignature {
@@ -102,6 +106,9 @@ class CCodeBlock : public CFunctionSignature {
   // returned must be of the declared result type (anything for variant, nothing for void).
   // Every failure of the call throws CException_Operate with an empty message.
   CVariant CallSynchronously(CExecutionContext& context, const std::vector<CVariant>& arguments) const;
+  CVariant CallSynchronously(CExecutionContext& context, std::span<const CVariant> arguments) const;
+  // The same, taking the argument values over (they are left empty).
+  CVariant CallSynchronously(CExecutionContext& context, std::span<CVariant> arguments) const;
   // Opens the frame of a routine that the script thread is about to run for the command (a call
   // or an event named like the routine): the parameters with their defaults, then each of the
   // command's parameters stored into the parameter of its name. A name the routine does not
@@ -110,6 +117,10 @@ class CCodeBlock : public CFunctionSignature {
   void BindArguments(CExecutionContext& context, const CCommandValue& command) const;
 
  private:
+  // CallSynchronously on arguments that are copied (const CVariant) or taken over (CVariant).
+  template <typename Argument>
+  CVariant RunSynchronously(CExecutionContext& context, std::span<Argument> arguments) const;
+
   std::vector<CCodeBlockParameter> m_parameters;
   // Entries are held in place: a compiled block never changes, so an entry's address holds as long
   // as its block.

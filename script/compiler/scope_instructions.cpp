@@ -46,14 +46,14 @@ void CDeclareVariableInstruction::Execute(CExecutionContext& context) const {
   if (m_initial.GetRoot() != nullptr) {
     const CVariant value = context.Evaluate(m_initial);
     if (value.GetKind() == kKindUnknown) RaiseScriptInternalError(kDeclareFileId, kLineInitialWithoutValue);
-    stack.DeclareVariable(m_name, CVariable(m_type, value));
+    stack.DeclareVariable(m_symbol, CVariable(m_type, value));
   } else {
     const CStructDeclaration* declaration = nullptr;
     if (m_type.GetKind() == kKindStruct) {
       declaration = context.GetVariableLookup()->FindStruct(m_type.GetClassName());
       if (declaration == nullptr) RaiseScriptInternalError(kDeclareFileId, kLineUnknownStruct);
     }
-    stack.DeclareVariable(m_name, MakeDefaultVariable(m_type, declaration));
+    stack.DeclareVariable(m_symbol, MakeDefaultVariable(m_type, declaration));
   }
 }
 

@@ -34,6 +34,19 @@ bool AcceptsType(const CScriptType& declared, const CScriptType& type) {
 }  // namespace
 
 CVariant CCodeBlock::CallSynchronously(CExecutionContext& context, const std::vector<CVariant>& arguments) const {
+  return CallSynchronously(context, std::span<const CVariant>(arguments));
+}
+
+CVariant CCodeBlock::CallSynchronously(CExecutionContext& context, std::span<const CVariant> arguments) const {
+  return RunSynchronously(context, arguments);
+}
+
+CVariant CCodeBlock::CallSynchronously(CExecutionContext& context, std::span<CVariant> arguments) const {
+  return RunSynchronously(context, arguments);
+}
+
+template <typename Argument>
+CVariant CCodeBlock::RunSynchronously(CExecutionContext& context, std::span<Argument> arguments) const {
   if (arguments.size() != m_parameters.size()) RefuseCall();
   for (size_t i = 0; i < arguments.size(); ++i) {
     if (!AcceptsType(m_parameters[i].value.GetType(), arguments[i].GetType())) RefuseCall();
@@ -45,7 +58,7 @@ CVariant CCodeBlock::CallSynchronously(CExecutionContext& context, const std::ve
   stack.SkipNextPush();
   // A variant parameter holds a value of the argument's own type.
   for (size_t i = 0; i < arguments.size(); ++i) {
-    stack.DeclareVariable(m_parameters[i].name, CVariable(arguments[i].GetType(), arguments[i]));
+    stack.DeclareVariable(m_parameters[i].symbol, CVariable(arguments[i].GetType(), std::move(arguments[i])));
   }
 
   CVariant result = MakeVoidValue();
@@ -97,7 +110,9 @@ void CCodeBlock::BindArguments(CExecutionContext& context, const CCommandValue& 
   CScopeStack& stack = *context.GetScopeStack();
   stack.PushFrame();
   stack.SkipNextPush();
-  for (const CCodeBlockParameter& parameter : m_parameters) stack.DeclareVariable(parameter.name, parameter.value);
+  for (const CCodeBlockParameter& parameter : m_parameters) {
+    stack.DeclareVariable(parameter.symbol, CVariable(parameter.value));
+  }
   for (int i = 0; i < command.GetParamCount(); ++i) {
     const CCommandParam& value = *command.GetParam(i);
     CVariable* variable = stack.FindVariable(value.GetName());

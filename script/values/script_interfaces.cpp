@@ -1,7 +1,9 @@
 #include "script/values/script_interfaces.h"
 
 #include "foundation/exception.h"
+#include "script/values/native_function.h"
 #include "script/values/script_type.h"
+#include "script/values/variant.h"
 
 namespace {
 
@@ -28,4 +30,15 @@ void CheckArgumentTypes(const std::vector<CScriptType>& argumentTypes,
     if (!type->IsKind(kKindVariant) && argumentTypes[index] != *type) RefuseArguments();
     ++index;
   }
+}
+
+bool CFunctionLookup::TryCallFunction(CVariant& result, const std::string& name, const CNativeFunction* builtin,
+                                      std::span<CVariant> arguments) {
+  if (!IsFunction(name)) return false;
+  CFunctionCall call(name);
+  call.SetBuiltin(builtin);
+  call.GetArguments().reserve(arguments.size());
+  for (CVariant& argument : arguments) call.AddArgument(std::move(argument));
+  CallFunction(result, call);
+  return true;
 }

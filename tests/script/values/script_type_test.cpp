@@ -346,6 +346,55 @@ TEST(ScopeStackTest, BlocksAndFrames) {
   EXPECT_EQ(stack.FindVariable("lost"), nullptr);
 }
 
+// A name is found by its number as by its text: an inner declaration hides an outer one of the
+// same name only while its block is open, a second declaration in one block replaces the first
+// where it stands, frames above hide every name below them, and a variable keeps its place
+// while hundreds of others are declared and closed around it (expressions hold on to it).
+TEST(ScopeStackTest, ShadowingAndStablePlaces) {
+  const auto valueOf = [](CScopeStack& stack, const char* name) {
+    const CVariable* variable = stack.FindVariable(name);
+    return variable != nullptr ? variable->GetValue().GetInt() : -1;
+  };
+  CScopeStack stack;
+  stack.PushFrame();
+  stack.DeclareVariable("x", CVariable(kInt, MakeIntVariant(1)));
+  const CVariable* outer = stack.FindVariable("x");
+  stack.PushBlock(1);
+  EXPECT_FALSE(stack.IsDeclaredInBlock("x"));
+  stack.DeclareVariable(InternVariableName("x"), CVariable(kInt, MakeIntVariant(2)));
+  const CVariable* inner = stack.FindVariable(InternVariableName("x"));
+  EXPECT_NE(inner, outer);
+  stack.DeclareVariable("x", CVariable(kInt, MakeIntVariant(3)));
+  EXPECT_EQ(stack.FindVariable("x"), inner);
+  EXPECT_EQ(stack.GetInnermostBlockSize(), 1);
+
+  for (int depth = 0; depth < 300; ++depth) {
+    stack.PushFrame();
+    EXPECT_EQ(stack.FindVariable("x"), nullptr);
+    stack.DeclareVariable("x", CVariable(kInt, MakeIntVariant(100 + depth)));
+    stack.PushBlock(0);
+    stack.DeclareVariable("filler" + std::to_string(depth % 5), CVariable(kInt));
+  }
+  EXPECT_EQ(valueOf(stack, "x"), 399);
+  for (int depth = 0; depth < 300; ++depth) stack.PopFrame();
+  EXPECT_EQ(stack.FindVariable("x"), inner);
+  EXPECT_EQ(valueOf(stack, "x"), 3);
+  EXPECT_EQ(stack.FindVariable("filler0"), nullptr);
+
+  stack.PopBlocks(1);
+  EXPECT_EQ(stack.FindVariable("x"), outer);
+  EXPECT_EQ(valueOf(stack, "x"), 1);
+  EXPECT_EQ(stack.FindVariable("a name nobody declared"), nullptr);
+  EXPECT_EQ(stack.FindVariable(kNoVariableSymbol), nullptr);
+
+  stack.Clear();
+  EXPECT_EQ(stack.FindVariable("x"), nullptr);
+  stack.PushFrame();
+  EXPECT_EQ(stack.FindVariable("x"), nullptr);
+  stack.DeclareVariable("x", CVariable(kInt, MakeIntVariant(4)));
+  EXPECT_EQ(valueOf(stack, "x"), 4);
+}
+
 // A call opens the frame itself and declares the parameters; the function's own push reuses it.
 TEST(ScopeStackTest, SkipNextPush) {
   CScopeStack stack;
