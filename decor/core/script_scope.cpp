@@ -70,11 +70,6 @@ void CScriptScope::EndWait() {
   if (m_waitCallDepth > 0) m_endedWaits.push_back(std::move(ending));
 }
 
-const std::string& CScriptScope::NoTarget() {
-  static const std::string empty;
-  return empty;
-}
-
 void CScriptScope::RunOtherInstruction(const std::string& target, const CInstructionRoot* instruction) {
   const int category = instruction->GetCategory();
   if (!target.empty()) {
@@ -123,9 +118,14 @@ void CScriptScope::PollHeldWait(unsigned ms) {
   m_wait->Poll(ms);
 }
 
+CEvalContext& CScriptScope::AddEvalContext() {
+  m_evalContexts.push_back(std::make_unique<CEvalContext>(this, this));
+  return *m_evalContexts.back();
+}
+
 CVariant CScriptScope::EvaluateIn(const CExpression& expression, int fileId, int line) {
-  if (m_evaluationDepth == m_evalContexts.size()) m_evalContexts.push_back(std::make_unique<CEvalContext>(this, this));
-  CEvalContext& context = *m_evalContexts[m_evaluationDepth];
+  CEvalContext& context =
+      m_evaluationDepth < m_evalContexts.size() ? *m_evalContexts[m_evaluationDepth] : AddEvalContext();
   const CEvaluationDepth depth(m_evaluationDepth);
   CVariant result = context.Evaluate(expression);
   if (result.GetKind() == kKindUnknown) RaiseScriptInternalError(fileId, line);

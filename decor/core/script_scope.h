@@ -59,19 +59,12 @@ class CScriptScope : public CExecutionContext,
   // flow instructions without a target, nearly every instruction a script runs, are run here.
   void RunInstruction(const std::string& target, const CInstructionRoot* instruction) final {
     if (target.empty()) {
-      switch (instruction->GetCategory()) {
-        case kCategoryStatement:
-          static_cast<const CInstruction*>(instruction)->Execute(*this);
-          return;
-        case kCategoryFlow:
-          static_cast<const CFlowInstruction*>(instruction)->Execute(m_thread);
-          return;
-        default: break;
-      }
+      RunUntargeted(instruction);
+    } else {
+      RunOtherInstruction(target, instruction);
     }
-    RunOtherInstruction(target, instruction);
   }
-  void ExecuteInstruction(const CInstructionRoot* instruction) override { RunInstruction(NoTarget(), instruction); }
+  void ExecuteInstruction(const CInstructionRoot* instruction) override { RunUntargeted(instruction); }
   // The held wait action hears of the ended channel.
   void NotifyWait(int channel) override;
   // Every scope searches its stack of local variables before anything else (its FindVariable
@@ -120,8 +113,22 @@ class CScriptScope : public CExecutionContext,
   // one is kept until the outermost returns.
   class CWaitCall;
   void PollHeldWait(unsigned ms);
-  // The empty target of ExecuteInstruction.
-  static const std::string& NoTarget();
+  // The evaluation context of a level of evaluations not reached before.
+  [[gnu::noinline]] CEvalContext& AddEvalContext();
+  // RunInstruction with an empty target.
+  void RunUntargeted(const CInstructionRoot* instruction) {
+    switch (instruction->GetCategory()) {
+      case kCategoryStatement:
+        static_cast<const CInstruction*>(instruction)->Execute(*this);
+        return;
+      case kCategoryFlow:
+        static_cast<const CFlowInstruction*>(instruction)->Execute(m_thread);
+        return;
+      default:
+        RunOtherInstruction(std::string(), instruction);
+        return;
+    }
+  }
   // RunInstruction for every other instruction: actions, waits, and instructions with a target.
   void RunOtherInstruction(const std::string& target, const CInstructionRoot* instruction);
 

@@ -61,7 +61,9 @@ CVariant CCodeBlock::RunSynchronously(CExecutionContext& context, std::span<Argu
     stack.DeclareVariable(m_parameters[i].symbol, CVariable(arguments[i].GetType(), std::move(arguments[i])));
   }
 
-  CVariant result = MakeVoidValue();
+  // Void unless a return gives a value.
+  CVariant result;
+  bool returnedValue = false;
   const int count = GetInstructionCount();
   int position = 0;
   while (position < count) {
@@ -70,10 +72,9 @@ CVariant CCodeBlock::RunSynchronously(CExecutionContext& context, std::span<Argu
     ++position;
     switch (instruction->GetKind()) {
       case kKindReturnValue: {
-        // A copy shares the compiled tree; the block itself is never changed by running.
-        const CExpression value = static_cast<const CReturnValueInstruction*>(instruction)->GetValue();
-        CVariant evaluated = context.Evaluate(value);
+        CVariant evaluated = context.Evaluate(static_cast<const CReturnValueInstruction*>(instruction)->GetValue());
         result.Swap(evaluated);
+        returnedValue = true;
         stack.PopFrame();
         position = count;
         break;
@@ -97,6 +98,10 @@ CVariant CCodeBlock::RunSynchronously(CExecutionContext& context, std::span<Argu
     }
   }
 
+  if (!returnedValue) {
+    CVariant nothing = MakeVoidValue();
+    result.Swap(nothing);
+  }
   const CScriptType& resultType = m_resultType;
   if (resultType.GetKind() == kKindVoid) {
     if (result.GetKind() != kKindVoid) RefuseCall();

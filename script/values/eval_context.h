@@ -58,7 +58,8 @@ class CEvalContext {
   virtual bool HasSideEffects(const std::string& name, bool* sideEffects);
   virtual CVariable* FindVariable(const std::string& name);
   // FindVariable for a name whose number (InternVariableName) the caller holds: the host's stack
-  // of local variables by the number first, when the host has one, then the rest of its order.
+  // of local variables by the number first, when the host has one, then the rest of its order
+  // (the host's own lookups, not an override of FindVariable).
   CVariable* FindVariable(int symbol, const std::string& name) {
     if (m_locals != nullptr) {
       if (CVariable* local = m_locals->FindVariable(symbol)) return local;

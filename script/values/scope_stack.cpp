@@ -25,20 +25,13 @@ const CScopeStack::CBlock* CScopeStack::InnermostBlock() const {
   return TopFrameHasBlock() ? &m_blocks.back() : nullptr;
 }
 
-void CScopeStack::PushFrame() {
-  if (m_skipNextPush) {
-    m_skipNextPush = false;
-    return;
-  }
+void CScopeStack::AppendFrame() {
   m_frames.push_back(CFrame{static_cast<uint32_t>(m_blocks.size()), m_entryCount});
   m_blocks.push_back(CBlock{-1, m_entryCount});
   UpdateFrameEntryStart();
 }
 
-void CScopeStack::SkipNextPush() {
-  if (m_skipNextPush) RaiseScriptInternalError(kFileId, kLineSkipTwice);
-  m_skipNextPush = true;
-}
+void CScopeStack::RaiseSkipTwice() { RaiseScriptInternalError(kFileId, kLineSkipTwice); }
 
 void CScopeStack::PopFrame() {
   RequireFrame(kLinePopFrameNoFrame);

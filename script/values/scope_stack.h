@@ -26,9 +26,18 @@ class CScopeStack {
 
   // Appends a frame with its base block (level -1), unless a skip was asked for: then the skip
   // is cleared and the frame the caller has just opened is reused.
-  void PushFrame();
+  void PushFrame() {
+    if (m_skipNextPush) {
+      m_skipNextPush = false;
+      return;
+    }
+    AppendFrame();
+  }
   // The next PushFrame reuses the current frame. Asking twice is an internal error.
-  void SkipNextPush();
+  void SkipNextPush() {
+    if (m_skipNextPush) RaiseSkipTwice();
+    m_skipNextPush = true;
+  }
   // Closes every block of the top frame and removes it.
   void PopFrame();
   // Appends an empty block with that nesting level to the top frame.
@@ -76,6 +85,8 @@ class CScopeStack {
   // function they call declares its own). Emptied chunks are kept for reuse.
   static constexpr uint32_t kChunkSize = 64;
 
+  void AppendFrame();
+  [[noreturn]] static void RaiseSkipTwice();
   // The innermost block of the top frame, or null without a frame or block.
   const CBlock* InnermostBlock() const;
   bool TopFrameHasBlock() const { return !m_frames.empty() && m_blocks.size() > m_frames.back().firstBlock; }

@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <vector>
 
+#include "foundation/main_thread.h"
 #include "script/values/name_order.h"
 
 namespace {
@@ -68,6 +69,12 @@ CSymbolTable& Symbols() {
 
 }  // namespace
 
-int InternVariableName(const std::string& name) { return Symbols().Intern(name); }
+int InternVariableName(const std::string& name) {
+  AssertMainThread();  // the table has no lock
+  return Symbols().Intern(name);
+}
 
-int FindVariableSymbol(const std::string& name) { return Symbols().Find(name); }
+int FindVariableSymbol(const std::string& name) {
+  AssertMainThread();
+  return Symbols().Find(name);
+}

@@ -2,7 +2,8 @@
 // Variable names as small numbers. Every name a script declares or reads as a local variable is
 // entered once into one process-wide table, so that the stack of local variables finds a name by
 // its number instead of by comparing text. Numbers count from 0 and are never reused: the table
-// grows with the distinct names the program meets. Main thread only, as every script value.
+// grows with the distinct names the program meets. Main thread only, as every script value: the
+// table has no lock, and checked builds end the program on a use from another thread.
 
 #include <string>
 

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -12,6 +13,8 @@
 #include "script/values/script_containers.h"
 #include "script/values/script_type.h"
 #include "script/values/variable.h"
+#include "script/values/variable_symbols.h"
+#include "tests/support/main_thread_check.h"
 #include "value_stream.h"
 
 using values_test::Container;
@@ -393,6 +396,22 @@ TEST(ScopeStackTest, ShadowingAndStablePlaces) {
   EXPECT_EQ(stack.FindVariable("x"), nullptr);
   stack.DeclareVariable("x", CVariable(kInt, MakeIntVariant(4)));
   EXPECT_EQ(valueOf(stack, "x"), 4);
+}
+
+// Every name keeps the number it was first given while the table grows past many names; a name
+// never entered has none; and only the main thread may use the table, which has no lock.
+TEST(VariableSymbolsTest, NumbersStayAndTheTableIsMainThreadOnly) {
+  std::vector<int> numbers;
+  for (int i = 0; i < 2000; ++i) numbers.push_back(InternVariableName("symbol test " + std::to_string(i)));
+  for (int i = 0; i < 2000; ++i) {
+    const std::string name = "symbol test " + std::to_string(i);
+    EXPECT_EQ(FindVariableSymbol(name), numbers[static_cast<size_t>(i)]) << name;
+    EXPECT_EQ(InternVariableName(name), numbers[static_cast<size_t>(i)]) << name;
+  }
+  EXPECT_EQ(std::set<int>(numbers.begin(), numbers.end()).size(), numbers.size());
+  EXPECT_EQ(FindVariableSymbol("symbol test never entered"), kNoVariableSymbol);
+  test_support::ExpectMainThreadOnly("InternVariableName", [] { InternVariableName("symbol test"); });
+  test_support::ExpectMainThreadOnly("FindVariableSymbol", [] { FindVariableSymbol("symbol test"); });
 }
 
 // A call opens the frame itself and declares the parameters; the function's own push reuses it.
