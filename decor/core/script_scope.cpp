@@ -124,12 +124,20 @@ CEvalContext& CScriptScope::AddEvalContext() {
 }
 
 CVariant CScriptScope::EvaluateIn(const CExpression& expression, int fileId, int line) {
+  CVariant scratch;
+  const CVariant& value = EvaluateValueIn(expression, scratch, fileId, line);
+  if (&value == &scratch) return scratch;
+  return value;
+}
+
+const CVariant& CScriptScope::EvaluateValueIn(const CExpression& expression, CVariant& scratch, int fileId,
+                                              int line) {
   CEvalContext& context =
       m_evaluationDepth < m_evalContexts.size() ? *m_evalContexts[m_evaluationDepth] : AddEvalContext();
   const CEvaluationDepth depth(m_evaluationDepth);
-  CVariant result = context.Evaluate(expression);
-  if (result.GetKind() == kKindUnknown) RaiseScriptInternalError(fileId, line);
-  return result;
+  const CVariant& value = context.EvaluateValue(expression, scratch);
+  if (value.GetKind() == kKindUnknown) RaiseScriptInternalError(fileId, line);
+  return value;
 }
 
 void CScriptScope::RunRequest(CAction& request) {

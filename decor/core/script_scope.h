@@ -95,6 +95,8 @@ class CScriptScope : public CExecutionContext,
   // Evaluates the expression over this scope's lookups; a value of kind 0 is the scope's fatal
   // internal error at its own source-file id and line.
   CVariant EvaluateIn(const CExpression& expression, int fileId, int line);
+  // The same for EvaluateValue: the value in scratch or in the storage the expression denotes.
+  const CVariant& EvaluateValueIn(const CExpression& expression, CVariant& scratch, int fileId, int line);
   // After the thread entered the routine the command names (a call, a jump to an entry): binds
   // the command's parameters to the routine, a motion of the module the table holds for the
   // thread's file (compiled on demand). No module, or no such routine in it, is the scope's fatal

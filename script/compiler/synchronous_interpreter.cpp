@@ -72,8 +72,14 @@ CVariant CCodeBlock::RunSynchronously(CExecutionContext& context, std::span<Argu
     ++position;
     switch (instruction->GetKind()) {
       case kKindReturnValue: {
-        CVariant evaluated = context.Evaluate(static_cast<const CReturnValueInstruction*>(instruction)->GetValue());
-        result.Swap(evaluated);
+        // Evaluated straight into the result; a value in a variable's storage is copied out
+        // before the frame that may hold the variable goes.
+        const CVariant& value =
+            context.EvaluateValue(static_cast<const CReturnValueInstruction*>(instruction)->GetValue(), result);
+        if (&value != &result) {
+          CVariant copy(value);
+          result.Swap(copy);
+        }
         returnedValue = true;
         stack.PopFrame();
         position = count;

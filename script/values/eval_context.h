@@ -84,9 +84,14 @@ class CEvalContext {
   // The same, returned as a value of its own.
   CVariant Evaluate(const CExpression& expression) {
     CVariant scratch;
-    const CVariant& value = expression.GetRoot()->EvaluateValue(*this, scratch);
+    const CVariant& value = EvaluateValue(expression, scratch);
     if (&value != &scratch) CopyInto(scratch, value);
     return scratch;
+  }
+  // The value of a non-empty expression for a caller that reads it at once: in scratch, or in
+  // storage the expression denotes (valid until the next evaluation that may write).
+  const CVariant& EvaluateValue(const CExpression& expression, CVariant& scratch) {
+    return expression.GetRoot()->EvaluateValue(*this, scratch);
   }
 
   // Set by the compile operations; empty when they succeeded.

@@ -32,6 +32,12 @@ void CheckArgumentTypes(const std::vector<CScriptType>& argumentTypes,
   }
 }
 
+const CVariant& CExecutionContext::EvaluateValue(const CExpression& expression, CVariant& scratch) {
+  CVariant value = Evaluate(expression);
+  scratch.Swap(value);
+  return scratch;
+}
+
 bool CFunctionLookup::TryCallFunction(CVariant& result, const std::string& name, const CNativeFunction* builtin,
                                       std::span<CVariant> arguments) {
   if (!IsFunction(name)) return false;

@@ -48,23 +48,26 @@ void RequireSameType(const CVariant& a, const CVariant& b) {
 // The arithmetic of + - * / by kind; the results keep the operands' kind.
 enum class Arithmetic { Add, Subtract, Multiply, Divide };
 
+// The int arithmetic; a division by 0 is refused.
+int32_t ComputeInt(Arithmetic op, int32_t x, int32_t y) {
+  switch (op) {
+    case Arithmetic::Add: return WrapAdd(x, y);
+    case Arithmetic::Subtract: return WrapSubtract(x, y);
+    case Arithmetic::Multiply: return WrapMultiply(x, y);
+    case Arithmetic::Divide:
+      if (y == 0) Refuse();
+      return WrapDivide(x, y);
+  }
+  Refuse();
+}
+
 // Writes the result to out, which may be an operand: both are read before out changes.
 void Compute(Arithmetic op, const CVariant& a, const CVariant& b, CVariant& out) {
   RequireSameType(a, b);
   switch (a.GetKind()) {
-    case kKindInt: {
-      const int32_t x = a.GetInt(), y = b.GetInt();
-      switch (op) {
-        case Arithmetic::Add: out.SetInt(WrapAdd(x, y)); return;
-        case Arithmetic::Subtract: out.SetInt(WrapSubtract(x, y)); return;
-        case Arithmetic::Multiply: out.SetInt(WrapMultiply(x, y)); return;
-        case Arithmetic::Divide:
-          if (y == 0) Refuse();
-          out.SetInt(WrapDivide(x, y));
-          return;
-      }
-      break;
-    }
+    case kKindInt:
+      out.SetInt(ComputeInt(op, a.GetInt(), b.GetInt()));
+      return;
     case kKindFloat:
     case kKindPercent: {
       const bool percent = a.GetKind() == kKindPercent;
@@ -143,6 +146,13 @@ bool RequireBool(const CVariant& a) {
 void CompoundAssign(Arithmetic op, const CScriptType& targetType, CVariant& target, const CVariant& source,
                     CVariant& out) {
   if (targetType != source.GetType()) Refuse();
+  if (targetType.IsKind(kKindInt) && target.GetType().IsKind(kKindInt)) {
+    // The usual case, without copying the value: an int variable changed by an int.
+    const int32_t result = ComputeInt(op, target.GetInt(), source.GetInt());
+    target.SetInt(result);
+    out.SetInt(result);
+    return;
+  }
   Compute(op, target, source, target);
   CopyValue(target, out);
 }

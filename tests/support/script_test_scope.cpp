@@ -121,6 +121,10 @@ CVariant CTestScriptScope::Evaluate(const CExpression& expression) {
   return EvaluateIn(expression, kStageFileId, kLineNoValue);
 }
 
+const CVariant& CTestScriptScope::EvaluateValue(const CExpression& expression, CVariant& scratch) {
+  return EvaluateValueIn(expression, scratch, kStageFileId, kLineNoValue);
+}
+
 void CTestScriptScope::JumpToEntry(const CCommandValue& command) {
   GetScriptThread()->CallLocal(command.GetName());
   BindEntryArguments(modules, command, kStageFileId, kLineNoModule, kLineNoRoutine);
