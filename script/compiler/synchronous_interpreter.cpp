@@ -58,7 +58,7 @@ CVariant CCodeBlock::RunSynchronously(CExecutionContext& context, std::span<Argu
   stack.SkipNextPush();
   // A variant parameter holds a value of the argument's own type.
   for (size_t i = 0; i < arguments.size(); ++i) {
-    stack.DeclareVariable(m_parameters[i].symbol, CVariable(arguments[i].GetType(), std::move(arguments[i])));
+    stack.DeclareVariable(m_parameters[i].symbol, arguments[i].GetType(), std::move(arguments[i]));
   }
 
   // Void unless a return gives a value.

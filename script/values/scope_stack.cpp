@@ -70,7 +70,8 @@ void CScopeStack::DeclareVariable(const std::string& name, const CVariable& vari
   DeclareVariable(InternVariableName(name), std::move(copy));
 }
 
-void CScopeStack::DeclareVariable(int symbol, CVariable&& variable) {
+template <typename... VariableArguments>
+void CScopeStack::Declare(int symbol, VariableArguments&&... variableArguments) {
   RequireFrame(kLineDeclareNoFrame);
   if (!TopFrameHasBlock()) return;
   if (static_cast<size_t>(symbol) >= m_innermost.size()) m_innermost.resize(static_cast<size_t>(symbol) + 1, nullptr);
@@ -78,6 +79,7 @@ void CScopeStack::DeclareVariable(int symbol, CVariable&& variable) {
   // A second declaration in one block replaces the first in place. The name's innermost entry is
   // in the innermost block exactly when it was declared there: every later block is closed.
   if (innermost != nullptr && innermost->index >= m_blocks.back().firstEntry) {
+    const CVariable variable(std::forward<VariableArguments>(variableArguments)...);
     innermost->variable = variable;
     return;
   }
@@ -86,9 +88,20 @@ void CScopeStack::DeclareVariable(int symbol, CVariable&& variable) {
     m_chunks.emplace_back();
     m_chunks.back().reserve(kChunkSize);
   }
-  CEntry& entry = m_chunks[index / kChunkSize].emplace_back(symbol, std::move(variable), index, innermost);
+  CEntry& entry = m_chunks[index / kChunkSize].emplace_back(symbol, index, innermost,
+                                                            std::forward<VariableArguments>(variableArguments)...);
   ++m_entryCount;
   innermost = &entry;
+}
+
+void CScopeStack::DeclareVariable(int symbol, CVariable&& variable) { Declare(symbol, std::move(variable)); }
+
+void CScopeStack::DeclareVariable(int symbol, const CScriptType& type, CVariant&& value) {
+  Declare(symbol, type, std::move(value));
+}
+
+void CScopeStack::DeclareVariable(int symbol, const CScriptType& type, const CVariant& value) {
+  Declare(symbol, type, value);
 }
 
 bool CScopeStack::IsDeclaredInBlock(const std::string& name) const {

@@ -12,6 +12,7 @@
 
 #include <cstdint>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "script/values/variable.h"
@@ -48,6 +49,10 @@ class CScopeStack {
   void DeclareVariable(const std::string& name, const CVariable& variable);
   // The same by the name's number (InternVariableName). The variable is taken over.
   void DeclareVariable(int symbol, CVariable&& variable);
+  // The same with the variable built in its place from its declared type and value (taken over,
+  // or copied).
+  void DeclareVariable(int symbol, const CScriptType& type, CVariant&& value);
+  void DeclareVariable(int symbol, const CScriptType& type, const CVariant& value);
   bool IsDeclaredInBlock(const std::string& name) const;
   // Searches the blocks of the top frame only, innermost first; null when absent.
   CVariable* FindVariable(const std::string& name);
@@ -65,8 +70,11 @@ class CScopeStack {
  private:
   // One declared variable. Entries of all frames lie in one sequence, in declaration order.
   struct CEntry {
-    CEntry(int symbol, CVariable&& variable, uint32_t index, CEntry* shadowed)
-        : symbol(symbol), variable(std::move(variable)), index(index), shadowed(shadowed) {}
+    // The variable is built from variableArguments as a CVariable constructor takes them.
+    template <typename... VariableArguments>
+    CEntry(int symbol, uint32_t index, CEntry* shadowed, VariableArguments&&... variableArguments)
+        : symbol(symbol), variable(std::forward<VariableArguments>(variableArguments)...), index(index),
+          shadowed(shadowed) {}
     int symbol;
     CVariable variable;
     uint32_t index;     // its place in the sequence
@@ -86,6 +94,9 @@ class CScopeStack {
   static constexpr uint32_t kChunkSize = 64;
 
   void AppendFrame();
+  // DeclareVariable by number, the variable made from variableArguments as CVariable takes them.
+  template <typename... VariableArguments>
+  void Declare(int symbol, VariableArguments&&... variableArguments);
   [[noreturn]] static void RaiseSkipTwice();
   // The innermost block of the top frame, or null without a frame or block.
   const CBlock* InnermostBlock() const;
