@@ -45,6 +45,12 @@ class CScriptScope::CWaitCall {
   CScriptScope& m_scope;
 };
 
+struct CScriptScope::CEvaluationLevel {
+  explicit CEvaluationLevel(CScriptScope& scope) : context(&scope, &scope) {}
+  CEvalContext context;
+  CVariant scratch;
+};
+
 CScriptScope::CScriptScope() = default;
 
 CScriptScope::~CScriptScope() = default;
@@ -118,22 +124,24 @@ void CScriptScope::PollHeldWait(unsigned ms) {
   m_wait->Poll(ms);
 }
 
-CEvalContext& CScriptScope::AddEvalContext() {
-  m_evalContexts.push_back(std::make_unique<CEvalContext>(this, this));
-  return *m_evalContexts.back();
+CScriptScope::CEvaluationLevel& CScriptScope::AddEvaluationLevel() {
+  m_evaluationLevels.push_back(std::make_unique<CEvaluationLevel>(*this));
+  return *m_evaluationLevels.back();
 }
 
 CVariant CScriptScope::EvaluateIn(const CExpression& expression, int fileId, int line) {
   CVariant scratch;
-  const CVariant& value = EvaluateValueIn(expression, scratch, fileId, line);
-  if (&value == &scratch) return scratch;
-  return value;
+  const CVariant& value = EvaluateAt(expression, scratch, fileId, line);
+  CopyVariant(value, scratch);
+  return scratch;
 }
 
-const CVariant& CScriptScope::EvaluateValueIn(const CExpression& expression, CVariant& scratch, int fileId,
-                                              int line) {
-  CEvalContext& context =
-      m_evaluationDepth < m_evalContexts.size() ? *m_evalContexts[m_evaluationDepth] : AddEvalContext();
+const CVariant& CScriptScope::EvaluateValueIn(const CExpression& expression, int fileId, int line) {
+  return EvaluateAt(expression, CurrentEvaluationLevel().scratch, fileId, line);
+}
+
+const CVariant& CScriptScope::EvaluateAt(const CExpression& expression, CVariant& scratch, int fileId, int line) {
+  CEvalContext& context = CurrentEvaluationLevel().context;
   const CEvaluationDepth depth(m_evaluationDepth);
   const CVariant& value = context.EvaluateValue(expression, scratch);
   if (value.GetKind() == kKindUnknown) RaiseScriptInternalError(fileId, line);

@@ -95,8 +95,9 @@ class CScriptScope : public CExecutionContext,
   // Evaluates the expression over this scope's lookups; a value of kind 0 is the scope's fatal
   // internal error at its own source-file id and line.
   CVariant EvaluateIn(const CExpression& expression, int fileId, int line);
-  // The same for EvaluateValue: the value in scratch or in the storage the expression denotes.
-  const CVariant& EvaluateValueIn(const CExpression& expression, CVariant& scratch, int fileId, int line);
+  // The same for EvaluateValue: the value in the scratch value of its level of evaluations or in
+  // the storage the expression denotes.
+  const CVariant& EvaluateValueIn(const CExpression& expression, int fileId, int line);
   // After the thread entered the routine the command names (a call, a jump to an entry): binds
   // the command's parameters to the routine, a motion of the module the table holds for the
   // thread's file (compiled on demand). No module, or no such routine in it, is the scope's fatal
@@ -115,8 +116,18 @@ class CScriptScope : public CExecutionContext,
   // one is kept until the outermost returns.
   class CWaitCall;
   void PollHeldWait(unsigned ms);
-  // The evaluation context of a level of evaluations not reached before.
-  [[gnu::noinline]] CEvalContext& AddEvalContext();
+  // The evaluation context of a level of evaluations, and the scratch value its EvaluateValueIn
+  // evaluates into.
+  struct CEvaluationLevel;
+  // The level of evaluations not reached before.
+  [[gnu::noinline]] CEvaluationLevel& AddEvaluationLevel();
+  // The current level of evaluations, made on first use.
+  CEvaluationLevel& CurrentEvaluationLevel() {
+    return m_evaluationDepth < m_evaluationLevels.size() ? *m_evaluationLevels[m_evaluationDepth]
+                                                         : AddEvaluationLevel();
+  }
+  // EvaluateIn and EvaluateValueIn: the value in scratch or in the storage the expression denotes.
+  const CVariant& EvaluateAt(const CExpression& expression, CVariant& scratch, int fileId, int line);
   // RunInstruction with an empty target.
   void RunUntargeted(const CInstructionRoot* instruction) {
     switch (instruction->GetCategory()) {
@@ -136,10 +147,10 @@ class CScriptScope : public CExecutionContext,
 
   CScriptThread m_thread;
   CScopeStack m_scopeStack;
-  // The evaluation contexts of EvaluateIn, one for each level of evaluations in progress (a
-  // function that an expression calls evaluates its own statements one level deeper), made on
-  // first use and kept: an evaluation sets nothing up, and each level keeps its own state.
-  std::vector<std::unique_ptr<CEvalContext>> m_evalContexts;
+  // The levels of EvaluateIn, one for each level of evaluations in progress (a function that an
+  // expression calls evaluates its own statements one level deeper), made on first use and kept:
+  // an evaluation sets nothing up, and each level keeps its own state.
+  std::vector<std::unique_ptr<CEvaluationLevel>> m_evaluationLevels;
   size_t m_evaluationDepth = 0;
   bool m_running = false;
   bool m_sliceOpen = false;

@@ -72,14 +72,8 @@ CVariant CCodeBlock::RunSynchronously(CExecutionContext& context, std::span<Argu
     ++position;
     switch (instruction->GetKind()) {
       case kKindReturnValue: {
-        // Evaluated straight into the result; a value in a variable's storage is copied out
-        // before the frame that may hold the variable goes.
-        const CVariant& value =
-            context.EvaluateValue(static_cast<const CReturnValueInstruction*>(instruction)->GetValue(), result);
-        if (&value != &result) {
-          CVariant copy(value);
-          result.Swap(copy);
-        }
+        // Copied out before the frame that may hold the variable it reads goes.
+        CopyVariant(context.EvaluateValue(static_cast<const CReturnValueInstruction*>(instruction)->GetValue()), result);
         returnedValue = true;
         stack.PopFrame();
         position = count;

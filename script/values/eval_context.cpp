@@ -127,8 +127,3 @@ CVariant& CEvalContext::Evaluate(CVariant& result, const CExpression& expression
   result.Swap(value);
   return result;
 }
-
-void CEvalContext::CopyInto(CVariant& out, const CVariant& value) {
-  CVariant copy(value);
-  out.Swap(copy);
-}

@@ -85,7 +85,7 @@ class CEvalContext {
   CVariant Evaluate(const CExpression& expression) {
     CVariant scratch;
     const CVariant& value = EvaluateValue(expression, scratch);
-    if (&value != &scratch) CopyInto(scratch, value);
+    CopyVariant(value, scratch);
     return scratch;
   }
   // The value of a non-empty expression for a caller that reads it at once: in scratch, or in
@@ -104,8 +104,6 @@ class CEvalContext {
 
  private:
   bool HostHasFunction(const std::string& name) const;
-  // out becomes a copy of value, whatever its kind (assignment refuses the kinds without a value).
-  static void CopyInto(CVariant& out, const CVariant& value);
   // The built-in of that name (bound, when the caller found it already); none: CException_Operate.
   static const CNativeFunction& FindBuiltin(const std::string& name, const CNativeFunction* bound);
 

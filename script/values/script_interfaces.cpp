@@ -32,10 +32,12 @@ void CheckArgumentTypes(const std::vector<CScriptType>& argumentTypes,
   }
 }
 
-const CVariant& CExecutionContext::EvaluateValue(const CExpression& expression, CVariant& scratch) {
+const CVariant& CExecutionContext::EvaluateValue(const CExpression& expression) {
+  // Stored once Evaluate has finished, so evaluations nested in it cannot disturb the value.
+  static thread_local CVariant held;
   CVariant value = Evaluate(expression);
-  scratch.Swap(value);
-  return scratch;
+  held.Swap(value);
+  return held;
 }
 
 bool CFunctionLookup::TryCallFunction(CVariant& result, const std::string& name, const CNativeFunction* builtin,

@@ -124,10 +124,10 @@ class CExecutionContext {
   // The value of the expression in this scope. A result of kind 0 ends the program with an
   // internal error; exceptions of the evaluation pass through.
   virtual CVariant Evaluate(const CExpression& expression) = 0;
-  // Evaluate for a caller that only reads the value at once (a condition, a statement, a
-  // function's result): the value lies in scratch or in storage the expression denotes, which
-  // holds it until the script next runs. By default Evaluate's value, moved into scratch.
-  virtual const CVariant& EvaluateValue(const CExpression& expression, CVariant& scratch);
+  // Evaluate for a caller that reads the value at once (a condition, a statement, a function's
+  // result): the value is held by the context or lies in storage the expression denotes, and
+  // stays readable until the next evaluation on this thread. By default Evaluate's value.
+  virtual const CVariant& EvaluateValue(const CExpression& expression);
   // Ends the script's current time slice: no further instruction runs this frame and the rest of
   // the frame's time is not given to the scope's content.
   virtual void YieldFrame() = 0;

@@ -289,6 +289,16 @@ bool VariantLessOrEqual(const CVariant& a, const CVariant& b) {
 }
 
 bool VariantGreater(const CVariant& a, const CVariant& b) { return !VariantLessOrEqual(a, b); }
+void CopyVariant(const CVariant& value, CVariant& out) {
+  if (&value == &out) return;
+  if (value.GetKind() >= kKindBool && value.GetKind() <= kKindString) {
+    out = value;
+    return;
+  }
+  CVariant copy(value);
+  out.Swap(copy);
+}
+
 bool AreVariantsIdentical(const CVariant& a, const CVariant& b) { return a.Equals(b); }
 bool AreVariantsDifferent(const CVariant& a, const CVariant& b) { return !a.Equals(b); }
 

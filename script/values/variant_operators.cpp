@@ -126,17 +126,6 @@ void CompareNumbers(const CVariant& a, const CVariant& b, CVariant& out, Compare
   }
 }
 
-// out becomes a copy of value, whatever its kind; scalars are copied in place.
-void CopyValue(const CVariant& value, CVariant& out) {
-  if (&value == &out) return;
-  if (value.GetKind() >= kKindBool && value.GetKind() <= kKindString) {
-    out = value;
-    return;
-  }
-  CVariant copy(value);
-  out.Swap(copy);
-}
-
 bool RequireBool(const CVariant& a) {
   if (a.GetKind() != kKindBool) Refuse();
   return a.GetBool();
@@ -154,7 +143,7 @@ void CompoundAssign(Arithmetic op, const CScriptType& targetType, CVariant& targ
     return;
   }
   Compute(op, target, source, target);
-  CopyValue(target, out);
+  CopyVariant(target, out);
 }
 
 // Adds delta (1 or -1) to a numeric target; out receives the old value when post is set, else the
@@ -178,7 +167,7 @@ void Step(const CScriptType& type, CVariant& target, int delta, bool post, CVari
   if (post) {
     out.Swap(old);
   } else {
-    CopyValue(target, out);
+    CopyVariant(target, out);
   }
 }
 
@@ -294,7 +283,7 @@ void OpNotInto(const CVariant& a, CVariant& out) { out.SetBool(!RequireBool(a));
 
 void OpPlusInto(const CVariant& a, CVariant& out) {
   if (!IsNumericKind(a.GetKind())) Refuse();
-  CopyValue(a, out);
+  CopyVariant(a, out);
 }
 
 void OpNegateInto(const CVariant& a, CVariant& out) {
@@ -331,7 +320,7 @@ void OpAssignInto(const CScriptType& targetType, CVariant& target, const CVarian
     const int kind = source.GetKind();
     if (kind == kKindUnknown || kind == kKindVariant || kind == kKindVoid) Refuse();
     target = source;
-    CopyValue(target, out);
+    CopyVariant(target, out);
     return;
   }
   switch (targetType.GetKind()) {
@@ -339,27 +328,27 @@ void OpAssignInto(const CScriptType& targetType, CVariant& target, const CVarian
     case kKindVector:
       if (!target.GetVector() || !source.GetVector()) Refuse();
       *target.GetVector() = *source.GetVector();
-      CopyValue(target, out);
+      CopyVariant(target, out);
       return;
     case kKindList:
       if (!target.GetList() || !source.GetList()) Refuse();
       *target.GetList() = *source.GetList();
-      CopyValue(target, out);
+      CopyVariant(target, out);
       return;
     case kKindSet:
       if (!target.GetSet() || !source.GetSet()) Refuse();
       *target.GetSet() = *source.GetSet();
-      CopyValue(target, out);
+      CopyVariant(target, out);
       return;
     case kKindMap:
       if (!target.GetMap() || !source.GetMap()) Refuse();
       *target.GetMap() = *source.GetMap();
-      CopyValue(target, out);
+      CopyVariant(target, out);
       return;
     case kKindStruct:
       if (!target.GetStruct() || !source.GetStruct()) Refuse();
       *target.GetStruct() = *source.GetStruct();
-      CopyValue(target, out);
+      CopyVariant(target, out);
       return;
     default: break;
   }
@@ -368,7 +357,7 @@ void OpAssignInto(const CScriptType& targetType, CVariant& target, const CVarian
     case kKindBool: case kKindInt: case kKindFloat: case kKindPercent: case kKindColor: case kKindString:
     case kKindCommand:
       target = source;
-      CopyValue(target, out);
+      CopyVariant(target, out);
       return;
     default: Refuse();
   }

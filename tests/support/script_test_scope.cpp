@@ -121,8 +121,8 @@ CVariant CTestScriptScope::Evaluate(const CExpression& expression) {
   return EvaluateIn(expression, kStageFileId, kLineNoValue);
 }
 
-const CVariant& CTestScriptScope::EvaluateValue(const CExpression& expression, CVariant& scratch) {
-  return EvaluateValueIn(expression, scratch, kStageFileId, kLineNoValue);
+const CVariant& CTestScriptScope::EvaluateValue(const CExpression& expression) {
+  return EvaluateValueIn(expression, kStageFileId, kLineNoValue);
 }
 
 void CTestScriptScope::JumpToEntry(const CCommandValue& command) {

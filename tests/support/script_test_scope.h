@@ -60,7 +60,7 @@ class CTestScriptScope : public CScriptScope {
 
   // ---- CExecutionContext ----
   CVariant Evaluate(const CExpression& expression) override;
-  const CVariant& EvaluateValue(const CExpression& expression, CVariant& scratch) override;
+  const CVariant& EvaluateValue(const CExpression& expression) override;
   void YieldFrame() override { CloseSlice(); }
   void JumpToEntry(const CCommandValue& command) override;
   void CallEntry(const CFilePath& file, const CCommandValue& command) override;
