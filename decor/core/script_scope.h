@@ -58,13 +58,11 @@ class CScriptScope : public CExecutionContext,
   // The common dispatch; scopes adapt it through RunRequest and RunValueAction. Statements and
   // flow instructions without a target, nearly every instruction a script runs, are run here.
   void RunInstruction(const std::string& target, const CInstructionRoot* instruction) final {
-    if (target.empty()) {
-      RunUntargeted(instruction);
-    } else {
-      RunOtherInstruction(target, instruction);
-    }
+    Dispatch(target, instruction, instruction->GetCategory());
   }
-  void ExecuteInstruction(const CInstructionRoot* instruction) override { RunUntargeted(instruction); }
+  void ExecuteInstruction(const CInstructionRoot* instruction) override {
+    RunUntargeted(instruction, instruction->GetCategory());
+  }
   // The held wait action hears of the ended channel.
   void NotifyWait(int channel) override;
   // Every scope searches its stack of local variables before anything else (its FindVariable
@@ -87,7 +85,10 @@ class CScriptScope : public CExecutionContext,
     if (m_wait) PollHeldWait(ms);
   }
   bool HoldsWait() final { return m_wait != nullptr; }
-  void RunEntry(const CCodeBlockEntry& entry) final { RunInstruction(entry.GetTarget(), entry.GetInstruction()); }
+  // RunInstruction with the category the entry holds.
+  void RunEntry(const CCodeBlockEntry& entry) final {
+    Dispatch(entry.GetTarget(), entry.GetInstruction(), entry.GetCategory());
+  }
 
  protected:
   // The common part of YieldFrame: no further instruction and no more time this frame.
@@ -128,9 +129,17 @@ class CScriptScope : public CExecutionContext,
   }
   // EvaluateIn and EvaluateValueIn: the value in scratch or in the storage the expression denotes.
   const CVariant& EvaluateAt(const CExpression& expression, CVariant& scratch, int fileId, int line);
-  // RunInstruction with an empty target.
-  void RunUntargeted(const CInstructionRoot* instruction) {
-    switch (instruction->GetCategory()) {
+  // RunInstruction for the instruction of that category.
+  void Dispatch(const std::string& target, const CInstructionRoot* instruction, int category) {
+    if (target.empty()) {
+      RunUntargeted(instruction, category);
+    } else {
+      RunOtherInstruction(target, instruction);
+    }
+  }
+  // RunInstruction with an empty target, for the instruction of that category.
+  void RunUntargeted(const CInstructionRoot* instruction, int category) {
+    switch (category) {
       case kCategoryStatement:
         static_cast<const CInstruction*>(instruction)->Execute(*this);
         return;

@@ -16,7 +16,9 @@ constexpr int kLineGetNegative = 152;
 }  // namespace
 
 CCodeBlockEntry::CCodeBlockEntry(const CCodeBlockEntry& other)
-    : m_target(other.m_target), m_instruction(other.m_instruction ? other.m_instruction->Clone() : nullptr) {}
+    : m_target(other.m_target),
+      m_instruction(other.m_instruction ? other.m_instruction->Clone() : nullptr),
+      m_category(other.m_category) {}
 
 CCodeBlock::CCodeBlock() : m_resultType(kKindVoid) {}
 

@@ -24,7 +24,9 @@ class CVariant;
 class CCodeBlockEntry {
  public:
   CCodeBlockEntry(std::string target, std::unique_ptr<CInstructionRoot> instruction)
-      : m_target(std::move(target)), m_instruction(std::move(instruction)) {}
+      : m_target(std::move(target)),
+        m_instruction(std::move(instruction)),
+        m_category(m_instruction ? m_instruction->GetCategory() : 0) {}
   // Keeps the target and clones the instruction.
   CCodeBlockEntry(const CCodeBlockEntry& other);
   CCodeBlockEntry(CCodeBlockEntry&& other) noexcept = default;
@@ -34,10 +36,14 @@ class CCodeBlockEntry {
   const std::string& GetTarget() const { return m_target; }
   CInstructionRoot* GetInstruction() { return m_instruction.get(); }
   const CInstructionRoot* GetInstruction() const { return m_instruction.get(); }
+  // The instruction's category, read once as the entry is made (0 without an instruction): the
+  // thread's owner dispatches every entry it runs by it.
+  int GetCategory() const { return m_category; }
 
  private:
   std::string m_target;
   std::unique_ptr<CInstructionRoot> m_instruction;
+  int m_category;
 };
 
 // A declared parameter: its name and a variable holding the declared type and default value.
