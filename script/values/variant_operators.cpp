@@ -61,8 +61,8 @@ int32_t ComputeInt(Arithmetic op, int32_t x, int32_t y) {
   Refuse();
 }
 
-// Writes the result to out, which may be an operand: both are read before out changes.
-void Compute(Arithmetic op, const CVariant& a, const CVariant& b, CVariant& out) {
+// Compute for every case but two plain ints.
+[[gnu::noinline]] void ComputeValue(Arithmetic op, const CVariant& a, const CVariant& b, CVariant& out) {
   RequireSameType(a, b);
   switch (a.GetKind()) {
     case kKindInt:
@@ -99,6 +99,15 @@ void Compute(Arithmetic op, const CVariant& a, const CVariant& b, CVariant& out)
     default: break;
   }
   Refuse();
+}
+
+// Writes the result to out, which may be an operand: both are read before out changes.
+void Compute(Arithmetic op, const CVariant& a, const CVariant& b, CVariant& out) {
+  if (!a.GetType().IsKind(kKindInt) || !b.GetType().IsKind(kKindInt)) {
+    ComputeValue(op, a, b, out);
+    return;
+  }
+  out.SetInt(ComputeInt(op, a.GetInt(), b.GetInt()));
 }
 
 // Equality of == and !=: floats and percents with the single-precision tolerance.
@@ -146,17 +155,9 @@ void CompoundAssign(Arithmetic op, const CScriptType& targetType, CVariant& targ
   CopyVariant(target, out);
 }
 
-// Adds delta (1 or -1) to a numeric target; out receives the old value when post is set, else the
-// new one.
-void Step(const CScriptType& type, CVariant& target, int delta, bool post, CVariant& out) {
+// Step for every case but an int variable holding an int.
+[[gnu::noinline]] void StepValue(const CScriptType& type, CVariant& target, int delta, bool post, CVariant& out) {
   const int kind = type.GetKind();
-  if (kind == kKindInt && target.GetKind() == kKindInt) {
-    // The usual case, without copying the value: a counter of an int variable.
-    const int32_t old = target.GetInt();
-    target.SetInt(WrapAdd(old, delta));
-    out.SetInt(post ? old : target.GetInt());
-    return;
-  }
   CVariant old = target;
   switch (kind) {
     case kKindInt: target.SetInt(WrapAdd(target.GetInt(), delta)); break;
@@ -169,6 +170,19 @@ void Step(const CScriptType& type, CVariant& target, int delta, bool post, CVari
   } else {
     CopyVariant(target, out);
   }
+}
+
+// Adds delta (1 or -1) to a numeric target; out receives the old value when post is set, else the
+// new one.
+void Step(const CScriptType& type, CVariant& target, int delta, bool post, CVariant& out) {
+  if (type.GetKind() != kKindInt || target.GetKind() != kKindInt) {
+    StepValue(type, target, delta, post, out);
+    return;
+  }
+  // The usual case, without copying the value: a counter of an int variable.
+  const int32_t old = target.GetInt();
+  target.SetInt(WrapAdd(old, delta));
+  out.SetInt(post ? old : target.GetInt());
 }
 
 // The by-value form of an in-place operator.
