@@ -20,6 +20,18 @@ CAction& AsRequest(const CInstructionRoot* instruction) {
   return const_cast<CAction&>(*static_cast<const CAction*>(instruction));
 }
 
+// Counts an evaluation in progress for its duration.
+class CEvaluationDepth {
+ public:
+  explicit CEvaluationDepth(size_t& depth) : m_depth(depth) { ++m_depth; }
+  ~CEvaluationDepth() { --m_depth; }
+  CEvaluationDepth(const CEvaluationDepth&) = delete;
+  CEvaluationDepth& operator=(const CEvaluationDepth&) = delete;
+
+ private:
+  size_t& m_depth;
+};
+
 }  // namespace
 
 class CScriptScope::CWaitCall {
@@ -33,6 +45,12 @@ class CScriptScope::CWaitCall {
 
  private:
   CScriptScope& m_scope;
+};
+
+struct CScriptScope::CEvaluationLevel {
+  explicit CEvaluationLevel(CScriptScope& scope) : context(&scope, &scope) {}
+  CEvalContext context;
+  CVariant scratch;
 };
 
 CScriptScope::CScriptScope() = default;
@@ -60,20 +78,15 @@ void CScriptScope::EndWait() {
   if (m_waitCallDepth > 0) m_endedWaits.push_back(std::move(ending));
 }
 
-void CScriptScope::RunInstruction(const std::string& target, const CInstructionRoot* instruction) {
+void CScriptScope::RunOtherInstruction(const std::string& target, const CInstructionRoot* instruction) {
   const int category = instruction->GetCategory();
   if (!target.empty()) {
     CDecor* root = GetRootDecor();
     if (root != nullptr && IsActionCategory(category)) root->RunActionOn(target, AsRequest(instruction));
     return;
   }
+  // Statements and flow instructions without a target were run by RunInstruction.
   switch (category) {
-    case kCategoryStatement:
-      static_cast<const CInstruction*>(instruction)->Execute(*this);
-      return;
-    case kCategoryFlow:
-      static_cast<const CFlowInstruction*>(instruction)->Execute(m_thread);
-      return;
     case kCategoryWaitAction: {
       EndWait();
       m_wait = static_cast<const CWaitActionBase*>(instruction)->CloneWait();
@@ -113,12 +126,28 @@ void CScriptScope::PollHeldWait(unsigned ms) {
   m_wait->Poll(ms);
 }
 
+CScriptScope::CEvaluationLevel& CScriptScope::AddEvaluationLevel() {
+  m_evaluationLevels.push_back(std::make_unique<CEvaluationLevel>(*this));
+  return *m_evaluationLevels.back();
+}
+
 CVariant CScriptScope::EvaluateIn(const CExpression& expression, int fileId, int line) {
-  CEvalContext context(this, this);
-  CVariant result;
-  context.Evaluate(result, expression);
-  if (result.GetKind() == kKindUnknown) RaiseScriptInternalError(fileId, line);
-  return result;
+  CVariant scratch;
+  const CVariant& value = EvaluateAt(expression, scratch, fileId, line);
+  CopyVariant(value, scratch);
+  return scratch;
+}
+
+const CVariant& CScriptScope::EvaluateValueIn(const CExpression& expression, int fileId, int line) {
+  return EvaluateAt(expression, CurrentEvaluationLevel().scratch, fileId, line);
+}
+
+const CVariant& CScriptScope::EvaluateAt(const CExpression& expression, CVariant& scratch, int fileId, int line) {
+  CEvalContext& context = CurrentEvaluationLevel().context;
+  const CEvaluationDepth depth(m_evaluationDepth);
+  const CVariant& value = context.EvaluateValue(expression, scratch);
+  if (value.GetKind() == kKindUnknown) RaiseScriptInternalError(fileId, line);
+  return value;
 }
 
 void CScriptScope::RunRequest(CAction& request) {

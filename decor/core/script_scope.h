@@ -29,6 +29,7 @@
 #include "script/values/script_interfaces.h"
 
 class CAction;
+class CEvalContext;
 
 class CScriptScope : public CExecutionContext,
                      public CVariableLookup,
@@ -55,11 +56,19 @@ class CScriptScope : public CExecutionContext,
   void EndWait() override;
   CScriptThread* GetScriptThread() override { return &m_thread; }
   CScopeStack* GetScopeStack() override { return &m_scopeStack; }
-  // The common dispatch; scopes adapt it through RunRequest and RunValueAction.
-  void RunInstruction(const std::string& target, const CInstructionRoot* instruction) final;
-  void ExecuteInstruction(const CInstructionRoot* instruction) override { RunInstruction(std::string(), instruction); }
+  // The common dispatch; scopes adapt it through RunRequest and RunValueAction. Statements and
+  // flow instructions without a target, nearly every instruction a script runs, are run here.
+  void RunInstruction(const std::string& target, const CInstructionRoot* instruction) final {
+    DispatchInstruction(target, instruction, instruction->GetCategory());
+  }
+  void ExecuteInstruction(const CInstructionRoot* instruction) override {
+    RunUntargeted(instruction, instruction->GetCategory());
+  }
   // The held wait action hears of the ended channel.
   void NotifyWait(int channel) override;
+  // Every scope searches its stack of local variables before anything else (its FindVariable
+  // overrides keep that order), so expressions may search it first by number.
+  CScopeStack* GetLocalVariables() override { return &m_scopeStack; }
   CVariableLookup* GetVariableLookup() override { return this; }
   CFunctionLookup* GetFunctionLookup() override { return this; }
 
@@ -76,7 +85,11 @@ class CScriptScope : public CExecutionContext,
   void PollWait(unsigned ms) final {
     if (m_wait) PollHeldWait(ms);
   }
-  void RunEntry(const CCodeBlockEntry& entry) final { RunInstruction(entry.GetTarget(), entry.GetInstruction()); }
+  bool HoldsWait() final { return m_wait != nullptr; }
+  // RunInstruction with the category the entry holds.
+  void RunEntry(const CCodeBlockEntry& entry) final {
+    DispatchInstruction(entry.GetTarget(), entry.GetInstruction(), entry.GetCategory());
+  }
   bool IsPreparingAhead() final { return m_readyState != nullptr && m_readyState->IsActive(); }
   unsigned AdvancePreparation(unsigned ms) final { return m_readyState->Advance(ms); }
 
@@ -89,6 +102,9 @@ class CScriptScope : public CExecutionContext,
   // Evaluates the expression over this scope's lookups; a value of kind 0 is the scope's fatal
   // internal error at its own source-file id and line.
   CVariant EvaluateIn(const CExpression& expression, int fileId, int line);
+  // The same for EvaluateValue: the value in the scratch value of its level of evaluations or in
+  // the storage the expression denotes.
+  const CVariant& EvaluateValueIn(const CExpression& expression, int fileId, int line);
   // After the thread entered the routine the command names (a call, a jump to an entry): binds
   // the command's parameters to the routine, a motion of the module the table holds for the
   // thread's file (compiled on demand). No module, or no such routine in it, is the scope's fatal
@@ -131,9 +147,50 @@ class CScriptScope : public CExecutionContext,
   // one is kept until the outermost returns.
   class CWaitCall;
   void PollHeldWait(unsigned ms);
+  // The evaluation context of a level of evaluations, and the scratch value its EvaluateValueIn
+  // evaluates into.
+  struct CEvaluationLevel;
+  // The level of evaluations not reached before.
+  [[gnu::noinline]] CEvaluationLevel& AddEvaluationLevel();
+  // The current level of evaluations, made on first use.
+  CEvaluationLevel& CurrentEvaluationLevel() {
+    return m_evaluationDepth < m_evaluationLevels.size() ? *m_evaluationLevels[m_evaluationDepth]
+                                                         : AddEvaluationLevel();
+  }
+  // EvaluateIn and EvaluateValueIn: the value in scratch or in the storage the expression denotes.
+  const CVariant& EvaluateAt(const CExpression& expression, CVariant& scratch, int fileId, int line);
+  // RunInstruction for the instruction of that category.
+  void DispatchInstruction(const std::string& target, const CInstructionRoot* instruction, int category) {
+    if (target.empty()) {
+      RunUntargeted(instruction, category);
+    } else {
+      RunOtherInstruction(target, instruction);
+    }
+  }
+  // RunInstruction with an empty target, for the instruction of that category.
+  void RunUntargeted(const CInstructionRoot* instruction, int category) {
+    switch (category) {
+      case kCategoryStatement:
+        static_cast<const CInstruction*>(instruction)->Execute(*this);
+        return;
+      case kCategoryFlow:
+        static_cast<const CFlowInstruction*>(instruction)->Execute(m_thread);
+        return;
+      default:
+        RunOtherInstruction(std::string(), instruction);
+        return;
+    }
+  }
+  // RunInstruction for every other instruction: actions, waits, and instructions with a target.
+  void RunOtherInstruction(const std::string& target, const CInstructionRoot* instruction);
 
   CScriptThread m_thread;
   CScopeStack m_scopeStack;
+  // The levels of EvaluateIn, one for each level of evaluations in progress (a function that an
+  // expression calls evaluates its own statements one level deeper), made on first use and kept:
+  // an evaluation sets nothing up, and each level keeps its own state.
+  std::vector<std::unique_ptr<CEvaluationLevel>> m_evaluationLevels;
+  size_t m_evaluationDepth = 0;
   bool m_running = false;
   bool m_sliceOpen = false;
   std::unique_ptr<CWaitActionBase> m_wait;

@@ -16,7 +16,9 @@ constexpr int kLineGetNegative = 152;
 }  // namespace
 
 CCodeBlockEntry::CCodeBlockEntry(const CCodeBlockEntry& other)
-    : m_target(other.m_target), m_instruction(other.m_instruction ? other.m_instruction->Clone() : nullptr) {}
+    : m_target(other.m_target),
+      m_instruction(other.m_instruction ? other.m_instruction->Clone() : nullptr),
+      m_category(other.m_category) {}
 
 CCodeBlock::CCodeBlock() : m_resultType(kKindVoid) {}
 
@@ -72,7 +74,7 @@ void CCodeBlock::MoveInstructionsTo(CCodeBlock& other) {
 }
 
 void CCodeBlock::AddParameter(const std::string& name, const CVariable& value) {
-  m_parameters.push_back(CCodeBlockParameter{name, value});
+  m_parameters.push_back(CCodeBlockParameter{name, value, InternVariableName(name)});
 }
 
 CScriptType CCodeBlock::CheckArguments(const std::vector<CScriptType>& argumentTypes) const {

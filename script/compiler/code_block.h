@@ -4,6 +4,7 @@
 // Each entry pairs an instruction with the path of the decor it acts on.
 
 #include <memory>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -15,6 +16,7 @@ class CVariant;
 #include "script/values/script_type.h"
 #include "script/values/struct_declaration.h"
 #include "script/values/variable.h"
+#include "script/values/variable_symbols.h"
 
 // One instruction of a code block and its target: the path of the decor the instruction acts
 // on, relative to the decor that runs the script ("to" of the decor commands); empty for that
@@ -22,7 +24,9 @@ class CVariant;
 class CCodeBlockEntry {
  public:
   CCodeBlockEntry(std::string target, std::unique_ptr<CInstructionRoot> instruction)
-      : m_target(std::move(target)), m_instruction(std::move(instruction)) {}
+      : m_target(std::move(target)),
+        m_instruction(std::move(instruction)),
+        m_category(m_instruction ? m_instruction->GetCategory() : 0) {}
   // Keeps the target and clones the instruction.
   CCodeBlockEntry(const CCodeBlockEntry& other);
   CCodeBlockEntry(CCodeBlockEntry&& other) noexcept = default;
@@ -32,16 +36,22 @@ class CCodeBlockEntry {
   const std::string& GetTarget() const { return m_target; }
   CInstructionRoot* GetInstruction() { return m_instruction.get(); }
   const CInstructionRoot* GetInstruction() const { return m_instruction.get(); }
+  // The instruction's category, read once as the entry is made (0 without an instruction): the
+  // thread's owner dispatches every entry it runs by it.
+  int GetCategory() const { return m_category; }
 
  private:
   std::string m_target;
   std::unique_ptr<CInstructionRoot> m_instruction;
+  int m_category;
 };
 
 // A declared parameter: its name and a variable holding the declared type and default value.
 struct CCodeBlockParameter {
   std::string name;
   CVariable value;
+  // The name's number (InternVariableName), under which calls declare the parameter.
+  int symbol = kNoVariableSymbol;
 };
 
 class CCodeBlock : public CFunctionSignature {
@@ -102,6 +112,9 @@ class CCodeBlock : public CFunctionSignature {
   // returned must be of the declared result type (anything for variant, nothing for void).
   // Every failure of the call throws CException_Operate with an empty message.
   CVariant CallSynchronously(CExecutionContext& context, const std::vector<CVariant>& arguments) const;
+  CVariant CallSynchronously(CExecutionContext& context, std::span<const CVariant> arguments) const;
+  // The same, taking the argument values over (they are left empty).
+  CVariant CallSynchronously(CExecutionContext& context, std::span<CVariant> arguments) const;
   // Opens the frame of a routine that the script thread is about to run for the command (a call
   // or an event named like the routine): the parameters with their defaults, then each of the
   // command's parameters stored into the parameter of its name. A name the routine does not
@@ -110,6 +123,10 @@ class CCodeBlock : public CFunctionSignature {
   void BindArguments(CExecutionContext& context, const CCommandValue& command) const;
 
  private:
+  // CallSynchronously on arguments that are copied (const CVariant) or taken over (CVariant).
+  template <typename Argument>
+  CVariant RunSynchronously(CExecutionContext& context, std::span<Argument> arguments) const;
+
   std::vector<CCodeBlockParameter> m_parameters;
   // Entries are held in place: a compiled block never changes, so an entry's address holds as long
   // as its block.

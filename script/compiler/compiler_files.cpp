@@ -242,6 +242,10 @@ void CScriptCompiler::CompileCommand(CCommandInterface& command, const CCompileP
 
 CVariable* CScriptCompiler::FindVariable(const std::string& name) {
   if (CVariable* local = m_scopes.FindVariable(name)) return local;
+  return FindVariableBeyondLocals(name);
+}
+
+CVariable* CScriptCompiler::FindVariableBeyondLocals(const std::string& name) {
   if (m_classScope != nullptr) {
     if (CVariable* member = m_classScope->GetVariables().Find(name)) return member;
   }

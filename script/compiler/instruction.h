@@ -9,6 +9,7 @@
 #include "foundation/serializable.h"
 
 class CExecutionContext;
+class CScriptThread;
 
 // Categories: who runs an object of that category.
 constexpr int kCategoryLoopMarker = 1;     // "break"/"continue" placeholder, replaced before a block is complete
@@ -96,4 +97,14 @@ class CInstruction : public CInstructionRoot {
   // Runs the instruction in the context of the running script. Running never changes the
   // instruction: code blocks are read-only once compiled.
   virtual void Execute(CExecutionContext& context) const = 0;
+};
+
+// A flow instruction (category 25): it acts on the running script's thread.
+class CFlowInstruction : public CInstruction {
+ public:
+  int GetCategory() const final { return kCategoryFlow; }
+  void Serialize(CSerialStream&) override {}
+  // Runs on the context's script thread; a context without one is an internal error.
+  void Execute(CExecutionContext& context) const final;
+  virtual void Execute(CScriptThread& thread) const = 0;
 };

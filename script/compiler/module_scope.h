@@ -9,12 +9,14 @@
 #include <string>
 
 #include "script/compiler/code_block.h"
+#include "script/values/name_order.h"
 #include "script/values/struct_declaration.h"
 #include "script/values/variable.h"
 
 class CModuleScope : public CStructDeclaration {
  public:
-  using Routines = std::map<std::string, std::unique_ptr<CCodeBlock>>;
+  // Ordered as std::string orders, compared in line (see name_order.h).
+  using Routines = std::map<std::string, std::unique_ptr<CCodeBlock>, CNameOrder>;
 
   CModuleScope() = default;
   CModuleScope(const CModuleScope&) = delete;

@@ -1,5 +1,7 @@
 #include "script/compiler/scope_instructions.h"
 
+#include <utility>
+
 #include "script/values/scope_stack.h"
 #include "script/values/struct_declaration.h"
 #include "script/values/script_errors.h"
@@ -44,16 +46,16 @@ void CStatementDoneInstruction::Execute(CExecutionContext& context) const {
 void CDeclareVariableInstruction::Execute(CExecutionContext& context) const {
   CScopeStack& stack = *context.GetScopeStack();
   if (m_initial.GetRoot() != nullptr) {
-    const CVariant value = context.Evaluate(m_initial);
+    CVariant value = context.Evaluate(m_initial);
     if (value.GetKind() == kKindUnknown) RaiseScriptInternalError(kDeclareFileId, kLineInitialWithoutValue);
-    stack.DeclareVariable(m_name, CVariable(m_type, value));
+    stack.DeclareVariable(m_symbol, m_type, std::move(value));
   } else {
     const CStructDeclaration* declaration = nullptr;
     if (m_type.GetKind() == kKindStruct) {
       declaration = context.GetVariableLookup()->FindStruct(m_type.GetClassName());
       if (declaration == nullptr) RaiseScriptInternalError(kDeclareFileId, kLineUnknownStruct);
     }
-    stack.DeclareVariable(m_name, MakeDefaultVariable(m_type, declaration));
+    stack.DeclareVariable(m_symbol, MakeDefaultVariable(m_type, declaration));
   }
 }
 

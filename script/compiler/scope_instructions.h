@@ -10,6 +10,7 @@
 #include "script/values/expression.h"
 #include "script/values/script_position.h"
 #include "script/values/script_type.h"
+#include "script/values/variable_symbols.h"
 
 // Operations of the scope instruction.
 constexpr int kScopePushFrame = 1;
@@ -78,7 +79,7 @@ class CDeclareVariableInstruction : public CInstruction {
  public:
   // name without the "$"; initial may be empty.
   CDeclareVariableInstruction(const std::string& name, const CScriptType& type, const CExpression& initial)
-      : m_name(name), m_type(type), m_initial(initial) {}
+      : m_name(name), m_symbol(InternVariableName(name)), m_type(type), m_initial(initial) {}
 
   std::unique_ptr<CInstructionRoot> Clone() const override {
     return std::make_unique<CDeclareVariableInstruction>(*this);
@@ -93,6 +94,7 @@ class CDeclareVariableInstruction : public CInstruction {
 
  private:
   std::string m_name;
+  int m_symbol;  // the name's number, under which the variable is declared
   CScriptType m_type;
   CExpression m_initial;
 };

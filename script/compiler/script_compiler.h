@@ -235,6 +235,8 @@ class CScriptCompiler : public CVariableLookup, public CFunctionLookup {
   // The routine's parameters and locals, then the class's members, the struct's, the module's
   // globals, then FindGlobalVariable.
   CVariable* FindVariable(const std::string& name) override;
+  CScopeStack* GetLocalVariables() override { return &m_scopes; }
+  CVariable* FindVariableBeyondLocals(const std::string& name) override;
   CVariable* FindGlobalVariable(const std::string& name) override;
   CStructDeclaration* FindStruct(const std::string& className) override;
   int GetCompilerMode() override { return m_mode; }

@@ -23,6 +23,8 @@ class CScriptSliceOwner {
   virtual void AdvanceContent(unsigned ms) = 0;
   // Polls the wait action the owner holds, if any (also with 0).
   virtual void PollWait(unsigned ms) = 0;
+  // Whether the owner holds a wait action that PollWait would poll.
+  virtual bool HoldsWait() { return true; }
   // The thread's next entry, from the owner's module table or class scope.
   virtual const CCodeBlockEntry* NextEntry(CScriptThread& thread) = 0;
   // Runs the entry's instruction with its target in the owner's context.
@@ -66,11 +68,14 @@ void RunScriptSlice(CScriptThread& thread, Owner& owner, unsigned elapsedMs, CEn
       advanceTime(step);
       if (owner.IsPreparingAhead() && rest == 0) break;
     } else {
-      const unsigned step = std::min(static_cast<unsigned>(thread.GetWaitCount()), rest);
-      thread.ReleaseWait(static_cast<int>(step));
-      rest -= step;
-      advanceTime(step);
-      if (!owner.CanRun()) break;
+      // A pass where nothing waits gives no time and polls nothing: it only runs the next entry.
+      if (thread.GetWaitCount() != 0 || owner.HoldsWait()) {
+        const unsigned step = std::min(static_cast<unsigned>(thread.GetWaitCount()), rest);
+        thread.ReleaseWait(static_cast<int>(step));
+        rest -= step;
+        advanceTime(step);
+        if (!owner.CanRun()) break;
+      }
       if (const CCodeBlockEntry* entry = owner.NextEntry(thread)) {
         owner.RunEntry(*entry);
       } else if (thread.IsStopped() || rest == 0) {

@@ -10,7 +10,6 @@ namespace {
 // Source-file id of the thread's internal errors, and their lines.
 constexpr int kFileId = 20513;
 constexpr int kLineCallLocalWithoutFrame = 112;
-constexpr int kLineJumpWithoutFrame = 171;
 
 }  // namespace
 
@@ -18,10 +17,7 @@ CScriptThread::CScriptThread() = default;
 
 CScriptThread::~CScriptThread() = default;
 
-CScriptFrame& CScriptThread::RequireFrame(int line) {
-  if (!m_current) RaiseScriptInternalError(kFileId, line);
-  return *m_current;
-}
+void CScriptThread::RaiseWithoutFrame(int line) { RaiseScriptInternalError(kFileId, line); }
 
 void CScriptThread::Call(const CFilePath& file, const std::string& routine) {
   m_stopped = false;
@@ -54,31 +50,31 @@ void CScriptThread::Reset() {
   m_suspended.clear();
 }
 
-void CScriptThread::JumpAbsolute(int position) {
-  CScriptFrame& frame = RequireFrame(kLineJumpWithoutFrame);
-  m_stopped = false;
-  frame.position = static_cast<uint16_t>(position);
-}
-
-void CScriptThread::JumpRelative(int offset) {
-  CScriptFrame& frame = RequireFrame(kLineJumpWithoutFrame);
-  m_stopped = false;
-  frame.position = static_cast<uint16_t>(frame.position + static_cast<uint16_t>(offset));
-}
-
 void CScriptThread::RaiseNegativeWait(int line) { RaiseScriptInternalError(kFileId, line); }
 
 CFilePath CScriptThread::GetCurrentFile() const { return m_current ? m_current->file : CFilePath(); }
 
 std::string CScriptThread::GetCurrentLabel() const { return m_current ? m_current->routine : std::string(); }
 
-template <class Resolve>
-const CCodeBlockEntry* CScriptThread::NextInstruction(const void* source, unsigned stamp, Resolve&& resolve) {
+const CCodeBlockEntry* CScriptThread::NextInstruction(const void* source, unsigned stamp, ResolveFrame resolve,
+                                                      const void* resolver) {
   if (m_stopped || m_waitCount > 0) return nullptr;
+  CScriptFrame* frame = m_current.get();
+  // The usual case: the running routine, resolved from this source, has another entry.
+  if (frame != nullptr && frame->resolvedFrom == source && frame->resolvedStamp == stamp &&
+      frame->position < frame->entryCount) {
+    return &frame->block->GetEntry(frame->position++);
+  }
+  return NextInstructionResolving(source, stamp, resolve, resolver);
+}
+
+const CCodeBlockEntry* CScriptThread::NextInstructionResolving(const void* source, unsigned stamp,
+                                                               ResolveFrame resolve, const void* resolver) {
   while (m_current) {
     CScriptFrame& frame = *m_current;
     if (frame.resolvedFrom != source || frame.resolvedStamp != stamp || frame.block == nullptr) {
-      resolve(frame);
+      resolve(resolver, frame);
+      frame.entryCount = frame.block->GetInstructionCount();
       frame.resolvedFrom = source;
       frame.resolvedStamp = stamp;
     }
@@ -91,16 +87,16 @@ const CCodeBlockEntry* CScriptThread::NextInstruction(const void* source, unsign
 }
 
 const CCodeBlockEntry* CScriptThread::NextInstructionFromFile(CModuleTable& table) {
-  return NextInstruction(&table, table.GetStamp(), [&table](CScriptFrame& frame) {
-    CScriptModule* module = table.GetModule(frame.file);
+  return NextInstruction(&table, table.GetStamp(), [](const void* resolver, CScriptFrame& frame) {
+    CScriptModule* module = static_cast<CModuleTable*>(const_cast<void*>(resolver))->GetModule(frame.file);
     frame.block = &module->GetGlobalScope().GetRequiredMethod(frame.routine);
     frame.module = module;
-  });
+  }, &table);
 }
 
 const CCodeBlockEntry* CScriptThread::NextInstructionFromScope(const CModuleScope& scope) {
-  return NextInstruction(&scope, 0, [&scope](CScriptFrame& frame) {
-    frame.block = &scope.GetRequiredMethod(frame.routine);
+  return NextInstruction(&scope, 0, [](const void* resolver, CScriptFrame& frame) {
+    frame.block = &static_cast<const CModuleScope*>(resolver)->GetRequiredMethod(frame.routine);
     frame.module = nullptr;
-  });
+  }, &scope);
 }

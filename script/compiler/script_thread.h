@@ -30,6 +30,7 @@ struct CScriptFrame {
   // The routine's code block, resolved once when the frame first hands out an entry from a
   // source (a module table or a class scope); the source's stamp tells when to resolve again.
   const CCodeBlock* block = nullptr;
+  int entryCount = 0;  // the block's
   CScriptModule* module = nullptr;
   const void* resolvedFrom = nullptr;
   unsigned resolvedStamp = 0;
@@ -54,8 +55,16 @@ class CScriptThread {
   void Reset();
   // Both clear the stopped flag and need a current frame. The absolute form stores the low 16
   // bits of the position; the relative form adds the low 16 bits of the offset, wrapping.
-  void JumpAbsolute(int position);
-  void JumpRelative(int offset);
+  void JumpAbsolute(int position) {
+    CScriptFrame& frame = RequireFrame(kLineJumpWithoutFrame);
+    m_stopped = false;
+    frame.position = static_cast<uint16_t>(position);
+  }
+  void JumpRelative(int offset) {
+    CScriptFrame& frame = RequireFrame(kLineJumpWithoutFrame);
+    m_stopped = false;
+    frame.position = static_cast<uint16_t>(frame.position + static_cast<uint16_t>(offset));
+  }
 
   // Adds to the wait count and returns it; a negative amount is an internal error.
   int AddWait(int milliseconds) {
@@ -92,13 +101,24 @@ class CScriptThread {
   const CCodeBlockEntry* NextInstructionFromScope(const CModuleScope& scope);
 
  private:
-  // Lines of the negative-amount errors.
+  // Lines of the negative-amount errors and of a jump without a frame.
   static constexpr int kLineReleaseNegative = 226;
   static constexpr int kLineAddNegative = 233;
+  static constexpr int kLineJumpWithoutFrame = 171;
   [[noreturn]] static void RaiseNegativeWait(int line);
-  template <class Resolve>
-  const CCodeBlockEntry* NextInstruction(const void* source, unsigned stamp, Resolve&& resolve);
-  CScriptFrame& RequireFrame(int line);
+  [[noreturn]] static void RaiseWithoutFrame(int line);
+  // Finds the frame's code block in the source (a module table or a class scope).
+  using ResolveFrame = void (*)(const void* resolver, CScriptFrame& frame);
+  const CCodeBlockEntry* NextInstruction(const void* source, unsigned stamp, ResolveFrame resolve,
+                                         const void* resolver);
+  // The same once the current frame needs its block resolved, or has run past its end.
+  [[gnu::noinline]] const CCodeBlockEntry* NextInstructionResolving(const void* source, unsigned stamp, ResolveFrame resolve,
+                                                  const void* resolver);
+  // The current frame, which the operation needs: without one, an internal error at the line.
+  CScriptFrame& RequireFrame(int line) {
+    if (!m_current) RaiseWithoutFrame(line);
+    return *m_current;
+  }
 
   std::unique_ptr<CScriptFrame> m_current;
   bool m_stopped = false;

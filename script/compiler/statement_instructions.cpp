@@ -47,7 +47,7 @@ void AddScriptWait(CScriptThread& thread, int milliseconds, int line) {
 template <class Refuse>
 bool EvaluateCondition(CExecutionContext& context, const CExpression& condition, int noValueLine, int notBoolLine,
                        Refuse&& refuse) {
-  const CVariant value = context.Evaluate(condition);
+  const CVariant& value = context.EvaluateValue(condition);
   if (value.GetKind() == kKindUnknown) refuse(noValueLine);
   if (value.GetKind() != kKindBool) refuse(notBoolLine);
   return value.GetBool();
@@ -105,7 +105,7 @@ void CConditionalJumpInstruction::ApplySynchronous(CExecutionContext& context, i
 
 int CSwitchInstruction::SelectOffset(CExecutionContext& context, int noThreadLine, int noValueLine) const {
   if (context.GetScriptThread() == nullptr) RaiseInternal(kSwitchFileId, noThreadLine);
-  const CVariant value = context.Evaluate(m_selector);
+  const CVariant& value = context.EvaluateValue(m_selector);
   if (value.GetKind() == kKindUnknown) RaiseInternal(kSwitchFileId, noValueLine);
   for (const CSwitchCase& entry : m_cases) {
     if (AreVariantsIdentical(entry.value, value)) return entry.offset;
@@ -123,7 +123,7 @@ void CSwitchInstruction::ApplySynchronous(CExecutionContext& context, int& posit
 }
 
 void CExpressionInstruction::Execute(CExecutionContext& context) const {
-  if (context.Evaluate(m_expression).GetKind() == kKindUnknown) {
+  if (context.EvaluateValue(m_expression).GetKind() == kKindUnknown) {
     RaiseInternal(kExpressionFileId, kLineExpressionNoValue);
   }
 }
@@ -143,7 +143,7 @@ void CFarCallInstruction::Execute(CExecutionContext& context) const {
 void CWaitExpressionInstruction::Execute(CExecutionContext& context) const {
   CScriptThread* thread = context.GetScriptThread();
   if (thread == nullptr) RaiseInternal(kWaitFileId, kLineWaitWithoutThread);
-  const CVariant value = context.Evaluate(m_time);
+  const CVariant& value = context.EvaluateValue(m_time);
   if (value.GetKind() == kKindUnknown) RaiseInternal(kWaitFileId, kLineWaitNoValue);
   if (value.GetKind() != kKindInt) RaiseInternal(kWaitFileId, kLineWaitNotInt);
   AddScriptWait(*thread, value.GetInt(), kLineWaitNegative);

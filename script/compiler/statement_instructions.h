@@ -34,15 +34,6 @@ class CInstructionKind : public Base {
 
 // ---- Flow instructions (category 25): they act on the running script's thread ----
 
-class CFlowInstruction : public CInstruction {
- public:
-  int GetCategory() const final { return kCategoryFlow; }
-  void Serialize(CSerialStream&) override {}
-  // Runs on the context's script thread; a context without one is an internal error.
-  void Execute(CExecutionContext& context) const final;
-  virtual void Execute(CScriptThread& thread) const = 0;
-};
-
 template <class Derived, int Kind>
 using CFlowKind = CInstructionKind<Derived, Kind, CFlowInstruction>;
 

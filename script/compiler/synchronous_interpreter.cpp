@@ -34,6 +34,19 @@ bool AcceptsType(const CScriptType& declared, const CScriptType& type) {
 }  // namespace
 
 CVariant CCodeBlock::CallSynchronously(CExecutionContext& context, const std::vector<CVariant>& arguments) const {
+  return CallSynchronously(context, std::span<const CVariant>(arguments));
+}
+
+CVariant CCodeBlock::CallSynchronously(CExecutionContext& context, std::span<const CVariant> arguments) const {
+  return RunSynchronously(context, arguments);
+}
+
+CVariant CCodeBlock::CallSynchronously(CExecutionContext& context, std::span<CVariant> arguments) const {
+  return RunSynchronously(context, arguments);
+}
+
+template <typename Argument>
+CVariant CCodeBlock::RunSynchronously(CExecutionContext& context, std::span<Argument> arguments) const {
   if (arguments.size() != m_parameters.size()) RefuseCall();
   for (size_t i = 0; i < arguments.size(); ++i) {
     if (!AcceptsType(m_parameters[i].value.GetType(), arguments[i].GetType())) RefuseCall();
@@ -45,10 +58,12 @@ CVariant CCodeBlock::CallSynchronously(CExecutionContext& context, const std::ve
   stack.SkipNextPush();
   // A variant parameter holds a value of the argument's own type.
   for (size_t i = 0; i < arguments.size(); ++i) {
-    stack.DeclareVariable(m_parameters[i].name, CVariable(arguments[i].GetType(), arguments[i]));
+    stack.DeclareVariable(m_parameters[i].symbol, arguments[i].GetType(), std::move(arguments[i]));
   }
 
-  CVariant result = MakeVoidValue();
+  // Void unless a return gives a value.
+  CVariant result;
+  bool returnedValue = false;
   const int count = GetInstructionCount();
   int position = 0;
   while (position < count) {
@@ -57,10 +72,9 @@ CVariant CCodeBlock::CallSynchronously(CExecutionContext& context, const std::ve
     ++position;
     switch (instruction->GetKind()) {
       case kKindReturnValue: {
-        // A copy shares the compiled tree; the block itself is never changed by running.
-        const CExpression value = static_cast<const CReturnValueInstruction*>(instruction)->GetValue();
-        CVariant evaluated = context.Evaluate(value);
-        result.Swap(evaluated);
+        // Copied out before the frame that may hold the variable it reads goes.
+        CopyVariant(context.EvaluateValue(static_cast<const CReturnValueInstruction*>(instruction)->GetValue()), result);
+        returnedValue = true;
         stack.PopFrame();
         position = count;
         break;
@@ -84,6 +98,10 @@ CVariant CCodeBlock::CallSynchronously(CExecutionContext& context, const std::ve
     }
   }
 
+  if (!returnedValue) {
+    CVariant nothing = MakeVoidValue();
+    result.Swap(nothing);
+  }
   const CScriptType& resultType = m_resultType;
   if (resultType.GetKind() == kKindVoid) {
     if (result.GetKind() != kKindVoid) RefuseCall();
@@ -97,7 +115,9 @@ void CCodeBlock::BindArguments(CExecutionContext& context, const CCommandValue& 
   CScopeStack& stack = *context.GetScopeStack();
   stack.PushFrame();
   stack.SkipNextPush();
-  for (const CCodeBlockParameter& parameter : m_parameters) stack.DeclareVariable(parameter.name, parameter.value);
+  for (const CCodeBlockParameter& parameter : m_parameters) {
+    stack.DeclareVariable(parameter.symbol, CVariable(parameter.value));
+  }
   for (int i = 0; i < command.GetParamCount(); ++i) {
     const CCommandParam& value = *command.GetParam(i);
     CVariable* variable = stack.FindVariable(value.GetName());

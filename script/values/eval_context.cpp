@@ -11,7 +11,10 @@
 #include "script/values/variant.h"
 
 CEvalContext::CEvalContext(CVariableLookup* variables, CFunctionLookup* functions, CScriptRandom* random)
-    : m_functions(functions), m_variables(variables), m_random(random) {}
+    : m_functions(functions),
+      m_variables(variables),
+      m_locals(variables != nullptr ? variables->GetLocalVariables() : nullptr),
+      m_random(random) {}
 
 CScriptRandom& CEvalContext::GetRandom() const { return m_random != nullptr ? *m_random : CScriptRandom::Shared(); }
 
@@ -41,13 +44,7 @@ CVariant& CEvalContext::CallFunction(CVariant& result, const CFunctionCall& call
 
 CVariant& CEvalContext::CallFunctionInPlace(CVariant& result, const std::string& name, const CNativeFunction* builtin,
                                             std::span<CVariant> arguments) {
-  if (HostHasFunction(name)) {
-    CFunctionCall call(name);
-    call.SetBuiltin(builtin);
-    call.GetArguments().reserve(arguments.size());
-    for (CVariant& argument : arguments) call.AddArgument(std::move(argument));
-    return m_functions->CallFunction(result, call);
-  }
+  if (m_functions != nullptr && m_functions->TryCallFunction(result, name, builtin, arguments)) return result;
   return FindBuiltin(name, builtin).CallInPlace(result, this, arguments);
 }
 
@@ -125,14 +122,8 @@ CExpression& CEvalContext::ResolveExpression(CExpression& out, CExprNode* root) 
 
 CVariant& CEvalContext::Evaluate(CVariant& result, const CExpression& expression) {
   // Evaluated into a value of its own, not into result, which may be storage the expression reads.
-  CVariant scratch;
-  const CVariant& value = expression.GetRoot()->EvaluateValue(*this, scratch);
   // Swapped in rather than assigned: the value may be empty or void, which assignment refuses.
-  if (&value == &scratch) {
-    result.Swap(scratch);
-  } else {
-    CVariant copy(value);
-    result.Swap(copy);
-  }
+  CVariant value = Evaluate(expression);
+  result.Swap(value);
   return result;
 }

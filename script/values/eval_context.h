@@ -10,6 +10,9 @@
 #include <vector>
 
 #include "script/values/expression.h"
+#include "script/values/expression_nodes.h"
+#include "script/values/scope_stack.h"
+#include "script/values/script_interfaces.h"
 
 class CExprNode;
 class CFunctionCall;
@@ -54,6 +57,16 @@ class CEvalContext {
   // False, *sideEffects unchanged, when no one knows the name.
   virtual bool HasSideEffects(const std::string& name, bool* sideEffects);
   virtual CVariable* FindVariable(const std::string& name);
+  // FindVariable for a name whose number (InternVariableName) the caller holds: the host's stack
+  // of local variables by the number first, when the host has one, then the rest of its order
+  // (the host's own lookups, not an override of FindVariable).
+  CVariable* FindVariable(int symbol, const std::string& name) {
+    if (m_locals != nullptr) {
+      if (CVariable* local = m_locals->FindVariable(symbol)) return local;
+      return m_variables->FindVariableBeyondLocals(name);
+    }
+    return FindVariable(name);
+  }
   virtual CStructDeclaration* FindStruct(const std::string& className);
   virtual ~CEvalContext();
 
@@ -68,6 +81,18 @@ class CEvalContext {
   CExpression& ResolveExpression(CExpression& out, CExprNode* root);
   // The value of a non-empty expression. Evaluation failures pass through.
   CVariant& Evaluate(CVariant& result, const CExpression& expression);
+  // The same, returned as a value of its own.
+  CVariant Evaluate(const CExpression& expression) {
+    CVariant scratch;
+    const CVariant& value = EvaluateValue(expression, scratch);
+    CopyVariant(value, scratch);
+    return scratch;
+  }
+  // The value of a non-empty expression for a caller that reads it at once: in scratch, or in
+  // storage the expression denotes (valid until the next evaluation that may write).
+  const CVariant& EvaluateValue(const CExpression& expression, CVariant& scratch) {
+    return expression.GetRoot()->EvaluateValue(*this, scratch);
+  }
 
   // Set by the compile operations; empty when they succeeded.
   const std::string& GetErrorText() const { return m_errorText; }
@@ -84,6 +109,7 @@ class CEvalContext {
 
   CFunctionLookup* m_functions;
   CVariableLookup* m_variables;
+  CScopeStack* m_locals;  // the host's stack of local variables, or null
   std::string m_errorText;
   COperateBudget m_operateBudget;
   CScriptRandom* m_random;  // null: the shared generator

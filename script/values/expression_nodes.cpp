@@ -239,21 +239,37 @@ const CVariant& CConstantNode::EvaluateValue(CEvalContext&, CVariant&) { return 
 
 // ---- CVariableNode ----
 
-CVariable& CVariableNode::Find(CEvalContext& context) const {
-  CVariable* variable = context.FindVariable(m_name);
+CVariable& CVariableNode::FindVariable(CEvalContext& context) const {
+  CVariable* variable = context.FindVariable(m_symbol, m_name);
   if (variable == nullptr) Refuse();
   return *variable;
 }
 
 CScriptType CVariableNode::Resolve(CEvalContext& context) {
-  CScriptType type = Find(context).GetType();
+  CScriptType type = FindVariable(context).GetType();
   type.SetAssignable(true);
   return type;
 }
 
-CExprValue CVariableNode::Evaluate(CEvalContext& context) { return CExprValue::MakeVariableReference(&Find(context)); }
+CExprValue CVariableNode::Evaluate(CEvalContext& context) {
+  return CExprValue::MakeVariableReference(&FindVariable(context));
+}
 
-const CVariant& CVariableNode::EvaluateValue(CEvalContext& context, CVariant&) { return Find(context).GetValue(); }
+const CVariant& CVariableNode::EvaluateValue(CEvalContext& context, CVariant&) {
+  return FindVariable(context).GetValue();
+}
+
+EValueUse ValueUseOf(const ExprNodePtr& node) {
+  if (!node) return EValueUse::kEither;
+  switch (node->GetNodeClass()) {
+    case kVariableNodeClass: return EValueUse::kStorage;
+    case kConstantNodeClass: case kCallNodeClass: case kCommandLiteralNodeClass: case kListLiteralNodeClass:
+    case kMethodCallNodeClass: case kIncDecNodeClass: case kUnaryNodeClass: case kAssignNodeClass:
+    case kBinaryNodeClass:
+      return EValueUse::kOwn;
+    default: return EValueUse::kEither;
+  }
+}
 
 // ---- CIndexNode ----
 
@@ -340,10 +356,10 @@ const CVariant& CCallNode::EvaluateValue(CEvalContext& context, CVariant& scratc
   if (!EvaluateArguments(m_arguments, context, [&]() -> CVariant& { return arguments.Append(); })) {
     return MakeEmpty(scratch);
   }
-  CVariant value;
-  context.CallFunctionInPlace(value, m_name, m_builtin, arguments.GetValues());
-  scratch.Swap(value);
-  return scratch;
+  // The scratch is out of every function's reach: the result goes straight in, onto an empty
+  // value as a function that gives nothing leaves it.
+  scratch.ReleaseValue();
+  return context.CallFunctionInPlace(scratch, m_name, m_builtin, arguments.GetValues());
 }
 
 // ---- CCommandLiteralNode ----
@@ -544,10 +560,20 @@ CScriptType CIncDecNode::Resolve(CEvalContext& context) {
 
 bool CIncDecNode::IsConstant() const { return m_operand->IsConstant(); }
 
-CExprValue CIncDecNode::Evaluate(CEvalContext& context) {
+CExprValue CIncDecNode::Evaluate(CEvalContext& context) { return EvaluateTemporary(*this, context); }
+
+const CVariant& CIncDecNode::EvaluateValue(CEvalContext& context, CVariant& scratch) {
+  if (m_operandVariable != nullptr) {
+    // A variable's reference is the variable's own value with its declared type.
+    CVariable& variable = m_operandVariable->FindVariable(context);
+    if (m_operator == nullptr) Refuse();
+    m_operator->evaluate(variable.GetType(), variable.GetValue(), scratch);
+    return scratch;
+  }
   CExprValue operand = m_operand->Evaluate(context);
   if (!operand.IsReference() || m_operator == nullptr) Refuse();
-  return CExprValue(m_operator->evaluate(operand.GetDeclaredType(), *operand.GetReference()));
+  m_operator->evaluate(operand.GetDeclaredType(), *operand.GetReference(), scratch);
+  return scratch;
 }
 
 // ---- CUnaryNode ----
@@ -576,8 +602,7 @@ CExprValue CUnaryNode::Evaluate(CEvalContext& context) { return EvaluateTemporar
 const CVariant& CUnaryNode::EvaluateValue(CEvalContext& context, CVariant& scratch) {
   const CVariant& operand = m_operand->EvaluateValue(context, scratch);
   if (m_operator == nullptr) Refuse();
-  CVariant result = m_operator->evaluate(operand);
-  scratch.Swap(result);
+  m_operator->evaluate(operand, scratch);
   return scratch;
 }
 
@@ -603,14 +628,21 @@ bool CAssignNode::IsConstant() const { return m_left->IsConstant() && m_right->I
 CExprValue CAssignNode::Evaluate(CEvalContext& context) { return EvaluateTemporary(*this, context); }
 
 const CVariant& CAssignNode::EvaluateValue(CEvalContext& context, CVariant& scratch) {
+  if (m_leftVariable != nullptr) {
+    // A variable's reference is the variable itself, which the right-hand side cannot move.
+    CVariable& target = m_leftVariable->FindVariable(context);
+    const CVariant& right = m_right->EvaluateValue(context, scratch);
+    if (m_operator == nullptr) Refuse();
+    m_operator->evaluate(target.GetType(), target.GetValue(), right, scratch);
+    return scratch;
+  }
   CExprValue left = m_left->Evaluate(context);
   const CVariant& right = m_right->EvaluateValue(context, scratch);
   if (!left.IsReference() || m_operator == nullptr) Refuse();
   // The right-hand side may have reassigned or emptied the container that held the target:
   // find the target again from its variable before writing.
   left.Relocate();
-  CVariant result = m_operator->evaluate(left.GetDeclaredType(), *left.GetReference(), right);
-  scratch.Swap(result);
+  m_operator->evaluate(left.GetDeclaredType(), *left.GetReference(), right, scratch);
   return scratch;
 }
 
@@ -644,7 +676,14 @@ CExprValue CBinaryNode::Evaluate(CEvalContext& context) { return EvaluateTempora
 
 const CVariant& CBinaryNode::EvaluateValue(CEvalContext& context, CVariant& scratch) {
   // Both sides always: "&&" and "||" do not short-circuit.
-  if (!m_right->MayWrite()) {
+  if (m_leftValueUse == EValueUse::kStorage && !m_right->MayWrite()) {
+    // The left value stays in its storage, which the right side leaves as it is: the right side
+    // may have the scratch.
+    const CVariant& left = m_left->EvaluateValue(context, scratch);
+    return Apply(left, m_right->EvaluateValue(context, scratch), scratch);
+  }
+  if (m_leftValueUse == EValueUse::kOwn || !m_right->MayWrite()) {
+    // A value of its own (or storage nothing writes to) outlives the right side.
     CVariant leftScratch;
     const CVariant& left = m_left->EvaluateValue(context, leftScratch);
     return Apply(left, m_right->EvaluateValue(context, scratch), scratch);
@@ -659,8 +698,7 @@ const CVariant& CBinaryNode::EvaluateValue(CEvalContext& context, CVariant& scra
 const CVariant& CBinaryNode::Apply(const CVariant& left, const CVariant& right, CVariant& scratch) const {
   if (m_operator == nullptr) Refuse();
   if (m_operator->divides && IsZeroDivisor(right)) Refuse();
-  CVariant result = m_operator->evaluate(left, right);
-  scratch.Swap(result);
+  m_operator->evaluate(left, right, scratch);
   return scratch;
 }
 

@@ -12,6 +12,7 @@
 
 #include "script/values/expression_operators.h"
 #include "script/values/script_type.h"
+#include "script/values/variable_symbols.h"
 #include "script/values/variant.h"
 
 class CEvalContext;
@@ -169,7 +170,7 @@ class CConstantNode : public CExprNode {
 
 class CVariableNode : public CExprNode {
  public:
-  explicit CVariableNode(std::string name) : m_name(std::move(name)) {}
+  explicit CVariableNode(std::string name) : m_name(std::move(name)), m_symbol(InternVariableName(m_name)) {}
   std::string ToString() const override { return "$" + m_name; }
   CScriptType Resolve(CEvalContext& context) override;
   bool IsConstant() const override { return false; }
@@ -178,11 +179,27 @@ class CVariableNode : public CExprNode {
   const CVariant& EvaluateValue(CEvalContext& context, CVariant& scratch) override;
   int GetNodeClass() const override { return kVariableNodeClass; }
 
- private:
-  CVariable& Find(CEvalContext& context) const;
+  // The variable the name denotes in the context, as Evaluate refers to it; refuses a name that
+  // none is found for.
+  CVariable& FindVariable(CEvalContext& context) const;
 
+ private:
   std::string m_name;
+  int m_symbol;  // the name's number, by which stacks of local variables find it
 };
+
+// The node as a variable node, or null for any other node (or none).
+inline const CVariableNode* AsVariable(const ExprNodePtr& node) {
+  return node && node->GetNodeClass() == kVariableNodeClass ? static_cast<const CVariableNode*>(node.get()) : nullptr;
+}
+
+// Where a node's EvaluateValue puts its value, as far as its class tells.
+enum class EValueUse {
+  kStorage,    // storage it denotes, never the scratch (a variable): it may change under later writes
+  kOwn,        // its own constant or the caller's scratch (constants, operators, calls, literals)
+  kEither,     // the scratch or storage it denotes (index, member, conditional)
+};
+EValueUse ValueUseOf(const ExprNodePtr& node);
 
 class CIndexNode : public CExprNode {
  public:
@@ -311,7 +328,8 @@ class CMethodCallNode : public CExprNode {
 // Codes as EIncDecOperatorCode: 1 prefix "++", 2 prefix "--", 3 postfix "++", 4 postfix "--".
 class CIncDecNode : public CExprNode {
  public:
-  CIncDecNode(int code, ExprNodePtr operand) : m_operator(FindIncDecOperator(code)), m_operand(std::move(operand)) {
+  CIncDecNode(int code, ExprNodePtr operand)
+      : m_operator(FindIncDecOperator(code)), m_operand(std::move(operand)), m_operandVariable(AsVariable(m_operand)) {
     NoteOperand(m_operand);
     NoteWrites();
   }
@@ -320,11 +338,13 @@ class CIncDecNode : public CExprNode {
   bool IsConstant() const override;
   bool HasSideEffects(CEvalContext& context) override { return true; }
   CExprValue Evaluate(CEvalContext& context) override;
+  const CVariant& EvaluateValue(CEvalContext& context, CVariant& scratch) override;
   int GetNodeClass() const override { return kIncDecNodeClass; }
 
  private:
   const CIncDecOperator* m_operator;  // null for a code outside the table
   ExprNodePtr m_operand;
+  const CVariableNode* m_operandVariable;  // the operand when it is a variable, else null
 };
 
 // Codes as EUnaryOperatorCode: 1 "+", 2 "-", 3 "!".
@@ -350,7 +370,10 @@ class CUnaryNode : public CExprNode {
 class CAssignNode : public CExprNode {
  public:
   CAssignNode(int code, ExprNodePtr left, ExprNodePtr right)
-      : m_operator(FindAssignOperator(code)), m_left(std::move(left)), m_right(std::move(right)) {
+      : m_operator(FindAssignOperator(code)),
+        m_left(std::move(left)),
+        m_right(std::move(right)),
+        m_leftVariable(AsVariable(m_left)) {
     NoteOperand(m_left);
     NoteOperand(m_right);
     NoteWrites();
@@ -367,6 +390,7 @@ class CAssignNode : public CExprNode {
   const CAssignOperator* m_operator;  // null for a code outside the table
   ExprNodePtr m_left;
   ExprNodePtr m_right;
+  const CVariableNode* m_leftVariable;  // the target when it is a variable, else null
 };
 
 // Codes as EBinaryOperatorCode: 1 "+", 2 "-", 3 "*", 4 "/", 5 "==", 6 "!=", 7 ">", 8 "<", 9 ">=",
@@ -374,7 +398,10 @@ class CAssignNode : public CExprNode {
 class CBinaryNode : public CExprNode {
  public:
   CBinaryNode(int code, ExprNodePtr left, ExprNodePtr right)
-      : m_operator(FindBinaryOperator(code)), m_left(std::move(left)), m_right(std::move(right)) {
+      : m_operator(FindBinaryOperator(code)),
+        m_left(std::move(left)),
+        m_right(std::move(right)),
+        m_leftValueUse(ValueUseOf(m_left)) {
     NoteOperand(m_left);
     NoteOperand(m_right);
   }
@@ -393,6 +420,7 @@ class CBinaryNode : public CExprNode {
   const CBinaryOperator* m_operator;  // null for a code outside the table
   ExprNodePtr m_left;
   ExprNodePtr m_right;
+  EValueUse m_leftValueUse;
 };
 
 class CConditionalNode : public CExprNode {

@@ -7,39 +7,39 @@ namespace {
 using enum EOperatorLevel;
 
 constexpr CBinaryOperator kBinaryOperators[] = {
-    {kBinaryAdd, "+", kAdditive, ResolveAddType, OpAdd, false},
-    {kBinarySubtract, "-", kAdditive, ResolveArithmeticType, OpSubtract, false},
-    {kBinaryMultiply, "*", kMultiplicative, ResolveArithmeticType, OpMultiply, false},
-    {kBinaryDivide, "/", kMultiplicative, ResolveArithmeticType, OpDivide, true},
-    {kBinaryEqual, "==", kComparison, ResolveEqualityType, OpEqual, false},
-    {kBinaryNotEqual, "!=", kComparison, ResolveEqualityType, OpNotEqual, false},
-    {kBinaryGreater, ">", kComparison, ResolveOrderingType, OpGreater, false},
-    {kBinaryLess, "<", kComparison, ResolveOrderingType, OpLess, false},
-    {kBinaryGreaterOrEqual, ">=", kComparison, ResolveOrderingType, OpGreaterOrEqual, false},
-    {kBinaryLessOrEqual, "<=", kComparison, ResolveOrderingType, OpLessOrEqual, false},
-    {kBinaryOr, "||", kLogicalOr, ResolveLogicalType, OpOr, false},
-    {kBinaryAnd, "&&", kLogicalAnd, ResolveLogicalType, OpAnd, false},
+    {kBinaryAdd, "+", kAdditive, ResolveAddType, OpAddInto, false},
+    {kBinarySubtract, "-", kAdditive, ResolveArithmeticType, OpSubtractInto, false},
+    {kBinaryMultiply, "*", kMultiplicative, ResolveArithmeticType, OpMultiplyInto, false},
+    {kBinaryDivide, "/", kMultiplicative, ResolveArithmeticType, OpDivideInto, true},
+    {kBinaryEqual, "==", kComparison, ResolveEqualityType, OpEqualInto, false},
+    {kBinaryNotEqual, "!=", kComparison, ResolveEqualityType, OpNotEqualInto, false},
+    {kBinaryGreater, ">", kComparison, ResolveOrderingType, OpGreaterInto, false},
+    {kBinaryLess, "<", kComparison, ResolveOrderingType, OpLessInto, false},
+    {kBinaryGreaterOrEqual, ">=", kComparison, ResolveOrderingType, OpGreaterOrEqualInto, false},
+    {kBinaryLessOrEqual, "<=", kComparison, ResolveOrderingType, OpLessOrEqualInto, false},
+    {kBinaryOr, "||", kLogicalOr, ResolveLogicalType, OpOrInto, false},
+    {kBinaryAnd, "&&", kLogicalAnd, ResolveLogicalType, OpAndInto, false},
 };
 
 constexpr CUnaryOperator kUnaryOperators[] = {
-    {kUnaryPlus, "+", ResolveNumericUnaryType, OpPlus},
-    {kUnaryNegate, "-", ResolveNumericUnaryType, OpNegate},
-    {kUnaryNot, "!", ResolveNotType, OpNot},
+    {kUnaryPlus, "+", ResolveNumericUnaryType, OpPlusInto},
+    {kUnaryNegate, "-", ResolveNumericUnaryType, OpNegateInto},
+    {kUnaryNot, "!", ResolveNotType, OpNotInto},
 };
 
 constexpr CAssignOperator kAssignOperators[] = {
-    {kAssignPlain, "=", ResolveAssignType, OpAssign},
-    {kAssignAdd, "+=", ResolveAddType, OpAddAssign},
-    {kAssignSubtract, "-=", ResolveArithmeticType, OpSubtractAssign},
-    {kAssignMultiply, "*=", ResolveArithmeticType, OpMultiplyAssign},
-    {kAssignDivide, "/=", ResolveArithmeticType, OpDivideAssign},
+    {kAssignPlain, "=", ResolveAssignType, OpAssignInto},
+    {kAssignAdd, "+=", ResolveAddType, OpAddAssignInto},
+    {kAssignSubtract, "-=", ResolveArithmeticType, OpSubtractAssignInto},
+    {kAssignMultiply, "*=", ResolveArithmeticType, OpMultiplyAssignInto},
+    {kAssignDivide, "/=", ResolveArithmeticType, OpDivideAssignInto},
 };
 
 constexpr CIncDecOperator kIncDecOperators[] = {
-    {kPreIncrement, "++", kPrefix, ResolveNumericUnaryType, OpPreIncrement},
-    {kPreDecrement, "--", kPrefix, ResolveNumericUnaryType, OpPreDecrement},
-    {kPostIncrement, "++", kPostfix, ResolveNumericUnaryType, OpPostIncrement},
-    {kPostDecrement, "--", kPostfix, ResolveNumericUnaryType, OpPostDecrement},
+    {kPreIncrement, "++", kPrefix, ResolveNumericUnaryType, OpPreIncrementInto},
+    {kPreDecrement, "--", kPrefix, ResolveNumericUnaryType, OpPreDecrementInto},
+    {kPostIncrement, "++", kPostfix, ResolveNumericUnaryType, OpPostIncrementInto},
+    {kPostDecrement, "--", kPostfix, ResolveNumericUnaryType, OpPostDecrementInto},
 };
 
 // Each table lists its codes from 1 up, so the row of code c is the table's (c - 1)th.

@@ -67,7 +67,8 @@ struct CBinaryOperator {
   const char* symbol;
   EOperatorLevel level;
   CScriptType& (*resolve)(CScriptType& result, const CScriptType& left, const CScriptType& right);
-  CVariant (*evaluate)(const CVariant& left, const CVariant& right);
+  // Writes the result to out, which may be an operand.
+  void (*evaluate)(const CVariant& left, const CVariant& right, CVariant& out);
   // The right operand is a divisor: zero is refused when the tree is resolved (a constant
   // divisor) and before evaluating (any other).
   bool divides;
@@ -77,7 +78,7 @@ struct CUnaryOperator {
   int code;
   const char* symbol;
   CScriptType& (*resolve)(CScriptType& result, const CScriptType& operand);
-  CVariant (*evaluate)(const CVariant& operand);
+  void (*evaluate)(const CVariant& operand, CVariant& out);
 };
 
 struct CAssignOperator {
@@ -85,7 +86,8 @@ struct CAssignOperator {
   const char* symbol;
   // Given the target's type with its assignable flag cleared.
   CScriptType& (*resolve)(CScriptType& result, const CScriptType& target, const CScriptType& source);
-  CVariant (*evaluate)(const CScriptType& targetType, CVariant& target, const CVariant& source);
+  // Stores into target and writes a copy of the stored value to out, which may be the source.
+  void (*evaluate)(const CScriptType& targetType, CVariant& target, const CVariant& source, CVariant& out);
 };
 
 struct CIncDecOperator {
@@ -94,7 +96,8 @@ struct CIncDecOperator {
   EOperatorLevel level;  // kPrefix or kPostfix
   // Given the operand's type with its assignable flag cleared.
   CScriptType& (*resolve)(CScriptType& result, const CScriptType& operand);
-  CVariant (*evaluate)(const CScriptType& type, CVariant& target);
+  // Steps target and writes the old or new value to out.
+  void (*evaluate)(const CScriptType& type, CVariant& target, CVariant& out);
 };
 
 // The row of a node's code; null for a code outside the table.

@@ -5,6 +5,7 @@
 // a tree lookup costs more than the comparison itself.
 
 #include <cstddef>
+#include <cstdint>
 #include <string>
 
 struct CNameOrder {
@@ -18,3 +19,20 @@ struct CNameOrder {
     return a.size() < b.size();
   }
 };
+
+// The hash of the name tables that find names by hash (variable maps, variable symbols): FNV-1a
+// over the name's bytes.
+inline uint32_t HashName(const std::string& name) {
+  uint32_t hash = 2166136261u;
+  for (const char c : name) hash = (hash ^ static_cast<unsigned char>(c)) * 16777619u;
+  return hash;
+}
+
+// Names are short: compared byte by byte in line, which costs less than a call to memcmp.
+inline bool IsSameName(const std::string& a, const std::string& b) {
+  if (a.size() != b.size()) return false;
+  for (size_t i = 0; i < a.size(); ++i) {
+    if (a[i] != b[i]) return false;
+  }
+  return true;
+}

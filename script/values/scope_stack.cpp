@@ -15,71 +15,114 @@ constexpr int kLineSkipTwice = 221;
 
 }  // namespace
 
-CScopeStack::Frame& CScopeStack::TopFrame(int fatalLine) {
+CScopeStack::~CScopeStack() { Clear(); }
+
+void CScopeStack::RequireFrame(int fatalLine) const {
   if (m_frames.empty()) RaiseScriptInternalError(kFileId, fatalLine);
-  return m_frames.back();
 }
 
-const CScopeStack::Block* CScopeStack::InnermostBlock() const {
-  if (m_frames.empty() || m_frames.back().empty()) return nullptr;
-  return &m_frames.back().back();
+const CScopeStack::CBlock* CScopeStack::InnermostBlock() const {
+  return TopFrameHasBlock() ? &m_blocks.back() : nullptr;
 }
 
-void CScopeStack::PushFrame() {
-  if (m_skipNextPush) {
-    m_skipNextPush = false;
-    return;
-  }
-  m_frames.emplace_back();
-  m_frames.back().push_back(Block{-1, {}});
+void CScopeStack::AppendFrame() {
+  m_frames.push_back(CFrame{static_cast<uint32_t>(m_blocks.size()), m_entryCount});
+  m_blocks.push_back(CBlock{-1, m_entryCount});
+  UpdateFrameEntryStart();
 }
 
-void CScopeStack::SkipNextPush() {
-  if (m_skipNextPush) RaiseScriptInternalError(kFileId, kLineSkipTwice);
-  m_skipNextPush = true;
-}
+void CScopeStack::RaiseSkipTwice() { RaiseScriptInternalError(kFileId, kLineSkipTwice); }
 
 void CScopeStack::PopFrame() {
-  if (m_frames.empty()) RaiseScriptInternalError(kFileId, kLinePopFrameNoFrame);
+  RequireFrame(kLinePopFrameNoFrame);
   PopBlocks(-1);
   m_frames.pop_back();
+  UpdateFrameEntryStart();
 }
 
-void CScopeStack::PushBlock(int level) { TopFrame(kLinePushBlockNoFrame).push_back(Block{level, {}}); }
+void CScopeStack::PushBlock(int level) {
+  RequireFrame(kLinePushBlockNoFrame);
+  m_blocks.push_back(CBlock{level, m_entryCount});
+}
 
 void CScopeStack::PopBlocks(int level) {
-  Frame& frame = TopFrame(kLinePopBlocksNoFrame);
-  if (frame.empty()) RaiseScriptInternalError(kFileId, kLinePopBlocksNoBlock);
-  while (!frame.empty() && frame.back().level >= level) frame.pop_back();
+  RequireFrame(kLinePopBlocksNoFrame);
+  if (!TopFrameHasBlock()) RaiseScriptInternalError(kFileId, kLinePopBlocksNoBlock);
+  while (TopFrameHasBlock() && m_blocks.back().level >= level) {
+    PopEntriesTo(m_blocks.back().firstEntry);
+    m_blocks.pop_back();
+  }
+}
+
+void CScopeStack::PopEntriesTo(uint32_t firstEntry) {
+  while (m_entryCount > firstEntry) {
+    --m_entryCount;
+    CEntry& entry = EntryAt(m_entryCount);
+    m_innermost[static_cast<size_t>(entry.symbol)] = entry.shadowed;
+    m_chunks[m_entryCount / kChunkSize].pop_back();
+  }
 }
 
 void CScopeStack::DeclareVariable(const std::string& name, const CVariable& variable) {
-  Frame& frame = TopFrame(kLineDeclareNoFrame);
-  if (frame.empty()) return;
-  frame.back().variables[name] = variable;
+  RequireFrame(kLineDeclareNoFrame);
+  if (!TopFrameHasBlock()) return;
+  CVariable copy(variable);
+  DeclareVariable(InternVariableName(name), std::move(copy));
+}
+
+template <typename... VariableArguments>
+void CScopeStack::Declare(int symbol, VariableArguments&&... variableArguments) {
+  RequireFrame(kLineDeclareNoFrame);
+  if (!TopFrameHasBlock()) return;
+  if (static_cast<size_t>(symbol) >= m_innermost.size()) m_innermost.resize(static_cast<size_t>(symbol) + 1, nullptr);
+  CEntry*& innermost = m_innermost[static_cast<size_t>(symbol)];
+  // A second declaration in one block replaces the first in place. The name's innermost entry is
+  // in the innermost block exactly when it was declared there: every later block is closed.
+  if (innermost != nullptr && innermost->index >= m_blocks.back().firstEntry) {
+    const CVariable variable(std::forward<VariableArguments>(variableArguments)...);
+    innermost->variable = variable;
+    return;
+  }
+  const uint32_t index = m_entryCount;
+  if (index / kChunkSize == m_chunks.size()) {
+    m_chunks.emplace_back();
+    m_chunks.back().reserve(kChunkSize);
+  }
+  CEntry& entry = m_chunks[index / kChunkSize].emplace_back(symbol, index, innermost,
+                                                            std::forward<VariableArguments>(variableArguments)...);
+  ++m_entryCount;
+  innermost = &entry;
+}
+
+void CScopeStack::DeclareVariable(int symbol, CVariable&& variable) { Declare(symbol, std::move(variable)); }
+
+void CScopeStack::DeclareVariable(int symbol, const CScriptType& type, CVariant&& value) {
+  Declare(symbol, type, std::move(value));
+}
+
+void CScopeStack::DeclareVariable(int symbol, const CScriptType& type, const CVariant& value) {
+  Declare(symbol, type, value);
 }
 
 bool CScopeStack::IsDeclaredInBlock(const std::string& name) const {
-  const Block* block = InnermostBlock();
-  return block && block->variables.count(name) != 0;
+  const CBlock* block = InnermostBlock();
+  const int symbol = FindVariableSymbol(name);
+  if (block == nullptr || symbol < 0 || static_cast<size_t>(symbol) >= m_innermost.size()) return false;
+  const CEntry* entry = m_innermost[static_cast<size_t>(symbol)];
+  return entry != nullptr && entry->index >= block->firstEntry;
 }
 
-CVariable* CScopeStack::FindVariable(const std::string& name) {
-  if (m_frames.empty()) return nullptr;
-  Frame& frame = m_frames.back();
-  for (auto block = frame.rbegin(); block != frame.rend(); ++block) {
-    auto it = block->variables.find(name);
-    if (it != block->variables.end()) return &it->second;
-  }
-  return nullptr;
-}
+CVariable* CScopeStack::FindVariable(const std::string& name) { return FindVariable(FindVariableSymbol(name)); }
 
 int CScopeStack::GetInnermostBlockSize() const {
-  const Block* block = InnermostBlock();
-  return block ? static_cast<int>(block->variables.size()) : 0;
+  const CBlock* block = InnermostBlock();
+  return block != nullptr ? static_cast<int>(m_entryCount - block->firstEntry) : 0;
 }
 
 void CScopeStack::Clear() {
+  PopEntriesTo(0);
   m_frames.clear();
+  m_blocks.clear();
   m_skipNextPush = false;
+  UpdateFrameEntryStart();
 }

@@ -2,22 +2,43 @@
 // The nested blocks of local variables of running script functions: one frame per running
 // function (or the top level), one block per brace-delimited block of it. The compiler keeps
 // one at compile time and the interpreter one at run time, and both move in step.
+//
+// A name is found in the blocks of the top frame only, innermost first. The stack keeps, for
+// every variable name (by its number, variable_symbols.h), the variable most recently declared
+// under it that is still open: that is the innermost one, and it belongs to the top frame exactly
+// when it was declared after the top frame began. So a search by number costs the same however
+// deep the blocks and frames are, and opening or closing a frame or block allocates nothing once
+// the stack has been that deep before.
 
+#include <cstdint>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "script/values/variable.h"
+#include "script/values/variable_symbols.h"
 
 class CScopeStack {
  public:
   CScopeStack() = default;
-  virtual ~CScopeStack() = default;
+  CScopeStack(const CScopeStack&) = delete;
+  CScopeStack& operator=(const CScopeStack&) = delete;
+  virtual ~CScopeStack();
 
   // Appends a frame with its base block (level -1), unless a skip was asked for: then the skip
   // is cleared and the frame the caller has just opened is reused.
-  void PushFrame();
+  void PushFrame() {
+    if (m_skipNextPush) {
+      m_skipNextPush = false;
+      return;
+    }
+    AppendFrame();
+  }
   // The next PushFrame reuses the current frame. Asking twice is an internal error.
-  void SkipNextPush();
+  void SkipNextPush() {
+    if (m_skipNextPush) RaiseSkipTwice();
+    m_skipNextPush = true;
+  }
   // Closes every block of the top frame and removes it.
   void PopFrame();
   // Appends an empty block with that nesting level to the top frame.
@@ -26,24 +47,74 @@ class CScopeStack {
   void PopBlocks(int level);
   // Declares (or redeclares) the variable in the innermost block of the top frame.
   void DeclareVariable(const std::string& name, const CVariable& variable);
+  // The same by the name's number (InternVariableName). The variable is taken over.
+  void DeclareVariable(int symbol, CVariable&& variable);
+  // The same with the variable built in its place from its declared type and value (taken over,
+  // or copied).
+  void DeclareVariable(int symbol, const CScriptType& type, CVariant&& value);
+  void DeclareVariable(int symbol, const CScriptType& type, const CVariant& value);
   bool IsDeclaredInBlock(const std::string& name) const;
   // Searches the blocks of the top frame only, innermost first; null when absent.
   CVariable* FindVariable(const std::string& name);
+  // The same by the name's number; kNoVariableSymbol finds nothing.
+  CVariable* FindVariable(int symbol) {
+    if (symbol < 0 || static_cast<size_t>(symbol) >= m_innermost.size()) return nullptr;
+    CEntry* entry = m_innermost[static_cast<size_t>(symbol)];
+    return entry != nullptr && entry->index >= m_frameEntryStart ? &entry->variable : nullptr;
+  }
   int GetInnermostBlockSize() const;
   int GetFrameCount() const { return static_cast<int>(m_frames.size()); }
   // Removes every frame and clears the skip.
   void Clear();
 
  private:
-  struct Block {
-    int level;
-    CVariableMap::Entries variables;
+  // One declared variable. Entries of all frames lie in one sequence, in declaration order.
+  struct CEntry {
+    // The variable is built from variableArguments as a CVariable constructor takes them.
+    template <typename... VariableArguments>
+    CEntry(int symbol, uint32_t index, CEntry* shadowed, VariableArguments&&... variableArguments)
+        : symbol(symbol), variable(std::forward<VariableArguments>(variableArguments)...), index(index),
+          shadowed(shadowed) {}
+    int symbol;
+    CVariable variable;
+    uint32_t index;     // its place in the sequence
+    CEntry* shadowed;   // the entry of the same name it hides, or null
   };
-  using Frame = std::vector<Block>;
+  struct CBlock {
+    int level;
+    uint32_t firstEntry;
+  };
+  struct CFrame {
+    uint32_t firstBlock;
+    uint32_t firstEntry;
+  };
+  // Entries live in chunks of a fixed capacity that never reallocate, so that a variable stays
+  // where it is while others are declared (expressions hold references to variables while a
+  // function they call declares its own). Emptied chunks are kept for reuse.
+  static constexpr uint32_t kChunkSize = 64;
 
-  Frame& TopFrame(int fatalLine);
-  const Block* InnermostBlock() const;
+  void AppendFrame();
+  // DeclareVariable by number, the variable made from variableArguments as CVariable takes them.
+  template <typename... VariableArguments>
+  void Declare(int symbol, VariableArguments&&... variableArguments);
+  [[noreturn]] static void RaiseSkipTwice();
+  // The innermost block of the top frame, or null without a frame or block.
+  const CBlock* InnermostBlock() const;
+  bool TopFrameHasBlock() const { return !m_frames.empty() && m_blocks.size() > m_frames.back().firstBlock; }
+  void RequireFrame(int fatalLine) const;
+  // Destroys the entries from the end of the sequence down to firstEntry, latest first, each
+  // giving its name back to the entry it hid.
+  void PopEntriesTo(uint32_t firstEntry);
+  CEntry& EntryAt(uint32_t index) { return m_chunks[index / kChunkSize][index % kChunkSize]; }
+  // Where the top frame's entries begin (every entry, without a frame: frames see none then).
+  void UpdateFrameEntryStart() { m_frameEntryStart = m_frames.empty() ? UINT32_MAX : m_frames.back().firstEntry; }
 
-  std::vector<Frame> m_frames;
+  std::vector<CFrame> m_frames;
+  std::vector<CBlock> m_blocks;  // of every frame, in order
+  std::vector<std::vector<CEntry>> m_chunks;
+  uint32_t m_entryCount = 0;
+  uint32_t m_frameEntryStart = UINT32_MAX;
+  // By name number: the innermost open entry declared under it, or null.
+  std::vector<CEntry*> m_innermost;
   bool m_skipNextPush = false;
 };

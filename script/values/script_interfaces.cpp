@@ -1,7 +1,9 @@
 #include "script/values/script_interfaces.h"
 
 #include "foundation/exception.h"
+#include "script/values/native_function.h"
 #include "script/values/script_type.h"
+#include "script/values/variant.h"
 
 namespace {
 
@@ -28,4 +30,23 @@ void CheckArgumentTypes(const std::vector<CScriptType>& argumentTypes,
     if (!type->IsKind(kKindVariant) && argumentTypes[index] != *type) RefuseArguments();
     ++index;
   }
+}
+
+const CVariant& CExecutionContext::EvaluateValue(const CExpression& expression) {
+  // Stored once Evaluate has finished, so evaluations nested in it cannot disturb the value.
+  static thread_local CVariant held;
+  CVariant value = Evaluate(expression);
+  held.Swap(value);
+  return held;
+}
+
+bool CFunctionLookup::TryCallFunction(CVariant& result, const std::string& name, const CNativeFunction* builtin,
+                                      std::span<CVariant> arguments) {
+  if (!IsFunction(name)) return false;
+  CFunctionCall call(name);
+  call.SetBuiltin(builtin);
+  call.GetArguments().reserve(arguments.size());
+  for (CVariant& argument : arguments) call.AddArgument(std::move(argument));
+  CallFunction(result, call);
+  return true;
 }

@@ -6,6 +6,7 @@
 // layer.
 
 #include <initializer_list>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -14,6 +15,7 @@ class CVariant;
 class CVariable;
 class CVariableMap;
 class CFunctionCall;
+class CNativeFunction;
 class CExpression;
 class CDecor;
 class CInstructionRoot;
@@ -71,6 +73,12 @@ class CFunctionLookup {
   virtual bool QuerySideEffects(const std::string& name, bool* sideEffects) = 0;
   // Runs the function of the call's name with the call's argument values.
   virtual CVariant& CallFunction(CVariant& result, const CFunctionCall& call) = 0;
+  // IsFunction and CallFunction in one step, on argument values the caller holds (which the call
+  // may move from): true once the function has run, false (nothing run) for a name this scope
+  // cannot call. builtin goes with the call (CFunctionCall::SetBuiltin). A scope that can find
+  // its function once for both steps overrides it.
+  virtual bool TryCallFunction(CVariant& result, const std::string& name, const CNativeFunction* builtin,
+                               std::span<CVariant> arguments);
   // Runs the method of the call's name declared by the struct className, with members as the
   // struct value's own variables.
   virtual CVariant& CallMethod(CVariant& result, CVariableMap* members, const std::string& className,
@@ -83,6 +91,13 @@ class CVariableLookup {
   virtual ~CVariableLookup() = default;
   // The variable of that name in the scope's full lookup order (ending with the globals), or null.
   virtual CVariable* FindVariable(const std::string& name) = 0;
+  // The stack of local variables that FindVariable searches before anything else, or null when
+  // the lookup has none (or searches something first). Expressions search it by the name's
+  // number and ask FindVariableBeyondLocals only for names it does not hold.
+  virtual CScopeStack* GetLocalVariables() { return nullptr; }
+  // FindVariable for a name the stack of local variables does not hold: the rest of the lookup
+  // order. A lookup that splits its order this way spares expressions a second search.
+  virtual CVariable* FindVariableBeyondLocals(const std::string& name) { return FindVariable(name); }
   // The variable of that name at the outermost level, or null.
   virtual CVariable* FindGlobalVariable(const std::string& name) = 0;
   // The scope of the struct or class of that name declared in the running module, or null.
@@ -109,6 +124,10 @@ class CExecutionContext {
   // The value of the expression in this scope. A result of kind 0 ends the program with an
   // internal error; exceptions of the evaluation pass through.
   virtual CVariant Evaluate(const CExpression& expression) = 0;
+  // Evaluate for a caller that reads the value at once (a condition, a statement, a function's
+  // result): the value is held by the context or lies in storage the expression denotes, and
+  // stays readable until the next evaluation on this thread. By default Evaluate's value.
+  virtual const CVariant& EvaluateValue(const CExpression& expression);
   // Ends the script's current time slice: no further instruction runs this frame and the rest of
   // the frame's time is not given to the scope's content.
   virtual void YieldFrame() = 0;

@@ -54,19 +54,6 @@ void CVariable::Serialize(CSerialStream& stream) {
   m_value.Serialize(stream);
 }
 
-namespace {
-
-// Names are short: compared byte by byte in line, which costs less than a call to memcmp.
-bool IsSameName(const std::string& a, const std::string& b) {
-  if (a.size() != b.size()) return false;
-  for (size_t i = 0; i < a.size(); ++i) {
-    if (a[i] != b[i]) return false;
-  }
-  return true;
-}
-
-}  // namespace
-
 // ---- CVariableMap::CNameIndex ----
 
 void CVariableMap::CNameIndex::Reserve(size_t count) {
@@ -101,12 +88,7 @@ void CVariableMap::CNameIndex::Clear() {
   m_count = 0;
 }
 
-// FNV-1a over the name's bytes.
-uint32_t CVariableMap::CNameIndex::Hash(const std::string& name) {
-  uint32_t hash = 2166136261u;
-  for (const char c : name) hash = (hash ^ static_cast<unsigned char>(c)) * 16777619u;
-  return hash;
-}
+uint32_t CVariableMap::CNameIndex::Hash(const std::string& name) { return HashName(name); }
 
 void CVariableMap::CNameIndex::Place(uint32_t hash, Entries::value_type& entry) {
   const size_t mask = m_slots.size() - 1;

@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <map>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "foundation/serial_stream.h"
@@ -22,7 +23,11 @@ class CVariable : public CSerializable {
   explicit CVariable(const CScriptType& type);
   // Both exactly as passed; the value's type may differ from the declared type.
   CVariable(const CScriptType& type, const CVariant& value);
+  // The same, taking the value over.
+  CVariable(const CScriptType& type, CVariant&& value) : m_type(type), m_value(std::move(value)) {}
   CVariable(const CVariable& other) = default;
+  // Takes type and value over; other keeps an empty value.
+  CVariable(CVariable&& other) noexcept = default;
   CVariable& operator=(const CVariable& other);
   ~CVariable() override = default;
 

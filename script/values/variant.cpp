@@ -78,6 +78,13 @@ CVariant& CVariant::operator=(const CVariant& other) {
   if (this == &other) return *this;
   const int kind = other.GetKind();
   if (!IsScalar(kind) && !OwnsObjectKind(kind)) RaiseScriptInternalError(kFileId, kLineAssignNoValue);
+  if (IsScalar(kind) && kind != kKindString && !OwnsObjectKind(GetKind())) {
+    // The usual store of a number: nothing of this value is freed, so other stays readable.
+    m_type = other.m_type;
+    m_cell = other.m_cell;
+    if (!m_text.empty()) std::string().swap(m_text);
+    return *this;
+  }
   // Read other first, so that assigning a value from inside this value's own container is safe.
   if (IsScalar(kind)) {
     // Scalars are assigned in place: no temporary value to build, swap and drop.
@@ -276,6 +283,16 @@ bool VariantLessOrEqual(const CVariant& a, const CVariant& b) {
 }
 
 bool VariantGreater(const CVariant& a, const CVariant& b) { return !VariantLessOrEqual(a, b); }
+void CopyVariant(const CVariant& value, CVariant& out) {
+  if (&value == &out) return;
+  if (value.GetKind() >= kKindBool && value.GetKind() <= kKindString) {
+    out = value;
+    return;
+  }
+  CVariant copy(value);
+  out.Swap(copy);
+}
+
 bool AreVariantsIdentical(const CVariant& a, const CVariant& b) { return a.Equals(b); }
 bool AreVariantsDifferent(const CVariant& a, const CVariant& b) { return !a.Equals(b); }
 

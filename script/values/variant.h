@@ -145,6 +145,10 @@ CVariant MakeStringVariant(const std::string& text);
 // Kind 300: the result of every function that returns nothing.
 CVariant MakeVoidValue();
 
+// out becomes a copy of value, whatever its kind (assignment refuses kinds 0, 200 and 300);
+// scalars are stored in place.
+void CopyVariant(const CVariant& value, CVariant& out);
+
 bool AreVariantsIdentical(const CVariant& a, const CVariant& b);
 bool AreVariantsDifferent(const CVariant& a, const CVariant& b);
 // The order of set elements and map keys: kind codes first, then the value. One walk answers

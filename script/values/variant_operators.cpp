@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <functional>
 #include <limits>
+#include <utility>
 
 #include "foundation/exception.h"
 #include "script/values/command_value.h"
@@ -47,21 +48,26 @@ void RequireSameType(const CVariant& a, const CVariant& b) {
 // The arithmetic of + - * / by kind; the results keep the operands' kind.
 enum class Arithmetic { Add, Subtract, Multiply, Divide };
 
-CVariant Compute(Arithmetic op, const CVariant& a, const CVariant& b) {
+// The int arithmetic; a division by 0 is refused.
+int32_t ComputeInt(Arithmetic op, int32_t x, int32_t y) {
+  switch (op) {
+    case Arithmetic::Add: return WrapAdd(x, y);
+    case Arithmetic::Subtract: return WrapSubtract(x, y);
+    case Arithmetic::Multiply: return WrapMultiply(x, y);
+    case Arithmetic::Divide:
+      if (y == 0) Refuse();
+      return WrapDivide(x, y);
+  }
+  Refuse();
+}
+
+// Compute for every case but two plain ints.
+[[gnu::noinline]] void ComputeValue(Arithmetic op, const CVariant& a, const CVariant& b, CVariant& out) {
   RequireSameType(a, b);
   switch (a.GetKind()) {
-    case kKindInt: {
-      const int32_t x = a.GetInt(), y = b.GetInt();
-      switch (op) {
-        case Arithmetic::Add: return MakeIntVariant(WrapAdd(x, y));
-        case Arithmetic::Subtract: return MakeIntVariant(WrapSubtract(x, y));
-        case Arithmetic::Multiply: return MakeIntVariant(WrapMultiply(x, y));
-        case Arithmetic::Divide:
-          if (y == 0) Refuse();
-          return MakeIntVariant(WrapDivide(x, y));
-      }
-      break;
-    }
+    case kKindInt:
+      out.SetInt(ComputeInt(op, a.GetInt(), b.GetInt()));
+      return;
     case kKindFloat:
     case kKindPercent: {
       const bool percent = a.GetKind() == kKindPercent;
@@ -77,14 +83,31 @@ CVariant Compute(Arithmetic op, const CVariant& a, const CVariant& b) {
           r = percent ? x / y * 100.0 : x / y;
           break;
       }
-      return percent ? MakePercentVariant(r) : MakeFloatVariant(r);
+      if (percent) {
+        out.SetPercent(r);
+      } else {
+        out.SetFloat(r);
+      }
+      return;
     }
     case kKindString:
-      if (op == Arithmetic::Add) return MakeStringVariant(a.GetString() + b.GetString());
+      if (op == Arithmetic::Add) {
+        out.SetString(a.GetString() + b.GetString());
+        return;
+      }
       break;
     default: break;
   }
   Refuse();
+}
+
+// Writes the result to out, which may be an operand: both are read before out changes.
+void Compute(Arithmetic op, const CVariant& a, const CVariant& b, CVariant& out) {
+  if (!a.GetType().IsKind(kKindInt) || !b.GetType().IsKind(kKindInt)) {
+    ComputeValue(op, a, b, out);
+    return;
+  }
+  out.SetInt(ComputeInt(op, a.GetInt(), b.GetInt()));
 }
 
 // Equality of == and !=: floats and percents with the single-precision tolerance.
@@ -103,11 +126,11 @@ bool ScriptEqual(const CVariant& a, const CVariant& b) {
 
 // The ordering operators: ints as signed 32 bits, floats and percents as doubles, exactly.
 template <typename Compare>
-CVariant CompareNumbers(const CVariant& a, const CVariant& b, Compare compare) {
+void CompareNumbers(const CVariant& a, const CVariant& b, CVariant& out, Compare compare) {
   RequireSameType(a, b);
   switch (a.GetKind()) {
-    case kKindInt: return MakeBoolVariant(compare(a.GetInt(), b.GetInt()));
-    case kKindFloat: case kKindPercent: return MakeBoolVariant(compare(a.GetFloat(), b.GetFloat()));
+    case kKindInt: out.SetBool(compare(a.GetInt(), b.GetInt())); return;
+    case kKindFloat: case kKindPercent: out.SetBool(compare(a.GetFloat(), b.GetFloat())); return;
     default: Refuse();
   }
 }
@@ -118,23 +141,56 @@ bool RequireBool(const CVariant& a) {
 }
 
 // The type of target and of source must be equal for a compound assignment.
-CVariant CompoundAssign(Arithmetic op, const CScriptType& targetType, CVariant& target, const CVariant& source) {
+void CompoundAssign(Arithmetic op, const CScriptType& targetType, CVariant& target, const CVariant& source,
+                    CVariant& out) {
   if (targetType != source.GetType()) Refuse();
-  CVariant result = Compute(op, target, source);
-  target = result;
-  return result;
+  if (targetType.IsKind(kKindInt) && target.GetType().IsKind(kKindInt)) {
+    // The usual case, without copying the value: an int variable changed by an int.
+    const int32_t result = ComputeInt(op, target.GetInt(), source.GetInt());
+    target.SetInt(result);
+    out.SetInt(result);
+    return;
+  }
+  Compute(op, target, source, target);
+  CopyVariant(target, out);
 }
 
-// Adds delta (1 or -1) to a numeric target; returns the old value when post is set, else the new.
-CVariant Step(const CScriptType& type, CVariant& target, int delta, bool post) {
+// Step for every case but an int variable holding an int.
+[[gnu::noinline]] void StepValue(const CScriptType& type, CVariant& target, int delta, bool post, CVariant& out) {
+  const int kind = type.GetKind();
   CVariant old = target;
-  switch (type.GetKind()) {
+  switch (kind) {
     case kKindInt: target.SetInt(WrapAdd(target.GetInt(), delta)); break;
     case kKindFloat: target.SetFloat(target.GetFloat() + delta); break;
     case kKindPercent: target.SetPercent(target.GetPercent() + delta); break;
     default: Refuse();
   }
-  return post ? old : target;
+  if (post) {
+    out.Swap(old);
+  } else {
+    CopyVariant(target, out);
+  }
+}
+
+// Adds delta (1 or -1) to a numeric target; out receives the old value when post is set, else the
+// new one.
+void Step(const CScriptType& type, CVariant& target, int delta, bool post, CVariant& out) {
+  if (type.GetKind() != kKindInt || target.GetKind() != kKindInt) {
+    StepValue(type, target, delta, post, out);
+    return;
+  }
+  // The usual case, without copying the value: a counter of an int variable.
+  const int32_t old = target.GetInt();
+  target.SetInt(WrapAdd(old, delta));
+  out.SetInt(post ? old : target.GetInt());
+}
+
+// The by-value form of an in-place operator.
+template <auto Into, typename... Operands>
+CVariant Returned(Operands&&... operands) {
+  CVariant result;
+  Into(std::forward<Operands>(operands)..., result);
+  return result;
 }
 
 }  // namespace
@@ -207,81 +263,107 @@ CScriptType& ResolveAssignType(CScriptType& result, const CScriptType& target, c
 
 // ---- Binary and unary operators ----
 
-CVariant OpEqual(const CVariant& a, const CVariant& b) { return MakeBoolVariant(ScriptEqual(a, b)); }
-CVariant OpNotEqual(const CVariant& a, const CVariant& b) { return MakeBoolVariant(!ScriptEqual(a, b)); }
-CVariant OpGreater(const CVariant& a, const CVariant& b) { return CompareNumbers(a, b, std::greater<>()); }
-CVariant OpGreaterOrEqual(const CVariant& a, const CVariant& b) { return CompareNumbers(a, b, std::greater_equal<>()); }
-CVariant OpLess(const CVariant& a, const CVariant& b) { return CompareNumbers(a, b, std::less<>()); }
-CVariant OpLessOrEqual(const CVariant& a, const CVariant& b) { return CompareNumbers(a, b, std::less_equal<>()); }
+void OpEqualInto(const CVariant& a, const CVariant& b, CVariant& out) { out.SetBool(ScriptEqual(a, b)); }
+void OpNotEqualInto(const CVariant& a, const CVariant& b, CVariant& out) { out.SetBool(!ScriptEqual(a, b)); }
+void OpGreaterInto(const CVariant& a, const CVariant& b, CVariant& out) { CompareNumbers(a, b, out, std::greater<>()); }
+void OpGreaterOrEqualInto(const CVariant& a, const CVariant& b, CVariant& out) {
+  CompareNumbers(a, b, out, std::greater_equal<>());
+}
+void OpLessInto(const CVariant& a, const CVariant& b, CVariant& out) { CompareNumbers(a, b, out, std::less<>()); }
+void OpLessOrEqualInto(const CVariant& a, const CVariant& b, CVariant& out) {
+  CompareNumbers(a, b, out, std::less_equal<>());
+}
 
-CVariant OpAnd(const CVariant& a, const CVariant& b) {
+void OpAndInto(const CVariant& a, const CVariant& b, CVariant& out) {
   RequireSameType(a, b);
   const bool x = RequireBool(a);
   const bool y = RequireBool(b);
-  return MakeBoolVariant(x && y);
+  out.SetBool(x && y);
 }
 
-CVariant OpOr(const CVariant& a, const CVariant& b) {
+void OpOrInto(const CVariant& a, const CVariant& b, CVariant& out) {
   RequireSameType(a, b);
   const bool x = RequireBool(a);
   const bool y = RequireBool(b);
-  return MakeBoolVariant(x || y);
+  out.SetBool(x || y);
 }
 
-CVariant OpAdd(const CVariant& a, const CVariant& b) { return Compute(Arithmetic::Add, a, b); }
-CVariant OpSubtract(const CVariant& a, const CVariant& b) { return Compute(Arithmetic::Subtract, a, b); }
-CVariant OpMultiply(const CVariant& a, const CVariant& b) { return Compute(Arithmetic::Multiply, a, b); }
-CVariant OpDivide(const CVariant& a, const CVariant& b) { return Compute(Arithmetic::Divide, a, b); }
+void OpAddInto(const CVariant& a, const CVariant& b, CVariant& out) { Compute(Arithmetic::Add, a, b, out); }
+void OpSubtractInto(const CVariant& a, const CVariant& b, CVariant& out) { Compute(Arithmetic::Subtract, a, b, out); }
+void OpMultiplyInto(const CVariant& a, const CVariant& b, CVariant& out) { Compute(Arithmetic::Multiply, a, b, out); }
+void OpDivideInto(const CVariant& a, const CVariant& b, CVariant& out) { Compute(Arithmetic::Divide, a, b, out); }
 
-CVariant OpNot(const CVariant& a) { return MakeBoolVariant(!RequireBool(a)); }
+void OpNotInto(const CVariant& a, CVariant& out) { out.SetBool(!RequireBool(a)); }
 
-CVariant OpPlus(const CVariant& a) {
+void OpPlusInto(const CVariant& a, CVariant& out) {
   if (!IsNumericKind(a.GetKind())) Refuse();
-  return a;
+  CopyVariant(a, out);
 }
 
-CVariant OpNegate(const CVariant& a) {
+void OpNegateInto(const CVariant& a, CVariant& out) {
   switch (a.GetKind()) {
-    case kKindInt: return MakeIntVariant(WrapNegate(a.GetInt()));
-    case kKindFloat: return MakeFloatVariant(-a.GetFloat());
-    case kKindPercent: return MakePercentVariant(-a.GetPercent());
+    case kKindInt: out.SetInt(WrapNegate(a.GetInt())); return;
+    case kKindFloat: out.SetFloat(-a.GetFloat()); return;
+    case kKindPercent: out.SetPercent(-a.GetPercent()); return;
     default: Refuse();
   }
 }
 
+CVariant OpEqual(const CVariant& a, const CVariant& b) { return Returned<OpEqualInto>(a, b); }
+CVariant OpNotEqual(const CVariant& a, const CVariant& b) { return Returned<OpNotEqualInto>(a, b); }
+CVariant OpGreater(const CVariant& a, const CVariant& b) { return Returned<OpGreaterInto>(a, b); }
+CVariant OpGreaterOrEqual(const CVariant& a, const CVariant& b) { return Returned<OpGreaterOrEqualInto>(a, b); }
+CVariant OpLess(const CVariant& a, const CVariant& b) { return Returned<OpLessInto>(a, b); }
+CVariant OpLessOrEqual(const CVariant& a, const CVariant& b) { return Returned<OpLessOrEqualInto>(a, b); }
+CVariant OpAnd(const CVariant& a, const CVariant& b) { return Returned<OpAndInto>(a, b); }
+CVariant OpOr(const CVariant& a, const CVariant& b) { return Returned<OpOrInto>(a, b); }
+CVariant OpAdd(const CVariant& a, const CVariant& b) { return Returned<OpAddInto>(a, b); }
+CVariant OpSubtract(const CVariant& a, const CVariant& b) { return Returned<OpSubtractInto>(a, b); }
+CVariant OpMultiply(const CVariant& a, const CVariant& b) { return Returned<OpMultiplyInto>(a, b); }
+CVariant OpDivide(const CVariant& a, const CVariant& b) { return Returned<OpDivideInto>(a, b); }
+CVariant OpNot(const CVariant& a) { return Returned<OpNotInto>(a); }
+CVariant OpPlus(const CVariant& a) { return Returned<OpPlusInto>(a); }
+CVariant OpNegate(const CVariant& a) { return Returned<OpNegateInto>(a); }
+
 // ---- Assignments ----
 
-CVariant OpAssign(const CScriptType& targetType, CVariant& target, const CVariant& source) {
+void OpAssignInto(const CScriptType& targetType, CVariant& target, const CVariant& source, CVariant& out) {
   if (targetType.IsKind(kKindVariant)) {
     // A source that holds no value (unknown, variant or void) has nothing to copy; refusing it
     // here keeps the operator's one failure mode instead of the value's internal error.
     const int kind = source.GetKind();
     if (kind == kKindUnknown || kind == kKindVariant || kind == kKindVoid) Refuse();
     target = source;
-    return target;
+    CopyVariant(target, out);
+    return;
   }
   switch (targetType.GetKind()) {
     // Containers and structs take the source's contents; the target keeps its own type.
     case kKindVector:
       if (!target.GetVector() || !source.GetVector()) Refuse();
       *target.GetVector() = *source.GetVector();
-      return target;
+      CopyVariant(target, out);
+      return;
     case kKindList:
       if (!target.GetList() || !source.GetList()) Refuse();
       *target.GetList() = *source.GetList();
-      return target;
+      CopyVariant(target, out);
+      return;
     case kKindSet:
       if (!target.GetSet() || !source.GetSet()) Refuse();
       *target.GetSet() = *source.GetSet();
-      return target;
+      CopyVariant(target, out);
+      return;
     case kKindMap:
       if (!target.GetMap() || !source.GetMap()) Refuse();
       *target.GetMap() = *source.GetMap();
-      return target;
+      CopyVariant(target, out);
+      return;
     case kKindStruct:
       if (!target.GetStruct() || !source.GetStruct()) Refuse();
       *target.GetStruct() = *source.GetStruct();
-      return target;
+      CopyVariant(target, out);
+      return;
     default: break;
   }
   if (source.GetType() != targetType) Refuse();
@@ -289,28 +371,50 @@ CVariant OpAssign(const CScriptType& targetType, CVariant& target, const CVarian
     case kKindBool: case kKindInt: case kKindFloat: case kKindPercent: case kKindColor: case kKindString:
     case kKindCommand:
       target = source;
-      return target;
+      CopyVariant(target, out);
+      return;
     default: Refuse();
   }
 }
 
-CVariant OpAddAssign(const CScriptType& targetType, CVariant& target, const CVariant& source) {
-  return CompoundAssign(Arithmetic::Add, targetType, target, source);
+void OpAddAssignInto(const CScriptType& targetType, CVariant& target, const CVariant& source, CVariant& out) {
+  CompoundAssign(Arithmetic::Add, targetType, target, source, out);
 }
-CVariant OpSubtractAssign(const CScriptType& targetType, CVariant& target, const CVariant& source) {
-  return CompoundAssign(Arithmetic::Subtract, targetType, target, source);
+void OpSubtractAssignInto(const CScriptType& targetType, CVariant& target, const CVariant& source, CVariant& out) {
+  CompoundAssign(Arithmetic::Subtract, targetType, target, source, out);
 }
-CVariant OpMultiplyAssign(const CScriptType& targetType, CVariant& target, const CVariant& source) {
-  return CompoundAssign(Arithmetic::Multiply, targetType, target, source);
+void OpMultiplyAssignInto(const CScriptType& targetType, CVariant& target, const CVariant& source, CVariant& out) {
+  CompoundAssign(Arithmetic::Multiply, targetType, target, source, out);
 }
-CVariant OpDivideAssign(const CScriptType& targetType, CVariant& target, const CVariant& source) {
-  return CompoundAssign(Arithmetic::Divide, targetType, target, source);
+void OpDivideAssignInto(const CScriptType& targetType, CVariant& target, const CVariant& source, CVariant& out) {
+  CompoundAssign(Arithmetic::Divide, targetType, target, source, out);
 }
 
-CVariant OpPreIncrement(const CScriptType& type, CVariant& target) { return Step(type, target, 1, false); }
-CVariant OpPreDecrement(const CScriptType& type, CVariant& target) { return Step(type, target, -1, false); }
-CVariant OpPostIncrement(const CScriptType& type, CVariant& target) { return Step(type, target, 1, true); }
-CVariant OpPostDecrement(const CScriptType& type, CVariant& target) { return Step(type, target, -1, true); }
+CVariant OpAssign(const CScriptType& targetType, CVariant& target, const CVariant& source) {
+  return Returned<OpAssignInto>(targetType, target, source);
+}
+CVariant OpAddAssign(const CScriptType& targetType, CVariant& target, const CVariant& source) {
+  return Returned<OpAddAssignInto>(targetType, target, source);
+}
+CVariant OpSubtractAssign(const CScriptType& targetType, CVariant& target, const CVariant& source) {
+  return Returned<OpSubtractAssignInto>(targetType, target, source);
+}
+CVariant OpMultiplyAssign(const CScriptType& targetType, CVariant& target, const CVariant& source) {
+  return Returned<OpMultiplyAssignInto>(targetType, target, source);
+}
+CVariant OpDivideAssign(const CScriptType& targetType, CVariant& target, const CVariant& source) {
+  return Returned<OpDivideAssignInto>(targetType, target, source);
+}
+
+void OpPreIncrementInto(const CScriptType& type, CVariant& target, CVariant& out) { Step(type, target, 1, false, out); }
+void OpPreDecrementInto(const CScriptType& type, CVariant& target, CVariant& out) { Step(type, target, -1, false, out); }
+void OpPostIncrementInto(const CScriptType& type, CVariant& target, CVariant& out) { Step(type, target, 1, true, out); }
+void OpPostDecrementInto(const CScriptType& type, CVariant& target, CVariant& out) { Step(type, target, -1, true, out); }
+
+CVariant OpPreIncrement(const CScriptType& type, CVariant& target) { return Returned<OpPreIncrementInto>(type, target); }
+CVariant OpPreDecrement(const CScriptType& type, CVariant& target) { return Returned<OpPreDecrementInto>(type, target); }
+CVariant OpPostIncrement(const CScriptType& type, CVariant& target) { return Returned<OpPostIncrementInto>(type, target); }
+CVariant OpPostDecrement(const CScriptType& type, CVariant& target) { return Returned<OpPostDecrementInto>(type, target); }
 
 // ---- Conversions ----
 

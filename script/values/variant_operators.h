@@ -50,5 +50,33 @@ CVariant OpPreDecrement(const CScriptType& type, CVariant& target);
 CVariant OpPostIncrement(const CScriptType& type, CVariant& target);
 CVariant OpPostDecrement(const CScriptType& type, CVariant& target);
 
+// The in-place forms of the operators above, which the expression nodes run: each writes what its
+// by-value form returns to out and refuses alike. out may be an operand (operands are read before
+// out changes), never an assignment's or step's target.
+void OpEqualInto(const CVariant& a, const CVariant& b, CVariant& out);
+void OpNotEqualInto(const CVariant& a, const CVariant& b, CVariant& out);
+void OpGreaterInto(const CVariant& a, const CVariant& b, CVariant& out);
+void OpGreaterOrEqualInto(const CVariant& a, const CVariant& b, CVariant& out);
+void OpLessInto(const CVariant& a, const CVariant& b, CVariant& out);
+void OpLessOrEqualInto(const CVariant& a, const CVariant& b, CVariant& out);
+void OpAndInto(const CVariant& a, const CVariant& b, CVariant& out);
+void OpOrInto(const CVariant& a, const CVariant& b, CVariant& out);
+void OpAddInto(const CVariant& a, const CVariant& b, CVariant& out);
+void OpSubtractInto(const CVariant& a, const CVariant& b, CVariant& out);
+void OpMultiplyInto(const CVariant& a, const CVariant& b, CVariant& out);
+void OpDivideInto(const CVariant& a, const CVariant& b, CVariant& out);
+void OpNotInto(const CVariant& a, CVariant& out);
+void OpPlusInto(const CVariant& a, CVariant& out);
+void OpNegateInto(const CVariant& a, CVariant& out);
+void OpAssignInto(const CScriptType& targetType, CVariant& target, const CVariant& source, CVariant& out);
+void OpAddAssignInto(const CScriptType& targetType, CVariant& target, const CVariant& source, CVariant& out);
+void OpSubtractAssignInto(const CScriptType& targetType, CVariant& target, const CVariant& source, CVariant& out);
+void OpMultiplyAssignInto(const CScriptType& targetType, CVariant& target, const CVariant& source, CVariant& out);
+void OpDivideAssignInto(const CScriptType& targetType, CVariant& target, const CVariant& source, CVariant& out);
+void OpPreIncrementInto(const CScriptType& type, CVariant& target, CVariant& out);
+void OpPreDecrementInto(const CScriptType& type, CVariant& target, CVariant& out);
+void OpPostIncrementInto(const CScriptType& type, CVariant& target, CVariant& out);
+void OpPostDecrementInto(const CScriptType& type, CVariant& target, CVariant& out);
+
 // A double truncated toward zero into an int: values beyond the int range saturate, NaN gives 0.
 int TruncateToInt(double value);

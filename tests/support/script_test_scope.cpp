@@ -121,6 +121,10 @@ CVariant CTestScriptScope::Evaluate(const CExpression& expression) {
   return EvaluateIn(expression, kStageFileId, kLineNoValue);
 }
 
+const CVariant& CTestScriptScope::EvaluateValue(const CExpression& expression) {
+  return EvaluateValueIn(expression, kStageFileId, kLineNoValue);
+}
+
 void CTestScriptScope::JumpToEntry(const CCommandValue& command) {
   GetScriptThread()->CallLocal(command.GetName());
   BindEntryArguments(modules, command, kStageFileId, kLineNoModule, kLineNoRoutine);
@@ -154,6 +158,10 @@ CScriptModule* CTestScriptScope::CurrentModule() {
 
 CVariable* CTestScriptScope::FindVariable(const std::string& name) {
   if (CVariable* local = GetScopeStack()->FindVariable(name)) return local;
+  return FindVariableBeyondLocals(name);
+}
+
+CVariable* CTestScriptScope::FindVariableBeyondLocals(const std::string& name) {
   if (CScriptModule* module = CurrentModule()) {
     if (CVariable* global = module->GetGlobalScope().GetVariables().Find(name)) return global;
   }
@@ -178,11 +186,18 @@ CScriptType& CTestScriptScope::GetFunctionType(CScriptType& result, const std::s
 }
 
 CVariant& CTestScriptScope::CallFunction(CVariant& result, const CFunctionCall& call) {
-  const CCodeBlock* function = FindFunction(call.GetName());
-  if (function == nullptr) throw CException_Operate("");
-  CVariant value = function->CallSynchronously(*this, call.GetArguments());
-  result.Swap(value);
+  std::vector<CVariant> arguments = call.GetArguments();
+  if (!TryCallFunction(result, call.GetName(), call.GetBuiltin(), arguments)) throw CException_Operate("");
   return result;
+}
+
+bool CTestScriptScope::TryCallFunction(CVariant& result, const std::string& name, const CNativeFunction*,
+                                       std::span<CVariant> arguments) {
+  const CCodeBlock* function = FindFunction(name);
+  if (function == nullptr) return false;
+  CVariant value = function->CallSynchronously(*this, arguments);
+  result.Swap(value);
+  return true;
 }
 
 CVariant& CTestScriptScope::CallMethod(CVariant&, CVariableMap*, const std::string&, const CFunctionCall&) {

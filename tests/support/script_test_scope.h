@@ -60,6 +60,7 @@ class CTestScriptScope : public CScriptScope {
 
   // ---- CExecutionContext ----
   CVariant Evaluate(const CExpression& expression) override;
+  const CVariant& EvaluateValue(const CExpression& expression) override;
   void YieldFrame() override { CloseSlice(); }
   void JumpToEntry(const CCommandValue& command) override;
   void CallEntry(const CFilePath& file, const CCommandValue& command) override;
@@ -82,6 +83,7 @@ class CTestScriptScope : public CScriptScope {
 
   // ---- CVariableLookup ----
   CVariable* FindVariable(const std::string& name) override;
+  CVariable* FindVariableBeyondLocals(const std::string& name) override;
   CVariable* FindGlobalVariable(const std::string& name) override { return globals.Find(name); }
   CStructDeclaration* FindStruct(const std::string& className) override;
   int GetCompilerMode() override { return 500; }
@@ -92,6 +94,8 @@ class CTestScriptScope : public CScriptScope {
                                const std::vector<CScriptType>& argumentTypes) override;
   bool QuerySideEffects(const std::string&, bool*) override { return false; }
   CVariant& CallFunction(CVariant& result, const CFunctionCall& call) override;
+  bool TryCallFunction(CVariant& result, const std::string& name, const CNativeFunction* builtin,
+                       std::span<CVariant> arguments) override;
   CVariant& CallMethod(CVariant& result, CVariableMap*, const std::string&, const CFunctionCall&) override;
 
   // ---- CScriptSliceOwner ----

@@ -150,6 +150,36 @@ TEST(ScriptRuntimeTest, FunctionsInsideExpressions) {
   EXPECT_EQ(scope->GetScopeStack()->GetFrameCount(), 0);
 }
 
+// Names are looked up as the script runs, never fixed when it compiles: a local declared after a
+// use hides the global from then on, an inner block's local hides the outer one only while the
+// block is open, a case jumped to past a declaration finds the name the declaration would have
+// hidden, each call of a recursive function keeps its own locals, and a variable an assignment
+// writes stays in place while the function on its right declares hundreds of locals.
+TEST(ScriptRuntimeTest, NamesResolveAsTheScriptRuns) {
+  platform::headless::InstallHeadless();
+  const CNotesCase kCases[] = {
+      {"int $x = 1;\r\nmotion Main() { int $y = $x; Note(v = $y); int $x = 5; operate $y = $x; Note(v = $y); "
+       "{ int $x = 7; operate $y = $x; Note(v = $y); } operate $y = $x; Note(v = $y); }",
+       {"1@0", "5@0", "7@0", "5@0"}},
+      {"motion Main() { int $sum = 0; for (int $i = 0; $i < 3; $i++) { int $k = $i * 10; operate $sum += $k; } "
+       "Note(v = $sum); }",
+       {"30@0"}},
+      {"int $y = 9;\r\nmotion Main() { int $s = 2; switch ($s) { case 1: int $y = 1; case 2: Note(v = $y); } }",
+       {"9@0"}},
+      {"function int Keep(int $n) { int $m = $n * 2; if ($n > 0) { int $r = Keep($n - 1); } return $m; }\r\n"
+       "motion Main() { Note(v = Keep(3)); }",
+       {"6@0"}},
+      {"function int Deep(int $n) { int $k = $n; if ($n == 0) return 0; return Deep($n - 1) + 1; }\r\n"
+       "motion Main() { int $a = 1; operate $a = $a + Deep(200); Note(v = $a); }",
+       {"201@0"}},
+  };
+  for (const CNotesCase& c : kCases) {
+    const auto scope = RunMain(c.script);
+    EXPECT_EQ(scope->notes, c.notes) << c.script;
+    EXPECT_EQ(scope->GetScopeStack()->GetFrameCount(), 0) << c.script;
+  }
+}
+
 // A call whose arguments do not fit is refused before anything runs, and leaves the caller's
 // variable stack as it was; a function of a result type whose value differs is refused after.
 TEST(ScriptRuntimeTest, SynchronousCallsCheckTheirArguments) {

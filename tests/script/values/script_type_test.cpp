@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -12,6 +13,8 @@
 #include "script/values/script_containers.h"
 #include "script/values/script_type.h"
 #include "script/values/variable.h"
+#include "script/values/variable_symbols.h"
+#include "tests/support/main_thread_check.h"
 #include "value_stream.h"
 
 using values_test::Container;
@@ -344,6 +347,71 @@ TEST(ScopeStackTest, BlocksAndFrames) {
   // A frame without blocks ignores declarations.
   stack.DeclareVariable("lost", CVariable(kInt));
   EXPECT_EQ(stack.FindVariable("lost"), nullptr);
+}
+
+// A name is found by its number as by its text: an inner declaration hides an outer one of the
+// same name only while its block is open, a second declaration in one block replaces the first
+// where it stands, frames above hide every name below them, and a variable keeps its place
+// while hundreds of others are declared and closed around it (expressions hold on to it).
+TEST(ScopeStackTest, ShadowingAndStablePlaces) {
+  const auto valueOf = [](CScopeStack& stack, const char* name) {
+    const CVariable* variable = stack.FindVariable(name);
+    return variable != nullptr ? variable->GetValue().GetInt() : -1;
+  };
+  CScopeStack stack;
+  stack.PushFrame();
+  stack.DeclareVariable("x", CVariable(kInt, MakeIntVariant(1)));
+  const CVariable* outer = stack.FindVariable("x");
+  stack.PushBlock(1);
+  EXPECT_FALSE(stack.IsDeclaredInBlock("x"));
+  stack.DeclareVariable(InternVariableName("x"), CVariable(kInt, MakeIntVariant(2)));
+  const CVariable* inner = stack.FindVariable(InternVariableName("x"));
+  EXPECT_NE(inner, outer);
+  stack.DeclareVariable("x", CVariable(kInt, MakeIntVariant(3)));
+  EXPECT_EQ(stack.FindVariable("x"), inner);
+  EXPECT_EQ(stack.GetInnermostBlockSize(), 1);
+
+  for (int depth = 0; depth < 300; ++depth) {
+    stack.PushFrame();
+    EXPECT_EQ(stack.FindVariable("x"), nullptr);
+    stack.DeclareVariable("x", CVariable(kInt, MakeIntVariant(100 + depth)));
+    stack.PushBlock(0);
+    stack.DeclareVariable("filler" + std::to_string(depth % 5), CVariable(kInt));
+  }
+  EXPECT_EQ(valueOf(stack, "x"), 399);
+  for (int depth = 0; depth < 300; ++depth) stack.PopFrame();
+  EXPECT_EQ(stack.FindVariable("x"), inner);
+  EXPECT_EQ(valueOf(stack, "x"), 3);
+  EXPECT_EQ(stack.FindVariable("filler0"), nullptr);
+
+  stack.PopBlocks(1);
+  EXPECT_EQ(stack.FindVariable("x"), outer);
+  EXPECT_EQ(valueOf(stack, "x"), 1);
+  EXPECT_EQ(stack.FindVariable("a name nobody declared"), nullptr);
+  EXPECT_EQ(stack.FindVariable(kNoVariableSymbol), nullptr);
+
+  stack.Clear();
+  EXPECT_EQ(stack.FindVariable("x"), nullptr);
+  stack.PushFrame();
+  EXPECT_EQ(stack.FindVariable("x"), nullptr);
+  stack.DeclareVariable("x", CVariable(kInt, MakeIntVariant(4)));
+  EXPECT_EQ(valueOf(stack, "x"), 4);
+}
+
+// Every name keeps the number it was first given while the table grows past many names; a name
+// never entered has none; and only the main thread may use the table, which has no lock.
+TEST(VariableSymbolsTest, NumbersStayAndTheTableIsMainThreadOnly) {
+  std::vector<int> numbers;
+  for (int i = 0; i < 2000; ++i) numbers.push_back(InternVariableName("symbol test " + std::to_string(i)));
+  for (int i = 0; i < 2000; ++i) {
+    const std::string name = "symbol test " + std::to_string(i);
+    EXPECT_EQ(FindVariableSymbol(name), numbers[static_cast<size_t>(i)]) << name;
+    EXPECT_EQ(InternVariableName(name), numbers[static_cast<size_t>(i)]) << name;
+  }
+  EXPECT_EQ(std::set<int>(numbers.begin(), numbers.end()).size(), numbers.size());
+  EXPECT_EQ(FindVariableSymbol("symbol test never entered"), kNoVariableSymbol);
+  test_support::ExpectMainThreadOnly("InternVariableName", [] { InternVariableName("symbol test"); });
+  test_support::ExpectMainThreadOnly("FindVariableSymbol", [] { FindVariableSymbol("symbol test"); });
 }
 
 // A call opens the frame itself and declares the parameters; the function's own push reuses it.

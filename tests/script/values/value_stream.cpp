@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+
 #if defined(__SANITIZE_ADDRESS__)
 // The sanitizer runtime's count of bytes in live heap blocks (its interface header does not come
 // with every compiler).
@@ -28,8 +30,19 @@ class CValuesEnvironment : public testing::Environment {
  public:
   void SetUp() override {
     platform::headless::InstallHeadless();
-    SetBaseDirectory(BaseFolder().Path().string() + "/");
+    // A death test's child runs the program again and dies before it could remove a folder of its
+    // own: it keeps to the parent's, which the parent removes.
+    const char* inherited = std::getenv(kBaseFolderVariable);
+    if (!GTEST_FLAG_GET(internal_run_death_test).empty() && inherited != nullptr) {
+      SetBaseDirectory(std::string(inherited) + "/");
+      return;
+    }
+    const std::string base = BaseFolder().Path().string();
+    setenv(kBaseFolderVariable, base.c_str(), 1);
+    SetBaseDirectory(base + "/");
   }
+
+  static constexpr const char* kBaseFolderVariable = "VELMORA_VALUES_TEST_BASE";
 };
 
 const testing::Environment* const kEnvironment = testing::AddGlobalTestEnvironment(new CValuesEnvironment);
