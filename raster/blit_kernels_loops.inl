@@ -716,21 +716,31 @@ inline void ApplyRow(const Op& op, const uint32_t* s, uint32_t* d, int n) {
   }
 }
 
-// Every pixel of the row becomes colour.
+// Every pixel of the row becomes colour. The vector forms store whole steps: the first one at d,
+// then steps at the aligned addresses that follow, four at a time, and the last one ending at the
+// row's end; the first and last overlap their neighbours, so a row of at least one step writes no
+// pixel alone.
 inline void FillRow(uint32_t* d, int n, uint32_t colour) {
-  int i = 0;
 #if VELMORA_KERNEL_LANES > 0
-  const Block block = Block{} + colour;
-  for (; i + 8 * kVectorPixels <= n; i += 8 * kVectorPixels) {
-    std::memcpy(d + i, &block, sizeof block);
-    std::memcpy(d + i + 2 * kVectorPixels, &block, sizeof block);
-    std::memcpy(d + i + 4 * kVectorPixels, &block, sizeof block);
-    std::memcpy(d + i + 6 * kVectorPixels, &block, sizeof block);
+  constexpr int kStep = 2 * kVectorPixels;
+  if (n >= kStep) {
+    const Block block = Block{} + colour;
+    // Pixels from d to the next aligned address (pixel rows are 4-byte aligned).
+    const int skew = static_cast<int>(reinterpret_cast<uintptr_t>(d) % sizeof block) / 4;
+    int i = skew == 0 ? 0 : kStep - skew;
+    std::memcpy(d, &block, sizeof block);
+    for (; i + 4 * kStep <= n; i += 4 * kStep) {
+      std::memcpy(d + i, &block, sizeof block);
+      std::memcpy(d + i + kStep, &block, sizeof block);
+      std::memcpy(d + i + 2 * kStep, &block, sizeof block);
+      std::memcpy(d + i + 3 * kStep, &block, sizeof block);
+    }
+    for (; i + kStep <= n; i += kStep) std::memcpy(d + i, &block, sizeof block);
+    std::memcpy(d + n - kStep, &block, sizeof block);
+    return;
   }
-  for (; i + 2 * kVectorPixels <= n; i += 2 * kVectorPixels)
-    std::memcpy(d + i, &block, sizeof block);
 #endif
-  for (; i < n; ++i) d[i] = colour;
+  for (int i = 0; i < n; ++i) d[i] = colour;
 }
 
 template <class Op>

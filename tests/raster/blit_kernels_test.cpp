@@ -11,6 +11,7 @@
 #include "kernel_test_support.h"
 #include "raster/bilinear.h"
 #include "raster/blit_kernels.h"
+#include "raster/rect_ops.h"
 
 namespace kernel_tests {
 namespace {
@@ -330,6 +331,32 @@ TEST(KernelFormsTest, RandomCompositesMatchThePlainForm) {
       reference = Pixels(dst);
     } else {
       EXPECT_EQ(Pixels(dst), reference) << FormName(form);
+    }
+  }
+}
+
+// A fill of every width from every start alignment writes its pixels and not one beside them,
+// in every form (the vector forms store whole, partly overlapping steps).
+TEST(KernelFormsTest, FillWritesExactlyItsRectangleAtEveryAlignment) {
+  constexpr int kWidth = 100;
+  constexpr uint32_t kColour = 0xFF336699;
+  const auto background = [](int x, int y) { return 0x01000000u * static_cast<uint32_t>(y) + x; };
+  for (EKernelForm form : AvailableForms()) {
+    CFormScope scope(form);
+    for (int left = 0; left <= 16; ++left) {
+      for (int width = 0; left + width <= kWidth; ++width) {
+        CSurface dst;
+        Fill(dst, kWidth, 3, background);
+        FillRectColor(dst, CIntRect(left, 1, left + width, 2), kColour, nullptr);
+        for (int y = 0; y < 3; ++y) {
+          for (int x = 0; x < kWidth; ++x) {
+            const bool inside = y == 1 && x >= left && x < left + width;
+            ASSERT_EQ(dst.GetRow(y)[x], inside ? kColour : background(x, y))
+                << FormName(form) << " left " << left << " width " << width << " at " << x << ","
+                << y;
+          }
+        }
+      }
     }
   }
 }
