@@ -7,7 +7,15 @@ target_sources(raster PRIVATE
   ${CMAKE_CURRENT_LIST_DIR}/transitions_random.cpp
   ${CMAKE_CURRENT_LIST_DIR}/mask_wipe.cpp
   ${CMAKE_CURRENT_LIST_DIR}/blur.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/blur_lines_sse2.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/blur_lines_avx2.cpp
   ${CMAKE_CURRENT_LIST_DIR}/warp_grid.cpp
   ${CMAKE_CURRENT_LIST_DIR}/warp_grid_paint.cpp
   ${CMAKE_CURRENT_LIST_DIR}/warp_effects.cpp
   ${CMAKE_CURRENT_LIST_DIR}/quads.cpp)
+# The blur's line walkers pass lane vectors between functions internal to their file; the ABI
+# note about such vectors concerns calls across files, which never happen.
+set_source_files_properties(
+  ${CMAKE_CURRENT_LIST_DIR}/blur_lines_sse2.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/blur_lines_avx2.cpp
+  PROPERTIES COMPILE_OPTIONS -Wno-psabi)

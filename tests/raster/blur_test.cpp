@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "effects_test_support.h"
+#include "kernel_test_support.h"
 #include "raster/surface.h"
 
 using effect_tests::MakeFilled;
@@ -211,5 +212,48 @@ TEST(Blur, SourceRectangleIsCutToTheSource) {
     pass.function(a, 1, 1, src, &beyond, 2, true);
     pass.function(b, 1, 1, src, &inside, 2, true);
     for (int i = 0; i < 64; ++i) ASSERT_EQ(a.GetPixels()[i], b.GetPixels()[i]) << pass.name;
+  }
+}
+
+// The vector forms (4 and 8 lines side by side, rows read and written in transposed blocks) give
+// the plain form's words: pictures with and without alpha whose sizes leave partial groups of
+// lines, radii from 0 to the largest the vector forms take and beyond, with grow, placements and a
+// clip by the destination.
+TEST(Blur, VectorFormsEqualThePlainForm) {
+  using kernel_tests::AvailableForms;
+  using kernel_tests::CFormScope;
+  using kernel_tests::FormName;
+  std::mt19937 random(99);
+  CSurface src;
+  MakeFilled(src, 45, 29, 0);
+  for (int y = 0; y < 29; ++y)
+    for (int x = 0; x < 45; ++x) {
+      std::uint32_t word = random();
+      if (random() % 4 == 0) word &= 0x00FFFFFFu;
+      src.GetRow(y)[x] = word;
+    }
+  const CIntRect part(3, 2, 44, 27);
+  for (bool alpha : {true, false}) {
+    src.SetHasAlpha(alpha);
+    for (int r : {0, 1, 2, 5, 16, 45, 46}) {
+      for (const SPass& pass : kPasses) {
+        for (bool grow : {false, true}) {
+          std::vector<std::uint32_t> plain;
+          for (EKernelForm form : AvailableForms()) {
+            CFormScope scope(form);
+            CSurface dst;
+            MakeFilled(dst, 61, 40, 0x12345678u);
+            pass.function(dst, -4 + r % 3, 5 - r % 4, src, r % 2 == 0 ? &part : nullptr, r, grow);
+            const std::vector<std::uint32_t> got(dst.GetPixels(), dst.GetPixels() + 61 * 40);
+            if (form == EKernelForm::Plain) {
+              plain = got;
+            } else {
+              ASSERT_EQ(got, plain) << pass.name << " " << FormName(form) << " r " << r
+                                    << (alpha ? " alpha" : "") << (grow ? " grow" : "");
+            }
+          }
+        }
+      }
+    }
   }
 }
