@@ -279,8 +279,7 @@ struct CColumnArrays {
 };
 
 // One row y of count columns of a column table into out (and keep, when given): every column
-// reads its pixel and keeps it only when active, so the loop has no branch and vectorises (a
-// gather per step).
+// reads a pixel inside the source and keeps it only when active.
 template <bool kMark>
 inline __attribute__((always_inline)) void ColumnRowBody(CColumnArrays a, int count, int y,
                                                          const std::uint32_t* pixels, int pitch,
@@ -312,6 +311,10 @@ void ColumnRowPlain(CColumnArrays a, int count, int y, const std::uint32_t* pixe
   ColumnRowBody<kMark>(a, count, y, pixels, pitch, lastRow, out, keep);
 }
 
+__attribute__((target("avx2"), always_inline)) inline __m256i LoadLanes(const std::int32_t* p) {
+  return _mm256_loadu_si256(reinterpret_cast<const __m256i*>(p));
+}
+
 // The same with eight columns per step; only active columns are read (a masked gather).
 template <bool kMark>
 __attribute__((target("avx2"))) void ColumnRowAvx2(CColumnArrays a, int count, int y,
@@ -321,29 +324,27 @@ __attribute__((target("avx2"))) void ColumnRowAvx2(CColumnArrays a, int count, i
   const __m256i row = _mm256_set1_epi32(y);
   const __m256i last = _mm256_set1_epi32(lastRow);
   const __m256i stride = _mm256_set1_epi32(pitch);
-#define VELMORA_LOAD(p) _mm256_loadu_si256(reinterpret_cast<const __m256i*>(p))
   int i = 0;
   for (; i + 8 <= count; i += 8) {
-    const __m256i active = _mm256_andnot_si256(_mm256_cmpgt_epi32(VELMORA_LOAD(a.top + i), row),
-                                               _mm256_cmpgt_epi32(VELMORA_LOAD(a.bottom + i), row));
-    const __m256i v = VELMORA_LOAD(a.v + i);
+    const __m256i active = _mm256_andnot_si256(_mm256_cmpgt_epi32(LoadLanes(a.top + i), row),
+                                               _mm256_cmpgt_epi32(LoadLanes(a.bottom + i), row));
+    const __m256i v = LoadLanes(a.v + i);
     const __m256i sourceRow =
         _mm256_min_epi32(_mm256_max_epi32(_mm256_srai_epi32(v, 16), _mm256_setzero_si256()), last);
     const __m256i offset =
-        _mm256_add_epi32(_mm256_mullo_epi32(sourceRow, stride), VELMORA_LOAD(a.column + i));
+        _mm256_add_epi32(_mm256_mullo_epi32(sourceRow, stride), LoadLanes(a.column + i));
     __m256i* to = reinterpret_cast<__m256i*>(out + i);
     const __m256i pixel = _mm256_mask_i32gather_epi32(_mm256_loadu_si256(to),
                                                       reinterpret_cast<const int*>(pixels),
                                                       offset, active, 4);
     _mm256_storeu_si256(to, pixel);
     _mm256_storeu_si256(reinterpret_cast<__m256i*>(a.v + i),
-                        _mm256_add_epi32(v, _mm256_and_si256(VELMORA_LOAD(a.step + i), active)));
+                        _mm256_add_epi32(v, _mm256_and_si256(LoadLanes(a.step + i), active)));
     if constexpr (kMark) {
       const int bits = _mm256_movemask_ps(_mm256_castsi256_ps(active));
       for (int k = 0; k < 8; ++k) keep[i + k] = (bits >> k) & 1 ? 1 : keep[i + k];
     }
   }
-#undef VELMORA_LOAD
   const CColumnArrays rest{a.top + i, a.bottom + i, a.v + i, a.step + i, a.column + i};
   ColumnRowBody<kMark>(rest, count - i, y, pixels, pitch, lastRow, out + i,
                        kMark ? keep + i : nullptr);
@@ -386,15 +387,19 @@ const int* CTransitionRenderer::Draws(int count) {
   return m_draws.data();
 }
 
-bool CTransitionRenderer::BeginBatch(bool gather) { return BeginBatch(gather, m_visible); }
+bool CTransitionRenderer::BeginBatch(bool gather) { return StartBatch(gather, m_visible, false); }
 
 bool CTransitionRenderer::BeginBatch(bool gather, const CIntRect& reach) {
+  return StartBatch(gather, reach, true);
+}
+
+bool CTransitionRenderer::StartBatch(bool gather, const CIntRect& window, bool clipToTarget) {
   const CMatrix3& m = m_transform.matrix;
   const bool wholePixelShift = m.m00 == 1.0 && m.m01 == 0.0 && m.m10 == 0.0 && m.m11 == 1.0 &&
                                m.m20 == std::floor(m.m20) && m.m21 == std::floor(m.m21) &&
                                std::fabs(m.m20) < kLimit && std::fabs(m.m21) < kLimit;
-  m_window = reach;
-  if (wholePixelShift && &reach != &m_visible) {
+  m_window = window;
+  if (wholePixelShift && clipToTarget) {
     // The part of the reach the destination and the clip leave, in image coordinates.
     CIntRect target = m_dst->GetBounds();
     if (m_clip != nullptr && !ClipRect(target, target, *m_clip)) target = CIntRect();

@@ -199,6 +199,7 @@ class CTransitionRenderer {
   // rectangle the destination and the clip leave.
   bool BeginBatch(bool gather = false);
   bool BeginBatch(bool gather, const CIntRect& reach);
+  bool StartBatch(bool gather, const CIntRect& window, bool clipToTarget);
   void EndBatch();
   // A piece in place, clipped to the window. A batch whose drawing would copy the pixels
   // unchanged copies its pieces in place at once (only mask rows written by an effect wait for
