@@ -228,11 +228,10 @@ void CTransitionRenderer::DrawMarkedColumns() {
     }
     return;
   }
-  // Whole columns: one mask row, repeated down the visible window.
-  const std::size_t width = static_cast<std::size_t>(m_visible.Width());
-  std::uint8_t* first = MaskRow(m_visible.top);
-  std::memcpy(first, m_columns.data() + m_visible.left, width);
-  for (int y = m_visible.top + 1; y < m_visible.bottom; ++y) std::memcpy(MaskRow(y), first, width);
+  // Whole columns: one row of marks, repeated down the visible window.
+  for (int y = m_visible.top; y < m_visible.bottom; ++y) {
+    DrawRowWhere(y, m_columns.data() + m_visible.left);
+  }
   EndBatch();
 }
 
@@ -408,6 +407,7 @@ bool CTransitionRenderer::StartBatch(bool gather, const CIntRect& window, bool c
   }
   m_batching = wholePixelShift && !m_window.IsEmpty() && m_dst->IsAllocated();
   m_gathered = m_batching && gather && m_src != nullptr;
+  m_masked = false;
   m_direct = m_batching && m_src != nullptr && m_src != m_dst &&
              DrawImageCopies(*m_src, m_transform, m_mode, m_smooth, m_tint);
   if (m_direct) {
@@ -652,6 +652,24 @@ void CTransitionRenderer::CopyInPlace(const CIntRect& rect) {
   }
 }
 
+void CTransitionRenderer::DrawRowWhere(int y, const std::uint8_t* keep) {
+  if (!m_direct) {
+    std::memcpy(MaskRow(y), keep, static_cast<std::size_t>(m_window.Width()));
+    return;
+  }
+  const int dx = static_cast<int>(m_transform.matrix.m20);
+  const int dy = static_cast<int>(m_transform.matrix.m21);
+  if (y + dy < m_area.top || y + dy >= m_area.bottom || y < -m_originY ||
+      y >= m_src->GetHeight() - m_originY) {
+    return;
+  }
+  const int left = std::max({m_window.left, m_area.left - dx, -m_originX});
+  const int right = std::min({m_window.right, m_area.right - dx, m_src->GetWidth() - m_originX});
+  if (left >= right) return;
+  SelectRun<false>(m_dst->GetRow(y + dy) + left + dx, ImageAt(left, y),
+                   keep + (left - m_window.left), right - left);
+}
+
 void CTransitionRenderer::MarkRect(int x, int y, int w, int h) {
   CIntRect r;
   if (!ClipRect(r, CIntRect(x, y, x + w, y + h), m_window)) return;
@@ -722,7 +740,9 @@ void CTransitionRenderer::EndBatch() {
   const CSurface* picture = m_gathered ? m_scratch.get() : m_src;
   if (picture != nullptr && picture != m_dst &&
       DrawImageCopies(*picture, placed, m_mode, m_smooth, m_tint)) {
-    // The drawing would copy: copy the masked pixels where it would land.
+    // The drawing would copy: copy the masked pixels where it would land (pieces copied at once
+    // have no mask).
+    if (m_direct && !m_masked) return;
     CIntRect outDst;
     CIntRect outSrc;
     if (!ClipStraightBlitRects(*m_dst, dx + m_window.left, dy + m_window.top, *picture,

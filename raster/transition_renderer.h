@@ -212,8 +212,12 @@ class CTransitionRenderer {
   void MarkCells(int y, int height, int cellWidth, const std::uint8_t* keep, int cells);
   // The mask row of window row y; entry i belongs to column window left + i (1: drawn).
   std::uint8_t* MaskRow(int y) {
+    m_masked = true;
     return m_mask.data() + static_cast<std::size_t>(y - m_window.top) * m_window.Width();
   }
+  // Window row y drawn where keep[i] is set (entry i: column window left + i): at once when the
+  // batch's drawing would copy the pixels unchanged, else through the mask.
+  void DrawRowWhere(int y, const std::uint8_t* keep);
   // Image rectangle `cell` drawn with its top-left at (x, y), gathered into the scratch picture
   // (a batch begun with gather set).
   void GatherCell(int x, int y, const CIntRect& cell);
@@ -280,6 +284,7 @@ class CTransitionRenderer {
   void ScratchForward(double progress, bool vertical);
   void ShaveBand(double progress, bool vertical, bool towardFarEdge);
   void DrawCellRow(int y, const std::uint8_t* keep, int cells, bool batched);
+  void DrawDotsWhere(int y, bool batched);
   bool CellOutside(int x, int y) const;
   void ShaveRing(double progress, bool hole);
   void DrawMovedCells();
@@ -315,6 +320,7 @@ class CTransitionRenderer {
   bool m_batching = false;
   bool m_gathered = false;
   bool m_direct = false;  // pieces copied straight into the destination, within m_area
+  bool m_masked = false;  // a mask row was handed out
   CIntRect m_area;
   std::vector<std::uint8_t> m_mask;
   std::vector<std::uint32_t> m_saved;

@@ -113,10 +113,11 @@ void CTransitionRenderer::DrawMovedCells() {
     }
     return;
   }
-  // Only cells moved in from the image's top or left edge land off their grid place, at most
-  // `reach` pixels from that edge; overlaps are looked for among the cells within that band,
-  // with coverage counts (saturating at 2) over the visible window.
-  constexpr int reach = 2 * 15 + 8;
+  // Only cells moved in from the image's top or left edge land off their grid place: at most 15
+  // pixels in (the largest shift), 4 pixels wide, so every cell they can overlap starts within
+  // `reach` pixels of that edge. Overlaps are looked for among the cells within that band, with
+  // coverage counts (saturating at 2) over the visible window.
+  constexpr int reach = 15 + 4 + 1;
   const int stride = m_visible.Width();
   const auto forEachPixel = [&](const CMovedCell& c, auto step) {
     const CIntRect target(std::max(c.x, m_visible.left), std::max(c.y, m_visible.top),
@@ -183,6 +184,8 @@ void CTransitionRenderer::GatherMovedCells() {
   const std::ptrdiff_t fromPitch = m_src->GetWidth();
   const std::ptrdiff_t toPitch = m_direct ? m_dst->GetWidth() : m_scratch->GetWidth();
   const std::ptrdiff_t keepPitch = m_window.Width();
+  int rowY = m_window.top - 1;
+  CGatherRow to{};
   for (std::size_t i = 0; i < m_cells.size(); ++i) {
     if (m_overlapping[i] != 0) continue;
     const CMovedCell& c = m_cells[i];
@@ -195,7 +198,10 @@ void CTransitionRenderer::GatherMovedCells() {
       GatherCell(c.x, c.y, c.cell);
       continue;
     }
-    const CGatherRow to = GatherRow(c.y);
+    if (c.y != rowY) {  // cells come a grid row at a time
+      rowY = c.y;
+      to = GatherRow(rowY);
+    }
     std::uint32_t* pixels = to.pixels + (c.x - to.base);
     const std::uint32_t* from = ImageAt(c.cell.left, c.cell.top);
     for (int row = 0; row < 4; ++row, pixels += toPitch, from += fromPitch) {
@@ -279,6 +285,7 @@ void CTransitionRenderer::DitherRegular(VELMORA_ARGS) {
   static constexpr int kOrder[16] = {0, 8, 3, 11, 12, 4, 15, 7, 2, 10, 1, 9, 14, 6, 13, 5};
   const int limit = Trunc(p * 256);
   const bool batched = BeginBatch();
+  m_keep.resize(static_cast<std::size_t>(m_visible.Width()));
   for (int y = m_visible.top; y < m_visible.bottom; ++y) {
     // The threshold repeats every 16 columns: one period, then copied along the row.
     std::uint8_t period[16];
@@ -287,16 +294,10 @@ void CTransitionRenderer::DitherRegular(VELMORA_ARGS) {
           16 * kOrder[(y & 3) * 4 + (x & 3)] + kOrder[((x >> 2) & 3) + ((y >> 2) & 3)];
       period[x] = threshold > limit ? 1 : 0;
     }
-    if (!batched) {
-      for (int x = m_visible.left; x < m_visible.right; ++x) {
-        if (period[x & 15] != 0) DrawDot(x, y);
-      }
-      continue;
-    }
-    std::uint8_t* keep = MaskRow(y);
     for (int x = m_visible.left; x < m_visible.right; ++x) {
-      keep[x - m_visible.left] = period[x & 15];
+      m_keep[static_cast<std::size_t>(x - m_visible.left)] = period[x & 15];
     }
+    DrawDotsWhere(y, batched);
   }
   EndBatch();
 }
@@ -307,18 +308,26 @@ void CTransitionRenderer::DitherRandom(VELMORA_ARGS) {
   const int limit = DissolveThreshold(p);
   const bool batched = BeginBatch();
   const int width = m_visible.Width();
+  m_keep.resize(static_cast<std::size_t>(width));
   for (int y = m_visible.top; y < m_visible.bottom; ++y) {
     const int* draws = Draws(width);
-    if (!batched) {
-      for (int i = 0; i < width; ++i) {
-        if ((draws[i] & 65535) > limit) DrawDot(m_visible.left + i, y);
-      }
-      continue;
-    }
-    std::uint8_t* keep = MaskRow(y);
+    std::uint8_t* keep = m_keep.data();
     for (int i = 0; i < width; ++i) keep[i] = (draws[i] & 65535) > limit ? 1 : 0;
+    DrawDotsWhere(y, batched);
   }
   EndBatch();
+}
+
+// The dots of visible row y kept in m_keep (entry i: column visible left + i): the row at once
+// in a batch, dot by dot otherwise.
+void CTransitionRenderer::DrawDotsWhere(int y, bool batched) {
+  if (batched) {
+    DrawRowWhere(y, m_keep.data());
+    return;
+  }
+  for (int x = m_visible.left; x < m_visible.right; ++x) {
+    if (m_keep[static_cast<std::size_t>(x - m_visible.left)] != 0) DrawDot(x, y);
+  }
 }
 
 // ---- Shave: 4 x 2 cells dropped at random, everywhere, in a band or in a ring -----------------

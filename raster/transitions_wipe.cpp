@@ -456,11 +456,12 @@ void CTransitionRenderer::BlindSlant(VELMORA_ARGS) {
   }
   // Row y keeps the spans starting at -(y & 15) + 16 k: the columns whose place in their slat,
   // (x + (y & 15)) & 15, is below the span.
+  m_keep.resize(static_cast<std::size_t>(m_visible.Width()));
   for (int y = m_visible.top; y < m_visible.bottom; ++y) {
-    std::uint8_t* keep = MaskRow(y);
     for (int x = m_visible.left; x < m_visible.right; ++x) {
-      keep[x - m_visible.left] = ((x + (y & 15)) & 15) < span ? 1 : 0;
+      m_keep[static_cast<std::size_t>(x - m_visible.left)] = ((x + (y & 15)) & 15) < span ? 1 : 0;
     }
+    DrawRowWhere(y, m_keep.data());
   }
   EndBatch();
 }
