@@ -751,9 +751,9 @@ void CTransitionRenderer::EndBatch() {
     }
     for (int row = 0; row < outDst.Height(); ++row) {
       SelectRun<false>(m_dst->GetRow(outDst.top + row) + outDst.left,
-                picture->GetRow(outSrc.top + row) + outSrc.left,
-                MaskRow(outDst.top + row - dy) + (outDst.left - dx - m_window.left),
-                outDst.Width());
+                       picture->GetRow(outSrc.top + row) + outSrc.left,
+                       MaskRow(outDst.top + row - dy) + (outDst.left - dx - m_window.left),
+                       outDst.Width());
     }
     return;
   }
