@@ -137,22 +137,36 @@ void CTransitionRenderer::Mosaic(VELMORA_ARGS) {
       if (top >= bottom) continue;
       const int left = std::max(m_window.left, 0);
       const int right = std::min(m_window.right, w);
-      for (int row = top; row < bottom; ++row) {
-        if (!m_gathered) {  // a colour rectangle: only the mask
+      if (!m_gathered) {  // a colour rectangle: only the mask
+        for (int row = top; row < bottom; ++row) {
           std::fill(MaskRow(row) + (left - m_window.left), MaskRow(row) + (right - m_window.left),
                     std::uint8_t{1});
-          continue;
         }
+        continue;
+      }
+      // The first row of the blocks that lands, then copies of it.
+      int firstRow = top;
+      CGatherRow first = GatherRow(firstRow);
+      while (first.left >= first.right && ++firstRow < bottom) first = GatherRow(firstRow);
+      const int from = std::max(left, first.left);
+      const int until = std::min(right, first.right);
+      if (from >= until) continue;
+      for (int x = x0; x < until; x += b) {
+        const int start = std::max(x, from);
+        const int end = std::min(x + b, until);
+        if (start >= end) continue;
+        const std::uint32_t pixel = *ImageAt(std::clamp(x + b / 2, 0, w - 1), sampleY);
+        std::fill(first.pixels + (start - first.base), first.pixels + (end - first.base), pixel);
+      }
+      for (int row = firstRow; row < bottom; ++row) {
         const CGatherRow to = GatherRow(row);
-        for (int x = x0; x < std::min(right, to.right); x += b) {
-          const int from = std::max({x, left, to.left});
-          const int until = std::min({x + b, right, to.right});
-          if (from >= until) continue;
-          const std::uint32_t pixel = *ImageAt(std::clamp(x + b / 2, 0, w - 1), sampleY);
-          std::fill(to.pixels + (from - to.base), to.pixels + (until - to.base), pixel);
-          if (to.keep != nullptr) {
-            std::fill(to.keep + (from - to.base), to.keep + (until - to.base), std::uint8_t{1});
-          }
+        if (to.left >= to.right) break;  // the rows that land are consecutive
+        if (row > firstRow) {
+          std::copy(first.pixels + (from - first.base), first.pixels + (until - first.base),
+                    to.pixels + (from - to.base));
+        }
+        if (to.keep != nullptr) {
+          std::fill(to.keep + (from - to.base), to.keep + (until - to.base), std::uint8_t{1});
         }
       }
       continue;

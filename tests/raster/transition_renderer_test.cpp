@@ -540,9 +540,11 @@ TEST(TransitionRenderer, BatchedPiecesEqualSeparateDraws) {
 // scale of 1 + 1e-9 keeps DrawImage's placement straight and its rounding unchanged but
 // leaves the renderer's whole-pixel test unmet, so the second frame draws piece by piece. The
 // picture has alpha and the draw an opacity (the collected pieces are drawn through DrawImage),
-// or is opaque at full opacity in Normal mode (they are copied in place of that draw).
+// or is opaque at full opacity in Normal mode (they are copied in place of that draw), placed
+// inside the destination or partly off its top-left corner.
 TEST(TransitionRenderer, CollectedFramesEqualPieceByPieceFrames) {
   const CIntRect clip(5, 4, 60, 50);
+  for (const CIntPoint place : {CIntPoint{3, 4}, CIntPoint{-9, -7}})
   for (bool copied : {false, true}) {
     CSurface src;
     effect_tests::MakeSheetPicture(src, 64, 48);
@@ -554,7 +556,7 @@ TEST(TransitionRenderer, CollectedFramesEqualPieceByPieceFrames) {
          {"DitherRegular", "DitherRandom", "ShakeRect", "ShaveAll", "ShaveUp", "ShaveRight",
           "ShaveHole", "BlindLeft", "BlindSlant", "TileLeftTop", "SlashH", "SlashV", "TerecoH",
           "TerecoV", "TerecoHDouble", "TerecoVDouble", "TurnH", "ShakeVLine", "FatH", "FatV",
-          "SlimH", "SlimV"}) {
+          "SlimH", "SlimV", "Mosaic"}) {
       const CTransitionEntry* entry = FindTransition(name);
       for (int mode = 1; mode <= (copied ? 1 : 28); ++mode) {
         for (const CIntRect* clipRect : {static_cast<const CIntRect*>(nullptr), &clip}) {
@@ -566,8 +568,8 @@ TEST(TransitionRenderer, CollectedFramesEqualPieceByPieceFrames) {
           CSurface dst;
           MakeFilled(dst, 72, 56, 0xFF406080u);
           CTransform2D exact;
-          exact.matrix.m20 = 3;
-          exact.matrix.m21 = 4;
+          exact.matrix.m20 = place.x;
+          exact.matrix.m21 = place.y;
           exact.alpha = copied ? 1.0 : 0.6;
           CTransform2D perturbed = exact;
           perturbed.matrix.m00 = 1.0 + 1e-9;
