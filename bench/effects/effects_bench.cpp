@@ -1,10 +1,10 @@
 // Every screen transition over a sweep of progress values on an 800 x 600 picture, and the box,
 // tent and quadratic blurs (horizontal then vertical pass) at radius 1, 4, 16 and 32 beside
 // pixman's separable convolution with the same weights. Our own full-frame alpha blend
-// (BlitNormalAlpha of an 800 x 600 picture) in the same run is the yardstick of both: after
-// Google Benchmark's own table the program prints, per transition, its slowest progress of the
-// sweep against the alpha blend (and the 4 ms frame budget); per blur, our figure, pixman's and
-// their ratio; and the blurs against the alpha blend.
+// (BlitNormalAlpha of an 800 x 600 picture, its fastest of three places in the run) is the
+// yardstick of both: after Google Benchmark's own table the program prints, per transition, its
+// slowest progress of the sweep against the alpha blend (and the 4 ms frame budget); per blur,
+// our figure, pixman's and their ratio; and the blurs against the alpha blend.
 
 #include <benchmark/benchmark.h>
 #include <pixman.h>
@@ -197,7 +197,12 @@ void PrintBlurs(const CTimeKeepingReporter& reporter) {
 }  // namespace
 
 int main(int argc, char** argv) {
-  benchmark::RegisterBenchmark(kAlphaBlendRun, AlphaBlend)->Unit(benchmark::kMillisecond);
+  // The yardstick runs before the transitions, before the blurs and at the end, under one name:
+  // its fastest run stands, so a busy moment of the machine cannot flatter the ratios.
+  const auto yardstick = [] {
+    benchmark::RegisterBenchmark(kAlphaBlendRun, AlphaBlend)->Unit(benchmark::kMillisecond);
+  };
+  yardstick();
   // Short runs: the sweep registers seven runs per transition.
   for (const CTransitionEntry& e : GetTransitionTable())
     for (double progress : kProgressSweep)
@@ -205,6 +210,7 @@ int main(int argc, char** argv) {
                                    progress)
           ->Unit(benchmark::kMillisecond)
           ->MinTime(kSweepMinTime);
+  yardstick();
   for (const SBlurKind& kind : kBlurKinds)
     for (int radius : kRadii) {
       const std::string suffix = std::string(kind.name) + "/" + std::to_string(radius);
@@ -213,6 +219,7 @@ int main(int argc, char** argv) {
       benchmark::RegisterBenchmark(("PixmanBlur/" + suffix).c_str(), PixmanBlur, &kind, radius)
           ->Unit(benchmark::kMillisecond);
     }
+  yardstick();
   benchmark::Initialize(&argc, argv);
   CTimeKeepingReporter reporter;
   benchmark::RunSpecifiedBenchmarks(&reporter);
