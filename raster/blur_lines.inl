@@ -1,7 +1,7 @@
 // The blur's line walkers in a vector form: kLanes lines side by side, one line per lane, with
 // the plain form's sums and its words. Internal to the blur files: included once per form, inside
-// that form's namespace, with VELMORA_BLUR_LANES set to 4 or 8; <algorithm>, <cstdint>, <cstring>
-// and raster/blur_lines.h come first.
+// that form's namespace, with VELMORA_BLUR_LANES set to 4 or 8; <algorithm>, <cstdint>, <cstring>,
+// <immintrin.h> for the 256-bit form, and raster/blur_lines.h come first.
 //
 // Lane vectors live in registers; in memory they are pixels, read and written with memcpy.
 
@@ -10,6 +10,8 @@ namespace {
 #define VELMORA_INLINE inline __attribute__((always_inline))
 
 constexpr int kLanes = VELMORA_BLUR_LANES;
+// The widest box window whose averages come from a table of multipliers.
+constexpr int kLargestTableTaps = 257;
 
 typedef std::int32_t Ints __attribute__((vector_size(4 * kLanes)));
 typedef std::uint32_t Words __attribute__((vector_size(4 * kLanes)));
@@ -98,6 +100,28 @@ VELMORA_INLINE Words BoxWord(const CValues& s, int taps, std::int32_t f) {
               BoxChannel(s.r, full, f, c), (s.a * f) >> 16);
 }
 
+// The same by one multiplication per channel, for windows of at most kLargestTableTaps pixels:
+// (sum x multiplier[count]) >> 24 with multiplier[taps] = f x 256, which gives (sum x f) >> 16,
+// and multiplier[c] = floor (2^24 / c) + 1 below, which gives sum / c (exact for sums up to
+// 255 c with c <= 256: the excess sum (multiplier c - 2^24) / (c 2^24) stays below 1 / c). Every
+// product stays below 2^32.
+VELMORA_INLINE Words Multipliers(const std::uint32_t* table, Ints count) {
+#if VELMORA_BLUR_LANES == 8
+  return reinterpret_cast<Words>(_mm256_i32gather_epi32(reinterpret_cast<const int*>(table),
+                                                        reinterpret_cast<__m256i>(count), 4));
+#else
+  Words m;
+  for (int l = 0; l < kLanes; ++l) m[l] = table[count[l]];
+  return m;
+#endif
+}
+VELMORA_INLINE Words BoxWordByTable(const CValues& s, const std::uint32_t* table,
+                                    std::uint32_t alphaMultiplier) {
+  const Words m = Multipliers(table, s.w);
+  return Join(Signed((Unsigned(s.b) * m) >> 24), Signed((Unsigned(s.g) * m) >> 24),
+              Signed((Unsigned(s.r) * m) >> 24), Signed((Unsigned(s.a) * alphaMultiplier) >> 24));
+}
+
 // The plain form's weighted word: the averages of B, G and R over the counted weight, A over the
 // total.
 VELMORA_INLINE Words WeightedWord(const CValues& s, Floats total) {
@@ -169,6 +193,14 @@ template <class Source>
 VELMORA_INLINE void WalkBox(const CBlurPass& pass, Source& source, std::int32_t* sums) {
   const int taps = 2 * pass.radius + 1;
   const std::int32_t f = 65535 / taps;
+  std::uint32_t table[kLargestTableTaps + 1];
+  const bool byTable = taps <= kLargestTableTaps;
+  if (byTable) {
+    table[0] = 0;
+    for (int c = 1; c < taps; ++c)
+      table[c] = (std::uint32_t{1} << 24) / static_cast<std::uint32_t>(c) + 1;
+    table[taps] = static_cast<std::uint32_t>(f) * 256;
+  }
   Drive<1>(
       pass, source, sums,
       [&](int g, CValues* s) {
@@ -176,7 +208,8 @@ VELMORA_INLINE void WalkBox(const CBlurPass& pass, Source& source, std::int32_t*
         for (int i = 0; i < taps; ++i) s[0] += source.Values(i, g);
       },
       [&](int j, int g, CValues* s) {
-        source.Put(j, g, BoxWord(s[0], taps, f));
+        source.Put(j, g,
+                   byTable ? BoxWordByTable(s[0], table, table[taps]) : BoxWord(s[0], taps, f));
         s[0] -= source.Values(j, g);
         s[0] += source.Values(j + taps, g);
       });

@@ -3,6 +3,8 @@
 #include <cstdint>
 #include <cstring>
 
+#include <immintrin.h>
+
 #include "raster/blur_lines.h"
 
 // Every function below is compiled for AVX2 (as if each carried target("avx2")); the blur calls
