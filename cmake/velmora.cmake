@@ -1,11 +1,13 @@
 # Helpers shared by the subsystem, test, benchmark and fuzz folders.
 
 # velmora_test(NAME SOURCES a.cpp b.cpp LIBS foundation ...)
-# One GoogleTest program; its cases are discovered when ctest runs, not at build time.
+# One GoogleTest program with the shared main and the helpers of tests/support/ (included as
+# "tests/support/..."); its cases are discovered when ctest runs, not at build time.
 function(velmora_test name)
   cmake_parse_arguments(ARG "" "" "SOURCES;LIBS" ${ARGN})
   add_executable(${name} ${ARG_SOURCES})
-  target_link_libraries(${name} PRIVATE ${ARG_LIBS} velmora_test_main GTest::gtest GTest::gmock)
+  target_link_libraries(${name}
+    PRIVATE ${ARG_LIBS} velmora_test_main velmora_test_support GTest::gtest GTest::gmock)
   target_compile_definitions(${name} PRIVATE VELMORA_TEST_SOURCE_DIR="${CMAKE_SOURCE_DIR}/tests")
   gtest_discover_tests(${name} DISCOVERY_MODE PRE_TEST DISCOVERY_TIMEOUT 60)
 endfunction()
@@ -17,10 +19,34 @@ function(velmora_benchmark name)
   target_link_libraries(${name} PRIVATE ${ARG_LIBS} benchmark::benchmark)
 endfunction()
 
-# velmora_fuzzer(NAME SOURCES a.cpp LIBS foundation ...)
+# velmora_fuzzer(NAME SOURCES a.cpp ... LIBS foundation ... CORPUS dir ...)
+# One fuzz target and its seed inputs (CORPUS folders, relative to the calling file's folder).
+# A VELMORA_FUZZ build (clang) makes the libFuzzer program NAME. A VELMORA_TESTS build makes
+# NAME_replay, which feeds every seed once to the target, and runs it as the ctest test
+# NAME_seeds under that build's own sanitizers or optimisation.
 function(velmora_fuzzer name)
-  cmake_parse_arguments(ARG "" "" "SOURCES;LIBS" ${ARGN})
-  add_executable(${name} ${ARG_SOURCES})
-  target_link_libraries(${name} PRIVATE ${ARG_LIBS})
-  target_link_options(${name} PRIVATE -fsanitize=fuzzer)
+  cmake_parse_arguments(ARG "" "" "SOURCES;LIBS;CORPUS" ${ARGN})
+  if(NOT ARG_CORPUS)
+    message(FATAL_ERROR "velmora_fuzzer(${name}): CORPUS names no seed folder")
+  endif()
+  set(corpus)
+  foreach(dir IN LISTS ARG_CORPUS)
+    cmake_path(ABSOLUTE_PATH dir BASE_DIRECTORY ${CMAKE_CURRENT_LIST_DIR} NORMALIZE
+               OUTPUT_VARIABLE folder)
+    if(NOT IS_DIRECTORY ${folder})
+      message(FATAL_ERROR "velmora_fuzzer(${name}): no corpus folder ${folder}")
+    endif()
+    list(APPEND corpus ${folder})
+  endforeach()
+  if(VELMORA_FUZZ)
+    add_executable(${name} ${ARG_SOURCES})
+    target_link_libraries(${name} PRIVATE ${ARG_LIBS})
+    target_link_options(${name} PRIVATE -fsanitize=fuzzer)
+  endif()
+  if(VELMORA_TESTS)
+    add_executable(${name}_replay ${ARG_SOURCES})
+    target_link_libraries(${name}_replay PRIVATE ${ARG_LIBS} velmora_fuzz_replay)
+    add_test(NAME ${name}_seeds COMMAND ${name}_replay ${corpus})
+    set_tests_properties(${name}_seeds PROPERTIES LABELS fuzz)
+  endif()
 endfunction()

@@ -14,6 +14,8 @@ constexpr unsigned kTimerPeriodMs = 1;
 
 uint32_t GetTimeMs() { return static_cast<uint32_t>(platform::Clock().NowMicroseconds() / 1000u); }
 
+platform::CalendarTime GetLocalTime() { return platform::Clock().LocalTime(); }
+
 unsigned SetupTimerResolution() {
   // The platform clock already counts microseconds; there is no system period to begin.
   return kTimerPeriodMs;

@@ -1,12 +1,17 @@
 #pragma once
-// The engine's millisecond clock and the frame pacer of the main loop. Both read the platform
-// clock, so the headless backend's virtual clock drives them in tests.
+// The engine's millisecond clock, the local calendar and the frame pacer of the main loop. All
+// read the platform clock, so the headless backend's virtual clock drives them in tests.
 
 #include <cstdint>
+
+#include "platform/clock.h"
 
 // Milliseconds of the platform clock as a wrapping 32-bit count; differences of two readings
 // (unsigned subtraction) stay right across the wrap.
 uint32_t GetTimeMs();
+
+// The current local date and time of day, read anew on every call.
+platform::CalendarTime GetLocalTime();
 
 // Asks for the finest timer period the system offers. Only the first call does anything; every
 // call answers the period in milliseconds (1: the platform clock counts microseconds).

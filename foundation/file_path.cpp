@@ -9,6 +9,7 @@
 #include "foundation/error_dialogs.h"
 #include "foundation/exception.h"
 #include "foundation/file_system.h"
+#include "foundation/main_thread.h"
 #include "foundation/serial_stream.h"
 #include "foundation/sjis_string.h"
 #include "foundation/text_encoding.h"
@@ -19,7 +20,13 @@ namespace {
 constexpr int kSourceId = 10110;
 
 // Set once at start-up by the shell, or by tests; empty until then. Ends with '\' when set.
+// Main thread only: read through BaseDirectory.
 std::string g_baseDirectory;
+
+const std::string& BaseDirectory() {
+  AssertMainThread();
+  return g_baseDirectory;
+}
 
 bool IsSeparator(char c) { return c == '\\' || c == '/'; }
 
@@ -73,18 +80,23 @@ std::string Lowered(std::string text) {
   return text;
 }
 
-// The text up to and including its first single-byte ':'; empty when it has none.
-std::string UpToFirstColon(const std::string& text) {
-  int colon = FindCharSjis(text, ':');
-  return colon < 0 ? std::string() : text.substr(0, colon + 1);
+// The length of the text's drive prefix: 2 for an ASCII letter and ':' at its start, else 0. A
+// ':' anywhere else is part of a name.
+int DrivePrefixLength(const std::string& text) {
+  const bool letter = !text.empty() && ((text[0] >= 'A' && text[0] <= 'Z') || (text[0] >= 'a' && text[0] <= 'z'));
+  return letter && text.size() >= 2 && text[1] == ':' ? 2 : 0;
 }
+
+// The text's drive prefix ("C:"); empty when it has none.
+std::string DrivePrefix(const std::string& text) { return text.substr(0, DrivePrefixLength(text)); }
 
 // The drive of the base directory, put in front of names rooted at '\'. A base that is itself
 // rooted without a drive (every base on this platform) has none; asking the base's own absolute
 // form then would only ask this question again.
 std::string BaseDrivePart() {
-  if (IsRootedWithoutDrive(WithBackslashes(g_baseDirectory))) return std::string();
-  return GetDrivePart(g_baseDirectory);
+  const std::string& base = BaseDirectory();
+  if (IsRootedWithoutDrive(WithBackslashes(base))) return std::string();
+  return GetDrivePart(base);
 }
 
 // The file exists and is not a folder. The name is absolute and taken as it is, whatever the
@@ -191,7 +203,7 @@ std::string GetFilePart(const std::string& text) {
   return separator < 0 ? text : text.substr(separator + 1);
 }
 
-std::string GetDrivePart(const std::string& text) { return UpToFirstColon(CanonicalizeName(text)); }
+std::string GetDrivePart(const std::string& text) { return DrivePrefix(CanonicalizeName(text)); }
 
 std::string RemoveExtension(const std::string& text) {
   int dot = FindLastCharSjis(text, '.');
@@ -210,12 +222,12 @@ std::string CanonicalizeName(const std::string& text) {
   std::string name = WithBackslashes(text);
   if (name.empty() || IsUncName(name)) return name;
   if (name[0] == '\\') return BaseDrivePart() + name;
-  int colon = FindCharSjis(name, ':');
-  if (colon < 0) return g_baseDirectory + name;
-  if (colon + 1 == static_cast<int>(name.size())) {
+  const int drive = DrivePrefixLength(name);
+  if (drive == 0) return BaseDirectory() + name;
+  if (drive == static_cast<int>(name.size())) {
     name += '\\';
-  } else if (name[colon + 1] != '\\') {
-    name.insert(colon + 1, 1, '\\');
+  } else if (name[drive] != '\\') {
+    name.insert(drive, 1, '\\');
   }
   return name;
 }
@@ -240,14 +252,22 @@ std::string MakeRelativeName(const std::string& absoluteName) {
   }
 
   if (lastCommonSeparator < 0) return name;
-  if (IsUncName(base) && lastCommonSeparator >= 2 && commonSeparators < 4) return name;
+  // A name under another root than the base's has no relative form: a server share against a
+  // base without one (or the reverse), or another server or share than the base's.
+  if (IsUncName(base) != IsUncName(name)) return name;
+  if (IsUncName(base) && commonSeparators < 4) return name;
 
   // One "..\" for every folder of the base that the name does not share.
   std::string relative;
   for (int pos = FindCharSjisFrom(base, stop, '\\'); pos >= 0;
        pos = FindCharSjisFrom(base, pos + 1, '\\'))
     relative += "..\\";
-  return relative + name.substr(lastCommonSeparator + 1);
+  relative += name.substr(lastCommonSeparator + 1);
+  // A stored name that would read back as another one starts with ".\": the base folder itself
+  // (empty: no name at all), and one that begins like a drive ("a:b.dat") or with a separator
+  // (after an empty component: rooted, or a server share).
+  const bool misread = relative.empty() || DrivePrefixLength(relative) > 0 || relative[0] == '\\';
+  return misread ? ".\\" + relative : relative;
 }
 
 std::string NormalizePath(const std::string& text) {
@@ -265,7 +285,7 @@ std::string NormalizePath(const std::string& text) {
   } else if (path[0] == '\\') {
     prefix = "\\";
   } else {
-    prefix = UpToFirstColon(path);
+    prefix = DrivePrefix(path);
     drivePrefix = !prefix.empty();
   }
 
@@ -313,7 +333,7 @@ std::string ResolvePath(const std::string& base, const std::string& path) {
   std::string copy = WithBackslashes(path);
   if (base.empty()) return copy;
   if (copy.empty()) return copy;
-  if (IsUncName(copy) || FindCharSjis(copy, ':') >= 0 || path[0] == '\\') return copy;
+  if (IsUncName(copy) || DrivePrefixLength(copy) > 0 || path[0] == '\\') return copy;
   std::string folder = NormalizePath(base);
   if (folder.empty()) return copy;
   if (!EndsWithSeparator(folder)) folder += '\\';
@@ -323,12 +343,13 @@ std::string ResolvePath(const std::string& base, const std::string& path) {
 // ---- Base directory and program file ----
 
 void SetBaseDirectory(const std::string& directory) {
+  AssertMainThread();
   g_baseDirectory = WithBackslashes(directory);
   if (!g_baseDirectory.empty() && !EndsWithSeparator(g_baseDirectory)) g_baseDirectory += '\\';
 }
 
 std::string GetBaseDirectory() {
-  if (g_baseDirectory.empty()) SetBaseDirectory(GetProgramDirectory());
+  if (BaseDirectory().empty()) SetBaseDirectory(GetProgramDirectory());
   return g_baseDirectory;
 }
 

@@ -71,7 +71,8 @@ void ToForwardSlashes(std::string& text);
 std::string GetDirectoryPart(const std::string& text);
 // The text after the last '\' or '/'; the whole text when there is none.
 std::string GetFilePart(const std::string& text);
-// The absolute form of the text up to and including its first ':'; empty when it has none.
+// The drive of the text's absolute form (an ASCII letter and ':' at its start); empty when it
+// has none. A ':' anywhere else is part of a name.
 std::string GetDrivePart(const std::string& text);
 // The text before the last '.'; unchanged when there is none.
 std::string RemoveExtension(const std::string& text);
@@ -82,11 +83,13 @@ std::string GetExtensionPart(const std::string& text);
 
 // The absolute name: '/' becomes '\'; a relative name gets the base directory (as it is now; an
 // empty base leaves it relative) in front, a name rooted at '\' the base's drive, and a drive
-// letter is followed by '\'. UNC names are left as they are. No '.' or '..' is resolved.
+// (a letter and ':' at the start) is followed by '\'. UNC names are left as they are. No '.' or
+// '..' is resolved.
 std::string CanonicalizeName(const std::string& text);
 // The stored form: lower-cased and relative to the base directory ("..\" for each folder of the
-// base not shared with the name); the lower-cased name itself when nothing but the root or the
-// server is shared.
+// base not shared with the name; ".\" in front of one that would read back as another name:
+// empty, or beginning like a drive or with a separator); the lower-cased name itself when the two
+// lie under different roots (drives, or server shares).
 std::string MakeRelativeName(const std::string& absoluteName);
 // Resolves '.' and '..' components. '..' never climbs above a root or a share; a relative text
 // keeps the '..' it cannot resolve. A relative text whose components all cancel out gives the

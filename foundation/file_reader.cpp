@@ -20,21 +20,25 @@ CFileReader::CFileReader() = default;
 
 CFileReader::~CFileReader() { Close(); }
 
-int CFileReader::Open(const CFilePath& file, bool plainFirst) {
+int CFileReader::Open(const CFilePath& file, bool plainFirst, unsigned maxSize) {
   Close();
   m_path = file;
   m_scrambled = false;
-  if (plainFirst && ReadPlainFile(file, m_data, m_size) == 0) {
+  if (plainFirst && ReadPlainFile(file, m_data, m_size, maxSize) == 0) {
     m_source = kSourcePlainFile;
     return 0;
   }
   if (CPackArchive::ReadMemberV5(file, m_data, m_size) == 0) {
     m_source = kSourcePackV5;
-    return 0;
+  } else {
+    const int code = CPackArchive::ReadMemberV4(file, m_data, m_size);
+    if (code != 0) return kReaderPackCodeBase + code;
+    m_source = kSourcePackV4;
   }
-  const int code = CPackArchive::ReadMemberV4(file, m_data, m_size);
-  if (code != 0) return kReaderPackCodeBase + code;
-  m_source = kSourcePackV4;
+  if (m_size > maxSize) {
+    Close();
+    return kReaderMemberTooLarge;
+  }
   return 0;
 }
 
@@ -93,15 +97,10 @@ int CFileReader::OpenStream(const CFilePath& file, const std::string& mode, bool
   m_writeFailed = false;
   const std::string target = OsPathOf(file);
   if (writing) {
-    m_pendingTemporary = TemporaryNameBeside(target);
-    m_stream = std::fopen(m_pendingTemporary.c_str(), mode.find('+') != std::string::npos
-                                                          ? "w+b"
-                                                          : "wb");
-    if (m_stream == nullptr) {
-      m_pendingTemporary.clear();
-      return kReaderCannotWrite;
-    }
-    m_pendingTarget = target;
+    auto replacement = std::make_unique<CReplacementFile>();
+    if (replacement->Open(target) != 0) return kReaderCannotWrite;
+    m_replacement = std::move(replacement);
+    m_stream = m_replacement->GetStream();
   } else {
     m_stream = std::fopen(target.c_str(), mode.find('+') != std::string::npos ? "a+b" : "ab");
     if (m_stream == nullptr) return kReaderCannotWrite;
@@ -170,6 +169,16 @@ void CFileReader::SetKeystreamBuffer(CPackKeystream* buffer) {
   m_callersKeystream = buffer != nullptr;
 }
 
+int CFileReader::Commit() {
+  if (m_stream == nullptr || !m_writing) return EOF;
+  if (!m_replacement) return Close();
+  m_stream = nullptr;
+  const bool good = !m_writeFailed && m_replacement->Commit() == 0;
+  m_replacement.reset();  // removes the temporary when it was not committed
+  Close();
+  return good ? 0 : EOF;
+}
+
 int CFileReader::Close() {
   int result = 0;
   m_source = kSourcePlainFile;
@@ -177,22 +186,13 @@ int CFileReader::Close() {
     m_ownKeystream.reset();
     m_keystream = nullptr;
   }
+  if (m_replacement) {
+    m_stream = nullptr;  // the replacement's own stream
+    m_replacement.reset();
+  }
   if (m_stream != nullptr) {
-    FILE* stream = m_stream;
+    result = std::fclose(m_stream);
     m_stream = nullptr;
-    if (!m_pendingTemporary.empty()) {
-      if (m_writeFailed) {
-        std::fclose(stream);
-        std::remove(m_pendingTemporary.c_str());
-        result = EOF;
-      } else if (!CommitTemporaryFile(stream, m_pendingTemporary, m_pendingTarget)) {
-        result = EOF;
-      }
-      m_pendingTemporary.clear();
-      m_pendingTarget.clear();
-    } else {
-      result = std::fclose(stream);
-    }
   }
   m_data.reset();
   m_size = 0;

@@ -2,8 +2,8 @@
 // Every read of a data file goes through CFileReader: the bytes come from a plain file or from the
 // member of the pack archive that stands for the file's folder (version 5 tried first, then 4),
 // loaded whole into memory or opened as a seekable stream. The reader also opens real files for
-// writing text; a file opened with "w" is written beside its target and replaces it on Close, so
-// a failed write never destroys the previous copy.
+// writing text; a file opened with "w" is written beside its target and replaces it only on
+// Commit, so a failed or abandoned write never destroys the previous copy.
 
 #include <cstdio>
 #include <memory>
@@ -24,9 +24,14 @@ enum FileReaderSource {
 // 1201 no pack at all); 1 when a file cannot be opened for writing.
 inline constexpr int kReaderPackCodeBase = 1000;
 inline constexpr int kReaderCannotWrite = 1;
+// Code of Open for a pack member larger than the caller's limit: the pack code of a member that
+// cannot be read (5).
+inline constexpr int kReaderMemberTooLarge = kReaderPackCodeBase + 5;
 // Codes of WriteString.
 inline constexpr int kWriteFailed = 2;
 inline constexpr int kWriteNoStream = 100;
+
+class CReplacementFile;
 
 class CFileReader {
  public:
@@ -36,7 +41,9 @@ class CFileReader {
   CFileReader& operator=(const CFileReader&) = delete;
 
   // Loads the whole file: the plain file first when plainFirst, then the pack member (v5, v4).
-  int Open(const CFilePath& file, bool plainFirst);
+  // A file larger than maxSize is not loaded: a plain one as if it could not be read, a member
+  // with kReaderMemberTooLarge.
+  int Open(const CFilePath& file, bool plainFirst, unsigned maxSize = 0xFFFFFFFFu);
   // The loaded bytes, followed by one NUL so text can be scanned as a C string; null when nothing
   // is loaded.
   const char* GetData() const { return m_data.get(); }
@@ -54,7 +61,7 @@ class CFileReader {
   const char* GetReadPointer() const { return m_data ? m_data.get() + m_readOffset : nullptr; }
   unsigned GetReadOffset() const { return m_readOffset; }
 
-  // Streamed reading (a mode without "w" or "a"), or writing ("w" replaces the file on Close,
+  // Streamed reading (a mode without "w" or "a"), or writing ("w" replaces the file on Commit,
   // "a" appends to it; pack archives are never consulted for writing).
   int OpenStream(const CFilePath& file, const std::string& mode, bool plainFirst);
   // Reads up to n bytes at the stream position, clipped to the file or member, unscrambling a
@@ -73,8 +80,12 @@ class CFileReader {
   // Uses the caller's keystream buffer from now on (kept across Close); it starts with built = 0.
   void SetKeystreamBuffer(CPackKeystream* buffer);
 
-  // Releases what is open. A file opened with "w" replaces its target now: the result is 0, or
-  // non-zero when a write or the replacement failed (the earlier file is then left as it was).
+  // Ends a write and releases the stream. A file opened with "w" replaces its target now: 0, or
+  // EOF when a write or the replacement failed (the earlier file is then left as it was). A file
+  // opened with "a" is closed (fclose's result). EOF when nothing is open for writing.
+  int Commit();
+  // Releases what is open. A file opened with "w" and not committed is thrown away, leaving its
+  // target as it was (result 0); otherwise fclose's result, or 0.
   int Close();
 
  private:
@@ -89,9 +100,9 @@ class CFileReader {
   std::unique_ptr<CPackKeystream> m_ownKeystream;
   CPackKeystream* m_keystream = nullptr;  // the caller's buffer, or m_ownKeystream
   bool m_callersKeystream = false;
-  // Writing: the temporary file that replaces the target on Close, and the text-mode state.
-  std::string m_pendingTarget;
-  std::string m_pendingTemporary;
+  // Writing: the temporary file that replaces the target on Commit (m_stream is its stream), and
+  // the text-mode state.
+  std::unique_ptr<CReplacementFile> m_replacement;
   bool m_writing = false;
   bool m_writeFailed = false;
   bool m_textMode = false;

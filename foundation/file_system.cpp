@@ -3,14 +3,15 @@
 #include <dirent.h>
 #include <fcntl.h>
 #include <stdio.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include <atomic>
 #include <cerrno>
 #include <map>
 #include <mutex>
 #include <new>
+#include <random>
 #include <vector>
 
 #include "foundation/pack_archive.h"
@@ -68,10 +69,15 @@ bool FindIgnoringCase(const std::string& folder, const std::string& component, s
   return matched;
 }
 
-std::string Join(const std::string& prefix, const std::string& component) {
-  if (prefix.empty()) return component;
-  if (prefix.back() == '/') return prefix + component;
-  return prefix + "/" + component;
+// Appends a component to a path in place (a copy per component would make long names quadratic).
+void AppendComponent(std::string& path, const std::string& component) {
+  if (!path.empty() && path.back() != '/') path += '/';
+  path += component;
+}
+
+std::string Join(std::string prefix, const std::string& component) {
+  AppendComponent(prefix, component);
+  return prefix;
 }
 
 // Writes all of `size` bytes to a descriptor; false with errno set on failure.
@@ -86,6 +92,59 @@ bool WriteAll(int descriptor, const char* data, size_t size) {
     size -= size_t(written);
   }
   return true;
+}
+
+// Temporaries of replacement writes: the target's name, the mark and random characters.
+constexpr char kTemporaryMark[] = ".tmp-";
+constexpr size_t kTemporaryRandomChars = 6;
+constexpr char kTemporaryAlphabet[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789";
+constexpr int kMaxCreateTries = 100;
+constexpr int kMaxSymbolicLinks = 40;
+
+std::string FolderOf(const std::string& osPath) {
+  const size_t slash = osPath.rfind('/');
+  if (slash == std::string::npos) return ".";
+  return slash == 0 ? "/" : osPath.substr(0, slash);
+}
+
+std::string NameOf(const std::string& osPath) { return osPath.substr(osPath.rfind('/') + 1); }
+
+// Replaces path by the file it names once symbolic links are followed (a relative link counts
+// from the link's folder); a path that is no link, or names nothing, stays. False with errno
+// ELOOP after too many links.
+bool FollowLinks(std::string& path) {
+  for (int hops = 0; hops < kMaxSymbolicLinks; ++hops) {
+    struct stat status;
+    if (lstat(path.c_str(), &status) != 0 || !S_ISLNK(status.st_mode)) return true;
+    std::vector<char> link(size_t(status.st_size > 0 ? status.st_size : 4096) + 1);
+    const ssize_t length = readlink(path.c_str(), link.data(), link.size());
+    if (length < 0 || size_t(length) >= link.size()) return true;  // changed meanwhile: as it is
+    const std::string to(link.data(), size_t(length));
+    path = to[0] == '/' ? to : FolderOf(path) + "/" + to;
+  }
+  errno = ELOOP;
+  return false;
+}
+
+// The entry is a replacement temporary of fileName (of any file when fileName is empty).
+bool IsTemporaryOf(const std::string& entry, const std::string& fileName) {
+  const size_t markLength = sizeof kTemporaryMark - 1;
+  if (entry.size() <= markLength + kTemporaryRandomChars) return false;
+  const size_t nameLength = entry.size() - markLength - kTemporaryRandomChars;
+  if (!fileName.empty() && (nameLength != fileName.size() || entry.compare(0, nameLength, fileName) != 0))
+    return false;
+  if (entry.compare(nameLength, markLength, kTemporaryMark) != 0) return false;
+  return entry.find_first_not_of(kTemporaryAlphabet, nameLength + markLength) == std::string::npos;
+}
+
+// Flushes a folder's entries to the disk (a rename is durable only then). 0 or the errno; a file
+// system that cannot flush folders has nothing to flush.
+int FlushFolder(const std::string& folder) {
+  const int descriptor = open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (descriptor < 0) return errno;
+  const int error = fsync(descriptor) == 0 || errno == EINVAL ? 0 : errno;
+  close(descriptor);
+  return error;
 }
 
 }  // namespace
@@ -106,12 +165,11 @@ std::string ResolveOsPath(const std::string& name) {
   }
 
   std::string real = written[0] == '/' ? "/" : "";
-  std::string asWritten = real;
+  std::string key = real;  // the lower-cased prefix as written
   for (size_t i = 0; i < components.size(); ++i) {
     const std::string& component = components[i];
-    asWritten = Join(asWritten, component);
+    AppendComponent(key, LowerAscii(component));
     const bool last = i + 1 == components.size();
-    const std::string key = LowerAscii(asWritten);
     if (!last) {
       std::lock_guard lock(ResolvedFolders().mutex);
       const auto known = ResolvedFolders().byLowerName.find(key);
@@ -125,7 +183,7 @@ std::string ResolveOsPath(const std::string& name) {
     if (!Exists(next)) {
       if (component == "." || component == ".." || !FindIgnoringCase(real, component, found)) {
         // Nothing on disk matches: the rest is kept as written.
-        for (size_t j = i + 1; j < components.size(); ++j) next = Join(next, components[j]);
+        for (size_t j = i + 1; j < components.size(); ++j) AppendComponent(next, components[j]);
         return next;
       }
       next = Join(real, found);
@@ -183,12 +241,13 @@ int CopyPlainFile(const CFilePath& from, const CFilePath& to, bool failIfExists)
   if (failIfExists && Exists(target)) return 1;
   const int source = open(OsPathOf(from).c_str(), O_RDONLY | O_CLOEXEC);
   if (source < 0) return 1;
-  const std::string temporary = TemporaryNameBeside(target);
-  const int copy = open(temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
-  if (copy < 0) {
+  CReplacementFile copy;
+  if (copy.Open(target) != 0) {
     close(source);
     return 1;
   }
+  // Straight to the descriptor: nothing passes through the stream's buffer.
+  const int descriptor = fileno(copy.GetStream());
   std::vector<char> buffer(1 << 16);
   bool good = true;
   for (;;) {
@@ -198,25 +257,13 @@ int CopyPlainFile(const CFilePath& from, const CFilePath& to, bool failIfExists)
       good = got == 0;
       break;
     }
-    if (!WriteAll(copy, buffer.data(), size_t(got))) {
+    if (!WriteAll(descriptor, buffer.data(), size_t(got))) {
       good = false;
       break;
     }
   }
   close(source);
-  good = fsync(copy) == 0 && good;
-  good = close(copy) == 0 && good;
-  if (good) {
-    // A hard link refuses an existing target; a rename replaces it.
-    if (failIfExists) {
-      good = link(temporary.c_str(), target.c_str()) == 0;
-    } else {
-      good = rename(temporary.c_str(), target.c_str()) == 0;
-      if (good) return 0;
-    }
-  }
-  unlink(temporary.c_str());
-  return good ? 0 : 1;
+  return good && copy.Commit(failIfExists) == 0 ? 0 : 1;
 }
 
 int EnsureDirectory(const CFilePath& folder) {
@@ -226,12 +273,12 @@ int EnsureDirectory(const CFilePath& folder) {
   return mkdir(path.c_str(), 0777) == 0 ? 0 : 1;
 }
 
-int ReadPlainFile(const CFilePath& file, std::unique_ptr<char[]>& data, unsigned& size) {
+int ReadPlainFile(const CFilePath& file, std::unique_ptr<char[]>& data, unsigned& size, unsigned maxSize) {
   const int descriptor = open(OsPathOf(file).c_str(), O_RDONLY | O_CLOEXEC);
   if (descriptor < 0) return 1;
   struct stat status;
   if (fstat(descriptor, &status) != 0 || !S_ISREG(status.st_mode) ||
-      uint64_t(status.st_size) >= 0xFFFFFFFFu) {
+      uint64_t(status.st_size) >= 0xFFFFFFFFu || uint64_t(status.st_size) > maxSize) {
     close(descriptor);
     return 2;
   }
@@ -288,49 +335,100 @@ int GetModuleFilePath(CFilePath& out) {
   return int(name.size());
 }
 
-std::string TemporaryNameBeside(const std::string& osPath) {
-  static std::atomic<unsigned> counter{0};
-  return osPath + ".tmp" + std::to_string(getpid()) + "-" + std::to_string(++counter);
+int CReplacementFile::Open(const std::string& osPath) {
+  Discard();
+  std::string target = osPath;
+  if (!FollowLinks(target)) return errno;
+  RemoveStaleTemporaries(FolderOf(target), NameOf(target));
+  struct stat existing;
+  const bool keepMode = stat(target.c_str(), &existing) == 0 && S_ISREG(existing.st_mode);
+
+  std::random_device random;
+  for (int tries = 0; tries < kMaxCreateTries; ++tries) {
+    std::string temporary = target + kTemporaryMark;
+    for (size_t i = 0; i < kTemporaryRandomChars; ++i)
+      temporary += kTemporaryAlphabet[random() % (sizeof kTemporaryAlphabet - 1)];
+    const int descriptor = open(temporary.c_str(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+    if (descriptor < 0) {
+      if (errno == EEXIST) continue;
+      return errno;
+    }
+    // A cleaner may have found the new file before it was locked: it removes it, so take
+    // another name. (A file system without locks leaves the temporary unlocked.)
+    struct stat created;
+    if ((flock(descriptor, LOCK_EX | LOCK_NB) != 0 && errno == EWOULDBLOCK) ||
+        (fstat(descriptor, &created) == 0 && created.st_nlink == 0)) {
+      close(descriptor);
+      continue;
+    }
+    if (keepMode) fchmod(descriptor, existing.st_mode & 07777);
+    m_stream = fdopen(descriptor, "w+b");
+    if (m_stream == nullptr) {
+      const int error = errno;
+      unlink(temporary.c_str());
+      close(descriptor);
+      return error;
+    }
+    m_temporary = std::move(temporary);
+    m_target = std::move(target);
+    return 0;
+  }
+  return EEXIST;
+}
+
+int CReplacementFile::Commit(bool keepExisting) {
+  if (m_stream == nullptr) return EBADF;
+  // The rename happens while the temporary is still open, and so still locked against cleaners.
+  int error = 0;
+  if (std::fflush(m_stream) != 0 || fsync(fileno(m_stream)) != 0) {
+    error = errno;
+  } else if (keepExisting) {
+    if (link(m_temporary.c_str(), m_target.c_str()) != 0) error = errno;
+    unlink(m_temporary.c_str());
+  } else if (rename(m_temporary.c_str(), m_target.c_str()) != 0) {
+    error = errno;
+  }
+  if (error != 0) unlink(m_temporary.c_str());
+  if (std::fclose(m_stream) != 0 && error == 0) error = errno;
+  m_stream = nullptr;
+  m_temporary.clear();
+  if (error == 0) error = FlushFolder(FolderOf(m_target));
+  return error;
+}
+
+void CReplacementFile::Discard() {
+  if (m_stream == nullptr) return;
+  unlink(m_temporary.c_str());
+  std::fclose(m_stream);
+  m_stream = nullptr;
+  m_temporary.clear();
+}
+
+void RemoveStaleTemporaries(const std::string& osFolder, const std::string& fileName) {
+  DIR* listing = opendir(osFolder.c_str());
+  if (listing == nullptr) return;
+  while (const dirent* entry = readdir(listing)) {
+    if (!IsTemporaryOf(entry->d_name, fileName)) continue;
+    const std::string path = osFolder + "/" + entry->d_name;
+    const int descriptor = open(path.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+    if (descriptor < 0) continue;
+    // A live writer holds the lock on its temporary until it has committed or discarded it.
+    struct stat status;
+    if (fstat(descriptor, &status) == 0 && S_ISREG(status.st_mode) &&
+        flock(descriptor, LOCK_EX | LOCK_NB) == 0)
+      unlink(path.c_str());
+    close(descriptor);
+  }
+  closedir(listing);
 }
 
 int ReplaceFileAtomically(const std::string& osPath, const void* data, size_t size, int& error) {
-  const std::string temporary = TemporaryNameBeside(osPath);
-  const int descriptor = open(temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
-  if (descriptor < 0) {
+  CReplacementFile file;
+  if ((error = file.Open(osPath)) != 0) return 1;
+  if (size > 0 && (std::fwrite(data, size, 1, file.GetStream()) != 1 || std::fflush(file.GetStream()) != 0)) {
     error = errno;
-    return 1;
-  }
-  if (!WriteAll(descriptor, static_cast<const char*>(data), size)) {
-    error = errno;
-    close(descriptor);
-    unlink(temporary.c_str());
     return 2;
   }
-  bool good = fsync(descriptor) == 0;
-  if (!good) error = errno;
-  if (close(descriptor) != 0 && good) {
-    good = false;
-    error = errno;
-  }
-  if (good && rename(temporary.c_str(), osPath.c_str()) != 0) {
-    good = false;
-    error = errno;
-  }
-  if (good) return 0;
-  unlink(temporary.c_str());
-  return 3;
-}
-
-bool CommitTemporaryFile(FILE* stream, const std::string& temporary, const std::string& target) {
-  bool good = std::fflush(stream) == 0 && fsync(fileno(stream)) == 0;
-  int error = errno;
-  if (std::fclose(stream) != 0 && good) {
-    good = false;
-    error = errno;
-  }
-  if (good && rename(temporary.c_str(), target.c_str()) == 0) return true;
-  if (good) error = errno;
-  unlink(temporary.c_str());
-  errno = error;
-  return false;
+  if ((error = file.Commit()) != 0) return 3;
+  return 0;
 }

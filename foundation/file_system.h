@@ -37,8 +37,10 @@ int CopyPlainFile(const CFilePath& from, const CFilePath& to, bool failIfExists)
 int EnsureDirectory(const CFilePath& folder);
 
 // The whole plain file with a NUL after its last byte: 0 done; 1 cannot open; 2 the size cannot
-// be had; 3 no memory; 4 the read failed or came short. Nothing is kept on failure.
-int ReadPlainFile(const CFilePath& file, std::unique_ptr<char[]>& data, unsigned& size);
+// be had or passes maxSize (checked before anything is allocated); 3 no memory; 4 the read failed
+// or came short. Nothing is kept on failure.
+int ReadPlainFile(const CFilePath& file, std::unique_ptr<char[]>& data, unsigned& size,
+                  unsigned maxSize = 0xFFFFFFFFu);
 // The plain file opened for streamed reading: 2 it cannot be opened, 1 the stream cannot be made;
 // 0 with base 0 and its size.
 int OpenPlainStream(const CFilePath& file, FILE*& stream, unsigned& base, unsigned& size);
@@ -47,13 +49,42 @@ FILE* OpenFileStream(const CFilePath& file, const char* mode);
 // The running program's file; returns the length of its name, 0 on failure.
 int GetModuleFilePath(CFilePath& out);
 
-// Writes `size` bytes as the whole file at an OS path by way of a temporary file in the same
-// folder that is renamed over the target, so the earlier file survives any failure. 0 done;
-// 1 the temporary file cannot be created; 2 the write failed; 3 flushing, closing or the rename
-// failed. `error` receives the errno of the failure.
+// A new content for a file, written beside it and put in its place only by Commit, so that a
+// failed, abandoned or killed write never costs the earlier file. The temporary file lies in the
+// target's folder, named after the target with ".tmp-" and six random characters, and is locked
+// while it is written; a symbolic link is followed, so the file it points at is rewritten and the
+// link stays. Destroyed or discarded without Commit, the writer removes its temporary.
+class CReplacementFile {
+ public:
+  CReplacementFile() = default;
+  ~CReplacementFile() { Discard(); }
+  CReplacementFile(const CReplacementFile&) = delete;
+  CReplacementFile& operator=(const CReplacementFile&) = delete;
+
+  // Removes the temporaries that dead writers left beside the target, then creates this writer's
+  // own (with the target's permission bits when the target exists). 0, or the errno of the failure.
+  int Open(const std::string& osPath);
+  // The temporary's stream, binary, for reading and writing; null when none is open.
+  FILE* GetStream() const { return m_stream; }
+  // Flushes the data to the disk, renames the temporary over the target and flushes the folder,
+  // so that after a power cut the folder holds the old or the new file whole. With keepExisting an
+  // existing target is refused (EEXIST). 0, or the errno of the failure; the temporary is gone
+  // either way, and after a failure before the rename the target is as it was.
+  int Commit(bool keepExisting = false);
+  // Removes the temporary; the target is left as it was.
+  void Discard();
+
+ private:
+  FILE* m_stream = nullptr;
+  std::string m_temporary;
+  std::string m_target;
+};
+
+// Removes the temporaries of replacement writes that no live writer holds: those of the file
+// named `fileName` in the folder, or of every file in it when fileName is empty (at start-up).
+void RemoveStaleTemporaries(const std::string& osFolder, const std::string& fileName);
+
+// Writes `size` bytes as the whole file at an OS path through a CReplacementFile. 0 done; 1 the
+// temporary file cannot be created; 2 the write failed; 3 flushing, closing, the rename or
+// flushing the folder failed. `error` receives the errno of the failure.
 int ReplaceFileAtomically(const std::string& osPath, const void* data, size_t size, int& error);
-// A temporary name beside an OS path, unique within the process.
-std::string TemporaryNameBeside(const std::string& osPath);
-// Closes a temporary file and renames it over its target (after flushing it to the disk); on any
-// failure removes the temporary file and returns false with errno set.
-bool CommitTemporaryFile(FILE* stream, const std::string& temporary, const std::string& target);

@@ -6,10 +6,13 @@ namespace {
 
 // Set once an error box is up; the shell's paint handling then stops drawing the game picture.
 bool g_errorBoxUp = false;
+MainWindowSource g_source = nullptr;
 
 }  // namespace
 
-platform::WindowHandle GetMainWindowHandle() { return platform::Windows().MainWindow(); }
+platform::WindowHandle GetMainWindowHandle() {
+  return g_source != nullptr ? g_source() : platform::Windows().MainWindow();
+}
 
 void InvalidateMainWindow() {
   g_errorBoxUp = true;
@@ -17,3 +20,5 @@ void InvalidateMainWindow() {
 }
 
 bool IsErrorBoxUp() { return g_errorBoxUp; }
+
+void SetMainWindowSource(MainWindowSource source) { g_source = source; }

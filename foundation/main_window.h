@@ -11,3 +11,8 @@ platform::WindowHandle GetMainWindowHandle();
 void InvalidateMainWindow();
 // True once InvalidateMainWindow has been called in this run.
 bool IsErrorBoxUp();
+
+// The shell answers GetMainWindowHandle while its application runs (null outside it); without
+// a source, the window service's main window answers. Null removes the source.
+using MainWindowSource = platform::WindowHandle (*)();
+void SetMainWindowSource(MainWindowSource source);

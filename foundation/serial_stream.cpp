@@ -1,5 +1,6 @@
 #include "foundation/serial_stream.h"
 
+#include <algorithm>
 #include <cstring>
 
 #include "foundation/error_dialogs.h"
@@ -81,18 +82,28 @@ int CSerialStream::SaveToFile(const CFilePath& file) {
   return WriteWholeFile(file, m_bytes.data(), int(m_bytes.size()));
 }
 
-int CSerialStream::LoadFromFile(const CFilePath& file, bool plainFirst) {
+int CSerialStream::LoadFromFile(const CFilePath& file, bool plainFirst, unsigned maxBytes) {
   m_file = file;
   CFileReader reader;
-  const int code = reader.Open(file, plainFirst);
+  const int code = reader.Open(file, plainFirst, maxBytes);
   if (code != 0) return code;
   m_bytes.assign(reader.GetData(), reader.GetData() + reader.GetSize());
+  m_claimedBytes = 0;
   return 0;
 }
 
 void CSerialStream::LoadFromBytes(const char* data, size_t size, const CFilePath& source) {
   m_file = source;
   m_bytes.assign(data, data + size);
+  m_claimedBytes = 0;
+}
+
+uint32_t CSerialStream::ClaimElementRoom(uint32_t count, unsigned minBytes) {
+  if (m_writing || minBytes == 0) return 0;
+  const size_t unclaimed = m_bytes.size() > m_claimedBytes ? m_bytes.size() - m_claimedBytes : 0;
+  const uint32_t room = uint32_t(std::min<size_t>(count, unclaimed / minBytes));
+  m_claimedBytes += size_t(room) * minBytes;
+  return room;
 }
 
 void CSerialStream::ThrowReadError() const {

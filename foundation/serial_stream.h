@@ -18,6 +18,12 @@
 static_assert(std::endian::native == std::endian::little,
               "stored formats are little-endian and are transferred as in-memory bytes");
 
+// The largest file a reading stream loads unless told otherwise: saves, shared data and the other
+// player files, and token files, are far smaller; a larger one is refused before it is read.
+inline constexpr unsigned kMaxStoredFileBytes = 64u << 20;
+// A limit that lets every file through (data files such as layered pictures).
+inline constexpr unsigned kNoFileSizeLimit = 0xFFFFFFFFu;
+
 class CSerialStream {
  public:
   explicit CSerialStream(bool writing);
@@ -51,12 +57,19 @@ class CSerialStream {
   // 2 after the save-error dialog). Forgets the remembered path.
   int SaveToFile(const CFilePath& file);
   // Replaces the bytes with the whole file read through CFileReader::Open (a plain file first when
-  // plainFirst, else only the member of the folder's pack archive). 0, or the reader's code with
-  // the bytes unchanged. The read position is not changed. Remembers the path for messages.
-  int LoadFromFile(const CFilePath& file, bool plainFirst);
+  // plainFirst, else only the member of the folder's pack archive), refusing one larger than
+  // maxBytes. 0, or the reader's code with the bytes unchanged. The read position is not changed.
+  // Remembers the path for messages.
+  int LoadFromFile(const CFilePath& file, bool plainFirst, unsigned maxBytes = kMaxStoredFileBytes);
   // Replaces the bytes with a copy of size bytes at data, for objects kept in memory; read
   // errors then name `source`.
   void LoadFromBytes(const char* data, size_t size, const CFilePath& source);
+
+  // Reading: how many of `count` stored elements, each at least minBytes long, a reader may make
+  // room for before reading them. Every element of a well-formed stream has bytes of its own, so
+  // the claims of all readers together (since the bytes were loaded) never pass the stream's size:
+  // a damaged count gets no more room than the data could fill, however deeply containers nest.
+  uint32_t ClaimElementRoom(uint32_t count, unsigned minBytes);
 
   // Throws CException_IO: "ファイルの読み込みに失敗しました\n" and the file's absolute name.
   [[noreturn]] void ThrowReadError() const;
@@ -73,4 +86,5 @@ class CSerialStream {
   std::vector<char> m_bytes;
   bool m_writing;
   int m_readPosition = 0;
+  size_t m_claimedBytes = 0;  // by ClaimElementRoom
 };

@@ -1,6 +1,7 @@
 #include "foundation/shell.h"
 
 #include "foundation/file_system.h"
+#include "foundation/main_thread.h"
 #include "foundation/text_encoding.h"
 #include "platform/platform.h"
 
@@ -26,11 +27,13 @@ bool IsAddress(const std::string& target) {
 }  // namespace
 
 platform::InputMethodContext DisableIme(platform::WindowHandle window) {
+  AssertMainThread();
   if (g_keptContext == 0) g_keptContext = platform::InputMethods().Detach(window);
   return g_keptContext;
 }
 
 void EnableIme(platform::WindowHandle window) {
+  AssertMainThread();
   if (g_keptContext == 0) return;
   platform::InputMethods().Attach(window, g_keptContext);
   g_keptContext = 0;

@@ -2,6 +2,8 @@
 # fuzz/images/<format>/.
 foreach(format png bmp tga psx)
   velmora_fuzzer(${format}_reader_fuzzer
+    CORPUS images/${format}
     SOURCES ${CMAKE_CURRENT_LIST_DIR}/images/${format}_reader_fuzzer.cpp
-    LIBS raster)
+    LIBS raster
+    CORPUS images/${format})
 endforeach()

@@ -7,6 +7,7 @@
 #include <cerrno>
 #include <chrono>
 #include <cstdio>
+#include <ctime>
 #include <thread>
 
 #include "platform/text_encoding.h"
@@ -40,6 +41,22 @@ uint64_t CSteadyClock::NowMicroseconds() const {
 
 void CSteadyClock::SleepMilliseconds(uint32_t milliseconds) {
   std::this_thread::sleep_for(std::chrono::milliseconds(milliseconds));
+}
+
+CalendarTime CSteadyClock::LocalTime() const {
+  timespec now{};
+  clock_gettime(CLOCK_REALTIME, &now);
+  std::tm fields{};
+  localtime_r(&now.tv_sec, &fields);
+  return {.year = fields.tm_year + 1900,
+          .month = fields.tm_mon + 1,
+          .day = fields.tm_mday,
+          .weekDay = fields.tm_wday,
+          .yearDay = fields.tm_yday,
+          .hour = fields.tm_hour,
+          .minute = fields.tm_min,
+          .second = fields.tm_sec,
+          .milliseconds = static_cast<int>(now.tv_nsec / 1000000)};
 }
 
 }  // namespace platform

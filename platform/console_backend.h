@@ -1,6 +1,6 @@
 #pragma once
-// The backend of a program without a window: real time, and message boxes written to standard
-// error and answered with their first button.
+// The backend of a program without a window: real time and the system's calendar, and message
+// boxes written to standard error and answered with their first button.
 
 #include "platform/platform.h"
 
@@ -15,6 +15,8 @@ class CSteadyClock final : public IClock {
  public:
   uint64_t NowMicroseconds() const override;
   void SleepMilliseconds(uint32_t milliseconds) override;
+  // The system's wall clock in the time zone of the environment (TZ, else the system's).
+  CalendarTime LocalTime() const override;
 };
 
 class CNoWindows final : public IWindowService {

@@ -25,6 +25,8 @@ constexpr int kCompressionNone = 0;
 constexpr int kCompressionRle8 = 1;
 constexpr int kCompressionRle4 = 2;
 constexpr int kCompressionBitFields = 3;
+// The most pixels one 2-byte code of run-length data sets.
+constexpr std::uint64_t kMaxRunPixels = 255;
 
 std::uint32_t ReadU16(const unsigned char* p) { return p[0] | (p[1] << 8); }
 std::uint32_t ReadU32(const unsigned char* p) {
@@ -288,9 +290,12 @@ int CheckDataFits(EConverter converter, const SBmpHeader& header, std::size_t si
       }
       break;
     case EConverter::RunLength:
-      // Runs are read as far as the data goes; only the palette and the start must exist.
+      // Runs are read as far as the data goes, but a 2-byte code sets at most 255 pixels: a
+      // picture with more pixels than its data can set is refused before it is allocated.
       if (!FitsInFile(header.paletteOffset, PaletteLength(header) * header.paletteEntryBytes, size) ||
-          header.pixelOffset > size) {
+          header.pixelOffset > size ||
+          std::uint64_t(header.width) * std::uint64_t(header.height) >
+              (size - header.pixelOffset) / 2 * kMaxRunPixels) {
         return kBmpTruncated;
       }
       return kBmpOk;

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "foundation/file_path.h"
+#include "foundation/main_thread.h"
 #include "foundation/memory_pool.h"
 
 namespace {
@@ -117,6 +118,7 @@ void CImageCache::Clear() {
 }
 
 CImageCache& GetImageCache() {
+  AssertMainThread();
   static CImageCache cache;
   return cache;
 }

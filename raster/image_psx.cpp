@@ -27,7 +27,8 @@ CPsxLayer* CPsxImage::GetLayer(unsigned index) {
 int CPsxImage::Load(const CFilePath& path) {
   FreeLayers();
   CSerialStream stream(false);
-  if (const int result = stream.LoadFromFile(path, false); result != 0) {
+  // Layered pictures come from the game's own archives and may be large: no size limit.
+  if (const int result = stream.LoadFromFile(path, false, kNoFileSizeLimit); result != 0) {
     ReportLoadError(kSourceFileId, 63, static_cast<unsigned>(result));
     return kUnreadable;
   }

@@ -3,6 +3,8 @@
 
 #include "raster/pixel_operator.h"
 
+#include "foundation/main_thread.h"
+
 using Pixel = std::uint32_t;
 
 void CPixelOperator::ApplyRow(Pixel* dst, const Pixel* src, const int* weights, int count) const {
@@ -63,6 +65,7 @@ CScaledAlphaSource g_scaledAlpha;
 }  // namespace
 
 COpacitySource& GetOpacitySource(bool sourceHasAlpha, int opacity) {
+  AssertMainThread();  // the singletons hold the opacity of the drawing call in progress
   if (opacity >= 255) {
     if (sourceHasAlpha) return g_sourceAlpha;
     return g_constantFull;

@@ -8,6 +8,8 @@ packages=(
   cmake ninja-build g++ pkg-config
   libgtest-dev libgmock-dev
   zlib1g-dev libpng-dev libogg-dev libvorbis-dev
+  libsdl2-dev libx11-dev xvfb openbox
+  ccache
 )
 for arg in "$@"; do
   case "$arg" in

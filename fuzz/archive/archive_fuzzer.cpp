@@ -6,25 +6,22 @@
 
 #include <cstdint>
 #include <cstdio>
+#include <filesystem>
 #include <memory>
 #include <string>
+#include <system_error>
 
 #include "foundation/file_path.h"
+#include "fuzz/scratch_folder.h"
 #include "foundation/file_reader.h"
 #include "foundation/pack_archive.h"
 #include "foundation/text_encoding.h"
 
 namespace {
 
-std::string& Folder() {
-  static std::string folder = [] {
-    char pattern[] = "/tmp/VelmoraArchiveFuzz-XXXXXX";
-    const char* made = mkdtemp(pattern);
-    if (made == nullptr) abort();
-    SetBaseDirectory(ShiftJisFromUtf8(std::string(made) + "/"));
-    return std::string(made);
-  }();
-  return folder;
+const std::string& Folder() {
+  static const fuzz_support::CScratchFolder folder("velmora-archive-fuzz");
+  return folder.Path();
 }
 
 }  // namespace

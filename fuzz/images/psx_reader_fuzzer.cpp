@@ -7,6 +7,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
+#include <filesystem>
 #include <string>
 
 #include "foundation/exception.h"
@@ -19,7 +20,10 @@ namespace {
 // One scratch file per process, removed at exit: the stream loads whole files only.
 class CScratchFile {
  public:
-  CScratchFile() : m_name("/tmp/velmora_psx_fuzz_" + std::to_string(getpid()) + ".psx") {}
+  CScratchFile()
+      : m_name((std::filesystem::temp_directory_path() /
+                ("velmora_psx_fuzz_" + std::to_string(getpid()) + ".psx"))
+                   .string()) {}
   ~CScratchFile() { std::remove(m_name.c_str()); }
   const std::string& Name() const { return m_name; }
 

@@ -1,8 +1,53 @@
 #include "platform/headless/headless_platform.h"
 
+#include <chrono>
+#include <stdexcept>
+
 #include "platform/console_backend.h"
+#include "platform/message_queue.h"
 
 namespace platform::headless {
+
+CalendarTime CVirtualClock::LocalTime() const {
+  using namespace std::chrono;
+  const int64_t passed = static_cast<int64_t>(m_now.load() - m_calendarSetAt.load());
+  const sys_time<microseconds> now{microseconds(m_calendarMicroseconds.load() + passed)};
+  const sys_days date = floor<days>(now);
+  const year_month_day ymd(date);
+  const hh_mm_ss<microseconds> time(now - date);
+  return {.year = static_cast<int>(ymd.year()),
+          .month = static_cast<int>(static_cast<unsigned>(ymd.month())),
+          .day = static_cast<int>(static_cast<unsigned>(ymd.day())),
+          .weekDay = static_cast<int>(weekday(date).c_encoding()),
+          .yearDay = static_cast<int>((date - sys_days(ymd.year() / January / 1)).count()),
+          .hour = static_cast<int>(time.hours().count()),
+          .minute = static_cast<int>(time.minutes().count()),
+          .second = static_cast<int>(time.seconds().count()),
+          .milliseconds = static_cast<int>(duration_cast<milliseconds>(time.subseconds()).count())};
+}
+
+void CVirtualClock::SetLocalTime(int year, int month, int day, int hour, int minute, int second,
+                                 int milliseconds) {
+  using namespace std::chrono;
+  const year_month_day date{std::chrono::year(year),
+                            std::chrono::month(static_cast<unsigned>(month)),
+                            std::chrono::day(static_cast<unsigned>(day))};
+  const bool timeExists = hour >= 0 && hour < 24 && minute >= 0 && minute < 60 && second >= 0 &&
+                          second < 60 && milliseconds >= 0 && milliseconds < 1000;
+  if (month < 1 || day < 1 || !date.ok() || !timeExists) {
+    throw std::invalid_argument("no such local time");
+  }
+  const auto since1970 = sys_days(date).time_since_epoch() + hours(hour) + minutes(minute) +
+                         seconds(second) + std::chrono::milliseconds(milliseconds);
+  m_calendarSetAt.store(m_now.load());
+  m_calendarMicroseconds.store(duration_cast<microseconds>(since1970).count());
+}
+
+void CVirtualClock::Reset() {
+  m_now.store(0);
+  m_calendarSetAt.store(0);
+  m_calendarMicroseconds.store(kDefaultCalendarMicroseconds);
+}
 
 MessageBoxAnswer CMessageBoxRecorder::Show(const MessageBoxRequest& request) {
   std::lock_guard<std::mutex> guard(m_lock);
@@ -27,21 +72,6 @@ void CMessageBoxRecorder::Clear() {
   std::lock_guard<std::mutex> guard(m_lock);
   m_shown.clear();
   m_answers.clear();
-}
-
-void CWindowRecorder::Invalidate(WindowHandle, bool) { ++m_invalidations; }
-
-void CWindowRecorder::Raise(WindowHandle window) {
-  // Another backend's window is not ours to raise.
-  if (auto* record = dynamic_cast<WindowRecord*>(window)) record->raises.fetch_add(1);
-}
-
-WindowRecord* CWindowRecorder::OpenWindow() { return &m_windows.emplace_back(); }
-
-void CWindowRecorder::Reset() {
-  m_main.store(nullptr);
-  m_invalidations = 0;
-  m_windows.clear();
 }
 
 InputMethodContext CInputMethodRecorder::Detach(WindowHandle window) {
@@ -122,11 +152,12 @@ void CLauncherRecorder::Clear() {
 
 CHeadlessPlatform& InstallHeadless() {
   static CHeadlessPlatform headless;
-  headless.clock.SetMicroseconds(0);
+  headless.clock.Reset();
   headless.messageBoxes.Clear();
   headless.windows.Reset();
   headless.inputMethods.Clear();
   headless.launcher.Clear();
+  ResetMessageQueue();
   InstallServices({&headless.messageBoxes, &headless.clock, &headless.windows, &headless.inputMethods,
                    &headless.launcher});
   return headless;

@@ -5,10 +5,13 @@
 
 #include <atomic>
 #include <deque>
+#include <functional>
+#include <memory>
 #include <mutex>
 #include <string>
 #include <vector>
 
+#include "platform/input_events.h"
 #include "platform/platform.h"
 
 namespace platform::headless {
@@ -23,8 +26,23 @@ class CVirtualClock final : public IClock {
   void AdvanceMilliseconds(uint64_t milliseconds) { AdvanceMicroseconds(milliseconds * 1000); }
   void SetMicroseconds(uint64_t now) { m_now.store(now); }
 
+  // The calendar: the date and time last set, moved on by the virtual time passed since, so a
+  // script that watches the seconds sees them follow the clock. No time zone applies.
+  CalendarTime LocalTime() const override;
+  // Sets the calendar; weekday and day of the year follow from the date. A date or time that
+  // does not exist (February 30th, 24:00) throws std::invalid_argument.
+  void SetLocalTime(int year, int month, int day, int hour = 0, int minute = 0, int second = 0,
+                    int milliseconds = 0);
+  // Monotonic time back to zero, the calendar back to Saturday 2000-01-01 00:00:00.000.
+  void Reset();
+
  private:
   std::atomic<uint64_t> m_now{0};
+  // The calendar in microseconds since 1970-01-01 00:00, and the monotonic time it was set at.
+  std::atomic<int64_t> m_calendarMicroseconds{kDefaultCalendarMicroseconds};
+  std::atomic<uint64_t> m_calendarSetAt{0};
+
+  static constexpr int64_t kDefaultCalendarMicroseconds = 946'684'800'000'000;  // 2000-01-01
 };
 
 // Records every box; answers from the queue, else Yes to a Yes/No box and the first button
@@ -42,11 +60,35 @@ class CMessageBoxRecorder final : public IMessageBoxService {
   std::deque<MessageBoxAnswer> m_answers;
 };
 
-// A window of the headless backend.
+// A window of the headless backend: where it is, how it is shown, and the picture presented to
+// it. Coordinates as the window service gives them.
 struct WindowRecord final : CPlatformWindow {
   // How often the window was shown and brought to the front.
   std::atomic<int> raises{0};
+  std::string title;
+  int left = 0;  // the outer frame's corner
+  int top = 0;
+  int clientWidth = 0;
+  int clientHeight = 0;
+  bool visible = false;
+  bool minimised = false;
+  bool maximised = false;
+  bool focused = false;
+  bool resizable = false;
+  bool menuStrip = false;
+  bool fullScreen = false;
+  bool desktopFullScreen = false;  // full screen on the desktop's mode, the picture scaled
+  DisplayMode fullScreenMode;      // the mode, or the logical size on the desktop
+  // The presented picture, client-sized, kept between frames like a real window's contents.
+  std::vector<uint32_t> picture;
+  int pictureWidth = 0;
+  int pictureHeight = 0;
+  // One hash of the picture per Flush, oldest first.
+  std::vector<uint64_t> frameHashes;
 };
+
+// 64-bit FNV-1a over the size and the pixels' bytes: the fingerprint of a presented frame.
+uint64_t HashPicture(const uint32_t* pixels, int width, int height);
 
 class CWindowRecorder final : public IWindowService {
  public:
@@ -54,15 +96,90 @@ class CWindowRecorder final : public IWindowService {
   void SetMainWindow(WindowHandle window) override { m_main.store(window); }
   void Invalidate(WindowHandle window, bool erase) override;
   void Raise(WindowHandle window) override;
+
+  WindowHandle CreateWindow(const WindowCreateParams& params) override;
+  void FreeWindow(WindowHandle window) override;
+  bool GetWindowRect(WindowHandle window, WindowRect& out) override;
+  bool GetClientSize(WindowHandle window, int& width, int& height) override;
+  bool GetClientOrigin(WindowHandle window, int& x, int& y) override;
+  WindowRect GetFrameExtents(WindowHandle window) override;
+  bool MoveWindow(WindowHandle window, int left, int top) override;
+  bool SetClientSize(WindowHandle window, int width, int height) override;
+  void Show(WindowHandle window, ShowCommand command) override;
+  bool IsVisible(WindowHandle window) override;
+  bool IsMinimised(WindowHandle window) override;
+  bool IsMaximised(WindowHandle window) override;
+  void Focus(WindowHandle window) override;
+  void SetResizable(WindowHandle window, bool resizable) override;
+  void SetMenuStrip(WindowHandle window, bool present) override;
+  void SetTitle(WindowHandle window, const std::string& title) override;
+  WindowRect GetDisplayBounds(WindowHandle window) override;
+  std::vector<DisplayMode> ListDisplayModes() override { return m_modes; }
+  DisplayMode GetDesktopMode() override { return m_desktop; }
+  bool CanChangeDisplayMode() override { return m_canChangeMode; }
+  bool EnterFullScreen(WindowHandle window, const DisplayMode* mode, int logicalWidth,
+                       int logicalHeight) override;
+  bool LeaveFullScreen(WindowHandle window) override;
+  bool IsFullScreen(WindowHandle window) override;
+  void Present(WindowHandle window, int x, int y, int width, int height, const uint32_t* pixels,
+               int pitch) override;
+  void Flush(WindowHandle window) override;
+  void SetOverlayHook(OverlayHook hook) override { m_overlay = std::move(hook); }
+  bool GetCursorPos(int& x, int& y) override;
+  void SetCursorPos(int x, int y) override;
+  void ShowCursor(bool show) override { m_cursorShown = show; }
+  void SetCapture(WindowHandle window) override { m_capture = window; }
+  void ReleaseCapture() override { m_capture = nullptr; }
+  bool IsKeyDown(int virtualKey) override { return m_translator.IsKeyDown(virtualKey); }
+
+  // The display a test sets up: its size, the modes it lists, the desktop's mode. By default
+  // 1024 x 768 at 32 bits, listing 640 x 480, 800 x 600 and 1024 x 768 at 16 and 32 bits.
+  void SetDisplay(int width, int height, std::vector<DisplayMode> modes, int desktopDepth = 32);
+  // What the window manager adds around a window: by default 3 pixels left, right and below,
+  // and a 25-pixel title bar.
+  void SetFrameExtents(const WindowRect& extents) { m_extents = extents; }
+  // Makes the next full-screen requests fail: a listed mode only, or desktop full screen too.
+  void RefuseModeChanges(bool refuse) { m_refuseModes = refuse; }
+  void RefuseFullScreen(bool refuse) { m_refuseFullScreen = refuse; }
+  // Wayland: the display mode is never changed.
+  void SetCanChangeDisplayMode(bool can) { m_canChangeMode = can; }
+
+  // Input as the player would give it: the events are translated into posted messages as one
+  // batch. A pointer event also moves the pointer to its position.
+  void Inject(WindowHandle window, const std::vector<InputEvent>& events);
+  // The pointer at a screen position (it may be outside every window); no message.
+  void SetPointer(int x, int y) { m_pointerX = x; m_pointerY = y; }
+  bool IsCursorShown() const { return m_cursorShown; }
+  WindowHandle Capture() const { return m_capture; }
+  // Called with every flushed frame (a test writes PNGs from it).
+  void SetFrameSink(std::function<void(const WindowRecord&)> sink) { m_sink = std::move(sink); }
+
   int InvalidateCount() const { return m_invalidations; }
-  // A window record owned by the recorder, for tests that need a main window.
+  // A window record owned by the recorder, outside the message queue's windows, for tests that
+  // only need a handle.
   WindowRecord* OpenWindow();
   void Reset();
 
  private:
+  WindowRecord* Find(WindowHandle window) const;
+
   std::atomic<WindowHandle> m_main{nullptr};  // read by threads that raise the window
   int m_invalidations = 0;
-  std::deque<WindowRecord> m_windows;
+  std::vector<std::unique_ptr<WindowRecord>> m_windows;
+  WindowRect m_display;
+  std::vector<DisplayMode> m_modes;
+  DisplayMode m_desktop;
+  WindowRect m_extents;
+  bool m_canChangeMode = true;
+  bool m_refuseModes = false;
+  bool m_refuseFullScreen = false;
+  int m_pointerX = 0;
+  int m_pointerY = 0;
+  bool m_cursorShown = true;
+  WindowHandle m_capture = nullptr;
+  CEventTranslator m_translator;
+  OverlayHook m_overlay;
+  std::function<void(const WindowRecord&)> m_sink;
 };
 
 // Input-method state per window: Detach hands out numbered contexts, Attach records them.
@@ -115,8 +232,8 @@ struct CHeadlessPlatform {
 };
 
 // Installs the headless services (once per process) and returns them, reset: no boxes
-// recorded, no answers queued, the clock at zero, no main window, no input-method or launcher
-// records.
+// recorded, no answers queued, the clock at zero and its calendar on 2000-01-01, no windows and
+// an empty message queue, the default display, no input-method or launcher records.
 CHeadlessPlatform& InstallHeadless();
 
 }  // namespace platform::headless

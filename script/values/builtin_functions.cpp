@@ -2,14 +2,13 @@
 
 #include <cmath>
 #include <cstdint>
-#include <ctime>
 #include <memory>
+#include <span>
 #include <string>
 #include <vector>
 
 #include "foundation/clock.h"
 #include "foundation/markup_escape.h"
-#include "foundation/random.h"
 #include "foundation/sjis_string.h"
 #include "raster/color_space.h"
 #include "script/values/eval_context.h"
@@ -24,7 +23,7 @@ namespace {
 constexpr int kSourceFileId = 20606;
 
 using ArgumentTypes = std::vector<CScriptType>;
-using Arguments = std::vector<CVariant>;
+using Arguments = std::span<const CVariant>;
 
 // A signature: the argument check (kind codes through CheckFunctionArguments) and the result kind.
 struct CBuiltinSignature {
@@ -78,7 +77,10 @@ class CBuiltinFunction : public CNativeFunction {
     return result;
   }
   bool HasSideEffects() const override { return m_sideEffects; }
-  CVariant& Call(CVariant& result, void* object, const Arguments& arguments) const override {
+  CVariant& Call(CVariant& result, void* object, const std::vector<CVariant>& arguments) const override {
+    return CallInPlace(result, object, arguments);
+  }
+  CVariant& CallInPlace(CVariant& result, void* object, Arguments arguments) const override {
     CVariant value = m_body(*static_cast<CEvalContext*>(object), arguments);
     result.Swap(value);
     return result;
@@ -89,13 +91,6 @@ class CBuiltinFunction : public CNativeFunction {
   bool m_sideEffects;
   BuiltinBody m_body;
 };
-
-// The generator of random, srand and randomize, and whether anything has seeded it yet.
-CRandomMT& Generator() {
-  static CRandomMT generator;
-  return generator;
-}
-bool g_generatorSeeded = false;
 
 int IntArg(const Arguments& a, size_t i) { return a[i].GetInt(); }
 double FloatArg(const Arguments& a, size_t i) { return a[i].GetFloat(); }
@@ -122,19 +117,11 @@ CVariant PackHsb(const Arguments& a, uint32_t alpha) {
   return MakeColorVariant(PackRgba(static_cast<uint32_t>(r), static_cast<uint32_t>(g), static_cast<uint32_t>(b), alpha));
 }
 
-// One field of the current local calendar time.
-std::tm LocalNow() {
-  const std::time_t now = std::time(nullptr);
-  std::tm fields{};
-  localtime_r(&now, &fields);
-  return fields;
-}
-
-CVariant RandomBelowOrEqual(CEvalContext&, const Arguments& a) {
+CVariant RandomBelowOrEqual(CEvalContext& context, const Arguments& a) {
   // The C remainder by n + 1, computed in 64 bits: n = -1 (a remainder by zero) gives 0, and
   // n = 2147483647 does not overflow.
   const int64_t divisor = static_cast<int64_t>(IntArg(a, 0)) + 1;
-  const int64_t draw = Generator().Next();
+  const int64_t draw = context.GetRandom().Next();
   return MakeIntVariant(divisor == 0 ? 0 : static_cast<int>(draw % divisor));
 }
 
@@ -150,41 +137,40 @@ CVariant Modulo(CEvalContext&, const Arguments& a) {
 // Operate($s = "Operate($s)")) would otherwise recurse until the stack ran out. Each text's tree
 // recurses as deep as the tree is, so the trees being evaluated by nested calls also share one
 // budget of depth: a deep text that evaluates itself again reaches it long before the nesting
-// count does.
+// count does. The budget is the calling context's, which every nested Operate shares.
 constexpr int kMaxOperateNesting = 32;
 constexpr int kMaxOperateTreeDepth = 512;
 constexpr int kOperateTooDeepLine = 1210;
-int g_operateNesting = 0;
-int g_operateTreeDepth = 0;
 
 class COperateNesting {
  public:
-  COperateNesting() {
-    if (g_operateNesting >= kMaxOperateNesting) RaiseScriptInternalError(kSourceFileId, kOperateTooDeepLine);
-    ++g_operateNesting;
+  explicit COperateNesting(CEvalContext::COperateBudget& budget) : m_budget(budget) {
+    if (m_budget.nesting >= kMaxOperateNesting) RaiseScriptInternalError(kSourceFileId, kOperateTooDeepLine);
+    ++m_budget.nesting;
   }
   ~COperateNesting() {
-    --g_operateNesting;
-    g_operateTreeDepth -= m_treeDepth;
+    --m_budget.nesting;
+    m_budget.treeDepth -= m_treeDepth;
   }
   COperateNesting(const COperateNesting&) = delete;
   COperateNesting& operator=(const COperateNesting&) = delete;
 
-  // Takes the depth of the compiled text's tree from the shared budget for this call's lifetime.
+  // Takes the depth of the compiled text's tree from the budget for this call's lifetime.
   void AddTree(int depth) {
-    if (g_operateTreeDepth + depth > kMaxOperateTreeDepth) {
+    if (m_budget.treeDepth + depth > kMaxOperateTreeDepth) {
       RaiseScriptInternalError(kSourceFileId, kOperateTooDeepLine);
     }
-    g_operateTreeDepth += depth;
+    m_budget.treeDepth += depth;
     m_treeDepth = depth;
   }
 
  private:
+  CEvalContext::COperateBudget& m_budget;
   int m_treeDepth = 0;
 };
 
 CVariant Operate(CEvalContext& context, const Arguments& a) {
-  COperateNesting nesting;
+  COperateNesting nesting(context.GetOperateBudget());
   CExpression expression;
   context.CompileExpressionText(expression, a[0].GetString(), 0);
   if (expression.GetRoot() == nullptr) RaiseScriptInternalError(kSourceFileId, 1217);
@@ -205,15 +191,13 @@ struct CBuiltinEntry {
 const CBuiltinEntry kBuiltins[] = {
     {"random", kIntToInt, false, RandomBelowOrEqual},
     {"srand", kIntToVoid, true,
-     [](CEvalContext&, const Arguments& a) {
-       Generator().Seed(UnsignedArg(a, 0));
-       g_generatorSeeded = true;
+     [](CEvalContext& context, const Arguments& a) {
+       context.GetRandom().Seed(UnsignedArg(a, 0));
        return MakeVoidValue();
      }},
     {"randomize", kNoneToVoid, true,
-     [](CEvalContext&, const Arguments&) {
-       Generator().SeedFromClock();
-       g_generatorSeeded = true;
+     [](CEvalContext& context, const Arguments&) {
+       context.GetRandom().SeedFromClock();
        return MakeVoidValue();
      }},
     {"abs", kIntToInt, false,
@@ -298,14 +282,14 @@ const CBuiltinEntry kBuiltins[] = {
     {"ColorBrightness", kColorToInt, false, [](CEvalContext&, const Arguments& a) { return HsvComponent(a, 2); }},
     {"GetCPUTime", kNoneToInt, false,
      [](CEvalContext&, const Arguments&) { return MakeIntVariant(static_cast<int>(GetTimeMs())); }},
-    {"GetTime_Year", kNoneToInt, false, [](CEvalContext&, const Arguments&) { return MakeIntVariant(LocalNow().tm_year + 1900); }},
-    {"GetTime_Month", kNoneToInt, false, [](CEvalContext&, const Arguments&) { return MakeIntVariant(LocalNow().tm_mon + 1); }},
-    {"GetTime_Day", kNoneToInt, false, [](CEvalContext&, const Arguments&) { return MakeIntVariant(LocalNow().tm_mday); }},
-    {"GetTime_Hour", kNoneToInt, false, [](CEvalContext&, const Arguments&) { return MakeIntVariant(LocalNow().tm_hour); }},
-    {"GetTime_Minute", kNoneToInt, false, [](CEvalContext&, const Arguments&) { return MakeIntVariant(LocalNow().tm_min); }},
-    {"GetTime_Second", kNoneToInt, false, [](CEvalContext&, const Arguments&) { return MakeIntVariant(LocalNow().tm_sec); }},
-    {"GetTime_WeekDay", kNoneToInt, false, [](CEvalContext&, const Arguments&) { return MakeIntVariant(LocalNow().tm_wday); }},
-    {"GetTime_YearDay", kNoneToInt, false, [](CEvalContext&, const Arguments&) { return MakeIntVariant(LocalNow().tm_yday); }},
+    {"GetTime_Year", kNoneToInt, false, [](CEvalContext&, const Arguments&) { return MakeIntVariant(GetLocalTime().year); }},
+    {"GetTime_Month", kNoneToInt, false, [](CEvalContext&, const Arguments&) { return MakeIntVariant(GetLocalTime().month); }},
+    {"GetTime_Day", kNoneToInt, false, [](CEvalContext&, const Arguments&) { return MakeIntVariant(GetLocalTime().day); }},
+    {"GetTime_Hour", kNoneToInt, false, [](CEvalContext&, const Arguments&) { return MakeIntVariant(GetLocalTime().hour); }},
+    {"GetTime_Minute", kNoneToInt, false, [](CEvalContext&, const Arguments&) { return MakeIntVariant(GetLocalTime().minute); }},
+    {"GetTime_Second", kNoneToInt, false, [](CEvalContext&, const Arguments&) { return MakeIntVariant(GetLocalTime().second); }},
+    {"GetTime_WeekDay", kNoneToInt, false, [](CEvalContext&, const Arguments&) { return MakeIntVariant(GetLocalTime().weekDay); }},
+    {"GetTime_YearDay", kNoneToInt, false, [](CEvalContext&, const Arguments&) { return MakeIntVariant(GetLocalTime().yearDay); }},
     {"Operate", kStringToVariant, true, Operate},
     {"Replace", kThreeStringsToString, false,
      [](CEvalContext&, const Arguments& a) {
@@ -319,11 +303,28 @@ const CNativeFunctionTable& RegisterBuiltinFunctions() {
   static CNativeFunctionTable table;
   if (!table.IsEmpty()) return table;
   for (const CBuiltinEntry& entry : kBuiltins) {
-    if (&entry == &kBuiltins[0] && !g_generatorSeeded) {
-      Generator().SeedFromClock();
-      g_generatorSeeded = true;
-    }
+    if (&entry == &kBuiltins[0] && !CScriptRandom::Shared().IsSeeded()) CScriptRandom::Shared().SeedFromClock();
     table.Register(entry.name, std::make_unique<CBuiltinFunction>(entry.signature, entry.sideEffects, entry.body));
   }
   return table;
+}
+
+CScriptRandom& CScriptRandom::Shared() {
+  static CScriptRandom random;
+  return random;
+}
+
+void CScriptRandom::Seed(unsigned seed) {
+  m_generator.Seed(seed);
+  m_seeded = true;
+}
+
+void CScriptRandom::SeedFromClock() {
+  m_generator.SeedFromClock();
+  m_seeded = true;
+}
+
+int CScriptRandom::Next() {
+  if (!m_seeded) SeedFromClock();
+  return m_generator.Next();
 }

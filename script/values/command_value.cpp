@@ -24,11 +24,6 @@ constexpr ParamCodeRule kParamRules[] = {
     {kKindColor, 478},  {kKindString, 485}, {kKindCommand, 492},
 };
 
-int CompareNames(const std::string& a, const std::string& b) {
-  const int c = a.compare(b);
-  return c < 0 ? -1 : (c > 0 ? 1 : 0);
-}
-
 // ---- Script methods ----
 
 using Arguments = std::vector<CVariant>;
@@ -171,30 +166,22 @@ void CCommandValue::ExtractParam(int code, void* out, const CVariant& value) {
   }
 }
 
-int CCommandValue::ComparePrefix(const CCommandValue& other) const {
-  if (const int c = CompareNames(m_name, other.m_name)) return c;
+std::partial_ordering CCommandValue::Compare(const CCommandValue& other) const {
+  if (this == &other) return std::partial_ordering::equivalent;
+  if (const auto order = m_name <=> other.m_name; order != 0) return order;
   const size_t common = std::min(m_params.size(), other.m_params.size());
   for (size_t i = 0; i < common; ++i) {
     const CCommandParam& a = *m_params[i];
     const CCommandParam& b = *other.m_params[i];
-    if (const int c = CompareNames(a.GetName(), b.GetName())) return c;
-    if (VariantLess(a.Value(), b.Value())) return -1;
-    if (VariantGreater(a.Value(), b.Value())) return 1;
+    if (const auto order = a.GetName() <=> b.GetName(); order != 0) return order;
+    if (const std::partial_ordering order = CompareVariants(a.Value(), b.Value()); order != 0) return order;
   }
-  return 0;
+  return m_params.size() <=> other.m_params.size();
 }
 
-bool CCommandValue::Less(const CCommandValue& other) const {
-  if (this == &other) return false;
-  if (const int c = ComparePrefix(other)) return c < 0;
-  return m_params.size() < other.m_params.size();
-}
+bool CCommandValue::Less(const CCommandValue& other) const { return Compare(other) < 0; }
 
-bool CCommandValue::LessOrEqual(const CCommandValue& other) const {
-  if (this == &other) return true;
-  if (const int c = ComparePrefix(other)) return c < 0;
-  return m_params.size() <= other.m_params.size();
-}
+bool CCommandValue::LessOrEqual(const CCommandValue& other) const { return Compare(other) <= 0; }
 
 bool CCommandValue::operator==(const CCommandValue& other) const {
   if (this == &other) return true;

@@ -3,6 +3,7 @@
 // commands, scripts write them as "@Name(x=1)" literals, command handlers read their keyword
 // parameters from them, and scripts inspect them through five methods.
 
+#include <compare>
 #include <cstdint>
 #include <initializer_list>
 #include <memory>
@@ -130,6 +131,8 @@ class CCommandValue : public CCommandInterface, public CMethodCallable, public C
   static void ExtractParam(int code, void* out, const CVariant& value);
 
   // Names by unsigned bytes, then the parameters pairwise (name, then value), then the count.
+  // Unordered when the first pair of values that is not equivalent is unordered (NaN).
+  std::partial_ordering Compare(const CCommandValue& other) const;
   bool Less(const CCommandValue& other) const;
   bool LessOrEqual(const CCommandValue& other) const;
   bool operator==(const CCommandValue& other) const;
@@ -149,9 +152,6 @@ class CCommandValue : public CCommandInterface, public CMethodCallable, public C
   void Serialize(CSerialStream& stream) override;
 
  private:
-  // Compares the names and the common parameters: -1 less, 1 greater, 0 equal so far.
-  int ComparePrefix(const CCommandValue& other) const;
-
   std::string m_name;
   std::vector<std::unique_ptr<CCommandParam>> m_params;
 };

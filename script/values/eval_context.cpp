@@ -10,8 +10,10 @@
 #include "script/values/script_interfaces.h"
 #include "script/values/variant.h"
 
-CEvalContext::CEvalContext(CVariableLookup* variables, CFunctionLookup* functions)
-    : m_functions(functions), m_variables(variables) {}
+CEvalContext::CEvalContext(CVariableLookup* variables, CFunctionLookup* functions, CScriptRandom* random)
+    : m_functions(functions), m_variables(variables), m_random(random) {}
+
+CScriptRandom& CEvalContext::GetRandom() const { return m_random != nullptr ? *m_random : CScriptRandom::Shared(); }
 
 CEvalContext::~CEvalContext() = default;
 
@@ -21,15 +23,32 @@ CVariant& CEvalContext::CallMethod(CVariant& result, CVariableMap* members, cons
   return m_functions->CallMethod(result, members, className, call);
 }
 
+bool CEvalContext::HostHasFunction(const std::string& name) const {
+  return m_functions != nullptr && m_functions->IsFunction(name);
+}
+
+const CNativeFunction& CEvalContext::FindBuiltin(const std::string& name, const CNativeFunction* bound) {
+  const CNativeFunction* function = bound != nullptr ? bound : RegisterBuiltinFunctions().Find(name);
+  if (function == nullptr) throw CException_Operate();
+  return *function;
+}
+
 CVariant& CEvalContext::CallFunction(CVariant& result, const CFunctionCall& call) {
-  if (m_functions != nullptr && m_functions->IsFunction(call.GetName())) {
+  if (HostHasFunction(call.GetName())) return m_functions->CallFunction(result, call);
+  // The table's call, made on the function already found.
+  return FindBuiltin(call.GetName(), call.GetBuiltin()).Call(result, this, call.GetArguments());
+}
+
+CVariant& CEvalContext::CallFunctionInPlace(CVariant& result, const std::string& name, const CNativeFunction* builtin,
+                                            std::span<CVariant> arguments) {
+  if (HostHasFunction(name)) {
+    CFunctionCall call(name);
+    call.SetBuiltin(builtin);
+    call.GetArguments().reserve(arguments.size());
+    for (CVariant& argument : arguments) call.AddArgument(std::move(argument));
     return m_functions->CallFunction(result, call);
   }
-  // The table's call, made on the function already found.
-  const CNativeFunction* function =
-      call.GetBuiltin() != nullptr ? call.GetBuiltin() : RegisterBuiltinFunctions().Find(call.GetName());
-  if (function == nullptr) throw CException_Operate();
-  return function->Call(result, this, call.GetArguments());
+  return FindBuiltin(name, builtin).CallInPlace(result, this, arguments);
 }
 
 CScriptType& CEvalContext::GetFunctionResultType(CScriptType& result, const std::string& name,
@@ -57,7 +76,7 @@ CVariable* CEvalContext::FindVariable(const std::string& name) {
   return m_variables != nullptr ? m_variables->FindVariable(name) : nullptr;
 }
 
-CModuleScope* CEvalContext::FindStruct(const std::string& className) {
+CStructDeclaration* CEvalContext::FindStruct(const std::string& className) {
   return m_variables != nullptr ? m_variables->FindStruct(className) : nullptr;
 }
 
@@ -105,8 +124,15 @@ CExpression& CEvalContext::ResolveExpression(CExpression& out, CExprNode* root) 
 }
 
 CVariant& CEvalContext::Evaluate(CVariant& result, const CExpression& expression) {
-  CExprValue value = expression.GetRoot()->Evaluate(*this);
+  // Evaluated into a value of its own, not into result, which may be storage the expression reads.
+  CVariant scratch;
+  const CVariant& value = expression.GetRoot()->EvaluateValue(*this, scratch);
   // Swapped in rather than assigned: the value may be empty or void, which assignment refuses.
-  value.MoveValueInto(result);
+  if (&value == &scratch) {
+    result.Swap(scratch);
+  } else {
+    CVariant copy(value);
+    result.Swap(copy);
+  }
   return result;
 }

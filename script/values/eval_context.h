@@ -5,6 +5,7 @@
 // as the fallback. The same context serves compilation (type resolution) and evaluation. It is
 // a short-lived object on the caller's stack.
 
+#include <span>
 #include <string>
 #include <vector>
 
@@ -13,7 +14,9 @@
 class CExprNode;
 class CFunctionCall;
 class CFunctionLookup;
-class CModuleScope;
+class CNativeFunction;
+class CScriptRandom;
+class CStructDeclaration;
 class CTokenSource;
 class CVariable;
 class CVariableLookup;
@@ -22,14 +25,28 @@ class CVariant;
 
 class CEvalContext {
  public:
-  // Either host may be null; neither is owned.
-  CEvalContext(CVariableLookup* variables, CFunctionLookup* functions);
+  // How deeply the built-in Operate runs inside itself under this context: the nested calls, and
+  // the summed depth of the trees they evaluate.
+  struct COperateBudget {
+    int nesting = 0;
+    int treeDepth = 0;
+  };
+
+  // Either host may be null; neither is owned. The built-ins draw random numbers from random,
+  // or from the process's shared generator when it is null; it is not owned.
+  CEvalContext(CVariableLookup* variables, CFunctionLookup* functions, CScriptRandom* random = nullptr);
 
   // A method of a struct value: the function host's; without one, CException_Operate.
   virtual CVariant& CallMethod(CVariant& result, CVariableMap* members, const std::string& className,
                                const CFunctionCall& call);
   // The host's function when it has one of the name, else the built-in; neither: CException_Operate.
   virtual CVariant& CallFunction(CVariant& result, const CFunctionCall& call);
+  // CallFunction on argument values the caller holds, as a call node makes it: the host's
+  // function receives them moved into a CFunctionCall, a built-in reads them in place (so the
+  // call allocates nothing). builtin is the built-in of the name when the caller has found it
+  // already, else null.
+  CVariant& CallFunctionInPlace(CVariant& result, const std::string& name, const CNativeFunction* builtin,
+                                std::span<CVariant> arguments);
   // The host's answer when it knows the name, else the built-in's; neither: CException_Operate.
   // A mismatch of argument types throws CException_Operate from the signature check.
   virtual CScriptType& GetFunctionResultType(CScriptType& result, const std::string& name,
@@ -37,7 +54,7 @@ class CEvalContext {
   // False, *sideEffects unchanged, when no one knows the name.
   virtual bool HasSideEffects(const std::string& name, bool* sideEffects);
   virtual CVariable* FindVariable(const std::string& name);
-  virtual CModuleScope* FindStruct(const std::string& className);
+  virtual CStructDeclaration* FindStruct(const std::string& className);
   virtual ~CEvalContext();
 
   // Parses one expression from the source and resolves it. Tokens left after the expression are
@@ -55,8 +72,19 @@ class CEvalContext {
   // Set by the compile operations; empty when they succeeded.
   const std::string& GetErrorText() const { return m_errorText; }
 
+  // The state the built-in functions keep while this context evaluates: Operate's budget of
+  // nesting, and the generator of random, srand and randomize.
+  COperateBudget& GetOperateBudget() { return m_operateBudget; }
+  CScriptRandom& GetRandom() const;
+
  private:
+  bool HostHasFunction(const std::string& name) const;
+  // The built-in of that name (bound, when the caller found it already); none: CException_Operate.
+  static const CNativeFunction& FindBuiltin(const std::string& name, const CNativeFunction* bound);
+
   CFunctionLookup* m_functions;
   CVariableLookup* m_variables;
   std::string m_errorText;
+  COperateBudget m_operateBudget;
+  CScriptRandom* m_random;  // null: the shared generator
 };

@@ -1,11 +1,14 @@
 #include "script/values/expression_nodes.h"
 
+#include <new>
+#include <span>
+
 #include "foundation/exception.h"
 #include "script/values/builtin_functions.h"
 #include "script/values/command_value.h"
 #include "script/values/script_containers.h"
 #include "script/values/eval_context.h"
-#include "script/values/module_scope.h"
+#include "script/values/struct_declaration.h"
 #include "script/values/native_function.h"
 #include "script/values/script_interfaces.h"
 #include "script/values/variant_operators.h"
@@ -47,17 +50,73 @@ bool AnyHasSideEffects(const std::vector<ExprNodePtr>& nodes, CEvalContext& cont
   return false;
 }
 
-// Gathers the argument values of a call in order. False as soon as one is empty (kind 0): the
-// call is then not made and its result is an empty value.
-bool EvaluateArguments(const std::vector<ExprNodePtr>& nodes, CEvalContext& context, CFunctionCall& call) {
-  call.GetArguments().reserve(nodes.size());
+// Makes scratch hold value (a copy, unless value is scratch itself) and returns scratch.
+const CVariant& HoldIn(CVariant& scratch, const CVariant& value) {
+  if (&value != &scratch) {
+    CVariant copy(value);
+    scratch.Swap(copy);
+  }
+  return scratch;
+}
+
+// scratch, emptied (kind 0): the result of a call or literal with an empty operand.
+const CVariant& MakeEmpty(CVariant& scratch) {
+  CVariant empty;
+  scratch.Swap(empty);
+  return scratch;
+}
+
+// A temporary CExprValue of a node whose value is never a reference, through EvaluateValue.
+CExprValue EvaluateTemporary(CExprNode& node, CEvalContext& context) {
+  CVariant value;
+  HoldIn(value, node.EvaluateValue(context, value));
+  return CExprValue(std::move(value));
+}
+
+// Gathers the argument values of a call in order, each evaluated into the empty value that
+// append() adds. False as soon as one is empty (kind 0): the call is then not made and its
+// result is an empty value.
+template <typename Append>
+bool EvaluateArguments(const std::vector<ExprNodePtr>& nodes, CEvalContext& context, Append append) {
   for (const ExprNodePtr& node : nodes) {
-    CExprValue argument = node->Evaluate(context);
-    if (argument.GetValue().GetKind() == kKindUnknown) return false;
-    call.AddArgument(argument.TakeValue());
+    CVariant& slot = append();
+    const CVariant& value = node->EvaluateValue(context, slot);
+    if (value.GetKind() == kKindUnknown) return false;
+    HoldIn(slot, value);
   }
   return true;
 }
+
+// The argument values of one call: the first few in place on the stack, so that calling a
+// built-in allocates nothing.
+class CArgumentValues {
+ public:
+  explicit CArgumentValues(size_t count) : m_spills(count > kInlineCount) {
+    if (m_spills) m_spill.reserve(count);
+  }
+  ~CArgumentValues() {
+    for (size_t i = m_inlineCount; i > 0; --i) Inline()[i - 1].~CVariant();
+  }
+  CArgumentValues(const CArgumentValues&) = delete;
+  CArgumentValues& operator=(const CArgumentValues&) = delete;
+
+  // A new empty value after the others.
+  CVariant& Append() {
+    if (m_spills) return m_spill.emplace_back();
+    return *new (Inline() + m_inlineCount++) CVariant();
+  }
+  std::span<CVariant> GetValues() { return m_spills ? std::span<CVariant>(m_spill) : std::span(Inline(), m_inlineCount); }
+
+ private:
+  static constexpr size_t kInlineCount = 4;
+
+  CVariant* Inline() { return std::launder(reinterpret_cast<CVariant*>(m_inline)); }
+
+  alignas(CVariant) unsigned char m_inline[kInlineCount * sizeof(CVariant)];
+  size_t m_inlineCount = 0;
+  bool m_spills;
+  std::vector<CVariant> m_spill;  // all the values, when there are more than fit in place
+};
 
 // A divisor of int 0, float 0.0 or percent 0.0 (either sign).
 bool IsZeroDivisor(const CVariant& value) {
@@ -74,7 +133,7 @@ bool IsZeroDivisor(const CVariant& value) {
 }
 
 const CVariableMap& MemberDeclarations(CEvalContext& context, const CScriptType& structType) {
-  CModuleScope* scope = context.FindStruct(structType.GetClassName());
+  CStructDeclaration* scope = context.FindStruct(structType.GetClassName());
   if (scope == nullptr) Refuse();
   return scope->GetMemberDeclarations();
 }
@@ -159,6 +218,15 @@ void CExprValue::Relocate() {
   m_reference = storage;
 }
 
+// ---- CExprNode ----
+
+const CVariant& CExprNode::EvaluateValue(CEvalContext& context, CVariant& scratch) {
+  CExprValue value = Evaluate(context);
+  if (value.IsReference()) return *value.GetReference();
+  value.MoveValueInto(scratch);
+  return scratch;
+}
+
 // ---- CConstantNode ----
 
 std::string CConstantNode::ToString() const { return m_value.ToString(); }
@@ -167,21 +235,25 @@ CScriptType CConstantNode::Resolve(CEvalContext&) { return m_value.GetType(); }
 
 CExprValue CConstantNode::Evaluate(CEvalContext&) { return CExprValue::MakeConstant(m_value); }
 
+const CVariant& CConstantNode::EvaluateValue(CEvalContext&, CVariant&) { return m_value; }
+
 // ---- CVariableNode ----
 
-CScriptType CVariableNode::Resolve(CEvalContext& context) {
+CVariable& CVariableNode::Find(CEvalContext& context) const {
   CVariable* variable = context.FindVariable(m_name);
   if (variable == nullptr) Refuse();
-  CScriptType type = variable->GetType();
+  return *variable;
+}
+
+CScriptType CVariableNode::Resolve(CEvalContext& context) {
+  CScriptType type = Find(context).GetType();
   type.SetAssignable(true);
   return type;
 }
 
-CExprValue CVariableNode::Evaluate(CEvalContext& context) {
-  CVariable* variable = context.FindVariable(m_name);
-  if (variable == nullptr) Refuse();
-  return CExprValue::MakeVariableReference(variable);
-}
+CExprValue CVariableNode::Evaluate(CEvalContext& context) { return CExprValue::MakeVariableReference(&Find(context)); }
+
+const CVariant& CVariableNode::EvaluateValue(CEvalContext& context, CVariant&) { return Find(context).GetValue(); }
 
 // ---- CIndexNode ----
 
@@ -200,21 +272,45 @@ bool CIndexNode::HasSideEffects(CEvalContext& context) {
   return m_object->HasSideEffects(context) || m_index->HasSideEffects(context);
 }
 
-CExprValue CIndexNode::Evaluate(CEvalContext& context) {
-  const CExprValue indexValue = m_index->Evaluate(context);
-  if (indexValue.GetValue().GetKind() != kKindInt) Refuse();
-  const int index = indexValue.GetValue().GetInt();
-  CExprValue object = m_object->Evaluate(context);
-  CScriptVector* vector = object.GetValue().GetVector();
+int CIndexNode::EvaluateIndex(CEvalContext& context, CVariant& scratch) const {
+  const CVariant& index = m_index->EvaluateValue(context, scratch);
+  if (index.GetKind() != kKindInt) Refuse();
+  return index.GetInt();
+}
+
+namespace {
+
+// The element at index of the vector that value holds; refuses any other value and an index
+// outside the vector.
+CVariant& ElementOf(const CVariant& value, int index) {
+  CScriptVector* vector = value.GetVector();
   if (vector == nullptr) Refuse();
   CVariant* element = vector->GetAt(index);
   if (element == nullptr) Refuse();
+  return *element;
+}
+
+}  // namespace
+
+CExprValue CIndexNode::Evaluate(CEvalContext& context) {
+  CVariant indexScratch;
+  const int index = EvaluateIndex(context, indexScratch);
+  CExprValue object = m_object->Evaluate(context);
+  CVariant* element = &ElementOf(object.GetValue(), index);
   if (!object.IsReference()) return CExprValue(CVariant(*element));
   const CScriptType& declared = object.GetDeclaredType();
   const CScriptType elementType =
       declared.GetElementCount() > 0 ? declared.GetElementType(0) : CScriptType(kKindVariant);
   object.StepIntoElement(index, elementType, element);
   return object;
+}
+
+const CVariant& CIndexNode::EvaluateValue(CEvalContext& context, CVariant& scratch) {
+  const int index = EvaluateIndex(context, scratch);
+  const CVariant& object = m_object->EvaluateValue(context, scratch);
+  // An element of a temporary vector is copied out before the vector goes.
+  const CVariant& element = ElementOf(object, index);
+  return &object == &scratch ? HoldIn(scratch, element) : element;
 }
 
 // ---- CCallNode ----
@@ -237,13 +333,17 @@ bool CCallNode::HasSideEffects(CEvalContext& context) {
   return sideEffects;
 }
 
-CExprValue CCallNode::Evaluate(CEvalContext& context) {
-  CFunctionCall call(m_name);
-  call.SetBuiltin(m_builtin);
-  if (!EvaluateArguments(m_arguments, context, call)) return CExprValue();
+CExprValue CCallNode::Evaluate(CEvalContext& context) { return EvaluateTemporary(*this, context); }
+
+const CVariant& CCallNode::EvaluateValue(CEvalContext& context, CVariant& scratch) {
+  CArgumentValues arguments(m_arguments.size());
+  if (!EvaluateArguments(m_arguments, context, [&]() -> CVariant& { return arguments.Append(); })) {
+    return MakeEmpty(scratch);
+  }
   CVariant value;
-  context.CallFunction(value, call);
-  return CExprValue(std::move(value));
+  context.CallFunctionInPlace(value, m_name, m_builtin, arguments.GetValues());
+  scratch.Swap(value);
+  return scratch;
 }
 
 // ---- CCommandLiteralNode ----
@@ -391,9 +491,9 @@ CScriptType CMethodCallNode::Resolve(CEvalContext& context) {
     case kKindMap:
       return CScriptMap::GetMethodResultType(result, m_name, types, objectType);
     case kKindStruct: {
-      CModuleScope* scope = context.FindStruct(objectType.GetClassName());
+      CStructDeclaration* scope = context.FindStruct(objectType.GetClassName());
       if (scope == nullptr) Refuse();
-      const CCodeBlock* function = scope->FindFunction(m_name);
+      const CFunctionSignature* function = scope->FindFunction(m_name);
       if (function == nullptr) Refuse();
       return function->CheckArguments(types);
     }
@@ -405,7 +505,11 @@ CScriptType CMethodCallNode::Resolve(CEvalContext& context) {
 CExprValue CMethodCallNode::Evaluate(CEvalContext& context) {
   CExprValue object = m_object->Evaluate(context);
   CFunctionCall call(m_name);
-  if (!EvaluateArguments(m_arguments, context, call)) return CExprValue();
+  std::vector<CVariant>& arguments = call.GetArguments();
+  arguments.reserve(m_arguments.size());
+  if (!EvaluateArguments(m_arguments, context, [&]() -> CVariant& { return arguments.emplace_back(); })) {
+    return CExprValue();
+  }
   if (!object.IsReference()) Refuse();
   // The arguments may have moved or freed the object's storage: find it again.
   object.Relocate();
@@ -423,74 +527,41 @@ CExprValue CMethodCallNode::Evaluate(CEvalContext& context) {
 // ---- CIncDecNode ----
 
 std::string CIncDecNode::ToString() const {
-  if (!m_operand) return std::string();
+  if (!m_operand || m_operator == nullptr) return std::string();
   const std::string operand = m_operand->ToString();
-  switch (m_code) {
-    case 1:
-      return "(++" + operand + ")";
-    case 2:
-      return "(--" + operand + ")";
-    case 3:
-      return "(" + operand + "++)";
-    case 4:
-      return "(" + operand + "--)";
-    default:
-      return std::string();
-  }
+  if (m_operator->level == EOperatorLevel::kPrefix) return std::string("(") + m_operator->symbol + operand + ")";
+  return "(" + operand + m_operator->symbol + ")";
 }
 
 CScriptType CIncDecNode::Resolve(CEvalContext& context) {
   CScriptType type = ResolveOperand(m_operand, context);
   if (!type.IsAssignable()) Refuse();
   type.SetAssignable(false);
-  if (m_code < 1 || m_code > 4) Refuse();
+  if (m_operator == nullptr) Refuse();
   CScriptType result;
-  return ResolveNumericUnaryType(result, type);
+  return m_operator->resolve(result, type);
 }
 
 bool CIncDecNode::IsConstant() const { return m_operand->IsConstant(); }
 
 CExprValue CIncDecNode::Evaluate(CEvalContext& context) {
   CExprValue operand = m_operand->Evaluate(context);
-  if (!operand.IsReference()) Refuse();
-  const CScriptType& type = operand.GetDeclaredType();
-  CVariant& target = *operand.GetReference();
-  switch (m_code) {
-    case 1:
-      return CExprValue(OpPreIncrement(type, target));
-    case 2:
-      return CExprValue(OpPreDecrement(type, target));
-    case 3:
-      return CExprValue(OpPostIncrement(type, target));
-    case 4:
-      return CExprValue(OpPostDecrement(type, target));
-    default:
-      Refuse();
-  }
+  if (!operand.IsReference() || m_operator == nullptr) Refuse();
+  return CExprValue(m_operator->evaluate(operand.GetDeclaredType(), *operand.GetReference()));
 }
 
 // ---- CUnaryNode ----
 
 std::string CUnaryNode::ToString() const {
-  static const char* const kSymbols[] = {"+", "-", "!"};
-  if (!m_operand || m_code < 1 || m_code > 3) return std::string();
-  return std::string("(") + kSymbols[m_code - 1] + m_operand->ToString() + ")";
+  if (!m_operand || m_operator == nullptr) return std::string();
+  return std::string("(") + m_operator->symbol + m_operand->ToString() + ")";
 }
 
 CScriptType CUnaryNode::Resolve(CEvalContext& context) {
   const CScriptType type = ResolveOperand(m_operand, context);
+  if (m_operator == nullptr) Refuse();
   CScriptType result;
-  switch (m_code) {
-    case 1:
-    case 2:
-      ResolveNumericUnaryType(result, type);
-      break;
-    case 3:
-      ResolveNotType(result, type);
-      break;
-    default:
-      Refuse();
-  }
+  m_operator->resolve(result, type);
   // The value of an operator is a temporary, whatever its operand denoted.
   result.SetAssignable(false);
   return result;
@@ -500,29 +571,21 @@ bool CUnaryNode::IsConstant() const { return m_operand->IsConstant(); }
 
 bool CUnaryNode::HasSideEffects(CEvalContext& context) { return m_operand->HasSideEffects(context); }
 
-CExprValue CUnaryNode::Evaluate(CEvalContext& context) {
-  const CExprValue operand = m_operand->Evaluate(context);
-  switch (m_code) {
-    case 1:
-      return CExprValue(OpPlus(operand.GetValue()));
-    case 2:
-      return CExprValue(OpNegate(operand.GetValue()));
-    case 3:
-      return CExprValue(OpNot(operand.GetValue()));
-    default:
-      Refuse();
-  }
+CExprValue CUnaryNode::Evaluate(CEvalContext& context) { return EvaluateTemporary(*this, context); }
+
+const CVariant& CUnaryNode::EvaluateValue(CEvalContext& context, CVariant& scratch) {
+  const CVariant& operand = m_operand->EvaluateValue(context, scratch);
+  if (m_operator == nullptr) Refuse();
+  CVariant result = m_operator->evaluate(operand);
+  scratch.Swap(result);
+  return scratch;
 }
 
 // ---- CAssignNode ----
 
-namespace {
-const char* const kAssignSymbols[] = {"=", "+=", "-=", "*=", "/="};
-}  // namespace
-
 std::string CAssignNode::ToString() const {
-  if (!m_left || !m_right || m_code < 1 || m_code > 5) return std::string();
-  return "(" + m_left->ToString() + kAssignSymbols[m_code - 1] + m_right->ToString() + ")";
+  if (!m_left || !m_right || m_operator == nullptr) return std::string();
+  return "(" + m_left->ToString() + m_operator->symbol + m_right->ToString() + ")";
 }
 
 CScriptType CAssignNode::Resolve(CEvalContext& context) {
@@ -530,94 +593,42 @@ CScriptType CAssignNode::Resolve(CEvalContext& context) {
   const CScriptType right = ResolveOperand(m_right, context);
   if (!left.IsAssignable()) Refuse();
   left.SetAssignable(false);
+  if (m_operator == nullptr) Refuse();
   CScriptType result;
-  switch (m_code) {
-    case 1:
-      return ResolveAssignType(result, left, right);
-    case 2:
-      return ResolveAddType(result, left, right);
-    case 3:
-    case 4:
-    case 5:
-      return ResolveArithmeticType(result, left, right);
-    default:
-      Refuse();
-  }
+  return m_operator->resolve(result, left, right);
 }
 
 bool CAssignNode::IsConstant() const { return m_left->IsConstant() && m_right->IsConstant(); }
 
-CExprValue CAssignNode::Evaluate(CEvalContext& context) {
+CExprValue CAssignNode::Evaluate(CEvalContext& context) { return EvaluateTemporary(*this, context); }
+
+const CVariant& CAssignNode::EvaluateValue(CEvalContext& context, CVariant& scratch) {
   CExprValue left = m_left->Evaluate(context);
-  const CExprValue right = m_right->Evaluate(context);
-  if (!left.IsReference()) Refuse();
+  const CVariant& right = m_right->EvaluateValue(context, scratch);
+  if (!left.IsReference() || m_operator == nullptr) Refuse();
   // The right-hand side may have reassigned or emptied the container that held the target:
   // find the target again from its variable before writing.
   left.Relocate();
-  const CScriptType& type = left.GetDeclaredType();
-  CVariant& target = *left.GetReference();
-  const CVariant& source = right.GetValue();
-  switch (m_code) {
-    case 1:
-      return CExprValue(OpAssign(type, target, source));
-    case 2:
-      return CExprValue(OpAddAssign(type, target, source));
-    case 3:
-      return CExprValue(OpSubtractAssign(type, target, source));
-    case 4:
-      return CExprValue(OpMultiplyAssign(type, target, source));
-    case 5:
-      return CExprValue(OpDivideAssign(type, target, source));
-    default:
-      Refuse();
-  }
+  CVariant result = m_operator->evaluate(left.GetDeclaredType(), *left.GetReference(), right);
+  scratch.Swap(result);
+  return scratch;
 }
 
 // ---- CBinaryNode ----
 
-namespace {
-const char* const kBinarySymbols[] = {"+", "-", "*", "/", "==", "!=", ">", "<", ">=", "<=", "||", "&&"};
-}  // namespace
-
 std::string CBinaryNode::ToString() const {
-  if (!m_left || !m_right || m_code < 1 || m_code > 12) return std::string();
-  return "(" + m_left->ToString() + kBinarySymbols[m_code - 1] + m_right->ToString() + ")";
+  if (!m_left || !m_right || m_operator == nullptr) return std::string();
+  return "(" + m_left->ToString() + m_operator->symbol + m_right->ToString() + ")";
 }
 
 CScriptType CBinaryNode::Resolve(CEvalContext& context) {
   const CScriptType left = ResolveOperand(m_left, context);
   const CScriptType right = ResolveOperand(m_right, context);
+  if (m_operator == nullptr) Refuse();
+  // A constant divisor is checked now, so "1 / 0" never compiles.
+  if (m_operator->divides && m_right->IsConstant() && IsZeroDivisor(m_right->Evaluate(context).GetValue())) Refuse();
   CScriptType result;
-  switch (m_code) {
-    case 1:
-      ResolveAddType(result, left, right);
-      break;
-    case 4:
-      // A constant divisor is checked now, so "1 / 0" never compiles.
-      if (m_right->IsConstant() && IsZeroDivisor(m_right->Evaluate(context).GetValue())) Refuse();
-      ResolveArithmeticType(result, left, right);
-      break;
-    case 2:
-    case 3:
-      ResolveArithmeticType(result, left, right);
-      break;
-    case 5:
-    case 6:
-      ResolveEqualityType(result, left, right);
-      break;
-    case 7:
-    case 8:
-    case 9:
-    case 10:
-      ResolveOrderingType(result, left, right);
-      break;
-    case 11:
-    case 12:
-      ResolveLogicalType(result, left, right);
-      break;
-    default:
-      Refuse();
-  }
+  m_operator->resolve(result, left, right);
   // The value of an operator is a temporary, whatever its operands denoted.
   result.SetAssignable(false);
   return result;
@@ -629,43 +640,28 @@ bool CBinaryNode::HasSideEffects(CEvalContext& context) {
   return m_left->HasSideEffects(context) || m_right->HasSideEffects(context);
 }
 
-CExprValue CBinaryNode::Evaluate(CEvalContext& context) {
+CExprValue CBinaryNode::Evaluate(CEvalContext& context) { return EvaluateTemporary(*this, context); }
+
+const CVariant& CBinaryNode::EvaluateValue(CEvalContext& context, CVariant& scratch) {
   // Both sides always: "&&" and "||" do not short-circuit.
-  CExprValue leftValue = m_left->Evaluate(context);
-  const CExprValue rightValue = m_right->Evaluate(context);
-  // The right side may have moved or freed the storage the left side denotes: find it again.
-  leftValue.Relocate();
-  const CVariant& a = leftValue.GetValue();
-  const CVariant& b = rightValue.GetValue();
-  switch (m_code) {
-    case 1:
-      return CExprValue(OpAdd(a, b));
-    case 2:
-      return CExprValue(OpSubtract(a, b));
-    case 3:
-      return CExprValue(OpMultiply(a, b));
-    case 4:
-      if (IsZeroDivisor(b)) Refuse();
-      return CExprValue(OpDivide(a, b));
-    case 5:
-      return CExprValue(OpEqual(a, b));
-    case 6:
-      return CExprValue(OpNotEqual(a, b));
-    case 7:
-      return CExprValue(OpGreater(a, b));
-    case 8:
-      return CExprValue(OpLess(a, b));
-    case 9:
-      return CExprValue(OpGreaterOrEqual(a, b));
-    case 10:
-      return CExprValue(OpLessOrEqual(a, b));
-    case 11:
-      return CExprValue(OpOr(a, b));
-    case 12:
-      return CExprValue(OpAnd(a, b));
-    default:
-      Refuse();
+  if (!m_right->MayWrite()) {
+    CVariant leftScratch;
+    const CVariant& left = m_left->EvaluateValue(context, leftScratch);
+    return Apply(left, m_right->EvaluateValue(context, scratch), scratch);
   }
+  // The right side may move or free the storage the left side denotes: find it again after.
+  CExprValue left = m_left->Evaluate(context);
+  const CVariant& right = m_right->EvaluateValue(context, scratch);
+  left.Relocate();
+  return Apply(left.GetValue(), right, scratch);
+}
+
+const CVariant& CBinaryNode::Apply(const CVariant& left, const CVariant& right, CVariant& scratch) const {
+  if (m_operator == nullptr) Refuse();
+  if (m_operator->divides && IsZeroDivisor(right)) Refuse();
+  CVariant result = m_operator->evaluate(left, right);
+  scratch.Swap(result);
+  return scratch;
 }
 
 // ---- CConditionalNode ----
@@ -688,8 +684,17 @@ bool CConditionalNode::HasSideEffects(CEvalContext& context) {
          m_else->HasSideEffects(context);
 }
 
+CExprNode& CConditionalNode::SelectBranch(CEvalContext& context, CVariant& scratch) const {
+  const CVariant& condition = m_condition->EvaluateValue(context, scratch);
+  if (condition.GetKind() != kKindBool) Refuse();
+  return condition.GetBool() ? *m_then : *m_else;
+}
+
 CExprValue CConditionalNode::Evaluate(CEvalContext& context) {
-  const CExprValue condition = m_condition->Evaluate(context);
-  if (condition.GetValue().GetKind() != kKindBool) Refuse();
-  return condition.GetValue().GetBool() ? m_then->Evaluate(context) : m_else->Evaluate(context);
+  CVariant scratch;
+  return SelectBranch(context, scratch).Evaluate(context);
+}
+
+const CVariant& CConditionalNode::EvaluateValue(CEvalContext& context, CVariant& scratch) {
+  return SelectBranch(context, scratch).EvaluateValue(context, scratch);
 }

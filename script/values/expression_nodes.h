@@ -10,6 +10,7 @@
 #include <utility>
 #include <vector>
 
+#include "script/values/expression_operators.h"
 #include "script/values/script_type.h"
 #include "script/values/variant.h"
 
@@ -120,17 +121,32 @@ class CExprNode {
   virtual CExprValue Evaluate(CEvalContext& context) = 0;
   virtual int GetNodeClass() const = 0;
 
+  // The value alone, for an operand that is only read: what Evaluate gives, without building a
+  // CExprValue. The result is either scratch, which receives a temporary, or storage that keeps
+  // the value until the caller next evaluates an operand that may write (a literal of the tree, a
+  // variable's value, a vector element). scratch is the caller's own temporary, never storage the
+  // expression can reach. Evaluation failures throw as from Evaluate.
+  virtual const CVariant& EvaluateValue(CEvalContext& context, CVariant& scratch);
+
   // The number of nodes on the longest path from this node down to a leaf (1 for a leaf).
   int GetDepth() const { return m_depth; }
+  // Whether evaluating this node or an operand may write to storage: assignments, increments,
+  // method calls and function calls (a scope's function may do anything) anywhere in the tree.
+  bool MayWrite() const { return m_mayWrite; }
 
  protected:
-  // Every node notes each operand it takes, so the depth stays known as the tree grows.
+  // Every node notes each operand it takes, so depth and writes stay known as the tree grows.
   void NoteOperand(const std::unique_ptr<CExprNode>& operand) {
-    if (operand && operand->m_depth >= m_depth) m_depth = operand->m_depth + 1;
+    if (!operand) return;
+    if (operand->m_depth >= m_depth) m_depth = operand->m_depth + 1;
+    m_mayWrite = m_mayWrite || operand->m_mayWrite;
   }
+  // Called by the nodes that may write by themselves.
+  void NoteWrites() { m_mayWrite = true; }
 
  private:
   int m_depth = 1;
+  bool m_mayWrite = false;
 };
 
 using ExprNodePtr = std::unique_ptr<CExprNode>;
@@ -143,6 +159,7 @@ class CConstantNode : public CExprNode {
   bool IsConstant() const override { return true; }
   bool HasSideEffects(CEvalContext& context) override { return false; }
   CExprValue Evaluate(CEvalContext& context) override;
+  const CVariant& EvaluateValue(CEvalContext& context, CVariant& scratch) override;
   int GetNodeClass() const override { return kConstantNodeClass; }
   const CVariant& GetValue() const { return m_value; }
 
@@ -158,9 +175,12 @@ class CVariableNode : public CExprNode {
   bool IsConstant() const override { return false; }
   bool HasSideEffects(CEvalContext& context) override { return false; }
   CExprValue Evaluate(CEvalContext& context) override;
+  const CVariant& EvaluateValue(CEvalContext& context, CVariant& scratch) override;
   int GetNodeClass() const override { return kVariableNodeClass; }
 
  private:
+  CVariable& Find(CEvalContext& context) const;
+
   std::string m_name;
 };
 
@@ -175,16 +195,20 @@ class CIndexNode : public CExprNode {
   bool IsConstant() const override { return false; }
   bool HasSideEffects(CEvalContext& context) override;
   CExprValue Evaluate(CEvalContext& context) override;
+  const CVariant& EvaluateValue(CEvalContext& context, CVariant& scratch) override;
   int GetNodeClass() const override { return kIndexNodeClass; }
 
  private:
+  // The index operand's value, which must be an int; scratch may receive it.
+  int EvaluateIndex(CEvalContext& context, CVariant& scratch) const;
+
   ExprNodePtr m_object;
   ExprNodePtr m_index;
 };
 
 class CCallNode : public CExprNode {
  public:
-  explicit CCallNode(std::string name) : m_name(std::move(name)) {}
+  explicit CCallNode(std::string name) : m_name(std::move(name)) { NoteWrites(); }
   void AddArgument(ExprNodePtr argument) {
     NoteOperand(argument);
     m_arguments.push_back(std::move(argument));
@@ -194,6 +218,7 @@ class CCallNode : public CExprNode {
   bool IsConstant() const override { return false; }
   bool HasSideEffects(CEvalContext& context) override;
   CExprValue Evaluate(CEvalContext& context) override;
+  const CVariant& EvaluateValue(CEvalContext& context, CVariant& scratch) override;
   int GetNodeClass() const override { return kCallNodeClass; }
 
  private:
@@ -264,6 +289,7 @@ class CMethodCallNode : public CExprNode {
  public:
   CMethodCallNode(ExprNodePtr object, std::string name) : m_object(std::move(object)), m_name(std::move(name)) {
     NoteOperand(m_object);
+    NoteWrites();
   }
   void AddArgument(ExprNodePtr argument) {
     NoteOperand(argument);
@@ -282,10 +308,13 @@ class CMethodCallNode : public CExprNode {
   std::vector<ExprNodePtr> m_arguments;
 };
 
-// Codes: 1 prefix "++", 2 prefix "--", 3 postfix "++", 4 postfix "--".
+// Codes as EIncDecOperatorCode: 1 prefix "++", 2 prefix "--", 3 postfix "++", 4 postfix "--".
 class CIncDecNode : public CExprNode {
  public:
-  CIncDecNode(int code, ExprNodePtr operand) : m_code(code), m_operand(std::move(operand)) { NoteOperand(m_operand); }
+  CIncDecNode(int code, ExprNodePtr operand) : m_operator(FindIncDecOperator(code)), m_operand(std::move(operand)) {
+    NoteOperand(m_operand);
+    NoteWrites();
+  }
   std::string ToString() const override;
   CScriptType Resolve(CEvalContext& context) override;
   bool IsConstant() const override;
@@ -294,53 +323,58 @@ class CIncDecNode : public CExprNode {
   int GetNodeClass() const override { return kIncDecNodeClass; }
 
  private:
-  int m_code;
+  const CIncDecOperator* m_operator;  // null for a code outside the table
   ExprNodePtr m_operand;
 };
 
-// Codes: 1 "+", 2 "-", 3 "!".
+// Codes as EUnaryOperatorCode: 1 "+", 2 "-", 3 "!".
 class CUnaryNode : public CExprNode {
  public:
-  CUnaryNode(int code, ExprNodePtr operand) : m_code(code), m_operand(std::move(operand)) { NoteOperand(m_operand); }
+  CUnaryNode(int code, ExprNodePtr operand) : m_operator(FindUnaryOperator(code)), m_operand(std::move(operand)) {
+    NoteOperand(m_operand);
+  }
   std::string ToString() const override;
   CScriptType Resolve(CEvalContext& context) override;
   bool IsConstant() const override;
   bool HasSideEffects(CEvalContext& context) override;
   CExprValue Evaluate(CEvalContext& context) override;
+  const CVariant& EvaluateValue(CEvalContext& context, CVariant& scratch) override;
   int GetNodeClass() const override { return kUnaryNodeClass; }
 
  private:
-  int m_code;
+  const CUnaryOperator* m_operator;  // null for a code outside the table
   ExprNodePtr m_operand;
 };
 
-// Codes: 1 "=", 2 "+=", 3 "-=", 4 "*=", 5 "/=".
+// Codes as EAssignOperatorCode: 1 "=", 2 "+=", 3 "-=", 4 "*=", 5 "/=".
 class CAssignNode : public CExprNode {
  public:
   CAssignNode(int code, ExprNodePtr left, ExprNodePtr right)
-      : m_code(code), m_left(std::move(left)), m_right(std::move(right)) {
+      : m_operator(FindAssignOperator(code)), m_left(std::move(left)), m_right(std::move(right)) {
     NoteOperand(m_left);
     NoteOperand(m_right);
+    NoteWrites();
   }
   std::string ToString() const override;
   CScriptType Resolve(CEvalContext& context) override;
   bool IsConstant() const override;
   bool HasSideEffects(CEvalContext& context) override { return true; }
   CExprValue Evaluate(CEvalContext& context) override;
+  const CVariant& EvaluateValue(CEvalContext& context, CVariant& scratch) override;
   int GetNodeClass() const override { return kAssignNodeClass; }
 
  private:
-  int m_code;
+  const CAssignOperator* m_operator;  // null for a code outside the table
   ExprNodePtr m_left;
   ExprNodePtr m_right;
 };
 
-// Codes: 1 "+", 2 "-", 3 "*", 4 "/", 5 "==", 6 "!=", 7 ">", 8 "<", 9 ">=", 10 "<=", 11 "||",
-// 12 "&&".
+// Codes as EBinaryOperatorCode: 1 "+", 2 "-", 3 "*", 4 "/", 5 "==", 6 "!=", 7 ">", 8 "<", 9 ">=",
+// 10 "<=", 11 "||", 12 "&&".
 class CBinaryNode : public CExprNode {
  public:
   CBinaryNode(int code, ExprNodePtr left, ExprNodePtr right)
-      : m_code(code), m_left(std::move(left)), m_right(std::move(right)) {
+      : m_operator(FindBinaryOperator(code)), m_left(std::move(left)), m_right(std::move(right)) {
     NoteOperand(m_left);
     NoteOperand(m_right);
   }
@@ -349,10 +383,14 @@ class CBinaryNode : public CExprNode {
   bool IsConstant() const override;
   bool HasSideEffects(CEvalContext& context) override;
   CExprValue Evaluate(CEvalContext& context) override;
+  const CVariant& EvaluateValue(CEvalContext& context, CVariant& scratch) override;
   int GetNodeClass() const override { return kBinaryNodeClass; }
 
  private:
-  int m_code;
+  // The operator applied to the operand values; scratch receives the result.
+  const CVariant& Apply(const CVariant& left, const CVariant& right, CVariant& scratch) const;
+
+  const CBinaryOperator* m_operator;  // null for a code outside the table
   ExprNodePtr m_left;
   ExprNodePtr m_right;
 };
@@ -370,9 +408,13 @@ class CConditionalNode : public CExprNode {
   bool IsConstant() const override { return false; }
   bool HasSideEffects(CEvalContext& context) override;
   CExprValue Evaluate(CEvalContext& context) override;
+  const CVariant& EvaluateValue(CEvalContext& context, CVariant& scratch) override;
   int GetNodeClass() const override { return kConditionalNodeClass; }
 
  private:
+  // The branch the condition selects.
+  CExprNode& SelectBranch(CEvalContext& context, CVariant& scratch) const;
+
   ExprNodePtr m_condition;
   ExprNodePtr m_then;
   ExprNodePtr m_else;

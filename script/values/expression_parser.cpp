@@ -4,6 +4,7 @@
 
 #include "foundation/exception.h"
 #include "foundation/text_encoding.h"
+#include "script/values/expression_operators.h"
 #include "script/values/operator_table.h"
 #include "script/values/script_errors.h"
 #include "script/values/token_source.h"
@@ -51,29 +52,6 @@ bool IsLiteralWord(const std::string& word) {
       "fuchsia", "maroon", "green", "navy", "olive", "teal", "purple", "true", "false"};
   return kWords.count(word) != 0;
 }
-
-struct COperatorCode {
-  const char* symbol;
-  int code;
-};
-
-// The code of the current operator among the table's, or 0.
-template <size_t N>
-int FindOperatorCode(const COperatorCode (&table)[N], int kind, const std::string& text) {
-  if (kind != kTokenOperator) return 0;
-  for (const COperatorCode& entry : table) {
-    if (text == entry.symbol) return entry.code;
-  }
-  return 0;
-}
-
-constexpr COperatorCode kAssignOperators[] = {{"=", 1}, {"+=", 2}, {"-=", 3}, {"*=", 4}, {"/=", 5}};
-constexpr COperatorCode kComparisonOperators[] = {{"<", 8}, {"<=", 10}, {">", 7}, {">=", 9}, {"==", 5}, {"!=", 6}};
-constexpr COperatorCode kAdditiveOperators[] = {{"+", 1}, {"-", 2}};
-constexpr COperatorCode kMultiplicativeOperators[] = {{"*", 3}, {"/", 4}};
-constexpr COperatorCode kUnaryOperators[] = {{"+", 1}, {"-", 2}, {"!", 3}};
-constexpr COperatorCode kPrefixOperators[] = {{"++", 1}, {"--", 2}};
-constexpr COperatorCode kPostfixOperators[] = {{"++", 3}, {"--", 4}};
 
 }  // namespace
 
@@ -126,6 +104,11 @@ void CExpressionParser::Advance() {
   if (m_tokenKind == kTokenNoMatch) Fail(141);
 }
 
+const std::string& CExpressionParser::OperatorText() const {
+  static const std::string kNone;
+  return m_tokenKind == kTokenOperator ? m_tokenText : kNone;
+}
+
 bool CExpressionParser::IsOperator(const char* symbol) const {
   return m_tokenKind == kTokenOperator && m_tokenText == symbol;
 }
@@ -133,91 +116,57 @@ bool CExpressionParser::IsOperator(const char* symbol) const {
 ExprNodePtr CExpressionParser::ParseAssignment() {
   CNestingGuard guard(m_nesting);
   ExprNodePtr left = ParseConditional();
-  const int code = FindOperatorCode(kAssignOperators, m_tokenKind, m_tokenText);
-  if (code == 0) return left;
+  const CAssignOperator* op = FindAssignOperator(OperatorText());
+  if (op == nullptr) return left;
   Advance();
   ExprNodePtr right = ParseAssignment();
-  return Limit(std::make_unique<CAssignNode>(code, std::move(left), std::move(right)));
+  return Limit(std::make_unique<CAssignNode>(op->code, std::move(left), std::move(right)));
 }
 
 ExprNodePtr CExpressionParser::ParseConditional() {
-  ExprNodePtr condition = ParseLogicalOr();
+  ExprNodePtr condition = ParseBinary(EOperatorLevel::kLogicalOr);
   if (!IsOperator("?")) return condition;
   Advance();
-  ExprNodePtr thenBranch = ParseLogicalOr();
+  ExprNodePtr thenBranch = ParseBinary(EOperatorLevel::kLogicalOr);
   if (!IsOperator(":")) Fail(203);
   Advance();
-  ExprNodePtr elseBranch = ParseLogicalOr();
+  ExprNodePtr elseBranch = ParseBinary(EOperatorLevel::kLogicalOr);
   return Limit(std::make_unique<CConditionalNode>(std::move(condition), std::move(thenBranch), std::move(elseBranch)));
 }
 
-ExprNodePtr CExpressionParser::ParseLogicalOr() {
-  ExprNodePtr left = ParseLogicalAnd();
-  while (IsOperator("||")) {
+ExprNodePtr CExpressionParser::ParseBinary(EOperatorLevel level) {
+  if (level > EOperatorLevel::kMultiplicative) return ParseUnary();
+  const auto tighter = static_cast<EOperatorLevel>(static_cast<int>(level) + 1);
+  ExprNodePtr left = ParseBinary(tighter);
+  while (const CBinaryOperator* op = FindBinaryOperator(level, OperatorText())) {
     Advance();
-    left = Limit(std::make_unique<CBinaryNode>(11, std::move(left), ParseLogicalAnd()));
+    left = Limit(std::make_unique<CBinaryNode>(op->code, std::move(left), ParseBinary(tighter)));
+    // At most one comparison: "a < b < c" stops before the second one.
+    if (level == EOperatorLevel::kComparison) break;
   }
   return left;
-}
-
-ExprNodePtr CExpressionParser::ParseLogicalAnd() {
-  ExprNodePtr left = ParseComparison();
-  while (IsOperator("&&")) {
-    Advance();
-    left = Limit(std::make_unique<CBinaryNode>(12, std::move(left), ParseComparison()));
-  }
-  return left;
-}
-
-ExprNodePtr CExpressionParser::ParseComparison() {
-  ExprNodePtr left = ParseAdditive();
-  // At most one comparison: "a < b < c" stops before the second one.
-  const int code = FindOperatorCode(kComparisonOperators, m_tokenKind, m_tokenText);
-  if (code == 0) return left;
-  Advance();
-  return Limit(std::make_unique<CBinaryNode>(code, std::move(left), ParseAdditive()));
-}
-
-ExprNodePtr CExpressionParser::ParseAdditive() {
-  ExprNodePtr left = ParseMultiplicative();
-  for (;;) {
-    const int code = FindOperatorCode(kAdditiveOperators, m_tokenKind, m_tokenText);
-    if (code == 0) return left;
-    Advance();
-    left = Limit(std::make_unique<CBinaryNode>(code, std::move(left), ParseMultiplicative()));
-  }
-}
-
-ExprNodePtr CExpressionParser::ParseMultiplicative() {
-  ExprNodePtr left = ParseUnary();
-  for (;;) {
-    const int code = FindOperatorCode(kMultiplicativeOperators, m_tokenKind, m_tokenText);
-    if (code == 0) return left;
-    Advance();
-    left = Limit(std::make_unique<CBinaryNode>(code, std::move(left), ParseUnary()));
-  }
 }
 
 ExprNodePtr CExpressionParser::ParseUnary() {
-  const int code = FindOperatorCode(kUnaryOperators, m_tokenKind, m_tokenText);
-  if (code == 0) return ParseIncrement();
+  const CUnaryOperator* op = FindUnaryOperator(OperatorText());
+  if (op == nullptr) return ParseIncrement();
   CNestingGuard guard(m_nesting);
   Advance();
-  return Limit(std::make_unique<CUnaryNode>(code, ParseUnary()));
+  return Limit(std::make_unique<CUnaryNode>(op->code, ParseUnary()));
 }
 
 ExprNodePtr CExpressionParser::ParseIncrement() {
-  const int prefix = FindOperatorCode(kPrefixOperators, m_tokenKind, m_tokenText);
-  if (prefix != 0) {
+  const CIncDecOperator* prefix = FindIncDecOperator(EOperatorLevel::kPrefix, OperatorText());
+  if (prefix != nullptr) {
     CNestingGuard guard(m_nesting);
     Advance();
-    return Limit(std::make_unique<CIncDecNode>(prefix, ParseIncrement()));
+    return Limit(std::make_unique<CIncDecNode>(prefix->code, ParseIncrement()));
   }
   ExprNodePtr operand = ParsePostfix();
-  const int postfix = FindOperatorCode(kPostfixOperators, m_tokenKind, m_tokenText);
-  if (postfix == 0) return operand;
+  const CIncDecOperator* postfix = FindIncDecOperator(EOperatorLevel::kPostfix, OperatorText());
+  if (postfix == nullptr) return operand;
   Advance();
-  return Limit(std::make_unique<CIncDecNode>(postfix, std::move(operand)));
+  return Limit(std::make_unique<CIncDecNode>(postfix->code, std::move(operand)));
 }
 
 ExprNodePtr CExpressionParser::ParsePostfix() {

@@ -6,6 +6,7 @@
 #include <string>
 
 #include "script/values/expression_nodes.h"
+#include "script/values/expression_operators.h"
 
 class CTokenSource;
 
@@ -33,15 +34,14 @@ class CExpressionParser {
 
  private:
   void Advance();
+  // The current token's text when it is an operator, else an empty text (no operator's).
+  const std::string& OperatorText() const;
   bool IsOperator(const char* symbol) const;
 
   ExprNodePtr ParseAssignment();
   ExprNodePtr ParseConditional();
-  ExprNodePtr ParseLogicalOr();
-  ExprNodePtr ParseLogicalAnd();
-  ExprNodePtr ParseComparison();
-  ExprNodePtr ParseAdditive();
-  ExprNodePtr ParseMultiplicative();
+  // One binary level and the tighter ones below it: logical or down to multiplicative.
+  ExprNodePtr ParseBinary(EOperatorLevel level);
   ExprNodePtr ParseUnary();
   ExprNodePtr ParseIncrement();
   ExprNodePtr ParsePostfix();

@@ -12,6 +12,11 @@ CFunctionCall::~CFunctionCall() = default;
 void CFunctionCall::AddArgument(const CVariant& value) { m_arguments.push_back(value); }
 void CFunctionCall::AddArgument(CVariant&& value) { m_arguments.push_back(std::move(value)); }
 
+CVariant& CNativeFunction::CallInPlace(CVariant& result, void* object, std::span<const CVariant> arguments) const {
+  const std::vector<CVariant> gathered(arguments.begin(), arguments.end());
+  return Call(result, object, gathered);
+}
+
 CNativeFunctionTable::CNativeFunctionTable() = default;
 CNativeFunctionTable::~CNativeFunctionTable() = default;
 

@@ -4,6 +4,7 @@
 
 #include <map>
 #include <memory>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -55,6 +56,10 @@ class CNativeFunction {
   // Runs the function on arguments that CheckSignature accepted. The object is whatever the
   // table's owner passes: the value whose method runs, or the calling evaluation context.
   virtual CVariant& Call(CVariant& result, void* object, const std::vector<CVariant>& arguments) const = 0;
+  // Call on argument values wherever the caller holds them. This form gathers them into a
+  // vector for Call; a function that reads them in place overrides it, so that a call from an
+  // expression allocates nothing.
+  virtual CVariant& CallInPlace(CVariant& result, void* object, std::span<const CVariant> arguments) const;
 };
 
 // A name table of native functions, ordered by byte comparison of the names. Each table is a

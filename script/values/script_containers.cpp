@@ -1,9 +1,13 @@
 #include "script/values/script_containers.h"
 
 #include <cstdint>
+#include <type_traits>
 #include <utility>
 
 namespace {
+
+// A stored value takes at least its 4-byte kind.
+constexpr unsigned kMinStoredValueBytes = 4;
 
 // Replaces the value of key, or enters it. Goes through a copy, so that an element that holds no
 // value (kind 0) is stored like any other.
@@ -67,31 +71,24 @@ bool CScriptSequence<Elements>::Equals(const CScriptSequence& other) const {
   return true;
 }
 
-namespace {
-
-// The pairwise walk of Less and LessOrEqual; orEqual decides the same object and a tie.
 template <typename Elements>
-bool SequenceLess(const Elements& a, const Elements& b, bool orEqual) {
-  if (&a == &b) return orEqual;
-  auto x = a.begin();
-  auto y = b.begin();
-  for (; x != a.end() && y != b.end(); ++x, ++y) {
-    if (VariantLess(*x, *y)) return true;
-    if (VariantGreater(*x, *y)) return false;
+std::partial_ordering CScriptSequence<Elements>::Compare(const CScriptSequence& other) const {
+  if (this == &other) return std::partial_ordering::equivalent;
+  auto y = other.m_elements.begin();
+  for (auto x = m_elements.begin(); x != m_elements.end() && y != other.m_elements.end(); ++x, ++y) {
+    if (const std::partial_ordering order = CompareVariants(*x, *y); order != 0) return order;
   }
-  return orEqual ? a.size() <= b.size() : a.size() < b.size();
+  return m_elements.size() <=> other.m_elements.size();
 }
-
-}  // namespace
 
 template <typename Elements>
 bool CScriptSequence<Elements>::Less(const CScriptSequence& other) const {
-  return SequenceLess(m_elements, other.m_elements, false);
+  return Compare(other) < 0;
 }
 
 template <typename Elements>
 bool CScriptSequence<Elements>::LessOrEqual(const CScriptSequence& other) const {
-  return SequenceLess(m_elements, other.m_elements, true);
+  return Compare(other) <= 0;
 }
 
 template <typename Elements>
@@ -100,6 +97,10 @@ void CScriptSequence<Elements>::Serialize(CSerialStream& stream) {
   m_elements.clear();
   uint32_t count = 0;
   stream.Transfer(count);
+  // A vector gets its room at once (as much of it as the data can fill), not by doubling.
+  if constexpr (std::is_same_v<Elements, std::vector<CVariant>>) {
+    m_elements.reserve(stream.ClaimElementRoom(count, kMinStoredValueBytes));
+  }
   ReadElements(stream, count, [this](CVariant&& element) { m_elements.push_back(std::move(element)); });
 }
 
@@ -147,18 +148,25 @@ bool CScriptSet::Equals(const CScriptSet& other) const {
   return true;
 }
 
-bool CScriptSet::Less(const CScriptSet& other) const {
-  if (this == &other) return false;
-  auto x = m_elements.begin();
+namespace {
+
+// A decided order: less or greater. Equivalent and unordered pairs leave a set or map walk going.
+bool Decides(std::partial_ordering order) { return order < 0 || order > 0; }
+
+}  // namespace
+
+std::partial_ordering CScriptSet::Compare(const CScriptSet& other) const {
+  if (this == &other) return std::partial_ordering::equivalent;
   auto y = other.m_elements.begin();
-  for (; x != m_elements.end() && y != other.m_elements.end(); ++x, ++y) {
-    if (VariantLess(*x, *y)) return true;
-    if (VariantLess(*y, *x)) return false;
+  for (auto x = m_elements.begin(); x != m_elements.end() && y != other.m_elements.end(); ++x, ++y) {
+    if (const std::partial_ordering order = CompareVariants(*x, *y); Decides(order)) return order;
   }
-  return m_elements.size() < other.m_elements.size();
+  return m_elements.size() <=> other.m_elements.size();
 }
 
-bool CScriptSet::LessOrEqual(const CScriptSet& other) const { return this == &other || !other.Less(*this); }
+bool CScriptSet::Less(const CScriptSet& other) const { return Compare(other) < 0; }
+
+bool CScriptSet::LessOrEqual(const CScriptSet& other) const { return Compare(other) <= 0; }
 
 void CScriptSet::Serialize(CSerialStream& stream) {
   if (stream.IsWriting()) return WriteSequence(stream, m_elements);
@@ -194,20 +202,19 @@ bool CScriptMap::Equals(const CScriptMap& other) const {
   return true;
 }
 
-bool CScriptMap::Less(const CScriptMap& other) const {
-  if (this == &other) return false;
-  auto x = m_entries.begin();
+std::partial_ordering CScriptMap::Compare(const CScriptMap& other) const {
+  if (this == &other) return std::partial_ordering::equivalent;
   auto y = other.m_entries.begin();
-  for (; x != m_entries.end() && y != other.m_entries.end(); ++x, ++y) {
-    if (VariantLess(x->first, y->first)) return true;
-    if (VariantLess(y->first, x->first)) return false;
-    if (VariantLess(x->second, y->second)) return true;
-    if (VariantLess(y->second, x->second)) return false;
+  for (auto x = m_entries.begin(); x != m_entries.end() && y != other.m_entries.end(); ++x, ++y) {
+    if (const std::partial_ordering order = CompareVariants(x->first, y->first); Decides(order)) return order;
+    if (const std::partial_ordering order = CompareVariants(x->second, y->second); Decides(order)) return order;
   }
-  return m_entries.size() < other.m_entries.size();
+  return m_entries.size() <=> other.m_entries.size();
 }
 
-bool CScriptMap::LessOrEqual(const CScriptMap& other) const { return this == &other || !other.Less(*this); }
+bool CScriptMap::Less(const CScriptMap& other) const { return Compare(other) < 0; }
+
+bool CScriptMap::LessOrEqual(const CScriptMap& other) const { return Compare(other) <= 0; }
 
 void CScriptMap::Serialize(CSerialStream& stream) {
   if (stream.IsWriting()) {

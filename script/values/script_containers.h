@@ -4,6 +4,7 @@
 // CVariant whose type carries the element types; the container holds only the elements, and
 // scripts reach it through its methods ("size", "push_back", "at", ...).
 
+#include <compare>
 #include <list>
 #include <map>
 #include <set>
@@ -26,7 +27,9 @@ class CScriptSequence : public CMethodCallable, public CSerializable {
 
   // Same count and each pair in order identical.
   bool Equals(const CScriptSequence& other) const;
-  // The first pair that differs decides; when one runs out, the shorter is less.
+  // The first pair that is not equivalent decides (an unordered pair makes the whole
+  // unordered); when one runs out, the shorter is less.
+  std::partial_ordering Compare(const CScriptSequence& other) const;
   bool Less(const CScriptSequence& other) const;
   bool LessOrEqual(const CScriptSequence& other) const;
 
@@ -100,6 +103,9 @@ class CScriptSet : public CMethodCallable, public CSerializable {
   const Elements& GetElements() const { return m_elements; }
 
   bool Equals(const CScriptSet& other) const;
+  // Pairwise in ascending order: the first pair where one is less decides (unordered pairs are
+  // stepped over); then the shorter is less. Never unordered.
+  std::partial_ordering Compare(const CScriptSet& other) const;
   bool Less(const CScriptSet& other) const;
   bool LessOrEqual(const CScriptSet& other) const;
 
@@ -130,6 +136,8 @@ class CScriptMap : public CMethodCallable, public CSerializable {
   const Entries& GetEntries() const { return m_entries; }
 
   bool Equals(const CScriptMap& other) const;
+  // Pairwise in key order, the key and then the value, as a set compares; never unordered.
+  std::partial_ordering Compare(const CScriptMap& other) const;
   bool Less(const CScriptMap& other) const;
   bool LessOrEqual(const CScriptMap& other) const;
 

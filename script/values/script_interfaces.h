@@ -15,7 +15,26 @@ class CVariable;
 class CVariableMap;
 class CFunctionCall;
 class CExpression;
+class CDecor;
+class CInstructionRoot;
+class CScopeStack;
+class CStructDeclaration;
+struct CScriptPosition;
+// Types of the layers above, which implement the context; this layer only passes them on.
+class CCommandValue;
+class CControlGroupIndex;
+class CFilePath;
+class CFocusNavigator;
 class CModuleScope;
+class CModuleTable;
+class CScriptThread;
+class CSharedTextScale;
+class CSoundSystem;
+class CStageManager;
+struct CIntPoint;
+namespace platform {
+class CMessageListener;
+}
 
 // Checks the argument types of a native-function call against a list of value-kind codes: each
 // argument must be exactly that kind with no element types, or anything where the code is 200
@@ -67,18 +86,144 @@ class CVariableLookup {
   // The variable of that name at the outermost level, or null.
   virtual CVariable* FindGlobalVariable(const std::string& name) = 0;
   // The scope of the struct or class of that name declared in the running module, or null.
-  virtual CModuleScope* FindStruct(const std::string& className) = 0;
+  virtual CStructDeclaration* FindStruct(const std::string& className) = 0;
   // The integer a compiler built for this scope hands to its expression parser.
   virtual int GetCompilerMode() = 0;
 };
 
-// The part of a script scope's execution context that this layer uses: evaluating a compiled
-// expression over the scope's own lookups. The scopes of the decor tree implement it together
-// with their other operations.
+// The execution context of a script scope: evaluation over the scope's own lookups, its script
+// thread and the flags that let it run, the dispatch of the thread's instructions, the window
+// messages of its decors, the services of the stage that owns it, the ready state, the statement
+// marks, and the hooks of text and input that decors and wait actions call. Scopes are the
+// stage, the sub-stage and the script object decors; a scope that is a decor answers what
+// concerns its own script and passes the rest to the context of its decor.
+//
+// The operations up to GetSoundSystem every scope answers itself; from GetTextScaleFactor on
+// (Trace excepted) they have defaults that most scopes keep.
 class CExecutionContext {
  public:
   virtual ~CExecutionContext() = default;
-  // The value of the expression in this scope. A scope without a script context, and a result
-  // of kind 0, end the program with an internal error; exceptions of the evaluation pass through.
+
+  // ---- Evaluation and the script ----
+
+  // The value of the expression in this scope. A result of kind 0 ends the program with an
+  // internal error; exceptions of the evaluation pass through.
   virtual CVariant Evaluate(const CExpression& expression) = 0;
+  // Ends the script's current time slice: no further instruction runs this frame and the rest of
+  // the frame's time is not given to the scope's content.
+  virtual void YieldFrame() = 0;
+  // Resets the script thread, clears the variable stack and the running flag.
+  virtual void StopScript() = 0;
+  // Starts the routine the command names, of the running script file, suspending the current one
+  // until it returns; the command's parameters are bound to the routine's by name.
+  virtual void JumpToEntry(const CCommandValue& command) = 0;
+  // The same with the routine of another script file.
+  virtual void CallEntry(const CFilePath& file, const CCommandValue& command) = 0;
+  // Clears the thread's wait count and sets the running flag.
+  virtual void SetRunning(bool running) = 0;
+  virtual bool IsScriptStopped() = 0;
+  // The running flag and the slice flag are both set: the scope may run an instruction now.
+  virtual bool CanRun() = 0;
+  // Ends and deletes the wait or select action the scope holds, if any.
+  virtual void EndWait() = 0;
+  virtual CScriptThread* GetScriptThread() = 0;
+  // The scope of the module (or class) the running code belongs to; null while stopped.
+  virtual CModuleScope* GetCurrentModuleScope() = 0;
+  // Where the compiled modules of this scope are held.
+  virtual CModuleTable* GetModuleTable() = 0;
+  // The run-time frames and blocks of local variables of the scope's script.
+  virtual CScopeStack* GetScopeStack() = 0;
+  // An event a decor raises for the owner of its context rather than for a script.
+  virtual void RaiseEvent(const CCommandValue& event) = 0;
+  // Runs one instruction handed out by the scope's thread (or compiled for it at run time), with
+  // the target path stored beside it: a non-empty target hands it to the decors the path names.
+  // The instruction belongs to the caller and may be gone once this returns.
+  virtual void RunInstruction(const std::string& target, const CInstructionRoot* instruction) = 0;
+  // RunInstruction with an empty target.
+  virtual void ExecuteInstruction(const CInstructionRoot* instruction) = 0;
+
+  // ---- Window messages and the scopes around this one ----
+
+  // Adds a listener to the scope's window-message chain (higher priority first, equal priorities
+  // in insertion order), or removes every entry of it.
+  virtual void AddMessageListener(platform::CMessageListener* listener, int priority) = 0;
+  virtual void RemoveMessageListener(platform::CMessageListener* listener) = 0;
+  // The decor that target paths of this scope's instructions are resolved from.
+  virtual CDecor* GetRootDecor() = 0;
+  // The context that decors created by this scope's script are given.
+  virtual CExecutionContext* GetCreationContext() = 0;
+  virtual CExecutionContext* GetParentContext() = 0;
+  // Both the stage at the top of the chain of owners.
+  virtual CExecutionContext* GetRootContext() = 0;
+  virtual CExecutionContext* GetStageContext() = 0;
+
+  // ---- Services of the owning stage (null where a scope has none) ----
+
+  virtual CStageManager* GetStageManager() = 0;
+  virtual CSharedTextScale* GetSharedTextScale() = 0;
+  virtual CFocusNavigator* GetFocusNavigator() = 0;
+  virtual CControlGroupIndex* GetControlGroupIndex() = 0;
+  virtual CSoundSystem* GetSoundSystem() = 0;
+
+  // ---- Operations with defaults ----
+
+  // The factor text decors multiply into font and style sizes.
+  virtual double GetTextScaleFactor() { return 1.0; }
+  // The text of the script's "Trace" with its value.
+  virtual void Trace(const std::string& text, int value) = 0;
+  // The ready state: begins with its duration in milliseconds, ends; whether it may begin.
+  virtual void BeginReady(int milliseconds) {}
+  virtual void EndReady() {}
+  virtual bool IsReadyAllowed() { return true; }
+  // Statement marks of motions compiled with marks: the statement at the position begins, ends,
+  // and the next one is due.
+  virtual void EnterStatement(const CScriptPosition& position) {}
+  virtual void LeaveStatement(const CScriptPosition& position) {}
+  // An action of the channel (1 All ... 7 Tempo) ended in a decor of this scope, so that a wait
+  // for the channel can end.
+  virtual void NotifyWait(int channel) {}
+  // Text decors hand out the text they display: the log key, the exported markup, the voice
+  // file, a reserved 0 and whether the key is the previous addition's.
+  virtual void ExportText(const std::string& logKey, const std::string& markup, const CFilePath& voice,
+                          int reserved, int sameKey) {}
+  // A text decor's typing reached the start of an addition.
+  virtual void NotifyTextProgress(CDecor* decor) {}
+  // A text decor's typing reached the end of an addition: where, and after how many characters.
+  virtual void NotifyTextPosition(CDecor* decor, const CIntPoint& end, int characters) {}
+  // A text decor that reports its typing is being stopped.
+  virtual void NotifyTextStopped(CDecor* decor) {}
+  virtual void StatementDone(const CScriptPosition& position) {}
+  // Asked on the stage context when a key wait begins and ends.
+  virtual void OnWaitKeyBegin() {}
+  virtual void OnWaitKeyEnd() {}
+  // Whether a mouse input ends a key wait: the button-down message (513 left, 516 right, 519
+  // middle), or -1 for a forward and 1 for a backward wheel notch. Only the left button by default.
+  virtual bool IsWaitKeyMessage(int code) { return code == kLeftButtonDown; }
+  // Whether a pressed or repeated key (virtual-key code) ends a key wait: Enter and Space.
+  virtual bool IsWaitKeyKey(int virtualKey) { return IsDecidingKey(virtualKey); }
+  // Asked on the stage context when a select begins, ends with a choice made, and ends without
+  // one (replaced, or the scope stopped).
+  virtual void OnSelectBegin() {}
+  virtual void ChoiceMade() {}
+  virtual void ChoiceEnded() {}
+  // As the key wait's tests, for a select deciding on its focused choice.
+  virtual bool IsSelectMessage(int code) { return code == kLeftButtonDown; }
+  virtual bool IsSelectKey(int virtualKey) { return IsDecidingKey(virtualKey); }
+  // The Wait and WaitSound actions announce the sound channels they wait for as they begin.
+  virtual void OnSoundWaitBegin(const std::string& soundChannels) {}
+  // A hook no scope uses.
+  virtual void SpareHook() {}
+  // As the key wait's tests, for a button pushed by the mouse or by a key while focused.
+  virtual bool IsButtonMessage(int code) { return code == kLeftButtonDown; }
+  virtual bool IsButtonKey(int virtualKey) { return IsDecidingKey(virtualKey); }
+
+  // ---- The scope's own lookups, over which run-time compiles and evaluations resolve names ----
+
+  virtual CVariableLookup* GetVariableLookup() = 0;
+  virtual CFunctionLookup* GetFunctionLookup() = 0;
+
+ protected:
+  static constexpr int kLeftButtonDown = 0x0201;
+  // Enter and Space.
+  static bool IsDecidingKey(int virtualKey) { return virtualKey == 0x0D || virtualKey == 0x20; }
 };

@@ -1,9 +1,17 @@
 #include "script/values/token_file_source.h"
 
+#include <algorithm>
 #include <cstring>
 
 #include "foundation/file_path.h"
 #include "foundation/serial_stream.h"
+
+namespace {
+
+// A record takes at least its line, its kind and the NUL after its text.
+constexpr unsigned kMinRecordBytes = 6;
+
+}  // namespace
 
 int CTokenFileSource::Load(const CFilePath& path) {
   CSerialStream stream(false);
@@ -21,20 +29,27 @@ int CTokenFileSource::LoadFromStream(CSerialStream& stream) {
   uint32_t count = 0;
   stream.Transfer(count);
   m_tokens.clear();
-  // Records are appended as they are read: the count is not trusted for allocation.
+  m_texts.clear();
+  // Room for the records at once, as much as the data can fill (the stored count is not trusted);
+  // the texts take what the records leave of the data.
+  const uint32_t room = stream.ClaimElementRoom(count, kMinRecordBytes);
+  m_tokens.reserve(room);
+  const size_t unread = static_cast<size_t>(stream.GetSize() - stream.GetReadPosition());
+  m_texts.reserve(unread - std::min(unread, size_t{room} * (kMinRecordBytes - 1)));
+  std::string text;
   for (uint32_t i = 0; i < count; ++i) {
     uint32_t line = 0;
-    CTokenRecord record;
+    uint8_t kind = 0;
     stream.Transfer(line);
-    stream.Transfer(record.kind);
-    stream.TransferString(record.text);
-    record.line = static_cast<int>(line);
-    m_tokens.push_back(std::move(record));
+    stream.Transfer(kind);
+    stream.TransferString(text);
+    m_tokens.push_back(CStoredToken{static_cast<uint32_t>(m_texts.size()), static_cast<int>(line), kind});
+    m_texts.append(text.c_str(), text.size() + 1);
   }
   return 0;
 }
 
-const CTokenRecord* CTokenFileSource::Current() const {
+const CTokenFileSource::CStoredToken* CTokenFileSource::Current() const {
   if (m_index < 0 || static_cast<size_t>(m_index) >= m_tokens.size()) return nullptr;
   return &m_tokens[static_cast<size_t>(m_index)];
 }
@@ -48,17 +63,17 @@ int CTokenFileSource::NextToken(std::string& text) {
 }
 
 int CTokenFileSource::PeekToken(std::string& text) {
-  const CTokenRecord* token = Current();
+  const CStoredToken* token = Current();
   if (!token) return kTokenEnd;
-  text = token->text;
+  text = TextOf(*token);
   return token->kind;
 }
 
 int CTokenFileSource::ReadOfKind(int kind, std::string& text) {
-  const CTokenRecord* token = Current();
+  const CStoredToken* token = Current();
   if (!token) return kTokenEnd;
   if (token->kind != kind) return kTokenNoMatch;
-  text = token->text;
+  text = TextOf(*token);
   ++m_index;
   return kTokenSuccess;
 }
@@ -71,15 +86,15 @@ int CTokenFileSource::ReadInteger(std::string& text) { return ReadOfKind(kTokenN
 int CTokenFileSource::ReadOperator(std::string& text) { return ReadOfKind(kTokenOperator, text); }
 
 int CTokenFileSource::ExpectSymbol(const char* symbol) {
-  const CTokenRecord* token = Current();
+  const CStoredToken* token = Current();
   if (!token) return kTokenEnd;
-  if (token->kind != kTokenOperator || token->text != symbol) return kTokenNoMatch;
+  if (token->kind != kTokenOperator || std::strcmp(TextOf(*token), symbol) != 0) return kTokenNoMatch;
   ++m_index;
   return kTokenSuccess;
 }
 
 int CTokenFileSource::GetLine() {
-  const CTokenRecord* token = Current();
+  const CStoredToken* token = Current();
   return token ? token->line : -1;
 }
 

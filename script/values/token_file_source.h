@@ -12,7 +12,7 @@
 class CFilePath;
 class CSerialStream;
 
-// One stored token.
+// One stored token, as the token-file writer takes it.
 struct CTokenRecord {
   int line = 0;
   uint8_t kind = 0;
@@ -27,8 +27,9 @@ class CTokenFileSource : public CTokenSource {
   CTokenFileSource() = default;
 
   // Reads the file from its folder's pack archive and replaces the tokens: 0 loaded, 1 the file
-  // could not be read, 2 the magic is not "TOKENSET", 3 the version is not 100. A file that ends
-  // inside a record throws CException_IO. The current index is not reset.
+  // could not be read (also one beyond kMaxStoredFileBytes), 2 the magic is not "TOKENSET", 3 the
+  // version is not 100. A file that ends inside a record throws CException_IO. The current index
+  // is not reset.
   int Load(const CFilePath& path);
   // The same from a reading stream that holds the whole file, from its read position.
   int LoadFromStream(CSerialStream& stream);
@@ -49,12 +50,21 @@ class CTokenFileSource : public CTokenSource {
   CTokenPosition GetPosition() override;
   void SetPosition(const CTokenPosition& position) override { m_index = position.line; }
 
-  const std::vector<CTokenRecord>& GetTokens() const { return m_tokens; }
+  int GetTokenCount() const { return static_cast<int>(m_tokens.size()); }
 
  private:
+  // A token as kept in memory: twelve bytes, its text in the shared text store.
+  struct CStoredToken {
+    uint32_t textOffset;  // into m_texts, where the text ends with a NUL
+    int line;
+    uint8_t kind;
+  };
+
   int ReadOfKind(int kind, std::string& text);
-  const CTokenRecord* Current() const;
+  const CStoredToken* Current() const;
+  const char* TextOf(const CStoredToken& token) const { return m_texts.data() + token.textOffset; }
 
   int m_index = 0;
-  std::vector<CTokenRecord> m_tokens;
+  std::vector<CStoredToken> m_tokens;
+  std::string m_texts;  // every token's text followed by a NUL, in order
 };

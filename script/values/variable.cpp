@@ -54,23 +54,108 @@ void CVariable::Serialize(CSerialStream& stream) {
   m_value.Serialize(stream);
 }
 
+namespace {
+
+// Names are short: compared byte by byte in line, which costs less than a call to memcmp.
+bool IsSameName(const std::string& a, const std::string& b) {
+  if (a.size() != b.size()) return false;
+  for (size_t i = 0; i < a.size(); ++i) {
+    if (a[i] != b[i]) return false;
+  }
+  return true;
+}
+
+}  // namespace
+
+// ---- CVariableMap::CNameIndex ----
+
+void CVariableMap::CNameIndex::Reserve(size_t count) {
+  if (count * 2 <= m_slots.size()) return;
+  size_t size = 4;
+  while (size < count * 2) size *= 2;
+  std::vector<CSlot> old(size, CSlot{0, nullptr});
+  old.swap(m_slots);
+  for (const CSlot& slot : old) {
+    if (slot.entry != nullptr) Place(slot.hash, *slot.entry);
+  }
+}
+
+void CVariableMap::CNameIndex::Add(Entries::value_type& entry) {
+  Place(Hash(entry.first), entry);
+  ++m_count;
+}
+
+CVariableMap::Entries::value_type* CVariableMap::CNameIndex::Find(const std::string& name) const {
+  if (m_count == 0) return nullptr;
+  const uint32_t hash = Hash(name);
+  const size_t mask = m_slots.size() - 1;
+  for (size_t i = hash & mask;; i = (i + 1) & mask) {
+    const CSlot& slot = m_slots[i];
+    if (slot.entry == nullptr) return nullptr;
+    if (slot.hash == hash && IsSameName(slot.entry->first, name)) return slot.entry;
+  }
+}
+
+void CVariableMap::CNameIndex::Clear() {
+  m_slots.clear();
+  m_count = 0;
+}
+
+// FNV-1a over the name's bytes.
+uint32_t CVariableMap::CNameIndex::Hash(const std::string& name) {
+  uint32_t hash = 2166136261u;
+  for (const char c : name) hash = (hash ^ static_cast<unsigned char>(c)) * 16777619u;
+  return hash;
+}
+
+void CVariableMap::CNameIndex::Place(uint32_t hash, Entries::value_type& entry) {
+  const size_t mask = m_slots.size() - 1;
+  size_t i = hash & mask;
+  while (m_slots[i].entry != nullptr) i = (i + 1) & mask;
+  m_slots[i] = CSlot{hash, &entry};
+}
+
+// ---- CVariableMap ----
+
+CVariableMap::CVariableMap(const CVariableMap& other)
+    : CSerializable(other), m_entries(other.m_entries), m_index(IndexOf(m_entries)) {}
+
 CVariableMap& CVariableMap::operator=(const CVariableMap& other) {
-  if (this != &other) m_entries = other.m_entries;
+  if (this != &other) {
+    // Built aside, so that a failure leaves this map and its index as they were.
+    Entries entries(other.m_entries);
+    CNameIndex index = IndexOf(entries);
+    m_entries.swap(entries);
+    std::swap(m_index, index);
+  }
   return *this;
 }
 
-void CVariableMap::SetVariable(const std::string& name, const CVariable& variable) {
-  m_entries[name] = variable;
+CVariableMap::CNameIndex CVariableMap::IndexOf(Entries& entries) {
+  CNameIndex index;
+  index.Reserve(entries.size());
+  for (auto& entry : entries) index.Add(entry);
+  return index;
 }
 
+CVariable& CVariableMap::Insert(const std::string& name) {
+  if (CVariable* found = Find(name)) return *found;
+  m_index.Reserve(m_entries.size() + 1);
+  auto& entry = *m_entries.try_emplace(name).first;
+  m_index.Add(entry);
+  return entry.second;
+}
+
+void CVariableMap::SetVariable(const std::string& name, const CVariable& variable) { Insert(name) = variable; }
+
 CVariable* CVariableMap::Find(const std::string& name) {
-  auto it = m_entries.find(name);
-  return it == m_entries.end() ? nullptr : &it->second;
+  Entries::value_type* entry = m_index.Find(name);
+  return entry != nullptr ? &entry->second : nullptr;
 }
 
 const CVariable* CVariableMap::Find(const std::string& name) const {
-  auto it = m_entries.find(name);
-  return it == m_entries.end() ? nullptr : &it->second;
+  const Entries::value_type* entry = m_index.Find(name);
+  return entry != nullptr ? &entry->second : nullptr;
 }
 
 bool CVariableMap::HasSameDeclarations(const CVariableMap& other) const {
@@ -126,6 +211,7 @@ void CVariableMap::Serialize(CSerialStream& stream) {
     return;
   }
   m_entries.clear();
+  m_index.Clear();
   int count = 0;
   stream.Transfer(count);
   for (int i = 0; i < count; ++i) {
@@ -133,6 +219,6 @@ void CVariableMap::Serialize(CSerialStream& stream) {
     CVariable variable;
     stream.TransferString(name);
     variable.Serialize(stream);
-    m_entries[name] = std::move(variable);
+    Insert(name) = variable;
   }
 }

@@ -2,8 +2,10 @@
 // A script variable (a declared type with a current value) and the name-to-variable map that
 // holds struct members, module globals, shared data and the variables of a save file.
 
+#include <cstdint>
 #include <map>
 #include <string>
+#include <vector>
 
 #include "foundation/serial_stream.h"
 #include "script/values/name_order.h"
@@ -48,19 +50,20 @@ class CVariable : public CSerializable {
   CVariant m_value;
 };
 
-// Names ordered by unsigned byte comparison, a shorter prefix first.
+// Names ordered by unsigned byte comparison, a shorter prefix first; found by name through a
+// hash index, since expressions look their variables and members up at every evaluation.
 class CVariableMap : public CSerializable {
  public:
   using Entries = std::map<std::string, CVariable, CNameOrder>;
 
   CVariableMap() = default;
-  CVariableMap(const CVariableMap& other) = default;
+  CVariableMap(const CVariableMap& other);
   CVariableMap& operator=(const CVariableMap& other);
   ~CVariableMap() override = default;
 
   // Inserts the name when absent and copies the variable into the entry.
   void SetVariable(const std::string& name, const CVariable& variable);
-  bool Contains(const std::string& name) const { return m_entries.count(name) != 0; }
+  bool Contains(const std::string& name) const { return Find(name) != nullptr; }
   CVariable* Find(const std::string& name);
   const CVariable* Find(const std::string& name) const;
   int GetSize() const { return static_cast<int>(m_entries.size()); }
@@ -84,5 +87,35 @@ class CVariableMap : public CSerializable {
   void Serialize(CSerialStream& stream) override;
 
  private:
+  // The entries by the hash of their names: open addressing with linear probing over a table
+  // of a power-of-two size at most half full. It points at the map's nodes, which stay where
+  // they are until erased, and is kept in step with every insertion.
+  class CNameIndex {
+   public:
+    // Makes room for count entries in all, so that adding up to that many cannot fail.
+    void Reserve(size_t count);
+    // Adds an entry whose name is not indexed yet; room must have been reserved.
+    void Add(Entries::value_type& entry);
+    Entries::value_type* Find(const std::string& name) const;
+    void Clear();
+
+   private:
+    struct CSlot {
+      uint32_t hash;
+      Entries::value_type* entry;  // null for an empty slot
+    };
+    static uint32_t Hash(const std::string& name);
+    void Place(uint32_t hash, Entries::value_type& entry);
+
+    std::vector<CSlot> m_slots;
+    size_t m_count = 0;
+  };
+
+  // The entry of that name, inserted (with a default variable) and indexed when absent.
+  CVariable& Insert(const std::string& name);
+  // An index of every entry; the entries' nodes keep their places when the map is swapped.
+  static CNameIndex IndexOf(Entries& entries);
+
   Entries m_entries;
+  CNameIndex m_index;
 };

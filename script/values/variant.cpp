@@ -23,6 +23,7 @@ constexpr int kLineEqualsNoEquality = 475;
 constexpr int kLineAssignNoValue = 1134;
 
 bool IsScalar(int kind) { return kind >= kKindBool && kind <= kKindString; }
+bool IsOrderedKind(int kind) { return IsScalar(kind) || (kind >= kKindCommand && kind <= kKindMap); }
 
 // The low 32 bits of the 64-bit truncation of x, as a signed int. A value outside the 64-bit
 // range (or NaN) gives 0, as the processor's "integer indefinite" result does.
@@ -247,38 +248,31 @@ bool CVariant::Equals(const CVariant& other) const {
   }
 }
 
-bool VariantLess(const CVariant& a, const CVariant& b) {
-  if (a.GetKind() != b.GetKind()) return a.GetKind() < b.GetKind();
+std::partial_ordering CompareVariants(const CVariant& a, const CVariant& b) {
+  if (a.GetKind() != b.GetKind()) return a.GetKind() <=> b.GetKind();
   switch (a.GetKind()) {
-    case kKindBool: return a.GetBoolByte() < b.GetBoolByte();
-    case kKindInt: return a.GetInt() < b.GetInt();
-    case kKindFloat: case kKindPercent: return a.GetFloat() < b.GetFloat();
-    case kKindColor: return a.GetColor() < b.GetColor();
-    case kKindString: return a.GetString() < b.GetString();
-    case kKindCommand: return a.GetCommand()->Less(*b.GetCommand());
-    case kKindVector: return a.GetVector()->Less(*b.GetVector());
-    case kKindList: return a.GetList()->Less(*b.GetList());
-    case kKindSet: return a.GetSet()->Less(*b.GetSet());
-    case kKindMap: return a.GetMap()->Less(*b.GetMap());
+    case kKindBool: return a.GetBoolByte() <=> b.GetBoolByte();
+    case kKindInt: return a.GetInt() <=> b.GetInt();
+    case kKindFloat: case kKindPercent: return a.GetFloat() <=> b.GetFloat();
+    case kKindColor: return a.GetColor() <=> b.GetColor();
+    case kKindString: return a.GetString() <=> b.GetString();
+    case kKindCommand: return a.GetCommand()->Compare(*b.GetCommand());
+    case kKindVector: return a.GetVector()->Compare(*b.GetVector());
+    case kKindList: return a.GetList()->Compare(*b.GetList());
+    case kKindSet: return a.GetSet()->Compare(*b.GetSet());
+    case kKindMap: return a.GetMap()->Compare(*b.GetMap());
     default: RaiseScriptInternalError(kFileId, kLineLessUnordered);
   }
 }
 
+bool VariantLess(const CVariant& a, const CVariant& b) { return CompareVariants(a, b) < 0; }
+
 bool VariantLessOrEqual(const CVariant& a, const CVariant& b) {
-  if (a.GetKind() != b.GetKind()) return a.GetKind() < b.GetKind();
-  switch (a.GetKind()) {
-    case kKindBool: return a.GetBoolByte() <= b.GetBoolByte();
-    case kKindInt: return a.GetInt() <= b.GetInt();
-    case kKindFloat: case kKindPercent: return a.GetFloat() <= b.GetFloat();
-    case kKindColor: return a.GetColor() <= b.GetColor();
-    case kKindString: return a.GetString() <= b.GetString();
-    case kKindCommand: return a.GetCommand()->LessOrEqual(*b.GetCommand());
-    case kKindVector: return a.GetVector()->LessOrEqual(*b.GetVector());
-    case kKindList: return a.GetList()->LessOrEqual(*b.GetList());
-    case kKindSet: return a.GetSet()->LessOrEqual(*b.GetSet());
-    case kKindMap: return a.GetMap()->LessOrEqual(*b.GetMap());
-    default: RaiseScriptInternalError(kFileId, kLineLessOrEqualUnordered);
+  // A kind without an order is reported from here, not from the shared walk.
+  if (a.GetKind() == b.GetKind() && !IsOrderedKind(a.GetKind())) {
+    RaiseScriptInternalError(kFileId, kLineLessOrEqualUnordered);
   }
+  return CompareVariants(a, b) <= 0;
 }
 
 bool VariantGreater(const CVariant& a, const CVariant& b) { return !VariantLessOrEqual(a, b); }

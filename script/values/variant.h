@@ -2,6 +2,7 @@
 // CVariant: the one value type of the script language. It carries its own type and a value of
 // that type; commands, containers and struct members are owned objects, copied deeply.
 
+#include <compare>
 #include <cstdint>
 #include <string>
 #include <utility>
@@ -146,7 +147,10 @@ CVariant MakeVoidValue();
 
 bool AreVariantsIdentical(const CVariant& a, const CVariant& b);
 bool AreVariantsDifferent(const CVariant& a, const CVariant& b);
-// The total order of set elements and map keys: kind codes first, then the value.
+// The order of set elements and map keys: kind codes first, then the value. One walk answers
+// both directions: unordered only where a NaN decides (floats, and sequences and commands that
+// reach one). Kinds without an order are an internal error.
+std::partial_ordering CompareVariants(const CVariant& a, const CVariant& b);
 bool VariantLess(const CVariant& a, const CVariant& b);
 bool VariantLessOrEqual(const CVariant& a, const CVariant& b);
 bool VariantGreater(const CVariant& a, const CVariant& b);

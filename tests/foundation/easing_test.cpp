@@ -1,15 +1,13 @@
 #include <gtest/gtest.h>
 
-#include <unistd.h>
-
 #include <algorithm>
-#include <cstdio>
 #include <cstdlib>
 #include <string>
 
 #include "foundation/easing.h"
 #include "foundation/exception.h"
 #include "platform/headless/headless_platform.h"
+#include "tests/support/temporary_folder.h"
 
 namespace {
 
@@ -125,17 +123,8 @@ TEST(Tween, StepBelowOneIsFatal) {
 
 class TweenStorage : public testing::Test {
  protected:
-  void SetUp() override {
-    platform::headless::InstallHeadless();
-    char folder[] = "/tmp/velmora-tween-XXXXXX";
-    ASSERT_NE(mkdtemp(folder), nullptr);
-    m_folder = folder;
-  }
-  void TearDown() override {
-    std::remove(File().c_str());
-    rmdir(m_folder.c_str());
-  }
-  std::string File() const { return m_folder + "/tween.bin"; }
+  void SetUp() override { platform::headless::InstallHeadless(); }
+  std::string File() const { return m_folder.File("tween.bin"); }
   // The engine's own form of the file's path.
   std::string InternalFile() const {
     std::string name = File();
@@ -152,7 +141,7 @@ class TweenStorage : public testing::Test {
     return loaded;
   }
 
-  std::string m_folder;
+  test_support::CTemporaryFolder m_folder{"velmora-tween"};
 };
 
 // The saved form is 16 bytes: duration, elapsed, step, curve code; loading restores the curve.

@@ -3,14 +3,13 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
-#include <cstdio>
-#include <cstdlib>
 #include <string_view>
 
 #include "foundation/exception.h"
 #include "foundation/serial_stream.h"
 #include "platform/console_backend.h"
 #include "platform/headless/headless_platform.h"
+#include "tests/support/temporary_folder.h"
 
 namespace {
 
@@ -126,7 +125,7 @@ TEST_F(FilePath, CanonicalNames) {
       {"", "\\data", "\\data"},
       {"\\home\\player\\", "Data\\a", "\\home\\player\\Data\\a"},
       {"\\home\\player\\", "/usr/x", "\\usr\\x"},             // a base without a drive
-      {"C:\\game\\", S(kHyou, ":x"), S(kHyou, ":\\x")},
+      {"C:\\game\\", S(kHyou, ":x"), S("C:\\game\\", kHyou, ":x")},  // a drive is a letter
   };
   for (const Case& c : cases) {
     SetBaseDirectory(c.base);
@@ -138,6 +137,43 @@ TEST_F(FilePath, CanonicalNames) {
   EXPECT_EQ(GetDrivePart("\\\\srv\\share"), "");
   SetBaseDirectory("\\home\\player");
   EXPECT_EQ(GetDrivePart("\\x"), "");
+}
+
+// Only a letter and ':' at the start make a drive: a ':' anywhere else is part of a name, which
+// stays below the base and survives being stored and read back unchanged.
+TEST_F(FilePath, AColonInsideANameIsNoDrive) {
+  SetBaseDirectory("\\home\\player\\");
+  const struct {
+    const char* text;
+    const char* canonical;
+    const char* normalized;
+    const char* resolvedInScript;  // ResolvePath("Script", text)
+  } kCases[] = {
+      {"UserData\\a:b.dat", "\\home\\player\\UserData\\a:b.dat", "UserData\\a:b.dat", "Script\\UserData\\a:b.dat"},
+      {"ab:c", "\\home\\player\\ab:c", "ab:c", "Script\\ab:c"},
+      {"1:x", "\\home\\player\\1:x", "1:x", "Script\\1:x"},
+      {":x", "\\home\\player\\:x", ":x", "Script\\:x"},
+      {"e:x", "e:\\x", "e:\\x", "e:x"},
+      {"Z:\\a:b\\..\\c", "Z:\\a:b\\..\\c", "Z:\\c", "Z:\\a:b\\..\\c"},
+  };
+  for (const auto& c : kCases) {
+    SCOPED_TRACE(c.text);
+    EXPECT_EQ(CanonicalizeName(c.text), c.canonical);
+    EXPECT_EQ(NormalizePath(c.text), c.normalized);
+    EXPECT_EQ(ResolvePath("Script", c.text), c.resolvedInScript);
+  }
+  EXPECT_EQ(GetDrivePart("UserData\\a:b.dat"), "");
+  EXPECT_EQ(GetDrivePart("e:x"), "e:");
+
+  CSerialStream writer(true);
+  CFilePath stored("UserData\\a:b.dat");
+  writer.Serialize(stored);
+  CSerialStream reader(false);
+  reader.LoadFromBytes(writer.GetBytes().data(), writer.GetBytes().size(), CFilePath("stored.bin"));
+  CFilePath loaded;
+  loaded.Serialize(reader);
+  EXPECT_EQ(loaded.GetName(), "\\home\\player\\userdata\\a:b.dat");
+  EXPECT_TRUE(loaded.Equals(stored));
 }
 
 TEST_F(FilePath, RelativeNames) {
@@ -152,12 +188,19 @@ TEST_F(FilePath, RelativeNames) {
       {"c:\\game\\", "C:\\gamex\\y", "..\\gamex\\y"},
       {"c:\\game\\", "D:\\x", "d:\\x"},
       {"c:\\game\\sub\\", "C:\\x", "..\\..\\x"},
-      {"c:\\game\\", "C:\\Game\\", ""},
+      {"c:\\game\\", "C:\\Game\\", ".\\"},  // the base itself, not the empty name
+      {"c:\\game\\", "C:\\Game\\a:b.dat", ".\\a:b.dat"},  // not the drive a:
+      {"c:\\game\\", "C:\\Game\\Sub\\a:b.dat", "sub\\a:b.dat"},
+      {"c:\\", "C:\\\\\\x\\y", ".\\\\\\x\\y"},  // not the server share \\x
       {S("c:\\", kHyou, "\\"), S("C:\\", kHyou, "\\A"), "a"},
       {S("c:\\", kHyou, "\\"), "C:\\\x95\x5D\\a", S("..\\\x95\x5D\\a")},
       {"\\\\srv\\share\\game\\", "\\\\SRV\\share\\game\\a", "a"},
       {"\\\\srv\\share\\game\\", "\\\\srv\\share\\other\\a", "..\\other\\a"},
       {"\\\\srv\\share\\game\\", "\\\\srv\\other\\a", "\\\\srv\\other\\a"},  // server only
+      // Another server, or a share below a base without one, is another root: never relative.
+      {"\\\\server\\share\\game\\", "\\\\srv\\share\\game\\a", "\\\\srv\\share\\game\\a"},
+      {"\\home\\player\\", "\\\\srv\\share\\x", "\\\\srv\\share\\x"},
+      {"\\\\srv\\share\\game\\", "\\x", "\\x"},
       {"\\home\\player\\", "\\home\\player\\Save\\1.dat", "save\\1.dat"},
   };
   for (const Case& c : cases) {
@@ -271,15 +314,10 @@ TEST_F(FilePath, SerializeStoresTheRelativeForm) {
   std::string stored(writer.GetBytes().begin(), writer.GetBytes().end());
   EXPECT_EQ(stored, std::string("save\\play0001.dat", 18));
 
-  char folder[] = "/tmp/velmora-path-XXXXXX";
-  ASSERT_NE(mkdtemp(folder), nullptr);
-  std::string file = std::string(folder) + "/stored.bin";
-  FILE* out = std::fopen(file.c_str(), "wb");
-  ASSERT_NE(out, nullptr);
-  std::fwrite(stored.data(), 1, stored.size(), out);
-  std::fclose(out);
+  const test_support::CTemporaryFolder folder("velmora-path");
+  folder.Write("stored.bin", stored);
   // The reading run lives in another folder: the stored name resolves against it.
-  std::string moved = folder;
+  std::string moved = folder.Path().string();
   ToBackslashes(moved);
   SetBaseDirectory(moved);
   CSerialStream reader(false);
@@ -293,8 +331,6 @@ TEST_F(FilePath, SerializeStoresTheRelativeForm) {
   // The data is used up: a failed read leaves the path as it was.
   EXPECT_THROW(loaded.Serialize(reader), CException_IO);
   EXPECT_EQ(loaded.GetRawName(), "save\\play0001.dat");
-  std::remove(file.c_str());
-  rmdir(folder);
 }
 
 }  // namespace

@@ -2,7 +2,6 @@
 
 #include <gtest/gtest.h>
 #include <signal.h>
-#include <stdlib.h>
 #include <sys/resource.h>
 
 #include <filesystem>
@@ -14,28 +13,17 @@
 
 #include "foundation/file_system.h"
 #include "foundation/text_encoding.h"
+#include "file_test_support.h"
 #include "platform/headless/headless_platform.h"
+#include "tests/support/temporary_folder.h"
 #include "tools/pack_writer/pack_writer.h"
 
 namespace {
 
 namespace fs = std::filesystem;
-
-std::string Bytes(size_t size, unsigned seed) {
-  std::mt19937 random(seed);
-  std::string bytes(size, '\0');
-  for (char& c : bytes) c = char(random() % 7 + 'a');
-  return bytes;
-}
-
-std::string FileText(const fs::path& path) {
-  std::ifstream file(path, std::ios::binary);
-  return std::string((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
-}
-
-void WriteText(const fs::path& path, const std::string& bytes) {
-  std::ofstream(path, std::ios::binary) << bytes;
-}
+using file_test::Bytes;
+using file_test::FileText;
+using file_test::WriteText;
 
 struct Member {
   std::string name;
@@ -48,16 +36,11 @@ class FileReaderTest : public testing::Test {
  protected:
   void SetUp() override {
     platform::headless::InstallHeadless();
-    char pattern[] = "/tmp/VelmoraReader-XXXXXX";
-    m_root = mkdtemp(pattern);
-    m_game = m_root / "Game Data";
+    m_game = m_root.Path() / "Game Data";
     fs::create_directories(m_game);
     SetBaseDirectory(ShiftJisFromUtf8(m_game.string() + "/"));
   }
-  void TearDown() override {
-    SetBaseDirectory("");
-    fs::remove_all(m_root);
-  }
+  void TearDown() override { SetBaseDirectory(""); }
 
   // Builds <game>/<folder>.dat with the writer's library.
   CPackWriter Pack(const std::string& folder, int version, const std::vector<Member>& members) {
@@ -67,7 +50,7 @@ class FileReaderTest : public testing::Test {
     return writer;
   }
 
-  fs::path m_root;
+  test_support::CTemporaryFolder m_root{"VelmoraReader"};
   fs::path m_game;
 };
 
@@ -253,8 +236,8 @@ TEST_F(FileReaderTest, WholeFileReadsClipAndSeeksClamp) {
 }
 
 // Text written in text mode gets CR LF line ends (an existing CR LF is kept); the target is
-// replaced only when the file is closed; "a" appends; no stream for writing gives 100.
-TEST_F(FileReaderTest, WritesTextWithCrLfAndReplacesOnClose) {
+// replaced only when the write is committed; "a" appends; no stream for writing gives 100.
+TEST_F(FileReaderTest, WritesTextWithCrLfAndReplacesOnCommit) {
   const fs::path config = m_game / "Config.ini";
   WriteText(config, "old");
   CFileReader writer;
@@ -263,7 +246,7 @@ TEST_F(FileReaderTest, WritesTextWithCrLfAndReplacesOnClose) {
   EXPECT_EQ(writer.WriteString("a\nb\r"), 0);
   EXPECT_EQ(writer.WriteString("\nc\n"), 0);
   EXPECT_EQ(FileText(config), "old");
-  EXPECT_EQ(writer.Close(), 0);
+  EXPECT_EQ(writer.Commit(), 0);
   EXPECT_EQ(FileText(config), "a\r\nb\r\nc\r\n");
 
   ASSERT_EQ(writer.OpenStream(CFilePath("Config.ini"), "a", true), 0);
@@ -273,7 +256,7 @@ TEST_F(FileReaderTest, WritesTextWithCrLfAndReplacesOnClose) {
 
   ASSERT_EQ(writer.OpenStream(CFilePath("Raw.bin"), "wb", true), 0);
   EXPECT_EQ(writer.WriteString("x\ny"), 0);
-  EXPECT_EQ(writer.Close(), 0);
+  EXPECT_EQ(writer.Commit(), 0);
   EXPECT_EQ(FileText(m_game / "Raw.bin"), "x\ny");
 
   ASSERT_EQ(writer.OpenStream(CFilePath("Config.ini"), "rb", true), 0);
@@ -298,7 +281,7 @@ TEST_F(FileReaderTest, SeeksWithinAFileBeingWritten) {
   EXPECT_EQ(writer.TellStream(), 2);
   EXPECT_NE(writer.SeekStream(-5, 1), 0);
   EXPECT_EQ(writer.TellStream(), 2);
-  EXPECT_EQ(writer.Close(), 0);
+  EXPECT_EQ(writer.Commit(), 0);
   EXPECT_EQ(FileText(m_game / "Raw.bin"), "abXdefgh");
 }
 
@@ -316,7 +299,7 @@ TEST_F(FileReaderTest, FailedWriteKeepsTheEarlierFile) {
   CFileReader writer;
   ASSERT_EQ(writer.OpenStream(CFilePath("Config.ini"), "wt", true), 0);
   const int written = writer.WriteString(std::string(100000, 'x'));
-  const int closed = writer.Close();
+  const int closed = writer.Commit();
   setrlimit(RLIMIT_FSIZE, &saved);
 
   EXPECT_EQ(written, kWriteFailed);
@@ -372,6 +355,20 @@ TEST_F(FileReaderTest, ResolvesOsPathsIgnoringCase) {
   const std::string utf8 = "\xE8\xA1\xA8\xE7\xA4\xBA.txt";  // 表示.txt
   WriteText(m_game / utf8, "");
   EXPECT_EQ(ResolveOsPath(gameName + "\\" + ShiftJisFromUtf8("表示.TXT")), game + "/" + utf8);
+}
+
+// A name of many folders that do not exist is kept as written, in time linear in its length
+// (each component used to copy everything before it).
+TEST_F(FileReaderTest, LongMissingNamesResolveAtOnce) {
+  const std::string component = "Missing_Folder_";
+  std::string name = ShiftJisFromUtf8(m_game.string());
+  std::string expected = m_game.string();
+  for (int i = 0; i < 250000; ++i) {
+    name += "\\" + component;
+    expected += "/" + component;
+  }
+  EXPECT_TRUE(ResolveOsPath(name) == expected);
+  EXPECT_TRUE(ResolveOsPath(name + "\\\\x\\") == expected + "/x");
 }
 
 }  // namespace

@@ -6,11 +6,14 @@
 #include <unistd.h>
 
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
+#include <optional>
 #include <string>
 
 #include "foundation/instance_guard.h"
 #include "platform/headless/headless_platform.h"
+#include "tests/support/temporary_folder.h"
 
 namespace {
 
@@ -31,17 +34,38 @@ TEST(InstanceGuard, LockNamesReplaceSingleByteBackslashes) {
   EXPECT_NE(CNamedMutex::KeyOf("+a"), CNamedMutex::KeyOf("+b"));
 }
 
+// Every lock file of these tests lands in a runtime folder of the test's own, which goes with it.
+class InstanceGuardTest : public testing::Test {
+ protected:
+  void SetUp() override {
+    if (const char* previous = std::getenv("XDG_RUNTIME_DIR")) m_previousRuntime = previous;
+    setenv("XDG_RUNTIME_DIR", m_runtime.Path().c_str(), 1);
+  }
+  void TearDown() override {
+    if (m_previousRuntime) {
+      setenv("XDG_RUNTIME_DIR", m_previousRuntime->c_str(), 1);
+    } else {
+      unsetenv("XDG_RUNTIME_DIR");
+    }
+  }
+
+  test_support::CTemporaryFolder m_runtime{"velmora-runtime"};
+  std::optional<std::string> m_previousRuntime;
+};
+
 std::string UniqueProgramPath(const char* tag) {
   return "\\velmora-test\\" + std::to_string(getpid()) + "\\" + tag + "\\Game";
 }
 
 // A name can be held once; the next holder may take it after the first lets go.
-TEST(InstanceGuard, NamedMutexExcludesASecondHolder) {
+TEST_F(InstanceGuardTest, NamedMutexExcludesASecondHolder) {
   std::string name = InstanceLockName(UniqueProgramPath("mutex"));
   CNamedMutex second;
   {
     CNamedMutex first;
     EXPECT_FALSE(first.Create(name));
+    EXPECT_TRUE(
+        std::filesystem::exists(m_runtime.File("velmora-" + CNamedMutex::KeyOf(name) + ".lock")));
     EXPECT_TRUE(second.Create(name));
     EXPECT_FALSE(first.Create(name));  // taking it again after releasing it
   }
@@ -50,7 +74,7 @@ TEST(InstanceGuard, NamedMutexExcludesASecondHolder) {
 
 // Within one process: a second guard of the same program is not first, and the first guard's
 // main window has been raised by the time the second's constructor returns.
-TEST(InstanceGuard, SecondGuardRaisesTheFirstWindow) {
+TEST_F(InstanceGuardTest, SecondGuardRaisesTheFirstWindow) {
   auto& headless = platform::headless::InstallHeadless();
   auto* window = headless.windows.OpenWindow();
   std::string program = UniqueProgramPath("guard");
@@ -126,21 +150,20 @@ class CGuardedProcess {
   FILE* m_output = nullptr;
 };
 
-class GuardedPrograms : public testing::Test {
+class GuardedPrograms : public InstanceGuardTest {
  protected:
   void SetUp() override {
-    char folder[] = "/tmp/velmora-guard-XXXXXX";
-    ASSERT_NE(mkdtemp(folder), nullptr);
-    m_root = folder;
+    InstanceGuardTest::SetUp();
     for (const char* copy : {"a", "b"}) {
-      std::filesystem::create_directory(m_root / copy);
-      std::filesystem::copy_file(VELMORA_GUARDED_PROGRAM, m_root / copy / "game");
+      std::filesystem::create_directory(m_programs.Path() / copy);
+      std::filesystem::copy_file(VELMORA_GUARDED_PROGRAM, m_programs.Path() / copy / "game");
     }
   }
-  void TearDown() override { std::filesystem::remove_all(m_root); }
-  std::string Program(const char* copy) const { return (m_root / copy / "game").string(); }
+  std::string Program(const char* copy) const {
+    return (m_programs.Path() / copy / "game").string();
+  }
 
-  std::filesystem::path m_root;
+  test_support::CTemporaryFolder m_programs{"velmora-guard"};
 };
 
 // Two starts from one folder: the second ends and the first is asked to raise its window. A copy

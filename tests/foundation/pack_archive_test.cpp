@@ -1,20 +1,19 @@
 #include "foundation/pack_archive.h"
 
 #include <gtest/gtest.h>
-#include <stdlib.h>
 
 #include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <functional>
 #include <memory>
-#include <iterator>
 #include <string>
 #include <vector>
 
 #include "foundation/lzss.h"
 #include "foundation/md5.h"
 #include "foundation/text_encoding.h"
+#include "tests/support/temporary_folder.h"
 #include "tools/pack_writer/pack_writer.h"
 
 namespace {
@@ -48,23 +47,11 @@ void PatchEntry(std::string& archive, int version, size_t entry, size_t field, u
 
 class PackArchiveTest : public testing::Test {
  protected:
-  void SetUp() override {
-    char pattern[] = "/tmp/VelmoraPack-XXXXXX";
-    m_folder = mkdtemp(pattern);
-    SetBaseDirectory(ShiftJisFromUtf8(m_folder.string() + "/"));
-  }
-  void TearDown() override {
-    SetBaseDirectory("");
-    fs::remove_all(m_folder);
-  }
+  void SetUp() override { SetBaseDirectory(ShiftJisFromUtf8(m_folder.Path().string() + "/")); }
+  void TearDown() override { SetBaseDirectory(""); }
 
-  void Write(const std::string& file, const std::string& bytes) {
-    std::ofstream(m_folder / file, std::ios::binary) << bytes;
-  }
-  std::string Read(const std::string& file) {
-    std::ifstream in(m_folder / file, std::ios::binary);
-    return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-  }
+  void Write(const std::string& file, const std::string& bytes) { m_folder.Write(file, bytes); }
+  std::string Read(const std::string& file) { return m_folder.Read(file); }
   // An archive image with members a.txt (compressed), b.bin and c.bin (plain).
   static std::string Image(int version, const std::string& storedName) {
     CPackWriter writer(version);
@@ -74,7 +61,7 @@ class PackArchiveTest : public testing::Test {
     return writer.Build(storedName);
   }
 
-  fs::path m_folder;
+  test_support::CTemporaryFolder m_folder{"velmora-pack"};
 };
 
 // Each way an index can be unreadable gives its loader code; failures before the entry count leave
@@ -235,7 +222,7 @@ TEST_F(PackArchiveTest, IndexIsCachedAndFilesAreNotKeptOpen) {
   unsigned size = 0;
   ASSERT_EQ(CPackArchive::ReadMemberV5(CFilePath("Cached\\A.TXT"), data, size), 0);
   EXPECT_EQ(std::string(data.get(), size), Text(4000));
-  fs::remove(m_folder / "Cached.dat");
+  fs::remove(m_folder.Path() / "Cached.dat");
   EXPECT_EQ(CPackArchive::FindMemberV5(CFilePath("Cached\\a.txt")), 0);
   EXPECT_EQ(CPackArchive::ReadMemberV5(CFilePath("Cached\\a.txt"), data, size), 4);
 }
@@ -263,7 +250,7 @@ TEST_F(PackArchiveTest, ScramblingParametersCanBeReplaced) {
 // The tool packs the files of a folder, not its subfolders; streamed kinds (known by their
 // first bytes or their extension) are stored plain so a stream can read them, the rest compressed.
 TEST_F(PackArchiveTest, PacksAFolder) {
-  const fs::path folder = m_folder / "Image";
+  const fs::path folder = m_folder.Path() / "Image";
   fs::create_directories(folder / "Sub");
   std::ofstream(folder / "Title.png", std::ios::binary) << "\x89PNG\r\n\x1A\n" + Text(2000);
   std::ofstream(folder / "Loop.ogg", std::ios::binary) << Text(2000);
@@ -298,8 +285,9 @@ TEST_F(PackArchiveTest, PacksAFolder) {
     const CPackEntry& entry = index.at(DigestToHex(digest));
     EXPECT_EQ(entry.storedSize, entry.originalSize) << streamed;
   }
-  EXPECT_THROW(PackFolder((m_folder / "Missing").string(), 5, (m_folder / "x.dat").string()),
-               CPackWriterError);
+  EXPECT_THROW(
+      PackFolder((m_folder.Path() / "Missing").string(), 5, (m_folder.Path() / "x.dat").string()),
+      CPackWriterError);
   CPackWriter writer(4);
   writer.AddMember("Font.def", "x", true);
   EXPECT_THROW(writer.AddMember("font.DEF", "y", true), CPackWriterError);

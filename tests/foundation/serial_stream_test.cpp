@@ -2,7 +2,6 @@
 
 #include <gtest/gtest.h>
 #include <signal.h>
-#include <stdlib.h>
 #include <sys/resource.h>
 
 #include <cstring>
@@ -15,6 +14,8 @@
 #include "foundation/exception.h"
 #include "foundation/text_encoding.h"
 #include "platform/headless/headless_platform.h"
+#include "tests/support/temporary_folder.h"
+#include "tools/pack_writer/pack_writer.h"
 
 namespace {
 
@@ -55,17 +56,12 @@ class SerialStreamTest : public testing::Test {
   void SetUp() override {
     m_platform = &platform::headless::InstallHeadless();
     ResetErrorReportFlags();
-    char pattern[] = "/tmp/VelmoraStream-XXXXXX";
-    m_folder = mkdtemp(pattern);
-    SetBaseDirectory(ShiftJisFromUtf8(m_folder.string() + "/"));
+    SetBaseDirectory(ShiftJisFromUtf8(m_folder.Path().string() + "/"));
   }
-  void TearDown() override {
-    SetBaseDirectory("");
-    fs::remove_all(m_folder);
-  }
+  void TearDown() override { SetBaseDirectory(""); }
 
   platform::headless::CHeadlessPlatform* m_platform = nullptr;
-  fs::path m_folder;
+  test_support::CTemporaryFolder m_folder{"velmora-stream"};
 };
 
 // Every field kind round-trips through a file, in the documented byte layout: 4-byte little-endian
@@ -106,7 +102,7 @@ TEST_F(SerialStreamTest, RoundTripsEveryFieldKind) {
 // Reads past the end throw CException_IO naming the file, even after the caller's path object is
 // gone; a fixed-size read that does not fit leaves the position where it was.
 TEST_F(SerialStreamTest, TruncatedDataThrowsWithTheFileName) {
-  std::ofstream(m_folder / "Short.dat", std::ios::binary) << std::string("\x01\x02\x03", 3);
+  std::ofstream(m_folder.Path() / "Short.dat", std::ios::binary) << std::string("\x01\x02\x03", 3);
   CSerialStream in(false);
   {
     const CFilePath path("Short.dat");
@@ -183,12 +179,12 @@ TEST_F(SerialStreamTest, WriteBytesOnAReadingStreamIsFatal) {
 // Saving replaces the whole earlier content and creates a missing file; loading a missing file
 // answers the reader's code and keeps the bytes.
 TEST_F(SerialStreamTest, SaveReplacesAndLoadFailureKeepsTheBytes) {
-  std::ofstream(m_folder / "Share.dat", std::ios::binary) << "a much longer earlier content";
+  std::ofstream(m_folder.Path() / "Share.dat", std::ios::binary) << "a much longer earlier content";
   CSerialStream out(true);
   std::string text = "new";
   out.TransferString(text);
   ASSERT_EQ(out.SaveToFile(CFilePath("Share.dat")), 0);
-  EXPECT_EQ(FileText(m_folder / "Share.dat"), std::string("new\0", 4));
+  EXPECT_EQ(FileText(m_folder.Path() / "Share.dat"), std::string("new\0", 4));
 
   CSerialStream in(false);
   ASSERT_EQ(in.LoadFromFile(CFilePath("Share.dat"), true), 0);
@@ -199,7 +195,7 @@ TEST_F(SerialStreamTest, SaveReplacesAndLoadFailureKeepsTheBytes) {
 // A save that cannot create its file, or whose write fails half-way, answers 1 or 2 after the
 // save-error box and leaves the earlier file exactly as it was.
 TEST_F(SerialStreamTest, FailedSaveKeepsTheEarlierFile) {
-  const fs::path save = m_folder / "Save.dat";
+  const fs::path save = m_folder.Path() / "Save.dat";
   std::ofstream(save, std::ios::binary) << "earlier";
   CSerialStream out(true);
   std::string big(100000, 'x');
@@ -223,9 +219,42 @@ TEST_F(SerialStreamTest, FailedSaveKeepsTheEarlierFile) {
 
   EXPECT_EQ(result, 2);
   EXPECT_EQ(FileText(save), "earlier");
-  EXPECT_EQ(std::distance(fs::directory_iterator(m_folder), fs::directory_iterator()), 1);
+  EXPECT_EQ(std::distance(fs::directory_iterator(m_folder.Path()), fs::directory_iterator()), 1);
   ASSERT_EQ(m_platform->messageBoxes.Shown().size(), 2u);
   EXPECT_NE(m_platform->messageBoxes.Shown()[1].text.find("10108-72"), std::string::npos);
+}
+
+// Files beyond the stored-file limit (saves, shared data, token files: 64 MB, far above any real
+// one) are refused before anything is read, with the reader's code and the bytes unchanged; a
+// caller may name another limit, for plain files and pack members alike.
+TEST_F(SerialStreamTest, FilesBeyondTheLimitAreRefused) {
+  std::ofstream(m_folder.Path() / "Huge.dat").close();
+  fs::resize_file(m_folder.Path() / "Huge.dat", uintmax_t{kMaxStoredFileBytes} + 1);  // sparse: nothing written
+  std::ofstream(m_folder.Path() / "Ten.dat", std::ios::binary) << "0123456789";
+  CPackWriter pack(5);
+  pack.AddMember("Member.bin", std::string(100, 'm'), true);
+  std::ofstream(m_folder.Path() / "Data.dat", std::ios::binary) << pack.Build("Data.dat");
+
+  CSerialStream in(false);
+  EXPECT_EQ(in.LoadFromFile(CFilePath("Huge.dat"), true), 1101);
+  EXPECT_EQ(in.GetSize(), 0);
+  const struct {
+    const char* file;
+    bool plainFirst;
+    unsigned limit;
+    int expected;
+  } kCases[] = {
+      {"Ten.dat", true, 10, 0},
+      {"Ten.dat", true, 9, 1101},
+      {"Data\\Member.bin", false, 100, 0},
+      {"Data\\Member.bin", false, 99, 1005},
+  };
+  for (const auto& c : kCases) {
+    SCOPED_TRACE(std::string(c.file) + " within " + std::to_string(c.limit));
+    CSerialStream stream(false);
+    EXPECT_EQ(stream.LoadFromFile(CFilePath(c.file), c.plainFirst, c.limit), c.expected);
+    EXPECT_EQ(stream.GetSize(), c.expected == 0 ? int(c.limit) : 0);
+  }
 }
 
 }  // namespace

@@ -1,13 +1,12 @@
 #include <gtest/gtest.h>
 
-#include <unistd.h>
-
 #include <filesystem>
 #include <string>
 
 #include "foundation/shell.h"
 #include "platform/console_backend.h"
 #include "platform/headless/headless_platform.h"
+#include "tests/support/temporary_folder.h"
 
 namespace {
 
@@ -71,9 +70,8 @@ TEST(Shell, ShellOpenTellsAddressesFromDocuments) {
 
 // The real launcher runs the program itself, never a shell: the argument reaches it unchanged.
 TEST(Shell, ProcessLauncherNeverInvolvesAShell) {
-  char folder[] = "/tmp/velmora-launch-XXXXXX";
-  ASSERT_NE(mkdtemp(folder), nullptr);
-  std::filesystem::path root = folder;
+  const test_support::CTemporaryFolder folder("velmora-launch");
+  const std::filesystem::path& root = folder.Path();
   platform::CProcessLauncher launcher;
   std::string literal = (root / "x$(touch injected);y").string();
   EXPECT_TRUE(launcher.Run({"touch", literal}, true));
@@ -82,7 +80,6 @@ TEST(Shell, ProcessLauncherNeverInvolvesAShell) {
   EXPECT_FALSE(std::filesystem::exists(root / "x"));
   EXPECT_FALSE(launcher.Run({"/nonexistent/velmora-program"}, true));
   EXPECT_FALSE(launcher.Run({}, false));
-  std::filesystem::remove_all(root);
 }
 
 }  // namespace

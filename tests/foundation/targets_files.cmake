@@ -5,6 +5,7 @@ velmora_test(foundation_files_tests
     ${CMAKE_CURRENT_LIST_DIR}/lzss_test.cpp
     ${CMAKE_CURRENT_LIST_DIR}/pack_archive_test.cpp
     ${CMAKE_CURRENT_LIST_DIR}/file_reader_test.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/file_replacement_test.cpp
     ${CMAKE_CURRENT_LIST_DIR}/serial_stream_test.cpp
     ${CMAKE_CURRENT_LIST_DIR}/memory_pool_test.cpp
   LIBS foundation pack_writer)

@@ -5,11 +5,18 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <filesystem>
+#include <functional>
 #include <mutex>
+#include <string>
+#include <utility>
 #include <vector>
 
+#include "foundation/file_path.h"
+#include "foundation/shell.h"
 #include "foundation/thread.h"
 #include "platform/headless/headless_platform.h"
+#include "tests/support/main_thread_check.h"
 
 namespace {
 
@@ -20,20 +27,31 @@ bool Eventually(Done done) {
   return done();
 }
 
-// Work that loops until asked to stop, counting its turns.
+// Work that loops until asked to stop, counting its turns; it notes the system's id of the thread
+// it runs on, and that it returned.
 class CLoopingThread final : public CThread {
  public:
   ~CLoopingThread() override { Stop(); }
   std::atomic<int> turns{0};
+  std::atomic<pid_t> threadId{0};
+  std::atomic<bool> returned{false};
 
  protected:
   void Run() override {
+    returned.store(false);
+    threadId.store(static_cast<pid_t>(syscall(SYS_gettid)));
     while (ShouldContinue()) {
       turns.fetch_add(1);
       std::this_thread::yield();
     }
+    returned.store(true);
   }
 };
+
+// True while the system still lists the thread in this process.
+bool ThreadExists(pid_t threadId) {
+  return std::filesystem::exists("/proc/self/task/" + std::to_string(threadId));
+}
 
 // Work that ends at once, noting the priority it ran at and the flags it saw.
 class CQuickThread final : public CThread {
@@ -64,10 +82,14 @@ TEST(Thread, StartRunsUntilStopped) {
   thread.Start(kThreadPriorityNormal);
   EXPECT_TRUE(thread.IsRunning());
   ASSERT_TRUE(Eventually([&] { return thread.turns.load() > 10; }));
+  const pid_t worker = thread.threadId.load();
+  ASSERT_TRUE(ThreadExists(worker));
   thread.Stop();
   EXPECT_FALSE(thread.IsRunning());
-  int turns = thread.turns.load();
-  EXPECT_EQ(thread.turns.load(), turns);  // nothing runs after Stop
+  // Stop returns only once the work has left its loop (a flag only Run's last line sets); the
+  // system thread then ends (the kernel lists it a moment longer than the join waits).
+  EXPECT_TRUE(thread.returned.load());
+  EXPECT_TRUE(Eventually([&] { return !ThreadExists(worker); }));
 
   // A request alone lets the work end on its own.
   thread.Start(kThreadPriorityNormal);
@@ -155,6 +177,22 @@ TEST(BackgroundWorker, DestructionDiscardsWaitingJobs) {
   int deleted = 0;
   for (int entry : log) deleted += entry < 0;
   EXPECT_EQ(deleted, 50);
+}
+
+// The main-thread-only state of the foundation: the base directory and the kept input-method
+// context. In checked builds a use from another thread ends the program naming the caller; in
+// release builds the check costs nothing and the call simply runs.
+TEST(MainThread, GuardedStateRefusesOtherThreads) {
+  platform::headless::InstallHeadless();
+  // The function each use reaches first, as the message names it.
+  const std::pair<const char*, std::function<void()>> uses[] = {
+      {"SetBaseDirectory", [] { SetBaseDirectory(""); }},
+      {"BaseDirectory", [] { GetBaseDirectory(); }},
+      {"DisableIme", [] { DisableIme(nullptr); }},
+      {"EnableIme", [] { EnableIme(nullptr); }},
+  };
+  for (const auto& [caller, use] : uses) test_support::ExpectMainThreadOnly(caller, use);
+  SetBaseDirectory("");
 }
 
 }  // namespace

@@ -2,6 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
+#include <stdexcept>
+#include <vector>
+
 #include "platform/text_encoding.h"
 
 namespace {
@@ -31,6 +35,40 @@ TEST(HeadlessPlatform, VirtualClockMovesOnlyWhenTold) {
   clock.SleepMilliseconds(16);
   headless.clock.AdvanceMicroseconds(500);
   EXPECT_EQ(clock.NowMicroseconds(), 16500u);
+}
+
+// The calendar starts on a fixed date, follows the virtual clock across a day, a month and a
+// year, and refuses a date that does not exist.
+TEST(HeadlessPlatform, CalendarFollowsTheVirtualClockFromTheDateSet) {
+  auto& clock = platform::headless::InstallHeadless().clock;
+  const auto fields = [&] {
+    const platform::CalendarTime t = platform::Clock().LocalTime();
+    return std::vector<int>{t.year, t.month,  t.day,    t.weekDay,     t.yearDay,
+                            t.hour, t.minute, t.second, t.milliseconds};
+  };
+  EXPECT_EQ(fields(), (std::vector<int>{2000, 1, 1, 6, 0, 0, 0, 0, 0}));
+  clock.SleepMilliseconds(90'061'001);  // a day, an hour, a minute, a second and a millisecond
+  EXPECT_EQ(fields(), (std::vector<int>{2000, 1, 2, 0, 1, 1, 1, 1, 1}));
+
+  clock.SetLocalTime(2023, 12, 31, 23, 59, 59, 999);
+  EXPECT_EQ(fields(), (std::vector<int>{2023, 12, 31, 0, 364, 23, 59, 59, 999}));
+  clock.AdvanceMicroseconds(1000);
+  EXPECT_EQ(fields(), (std::vector<int>{2024, 1, 1, 1, 0, 0, 0, 0, 0}));
+  clock.SetLocalTime(1969, 12, 31, 23, 59, 59, 500);  // before 1970 too
+  clock.AdvanceMilliseconds(500);
+  EXPECT_EQ(fields(), (std::vector<int>{1970, 1, 1, 4, 0, 0, 0, 0, 0}));
+
+  for (const auto& [year, month, day, hour] :
+       {std::array{2023, 2, 29, 0}, std::array{2024, 13, 1, 0}, std::array{2024, 0, 1, 0},
+        std::array{2024, 4, 31, 0}, std::array{2024, 1, 1, 24}, std::array{2024, 1, 0, 0}}) {
+    EXPECT_THROW(clock.SetLocalTime(year, month, day, hour), std::invalid_argument)
+        << year << "-" << month << "-" << day;
+  }
+  EXPECT_EQ(fields(),
+            (std::vector<int>{1970, 1, 1, 4, 0, 0, 0, 0, 0}));  // a refused date changes nothing
+
+  platform::headless::InstallHeadless();
+  EXPECT_EQ(fields(), (std::vector<int>{2000, 1, 1, 6, 0, 0, 0, 0, 0}));
 }
 
 // The shared test main installs the headless backend before the first test: a test that

@@ -9,14 +9,15 @@
 #include <vector>
 
 #include "compositing_test_support.h"
+#include "golden_support.h"
 #include "raster/affine_kernels.h"
 #include "raster/affine_kernels_sampling.h"
 #include "raster/layer_composite.h"
 
 namespace {
 
-using compositing_tests::Checksum;
 using compositing_tests::FillRandom;
+using compositing_tests::PictureDifference;
 using compositing_tests::Placement;
 using kernel_tests::CFormScope;
 using kernel_tests::Fill;
@@ -94,17 +95,18 @@ TEST(AffineKernels, EveryFormEqualsThePlainForm) {
     const Pixel colour = static_cast<Pixel>(random());
     for (const CMember& member : Members()) {
       const bool smooth = std::string(member.name).find("Smooth") != std::string::npos;
-      std::uint64_t plain = 0;
+      CSurface plain;
       for (EKernelForm form : kernel_tests::AvailableForms()) {
         CSurface dst;
         Fill(dst, 64, 48, [&](int x, int y) { return background.GetRow(y)[x]; });
         const CFormScope scope(form);
         member.call(QuadFor(dst, src, transform, smooth, &clip), opacity, colour);
         if (form == EKernelForm::Plain) {
-          plain = Checksum(dst);
-          EXPECT_NE(plain, Checksum(background)) << member.name << " drew nothing";
+          Fill(plain, 64, 48, [&](int x, int y) { return dst.GetRow(y)[x]; });
+          EXPECT_NE(PictureDifference(plain, background), "") << member.name << " drew nothing";
         } else {
-          EXPECT_EQ(Checksum(dst), plain) << member.name << " " << kernel_tests::FormName(form);
+          EXPECT_EQ(PictureDifference(dst, plain), "")
+              << member.name << " " << kernel_tests::FormName(form);
         }
       }
     }

@@ -11,14 +11,15 @@
 #include <vector>
 
 #include "compositing_test_support.h"
+#include "golden_support.h"
 #include "raster/affine_kernels.h"
 #include "raster/affine_kernels_sampling.h"
 #include "raster/layer_composite.h"
 
 namespace {
 
-using compositing_tests::Checksum;
 using compositing_tests::FillRandom;
+using compositing_tests::PictureDifference;
 using compositing_tests::Placement;
 using kernel_tests::CFormScope;
 using kernel_tests::Fill;
@@ -114,7 +115,7 @@ TEST(AffineSmoothForms, EveryFormEqualsThePlainFormOnLongSpans) {
     ASSERT_TRUE(SetUpAffineBlitSmooth(src, transform, nullptr, random() % 2 == 0,
                                       random() % 2 == 0, quad.srcCorners, quad.dstCorners, unused));
     for (const CSmoothMember& member : kMembers) {
-      std::uint64_t plain = 0;
+      CSurface plain;
       for (EKernelForm form : kernel_tests::AvailableForms()) {
         CSurface dst;
         Fill(dst, 160, 120, [&](int x, int y) { return background.GetRow(y)[x]; });
@@ -122,9 +123,9 @@ TEST(AffineSmoothForms, EveryFormEqualsThePlainFormOnLongSpans) {
         const CFormScope scope(form);
         member.draw(quad, opacity);
         if (form == EKernelForm::Plain) {
-          plain = Checksum(dst);
+          Fill(plain, 160, 120, [&](int x, int y) { return dst.GetRow(y)[x]; });
         } else {
-          EXPECT_EQ(Checksum(dst), plain)
+          EXPECT_EQ(PictureDifference(dst, plain), "")
               << member.name << " " << kernel_tests::FormName(form) << " round " << round;
         }
       }

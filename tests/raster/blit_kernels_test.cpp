@@ -133,24 +133,44 @@ TEST(BlitKernelsTest, EmptyClippedAreaWritesNothing) {
   }
 }
 
-// Destination rectangles of infinite or undefined size draw inside the destination or not at all.
+// Destination rectangles of infinite or undefined size draw inside the rectangle or not at all:
+// every pixel the rectangle does not cover keeps its colour (a NaN edge covers nothing).
 TEST(BlitKernelsTest, AbsurdDestinationRectanglesStayInside) {
   constexpr double kInf = std::numeric_limits<double>::infinity();
   constexpr double kNaN = std::numeric_limits<double>::quiet_NaN();
-  const CDoubleRect kRects[] = {{0, 0, kInf, 10},  {-kInf, -kInf, kInf, kInf},
-                                {kNaN, 0, 10, 10}, {0, 0, 1e300, 1e300},
-                                {-1e300, 2, 3, 4}, {1e-300, 0, 2e-300, 5}};
-  CSurface src, dst;
+  const CDoubleRect kRects[] = {
+      {0, 0, kInf, 10},  {-kInf, -kInf, kInf, kInf}, {kNaN, 0, 10, 10}, {0, 0, 1e300, 1e300},
+      {-1e300, 2, 3, 4}, {1e-300, 0, 2e-300, 5},     {4, 3, 1e300, 9},  {-1e300, 5, 7, 1e300}};
+  constexpr uint32_t kUntouched = 0x11223344u;
+  CSurface src;
   Fill(src, 16, 16, [](int x, int y) { return 0x80000000u | (x << 8) | y; });
-  Fill(dst, 24, 24, [](int, int) { return 0u; });
   for (const CDoubleRect& rect : kRects) {
+    const auto covered = [&rect](int x, int y) {
+      return x + 1 > rect.left && x < rect.right && y + 1 > rect.top && y < rect.bottom;
+    };
     for (EKernelForm form : AvailableForms()) {
       CFormScope scope(form);
-      BlitNormalScaled(dst, rect, src, nullptr, nullptr);
-      BlitNormalScaledSmoothAlpha(dst, rect, src, nullptr, nullptr);
+      for (const bool smooth : {false, true}) {
+        CSurface dst;
+        Fill(dst, 24, 24, [](int, int) { return kUntouched; });
+        if (smooth) {
+          BlitNormalScaledSmoothAlpha(dst, rect, src, nullptr, nullptr);
+        } else {
+          BlitNormalScaled(dst, rect, src, nullptr, nullptr);
+        }
+        for (int y = 0; y < 24; ++y) {
+          for (int x = 0; x < 24; ++x) {
+            if (!covered(x, y)) {
+              ASSERT_EQ(dst.GetRow(y)[x], kUntouched)
+                  << "(" << x << ", " << y << ") outside {" << rect.left << ", " << rect.top << ", "
+                  << rect.right << ", " << rect.bottom << "} " << FormName(form)
+                  << (smooth ? " smooth" : "");
+            }
+          }
+        }
+      }
     }
   }
-  SUCCEED();  // the sanitizers watch the reads and writes
 }
 
 // Bilinear sampling at the source's size and a whole-pixel position reproduces the picture.

@@ -1,6 +1,6 @@
 #pragma once
 // Helpers of the compositing tests: transforms by position, scale, rotation and opacity, and
-// surfaces of random pixels.
+// surfaces of random pixels. Pictures are compared through golden_support.h.
 
 #include <cstdint>
 #include <random>
@@ -33,15 +33,6 @@ inline void FillRandom(CSurface& surface, int width, int height, std::mt19937& r
     return p;
   });
   surface.SetHasAlpha(mixedAlpha);
-}
-
-// FNV-1a over the pixels.
-inline std::uint64_t Checksum(const CSurface& surface) {
-  std::uint64_t hash = 1469598103934665603ull;
-  for (std::uint32_t p : kernel_tests::Pixels(surface)) {
-    hash = (hash ^ p) * 1099511628211ull;
-  }
-  return hash;
 }
 
 }  // namespace compositing_tests

@@ -4,7 +4,6 @@
 
 #include <gtest/gtest.h>
 
-#include <algorithm>
 #include <string>
 
 #include "compositing_test_support.h"
@@ -57,6 +56,18 @@ constexpr CSheet kSheets[] = {
     {"draw_image_flipped.png", 6.0, 6.0, 1.0, 0.0, true},
 };
 
+// What a row of a sheet varies: opacity 1.0 in the upper four rows, 0.5 below; smoothing in every
+// other pair of rows; the tint in every other row.
+struct CRowStyle {
+  double opacity;
+  bool smooth;
+  Pixel tint;
+};
+
+CRowStyle RowStyle(int row) {
+  return {row < 4 ? 1.0 : 0.5, (row / 2) % 2 == 1, row % 2 == 1 ? kTint : kNoTint};
+}
+
 // Draws one sheet. Dissolve's column stays background: its pattern follows buffer addresses.
 void DrawSheet(const CSheet& sheet, CSurface& out) {
   CSurface picture;
@@ -65,16 +76,22 @@ void DrawSheet(const CSheet& sheet, CSurface& out) {
   for (int mode = 1; mode <= kBlendModeCount; ++mode) {
     if (mode == kDissolve) continue;
     for (int row = 0; row < kRows; ++row) {
-      const double opacity = row < 4 ? 1.0 : 0.5;
-      const bool smooth = (row / 2) % 2 == 1;
-      const Pixel tint = row % 2 == 1 ? kTint : kNoTint;
+      const CRowStyle style = RowStyle(row);
       const CIntRect cell{(mode - 1) * kCell, row * kCell, mode * kCell, (row + 1) * kCell};
-      const CTransform2D transform =
-          Placement(cell.left + sheet.x, cell.top + sheet.y, sheet.scale, sheet.scale,
-                    sheet.degrees, opacity);
-      DrawImage(out, picture, transform, nullptr, &cell, mode, smooth, sheet.flipH, false, tint);
+      const CTransform2D transform = Placement(cell.left + sheet.x, cell.top + sheet.y, sheet.scale,
+                                               sheet.scale, sheet.degrees, style.opacity);
+      DrawImage(out, picture, transform, nullptr, &cell, mode, style.smooth, sheet.flipH, false,
+                style.tint);
     }
   }
+}
+
+// The cell of a sheet: the blend mode (column) and the row's opacity, smoothing and tint.
+std::string SheetCell(int x, int y) {
+  const CRowStyle style = RowStyle(y / kCell);
+  return GetBlendModeName(x / kCell + 1) +
+         std::string(style.opacity == 1.0 ? ", opacity 1.0" : ", opacity 0.5") +
+         (style.smooth ? ", smooth" : "") + (style.tint != kNoTint ? ", tinted" : "");
 }
 
 // Every kernel form draws the same sheets.
@@ -84,39 +101,45 @@ TEST(DrawImageSheets, MatchTheirGoldensInEveryForm) {
     for (const CSheet& sheet : kSheets) {
       CSurface out;
       DrawSheet(sheet, out);
-      EXPECT_EQ(compositing_tests::CompareWithGolden(out, sheet.file), "")
-          << sheet.file << " " << kernel_tests::FormName(form);
+      EXPECT_EQ(compositing_tests::CompareWithGolden(out, sheet.file, SheetCell), "")
+          << kernel_tests::FormName(form);
     }
   }
 }
 
-// Spot values inside the translated sheet (picture at (6, 6) of its cell, no smoothing), where
-// the picture's right column is opaque.
+// Spot values inside the translated sheet (picture at (6, 6) of its cell, no smoothing) on the
+// picture's right column, which is opaque: red 11 x 21 = 231, green 255 - 21 y, blue 128, over
+// the light quarter 0xE8E0C8 in rows 0-5 and the grey quarter 0x808080 below. Linear burn gives
+// max(d + s - 255, 0) per channel, Darken the minimum.
 TEST(DrawImageSheets, TranslatedSheetHoldsTheOperatorSpotValues) {
+  struct CSpot {
+    int y;  // row of the picture
+    Pixel normal;
+    Pixel linearBurn;  // colour channels only
+    Pixel darken;
+  };
+  constexpr CSpot kSpots[] = {
+      {0, 0xFFE7FF80u, 0xD0E049u, 0xE7E080u},
+      {5, 0xFFE79680u, 0xD07749u, 0xE79680u},
+      {6, 0xFFE78180u, 0x680201u, 0x808080u},
+      {11, 0xFFE71880u, 0x680001u, 0x801880u},
+  };
   CSurface out;
   DrawSheet(kSheets[0], out);
-  CSurface picture;
-  MakePicture(picture);
-  const auto at = [&](int mode, int row, int px, int py) {
-    return out.GetRow(row * kCell + 6 + py)[(mode - 1) * kCell + 6 + px];
+  const auto at = [&](int mode, int px, int py) {
+    return out.GetRow(6 + py)[(mode - 1) * kCell + 6 + px];
   };
-  const auto background = [](int px, int py) { return Background(6 + px, 6 + py); };
-  const auto channel = [](Pixel p, int shift) { return static_cast<int>((p >> shift) & 0xFF); };
+  for (const CSpot& spot : kSpots) {
+    EXPECT_EQ(at(1, kPicture - 1, spot.y), spot.normal) << spot.y;
+    EXPECT_EQ(at(17, kPicture - 1, spot.y) & 0x00FFFFFFu, spot.linearBurn) << spot.y;
+    EXPECT_EQ(at(18, kPicture - 1, spot.y) & 0x00FFFFFFu, spot.darken) << spot.y;
+  }
+  // The clear left column leaves the background in every mode but the Multiply, Screen and
+  // Overlay kernels, which have no shortcut for clear pixels.
   for (int py = 0; py < kPicture; ++py) {
-    const Pixel s = picture.GetRow(py)[kPicture - 1];
-    const Pixel d = background(kPicture - 1, py);
-    // Normal copies the opaque pixel; Linear burn gives max(d + s - 255, 0); Darken the minimum.
-    EXPECT_EQ(at(1, 0, kPicture - 1, py), s);
-    for (int shift = 0; shift < 24; shift += 8) {
-      EXPECT_EQ(channel(at(17, 0, kPicture - 1, py), shift),
-                std::max(channel(d, shift) + channel(s, shift) - 255, 0));
-      EXPECT_EQ(channel(at(18, 0, kPicture - 1, py), shift), std::min(channel(d, shift), channel(s, shift)));
-    }
-    // The clear left column leaves the background in every mode but the Multiply, Screen and
-    // Overlay kernels, which have no shortcut for clear pixels.
     for (int mode = 1; mode <= kBlendModeCount; ++mode) {
       if (mode < 4 || mode > 6) {
-        EXPECT_EQ(at(mode, 0, 0, py), background(0, py)) << mode;
+        EXPECT_EQ(at(mode, 0, py), Background(6, 6 + py)) << mode;
       }
     }
   }

@@ -7,6 +7,7 @@
 
 #include "compositing_test_support.h"
 #include "foundation/exception.h"
+#include "golden_support.h"
 #include "platform/headless/headless_platform.h"
 #include "raster/add_kernels.h"
 #include "raster/affine_kernels.h"
@@ -18,8 +19,8 @@
 
 namespace {
 
-using compositing_tests::Checksum;
 using compositing_tests::FillRandom;
+using compositing_tests::PictureDifference;
 using compositing_tests::Placement;
 using kernel_tests::Fill;
 using Pixel = std::uint32_t;
@@ -138,7 +139,7 @@ TEST(DrawImage, DispatchesToTheNamedKernel) {
     Fill(expected, 40, 32, [&](int x, int y) { return background.GetRow(y)[x]; });
     DrawImage(drawn, src, c.transform, nullptr, nullptr, c.mode, c.smooth, c.flipH, c.flipV, c.tint);
     c.expected(expected, src);
-    EXPECT_EQ(Checksum(drawn), Checksum(expected)) << c.what;
+    EXPECT_EQ(PictureDifference(drawn, expected), "") << c.what;
   }
 }
 
@@ -203,7 +204,7 @@ TEST(DrawColorRect, TakesTheShortcuts) {
     Fill(expected, 16, 12, [&](int x, int y) { return background.GetRow(y)[x]; });
     DrawColorRect(drawn, c.colour, Placement(2, 3), 10, 6, nullptr, c.mode);
     c.expected(expected, rect);
-    EXPECT_EQ(Checksum(drawn), Checksum(expected)) << c.what;
+    EXPECT_EQ(PictureDifference(drawn, expected), "") << c.what;
   }
 
   // Rotated, full-strength white in Add still becomes the opaque white fill.
@@ -211,11 +212,11 @@ TEST(DrawColorRect, TakesTheShortcuts) {
   Fill(rotated, 16, 16, [](int, int) { return 0x10101010u; });
   DrawColorRect(rotated, 0xFFFFFFFFu, Placement(8, 2, 1, 1, 45), 6, 6, nullptr, 2);
   EXPECT_EQ(rotated.GetRow(2)[12], 0xFFFFFFFFu);
-  // The transform's opacity scales the colour's: 0xFF at 0.5 is 127.
+  // The transform's opacity scales the colour's: 0xFF at 0.5 is 127, and red 200 x 127 >> 8 = 99.
   CSurface half;
   Fill(half, 4, 4, [](int, int) { return 0xFF000000u; });
   DrawColorRect(half, 0xFFC80000u, Placement(0, 0, 1, 1, 0, 0.5), 4, 4, nullptr, 1);
-  EXPECT_EQ(half.GetRow(1)[1], 0xFF000000u | static_cast<Pixel>((200 * 127) >> 8) << 16);
+  EXPECT_EQ(half.GetRow(1)[1], 0xFF630000u);
 }
 
 // The cross-fade: A alone at 0, B alone at 1 (family kernels), the operator in between.
@@ -236,10 +237,10 @@ TEST(DrawImageCrossFade, EndsDrawOnePictureAndTheMiddleMixes) {
       CSurface dst;
       Fill(dst, 16, 16, [](int, int) { return 0u; });
       DrawImageCrossFade(dst, a, t, nullptr, nullptr, 1, smooth, b, 0.5);
-      // Weight of A = 127, of B = 129: a mix of both colours.
+      // Weight of A = 127, of B = 129: blue 200 x 127 / 256 = 99, red 200 x 129 / 256 = 100.
       const Pixel p = dst.GetRow(5)[5];
-      EXPECT_NEAR(static_cast<int>(p & 0xFF), 200 * 127 / 256, 2) << smooth;
-      EXPECT_NEAR(static_cast<int>((p >> 16) & 0xFF), 200 * 129 / 256, 2) << smooth;
+      EXPECT_NEAR(static_cast<int>(p & 0xFF), 99, 2) << smooth;
+      EXPECT_NEAR(static_cast<int>((p >> 16) & 0xFF), 100, 2) << smooth;
     }
   }
 }
@@ -251,11 +252,12 @@ TEST(DrawImageFadeToColor, MixesThePictureTowardTheColour) {
   CSurface dst;
   Fill(dst, 10, 10, [](int, int) { return 0xFF000000u; });
   DrawImageFadeToColor(dst, 0x80C80000u, Placement(1, 1), 6, 6, nullptr, 1, image, 1.0);
-  EXPECT_EQ(dst.GetRow(3)[3], 0xFF000000u | static_cast<Pixel>((200 * 128) >> 8) << 16);
+  EXPECT_EQ(dst.GetRow(3)[3], 0xFF640000u);  // red (200 x 128) >> 8 = 100
   Fill(dst, 10, 10, [](int, int) { return 0xFF000000u; });
   DrawImageFadeToColor(dst, 0xFFC80000u, Placement(1, 1), 6, 6, nullptr, 1, image, 0.5);
-  // a = 127: the source's blue keeps 129 / 256, the colour's red 127 / 256; alpha byte 0.
-  EXPECT_EQ(dst.GetRow(3)[3], static_cast<Pixel>(((200 * 127) >> 8) << 16 | ((129 * 200) >> 8)));
+  // a = 127: the source's blue keeps 129 / 256 (200 -> 100), the colour's red 127 / 256
+  // (200 -> 99); alpha byte 0.
+  EXPECT_EQ(dst.GetRow(3)[3], 0x00630064u);
   EXPECT_EQ(dst.GetRow(0)[0], 0xFF000000u);
 }
 
@@ -303,7 +305,7 @@ TEST(DrawImage, FarAwayPlacementsDrawNothing) {
           CSurface dst;
           Fill(dst, 16, 16, [](int, int) { return 7u; });
           DrawImage(dst, src, t, srcRect, nullptr, mode, smooth, false, false, kNoTint);
-          EXPECT_EQ(Checksum(dst), Checksum(untouched));
+          EXPECT_EQ(PictureDifference(dst, untouched), "") << mode << (smooth ? " smooth" : "");
         }
       }
     }

@@ -3,6 +3,7 @@
 // VELMORA_UPDATE_GOLDENS=1 rewrites them.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -56,6 +57,16 @@ void DrawTransitionSheet(const std::vector<std::string>& names, CSurface& sheet)
   }
 }
 
+// The cell of a transition sheet: the effect (row), the progress and the mode (column).
+compositing_tests::CellNamer TransitionCells(const std::vector<std::string>& names) {
+  return [&names](int x, int y) {
+    const int column = x / kCellWidth;
+    return names[static_cast<std::size_t>(y / kCellHeight)] + " at " +
+           std::to_string(kProgress[column % 5]).substr(0, 4) +
+           (column >= 5 ? ", colour" : ", picture");
+  };
+}
+
 const std::vector<std::string> kWipes = {
     "LinearDown",      "LinearUp",       "LinearLeft",       "LinearRight",
     "LinearTopLeft",   "LinearTopRight", "LinearBottomLeft", "LinearBottomRight",
@@ -100,19 +111,22 @@ TEST(EffectGoldens, SheetsCoverEveryTransitionOnce) {
 TEST(EffectGoldens, WipeTransitions) {
   CSurface sheet;
   DrawTransitionSheet(kWipes, sheet);
-  EXPECT_EQ(CompareWithGolden(sheet, "effects/transitions_wipe.png"), "");
+  EXPECT_EQ(CompareWithGolden(sheet, "effects/transitions_wipe.png", TransitionCells(kWipes)), "");
 }
 
 TEST(EffectGoldens, DistortTransitions) {
   CSurface sheet;
   DrawTransitionSheet(kDistortions, sheet);
-  EXPECT_EQ(CompareWithGolden(sheet, "effects/transitions_distort.png"), "");
+  EXPECT_EQ(
+      CompareWithGolden(sheet, "effects/transitions_distort.png", TransitionCells(kDistortions)),
+      "");
 }
 
 TEST(EffectGoldens, RandomTransitions) {
   CSurface sheet;
   DrawTransitionSheet(kRandom, sheet);
-  EXPECT_EQ(CompareWithGolden(sheet, "effects/transitions_random.png"), "");
+  EXPECT_EQ(CompareWithGolden(sheet, "effects/transitions_random.png", TransitionCells(kRandom)),
+            "");
 }
 
 // The cylinder, plane and sphere side by side, each over a 320 x 240 area, at the angles and
@@ -125,7 +139,11 @@ TEST(EffectGoldens, Warps) {
   DrawCylinderWarp(sheet, 4, 4, texture, nullptr, 320, 240, 0, 0, 20, 20);
   DrawPlaneWarp(sheet, 332, 4, texture, nullptr, 320, 240, 0, 0, 0, 20);
   DrawSphereWarp(sheet, 660, 4, texture, nullptr, 320, 240, 90, 30, 0, 0);
-  EXPECT_EQ(CompareWithGolden(sheet, "effects/warps.png"), "");
+  const char* const kWarps[] = {"cylinder", "plane", "sphere"};
+  EXPECT_EQ(
+      CompareWithGolden(sheet, "effects/warps.png",
+                        [&](int x, int) { return std::string(kWarps[std::min(x / 328, 2)]); }),
+      "");
 }
 
 // One row of quads: solid, Gouraud, textured, smooth, Gouraud-textured and tinted, each a
@@ -171,5 +189,12 @@ TEST(EffectGoldens, Quads) {
       }
     }
   }
-  EXPECT_EQ(CompareWithGolden(sheet, "effects/quads.png"), "");
+  const char* const kPanels[] = {"solid",  "Gouraud",          "textured",
+                                 "smooth", "Gouraud-textured", "tinted"};
+  EXPECT_EQ(CompareWithGolden(sheet, "effects/quads.png",
+                              [&](int x, int y) {
+                                return std::string(kPanels[x / 100]) +
+                                       (y < 100 ? " square" : " triangle");
+                              }),
+            "");
 }

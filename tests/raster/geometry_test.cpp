@@ -117,8 +117,8 @@ TEST(ClipStraightBlitTest, SurfaceFormGivesAddressesAndSkips) {
   ASSERT_TRUE(ClipScaledBlit(dst, src, nullptr, &half, nullptr, scaledDst, scaledSrc, xStep, yStep,
                              xFrac, yStart));
   EXPECT_EQ(scaledDst, (CIntRect{0, 0, 10, 5}));
-  EXPECT_EQ(xStep, (20 * 65536 - 1) / 10);
-  EXPECT_EQ(yStep, (10 * 65536 - 1) / 5);
+  EXPECT_EQ(xStep, 131071);  // (20 x 65536 - 1) / 10: just under two source pixels per pixel
+  EXPECT_EQ(yStep, 131071);  // (10 x 65536 - 1) / 5
   EXPECT_EQ(yStart, yStep / 2);
   const CDoubleRect away(200, 0, 210, 5);
   EXPECT_FALSE(ClipScaledBlitSmooth(dst, src, nullptr, &away, nullptr, scaledDst, scaledSrc, xStep,

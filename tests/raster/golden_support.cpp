@@ -1,7 +1,8 @@
-// Golden pictures: compare or rewrite.
+// Pictures compared with pictures, and golden pictures compared or rewritten.
 
 #include "golden_support.h"
 
+#include <cstdio>
 #include <cstdlib>
 #include <fstream>
 #include <iterator>
@@ -25,7 +26,35 @@ bool UpdatingGoldens() {
 
 }  // namespace
 
-std::string CompareWithGolden(const CSurface& picture, const std::string& fileName) {
+std::string PictureDifference(const CSurface& actual, const CSurface& expected,
+                              std::uint32_t channels, const CellNamer& cellOf) {
+  if (actual.GetWidth() != expected.GetWidth() || actual.GetHeight() != expected.GetHeight()) {
+    return "size " + std::to_string(actual.GetWidth()) + " x " +
+           std::to_string(actual.GetHeight()) + ", expected " +
+           std::to_string(expected.GetWidth()) + " x " + std::to_string(expected.GetHeight());
+  }
+  int differing = 0;
+  std::string first;
+  for (int y = 0; y < actual.GetHeight(); ++y) {
+    for (int x = 0; x < actual.GetWidth(); ++x) {
+      const std::uint32_t got = actual.GetRow(y)[x] & channels;
+      const std::uint32_t wanted = expected.GetRow(y)[x] & channels;
+      if (got == wanted) continue;
+      if (differing++ == 0) {
+        char colours[48];
+        std::snprintf(colours, sizeof colours, ": 0x%08X, expected 0x%08X", got, wanted);
+        first = "(x " + std::to_string(x) + ", y " + std::to_string(y) + ")" +
+                (cellOf ? " in " + cellOf(x, y) : "") + colours;
+      }
+    }
+  }
+  if (differing == 0) return "";
+  return std::to_string(differing) +
+         (differing == 1 ? " pixel differs, at " : " pixels differ, the first at ") + first;
+}
+
+std::string CompareWithGolden(const CSurface& picture, const std::string& fileName,
+                              const CellNamer& cellOf) {
   const std::string path = GoldenPath(fileName);
   if (UpdatingGoldens()) {
     // Written opaque: the goldens hold the colour channels only.
@@ -46,19 +75,8 @@ std::string CompareWithGolden(const CSurface& picture, const std::string& fileNa
                                         std::istreambuf_iterator<char>());
   CSurface golden;
   if (DecodePng(golden, data.data(), data.size()) != kPngOk) return "cannot decode " + path;
-  if (golden.GetWidth() != picture.GetWidth() || golden.GetHeight() != picture.GetHeight()) {
-    return "size differs from " + fileName;
-  }
-  int differing = 0;
-  std::string first;
-  for (int y = 0; y < picture.GetHeight(); ++y) {
-    for (int x = 0; x < picture.GetWidth(); ++x) {
-      if (((picture.GetRow(y)[x] ^ golden.GetRow(y)[x]) & 0x00FFFFFFu) != 0) {
-        if (differing++ == 0) first = " first at " + std::to_string(x) + "," + std::to_string(y);
-      }
-    }
-  }
-  return differing == 0 ? "" : std::to_string(differing) + " pixels differ from " + fileName + first;
+  const std::string difference = PictureDifference(picture, golden, 0x00FFFFFFu, cellOf);
+  return difference.empty() ? "" : fileName + ": " + difference;
 }
 
 }  // namespace compositing_tests

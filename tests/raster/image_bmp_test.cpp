@@ -97,6 +97,9 @@ TEST(BmpReader, EveryFormDecodesToTopDownPixels) {
       {"RLE8 delta", {false, 3, 2, 8, 1, 2, InfoPalette(2), {}, {0, 2, 1, 1, 1, 1, 0, 1}}, {0, 0x030201u, 0, 0, 0, 0}},
       {"RLE4", {false, 4, 1, 4, 2, 3, InfoPalette(3), {}, {3, 0x12, 0, 3, 0x20, 0, 0, 1}},
        {0x030201u, 0x060402u, 0x030201u, 0x060402u}},
+      // As large as its data can reach: one run of 255 pixels.
+      {"RLE8 at its bound", {false, 255, 1, 8, 1, 2, InfoPalette(2), {}, {255, 1}},
+       std::vector<std::uint32_t>(255, 0x030201u)},
   };
   for (const Case& c : cases) EXPECT_EQ(Decode(MakeBmp(c.spec)), c.pixels) << c.what;
 }
@@ -136,6 +139,13 @@ TEST(BmpReader, RefusesInconsistentFiles) {
       {"JPEG payload", with([](SBmpSpec& s) { s.compression = 4; }), kBmpUnsupported},
       {"2 bits", with([](SBmpSpec& s) { s.bitCount = 2; }), kBmpUnsupported},
       {"RLE8 on 24 bits", with([](SBmpSpec& s) { s.compression = 1; }), kBmpUnsupported},
+      // A 2-byte run sets at most 255 pixels: a picture larger than its runs can reach is refused
+      // before its pixels are allocated (the first is a 66-byte file declaring 16384 x 4096).
+      {"RLE8 bomb", MakeBmp({false, 16384, 4096, 8, 1, 1, InfoPalette(1), {}, {255, 0, 255, 0, 0, 0, 0, 1}}),
+       kBmpTruncated},
+      {"RLE4 bomb", MakeBmp({false, 16384, 4096, 4, 2, 1, InfoPalette(1), {}, {255, 0, 0, 1}}), kBmpTruncated},
+      {"RLE8 one pixel beyond its runs", MakeBmp({false, 256, 2, 8, 1, 1, InfoPalette(1), {}, {255, 0, 0, 1}}),
+       kBmpTruncated},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);

@@ -10,6 +10,8 @@
 #include "picture_fixtures.h"
 #include "platform/headless/headless_platform.h"
 #include "raster/image_cache.h"
+#include "raster/pixel_operator.h"
+#include "tests/support/main_thread_check.h"
 
 namespace {
 
@@ -50,7 +52,7 @@ class ImageCacheTest : public ::testing::Test {
   // Takes the pack archive away: a picture fetched afterwards can only come from the cache.
   void RemoveArchive() const { std::filesystem::remove(m_folder.Path() / "Cache.dat"); }
 
-  picture_fixtures::CTemporaryFolder m_folder;
+  test_support::CTemporaryFolder m_folder;
   std::string m_pictures;
 };
 
@@ -195,6 +197,12 @@ TEST_F(ImageCacheTest, FetchingMovesAPictureToTheEndOfThePurgeList) {
   cache.Get(Path("b.png"), true, CImageCache::kDefaultPriority);  // used bytes at 4 pictures again
   cache.Release(Path("b.png"));
   EXPECT_FALSE(cache.Contains(Path("b.png")));
+}
+
+// The image cache and the opacity sources of the compositing loops belong to the main thread.
+TEST(MainThread, ImageCacheAndOpacitySourcesRefuseOtherThreads) {
+  test_support::ExpectMainThreadOnly("GetImageCache", [] { GetImageCache(); });
+  test_support::ExpectMainThreadOnly("GetOpacitySource", [] { GetOpacitySource(true, 128); });
 }
 
 }  // namespace

@@ -53,7 +53,7 @@ class PictureFiles : public ::testing::Test {
 
   CFilePath Member(const std::string& name) const { return CFilePath(m_pictures + "/" + name); }
 
-  picture_fixtures::CTemporaryFolder m_folder;
+  test_support::CTemporaryFolder m_folder;
   platform::headless::CHeadlessPlatform* m_headless = nullptr;
   std::string m_pictures;
 };

@@ -160,7 +160,7 @@ TEST(PngWriter, RoundTripsWithAndWithoutAlpha) {
 
 // The writer's checks in the order of its codes, and a file written whole.
 TEST(PngWriter, SaveChecksItsArgumentsAndWritesTheFile) {
-  picture_fixtures::CTemporaryFolder folder;
+  test_support::CTemporaryFolder folder;
   const std::string target = (folder.Path() / "shot.png").string();
   CSurface empty;
   CSurface image;

@@ -63,7 +63,7 @@ class PsxParse : public ::testing::Test {
     return m_image.Parse(stream);
   }
 
-  picture_fixtures::CTemporaryFolder m_folder;
+  test_support::CTemporaryFolder m_folder;
   CPsxImage m_image;
 };
 
@@ -158,7 +158,7 @@ TEST_F(PsxParse, RefusesLayerSizesTheFileCannotHold) {
 TEST(PsxLoad, UnreadableFileShowsTheLoadWarning) {
   auto& headless = platform::headless::InstallHeadless();
   ResetErrorReportFlags();
-  picture_fixtures::CTemporaryFolder folder;
+  test_support::CTemporaryFolder folder;
   CPsxImage image;
   EXPECT_EQ(image.Load(CFilePath((folder.Path() / "missing.psx").string())), CPsxImage::kUnreadable);
   EXPECT_EQ(image.GetLayerCount(), 0);

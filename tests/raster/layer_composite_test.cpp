@@ -4,15 +4,17 @@
 
 #include <array>
 #include <random>
+#include <string>
 
 #include "compositing_test_support.h"
+#include "golden_support.h"
 #include "raster/layer_composite.h"
 #include "raster/pixel_operator.h"
 
 namespace {
 
-using compositing_tests::Checksum;
 using compositing_tests::FillRandom;
+using compositing_tests::PictureDifference;
 using compositing_tests::Placement;
 using kernel_tests::Fill;
 using kernel_tests::Pixels;
@@ -80,7 +82,7 @@ TEST(CompositeLoops, EveryFormGivesTheBytesOfThePerPixelRule) {
         CSurface dst;
         Fill(dst, 40, 30, [&](int x, int y) { return background.GetRow(y)[x]; });
         ComposeStraight(GetOpacitySource(true, opacity), op, dst, 2, 3, src, nullptr, nullptr);
-        EXPECT_EQ(Checksum(dst), Checksum(expected))
+        EXPECT_EQ(PictureDifference(dst, expected), "")
             << GetBlendModeName(mode) << " " << opacity << " " << kernel_tests::FormName(form);
       }
     }
@@ -248,12 +250,11 @@ TEST(CompositeLoops, AffinePairsTreatBsEdges) {
 // The Normal mask-wipe kernels: past the threshold band the source is whole (at the opacity),
 // inside it mixed by the level, below it untouched.
 TEST(MaskWipes, NormalKernelsFollowTheThresholdBands) {
-  // softness 1: step 65536; at progress 0.5 the offset is trunc(257 x 0.5 x 65536 - 65536).
-  const std::int64_t offset = static_cast<std::int64_t>(257 * 0.5 * 65536 - 65536);
+  // Softness 1: step 65536; at progress 0.5 the offset is 257 x 0.5 x 65536 - 65536 = 8355840.
+  // Mask 127 gives level 65536 x 127 - 8355840 = -32768, below the band (up to 255); mask 255
+  // gives 8355840, past it (above 65279).
   CSurface mask;
   Fill(mask, 3, 1, [](int x, int) { return static_cast<Pixel>(std::array{0, 127, 255}[x]); });
-  ASSERT_LE(65536 * 127 - offset, 255);   // mask 127: below the band
-  ASSERT_GT(65536 * 255 - offset, 65279);  // mask 255: past it
   CSurface src;
   Solid(src, 3, 1, 0x80C86432u);
   src.SetHasAlpha(true);
@@ -263,42 +264,56 @@ TEST(MaskWipes, NormalKernelsFollowTheThresholdBands) {
     kernel(dst);
     return std::array{dst.GetRow(0)[0], dst.GetRow(0)[1], dst.GetRow(0)[2]};
   };
-  const auto mixed = [](int w) {
-    return 0xFF000000u | static_cast<Pixel>((w * 200) >> 8) << 16 | static_cast<Pixel>((w * 100) >> 8) << 8 |
-           static_cast<Pixel>((w * 50) >> 8);
-  };
   auto plain = run([&](CSurface& d) { MaskWipeNormal(d, 0, 0, src, nullptr, nullptr, mask, 1, 0, 0, 0.5); });
   EXPECT_EQ(plain[1], 0xFF000000u);
   EXPECT_EQ(plain[2], 0x80C86432u);
   auto opacity = run([&](CSurface& d) {
     MaskWipeNormalOpacity(d, 0, 0, src, nullptr, nullptr, mask, 1, 0, 0, 0.5, 100);
   });
-  EXPECT_EQ(opacity[2], mixed(100));
+  EXPECT_EQ(opacity[2], 0xFF4E2713u);  // 0xC8, 0x64, 0x32 at weight 100 over black: 78, 39, 19
   auto alpha = run([&](CSurface& d) {
     MaskWipeNormalAlphaOpacity(d, 0, 0, src, nullptr, nullptr, mask, 1, 0, 0, 0.5, 200);
   });
-  EXPECT_EQ(alpha[2], mixed((200 * 0x80) >> 8));
+  EXPECT_EQ(alpha[2], 0xFF4E2713u);  // weight (0x80 x 200) >> 8 = 100 again
   EXPECT_EQ(alpha[0], 0xFF000000u);
 
-  // Softness 255: a mask level inside the band is mixed by t >> 8.
+  // Softness 255: step 65536 / 255 = 257, offset trunc(511 x 0.519 x 257 - 65536) = 2622. Mask
+  // 127 lies inside the band at level 257 x 127 - 2622 = 30017 and mixes by 30017 >> 8 = 117:
+  // 0xC8, 0x64, 0x32 become 91, 45, 22.
   auto soft = run([&](CSurface& d) { MaskWipeNormal(d, 0, 0, src, nullptr, nullptr, mask, 255, 0, 0, 0.519); });
-  const int step = 65536 / 255;
-  const auto softOffset = static_cast<int>((255 + 256) * 0.519 * static_cast<double>(step) - 65536);
-  const int t = step * 127 - softOffset;
-  ASSERT_GT(t, 255);
-  ASSERT_LE(t, 65279);
-  EXPECT_EQ(soft[1], mixed(t >> 8));
+  EXPECT_EQ(soft[1], 0xFF5B2D16u);
   EXPECT_EQ(soft[0], 0xFF000000u);
 }
 
-// Sources without pixels and placements beyond every edge draw nothing and read nothing.
+// The pixels of an 8 x 8 surface, one row per line: '.' where the pixel is still untouched, '#'
+// where something was drawn.
+std::string DrawnMask(const CSurface& surface, Pixel untouched) {
+  std::string mask;
+  for (int y = 0; y < surface.GetHeight(); ++y) {
+    for (int x = 0; x < surface.GetWidth(); ++x)
+      mask += surface.GetRow(y)[x] == untouched ? '.' : '#';
+    mask += '\n';
+  }
+  return mask;
+}
+
+// Sources without pixels draw nothing; source rectangles reaching beyond every edge of the picture
+// draw exactly the picture's part of the placement and read nothing outside it.
 TEST(CompositeLoops, EmptySourcesAndWildPlacementsAreHarmless) {
+  constexpr Pixel kUntouched = 0x11111111u;
+  std::string nothing;
+  for (int row = 0; row < 8; ++row) nothing += "........\n";
   CSurface empty;
   CSurface dst;
-  Solid(dst, 8, 8, 0x11111111u);
+  Solid(dst, 8, 8, kUntouched);
   const COpacitySource& full = GetOpacitySource(false, 255);
   ComposeStraight(full, GetPixelOperator(7), dst, 0, 0, empty, nullptr, nullptr);
   ComposeScaled(full, GetPixelOperator(7), dst, CDoubleRect{0, 0, 8, 8}, empty, nullptr, nullptr);
+  EXPECT_EQ(DrawnMask(dst, kUntouched), nothing);
+
+  // The 130-pixel source rectangle starts 50 pixels before the 3 x 3 picture: stretched onto 600
+  // pixels from x = -100 the picture lands at x = 130.8 and beyond; onto 16.75 pixels from
+  // x = -7.5 at x = -1.06 to -0.67, and far below. Neither reaches the destination.
   CSurface src;
   Solid(src, 3, 3, 0xFFFFFFFFu);
   const CIntRect outside{-50, -50, 80, 80};
@@ -306,6 +321,20 @@ TEST(CompositeLoops, EmptySourcesAndWildPlacementsAreHarmless) {
                 nullptr);
   ComposeScaledSmooth(full, GetPixelOperator(1), dst, CDoubleRect{-7.5, -2.5, 9.25, 400}, src,
                       &outside, nullptr);
+  EXPECT_EQ(DrawnMask(dst, kUntouched), nothing);
+
+  // Turned by 45 degrees (counter-clockwise on screen) at 5 x, the picture's corner sits at
+  // (-3, -3) and its edges run up-right and down-right from there: only the pixels right of the
+  // diagonal x = y lie inside it.
+  const std::string kRightOfDiagonal =
+      ".#######\n"
+      "..######\n"
+      "...#####\n"
+      "....####\n"
+      ".....###\n"
+      "......##\n"
+      ".......#\n"
+      "........\n";
   CTexturedQuad quad;
   quad.dst = &dst;
   quad.src = &src;
@@ -313,8 +342,10 @@ TEST(CompositeLoops, EmptySourcesAndWildPlacementsAreHarmless) {
   ASSERT_TRUE(SetUpAffineBlitSmooth(src, Placement(-3, -3, 5, 5, 45), &outside, false, false,
                                     quad.srcCorners, quad.dstCorners, opacity));
   ComposeAffine(full, GetPixelOperator(1), quad);
+  EXPECT_EQ(DrawnMask(dst, kUntouched), kRightOfDiagonal);
+  Solid(dst, 8, 8, kUntouched);
   ComposeAffineSmooth(full, GetPixelOperator(1), quad, &outside);
-  SUCCEED();
+  EXPECT_EQ(DrawnMask(dst, kUntouched), kRightOfDiagonal);
 }
 
 }  // namespace

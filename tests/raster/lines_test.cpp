@@ -115,9 +115,9 @@ TEST(DrawLineAntialiased, WeightsOfRunsAndDiagonals) {
   Clear(dst, 8, 8, 0);
   DrawLineAntialiased(dst, 0, 0, 4, 4, 0xFF0000FFu, nullptr);
   for (int i = 0; i <= 4; ++i) {
-    EXPECT_EQ(dst.GetRow(i)[i] & 0xFF, static_cast<Pixel>((255 * 127) >> 8)) << i;
+    EXPECT_EQ(dst.GetRow(i)[i] & 0xFF, 126u) << i;  // (255 x 127) >> 8
     if (i > 0) {
-      EXPECT_EQ(dst.GetRow(i - 1)[i] & 0xFF, static_cast<Pixel>((255 * 128) >> 8)) << i;
+      EXPECT_EQ(dst.GetRow(i - 1)[i] & 0xFF, 127u) << i;  // (255 x 128) >> 8
     }
   }
 }
@@ -181,7 +181,7 @@ TEST(ComposeColor, AlphaZeroDrawsNothingAndClipsHold) {
   const Pixel corners[4] = {0xFFC80000u, 0xFFC80000u, 0xFFC80000u, 0xFFC80000u};
   Clear(dst, 8, 8, 0xFF000000u);
   ComposeColorQuadGouraud(GetPixelOperator(1), quad, corners, 255);
-  EXPECT_EQ(dst.GetRow(3)[3], 0xFF000000u | static_cast<Pixel>((200 * 254) >> 8) << 16);
+  EXPECT_EQ(dst.GetRow(3)[3], 0xFFC60000u);  // red (200 x 254) >> 8 = 198
 }
 
 // Consecutive segments of a curve share their end points.

@@ -73,7 +73,7 @@ TEST(MaskWipe, LevelsAndCoverage) {
   // A partial source weight is scaled by the coverage: ((t >> 8) x (w + 1)) >> 8.
   const CFixedWeight half(100);
   const CMaskWipeOperator partial(recorder, half, 255, 0.5);
-  EXPECT_EQ(WeightOf(partial, 254), static_cast<std::uint32_t>((254 * 101) >> 8));
+  EXPECT_EQ(WeightOf(partial, 254), 100u);  // (254 x 101) >> 8
   EXPECT_EQ(WeightOf(partial, 255), 100u);
 }
 

@@ -1,11 +1,8 @@
 #include "picture_fixtures.h"
 
 #include <png.h>
-#include <unistd.h>
 #include <zlib.h>
 
-#include <atomic>
-#include <fstream>
 #include <stdexcept>
 
 #include "foundation/pack_archive.h"
@@ -95,36 +92,15 @@ void PatchPngSize(Bytes& png, std::uint32_t width, std::uint32_t height) {
   PutBigEndian(png.data() + 29, static_cast<std::uint32_t>(crc));
 }
 
-CTemporaryFolder::CTemporaryFolder() {
-  static std::atomic<int> counter{0};
-  m_path = std::filesystem::temp_directory_path() /
-           ("velmora_pictures_" + std::to_string(getpid()) + "_" + std::to_string(counter++));
-  std::filesystem::remove_all(m_path);
-  std::filesystem::create_directories(m_path);
-}
-
-CTemporaryFolder::~CTemporaryFolder() {
-  std::error_code ignored;
-  std::filesystem::remove_all(m_path, ignored);
-}
-
-std::string CTemporaryFolder::Write(const std::string& name, const Bytes& content) const {
-  const std::filesystem::path file = m_path / name;
-  std::filesystem::create_directories(file.parent_path());
-  std::ofstream stream(file, std::ios::binary);
-  stream.write(reinterpret_cast<const char*>(content.data()), static_cast<std::streamsize>(content.size()));
-  return file.string();
-}
-
-std::string WritePictureArchive(const CTemporaryFolder& folder, const std::string& archive,
-                                const std::vector<SMember>& members) {
+std::string WritePictureArchive(const test_support::CTemporaryFolder& folder,
+                                const std::string& archive, const std::vector<SMember>& members) {
   CPackWriter writer(5);
   for (const SMember& member : members) {
     const std::string bytes(member.bytes.begin(), member.bytes.end());
     writer.AddMember(member.name, bytes, !IsStreamedMember(member.name, bytes));
   }
   const std::string built = writer.Build(archive + ".dat");
-  folder.Write(archive + ".dat", Bytes(built.begin(), built.end()));
+  folder.Write(archive + ".dat", built);
   CPackArchive::ForgetIndexes();
   return (folder.Path() / archive).string();
 }

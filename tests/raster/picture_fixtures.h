@@ -1,11 +1,12 @@
 #pragma once
 // Small pictures made in code for the reader tests: a little-endian byte writer, PNG files of any
-// colour type written straight through libpng, and temporary folders on disk.
+// colour type written straight through libpng, and pack archives of pictures in a temporary folder.
 
 #include <cstdint>
-#include <filesystem>
 #include <string>
 #include <vector>
+
+#include "tests/support/temporary_folder.h"
 
 namespace picture_fixtures {
 
@@ -48,19 +49,6 @@ Bytes MakePng(const SPngSpec& spec);
 // Sets a PNG's IHDR width and height and mends the chunk's CRC.
 void PatchPngSize(Bytes& png, std::uint32_t width, std::uint32_t height);
 
-// A fresh folder under the system's temporary folder, removed with its content on destruction.
-class CTemporaryFolder {
- public:
-  CTemporaryFolder();
-  ~CTemporaryFolder();
-  const std::filesystem::path& Path() const { return m_path; }
-  // Writes the file (relative name with '/') and returns its full OS path.
-  std::string Write(const std::string& name, const Bytes& content) const;
-
- private:
-  std::filesystem::path m_path;
-};
-
 struct SMember {
   std::string name;
   Bytes bytes;
@@ -69,7 +57,7 @@ struct SMember {
 // Writes "<folder>/<archive>.dat", a version-5 pack archive holding the members (pictures that the
 // engine streams stored plain, the rest compressed), and returns the OS path of the folder the
 // archive stands for, "<folder>/<archive>", to which member names are appended.
-std::string WritePictureArchive(const CTemporaryFolder& folder, const std::string& archive,
-                                const std::vector<SMember>& members);
+std::string WritePictureArchive(const test_support::CTemporaryFolder& folder,
+                                const std::string& archive, const std::vector<SMember>& members);
 
 }  // namespace picture_fixtures

@@ -90,8 +90,8 @@ TEST(OpacitySources, ChooseAndWeighByAlphaAndOpacity) {
   int weights[3] = {};
   GetOpacitySource(true, 100).GetWeightRow(nullptr, row, 3, weights);
   EXPECT_EQ(weights[0], 0);
-  EXPECT_EQ(weights[1], (200 * 101) >> 8);
-  EXPECT_EQ(weights[2], (255 * 101) >> 8);
+  EXPECT_EQ(weights[1], 78);   // (200 x 101) >> 8
+  EXPECT_EQ(weights[2], 100);  // (255 x 101) >> 8
 }
 
 // Spot values of the mode arithmetic, one channel value on all three colour channels.
@@ -188,12 +188,12 @@ TEST(BlendModeArithmetic, HueChromaLumaModes) {
   EXPECT_EQ(Full(27, Grey(0x80, 100), Grey(0xFF, 200)), Grey(0x80, 100));  // Color of a grey
   // Saturation of a grey source removes the destination's chroma at its own luma.
   const Pixel red = Argb(0, 255, 0, 0);
-  const int redLuma = (255 * 19595) >> 16;
-  EXPECT_EQ(Full(26, red, Grey(0, 50)), Grey(0, redLuma));
+  EXPECT_EQ(Full(26, red, Grey(0, 50)), Grey(0, 76));  // red's luma: (255 x 19595) >> 16
   // Hue keeps a grey destination grey: its chroma is 0.
   EXPECT_EQ(Full(25, Grey(0, 90), red), Grey(0, 90));
   // The weighted form mixes the joined colour by mix256.
-  EXPECT_EQ(Weighted(28, Grey(0, 100), Grey(0, 200), 128), Grey(0, (200 * 128 + 100 * 128) >> 8));
+  EXPECT_EQ(Weighted(28, Grey(0, 100), Grey(0, 200), 128),
+            Grey(0, 150));  // (200 x 128 + 100 x 128) >> 8
 }
 
 // ApplyWeighted: 255 is the full path, 0 and below leave the pixel, the rest the weighted path.
@@ -318,8 +318,9 @@ TEST(CrossFadeOperator, MixesByAlphaSharesAndSkipsTransparentPairs) {
   const Pixel b = Argb(0, 0, 200, 0);
   dst = 0;
   start.Apply(&dst, &a, &b);
-  // total = 255 x 255 + 255 x 1 = 65280; red = 200 x 65025 / 65280, green = 200 x 255 / 65280.
-  EXPECT_EQ(dst, Argb(255, 200 * 65025 / 65280, 200 * 255 / 65280, 0));
+  // total = 255 x 255 + 255 x 1 = 65280; red = 200 x 65025 / 65280 = 199.2, green = 200 x 255 /
+  // 65280 = 0.78, both truncated.
+  EXPECT_EQ(dst, Argb(255, 199, 0, 0));
 }
 
 // A colour fade with amount 0 passes the channels but clears the alpha byte; amount 1 gives the
@@ -334,8 +335,9 @@ TEST(ColorFadeOperator, MixesTowardTheColour) {
   const CColorFadeOperator all(GetPixelOperator(1), 1.0, 0xFF804020);
   dst = 0;
   all.ApplyFull(&dst, &src);
-  EXPECT_EQ(dst, Argb(0, (1 * 11 + 0x80 * 255) >> 8, (1 * 22 + 0x40 * 255) >> 8,
-                      (1 * 33 + 0x20 * 255) >> 8));
+  // (1 x 11 + 0x80 x 255) >> 8 = 127, (1 x 22 + 0x40 x 255) >> 8 = 63,
+  // (1 x 33 + 0x20 x 255) >> 8 = 32.
+  EXPECT_EQ(dst, Argb(0, 127, 63, 32));
 
   // Weight 0 does nothing; a partial weight goes to the inner weighted path.
   dst = Grey(0x44, 100);
@@ -344,8 +346,9 @@ TEST(ColorFadeOperator, MixesTowardTheColour) {
   EXPECT_EQ(dst, Grey(0x44, 100));
   int half = 128;
   none.Apply(&dst, &src, &half);
-  EXPECT_EQ(dst, Argb(0x44, (11 * 128 + 100 * 128) >> 8, (22 * 128 + 100 * 128) >> 8,
-                      (33 * 128 + 100 * 128) >> 8));
+  // (11 x 128 + 100 x 128) >> 8 = 55, (22 x 128 + 100 x 128) >> 8 = 61,
+  // (33 x 128 + 100 x 128) >> 8 = 66.
+  EXPECT_EQ(dst, Argb(0x44, 55, 61, 66));
 }
 
 }  // namespace

@@ -92,23 +92,33 @@ TEST(Quads, TexturedDispatch) {
 // Tint 0x80FFFFFF in Normal mode over a source without alpha blends at weight 128 after
 // (t x 255) >> 8; an opaque tint takes the affine tinted kernel.
 TEST(Quads, TintedNormal) {
-  CSurface src;
-  MakeTexture(src, false);
+  // Four flat quarters; over black each channel c becomes (((c x 255) >> 8) x 128) >> 8:
+  // 255 -> 127, 224 -> 111, 128 -> 63, 64 -> 31, 32 -> 15, 16 -> 7, 0 -> 0.
+  struct CQuarter {
+    std::uint32_t texel;
+    std::uint32_t drawn;
+  };
+  constexpr CQuarter kQuarters[4] = {{0xFFFFFFFFu, 0xFF7F7F7Fu},
+                                     {0xFF000000u, 0xFF000000u},
+                                     {0xFF804020u, 0xFF3F1F0Fu},
+                                     {0xFF10E0FFu, 0xFF076F7Fu}};
+  const auto quarter = [](int x, int y) { return (x >= 8 ? 1 : 0) + (y >= 8 ? 2 : 0); };
+  CSurface quarters;
+  MakeFilled(quarters, 16, 16, 0);
+  for (int y = 0; y < 16; ++y)
+    for (int x = 0; x < 16; ++x) quarters.GetRow(y)[x] = kQuarters[quarter(x, y)].texel;
   const SQuad quad(0, 0, 16, 16);
   CSurface dst;
   MakeFilled(dst, 20, 20, 0xFF000000u);
-  DrawTexturedQuadTinted(dst, quad.d[0], quad.d[1], quad.d[2], quad.d[3], nullptr, src, quad.s[0],
-                         quad.s[1], quad.s[2], quad.s[3], 0x80FFFFFFu, 1);
+  DrawTexturedQuadTinted(dst, quad.d[0], quad.d[1], quad.d[2], quad.d[3], nullptr, quarters,
+                         quad.s[0], quad.s[1], quad.s[2], quad.s[3], 0x80FFFFFFu, 1);
   for (int y = 0; y < 16; ++y)
     for (int x = 0; x < 16; ++x) {
-      const std::uint32_t t = src.GetRow(y)[x];
-      std::uint32_t expected = 0xFF000000u;
-      for (int c = 0; c < 3; ++c) {
-        const std::uint32_t tinted = (((t >> (8 * c)) & 0xFF) * 255) >> 8;
-        expected |= ((tinted * 128) >> 8) << (8 * c);
-      }
-      ASSERT_EQ(dst.GetRow(y + 1)[x + 2], expected) << x << "," << y;
+      ASSERT_EQ(dst.GetRow(y + 1)[x + 2], kQuarters[quarter(x, y)].drawn) << x << "," << y;
     }
+
+  CSurface src;
+  MakeTexture(src, false);
   CSurface a, b;
   MakeFilled(a, 20, 20, 0xFF336699u);
   MakeFilled(b, 20, 20, 0xFF336699u);

@@ -7,10 +7,12 @@
 // error, 2 when the script holds something the tokenizer cannot read (the line is printed).
 
 #include <cstdio>
+#include <cstring>
 #include <fstream>
 #include <iterator>
 #include <string>
 
+#include "foundation/file_system.h"
 #include "tools/token_writer/token_writer.h"
 
 int main(int argc, char** argv) {
@@ -32,20 +34,11 @@ int main(int argc, char** argv) {
     return 2;
   }
   const std::string bytes = EncodeTokenFile(tokens);
-  // Written beside the target and renamed over it, so a failed write leaves no partial file.
-  const std::string temporary = std::string(argv[2]) + ".tmp";
-  {
-    std::ofstream output(temporary, std::ios::binary | std::ios::trunc);
-    output.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
-    if (!output.flush()) {
-      std::fprintf(stderr, "%s: cannot write %s\n", argv[0], temporary.c_str());
-      std::remove(temporary.c_str());
-      return 1;
-    }
-  }
-  if (std::rename(temporary.c_str(), argv[2]) != 0) {
-    std::fprintf(stderr, "%s: cannot write %s\n", argv[0], argv[2]);
-    std::remove(temporary.c_str());
+  // Written beside the target and put in its place only once whole, so a failed write leaves
+  // the earlier file and no partial one.
+  int error = 0;
+  if (ReplaceFileAtomically(argv[2], bytes.data(), bytes.size(), error) != 0) {
+    std::fprintf(stderr, "%s: cannot write %s: %s\n", argv[0], argv[2], std::strerror(error));
     return 1;
   }
   return 0;

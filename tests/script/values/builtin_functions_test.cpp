@@ -6,7 +6,7 @@
 #include <climits>
 #include <cmath>
 #include <string>
-#include <tuple>
+#include <vector>
 
 #include "expression_test_scope.h"
 #include "foundation/markup_escape.h"
@@ -237,6 +237,55 @@ TEST(BuiltinFunctionsTest, OperateBoundsTheDepthOfNestedTexts) {
   EXPECT_EQ(EvaluateText(scope, "Operate(\"Int(Operate($d)) + 1\")").GetInt(), 302);
 }
 
+// Operate's budget belongs to the evaluation that spends it: a scope function that evaluates a
+// fresh expression from inside 32 nested Operates (the most allowed) gets its own full budget.
+TEST(BuiltinFunctionsTest, OperateBudgetBelongsToItsContext) {
+  CTestScope scope;
+  scope.Declare("k", MakeIntVariant(0));
+  scope.Declare("t", MakeStringVariant("(++$k < 32) ? Int(Operate($t)) : inner()"));
+  scope.functions.emplace("inner", CTestFunction{CTestCodeBlock({}, CScriptType(kKindInt)), true, [&](const auto&) {
+                                                   return EvaluateText(scope, "Int(Operate(\"Operate(\\\"7\\\")\"))");
+                                                 }});
+  EXPECT_EQ(EvaluateText(scope, "Int(Operate($t))").GetInt(), 7);
+  EXPECT_EQ(scope.ValueOf("k").GetInt(), 32);
+  EXPECT_EQ(scope.calls, std::vector<std::string>{"inner"});
+}
+
+// Each context draws from the generator it was given: seeding one leaves the shared generator
+// and every other sequence alone, and a generator nothing has seeded starts from the clock.
+TEST(BuiltinFunctionsTest, RandomDrawsFromTheContextsGenerator) {
+  CTestScope scope;
+  platform::headless::CHeadlessPlatform& headless = platform::headless::InstallHeadless();
+  const CExpression draw = Compile(scope, "random(1000000)");
+  const auto drawWith = [&](CScriptRandom* random) {
+    CEvalContext context(&scope, &scope, random);
+    CVariant result;
+    return context.Evaluate(result, draw).GetInt();
+  };
+  const auto expected = [](CRandomMT& generator) { return generator.Next() % 1000001; };
+
+  CScriptRandom own;
+  CEvalContext seeding(&scope, &scope, &own);
+  CExpression seed;
+  seeding.CompileExpressionText(seed, "srand(5)", 0);
+  CVariant ignored;
+  seeding.Evaluate(ignored, seed);
+  EvaluateText(scope, "srand(9)");
+  CRandomMT ownReference(5);
+  CRandomMT sharedReference(9);
+  EXPECT_EQ(drawWith(&own), expected(ownReference));
+  EXPECT_EQ(drawWith(nullptr), expected(sharedReference));
+  EXPECT_EQ(drawWith(&own), expected(ownReference));
+  EXPECT_EQ(drawWith(nullptr), expected(sharedReference));
+
+  headless.clock.AdvanceMilliseconds(123456);
+  CScriptRandom unseeded;
+  EXPECT_FALSE(unseeded.IsSeeded());
+  CRandomMT clockReference(123456);
+  EXPECT_EQ(drawWith(&unseeded), expected(clockReference));
+  EXPECT_TRUE(unseeded.IsSeeded());
+}
+
 TEST(BuiltinFunctionsTest, ConversionsRefuseKindsWithoutMeaning) {
   CTestScope scope;
   for (const char* text : {"Int(\"1\")", "Float(red)", "Color(1)", "Command(\"x\")", "Bool(\"true\")"}) {
@@ -271,20 +320,45 @@ TEST(BuiltinFunctionsTest, MathOutsideTheDomainGivesNaNOrInfinity) {
   EXPECT_TRUE(std::isinf(EvaluateText(scope, "log(0.0)").GetFloat()));
 }
 
-TEST(BuiltinFunctionsTest, ClockAndCalendarAreInRange) {
+struct CCalendarCase {
+  int year, month, day, hour, minute, second;
+  int weekDay, yearDay;  // worked out by hand from the date
+};
+
+// Dates at the edges of months and years, leap and common.
+constexpr CCalendarCase kCalendarCases[] = {
+    {2004, 2, 29, 23, 59, 59, 0, 59},    // Sunday, the leap day
+    {2004, 3, 1, 0, 0, 0, 1, 60},        // Monday after it
+    {2023, 12, 31, 23, 59, 59, 0, 364},  // Sunday, the last day of a common year
+    {2024, 1, 1, 0, 0, 0, 1, 0},         // Monday, the first day of a leap year
+    {2024, 12, 31, 12, 34, 56, 2, 365},  // Tuesday, the last day of a leap year
+    {1999, 10, 9, 7, 5, 3, 6, 281},      // Saturday, no field above 12 but the year
+};
+
+// Every GetTime_ function returns its own field of the date set on the headless clock (a month
+// or weekday off by one fails), read anew on every call as the virtual clock moves on.
+TEST(BuiltinFunctionsTest, CalendarFieldsComeFromTheClock) {
   CTestScope scope;
-  EXPECT_GE(EvaluateText(scope, "GetTime_Year()").GetInt(), 2000);
-  const int month = EvaluateText(scope, "GetTime_Month()").GetInt();
-  EXPECT_TRUE(month >= 1 && month <= 12);
-  const int weekDay = EvaluateText(scope, "GetTime_WeekDay()").GetInt();
-  EXPECT_TRUE(weekDay >= 0 && weekDay <= 6);
-  const int yearDay = EvaluateText(scope, "GetTime_YearDay()").GetInt();
-  EXPECT_TRUE(yearDay >= 0 && yearDay <= 365);
-  for (const auto& [name, low, high] : {std::tuple{"GetTime_Day()", 1, 31}, std::tuple{"GetTime_Hour()", 0, 23},
-                                         std::tuple{"GetTime_Minute()", 0, 59}, std::tuple{"GetTime_Second()", 0, 60}}) {
-    const int value = EvaluateText(scope, name).GetInt();
-    EXPECT_TRUE(value >= low && value <= high) << name << " " << value;
+  auto& clock = platform::headless::InstallHeadless().clock;
+  const auto fields = [&] {
+    std::vector<int> values;
+    for (const char* call :
+         {"GetTime_Year()", "GetTime_Month()", "GetTime_Day()", "GetTime_Hour()",
+          "GetTime_Minute()", "GetTime_Second()", "GetTime_WeekDay()", "GetTime_YearDay()"}) {
+      values.push_back(EvaluateText(scope, call).GetInt());
+    }
+    return values;
+  };
+  for (const CCalendarCase& c : kCalendarCases) {
+    clock.SetLocalTime(c.year, c.month, c.day, c.hour, c.minute, c.second, 999);
+    EXPECT_EQ(fields(), (std::vector<int>{c.year, c.month, c.day, c.hour, c.minute, c.second,
+                                          c.weekDay, c.yearDay}))
+        << c.year << "-" << c.month << "-" << c.day;
   }
+  // A millisecond later the last date has moved on by one second.
+  clock.AdvanceMilliseconds(1);
+  EXPECT_EQ(fields(), (std::vector<int>{1999, 10, 9, 7, 5, 4, 6, 281}));
+
   // The engine clock: the headless clock stands at zero until a test moves it.
   platform::headless::InstallHeadless().clock.AdvanceMilliseconds(1234);
   EXPECT_EQ(EvaluateText(scope, "GetCPUTime()").GetInt(), 1234);

@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <string>
 #include <vector>
 
@@ -15,6 +16,7 @@
 
 using values_test::Container;
 using values_test::FatalReports;
+using values_test::HeldHeapBytes;
 using values_test::ReadFromBytes;
 using values_test::Words;
 using values_test::WrittenBytes;
@@ -271,6 +273,120 @@ TEST(ContainerTest, Comparisons) {
   EXPECT_TRUE(a.Less(b));
   EXPECT_FALSE(b.Less(a));
   EXPECT_TRUE(a.LessOrEqual(a));
+}
+
+// Equal values nested deep compare in time linear in their size: each level compares its
+// elements once, not once each way (which doubled the work at every level).
+TEST(ContainerTest, DeeplyNestedEqualValuesCompareAtOnce) {
+  constexpr int kDepth = 200;
+  using Wrap = CVariant (*)(const CVariant&);
+  const struct {
+    const char* kind;
+    Wrap wrap;
+  } kCases[] = {
+      {"vector", [](const CVariant& inner) {
+         CScriptVector vector;
+         vector.PushBack(inner);
+         CVariant value;
+         value.SetVector(vector);
+         return value;
+       }},
+      {"list", [](const CVariant& inner) {
+         CVariant value(Container(kKindList, {CScriptType(kKindVariant)}));
+         value.GetList()->PushBack(inner);
+         return value;
+       }},
+      {"set", [](const CVariant& inner) {
+         CVariant value(Container(kKindSet, {CScriptType(kKindVariant)}));
+         value.GetSet()->Insert(inner);
+         return value;
+       }},
+      {"map key", [](const CVariant& inner) {
+         CVariant value(Container(kKindMap, {CScriptType(kKindVariant), kInt}));
+         value.GetMap()->Insert(inner, MakeIntVariant(0));
+         return value;
+       }},
+      {"map value", [](const CVariant& inner) {
+         CVariant value(Container(kKindMap, {kInt, CScriptType(kKindVariant)}));
+         value.GetMap()->Insert(MakeIntVariant(0), inner);
+         return value;
+       }},
+      {"command", [](const CVariant& inner) { return AsValue(Command("A", {{"x", inner}})); }},
+  };
+  for (const auto& c : kCases) {
+    SCOPED_TRACE(c.kind);
+    CVariant a = MakeIntVariant(1);
+    CVariant b = MakeIntVariant(1);
+    for (int level = 0; level < kDepth; ++level) {
+      a = c.wrap(a);
+      b = c.wrap(b);
+    }
+    EXPECT_FALSE(VariantLess(a, b));
+    EXPECT_TRUE(VariantLessOrEqual(a, b));
+    EXPECT_FALSE(VariantGreater(a, b));
+    EXPECT_TRUE(a.Equals(b));
+  }
+}
+
+// Elements without an order (NaN) keep their effect: a sequence or a command that reaches one
+// is neither less nor less-or-equal either way, while sets and maps step over it.
+TEST(ContainerTest, UnorderedElementsKeepTheirEffect) {
+  const double nan = std::nan("");
+  auto vector = [](std::initializer_list<CVariant> elements) {
+    CScriptVector v;
+    for (const CVariant& element : elements) v.PushBack(element);
+    CVariant value;
+    value.SetVector(v);
+    return value;
+  };
+  auto map = [](const CVariant& key, const CVariant& element) {
+    CVariant value(Container(kKindMap, {CScriptType(kKindVariant), CScriptType(kKindVariant)}));
+    value.GetMap()->Insert(key, element);
+    return value;
+  };
+  const struct {
+    const char* name;
+    CVariant a, b;
+    bool less, lessOrEqual, greater;
+  } kCases[] = {
+      {"vector", vector({MakeFloatVariant(nan)}), vector({MakeFloatVariant(nan)}), false, false, true},
+      {"vector, NaN after a smaller pair", vector({MakeIntVariant(1), MakeFloatVariant(nan)}),
+       vector({MakeIntVariant(2), MakeFloatVariant(nan)}), true, true, false},
+      {"vector, NaN before a larger pair", vector({MakeFloatVariant(nan), MakeIntVariant(1)}),
+       vector({MakeFloatVariant(nan), MakeIntVariant(2)}), false, false, true},
+      {"command", AsValue(Command("A", {{"x", MakeFloatVariant(nan)}})),
+       AsValue(Command("A", {{"x", MakeFloatVariant(nan)}})), false, false, true},
+      {"map value", map(MakeIntVariant(1), MakeFloatVariant(nan)), map(MakeIntVariant(1), MakeFloatVariant(nan)),
+       false, true, false},
+      {"map key, nested", map(vector({MakeFloatVariant(nan)}), MakeIntVariant(1)),
+       map(vector({MakeFloatVariant(nan)}), MakeIntVariant(2)), true, true, false},
+  };
+  for (const auto& c : kCases) {
+    SCOPED_TRACE(c.name);
+    EXPECT_EQ(VariantLess(c.a, c.b), c.less);
+    EXPECT_EQ(VariantLessOrEqual(c.a, c.b), c.lessOrEqual);
+    EXPECT_EQ(VariantGreater(c.a, c.b), c.greater);
+  }
+}
+
+// A stored vector is read into just the room its elements take: reading appends one element at a
+// time, which left up to twice the room in use.
+TEST(ContainerTest, ReadVectorsHoldNoSpareRoom) {
+  if (HeldHeapBytes() < 0) GTEST_SKIP() << "the allocator does not report its live bytes";
+  constexpr int kElements = 70000;
+  CScriptVector stored;
+  for (int i = 0; i < kElements; ++i) stored.PushBack(MakeIntVariant(i));
+  const std::string bytes = WrittenBytes(stored);
+  CScriptVector read;
+  const long long before = HeldHeapBytes();
+  EXPECT_EQ(ReadFromBytes(bytes, read), 0);
+  EXPECT_LE(HeldHeapBytes() - before, static_cast<long long>(kElements * sizeof(CVariant)) + 4096);
+  EXPECT_TRUE(read.Equals(stored));
+
+  // A count beyond what the data holds gets no more room than the data could fill, and the read
+  // ends with the stream's error.
+  CScriptVector damaged;
+  EXPECT_THROW(ReadFromBytes(Words({0x7FFFFFFF, 2, 1}), damaged), CException_IO);
 }
 
 // Stored forms: a set drops a repeated element, a map keeps the later value of a repeated key,

@@ -5,6 +5,7 @@
 
 #include <memory>
 #include <string>
+#include <utility>
 
 #include "expression_test_scope.h"
 #include "script/values/command_value.h"
@@ -236,6 +237,48 @@ TEST_F(ExpressionNodesTest, OperatorFindsItsLeftOperandAfterTheRightOne) {
   EXPECT_FALSE(EvaluateText(scope, "$p.y == reset()").GetBool());
 }
 
+// An operand is read when its operator applies: a left operand that the right one writes shows
+// the written value, a value computed before the write keeps its own, and a result stored into one
+// of the variables the expression reads is computed from their values before the store.
+TEST_F(ExpressionNodesTest, OperandsAreReadWhenTheirOperatorApplies) {
+  struct CReadCase {
+    const char* text;
+    int value;
+    int a;  // $a afterwards; it starts at 1
+  };
+  constexpr CReadCase kCases[] = {
+      {"$a * ($a = 3)", 9, 3},      {"($a = 3) * $a", 9, 3},           {"$a + $a++", 3, 2},
+      {"$a++ + $a", 3, 2},          {"-$a + ($a = 5)", 4, 5},          {"($t ? $a : $b) * ($a = 4)", 16, 4},
+      {"$v[0] * ($v[0] = 2)", 4, 1}, {"$v[$a] + $v[$a = 2]", 50, 2},   {"$a + $b * 10", 21, 1},
+  };
+  for (const CReadCase& c : kCases) {
+    scope.ValueOf("a").SetInt(1);
+    scope.ValueOf("v") = IntVector({10, 20, 30});
+    EXPECT_EQ(EvaluateText(scope, c.text).GetInt(), c.value) << c.text;
+    EXPECT_EQ(scope.ValueOf("a").GetInt(), c.a) << c.text;
+  }
+  CEvalContext context(&scope, &scope);
+  const CExpression sum = Compile(scope, "$b + $b * 10");
+  context.Evaluate(scope.ValueOf("b"), sum);
+  EXPECT_EQ(scope.ValueOf("b").GetInt(), 22);
+}
+
+// A call hands over every argument in order, as many as it has, each a copy of what the
+// argument denoted when it was evaluated.
+TEST_F(ExpressionNodesTest, CallsHandOverEveryArgument) {
+  const CScriptType any(kKindVariant);
+  scope.functions.emplace("digits", CTestFunction{CTestCodeBlock({any, any, any, any, any, any}, CScriptType(kKindInt)),
+                                                  false, [](const auto& args) {
+                                                    int number = 0;
+                                                    for (const CVariant& arg : args) number = number * 10 + arg.GetInt();
+                                                    return MakeIntVariant(number);
+                                                  }});
+  EXPECT_EQ(EvaluateText(scope, "digits(1, $b, 3, f(4), $a = 5, $a + 1)").GetInt(), 123456);
+  EXPECT_EQ(EvaluateText(scope, "digits($a, $a++, $a, ++$a, $a, $a = 0)").GetInt(), 556770);
+  EXPECT_EQ(EvaluateText(scope, "RGBA(1, $b, 3, f(4))").ToString(), "RGBA(1,2,3,4)");
+  EXPECT_EQ(EvaluateText(scope, "mod($v[2], f(7))").GetInt(), 2);
+}
+
 // A location three steps deep is found again before the write, whatever the right-hand side did.
 TEST_F(ExpressionNodesTest, AssignmentThroughDeepLocations) {
   const CScriptType cube = VectorOf(VectorOf(VectorOf(CScriptType(kKindInt))));
@@ -304,6 +347,74 @@ TEST_F(ExpressionNodesTest, ReportsConstancyAndSideEffects) {
   CExpressionParser parser(false);
   std::unique_ptr<CExprNode> literal(parser.ParseText("12"));
   EXPECT_EQ(literal->GetNodeClass(), 1);
+}
+
+// Every operator code keeps its symbol and its evaluation (the codes are what a built tree
+// stores), and a code outside the table prints as nothing and never resolves.
+TEST_F(ExpressionNodesTest, OperatorCodesKeepTheirSymbolsAndEvaluations) {
+  struct COperatorCase {
+    int nodeClass;
+    int code;
+    const char* text;    // the text form with $n = 7 and the operands shown
+    const char* value;   // the value's text form, with $n's value afterwards for writes
+  };
+  constexpr COperatorCase kCases[] = {
+      {kBinaryNodeClass, 1, "(7+2)", "9"},          {kBinaryNodeClass, 2, "(7-2)", "5"},
+      {kBinaryNodeClass, 3, "(7*2)", "14"},         {kBinaryNodeClass, 4, "(7/2)", "3"},
+      {kBinaryNodeClass, 5, "(7==2)", "false"},     {kBinaryNodeClass, 6, "(7!=2)", "true"},
+      {kBinaryNodeClass, 7, "(7>2)", "true"},       {kBinaryNodeClass, 8, "(7<2)", "false"},
+      {kBinaryNodeClass, 9, "(7>=2)", "true"},      {kBinaryNodeClass, 10, "(7<=2)", "false"},
+      {kBinaryNodeClass, 11, "(true||false)", "true"}, {kBinaryNodeClass, 12, "(true&&false)", "false"},
+      {kUnaryNodeClass, 1, "(+7)", "7"},            {kUnaryNodeClass, 2, "(-7)", "-7"},
+      {kUnaryNodeClass, 3, "(!true)", "false"},
+      {kAssignNodeClass, 1, "($n=2)", "2 2"},       {kAssignNodeClass, 2, "($n+=2)", "9 9"},
+      {kAssignNodeClass, 3, "($n-=2)", "5 5"},      {kAssignNodeClass, 4, "($n*=2)", "14 14"},
+      {kAssignNodeClass, 5, "($n/=2)", "3 3"},
+      {kIncDecNodeClass, 1, "(++$n)", "8 8"},       {kIncDecNodeClass, 2, "(--$n)", "6 6"},
+      {kIncDecNodeClass, 3, "($n++)", "7 8"},       {kIncDecNodeClass, 4, "($n--)", "7 6"},
+  };
+  const auto logical = [](int nodeClass, int code) { return nodeClass == kBinaryNodeClass && code >= 11; };
+  const auto operand = [&](int nodeClass, int code, bool left) -> ExprNodePtr {
+    if (logical(nodeClass, code)) return std::make_unique<CConstantNode>(MakeBoolVariant(left));
+    if (nodeClass == kUnaryNodeClass && code == 3) return std::make_unique<CConstantNode>(MakeBoolVariant(true));
+    if (left && (nodeClass == kAssignNodeClass || nodeClass == kIncDecNodeClass)) {
+      return std::make_unique<CVariableNode>("n");
+    }
+    return std::make_unique<CConstantNode>(MakeIntVariant(left ? 7 : 2));
+  };
+  const auto build = [&](int nodeClass, int code) -> ExprNodePtr {
+    switch (nodeClass) {
+      case kBinaryNodeClass:
+        return std::make_unique<CBinaryNode>(code, operand(nodeClass, code, true), operand(nodeClass, code, false));
+      case kUnaryNodeClass:
+        return std::make_unique<CUnaryNode>(code, operand(nodeClass, code, true));
+      case kAssignNodeClass:
+        return std::make_unique<CAssignNode>(code, operand(nodeClass, code, true), operand(nodeClass, code, false));
+      default:
+        return std::make_unique<CIncDecNode>(code, operand(nodeClass, code, true));
+    }
+  };
+  CEvalContext context(&scope, &scope);
+  for (const COperatorCase& c : kCases) {
+    scope.Declare("n", MakeIntVariant(7));
+    ExprNodePtr node = build(c.nodeClass, c.code);
+    EXPECT_EQ(node->ToString(), c.text);
+    node->Resolve(context);
+    std::string value = node->Evaluate(context).GetValue().ToString();
+    if (c.nodeClass == kAssignNodeClass || c.nodeClass == kIncDecNodeClass) {
+      value += " " + scope.ValueOf("n").ToString();
+    }
+    EXPECT_EQ(value, c.value) << c.text;
+  }
+  constexpr std::pair<int, int> kOutside[] = {{kBinaryNodeClass, 0}, {kBinaryNodeClass, 13}, {kUnaryNodeClass, 0},
+                                              {kUnaryNodeClass, 4},  {kAssignNodeClass, 0},  {kAssignNodeClass, 6},
+                                              {kIncDecNodeClass, 0}, {kIncDecNodeClass, 5}};
+  for (const auto& [nodeClass, code] : kOutside) {
+    ExprNodePtr node = build(nodeClass, code);
+    EXPECT_EQ(node->ToString(), "") << nodeClass << " " << code;
+    EXPECT_THROW(node->Resolve(context), CException_Operate) << nodeClass << " " << code;
+    EXPECT_THROW(node->Evaluate(context), CException_Operate) << nodeClass << " " << code;
+  }
 }
 
 // Without hosts a context still reaches the built-ins and refuses everything else.

@@ -12,11 +12,13 @@
 #include "platform/headless/headless_platform.h"
 #include "script/values/eval_context.h"
 #include "script/values/expression.h"
-#include "script/values/module_scope.h"
+#include "script/values/struct_declaration.h"
 #include "script/values/native_function.h"
+#include "script/values/scope_stack.h"
 #include "script/values/script_interfaces.h"
 #include "script/values/variable.h"
 #include "script/values/variant.h"
+#include "tests/support/null_execution_context.h"
 
 namespace expression_test {
 
@@ -33,7 +35,7 @@ inline CScriptType StructType(const std::string& className) {
 }
 
 // A script function: its parameter types (variant accepts anything), its result type and body.
-class CTestCodeBlock : public CCodeBlock {
+class CTestCodeBlock : public CFunctionSignature {
  public:
   CTestCodeBlock(std::vector<CScriptType> parameters, CScriptType result)
       : m_parameters(std::move(parameters)), m_result(std::move(result)) {}
@@ -50,12 +52,12 @@ class CTestCodeBlock : public CCodeBlock {
   CScriptType m_result;
 };
 
-class CTestStruct : public CModuleScope {
+class CTestStruct : public CStructDeclaration {
  public:
   CVariableMap members;
   std::map<std::string, CTestCodeBlock> functions;
   const CVariableMap& GetMemberDeclarations() const override { return members; }
-  const CCodeBlock* FindFunction(const std::string& name) const override {
+  const CFunctionSignature* FindFunction(const std::string& name) const override {
     const auto found = functions.find(name);
     return found != functions.end() ? &found->second : nullptr;
   }
@@ -67,7 +69,7 @@ struct CTestFunction {
   std::function<CVariant(const std::vector<CVariant>&)> body;
 };
 
-class CTestScope : public CVariableLookup, public CFunctionLookup, public CExecutionContext {
+class CTestScope : public CVariableLookup, public CFunctionLookup, public velmora_test::CNullExecutionContext {
  public:
   CTestScope() { platform::headless::InstallHeadless(); }
 
@@ -103,7 +105,7 @@ class CTestScope : public CVariableLookup, public CFunctionLookup, public CExecu
   // CVariableLookup
   CVariable* FindVariable(const std::string& name) override { return variables.Find(name); }
   CVariable* FindGlobalVariable(const std::string& name) override { return variables.Find(name); }
-  CModuleScope* FindStruct(const std::string& className) override {
+  CStructDeclaration* FindStruct(const std::string& className) override {
     const auto found = structs.find(className);
     return found != structs.end() ? &found->second : nullptr;
   }
@@ -143,6 +145,13 @@ class CTestScope : public CVariableLookup, public CFunctionLookup, public CExecu
     CVariant result;
     return context.Evaluate(result, expression);
   }
+  CScopeStack* GetScopeStack() override { return &scopeStack; }
+  // The expression tests run no instructions.
+  void RunInstruction(const std::string&, const CInstructionRoot*) override {}
+  CVariableLookup* GetVariableLookup() override { return this; }
+  CFunctionLookup* GetFunctionLookup() override { return this; }
+
+  CScopeStack scopeStack;
 };
 
 // Compiles text in the scope; the expression is empty when compiling failed.

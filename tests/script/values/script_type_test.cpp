@@ -2,6 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <memory>
+#include <string>
+#include <vector>
+
 #include "foundation/exception.h"
 #include "script/values/scope_stack.h"
 #include "script/values/script_interfaces.h"
@@ -261,6 +265,47 @@ TEST(VariableMapTest, ComparisonsAndChanges) {
   EXPECT_EQ(first.Find("hp")->GetValue().GetInt(), 99);
   EXPECT_EQ(first.Find("name")->GetValue().GetString(), "a");
   EXPECT_FALSE(first.Contains("extra"));
+}
+
+// Every name finds its own variable however the map was filled (grown past many index sizes,
+// copied, assigned or read back), never another's, and nothing is found in the source's storage
+// after the source is gone (ASan watches).
+TEST(VariableMapTest, FindsEveryNameAfterGrowthCopyAndReading) {
+  std::vector<std::string> names = {"", "a", "b", "ab", "ba", "x1", "x10", "\x82\xa0"};
+  for (int i = 0; i < 300; ++i) names.push_back("v" + std::to_string(i * 7919 % 1000));
+  auto filled = std::make_unique<CVariableMap>();
+  for (size_t i = 0; i < names.size(); ++i) filled->SetVariable(names[i], CVariable(kInt, MakeIntVariant(int(i))));
+  // A later value of a name replaces the first and adds no second entry.
+  filled->SetVariable("ab", CVariable(kInt, MakeIntVariant(-1)));
+  const auto expectAll = [&](const CVariableMap& map, const char* how) {
+    EXPECT_EQ(map.GetSize(), static_cast<int>(names.size())) << how;
+    for (size_t i = 0; i < names.size(); ++i) {
+      const CVariable* found = map.Find(names[i]);
+      ASSERT_NE(found, nullptr) << how << " " << names[i];
+      EXPECT_EQ(found->GetValue().GetInt(), names[i] == "ab" ? -1 : int(i)) << how << " " << names[i];
+    }
+    for (const char* absent : {"c", "v1000", "A", "a ", "x100", "\x82"}) {
+      EXPECT_EQ(map.Find(absent), nullptr) << how << " " << absent;
+      EXPECT_FALSE(map.Contains(absent)) << how << " " << absent;
+    }
+  };
+  expectAll(*filled, "filled");
+
+  CVariableMap copy(*filled);
+  CVariableMap assigned;
+  assigned.SetVariable("stale", CVariable(kInt));
+  assigned = *filled;
+  CVariableMap read;
+  read.SetVariable("stale", CVariable(kInt));
+  ASSERT_EQ(ReadFromBytes(WrittenBytes(*filled), read), 0);
+  filled.reset();
+  expectAll(copy, "copied");
+  expectAll(assigned, "assigned");
+  expectAll(read, "read");
+  // Each map writes into its own entries.
+  copy.Find("a")->GetValue().SetInt(77);
+  EXPECT_EQ(assigned.Find("a")->GetValue().GetInt(), 1);
+  EXPECT_EQ(copy.Find("a")->GetValue().GetInt(), 77);
 }
 
 // A variable that holds no value (declared void) copies into maps like any other.

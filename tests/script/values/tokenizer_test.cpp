@@ -17,6 +17,7 @@
 #include "value_stream.h"
 
 using values_test::FatalReports;
+using values_test::HeldHeapBytes;
 using values_test::Words;
 using values_test::WriteBaseFile;
 
@@ -388,4 +389,25 @@ TEST(TokenFileTest, StoredKindOfAFailureCodeStillMovesOn) {
   EXPECT_EQ(source.NextToken(text), kTokenIdentifier);
   EXPECT_TRUE(source.IsAtEnd());
   EXPECT_EQ(source.NextToken(text), kTokenEnd);
+}
+
+// A loaded token file keeps a few bytes per record besides its texts (a record is six bytes in the
+// file), so a large file does not grow many times over in memory.
+TEST(TokenFileTest, LoadedRecordsStaySmall) {
+  if (HeldHeapBytes() < 0) GTEST_SKIP() << "the allocator does not report its live bytes";
+  constexpr int kRecords = 100000;
+  std::string bytes = "TOKENSET" + Words({100, kRecords});
+  for (int i = 0; i < kRecords; ++i) bytes += Words({i}) + std::string("\x81x", 3);
+  CSerialStream stream(false);
+  stream.LoadFromBytes(bytes.data(), bytes.size(), CFilePath("tokens.bin"));
+  CTokenFileSource source;
+  const long long before = HeldHeapBytes();
+  ASSERT_EQ(source.LoadFromStream(stream), 0);
+  const long long held = HeldHeapBytes() - before;
+  EXPECT_LE(held, kRecords * (12 + 2) + 4096);
+  std::string text;
+  source.SetPosition(CTokenPosition{0, kRecords - 1});
+  EXPECT_EQ(source.GetLine(), kRecords - 1);
+  EXPECT_EQ(source.NextToken(text), 0x81);
+  EXPECT_EQ(text, "x");
 }

@@ -1,24 +1,25 @@
 #include "value_stream.h"
 
 #include <gtest/gtest.h>
-#include <stdlib.h>
 
-#include <fstream>
+#if defined(__SANITIZE_ADDRESS__)
+// The sanitizer runtime's count of bytes in live heap blocks (its interface header does not come
+// with every compiler).
+extern "C" size_t __sanitizer_get_current_allocated_bytes();
+#endif
 
 #include "foundation/exception.h"
 #include "foundation/file_path.h"
 #include "platform/headless/headless_platform.h"
+#include "tests/support/temporary_folder.h"
 
 namespace values_test {
 
 namespace {
 
-const std::string& BaseFolder() {
-  static const std::string folder = [] {
-    char pattern[] = "/tmp/VelmoraValues-XXXXXX";
-    const char* made = mkdtemp(pattern);
-    return std::string(made ? made : "/tmp") + "/";
-  }();
+// Made before the first test, removed when the program ends.
+const test_support::CTemporaryFolder& BaseFolder() {
+  static const test_support::CTemporaryFolder folder("velmora-values");
   return folder;
 }
 
@@ -27,7 +28,7 @@ class CValuesEnvironment : public testing::Environment {
  public:
   void SetUp() override {
     platform::headless::InstallHeadless();
-    SetBaseDirectory(BaseFolder());
+    SetBaseDirectory(BaseFolder().Path().string() + "/");
   }
 };
 
@@ -36,8 +37,7 @@ const testing::Environment* const kEnvironment = testing::AddGlobalTestEnvironme
 }  // namespace
 
 void WriteBaseFile(const std::string& relativeName, const std::string& bytes) {
-  std::ofstream file(BaseFolder() + relativeName, std::ios::binary | std::ios::trunc);
-  file.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+  BaseFolder().Write(relativeName, bytes);
 }
 
 std::string WrittenBytes(CSerializable& object) {
@@ -53,6 +53,14 @@ int ReadFromBytes(const std::string& bytes, CSerializable& object) {
   return stream.GetSize() - stream.GetReadPosition();
 }
 
+long long HeldHeapBytes() {
+#if defined(__SANITIZE_ADDRESS__)
+  return static_cast<long long>(__sanitizer_get_current_allocated_bytes());
+#else
+  return -1;
+#endif
+}
+
 std::string Words(std::initializer_list<int> words) {
   std::string bytes;
   for (int word : words) {
@@ -66,29 +74,6 @@ CScriptType Container(int kind, std::initializer_list<CScriptType> elements) {
   CScriptType type(kind);
   for (const CScriptType& element : elements) type.AddElementType(element);
   return type;
-}
-
-std::vector<std::string> FatalReports(const std::function<void()>& action) {
-  auto& boxes = platform::headless::InstallHeadless().messageBoxes;
-  try {
-    action();
-    return {"no fatal error"};
-  } catch (const CException_Internal&) {
-  }
-  std::vector<std::string> reports;
-  for (const auto& box : boxes.Shown()) {
-    const std::string prefix = "Velmora! - ";
-    std::string caption = box.caption.rfind(prefix, 0) == 0 ? box.caption.substr(prefix.size()) : box.caption;
-    const std::string marker = "KR07VX-1.0-";
-    const size_t at = box.text.find(marker);
-    std::string code;
-    if (at != std::string::npos) {
-      code = box.text.substr(at + marker.size());
-      code = code.substr(0, code.find(' '));
-    }
-    reports.push_back(caption + " " + code);
-  }
-  return reports;
 }
 
 }  // namespace values_test

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "tests/fatal_reports.h"
 #include "foundation/serial_stream.h"
 #include "script/values/script_type.h"
 
@@ -25,9 +26,10 @@ std::string Words(std::initializer_list<int> words);
 // A container type with its element types ({key, value} for a map).
 CScriptType Container(int kind, std::initializer_list<CScriptType> elements);
 
-// Runs action, which must end the program through the fatal path (CException_Internal), and
-// returns each box shown on the way as "<caption> <file id>-<line>" ("Internal Error 20660-221").
-// A box-less or exception-less run gives "no fatal error".
-std::vector<std::string> FatalReports(const std::function<void()>& action);
+using velmora_test::FatalReports;
+
+// The bytes the process holds in live heap blocks, or -1 where the allocator does not tell (builds
+// without AddressSanitizer). The difference across a step is what the step keeps.
+long long HeldHeapBytes();
 
 }  // namespace values_test

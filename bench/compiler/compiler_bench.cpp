@@ -1,0 +1,205 @@
+// Compiling a generated script of about 2 MB (globals of every type, structs with a base,
+// classes with constructors, methods and functions, functions, motions with constant and
+// run-time command calls, nested blocks with locals) from its pack archive, beside Lua 5.4
+// compiling (luaL_loadbuffer) a generated chunk of like size and shape. Figures in MB/s of
+// source text.
+
+#include <stdlib.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <memory>
+#include <string>
+
+#include "bench/bench_report.h"
+#include "foundation/exception.h"
+#include "foundation/file_path.h"
+#include "foundation/pack_archive.h"
+#include "foundation/text_encoding.h"
+#include "platform/headless/headless_platform.h"
+#include "script/compiler/handler_registry.h"
+#include "script/compiler/module_scope.h"
+#include "script/compiler/script_compiler.h"
+#include "tools/pack_writer/pack_writer.h"
+
+extern "C" {
+#include <lauxlib.h>
+#include <lua.h>
+}
+
+namespace {
+
+constexpr size_t kScriptBytes = 2 * 1024 * 1024;
+
+// The instruction the benchmark handlers append.
+class CBenchInstruction : public CInstruction {
+ public:
+  explicit CBenchInstruction(int kind) : m_kind(kind) {}
+  std::unique_ptr<CInstructionRoot> Clone() const override { return std::make_unique<CBenchInstruction>(*this); }
+  int GetKind() const override { return m_kind; }
+  void Serialize(CSerialStream&) override {}
+  void Execute(CExecutionContext&) const override {}
+
+ private:
+  int m_kind;
+};
+
+// Handlers that read their arguments as a decor command would: "Move" with a target, two
+// positions, a time and an easing; "Draw" without parameters. The statements are the compiler's
+// own.
+void BindBenchHandlers() {
+  BindCommandHandler("Move", [](CScriptCompiler& compiler, CCommandInterface& command, CCodeBlock& block) {
+    std::string to;
+    CVariant x;
+    CVariant y;
+    int time = 0;
+    EaseFunction step = nullptr;
+    compiler.ParseKeywordParameters(
+        command, {CKeywordParameter::DecorList("to", &to), {"x", &x}, {"y", &y}, {"time", &time}, {"step", &step}});
+    if (!compiler.IsDeferred()) block.AppendLabelled(to, std::make_unique<CBenchInstruction>(20001));
+  });
+  BindCommandHandler("Draw", [](CScriptCompiler& compiler, CCommandInterface& command, CCodeBlock& block) {
+    compiler.ParseKeywordParameters(command, {});
+    if (!compiler.IsDeferred()) block.Append(std::make_unique<CBenchInstruction>(kKindDraw));
+  });
+}
+
+std::string Replace(std::string text, const std::string& number) {
+  for (size_t at = text.find('#'); at != std::string::npos; at = text.find('#', at + number.size())) {
+    text.replace(at, 1, number);
+  }
+  return text;
+}
+
+// One unit of the script language, "#" standing for the unit's number.
+const char* const kScriptUnit =
+    "int $g# = #;\r\nfloat $f# = 1.5;\r\nstring $s# = \"name#\";\r\ncolor $c# = RGB(1, 2, 3);\r\n"
+    "list<int> $l#;\r\nmap<string, int> $m#;\r\n"
+    "struct S# { int $x = 1; float $y = 2.5; function int Sum(int $a) { return $x + $a; } }\r\n"
+    "struct T# : S# { int $z = 3; }\r\n"
+    "class C# {\r\n"
+    "  int $state = 0;\r\n"
+    "  method C#(int $v = 1) { int $l = $v; }\r\n"
+    "  method Press(string $how = \"tap\") { Move(to = \"bg#\", x = $state, time = 100); }\r\n"
+    "  function int Twice(int $v) { return $v * 2; }\r\n"
+    "}\r\n"
+    "function int F#(int $a, float $b) { int $c = $a * 2; return $c + #; }\r\n"
+    "motion M#(int $n = 2) {\r\n"
+    "  Move(to = \"bg\", x = 10, y = 20, time = 500, step = \"AccSin\");\r\n"
+    "  { int $a = $n + 1; Move(to = \"fg/item_#\", x = $a * 10, time = 250); }\r\n"
+    "  Draw();\r\n"
+    "}\r\n";
+
+// The same shape in Lua.
+const char* const kLuaUnit =
+    "g# = #\nf# = 1.5\ns# = \"name#\"\nc# = rgb(1, 2, 3)\nl# = {}\nm# = {}\n"
+    "S# = { x = 1, y = 2.5, Sum = function(self, a) return self.x + a end }\n"
+    "T# = setmetatable({ z = 3 }, { __index = S# })\n"
+    "C# = {\n"
+    "  state = 0,\n"
+    "  new = function(v) v = v or 1 local l = v end,\n"
+    "  Press = function(self, how) how = how or \"tap\" Move{to = \"bg#\", x = self.state, time = 100} end,\n"
+    "  Twice = function(v) return v * 2 end,\n"
+    "}\n"
+    "function F#(a, b) local c = a * 2 return c + # end\n"
+    "function M#(n)\n"
+    "  n = n or 2\n"
+    "  Move{to = \"bg\", x = 10, y = 20, time = 500, step = \"AccSin\"}\n"
+    "  do local a = n + 1 Move{to = \"fg/item_#\", x = a * 10, time = 250} end\n"
+    "  Draw()\n"
+    "end\n";
+
+std::string Generate(const char* unit) {
+  std::string text;
+  text.reserve(kScriptBytes + 4096);
+  for (int i = 0; text.size() < kScriptBytes; ++i) text += Replace(unit, std::to_string(i));
+  return text;
+}
+
+// The script packed as "Script/Main.txt" in a temporary base folder.
+struct CScriptFixture {
+  std::string folder;
+  size_t bytes = 0;
+
+  CScriptFixture() {
+    char pattern[] = "/tmp/VelmoraCompilerBench-XXXXXX";
+    const char* made = mkdtemp(pattern);
+    if (made == nullptr) abort();
+    folder = made;
+    SetBaseDirectory(ShiftJisFromUtf8(folder + "/"));
+    platform::headless::InstallHeadless();
+    BindBenchHandlers();
+    const std::string script = Generate(kScriptUnit);
+    bytes = script.size();
+    CPackWriter writer(5);
+    writer.AddMember("Main.txt", script, true);
+    const std::string archive = writer.Build("Script.dat");
+    std::ofstream(folder + "/Script.dat", std::ios::binary).write(archive.data(), static_cast<std::streamsize>(archive.size()));
+    CPackArchive::ForgetIndexes();
+  }
+  ~CScriptFixture() { std::filesystem::remove_all(folder); }
+};
+
+CScriptFixture& Fixture() {
+  static CScriptFixture fixture;
+  return fixture;
+}
+
+void VelmoraCompile(benchmark::State& state) {
+  const CScriptFixture& fixture = Fixture();
+  size_t routines = 0;
+  for (auto _ : state) {
+    CScriptModule module;
+    CScriptCompiler compiler(nullptr, nullptr, 500);
+    try {
+      compiler.CompileModule(CFilePath("Script\\Main.txt"), module, true);
+    } catch (const CException&) {
+      state.SkipWithError("the generated script does not compile");
+      return;
+    }
+    routines += module.GetGlobalScope().GetMethods().size();
+  }
+  benchmark::DoNotOptimize(routines);
+  state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * fixture.bytes));
+}
+BENCHMARK(VelmoraCompile)->Unit(benchmark::kMillisecond)->MinTime(2.0);
+
+const std::string& LuaChunk() {
+  static const std::string chunk = Generate(kLuaUnit);
+  return chunk;
+}
+
+void LuaLoadBuffer(benchmark::State& state) {
+  const std::string& chunk = LuaChunk();
+  lua_State* lua = luaL_newstate();
+  for (auto _ : state) {
+    if (luaL_loadbuffer(lua, chunk.data(), chunk.size(), "chunk") != LUA_OK) {
+      state.SkipWithError(lua_tostring(lua, -1));
+      break;
+    }
+    lua_pop(lua, 1);
+  }
+  lua_close(lua);
+  state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * chunk.size()));
+}
+BENCHMARK(LuaLoadBuffer)->Unit(benchmark::kMillisecond)->MinTime(2.0);
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  benchmark::Initialize(&argc, argv);
+  CTimeKeepingReporter reporter;
+  benchmark::RunSpecifiedBenchmarks(&reporter);
+  const double ours = reporter.Nanoseconds("VelmoraCompile/min_time:2.000");
+  const double theirs = reporter.Nanoseconds("LuaLoadBuffer/min_time:2.000");
+  if (ours > 0 && theirs > 0) {
+    const double oursMb = Fixture().bytes / 1048576.0 / (ours * 1e-9);
+    const double theirsMb = LuaChunk().size() / 1048576.0 / (theirs * 1e-9);
+    std::printf("\n%-34s %12s %12s %8s   (MB/s of source, higher is better)\n", "", "ours", "Lua 5.4", "ratio");
+    std::printf("%-34s %12.1f %12.1f %8.2f\n", "compile a 2 MB script", oursMb, theirsMb, oursMb / theirsMb);
+    std::printf("ratio = ours / Lua 5.4 in MB/s (at least 1 means ours is as fast or faster)\n");
+  }
+  benchmark::Shutdown();
+  return 0;
+}

@@ -1,0 +1,43 @@
+#include "decor/core/action.h"
+
+#include "decor/core/decor.h"
+#include "script/values/script_interfaces.h"
+
+namespace {
+
+struct SCategoryChannel {
+  int category;
+  int channel;
+};
+
+constexpr SCategoryChannel kCategoryChannels[] = {
+    {kCategoryPictureEffect, kChannelEffect}, {kCategoryOpacity, kChannelOpaque},
+    {kCategoryScale, kChannelZoom},           {kCategoryPosition, kChannelMove},
+    {kCategoryAngle, kChannelRotate},         {kCategoryShowHidePreset, kChannelEffect},
+    {kCategoryColor, kChannelEffect},         {kCategoryTempo, kChannelTempo},
+};
+
+}  // namespace
+
+int ChannelOfCategory(int category) {
+  for (const SCategoryChannel& entry : kCategoryChannels) {
+    if (entry.category == category) return entry.channel;
+  }
+  return 0;
+}
+
+void CAction::Execute(CDecor&) {}
+std::unique_ptr<CAction> CAction::CloneAction() const { return nullptr; }
+bool CAction::Begin(CDecor&) { return true; }
+void CAction::Step(CDecor&, unsigned) {}
+bool CAction::IsRunning() const { return false; }
+unsigned CAction::GetRestTime() const { return 0; }
+
+void CAction::End(CDecor& decor) {
+  CExecutionContext* context = decor.GetContext();
+  const int channel = ChannelOfCategory(GetCategory());
+  if (context && channel != 0) context->NotifyWait(channel);
+}
+
+std::unique_ptr<CPictureEffect> CAction::ClonePictureEffect() const { return nullptr; }
+std::unique_ptr<CPictureParameter> CAction::ClonePictureParameter() const { return nullptr; }

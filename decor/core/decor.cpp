@@ -1,0 +1,98 @@
+// Construction, copy, destruction and the lifecycle operations of CDecor, and the virtual
+// operations whose base bodies do nothing or answer the plain default.
+
+#include "decor/core/decor.h"
+
+#include "decor/core/action.h"
+
+CDecor::CDecor(int x, int y, int orderKey)
+    : m_transform(x, y, 1.0, 1.0, 1.0, 0.0), m_orderKey(orderKey) {}
+
+CDecor::CDecor(const CDecor& other)
+    : m_spaceKind(other.m_spaceKind),
+      m_started(other.m_started),
+      m_suspended(other.m_suspended),
+      m_shown(other.m_shown),
+      m_transform(other.m_transform),
+      m_origin(other.m_origin),
+      m_extraMatrix(other.m_extraMatrix),
+      m_extraEnabled(other.m_extraEnabled),
+      m_originSet(other.m_originSet),
+      m_orderKey(other.m_orderKey),
+      m_tempo(other.m_tempo),
+      m_hitMode(other.m_hitMode),
+      m_moveDirection(other.m_moveDirection),
+      m_exiting(other.m_exiting),
+      m_effectivelyVisible(other.m_effectivelyVisible),
+      m_dirty(other.m_dirty),
+      m_currentRect(other.m_currentRect),
+      m_previousRect(other.m_previousRect),
+      m_pendingRects(other.m_pendingRects),
+      m_updateRects(other.m_updateRects),
+      m_stage(other.m_stage),
+      m_context(other.m_context),
+      m_parent(other.m_parent) {
+  for (int i = 0; i < 4; ++i) m_propagation[i] = other.m_propagation[i];
+}
+
+CDecor::~CDecor() {
+  ClearRunFlags();
+  RemoveAllChildren();
+  PurgeRemovedChildren();
+}
+
+void CDecor::ResetDrawState() {
+  m_moveDirection = 0.0;
+  m_started = true;
+  m_suspended = false;
+  m_shown = false;
+  m_extraEnabled = false;
+  m_effectivelyVisible = false;
+  m_exiting = false;
+  m_dirty = false;
+  m_currentRect = CIntRect();
+  m_previousRect = CIntRect();
+  m_pendingRects.clear();
+  m_updateRects.Clear();
+  InvalidateTree();
+}
+
+void CDecor::FinishActionSlot(std::unique_ptr<CAction>& slot) { FinishAction(*this, slot); }
+
+void CDecor::Suspend() {
+  m_suspended = true;
+  ForEachChildSafely([](CDecor* child) { child->Suspend(); });
+}
+
+void CDecor::Resume() {
+  ForEachChildSafely([](CDecor* child) { child->Resume(); });
+  m_suspended = false;
+}
+
+void CDecor::LockInput() {}
+void CDecor::UnlockInput() {}
+bool CDecor::GetExtraDirtyRect(CIntRect&) { return false; }
+void CDecor::OnShown() {}
+void CDecor::OnHidden() {}
+void CDecor::OnEnter(int) {}
+void CDecor::OnEnterEnd(int) {}
+void CDecor::OnExit() {}
+void CDecor::OnExitEnd() {}
+bool CDecor::IsScriptObject() { return false; }
+bool CDecor::IsControl() { return false; }
+bool CDecor::Is3DNode() { return false; }
+
+CExecutionContext* CDecor::GetContext() { return m_context; }
+CExecutionContext* CDecor::GetChildContext() { return m_context; }
+
+CExecutionContext* CDecor::FindScriptContext() {
+  return m_parent ? m_parent->FindScriptContext() : m_context;
+}
+
+void CDecor::Link() {
+  ForEachChildSafely([](CDecor* child) { child->Link(); });
+}
+
+void CDecor::Unlink() {
+  ForEachChildSafely([](CDecor* child) { child->Unlink(); });
+}

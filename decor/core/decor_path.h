@@ -1,0 +1,26 @@
+#pragma once
+// The string operations on decor paths and names, and the resolution of a command's target kind
+// to a decor. A path is "/"-separated names relative to some decor; names are Shift-JIS bytes.
+
+#include <string>
+
+class CDecor;
+
+// Cuts the path at its first "/" (a Shift-JIS trail byte equal to "/" does not count): first is
+// the text before it, rest the text after it; without "/" first is the whole path and rest empty.
+void SplitDecorPath(const std::string& path, std::string& first, std::string& rest);
+
+// True when path is prefix itself or lies below it: "a" covers "a" and "a/x", not "ab". An empty
+// prefix covers nothing.
+bool IsPathPrefix(const std::string& prefix, const std::string& path);
+
+// Matches a name against a pattern in which "*" stands for any run of characters, none included.
+// Other characters compare byte for byte; a Shift-JIS double-byte character is one unit on both
+// sides. An empty pattern or an empty name never matches; "*" alone matches every other name.
+bool MatchWildcard(const std::string& pattern, const std::string& name);
+
+// The decor a target kind names, seen from decor: 1 the decor itself; 2 the root decor of the
+// script context found upwards from it (CDecor::FindScriptContext); 3 the root decor of its own
+// context; 4 the root decor of its stage. Null where there is no such context or stage. Any
+// other kind ends the program with the internal error.
+CDecor* ResolveTargetDecor(CDecor* decor, int targetKind);

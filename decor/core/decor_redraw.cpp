@@ -1,0 +1,261 @@
+// The decor's side of the redraw: dirty rectangles handed up the tree, the update region fed
+// front to back, the share of the redraw each decor takes, the plain full draw, bounds and hit
+// tests.
+
+#include "decor/core/decor.h"
+#include "decor/core/decor_kind.h"
+#include "decor/core/update_region.h"
+
+void CDecor::AddDirtyRect(const CIntRect& rect) { UnionRect(m_currentRect, m_currentRect, rect); }
+
+bool CDecor::NeedsRedraw() { return m_dirty || !m_currentRect.IsEmpty() || ChildrenNeedRedraw(); }
+
+bool CDecor::ChildrenNeedRedraw() {
+  if (!m_pendingRects.empty()) return true;
+  for (const auto& entry : m_children) {
+    if (entry.second->NeedsRedraw()) return true;
+  }
+  return false;
+}
+
+bool CDecor::MapToScreen(CIntRect& r, const CTransform2D& transform, const CIntRect* clip) {
+  transform.MapRectBounds(r);
+  if (clip) ClipRect(r, r, *clip);
+  return !r.IsEmpty();
+}
+
+void CDecor::AppendMapped(std::vector<CIntRect>& target, CIntRect r, const CTransform2D& transform,
+                          const CIntRect* clip) {
+  if (MapToScreen(r, transform, clip)) target.push_back(r);
+}
+
+void CDecor::FlushChildRects(const CIntRect* clip) {
+  if (m_children.empty()) return;
+  CTransform2D local;
+  GetLocalTransform(local);
+  ForEachChildSafely([&](CDecor* child) { child->FlushDirtyRects(m_pendingRects, local, clip); });
+}
+
+void CDecor::FlushDirtyRects(std::vector<CIntRect>& target, const CTransform2D& transform,
+                             const CIntRect* clip) {
+  FlushChildRects(nullptr);
+  if (!m_previousRect.IsEmpty()) AppendMapped(target, m_previousRect, transform, clip);
+  m_previousRect = CIntRect();
+  for (const CIntRect& pending : m_pendingRects) AppendMapped(target, pending, transform, clip);
+  m_pendingRects.clear();
+}
+
+void CDecor::TakeChildRects(CDecor* child) {
+  CIntRect extra;
+  const bool clipped = GetExtraDirtyRect(extra);
+  if (clipped) MarkDirty();
+  CTransform2D local;
+  GetLocalTransform(local);
+  child->FlushDirtyRects(m_pendingRects, local, clipped ? &extra : nullptr);
+}
+
+void CDecor::EndFrame() {
+  if (m_dirty) m_previousRect = m_currentRect;
+  m_currentRect = CIntRect();
+  m_pendingRects.clear();
+  m_dirty = false;
+  for (const auto& entry : m_children) entry.second->EndFrame();
+}
+
+// ---- Update region ----
+
+void CDecor::CollectUpdates(CUpdateRegion& region, const CTransform2D& transform,
+                            const CIntRect* clip) {
+  if (region.NeedsNothingMore()) {
+    // Everything is redrawn anyway, but a dirty decor still learns where it now draws: the next
+    // frame repaints that area when it moves away from there.
+    UpdateDirtyAreasOnly(transform, clip);
+    return;
+  }
+  AddUpdateRects(region, transform, clip);
+  CollectChildUpdates(region, transform, clip);
+  if (!IsOpaque(transform)) return;
+  CIntRect cover;
+  GetLocalRect(cover);
+  ContentTransform(transform).MapRect(cover);
+  if (clip && !ClipRect(cover, cover, *clip)) return;
+  region.CoverRect(cover);
+}
+
+void CDecor::UpdateDirtyAreasOnly(const CTransform2D& transform, const CIntRect* clip) {
+  if (m_dirty) UpdateDirtyArea(transform, clip);
+  if (m_children.empty()) return;
+  const CTransform2D childTransform = ChildTransform(transform);
+  for (const auto& entry : m_children) entry.second->UpdateDirtyAreasOnly(childTransform, clip);
+}
+
+void CDecor::AddUpdateRects(CUpdateRegion& region, const CTransform2D& transform,
+                            const CIntRect* clip) {
+  auto add = [&](CIntRect r) {
+    if (MapToScreen(r, transform, clip)) region.AddRect(r);
+  };
+  if (m_dirty) {
+    UpdateDirtyArea(transform, clip);
+    if (!m_previousRect.IsEmpty()) add(m_previousRect);
+    if (!m_currentRect.IsEmpty()) add(m_currentRect);
+  }
+  for (const CIntRect& pending : m_pendingRects) add(pending);
+}
+
+void CDecor::CollectChildUpdates(CUpdateRegion& region, const CTransform2D& transform,
+                                 const CIntRect* clip) {
+  if (m_zOrder.empty()) return;
+  const CTransform2D childTransform = ChildTransform(transform);
+  for (auto it = m_zOrder.rbegin(); it != m_zOrder.rend(); ++it) {
+    (*it)->CollectUpdates(region, childTransform, clip);
+  }
+}
+
+// ---- Redraw ----
+
+void CDecor::CollectDrawRegions(const CTransform2D& transform, std::vector<CIntRect>& remaining,
+                                const CIntRect* clip) {
+  if (!IsEffectivelyVisible() || remaining.empty()) return;
+  if (!m_zOrder.empty()) {
+    const CTransform2D childTransform = ChildTransform(transform);
+    for (auto it = m_zOrder.rbegin(); it != m_zOrder.rend(); ++it) {
+      (*it)->CollectDrawRegions(childTransform, remaining, clip);
+    }
+  }
+  if (!HasContent(transform)) return;
+  CIntRect bounds;
+  GetDrawBounds(bounds);
+  if (bounds.IsEmpty()) return;
+  ContentTransform(transform).MapRect(bounds);
+  m_updateRects.AddVisiblePart(IsOpaque(transform), remaining, bounds, clip);
+}
+
+void CDecor::CollectRegionsForRect(const CTransform2D& transform, const CIntRect& rect,
+                                   const CIntRect* clip) {
+  std::vector<CIntRect> remaining{rect};
+  CollectDrawRegions(transform, remaining, clip);
+}
+
+void CDecor::RedrawDirty(CSurface& target, const CTransform2D& transform) {
+  if (!IsEffectivelyVisible()) return;
+  for (const CIntRect& rect : m_updateRects) {
+    if (!rect.IsEmpty()) DrawSelf(target, transform, &rect);
+  }
+  if (m_zOrder.empty()) return;
+  const CTransform2D childTransform = ChildTransform(transform);
+  for (CDecor* child : m_zOrder) child->RedrawDirty(target, childTransform);
+}
+
+void CDecor::ClearUpdateListTree() {
+  m_updateRects.Clear();
+  for (CDecor* child : m_zOrder) child->ClearUpdateListTree();
+}
+
+void CDecor::Draw(CSurface& target, const CTransform2D& transform, const CIntRect* clip) {
+  if (!IsEffectivelyVisible()) return;
+  DrawSelf(target, transform, clip);
+  if (m_zOrder.empty()) return;
+  const CTransform2D childTransform = ChildTransform(transform);
+  for (CDecor* child : m_zOrder) child->Draw(target, childTransform, clip);
+}
+
+// ---- Bounds ----
+
+void CDecor::GetDrawnBounds(CIntRect& rect, const CTransform2D& transform) {
+  if (HasContent(transform)) {
+    CIntRect bounds;
+    GetDrawBounds(bounds);
+    ContentTransform(transform).MapRectBounds(bounds);
+    UnionRect(rect, rect, bounds);
+  }
+  if (m_children.empty()) return;
+  const CTransform2D childTransform = ChildTransform(transform);
+  for (const auto& entry : m_children) entry.second->GetDrawnBounds(rect, childTransform);
+}
+
+bool CDecor::HasContentInTree(const CTransform2D& transform) {
+  if (HasContent(transform)) return true;
+  if (m_children.empty()) return false;
+  const CTransform2D childTransform = ChildTransform(transform);
+  for (const auto& entry : m_children) {
+    if (entry.second->HasContentInTree(childTransform)) return true;
+  }
+  return false;
+}
+
+namespace {
+
+// Unites the local rectangles of the descendants of decor, each through transform (the chain
+// of local transforms above it) and its own content transform.
+void UniteDescendantRects(CDecor& decor, const CTransform2D& transform, CIntRect& rect) {
+  for (CDecor* child : decor.GetZOrder()) {
+    CTransform2D content;
+    child->GetContentTransform(content);
+    CTransform2D mapping = transform;
+    mapping.Compose(content);
+    CIntRect local;
+    child->GetLocalRect(local);
+    mapping.MapRectBounds(local);
+    UnionRect(rect, rect, local);
+    CTransform2D childLocal;
+    child->GetLocalTransform(childLocal);
+    CTransform2D below = transform;
+    below.Compose(childLocal);
+    UniteDescendantRects(*child, below, rect);
+  }
+}
+
+}  // namespace
+
+void CDecor::GetSubtreeBounds(CIntRect& rect) {
+  // The decor's own rectangle goes through position, scale, angle and origin only.
+  CTransform2D own;
+  m_transform.GetTransform(own);
+  if (m_originSet) {
+    CTransform2D origin;
+    m_origin.GetTransform(origin);
+    own.Compose(origin);
+  }
+  CIntRect local;
+  GetLocalRect(local);
+  own.MapRectBounds(local);
+  UnionRect(rect, rect, local);
+  CTransform2D childLocal;
+  GetLocalTransform(childLocal);
+  UniteDescendantRects(*this, childLocal, rect);
+}
+
+// ---- Hit tests ----
+
+bool CDecor::CanBeHit(bool force) {
+  return (force || m_hitMode != kHitNone) && IsEffectivelyVisible();
+}
+
+bool CDecor::HitTest(double x, double y, const CTransform2D& transform, bool force) {
+  if (!CanBeHit(force)) return false;
+  if (!m_zOrder.empty()) {
+    const CTransform2D childTransform = ChildTransform(transform);
+    for (auto it = m_zOrder.rbegin(); it != m_zOrder.rend(); ++it) {
+      if ((*it)->HitTest(x, y, childTransform, force)) return true;
+    }
+  }
+  return HitTestSelf(x, y, transform, force);
+}
+
+bool CDecor::HitTestPath(double x, double y, const CTransform2D& transform, bool force,
+                         std::string& path) {
+  if (!CanBeHit(force)) return false;
+  if (!m_zOrder.empty()) {
+    const CTransform2D childTransform = ChildTransform(transform);
+    for (auto it = m_zOrder.rbegin(); it != m_zOrder.rend(); ++it) {
+      std::string below;
+      if ((*it)->HitTestPath(x, y, childTransform, force, below)) {
+        path = GetChildName(*it);
+        if (!below.empty()) path += "/" + below;
+        return true;
+      }
+    }
+  }
+  path.clear();
+  return HitTestSelf(x, y, transform, force);
+}

@@ -1,0 +1,306 @@
+// The decor tree: names and paths, attaching, renaming, detaching and removing children, the z
+// order, the hand-down of stage and script context, and the walks over the children.
+
+#include <algorithm>
+
+#include "decor/core/decor.h"
+#include "decor/core/decor_path.h"
+#include "foundation/sjis_string.h"
+#include "script/values/script_errors.h"
+
+namespace {
+
+// Tree errors end the program with the internal error of this file id and the line of the check.
+constexpr int kTreeFileId = 20036;
+constexpr int kAddWildcardLine = 431;
+constexpr int kAddParentMissingLine = 439;
+constexpr int kAddNameTakenLine = 454;
+constexpr int kAddIntermediateMissingLine = 488;
+constexpr int kRenameSingleLine = 984;
+constexpr int kRenameBranchLine = 998;
+constexpr int kNotAChildLine = 1049;
+constexpr int kTransformWildcardLine = 1208;
+constexpr int kTransformMissingLine = 1218;
+constexpr int kPositionWildcardLine = 1275;
+constexpr int kPositionMissingLine = 1285;
+
+bool HasWildcard(const std::string& component) { return FindCharSjis(component, '*') >= 0; }
+
+}  // namespace
+
+// ---- Names and paths ----
+
+CDecor* CDecor::GetChild(const std::string& name) const {
+  auto found = m_children.find(name);
+  return found == m_children.end() ? nullptr : found->second;
+}
+
+std::string CDecor::GetName() const { return m_parent ? m_parent->GetChildName(this) : std::string(); }
+
+std::string CDecor::GetChildName(const CDecor* child) const {
+  for (const auto& [name, decor] : m_children) {
+    if (decor == child) return name;
+  }
+  RaiseScriptInternalError(kTreeFileId, kNotAChildLine);
+}
+
+std::string CDecor::GetFullPath() const {
+  if (!m_parent) return std::string();
+  std::string parentPath = m_parent->GetFullPath();
+  std::string name = GetName();
+  return parentPath.empty() ? name : parentPath + "/" + name;
+}
+
+CDecor* CDecor::FindDescendant(const std::string& path) {
+  CDecor* decor = this;
+  std::string rest = path;
+  std::string first;
+  while (decor && !rest.empty()) {
+    SplitDecorPath(std::string(rest), first, rest);
+    decor = decor->GetChild(first);
+  }
+  return decor;
+}
+
+CDecor* CDecor::FindByPath(const std::string& path) {
+  if (path.empty()) return this;
+  std::string first, rest;
+  SplitDecorPath(path, first, rest);
+  if (first == ".") return this;
+  if (first == ".." && m_parent) return m_parent->FindByPath(rest);
+  CDecor* child = GetChild(first);
+  return child ? child->FindDescendant(rest) : nullptr;
+}
+
+void CDecor::ShowDescendant(const std::string& path) {
+  if (CDecor* decor = FindDescendant(path)) decor->SetVisible(true, false);
+}
+
+bool CDecor::FindPathOf(const CDecor* target, std::string& out) const {
+  for (const auto& [name, child] : m_children) {
+    if (child == target) {
+      out = name;
+      return true;
+    }
+    std::string below;
+    if (child->FindPathOf(target, below)) {
+      out = name + "/" + below;
+      return true;
+    }
+  }
+  return false;
+}
+
+bool CDecor::IsDescendant(const CDecor* decor) const {
+  for (const CDecor* child : m_zOrder) {
+    if (child == decor || child->IsDescendant(decor)) return true;
+  }
+  return false;
+}
+
+CDecor* CDecor::GetRequiredChild(const std::string& name, int wildcardLine, int missingLine) {
+  if (HasWildcard(name)) RaiseScriptInternalError(kTreeFileId, wildcardLine);
+  CDecor* child = GetChild(name);
+  if (!child) RaiseScriptInternalError(kTreeFileId, missingLine);
+  return child;
+}
+
+void CDecor::GetPathTransform(const std::string& path, CTransform2D& out) {
+  CTransform2D local;
+  GetLocalTransform(local);
+  if (path.empty()) {
+    out = local;
+    return;
+  }
+  std::string first, rest;
+  SplitDecorPath(path, first, rest);
+  GetRequiredChild(first, kTransformWildcardLine, kTransformMissingLine)->GetPathTransform(rest, out);
+  local.Compose(out);
+  out = local;
+}
+
+void CDecor::GetPathPosition(const std::string& path, double& x, double& y) {
+  if (path.empty()) {
+    GetPosition(x, y);
+    return;
+  }
+  std::string first, rest;
+  SplitDecorPath(path, first, rest);
+  GetRequiredChild(first, kPositionWildcardLine, kPositionMissingLine)->GetPathPosition(rest, x, y);
+  CTransform2D local;
+  GetLocalTransform(local);
+  double p[2] = {x, y};
+  local.TransformPoint(p);
+  x = p[0];
+  y = p[1];
+}
+
+// ---- Attaching and removing ----
+
+void CDecor::AddChild(const std::string& path, CDecor* child) {
+  std::string first, rest;
+  SplitDecorPath(path, first, rest);
+  if (HasWildcard(first)) RaiseScriptInternalError(kTreeFileId, kAddWildcardLine);
+  if (first == "..") {
+    if (!m_parent) RaiseScriptInternalError(kTreeFileId, kAddParentMissingLine);
+    m_parent->AddChild(rest, child);
+    return;
+  }
+  if (!rest.empty()) {
+    CDecor* next = GetChild(first);
+    if (!next) RaiseScriptInternalError(kTreeFileId, kAddIntermediateMissingLine);
+    next->AddChild(rest, child);
+    return;
+  }
+  if (m_children.count(first)) RaiseScriptInternalError(kTreeFileId, kAddNameTakenLine);
+  child->m_spaceKind = m_spaceKind;
+  child->m_parent = this;
+  child->SetContext(GetChildContext());
+  child->SetStage(m_stage);
+  m_children.emplace(first, child);
+  ++m_childrenVersion;
+  InsertIntoZOrder(child);
+}
+
+void CDecor::RenameChild(const std::string& oldPath, const std::string& newPath) {
+  std::string oldFirst, oldRest, newFirst, newRest;
+  SplitDecorPath(oldPath, oldFirst, oldRest);
+  SplitDecorPath(newPath, newFirst, newRest);
+  if (!oldRest.empty()) {
+    if (newFirst != oldFirst) RaiseScriptInternalError(kTreeFileId, kRenameBranchLine);
+    if (CDecor* child = GetChild(oldFirst)) child->RenameChild(oldRest, newRest);
+    return;
+  }
+  if (!newRest.empty()) RaiseScriptInternalError(kTreeFileId, kRenameSingleLine);
+  auto found = m_children.find(oldFirst);
+  if (found == m_children.end() || m_children.count(newFirst)) return;
+  CDecor* child = found->second;
+  m_children.erase(found);
+  m_children.emplace(newFirst, child);
+  ++m_childrenVersion;
+}
+
+void CDecor::RemoveChild(CDecor* child) {
+  for (const auto& entry : m_children) {
+    if (entry.second == child) {
+      RemoveChildAt(child);
+      return;
+    }
+  }
+}
+
+void CDecor::PutAside(CDecor* child) {
+  child->m_awaitingPurge = true;
+  m_removed.push_back(child);
+  child->Stop();
+  child->Suspend();
+}
+
+void CDecor::RemoveChildAt(CDecor* child) {
+  // A child whose stop removes it again is put aside only once.
+  if (child->m_awaitingPurge) return;
+  TakeChildRects(child);
+  PutAside(child);
+  EraseFromZOrder(child);
+  EraseFromChildren(child);
+}
+
+CDecor* CDecor::DetachByPath(const std::string& path) {
+  CDecor* decor = FindDescendant(path);
+  if (!decor || !decor->m_parent) return nullptr;
+  CDecor* parent = decor->m_parent;
+  parent->TakeChildRects(decor);
+  decor->Suspend();
+  decor->Unlink();
+  decor->m_parent = nullptr;
+  decor->ClearTreeLinks();
+  parent->EraseFromZOrder(decor);
+  parent->EraseFromChildren(decor);
+  return decor;
+}
+
+void CDecor::ClearTreeLinks() {
+  m_context = nullptr;
+  m_stage = nullptr;
+  for (CDecor* child : m_zOrder) child->ClearTreeLinks();
+}
+
+void CDecor::RemoveAllChildren() {
+  if (m_children.empty()) return;
+  CIntRect extra;
+  const bool clipped = GetExtraDirtyRect(extra);
+  if (clipped) MarkDirty();
+  CTransform2D local;
+  GetLocalTransform(local);
+  // A child whose stop attaches a new sibling makes one more round.
+  while (!m_children.empty()) {
+    ForEachChildSafely([&](CDecor* child) {
+      if (child->m_awaitingPurge) return;
+      child->FlushDirtyRects(m_pendingRects, local, clipped ? &extra : nullptr);
+      PutAside(child);
+    });
+    std::erase_if(m_children, [](const auto& entry) { return entry.second->m_awaitingPurge; });
+    std::erase_if(m_zOrder, [](const CDecor* decor) { return decor->m_awaitingPurge; });
+    ++m_childrenVersion;
+  }
+}
+
+void CDecor::PurgeRemovedChildren() {
+  std::vector<CDecor*> removed;
+  removed.swap(m_removed);
+  for (CDecor* decor : removed) delete decor;
+}
+
+void CDecor::StopChildren() {
+  ForEachChildSafely([](CDecor* child) { child->Stop(); });
+}
+
+void CDecor::EraseFromZOrder(CDecor* child) { std::erase(m_zOrder, child); }
+
+void CDecor::EraseFromChildren(CDecor* child) {
+  std::erase_if(m_children, [child](const auto& entry) { return entry.second == child; });
+  ++m_childrenVersion;
+}
+
+// ---- Z order ----
+
+void CDecor::InsertIntoZOrder(CDecor* child) {
+  auto later = std::find_if(m_zOrder.begin(), m_zOrder.end(),
+                            [child](const CDecor* sibling) { return sibling->m_orderKey > child->m_orderKey; });
+  m_zOrder.insert(later, child);
+}
+
+void CDecor::SetOrderKey(int key) {
+  if (!m_parent) {
+    m_orderKey = key;
+    return;
+  }
+  std::vector<CDecor*>& siblings = m_parent->m_zOrder;
+  auto self = std::find(siblings.begin(), siblings.end(), this);
+  if (self == siblings.end()) {
+    // A decor that only knows its parent (one the ready state prepares) has no place to leave.
+    m_orderKey = key;
+    return;
+  }
+  if (key == m_orderKey) {
+    auto after = std::next(self);
+    if (after == siblings.end() || (*after)->m_orderKey != key) return;
+  }
+  m_orderKey = key;
+  m_parent->EraseFromZOrder(this);
+  m_parent->TakeChildRects(this);
+  m_parent->InsertIntoZOrder(this);
+  InvalidateTree();
+}
+
+// ---- Hand-down ----
+
+void CDecor::SetStage(CStage* stage) {
+  m_stage = stage;
+  ForEachChildSafely([stage](CDecor* child) { child->SetStage(stage); });
+}
+
+void CDecor::SetContext(CExecutionContext* context) {
+  m_context = context;
+  ForEachChildSafely([this](CDecor* child) { child->SetContext(GetChildContext()); });
+}

@@ -1,0 +1,171 @@
+#include "decor/core/node.h"
+
+#include <algorithm>
+
+#include "foundation/sjis_string.h"
+
+namespace {
+
+// The categories whose actions a node keeps in its channels. Picture effects (3) and colour
+// actions (9) count in the Effect channel too, but only picture and surface decors run them.
+constexpr int kChannelCategories[] = {kCategoryOpacity, kCategoryScale,          kCategoryPosition,
+                                      kCategoryAngle,   kCategoryShowHidePreset, kCategoryTempo};
+
+}  // namespace
+
+const CNode::SChannelField CNode::kChannelFields[kChannelCount] = {
+    {kChannelMove, &CNode::m_moveAction},      {kChannelZoom, &CNode::m_zoomAction},
+    {kChannelOpaque, &CNode::m_opacityAction}, {kChannelRotate, &CNode::m_rotateAction},
+    {kChannelEffect, &CNode::m_effectAction},  {kChannelTempo, &CNode::m_tempoAction},
+};
+
+std::unique_ptr<CAction>* CNode::ChannelSlot(int channel) {
+  for (const SChannelField& entry : kChannelFields) {
+    if (entry.channel == channel) return &(this->*entry.field);
+  }
+  return nullptr;
+}
+
+CNode::CNode(int x, int y, int orderKey) : CDecor(x, y, orderKey) {}
+
+CNode::CNode(const CNode& other) : CDecor(other) {}
+
+CNode::~CNode() { CNode::ReleaseActions(); }
+
+int CNode::Prepare() { return 0; }
+
+void CNode::Start() { ResetDrawState(); }
+
+void CNode::Stop() {
+  StopChildren();
+  RemoveAllChildren();
+}
+
+void CNode::ReleaseActions() {
+  for (const SChannelField& entry : kChannelFields) FinishActionSlot(this->*entry.field);
+  ClearRunFlags();
+  RemoveAllChildren();
+  PurgeRemovedChildren();
+}
+
+CDecor* CNode::Clone() const { return new CNode(*this); }
+
+void CNode::PurgeRemoved() {
+  PurgeRemovedChildren();
+  ForEachChildSafely([](CDecor* child) { child->PurgeRemoved(); });
+}
+
+void CNode::StepSlot(std::unique_ptr<CAction>& slot, unsigned elapsedMs) {
+  if (!slot) return;
+  slot->Step(*this, elapsedMs);
+  if (slot && !slot->IsRunning()) FinishActionSlot(slot);
+}
+
+void CNode::Tick(unsigned elapsedMs) {
+  StepSlot(m_tempoAction, elapsedMs);
+  const unsigned scaledMs = static_cast<unsigned>(std::max(RoundToInt(GetTempo() * elapsedMs), 0));
+  ForEachChildSafely([scaledMs](CDecor* child) { child->Tick(scaledMs); });
+  TickContent(scaledMs);
+}
+
+void CNode::StepActions(unsigned scaledMs) {
+  // Every channel but the last, Tempo.
+  for (int i = 0; i + 1 < kChannelCount; ++i) StepSlot(this->*kChannelFields[i].field, scaledMs);
+}
+
+void CNode::TickContent(unsigned scaledMs) { StepActions(scaledMs); }
+
+void CNode::PropagateTransform(const CTransform2D& transform) {
+  if (GetChildren().empty()) return;
+  CTransform2D local;
+  GetLocalTransform(local);
+  CTransform2D combined = transform;
+  combined.Compose(local);
+  ForEachChildSafely([&combined](CDecor* child) { child->PropagateTransform(combined); });
+}
+
+void CNode::ReceiveMessage(const CVariant&) {}
+
+void CNode::RunAction(CAction& request) {
+  const int category = request.GetCategory();
+  if (category == kCategoryApplyAtOnce) {
+    request.Execute(*this);
+    return;
+  }
+  if (std::find(std::begin(kChannelCategories), std::end(kChannelCategories), category) ==
+      std::end(kChannelCategories)) {
+    return;
+  }
+  std::unique_ptr<CAction>* slot = ChannelSlot(ChannelOfCategory(category));
+  std::unique_ptr<CAction> copy = request.CloneAction();
+  if (!copy) return;
+  if (category == kCategoryShowHidePreset) {
+    if (!copy->Begin(*this)) return;  // refused: the copy is deleted without End
+    FinishActionSlot(*slot);
+    *slot = std::move(copy);
+  } else {
+    FinishActionSlot(*slot);
+    *slot = std::move(copy);
+    (*slot)->Begin(*this);
+  }
+  StepSlot(*slot, 0);
+}
+
+int CNode::GetKind() const { return kDecorNode; }
+
+void CNode::GetSize(int& width, int& height) { width = height = 0; }
+
+void CNode::GetLocalRect(CIntRect& out) {
+  int width, height;
+  GetSize(width, height);
+  out = CIntRect(0, 0, width, height);
+}
+
+void CNode::GetDrawBounds(CIntRect& out) { out = CIntRect(); }
+bool CNode::HasContent(const CTransform2D&) { return false; }
+bool CNode::IsOpaque(const CTransform2D&) { return false; }
+
+bool CNode::IsOwnActionRunning(int channel) {
+  if (channel == kChannelAll) {
+    for (const SChannelField& entry : kChannelFields) {
+      if (IsOwnActionRunning(entry.channel)) return true;
+    }
+    return false;
+  }
+  std::unique_ptr<CAction>* slot = ChannelSlot(channel);
+  return slot && *slot && (*slot)->IsRunning();
+}
+
+unsigned CNode::GetOwnRestTime(int channel) {
+  if (channel == kChannelAll) {
+    unsigned longest = 0;
+    for (const SChannelField& entry : kChannelFields) longest = std::max(longest, GetOwnRestTime(entry.channel));
+    return longest;
+  }
+  std::unique_ptr<CAction>* slot = ChannelSlot(channel);
+  return slot && *slot ? (*slot)->GetRestTime() : 0;
+}
+
+bool CNode::IsActionRunning(int channel) {
+  for (const auto& entry : GetChildren()) {
+    if (entry.second->IsActionRunning(channel)) return true;
+  }
+  return IsOwnActionRunning(channel);
+}
+
+unsigned CNode::GetRestActionTime(int channel) {
+  unsigned longest = 0;
+  for (const auto& entry : GetChildren()) {
+    longest = std::max(longest, entry.second->GetRestActionTime(channel));
+  }
+  return std::max(longest, GetOwnRestTime(channel));
+}
+
+bool CNode::HitTestSelf(double, double, const CTransform2D&, bool) { return false; }
+CSamplingInterface* CNode::GetSamplingInterface() { return nullptr; }
+CBlendInterface* CNode::GetBlendInterface() { return nullptr; }
+CFlipInterface* CNode::GetFlipInterface() { return nullptr; }
+CColorInterface* CNode::GetColorInterface() { return nullptr; }
+void CNode::SpareHook(int) {}
+void CNode::DrawSelf(CSurface&, const CTransform2D&, const CIntRect*) {}
+void CNode::UpdateDirtyArea(const CTransform2D&, const CIntRect*) {}

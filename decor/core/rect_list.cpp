@@ -1,0 +1,163 @@
+#include "decor/core/rect_list.h"
+
+#include <algorithm>
+
+namespace {
+
+// The cheap test before ClipRect: most region rectangles lie away from a decor's bounds.
+bool Overlap(const CIntRect& a, const CIntRect& b) {
+  return a.left < b.right && b.left < a.right && a.top < b.bottom && b.top < a.bottom;
+}
+
+}  // namespace
+
+void UnionRect(CIntRect& out, const CIntRect& a, const CIntRect& b) {
+  if (a.IsEmpty()) {
+    out = b.IsEmpty() ? CIntRect() : b;
+    return;
+  }
+  if (b.IsEmpty()) {
+    out = a;
+    return;
+  }
+  out = CIntRect(std::min(a.left, b.left), std::min(a.top, b.top), std::max(a.right, b.right),
+                 std::max(a.bottom, b.bottom));
+}
+
+void SplitRectAround(const CIntRect& g, const CIntRect& r, std::vector<CIntRect>& out) {
+  CIntRect overlap;
+  if (!ClipRect(overlap, g, r)) {
+    out.push_back(g);
+    return;
+  }
+  const int top = std::max(g.top, r.top);
+  const int bottom = std::min(g.bottom, r.bottom);
+  const CIntRect pieces[] = {
+      {g.left, r.bottom, g.right, g.bottom},
+      {g.left, g.top, g.right, r.top},
+      {g.left, top, r.left, bottom},
+      {r.right, top, g.right, bottom},
+  };
+  for (const CIntRect& piece : pieces) {
+    if (!piece.IsEmpty()) out.push_back(piece);
+  }
+}
+
+CRectList::CRectList(const CRectList& other) {
+  for (const CIntRect& rect : other) Append(rect);
+}
+
+CRectList& CRectList::operator=(const CRectList& other) {
+  if (this != &other) {
+    Clear();
+    for (const CIntRect& rect : other) Append(rect);
+  }
+  return *this;
+}
+
+CRectList::~CRectList() {
+  Clear();
+  while (m_firstFree) {
+    SNode* next = m_firstFree->next;
+    delete m_firstFree;
+    m_firstFree = next;
+  }
+}
+
+int CRectList::Append(const CIntRect& rect) {
+  SNode* node = m_firstFree;
+  if (node) {
+    m_firstFree = node->next;
+  } else {
+    node = new SNode;
+    ++m_allocated;
+  }
+  node->rect = rect;
+  node->next = nullptr;
+  node->previous = m_last;
+  if (m_last) {
+    m_last->next = node;
+  } else {
+    m_first = node;
+  }
+  m_last = node;
+  return ++m_count;
+}
+
+void CRectList::Clear() {
+  if (!m_first) return;
+  m_last->next = m_firstFree;
+  m_firstFree = m_first;
+  m_first = m_last = nullptr;
+  m_count = 0;
+}
+
+void CRectList::Release(SNode* node) {
+  (node->previous ? node->previous->next : m_first) = node->next;
+  (node->next ? node->next->previous : m_last) = node->previous;
+  node->next = m_firstFree;
+  m_firstFree = node;
+  --m_count;
+}
+
+void CRectList::AddVisiblePart(bool opaque, std::vector<CIntRect>& region, const CIntRect& rect,
+                               const CIntRect* clip) {
+  if (rect.IsEmpty()) return;
+  CIntRect piece = rect;
+  if (clip && !ClipRect(piece, piece, *clip)) return;
+  if (opaque) {
+    CutOut(region, piece);
+  } else {
+    AddIntersections(region, piece);
+  }
+  MergeAdjacent();
+}
+
+void CRectList::AddIntersections(const std::vector<CIntRect>& region, const CIntRect& rect) {
+  for (const CIntRect& g : region) {
+    CIntRect overlap;
+    if (Overlap(rect, g) && ClipRect(overlap, rect, g)) Append(overlap);
+  }
+}
+
+void CRectList::CutOut(std::vector<CIntRect>& region, const CIntRect& rect) {
+  std::vector<CIntRect> outside;
+  outside.reserve(region.size() + 4);
+  for (const CIntRect& g : region) {
+    if (!Overlap(rect, g)) {
+      outside.push_back(g);
+      continue;
+    }
+    SplitRectAround(g, rect, outside);
+    CIntRect overlap;
+    if (ClipRect(overlap, rect, g)) Append(overlap);
+  }
+  region.swap(outside);
+}
+
+void CRectList::MergeAdjacent() {
+  if (m_count < 2) return;
+  bool merged = true;
+  while (merged) {
+    merged = false;
+    for (SNode* a = m_first; a; a = a->next) {
+      if (a->rect.IsEmpty()) continue;
+      SNode* b = a->next;
+      while (b) {
+        SNode* next = b->next;
+        const CIntRect& ra = a->rect;
+        const CIntRect& rb = b->rect;
+        const bool vertical = ra.left == rb.left && ra.right == rb.right &&
+                              (ra.top == rb.bottom || ra.bottom == rb.top);
+        const bool horizontal = ra.top == rb.top && ra.bottom == rb.bottom &&
+                                (ra.left == rb.right || ra.right == rb.left);
+        if (vertical || horizontal) {
+          UnionRect(a->rect, a->rect, b->rect);
+          Release(b);
+          merged = true;
+        }
+        b = next;
+      }
+    }
+  }
+}

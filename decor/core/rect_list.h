@@ -1,0 +1,99 @@
+#pragma once
+// The rectangle pieces of the redraw pass: the union that ignores empty rectangles, the split of
+// a rectangle around another, and CRectList, the list of screen rectangles one decor redraws in
+// one pass, which also cuts the still unassigned part of the screen for the decors below an
+// opaque one.
+//
+// Rectangles are integer {left, top, right, bottom}; empty when left >= right or top >= bottom.
+
+#include <cstddef>
+#include <iterator>
+#include <vector>
+
+#include "raster/geometry.h"
+
+// out := the smallest rectangle holding a and b. An empty operand is ignored; both empty give
+// {0, 0, 0, 0}. out may be a or b.
+void UnionRect(CIntRect& out, const CIntRect& a, const CIntRect& b);
+
+// Appends to out the parts of g outside r: g itself when they do not overlap, otherwise the
+// non-empty ones of: below r, above r, left of r, right of r (the side pieces span only the
+// rows both share).
+void SplitRectAround(const CIntRect& g, const CIntRect& r, std::vector<CIntRect>& out);
+
+class CRectList {
+  struct SNode {
+    SNode* next = nullptr;
+    SNode* previous = nullptr;
+    CIntRect rect;
+  };
+
+ public:
+  CRectList() = default;
+  // A copy holds the same rectangles in the same order; its free list starts empty.
+  CRectList(const CRectList& other);
+  CRectList& operator=(const CRectList& other);
+  ~CRectList();
+
+  // Stores the rectangle last, in a node taken from the free list when there is one. Returns the
+  // number of rectangles.
+  int Append(const CIntRect& rect);
+  // Moves every node to the free list.
+  void Clear();
+  int GetCount() const { return m_count; }
+  bool IsEmpty() const { return m_count == 0; }
+  // Nodes ever allocated: the list's high-water mark.
+  int GetAllocated() const { return m_allocated; }
+
+  // The share of rect (clipped by clip when given) in the region: an opaque rectangle takes its
+  // overlap with every region rectangle and cuts itself out of the region; another only takes
+  // the overlaps. Neighbouring pieces are merged afterwards.
+  void AddVisiblePart(bool opaque, std::vector<CIntRect>& region, const CIntRect& rect,
+                      const CIntRect* clip);
+  // Appends the non-empty intersection of rect with each region rectangle, in region order.
+  void AddIntersections(const std::vector<CIntRect>& region, const CIntRect& rect);
+  // As AddIntersections, and the region loses rect: each region rectangle is replaced by its
+  // parts outside rect.
+  void CutOut(std::vector<CIntRect>& region, const CIntRect& rect);
+  // Joins rectangles of equal left and right that touch vertically and rectangles of equal top
+  // and bottom that touch horizontally, in passes until nothing joins.
+  void MergeAdjacent();
+
+  class CIterator {
+   public:
+    using iterator_category = std::forward_iterator_tag;
+    using value_type = CIntRect;
+    using difference_type = std::ptrdiff_t;
+    using pointer = const CIntRect*;
+    using reference = const CIntRect&;
+
+    CIterator() = default;
+    explicit CIterator(const SNode* node) : m_node(node) {}
+    const CIntRect& operator*() const { return m_node->rect; }
+    CIterator& operator++() {
+      m_node = m_node->next;
+      return *this;
+    }
+    CIterator operator++(int) {
+      CIterator before = *this;
+      m_node = m_node->next;
+      return before;
+    }
+    bool operator==(const CIterator& other) const { return m_node == other.m_node; }
+
+   private:
+    const SNode* m_node = nullptr;
+  };
+  CIterator begin() const { return CIterator(m_first); }
+  CIterator end() const { return CIterator(nullptr); }
+
+ private:
+  // Unlinks the node and puts it on the free list.
+  void Release(SNode* node);
+
+  SNode* m_first = nullptr;
+  SNode* m_last = nullptr;
+  SNode* m_firstFree = nullptr;
+  int m_count = 0;
+  int m_allocated = 0;
+};

@@ -1,0 +1,71 @@
+#include "decor/core/surface_decor.h"
+
+#include <algorithm>
+
+CSurfaceDecor::CSurfaceDecor(int x, int y, int orderKey, int blendMode, std::uint8_t sampling)
+    : CNode(x, y, orderKey), m_blendMode(blendMode), m_sampling(sampling) {}
+
+CSurfaceDecor::CSurfaceDecor(const CSurfaceDecor& other)
+    : CNode(other), m_blendMode(other.m_blendMode), m_sampling(other.m_sampling), m_tint(other.m_tint) {}
+
+CSurfaceDecor::~CSurfaceDecor() { FinishActionSlot(m_colorAction); }
+
+void CSurfaceDecor::SetBlend(int mode) {
+  if (mode == m_blendMode) return;
+  m_blendMode = mode;
+  MarkDirty();
+}
+
+void CSurfaceDecor::SetSampling(std::uint8_t sampling) {
+  if (sampling == m_sampling) return;
+  m_sampling = sampling;
+  MarkDirty();
+}
+
+void CSurfaceDecor::SetColor(std::int32_t color) {
+  if (color == m_tint) return;
+  m_tint = color;
+  MarkDirty();
+}
+
+void CSurfaceDecor::RunAction(CAction& request) {
+  if (request.GetCategory() != kCategoryColor) {
+    CNode::RunAction(request);
+    return;
+  }
+  std::unique_ptr<CAction> copy = request.CloneAction();
+  if (!copy) return;
+  FinishActionSlot(m_colorAction);
+  m_colorAction = std::move(copy);
+  m_colorAction->Begin(*this);
+  MarkDirty();
+  if (m_colorAction && !m_colorAction->IsRunning()) FinishActionSlot(m_colorAction);
+}
+
+void CSurfaceDecor::TickContent(unsigned scaledMs) {
+  if (m_colorAction) {
+    const std::int32_t tint = m_tint;
+    m_colorAction->Step(*this, scaledMs);
+    if (m_tint != tint) MarkDirty();
+    if (m_colorAction && !m_colorAction->IsRunning()) FinishActionSlot(m_colorAction);
+  }
+  StepActions(scaledMs);
+}
+
+bool CSurfaceDecor::IsActionRunning(int channel) {
+  if (CNode::IsActionRunning(channel)) return true;
+  return ChannelIncludesEffect(channel) && m_colorAction && m_colorAction->IsRunning();
+}
+
+unsigned CSurfaceDecor::GetRestActionTime(int channel) {
+  unsigned longest = CNode::GetRestActionTime(channel);
+  if (ChannelIncludesEffect(channel) && m_colorAction) {
+    longest = std::max(longest, m_colorAction->GetRestTime());
+  }
+  return longest;
+}
+
+void CSurfaceDecor::ReleaseActions() {
+  FinishActionSlot(m_colorAction);
+  CNode::ReleaseActions();
+}

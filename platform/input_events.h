@@ -1,0 +1,67 @@
+#pragma once
+// What a backend reports of the player and the window manager, and the one translation of those
+// reports into the window messages the engine's listeners expect. Both backends feed it: SDL2
+// from its event queue, the headless backend from what a test injects.
+
+#include <array>
+#include <vector>
+
+#include "platform/window.h"
+
+namespace platform {
+
+enum class InputEventKind {
+  FocusGained,
+  FocusLost,
+  Minimised,
+  Restored,        // x, y: the client size
+  Maximised,
+  Moved,           // x, y: the client origin on the screen
+  Resized,         // x, y: the client size
+  Exposed,
+  CloseRequested,  // the frame's close button
+  Terminate,       // the session ends or the program was asked to stop
+  KeyDown,
+  KeyUp,
+  PointerMove,     // x, y: client coordinates; above the client area is the menu strip
+  ButtonDown,
+  ButtonUp,
+  Wheel,
+};
+
+enum class MouseButton { Left, Right, Middle };
+
+struct InputEvent {
+  InputEventKind kind = InputEventKind::PointerMove;
+  int x = 0;
+  int y = 0;
+  int virtualKey = 0;  // key events
+  int scanCode = 0;
+  bool repeat = false;  // a key held down repeating
+  MouseButton button = MouseButton::Left;
+  int wheelSteps = 0;  // notches; positive away from the player
+};
+
+// Turns batches of events into posted messages and keeps the key and button state they imply.
+//
+// Keys held with Alt (without Ctrl), Alt itself and F10 become WM_SYSKEYDOWN / WM_SYSKEYUP,
+// every other key WM_KEYDOWN / WM_KEYUP. Focus gained becomes WM_ACTIVATEAPP (1) then
+// WM_ACTIVATE with WA_CLICKACTIVE when a button press follows in the same batch (the click that
+// raised the window), else WA_ACTIVE. A pointer over the menu strip produces the non-client
+// mouse messages. The wheel moves in steps of WHEEL_DELTA.
+class CEventTranslator {
+ public:
+  void Translate(WindowHandle window, const std::vector<InputEvent>& events);
+  bool IsKeyDown(int virtualKey) const;
+  // Everything up (a backend being installed anew).
+  void Reset() { m_down.fill(false); }
+
+ private:
+  void TranslateKey(WindowHandle window, const InputEvent& event);
+  void TranslatePointer(WindowHandle window, const InputEvent& event);
+  WPARAM MouseFlags() const;
+
+  std::array<bool, kVirtualKeyCount> m_down{};
+};
+
+}  // namespace platform

@@ -1,0 +1,43 @@
+#pragma once
+// The message queue of the program's one user-interface thread, and the life of windows.
+// Sent messages reach the window procedure at once; posted ones wait in the queue until the
+// message loop takes them. The backends turn their events into posted messages when the loop
+// finds the queue empty.
+
+#include "platform/window.h"
+#include "platform/window_messages.h"
+
+namespace platform {
+
+// Makes a window through the backend and gives it the procedure of the params; null when the
+// backend cannot.
+WindowHandle CreateWindow(const WindowCreateParams& params);
+// Sends WM_DESTROY, forgets the window's queued messages, then frees it. Nothing for a window
+// that is not alive.
+void DestroyWindow(WindowHandle window);
+// The window was made by CreateWindow and not destroyed since.
+bool IsWindow(WindowHandle window);
+
+// The window procedure's answer now; 0 for a window that is not alive.
+LPARAM SendMessage(WindowHandle window, uint32_t message, WPARAM wParam, LPARAM lParam);
+// Queues the message; false for a window that is not alive. A null window posts a message of
+// the thread itself.
+bool PostMessage(WindowHandle window, uint32_t message, WPARAM wParam, LPARAM lParam);
+// Queues WM_QUIT with the exit code.
+void PostQuitMessage(int exitCode);
+// Takes the oldest queued message; when none is queued, first lets the backend turn its
+// waiting events into messages. Never waits: false when nothing is there.
+bool PeekMessage(WindowMessage& out);
+// Hands a message taken from the queue to its window's procedure; 0 for a thread message.
+LPARAM DispatchMessage(const WindowMessage& message);
+// What a window does with a message its procedure leaves alone: SC_CLOSE becomes WM_CLOSE,
+// WM_CLOSE destroys the window, a maximise is undone, minimise and restore are carried out,
+// WM_QUERYENDSESSION agrees; everything else answers 0.
+LPARAM DefWindowProc(WindowHandle window, uint32_t message, WPARAM wParam, LPARAM lParam);
+
+// Empties the queue and forgets every window (a backend being installed anew).
+void ResetMessageQueue();
+// Messages waiting in the queue.
+int CountQueuedMessages();
+
+}  // namespace platform

@@ -1,0 +1,27 @@
+#pragma once
+// The SDL2 backend: real windows, the picture through an SDL_Renderer, input, display modes,
+// message boxes and the input method. The clock and the launcher stay the console backend's.
+//
+// Only platform/ includes SDL; this header names SDL's types without including them.
+
+#include <string>
+
+#include "platform/window.h"
+
+struct SDL_Renderer;
+
+namespace platform::sdl {
+
+// Starts SDL's video and installs the backend's services. False with a reason when no display
+// can be opened; the services in force are then left as they were.
+bool InstallSdl(std::string& error);
+// Frees the windows and stops SDL; the console backend's services serve again.
+void ShutdownSdl();
+
+// The renderer of a window of this backend (the overlay draws with it), null for another
+// backend's window.
+SDL_Renderer* RendererOf(WindowHandle window);
+// The X11 window id of a window of this backend, 0 when not on X11.
+unsigned long X11WindowOf(WindowHandle window);
+
+}  // namespace platform::sdl

@@ -1,0 +1,470 @@
+#include "platform/sdl/sdl_windows.h"
+
+#include <algorithm>
+#include <cstring>
+
+#include "platform/sdl/sdl_keys.h"
+#include "platform/text_encoding.h"
+
+namespace platform::sdl {
+namespace {
+
+// The menu strip's colour until the menu draws itself over it.
+constexpr Uint8 kStripGrey = 0xE0;
+
+int StripOf(const CSdlWindow& window) { return window.menuStrip && !window.fullScreen ? kMenuStripHeight : 0; }
+
+int DepthOf(Uint32 format) { return SDL_BYTESPERPIXEL(format) * 8; }
+
+}  // namespace
+
+CSdlWindow::~CSdlWindow() {
+  if (texture != nullptr) SDL_DestroyTexture(texture);
+  if (renderer != nullptr) SDL_DestroyRenderer(renderer);
+  if (window != nullptr) SDL_DestroyWindow(window);
+}
+
+CSdlWindows::CSdlWindows() = default;
+
+CSdlWindows::~CSdlWindows() { FreeAll(); }
+
+void CSdlWindows::FreeAll() {
+  m_windows.clear();
+  m_main.store(nullptr);
+}
+
+CSdlWindow* CSdlWindows::Find(WindowHandle window) const {
+  for (const auto& own : m_windows) {
+    if (own.get() == window) return own.get();
+  }
+  return nullptr;
+}
+
+CSdlWindow* CSdlWindows::FindById(Uint32 id) const {
+  for (const auto& own : m_windows) {
+    if (SDL_GetWindowID(own->window) == id) return own.get();
+  }
+  return nullptr;
+}
+
+void CSdlWindows::Raise(WindowHandle window) {
+  // Called from the instance guard's thread: SDL's windows belong to the main thread, which
+  // carries the request out at its next poll.
+  if (window != nullptr) m_raiseRequest.store(window);
+}
+
+WindowHandle CSdlWindows::CreateWindow(const WindowCreateParams& params) {
+  auto own = std::make_unique<CSdlWindow>();
+  own->menuStrip = params.menuStrip;
+  const int width = std::max(params.clientWidth, 1);
+  const int height = std::max(params.clientHeight, 1) + StripOf(*own);
+  Uint32 flags = SDL_WINDOW_HIDDEN | (params.resizable ? SDL_WINDOW_RESIZABLE : 0);
+  own->window = SDL_CreateWindow(Utf8FromShiftJis(params.title).c_str(), SDL_WINDOWPOS_UNDEFINED,
+                                 SDL_WINDOWPOS_UNDEFINED, width, height, flags);
+  if (own->window == nullptr) return nullptr;
+  own->renderer = SDL_CreateRenderer(own->window, -1, 0);
+  if (own->renderer == nullptr) return nullptr;
+  SDL_SetRenderDrawBlendMode(own->renderer, SDL_BLENDMODE_NONE);
+  m_windows.push_back(std::move(own));
+  return m_windows.back().get();
+}
+
+void CSdlWindows::FreeWindow(WindowHandle window) {
+  if (m_raiseRequest.load() == window) m_raiseRequest.store(nullptr);
+  std::erase_if(m_windows, [window](const auto& own) { return own.get() == window; });
+}
+
+WindowRect CSdlWindows::GetFrameExtents(WindowHandle window) {
+  CSdlWindow* own = Find(window);
+  if (own == nullptr || own->fullScreen) return {};
+  int top = 0, left = 0, bottom = 0, right = 0;
+  if (SDL_GetWindowBordersSize(own->window, &top, &left, &bottom, &right) != 0) return {};
+  return {left, top, right, bottom};
+}
+
+bool CSdlWindows::GetWindowRect(WindowHandle window, WindowRect& out) {
+  CSdlWindow* own = Find(window);
+  if (own == nullptr) return false;
+  if (own->fullScreen) {
+    out = {0, 0, own->logicalWidth, own->logicalHeight};
+    return true;
+  }
+  int x = 0, y = 0, w = 0, h = 0;
+  SDL_GetWindowPosition(own->window, &x, &y);
+  SDL_GetWindowSize(own->window, &w, &h);
+  const WindowRect borders = GetFrameExtents(window);
+  out = {x - borders.left, y - borders.top, x + w + borders.right, y + h + borders.bottom};
+  return true;
+}
+
+bool CSdlWindows::GetClientSize(WindowHandle window, int& width, int& height) {
+  CSdlWindow* own = Find(window);
+  if (own == nullptr) return false;
+  if (own->fullScreen) {
+    width = own->logicalWidth;
+    height = own->logicalHeight;
+    return true;
+  }
+  SDL_GetWindowSize(own->window, &width, &height);
+  height = std::max(height - StripOf(*own), 0);
+  return true;
+}
+
+bool CSdlWindows::GetClientOrigin(WindowHandle window, int& x, int& y) {
+  CSdlWindow* own = Find(window);
+  if (own == nullptr) return false;
+  if (own->fullScreen) {
+    x = y = 0;
+    return true;
+  }
+  SDL_GetWindowPosition(own->window, &x, &y);
+  y += StripOf(*own);
+  return true;
+}
+
+bool CSdlWindows::MoveWindow(WindowHandle window, int left, int top) {
+  CSdlWindow* own = Find(window);
+  if (own == nullptr || own->fullScreen) return false;
+  const WindowRect borders = GetFrameExtents(window);
+  SDL_SetWindowPosition(own->window, left + borders.left, top + borders.top);
+  return true;
+}
+
+bool CSdlWindows::SetClientSize(WindowHandle window, int width, int height) {
+  CSdlWindow* own = Find(window);
+  if (own == nullptr || own->fullScreen) return false;
+  SDL_SetWindowSize(own->window, std::max(width, 1), std::max(height, 1) + StripOf(*own));
+  return true;
+}
+
+void CSdlWindows::Show(WindowHandle window, ShowCommand command) {
+  CSdlWindow* own = Find(window);
+  if (own == nullptr) return;
+  switch (command) {
+    case ShowCommand::Hide:
+      SDL_HideWindow(own->window);
+      break;
+    case ShowCommand::Show:
+      SDL_ShowWindow(own->window);
+      break;
+    case ShowCommand::Minimise:
+      SDL_MinimizeWindow(own->window);
+      break;
+    case ShowCommand::Restore:
+      SDL_ShowWindow(own->window);
+      SDL_RestoreWindow(own->window);
+      break;
+  }
+}
+
+bool CSdlWindows::IsVisible(WindowHandle window) {
+  CSdlWindow* own = Find(window);
+  return own != nullptr && (SDL_GetWindowFlags(own->window) & SDL_WINDOW_SHOWN) != 0;
+}
+
+bool CSdlWindows::IsMinimised(WindowHandle window) {
+  CSdlWindow* own = Find(window);
+  return own != nullptr && (SDL_GetWindowFlags(own->window) & SDL_WINDOW_MINIMIZED) != 0;
+}
+
+bool CSdlWindows::IsMaximised(WindowHandle window) {
+  CSdlWindow* own = Find(window);
+  return own != nullptr && (SDL_GetWindowFlags(own->window) & SDL_WINDOW_MAXIMIZED) != 0;
+}
+
+void CSdlWindows::Focus(WindowHandle window) {
+  if (CSdlWindow* own = Find(window)) SDL_RaiseWindow(own->window);
+}
+
+void CSdlWindows::SetResizable(WindowHandle window, bool resizable) {
+  if (CSdlWindow* own = Find(window)) SDL_SetWindowResizable(own->window, resizable ? SDL_TRUE : SDL_FALSE);
+}
+
+void CSdlWindows::SetMenuStrip(WindowHandle window, bool present) {
+  CSdlWindow* own = Find(window);
+  if (own == nullptr || own->menuStrip == present) return;
+  int width = 0, height = 0;
+  GetClientSize(window, width, height);
+  own->menuStrip = present;
+  SetClientSize(window, width, height);
+}
+
+void CSdlWindows::SetTitle(WindowHandle window, const std::string& title) {
+  if (CSdlWindow* own = Find(window)) SDL_SetWindowTitle(own->window, Utf8FromShiftJis(title).c_str());
+}
+
+WindowRect CSdlWindows::GetDisplayBounds(WindowHandle window) {
+  CSdlWindow* own = Find(window);
+  if (own != nullptr && own->fullScreen) return {0, 0, own->logicalWidth, own->logicalHeight};
+  int display = own != nullptr ? SDL_GetWindowDisplayIndex(own->window) : 0;
+  SDL_Rect bounds{};
+  if (SDL_GetDisplayBounds(std::max(display, 0), &bounds) != 0) return {};
+  return {bounds.x, bounds.y, bounds.x + bounds.w, bounds.y + bounds.h};
+}
+
+std::vector<DisplayMode> CSdlWindows::ListDisplayModes() {
+  std::vector<DisplayMode> modes;
+  const int count = SDL_GetNumDisplayModes(0);
+  for (int i = 0; i < count; ++i) {
+    SDL_DisplayMode mode{};
+    if (SDL_GetDisplayMode(0, i, &mode) != 0) continue;
+    DisplayMode ours{mode.w, mode.h, DepthOf(mode.format)};
+    // One entry per size and depth; SDL lists each refresh rate apart.
+    if (std::find(modes.begin(), modes.end(), ours) == modes.end()) modes.push_back(ours);
+  }
+  return modes;
+}
+
+DisplayMode CSdlWindows::GetDesktopMode() {
+  SDL_DisplayMode mode{};
+  if (SDL_GetDesktopDisplayMode(0, &mode) != 0) return {};
+  return {mode.w, mode.h, DepthOf(mode.format)};
+}
+
+bool CSdlWindows::CanChangeDisplayMode() {
+  const char* driver = SDL_GetCurrentVideoDriver();
+  return driver == nullptr || std::strcmp(driver, "wayland") != 0;
+}
+
+bool CSdlWindows::EnterFullScreen(WindowHandle window, const DisplayMode* mode, int logicalWidth,
+                                  int logicalHeight) {
+  CSdlWindow* own = Find(window);
+  if (own == nullptr) return false;
+  if (mode != nullptr) {
+    if (!CanChangeDisplayMode()) return false;
+    SDL_DisplayMode wanted{};
+    bool found = false;
+    const int count = SDL_GetNumDisplayModes(0);
+    for (int i = 0; i < count && !found; ++i) {
+      found = SDL_GetDisplayMode(0, i, &wanted) == 0 && wanted.w == mode->width && wanted.h == mode->height &&
+              DepthOf(wanted.format) == mode->bitsPerPixel;
+    }
+    if (!found || SDL_SetWindowDisplayMode(own->window, &wanted) != 0 ||
+        SDL_SetWindowFullscreen(own->window, SDL_WINDOW_FULLSCREEN) != 0) {
+      return false;
+    }
+    own->logicalWidth = mode->width;
+    own->logicalHeight = mode->height;
+  } else {
+    if (SDL_SetWindowFullscreen(own->window, SDL_WINDOW_FULLSCREEN_DESKTOP) != 0) return false;
+    own->logicalWidth = logicalWidth;
+    own->logicalHeight = logicalHeight;
+  }
+  own->fullScreen = true;
+  // The picture keeps its proportions, centred; pointer events come back in its coordinates.
+  SDL_RenderSetLogicalSize(own->renderer, own->logicalWidth, own->logicalHeight);
+  return true;
+}
+
+bool CSdlWindows::LeaveFullScreen(WindowHandle window) {
+  CSdlWindow* own = Find(window);
+  if (own == nullptr) return false;
+  if (own->fullScreen && SDL_SetWindowFullscreen(own->window, 0) != 0) return false;
+  own->fullScreen = false;
+  SDL_RenderSetLogicalSize(own->renderer, 0, 0);
+  return true;
+}
+
+bool CSdlWindows::IsFullScreen(WindowHandle window) {
+  CSdlWindow* own = Find(window);
+  return own != nullptr && own->fullScreen;
+}
+
+bool CSdlWindows::EnsureTexture(CSdlWindow& own) {
+  int width = 0, height = 0;
+  GetClientSize(&own, width, height);
+  if (width <= 0 || height <= 0) return false;
+  if (own.texture != nullptr && own.textureWidth == width && own.textureHeight == height) return true;
+  if (own.texture != nullptr) SDL_DestroyTexture(own.texture);
+  own.texture = SDL_CreateTexture(own.renderer, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STREAMING, width, height);
+  if (own.texture == nullptr) return false;
+  SDL_SetTextureBlendMode(own.texture, SDL_BLENDMODE_NONE);
+  own.textureWidth = width;
+  own.textureHeight = height;
+  // A new texture starts black, as a freshly shown window.
+  void* pixels = nullptr;
+  int pitch = 0;
+  if (SDL_LockTexture(own.texture, nullptr, &pixels, &pitch) == 0) {
+    for (int row = 0; row < height; ++row) std::memset(static_cast<char*>(pixels) + row * pitch, 0, width * 4u);
+    SDL_UnlockTexture(own.texture);
+  }
+  return true;
+}
+
+void CSdlWindows::Present(WindowHandle window, int x, int y, int width, int height, const uint32_t* pixels,
+                          int pitch) {
+  CSdlWindow* own = Find(window);
+  if (own == nullptr || !EnsureTexture(*own)) return;
+  SDL_Rect area{x, y, width, height};
+  SDL_Rect bounds{0, 0, own->textureWidth, own->textureHeight};
+  SDL_Rect clipped{};
+  if (!SDL_IntersectRect(&area, &bounds, &clipped)) return;
+  const uint32_t* first = pixels + static_cast<ptrdiff_t>(clipped.y - y) * pitch + (clipped.x - x);
+  SDL_UpdateTexture(own->texture, &clipped, first, pitch * 4);
+}
+
+void CSdlWindows::Flush(WindowHandle window) {
+  CSdlWindow* own = Find(window);
+  if (own == nullptr || !EnsureTexture(*own)) return;
+  SDL_SetRenderDrawColor(own->renderer, 0, 0, 0, 0xFF);
+  SDL_RenderClear(own->renderer);
+  const int strip = StripOf(*own);
+  if (strip > 0) {
+    SDL_SetRenderDrawColor(own->renderer, kStripGrey, kStripGrey, kStripGrey, 0xFF);
+    SDL_Rect band{0, 0, own->textureWidth, strip};
+    SDL_RenderFillRect(own->renderer, &band);
+  }
+  SDL_Rect target{0, strip, own->textureWidth, own->textureHeight};
+  SDL_RenderCopy(own->renderer, own->texture, nullptr, &target);
+  if (m_overlay) m_overlay(window);
+  SDL_RenderPresent(own->renderer);
+}
+
+bool CSdlWindows::GetCursorPos(int& x, int& y) {
+  CSdlWindow* own = Find(m_main.load());
+  if (own != nullptr && own->fullScreen) {
+    int windowX = 0, windowY = 0;
+    SDL_GetMouseState(&windowX, &windowY);
+    float logicalX = 0, logicalY = 0;
+    SDL_RenderWindowToLogical(own->renderer, windowX, windowY, &logicalX, &logicalY);
+    x = static_cast<int>(logicalX);
+    y = static_cast<int>(logicalY);
+    return true;
+  }
+  SDL_GetGlobalMouseState(&x, &y);
+  return true;
+}
+
+void CSdlWindows::SetCursorPos(int x, int y) {
+  CSdlWindow* own = Find(m_main.load());
+  if (own != nullptr && own->fullScreen) {
+    int windowX = 0, windowY = 0;
+    SDL_RenderLogicalToWindow(own->renderer, static_cast<float>(x), static_cast<float>(y), &windowX, &windowY);
+    SDL_WarpMouseInWindow(own->window, windowX, windowY);
+    return;
+  }
+  SDL_WarpMouseGlobal(x, y);
+}
+
+void CSdlWindows::ShowCursor(bool show) { SDL_ShowCursor(show ? SDL_ENABLE : SDL_DISABLE); }
+
+void CSdlWindows::SetCapture(WindowHandle window) { SDL_CaptureMouse(SDL_TRUE); }
+
+void CSdlWindows::ReleaseCapture() { SDL_CaptureMouse(SDL_FALSE); }
+
+void CSdlWindows::AppendEvent(const SDL_Event& event, std::vector<InputEvent>& batch, CSdlWindow*& target) {
+  auto pointerWindow = [this, &target](Uint32 id) {
+    CSdlWindow* own = FindById(id);
+    if (own != nullptr) target = own;
+    return own;
+  };
+  InputEvent out;
+  switch (event.type) {
+    case SDL_QUIT:
+      // SDL raises it for SIGINT and SIGTERM only: closing the last window does not quit.
+      out.kind = InputEventKind::Terminate;
+      if (target == nullptr) target = Find(m_main.load());
+      break;
+    case SDL_WINDOWEVENT: {
+      CSdlWindow* own = pointerWindow(event.window.windowID);
+      if (own == nullptr) return;
+      switch (event.window.event) {
+        case SDL_WINDOWEVENT_FOCUS_GAINED: out.kind = InputEventKind::FocusGained; break;
+        case SDL_WINDOWEVENT_FOCUS_LOST: out.kind = InputEventKind::FocusLost; break;
+        case SDL_WINDOWEVENT_MINIMIZED: out.kind = InputEventKind::Minimised; break;
+        case SDL_WINDOWEVENT_MAXIMIZED: out.kind = InputEventKind::Maximised; break;
+        case SDL_WINDOWEVENT_EXPOSED: out.kind = InputEventKind::Exposed; break;
+        case SDL_WINDOWEVENT_CLOSE: out.kind = InputEventKind::CloseRequested; break;
+        case SDL_WINDOWEVENT_RESTORED:
+          out.kind = InputEventKind::Restored;
+          GetClientSize(own, out.x, out.y);
+          break;
+        case SDL_WINDOWEVENT_SIZE_CHANGED:
+          if (own->fullScreen) return;
+          out.kind = InputEventKind::Resized;
+          GetClientSize(own, out.x, out.y);
+          break;
+        case SDL_WINDOWEVENT_MOVED:
+          if (own->fullScreen) return;
+          out.kind = InputEventKind::Moved;
+          GetClientOrigin(own, out.x, out.y);
+          break;
+        default:
+          return;
+      }
+      break;
+    }
+    case SDL_KEYDOWN:
+    case SDL_KEYUP:
+      if (pointerWindow(event.key.windowID) == nullptr) return;
+      out.kind = event.type == SDL_KEYDOWN ? InputEventKind::KeyDown : InputEventKind::KeyUp;
+      out.virtualKey = VirtualKeyFromScancode(event.key.keysym.scancode);
+      out.scanCode = event.key.keysym.scancode;
+      out.repeat = event.key.repeat != 0;
+      if (out.virtualKey == 0) return;
+      break;
+    case SDL_MOUSEMOTION: {
+      CSdlWindow* own = pointerWindow(event.motion.windowID);
+      if (own == nullptr) return;
+      out.kind = InputEventKind::PointerMove;
+      out.x = event.motion.x;
+      out.y = event.motion.y - StripOf(*own);
+      break;
+    }
+    case SDL_MOUSEBUTTONDOWN:
+    case SDL_MOUSEBUTTONUP: {
+      CSdlWindow* own = pointerWindow(event.button.windowID);
+      if (own == nullptr) return;
+      switch (event.button.button) {
+        case SDL_BUTTON_LEFT: out.button = MouseButton::Left; break;
+        case SDL_BUTTON_RIGHT: out.button = MouseButton::Right; break;
+        case SDL_BUTTON_MIDDLE: out.button = MouseButton::Middle; break;
+        default: return;
+      }
+      out.kind = event.type == SDL_MOUSEBUTTONDOWN ? InputEventKind::ButtonDown : InputEventKind::ButtonUp;
+      out.x = event.button.x;
+      out.y = event.button.y - StripOf(*own);
+      break;
+    }
+    case SDL_MOUSEWHEEL: {
+      CSdlWindow* own = pointerWindow(event.wheel.windowID);
+      if (own == nullptr || event.wheel.y == 0) return;
+      out.kind = InputEventKind::Wheel;
+      out.wheelSteps = event.wheel.direction == SDL_MOUSEWHEEL_FLIPPED ? -event.wheel.y : event.wheel.y;
+      SDL_GetMouseState(&out.x, &out.y);
+      out.y -= StripOf(*own);
+      break;
+    }
+    default:
+      return;
+  }
+  batch.push_back(out);
+}
+
+void CSdlWindows::PollEvents() {
+  if (WindowHandle raise = m_raiseRequest.exchange(nullptr)) {
+    if (CSdlWindow* own = Find(raise)) {
+      SDL_ShowWindow(own->window);
+      SDL_RestoreWindow(own->window);
+      SDL_RaiseWindow(own->window);
+    }
+  }
+  std::vector<InputEvent> batch;
+  CSdlWindow* target = nullptr;
+  SDL_Event event;
+  while (SDL_PollEvent(&event)) {
+    CSdlWindow* before = target;
+    const size_t previous = batch.size();
+    AppendEvent(event, batch, target);
+    // One batch per window: an event of another window closes the batch of the previous one.
+    if (before != nullptr && target != before) {
+      std::vector<InputEvent> next(batch.begin() + static_cast<ptrdiff_t>(previous), batch.end());
+      batch.resize(previous);
+      m_translator.Translate(before, batch);
+      batch = std::move(next);
+    }
+  }
+  if (target != nullptr && !batch.empty()) m_translator.Translate(target, batch);
+}
+
+}  // namespace platform::sdl

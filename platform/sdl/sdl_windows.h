@@ -1,0 +1,95 @@
+#pragma once
+// The window service over SDL2. One SDL window per engine window: the menu strip (when the
+// window has one) is the window's top kMenuStripHeight rows, the client area the rest. The
+// picture goes through one streaming texture of the client's size, updated by the presented
+// rectangles and drawn once per frame at Flush.
+
+#include <SDL.h>
+
+#include <atomic>
+#include <memory>
+#include <vector>
+
+#include "platform/input_events.h"
+#include "platform/window.h"
+
+namespace platform::sdl {
+
+class CSdlWindow final : public CPlatformWindow {
+ public:
+  ~CSdlWindow() override;
+
+  SDL_Window* window = nullptr;
+  SDL_Renderer* renderer = nullptr;
+  SDL_Texture* texture = nullptr;
+  int textureWidth = 0;
+  int textureHeight = 0;
+  bool menuStrip = false;
+  bool fullScreen = false;
+  int logicalWidth = 0;  // the client size in full screen
+  int logicalHeight = 0;
+};
+
+class CSdlWindows final : public IWindowService {
+ public:
+  CSdlWindows();
+  ~CSdlWindows() override;
+
+  WindowHandle MainWindow() const override { return m_main.load(); }
+  void SetMainWindow(WindowHandle window) override { m_main.store(window); }
+  void Invalidate(WindowHandle window, bool erase) override {}
+  void Raise(WindowHandle window) override;
+
+  WindowHandle CreateWindow(const WindowCreateParams& params) override;
+  void FreeWindow(WindowHandle window) override;
+  bool GetWindowRect(WindowHandle window, WindowRect& out) override;
+  bool GetClientSize(WindowHandle window, int& width, int& height) override;
+  bool GetClientOrigin(WindowHandle window, int& x, int& y) override;
+  WindowRect GetFrameExtents(WindowHandle window) override;
+  bool MoveWindow(WindowHandle window, int left, int top) override;
+  bool SetClientSize(WindowHandle window, int width, int height) override;
+  void Show(WindowHandle window, ShowCommand command) override;
+  bool IsVisible(WindowHandle window) override;
+  bool IsMinimised(WindowHandle window) override;
+  bool IsMaximised(WindowHandle window) override;
+  void Focus(WindowHandle window) override;
+  void SetResizable(WindowHandle window, bool resizable) override;
+  void SetMenuStrip(WindowHandle window, bool present) override;
+  void SetTitle(WindowHandle window, const std::string& title) override;
+  WindowRect GetDisplayBounds(WindowHandle window) override;
+  std::vector<DisplayMode> ListDisplayModes() override;
+  DisplayMode GetDesktopMode() override;
+  bool CanChangeDisplayMode() override;
+  bool EnterFullScreen(WindowHandle window, const DisplayMode* mode, int logicalWidth,
+                       int logicalHeight) override;
+  bool LeaveFullScreen(WindowHandle window) override;
+  bool IsFullScreen(WindowHandle window) override;
+  void Present(WindowHandle window, int x, int y, int width, int height, const uint32_t* pixels,
+               int pitch) override;
+  void Flush(WindowHandle window) override;
+  void SetOverlayHook(OverlayHook hook) override { m_overlay = std::move(hook); }
+  bool GetCursorPos(int& x, int& y) override;
+  void SetCursorPos(int x, int y) override;
+  void ShowCursor(bool show) override;
+  void SetCapture(WindowHandle window) override;
+  void ReleaseCapture() override;
+  bool IsKeyDown(int virtualKey) override { return m_translator.IsKeyDown(virtualKey); }
+  void PollEvents() override;
+
+  void FreeAll();
+
+ private:
+  CSdlWindow* Find(WindowHandle window) const;
+  CSdlWindow* FindById(Uint32 id) const;
+  // The texture holds the client area's picture; remade (black) when the client size changed.
+  bool EnsureTexture(CSdlWindow& window);
+  void AppendEvent(const SDL_Event& event, std::vector<InputEvent>& batch, CSdlWindow*& target);
+
+  std::atomic<WindowHandle> m_main{nullptr};
+  std::atomic<WindowHandle> m_raiseRequest{nullptr};
+  std::vector<std::unique_ptr<CSdlWindow>> m_windows;
+  CEventTranslator m_translator;
+  OverlayHook m_overlay;
+};
+
+}  // namespace platform::sdl

@@ -1,0 +1,3 @@
+#include "script/compiler/instruction.h"
+
+CInstructionRoot::~CInstructionRoot() = default;

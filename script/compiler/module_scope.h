@@ -1,0 +1,91 @@
+#pragma once
+// Compiled script files. A module holds the routines and variables of its file's global scope,
+// its classes and its structs; each of those is a module scope: named routines that script
+// threads run (motions, methods, constructors), named functions that expressions call, and
+// variables (the module's globals, a class's or struct's members).
+
+#include <map>
+#include <memory>
+#include <string>
+
+#include "script/compiler/code_block.h"
+#include "script/values/struct_declaration.h"
+#include "script/values/variable.h"
+
+class CModuleScope : public CStructDeclaration {
+ public:
+  using Routines = std::map<std::string, std::unique_ptr<CCodeBlock>>;
+
+  CModuleScope() = default;
+  CModuleScope(const CModuleScope&) = delete;
+  ~CModuleScope() override = default;
+  // Replaces this scope's routines with copies of other's and assigns its variables (struct
+  // inheritance). Assigning a scope to itself changes nothing.
+  CModuleScope& operator=(const CModuleScope& other);
+
+  // Deletes every routine and variable.
+  void ClearAll();
+
+  bool HasMethod(const std::string& name) const { return m_methods.count(name) != 0; }
+  // Stores the block under the name, replacing (and deleting) any block of that name; returns it.
+  CCodeBlock* SetMethod(const std::string& name, std::unique_ptr<CCodeBlock> block);
+  // Null when absent.
+  CCodeBlock* GetMethod(const std::string& name) const;
+  // The method of that name; an unknown name is an internal error.
+  const CCodeBlock& GetRequiredMethod(const std::string& name) const;
+  CCodeBlock* SetFunction(const std::string& name, std::unique_ptr<CCodeBlock> block);
+  CCodeBlock* FindFunction(const std::string& name);
+  const CCodeBlock* FindFunction(const std::string& name) const override;
+  // The entry at the position of the method, or null at or past its end. An unknown method is an
+  // internal error, as is a negative position.
+  const CCodeBlockEntry* GetMethodInstruction(const std::string& method, int position) const;
+
+  const Routines& GetMethods() const { return m_methods; }
+  const Routines& GetFunctions() const { return m_functions; }
+  CVariableMap& GetVariables() { return m_variables; }
+  const CVariableMap& GetVariables() const { return m_variables; }
+  const CVariableMap& GetMemberDeclarations() const override { return m_variables; }
+
+ private:
+  Routines m_methods;
+  Routines m_functions;
+  CVariableMap m_variables;
+};
+
+// The scope of a struct: members and functions, no methods.
+class CStructScope : public CModuleScope {
+ public:
+  using CModuleScope::operator=;
+};
+
+class CScriptModule {
+ public:
+  static constexpr int kDefaultVersion = 100;
+
+  CScriptModule() = default;
+  CScriptModule(const CScriptModule&) = delete;
+  CScriptModule& operator=(const CScriptModule&) = delete;
+  virtual ~CScriptModule() = default;
+
+  int GetVersion() const { return m_version; }
+  void SetVersion(int version) { m_version = version; }
+
+  // Motions, global functions and global variables.
+  CModuleScope& GetGlobalScope() { return m_globalScope; }
+  const CModuleScope& GetGlobalScope() const { return m_globalScope; }
+
+  // Stores the scope under the name (replacing one of that name); returns it.
+  CModuleScope* AddClass(const std::string& name, std::unique_ptr<CModuleScope> scope);
+  CModuleScope* FindClass(const std::string& name) const;
+  CStructScope* AddStruct(const std::string& name, std::unique_ptr<CStructScope> scope);
+  CStructScope* FindStruct(const std::string& name) const;
+
+  const std::map<std::string, std::unique_ptr<CModuleScope>>& GetClasses() const { return m_classes; }
+  const std::map<std::string, std::unique_ptr<CStructScope>>& GetStructs() const { return m_structs; }
+
+ private:
+  int m_version = kDefaultVersion;
+  CModuleScope m_globalScope;
+  std::map<std::string, std::unique_ptr<CModuleScope>> m_classes;
+  std::map<std::string, std::unique_ptr<CStructScope>> m_structs;
+};

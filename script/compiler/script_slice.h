@@ -1,0 +1,74 @@
+#pragma once
+// One frame's time slice of a script owner: the thread hands out entries, the owner's context
+// runs them, and time passes only while the script waits, so that every action sees exactly the
+// milliseconds that elapsed before the next instruction runs. Stages, sub-stages and script
+// object decors drive their threads through this one loop and differ only in the hooks below.
+
+#include <algorithm>
+
+#include "foundation/error_dialogs.h"
+#include "script/compiler/script_thread.h"
+
+class CCodeBlockEntry;
+
+// What a time slice asks of the owner.
+class CScriptSliceOwner {
+ public:
+  virtual ~CScriptSliceOwner() = default;
+  // The owner's context may run an instruction now (running, and the slice not yielded).
+  virtual bool CanRun() = 0;
+  // Whether the slice is still open: after a yield the rest of the frame's time is not given out.
+  virtual bool IsSliceOpen() = 0;
+  // Gives the owner's decors and sounds the milliseconds (only called with more than 0).
+  virtual void AdvanceContent(unsigned ms) = 0;
+  // Polls the wait action the owner holds, if any (also with 0).
+  virtual void PollWait(unsigned ms) = 0;
+  // The thread's next entry, from the owner's module table or class scope.
+  virtual const CCodeBlockEntry* NextEntry(CScriptThread& thread) = 0;
+  // Runs the entry's instruction with its target in the owner's context.
+  virtual void RunEntry(const CCodeBlockEntry& entry) = 0;
+};
+
+// Where an owner's endless-loop report points: its source-file id and line.
+struct CEndlessLoopSite {
+  int fileId;
+  int line;
+};
+
+// Runs the thread for elapsedMs of frame time. The owner opens its slice first. Each pass
+// releases as much of the thread's wait as the frame still has, gives that time to the content
+// and the held wait, and runs the next instruction; the loop ends when the context cannot run,
+// the thread stops, or a waiting thread has used up the frame. Every 1,000,000 passes the player
+// is asked whether to go on (ReportEndlessLoop at the owner's site). The rest of the frame's time
+// then goes to the content, unless the slice was yielded.
+//
+// Owner is the owner's own class (a CScriptSliceOwner), so that hooks it makes final are called
+// directly: the loop runs once per instruction.
+template <class Owner>
+void RunScriptSlice(CScriptThread& thread, Owner& owner, unsigned elapsedMs, CEndlessLoopSite site) {
+  constexpr int kPassesPerEndlessLoopReport = 1000000;
+  // Script time passes for the owner: its content only when time passed, its wait always.
+  auto advanceTime = [&owner](unsigned ms) {
+    if (ms > 0) owner.AdvanceContent(ms);
+    owner.PollWait(ms);
+  };
+  unsigned rest = elapsedMs;
+  int passes = 0;
+  while (owner.CanRun()) {
+    const unsigned step = std::min(static_cast<unsigned>(thread.GetWaitCount()), rest);
+    thread.ReleaseWait(static_cast<int>(step));
+    rest -= step;
+    advanceTime(step);
+    if (!owner.CanRun()) break;
+    if (const CCodeBlockEntry* entry = owner.NextEntry(thread)) {
+      owner.RunEntry(*entry);
+    } else if (thread.IsStopped() || rest == 0) {
+      break;
+    }
+    if (++passes >= kPassesPerEndlessLoopReport) {
+      ReportEndlessLoop(site.fileId, site.line, 0);
+      passes = 0;
+    }
+  }
+  if (owner.IsSliceOpen()) advanceTime(rest);
+}

@@ -1,0 +1,106 @@
+#include "script/compiler/script_thread.h"
+
+#include "script/compiler/code_block.h"
+#include "script/compiler/module_cache.h"
+#include "script/compiler/module_scope.h"
+#include "script/values/script_errors.h"
+
+namespace {
+
+// Source-file id of the thread's internal errors, and their lines.
+constexpr int kFileId = 20513;
+constexpr int kLineCallLocalWithoutFrame = 112;
+constexpr int kLineJumpWithoutFrame = 171;
+
+}  // namespace
+
+CScriptThread::CScriptThread() = default;
+
+CScriptThread::~CScriptThread() = default;
+
+CScriptFrame& CScriptThread::RequireFrame(int line) {
+  if (!m_current) RaiseScriptInternalError(kFileId, line);
+  return *m_current;
+}
+
+void CScriptThread::Call(const CFilePath& file, const std::string& routine) {
+  m_stopped = false;
+  auto frame = std::make_unique<CScriptFrame>();
+  frame->file = file;
+  frame->routine = routine;
+  if (m_current) m_suspended.push_back(std::move(m_current));
+  m_current = std::move(frame);
+}
+
+void CScriptThread::CallLocal(const std::string& routine) {
+  const CFilePath file = RequireFrame(kLineCallLocalWithoutFrame).file;
+  Call(file, routine);
+}
+
+void CScriptThread::Return() {
+  if (m_suspended.empty()) {
+    Reset();
+    return;
+  }
+  m_stopped = false;
+  m_current = std::move(m_suspended.back());
+  m_suspended.pop_back();
+}
+
+void CScriptThread::Reset() {
+  m_stopped = true;
+  m_waitCount = 0;
+  m_current.reset();
+  m_suspended.clear();
+}
+
+void CScriptThread::JumpAbsolute(int position) {
+  CScriptFrame& frame = RequireFrame(kLineJumpWithoutFrame);
+  m_stopped = false;
+  frame.position = static_cast<uint16_t>(position);
+}
+
+void CScriptThread::JumpRelative(int offset) {
+  CScriptFrame& frame = RequireFrame(kLineJumpWithoutFrame);
+  m_stopped = false;
+  frame.position = static_cast<uint16_t>(frame.position + static_cast<uint16_t>(offset));
+}
+
+void CScriptThread::RaiseNegativeWait(int line) { RaiseScriptInternalError(kFileId, line); }
+
+CFilePath CScriptThread::GetCurrentFile() const { return m_current ? m_current->file : CFilePath(); }
+
+std::string CScriptThread::GetCurrentLabel() const { return m_current ? m_current->routine : std::string(); }
+
+template <class Resolve>
+const CCodeBlockEntry* CScriptThread::NextInstruction(const void* source, unsigned stamp, Resolve&& resolve) {
+  if (m_stopped || m_waitCount > 0) return nullptr;
+  while (m_current) {
+    CScriptFrame& frame = *m_current;
+    if (frame.resolvedFrom != source || frame.resolvedStamp != stamp || frame.block == nullptr) {
+      resolve(frame);
+      frame.resolvedFrom = source;
+      frame.resolvedStamp = stamp;
+    }
+    if (frame.position < frame.block->GetInstructionCount()) return &frame.block->GetEntry(frame.position++);
+    // The routine has ended: its caller goes on, or the thread resets.
+    Return();
+  }
+  Reset();
+  return nullptr;
+}
+
+const CCodeBlockEntry* CScriptThread::NextInstructionFromFile(CModuleTable& table) {
+  return NextInstruction(&table, table.GetStamp(), [&table](CScriptFrame& frame) {
+    CScriptModule* module = table.GetModule(frame.file);
+    frame.block = &module->GetGlobalScope().GetRequiredMethod(frame.routine);
+    frame.module = module;
+  });
+}
+
+const CCodeBlockEntry* CScriptThread::NextInstructionFromScope(const CModuleScope& scope) {
+  return NextInstruction(&scope, 0, [&scope](CScriptFrame& frame) {
+    frame.block = &scope.GetRequiredMethod(frame.routine);
+    frame.module = nullptr;
+  });
+}

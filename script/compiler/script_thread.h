@@ -1,0 +1,108 @@
+#pragma once
+// The script thread: the resumable cursor of one script owner (a stage, a sub-stage, a script
+// object decor). It knows which routine of which script file runs and where, keeps the
+// suspended callers of that routine, and says whether the script waits (milliseconds of script
+// time still to pass) or has stopped. It runs nothing itself: each frame the owner's time slice
+// asks it for the next entry and hands that to the owner's execution context, and the flow
+// instructions (jump, return, wait) act back on it. Not an operating-system thread.
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "foundation/file_path.h"
+
+class CCodeBlock;
+class CCodeBlockEntry;
+class CModuleScope;
+class CModuleTable;
+class CScriptModule;
+
+// One running routine: its file, its name (a motion of the module's global scope, or a method
+// of a class scope) and the index of the next entry to hand out. Positions are 16-bit: all
+// arithmetic on them wraps at 65,536, so a routine a thread runs holds at most 65,535 entries.
+struct CScriptFrame {
+  CFilePath file;
+  std::string routine;
+  uint16_t position = 0;
+
+  // The routine's code block, resolved once when the frame first hands out an entry from a
+  // source (a module table or a class scope); the source's stamp tells when to resolve again.
+  const CCodeBlock* block = nullptr;
+  CScriptModule* module = nullptr;
+  const void* resolvedFrom = nullptr;
+  unsigned resolvedStamp = 0;
+};
+
+class CScriptThread {
+ public:
+  // No frame, not stopped, no wait.
+  CScriptThread();
+  CScriptThread(const CScriptThread&) = delete;
+  CScriptThread& operator=(const CScriptThread&) = delete;
+  virtual ~CScriptThread();
+
+  // Starts the routine of the file as a call: the current frame, if any, is suspended and
+  // resumes where it stood once the routine returns. Clears the stopped flag; the wait stays.
+  void Call(const CFilePath& file, const std::string& routine);
+  // The same with the current frame's file; a thread without a frame is an internal error.
+  void CallLocal(const std::string& routine);
+  // Leaves the current routine: its caller resumes, or without one the thread resets.
+  void Return();
+  // Stopped, no wait, no frames.
+  void Reset();
+  // Both clear the stopped flag and need a current frame. The absolute form stores the low 16
+  // bits of the position; the relative form adds the low 16 bits of the offset, wrapping.
+  void JumpAbsolute(int position);
+  void JumpRelative(int offset);
+
+  // Adds to the wait count and returns it; a negative amount is an internal error.
+  int AddWait(int milliseconds) {
+    if (milliseconds < 0) RaiseNegativeWait(kLineAddNegative);
+    return m_waitCount += milliseconds;
+  }
+  // Takes from the wait count; a negative amount is an internal error.
+  void ReleaseWait(int milliseconds) {
+    if (milliseconds < 0) RaiseNegativeWait(kLineReleaseNegative);
+    m_waitCount -= milliseconds;
+  }
+  void ClearWait() { m_waitCount = 0; }
+  bool IsWaiting() const { return m_waitCount > 0; }
+  int GetWaitCount() const { return m_waitCount; }
+  bool IsStopped() const { return m_stopped; }
+
+  // The current frame's file and routine; empty while the thread has no frame.
+  CFilePath GetCurrentFile() const;
+  std::string GetCurrentLabel() const;
+  // The next entry's index in the current routine (0 without a frame).
+  int GetPosition() const { return m_current ? m_current->position : 0; }
+  // Callers waiting for the current routine to return.
+  int GetSuspendedCount() const { return static_cast<int>(m_suspended.size()); }
+  // The module the current routine was resolved in through a module table, or null (no frame,
+  // not resolved yet, or resolved in a class scope).
+  CScriptModule* GetCurrentModule() const { return m_current ? m_current->module : nullptr; }
+
+  // The next entry of the running routine, its position advanced past it; null while stopped or
+  // waiting. A routine that has run past its end returns to its caller and the caller goes on;
+  // when no frame is left the thread resets. From a module table, routines are motions of the
+  // global scope of their file's module (compiled on demand); from a class scope, its methods.
+  // A routine the module does not have is an internal error of the module scope.
+  const CCodeBlockEntry* NextInstructionFromFile(CModuleTable& table);
+  const CCodeBlockEntry* NextInstructionFromScope(const CModuleScope& scope);
+
+ private:
+  // Lines of the negative-amount errors.
+  static constexpr int kLineReleaseNegative = 226;
+  static constexpr int kLineAddNegative = 233;
+  [[noreturn]] static void RaiseNegativeWait(int line);
+  template <class Resolve>
+  const CCodeBlockEntry* NextInstruction(const void* source, unsigned stamp, Resolve&& resolve);
+  CScriptFrame& RequireFrame(int line);
+
+  std::unique_ptr<CScriptFrame> m_current;
+  bool m_stopped = false;
+  int m_waitCount = 0;
+  // Most recent caller last.
+  std::vector<std::unique_ptr<CScriptFrame>> m_suspended;
+};

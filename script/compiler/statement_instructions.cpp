@@ -1,0 +1,168 @@
+#include "script/compiler/statement_instructions.h"
+
+#include "script/compiler/script_thread.h"
+#include "script/values/command_value.h"
+#include "script/values/script_errors.h"
+#include "script/values/script_interfaces.h"
+
+namespace {
+
+// Source-file ids of the instructions' run-time errors, and their lines.
+constexpr int kFlowFileId = 20275;
+constexpr int kLineFlowWithoutThread = 19;
+constexpr int kConditionFileId = 20279;
+constexpr int kLineConditionNoValue = 23;
+constexpr int kLineConditionNotBool = 24;
+constexpr int kLineSynchronousConditionNoValue = 36;
+constexpr int kLineSynchronousConditionNotBool = 37;
+constexpr int kExpressionFileId = 20289;
+constexpr int kLineExpressionNoValue = 21;
+constexpr int kSwitchFileId = 20317;
+constexpr int kLineSwitchWithoutThread = 24;
+constexpr int kLineSwitchNoValue = 27;
+constexpr int kLineSynchronousSwitchWithoutThread = 53;
+constexpr int kLineSynchronousSwitchNoValue = 56;
+constexpr int kWaitFileId = 20339;
+constexpr int kLineWaitWithoutThread = 24;
+constexpr int kLineWaitNoValue = 27;
+constexpr int kLineWaitNotInt = 29;
+constexpr int kLineWaitNegative = 31;
+constexpr int kLineConstantWaitNegative = 47;
+constexpr int kReadyFileId = 20261;
+constexpr int kLineReadyNotInt = 22;
+
+CStopRequestHook& StopRequestHook() {
+  static CStopRequestHook hook;
+  return hook;
+}
+
+// A wait may only hold the script, never give time back: a negative time is the script's fault,
+// reported with the value, before the thread's own guard would report it as an internal error.
+void AddScriptWait(CScriptThread& thread, int milliseconds, int line) {
+  if (milliseconds < 0) RaiseScriptError(kWaitFileId, line, "wait " + std::to_string(milliseconds));
+  thread.AddWait(milliseconds);
+}
+
+// The condition's value: kind 0 and kinds other than bool are refused with the caller's boxes.
+template <class Refuse>
+bool EvaluateCondition(CExecutionContext& context, const CExpression& condition, int noValueLine, int notBoolLine,
+                       Refuse&& refuse) {
+  const CVariant value = context.Evaluate(condition);
+  if (value.GetKind() == kKindUnknown) refuse(noValueLine);
+  if (value.GetKind() != kKindBool) refuse(notBoolLine);
+  return value.GetBool();
+}
+
+[[noreturn]] void RaiseInternal(int fileId, int line) { RaiseScriptInternalError(fileId, line); }
+
+}  // namespace
+
+CStopRequestHook SetStopRequestHook(CStopRequestHook hook) {
+  std::swap(StopRequestHook(), hook);
+  return hook;
+}
+
+// ---- Flow instructions ----
+
+void CFlowInstruction::Execute(CExecutionContext& context) const {
+  CScriptThread* thread = context.GetScriptThread();
+  if (thread == nullptr) RaiseInternal(kFlowFileId, kLineFlowWithoutThread);
+  Execute(*thread);
+}
+
+void CJumpInstruction::Execute(CScriptThread& thread) const {
+  if (m_relative) {
+    thread.JumpRelative(m_offset);
+  } else {
+    thread.JumpAbsolute(m_offset);
+  }
+}
+
+void CReturnInstruction::Execute(CScriptThread& thread) const { thread.Return(); }
+
+void CWaitTimeInstruction::Execute(CScriptThread& thread) const {
+  AddScriptWait(thread, m_milliseconds, kLineConstantWaitNegative);
+}
+
+// ---- Statement instructions ----
+
+void CConditionalJumpInstruction::Execute(CExecutionContext& context) const {
+  const bool value = EvaluateCondition(context, m_condition, kLineConditionNoValue, kLineConditionNotBool,
+                                       [](int line) { RaiseInternal(kConditionFileId, line); });
+  if (!value) {
+    CScriptThread* thread = context.GetScriptThread();
+    if (thread == nullptr) RaiseInternal(kFlowFileId, kLineFlowWithoutThread);
+    thread->JumpRelative(m_skip);
+  }
+}
+
+void CConditionalJumpInstruction::ApplySynchronous(CExecutionContext& context, int& position) const {
+  const bool value =
+      EvaluateCondition(context, m_condition, kLineSynchronousConditionNoValue, kLineSynchronousConditionNotBool,
+                        [](int line) { RaiseScriptSyntaxError(kConditionFileId, line); });
+  if (!value) position += m_skip;
+}
+
+int CSwitchInstruction::SelectOffset(CExecutionContext& context, int noThreadLine, int noValueLine) const {
+  if (context.GetScriptThread() == nullptr) RaiseInternal(kSwitchFileId, noThreadLine);
+  const CVariant value = context.Evaluate(m_selector);
+  if (value.GetKind() == kKindUnknown) RaiseInternal(kSwitchFileId, noValueLine);
+  for (const CSwitchCase& entry : m_cases) {
+    if (AreVariantsIdentical(entry.value, value)) return entry.offset;
+  }
+  return m_defaultOffset;
+}
+
+void CSwitchInstruction::Execute(CExecutionContext& context) const {
+  const int offset = SelectOffset(context, kLineSwitchWithoutThread, kLineSwitchNoValue);
+  context.GetScriptThread()->JumpRelative(offset);
+}
+
+void CSwitchInstruction::ApplySynchronous(CExecutionContext& context, int& position) const {
+  position += SelectOffset(context, kLineSynchronousSwitchWithoutThread, kLineSynchronousSwitchNoValue);
+}
+
+void CExpressionInstruction::Execute(CExecutionContext& context) const {
+  if (context.Evaluate(m_expression).GetKind() == kKindUnknown) {
+    RaiseInternal(kExpressionFileId, kLineExpressionNoValue);
+  }
+}
+
+void CCallInstruction::Execute(CExecutionContext& context) const {
+  CCommandValue command;
+  m_call.Evaluate(command, context);
+  context.JumpToEntry(command);
+}
+
+void CFarCallInstruction::Execute(CExecutionContext& context) const {
+  CCommandValue command;
+  m_call.Evaluate(command, context);
+  context.CallEntry(m_file, command);
+}
+
+void CWaitExpressionInstruction::Execute(CExecutionContext& context) const {
+  CScriptThread* thread = context.GetScriptThread();
+  if (thread == nullptr) RaiseInternal(kWaitFileId, kLineWaitWithoutThread);
+  const CVariant value = context.Evaluate(m_time);
+  if (value.GetKind() == kKindUnknown) RaiseInternal(kWaitFileId, kLineWaitNoValue);
+  if (value.GetKind() != kKindInt) RaiseInternal(kWaitFileId, kLineWaitNotInt);
+  AddScriptWait(*thread, value.GetInt(), kLineWaitNegative);
+}
+
+void CQuitInstruction::Execute(CExecutionContext& context) const {
+  context.YieldFrame();
+  if (StopRequestHook()) StopRequestHook()();
+}
+
+void CFinishInstruction::Execute(CExecutionContext& context) const {
+  context.YieldFrame();
+  context.StopScript();
+}
+
+void CReadyBeginInstruction::Execute(CExecutionContext& context) const {
+  const CVariant value = context.Evaluate(m_time);
+  if (value.GetKind() != kKindInt) RaiseInternal(kReadyFileId, kLineReadyNotInt);
+  context.BeginReady(value.GetInt());
+}
+
+void CReadyEndInstruction::Execute(CExecutionContext& context) const { context.EndReady(); }

@@ -1,0 +1,261 @@
+#pragma once
+// The instructions the statement compilers append: flow instructions that act on the running
+// script thread (jump, return, wait, label), the placeholders of "break" and "continue", and the
+// statement instructions that run against the scope's execution context (conditional jump,
+// switch, expression, call, far call, computed wait, value return, quit, finish, ready). The
+// three that change the position also have a form for the synchronous interpreter, which runs a
+// function to its end inside an expression and keeps the position itself.
+//
+// Run-time failures are fatal: an "Internal Error" box (a "Sintax Error" box for the
+// conditional jump of a function) with the instruction's source-file id and line.
+
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "foundation/file_path.h"
+#include "script/compiler/instruction.h"
+#include "script/values/command_template.h"
+#include "script/values/expression.h"
+#include "script/values/variant.h"
+
+class CScriptThread;
+
+// Gives an instruction class its copy (of every field) and its kind id.
+template <class Derived, int Kind, class Base>
+class CInstructionKind : public Base {
+ public:
+  std::unique_ptr<CInstructionRoot> Clone() const override {
+    return std::make_unique<Derived>(static_cast<const Derived&>(*this));
+  }
+  int GetKind() const override { return Kind; }
+};
+
+// ---- Flow instructions (category 25): they act on the running script's thread ----
+
+class CFlowInstruction : public CInstruction {
+ public:
+  int GetCategory() const final { return kCategoryFlow; }
+  void Serialize(CSerialStream&) override {}
+  // Runs on the context's script thread; a context without one is an internal error.
+  void Execute(CExecutionContext& context) const final;
+  virtual void Execute(CScriptThread& thread) const = 0;
+};
+
+template <class Derived, int Kind>
+using CFlowKind = CInstructionKind<Derived, Kind, CFlowInstruction>;
+
+// Relative (from the position after the jump) or absolute.
+class CJumpInstruction : public CFlowKind<CJumpInstruction, kKindJump> {
+ public:
+  CJumpInstruction(int offset, bool relative) : m_offset(offset), m_relative(relative) {}
+  using CFlowInstruction::Execute;
+  void Execute(CScriptThread& thread) const override;
+  // The synchronous interpreter's form, on a position of its own (a full int).
+  void Apply(int& position) const { position = m_relative ? position + m_offset : m_offset; }
+
+  int GetOffset() const { return m_offset; }
+  bool IsRelative() const { return m_relative; }
+
+ private:
+  int m_offset;
+  bool m_relative;
+};
+
+// Leaves the routine: its caller resumes, or the thread stops.
+class CReturnInstruction : public CFlowKind<CReturnInstruction, kKindReturn> {
+ public:
+  using CFlowInstruction::Execute;
+  void Execute(CScriptThread& thread) const override;
+};
+
+// Holds the thread for a constant number of milliseconds of script time. A negative time is a
+// fatal "Script Error" naming the value.
+class CWaitTimeInstruction : public CFlowKind<CWaitTimeInstruction, kKindWaitTime> {
+ public:
+  explicit CWaitTimeInstruction(int milliseconds) : m_milliseconds(milliseconds) {}
+  using CFlowInstruction::Execute;
+  void Execute(CScriptThread& thread) const override;
+  int GetMilliseconds() const { return m_milliseconds; }
+
+ private:
+  int m_milliseconds;
+};
+
+// A named point of a motion; running it does nothing.
+class CLabelInstruction : public CFlowKind<CLabelInstruction, kKindLabel> {
+ public:
+  explicit CLabelInstruction(const std::string& label) : m_label(label) {}
+  using CFlowInstruction::Execute;
+  void Execute(CScriptThread&) const override {}
+  const std::string& GetLabel() const { return m_label; }
+
+ private:
+  std::string m_label;
+};
+
+// ---- The placeholder of "break" and "continue" ----
+
+// "break", "continue" or "pop": replaced by the enclosing loop (or refused by a switch or
+// select) before the routine is complete; never run.
+class CLoopMarker : public CInstructionRoot {
+ public:
+  explicit CLoopMarker(const std::string& text) : m_text(text) {}
+  std::unique_ptr<CInstructionRoot> Clone() const override { return std::make_unique<CLoopMarker>(*this); }
+  int GetCategory() const override { return kCategoryLoopMarker; }
+  int GetKind() const override { return kKindLoopMarker; }
+  void Serialize(CSerialStream&) override {}
+  const std::string& GetText() const { return m_text; }
+
+ private:
+  std::string m_text;
+};
+
+// ---- Statement instructions (category 24): they run against the execution context ----
+
+// Base of the statement instructions of this file: nothing on file.
+class CStatementInstruction : public CInstruction {
+ public:
+  void Serialize(CSerialStream&) override {}
+};
+
+template <class Derived, int Kind>
+using CStatementKind = CInstructionKind<Derived, Kind, CStatementInstruction>;
+
+// When the bool condition is false, skips that many instructions after itself.
+class CConditionalJumpInstruction : public CStatementKind<CConditionalJumpInstruction, kKindConditionalJump> {
+ public:
+  CConditionalJumpInstruction(const CExpression& condition, int skip) : m_condition(condition), m_skip(skip) {}
+  void Execute(CExecutionContext& context) const override;
+  // The synchronous interpreter's form: the same test, the skip added to position.
+  void ApplySynchronous(CExecutionContext& context, int& position) const;
+
+  const CExpression& GetCondition() const { return m_condition; }
+  int GetSkip() const { return m_skip; }
+
+ private:
+  CExpression m_condition;
+  int m_skip;
+};
+
+// A case of a switch: its value and where its body begins, counted from after the switch.
+struct CSwitchCase {
+  CVariant value;
+  int offset;
+};
+
+// Jumps to the first case whose value is identical to the selector's (same type and value, no
+// conversion), or else to the default offset.
+class CSwitchInstruction : public CStatementKind<CSwitchInstruction, kKindSwitch> {
+ public:
+  explicit CSwitchInstruction(const CExpression& selector) : m_selector(selector) {}
+  void Execute(CExecutionContext& context) const override;
+  void ApplySynchronous(CExecutionContext& context, int& position) const;
+
+  void AddCase(const CVariant& value, int offset) { m_cases.push_back(CSwitchCase{value, offset}); }
+  void SetDefault(int offset) { m_defaultOffset = offset; }
+  const std::vector<CSwitchCase>& GetCases() const { return m_cases; }
+  int GetDefault() const { return m_defaultOffset; }
+
+ private:
+  // The offset the selector's value leads to (lines: no thread, value without kind).
+  int SelectOffset(CExecutionContext& context, int noThreadLine, int noValueLine) const;
+
+  CExpression m_selector;
+  std::vector<CSwitchCase> m_cases;
+  int m_defaultOffset = -1;
+};
+
+// Evaluates the expression for its effect; the value is dropped.
+class CExpressionInstruction : public CStatementKind<CExpressionInstruction, kKindExpression> {
+ public:
+  explicit CExpressionInstruction(const CExpression& expression) : m_expression(expression) {}
+  void Execute(CExecutionContext& context) const override;
+  const CExpression& GetExpression() const { return m_expression; }
+
+ private:
+  CExpression m_expression;
+};
+
+// Starts a routine of the running script file with the call's arguments, evaluated now; the
+// current routine resumes after it.
+class CCallInstruction : public CStatementKind<CCallInstruction, kKindCall> {
+ public:
+  explicit CCallInstruction(const CCommandTemplate& call) : m_call(call) {}
+  void Execute(CExecutionContext& context) const override;
+  const CCommandTemplate& GetCall() const { return m_call; }
+
+ private:
+  CCommandTemplate m_call;
+};
+
+// The same with a routine of another script file.
+class CFarCallInstruction : public CStatementKind<CFarCallInstruction, kKindFarCall> {
+ public:
+  CFarCallInstruction(const CCommandTemplate& call, const CFilePath& file) : m_call(call), m_file(file) {}
+  void Execute(CExecutionContext& context) const override;
+  const CCommandTemplate& GetCall() const { return m_call; }
+  const CFilePath& GetFile() const { return m_file; }
+
+ private:
+  CCommandTemplate m_call;
+  CFilePath m_file;
+};
+
+// Holds the thread for the int the expression gives, in milliseconds. A negative time is a
+// fatal "Script Error" naming the value.
+class CWaitExpressionInstruction : public CStatementKind<CWaitExpressionInstruction, kKindWaitExpression> {
+ public:
+  explicit CWaitExpressionInstruction(const CExpression& time) : m_time(time) {}
+  void Execute(CExecutionContext& context) const override;
+  const CExpression& GetTime() const { return m_time; }
+
+ private:
+  CExpression m_time;
+};
+
+// A function's result. Only the synchronous interpreter reads it; running it does nothing.
+class CReturnValueInstruction : public CStatementKind<CReturnValueInstruction, kKindReturnValue> {
+ public:
+  explicit CReturnValueInstruction(const CExpression& value) : m_value(value) {}
+  void Execute(CExecutionContext&) const override {}
+  const CExpression& GetValue() const { return m_value; }
+
+ private:
+  CExpression m_value;
+};
+
+// Ends the frame's slice and asks the application to stop after the frame.
+class CQuitInstruction : public CStatementKind<CQuitInstruction, kKindQuit> {
+ public:
+  void Execute(CExecutionContext& context) const override;
+};
+
+// Ends the frame's slice and the scope's script.
+class CFinishInstruction : public CStatementKind<CFinishInstruction, kKindFinish> {
+ public:
+  void Execute(CExecutionContext& context) const override;
+};
+
+// Begins the scope's ready state with the int the expression gives, in milliseconds.
+class CReadyBeginInstruction : public CStatementKind<CReadyBeginInstruction, kKindReadyBegin> {
+ public:
+  explicit CReadyBeginInstruction(const CExpression& time) : m_time(time) {}
+  void Execute(CExecutionContext& context) const override;
+  const CExpression& GetTime() const { return m_time; }
+
+ private:
+  CExpression m_time;
+};
+
+class CReadyEndInstruction : public CStatementKind<CReadyEndInstruction, kKindReadyEnd> {
+ public:
+  void Execute(CExecutionContext& context) const override;
+};
+
+// How "quit" reaches the application: the program installs a hook that asks its window
+// application to stop after the current frame (tests install a recorder). Returns the hook
+// installed before; without one, "quit" only ends the frame's slice.
+using CStopRequestHook = std::function<void()>;
+CStopRequestHook SetStopRequestHook(CStopRequestHook hook);

@@ -1,0 +1,111 @@
+// The synchronous interpreter: a script function called inside an expression runs from its
+// first instruction to its end within the call, on a frame of its own in the caller's variable
+// stack, and gives its value back. Also the binding of a command's named values to the
+// parameters of the routine a script thread is about to run.
+
+#include <string>
+
+#include "foundation/exception.h"
+#include "script/compiler/code_block.h"
+#include "script/compiler/statement_instructions.h"
+#include "script/values/command_value.h"
+#include "script/values/scope_stack.h"
+#include "script/values/script_errors.h"
+#include "script/values/script_interfaces.h"
+
+namespace {
+
+// Source-file id of the binding's errors (the code block's), and their lines.
+constexpr int kFileId = 20501;
+constexpr int kLineUnknownParameter = 247;
+constexpr int kLineParameterType = 253;
+
+[[noreturn]] void RefuseCall() { throw CException_Operate(""); }
+
+// The declared type accepts a value of that type: variant anything, otherwise an equal type.
+bool AcceptsType(const CScriptType& declared, const CScriptType& type) {
+  return declared.IsKind(kKindVariant) || declared == type;
+}
+
+[[noreturn]] void RaiseBindingError(int line, const CCommandValue& command, const std::string& parameter) {
+  RaiseScriptInternalError(kFileId, line, command.GetName() + ": $" + parameter);
+}
+
+}  // namespace
+
+CVariant CCodeBlock::CallSynchronously(CExecutionContext& context, const std::vector<CVariant>& arguments) const {
+  if (arguments.size() != m_parameters.size()) RefuseCall();
+  for (size_t i = 0; i < arguments.size(); ++i) {
+    if (!AcceptsType(m_parameters[i].value.GetType(), arguments[i].GetType())) RefuseCall();
+  }
+
+  CScopeStack& stack = *context.GetScopeStack();
+  stack.PushFrame();
+  // The push-frame instruction that begins the routine reuses this frame.
+  stack.SkipNextPush();
+  // A variant parameter holds a value of the argument's own type.
+  for (size_t i = 0; i < arguments.size(); ++i) {
+    stack.DeclareVariable(m_parameters[i].name, CVariable(arguments[i].GetType(), arguments[i]));
+  }
+
+  CVariant result = MakeVoidValue();
+  const int count = GetInstructionCount();
+  int position = 0;
+  while (position < count) {
+    const CInstructionRoot* instruction = GetEntry(position).GetInstruction();
+    // Advanced first, so that jumps see the position that follows them.
+    ++position;
+    switch (instruction->GetKind()) {
+      case kKindReturnValue: {
+        // A copy shares the compiled tree; the block itself is never changed by running.
+        const CExpression value = static_cast<const CReturnValueInstruction*>(instruction)->GetValue();
+        CVariant evaluated = context.Evaluate(value);
+        result.Swap(evaluated);
+        stack.PopFrame();
+        position = count;
+        break;
+      }
+      case kKindReturn:
+        stack.PopFrame();
+        position = count;
+        break;
+      case kKindConditionalJump:
+        static_cast<const CConditionalJumpInstruction*>(instruction)->ApplySynchronous(context, position);
+        break;
+      case kKindSwitch:
+        static_cast<const CSwitchInstruction*>(instruction)->ApplySynchronous(context, position);
+        break;
+      case kKindJump:
+        static_cast<const CJumpInstruction*>(instruction)->Apply(position);
+        break;
+      default:
+        context.ExecuteInstruction(instruction);
+        break;
+    }
+  }
+
+  const CScriptType& resultType = m_resultType;
+  if (resultType.GetKind() == kKindVoid) {
+    if (result.GetKind() != kKindVoid) RefuseCall();
+  } else if (resultType.GetKind() != kKindVariant) {
+    if (result.GetKind() == kKindVoid || result.GetType() != resultType) RefuseCall();
+  }
+  return result;
+}
+
+void CCodeBlock::BindArguments(CExecutionContext& context, const CCommandValue& command) const {
+  CScopeStack& stack = *context.GetScopeStack();
+  stack.PushFrame();
+  stack.SkipNextPush();
+  for (const CCodeBlockParameter& parameter : m_parameters) stack.DeclareVariable(parameter.name, parameter.value);
+  for (int i = 0; i < command.GetParamCount(); ++i) {
+    const CCommandParam& value = *command.GetParam(i);
+    CVariable* variable = stack.FindVariable(value.GetName());
+    if (variable == nullptr) RaiseBindingError(kLineUnknownParameter, command, value.GetName());
+    // The class name of a struct value is not compared, only kind and element types.
+    if (!AcceptsType(variable->GetType(), value.GetType())) {
+      RaiseBindingError(kLineParameterType, command, value.GetName());
+    }
+    variable->Assign(value.Value());
+  }
+}

@@ -1,0 +1,91 @@
+#include "script/values/expression_operators.h"
+
+#include "script/values/variant_operators.h"
+
+namespace {
+
+using enum EOperatorLevel;
+
+constexpr CBinaryOperator kBinaryOperators[] = {
+    {kBinaryAdd, "+", kAdditive, ResolveAddType, OpAdd, false},
+    {kBinarySubtract, "-", kAdditive, ResolveArithmeticType, OpSubtract, false},
+    {kBinaryMultiply, "*", kMultiplicative, ResolveArithmeticType, OpMultiply, false},
+    {kBinaryDivide, "/", kMultiplicative, ResolveArithmeticType, OpDivide, true},
+    {kBinaryEqual, "==", kComparison, ResolveEqualityType, OpEqual, false},
+    {kBinaryNotEqual, "!=", kComparison, ResolveEqualityType, OpNotEqual, false},
+    {kBinaryGreater, ">", kComparison, ResolveOrderingType, OpGreater, false},
+    {kBinaryLess, "<", kComparison, ResolveOrderingType, OpLess, false},
+    {kBinaryGreaterOrEqual, ">=", kComparison, ResolveOrderingType, OpGreaterOrEqual, false},
+    {kBinaryLessOrEqual, "<=", kComparison, ResolveOrderingType, OpLessOrEqual, false},
+    {kBinaryOr, "||", kLogicalOr, ResolveLogicalType, OpOr, false},
+    {kBinaryAnd, "&&", kLogicalAnd, ResolveLogicalType, OpAnd, false},
+};
+
+constexpr CUnaryOperator kUnaryOperators[] = {
+    {kUnaryPlus, "+", ResolveNumericUnaryType, OpPlus},
+    {kUnaryNegate, "-", ResolveNumericUnaryType, OpNegate},
+    {kUnaryNot, "!", ResolveNotType, OpNot},
+};
+
+constexpr CAssignOperator kAssignOperators[] = {
+    {kAssignPlain, "=", ResolveAssignType, OpAssign},
+    {kAssignAdd, "+=", ResolveAddType, OpAddAssign},
+    {kAssignSubtract, "-=", ResolveArithmeticType, OpSubtractAssign},
+    {kAssignMultiply, "*=", ResolveArithmeticType, OpMultiplyAssign},
+    {kAssignDivide, "/=", ResolveArithmeticType, OpDivideAssign},
+};
+
+constexpr CIncDecOperator kIncDecOperators[] = {
+    {kPreIncrement, "++", kPrefix, ResolveNumericUnaryType, OpPreIncrement},
+    {kPreDecrement, "--", kPrefix, ResolveNumericUnaryType, OpPreDecrement},
+    {kPostIncrement, "++", kPostfix, ResolveNumericUnaryType, OpPostIncrement},
+    {kPostDecrement, "--", kPostfix, ResolveNumericUnaryType, OpPostDecrement},
+};
+
+// Each table lists its codes from 1 up, so the row of code c is the table's (c - 1)th.
+template <typename Row, size_t N>
+const Row* RowOfCode(const Row (&table)[N], int code) {
+  return code >= 1 && static_cast<size_t>(code) <= N ? &table[code - 1] : nullptr;
+}
+
+// The first row that matches.
+template <typename Row, size_t N, typename Matches>
+const Row* FindRow(const Row (&table)[N], Matches matches) {
+  for (const Row& row : table) {
+    if (matches(row)) return &row;
+  }
+  return nullptr;
+}
+
+template <typename Row, size_t N>
+constexpr bool CodesCountFromOne(const Row (&table)[N]) {
+  for (size_t i = 0; i < N; ++i) {
+    if (table[i].code != static_cast<int>(i + 1)) return false;
+  }
+  return true;
+}
+static_assert(CodesCountFromOne(kBinaryOperators) && CodesCountFromOne(kUnaryOperators) &&
+              CodesCountFromOne(kAssignOperators) && CodesCountFromOne(kIncDecOperators));
+
+}  // namespace
+
+const CBinaryOperator* FindBinaryOperator(int code) { return RowOfCode(kBinaryOperators, code); }
+const CUnaryOperator* FindUnaryOperator(int code) { return RowOfCode(kUnaryOperators, code); }
+const CAssignOperator* FindAssignOperator(int code) { return RowOfCode(kAssignOperators, code); }
+const CIncDecOperator* FindIncDecOperator(int code) { return RowOfCode(kIncDecOperators, code); }
+
+const CBinaryOperator* FindBinaryOperator(EOperatorLevel level, const std::string& symbol) {
+  return FindRow(kBinaryOperators, [&](const CBinaryOperator& row) { return row.level == level && symbol == row.symbol; });
+}
+
+const CUnaryOperator* FindUnaryOperator(const std::string& symbol) {
+  return FindRow(kUnaryOperators, [&](const CUnaryOperator& row) { return symbol == row.symbol; });
+}
+
+const CAssignOperator* FindAssignOperator(const std::string& symbol) {
+  return FindRow(kAssignOperators, [&](const CAssignOperator& row) { return symbol == row.symbol; });
+}
+
+const CIncDecOperator* FindIncDecOperator(EOperatorLevel level, const std::string& symbol) {
+  return FindRow(kIncDecOperators, [&](const CIncDecOperator& row) { return row.level == level && symbol == row.symbol; });
+}

@@ -1,0 +1,111 @@
+#pragma once
+// The operators of the expression language, one row each: the code its node stores, its symbol,
+// its level in the grammar, its result-type rule and its evaluation. The parser finds an
+// operator here by level and symbol; a node finds its row by code once, when it is built, and
+// from then on resolves, evaluates and prints through that row.
+
+#include <string>
+
+#include "script/values/script_type.h"
+#include "script/values/variant.h"
+
+// The levels of the grammar that have operators, from the loosest binding to the tightest.
+enum class EOperatorLevel {
+  kAssignment,      // = += -= *= /=, right to left
+  kLogicalOr,       // ||, left to right
+  kLogicalAnd,      // &&, left to right
+  kComparison,      // < <= > >= == !=, at most one
+  kAdditive,        // + -, left to right
+  kMultiplicative,  // * /, left to right
+  kUnary,           // prefix + - !, repeatable
+  kPrefix,          // prefix ++ --
+  kPostfix,         // postfix ++ --, at most one
+};
+
+// The codes of the binary operator node.
+enum EBinaryOperatorCode : int {
+  kBinaryAdd = 1,
+  kBinarySubtract = 2,
+  kBinaryMultiply = 3,
+  kBinaryDivide = 4,
+  kBinaryEqual = 5,
+  kBinaryNotEqual = 6,
+  kBinaryGreater = 7,
+  kBinaryLess = 8,
+  kBinaryGreaterOrEqual = 9,
+  kBinaryLessOrEqual = 10,
+  kBinaryOr = 11,
+  kBinaryAnd = 12,
+};
+
+// The codes of the unary operator node.
+enum EUnaryOperatorCode : int {
+  kUnaryPlus = 1,
+  kUnaryNegate = 2,
+  kUnaryNot = 3,
+};
+
+// The codes of the assignment node.
+enum EAssignOperatorCode : int {
+  kAssignPlain = 1,
+  kAssignAdd = 2,
+  kAssignSubtract = 3,
+  kAssignMultiply = 4,
+  kAssignDivide = 5,
+};
+
+// The codes of the increment and decrement node.
+enum EIncDecOperatorCode : int {
+  kPreIncrement = 1,
+  kPreDecrement = 2,
+  kPostIncrement = 3,
+  kPostDecrement = 4,
+};
+
+struct CBinaryOperator {
+  int code;
+  const char* symbol;
+  EOperatorLevel level;
+  CScriptType& (*resolve)(CScriptType& result, const CScriptType& left, const CScriptType& right);
+  CVariant (*evaluate)(const CVariant& left, const CVariant& right);
+  // The right operand is a divisor: zero is refused when the tree is resolved (a constant
+  // divisor) and before evaluating (any other).
+  bool divides;
+};
+
+struct CUnaryOperator {
+  int code;
+  const char* symbol;
+  CScriptType& (*resolve)(CScriptType& result, const CScriptType& operand);
+  CVariant (*evaluate)(const CVariant& operand);
+};
+
+struct CAssignOperator {
+  int code;
+  const char* symbol;
+  // Given the target's type with its assignable flag cleared.
+  CScriptType& (*resolve)(CScriptType& result, const CScriptType& target, const CScriptType& source);
+  CVariant (*evaluate)(const CScriptType& targetType, CVariant& target, const CVariant& source);
+};
+
+struct CIncDecOperator {
+  int code;
+  const char* symbol;
+  EOperatorLevel level;  // kPrefix or kPostfix
+  // Given the operand's type with its assignable flag cleared.
+  CScriptType& (*resolve)(CScriptType& result, const CScriptType& operand);
+  CVariant (*evaluate)(const CScriptType& type, CVariant& target);
+};
+
+// The row of a node's code; null for a code outside the table.
+const CBinaryOperator* FindBinaryOperator(int code);
+const CUnaryOperator* FindUnaryOperator(int code);
+const CAssignOperator* FindAssignOperator(int code);
+const CIncDecOperator* FindIncDecOperator(int code);
+
+// The operator of that level written as symbol; null when the level has none of that symbol.
+// The unary and assignment lookups serve their one level each.
+const CBinaryOperator* FindBinaryOperator(EOperatorLevel level, const std::string& symbol);
+const CUnaryOperator* FindUnaryOperator(const std::string& symbol);
+const CAssignOperator* FindAssignOperator(const std::string& symbol);
+const CIncDecOperator* FindIncDecOperator(EOperatorLevel level, const std::string& symbol);

@@ -1,0 +1,8 @@
+# The shell: configuration, window application, main window, screen, input filters.
+velmora_test(app_shell_tests
+  SOURCES
+    ${CMAKE_CURRENT_LIST_DIR}/system_config_test.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/window_app_test.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/input_filters_test.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/main_window_test.cpp
+  LIBS app)

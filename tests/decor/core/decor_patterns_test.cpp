@@ -1,0 +1,130 @@
+// Operations on path patterns: expansion, the six operations and their targets.
+
+#include <gtest/gtest.h>
+
+#include "script/values/variant.h"
+#include "tests/decor/core/decor_test_support.h"
+
+namespace {
+
+using decor_test::CallLog;
+using decor_test::CFakeAction;
+using decor_test::CLoggingNode;
+
+CVariant Message(const char* text) {
+  CVariant value;
+  value.SetString(text);
+  return value;
+}
+
+// A root with children btnA, btnB, label, menu (holding item1, item2) and title, each logging
+// the messages it receives under its name.
+class Patterns : public testing::Test {
+ protected:
+  void SetUp() override {
+    for (const char* name : {"btnA", "btnB", "label", "menu", "title"}) {
+      root.AddChild(name, new CLoggingNode(log, name));
+    }
+    for (const char* name : {"item1", "item2"}) root.AddChild(std::string("menu/") + name, new CLoggingNode(log, name));
+  }
+  CallLog Sent(const std::string& pattern) {
+    log.clear();
+    root.SendMessageTo(pattern, Message("hello"));
+    return log;
+  }
+
+  CallLog log;
+  CLoggingNode root{log, "root"};
+};
+
+// Each pattern reaches its targets once, in name order; names that match nothing are skipped.
+TEST_F(Patterns, SendMessageReachesEachTargetOnce) {
+  struct SCase {
+    const char* pattern;
+    CallLog received;
+  };
+  const SCase kCases[] = {
+      {"btn*", {"btnA hello", "btnB hello"}},
+      {"menu/*,title", {"item1 hello", "item2 hello", "title hello"}},
+      {"title,title", {"title hello"}},
+      {"", {"root hello"}},
+      {".", {"root hello"}},
+      {"menu/..", {"root hello"}},
+      {"menu/item1,menu", {"menu hello", "item1 hello"}},
+      {"missing,btnB", {"btnB hello"}},
+      {"..", {}},
+      {"*/item2", {"item2 hello"}},
+  };
+  for (const SCase& c : kCases) EXPECT_EQ(Sent(c.pattern), c.received) << c.pattern;
+}
+
+// Expansion: one entry per first-level name with what remains below it; rests of a name met
+// twice are joined in sorted order, an empty rest standing for the decor itself.
+TEST_F(Patterns, ExpandPattern) {
+  struct SCase {
+    const char* pattern;
+    std::map<std::string, std::string> expanded;
+  };
+  const SCase kCases[] = {
+      {"a/b/c", {{"a", "b/c"}}},
+      {"btn*/x", {{"btnA", "x"}, {"btnB", "x"}}},
+      {"a,a/x", {{"a", ",x"}}},
+      {"menu/b,menu/a,t*", {{"menu", "a,b"}, {"title", ""}}},
+      {"..,.", {{"..", ""}, {".", ""}}},
+  };
+  for (const SCase& c : kCases) {
+    std::map<std::string, std::string> out{{"stale", "entry"}};
+    root.ExpandPattern(c.pattern, out);
+    EXPECT_EQ(out, c.expanded) << c.pattern;
+  }
+}
+
+// Existence: one existing path is enough; the empty pattern exists; "*" needs a child.
+TEST_F(Patterns, ExistsPath) {
+  EXPECT_TRUE(root.ExistsPath("missing,title"));
+  EXPECT_FALSE(root.ExistsPath("missing,menu/missing"));
+  EXPECT_TRUE(root.ExistsPath(""));
+  EXPECT_TRUE(root.ExistsPath("*"));
+  EXPECT_FALSE(root.GetChild("title")->ExistsPath("*"));
+  EXPECT_FALSE(root.ExistsPath(".."));
+}
+
+// Every target makes its own running copy of one request; the queries take the largest rest
+// time and any running action over the targets, 0 and false when nothing matches.
+TEST_F(Patterns, ActionsAndQueries) {
+  CFakeAction fade(log, "fade", kCategoryOpacity, 300);
+  root.RunActionOn("btn*", fade);
+  CFakeAction longFade(log, "long", kCategoryOpacity, 900);
+  root.RunActionOn("menu/item2", longFade);
+  EXPECT_TRUE(root.GetChild("btnA")->IsActionRunning(kChannelOpaque));
+  EXPECT_TRUE(root.GetChild("btnB")->IsActionRunning(kChannelOpaque));
+  EXPECT_EQ(root.GetRestActionTimeOf("btn*,menu", kChannelOpaque), 900u);
+  EXPECT_EQ(root.GetRestActionTimeOf("btnA", kChannelOpaque), 300u);
+  EXPECT_EQ(root.GetRestActionTimeOf("missing", kChannelOpaque), 0u);
+  EXPECT_EQ(root.GetRestActionTimeOf("", kChannelAll), 900u);
+  EXPECT_TRUE(root.IsActionRunningOn("label,btnB", kChannelOpaque));
+  EXPECT_FALSE(root.IsActionRunningOn("label,title", kChannelAll));
+  EXPECT_FALSE(root.IsActionRunningOn("missing", kChannelAll));
+}
+
+// Removal by pattern: the targets leave their parents; the empty pattern removes the decor
+// itself from its parent; ".." removes the parent; a decor without parent stays.
+TEST_F(Patterns, RemoveByPath) {
+  root.RemoveByPath("btn*,menu/item1");
+  EXPECT_EQ(root.GetChild("btnA"), nullptr);
+  EXPECT_EQ(root.GetChild("btnB"), nullptr);
+  CDecor* menu = root.GetChild("menu");
+  EXPECT_EQ(menu->GetChild("item1"), nullptr);
+  EXPECT_NE(menu->GetChild("item2"), nullptr);
+  menu->GetChild("item2")->RemoveByPath("");
+  EXPECT_TRUE(menu->GetChildren().empty());
+  root.GetChild("title")->RemoveByPath("..");  // the root has no parent: nothing happens
+  root.RemoveByPath("");
+  EXPECT_NE(root.GetChild("title"), nullptr);
+  root.GetChild("label")->RemoveByPath("../title");
+  EXPECT_EQ(root.GetChild("title"), nullptr);
+  root.PurgeRemoved();
+  EXPECT_EQ(root.GetRemovedCount(), 0);
+}
+
+}  // namespace

@@ -1,0 +1,320 @@
+// The decor tree: z order, paths, attaching and removing, hand-down of stage and context,
+// walks that survive removals, the fatal tree errors, and the lifecycle of decors.
+
+#include <gtest/gtest.h>
+
+#include <functional>
+
+#include "foundation/exception.h"
+#include "platform/headless/headless_platform.h"
+#include "tests/decor/core/decor_test_support.h"
+
+namespace {
+
+using decor_test::CallLog;
+using decor_test::CFakeAction;
+using decor_test::CFakeContext;
+using decor_test::CLoggingNode;
+
+std::vector<CDecor*> ZOrder(const CDecor& decor) { return decor.GetZOrder(); }
+
+CStage* StageToken() {
+  static char token;
+  return reinterpret_cast<CStage*>(&token);
+}
+
+// Equal keys keep the order of placement; re-placing a decor with its own key moves it behind
+// its equals (and hands its rectangles to the parent); the last of a run stays put.
+TEST(DecorTree, ZOrderByKeyStable) {
+  CNode parent(0, 0, 0);
+  auto* first = new CNode(0, 0, 5);
+  auto* second = new CNode(0, 0, 5);
+  auto* low = new CNode(0, 0, 3);
+  parent.AddChild("first", first);
+  parent.AddChild("second", second);
+  parent.AddChild("low", low);
+  EXPECT_EQ(ZOrder(parent), (std::vector<CDecor*>{low, first, second}));
+
+  first->EndFrame();
+  first->SetOrderKey(5);
+  EXPECT_EQ(ZOrder(parent), (std::vector<CDecor*>{low, second, first}));
+  EXPECT_TRUE(first->IsDirty());
+  second->EndFrame();
+  second->SetOrderKey(5);  // now the first of the run: moves behind first
+  EXPECT_EQ(ZOrder(parent), (std::vector<CDecor*>{low, first, second}));
+  second->EndFrame();
+  second->SetOrderKey(5);  // the last of its run: nothing happens
+  EXPECT_EQ(ZOrder(parent), (std::vector<CDecor*>{low, first, second}));
+  EXPECT_FALSE(second->IsDirty());
+
+  low->SetOrderKey(9);
+  EXPECT_EQ(ZOrder(parent), (std::vector<CDecor*>{first, second, low}));
+  EXPECT_EQ(low->GetOrderKey(), 9);
+}
+
+// "." is the decor itself, ".." its parent (a child named ".." at the root), and names are
+// looked up below; FindDescendant treats both as plain names.
+TEST(DecorTree, FindByPath) {
+  CNode root(0, 0, 0);
+  auto* a = new CNode(0, 0, 0);
+  auto* x = new CNode(0, 0, 0);
+  auto* dots = new CNode(0, 0, 0);
+  root.AddChild("a", a);
+  root.AddChild("x", x);
+  root.AddChild("dots", dots);
+  root.RenameChild("dots", "..");  // AddChild reads ".." as the parent
+  auto* b = new CNode(0, 0, 0);
+  a->AddChild("b", b);
+
+  struct SCase {
+    CDecor* from;
+    const char* path;
+    CDecor* found;
+  };
+  const SCase kCases[] = {
+      {a, "", a},        {a, "./x", a},      {a, "../x", x},   {b, "../../x", x},
+      {&root, "..", dots}, {&root, "a/b", b}, {&root, "a/c", nullptr}, {&root, "missing/b", nullptr},
+      {a, "..", &root},
+  };
+  for (const SCase& c : kCases) EXPECT_EQ(c.from->FindByPath(c.path), c.found) << c.path;
+  EXPECT_EQ(a->FindDescendant(".."), nullptr);
+  EXPECT_EQ(root.FindDescendant(".."), dots);
+  EXPECT_EQ(root.FindDescendant("a/b"), b);
+
+  EXPECT_EQ(root.GetFullPath(), "");
+  EXPECT_EQ(a->GetFullPath(), "a");
+  EXPECT_EQ(b->GetFullPath(), "a/b");
+  EXPECT_EQ(b->GetName(), "b");
+  std::string path;
+  EXPECT_TRUE(root.FindPathOf(b, path));
+  EXPECT_EQ(path, "a/b");
+  EXPECT_FALSE(a->FindPathOf(x, path));
+  EXPECT_TRUE(root.IsDescendant(b));
+  EXPECT_FALSE(a->IsDescendant(x));
+}
+
+// A decor attached anywhere below receives the parent's space kind, child context and stage on
+// its whole subtree; a detached one keeps its children and loses parent, context and stage.
+TEST(DecorTree, AttachHandsDownAndDetachTakesBack) {
+  CFakeContext context;
+  CNode root(0, 0, 0);
+  root.SetContext(&context);
+  root.SetStage(StageToken());
+  root.SetSpaceKind(200);
+  auto* a = new CNode(0, 0, 0);
+  root.AddChild("a", a);
+  auto* subtree = new CNode(0, 0, 0);
+  auto* leaf = new CNode(0, 0, 0);
+  subtree->AddChild("leaf", leaf);
+  root.AddChild("a/sub", subtree);
+  EXPECT_EQ(a->GetChild("sub"), subtree);
+  for (CDecor* decor : std::vector<CDecor*>{a, subtree, leaf}) {
+    EXPECT_EQ(decor->GetContext(), &context);
+    EXPECT_EQ(decor->GetStage(), StageToken());
+  }
+  EXPECT_EQ(subtree->GetSpaceKind(), 200);
+
+  subtree->Start();
+  subtree->Appear();
+  subtree->SetPosition(5, 5);
+  subtree->EndFrame();  // it has now drawn somewhere (an empty area: a node draws nothing)
+  std::unique_ptr<CDecor> detached(root.DetachByPath("a/sub"));
+  ASSERT_EQ(detached.get(), subtree);
+  EXPECT_EQ(a->GetChild("sub"), nullptr);
+  EXPECT_TRUE(a->GetZOrder().empty());
+  EXPECT_EQ(subtree->GetParent(), nullptr);
+  EXPECT_EQ(subtree->GetChild("leaf"), leaf);
+  EXPECT_EQ(leaf->GetParent(), subtree);
+  EXPECT_TRUE(subtree->IsSuspended());
+  for (CDecor* decor : std::vector<CDecor*>{subtree, leaf}) {
+    EXPECT_EQ(decor->GetContext(), nullptr);
+    EXPECT_EQ(decor->GetStage(), nullptr);
+  }
+  EXPECT_EQ(root.DetachByPath("a/missing"), nullptr);
+  EXPECT_EQ(root.DetachByPath(""), nullptr);  // the root has no parent to leave
+}
+
+// Renaming moves a child to a new key without touching the z order; a missing old name or a
+// taken new name changes nothing.
+TEST(DecorTree, RenameChild) {
+  CNode root(0, 0, 0);
+  auto* a = new CNode(0, 0, 2);
+  auto* b = new CNode(0, 0, 1);
+  root.AddChild("a", a);
+  root.AddChild("b", b);
+  auto* c = new CNode(0, 0, 0);
+  a->AddChild("c", c);
+  root.RenameChild("a", "z");
+  EXPECT_EQ(root.GetChild("z"), a);
+  EXPECT_EQ(root.GetChild("a"), nullptr);
+  EXPECT_EQ(ZOrder(root), (std::vector<CDecor*>{b, a}));
+  root.RenameChild("z/c", "z/d");
+  EXPECT_EQ(a->GetChild("d"), c);
+  root.RenameChild("missing", "y");
+  root.RenameChild("z", "b");
+  EXPECT_EQ(root.GetChild("z"), a);
+  EXPECT_EQ(root.GetChild("b"), b);
+}
+
+// Every tree error ends the program with the internal error of file 20036 and the line of the
+// failed check.
+TEST(DecorTree, FatalErrorsNameTheirLine) {
+  struct SCase {
+    const char* what;
+    std::function<void(CDecor& root, CDecor* spare)> call;
+    int line;
+  };
+  const SCase kCases[] = {
+      {"wildcard in AddChild", [](CDecor& r, CDecor* d) { r.AddChild("a*", d); }, 431},
+      {"'..' at the root", [](CDecor& r, CDecor* d) { r.AddChild("../x", d); }, 439},
+      {"name taken", [](CDecor& r, CDecor* d) { r.AddChild("a", d); }, 454},
+      {"intermediate missing", [](CDecor& r, CDecor* d) { r.AddChild("missing/b", d); }, 488},
+      {"rename to a path", [](CDecor& r, CDecor*) { r.RenameChild("a", "x/y"); }, 984},
+      {"rename across branches", [](CDecor& r, CDecor*) { r.RenameChild("a/b", "x/b"); }, 998},
+      {"not a child", [](CDecor& r, CDecor* d) { r.GetChildName(d); }, 1049},
+      {"wildcard in a transform path", [](CDecor& r, CDecor*) { CTransform2D t; r.GetPathTransform("a*", t); }, 1208},
+      {"missing in a transform path", [](CDecor& r, CDecor*) { CTransform2D t; r.GetPathTransform("a/x", t); }, 1218},
+      {"wildcard in a position path", [](CDecor& r, CDecor*) { double x, y; r.GetPathPosition("*", x, y); }, 1275},
+      {"missing in a position path", [](CDecor& r, CDecor*) { double x, y; r.GetPathPosition("x", x, y); }, 1285},
+  };
+  for (const SCase& c : kCases) {
+    platform::headless::CHeadlessPlatform& headless = platform::headless::InstallHeadless();
+    CNode root(0, 0, 0);
+    root.AddChild("a", new CNode(0, 0, 0));
+    CNode spare(0, 0, 0);
+    EXPECT_THROW(c.call(root, &spare), CException_Internal) << c.what;
+    const auto shown = headless.messageBoxes.Shown();
+    ASSERT_EQ(shown.size(), 1u) << c.what;
+    EXPECT_EQ(shown[0].caption, "Velmora! - Internal Error");
+    const std::string code = "Code: KR07VX-1.0-20036-" + std::to_string(c.line) + " [00000000]";
+    EXPECT_NE(shown[0].text.find(code), std::string::npos) << c.what;
+    EXPECT_EQ(spare.GetParent(), nullptr) << c.what;
+  }
+}
+
+// A walk that stops the children ends when the child it was to visit next has been removed
+// meanwhile: that child is stopped once, by its removal, and the walk does not go on.
+TEST(DecorTree, StopWalkSurvivesRemoval) {
+  CallLog log;
+  CNode parent(0, 0, 0);
+  auto* a = new CLoggingNode(log, "a");
+  auto* b = new CLoggingNode(log, "b");
+  auto* c = new CLoggingNode(log, "c");
+  parent.AddChild("a", a);
+  parent.AddChild("b", b);
+  parent.AddChild("c", c);
+  a->onStop = [&] { parent.RemoveChild(b); };
+  parent.StopChildren();
+  EXPECT_EQ(log, (CallLog{"a stop", "b stop"}));
+  EXPECT_EQ(parent.GetRemovedCount(), 1);
+  EXPECT_EQ(parent.GetChild("b"), nullptr);
+
+  // Removing everything reaches the rest, also a child a stop attaches meanwhile.
+  log.clear();
+  a->onStop = [&] { parent.AddChild("d", new CLoggingNode(log, "d")); };
+  parent.RemoveAllChildren();
+  EXPECT_EQ(log, (CallLog{"a stop", "c stop", "d stop"}));
+  EXPECT_TRUE(parent.GetChildren().empty());
+  EXPECT_TRUE(parent.GetZOrder().empty());
+  log.clear();
+  parent.PurgeRemoved();
+  std::sort(log.begin(), log.end());
+  EXPECT_EQ(log, (CallLog{"a deleted", "b deleted", "c deleted", "d deleted"}));
+}
+
+// The tick walk survives children leaving during a child's tick: it goes on by name past a
+// removed later sibling, ends when the child it was to visit next was removed, and ends
+// without touching freed memory when that child was detached.
+TEST(DecorTree, TickWalkSurvivesRemovals) {
+  struct SCase {
+    const char* what;
+    std::function<void(CNode& parent)> duringTickOfA;
+    CallLog log;
+  };
+  const SCase kCases[] = {
+      {"a later sibling removed", [](CNode& p) { p.RemoveByPath("c"); }, {"a tick", "c stop", "b tick"}},
+      {"the next sibling removed", [](CNode& p) { p.RemoveByPath("b"); }, {"a tick", "b stop"}},
+      {"the next sibling detached", [](CNode& p) { delete p.DetachByPath("b"); }, {"a tick", "b deleted"}},
+  };
+  for (const SCase& c : kCases) {
+    CallLog log;
+    {
+      CNode parent(0, 0, 0);
+      auto* a = new CLoggingNode(log, "a");
+      parent.AddChild("a", a);
+      parent.AddChild("b", new CLoggingNode(log, "b"));
+      parent.AddChild("c", new CLoggingNode(log, "c"));
+      a->onTick = [&] { c.duringTickOfA(parent); };
+      parent.Tick(5);
+      EXPECT_EQ(log, c.log) << c.what;
+      log.clear();
+    }
+  }
+}
+
+// Deleting a parent deletes its children, those awaiting the purge included.
+TEST(DecorTree, DeletingAParentDeletesItsSubtree) {
+  CallLog log;
+  {
+    CNode parent(0, 0, 0);
+    auto* kept = new CLoggingNode(log, "kept");
+    parent.AddChild("kept", kept);
+    kept->AddChild("below", new CLoggingNode(log, "below"));
+    parent.AddChild("removed", new CLoggingNode(log, "removed"));
+    parent.RemoveByPath("removed");
+    log.clear();
+  }
+  std::erase_if(log, [](const std::string& line) { return !line.ends_with("deleted"); });
+  std::sort(log.begin(), log.end());
+  EXPECT_EQ(log, (CallLog{"below deleted", "kept deleted", "removed deleted"}));
+}
+
+// A clone keeps position, scale, angle, opacity, order key, tempo and hit mode, and has no
+// running actions and no children.
+TEST(DecorTree, CloneCopiesStateNotActionsOrChildren) {
+  CallLog log;
+  CNode original(12, 34, 7);
+  original.SetScale(2.0, 3.0);
+  original.SetAngle(45.0);
+  original.SetOpacity(0.5);
+  original.SetTempo(2.0);
+  original.SetHitMode(kHitRect);
+  CFakeAction move(log, "move", kCategoryPosition, 1000);
+  original.RunAction(move);
+  original.AddChild("child", new CNode(0, 0, 0));
+
+  std::unique_ptr<CDecor> copy(original.Clone());
+  double x, y, sx, sy;
+  copy->GetPosition(x, y);
+  copy->GetScale(sx, sy);
+  EXPECT_EQ(std::vector<double>({x, y, sx, sy, copy->GetAngle(), copy->GetOpacity(), copy->GetTempo()}),
+            std::vector<double>({12, 34, 2, 3, 45, 0.5, 2}));
+  EXPECT_EQ(copy->GetOrderKey(), 7);
+  EXPECT_EQ(copy->GetHitMode(), kHitRect);
+  EXPECT_EQ(copy->GetKind(), kDecorNode);
+  EXPECT_FALSE(copy->IsActionRunning(kChannelAll));
+  EXPECT_TRUE(original.IsActionRunning(kChannelMove));
+  EXPECT_TRUE(copy->GetChildren().empty());
+}
+
+// The path transform and position map from the named decor into this decor's parent space.
+TEST(DecorTree, PathTransformAndPosition) {
+  CNode root(100, 50, 0);
+  auto* a = new CNode(10, 20, 0);
+  root.AddChild("a", a);
+  a->SetScale(2.0, 2.0);
+  auto* b = new CNode(3, 4, 0);
+  a->AddChild("b", b);
+  double x, y;
+  root.GetPathPosition("a/b", x, y);
+  EXPECT_DOUBLE_EQ(x, 100 + 10 + 2 * 3);
+  EXPECT_DOUBLE_EQ(y, 50 + 20 + 2 * 4);
+  CTransform2D t;
+  root.GetPathTransform("a/b", t);
+  double p[2] = {1.0, 1.0};
+  t.TransformPoint(p);
+  EXPECT_DOUBLE_EQ(p[0], 100 + 10 + 2 * (3 + 1));
+  EXPECT_DOUBLE_EQ(p[1], 50 + 20 + 2 * (4 + 1));
+}
+
+}  // namespace

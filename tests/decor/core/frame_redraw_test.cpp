@@ -1,0 +1,220 @@
+// The frame redraw over a real tree: what a frame repaints on an 800 x 600 screen and which
+// rectangles it presents, opaque decors hiding what lies below them, and far-away positions.
+
+#include "decor/core/frame_redraw.h"
+
+#include <gtest/gtest.h>
+
+#include <climits>
+
+#include "tests/decor/core/decor_test_support.h"
+
+namespace {
+
+using decor_test::AddShown;
+using decor_test::CTestPicture;
+using decor_test::CTestScreen;
+
+constexpr std::uint32_t kWhite = CTestScreen::kWhite;
+constexpr std::uint32_t kRed = CTestScreen::kRed;
+
+struct SMoveCase {
+  const char* name;
+  int fromX, fromY, toX, toY;
+  std::vector<CTestScreen::SPainted> painted;
+  std::vector<CIntRect> presented;
+};
+
+const std::vector<SMoveCase>& MoveCases() {
+  static const std::vector<SMoveCase> cases = {
+      {"far move", 10, 10, 300, 200,
+       {{{10, 10, 50, 50}, kWhite}, {{300, 200, 340, 240}, kRed}},
+       {{10, 10, 50, 50}, {300, 200, 340, 240}}},
+      {"overlapping move", 10, 10, 20, 10,
+       {{{10, 10, 20, 50}, kWhite}, {{20, 10, 60, 50}, kRed}},
+       {{10, 10, 60, 50}}},
+      {"move across a cell edge", 80, 20, 90, 20,
+       {{{80, 20, 90, 60}, kWhite}, {{90, 20, 130, 60}, kRed}},
+       {{80, 20, 130, 60}}},
+      {"no move", 10, 10, 10, 10, {}, {}},
+  };
+  return cases;
+}
+
+// How the frame before the checked one redrew the whole screen: the first frame of a stage, or
+// a frame after the root was invalidated.
+enum class EWholeScreen { FirstFrame, AfterInvalidate };
+
+class MoveRedraw : public testing::TestWithParam<std::tuple<int, EWholeScreen>> {};
+
+// A moved 40 x 40 child repaints exactly its old area (white) and its new one (red), and only
+// those are presented, even when the frame before painted the whole screen: a child that was
+// skipped while everything was due must still remember where it stood, or its old place stays
+// red (the ghost image).
+TEST_P(MoveRedraw, RepaintsOldAndNewPlaceOnly) {
+  const SMoveCase& move = MoveCases()[std::get<0>(GetParam())];
+  CTestScreen screen;
+  CTestPicture* child =
+      AddShown(*screen.root, "child", new CTestPicture(move.fromX, move.fromY, 0, screen.redPicture.get()));
+  std::vector<CIntRect> presented = screen.Frame();
+  ASSERT_EQ(presented, std::vector<CIntRect>{CIntRect(0, 0, 800, 600)});
+  if (std::get<1>(GetParam()) == EWholeScreen::AfterInvalidate) {
+    screen.root->InvalidateTree();
+    ASSERT_EQ(screen.Frame(), std::vector<CIntRect>{CIntRect(0, 0, 800, 600)});
+  }
+
+  child->SetPosition(move.toX, move.toY);
+  EXPECT_EQ(screen.Frame(), move.presented) << move.name;
+  EXPECT_EQ(screen.Differences(move.painted), "") << move.name;
+
+  // The next frame without change repaints nothing.
+  EXPECT_EQ(screen.Frame(), std::vector<CIntRect>{}) << move.name;
+  EXPECT_EQ(screen.Differences({}), "") << move.name;
+}
+
+INSTANTIATE_TEST_SUITE_P(Moves, MoveRedraw,
+                         testing::Combine(testing::Range(0, 4),
+                                          testing::Values(EWholeScreen::FirstFrame,
+                                                          EWholeScreen::AfterInvalidate)));
+
+// The same holds when collection stops because an opaque decor covers every cell: a child
+// that moved under it still learns its new area, so that its next move, once uncovered,
+// repaints where it stood.
+TEST(FrameRedraw, MoveUnderAFullCoverIsRemembered) {
+  CTestScreen screen;
+  auto blue = decor_test::MakeSurface(800, 600, 0xFF0000FFu);
+  CTestPicture* child = AddShown(*screen.root, "child", new CTestPicture(10, 10, 0, screen.redPicture.get()));
+  CTestPicture* cover = AddShown(*screen.root, "cover", new CTestPicture(0, 0, 10, blue.get()));
+  screen.Frame();
+  child->SetPosition(300, 200);
+  EXPECT_EQ(screen.Frame(), std::vector<CIntRect>{});
+  cover->SetVisible(false, false);
+  EXPECT_EQ(screen.Frame(), std::vector<CIntRect>{CIntRect(0, 0, 800, 600)});
+  child->SetPosition(500, 400);
+  EXPECT_EQ(screen.Frame(), (std::vector<CIntRect>{{300, 200, 340, 240}, {500, 400, 540, 440}}));
+  EXPECT_EQ(screen.Differences({{{300, 200, 340, 240}, kWhite}, {{500, 400, 540, 440}, kRed}}), "");
+}
+
+// A 40 x 40 decor at (50, 50) fades below an opaque 200 x 150 picture: nothing is repainted
+// or presented. Below a 70 x 150 one only the part to its right, (70, 50, 90, 90), is.
+TEST(FrameRedraw, OpaqueDecorsHideWhatChangesBelowThem) {
+  struct SCase {
+    int coverWidth;
+    std::vector<CIntRect> presented;
+  };
+  const SCase kCases[] = {{200, {}}, {70, {{70, 50, 90, 90}}}};
+  for (const SCase& c : kCases) {
+    CTestScreen screen;
+    auto cover = decor_test::MakeSurface(c.coverWidth, 150, 0xFF0000FFu);
+    CTestPicture* fading = AddShown(*screen.root, "fading", new CTestPicture(50, 50, 0, screen.redPicture.get()));
+    AddShown(*screen.root, "cover", new CTestPicture(0, 0, 10, cover.get()));
+    screen.Frame();
+    fading->SetOpacity(0.5);
+    EXPECT_EQ(screen.Frame(), c.presented) << c.coverWidth;
+    if (c.presented.empty()) {
+      EXPECT_EQ(screen.Differences({}), "");
+      continue;
+    }
+    // Half-transparent red over the white root, in the uncovered part only.
+    const std::uint32_t blended = screen.screen.GetPixel(80, 70);
+    EXPECT_EQ(blended >> 16 & 0xFF, 0xFFu);
+    EXPECT_NEAR(blended >> 8 & 0xFF, 0x80, 1);
+    EXPECT_EQ(screen.Differences({{{70, 50, 90, 90}, blended}}), "");
+  }
+}
+
+// Hiding a decor repaints its last area; a removed child's area is repainted through its
+// parent's pending rectangles; a decor started but never shown draws nothing.
+TEST(FrameRedraw, HiddenAndRemovedDecorsRepaintWhereTheyWere) {
+  CTestScreen screen;
+  CTestPicture* hidden = AddShown(*screen.root, "hidden", new CTestPicture(100, 100, 0, screen.redPicture.get()));
+  AddShown(*screen.root, "removed", new CTestPicture(400, 300, 0, screen.redPicture.get()));
+  auto* neverShown = new CTestPicture(600, 400, 0, screen.redPicture.get());
+  screen.root->AddChild("neverShown", neverShown);
+  neverShown->Start();
+  screen.Frame();
+  EXPECT_EQ(screen.screen.GetPixel(610, 410), kWhite);
+
+  hidden->SetVisible(false, false);
+  EXPECT_EQ(screen.Frame(), (std::vector<CIntRect>{{100, 100, 140, 140}}));
+  EXPECT_EQ(screen.Differences({{{100, 100, 140, 140}, kWhite}}), "");
+  screen.root->RemoveByPath("removed");
+  EXPECT_EQ(screen.Frame(), (std::vector<CIntRect>{{400, 300, 440, 340}}));
+  EXPECT_EQ(screen.Differences({{{400, 300, 440, 340}, kWhite}}), "");
+  EXPECT_FALSE(neverShown->HitTest(610, 410, CTransform2D(), true));
+}
+
+// A hit answers the path of the hit decor relative to the one asked: a/b for a grandchild, ""
+// for the decor itself; a parent of opacity 0 hides its children from every test.
+TEST(FrameRedraw, HitTestPath) {
+  auto picture = decor_test::MakeSurface(40, 40, 0xFFFFFFFFu);
+  CNode stage(0, 0, 0);
+  stage.Start();
+  stage.Appear();
+  CTestPicture* parent = AddShown(stage, "parent", new CTestPicture(0, 0, 0, picture.get()));
+  auto* a = AddShown(*parent, "a", new CNode(100, 0, 0));
+  AddShown(*a, "b", new CTestPicture(0, 0, 0, picture.get()));
+  const CTransform2D identity;
+  std::string path = "stale";
+  EXPECT_TRUE(parent->HitTestPath(110, 10, identity, false, path));
+  EXPECT_EQ(path, "a/b");
+  EXPECT_TRUE(parent->HitTestPath(10, 10, identity, false, path));
+  EXPECT_EQ(path, "");
+  EXPECT_TRUE(stage.HitTestPath(110, 10, identity, false, path));
+  EXPECT_EQ(path, "parent/a/b");
+  EXPECT_FALSE(parent->HitTestPath(60, 10, identity, false, path));
+
+  parent->SetOpacity(0.0);
+  EXPECT_FALSE(stage.HitTest(110, 10, identity, true));
+  EXPECT_FALSE(stage.HitTest(10, 10, identity, true));
+}
+
+// The bounds of a subtree: what it draws (through the content transforms, hidden decors
+// left out) and the local rectangles of all its decors in the parent's space.
+TEST(FrameRedraw, SubtreeBounds) {
+  auto picture = decor_test::MakeSurface(40, 40, 0xFFFFFFFFu);
+  CNode stage(0, 0, 0);
+  stage.Start();
+  stage.Appear();
+  CTestPicture* parent = AddShown(stage, "parent", new CTestPicture(100, 100, 0, picture.get()));
+  parent->SetOrigin(10, 10);
+  CTestPicture* child = AddShown(*parent, "child", new CTestPicture(50, 0, 0, picture.get()));
+  parent->SetScale(2.0, 2.0);
+  CIntRect drawn;
+  parent->GetDrawnBounds(drawn, CTransform2D());
+  // Its own content: (0, 0, 40, 40) less the origin, doubled, at (100, 100); the child, attached
+  // after the origin was set, at 100 + 2 x (50, 0).
+  EXPECT_EQ(drawn, CIntRect(80, 80, 280, 180));
+  CIntRect subtree;
+  parent->GetSubtreeBounds(subtree);
+  EXPECT_EQ(subtree, drawn);
+  EXPECT_TRUE(parent->HasContentInTree(CTransform2D()));
+  child->SetVisible(false, false);
+  drawn = CIntRect();
+  parent->GetDrawnBounds(drawn, CTransform2D());
+  EXPECT_EQ(drawn, CIntRect(80, 80, 160, 160));
+}
+
+// Positions a script can reach far off the screen give clamped rectangles: frames with them run
+// without overflow and repaint only what lies on the screen.
+TEST(FrameRedraw, FarPositionsAreClamped) {
+  CTestScreen screen;
+  CTestPicture* child = AddShown(*screen.root, "child", new CTestPicture(10, 10, 0, screen.redPicture.get()));
+  screen.Frame();
+  const double kFar[][2] = {{1e9, 0}, {3e9, 3e9}, {-3e9, -1e12}, {2147483647.0 - 20, 10}};
+  for (const auto& position : kFar) {
+    child->SetPosition(position[0], position[1]);
+    screen.Frame();
+    const CIntRect& area = child->GetPreviousRect();
+    EXPECT_LE(area.left, area.right);
+    EXPECT_LE(area.top, area.bottom);
+  }
+  child->SetPosition(1e9, 0);
+  screen.Frame();
+  EXPECT_EQ(child->GetPreviousRect(), CIntRect(1000000000, 0, 1000000040, 40));
+  child->SetPosition(20, 20);
+  EXPECT_EQ(screen.Frame(), (std::vector<CIntRect>{{20, 20, 60, 60}}));
+  EXPECT_EQ(screen.Differences({{{20, 20, 60, 60}, kRed}}), "");
+}
+
+}  // namespace

@@ -1,0 +1,183 @@
+// The node's action channels: taking requests by category, replacing, stepping with tempo,
+// queries through the subtree, and release.
+
+#include <gtest/gtest.h>
+
+#include "tests/decor/core/decor_test_support.h"
+
+namespace {
+
+using decor_test::CallLog;
+using decor_test::CFakeAction;
+using decor_test::CFakeContext;
+
+// A second Move ends the first (its End runs, the context is told channel 2 ended) and deletes
+// it before the new one begins.
+TEST(NodeActions, SecondMoveEndsTheFirstBeforeItBegins) {
+  CallLog log;
+  CFakeContext context;
+  CNode decor(0, 0, 0);
+  decor.SetContext(&context);
+  CFakeAction first(log, "first", kCategoryPosition, 500);
+  CFakeAction second(log, "second", kCategoryPosition, 500);
+  decor.RunAction(first);
+  decor.RunAction(second);
+  EXPECT_EQ(log, (CallLog{"first begin", "first step 0", "first end", "first delete", "second begin",
+                          "second step 0"}));
+  EXPECT_EQ(context.endedChannels, std::vector<int>{kChannelMove});
+  EXPECT_TRUE(decor.IsActionRunning(kChannelMove));
+  EXPECT_EQ(decor.GetRestActionTime(kChannelMove), 500u);
+}
+
+// An action that finishes within its first step leaves its channel empty.
+TEST(NodeActions, ZeroDurationLeavesChannelEmpty) {
+  CallLog log;
+  CNode decor(0, 0, 0);
+  CFakeAction instant(log, "zoom", kCategoryScale, 0);
+  decor.RunAction(instant);
+  EXPECT_EQ(log, (CallLog{"zoom begin", "zoom step 0", "zoom end", "zoom delete"}));
+  EXPECT_FALSE(decor.IsActionRunning(kChannelZoom));
+  EXPECT_EQ(decor.GetRestActionTime(kChannelAll), 0u);
+}
+
+// Tempo 0.5 at 33 ms: the tempo action steps 33 ms, the children and the decor's own actions
+// 17 ms (16.5 rounded), children first.
+TEST(NodeActions, TempoScalesChildrenAndOwnActions) {
+  CallLog log;
+  CNode decor(0, 0, 0);
+  decor.SetTempo(0.5);
+  auto* child = new CNode(0, 0, 0);
+  decor.AddChild("child", child);
+  CFakeAction tempo(log, "tempo", kCategoryTempo, 1000);
+  CFakeAction own(log, "own", kCategoryAngle, 1000);
+  CFakeAction childMove(log, "child", kCategoryPosition, 1000);
+  decor.RunAction(tempo);
+  decor.RunAction(own);
+  child->RunAction(childMove);
+  log.clear();
+  decor.Tick(33);
+  EXPECT_EQ(log, (CallLog{"tempo step 33", "child step 17", "own step 17"}));
+  // Tempos multiply down the tree: a child of tempo 0.5 steps 9 ms (17 x 0.5, rounded).
+  child->SetTempo(0.5);
+  log.clear();
+  decor.Tick(33);
+  EXPECT_EQ(log, (CallLog{"tempo step 33", "child step 9", "own step 17"}));
+}
+
+// The own actions step in the order Move, Zoom, Opaque, Rotate, Effect; one that stops running
+// is ended and deleted in the same step, and the context hears of its channel.
+TEST(NodeActions, StepOrderAndFinishing) {
+  CallLog log;
+  CFakeContext context;
+  CNode decor(0, 0, 0);
+  decor.SetContext(&context);
+  CFakeAction effect(log, "effect", kCategoryShowHidePreset, 100);
+  CFakeAction rotate(log, "rotate", kCategoryAngle, 100);
+  CFakeAction opaque(log, "opaque", kCategoryOpacity, 20);
+  CFakeAction zoom(log, "zoom", kCategoryScale, 100);
+  CFakeAction move(log, "move", kCategoryPosition, 100);
+  for (CFakeAction* action : {&effect, &rotate, &opaque, &zoom, &move}) decor.RunAction(*action);
+  log.clear();
+  decor.Tick(16);
+  EXPECT_EQ(log, (CallLog{"move step 16", "zoom step 16", "opaque step 16", "rotate step 16", "effect step 16"}));
+  log.clear();
+  decor.Tick(16);
+  EXPECT_EQ(log[2], "opaque step 16");
+  EXPECT_EQ(log[3], "opaque end");
+  EXPECT_EQ(log[4], "opaque delete");
+  EXPECT_FALSE(decor.IsActionRunning(kChannelOpaque));
+  EXPECT_TRUE(decor.IsActionRunning(kChannelAll));
+  EXPECT_EQ(context.endedChannels, std::vector<int>{kChannelOpaque});
+}
+
+// Channel queries include the subtree: a fading child makes its parent answer for channel 5;
+// channels outside 1..7 answer false and 0 everywhere.
+TEST(NodeActions, QueriesReachTheSubtree) {
+  CallLog log;
+  CNode parent(0, 0, 0);
+  auto* child = new CNode(0, 0, 0);
+  parent.AddChild("child", child);
+  CFakeAction fade(log, "fade", kCategoryOpacity, 300);
+  CFakeAction move(log, "move", kCategoryPosition, 700);
+  child->RunAction(fade);
+  parent.RunAction(move);
+  struct SCase {
+    int channel;
+    bool running;
+    unsigned rest;
+  };
+  constexpr SCase kCases[] = {
+      {kChannelAll, true, 700}, {kChannelMove, true, 700}, {kChannelOpaque, true, 300},
+      {kChannelZoom, false, 0}, {0, false, 0},             {8, false, 0},
+  };
+  for (const SCase& c : kCases) {
+    EXPECT_EQ(parent.IsActionRunning(c.channel), c.running) << c.channel;
+    EXPECT_EQ(parent.GetRestActionTime(c.channel), c.rest) << c.channel;
+  }
+}
+
+// A refused Exit (the copy's Begin answers false) is deleted without End and leaves the
+// Effect channel's running action in place; an accepted one replaces it.
+TEST(NodeActions, RefusedExitKeepsTheEffectChannel) {
+  CallLog log;
+  CNode decor(0, 0, 0);
+  CFakeAction enter(log, "enter", kCategoryShowHidePreset, 400);
+  CFakeAction exit(log, "exit", kCategoryShowHidePreset, 400);
+  decor.RunAction(enter);
+  exit.RefuseBegin();
+  log.clear();
+  decor.RunAction(exit);
+  EXPECT_EQ(log, (CallLog{"exit refuse", "exit delete"}));
+  EXPECT_EQ(decor.GetRestActionTime(kChannelEffect), 400u);
+
+  CFakeAction accepted(log, "accepted", kCategoryShowHidePreset, 200);
+  log.clear();
+  decor.RunAction(accepted);
+  EXPECT_EQ(log, (CallLog{"accepted begin", "enter end", "enter delete", "accepted step 0"}));
+  EXPECT_EQ(decor.GetRestActionTime(kChannelEffect), 200u);
+}
+
+// Category 2 applies at once and stays the caller's; categories a plain node has no channel
+// for are ignored.
+TEST(NodeActions, ApplyAtOnceAndIgnoredCategories) {
+  CallLog log;
+  CNode decor(0, 0, 0);
+  CFakeAction apply(log, "apply", kCategoryApplyAtOnce, 0);
+  decor.RunAction(apply);
+  decor.RunAction(apply);
+  EXPECT_EQ(log, (CallLog{"apply execute", "apply execute"}));
+  log.clear();
+  for (int category : {kCategoryPictureEffect, kCategoryColor, kCategoryPictureParameter, 12, 23}) {
+    CFakeAction other(log, "other", category, 100);
+    decor.RunAction(other);
+  }
+  EXPECT_TRUE(log.empty());
+  EXPECT_FALSE(decor.IsActionRunning(kChannelAll));
+}
+
+// Release ends every channel in the order Move, Zoom, Opaque, Rotate, Effect, Tempo, clears
+// started and suspended, and deletes all children at once.
+TEST(NodeActions, ReleaseEndsEveryChannelInOrder) {
+  CallLog log;
+  CNode decor(0, 0, 0);
+  decor.Start();
+  decor.Suspend();
+  decor.AddChild("child", new decor_test::CLoggingNode(log, "child"));
+  const int categories[] = {kCategoryTempo, kCategoryShowHidePreset, kCategoryAngle, kCategoryOpacity,
+                            kCategoryScale, kCategoryPosition};
+  std::vector<std::unique_ptr<CFakeAction>> requests;
+  for (int category : categories) {
+    requests.push_back(std::make_unique<CFakeAction>(log, std::to_string(category), category, 100));
+    decor.RunAction(*requests.back());
+  }
+  log.clear();
+  decor.ReleaseActions();
+  std::erase_if(log, [](const std::string& line) { return line.ends_with("delete"); });
+  EXPECT_EQ(log, (CallLog{"6 end", "5 end", "4 end", "7 end", "8 end", "10 end", "child stop", "child deleted"}));
+  EXPECT_FALSE(decor.IsStarted());
+  EXPECT_FALSE(decor.IsSuspended());
+  EXPECT_TRUE(decor.GetChildren().empty());
+  EXPECT_EQ(decor.GetRemovedCount(), 0);
+}
+
+}  // namespace

@@ -1,0 +1,193 @@
+// The path helpers, target resolution, the rectangle list with its cutting of the redraw
+// region, and the shared text scale.
+
+#include <gtest/gtest.h>
+
+#include "decor/core/decor_path.h"
+#include "decor/core/rect_list.h"
+#include "decor/core/shared_text_scale.h"
+#include "foundation/exception.h"
+#include "foundation/text_encoding.h"
+#include "platform/headless/headless_platform.h"
+#include "tests/decor/core/decor_test_support.h"
+
+namespace {
+
+using decor_test::CFakeContext;
+
+// Prefixes cover a path and what lies below it, never a longer name.
+TEST(DecorPath, PrefixesAndSplits) {
+  struct SCase {
+    const char* prefix;
+    const char* path;
+    bool covers;
+  };
+  constexpr SCase kCases[] = {
+      {"", "a", false}, {"", "", false},  {"a", "a", true},     {"a", "a/b", true},
+      {"a", "ab", false}, {"a/b", "a/b/c", true}, {"a/b", "a", false},
+  };
+  for (const SCase& c : kCases) EXPECT_EQ(IsPathPrefix(c.prefix, c.path), c.covers) << c.prefix << " " << c.path;
+
+  struct SSplit {
+    std::string path, first, rest;
+  };
+  // 0x95 0x2F is one double-byte character whose second byte equals "/".
+  const SSplit kSplits[] = {
+      {"a/b/c", "a", "b/c"}, {"abc", "abc", ""}, {"", "", ""}, {"/x", "", "x"},
+      {"\x95/a/b", "\x95/a", "b"},
+  };
+  for (const SSplit& s : kSplits) {
+    std::string first, rest;
+    SplitDecorPath(s.path, first, rest);
+    EXPECT_EQ(first, s.first) << s.path;
+    EXPECT_EQ(rest, s.rest) << s.path;
+  }
+}
+
+// "*" swallows any run of characters, a double-byte character counts as one, and empty
+// patterns or names never match.
+TEST(DecorPath, MatchWildcard) {
+  struct SCase {
+    std::string pattern, name;
+    bool matches;
+  };
+  const SCase kCases[] = {
+      {"*", "x", true},          {"*", "", false},          {"", "x", false},
+      {"b*n", "button", true},   {"b*x", "button", false},  {"btn*", "btnA", true},
+      {"btn*", "label", false},  {"*A", "btnA", true},      {"a*b*c", "aXbYbZc", true},
+      {"a*b", "abab", true},     {"a*b", "aba", false},     {"abc", "abc", true},
+      {"abc", "abcd", false},    {"abc*", "abc", true},     {"a**", "a", true},
+      // The pattern's "?" must not match the second byte of a double-byte character.
+      {"\x82\xA0*", "\x82\xA0\x82\xA2", true}, {"*\xA2", "\x82\xA2", false},
+      {"\x82*", "\x82\xA0", false},
+  };
+  for (const SCase& c : kCases) EXPECT_EQ(MatchWildcard(c.pattern, c.name), c.matches) << c.pattern << " ~ " << c.name;
+}
+
+// The four target kinds: the decor, the root of the script context found upwards, the root of
+// its own context, the root of its stage; null where there is none; any other kind is fatal.
+TEST(DecorPath, ResolveTargetDecor) {
+  platform::headless::CHeadlessPlatform& headless = platform::headless::InstallHeadless();
+  CFakeContext outer, inner;
+  CNode stageRoot(0, 0, 0), script(0, 0, 0), decor(0, 0, 0);
+  outer.root = &stageRoot;
+  inner.root = &script;
+  stageRoot.SetContext(&outer);
+  static char stageToken;
+  stageRoot.SetStage(reinterpret_cast<CStage*>(&stageToken));
+  auto* scriptChild = new CNode(0, 0, 0);
+  stageRoot.AddChild("obj", scriptChild);
+  scriptChild->SetContext(&inner);
+  auto* leaf = new CNode(0, 0, 0);
+  scriptChild->AddChild("leaf", leaf);
+
+  EXPECT_EQ(ResolveTargetDecor(leaf, 1), leaf);
+  EXPECT_EQ(ResolveTargetDecor(leaf, 2), &stageRoot);  // the top decor's own context
+  EXPECT_EQ(ResolveTargetDecor(leaf, 3), &script);
+  EXPECT_EQ(ResolveTargetDecor(leaf, 4), &stageRoot);
+  // A decor of no stage and no context.
+  EXPECT_EQ(ResolveTargetDecor(&decor, 2), nullptr);
+  EXPECT_EQ(ResolveTargetDecor(&decor, 3), nullptr);
+  EXPECT_EQ(ResolveTargetDecor(&decor, 4), nullptr);
+
+  EXPECT_THROW(ResolveTargetDecor(leaf, 5), CException_Internal);
+  ASSERT_EQ(headless.messageBoxes.Shown().size(), 1u);
+  EXPECT_NE(headless.messageBoxes.Shown()[0].text.find("Code: KR07VX-1.0-20557-213 [00000000]"),
+            std::string::npos);
+}
+
+// The four pieces of a rectangle around another come below, above, left, right.
+TEST(RectList, SplitRectAround) {
+  std::vector<CIntRect> out;
+  SplitRectAround({0, 0, 100, 100}, {25, 25, 75, 75}, out);
+  EXPECT_EQ(out, (std::vector<CIntRect>{{0, 75, 100, 100}, {0, 0, 100, 25}, {0, 25, 25, 75}, {75, 25, 100, 75}}));
+  out.clear();
+  SplitRectAround({0, 0, 100, 100}, {100, 0, 200, 100}, out);  // only touching: no overlap
+  EXPECT_EQ(out, (std::vector<CIntRect>{{0, 0, 100, 100}}));
+  out.clear();
+  SplitRectAround({0, 0, 100, 100}, {-10, 50, 110, 200}, out);  // covers the lower half
+  EXPECT_EQ(out, (std::vector<CIntRect>{{0, 0, 100, 50}}));
+}
+
+std::vector<CIntRect> Rects(const CRectList& list) { return std::vector<CIntRect>(list.begin(), list.end()); }
+
+// Neighbours that share a whole edge merge, in passes until nothing more joins; others stay.
+TEST(RectList, MergeAdjacent) {
+  struct SCase {
+    std::vector<CIntRect> in, out;
+  };
+  const SCase kCases[] = {
+      {{{0, 0, 50, 10}, {50, 0, 100, 10}}, {{0, 0, 100, 10}}},
+      {{{0, 10, 50, 20}, {0, 0, 50, 10}}, {{0, 0, 50, 20}}},
+      {{{0, 0, 50, 10}, {50, 0, 100, 20}}, {{0, 0, 50, 10}, {50, 0, 100, 20}}},
+      // Four quarters become one square over two passes.
+      {{{0, 0, 10, 10}, {10, 10, 20, 20}, {10, 0, 20, 10}, {0, 10, 10, 20}}, {{0, 0, 20, 20}}},
+  };
+  for (const SCase& c : kCases) {
+    CRectList list;
+    for (const CIntRect& r : c.in) list.Append(r);
+    list.MergeAdjacent();
+    EXPECT_EQ(Rects(list), c.out);
+    EXPECT_EQ(list.GetCount(), static_cast<int>(c.out.size()));
+  }
+}
+
+// Nodes given up by a merge or a clear are reused before anything new is allocated.
+TEST(RectList, ReusesFreeNodes) {
+  CRectList list;
+  list.Append({0, 0, 50, 10});
+  list.Append({50, 0, 100, 10});
+  list.MergeAdjacent();
+  EXPECT_EQ(list.GetAllocated(), 2);
+  list.Append({0, 50, 10, 60});
+  EXPECT_EQ(list.GetAllocated(), 2);
+  list.Clear();
+  EXPECT_TRUE(list.IsEmpty());
+  for (int i = 0; i < 3; ++i) list.Append({i * 20, 0, i * 20 + 10, 10});
+  EXPECT_EQ(list.GetAllocated(), 3);
+  EXPECT_EQ(Rects(list), (std::vector<CIntRect>{{0, 0, 10, 10}, {20, 0, 30, 10}, {40, 0, 50, 10}}));
+}
+
+// An opaque decor takes its share and cuts it out of the region; a see-through one only takes
+// its share; a clip limits both; an empty share changes nothing.
+TEST(RectList, AddVisiblePart) {
+  std::vector<CIntRect> region{{0, 0, 100, 100}, {100, 0, 200, 100}};
+  CRectList top;
+  top.AddVisiblePart(true, region, {50, 25, 150, 75}, nullptr);
+  EXPECT_EQ(Rects(top), (std::vector<CIntRect>{{50, 25, 150, 75}}));  // the two pieces merged
+  EXPECT_EQ(region, (std::vector<CIntRect>{{0, 75, 100, 100}, {0, 0, 100, 25}, {0, 25, 50, 75},
+                                           {100, 75, 200, 100}, {100, 0, 200, 25}, {150, 25, 200, 75}}));
+
+  CRectList below;
+  below.AddVisiblePart(false, region, {0, 0, 200, 100}, nullptr);
+  // The six pieces left, merged where they share an edge.
+  EXPECT_EQ(Rects(below), (std::vector<CIntRect>{{0, 75, 200, 100}, {0, 0, 200, 25}, {0, 25, 50, 75},
+                                                 {150, 25, 200, 75}}));
+  const CIntRect clip(0, 0, 10, 10);
+  CRectList clipped;
+  clipped.AddVisiblePart(false, region, {0, 0, 200, 100}, &clip);
+  EXPECT_EQ(Rects(clipped), (std::vector<CIntRect>{{0, 0, 10, 10}}));
+  CRectList none;
+  none.AddVisiblePart(true, region, {300, 0, 300, 10}, nullptr);
+  EXPECT_TRUE(none.IsEmpty());
+  EXPECT_EQ(region.size(), 6u);
+}
+
+// Setting the shared text scale redraws the registered decors only when the value changes.
+TEST(SharedTextScale, RedrawsOnChangeOnly) {
+  CNode text(0, 0, 0);
+  CSharedTextScale scale;
+  scale.Register(&text);
+  EXPECT_EQ(scale.Get(), 1.0);
+  scale.Set(1.0 + 1e-9);
+  EXPECT_FALSE(text.IsDirty());
+  scale.Set(1.5);
+  EXPECT_TRUE(text.IsDirty());
+  EXPECT_EQ(scale.Get(), 1.5);
+  text.EndFrame();
+  scale.Unregister(&text);
+  scale.Set(2.0);
+  EXPECT_FALSE(text.IsDirty());
+}
+
+}  // namespace

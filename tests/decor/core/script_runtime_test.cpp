@@ -1,0 +1,347 @@
+// Scripts running in a scope over frame time: control flow, calls into the same and another
+// script file, functions inside expressions, waits that split frames, key waits, selects, quit
+// and finish, the run-time errors of the statement instructions, and the endless-loop question.
+
+#include <gtest/gtest.h>
+
+#include "foundation/error_dialogs.h"
+#include "foundation/exception.h"
+#include "platform/headless/headless_platform.h"
+#include "platform/window_messages.h"
+#include "script/compiler/code_block.h"
+#include "script/compiler/statement_instructions.h"
+#include "script/values/expression_nodes.h"
+#include "script/values/native_function.h"
+#include "tests/fatal_reports.h"
+#include "tests/support/script_packs.h"
+#include "tests/support/script_test_scope.h"
+
+using velmora_test::CTestScriptScope;
+using velmora_test::FatalReports;
+
+namespace {
+
+using CLines = std::vector<std::string>;
+
+constexpr const char* kMain = "Script\\Main.txt";
+
+// Packs the text as "Script/Main.txt".
+void WriteMain(const std::string& text) { velmora_test::WriteScriptPack("Script", {{"Main.txt", text}}); }
+
+// A scope running motion Main of the text, after one frame of frameMs from a clock at 0. Each
+// text goes to a pack of its own: a module stays cached while a scope that runs it lives.
+std::unique_ptr<CTestScriptScope> RunMain(const std::string& text, unsigned frameMs = 16) {
+  static int packs = 0;
+  const std::string folder = "Run" + std::to_string(++packs);
+  platform::headless::InstallHeadless();
+  velmora_test::WriteScriptPack(folder, {{"Main.txt", text}});
+  auto scope = std::make_unique<CTestScriptScope>();
+  scope->Start(folder + "\\Main.txt", "Main");
+  scope->RunFrame(frameMs);
+  return scope;
+}
+
+// Runs the routine of the text for one frame in a fresh scope, which must end the program; the
+// boxes shown on the way.
+CLines FatalReportsOfMain(const std::string& text, const std::string& routine = "Main") {
+  WriteMain(text);
+  return FatalReports([&routine] {
+    CTestScriptScope scope;
+    scope.Start(kMain, routine);
+    scope.RunFrame(16);
+  });
+}
+
+// The texts of the boxes shown since the headless platform was last installed.
+CLines BoxTexts(platform::headless::CHeadlessPlatform& headless) {
+  CLines texts;
+  for (const auto& box : headless.messageBoxes.Shown()) texts.push_back(box.text);
+  return texts;
+}
+
+struct CNotesCase {
+  const char* script;
+  CLines notes;
+};
+
+}  // namespace
+
+// Loops, breaks, continues and switches run the notes they lead to, all in the first frame at
+// script time 0.
+TEST(ScriptRuntimeTest, ControlFlowNotes) {
+  platform::headless::InstallHeadless();
+  const CNotesCase kCases[] = {
+      {"motion Main() { for (int $i = 0; $i < 10; $i++) { if ($i == 1) continue; if ($i == 3) break; "
+       "Note(v = $i); } }",
+       {"0@0", "2@0"}},
+      {"motion Main() { int $i = 0; do { operate $i += 1; if ($i == 2) continue; Note(v = $i); } while ($i < 3) }",
+       {"1@0", "3@0"}},
+      {"motion Main() { int $i = 0; while (true) { operate $i += 1; Note(v = $i); if ($i == 3) break; } "
+       "Note(v = \"out\"); }",
+       {"1@0", "2@0", "3@0", "out@0"}},
+      {"motion Main() { for (int $i = 0; $i < 2; $i++) { for (int $j = 0; $j < 5; $j++) { if ($j == 1) break; "
+       "Note(v = $i * 10 + $j); } } }",
+       {"0@0", "10@0"}},
+      {"int $x = 1;\r\nmotion Main() { switch ($x) { case 1: Note(v = \"one\"); case 2: Note(v = \"two\"); "
+       "default: Note(v = \"other\"); } }",
+       {"one@0"}},
+      {"int $x = 2;\r\nmotion Main() { switch ($x) { default: Note(v = \"other\"); case 1: Note(v = \"one\"); "
+       "case 2: Note(v = \"two\"); } }",
+       {"two@0"}},
+      // No conversion: a float 1.0 is no case 1.
+      {"float $x = 1.0;\r\nmotion Main() { switch ($x) { case 1: Note(v = \"one\"); default: Note(v = \"other\"); } }",
+       {"other@0"}},
+      {"int $x = 5;\r\nmotion Main() { switch ($x) { case 1: Note(v = \"one\"); } Note(v = \"after\"); }",
+       {"after@0"}},
+      // The first of two equal cases wins.
+      {"int $x = 2;\r\nmotion Main() { switch ($x) { case 1: Note(v = \"one\"); case 2: Note(v = \"first\"); "
+       "case 2: Note(v = \"second\"); } }",
+       {"first@0"}},
+      {"motion Main() { if (false) Note(v = \"then\"); else { Note(v = \"else\"); } }", {"else@0"}},
+      // A struct declared without a value is a fresh one each time its declaration runs.
+      {"struct P { int $x = 1; }\r\nmotion Main() { for (int $i = 0; $i < 2; $i++) { P $p; operate $p.x += 1; "
+       "Note(v = $p.x); } }",
+       {"2@0", "2@0"}},
+  };
+  for (const CNotesCase& c : kCases) {
+    const auto scope = RunMain(c.script);
+    EXPECT_EQ(scope->notes, c.notes) << c.script;
+    EXPECT_TRUE(scope->GetScriptThread()->IsStopped()) << c.script;
+    EXPECT_EQ(scope->GetScopeStack()->GetFrameCount(), 0) << c.script;
+  }
+}
+
+// A call runs a routine of the same file with its arguments bound by name and comes back after
+// the call; a far call runs a routine of another pack's file; at the end the thread is stopped
+// and has no label.
+TEST(ScriptRuntimeTest, CallsAndFarCalls) {
+  platform::headless::InstallHeadless();
+  velmora_test::WriteScriptPack("Calls/Other", {{"Lib.txt", "motion Run(string $t = \"d\") { Note(v = $t); }"}});
+  velmora_test::WriteScriptPack(
+      "Calls", {{"Main.txt",
+                 "motion Sub(int $n = 0) { Note(v = $n); return; Note(v = \"never\"); }\r\n"
+                 "motion Main() { Note(v = \"a\"); call Sub(n = 2); Note(v = \"c\"); "
+                 "far_call \"Other\\\\Lib.txt\", Run(); Note(v = \"e\"); }"}});
+  CTestScriptScope scope;
+  scope.Start("Calls\\Main.txt", "Main");
+  scope.RunFrame(16);
+  EXPECT_EQ(scope.notes, (CLines{"a@0", "2@0", "c@0", "d@0", "e@0"}));
+  EXPECT_TRUE(scope.GetScriptThread()->IsStopped());
+  EXPECT_EQ(scope.GetScriptThread()->GetCurrentLabel(), "");
+  EXPECT_EQ(scope.GetScopeStack()->GetFrameCount(), 0);
+}
+
+// Functions run inside expressions on frames of their own and give their value: recursion, a
+// variant parameter that keeps the string it was given (in a function and in a called motion),
+// a void function left by a return inside a loop, and a variant result from a function that runs
+// off its end.
+TEST(ScriptRuntimeTest, FunctionsInsideExpressions) {
+  platform::headless::InstallHeadless();
+  const auto scope = RunMain(
+      "function int Fib(int $n) { if ($n < 2) return $n; return Fib($n - 1) + Fib($n - 2); }\r\n"
+      "function string KindOf(variant $v) { switch ($v) { case \"s\": return \"string\"; case 1: return \"int\"; } "
+      "return \"other\"; }\r\n"
+      "function void Stop() { while (true) { return; } }\r\n"
+      "function variant Nothing() { if (false) return 1; }\r\n"
+      "motion Show(variant $v = 0) { Note(v = KindOf($v)); }\r\n"
+      "motion Main() { Note(v = Fib(15)); Note(v = KindOf(\"s\")); Note(v = KindOf(1)); call Show(v = \"s\"); "
+      "operate Stop(); operate Nothing(); Note(v = \"done\"); }");
+  EXPECT_EQ(scope->notes, (CLines{"610@0", "string@0", "int@0", "string@0", "done@0"}));
+  EXPECT_EQ(scope->GetScopeStack()->GetFrameCount(), 0);
+}
+
+// A call whose arguments do not fit is refused before anything runs, and leaves the caller's
+// variable stack as it was; a function of a result type whose value differs is refused after.
+TEST(ScriptRuntimeTest, SynchronousCallsCheckTheirArguments) {
+  platform::headless::InstallHeadless();
+  WriteMain("function int Twice(int $n) { return $n * 2; }\r\nfunction variant Same(variant $v) { return $v; }\r\n"
+            "motion Main() { }");
+  CTestScriptScope scope;
+  scope.Start(kMain, "Main");
+  CScriptModule* module = scope.modules.GetModule(CFilePath(kMain));
+  const CCodeBlock& twice = *module->GetGlobalScope().FindFunction("Twice");
+  scope.GetScopeStack()->PushFrame();
+  for (const std::vector<CVariant>& arguments :
+       {std::vector<CVariant>{MakeFloatVariant(2.0)}, std::vector<CVariant>{}, {MakeIntVariant(1), MakeIntVariant(2)}}) {
+    EXPECT_THROW(twice.CallSynchronously(scope, arguments), CException_Operate);
+    EXPECT_EQ(scope.GetScopeStack()->GetFrameCount(), 1);
+  }
+  EXPECT_EQ(twice.CallSynchronously(scope, {MakeIntVariant(21)}).GetInt(), 42);
+  EXPECT_EQ(module->GetGlobalScope().FindFunction("Same")->CallSynchronously(scope, {MakeStringVariant("x")}).ToString(),
+            "\"x\"");
+  EXPECT_EQ(scope.GetScopeStack()->GetFrameCount(), 1);
+}
+
+// Binding an event or call to a routine: a parameter the routine does not declare, or a value of
+// another type, ends the program, and the box names the routine and the parameter.
+TEST(ScriptRuntimeTest, BindingRefusesUnknownAndMistypedParameters) {
+  auto& headless = platform::headless::InstallHeadless();
+  const struct {
+    const char* call;
+    const char* report;
+    const char* named;
+  } kCases[] = {
+      {"call Sub(m = 1);", "Internal Error 20501-247", "Sub: $m"},
+      {"call Sub(n = \"x\");", "Internal Error 20501-253", "Sub: $n"},
+  };
+  for (const auto& c : kCases) {
+    EXPECT_EQ(FatalReportsOfMain(std::string("motion Sub(int $n = 0) { }\r\nmotion Main() { ") + c.call + " }"),
+              CLines{c.report});
+    EXPECT_NE(BoxTexts(headless).front().find(c.named), std::string::npos) << BoxTexts(headless).front();
+  }
+}
+
+// Waits hold the script for script time: the frame in which a wait ends gives the decors the
+// time before the next instruction, runs it, and gives them the rest after it.
+TEST(ScriptRuntimeTest, WaitsSplitFrames) {
+  platform::headless::InstallHeadless();
+  const auto sixteen = RunMain("motion Main() { wait 500; Note(v = \"b\"); }");
+  sixteen->RunFrames(16, 30);
+  EXPECT_EQ(sixteen->ticks, std::vector<unsigned>(31, 16));
+  EXPECT_TRUE(sixteen->notes.empty());
+  // Frame 32: 4 ms, the note at 500, then the other 12 ms.
+  sixteen->ticks.clear();
+  sixteen->RunFrame(16);
+  EXPECT_EQ(sixteen->ticks, (std::vector<unsigned>{4, 12}));
+  EXPECT_EQ(sixteen->notes, CLines{"b@500"});
+
+  const auto thirty = RunMain("motion Main() { wait 100; Note(v = \"b\"); }", 30);
+  thirty->RunFrames(30, 3);
+  EXPECT_EQ(thirty->ticks, (std::vector<unsigned>{30, 30, 30, 10, 20}));
+  EXPECT_EQ(thirty->notes, CLines{"b@100"});
+
+  // A computed wait of 0 holds nothing: the next note runs in the same slice.
+  const auto zero = RunMain("int $t = 0;\r\nmotion Main() { wait $t; Note(v = \"now\"); wait $t + 5; Note(v = \"later\"); }");
+  EXPECT_EQ(zero->notes, (CLines{"now@0", "later@5"}));
+  EXPECT_EQ(zero->ticks, (std::vector<unsigned>{5, 11}));
+}
+
+// A negative wait is the script's fault: a "Script Error" box with the value on a line of its
+// own and the wait instruction's own code line, not the thread's internal error.
+TEST(ScriptRuntimeTest, NegativeWaitsAreScriptErrors) {
+  auto& headless = platform::headless::InstallHeadless();
+  const struct {
+    const char* script;
+    const char* report;
+    const char* value;
+  } kCases[] = {
+      {"motion Main() { wait -5; }", "Script Error 20339-47", "\nwait -5\n"},
+      {"int $t = 4;\r\nmotion Main() { wait $t - 7; }", "Script Error 20339-31", "\nwait -3\n"},
+  };
+  for (const auto& c : kCases) {
+    EXPECT_EQ(FatalReportsOfMain(c.script), CLines{c.report});
+    EXPECT_NE(BoxTexts(headless).front().find(c.value), std::string::npos) << BoxTexts(headless).front();
+  }
+}
+
+// A key wait ignores inputs the scope does not accept (a right click), takes an accepted Enter
+// from the scope's listener chain, ends at the next slice's poll, and the script goes on at the
+// start of the slice after; with limit 0 it ends at the first poll that saw time pass.
+TEST(ScriptRuntimeTest, KeyWaits) {
+  platform::headless::InstallHeadless();
+  const auto scope = RunMain("motion Main() { WaitKey(); Note(v = \"after\"); }");
+  ASSERT_NE(scope->GetWaitAction(), nullptr);
+  EXPECT_EQ(scope->SendMessage(platform::WM_RBUTTONDOWN, 0, 0), 0);
+  scope->RunFrame(16);
+  EXPECT_NE(scope->GetWaitAction(), nullptr);
+  EXPECT_EQ(scope->SendMessage(platform::WM_KEY_PRESSED, 13, 0), 1);
+  scope->RunFrame(16);
+  EXPECT_EQ(scope->GetWaitAction(), nullptr);
+  EXPECT_EQ(scope->listeners.CountListeners(), 0);
+  EXPECT_TRUE(scope->notes.empty());
+  scope->RunFrame(16);
+  EXPECT_EQ(scope->notes, CLines{"after@48"});
+  EXPECT_EQ(scope->ticks, std::vector<unsigned>(4, 16));
+
+  const auto limited = RunMain("motion Main() { WaitKey(limit = 0); Note(v = \"x\"); }", 0);
+  EXPECT_NE(limited->GetWaitAction(), nullptr);
+  limited->RunFrame(16);
+  EXPECT_EQ(limited->GetWaitAction(), nullptr);
+  limited->RunFrame(16);
+  EXPECT_EQ(limited->notes, CLines{"x@16"});
+}
+
+// A select holds the script until a case is chosen; the chosen case's notes run, then the code
+// after the select.
+TEST(ScriptRuntimeTest, SelectRunsTheChosenCase) {
+  platform::headless::InstallHeadless();
+  const auto scope = RunMain(
+      "motion Main() { select { case \"a\": { Note(v = \"a1\"); Note(v = \"a2\"); } "
+      "case \"b\": { Note(v = \"b1\"); Note(v = \"b2\"); } case \"c\": Note(v = \"c1\"); } Note(v = \"after\"); }");
+  scope->RunFrame(16);
+  EXPECT_TRUE(scope->notes.empty());
+  scope->waits.chosenCase = 1;
+  scope->RunFrame(16);
+  scope->RunFrame(16);
+  EXPECT_EQ(scope->notes, (CLines{"b1@48", "b2@48", "after@48"}));
+}
+
+// "quit" ends the frame's slice (the decors receive nothing more of the frame) and asks once for
+// the application to stop; "finish" ends the script itself.
+TEST(ScriptRuntimeTest, QuitAndFinish) {
+  platform::headless::InstallHeadless();
+  const auto quitting = RunMain("motion Main() { wait 5; Note(v = \"q\"); quit; Note(v = \"next\"); }");
+  EXPECT_EQ(quitting->ticks, std::vector<unsigned>{5});
+  EXPECT_EQ(quitting->notes, CLines{"q@5"});
+  EXPECT_EQ(quitting->stops, 1);
+
+  const auto finishing = RunMain("motion Main() { Note(v = \"a\"); finish; Note(v = \"b\"); }");
+  finishing->RunFrame(16);
+  EXPECT_EQ(finishing->notes, CLines{"a@0"});
+  EXPECT_TRUE(finishing->IsScriptStopped());
+  EXPECT_FALSE(finishing->IsRunning());
+  EXPECT_EQ(finishing->ticks, std::vector<unsigned>{16});
+  EXPECT_EQ(finishing->stops, 0);
+}
+
+namespace {
+
+CExpression Constant(const CVariant& value) { return CExpression(value.GetType(), new CConstantNode(value)); }
+
+}  // namespace
+
+// The statement instructions refuse values they cannot use with their own boxes: a condition
+// that is no bool (an internal error on a thread, a syntax error inside a function), a computed
+// wait or a ready time that is no int.
+TEST(ScriptRuntimeTest, InstructionsRefuseValuesOfOtherKinds) {
+  platform::headless::InstallHeadless();
+  const std::string script =
+      "function int F() { for (; 1; ) { } return 1; }\r\nmotion Main() { for (; 1; ) { } }\r\n"
+      "motion CallsF() { operate F(); }";
+  EXPECT_EQ(FatalReportsOfMain(script, "Main"), CLines{"Internal Error 20279-24"});
+  EXPECT_EQ(FatalReportsOfMain(script, "CallsF"), CLines{"Sintax Error 20279-37"});
+
+  const CWaitExpressionInstruction wait(Constant(MakeStringVariant("1")));
+  const CReadyBeginInstruction ready(Constant(MakeFloatVariant(1.0)));
+  const struct {
+    const CInstructionRoot* instruction;
+    const char* report;
+  } kInstructions[] = {{&wait, "Internal Error 20339-29"}, {&ready, "Internal Error 20261-22"}};
+  for (const auto& c : kInstructions) {
+    EXPECT_EQ(FatalReports([&] {
+                CTestScriptScope scope;
+                scope.ExecuteInstruction(c.instruction);
+              }),
+              CLines{c.report});
+  }
+}
+
+// A script that runs 1,000,000 passes in one frame asks whether to go on: answered No, the
+// program ends at the scope's site; answered Yes, the same slice goes on to the end.
+TEST(ScriptRuntimeTest, EndlessLoopsAsk) {
+  ResetErrorReportFlags();
+  WriteMain("motion Main() { while (true) { } }");
+  const CLines refused = FatalReports([] {
+    platform::headless::InstallHeadless().messageBoxes.QueueAnswer(platform::MessageBoxAnswer::No);
+    CTestScriptScope scope;
+    scope.Start(kMain, "Main");
+    scope.RunFrame(16);
+  });
+  EXPECT_EQ(refused.front(), "InfiniteLoop Error 20529-1486");
+
+  auto& headless = platform::headless::InstallHeadless();
+  const auto scope = RunMain("motion Main() { for (int $i = 0; $i < 350000; $i++) { } Note(v = \"done\"); }");
+  EXPECT_EQ(headless.messageBoxes.Shown().size(), 1u);
+  EXPECT_EQ(scope->notes, CLines{"done@0"});
+  ResetErrorReportFlags();
+}

@@ -1,0 +1,90 @@
+// Module scopes, the process-wide module cache and the per-owner module tables: routines by
+// name and position, reference counts, and files compiled once per run whatever their spelling.
+
+#include <gtest/gtest.h>
+
+#include "compiler_test_support.h"
+#include "script/compiler/module_cache.h"
+#include "script/compiler/module_scope.h"
+
+using namespace compiler_test;
+
+namespace {
+
+std::unique_ptr<CCodeBlock> BlockOfLength(int length) {
+  auto block = std::make_unique<CCodeBlock>();
+  for (int i = 0; i < length; ++i) block->Append(std::make_unique<CFakeInstruction>(kFakeDrawKind, ""));
+  return block;
+}
+
+}  // namespace
+
+// Routine positions and names: the end reads as null, an unknown routine is fatal; assigning a
+// scope copies its routines, so the copy outlives its source.
+TEST(ModuleScopeTest, RoutinesByNameAndPosition) {
+  auto base = std::make_unique<CModuleScope>();
+  base->SetMethod("Run", BlockOfLength(2));
+  base->SetFunction("F", BlockOfLength(1));
+  base->GetVariables().SetVariable("x", CVariable(CScriptType(kKindInt)));
+  EXPECT_NE(base->GetMethodInstruction("Run", 1), nullptr);
+  EXPECT_EQ(base->GetMethodInstruction("Run", 2), nullptr);
+  EXPECT_EQ(FatalReports([&] { base->GetMethodInstruction("Walk", 0); }),
+            std::vector<std::string>{"Internal Error 20495-48"});
+
+  CStructScope derived;
+  derived.GetVariables().SetVariable("old", CVariable(CScriptType(kKindInt)));
+  derived = *base;
+  base.reset();
+  EXPECT_EQ(derived.GetMethod("Run")->GetInstructionCount(), 2);
+  EXPECT_NE(derived.FindFunction("F"), nullptr);
+  EXPECT_TRUE(derived.GetVariables().Contains("x"));
+  EXPECT_FALSE(derived.GetVariables().Contains("old"));
+}
+
+// The cache's misuses are internal errors; a count of 0 keeps the module.
+TEST(ModuleCacheTest, ReferenceCounts) {
+  CModuleCache cache;
+  cache.Add("a", std::make_unique<CScriptModule>());
+  EXPECT_EQ(FatalReports([&] { cache.Add("a", std::make_unique<CScriptModule>()); }),
+            std::vector<std::string>{"Internal Error 20497-59"});
+  EXPECT_NE(cache.Find("a"), nullptr);
+  EXPECT_EQ(cache.GetReferenceCount("a"), 2);
+  cache.Release("a");
+  cache.Release("a");
+  EXPECT_EQ(cache.GetModuleCount(), 1);
+  EXPECT_EQ(FatalReports([&] { cache.Release("a"); }), std::vector<std::string>{"Internal Error 20497-96"});
+  EXPECT_EQ(FatalReports([&] { cache.Release("b"); }), std::vector<std::string>{"Internal Error 20497-90"});
+  EXPECT_EQ(cache.Find("b"), nullptr);
+}
+
+// One file under two spellings from two tables compiles once and is shared; clearing the
+// tables leaves it cached with no references, and a third table takes it without compiling.
+TEST(ModuleTableTest, FilesCompileOncePerRun) {
+  CFakeHandlers handlers;
+  WritePack("Script", {{"Main.txt", "motion Start() { Move(to = \"bg\"); Move(to = \"fg\"); }"}});
+  const std::string key = GetModuleKey(CFilePath("Script\\Main.txt"));
+  {
+    CModuleTable first;
+    CModuleTable second;
+    CScriptModule* module = first.GetModule(CFilePath("Script\\Main.txt"));
+    EXPECT_EQ(second.GetModule(CFilePath("script/./x/../MAIN.TXT")), module);
+    EXPECT_EQ(first.GetModule(CFilePath("Script\\Main.txt")), module);
+    EXPECT_EQ(handlers.moveCalls, 2);
+    EXPECT_EQ(GetModuleCache().GetReferenceCount(key), 2);
+    EXPECT_EQ(first.GetInstruction(CFilePath("Script\\Main.txt"), "Start", 1)->GetTarget(), "bg");
+
+    first.Clear();
+    second.Clear();
+    EXPECT_EQ(GetModuleCache().GetReferenceCount(key), 0);
+    CModuleTable third;
+    EXPECT_EQ(third.GetModule(CFilePath("SCRIPT\\main.txt")), module);
+    EXPECT_EQ(handlers.moveCalls, 2);
+    EXPECT_EQ(GetModuleCache().GetReferenceCount(key), 1);
+
+    // A private module put over the shared entry gives the shared reference back first.
+    third.Insert(CFilePath("Script\\Main.txt"), std::make_unique<CScriptModule>(), false);
+    EXPECT_EQ(GetModuleCache().GetReferenceCount(key), 0);
+    EXPECT_NE(third.Find(CFilePath("Script\\Main.txt")), module);
+  }
+  EXPECT_EQ(GetModuleCache().GetReferenceCount(key), 0);
+}

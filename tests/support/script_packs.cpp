@@ -1,0 +1,59 @@
+#include "tests/support/script_packs.h"
+
+#include <stdlib.h>
+#include <sys/stat.h>
+
+#include <filesystem>
+#include <fstream>
+#include <stdexcept>
+
+#include "foundation/file_path.h"
+#include "foundation/file_system.h"
+#include "foundation/pack_archive.h"
+#include "script/compiler/module_cache.h"
+#include "tools/pack_writer/pack_writer.h"
+
+namespace velmora_test {
+
+namespace {
+
+void RemovePackFolder() {
+  std::error_code ignored;
+  std::filesystem::remove_all(ScriptPackFolder(), ignored);
+}
+
+}  // namespace
+
+const std::string& ScriptPackFolder() {
+  // Never destroyed: the removal at exit still reads it.
+  static const std::string* const folder = [] {
+    std::string pattern = (std::filesystem::temp_directory_path() / "VelmoraScripts-XXXXXX").string();
+    if (mkdtemp(pattern.data()) == nullptr) {
+      throw std::runtime_error("cannot make a temporary folder from " + pattern);
+    }
+    std::atexit(RemovePackFolder);
+    return new std::string(pattern + "/");
+  }();
+  return *folder;
+}
+
+void WriteScriptPack(const std::string& folder, const CPackMembers& members) {
+  CPackWriter writer(5);
+  for (const auto& [name, bytes] : members) writer.AddMember(name, bytes, true);
+  const std::string& base = ScriptPackFolder();
+  const std::string path = base + folder + ".dat";
+  // Make the folders the archive lies in.
+  for (size_t slash = path.find('/', base.size()); slash != std::string::npos; slash = path.find('/', slash + 1)) {
+    mkdir(path.substr(0, slash).c_str(), 0755);
+  }
+  const std::string bytes = writer.Build(GetFilePart(folder) + ".dat");
+  std::ofstream file(path, std::ios::binary | std::ios::trunc);
+  file.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+  file.close();
+  SetBaseDirectory(base);
+  CPackArchive::ForgetIndexes();
+  ForgetResolvedPaths();
+  GetModuleCache().DropUnreferenced();
+}
+
+}  // namespace velmora_test

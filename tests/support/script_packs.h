@@ -1,0 +1,22 @@
+#pragma once
+// Script files for tests and benchmarks, packed into archives the way the game ships them: each
+// folder is one "<folder>.dat" under a temporary base folder, made on first use and removed when
+// the program ends.
+
+#include <string>
+#include <utility>
+#include <vector>
+
+namespace velmora_test {
+
+// File names without folder, and their contents.
+using CPackMembers = std::vector<std::pair<std::string, std::string>>;
+
+// The temporary base folder (with a trailing "/").
+const std::string& ScriptPackFolder();
+
+// Writes "<folder>.dat" (version 5) with the members, makes the temporary folder the base of
+// relative paths, and makes the readers and the module cache forget what they had read.
+void WriteScriptPack(const std::string& folder, const CPackMembers& members);
+
+}  // namespace velmora_test

@@ -1,0 +1,204 @@
+#include "tests/support/script_test_scope.h"
+
+#include "foundation/clock.h"
+#include "foundation/exception.h"
+#include "platform/platform.h"
+#include "script/compiler/code_block.h"
+#include "script/compiler/handler_registry.h"
+#include "script/compiler/keyword_parameters.h"
+#include "script/compiler/script_compiler.h"
+#include "script/values/command_value.h"
+#include "script/values/native_function.h"
+
+namespace velmora_test {
+
+namespace {
+
+// The stage's source-file id and lines, which the test scope answers with.
+constexpr int kStageFileId = 20529;
+constexpr int kLineNoValue = 1345;
+constexpr int kLineEndlessLoop = 1486;
+constexpr int kLineNoModule = 1691;
+constexpr int kLineNoRoutine = 1694;
+
+constexpr int kNoteKind = 99100;
+
+// What "Note" appends: logs its value in the test scope that runs it.
+class CNoteInstruction : public CInstruction {
+ public:
+  explicit CNoteInstruction(const CVariant& value) : m_value(value) {}
+  std::unique_ptr<CInstructionRoot> Clone() const override { return std::make_unique<CNoteInstruction>(*this); }
+  int GetKind() const override { return kNoteKind; }
+  void Serialize(CSerialStream&) override {}
+  void Execute(CExecutionContext& context) const override {
+    if (auto* scope = dynamic_cast<CTestScriptScope*>(&context)) scope->AddNote(m_value);
+  }
+
+ private:
+  CVariant m_value;
+};
+
+// The scope's compiler: its own motion command registry holds "Note" in front of the engine's.
+class CTestScriptCompiler : public CScriptCompiler {
+ public:
+  using CScriptCompiler::CScriptCompiler;
+
+  int CompileMotionCommand(CCommandInterface& command, CCodeBlock& block) override {
+    const int result = Registry().Dispatch(command.GetName(), 99100, 1, 2, *this, command, block);
+    return result == kDispatchNotHeld ? CScriptCompiler::CompileMotionCommand(command, block) : result;
+  }
+
+  static std::unique_ptr<CScriptCompiler> Make(CVariableLookup* variables, CFunctionLookup* functions, int mode) {
+    return std::make_unique<CTestScriptCompiler>(variables, functions, mode);
+  }
+
+ private:
+  static const CHandlerRegistry<CCommandHandler>& Registry() {
+    static const CCommandHandler note = [](CScriptCompiler& compiler, CCommandInterface& command, CCodeBlock& block) {
+      CVariant value;
+      compiler.ParseKeywordParameters(command, {{"v", &value}});
+      if (!compiler.IsDeferred()) block.Append(std::make_unique<CNoteInstruction>(value));
+    };
+    static const CHandlerRegistry<CCommandHandler> registry = [] {
+      CHandlerRegistry<CCommandHandler> made;
+      made.Allow("Note", &note);
+      return made;
+    }();
+    return registry;
+  }
+};
+
+std::string NoteText(const CVariant& value) {
+  return value.GetKind() == kKindString ? value.GetString() : value.ToString();
+}
+
+}  // namespace
+
+CTestScriptScope::CTestScriptScope()
+    : m_keptCompilerFactory(SetRunTimeCompilerFactory(&CTestScriptCompiler::Make)),
+      m_keptStopHook(SetStopRequestHook([this] { ++stops; })) {
+  root.SetContext(this);
+  root.Start();
+  root.Appear();
+  modules.SetHost(this);
+  m_lastFrame = GetTimeMs();
+  m_sliceStart = m_lastFrame;
+}
+
+CTestScriptScope::~CTestScriptScope() {
+  EndWait();
+  SetStopRequestHook(m_keptStopHook);
+  SetRunTimeCompilerFactory(m_keptCompilerFactory);
+}
+
+void CTestScriptScope::Start(const std::string& file, const std::string& routine) {
+  GetScriptThread()->Call(CFilePath(file), routine);
+  SetRunning(true);
+}
+
+void CTestScriptScope::RunFrame(unsigned ms) {
+  platform::Clock().SleepMilliseconds(ms);
+  const uint32_t now = GetTimeMs();
+  m_sliceStart = m_lastFrame;
+  m_sliceAdvanced = 0;
+  m_lastFrame = now;
+  RunTimeSlice(now - m_sliceStart);
+}
+
+void CTestScriptScope::RunFrames(unsigned ms, int count) {
+  for (int i = 0; i < count; ++i) RunFrame(ms);
+}
+
+int CTestScriptScope::SendMessage(uint32_t message, platform::WPARAM wParam, platform::LPARAM lParam) {
+  return listeners.Dispatch(nullptr, message, wParam, lParam);
+}
+
+void CTestScriptScope::AddNote(const CVariant& value) {
+  notes.push_back(NoteText(value) + "@" + std::to_string(GetScriptTime()));
+}
+
+CVariant CTestScriptScope::Evaluate(const CExpression& expression) {
+  return EvaluateIn(expression, kStageFileId, kLineNoValue);
+}
+
+void CTestScriptScope::JumpToEntry(const CCommandValue& command) {
+  GetScriptThread()->CallLocal(command.GetName());
+  BindEntryArguments(modules, command, kStageFileId, kLineNoModule, kLineNoRoutine);
+}
+
+void CTestScriptScope::CallEntry(const CFilePath& file, const CCommandValue& command) {
+  GetScriptThread()->Call(file, command.GetName());
+  BindEntryArguments(modules, command, kStageFileId, kLineNoModule, kLineNoRoutine);
+}
+
+CModuleScope* CTestScriptScope::GetCurrentModuleScope() {
+  if (GetScriptThread()->IsStopped()) return nullptr;
+  CScriptModule* module = CurrentModule();
+  return module != nullptr ? &module->GetGlobalScope() : nullptr;
+}
+
+void CTestScriptScope::AddMessageListener(platform::CMessageListener* listener, int priority) {
+  listeners.AddListener(listener, priority);
+}
+
+void CTestScriptScope::RemoveMessageListener(platform::CMessageListener* listener) {
+  listeners.RemoveListener(listener);
+}
+
+CScriptModule* CTestScriptScope::CurrentModule() {
+  CScriptThread& thread = *GetScriptThread();
+  if (CScriptModule* resolved = thread.GetCurrentModule()) return resolved;
+  const CFilePath file = thread.GetCurrentFile();
+  return file.GetRawName().empty() ? nullptr : modules.Find(file);
+}
+
+CVariable* CTestScriptScope::FindVariable(const std::string& name) {
+  if (CVariable* local = GetScopeStack()->FindVariable(name)) return local;
+  if (CScriptModule* module = CurrentModule()) {
+    if (CVariable* global = module->GetGlobalScope().GetVariables().Find(name)) return global;
+  }
+  return FindGlobalVariable(name);
+}
+
+CStructDeclaration* CTestScriptScope::FindStruct(const std::string& className) {
+  CScriptModule* module = CurrentModule();
+  return module != nullptr ? module->FindStruct(className) : nullptr;
+}
+
+const CCodeBlock* CTestScriptScope::FindFunction(const std::string& name) {
+  CScriptModule* module = CurrentModule();
+  return module != nullptr ? module->GetGlobalScope().FindFunction(name) : nullptr;
+}
+
+CScriptType& CTestScriptScope::GetFunctionType(CScriptType& result, const std::string& name,
+                                               const std::vector<CScriptType>& argumentTypes) {
+  const CCodeBlock* function = FindFunction(name);
+  result = function != nullptr ? function->CheckArguments(argumentTypes) : CScriptType();
+  return result;
+}
+
+CVariant& CTestScriptScope::CallFunction(CVariant& result, const CFunctionCall& call) {
+  const CCodeBlock* function = FindFunction(call.GetName());
+  if (function == nullptr) throw CException_Operate("");
+  CVariant value = function->CallSynchronously(*this, call.GetArguments());
+  result.Swap(value);
+  return result;
+}
+
+CVariant& CTestScriptScope::CallMethod(CVariant&, CVariableMap*, const std::string&, const CFunctionCall&) {
+  throw CException_Operate("");
+}
+
+void CTestScriptScope::AdvanceContent(unsigned ms) {
+  ticks.push_back(ms);
+  m_sliceAdvanced += ms;
+  root.Tick(ms);
+}
+
+const CCodeBlockEntry* CTestScriptScope::NextEntry(CScriptThread& thread) {
+  return thread.NextInstructionFromFile(modules);
+}
+
+CEndlessLoopSite CTestScriptScope::GetEndlessLoopSite() { return CEndlessLoopSite{kStageFileId, kLineEndlessLoop}; }
+
+}  // namespace velmora_test
