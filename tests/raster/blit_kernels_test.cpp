@@ -355,6 +355,53 @@ TEST(KernelFormsTest, RandomCompositesMatchThePlainForm) {
   }
 }
 
+// Stretching a whole picture onto a destination surface, as the window's scaled presentation does,
+// enlarged by whole and fractional factors, shrunk, and stretched one way only, over the whole
+// destination and through clips that start and end off every vector step: each fast form (which
+// keeps source rows' horizontal mixes from one destination row to the next) writes the plain
+// form's bytes for every weight of the bilinear kernels.
+TEST(KernelFormsTest, BilinearStretchesMatchThePlainForm) {
+  CSurface src;
+  std::mt19937 picture(31);
+  Fill(src, 80, 60, [&picture](int, int) { return static_cast<uint32_t>(picture()); });
+  constexpr int kSizes[][2] = {{160, 120}, {102, 77}, {128, 96}, {37, 29}, {80, 200}, {203, 60}};
+  const CIntRect kClips[] = {{0, 0, 1000, 1000}, {31, 23, 45, 36}, {3, 5, 36, 6}, {9, 0, 10, 90}};
+  using Stretch = void (*)(CSurface&, const CDoubleRect&, const CSurface&, const CIntRect*);
+  const Stretch kStretches[] = {
+      [](CSurface& d, const CDoubleRect& r, const CSurface& s, const CIntRect* c) {
+        BlitNormalScaledSmooth(d, r, s, nullptr, c);
+      },
+      [](CSurface& d, const CDoubleRect& r, const CSurface& s, const CIntRect* c) {
+        BlitNormalScaledSmoothOpacity(d, r, s, nullptr, 97, c);
+      },
+      [](CSurface& d, const CDoubleRect& r, const CSurface& s, const CIntRect* c) {
+        BlitNormalScaledSmoothAlpha(d, r, s, nullptr, c);
+      },
+      [](CSurface& d, const CDoubleRect& r, const CSurface& s, const CIntRect* c) {
+        BlitNormalScaledSmoothAlphaOpacity(d, r, s, nullptr, 200, c);
+      }};
+  for (const auto& size : kSizes) {
+    for (const CIntRect& clip : kClips) {
+      for (int k = 0; k < 4; ++k) {
+        std::vector<uint32_t> reference;
+        for (EKernelForm form : AvailableForms()) {
+          CFormScope scope(form);
+          CSurface dst;
+          Fill(dst, size[0], size[1], [](int x, int y) { return 0x80402010u + x * 3 + y * 5; });
+          kStretches[k](dst, CDoubleRect(dst.GetBounds()), src, &clip);
+          if (form == EKernelForm::Plain) {
+            reference = Pixels(dst);
+          } else {
+            ASSERT_EQ(Pixels(dst), reference) << FormName(form) << " to " << size[0] << "x"
+                                              << size[1] << " clip " << clip.left << ","
+                                              << clip.top << " kernel " << k;
+          }
+        }
+      }
+    }
+  }
+}
+
 // A fill of every width from every start alignment writes its pixels and not one beside them,
 // in every form (the vector forms store whole, partly overlapping steps).
 TEST(KernelFormsTest, FillWritesExactlyItsRectangleAtEveryAlignment) {
