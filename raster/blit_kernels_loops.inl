@@ -614,8 +614,8 @@ class CBilinearRows {
       const StepInts position = MakeLaneIndex(kPixelIndex) * job.xStep + u;
 #if VELMORA_KERNEL_LANES == 4
       const StepInts column = position >> 16;
-      const StepInts x0 = Clamp(column, job.boundLeft, job.boundRight);
-      const StepInts x1 = Clamp(column + 1, job.boundLeft, job.boundRight);
+      StepInts x0 = Clamp(column, job.boundLeft, job.boundRight);
+      StepInts x1 = Clamp(column + 1, job.boundLeft, job.boundRight);
 #else
       // Without 32-bit lane minimum and maximum the columns are cheaper one by one.
       StepInts x0;
@@ -631,6 +631,22 @@ class CBilinearRows {
       weight |= weight << 8;
       weight |= weight << 16;
       CStepColumns& c = m_columns[s];
+      c.base = -1;
+#if VELMORA_KERNEL_LANES == 4
+      // Columns within one run of kStepPixels pixels of the image's row (an enlargement's) are
+      // read by one load and picked from it by their offsets in the run.
+      int low = x0[0];
+      int high = x1[0];
+      for (int k = 1; k < kStepPixels; ++k) {
+        low = std::min(low, x0[k]);
+        high = std::max(high, x1[k]);
+      }
+      if (high - low < kStepPixels && low + kStepPixels <= job.srcStride) {
+        c.base = low;
+        x0 -= low;
+        x1 -= low;
+      }
+#endif
       std::memcpy(&c.x0, &x0, sizeof x0);
       std::memcpy(&c.x1, &x1, sizeof x1);
       std::memcpy(&c.weight, &weight, sizeof weight);
@@ -670,6 +686,7 @@ class CBilinearRows {
  private:
   // Kept in memory as plain arrays (lane vectors may be more aligned than an allocation is).
   struct CStepColumns {
+    int32_t base;  // the first pixel of the run x0 and x1 count from, or -1: they are columns
     int32_t x0[kStepPixels];
     int32_t x1[kStepPixels];
     uint32_t weight[kStepPixels];
@@ -702,9 +719,23 @@ class CBilinearRows {
       std::memcpy(&x0, c.x0, sizeof x0);
       std::memcpy(&x1, c.x1, sizeof x1);
       std::memcpy(&weight, c.weight, sizeof weight);
+      StepRegister left;
+      StepRegister right;
+#if VELMORA_KERNEL_LANES == 4
+      if (c.base >= 0) {
+        StepRegister run;
+        std::memcpy(&run, pixels + c.base, sizeof run);
+        left = _mm256_permutevar8x32_epi32(run, reinterpret_cast<__m256i>(x0));
+        right = _mm256_permutevar8x32_epi32(run, reinterpret_cast<__m256i>(x1));
+      } else
+#endif
+      {
+        left = Gather(pixels, x0, kPixelIndex);
+        right = Gather(pixels, x1, kPixelIndex);
+      }
       U16 p0[2], p1[2], fx[2];
-      Unpack(Gather(pixels, x0, kPixelIndex), p0[0], p0[1]);
-      Unpack(Gather(pixels, x1, kPixelIndex), p1[0], p1[1]);
+      Unpack(left, p0[0], p0[1]);
+      Unpack(right, p1[0], p1[1]);
       Unpack(weight, fx[0], fx[1]);
       for (int half = 0; half < 2; ++half) {
         const U16 mixed = Weighted(p0[half], p1[half], fx[half]);
