@@ -104,7 +104,7 @@ VELMORA_INLINE Words BoxWord(const CValues& s, int taps, std::int32_t f) {
 // (sum x multiplier[count]) >> 24 with multiplier[taps] = f x 256, which gives (sum x f) >> 16,
 // and multiplier[c] = floor (2^24 / c) + 1 below, which gives sum / c (exact for sums up to
 // 255 c with c <= 256: the excess sum (multiplier c - 2^24) / (c 2^24) stays below 1 / c). Every
-// product stays below 2^32.
+// product stays below 2^32. Each lane's multiplier is table[count] (looked up by Multipliers).
 VELMORA_INLINE Words Multipliers(const std::uint32_t* table, Ints count) {
 #if VELMORA_BLUR_LANES == 8
   return reinterpret_cast<Words>(_mm256_i32gather_epi32(reinterpret_cast<const int*>(table),
@@ -115,9 +115,8 @@ VELMORA_INLINE Words Multipliers(const std::uint32_t* table, Ints count) {
   return m;
 #endif
 }
-VELMORA_INLINE Words BoxWordByTable(const CValues& s, const std::uint32_t* table,
-                                    std::uint32_t alphaMultiplier) {
-  const Words m = Multipliers(table, s.w);
+VELMORA_INLINE Words BoxWordByMultipliers(const CValues& s, Words m,
+                                          std::uint32_t alphaMultiplier) {
   return Join(Signed((Unsigned(s.b) * m) >> 24), Signed((Unsigned(s.g) * m) >> 24),
               Signed((Unsigned(s.r) * m) >> 24), Signed((Unsigned(s.a) * alphaMultiplier) >> 24));
 }
@@ -189,18 +188,10 @@ VELMORA_INLINE void Drive(const CBlurPass& pass, Source& source, std::int32_t* s
   source.Finish();
 }
 
-template <class Source>
-VELMORA_INLINE void WalkBox(const CBlurPass& pass, Source& source, std::int32_t* sums) {
+template <class Source, class Word>
+VELMORA_INLINE void WalkBoxBy(const CBlurPass& pass, Source& source, std::int32_t* sums,
+                              Word word) {
   const int taps = 2 * pass.radius + 1;
-  const std::int32_t f = 65535 / taps;
-  std::uint32_t table[kLargestTableTaps + 1];
-  const bool byTable = taps <= kLargestTableTaps;
-  if (byTable) {
-    table[0] = 0;
-    for (int c = 1; c < taps; ++c)
-      table[c] = (std::uint32_t{1} << 24) / static_cast<std::uint32_t>(c) + 1;
-    table[taps] = static_cast<std::uint32_t>(f) * 256;
-  }
   Drive<1>(
       pass, source, sums,
       [&](int g, CValues* s) {
@@ -208,11 +199,40 @@ VELMORA_INLINE void WalkBox(const CBlurPass& pass, Source& source, std::int32_t*
         for (int i = 0; i < taps; ++i) s[0] += source.Values(i, g);
       },
       [&](int j, int g, CValues* s) {
-        source.Put(j, g,
-                   byTable ? BoxWordByTable(s[0], table, table[taps]) : BoxWord(s[0], taps, f));
+        source.Put(j, g, word(s[0]));
         s[0] -= source.Values(j, g);
         s[0] += source.Values(j + taps, g);
       });
+}
+
+template <class Source>
+VELMORA_INLINE void WalkBox(const CBlurPass& pass, Source& source, std::int32_t* sums) {
+  const int taps = 2 * pass.radius + 1;
+  const std::int32_t f = 65535 / taps;
+  if (taps > kLargestTableTaps) {
+    WalkBoxBy(pass, source, sums, [taps, f](const CValues& s) { return BoxWord(s, taps, f); });
+    return;
+  }
+  std::uint32_t table[kLargestTableTaps + 1] = {};
+  for (int c = 1; c < taps; ++c)
+    table[c] = (std::uint32_t{1} << 24) / static_cast<std::uint32_t>(c) + 1;
+  table[taps] = static_cast<std::uint32_t>(f) * 256;
+  const std::uint32_t alpha = table[taps];
+#if VELMORA_BLUR_LANES == 8
+  // A table of at most 8 entries is held in a register and looked up by a permutation.
+  if (taps < kLanes) {
+    __m256i held;
+    std::memcpy(&held, table, sizeof held);
+    WalkBoxBy(pass, source, sums, [held, alpha](const CValues& s) {
+      const __m256i m = _mm256_permutevar8x32_epi32(held, reinterpret_cast<__m256i>(s.w));
+      return BoxWordByMultipliers(s, reinterpret_cast<Words>(m), alpha);
+    });
+    return;
+  }
+#endif
+  WalkBoxBy(pass, source, sums, [&table, alpha](const CValues& s) {
+    return BoxWordByMultipliers(s, Multipliers(table, s.w), alpha);
+  });
 }
 
 // The tent sum T slides by the sums of the window's left half (centre included) and right half:
