@@ -46,6 +46,15 @@ template <class Word>
   return outside ? word & 0x00FFFFFFu : (hasAlpha ? word : word | 0xFF000000u);
 }
 
+// The multiplier that averages a box window's sum over `count` counted pixels (1 <= count <= 256)
+// as (sum x multiplier) >> 24: floor (2^24 / count) + 1 gives sum / count exactly for every sum up
+// to 255 x count (the excess sum x (multiplier x count - 2^24) / (count x 2^24) stays below
+// 1 / count), and every such product stays below 2^32.
+inline constexpr int kLargestBoxMultiplierCount = 256;
+[[gnu::always_inline]] inline constexpr std::uint32_t BoxAverageMultiplier(int count) {
+  return (std::uint32_t{1} << 24) / static_cast<std::uint32_t>(count) + 1;
+}
+
 // The vector forms walk 4 (128-bit) or 8 (256-bit) lines at once. They take windows whose counted
 // weight reaches at most kLargestLaneTotal: their sums, at most 255 x that < 2^24, fit 32-bit
 // lanes, and their averages are exact float quotients. scratch holds BlurLinesScratch pixels.

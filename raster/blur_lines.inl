@@ -11,7 +11,7 @@ namespace {
 
 constexpr int kLanes = VELMORA_BLUR_LANES;
 // The widest box window whose averages come from a table of multipliers.
-constexpr int kLargestTableTaps = 257;
+constexpr int kLargestTableTaps = kLargestBoxMultiplierCount + 1;
 
 typedef std::int32_t Ints __attribute__((vector_size(4 * kLanes)));
 typedef std::uint32_t Words __attribute__((vector_size(4 * kLanes)));
@@ -102,9 +102,8 @@ VELMORA_INLINE Words BoxWord(const CValues& s, int taps, std::int32_t f) {
 
 // The same by one multiplication per channel, for windows of at most kLargestTableTaps pixels:
 // (sum x multiplier[count]) >> 24 with multiplier[taps] = f x 256, which gives (sum x f) >> 16,
-// and multiplier[c] = floor (2^24 / c) + 1 below, which gives sum / c (exact for sums up to
-// 255 c with c <= 256: the excess sum (multiplier c - 2^24) / (c 2^24) stays below 1 / c). Every
-// product stays below 2^32. Each lane's multiplier is table[count] (looked up by Multipliers).
+// and multiplier[c] = BoxAverageMultiplier (c) below, which gives sum / c. Every product stays
+// below 2^32. Each lane's multiplier is table[count] (looked up by Multipliers).
 VELMORA_INLINE Words Multipliers(const std::uint32_t* table, Ints count) {
 #if VELMORA_BLUR_LANES == 8
   return reinterpret_cast<Words>(_mm256_i32gather_epi32(reinterpret_cast<const int*>(table),
@@ -214,8 +213,7 @@ VELMORA_INLINE void WalkBox(const CBlurPass& pass, Source& source, std::int32_t*
     return;
   }
   std::uint32_t table[kLargestTableTaps + 1] = {};
-  for (int c = 1; c < taps; ++c)
-    table[c] = (std::uint32_t{1} << 24) / static_cast<std::uint32_t>(c) + 1;
+  for (int c = 1; c < taps; ++c) table[c] = BoxAverageMultiplier(c);
   table[taps] = static_cast<std::uint32_t>(f) * 256;
   const std::uint32_t alpha = table[taps];
 #if VELMORA_BLUR_LANES == 8

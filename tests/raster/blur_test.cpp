@@ -10,6 +10,7 @@
 
 #include "effects_test_support.h"
 #include "kernel_test_support.h"
+#include "raster/blur_lines.h"
 #include "raster/surface.h"
 
 using effect_tests::MakeFilled;
@@ -254,6 +255,19 @@ TEST(Blur, VectorFormsEqualThePlainForm) {
           }
         }
       }
+    }
+  }
+}
+
+// The box blur's vector forms average by multiplying: the multiplier of every count they use
+// gives the integer quotient for every sum a window of that many pixels can hold, within 32 bits.
+TEST(Blur, BoxAverageMultipliersDivideExactly) {
+  for (int count = 1; count <= kLargestBoxMultiplierCount; ++count) {
+    const std::uint64_t multiplier = BoxAverageMultiplier(count);
+    for (std::uint64_t sum = 0; sum <= 255u * static_cast<std::uint64_t>(count); ++sum) {
+      const std::uint64_t product = sum * multiplier;
+      ASSERT_LT(product, std::uint64_t{1} << 32) << count << " " << sum;
+      ASSERT_EQ(product >> 24, sum / static_cast<std::uint64_t>(count)) << count << " " << sum;
     }
   }
 }
