@@ -2,9 +2,11 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <cstdlib>
 #include <random>
+#include <utility>
 #include <vector>
 
 #include "foundation/exception.h"
@@ -237,7 +239,8 @@ TEST(Dissolve, RepeatedDrawIntoOneBufferIsIdentical) {
 
 // The row forms of every operator, in the plain and the fast build, give the bytes of the
 // per-pixel calls over random pixels, for weights at random and for the rows the row forms treat
-// as one run: all partial, all full, all nothing, and a sprite's runs of nothing, rim and inside.
+// as one run: all partial, all full, all nothing, and a sprite's runs of nothing, rim and inside;
+// over whole rows and over spans of odd lengths from odd starts.
 TEST(BlendModeForms, RowFormsEqualPerPixelCallsInEveryForm) {
   std::mt19937 random(1234);
   constexpr int kCount = 999;
@@ -287,13 +290,22 @@ TEST(BlendModeForms, RowFormsEqualPerPixelCallsInEveryForm) {
           EXPECT_EQ(work, perPixel) << "weight row " << row << " fast=" << fast;
           continue;
         }
-        std::vector<Pixel> got = dst;
-        op.ApplyRow(got.data(), src.data(), weights.data(), kCount);
-        EXPECT_EQ(got, expected) << GetBlendModeName(mode) << " weight row " << row
-                                 << " fast=" << fast;
-        std::vector<Pixel> gotFull = dst;
-        op.ApplyRowFull(gotFull.data(), src.data(), kCount);
-        EXPECT_EQ(gotFull, expectedFull) << GetBlendModeName(mode) << " fast=" << fast;
+        // The whole row, and spans starting off every vector alignment with odd lengths.
+        for (const auto& [first, length] : {std::pair{0, kCount}, {1, 7}, {3, 61}, {13, 301}}) {
+          const auto span = [&](const std::vector<Pixel>& done) {
+            std::vector<Pixel> pixels = dst;
+            std::copy_n(done.begin() + first, length, pixels.begin() + first);
+            return pixels;
+          };
+          std::vector<Pixel> got = dst;
+          op.ApplyRow(got.data() + first, src.data() + first, weights.data() + first, length);
+          EXPECT_EQ(got, span(expected)) << GetBlendModeName(mode) << " weight row " << row
+                                         << " fast=" << fast << " from " << first;
+          std::vector<Pixel> gotFull = dst;
+          op.ApplyRowFull(gotFull.data() + first, src.data() + first, length);
+          EXPECT_EQ(gotFull, span(expectedFull))
+              << GetBlendModeName(mode) << " fast=" << fast << " from " << first;
+        }
       }
     }
   }

@@ -541,7 +541,7 @@ TEST(TransitionRenderer, BatchedPiecesEqualSeparateDraws) {
 // leaves the renderer's whole-pixel test unmet, so the second frame draws piece by piece. The
 // picture has alpha and the draw an opacity (the collected pieces are drawn through DrawImage),
 // or is opaque at full opacity in Normal mode (they are copied in place of that draw), placed
-// inside the destination or partly off its top-left corner.
+// inside the destination or partly off its top-left corner, early, midway and late in the effect.
 TEST(TransitionRenderer, CollectedFramesEqualPieceByPieceFrames) {
   const CIntRect clip(5, 4, 60, 50);
   for (const CIntPoint place : {CIntPoint{3, 4}, CIntPoint{-9, -7}})
@@ -558,7 +558,8 @@ TEST(TransitionRenderer, CollectedFramesEqualPieceByPieceFrames) {
           "TerecoV", "TerecoHDouble", "TerecoVDouble", "TurnH", "ShakeVLine", "FatH", "FatV",
           "SlimH", "SlimV", "Mosaic"}) {
       const CTransitionEntry* entry = FindTransition(name);
-      for (int mode = 1; mode <= (copied ? 1 : 28); ++mode) {
+      for (int mode = 1; mode <= (copied ? 1 : 28); ++mode)
+      for (double progress : {0.1, 0.4, 0.9}) {
         for (const CIntRect* clipRect : {static_cast<const CIntRect*>(nullptr), &clip}) {
           // The dither's pattern follows the visible window, which the scale may widen by a
           // pixel.
@@ -575,15 +576,16 @@ TEST(TransitionRenderer, CollectedFramesEqualPieceByPieceFrames) {
           perturbed.matrix.m00 = 1.0 + 1e-9;
           perturbed.translationOnly = false;
           CTransitionRenderer a(99), b(99);
-          (a.*entry->function)(dst, exact, &src, nullptr, clipRect, 0.4, mode, false, kNoTint,
+          (a.*entry->function)(dst, exact, &src, nullptr, clipRect, progress, mode, false, kNoTint,
                                153);
           const std::vector<std::uint32_t> collected(dst.GetPixels(), dst.GetPixels() + 72 * 56);
           dst.FillRect(0xFF406080u, nullptr);
-          (b.*entry->function)(dst, perturbed, &src, nullptr, clipRect, 0.4, mode, false,
+          (b.*entry->function)(dst, perturbed, &src, nullptr, clipRect, progress, mode, false,
                                kNoTint, 153);
           for (int i = 0; i < 72 * 56; ++i) {
             ASSERT_EQ(collected[i], dst.GetPixels()[i])
-                << name << " mode " << mode << (copied ? " copied" : "") << " at " << i % 72
+                << name << " mode " << mode << " progress " << progress
+                << (copied ? " copied" : "") << " at " << i % 72
                 << "," << i / 72;
           }
         }
