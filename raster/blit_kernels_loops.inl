@@ -519,17 +519,6 @@ using OpMixAlphaOpacityKeep = OpMixKeep<EWeight::AlphaOpacity>;
 // Source pixels are produced in chunks of this many pixels into a buffer on the stack.
 constexpr int kChunkPixels = 256;
 
-// Nearest sampling of n pixels of one source row; the column and its accumulator carry over.
-inline void GatherNearest(const CBlitJob& job, const uint32_t* row, int& column, int& fraction,
-                          uint32_t* out, int n) {
-  for (int i = 0; i < n; ++i) {
-    out[i] = row[std::clamp(column, job.boundLeft, job.boundRight)];
-    fraction += job.xStep;
-    column += fraction >> 16;
-    fraction &= 0xFFFF;
-  }
-}
-
 // Bilinear sampling, the reference: two rows and two columns mixed with 8-bit weights; at the
 // sampling bounds only one row or one column is used.
 inline void SampleBilinearPlain(const CBlitJob& job, int v, int u, uint32_t* out, int n) {
@@ -831,6 +820,41 @@ inline void FillRow(uint32_t* d, int n, uint32_t colour) {
   }
 #endif
   for (int i = 0; i < n; ++i) d[i] = colour;
+}
+
+// Nearest sampling of n pixels of one source row; the column and its accumulator carry over.
+inline void GatherNearest(const CBlitJob& job, const uint32_t* row, int& column, int& fraction,
+                          uint32_t* out, int n) {
+#if VELMORA_KERNEL_LANES > 0
+  // Enlarged or 1:1 runs whose reads are one pixel (a stretched line) or n neighbouring pixels
+  // inside the bounds are a fill or a copy. Pixel i reads column + (fraction + i x xStep) >> 16,
+  // the column of the last pixel `last`.
+  if (n > 0 && fraction >= 0 && fraction < 0x10000 && job.xStep >= 0 && job.xStep <= 0x10000) {
+    const int64_t total = fraction + int64_t{job.xStep} * n;
+    const int last = column + static_cast<int>((total - job.xStep) >> 16);
+    const int from = std::clamp(column, job.boundLeft, job.boundRight);
+    bool done = false;
+    if (from == std::clamp(last, job.boundLeft, job.boundRight)) {
+      FillRow(out, n, row[from]);
+      done = true;
+    } else if (last - column == n - 1 && column >= job.boundLeft && last <= job.boundRight) {
+      // Each step advances the column by at most one: n - 1 over n - 1 steps is one each.
+      std::memcpy(out, row + column, static_cast<size_t>(n) * sizeof(uint32_t));
+      done = true;
+    }
+    if (done) {
+      column += static_cast<int>(total >> 16);
+      fraction = static_cast<int>(total & 0xFFFF);
+      return;
+    }
+  }
+#endif
+  for (int i = 0; i < n; ++i) {
+    out[i] = row[std::clamp(column, job.boundLeft, job.boundRight)];
+    fraction += job.xStep;
+    column += fraction >> 16;
+    fraction &= 0xFFFF;
+  }
 }
 
 template <class Op>

@@ -3,9 +3,11 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <iterator>
 #include <limits>
 #include <random>
 #include <string>
+#include <vector>
 
 #include "foundation/system_probe.h"
 #include "kernel_test_support.h"
@@ -355,16 +357,22 @@ TEST(KernelFormsTest, RandomCompositesMatchThePlainForm) {
   }
 }
 
-// Stretching a whole picture onto a destination surface, as the window's scaled presentation does,
-// enlarged by whole and fractional factors, shrunk, and stretched one way only, over the whole
-// destination and through clips that start and end off every vector step: each fast form (which
-// keeps source rows' horizontal mixes from one destination row to the next) writes the plain
-// form's bytes for every weight of the bilinear kernels.
-TEST(KernelFormsTest, BilinearStretchesMatchThePlainForm) {
-  CSurface src;
+// Stretching a whole picture onto a destination surface, as the window's scaled presentation and
+// the stretched-line transitions do: a picture, one of its columns and one of its rows, enlarged
+// by whole and fractional factors, at 1:1, shrunk, and stretched one way only, over the whole
+// destination and through clips that start and end off every vector step. Each fast form (which
+// keeps bilinear source rows' horizontal mixes from one destination row to the next, and fills or
+// copies runs of nearest samples reading one pixel or neighbouring pixels) writes the plain form's
+// bytes, for the bilinear kernels of every weight and the nearest ones with and without alpha.
+TEST(KernelFormsTest, StretchesMatchThePlainForm) {
   std::mt19937 picture(31);
-  Fill(src, 80, 60, [&picture](int, int) { return static_cast<uint32_t>(picture()); });
-  constexpr int kSizes[][2] = {{160, 120}, {102, 77}, {128, 96}, {37, 29}, {80, 200}, {203, 60}};
+  const auto randomPixel = [&picture](int, int) { return static_cast<uint32_t>(picture()); };
+  CSurface sources[3];
+  Fill(sources[0], 80, 60, randomPixel);
+  Fill(sources[1], 1, 60, randomPixel);
+  Fill(sources[2], 80, 1, randomPixel);
+  constexpr int kSizes[][2] = {{160, 120}, {102, 77}, {128, 96}, {80, 60},
+                               {37, 29},   {80, 200}, {203, 60}};
   const CIntRect kClips[] = {{0, 0, 1000, 1000}, {31, 23, 45, 36}, {3, 5, 36, 6}, {9, 0, 10, 90}};
   using Stretch = void (*)(CSurface&, const CDoubleRect&, const CSurface&, const CIntRect*);
   const Stretch kStretches[] = {
@@ -379,22 +387,31 @@ TEST(KernelFormsTest, BilinearStretchesMatchThePlainForm) {
       },
       [](CSurface& d, const CDoubleRect& r, const CSurface& s, const CIntRect* c) {
         BlitNormalScaledSmoothAlphaOpacity(d, r, s, nullptr, 200, c);
+      },
+      [](CSurface& d, const CDoubleRect& r, const CSurface& s, const CIntRect* c) {
+        BlitNormalScaled(d, r, s, nullptr, c);
+      },
+      [](CSurface& d, const CDoubleRect& r, const CSurface& s, const CIntRect* c) {
+        BlitNormalScaledAlpha(d, r, s, nullptr, c);
       }};
-  for (const auto& size : kSizes) {
-    for (const CIntRect& clip : kClips) {
-      for (int k = 0; k < 4; ++k) {
-        std::vector<uint32_t> reference;
-        for (EKernelForm form : AvailableForms()) {
-          CFormScope scope(form);
-          CSurface dst;
-          Fill(dst, size[0], size[1], [](int x, int y) { return 0x80402010u + x * 3 + y * 5; });
-          kStretches[k](dst, CDoubleRect(dst.GetBounds()), src, &clip);
-          if (form == EKernelForm::Plain) {
-            reference = Pixels(dst);
-          } else {
-            ASSERT_EQ(Pixels(dst), reference) << FormName(form) << " to " << size[0] << "x"
-                                              << size[1] << " clip " << clip.left << ","
-                                              << clip.top << " kernel " << k;
+  for (const CSurface& src : sources) {
+    for (const auto& size : kSizes) {
+      for (const CIntRect& clip : kClips) {
+        for (std::size_t k = 0; k < std::size(kStretches); ++k) {
+          std::vector<uint32_t> reference;
+          for (EKernelForm form : AvailableForms()) {
+            CFormScope scope(form);
+            CSurface dst;
+            Fill(dst, size[0], size[1], [](int x, int y) { return 0x80402010u + x * 3 + y * 5; });
+            kStretches[k](dst, CDoubleRect(dst.GetBounds()), src, &clip);
+            if (form == EKernelForm::Plain) {
+              reference = Pixels(dst);
+            } else {
+              ASSERT_EQ(Pixels(dst), reference)
+                  << FormName(form) << " from " << src.GetWidth() << "x" << src.GetHeight()
+                  << " to " << size[0] << "x" << size[1] << " clip " << clip.left << ","
+                  << clip.top << " kernel " << k;
+            }
           }
         }
       }
