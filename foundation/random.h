@@ -30,6 +30,8 @@ class CRandomMT {
   void Skip();
   // Next() % n for a positive n; 0 when n is 0.
   int NextBelow(int n);
+  // The values of count calls of Next(), in order; for loops that draw many at once.
+  void NextMany(int* out, int count);
 
  private:
   static constexpr int kNeedsRegeneration = kStateWords;

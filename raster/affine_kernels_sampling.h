@@ -205,9 +205,10 @@ void ForEachQuadSpan(const CTexturedQuad& quad, Visit visit) {
   if (!ClipArea(*quad.dst, quad.clipRect, clip)) return;
   int top = 0;
   int bottom = -1;
-  SetUpQuadUV(clip, quad.dstCorners[0], quad.dstCorners[1], quad.dstCorners[2],
-              quad.dstCorners[3], quad.srcCorners[0], quad.srcCorners[1], quad.srcCorners[2],
-              quad.srcCorners[3], top, bottom);
+  CQuadScan scan;
+  scan.SetUpQuadUV(clip, quad.dstCorners[0], quad.dstCorners[1], quad.dstCorners[2],
+                   quad.dstCorners[3], quad.srcCorners[0], quad.srcCorners[1], quad.srcCorners[2],
+                   quad.srcCorners[3], top, bottom);
   for (int row = top; row <= bottom; ++row) {
     int x0 = 0;
     int x1 = 0;
@@ -216,7 +217,7 @@ void ForEachQuadSpan(const CTexturedQuad& quad, Visit visit) {
     int du = 0;
     int dv = 0;
     int count = 0;
-    if (!GetSpanUV(row, clip, x0, x1, u, v, du, dv, count)) continue;
+    if (!scan.GetSpanUV(row, clip, x0, x1, u, v, du, dv, count)) continue;
     visit(quad.dst->GetRow(row) + x0, count, u, v, du, dv);
   }
 }
@@ -230,12 +231,14 @@ void ForEachColourQuadSpan(const CColorQuad& quad, Visit visit) {
   }
   int top = 0;
   int bottom = -1;
-  SetUpQuad(clip, quad.corners[0], quad.corners[1], quad.corners[2], quad.corners[3], top, bottom);
+  CQuadScan scan;
+  scan.SetUpQuad(clip, quad.corners[0], quad.corners[1], quad.corners[2], quad.corners[3], top,
+                 bottom);
   for (int y = top; y <= bottom; ++y) {
     int x0 = 0;
     int x1 = 0;
     int count = 0;
-    if (GetSpan(y, clip, x0, x1, count)) visit(quad.dst->GetRow(y) + x0, count);
+    if (scan.GetSpan(y, clip, x0, x1, count)) visit(quad.dst->GetRow(y) + x0, count);
   }
 }
 

@@ -10,17 +10,6 @@
 
 namespace {
 
-// Attributes carried along an edge, in the order u, v, then the colour's A, R, G, B accumulators.
-constexpr int kAttributeCount = 6;
-using Attributes = std::array<int, kAttributeCount>;
-
-struct CScanRow {
-  int leftX = 0;
-  int rightX = 0;
-  Attributes left{};
-  Attributes right{};
-};
-
 // A row no edge has reached: any edge x is left of the left x and right of the right x.
 constexpr int kEmptyLeftX = INT_MAX;
 constexpr int kEmptyRightX = -1;
@@ -28,18 +17,14 @@ constexpr int kEmptyRightX = -1;
 // Spans and edges shorter than this (in pixels) get zero steps instead of a division.
 constexpr double kMinimumExtent = 0.1;
 
-std::vector<CScanRow>& ScanTable() {
-  static std::vector<CScanRow> table;
-  return table;
-}
-
-// Grows the table to hold rows 0..clip.bottom-1 and answers the usable row range of clip.
+// The usable row range of clip: rows from max(top, 0) to max(bottom, 0), exclusive.
 void UsableRows(const CIntRect& clip, int& first, int& end) {
-  std::vector<CScanRow>& table = ScanTable();
   end = std::max(clip.bottom, 0);
-  if (static_cast<size_t>(end) > table.size()) table.resize(end);
   first = std::max(clip.top, 0);
 }
+
+using Attributes = CQuadScan::Attributes;
+constexpr int kAttributeCount = CQuadScan::kAttributeCount;
 
 Attributes MakeAttributes(CIntPoint uv, uint32_t c) {
   const CColorAccumulators acc = SplitColor(c);
@@ -56,10 +41,39 @@ int SaturatedInt(std::int64_t v) {
   return static_cast<int>(std::clamp<std::int64_t>(v, INT_MIN, INT_MAX));
 }
 
+// Attribute layouts of the four walker forms: (u, v) only; colour only (moved to slots 0..3); both.
+Attributes ColorOnly(uint32_t c) {
+  const CColorAccumulators acc = SplitColor(c);
+  return {acc.a, acc.r, acc.g, acc.b, 0, 0};
+}
+
+}  // namespace
+
+void CQuadScan::CoverRows(int first, int end) {
+  if (first >= end) return;
+  const CScanRow empty{kEmptyLeftX, kEmptyRightX};
+  if (m_rows.empty()) {
+    m_firstRow = first;
+    m_rows.assign(static_cast<std::size_t>(end - first), empty);
+    return;
+  }
+  if (first < m_firstRow) {
+    m_rows.insert(m_rows.begin(), static_cast<std::size_t>(m_firstRow - first), empty);
+    m_firstRow = first;
+  }
+  const int last = m_firstRow + static_cast<int>(m_rows.size());
+  if (end > last) m_rows.resize(m_rows.size() + static_cast<std::size_t>(end - last), empty);
+}
+
+const CQuadScan::CScanRow* CQuadScan::FindRow(int y) const {
+  if (y < m_firstRow || y - m_firstRow >= static_cast<int>(m_rows.size())) return nullptr;
+  return &m_rows[static_cast<std::size_t>(y - m_firstRow)];
+}
+
 // Walks one edge; only the first `used` attributes are interpolated, the rest stay zero. Attributes
 // colorFirst..used-1 are colour accumulators.
-void WalkEdge(CIntPoint pa, CIntPoint pb, Attributes va, Attributes vb, int used, int colorFirst,
-              const CIntRect& clip) {
+void CQuadScan::WalkEdge(CIntPoint pa, CIntPoint pb, Attributes va, Attributes vb, int used,
+                         int colorFirst, const CIntRect& clip) {
   if (pb.y < pa.y) {
     std::swap(pa, pb);
     std::swap(va, vb);
@@ -88,9 +102,9 @@ void WalkEdge(CIntPoint pa, CIntPoint pb, Attributes va, Attributes vb, int used
   std::array<std::int64_t, kAttributeCount> running{};
   for (int i = 0; i < used; ++i) running[i] = TruncToIntSaturated(f * steps[i] + va[i]);
 
-  std::vector<CScanRow>& table = ScanTable();
+  CoverRows(first, end);
   for (int y = first; y < end; ++y) {
-    CScanRow& row = table[y];
+    CScanRow& row = *Row(y);
     const int rowX = SaturatedInt(x);
     Attributes values{};
     for (int i = 0; i < used; ++i) values[i] = SaturatedInt(running[i]);
@@ -107,9 +121,10 @@ void WalkEdge(CIntPoint pa, CIntPoint pb, Attributes va, Attributes vb, int used
   }
 }
 
-// Steps 1 to 5 of every set-up: the quad's row range, clipped, with its rows marked empty.
-bool ResetQuadRows(const CIntRect& clip, CIntPoint p1, CIntPoint p2, CIntPoint p3, CIntPoint p4,
-                   int& top, int& bottom) {
+// Steps 1 to 5 of every set-up: the quad's row range, clipped, with its rows marked empty (the
+// table then holds these rows only).
+bool CQuadScan::ResetQuadRows(const CIntRect& clip, CIntPoint p1, CIntPoint p2, CIntPoint p3,
+                              CIntPoint p4, int& top, int& bottom) {
   top = RoundToInt(std::min({p1.y, p2.y, p3.y, p4.y}) / 65536.0);
   bottom = RoundToInt(std::max({p1.y, p2.y, p3.y, p4.y}) / 65536.0);
   int first;
@@ -117,31 +132,29 @@ bool ResetQuadRows(const CIntRect& clip, CIntPoint p1, CIntPoint p2, CIntPoint p
   UsableRows(clip, first, end);
   top = std::max(top, first);
   bottom = std::min(bottom, end - 1);
+  m_rows.clear();
   if (top > bottom) return false;
-  std::vector<CScanRow>& table = ScanTable();
-  for (int y = top; y <= bottom; ++y) {
-    table[y].leftX = kEmptyLeftX;
-    table[y].rightX = kEmptyRightX;
-  }
+  CoverRows(top, bottom + 1);
   return true;
 }
 
-void WalkQuad(const CIntRect& clip, const std::array<CIntPoint, 4>& p,
-              const std::array<Attributes, 4>& v, int used, int colorFirst) {
+void CQuadScan::WalkQuad(const CIntRect& clip, const std::array<CIntPoint, 4>& p,
+                         const std::array<Attributes, 4>& v, int used, int colorFirst) {
   for (int i = 0; i < 4; ++i)
     WalkEdge(p[i], p[(i + 1) % 4], v[i], v[(i + 1) % 4], used, colorFirst, clip);
 }
 
 // The span of a row and the attributes at its first pixel's centre.
-bool WalkSpan(int row, const CIntRect& clip, int used, int& x0, int& x1, int& count,
-              Attributes& start, Attributes& steps) {
+bool CQuadScan::WalkSpan(int row, const CIntRect& clip, int used, int& x0, int& x1, int& count,
+                         Attributes& start, Attributes& steps) const {
   start = {};
   steps = {};
-  if (row < 0 || static_cast<size_t>(row) >= ScanTable().size()) {
+  const CScanRow* found = FindRow(row);
+  if (found == nullptr) {
     x0 = x1 = count = 0;
     return false;
   }
-  const CScanRow& r = ScanTable()[row];
+  const CScanRow& r = *found;
   const double xl = r.leftX / 65536.0;
   const double xr = r.rightX / 65536.0;
   if (xr - xl >= kMinimumExtent) {
@@ -156,14 +169,6 @@ bool WalkSpan(int row, const CIntRect& clip, int used, int& x0, int& x1, int& co
   return count > 0;
 }
 
-// Attribute layouts of the four walker forms: (u, v) only; colour only (moved to slots 0..3); both.
-Attributes ColorOnly(uint32_t c) {
-  const CColorAccumulators acc = SplitColor(c);
-  return {acc.a, acc.r, acc.g, acc.b, 0, 0};
-}
-
-}  // namespace
-
 CColorAccumulators SplitColor(uint32_t c) {
   return {static_cast<int>((c >> 24) << 16), static_cast<int>(c & 0xFF0000),
           static_cast<int>((c & 0xFF00) << 8), static_cast<int>((c & 0xFF) << 16)};
@@ -175,39 +180,42 @@ uint32_t JoinColor(const CColorAccumulators& c) {
          (static_cast<uint32_t>(c.b >> 16) & 0xFF);
 }
 
-void ScanEdge(CIntPoint pa, CIntPoint pb, const CIntRect& clip) {
+void CQuadScan::ScanEdge(CIntPoint pa, CIntPoint pb, const CIntRect& clip) {
   WalkEdge(pa, pb, {}, {}, 0, 0, clip);
 }
 
-void ScanEdgeUV(CIntPoint pa, CIntPoint pb, CIntPoint uva, CIntPoint uvb, const CIntRect& clip) {
+void CQuadScan::ScanEdgeUV(CIntPoint pa, CIntPoint pb, CIntPoint uva, CIntPoint uvb,
+                           const CIntRect& clip) {
   WalkEdge(pa, pb, MakeAttributes(uva, 0), MakeAttributes(uvb, 0), 2, 2, clip);
 }
 
-void ScanEdgeColor(CIntPoint pa, CIntPoint pb, uint32_t ca, uint32_t cb, const CIntRect& clip) {
+void CQuadScan::ScanEdgeColor(CIntPoint pa, CIntPoint pb, uint32_t ca, uint32_t cb,
+                              const CIntRect& clip) {
   WalkEdge(pa, pb, ColorOnly(ca), ColorOnly(cb), 4, 0, clip);
 }
 
-void ScanEdgeUVColor(CIntPoint pa, CIntPoint pb, CIntPoint uva, CIntPoint uvb, uint32_t ca,
-                     uint32_t cb, const CIntRect& clip) {
+void CQuadScan::ScanEdgeUVColor(CIntPoint pa, CIntPoint pb, CIntPoint uva, CIntPoint uvb,
+                                uint32_t ca, uint32_t cb, const CIntRect& clip) {
   WalkEdge(pa, pb, MakeAttributes(uva, ca), MakeAttributes(uvb, cb), kAttributeCount, 2, clip);
 }
 
-void SetUpQuad(const CIntRect& clip, CIntPoint p1, CIntPoint p2, CIntPoint p3, CIntPoint p4,
-               int& top, int& bottom) {
+void CQuadScan::SetUpQuad(const CIntRect& clip, CIntPoint p1, CIntPoint p2, CIntPoint p3,
+                          CIntPoint p4, int& top, int& bottom) {
   if (!ResetQuadRows(clip, p1, p2, p3, p4, top, bottom)) return;
   WalkQuad(clip, {p1, p2, p3, p4}, {}, 0, 0);
 }
 
-void SetUpQuadColor(const CIntRect& clip, CIntPoint p1, CIntPoint p2, CIntPoint p3, CIntPoint p4,
-                    uint32_t c1, uint32_t c2, uint32_t c3, uint32_t c4, int& top, int& bottom) {
+void CQuadScan::SetUpQuadColor(const CIntRect& clip, CIntPoint p1, CIntPoint p2, CIntPoint p3,
+                               CIntPoint p4, uint32_t c1, uint32_t c2, uint32_t c3, uint32_t c4,
+                               int& top, int& bottom) {
   if (!ResetQuadRows(clip, p1, p2, p3, p4, top, bottom)) return;
   WalkQuad(clip, {p1, p2, p3, p4}, {ColorOnly(c1), ColorOnly(c2), ColorOnly(c3), ColorOnly(c4)}, 4,
            0);
 }
 
-void SetUpQuadUV(const CIntRect& clip, CIntPoint p1, CIntPoint p2, CIntPoint p3, CIntPoint p4,
-                 CIntPoint uv1, CIntPoint uv2, CIntPoint uv3, CIntPoint uv4, int& top,
-                 int& bottom) {
+void CQuadScan::SetUpQuadUV(const CIntRect& clip, CIntPoint p1, CIntPoint p2, CIntPoint p3,
+                            CIntPoint p4, CIntPoint uv1, CIntPoint uv2, CIntPoint uv3,
+                            CIntPoint uv4, int& top, int& bottom) {
   if (!ResetQuadRows(clip, p1, p2, p3, p4, top, bottom)) return;
   WalkQuad(clip, {p1, p2, p3, p4},
            {MakeAttributes(uv1, 0), MakeAttributes(uv2, 0), MakeAttributes(uv3, 0),
@@ -215,9 +223,10 @@ void SetUpQuadUV(const CIntRect& clip, CIntPoint p1, CIntPoint p2, CIntPoint p3,
            2, 2);
 }
 
-void SetUpQuadUVColor(const CIntRect& clip, CIntPoint p1, CIntPoint p2, CIntPoint p3, CIntPoint p4,
-                      CIntPoint uv1, CIntPoint uv2, CIntPoint uv3, CIntPoint uv4, uint32_t c1,
-                      uint32_t c2, uint32_t c3, uint32_t c4, int& top, int& bottom) {
+void CQuadScan::SetUpQuadUVColor(const CIntRect& clip, CIntPoint p1, CIntPoint p2, CIntPoint p3,
+                                 CIntPoint p4, CIntPoint uv1, CIntPoint uv2, CIntPoint uv3,
+                                 CIntPoint uv4, uint32_t c1, uint32_t c2, uint32_t c3, uint32_t c4,
+                                 int& top, int& bottom) {
   if (!ResetQuadRows(clip, p1, p2, p3, p4, top, bottom)) return;
   WalkQuad(clip, {p1, p2, p3, p4},
            {MakeAttributes(uv1, c1), MakeAttributes(uv2, c2), MakeAttributes(uv3, c3),
@@ -225,14 +234,14 @@ void SetUpQuadUVColor(const CIntRect& clip, CIntPoint p1, CIntPoint p2, CIntPoin
            kAttributeCount, 2);
 }
 
-bool GetSpan(int row, const CIntRect& clip, int& x0, int& x1, int& count) {
+bool CQuadScan::GetSpan(int row, const CIntRect& clip, int& x0, int& x1, int& count) const {
   Attributes start;
   Attributes steps;
   return WalkSpan(row, clip, 0, x0, x1, count, start, steps);
 }
 
-bool GetSpanUV(int row, const CIntRect& clip, int& x0, int& x1, int& u, int& v, int& du, int& dv,
-               int& count) {
+bool CQuadScan::GetSpanUV(int row, const CIntRect& clip, int& x0, int& x1, int& u, int& v,
+                          int& du, int& dv, int& count) const {
   Attributes start;
   Attributes steps;
   const bool any = WalkSpan(row, clip, 2, x0, x1, count, start, steps);
@@ -240,8 +249,9 @@ bool GetSpanUV(int row, const CIntRect& clip, int& x0, int& x1, int& u, int& v, 
   return any;
 }
 
-bool GetSpanColor(int row, const CIntRect& clip, int& x0, int& x1, int& r, int& g, int& b, int& a,
-                  int& dr, int& dg, int& db, int& da, int& count) {
+bool CQuadScan::GetSpanColor(int row, const CIntRect& clip, int& x0, int& x1, int& r, int& g,
+                             int& b, int& a, int& dr, int& dg, int& db, int& da,
+                             int& count) const {
   Attributes start;
   Attributes steps;
   const bool any = WalkSpan(row, clip, 4, x0, x1, count, start, steps);
@@ -250,9 +260,9 @@ bool GetSpanColor(int row, const CIntRect& clip, int& x0, int& x1, int& r, int& 
   return any;
 }
 
-bool GetSpanUVColor(int row, const CIntRect& clip, int& x0, int& x1, int& u, int& v, int& du,
-                    int& dv, int& r, int& g, int& b, int& a, int& dr, int& dg, int& db, int& da,
-                    int& count) {
+bool CQuadScan::GetSpanUVColor(int row, const CIntRect& clip, int& x0, int& x1, int& u, int& v,
+                               int& du, int& dv, int& r, int& g, int& b, int& a, int& dr, int& dg,
+                               int& db, int& da, int& count) const {
   Attributes start;
   Attributes steps;
   const bool any = WalkSpan(row, clip, kAttributeCount, x0, x1, count, start, steps);

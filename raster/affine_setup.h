@@ -7,45 +7,82 @@
 // span's first pixel centre and their per-pixel steps. Colour channels are interpolated in 8.16
 // fixed point.
 //
-// The table is one process-wide object sized from the destination (the clip's bottom); it is filled
-// anew by every set-up and used from the main thread only.
+// The table belongs to its caller: each drawing call makes one (or reuses its own for quad after
+// quad); it holds the rows of the last quad set up in it.
 #pragma once
 
+#include <array>
 #include <cstdint>
+#include <vector>
 
 #include "raster/geometry.h"
 
-// Every set-up resets the rows of its quad and walks the four edges. clip is the destination's
-// bounds intersected with the caller's clip rectangle. When top > bottom there is nothing to draw;
-// otherwise the caller visits rows top..bottom inclusive.
-void SetUpQuad(const CIntRect& clip, CIntPoint p1, CIntPoint p2, CIntPoint p3, CIntPoint p4,
-               int& top, int& bottom);
-void SetUpQuadColor(const CIntRect& clip, CIntPoint p1, CIntPoint p2, CIntPoint p3, CIntPoint p4,
-                    uint32_t c1, uint32_t c2, uint32_t c3, uint32_t c4, int& top, int& bottom);
-void SetUpQuadUV(const CIntRect& clip, CIntPoint p1, CIntPoint p2, CIntPoint p3, CIntPoint p4,
-                 CIntPoint uv1, CIntPoint uv2, CIntPoint uv3, CIntPoint uv4, int& top, int& bottom);
-void SetUpQuadUVColor(const CIntRect& clip, CIntPoint p1, CIntPoint p2, CIntPoint p3, CIntPoint p4,
-                      CIntPoint uv1, CIntPoint uv2, CIntPoint uv3, CIntPoint uv4, uint32_t c1,
-                      uint32_t c2, uint32_t c3, uint32_t c4, int& top, int& bottom);
+class CQuadScan {
+ public:
+  // Attributes carried along an edge, in the order u, v, then the colour's A, R, G, B
+  // accumulators.
+  static constexpr int kAttributeCount = 6;
+  using Attributes = std::array<int, kAttributeCount>;
 
-// One edge from pa to pb widened into the rows it crosses (within clip).
-void ScanEdge(CIntPoint pa, CIntPoint pb, const CIntRect& clip);
-void ScanEdgeUV(CIntPoint pa, CIntPoint pb, CIntPoint uva, CIntPoint uvb, const CIntRect& clip);
-void ScanEdgeColor(CIntPoint pa, CIntPoint pb, uint32_t ca, uint32_t cb, const CIntRect& clip);
-void ScanEdgeUVColor(CIntPoint pa, CIntPoint pb, CIntPoint uva, CIntPoint uvb, uint32_t ca,
-                     uint32_t cb, const CIntRect& clip);
+  // Every set-up resets the rows of its quad and walks the four edges. clip is the destination's
+  // bounds intersected with the caller's clip rectangle. When top > bottom there is nothing to
+  // draw; otherwise the caller visits rows top..bottom inclusive.
+  void SetUpQuad(const CIntRect& clip, CIntPoint p1, CIntPoint p2, CIntPoint p3, CIntPoint p4,
+                 int& top, int& bottom);
+  void SetUpQuadColor(const CIntRect& clip, CIntPoint p1, CIntPoint p2, CIntPoint p3,
+                      CIntPoint p4, uint32_t c1, uint32_t c2, uint32_t c3, uint32_t c4, int& top,
+                      int& bottom);
+  void SetUpQuadUV(const CIntRect& clip, CIntPoint p1, CIntPoint p2, CIntPoint p3, CIntPoint p4,
+                   CIntPoint uv1, CIntPoint uv2, CIntPoint uv3, CIntPoint uv4, int& top,
+                   int& bottom);
+  void SetUpQuadUVColor(const CIntRect& clip, CIntPoint p1, CIntPoint p2, CIntPoint p3,
+                        CIntPoint p4, CIntPoint uv1, CIntPoint uv2, CIntPoint uv3, CIntPoint uv4,
+                        uint32_t c1, uint32_t c2, uint32_t c3, uint32_t c4, int& top, int& bottom);
 
-// The span of one row: pixels x0..x1-1 (count = x1 - x0), true when count > 0. The attributes are
-// those of the first pixel's centre; the caller adds the steps after each pixel. Colours come as
-// four 8.16 accumulators (red, green, blue, alpha) and their steps.
-bool GetSpan(int row, const CIntRect& clip, int& x0, int& x1, int& count);
-bool GetSpanUV(int row, const CIntRect& clip, int& x0, int& x1, int& u, int& v, int& du, int& dv,
-               int& count);
-bool GetSpanColor(int row, const CIntRect& clip, int& x0, int& x1, int& r, int& g, int& b, int& a,
-                  int& dr, int& dg, int& db, int& da, int& count);
-bool GetSpanUVColor(int row, const CIntRect& clip, int& x0, int& x1, int& u, int& v, int& du,
-                    int& dv, int& r, int& g, int& b, int& a, int& dr, int& dg, int& db, int& da,
-                    int& count);
+  // One edge from pa to pb widened into the rows it crosses (within clip).
+  void ScanEdge(CIntPoint pa, CIntPoint pb, const CIntRect& clip);
+  void ScanEdgeUV(CIntPoint pa, CIntPoint pb, CIntPoint uva, CIntPoint uvb, const CIntRect& clip);
+  void ScanEdgeColor(CIntPoint pa, CIntPoint pb, uint32_t ca, uint32_t cb, const CIntRect& clip);
+  void ScanEdgeUVColor(CIntPoint pa, CIntPoint pb, CIntPoint uva, CIntPoint uvb, uint32_t ca,
+                       uint32_t cb, const CIntRect& clip);
+
+  // The span of one row: pixels x0..x1-1 (count = x1 - x0), true when count > 0. The attributes
+  // are those of the first pixel's centre; the caller adds the steps after each pixel. Colours
+  // come as four 8.16 accumulators (red, green, blue, alpha) and their steps. A row no edge has
+  // reached has no span.
+  bool GetSpan(int row, const CIntRect& clip, int& x0, int& x1, int& count) const;
+  bool GetSpanUV(int row, const CIntRect& clip, int& x0, int& x1, int& u, int& v, int& du,
+                 int& dv, int& count) const;
+  bool GetSpanColor(int row, const CIntRect& clip, int& x0, int& x1, int& r, int& g, int& b,
+                    int& a, int& dr, int& dg, int& db, int& da, int& count) const;
+  bool GetSpanUVColor(int row, const CIntRect& clip, int& x0, int& x1, int& u, int& v, int& du,
+                      int& dv, int& r, int& g, int& b, int& a, int& dr, int& dg, int& db,
+                      int& da, int& count) const;
+
+ private:
+  struct CScanRow {
+    int leftX;
+    int rightX;
+    Attributes left{};
+    Attributes right{};
+  };
+
+  // The rows first..end-1, kept: rows added to the table start empty.
+  void CoverRows(int first, int end);
+  CScanRow* Row(int y) { return &m_rows[static_cast<std::size_t>(y - m_firstRow)]; }
+  const CScanRow* FindRow(int y) const;
+  bool ResetQuadRows(const CIntRect& clip, CIntPoint p1, CIntPoint p2, CIntPoint p3,
+                     CIntPoint p4, int& top, int& bottom);
+  void WalkEdge(CIntPoint pa, CIntPoint pb, Attributes va, Attributes vb, int used,
+                int colorFirst, const CIntRect& clip);
+  void WalkQuad(const CIntRect& clip, const std::array<CIntPoint, 4>& p,
+                const std::array<Attributes, 4>& v, int used, int colorFirst);
+  bool WalkSpan(int row, const CIntRect& clip, int used, int& x0, int& x1, int& count,
+                Attributes& start, Attributes& steps) const;
+
+  std::vector<CScanRow> m_rows;  // rows m_firstRow, m_firstRow + 1, ...
+  int m_firstRow = 0;
+};
 
 // A colour as four 8.16 accumulators {A, R, G, B} and back (each accumulator's integer part, low 8
 // bits, returns to its byte).

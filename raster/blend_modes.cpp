@@ -5,6 +5,10 @@
 // and row loops share that arithmetic; the row loops exist twice, compiled for the baseline
 // processor and for AVX2, and the configuration switches choose one per call. Both compile the
 // same integer code, so they give the same bytes.
+//
+// The arithmetic is written without branches and without integer division by a variable (exact
+// float quotients stand in for it), so that the compiler turns both row loops, at full and at
+// partial weight, into vector loops over 8 (AVX2) or 4 pixels.
 
 #include <array>
 #include <cmath>
@@ -20,6 +24,7 @@
 namespace {
 
 using Pixel = std::uint32_t;
+using color_space_detail::ExactQuotient;
 
 #define VELMORA_INLINE inline __attribute__((always_inline))
 
@@ -73,71 +78,95 @@ VELMORA_INLINE int ScaleByWeight(int s, int w) { return (s * w) >> 8; }
 
 // ---- Channel functions at full weight ------------------------------------------------------
 
-int AddChannel(int d, int s) { return Min(d + s, 255); }
-int SubChannel(int d, int s) { return Max(d - s, 0); }
-int MultiplyChannel(int d, int s) { return (d * s) >> 8; }
-int ScreenChannel(int d, int s) { return 255 - (((255 - d) * (255 - s)) >> 8); }
+VELMORA_INLINE int AddChannel(int d, int s) { return Min(d + s, 255); }
+VELMORA_INLINE int SubChannel(int d, int s) { return Max(d - s, 0); }
+VELMORA_INLINE int MultiplyChannel(int d, int s) { return (d * s) >> 8; }
+VELMORA_INLINE int ScreenChannel(int d, int s) { return 255 - (((255 - d) * (255 - s)) >> 8); }
 // Overlay and hard light compute both halves and pick one, which compiles to a select instead of
 // a branch that random pictures would mispredict.
-int OverlayChannel(int d, int s) {
+VELMORA_INLINE int OverlayChannel(int d, int s) {
   const int lighter = 255 - (((255 - s) * (255 - d)) >> 7);
   const int darker = (s * d) >> 7;
   return d >= 128 ? lighter : darker;
 }
-int HardLightChannel(int d, int s) {
+VELMORA_INLINE int HardLightChannel(int d, int s) {
   const int lighter = 255 - (((255 - d) * (255 - s)) >> 7);
   const int darker = (d * s) >> 7;
   return s >= 128 ? lighter : darker;
 }
-int VividLightChannel(int d, int s) {
-  if (s >= 128) {
-    const int divisor = 510 - 2 * s;
-    return d < divisor ? (d * 255) / divisor : 255;
-  }
-  return d > 255 - 2 * s ? ((d + 2 * s - 255) * 255) / (2 * s) : 0;
+// The quotients below take numerators up to 255 x 255 and divisors 1..255 (a divisor that can
+// reach 0 is raised to 1 where its quotient is thrown away), where ExactQuotient is exact.
+VELMORA_INLINE int VividLightChannel(int d, int s) {
+  // s >= 128: a dodge by 510 - 2s; s < 128: a burn by 2s.
+  const int dodgeDivisor = 510 - 2 * s;
+  const int dodged = ExactQuotient(d * 255, Max(dodgeDivisor, 1));
+  const int burnt = ExactQuotient(Max(d + 2 * s - 255, 0) * 255, Max(2 * s, 1));
+  const int dodge = d < dodgeDivisor ? dodged : 255;
+  const int burn = d > 255 - 2 * s ? burnt : 0;
+  return s >= 128 ? dodge : burn;
 }
-int LinearLightChannel(int d, int s) { return Clamp255(d + 2 * s - 255); }
-int PinLightChannel(int d, int s) { return s < 128 ? Min(d, 2 * s) : Max(d, 2 * s - 255); }
-int DodgeChannel(int d, int s) { return s == 255 ? 255 : Min((d * 255) / (255 - s), 255); }
-int BurnChannel(int d, int s) { return s == 0 ? 0 : Max((d - 255) * 255 / s + 255, 0); }
-int LinearBurnChannel(int d, int s) { return Max(d + s - 255, 0); }
-int DarkenChannel(int d, int s) { return Min(d, s); }
-int LightenChannel(int d, int s) { return Max(d, s); }
-int HardMixChannel(int d, int s) { return d + s >= 255 ? 255 : 0; }
-int DifferenceChannel(int d, int s) { return Abs(d - s); }
-int ExclusionChannel(int d, int s) { return 128 - (((128 - d) * (128 - s)) >> 7); }
+VELMORA_INLINE int LinearLightChannel(int d, int s) { return Clamp255(d + 2 * s - 255); }
+VELMORA_INLINE int PinLightChannel(int d, int s) {
+  return s < 128 ? Min(d, 2 * s) : Max(d, 2 * s - 255);
+}
+VELMORA_INLINE int DodgeChannel(int d, int s) {
+  const int dodged = Min(ExactQuotient(d * 255, Max(255 - s, 1)), 255);
+  return s == 255 ? 255 : dodged;
+}
+// (d - 255) x 255 / s truncates toward zero: 255 minus the quotient of the negated numerator.
+VELMORA_INLINE int BurnChannel(int d, int s) {
+  const int burnt = Max(255 - ExactQuotient((255 - d) * 255, Max(s, 1)), 0);
+  // 0 for s = 0, as a mask: the compiler keeps a select here as a branch.
+  return burnt & -static_cast<int>(s != 0);
+}
+VELMORA_INLINE int LinearBurnChannel(int d, int s) { return Max(d + s - 255, 0); }
+VELMORA_INLINE int DarkenChannel(int d, int s) { return Min(d, s); }
+VELMORA_INLINE int LightenChannel(int d, int s) { return Max(d, s); }
+// 255 or 0 as a mask, for the same reason.
+VELMORA_INLINE int HardMixChannel(int d, int s) { return 255 & -static_cast<int>(d + s >= 255); }
+VELMORA_INLINE int DifferenceChannel(int d, int s) { return Abs(d - s); }
+VELMORA_INLINE int ExclusionChannel(int d, int s) { return 128 - (((128 - d) * (128 - s)) >> 7); }
 
 // ---- Soft light ----------------------------------------------------------------------------
 
-// [i][j] = integer part of 255 x (i / 255) ^ (j / 255), i = 0..255, j = 0..511.
-std::array<std::array<std::uint8_t, 512>, 256> g_softLightPower;
-bool g_softLightFilled = false;
+// The exponent's column of a source channel: 32640 / s above the middle (128..255), 2 (255 - s)
+// below it; the exponent is the column / 255.
+int SoftLightExponentIndex(int s) { return s >= 128 ? 32640 / s : 2 * (255 - s); }
 
-void FillSoftLightTable() {
-  if (g_softLightFilled) return;
-  for (int i = 0; i < 256; ++i) {
-    for (int j = 0; j < 512; ++j) {
-      // The tiny bias keeps exact results (exponent 1, base 1) from falling one level short
-      // through rounding of i / 255.
-      const double v = 255.0 * std::pow(i / 255.0, j / 255.0) + 1e-9;
-      g_softLightPower[i][j] = static_cast<std::uint8_t>(Min(static_cast<int>(v), 255));
+// [s][d] = integer part of 255 x (d / 255) ^ (column (s) / 255). The entries are 32-bit so that
+// the vector loops can gather them, and floats (holding whole numbers) so that the compiler knows
+// no pixel store changes them.
+using SoftLightPowers = std::array<float, 256 * 256>;
+
+// Built on the first call, from any thread, once.
+const SoftLightPowers& SoftLightPowerTable() {
+  static const SoftLightPowers table = [] {
+    SoftLightPowers powers;
+    for (int s = 0; s < 256; ++s) {
+      const int j = SoftLightExponentIndex(s);
+      for (int d = 0; d < 256; ++d) {
+        // The tiny bias keeps exact results (exponent 1, base 1) from falling one level short
+        // through rounding of d / 255.
+        const double v = 255.0 * std::pow(d / 255.0, j / 255.0) + 1e-9;
+        powers[static_cast<std::size_t>(s * 256 + d)] =
+            static_cast<float>(Min(static_cast<int>(v), 255));
+      }
     }
-  }
-  g_softLightFilled = true;
+    return powers;
+  }();
+  return table;
 }
-
-VELMORA_INLINE int SoftLightExponentIndex(int s) { return s >= 128 ? 32640 / s : 2 * (255 - s); }
-int SoftLightChannel(int d, int s) { return g_softLightPower[d][SoftLightExponentIndex(s)]; }
 
 // ---- Partial forms that are neither a plain mix nor a plain pull -------------------------
 
-int OverlayPartialChannel(int d, int s, int w) {
-  if (d < 128) return (d * PullToGrey(s, w)) >> 7;
+VELMORA_INLINE int OverlayPartialChannel(int d, int s, int w) {
+  const int darker = (d * PullToGrey(s, w)) >> 7;
   const int u = ((s - 128) * w) >> 8;
-  return 255 - (((128 - u) * (255 - d)) >> 7);
+  const int lighter = 255 - (((128 - u) * (255 - d)) >> 7);
+  return d < 128 ? darker : lighter;
 }
 
-int DifferencePartialChannel(int d, int s, int w) {
+VELMORA_INLINE int DifferencePartialChannel(int d, int s, int w) {
   const int t = s < d ? (s * w) >> 8 : s + (((2 * d - s) * (255 - w)) >> 8);
   return Abs(d - t);
 }
@@ -206,21 +235,17 @@ struct ComponentMode {
 
 // ---- Dissolve ------------------------------------------------------------------------------
 
-std::array<std::uint8_t, 65536> g_dissolveTable;
-bool g_dissolveFilled = false;
+using DissolveTable = std::array<std::uint8_t, 65536>;
 
-// Draws the 65,536 low bytes from the C-runtime-style generator in index order, once.
-void FillDissolveTable() {
-  if (g_dissolveFilled) return;
-  for (auto& entry : g_dissolveTable) entry = static_cast<std::uint8_t>(CrtRand() & 0xFF);
-  g_dissolveFilled = true;
-}
-
-// The whole source pixel replaces the destination where the table entry at the destination's
-// address is below the weight, so a still picture dissolves into a still pattern.
-VELMORA_INLINE bool DissolveHit(const Pixel* dst, int w) {
-  const auto index = static_cast<std::uintptr_t>(reinterpret_cast<std::uintptr_t>(dst) & 0xFFFF);
-  return g_dissolveTable[index] < w;
+// The 65,536 low bytes drawn from the C-runtime-style generator in index order, on the first call
+// (from any thread, once).
+const DissolveTable& DissolveTableOnce() {
+  static const DissolveTable table = [] {
+    DissolveTable entries;
+    for (auto& entry : entries) entry = static_cast<std::uint8_t>(CrtRand() & 0xFF);
+    return entries;
+  }();
+  return table;
 }
 
 // ---- Operators -----------------------------------------------------------------------------
@@ -229,101 +254,144 @@ VELMORA_INLINE bool DissolveHit(const Pixel* dst, int w) {
 // processor allow the wide kernels.
 bool UseAvx2Rows() { return ChooseKernelForm() == EKernelForm::Avx2; }
 
-// The row loops, written once and compiled for two instruction sets.
+// The row loops, written once and compiled for two instruction sets. Each inner loop is
+// branch-free and vectorises.
 template <class Mode>
-VELMORA_INLINE void RowFullBody(Pixel* dst, const Pixel* src, int count) {
-  for (int i = 0; i < count; ++i) dst[i] = Mode::Full(dst[i], src[i]);
+VELMORA_INLINE void RowFullBody(const Mode& mode, Pixel* dst, const Pixel* src, int count) {
+  for (int i = 0; i < count; ++i) dst[i] = mode.Full(dst[i], src[i]);
 }
 
-// Runs of full weight (the opaque inside of a picture) go through the full-weight loop, which
-// has no branch and vectorises; the other pixels take the weight rule one at a time.
 template <class Mode>
-VELMORA_INLINE void RowBody(Pixel* dst, const Pixel* src, const int* weights, int count) {
+VELMORA_INLINE void RowPartialBody(const Mode& mode, Pixel* dst, const Pixel* src,
+                                   const int* weights, int count) {
+  for (int i = 0; i < count; ++i) dst[i] = mode.Partial(dst[i], src[i], weights[i]);
+}
+
+// The weight rule over a row, as runs: full weight (the opaque inside of a picture) through the
+// full-weight loop, no weight (its transparent outside) skipped, and the runs of partial weights
+// (soft rims, faded pictures) through the partial-weight loop.
+template <class Mode>
+VELMORA_INLINE void RowBody(const Mode& mode, Pixel* dst, const Pixel* src, const int* weights,
+                            int count) {
+  // A row of one kind (an opaque picture with alpha, a uniformly faded one) is one run.
+  int full = 0;
+  int none = 0;
+  for (int i = 0; i < count; ++i) {
+    full += weights[i] == 255 ? 1 : 0;
+    none += weights[i] <= 0 ? 1 : 0;
+  }
+  if (full == count) {
+    RowFullBody(mode, dst, src, count);
+    return;
+  }
+  if (full == 0 && none == 0) {
+    RowPartialBody(mode, dst, src, weights, count);
+    return;
+  }
   int i = 0;
   while (i < count) {
-    if (weights[i] == 255) {
-      int end = i + 1;
+    const int w = weights[i];
+    int end = i + 1;
+    if (w == 255) {
       while (end < count && weights[end] == 255) ++end;
-      RowFullBody<Mode>(dst + i, src + i, end - i);
-      i = end;
-      continue;
+      RowFullBody(mode, dst + i, src + i, end - i);
+    } else if (w <= 0) {
+      while (end < count && weights[end] <= 0) ++end;
+    } else {
+      while (end < count && weights[end] > 0 && weights[end] != 255) ++end;
+      RowPartialBody(mode, dst + i, src + i, weights + i, end - i);
     }
-    if (weights[i] > 0) dst[i] = Mode::Partial(dst[i], src[i], weights[i]);
-    ++i;
+    i = end;
   }
 }
 
 template <class Mode>
-void RowFullPlain(Pixel* dst, const Pixel* src, int count) {
-  RowFullBody<Mode>(dst, src, count);
+void RowFullPlain(const Mode& mode, Pixel* dst, const Pixel* src, int count) {
+  RowFullBody(mode, dst, src, count);
 }
 template <class Mode>
-__attribute__((target("avx2"))) void RowFullAvx2(Pixel* dst, const Pixel* src, int count) {
-  RowFullBody<Mode>(dst, src, count);
+__attribute__((target("avx2"))) void RowFullAvx2(const Mode& mode, Pixel* dst, const Pixel* src,
+                                                  int count) {
+  RowFullBody(mode, dst, src, count);
 }
 template <class Mode>
-void RowPlain(Pixel* dst, const Pixel* src, const int* weights, int count) {
-  RowBody<Mode>(dst, src, weights, count);
+void RowPlain(const Mode& mode, Pixel* dst, const Pixel* src, const int* weights, int count) {
+  RowBody(mode, dst, src, weights, count);
 }
 template <class Mode>
-__attribute__((target("avx2"))) void RowAvx2(Pixel* dst, const Pixel* src, const int* weights,
-                                              int count) {
-  RowBody<Mode>(dst, src, weights, count);
+__attribute__((target("avx2"))) void RowAvx2(const Mode& mode, Pixel* dst, const Pixel* src,
+                                              const int* weights, int count) {
+  RowBody(mode, dst, src, weights, count);
 }
 
+// A mode's operator. Modes are empty structs, except those that read a table, which hold it.
 template <class Mode>
 class CModeOperator : public CPixelOperator {
  public:
   void Apply(Pixel* dst, const Pixel* src, const int* weight) const override {
-    *dst = Mode::Partial(*dst, *src, *weight);
+    *dst = m_mode.Partial(*dst, *src, *weight);
   }
-  void ApplyFull(Pixel* dst, const Pixel* src) const override { *dst = Mode::Full(*dst, *src); }
+  void ApplyFull(Pixel* dst, const Pixel* src) const override { *dst = m_mode.Full(*dst, *src); }
   void ApplyRow(Pixel* dst, const Pixel* src, const int* weights, int count) const override {
     if (UseAvx2Rows()) {
-      RowAvx2<Mode>(dst, src, weights, count);
+      RowAvx2(m_mode, dst, src, weights, count);
     } else {
-      RowPlain<Mode>(dst, src, weights, count);
+      RowPlain(m_mode, dst, src, weights, count);
     }
   }
   void ApplyRowFull(Pixel* dst, const Pixel* src, int count) const override {
     if (UseAvx2Rows()) {
-      RowFullAvx2<Mode>(dst, src, count);
+      RowFullAvx2(m_mode, dst, src, count);
     } else {
-      RowFullPlain<Mode>(dst, src, count);
+      RowFullPlain(m_mode, dst, src, count);
     }
   }
+
+ private:
+  Mode m_mode;
 };
 
+// Soft light reads the power table, which the first soft-light operator builds.
 struct SoftLightMode {
-  static VELMORA_INLINE Pixel Full(Pixel d, Pixel s) { return MapChannels(d, s, SoftLightChannel); }
-  static VELMORA_INLINE Pixel Partial(Pixel d, Pixel s, int w) {
-    return MapChannels(d, s, [w](int dc, int sc) { return SoftLightChannel(dc, PullToGrey(sc, w)); });
+  const float* table = SoftLightPowerTable().data();
+
+  VELMORA_INLINE int Channel(int d, int s) const {
+    return static_cast<int>(table[static_cast<std::size_t>(s * 256 + d)]);
+  }
+  VELMORA_INLINE Pixel Full(Pixel d, Pixel s) const {
+    return MapChannels(d, s, [this](int dc, int sc) { return Channel(dc, sc); });
+  }
+  VELMORA_INLINE Pixel Partial(Pixel d, Pixel s, int w) const {
+    return MapChannels(d, s, [this, w](int dc, int sc) { return Channel(dc, PullToGrey(sc, w)); });
   }
 };
 
-// Soft light reads the power table, which its constructor fills the first time.
-class CSoftLightOperator final : public CModeOperator<SoftLightMode> {
- public:
-  CSoftLightOperator() { FillSoftLightTable(); }
-};
-
+// The whole source pixel replaces the destination where the table entry at the destination's
+// address is below the weight, so a still picture dissolves into a still pattern.
 class CDissolveOperator final : public CPixelOperator {
  public:
-  CDissolveOperator() { FillDissolveTable(); }
   void Apply(Pixel* dst, const Pixel* src, const int* weight) const override {
-    if (DissolveHit(dst, *weight)) *dst = *src;
+    if (Hit(dst, *weight)) *dst = *src;
   }
   void ApplyFull(Pixel* dst, const Pixel* src) const override { *dst = *src; }
   void ApplyRow(Pixel* dst, const Pixel* src, const int* weights, int count) const override {
     for (int i = 0; i < count; ++i) {
-      if (weights[i] == 255 || (weights[i] > 0 && DissolveHit(dst + i, weights[i]))) {
-        dst[i] = src[i];
-      }
+      const int w = weights[i];
+      const bool take = w == 255 || (w > 0 && Hit(dst + i, w));
+      dst[i] = take ? src[i] : dst[i];
     }
   }
   void ApplyRowFull(Pixel* dst, const Pixel* src, int count) const override {
     for (int i = 0; i < count; ++i) dst[i] = src[i];
   }
+
+ private:
+  bool Hit(const Pixel* dst, int w) const {
+    const auto index = static_cast<std::uintptr_t>(reinterpret_cast<std::uintptr_t>(dst) & 0xFFFF);
+    return (*m_table)[index] < w;
+  }
+
+  const DissolveTable* m_table = &DissolveTableOnce();
 };
 
 using AddMode = PulledMode<AddChannel, ScaleByWeight>;
@@ -356,7 +424,7 @@ struct COperatorRegistry {
   CModeOperator<MultiplyMode> multiply;
   CModeOperator<ScreenMode> screen;
   CModeOperator<OverlayMode> overlay;
-  CSoftLightOperator softLight;
+  CModeOperator<SoftLightMode> softLight;
   CModeOperator<HardLightMode> hardLight;
   CModeOperator<VividLightMode> vividLight;
   CModeOperator<LinearLightMode> linearLight;

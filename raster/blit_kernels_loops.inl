@@ -1,8 +1,9 @@
 // The per-pixel operations of every kernel and the row loops that apply them. Internal to the
 // kernel files: included once per form, inside that form's namespace, with VELMORA_KERNEL_LANES set
 // to the pixels per lane vector (0: the plain form, one pixel at a time; 2: 128-bit registers; 4:
-// 256-bit registers). The standard headers <algorithm>, <cstdint>, <cstring> and <utility>,
-// <immintrin.h> for the vector forms, and raster/blit_kernels_job.h come first.
+// 256-bit registers). The standard headers <algorithm>, <cstdint>, <cstring>, <optional>,
+// <utility> and <vector>, <immintrin.h> for the vector forms, and raster/blit_kernels_job.h come
+// first.
 //
 // Each operation has Pixel, the reference arithmetic on one pixel, and Lanes, the same arithmetic
 // on 16-bit lanes (four per pixel: B, G, R, A). Every value Lanes keeps is below 65536 (or, where a
@@ -518,17 +519,6 @@ using OpMixAlphaOpacityKeep = OpMixKeep<EWeight::AlphaOpacity>;
 // Source pixels are produced in chunks of this many pixels into a buffer on the stack.
 constexpr int kChunkPixels = 256;
 
-// Nearest sampling of n pixels of one source row; the column and its accumulator carry over.
-inline void GatherNearest(const CBlitJob& job, const uint32_t* row, int& column, int& fraction,
-                          uint32_t* out, int n) {
-  for (int i = 0; i < n; ++i) {
-    out[i] = row[std::clamp(column, job.boundLeft, job.boundRight)];
-    fraction += job.xStep;
-    column += fraction >> 16;
-    fraction &= 0xFFFF;
-  }
-}
-
 // Bilinear sampling, the reference: two rows and two columns mixed with 8-bit weights; at the
 // sampling bounds only one row or one column is used.
 inline void SampleBilinearPlain(const CBlitJob& job, int v, int u, uint32_t* out, int n) {
@@ -568,10 +558,13 @@ inline void SampleBilinearPlain(const CBlitJob& job, int v, int u, uint32_t* out
 }
 
 #if VELMORA_KERNEL_LANES > 0
-// Bilinear sampling in 16-bit lanes. A clamped edge repeats its pixel, which gives exactly the
-// one-row and one-column mixes. With h = p0 * (256 - fx) + p1 * fx = 256 * hh + hl, the two-row mix
-// (h0 * (256 - fy) + h1 * fy) >> 16 equals (A + (B >> 8)) >> 8 with A the mix of the hh and B the
-// mix of the hl, and neither A nor A + (B >> 8) reaches 65536.
+// Bilinear sampling in 16-bit lanes, a destination row at a time. A clamped edge repeats its
+// pixel, which gives exactly the one-row and one-column mixes. The horizontal mix of a source row,
+// h = p0 * (256 - fx) + p1 * fx per channel (at most 65280), depends only on that row and the
+// destination column, so each source row's mixes are made once and kept while consecutive
+// destination rows sample it (an enlargement reads each source row for several destination rows).
+// The vertical mix (h0 * (256 - fy) + h1 * fy) >> 16 is then formed from the high and low halves
+// of its 32-bit products.
 typedef int32_t StepInts
     __attribute__((vector_size(2 * kLanes)));  // one int per pixel of a loop step
 
@@ -597,70 +590,156 @@ inline StepRegister Gather(const uint32_t* row, StepInts columns, std::index_seq
 #endif
 }
 
-inline void SampleBilinearLanes(const CBlitJob& job, int v, int u, uint32_t* out, int n) {
-  constexpr int kStepPixels = 2 * kVectorPixels;
-  constexpr auto kPixelIndex = std::make_index_sequence<kStepPixels>();
-  const int ry = v >> 16;
-  const U16 fy = Splat((v >> 8) & 255);
-  const uint32_t* row0 =
-      job.src + static_cast<int64_t>(std::clamp(ry, job.boundTop, job.boundBottom)) * job.srcStride;
-  const uint32_t* row1 =
-      job.src +
-      static_cast<int64_t>(std::clamp(ry + 1, job.boundTop, job.boundBottom)) * job.srcStride;
-  StepInts position = MakeLaneIndex(kPixelIndex) * job.xStep + u;
-  const int advance = job.xStep * kStepPixels;
-  // One step's mix for the half of its pixels in each lane vector (see Unpack).
-  const U16 fy0 = Splat(256) - fy;
-  auto mix = [fy, fy0](U16 p00, U16 p01, U16 p10, U16 p11, U16 fx) {
-    const U16 h0 = Weighted(p00, p01, fx);
-    const U16 h1 = Weighted(p10, p11, fx);
-    // (h0 * fy0 + h1 * fy) >> 16 from the high and low halves of the two 32-bit products: the
-    // high halves, plus one when the low halves carry.
-    const U16 low0 = h0 * fy0;
-    const U16 lowSum = low0 + h1 * fy;
-    return MulHigh(h0, fy0) + MulHigh(h1, fy) - Mask(lowSum < low0);
-  };
-  int i = 0;
-  for (; i + kStepPixels <= n; i += kStepPixels, position += advance, u += advance) {
-#if VELMORA_KERNEL_LANES == 4
-    const StepInts column = position >> 16;
-    const StepInts x0 = Clamp(column, job.boundLeft, job.boundRight);
-    const StepInts x1 = Clamp(column + 1, job.boundLeft, job.boundRight);
-#else
-    // Without 32-bit lane minimum and maximum the columns are cheaper one by one.
-    StepInts x0;
-    StepInts x1;
-    for (int k = 0; k < kStepPixels; ++k) {
-      const int column = (u + k * job.xStep) >> 16;
-      x0[k] = std::clamp(column, job.boundLeft, job.boundRight);
-      x1[k] = std::clamp(column + 1, job.boundLeft, job.boundRight);
-    }
-#endif
-    // Each pixel's weight (byte 1 of its position) in all four of its bytes.
-    StepInts weight = (position >> 8) & 255;
-    weight |= weight << 8;
-    weight |= weight << 16;
-    U16 p00[2], p01[2], p10[2], p11[2], fx[2];
-    Unpack(Gather(row0, x0, kPixelIndex), p00[0], p00[1]);
-    Unpack(Gather(row0, x1, kPixelIndex), p01[0], p01[1]);
-    Unpack(Gather(row1, x0, kPixelIndex), p10[0], p10[1]);
-    Unpack(Gather(row1, x1, kPixelIndex), p11[0], p11[1]);
-    Unpack(reinterpret_cast<StepRegister>(weight), fx[0], fx[1]);
-    const StepRegister result = Pack(mix(p00[0], p01[0], p10[0], p11[0], fx[0]),
-                                     mix(p00[1], p01[1], p10[1], p11[1], fx[1]));
-    std::memcpy(out + i, &result, sizeof result);
-  }
-  if (i < n) SampleBilinearPlain(job, v, u, out + i, n - i);
-}
-#endif
+class CBilinearRows {
+ public:
+  static constexpr int kStepPixels = 2 * kVectorPixels;
 
-inline void SampleBilinear(const CBlitJob& job, int v, int u, uint32_t* out, int n) {
-#if VELMORA_KERNEL_LANES > 0
-  SampleBilinearLanes(job, v, u, out, n);
+  // The columns and weights of every whole step of the job's rows, once for all rows.
+  explicit CBilinearRows(const CBlitJob& job)
+      : m_job(job), m_steps(job.width / kStepPixels), m_columns(m_steps), m_mixes{} {
+    constexpr auto kPixelIndex = std::make_index_sequence<kStepPixels>();
+    for (int s = 0; s < m_steps; ++s) {
+      const int u = PositionOf(s * kStepPixels);
+      const StepInts position = MakeLaneIndex(kPixelIndex) * job.xStep + u;
+#if VELMORA_KERNEL_LANES == 4
+      const StepInts column = position >> 16;
+      StepInts x0 = Clamp(column, job.boundLeft, job.boundRight);
+      StepInts x1 = Clamp(column + 1, job.boundLeft, job.boundRight);
 #else
-  SampleBilinearPlain(job, v, u, out, n);
+      // Without 32-bit lane minimum and maximum the columns are cheaper one by one.
+      StepInts x0;
+      StepInts x1;
+      for (int k = 0; k < kStepPixels; ++k) {
+        const int column = (u + k * job.xStep) >> 16;
+        x0[k] = std::clamp(column, job.boundLeft, job.boundRight);
+        x1[k] = std::clamp(column + 1, job.boundLeft, job.boundRight);
+      }
 #endif
-}
+      // Each pixel's weight (byte 1 of its position) in all four of its bytes.
+      StepInts weight = (position >> 8) & 255;
+      weight |= weight << 8;
+      weight |= weight << 16;
+      CStepColumns& c = m_columns[s];
+      c.base = -1;
+#if VELMORA_KERNEL_LANES == 4
+      // Columns within one run of kStepPixels pixels of the image's row (an enlargement's) are
+      // read by one load and picked from it by their offsets in the run.
+      int low = x0[0];
+      int high = x1[0];
+      for (int k = 1; k < kStepPixels; ++k) {
+        low = std::min(low, x0[k]);
+        high = std::max(high, x1[k]);
+      }
+      if (high - low < kStepPixels && low + kStepPixels <= job.srcStride) {
+        c.base = low;
+        x0 -= low;
+        x1 -= low;
+      }
+#endif
+      std::memcpy(&c.x0, &x0, sizeof x0);
+      std::memcpy(&c.x1, &x1, sizeof x1);
+      std::memcpy(&c.weight, &weight, sizeof weight);
+    }
+    for (CMixedRow& mixed : m_mixes) mixed.mixes.resize(static_cast<size_t>(m_steps) * kLanes * 2);
+  }
+
+  // The job's row of samples at the 16.16 source row position v.
+  void Sample(int v, uint32_t* out) {
+    const int ry = v >> 16;
+    const U16 fy = Splat((v >> 8) & 255);
+    const U16 fy0 = Splat(256) - fy;
+    const int row0 = std::clamp(ry, m_job.boundTop, m_job.boundBottom);
+    const int row1 = std::clamp(ry + 1, m_job.boundTop, m_job.boundBottom);
+    const uint16_t* h0 = Mixed(row0, row1);
+    const uint16_t* h1 = Mixed(row1, row0);
+    for (int s = 0; s < m_steps; ++s) {
+      U16 mixed[2];
+      for (int half = 0; half < 2; ++half) {
+        U16 a;
+        U16 b;
+        std::memcpy(&a, h0 + (2 * s + half) * kLanes, sizeof a);
+        std::memcpy(&b, h1 + (2 * s + half) * kLanes, sizeof b);
+        // The high halves of a * fy0 + b * fy, plus one when the low halves carry.
+        const U16 low0 = a * fy0;
+        const U16 lowSum = low0 + b * fy;
+        mixed[half] = MulHigh(a, fy0) + MulHigh(b, fy) - Mask(lowSum < low0);
+      }
+      const StepRegister result = Pack(mixed[0], mixed[1]);
+      std::memcpy(out + s * kStepPixels, &result, sizeof result);
+    }
+    const int done = m_steps * kStepPixels;
+    if (done < m_job.width)
+      SampleBilinearPlain(m_job, v, PositionOf(done), out + done, m_job.width - done);
+  }
+
+ private:
+  // Kept in memory as plain arrays (lane vectors may be more aligned than an allocation is).
+  struct CStepColumns {
+    int32_t base;  // the first pixel of the run x0 and x1 count from, or -1: they are columns
+    int32_t x0[kStepPixels];
+    int32_t x1[kStepPixels];
+    uint32_t weight[kStepPixels];
+  };
+  // One source row's horizontal mixes: two lane vectors a step (the halves Unpack makes).
+  struct CMixedRow {
+    int row = -1;
+    std::vector<uint16_t> mixes;
+  };
+
+  // The absolute 16.16 source column position of the row's pixel i.
+  int PositionOf(int i) const {
+    return static_cast<int>(m_job.xStart + static_cast<int64_t>(i) * m_job.xStep);
+  }
+
+  // The horizontal mixes of source row `row`, made unless kept; the row `keep` stays kept.
+  const uint16_t* Mixed(int row, int keep) {
+    for (const CMixedRow& mixed : m_mixes)
+      if (mixed.row == row) return mixed.mixes.data();
+    CMixedRow& target = m_mixes[0].row == keep ? m_mixes[1] : m_mixes[0];
+    target.row = row;
+    const uint32_t* pixels = m_job.src + static_cast<int64_t>(row) * m_job.srcStride;
+    constexpr auto kPixelIndex = std::make_index_sequence<kStepPixels>();
+    uint16_t* h = target.mixes.data();
+    for (int s = 0; s < m_steps; ++s) {
+      const CStepColumns& c = m_columns[s];
+      StepInts x0;
+      StepInts x1;
+      StepRegister weight;
+      std::memcpy(&x0, c.x0, sizeof x0);
+      std::memcpy(&x1, c.x1, sizeof x1);
+      std::memcpy(&weight, c.weight, sizeof weight);
+      StepRegister left;
+      StepRegister right;
+#if VELMORA_KERNEL_LANES == 4
+      if (c.base >= 0) {
+        StepRegister run;
+        std::memcpy(&run, pixels + c.base, sizeof run);
+        left = _mm256_permutevar8x32_epi32(run, reinterpret_cast<__m256i>(x0));
+        right = _mm256_permutevar8x32_epi32(run, reinterpret_cast<__m256i>(x1));
+      } else
+#endif
+      {
+        left = Gather(pixels, x0, kPixelIndex);
+        right = Gather(pixels, x1, kPixelIndex);
+      }
+      U16 p0[2], p1[2], fx[2];
+      Unpack(left, p0[0], p0[1]);
+      Unpack(right, p1[0], p1[1]);
+      Unpack(weight, fx[0], fx[1]);
+      for (int half = 0; half < 2; ++half) {
+        const U16 mixed = Weighted(p0[half], p1[half], fx[half]);
+        std::memcpy(h + (2 * s + half) * kLanes, &mixed, sizeof mixed);
+      }
+    }
+    return target.mixes.data();
+  }
+
+  const CBlitJob& m_job;
+  int m_steps;
+  std::vector<CStepColumns> m_columns;
+  CMixedRow m_mixes[2];
+};
+#endif
 
 // ---- Rows ----
 
@@ -716,26 +795,81 @@ inline void ApplyRow(const Op& op, const uint32_t* s, uint32_t* d, int n) {
   }
 }
 
-// Every pixel of the row becomes colour.
+// Every pixel of the row becomes colour. The vector forms store whole steps: the first one at d,
+// then steps at the aligned addresses that follow, four at a time, and the last one ending at the
+// row's end; the first and last overlap their neighbours, so a row of at least one step writes no
+// pixel alone.
 inline void FillRow(uint32_t* d, int n, uint32_t colour) {
-  int i = 0;
 #if VELMORA_KERNEL_LANES > 0
-  const Block block = Block{} + colour;
-  for (; i + 8 * kVectorPixels <= n; i += 8 * kVectorPixels) {
-    std::memcpy(d + i, &block, sizeof block);
-    std::memcpy(d + i + 2 * kVectorPixels, &block, sizeof block);
-    std::memcpy(d + i + 4 * kVectorPixels, &block, sizeof block);
-    std::memcpy(d + i + 6 * kVectorPixels, &block, sizeof block);
+  constexpr int kStep = 2 * kVectorPixels;
+  if (n >= kStep) {
+    const Block block = Block{} + colour;
+    // Pixels from d to the next aligned address (pixel rows are 4-byte aligned).
+    const int skew = static_cast<int>(reinterpret_cast<uintptr_t>(d) % sizeof block) / 4;
+    int i = skew == 0 ? 0 : kStep - skew;
+    std::memcpy(d, &block, sizeof block);
+    for (; i + 4 * kStep <= n; i += 4 * kStep) {
+      std::memcpy(d + i, &block, sizeof block);
+      std::memcpy(d + i + kStep, &block, sizeof block);
+      std::memcpy(d + i + 2 * kStep, &block, sizeof block);
+      std::memcpy(d + i + 3 * kStep, &block, sizeof block);
+    }
+    for (; i + kStep <= n; i += kStep) std::memcpy(d + i, &block, sizeof block);
+    std::memcpy(d + n - kStep, &block, sizeof block);
+    return;
   }
-  for (; i + 2 * kVectorPixels <= n; i += 2 * kVectorPixels)
-    std::memcpy(d + i, &block, sizeof block);
 #endif
-  for (; i < n; ++i) d[i] = colour;
+  for (int i = 0; i < n; ++i) d[i] = colour;
+}
+
+// Nearest sampling of n pixels of one source row; the column and its accumulator carry over.
+inline void GatherNearest(const CBlitJob& job, const uint32_t* row, int& column, int& fraction,
+                          uint32_t* out, int n) {
+#if VELMORA_KERNEL_LANES > 0
+  // Enlarged or 1:1 runs whose reads are one pixel (a stretched line) or n neighbouring pixels
+  // inside the bounds are a fill or a copy. Pixel i reads column + (fraction + i x xStep) >> 16,
+  // the column of the last pixel `last`.
+  if (n > 0 && fraction >= 0 && fraction < 0x10000 && job.xStep >= 0 && job.xStep <= 0x10000) {
+    const int64_t total = fraction + int64_t{job.xStep} * n;
+    const int last = column + static_cast<int>((total - job.xStep) >> 16);
+    const int from = std::clamp(column, job.boundLeft, job.boundRight);
+    bool done = false;
+    if (from == std::clamp(last, job.boundLeft, job.boundRight)) {
+      FillRow(out, n, row[from]);
+      done = true;
+    } else if (last - column == n - 1 && column >= job.boundLeft && last <= job.boundRight) {
+      // Each step advances the column by at most one: n - 1 over n - 1 steps is one each.
+      std::memcpy(out, row + column, static_cast<size_t>(n) * sizeof(uint32_t));
+      done = true;
+    }
+    if (done) {
+      column += static_cast<int>(total >> 16);
+      fraction = static_cast<int>(total & 0xFFFF);
+      return;
+    }
+  }
+#endif
+  for (int i = 0; i < n; ++i) {
+    out[i] = row[std::clamp(column, job.boundLeft, job.boundRight)];
+    fraction += job.xStep;
+    column += fraction >> 16;
+    fraction &= 0xFFFF;
+  }
 }
 
 template <class Op>
 void RunJob(const CBlitJob& job, const Op& op) {
   uint32_t buffer[kChunkPixels];
+#if VELMORA_KERNEL_LANES > 0
+  // Bilinear sampling keeps source rows' mixes from one destination row to the next, and makes a
+  // whole row of samples at a time.
+  std::optional<CBilinearRows> bilinear;
+  std::vector<uint32_t> samples;
+  if (job.kind == ESourceKind::Bilinear && job.height > 0) {
+    bilinear.emplace(job);
+    if constexpr (!Op::kCopy) samples.resize(static_cast<size_t>(job.width));
+  }
+#endif
   for (int r = 0; r < job.height; ++r) {
     uint32_t* d = job.dst + static_cast<int64_t>(r) * job.dstStride;
     const int y = static_cast<int>(
@@ -771,16 +905,25 @@ void RunJob(const CBlitJob& job, const Op& op) {
       case ESourceKind::Bilinear: {
         const int v = static_cast<int>(static_cast<int64_t>(job.yStart) +
                                        static_cast<int64_t>(r) * job.yStep);
+#if VELMORA_KERNEL_LANES > 0
+        if constexpr (Op::kCopy) {
+          bilinear->Sample(v, d);
+        } else {
+          bilinear->Sample(v, samples.data());
+          ApplyRow(op, samples.data(), d, job.width);
+        }
+#else
         for (int x = 0; x < job.width; x += kChunkPixels) {
           const int n = std::min(kChunkPixels, job.width - x);
           const int u = static_cast<int>(job.xStart + static_cast<int64_t>(x) * job.xStep);
           if constexpr (Op::kCopy) {
-            SampleBilinear(job, v, u, d + x, n);
+            SampleBilinearPlain(job, v, u, d + x, n);
           } else {
-            SampleBilinear(job, v, u, buffer, n);
+            SampleBilinearPlain(job, v, u, buffer, n);
             ApplyRow(op, buffer, d + x, n);
           }
         }
+#endif
         break;
       }
     }

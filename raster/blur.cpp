@@ -1,16 +1,54 @@
+// The blur passes. Each line of a pass (a row, or a column for the vertical passes) is one
+// sliding window of 2r + 1 weights over the line's pixels, extended by the reads beyond its ends.
+//
+// Two forms compute the same words. The plain form walks one line at a time with 64-bit sums. The
+// vector forms (chosen by ChooseKernelForm, for windows whose sums fit 32 bits; blur_lines.inl)
+// walk 4 or 8 lines side by side, one line per lane, with the same sums. Neither divides integers
+// per output: an
+// average n / c (0 <= n <= 255 c) is the truncated float quotient where n < 2^24 and the double
+// quotient elsewhere (n < 2^53). The quotient computed is within n / c x 2^-24 (or 2^-53) of
+// n / c, which is less than 1 / c, while a quotient that is not a whole number lies at least 1 / c
+// below the next one; so truncation gives the integer quotient.
+
 #include "raster/blur.h"
 
 #include <algorithm>
 #include <cstdint>
+#include <cstring>
 #include <vector>
 
+#include "raster/blur_lines.h"
+#include "raster/kernel_switches.h"
 #include "raster/surface.h"
 
 namespace {
 
-enum class EBlurKind { Box, Tent, Quadratic };
-
 using Pixel = std::uint32_t;
+
+Pixel Join(std::int64_t b, std::int64_t g, std::int64_t r, std::int64_t a) {
+  return static_cast<Pixel>(b & 0xFF) | static_cast<Pixel>(g & 0xFF) << 8 |
+         static_cast<Pixel>(r & 0xFF) << 16 | static_cast<Pixel>(a & 0xFF) << 24;
+}
+
+// n / c for 0 <= n <= 255 c < 2^53 and c > 0.
+std::int64_t Quotient(std::int64_t n, std::int64_t c) {
+  return static_cast<std::int64_t>(static_cast<double>(n) / static_cast<double>(c));
+}
+
+// The weights of a window (indexed 0..2r for the offsets -r..r) and their total.
+struct CWindow {
+  EBlurKind kind;
+  int radius;
+  std::int64_t total = 0;
+
+  CWindow(EBlurKind k, int r) : kind(k), radius(r) {
+    for (int i = 0; i < Taps(); ++i) total += Weight(i);
+  }
+  int Taps() const { return 2 * radius + 1; }
+  std::int64_t Weight(int i) const { return BlurWeight(kind, radius, i); }
+};
+
+// ---- The plain form ------------------------------------------------------------------------
 
 // One line of counted channel values, extended by the reads beyond the line's ends.
 struct CLineValues {
@@ -34,68 +72,47 @@ struct CSums {
   }
 };
 
-Pixel Join(std::int64_t b, std::int64_t g, std::int64_t r, std::int64_t a) {
-  return static_cast<Pixel>(b & 0xFF) | static_cast<Pixel>(g & 0xFF) << 8 |
-         static_cast<Pixel>(r & 0xFF) << 16 | static_cast<Pixel>(a & 0xFF) << 24;
-}
-
-// Output word of a box window of `taps` pixels.
+// Output word of a box window of `taps` pixels: (sum x f) >> 16 with f = 65535 / taps, except
+// that B, G and R of a window with uncounted pixels are the average of the counted ones.
 Pixel BoxWord(const CSums& s, int taps) {
   const std::int64_t f = 65535 / taps;
   if (s.w == taps) return Join((s.b * f) >> 16, (s.g * f) >> 16, (s.r * f) >> 16, (s.a * f) >> 16);
   if (s.w == 0) return 0;
-  return Join(s.b / s.w, s.g / s.w, s.r / s.w, (s.a * f) >> 16);
+  return Join(Quotient(s.b, s.w), Quotient(s.g, s.w), Quotient(s.r, s.w), (s.a * f) >> 16);
 }
 
 // Output word of a weighted window whose weights add up to total.
 Pixel WeightedWord(const CSums& s, std::int64_t total) {
   if (s.w == 0) return 0;
-  return Join(s.b / s.w, s.g / s.w, s.r / s.w, s.a / total);
+  return Join(Quotient(s.b, s.w), Quotient(s.g, s.w), Quotient(s.r, s.w), Quotient(s.a, total));
 }
 
 // The blur of one line: `length` source pixels at in[i * inStride]; `count` outputs for the
 // positions first .. first + count - 1 written to out[j * outStride].
 class CLineBlur {
  public:
-  CLineBlur(EBlurKind kind, int radius, bool grow, bool hasAlpha)
-      : m_kind(kind), m_radius(radius), m_grow(grow), m_hasAlpha(hasAlpha) {
-    for (int k = -radius; k <= radius; ++k) {
-      const std::int64_t linear = radius + 1 - (k < 0 ? -k : k);
-      m_weights.push_back(kind == EBlurKind::Quadratic ? linear * linear : linear);
-    }
-    m_total = 0;
-    for (std::int64_t w : m_weights) m_total += w;
-  }
+  CLineBlur(const CWindow& window, bool grow, bool hasAlpha)
+      : m_window(window), m_grow(grow), m_hasAlpha(hasAlpha) {}
 
   void Run(const Pixel* in, std::ptrdiff_t inStride, int length, int first, int count, Pixel* out,
            std::ptrdiff_t outStride) {
-    const int r = m_radius;
+    const int r = m_window.radius;
     // Values for positions first - r .. first + count + r + 1 (two spare for the tent).
     const int start = first - r;
     const std::size_t n = static_cast<std::size_t>(count) + 2 * r + 2;
     m_values.Resize(n);
     for (std::size_t i = 0; i < n; ++i) {
       const int q = start + static_cast<int>(i);
-      Pixel word;
-      if (q < 0) {
-        word = in[0];
-      } else if (q >= length) {
-        word = in[static_cast<std::ptrdiff_t>(length - 1) * inStride];
-      } else {
-        word = in[q * inStride];
-      }
-      if (m_grow)
-        word =
-            (q < 0 || q >= length) ? word & 0x00FFFFFFu : (m_hasAlpha ? word : word | 0xFF000000u);
-      const bool counted = !m_hasAlpha || (word >> 24) != 0;
-      const int keep = counted ? 1 : 0;
+      const int clamped = std::clamp(q, 0, length - 1);
+      const Pixel word = AdjustBlurRead(in[clamped * inStride], q != clamped, m_grow, m_hasAlpha);
+      const int keep = !m_hasAlpha || (word >> 24) != 0 ? 1 : 0;
       m_values.b[i] = keep * static_cast<int>(word & 0xFF);
       m_values.g[i] = keep * static_cast<int>((word >> 8) & 0xFF);
       m_values.r[i] = keep * static_cast<int>((word >> 16) & 0xFF);
       m_values.a[i] = keep * static_cast<int>(word >> 24);
       m_values.counted[i] = keep;
     }
-    switch (m_kind) {
+    switch (m_window.kind) {
       case EBlurKind::Box:
         RunBox(count, out, outStride);
         break;
@@ -110,7 +127,7 @@ class CLineBlur {
 
  private:
   void RunBox(int count, Pixel* out, std::ptrdiff_t outStride) {
-    const int taps = 2 * m_radius + 1;
+    const int taps = m_window.Taps();
     CSums s;
     for (int i = 0; i < taps; ++i) s.Add(m_values, i, 1);
     for (int j = 0; j < count; ++j) {
@@ -123,15 +140,15 @@ class CLineBlur {
   // The tent sum T slides by the sums of the window's left half (centre included) and right
   // half: T(c + 1) = T(c) - left(c) + right(c), each half sliding by one pixel.
   void RunTent(int count, Pixel* out, std::ptrdiff_t outStride) {
-    const int r = m_radius;
+    const int r = m_window.radius;
     CSums tent;
     CSums left;
     CSums right;
-    for (int i = 0; i <= 2 * r; ++i) tent.Add(m_values, i, m_weights[i]);
+    for (int i = 0; i <= 2 * r; ++i) tent.Add(m_values, i, m_window.Weight(i));
     for (int i = 0; i <= r; ++i) left.Add(m_values, i, 1);
     for (int i = r + 1; i <= 2 * r + 1; ++i) right.Add(m_values, i, 1);
     for (int j = 0; j < count; ++j) {
-      out[j * outStride] = WeightedWord(tent, m_total);
+      out[j * outStride] = WeightedWord(tent, m_window.total);
       const int c = j + r;  // the centre's index
       tent.Add(left, -1);
       tent.Add(right, 1);
@@ -143,26 +160,57 @@ class CLineBlur {
   }
 
   void RunQuadratic(int count, Pixel* out, std::ptrdiff_t outStride) {
-    const int taps = 2 * m_radius + 1;
+    const int taps = m_window.Taps();
     for (int j = 0; j < count; ++j) {
       CSums s;
-      for (int k = 0; k < taps; ++k) s.Add(m_values, j + k, m_weights[k]);
-      out[j * outStride] = WeightedWord(s, m_total);
+      for (int k = 0; k < taps; ++k) s.Add(m_values, j + k, m_window.Weight(k));
+      out[j * outStride] = WeightedWord(s, m_window.total);
     }
   }
 
-  EBlurKind m_kind;
-  int m_radius;
+  const CWindow& m_window;
   bool m_grow;
   bool m_hasAlpha;
-  std::vector<std::int64_t> m_weights;
-  std::int64_t m_total;
   CLineValues m_values;
 };
 
-// Columns the vertical pass reads and writes together, so that each row access touches one
+// ---- Passes --------------------------------------------------------------------------------
+
+// Columns the plain vertical pass reads and writes together, so that each row access touches one
 // run of neighbouring pixels instead of one pixel.
 constexpr int kColumnBlock = 16;
+
+void PlainPass(const CBlurPass& pass) {
+  const CWindow window(pass.kind, pass.radius);
+  CLineBlur line(window, pass.grow, pass.hasAlpha);
+  if (!pass.columns) {
+    for (int l = 0; l < pass.lines; ++l) {
+      line.Run(pass.in + l * pass.inLine, 1, pass.length, pass.first, pass.count,
+               pass.out + l * pass.outLine, 1);
+    }
+    return;
+  }
+  // Columns: blocks of them copied into lines and back.
+  const int length = pass.length;
+  const int count = pass.count;
+  std::vector<Pixel> lines(static_cast<std::size_t>(kColumnBlock) * length);
+  std::vector<Pixel> results(static_cast<std::size_t>(kColumnBlock) * count);
+  for (int bx = 0; bx < pass.lines; bx += kColumnBlock) {
+    const int columns = std::min(kColumnBlock, pass.lines - bx);
+    for (int row = 0; row < length; ++row) {
+      const Pixel* in = pass.in + row * pass.inAlong + bx;
+      for (int c = 0; c < columns; ++c) lines[static_cast<std::size_t>(c) * length + row] = in[c];
+    }
+    for (int c = 0; c < columns; ++c) {
+      line.Run(lines.data() + static_cast<std::size_t>(c) * length, 1, length, pass.first, count,
+               results.data() + static_cast<std::size_t>(c) * count, 1);
+    }
+    for (int j = 0; j < count; ++j) {
+      Pixel* out = pass.out + j * pass.outAlong + bx;
+      for (int c = 0; c < columns; ++c) out[c] = results[static_cast<std::size_t>(c) * count + j];
+    }
+  }
+}
 
 void BlurPass(EBlurKind kind, bool vertical, CSurface& dst, int x, int y, const CSurface& src,
               const CIntRect* srcRect, int radius, bool grow) {
@@ -179,34 +227,51 @@ void BlurPass(EBlurKind kind, bool vertical, CSurface& dst, int x, int y, const 
     }
   }
   if (!ClipRect(area, area, dst.GetBounds())) return;
-  CLineBlur line(kind, r, grow, src.HasAlpha());
-  if (!vertical) {
-    for (int oy = area.top; oy < area.bottom; ++oy) {
-      const Pixel* in = src.GetRow(source.top + oy - y) + source.left;
-      line.Run(in, 1, source.Width(), area.left - x, area.Width(), dst.GetRow(oy) + area.left, 1);
-    }
+  const CWindow window(kind, r);
+  const std::ptrdiff_t srcPitch = src.GetWidth();
+  const std::ptrdiff_t dstPitch = dst.GetWidth();
+  CBlurPass pass;
+  pass.columns = vertical;
+  pass.kind = kind;
+  pass.radius = r;
+  pass.total = window.total;
+  pass.grow = grow;
+  pass.hasAlpha = src.HasAlpha();
+  if (vertical) {
+    pass.in = src.GetRow(source.top) + source.left + (area.left - x);
+    pass.inLine = 1;
+    pass.inAlong = srcPitch;
+    pass.length = source.Height();
+    pass.out = dst.GetRow(area.top) + area.left;
+    pass.outLine = 1;
+    pass.outAlong = dstPitch;
+    pass.first = area.top - y;
+    pass.count = area.Height();
+    pass.lines = area.Width();
+  } else {
+    pass.in = src.GetRow(source.top + area.top - y) + source.left;
+    pass.inLine = srcPitch;
+    pass.inAlong = 1;
+    pass.length = source.Width();
+    pass.out = dst.GetRow(area.top) + area.left;
+    pass.outLine = dstPitch;
+    pass.outAlong = 1;
+    pass.first = area.left - x;
+    pass.count = area.Width();
+    pass.lines = area.Height();
+  }
+  const std::int64_t largestCount = kind == EBlurKind::Box ? window.Taps() : window.total;
+  const EKernelForm form =
+      largestCount <= kLargestLaneTotal ? ChooseKernelForm() : EKernelForm::Plain;
+  if (form == EKernelForm::Plain) {
+    PlainPass(pass);
     return;
   }
-  // Vertical: blocks of columns copied into lines and back.
-  const int length = source.Height();
-  const int count = area.Height();
-  std::vector<Pixel> lines(static_cast<std::size_t>(kColumnBlock) * length);
-  std::vector<Pixel> results(static_cast<std::size_t>(kColumnBlock) * count);
-  for (int bx = area.left; bx < area.right; bx += kColumnBlock) {
-    const int columns = std::min(kColumnBlock, area.right - bx);
-    const int sx = source.left + bx - x;
-    for (int row = 0; row < length; ++row) {
-      const Pixel* in = src.GetRow(source.top + row) + sx;
-      for (int c = 0; c < columns; ++c) lines[static_cast<std::size_t>(c) * length + row] = in[c];
-    }
-    for (int c = 0; c < columns; ++c) {
-      line.Run(lines.data() + static_cast<std::size_t>(c) * length, 1, length, area.top - y, count,
-               results.data() + static_cast<std::size_t>(c) * count, 1);
-    }
-    for (int j = 0; j < count; ++j) {
-      Pixel* out = dst.GetRow(area.top + j) + bx;
-      for (int c = 0; c < columns; ++c) out[c] = results[static_cast<std::size_t>(c) * count + j];
-    }
+  std::vector<Pixel> scratch(BlurLinesScratch(pass));
+  if (form == EKernelForm::Avx2) {
+    blur_avx2::BlurLines(pass, scratch.data());
+  } else {
+    blur_sse2::BlurLines(pass, scratch.data());
   }
 }
 

@@ -77,12 +77,13 @@ void ComposeColorQuadGouraud(const CPixelOperator& op, const CColorQuad& quad,
   const auto strength = static_cast<std::uint32_t>(std::min(opacity, 255));
   int top = 0;
   int bottom = -1;
-  SetUpQuadColor(clip, quad.corners[0], quad.corners[1], quad.corners[2], quad.corners[3],
-                 colours[0], colours[1], colours[2], colours[3], top, bottom);
+  CQuadScan scan;
+  scan.SetUpQuadColor(clip, quad.corners[0], quad.corners[1], quad.corners[2], quad.corners[3],
+                      colours[0], colours[1], colours[2], colours[3], top, bottom);
   for (int y = top; y <= bottom; ++y) {
     int x0 = 0, x1 = 0, count = 0;
     int r = 0, g = 0, b = 0, a = 0, dr = 0, dg = 0, db = 0, da = 0;
-    if (!GetSpanColor(y, clip, x0, x1, r, g, b, a, dr, dg, db, da, count)) continue;
+    if (!scan.GetSpanColor(y, clip, x0, x1, r, g, b, a, dr, dg, db, da, count)) continue;
     Pixel* dst = quad.dst->GetRow(y) + x0;
     for (int i = 0; i < count; ++i, r += dr, g += dg, b += db, a += da) {
       const Pixel source = (static_cast<Pixel>((r >> 16) & 0xFF) << 16) |

@@ -273,6 +273,15 @@ void DrawImage(CSurface& dst, const CSurface& src, const CTransform2D& transform
   }
 }
 
+bool DrawImageCopies(const CSurface& src, const CTransform2D& transform, int mode, bool smooth,
+                     std::uint32_t tint) {
+  // DrawImage's own route: no tint, no smoothing, the Normal family, a straight placement, and
+  // its plain blit at full opacity without alpha.
+  return mode == 1 && !smooth && IsNoTint(tint) && transform.IsVisible() && HasPixels(src) &&
+         transform.IsTranslationOnly() && OpacityFromTransform(transform) == 255 &&
+         !src.HasAlpha();
+}
+
 // ---- Cross-fade and fade to colour ----------------------------------------------------------
 
 void DrawImageCrossFade(CSurface& dst, const CSurface& imageA, const CTransform2D& transform,

@@ -27,6 +27,13 @@ void DrawImage(CSurface& dst, const CSurface& src, const CTransform2D& transform
                const CIntRect* srcRect, const CIntRect* clipRect, int mode, bool smooth, bool flipH,
                bool flipV, std::uint32_t tint);
 
+// True when DrawImage with these arguments (and no flips) writes the pixels of src unchanged,
+// each at its place translated by the transform's rounded offset: Normal mode, no smoothing or
+// tint, full opacity, a source with pixels and without alpha, a transform that only translates.
+// Callers that copy pixels themselves ask it so as to keep exactly DrawImage's result.
+bool DrawImageCopies(const CSurface& src, const CTransform2D& transform, int mode, bool smooth,
+                     std::uint32_t tint);
+
 // Draws A turning into B by progress 0..1 (0: A alone, 1: B alone). B is read at A's source
 // coordinates and is expected to have A's size.
 void DrawImageCrossFade(CSurface& dst, const CSurface& imageA, const CTransform2D& transform,

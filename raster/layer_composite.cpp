@@ -301,13 +301,16 @@ void ComposeAffineGouraud(const COpacitySource& weights, const CPixelOperator& o
   const CSurface& src = *quad.src;
   int top = 0;
   int bottom = -1;
-  SetUpQuadUVColor(clip, quad.dstCorners[0], quad.dstCorners[1], quad.dstCorners[2],
-                   quad.dstCorners[3], quad.srcCorners[0], quad.srcCorners[1], quad.srcCorners[2],
-                   quad.srcCorners[3], colours[0], colours[1], colours[2], colours[3], top, bottom);
+  CQuadScan scan;
+  scan.SetUpQuadUVColor(clip, quad.dstCorners[0], quad.dstCorners[1], quad.dstCorners[2],
+                        quad.dstCorners[3], quad.srcCorners[0], quad.srcCorners[1],
+                        quad.srcCorners[2], quad.srcCorners[3], colours[0], colours[1], colours[2],
+                        colours[3], top, bottom);
   for (int row = top; row <= bottom; ++row) {
     int x0 = 0, x1 = 0, u = 0, v = 0, du = 0, dv = 0, count = 0;
     int r = 0, g = 0, b = 0, a = 0, dr = 0, dg = 0, db = 0, da = 0;
-    if (!GetSpanUVColor(row, clip, x0, x1, u, v, du, dv, r, g, b, a, dr, dg, db, da, count)) {
+    if (!scan.GetSpanUVColor(row, clip, x0, x1, u, v, du, dv, r, g, b, a, dr, dg, db, da,
+                             count)) {
       continue;
     }
     Pixel* dst = quad.dst->GetRow(row) + x0;

@@ -62,16 +62,17 @@ void BlendTintedQuad(const CTexturedQuad& quad, Pixel tint) {
   if (quad.clipRect != nullptr && !ClipRect(area, area, *quad.clipRect)) return;
   int top = 0;
   int bottom = -1;
-  SetUpQuadUV(area, quad.dstCorners[0], quad.dstCorners[1], quad.dstCorners[2], quad.dstCorners[3],
-              quad.srcCorners[0], quad.srcCorners[1], quad.srcCorners[2], quad.srcCorners[3], top,
-              bottom);
+  CQuadScan scan;
+  scan.SetUpQuadUV(area, quad.dstCorners[0], quad.dstCorners[1], quad.dstCorners[2],
+                   quad.dstCorners[3], quad.srcCorners[0], quad.srcCorners[1], quad.srcCorners[2],
+                   quad.srcCorners[3], top, bottom);
   const int tintAlpha = static_cast<int>(tint >> 24);
   const bool hasAlpha = src.HasAlpha();
   const int maxX = src.GetWidth() - 1;
   const int maxY = src.GetHeight() - 1;
   for (int row = top; row <= bottom; ++row) {
     int x0, x1, u, v, du, dv, count;
-    if (!GetSpanUV(row, area, x0, x1, u, v, du, dv, count)) continue;
+    if (!scan.GetSpanUV(row, area, x0, x1, u, v, du, dv, count)) continue;
     Pixel* out = dst.GetRow(row) + x0;
     for (int i = 0; i < count; ++i, u += du, v += dv) {
       const Pixel t = src.GetRow(std::clamp(v >> 16, 0, maxY))[std::clamp(u >> 16, 0, maxX)];

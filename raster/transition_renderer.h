@@ -185,26 +185,88 @@ class CTransitionRenderer {
 
   // ---- Batched drawing --------------------------------------------------------------------
   // Effects that draw many small disjoint pieces of the image (dots, cells, lines) may collect
-  // them as a coverage mask over the visible window instead of drawing each one. The mask is
-  // then drawn with one call: the destination area is saved, the whole window is drawn, and
-  // the pixels outside the mask get their saved values back. Pieces drawn in place are read
-  // from the picture itself; pieces moved elsewhere are first gathered into a scratch picture
-  // at their destination. This is exact only where every destination pixel depends on its own
-  // source pixel alone and is covered by one piece at most, so it is used only for a pure
-  // whole-pixel translation; otherwise (BeginBatch false) every piece is drawn as it comes.
+  // them as a coverage mask over a window instead of drawing each one. The mask is then drawn
+  // with one call: the destination area is saved, the whole window is drawn, and the pixels
+  // outside the mask get their saved values back; when that draw would copy the pixels
+  // unchanged (DrawImageCopies), the masked pixels are copied instead. Pieces drawn in place
+  // are read from the picture itself; pieces moved elsewhere are first gathered into a scratch
+  // picture at their destination. This is exact only where every destination pixel depends on
+  // its own source pixel alone and is covered by one piece at most, so it is used only for a
+  // pure whole-pixel translation; otherwise (BeginBatch false) every piece is drawn as it comes.
+  //
+  // The window is the visible window; a gathering batch whose pieces move beyond the image
+  // passes the rectangle they can reach (image coordinates), and its window is the part of that
+  // rectangle the destination and the clip leave.
   bool BeginBatch(bool gather = false);
+  bool BeginBatch(bool gather, const CIntRect& reach);
+  bool StartBatch(bool gather, const CIntRect& window, bool clipToTarget);
   void EndBatch();
-  // A piece in place, clipped to the visible window.
+  // A piece in place, clipped to the window. A batch whose drawing would copy the pixels
+  // unchanged copies its pieces in place at once (only mask rows written by an effect wait for
+  // the end).
   void MarkRect(int x, int y, int w, int h);
-  // The mask row of visible row y; entry i belongs to column visible left + i (1: drawn).
+  void CopyInPlace(const CIntRect& rect);
+  // Cells of cellWidth x (rows y .. y + height - 1) side by side from x = 0: cell k, when
+  // keep[k] is set, covers the columns k x cellWidth .. (k + 1) x cellWidth - 1; clipped to the
+  // window. Pieces in place.
+  void MarkCells(int y, int height, int cellWidth, const std::uint8_t* keep, int cells);
+  // The mask row of window row y; entry i belongs to column window left + i (1: drawn).
   std::uint8_t* MaskRow(int y) {
-    return m_mask.data() + static_cast<std::size_t>(y - m_visible.top) * m_visible.Width();
+    m_masked = true;
+    return m_mask.data() + static_cast<std::size_t>(y - m_window.top) * m_window.Width();
   }
+  // Window row y drawn where keep[i] is set (entry i: column window left + i): at once when the
+  // batch's drawing would copy the pixels unchanged, else through the mask.
+  void DrawRowWhere(int y, const std::uint8_t* keep);
   // Image rectangle `cell` drawn with its top-left at (x, y), gathered into the scratch picture
   // (a batch begun with gather set).
   void GatherCell(int x, int y, const CIntRect& cell);
-  // Image rectangle `block` filled with the one image pixel (x, y), gathered likewise.
-  void GatherFill(const CIntRect& block, int x, int y);
+  // A piece one column wide: image column x, rows top .. bottom - 1. Gathered, row y takes the
+  // source-surface pixel in column sourceX, row v >> 16 (kept inside the source) with
+  // v = sourceRow + (y - top) x step. Column pieces are many and tall; they are collected and
+  // applied a row at a time when the batch ends.
+  struct CColumnRun {
+    int x;
+    int top;
+    int bottom;
+    bool gathered;
+    int sourceX;
+    std::int64_t sourceRow;
+    int step;
+  };
+  void AddColumnRun(CColumnRun run);
+  struct CColumnTable;  // the runs by window column, while they are applied
+  // The source-surface column sourceX, rows from sourceTop on, drawn in place of image column x
+  // from row top to bottom - 1; only the part that lies on the source surface, as a draw of it
+  // would clip.
+  void AddCopiedColumn(int x, int top, int bottom, int sourceX, int sourceTop);
+  void ApplyColumnRuns();
+  void ApplyColumnTable(int top, int bottom);
+  // DrawPartScaled's piece (sourceRect in source-surface coordinates) sampled as its draw samples
+  // it without smoothing, gathered likewise.
+  void GatherScaled(double x, double y, const CIntRect& sourceRect, CSize size);
+  // Where the gathered pixels of image row y go: pixels[x - base] for image columns
+  // left .. right - 1, and keep[x - base] set (keep null: nothing to mark). A gathering batch
+  // whose drawing would copy the pixels unchanged (DrawImageCopies) gathers them straight into
+  // the destination, within the area the drawing would cover; otherwise into the scratch
+  // picture, marking the mask.
+  struct CGatherRow {
+    std::uint32_t* pixels;
+    std::uint8_t* keep;
+    int base;
+    int left;
+    int right;
+
+    void Put(int x, std::uint32_t pixel) const {
+      pixels[x - base] = pixel;
+      if (keep != nullptr) keep[x - base] = 1;
+    }
+  };
+  CGatherRow GatherRow(int y);
+  // The image's pixel (x, y).
+  const std::uint32_t* ImageAt(int x, int y) const;
+  // count values of the generator in order, as count calls of Next give them.
+  const int* Draws(int count);
 
   // ---- Shared steps of several effects -----------------------------------------------------
   void Seed(double progress);
@@ -221,8 +283,12 @@ class CTransitionRenderer {
   void ScratchBack(double progress, bool vertical);
   void ScratchForward(double progress, bool vertical);
   void ShaveBand(double progress, bool vertical, bool towardFarEdge);
+  void DrawCellRow(int y, const std::uint8_t* keep, int cells, bool batched);
+  void DrawDotsWhere(int y, bool batched);
+  bool CellOutside(int x, int y) const;
   void ShaveRing(double progress, bool hole);
   void DrawMovedCells();
+  void GatherMovedCells();
   void Slash(double progress, bool vertical);
 
   std::uint32_t m_seedWord;
@@ -241,9 +307,11 @@ class CTransitionRenderer {
   int m_width = 0;
   int m_height = 0;
   CIntRect m_visible;
+  CIntRect m_window;  // the batch window
 
-  // Batch state: the coverage mask over the visible window, the saved destination pixels, the
-  // scratch picture of gathered pieces and the cells of the shaking effect.
+  // Batch state: the coverage mask over the window, the saved destination pixels, the scratch
+  // picture of gathered pieces, the cells of the shaking effect, the cell grid of the shaving
+  // effects and the column pieces.
   struct CMovedCell {
     int x;
     int y;
@@ -251,12 +319,20 @@ class CTransitionRenderer {
   };
   bool m_batching = false;
   bool m_gathered = false;
+  bool m_direct = false;  // pieces copied straight into the destination, within m_area
+  bool m_masked = false;  // a mask row was handed out
+  CIntRect m_area;
   std::vector<std::uint8_t> m_mask;
   std::vector<std::uint32_t> m_saved;
   std::unique_ptr<CSurface> m_scratch;
   std::vector<CMovedCell> m_cells;
   std::vector<std::uint8_t> m_overlapping;
+  std::vector<std::size_t> m_nearEdge;
   std::vector<std::uint8_t> m_columns;
+  std::vector<int> m_draws;
+  std::vector<std::uint8_t> m_keep;  // cells kept, of the cell-grid effects
+  std::vector<CColumnRun> m_columnRuns;
+  std::unique_ptr<CColumnTable> m_columnTable;
 };
 
 // The per-frame function of every effect.

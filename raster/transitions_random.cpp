@@ -10,7 +10,9 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 
+#include "raster/surface.h"
 #include "raster/transitions_common.h"
 
 using transitions::Trunc;
@@ -20,6 +22,24 @@ namespace {
 // The mixing threshold of the dissolves: a value v & 65535 survives while above it.
 int DissolveThreshold(double p) { return Trunc(p * 65535); }
 
+// x / n and x % n for 0 <= x < 2^31 and 0 < n < 2^31 by one multiplication: with
+// m = floor (2^62 / n) + 1 = (2^62 + e) / n, 0 < e <= n, the excess x e / (n 2^62) of x m / 2^62
+// over x / n stays below 1 / n (x e < 2^62), so (x m) >> 62 is the integer quotient.
+class CDivisor {
+ public:
+  explicit CDivisor(int n)
+      : m_n(static_cast<std::uint64_t>(n)), m_m((std::uint64_t{1} << 62) / m_n + 1) {}
+  int Remainder(int x) const {
+    const auto q = static_cast<std::uint64_t>(
+        (static_cast<unsigned __int128>(static_cast<std::uint64_t>(x)) * m_m) >> 62);
+    return static_cast<int>(static_cast<std::uint64_t>(x) - q * m_n);
+  }
+
+ private:
+  std::uint64_t m_n;
+  std::uint64_t m_m;
+};
+
 }  // namespace
 
 // ---- Shake ----------------------------------------------------------------------------------
@@ -28,9 +48,19 @@ void CTransitionRenderer::ShakeLines(double p, bool vertical) {
   Seed(p);
   const int o = Trunc(p * 64 + 1);
   const int count = vertical ? m_width : m_height;
-  for (int i = 0; i < count; ++i) {
-    DrawRowOrColumnShifted(i, m_random.Next() % o - o / 2, vertical);
+  const int* draws = Draws(count);
+  // Columns land on their own column, at most o rows away: without smoothing they are gathered
+  // in one batch.
+  if (vertical && !m_smooth && m_src != nullptr &&
+      BeginBatch(true, CIntRect(0, -o, m_width, m_height + o))) {
+    for (int x = std::max(m_window.left, 0); x < std::min(m_window.right, m_width); ++x) {
+      const int shift = draws[x] % o - o / 2;
+      AddCopiedColumn(x, shift, shift + m_height, m_originX + x, m_originY);
+    }
+    EndBatch();
+    return;
   }
+  for (int i = 0; i < count; ++i) DrawRowOrColumnShifted(i, draws[i] % o - o / 2, vertical);
 }
 
 VELMORA_DEFINE_EFFECT(ShakeHLine, BeginFrame, ShakeLines(p, false))
@@ -41,17 +71,17 @@ void CTransitionRenderer::ShakeRect(VELMORA_ARGS) {
   Seed(p);
   const int l = Trunc(p * 15);
   const int spread = 2 * l + 1;
+  const CDivisor spreadDivisor(spread);
+  const int cellsPerRow = (w + 3) / 4;
   m_cells.clear();
   for (int y = 0; y < h; y += 4) {
+    const int* draws = Draws(2 * cellsPerRow);  // two per cell, drawn even for unseen cells
     const bool rowOutside = y + l + 4 < m_visible.top || m_visible.bottom < y - l;
-    for (int x = 0; x < w; x += 4) {
-      if (rowOutside || x + l + 4 < m_visible.left || m_visible.right < x - l) {
-        m_random.Skip();
-        m_random.Skip();
-        continue;
-      }
-      const int dx = m_random.Next() % spread - l;
-      const int dy = m_random.Next() % spread - l;
+    for (int k = 0; k < cellsPerRow; ++k) {
+      const int x = 4 * k;
+      if (rowOutside || x + l + 4 < m_visible.left || m_visible.right < x - l) continue;
+      const int dx = spreadDivisor.Remainder(draws[2 * k]) - l;
+      const int dy = spreadDivisor.Remainder(draws[2 * k + 1]) - l;
       CMovedCell moved{x, y, CIntRect(x + dx, y + dy, x + dx + 4, y + dy + 4)};
       CIntRect& cell = moved.cell;
       if (cell.left < 0) {
@@ -83,18 +113,16 @@ void CTransitionRenderer::DrawMovedCells() {
     }
     return;
   }
-  // Only cells moved in from the image's top or left edge land off their grid place, at most
-  // `reach` pixels from that edge; overlaps are looked for among the cells within that band,
-  // with coverage counts (saturating at 2) over the visible window.
-  constexpr int reach = 2 * 15 + 8;
-  const auto nearEdge = [](const CMovedCell& c) { return c.x < reach || c.y < reach; };
+  // Only cells moved in from the image's top or left edge land off their grid place: at most 15
+  // pixels in (the largest shift), 4 pixels wide, so every cell they can overlap starts within
+  // `reach` pixels of that edge. Overlaps are looked for among the cells within that band, with
+  // coverage counts (saturating at 2) over the visible window.
+  constexpr int reach = 15 + 4 + 1;
   const int stride = m_visible.Width();
   const auto forEachPixel = [&](const CMovedCell& c, auto step) {
-    CIntRect target;
-    if (!ClipRect(target, CIntRect(c.x, c.y, c.x + c.cell.Width(), c.y + c.cell.Height()),
-                  m_visible)) {
-      return false;
-    }
+    const CIntRect target(std::max(c.x, m_visible.left), std::max(c.y, m_visible.top),
+                          std::min(c.x + c.cell.Width(), m_visible.right),
+                          std::min(c.y + c.cell.Height(), m_visible.bottom));
     bool result = false;
     for (int row = target.top; row < target.bottom; ++row) {
       std::uint8_t* line = m_mask.data() + static_cast<std::size_t>(row - m_visible.top) * stride;
@@ -103,34 +131,86 @@ void CTransitionRenderer::DrawMovedCells() {
     }
     return result;
   };
-  for (const CMovedCell& c : m_cells) {
-    if (!nearEdge(c)) continue;
-    forEachPixel(c, [](std::uint8_t& n) {
+  m_nearEdge.clear();
+  for (std::size_t i = 0; i < m_cells.size(); ++i) {
+    if (m_cells[i].x < reach || m_cells[i].y < reach) m_nearEdge.push_back(i);
+  }
+  for (std::size_t i : m_nearEdge) {
+    forEachPixel(m_cells[i], [](std::uint8_t& n) {
       n = static_cast<std::uint8_t>(n < 2 ? n + 1 : 2);
       return false;
     });
   }
   m_overlapping.assign(m_cells.size(), 0);
-  for (std::size_t i = 0; i < m_cells.size(); ++i) {
-    if (!nearEdge(m_cells[i])) continue;
+  for (std::size_t i : m_nearEdge) {
     m_overlapping[i] = forEachPixel(m_cells[i], [](std::uint8_t& n) { return n > 1; }) ? 1 : 0;
   }
   // The mask now holds counts near the edges; clear them before gathering.
-  for (std::size_t i = 0; i < m_cells.size(); ++i) {
-    if (nearEdge(m_cells[i]))
-      forEachPixel(m_cells[i], [](std::uint8_t& n) {
-        n = 0;
-        return false;
-      });
+  for (std::size_t i : m_nearEdge) {
+    forEachPixel(m_cells[i], [](std::uint8_t& n) {
+      n = 0;
+      return false;
+    });
   }
-  for (std::size_t i = 0; i < m_cells.size(); ++i) {
-    if (m_overlapping[i] == 0) GatherCell(m_cells[i].x, m_cells[i].y, m_cells[i].cell);
-  }
+  GatherMovedCells();
   EndBatch();
   for (std::size_t i = 0; i < m_cells.size(); ++i) {
     if (m_overlapping[i] == 0) continue;
     const CMovedCell& c = m_cells[i];
     DrawPart(c.x, c.y, SourceRect(c.cell.left, c.cell.top, c.cell.Width(), c.cell.Height()));
+  }
+}
+
+// Gathers the cells not overlapping any other: whole 4 x 4 cells landing on their grid place,
+// inside the source and the gathered area (nearly all of them), by four 16-byte copies; the
+// others through GatherCell.
+void CTransitionRenderer::GatherMovedCells() {
+  if (!m_gathered) {  // a colour rectangle: the cells mark the mask only
+    for (std::size_t i = 0; i < m_cells.size(); ++i) {
+      if (m_overlapping[i] == 0) GatherCell(m_cells[i].x, m_cells[i].y, m_cells[i].cell);
+    }
+    return;
+  }
+  CIntRect inside = m_window;  // where whole cells may land
+  const int dx = static_cast<int>(m_transform.matrix.m20);
+  const int dy = static_cast<int>(m_transform.matrix.m21);
+  if (m_direct) {
+    CIntRect area = m_area;
+    area.OffsetIntRect(-dx, -dy);
+    if (!ClipRect(inside, inside, area)) inside = CIntRect();
+  }
+  const CIntRect surface(-m_originX, -m_originY, m_src->GetWidth() - m_originX,
+                         m_src->GetHeight() - m_originY);
+  const std::ptrdiff_t fromPitch = m_src->GetWidth();
+  const std::ptrdiff_t toPitch = m_direct ? m_dst->GetWidth() : m_scratch->GetWidth();
+  const std::ptrdiff_t keepPitch = m_window.Width();
+  int rowY = m_window.top - 1;
+  CGatherRow to{};
+  for (std::size_t i = 0; i < m_cells.size(); ++i) {
+    if (m_overlapping[i] != 0) continue;
+    const CMovedCell& c = m_cells[i];
+    const bool whole =
+        c.x % 4 == 0 && c.y % 4 == 0 && c.cell.Width() == 4 && c.cell.Height() == 4 &&
+        c.x >= inside.left && c.y >= inside.top && c.x + 4 <= inside.right &&
+        c.y + 4 <= inside.bottom && c.cell.left >= surface.left && c.cell.top >= surface.top &&
+        c.cell.right <= surface.right && c.cell.bottom <= surface.bottom;
+    if (!whole) {
+      GatherCell(c.x, c.y, c.cell);
+      continue;
+    }
+    if (c.y != rowY) {  // cells come a grid row at a time
+      rowY = c.y;
+      to = GatherRow(rowY);
+    }
+    std::uint32_t* pixels = to.pixels + (c.x - to.base);
+    const std::uint32_t* from = ImageAt(c.cell.left, c.cell.top);
+    for (int row = 0; row < 4; ++row, pixels += toPitch, from += fromPitch) {
+      std::memcpy(pixels, from, 4 * sizeof(std::uint32_t));
+    }
+    if (to.keep != nullptr) {
+      std::uint8_t* keep = to.keep + (c.x - to.base);
+      for (int row = 0; row < 4; ++row, keep += keepPitch) std::memset(keep, 1, 4);
+    }
   }
 }
 
@@ -205,17 +285,19 @@ void CTransitionRenderer::DitherRegular(VELMORA_ARGS) {
   static constexpr int kOrder[16] = {0, 8, 3, 11, 12, 4, 15, 7, 2, 10, 1, 9, 14, 6, 13, 5};
   const int limit = Trunc(p * 256);
   const bool batched = BeginBatch();
+  m_keep.resize(static_cast<std::size_t>(m_visible.Width()));
   for (int y = m_visible.top; y < m_visible.bottom; ++y) {
-    std::uint8_t* keep = batched ? MaskRow(y) : nullptr;
-    for (int x = m_visible.left; x < m_visible.right; ++x) {
+    // The threshold repeats every 16 columns: one period, then copied along the row.
+    std::uint8_t period[16];
+    for (int x = 0; x < 16; ++x) {
       const int threshold =
           16 * kOrder[(y & 3) * 4 + (x & 3)] + kOrder[((x >> 2) & 3) + ((y >> 2) & 3)];
-      if (keep != nullptr) {
-        keep[x - m_visible.left] = threshold > limit ? 1 : 0;
-      } else if (threshold > limit) {
-        DrawDot(x, y);
-      }
+      period[x] = threshold > limit ? 1 : 0;
     }
+    for (int x = m_visible.left; x < m_visible.right; ++x) {
+      m_keep[static_cast<std::size_t>(x - m_visible.left)] = period[x & 15];
+    }
+    DrawDotsWhere(y, batched);
   }
   EndBatch();
 }
@@ -225,36 +307,63 @@ void CTransitionRenderer::DitherRandom(VELMORA_ARGS) {
   Seed(p);
   const int limit = DissolveThreshold(p);
   const bool batched = BeginBatch();
+  const int width = m_visible.Width();
+  m_keep.resize(static_cast<std::size_t>(width));
   for (int y = m_visible.top; y < m_visible.bottom; ++y) {
-    std::uint8_t* keep = batched ? MaskRow(y) : nullptr;
-    for (int x = m_visible.left; x < m_visible.right; ++x) {
-      const bool drawn = (m_random.Next() & 65535) > limit;
-      if (keep != nullptr) {
-        keep[x - m_visible.left] = drawn ? 1 : 0;
-      } else if (drawn) {
-        DrawDot(x, y);
-      }
-    }
+    const int* draws = Draws(width);
+    std::uint8_t* keep = m_keep.data();
+    for (int i = 0; i < width; ++i) keep[i] = (draws[i] & 65535) > limit ? 1 : 0;
+    DrawDotsWhere(y, batched);
   }
   EndBatch();
 }
 
+// The dots of visible row y kept in m_keep (entry i: column visible left + i): the row at once
+// in a batch, dot by dot otherwise.
+void CTransitionRenderer::DrawDotsWhere(int y, bool batched) {
+  if (batched) {
+    DrawRowWhere(y, m_keep.data());
+    return;
+  }
+  for (int x = m_visible.left; x < m_visible.right; ++x) {
+    if (m_keep[static_cast<std::size_t>(x - m_visible.left)] != 0) DrawDot(x, y);
+  }
+}
+
 // ---- Shave: 4 x 2 cells dropped at random, everywhere, in a band or in a ring -----------------
+
+// One row of 4 x 2 cells from x = 0, each kept where keep[k] is set: marked at once in a batch,
+// drawn one by one otherwise.
+void CTransitionRenderer::DrawCellRow(int y, const std::uint8_t* keep, int cells, bool batched) {
+  if (batched) {
+    MarkCells(y, 2, 4, keep, cells);
+    return;
+  }
+  for (int k = 0; k < cells; ++k) {
+    if (keep[k] != 0) DrawRect(4 * k, y, 4, 2);
+  }
+}
+
+// Whether cell k of the cell row at y lies outside the visible window (its value is drawn all
+// the same).
+bool CTransitionRenderer::CellOutside(int x, int y) const {
+  return y + 2 < m_visible.top || m_visible.bottom < y || x + 4 < m_visible.left ||
+         m_visible.right < x;
+}
 
 void CTransitionRenderer::ShaveAll(VELMORA_ARGS) {
   VELMORA_EFFECT_BEGIN(BeginFrameUnlessDone);
   Seed(p);
   const int limit = DissolveThreshold(p);
-  BeginBatch();
+  const bool batched = BeginBatch();
+  const int cells = (w + 3) / 4;
+  m_keep.resize(static_cast<std::size_t>(cells));
   for (int y = 0; y < h; y += 2) {
-    const bool rowOutside = y + 2 < m_visible.top || m_visible.bottom < y;
-    for (int x = 0; x < w; x += 4) {
-      if (rowOutside || x + 4 < m_visible.left || m_visible.right < x) {
-        m_random.Skip();
-      } else if ((m_random.Next() & 65535) > limit) {
-        DrawRect(x, y, 4, 2);
-      }
+    const int* draws = Draws(cells);
+    for (int k = 0; k < cells; ++k) {
+      m_keep[k] = !CellOutside(4 * k, y) && (draws[k] & 65535) > limit ? 1 : 0;
     }
+    DrawCellRow(y, m_keep.data(), cells, batched);
   }
   EndBatch();
 }
@@ -267,28 +376,45 @@ void CTransitionRenderer::ShaveBand(double p, bool vertical, bool towardFarEdge)
   Seed(p);
   const int size = vertical ? m_width : m_height;
   const int b = Trunc(p * (size + 127) - 127);
-  BeginBatch();
-  if (vertical) {
-    for (int x = 0; x <= m_width; x += 4) {
-      const int m = towardFarEdge ? x - b : m_width - x - b;
-      if (m > 126) {
-        DrawRect(x, m_visible.top, 4, m_visible.Height());
-      } else if (m > 0) {
-        for (int y = 0; y <= m_height; y += 2) {
-          if (m >= (m_random.Next() & 127)) DrawRect(x, y, 4, 2);
-        }
-      }
-    }
-  } else {
+  const bool batched = BeginBatch();
+  const int strips = m_width / 4 + 1;  // columns of cells, x = 0, 4, .., m_width
+  const int cellRows = m_height / 2 + 1;  // rows of cells, y = 0, 2, .., m_height
+  if (!vertical) {
+    m_keep.resize(static_cast<std::size_t>(strips));
     for (int y = 0; y <= m_height; y += 2) {
       const int m = towardFarEdge ? y - b : m_height - y - b;
       if (m > 126) {
         DrawRect(m_visible.left, y, m_visible.Width(), 2);
       } else if (m > 0) {
-        for (int x = 0; x <= m_width; x += 4) {
-          if ((m_random.Next() & 127) < m) DrawRect(x, y, 4, 2);
-        }
+        const int* draws = Draws(strips);
+        for (int k = 0; k < strips; ++k) m_keep[k] = (draws[k] & 127) < m ? 1 : 0;
+        DrawCellRow(y, m_keep.data(), strips, batched);
       }
+    }
+    EndBatch();
+    return;
+  }
+  // Column strips draw their cells top to bottom, strip after strip; the cells are collected
+  // in that order, then marked row by row. keep[row x strips + strip].
+  m_keep.assign(static_cast<std::size_t>(strips) * cellRows, 0);
+  for (int k = 0; k < strips; ++k) {
+    const int x = 4 * k;
+    const int m = towardFarEdge ? x - b : m_width - x - b;
+    if (m > 126) {
+      if (!batched) DrawRect(x, m_visible.top, 4, m_visible.Height());
+      for (int row = 0; row < cellRows; ++row) m_keep[row * strips + k] = 1;
+    } else if (m > 0) {
+      const int* draws = Draws(cellRows);
+      for (int row = 0; row < cellRows; ++row) {
+        const bool kept = m >= (draws[row] & 127);
+        if (kept && !batched) DrawRect(x, 2 * row, 4, 2);
+        m_keep[row * strips + k] = kept ? 1 : 0;
+      }
+    }
+  }
+  if (batched) {
+    for (int row = 0; row < cellRows; ++row) {
+      MarkCells(2 * row, 2, 4, &m_keep[static_cast<std::size_t>(row) * strips], strips);
     }
   }
   EndBatch();
@@ -299,26 +425,43 @@ VELMORA_DEFINE_EFFECT(ShaveDown, BeginFrameUnlessDone, ShaveBand(p, false, true)
 VELMORA_DEFINE_EFFECT(ShaveLeft, BeginFrameUnlessDone, ShaveBand(p, true, false))
 VELMORA_DEFINE_EFFECT(ShaveRight, BeginFrameUnlessDone, ShaveBand(p, true, true))
 
+namespace {
+
+// r <= radius - hypot (dx, dy), evaluated in doubles as written. Far from the edge (the distance
+// at least 1 away from radius - r) the integer comparison of the squared distance decides, as
+// hypot and the subtraction stay far closer than 1 to the exact values; near it, the doubles.
+bool InsideEdge(std::int64_t dx, std::int64_t dy, int radius, int r) {
+  const std::int64_t limit = std::int64_t{radius} - r;
+  const std::int64_t d2 = dx * dx + dy * dy;
+  if (limit >= 1 && d2 <= (limit - 1) * (limit - 1)) return true;
+  if (limit < -1 || d2 >= (limit + 1) * (limit + 1)) return false;
+  const double edge = radius - std::hypot(static_cast<double>(dx), static_cast<double>(dy));
+  return r <= edge;
+}
+
+}  // namespace
+
 // A disc about the centre with a random ragged edge band (hole false: the disc is kept and
-// shrinks; hole true: the disc is removed and grows).
+// shrinks; hole true: the disc is removed and grows). Cell (x, y) with a random r in 0..255 lies
+// inside the band's edge when r <= radius - hypot (2x - w, 2y - h).
 void CTransitionRenderer::ShaveRing(double p, bool hole) {
   Seed(p);
   const int w = m_width;
   const int h = m_height;
   const int reach = Trunc(std::hypot(w, h) + 255);
   const int radius = hole ? Trunc(p * reach) : Trunc(reach * (1 - p));
-  BeginBatch();
+  const bool batched = BeginBatch();
+  const int cells = w / 4 + 1;
+  m_keep.resize(static_cast<std::size_t>(cells));
   for (int y = 0; y <= h; y += 2) {
-    const bool rowOutside = y + 2 < m_visible.top || m_visible.bottom < y;
-    for (int x = 0; x <= w; x += 4) {
-      if (rowOutside || x + 4 < m_visible.left || m_visible.right < x) {
-        m_random.Skip();
-        continue;
-      }
-      const int r = m_random.Next() & 255;
-      const double edge = radius - std::hypot(2 * x - w, 2 * y - h);
-      if (hole ? r > edge : r <= edge) DrawRect(x, y, 4, 2);
+    const int* draws = Draws(cells);
+    for (int k = 0; k < cells; ++k) {
+      const int x = 4 * k;
+      const int r = draws[k] & 255;
+      const bool inside = InsideEdge(2 * x - w, 2 * y - h, radius, r);
+      m_keep[k] = !CellOutside(x, y) && inside != hole ? 1 : 0;
     }
+    DrawCellRow(y, m_keep.data(), cells, batched);
   }
   EndBatch();
 }

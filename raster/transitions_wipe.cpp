@@ -448,9 +448,20 @@ void CTransitionRenderer::BlindDown(VELMORA_ARGS) {
 void CTransitionRenderer::BlindSlant(VELMORA_ARGS) {
   VELMORA_BEGIN;
   const int span = Trunc((1 - p) * 16);
-  BeginBatch();
+  if (!BeginBatch()) {
+    for (int y = m_visible.top; y < m_visible.bottom; ++y) {
+      for (int x = -(y & 15); x < m_visible.right; x += 16) DrawRowSpan(y, x, span);
+    }
+    return;
+  }
+  // Row y keeps the spans starting at -(y & 15) + 16 k: the columns whose place in their slat,
+  // (x + (y & 15)) & 15, is below the span.
+  m_keep.resize(static_cast<std::size_t>(m_visible.Width()));
   for (int y = m_visible.top; y < m_visible.bottom; ++y) {
-    for (int x = -(y & 15); x < m_visible.right; x += 16) DrawRowSpan(y, x, span);
+    for (int x = m_visible.left; x < m_visible.right; ++x) {
+      m_keep[static_cast<std::size_t>(x - m_visible.left)] = ((x + (y & 15)) & 15) < span ? 1 : 0;
+    }
+    DrawRowWhere(y, m_keep.data());
   }
   EndBatch();
 }
@@ -481,11 +492,13 @@ VELMORA_DEFINE_EFFECT(CurtainDown, BeginFrameUnlessDone, Curtain(p, true, true))
 
 // ---- Tereco: interlaced lines going opposite ways -----------------------------------------------
 
+// The lines are disjoint pieces in place: one batch.
 void CTransitionRenderer::Tereco(double p, bool vertical) {
   const int along = vertical ? m_height : m_width;
   const int o = Trunc((1 - p) * along);
   const int first = (vertical ? m_visible.left : m_visible.top) & ~1;
   const int end = ((vertical ? m_visible.right : m_visible.bottom) & ~1) + 2;
+  BeginBatch();
   for (int i = first; i < end; i += 2) {
     if (vertical) {
       DrawRect(i, 0, 1, o);
@@ -495,6 +508,7 @@ void CTransitionRenderer::Tereco(double p, bool vertical) {
       DrawRect(along - o, i + 1, along, 1);
     }
   }
+  EndBatch();
 }
 
 void CTransitionRenderer::TerecoDouble(double p, bool vertical) {
@@ -512,6 +526,7 @@ void CTransitionRenderer::TerecoDouble(double p, bool vertical) {
       DrawRect(start, i, length, 1);
     }
   };
+  BeginBatch();  // the lines are disjoint pieces in place
   for (int i = first; i < end; i += 4) {
     line(i, 0, o);
     line(i + 2, along - o, along);
@@ -520,6 +535,7 @@ void CTransitionRenderer::TerecoDouble(double p, bool vertical) {
       line(i + 3, along - u, along);
     }
   }
+  EndBatch();
 }
 
 VELMORA_DEFINE_EFFECT(TerecoH, BeginFrameUnlessDone, Tereco(p, false))

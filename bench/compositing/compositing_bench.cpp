@@ -1,8 +1,9 @@
 // DrawImage beside pixman on the same 800 x 600 work: the layer blend modes pixman also has
-// (against its PDF separable and non-separable operators), a picture turned 30 degrees with and
-// without smoothing (against pixman's transformed OVER with the nearest or bilinear filter), and
-// 200 small sprites at random places. After Google Benchmark's own table the program prints, per
-// row, our time, pixman's and their ratio.
+// (against its OVER, ADD and PDF separable and non-separable operators), each with three source
+// pixel mixes; a picture turned 30 degrees that covers the whole frame, with and without
+// smoothing (against pixman's transformed OVER with the nearest or bilinear filter); and 200
+// small sprites at random places. After Google Benchmark's own table the program prints, per row,
+// our time, pixman's and their ratio.
 //
 // The draws run in the form the processor allows (both kernel switches on).
 
@@ -26,45 +27,63 @@ namespace {
 constexpr int kWidth = 800;
 constexpr int kHeight = 600;
 
-// Sprite-like pictures: discs transparent outside, opaque inside, a soft rim; colour channels
-// never exceed the alpha, so pixman's premultiplied reading sees a valid picture.
-void MakePicture(CSurface& surface, int width, int height, bool withAlpha, unsigned seed) {
+// The source alpha of every pixel of a picture, and how each library is told about it.
+enum class EPixelMix {
+  Opaque,   // alpha 255, no has-alpha flag (pixman reads x8r8g8b8: both ignore the alpha byte)
+  Partial,  // alpha 0xCC on every pixel
+  Sprite,   // discs: transparent outside, opaque inside, a soft rim
+};
+
+constexpr const char* kMixNames[] = {"opaque", "partial", "sprite"};
+
+std::uint32_t MixAlpha(EPixelMix mix, int x, int y) {
+  switch (mix) {
+    case EPixelMix::Opaque:
+      return 255;
+    case EPixelMix::Partial:
+      return 0xCC;
+    case EPixelMix::Sprite:
+      break;
+  }
+  const double dx = (x % 160) - 80.0;
+  const double dy = (y % 150) - 75.0;
+  const double edge = 70.0 - std::sqrt(dx * dx + dy * dy);
+  return edge <= 0 ? 0 : edge >= 4 ? 255 : static_cast<std::uint32_t>(edge * 63);
+}
+
+// Random colours under the mix's alpha; colour channels never exceed the alpha, so pixman's
+// premultiplied reading sees a valid picture.
+void MakePicture(CSurface& surface, int width, int height, EPixelMix mix, unsigned seed) {
   if (surface.Create(width, height) != 0) std::abort();
   std::mt19937 random(seed);
   for (int y = 0; y < height; ++y) {
     std::uint32_t* row = surface.GetRow(y);
     for (int x = 0; x < width; ++x) {
-      std::uint32_t a = 255;
-      if (withAlpha) {
-        const double dx = (x % 160) - 80.0;
-        const double dy = (y % 150) - 75.0;
-        const double edge = 70.0 - std::sqrt(dx * dx + dy * dy);
-        a = edge <= 0 ? 0 : edge >= 4 ? 255 : static_cast<std::uint32_t>(edge * 63);
-      }
+      const std::uint32_t a = MixAlpha(mix, x, y);
       const std::uint32_t v = random();
       row[x] = (a << 24) | (((v >> 16) & 0xFF) * a / 255) << 16 | (((v >> 8) & 0xFF) * a / 255) << 8 |
                ((v & 0xFF) * a / 255);
     }
   }
-  surface.SetHasAlpha(withAlpha);
+  surface.SetHasAlpha(mix != EPixelMix::Opaque);
 }
 
-pixman_image_t* Wrap(CSurface& surface) {
-  return pixman_image_create_bits(PIXMAN_a8r8g8b8, surface.GetWidth(), surface.GetHeight(),
+pixman_image_t* Wrap(CSurface& surface, pixman_format_code_t format) {
+  return pixman_image_create_bits(format, surface.GetWidth(), surface.GetHeight(),
                                   surface.GetPixels(), surface.GetPitch());
 }
 
-// A source and a destination, seen by both libraries.
+// A source and an opaque destination, seen by both libraries.
 struct CWork {
   CSurface src;
   CSurface dst;
   pixman_image_t* pixSrc = nullptr;
   pixman_image_t* pixDst = nullptr;
-  CWork(int srcWidth, int srcHeight) {
-    MakePicture(src, srcWidth, srcHeight, true, 1);
-    MakePicture(dst, kWidth, kHeight, false, 2);
-    pixSrc = Wrap(src);
-    pixDst = Wrap(dst);
+  CWork(int srcWidth, int srcHeight, EPixelMix mix) {
+    MakePicture(src, srcWidth, srcHeight, mix, 1);
+    MakePicture(dst, kWidth, kHeight, EPixelMix::Opaque, 2);
+    pixSrc = Wrap(src, mix == EPixelMix::Opaque ? PIXMAN_x8r8g8b8 : PIXMAN_a8r8g8b8);
+    pixDst = Wrap(dst, PIXMAN_a8r8g8b8);
   }
   ~CWork() {
     pixman_image_unref(pixSrc);
@@ -90,6 +109,7 @@ struct CBlendRow {
 };
 
 constexpr CBlendRow kBlendRows[] = {
+    {"Normal", 1, PIXMAN_OP_OVER},             {"Add", 2, PIXMAN_OP_ADD},
     {"Multiply", 4, PIXMAN_OP_MULTIPLY},       {"Screen", 5, PIXMAN_OP_SCREEN},
     {"Overlay", 6, PIXMAN_OP_OVERLAY},         {"SoftLight", 7, PIXMAN_OP_SOFT_LIGHT},
     {"HardLight", 8, PIXMAN_OP_HARD_LIGHT},    {"Dodge", 12, PIXMAN_OP_COLOR_DODGE},
@@ -100,8 +120,8 @@ constexpr CBlendRow kBlendRows[] = {
     {"Luminosity", 28, PIXMAN_OP_HSL_LUMINOSITY},
 };
 
-void OursBlend(benchmark::State& state, int mode) {
-  CWork work(kWidth, kHeight);
+void OursBlend(benchmark::State& state, int mode, EPixelMix mix) {
+  CWork work(kWidth, kHeight, mix);
   const CTransform2D at = Placement(0, 0, 0);
   for (auto _ : state) {
     DrawImage(work.dst, work.src, at, nullptr, nullptr, mode, false, false, false, kNoTint);
@@ -109,46 +129,58 @@ void OursBlend(benchmark::State& state, int mode) {
   }
 }
 
-void PixmanBlend(benchmark::State& state, pixman_op_t op) {
-  CWork work(kWidth, kHeight);
+void PixmanBlend(benchmark::State& state, pixman_op_t op, EPixelMix mix) {
+  CWork work(kWidth, kHeight, mix);
   for (auto _ : state) {
     pixman_image_composite32(op, work.pixSrc, nullptr, work.pixDst, 0, 0, 0, 0, 0, 0, kWidth, kHeight);
     benchmark::ClobberMemory();
   }
 }
 
-// ---- A picture turned 30 degrees ------------------------------------------------------------
+// ---- A picture turned 30 degrees about the frame's centre, covering the whole frame ----------
 
-constexpr int kTurnedWidth = 560;
-constexpr int kTurnedHeight = 420;
-constexpr double kTurnX = 200;
-constexpr double kTurnY = 250;
+// The frame turned by 30 degrees fits in 993 x 920; the picture is a little larger.
+constexpr int kTurnedWidth = 1000;
+constexpr int kTurnedHeight = 940;
 constexpr double kTurnDegrees = 30;
 
+double TurnRadians() { return kTurnDegrees * 3.14159265358979323846 / 180; }
+
+// Our turn maps a source point (x, y) to (x c + y s + tx, -x s + y c + ty); the translation puts
+// the picture's centre on the frame's centre.
+double TurnX() {
+  return kWidth / 2.0 - (kTurnedWidth / 2.0 * std::cos(TurnRadians()) +
+                         kTurnedHeight / 2.0 * std::sin(TurnRadians()));
+}
+double TurnY() {
+  return kHeight / 2.0 - (-kTurnedWidth / 2.0 * std::sin(TurnRadians()) +
+                          kTurnedHeight / 2.0 * std::cos(TurnRadians()));
+}
+
 void OursTurned(benchmark::State& state, bool smooth) {
-  CWork work(kTurnedWidth, kTurnedHeight);
-  const CTransform2D at = Placement(kTurnX, kTurnY, kTurnDegrees);
+  CWork work(kTurnedWidth, kTurnedHeight, EPixelMix::Sprite);
+  const CTransform2D at = Placement(TurnX(), TurnY(), kTurnDegrees);
   for (auto _ : state) {
     DrawImage(work.dst, work.src, at, nullptr, nullptr, 1, smooth, false, false, kNoTint);
     benchmark::ClobberMemory();
   }
 }
 
-// pixman maps destination pixels back to the source: the inverse of our turn, which maps a source
-// point (x, y) to (x c + y s + tx, -x s + y c + ty).
+// pixman maps destination pixels back to the source: the inverse of our turn.
 void PixmanTurned(benchmark::State& state, bool smooth) {
-  CWork work(kTurnedWidth, kTurnedHeight);
-  const double radians = kTurnDegrees * 3.14159265358979323846 / 180;
-  const double c = std::cos(radians);
-  const double s = std::sin(radians);
+  CWork work(kTurnedWidth, kTurnedHeight, EPixelMix::Sprite);
+  const double c = std::cos(TurnRadians());
+  const double s = std::sin(TurnRadians());
+  const double tx = TurnX();
+  const double ty = TurnY();
   pixman_f_transform inverse;
   pixman_f_transform_init_identity(&inverse);
   inverse.m[0][0] = c;
   inverse.m[0][1] = -s;
-  inverse.m[0][2] = -c * kTurnX + s * kTurnY;
+  inverse.m[0][2] = -c * tx + s * ty;
   inverse.m[1][0] = s;
   inverse.m[1][1] = c;
-  inverse.m[1][2] = -s * kTurnX - c * kTurnY;
+  inverse.m[1][2] = -s * tx - c * ty;
   pixman_transform_t fixed;
   pixman_transform_from_pixman_f_transform(&fixed, &inverse);
   pixman_image_set_transform(work.pixSrc, &fixed);
@@ -179,7 +211,7 @@ struct CSpritePlaces {
 };
 
 void OursSprites(benchmark::State& state) {
-  CWork work(kSpriteSize, kSpriteSize);
+  CWork work(kSpriteSize, kSpriteSize, EPixelMix::Sprite);
   const CSpritePlaces places;
   std::vector<CTransform2D> transforms;
   for (int i = 0; i < kSprites; ++i) transforms.push_back(Placement(places.x[i], places.y[i], 0));
@@ -193,7 +225,7 @@ void OursSprites(benchmark::State& state) {
 }
 
 void PixmanSprites(benchmark::State& state) {
-  CWork work(kSpriteSize, kSpriteSize);
+  CWork work(kSpriteSize, kSpriteSize, EPixelMix::Sprite);
   const CSpritePlaces places;
   for (auto _ : state) {
     for (int i = 0; i < kSprites; ++i) {
@@ -209,11 +241,15 @@ void PixmanSprites(benchmark::State& state) {
 std::vector<CComparisonRow> RegisterAll() {
   std::vector<CComparisonRow> rows;
   for (const CBlendRow& row : kBlendRows) {
-    const std::string ours = std::string("Ours/") + row.name;
-    const std::string theirs = std::string("Pixman/") + row.name;
-    benchmark::RegisterBenchmark(ours.c_str(), OursBlend, row.mode);
-    benchmark::RegisterBenchmark(theirs.c_str(), PixmanBlend, row.op);
-    rows.push_back({std::string("blend ") + row.name, ours, theirs});
+    for (EPixelMix mix : {EPixelMix::Opaque, EPixelMix::Partial, EPixelMix::Sprite}) {
+      const std::string suffix =
+          std::string(row.name) + "/" + kMixNames[static_cast<int>(mix)];
+      const std::string ours = "Ours/" + suffix;
+      const std::string theirs = "Pixman/" + suffix;
+      benchmark::RegisterBenchmark(ours.c_str(), OursBlend, row.mode, mix);
+      benchmark::RegisterBenchmark(theirs.c_str(), PixmanBlend, row.op, mix);
+      rows.push_back({"blend " + suffix, ours, theirs});
+    }
   }
   benchmark::RegisterBenchmark("Ours/Turned30", OursTurned, false);
   benchmark::RegisterBenchmark("Pixman/Turned30", PixmanTurned, false);
@@ -234,7 +270,8 @@ int main(int argc, char** argv) {
   const std::vector<CComparisonRow> rows = RegisterAll();
   CTimeKeepingReporter reporter;
   benchmark::RunSpecifiedBenchmarks(&reporter);
-  std::printf("\n800 x 600 destination, per draw:\n");
+  std::printf("\n800 x 600 destination, per draw (pixel mix: opaque, partial = alpha 0xCC, "
+              "sprite-like):\n");
   PrintComparisonTable(reporter, rows, "pixman", 1e3, "microseconds");
   return 0;
 }

@@ -1,8 +1,10 @@
-// Every screen transition at progress 0.5 on an 800 x 600 picture (the frame budget is 4 ms),
-// and the box, tent and quadratic blurs (horizontal then vertical pass) at radius 1, 4, 16 and
-// 32 beside pixman's separable convolution with the same weights. After Google Benchmark's own
-// table the program prints the transitions against the budget and, for each blur, our figure,
-// pixman's and their ratio.
+// Every screen transition over a sweep of progress values on an 800 x 600 picture, and the box,
+// tent and quadratic blurs (horizontal then vertical pass) at radius 1, 4, 16 and 32 beside
+// pixman's separable convolution with the same weights. Our own full-frame alpha blend
+// (BlitNormalAlpha of an 800 x 600 picture, its fastest of three places in the run) is the
+// yardstick of both: after Google Benchmark's own table the program prints, per transition, its
+// slowest progress of the sweep against the alpha blend (and the 4 ms frame budget); per blur,
+// our figure, pixman's and their ratio; and the blurs against the alpha blend.
 
 #include <benchmark/benchmark.h>
 #include <pixman.h>
@@ -14,6 +16,7 @@
 
 #include "bench/bench_report.h"
 #include "foundation/math2d.h"
+#include "raster/blit_kernels.h"
 #include "raster/blur.h"
 #include "raster/draw_image.h"
 #include "raster/surface.h"
@@ -38,7 +41,12 @@ void MakePicture(CSurface& surface, bool alpha) {
   surface.SetHasAlpha(alpha);
 }
 
-void Transition(benchmark::State& state, const CTransitionEntry* entry) {
+// The progress values every transition is timed at: both ends' neighbourhoods and the middle.
+constexpr double kProgressSweep[] = {0.02, 0.1, 0.25, 0.5, 0.75, 0.9, 0.98};
+// Each point of the sweep runs for this long (seconds); the run's name carries it.
+constexpr double kSweepMinTime = 0.05;
+
+void Transition(benchmark::State& state, const CTransitionEntry* entry, double progress) {
   CSurface src;
   CSurface dst;
   MakePicture(src, false);
@@ -46,11 +54,38 @@ void Transition(benchmark::State& state, const CTransitionEntry* entry) {
   CTransform2D transform;
   CTransitionRenderer renderer(1234);
   for (auto _ : state) {
-    (renderer.*entry->function)(dst, transform, &src, nullptr, nullptr, 0.5, 1, false, kNoTint,
-                                255);
+    (renderer.*entry->function)(dst, transform, &src, nullptr, nullptr, progress, 1, false,
+                                kNoTint, 255);
     benchmark::DoNotOptimize(dst.GetPixels());
   }
 }
+
+// The registered name of one point of the sweep, and (with the minimum time Google Benchmark
+// appends) the name its runs are reported under.
+std::string TransitionRun(const CTransitionEntry& entry, double progress, bool reported) {
+  char name[128];
+  std::snprintf(name, sizeof name, "Transition/%s/%.2f", entry.name, progress);
+  std::string run = name;
+  if (reported) {
+    std::snprintf(name, sizeof name, "/min_time:%0.3f", kSweepMinTime);
+    run += name;
+  }
+  return run;
+}
+
+// The yardstick: a picture with alpha (a quarter of its pixels transparent) alpha-blended over
+// the whole frame.
+void AlphaBlend(benchmark::State& state) {
+  CSurface src;
+  CSurface dst;
+  MakePicture(src, true);
+  dst.CreateFilled(kWidth, kHeight, 0xFF000000u);
+  for (auto _ : state) {
+    BlitNormalAlpha(dst, 0, 0, src, nullptr, nullptr);
+    benchmark::DoNotOptimize(dst.GetPixels());
+  }
+}
+constexpr const char* kAlphaBlendRun = "AlphaBlend/800x600";
 
 using BlurFunction = void (*)(CSurface&, int, int, const CSurface&, const CIntRect*, int, bool);
 
@@ -114,19 +149,34 @@ void PixmanBlur(benchmark::State& state, const SBlurKind* kind, int radius) {
 
 constexpr int kRadii[] = {1, 4, 16, 32};
 
-// Every transition's frame time against the frame budget, and the slowest.
+// Every transition's slowest progress of the sweep against the full-frame alpha blend, and the
+// frame budget.
 void PrintTransitions(const CTimeKeepingReporter& reporter) {
-  std::printf("\nTransitions at progress 0.5, 800 x 600, against the 4 ms frame budget:\n");
+  std::printf("\nTransitions, slowest progress of the sweep, 800 x 600, against our full-frame "
+              "alpha blend:\n");
+  std::vector<CComparisonRow> rows;
   double worst = 0;
   std::string worstName;
+  int overBudget = 0;
   for (const CTransitionEntry& e : GetTransitionTable()) {
-    const double ns = reporter.Nanoseconds(std::string("Transition/") + e.name);
-    if (ns == 0) continue;
-    std::printf("%-20s %9.3f ms   %s\n", e.name, ns / 1e6,
-                ns < kFrameBudgetNs ? "within budget" : "OVER BUDGET");
-    if (ns > worst) worst = ns, worstName = e.name;
+    double slowestProgress = 0;
+    double slowestNs = 0;
+    for (double progress : kProgressSweep) {
+      const double ns = reporter.Nanoseconds(TransitionRun(e, progress, true));
+      if (ns > slowestNs) slowestNs = ns, slowestProgress = progress;
+    }
+    if (slowestNs == 0) continue;
+    char label[64];
+    std::snprintf(label, sizeof label, "%s at %.2f", e.name, slowestProgress);
+    rows.push_back({label, TransitionRun(e, slowestProgress, true), kAlphaBlendRun});
+    overBudget += slowestNs >= kFrameBudgetNs;
+    if (slowestNs > worst) worst = slowestNs, worstName = label;
   }
-  if (!worstName.empty()) std::printf("slowest: %s %.3f ms\n", worstName.c_str(), worst / 1e6);
+  PrintComparisonTable(reporter, rows, "alpha blend", 1e6, "milliseconds");
+  if (!worstName.empty()) {
+    std::printf("slowest: %s %.3f ms; %d transitions over the 4 ms frame budget\n",
+                worstName.c_str(), worst / 1e6, overBudget);
+  }
 }
 
 // Our blurs beside pixman's, both passes, per kind and radius.
@@ -139,14 +189,28 @@ void PrintBlurs(const CTimeKeepingReporter& reporter) {
       rows.push_back({suffix, "Blur/" + suffix, "PixmanBlur/" + suffix});
     }
   PrintComparisonTable(reporter, rows, "pixman", 1e6, "milliseconds");
+  std::printf("\nBlur, horizontal + vertical pass, 800 x 600, against our full-frame alpha blend:\n");
+  for (CComparisonRow& row : rows) row.theirs = kAlphaBlendRun;
+  PrintComparisonTable(reporter, rows, "alpha blend", 1e6, "milliseconds");
 }
 
 }  // namespace
 
 int main(int argc, char** argv) {
+  // The yardstick runs before the transitions, before the blurs and at the end, under one name:
+  // its fastest run stands, so a busy moment of the machine cannot flatter the ratios.
+  const auto yardstick = [] {
+    benchmark::RegisterBenchmark(kAlphaBlendRun, AlphaBlend)->Unit(benchmark::kMillisecond);
+  };
+  yardstick();
+  // Short runs: the sweep registers seven runs per transition.
   for (const CTransitionEntry& e : GetTransitionTable())
-    benchmark::RegisterBenchmark((std::string("Transition/") + e.name).c_str(), Transition, &e)
-        ->Unit(benchmark::kMillisecond);
+    for (double progress : kProgressSweep)
+      benchmark::RegisterBenchmark(TransitionRun(e, progress, false).c_str(), Transition, &e,
+                                   progress)
+          ->Unit(benchmark::kMillisecond)
+          ->MinTime(kSweepMinTime);
+  yardstick();
   for (const SBlurKind& kind : kBlurKinds)
     for (int radius : kRadii) {
       const std::string suffix = std::string(kind.name) + "/" + std::to_string(radius);
@@ -155,6 +219,7 @@ int main(int argc, char** argv) {
       benchmark::RegisterBenchmark(("PixmanBlur/" + suffix).c_str(), PixmanBlur, &kind, radius)
           ->Unit(benchmark::kMillisecond);
     }
+  yardstick();
   benchmark::Initialize(&argc, argv);
   CTimeKeepingReporter reporter;
   benchmark::RunSpecifiedBenchmarks(&reporter);

@@ -1,8 +1,10 @@
 // The pixel kernels beside pixman on the same 800 x 600 pictures: the alpha blend (against OVER)
-// with three alpha mixes, the opacity blend (OVER through a constant mask), bilinear scaling up and
-// down (pixman's bilinear filter, edges padded as ours), and the rectangle fill and blend. memcpy
-// of one 800 x 600 picture is the memory-speed reference. After Google Benchmark's own table the
-// program prints, per row, our time, pixman's, their ratio and the memcpy time.
+// with three alpha mixes, the opacity blend (OVER of an x8r8g8b8 source through a constant mask:
+// our kernel reads no alpha either), bilinear scaling up and down (pixman's bilinear filter, edges
+// padded as ours), and the rectangle fill (the whole picture, and a rectangle whose rows start
+// and end off any vector alignment) and blend. memcpy of one 800 x 600 picture is the memory-speed
+// reference. After Google Benchmark's own table the program prints the memcpy time and, per row,
+// our time, pixman's and their ratio.
 //
 // The kernels run in the form the processor allows (ChooseKernelForm with both switches on);
 // --kernel-form=sse2 or --kernel-form=plain turns switches off to time the other forms.
@@ -58,8 +60,8 @@ void MakePicture(CSurface& surface, int width, int height, EAlphaMix mix, unsign
   }
 }
 
-pixman_image_t* Wrap(CSurface& surface) {
-  return pixman_image_create_bits(PIXMAN_a8r8g8b8, surface.GetWidth(), surface.GetHeight(),
+pixman_image_t* Wrap(CSurface& surface, pixman_format_code_t format) {
+  return pixman_image_create_bits(format, surface.GetWidth(), surface.GetHeight(),
                                   surface.GetPixels(), surface.GetPitch());
 }
 
@@ -68,11 +70,12 @@ struct CPair {
   CSurface dst;
   pixman_image_t* pixSrc = nullptr;
   pixman_image_t* pixDst = nullptr;
-  CPair(int srcWidth, int srcHeight, EAlphaMix mix) {
+  CPair(int srcWidth, int srcHeight, EAlphaMix mix,
+        pixman_format_code_t srcFormat = PIXMAN_a8r8g8b8) {
     MakePicture(src, srcWidth, srcHeight, mix, 1);
     MakePicture(dst, kWidth, kHeight, EAlphaMix::Opaque, 2);
-    pixSrc = Wrap(src);
-    pixDst = Wrap(dst);
+    pixSrc = Wrap(src, srcFormat);
+    pixDst = Wrap(dst, PIXMAN_a8r8g8b8);
   }
   ~CPair() {
     pixman_image_unref(pixSrc);
@@ -119,7 +122,7 @@ void OursOpacityBlend(benchmark::State& state) {
   Finish(state);
 }
 void PixmanOpacityBlend(benchmark::State& state) {
-  CPair pair(kWidth, kHeight, EAlphaMix::Opaque);
+  CPair pair(kWidth, kHeight, EAlphaMix::Opaque, PIXMAN_x8r8g8b8);
   const pixman_color_t weight{0, 0, 0, static_cast<uint16_t>(kOpacity * 257)};
   pixman_image_t* mask = pixman_image_create_solid_fill(&weight);
   for (auto _ : state) {
@@ -168,20 +171,24 @@ void PixmanBilinearDown(benchmark::State& state) { PixmanBilinear(state, 1600, 1
 constexpr uint32_t kFillColour = 0xFF336699;
 constexpr uint32_t kBlendColour = 0x80336699;  // weight 128
 
-void OursFill(benchmark::State& state) {
+// The whole picture, and a rectangle whose rows start 13 pixels in (off every vector alignment)
+// and end 13 pixels short.
+constexpr CIntRect kWholeFill{0, 0, kWidth, kHeight};
+constexpr CIntRect kUnalignedFill{13, 7, 787, 593};
+
+void OursFill(benchmark::State& state, const CIntRect* rect) {
   CPair pair(8, 8, EAlphaMix::Opaque);
-  const CIntRect whole{0, 0, kWidth, kHeight};
   for (auto _ : state) {
-    FillRectColor(pair.dst, whole, kFillColour, nullptr);
+    FillRectColor(pair.dst, *rect, kFillColour, nullptr);
     benchmark::ClobberMemory();
   }
   Finish(state);
 }
-void PixmanFill(benchmark::State& state) {
+void PixmanFill(benchmark::State& state, const CIntRect* rect) {
   CPair pair(8, 8, EAlphaMix::Opaque);
   for (auto _ : state) {
-    pixman_fill(pair.dst.GetPixels(), pair.dst.GetPitch() / 4, 32, 0, 0, kWidth, kHeight,
-                kFillColour);
+    pixman_fill(pair.dst.GetPixels(), pair.dst.GetPitch() / 4, 32, rect->left, rect->top,
+                rect->Width(), rect->Height(), kFillColour);
     benchmark::ClobberMemory();
   }
   Finish(state);
@@ -222,25 +229,20 @@ void MemcpyPicture(benchmark::State& state) {
   Finish(state);
 }
 
-struct CRow {
-  const char* what;
-  const char* ours;
-  const char* pixman;
-};
-constexpr CRow kRows[] = {
+const std::vector<CComparisonRow> kRows = {
     {"alpha blend, all partial", "OursAlphaBlend<EAlphaMix::Partial>",
      "PixmanAlphaBlend<EAlphaMix::Partial>"},
     {"alpha blend, sprite-like", "OursAlphaBlend<EAlphaMix::Sprite>",
      "PixmanAlphaBlend<EAlphaMix::Sprite>"},
     {"alpha blend, all opaque", "OursAlphaBlend<EAlphaMix::Opaque>",
      "PixmanAlphaBlend<EAlphaMix::Opaque>"},
-    {"opacity blend", "OursOpacityBlend", "PixmanOpacityBlend"},
+    {"opacity blend, x8r8g8b8", "OursOpacityBlend", "PixmanOpacityBlend"},
     {"bilinear up 400x300", "OursBilinearUp", "PixmanBilinearUp"},
     {"bilinear down 1600x1200", "OursBilinearDown", "PixmanBilinearDown"},
-    {"rectangle fill", "OursFill", "PixmanFill"},
+    {"rectangle fill", "OursFill/whole", "PixmanFill/whole"},
+    {"rectangle fill (13,7)-(787,593)", "OursFill/unaligned", "PixmanFill/unaligned"},
     {"rectangle blend", "OursRectBlend", "PixmanRectBlend"},
 };
-
 
 }  // namespace
 
@@ -256,8 +258,10 @@ BENCHMARK(OursBilinearUp);
 BENCHMARK(PixmanBilinearUp);
 BENCHMARK(OursBilinearDown);
 BENCHMARK(PixmanBilinearDown);
-BENCHMARK(OursFill);
-BENCHMARK(PixmanFill);
+BENCHMARK_CAPTURE(OursFill, whole, &kWholeFill);
+BENCHMARK_CAPTURE(PixmanFill, whole, &kWholeFill);
+BENCHMARK_CAPTURE(OursFill, unaligned, &kUnalignedFill);
+BENCHMARK_CAPTURE(PixmanFill, unaligned, &kUnalignedFill);
 BENCHMARK(OursRectBlend);
 BENCHMARK(PixmanRectBlend);
 BENCHMARK(MemcpyPicture);
@@ -272,18 +276,8 @@ int main(int argc, char** argv) {
   std::printf("kernel form: %s\n", forms[static_cast<int>(ChooseKernelForm())]);
   CTimeKeepingReporter reporter;
   benchmark::RunSpecifiedBenchmarks(&reporter);
-  const double memcpyNs = reporter.Nanoseconds("MemcpyPicture");
-  std::printf(
-      "\n800 x 600, microseconds per picture (lower is better); memcpy of one picture: %.1f us\n",
-      memcpyNs / 1000);
-  std::printf("%-26s %10s %10s %8s %12s\n", "", "ours", "pixman", "ratio", "ours/memcpy");
-  for (const CRow& row : kRows) {
-    const double ours = reporter.Nanoseconds(row.ours);
-    const double theirs = reporter.Nanoseconds(row.pixman);
-    if (ours == 0 || theirs == 0) continue;
-    std::printf("%-26s %10.1f %10.1f %8.2f %12.2f\n", row.what, ours / 1000, theirs / 1000,
-                ours / theirs, memcpyNs > 0 ? ours / memcpyNs : 0.0);
-  }
-  std::printf("ratio = ours / pixman (at most 1 means ours is as fast or faster)\n");
+  std::printf("\n800 x 600 pictures; memcpy of one picture: %.1f us\n",
+              reporter.Nanoseconds("MemcpyPicture") / 1000);
+  PrintComparisonTable(reporter, kRows, "pixman", 1e3, "microseconds");
   return 0;
 }

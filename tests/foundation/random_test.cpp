@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <random>
+#include <vector>
 
 #include "foundation/curves.h"
 #include "foundation/random.h"
@@ -47,6 +48,28 @@ TEST(RandomMT, SkipAdvancesAndReseedingRepeats) {
   int first = c.Next();
   c.Seed(123);
   EXPECT_EQ(c.Next(), first);
+}
+
+// Drawing many values at once gives the values of as many Next() calls, across the regeneration
+// of the state every 624 words, from an unseeded and a seeded generator, after a Skip.
+TEST(RandomMT, NextManyEqualsRepeatedNext) {
+  for (int seeded : {0, 1}) {
+    CRandomMT one;
+    CRandomMT many;
+    if (seeded != 0) {
+      one.Seed(2024);
+      many.Seed(2024);
+      one.Skip();
+      many.Skip();
+    }
+    for (int chunk : {1, 622, 3, 1500, 624, 0, 37}) {
+      std::vector<int> drawn(static_cast<std::size_t>(chunk) + 1, -1);
+      many.NextMany(drawn.data(), chunk);
+      for (int i = 0; i < chunk; ++i) ASSERT_EQ(drawn[i], one.Next()) << chunk << " " << i;
+      EXPECT_EQ(drawn[chunk], -1);
+    }
+    EXPECT_EQ(many.Next(), one.Next());
+  }
 }
 
 // Seeding from the clock takes the engine's millisecond time, so the virtual clock fixes it.

@@ -3,14 +3,17 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <iterator>
 #include <limits>
 #include <random>
 #include <string>
+#include <vector>
 
 #include "foundation/system_probe.h"
 #include "kernel_test_support.h"
 #include "raster/bilinear.h"
 #include "raster/blit_kernels.h"
+#include "raster/rect_ops.h"
 
 namespace kernel_tests {
 namespace {
@@ -350,6 +353,94 @@ TEST(KernelFormsTest, RandomCompositesMatchThePlainForm) {
       reference = Pixels(dst);
     } else {
       EXPECT_EQ(Pixels(dst), reference) << FormName(form);
+    }
+  }
+}
+
+// Stretching a whole picture onto a destination surface, as the window's scaled presentation and
+// the stretched-line transitions do: a picture, one of its columns and one of its rows, enlarged
+// by whole and fractional factors, at 1:1, shrunk, and stretched one way only, over the whole
+// destination and through clips that start and end off every vector step. Each fast form (which
+// keeps bilinear source rows' horizontal mixes from one destination row to the next, and fills or
+// copies runs of nearest samples reading one pixel or neighbouring pixels) writes the plain form's
+// bytes, for the bilinear kernels of every weight and the nearest ones with and without alpha.
+TEST(KernelFormsTest, StretchesMatchThePlainForm) {
+  std::mt19937 picture(31);
+  const auto randomPixel = [&picture](int, int) { return static_cast<uint32_t>(picture()); };
+  CSurface sources[3];
+  Fill(sources[0], 80, 60, randomPixel);
+  Fill(sources[1], 1, 60, randomPixel);
+  Fill(sources[2], 80, 1, randomPixel);
+  constexpr int kSizes[][2] = {{160, 120}, {102, 77}, {128, 96}, {80, 60},
+                               {37, 29},   {80, 200}, {203, 60}};
+  const CIntRect kClips[] = {{0, 0, 1000, 1000}, {31, 23, 45, 36}, {3, 5, 36, 6}, {9, 0, 10, 90}};
+  using Stretch = void (*)(CSurface&, const CDoubleRect&, const CSurface&, const CIntRect*);
+  const Stretch kStretches[] = {
+      [](CSurface& d, const CDoubleRect& r, const CSurface& s, const CIntRect* c) {
+        BlitNormalScaledSmooth(d, r, s, nullptr, c);
+      },
+      [](CSurface& d, const CDoubleRect& r, const CSurface& s, const CIntRect* c) {
+        BlitNormalScaledSmoothOpacity(d, r, s, nullptr, 97, c);
+      },
+      [](CSurface& d, const CDoubleRect& r, const CSurface& s, const CIntRect* c) {
+        BlitNormalScaledSmoothAlpha(d, r, s, nullptr, c);
+      },
+      [](CSurface& d, const CDoubleRect& r, const CSurface& s, const CIntRect* c) {
+        BlitNormalScaledSmoothAlphaOpacity(d, r, s, nullptr, 200, c);
+      },
+      [](CSurface& d, const CDoubleRect& r, const CSurface& s, const CIntRect* c) {
+        BlitNormalScaled(d, r, s, nullptr, c);
+      },
+      [](CSurface& d, const CDoubleRect& r, const CSurface& s, const CIntRect* c) {
+        BlitNormalScaledAlpha(d, r, s, nullptr, c);
+      }};
+  for (const CSurface& src : sources) {
+    for (const auto& size : kSizes) {
+      for (const CIntRect& clip : kClips) {
+        for (std::size_t k = 0; k < std::size(kStretches); ++k) {
+          std::vector<uint32_t> reference;
+          for (EKernelForm form : AvailableForms()) {
+            CFormScope scope(form);
+            CSurface dst;
+            Fill(dst, size[0], size[1], [](int x, int y) { return 0x80402010u + x * 3 + y * 5; });
+            kStretches[k](dst, CDoubleRect(dst.GetBounds()), src, &clip);
+            if (form == EKernelForm::Plain) {
+              reference = Pixels(dst);
+            } else {
+              ASSERT_EQ(Pixels(dst), reference)
+                  << FormName(form) << " from " << src.GetWidth() << "x" << src.GetHeight()
+                  << " to " << size[0] << "x" << size[1] << " clip " << clip.left << ","
+                  << clip.top << " kernel " << k;
+            }
+          }
+        }
+      }
+    }
+  }
+}
+
+// A fill of every width from every start alignment writes its pixels and not one beside them,
+// in every form (the vector forms store whole, partly overlapping steps).
+TEST(KernelFormsTest, FillWritesExactlyItsRectangleAtEveryAlignment) {
+  constexpr int kWidth = 100;
+  constexpr uint32_t kColour = 0xFF336699;
+  const auto background = [](int x, int y) { return 0x01000000u * static_cast<uint32_t>(y) + x; };
+  for (EKernelForm form : AvailableForms()) {
+    CFormScope scope(form);
+    for (int left = 0; left <= 16; ++left) {
+      for (int width = 0; left + width <= kWidth; ++width) {
+        CSurface dst;
+        Fill(dst, kWidth, 3, background);
+        FillRectColor(dst, CIntRect(left, 1, left + width, 2), kColour, nullptr);
+        for (int y = 0; y < 3; ++y) {
+          for (int x = 0; x < kWidth; ++x) {
+            const bool inside = y == 1 && x >= left && x < left + width;
+            ASSERT_EQ(dst.GetRow(y)[x], inside ? kColour : background(x, y))
+                << FormName(form) << " left " << left << " width " << width << " at " << x << ","
+                << y;
+          }
+        }
+      }
     }
   }
 }

@@ -9,6 +9,8 @@
 #include <vector>
 
 #include "effects_test_support.h"
+#include "kernel_test_support.h"
+#include "raster/blur_lines.h"
 #include "raster/surface.h"
 
 using effect_tests::MakeFilled;
@@ -211,5 +213,61 @@ TEST(Blur, SourceRectangleIsCutToTheSource) {
     pass.function(a, 1, 1, src, &beyond, 2, true);
     pass.function(b, 1, 1, src, &inside, 2, true);
     for (int i = 0; i < 64; ++i) ASSERT_EQ(a.GetPixels()[i], b.GetPixels()[i]) << pass.name;
+  }
+}
+
+// The vector forms (4 and 8 lines side by side, rows read and written in transposed blocks) give
+// the plain form's words: pictures with and without alpha whose sizes leave partial groups of
+// lines, radii from 0 past the largest box the vector forms average by table and the largest
+// window they take, with grow, placements and a clip by the destination.
+TEST(Blur, VectorFormsEqualThePlainForm) {
+  using kernel_tests::AvailableForms;
+  using kernel_tests::CFormScope;
+  using kernel_tests::FormName;
+  std::mt19937 random(99);
+  CSurface src;
+  MakeFilled(src, 45, 29, 0);
+  for (int y = 0; y < 29; ++y)
+    for (int x = 0; x < 45; ++x) {
+      std::uint32_t word = random();
+      if (random() % 4 == 0) word &= 0x00FFFFFFu;
+      src.GetRow(y)[x] = word;
+    }
+  const CIntRect part(3, 2, 44, 27);
+  for (bool alpha : {true, false}) {
+    src.SetHasAlpha(alpha);
+    for (int r : {0, 1, 2, 5, 16, 45, 46, 128, 129}) {
+      for (const SPass& pass : kPasses) {
+        for (bool grow : {false, true}) {
+          std::vector<std::uint32_t> plain;
+          for (EKernelForm form : AvailableForms()) {
+            CFormScope scope(form);
+            CSurface dst;
+            MakeFilled(dst, 61, 40, 0x12345678u);
+            pass.function(dst, -4 + r % 3, 5 - r % 4, src, r % 2 == 0 ? &part : nullptr, r, grow);
+            const std::vector<std::uint32_t> got(dst.GetPixels(), dst.GetPixels() + 61 * 40);
+            if (form == EKernelForm::Plain) {
+              plain = got;
+            } else {
+              ASSERT_EQ(got, plain) << pass.name << " " << FormName(form) << " r " << r
+                                    << (alpha ? " alpha" : "") << (grow ? " grow" : "");
+            }
+          }
+        }
+      }
+    }
+  }
+}
+
+// The box blur's vector forms average by multiplying: the multiplier of every count they use
+// gives the integer quotient for every sum a window of that many pixels can hold, within 32 bits.
+TEST(Blur, BoxAverageMultipliersDivideExactly) {
+  for (int count = 1; count <= kLargestBoxMultiplierCount; ++count) {
+    const std::uint64_t multiplier = BoxAverageMultiplier(count);
+    for (std::uint64_t sum = 0; sum <= 255u * static_cast<std::uint64_t>(count); ++sum) {
+      const std::uint64_t product = sum * multiplier;
+      ASSERT_LT(product, std::uint64_t{1} << 32) << count << " " << sum;
+      ASSERT_EQ(product >> 24, sum / static_cast<std::uint64_t>(count)) << count << " " << sum;
+    }
   }
 }

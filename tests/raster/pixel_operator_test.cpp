@@ -2,8 +2,11 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
+#include <cstdlib>
 #include <random>
+#include <utility>
 #include <vector>
 
 #include "foundation/exception.h"
@@ -235,46 +238,75 @@ TEST(Dissolve, RepeatedDrawIntoOneBufferIsIdentical) {
 }
 
 // The row forms of every operator, in the plain and the fast build, give the bytes of the
-// per-pixel calls over random pixels and weights.
+// per-pixel calls over random pixels, for weights at random and for the rows the row forms treat
+// as one run: all partial, all full, all nothing, and a sprite's runs of nothing, rim and inside;
+// over whole rows and over spans of odd lengths from odd starts.
 TEST(BlendModeForms, RowFormsEqualPerPixelCallsInEveryForm) {
   std::mt19937 random(1234);
   constexpr int kCount = 999;
   std::vector<Pixel> dst(kCount);
   std::vector<Pixel> src(kCount);
-  std::vector<int> weights(kCount);
   for (int i = 0; i < kCount; ++i) {
     dst[i] = random();
     src[i] = random();
-    const int pick = static_cast<int>(random() % 8);
-    weights[i] = pick == 0 ? 0 : pick == 1 ? 255 : static_cast<int>(random() % 256);
   }
+  const auto pattern = [&](auto weightAt) {
+    std::vector<int> weights(kCount);
+    for (int i = 0; i < kCount; ++i) weights[i] = weightAt(i);
+    return weights;
+  };
+  const std::vector<std::vector<int>> weightRows = {
+      pattern([&](int) {
+        const int pick = static_cast<int>(random() % 8);
+        return pick == 0 ? 0 : pick == 1 ? 255 : static_cast<int>(random() % 256);
+      }),
+      pattern([](int) { return 0xCC; }),
+      pattern([](int i) { return 1 + i % 254; }),
+      pattern([](int) { return 255; }),
+      pattern([](int i) { return i % 2 == 0 ? 0 : -7; }),
+      pattern([](int i) {
+        const int edge = std::abs(i % 160 - 80);
+        return edge > 70 ? 0 : edge < 66 ? 255 : (70 - edge) * 63;
+      }),
+  };
   for (int mode = 1; mode <= kBlendModeCount; ++mode) {
     const CPixelOperator& op = GetPixelOperator(mode);
-    std::vector<Pixel> expected = dst;
     std::vector<Pixel> expectedFull = dst;
-    for (int i = 0; i < kCount; ++i) {
-      op.ApplyWeighted(&expected[i], &src[i], &weights[i]);
-      op.ApplyFull(&expectedFull[i], &src[i]);
-    }
-    for (bool fast : {false, true}) {
-      SetUseMMX(fast);
-      SetUseSSE(fast);
-      std::vector<Pixel> row = dst;
-      std::vector<Pixel> rowFull = dst;
-      if (mode == 24) {
-        // Dissolve depends on the destination address: compare within one buffer.
-        std::vector<Pixel> work = dst;
-        for (int i = 0; i < kCount; ++i) op.ApplyWeighted(&work[i], &src[i], &weights[i]);
-        const std::vector<Pixel> perPixel = work;
-        std::copy(dst.begin(), dst.end(), work.begin());
-        op.ApplyRow(work.data(), src.data(), weights.data(), kCount);
-        EXPECT_EQ(work, perPixel);
-        continue;
+    for (int i = 0; i < kCount; ++i) op.ApplyFull(&expectedFull[i], &src[i]);
+    for (std::size_t row = 0; row < weightRows.size(); ++row) {
+      const std::vector<int>& weights = weightRows[row];
+      std::vector<Pixel> expected = dst;
+      for (int i = 0; i < kCount; ++i) op.ApplyWeighted(&expected[i], &src[i], &weights[i]);
+      for (bool fast : {false, true}) {
+        SetUseMMX(fast);
+        SetUseSSE(fast);
+        if (mode == 24) {
+          // Dissolve depends on the destination address: compare within one buffer.
+          std::vector<Pixel> work = dst;
+          for (int i = 0; i < kCount; ++i) op.ApplyWeighted(&work[i], &src[i], &weights[i]);
+          const std::vector<Pixel> perPixel = work;
+          std::copy(dst.begin(), dst.end(), work.begin());
+          op.ApplyRow(work.data(), src.data(), weights.data(), kCount);
+          EXPECT_EQ(work, perPixel) << "weight row " << row << " fast=" << fast;
+          continue;
+        }
+        // The whole row, and spans starting off every vector alignment with odd lengths.
+        for (const auto& [first, length] : {std::pair{0, kCount}, {1, 7}, {3, 61}, {13, 301}}) {
+          const auto span = [&](const std::vector<Pixel>& done) {
+            std::vector<Pixel> pixels = dst;
+            std::copy_n(done.begin() + first, length, pixels.begin() + first);
+            return pixels;
+          };
+          std::vector<Pixel> got = dst;
+          op.ApplyRow(got.data() + first, src.data() + first, weights.data() + first, length);
+          EXPECT_EQ(got, span(expected)) << GetBlendModeName(mode) << " weight row " << row
+                                         << " fast=" << fast << " from " << first;
+          std::vector<Pixel> gotFull = dst;
+          op.ApplyRowFull(gotFull.data() + first, src.data() + first, length);
+          EXPECT_EQ(gotFull, span(expectedFull))
+              << GetBlendModeName(mode) << " fast=" << fast << " from " << first;
+        }
       }
-      op.ApplyRow(row.data(), src.data(), weights.data(), kCount);
-      op.ApplyRowFull(rowFull.data(), src.data(), kCount);
-      EXPECT_EQ(row, expected) << GetBlendModeName(mode) << " fast=" << fast;
-      EXPECT_EQ(rowFull, expectedFull) << GetBlendModeName(mode) << " fast=" << fast;
     }
   }
   SetUseMMX(true);

@@ -5,6 +5,7 @@ velmora_test(raster_compositing_tests
     ${CMAKE_CURRENT_LIST_DIR}/golden_support.cpp
     ${CMAKE_CURRENT_LIST_DIR}/pixel_operator_test.cpp
     ${CMAKE_CURRENT_LIST_DIR}/component_modes_test.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/blend_mode_quotients_test.cpp
     ${CMAKE_CURRENT_LIST_DIR}/affine_kernels_test.cpp
     ${CMAKE_CURRENT_LIST_DIR}/affine_smooth_forms_test.cpp
     ${CMAKE_CURRENT_LIST_DIR}/layer_composite_test.cpp
