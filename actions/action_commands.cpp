@@ -21,7 +21,8 @@ constexpr CCommandBinding kCommands[] = {
 }  // namespace
 
 void RegisterActionCommands() {
-  for (const CCommandBinding& binding : kCommands) BindCommandHandler(binding.name, binding.handler);
+  for (const CCommandBinding& binding : kCommands)
+    BindCommandHandler(binding.name, binding.handler);
   static CActionWaitFactory factory;
   SetWaitActionFactory(&factory);
 }

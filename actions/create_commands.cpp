@@ -28,7 +28,9 @@ struct CHitModeName {
 constexpr CHitModeName kHitModes[] = {
     {"None", kHitNone}, {"Rect", kHitRect}, {"Ellipse", kHitEllipse}, {"Detail", kHitDetail}};
 
-bool IsIntOf(const CVariant& value, int number) { return value.GetKind() == kKindInt && value.GetInt() == number; }
+bool IsIntOf(const CVariant& value, int number) {
+  return value.GetKind() == kKindInt && value.GetInt() == number;
+}
 
 bool IsPercentOf(const CVariant& value, double number) {
   return value.GetKind() == kKindPercent && value.GetPercent() == number;
@@ -42,7 +44,9 @@ int HitModeOf(const std::string& name) {
 }
 
 // A trailing instruction whose action the engine does not have yet.
-[[noreturn]] void RefuseNotBuilt(const char* command) { RaiseScriptSyntaxError(kCreateFileId, kLineNotBuilt, command); }
+[[noreturn]] void RefuseNotBuilt(const char* command) {
+  RaiseScriptSyntaxError(kCreateFileId, kLineNotBuilt, command);
+}
 
 }  // namespace
 
@@ -58,7 +62,8 @@ CCreateCommonValues::CCreateCommonValues() {
   propagation.SetBool(true);
 }
 
-void ParseCreateKeywords(CScriptCompiler& compiler, CCommandInterface& command, CCreateCommonValues& values,
+void ParseCreateKeywords(CScriptCompiler& compiler, CCommandInterface& command,
+                         CCreateCommonValues& values,
                          std::initializer_list<CKeywordParameter> own) {
   std::vector<CKeywordParameter> parameters = {CKeywordParameter::DecorName("name", &values.name),
                                                {"ox", &values.ox},
@@ -91,15 +96,16 @@ void EmitCreateDecor(CScriptCompiler& compiler, CCodeBlock& block, std::unique_p
   decor->SetSpaceKind(compiler.GetMode());
   CDecor& created = *decor;
   block.Append(std::make_unique<CCreateDecorInstruction>(values.name, std::move(decor)));
-  if (values.propagation.GetKind() != kKindBool) RaiseScriptSyntaxError(kCreateFileId, kLinePropagation);
+  if (values.propagation.GetKind() != kKindBool)
+    RaiseScriptSyntaxError(kCreateFileId, kLinePropagation);
   const bool propagation = values.propagation.GetBool();
   created.SetPropagation(propagation, propagation, propagation, propagation);
   created.SetHitMode(HitModeOf(values.hit));
 
   if (!IsIntOf(values.ox, 0) || !IsIntOf(values.oy, 0)) RefuseNotBuilt("SetOrigin");
   if (!IsIntOf(values.x, 0) || !IsIntOf(values.y, 0)) {
-    block.AppendLabelled(values.name,
-                         std::make_unique<CMoveAction>(0, values.x, values.y, false, false, 1, false, nullptr));
+    block.AppendLabelled(values.name, std::make_unique<CMoveAction>(0, values.x, values.y, false,
+                                                                    false, 1, false, nullptr));
   }
   if (!IsPercentOf(values.sx, 100.0) || !IsPercentOf(values.sy, 100.0)) RefuseNotBuilt("Zoom");
   if (!IsIntOf(values.angle, 0)) RefuseNotBuilt("Rotate");
@@ -107,7 +113,8 @@ void EmitCreateDecor(CScriptCompiler& compiler, CCodeBlock& block, std::unique_p
   if (values.tempo != 100.0f) RefuseNotBuilt("Tempo");
 }
 
-void CompileCreateImageCommand(CScriptCompiler& compiler, CCommandInterface& command, CCodeBlock& block) {
+void CompileCreateImageCommand(CScriptCompiler& compiler, CCommandInterface& command,
+                               CCodeBlock& block) {
   CCreateCommonValues common;
   CFilePath image;
   int blend = 1;
@@ -132,7 +139,8 @@ void CompileCreateImageCommand(CScriptCompiler& compiler, CCommandInterface& com
                        {"source_h", &sourceH}});
   if (compiler.IsDeferred()) return;
   if (image.GetRawName().empty()) RaiseScriptSyntaxError(kCreateFileId, kLineNoImage);
-  auto decor = std::make_unique<CImage>(0, 0, common.z, image, blend, static_cast<std::uint8_t>(smooth ? 1 : 0));
+  auto decor = std::make_unique<CImage>(0, 0, common.z, image, blend,
+                                        static_cast<std::uint8_t>(smooth ? 1 : 0));
   decor->SetFlipH(flipH);
   decor->SetFlipV(flipV);
   decor->SetColor(static_cast<std::int32_t>(color));

@@ -36,8 +36,8 @@ struct CCreateCommonValues {
 };
 
 // Reads the common keywords, then the command's own, in one reading of the call.
-void ParseCreateKeywords(CScriptCompiler& compiler, CCommandInterface& command, CCreateCommonValues& values,
-                         std::initializer_list<CKeywordParameter> own);
+void ParseCreateKeywords(CScriptCompiler& compiler, CCommandInterface& command,
+                         CCreateCommonValues& values, std::initializer_list<CKeywordParameter> own);
 
 // Checks the common values, gives the decor the compiler's version level, its propagation and
 // hit mode, and appends the create instruction (holding the decor) and the trailing
@@ -48,4 +48,5 @@ void EmitCreateDecor(CScriptCompiler& compiler, CCodeBlock& block, std::unique_p
 
 // CreateImage: the common keywords, then "image" (required), "blend", "sampling", "flip_h",
 // "flip_v", "color", "source_x", "source_y", "source_w", "source_h".
-void CompileCreateImageCommand(CScriptCompiler& compiler, CCommandInterface& command, CCodeBlock& block);
+void CompileCreateImageCommand(CScriptCompiler& compiler, CCommandInterface& command,
+                               CCodeBlock& block);

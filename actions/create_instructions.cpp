@@ -9,7 +9,9 @@ constexpr int kCreateFileId = 20184;
 constexpr int kAttachFileId = 20190;
 constexpr int kLineEmptyName = 31;
 
-std::unique_ptr<CDecor> CloneDecor(const CDecor& decor) { return std::unique_ptr<CDecor>(decor.Clone()); }
+std::unique_ptr<CDecor> CloneDecor(const CDecor& decor) {
+  return std::unique_ptr<CDecor>(decor.Clone());
+}
 
 // Attaches the decor under the name below the target and starts it.
 void AttachAndStart(CDecor& target, const std::string& name, std::unique_ptr<CDecor> decor) {
@@ -22,7 +24,8 @@ void AttachAndStart(CDecor& target, const std::string& name, std::unique_ptr<CDe
 
 }  // namespace
 
-CCreateDecorInstruction::CCreateDecorInstruction(const std::string& name, std::unique_ptr<CDecor> prototype)
+CCreateDecorInstruction::CCreateDecorInstruction(const std::string& name,
+                                                 std::unique_ptr<CDecor> prototype)
     : m_prototype(std::move(prototype)), m_name(name) {
   if (m_name.empty()) RaiseScriptInternalError(kCreateFileId, kLineEmptyName);
 }
@@ -36,9 +39,12 @@ std::unique_ptr<CInstructionRoot> CCreateDecorInstruction::Clone() const {
   return std::make_unique<CCreateDecorInstruction>(*this);
 }
 
-void CCreateDecorInstruction::Execute(CDecor& decor) { AttachAndStart(decor, m_name, CloneDecor(*m_prototype)); }
+void CCreateDecorInstruction::Execute(CDecor& decor) {
+  AttachAndStart(decor, m_name, CloneDecor(*m_prototype));
+}
 
-std::unique_ptr<CAction> CCreateDecorInstruction::PrepareCreation(const std::string& prefix, CDecor*& created,
+std::unique_ptr<CAction> CCreateDecorInstruction::PrepareCreation(const std::string& prefix,
+                                                                  CDecor*& created,
                                                                   std::string& path) const {
   std::unique_ptr<CDecor> clone = CloneDecor(*m_prototype);
   created = clone.get();
@@ -46,13 +52,16 @@ std::unique_ptr<CAction> CCreateDecorInstruction::PrepareCreation(const std::str
   return std::make_unique<CAttachDecorInstruction>(path, std::move(clone));
 }
 
-CAttachDecorInstruction::CAttachDecorInstruction(const std::string& name, std::unique_ptr<CDecor> decor)
+CAttachDecorInstruction::CAttachDecorInstruction(const std::string& name,
+                                                 std::unique_ptr<CDecor> decor)
     : m_decor(std::move(decor)), m_name(name) {
   if (m_name.empty()) RaiseScriptInternalError(kAttachFileId, kLineEmptyName);
 }
 
 CAttachDecorInstruction::CAttachDecorInstruction(const CAttachDecorInstruction& other)
-    : CAction(other), m_decor(other.m_decor ? CloneDecor(*other.m_decor) : nullptr), m_name(other.m_name) {}
+    : CAction(other),
+      m_decor(other.m_decor ? CloneDecor(*other.m_decor) : nullptr),
+      m_name(other.m_name) {}
 
 CAttachDecorInstruction::~CAttachDecorInstruction() = default;
 

@@ -72,5 +72,6 @@ void CompileEnterCommand(CScriptCompiler& compiler, CCommandInterface& command, 
   if (preset == 0) RaiseScriptSyntaxError(kCommandFileId, kLineEffect, effect);
   const bool group = ParseSubject(subject);
   if (compiler.IsDeferred()) return;
-  block.AppendLabelled(to, std::make_unique<CEnterAction>(static_cast<unsigned>(time), preset, group, ease));
+  block.AppendLabelled(
+      to, std::make_unique<CEnterAction>(static_cast<unsigned>(time), preset, group, ease));
 }

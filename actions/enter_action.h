@@ -26,7 +26,9 @@ class CEnterAction : public CAction {
   int GetCategory() const override { return kCategoryShowHidePreset; }
   int GetKind() const override { return kKindEnterAction; }
   void Serialize(CSerialStream&) override {}
-  std::unique_ptr<CAction> CloneAction() const override { return std::make_unique<CEnterAction>(*this); }
+  std::unique_ptr<CAction> CloneAction() const override {
+    return std::make_unique<CEnterAction>(*this);
+  }
   // Shows the decor; refuses (false) when it was shown already and not leaving.
   bool Begin(CDecor& decor) override;
   void Step(CDecor& decor, unsigned elapsedMs) override;

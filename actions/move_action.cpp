@@ -35,8 +35,9 @@ struct CPositionWord {
   double own;    // of the decor's extent
 };
 constexpr CPositionWord kPositionWords[] = {
-    {"OutLeft", "OutTop", 0.0, -1.0},  {"InLeft", "InTop", 0.0, 0.0},         {"Center", "Middle", 0.5, -0.5},
-    {"InRight", "InBottom", 1.0, -1.0}, {"OutRight", "OutBottom", 1.0, 0.0}, {"OnLeft", "OnTop", 0.0, -0.5},
+    {"OutLeft", "OutTop", 0.0, -1.0},    {"InLeft", "InTop", 0.0, 0.0},
+    {"Center", "Middle", 0.5, -0.5},     {"InRight", "InBottom", 1.0, -1.0},
+    {"OutRight", "OutBottom", 1.0, 0.0}, {"OnLeft", "OnTop", 0.0, -0.5},
     {"OnRight", "OnBottom", 1.0, -0.5},
 };
 constexpr const char* kIntact = "Intact";
@@ -53,30 +54,28 @@ struct CAxis {
 
 double EndOf(const CVariant& target, const CAxis& axis, bool vertical) {
   switch (target.GetKind()) {
-    case kKindInt:
-      return axis.base + target.GetInt();
-    case kKindFloat:
-      return axis.base + target.GetFloat();
-    case kKindPercent:
-      return axis.base + target.GetPercent() * axis.reference * 0.01;
+    case kKindInt: return axis.base + target.GetInt();
+    case kKindFloat: return axis.base + target.GetFloat();
+    case kKindPercent: return axis.base + target.GetPercent() * axis.reference * 0.01;
     case kKindString: {
       const std::string& word = target.GetString();
       if (word == kIntact) return axis.start;
       for (const CPositionWord& entry : kPositionWords) {
         if (word == (vertical ? entry.vertical : entry.horizontal)) {
-          return axis.reference * entry.share - axis.referenceOrigin + axis.origin + axis.extent * entry.own;
+          return axis.reference * entry.share - axis.referenceOrigin + axis.origin +
+                 axis.extent * entry.own;
         }
       }
       RaiseScriptInternalError(kMoveFileId, vertical ? kLineYWord : kLineXWord);
     }
-    default:
-      RaiseScriptInternalError(kMoveFileId, vertical ? kLineYKind : kLineXKind);
+    default: RaiseScriptInternalError(kMoveFileId, vertical ? kLineYKind : kLineXKind);
   }
 }
 
 // The nearest ancestor that hands its transform down, or null.
 CDecor* FindReference(CDecor& decor) {
-  for (CDecor* ancestor = decor.GetParent(); ancestor != nullptr; ancestor = ancestor->GetParent()) {
+  for (CDecor* ancestor = decor.GetParent(); ancestor != nullptr;
+       ancestor = ancestor->GetParent()) {
     if (ancestor->HasFullTransform()) return ancestor;
   }
   return nullptr;
@@ -88,7 +87,8 @@ void SplitRelative(const CVariant& relative, bool& x, bool& y) {
     x = y = relative.GetBool();
     return;
   }
-  if (relative.GetKind() == kKindString && (relative.GetString() == "x" || relative.GetString() == "y")) {
+  if (relative.GetKind() == kKindString &&
+      (relative.GetString() == "x" || relative.GetString() == "y")) {
     x = relative.GetString() == "x";
     y = !x;
     return;
@@ -104,9 +104,13 @@ CVariant Word(const char* text) {
 
 }  // namespace
 
-CMoveAction::CMoveAction(unsigned timeMs, const CVariant& x, const CVariant& y, bool relativeX, bool relativeY,
-                         int pitch, bool all, EaseFunction ease)
-    : m_targetX(x), m_targetY(y), m_tween(timeMs, ease, pitch), m_relativeX(relativeX), m_relativeY(relativeY),
+CMoveAction::CMoveAction(unsigned timeMs, const CVariant& x, const CVariant& y, bool relativeX,
+                         bool relativeY, int pitch, bool all, EaseFunction ease)
+    : m_targetX(x),
+      m_targetY(y),
+      m_tween(timeMs, ease, pitch),
+      m_relativeX(relativeX),
+      m_relativeY(relativeY),
       m_all(all) {}
 
 bool CMoveAction::Begin(CDecor& decor) {
@@ -146,13 +150,16 @@ bool CMoveAction::Begin(CDecor& decor) {
     width = w;
     height = h;
   }
-  const CAxis x{m_startX, m_relativeX ? m_startX : 0.0, referenceWidth, referenceOriginX, originX, width};
-  const CAxis y{m_startY, m_relativeY ? m_startY : 0.0, referenceHeight, referenceOriginY, originY, height};
+  const CAxis x{m_startX, m_relativeX ? m_startX : 0.0, referenceWidth, referenceOriginX, originX,
+                width};
+  const CAxis y{m_startY, m_relativeY ? m_startY : 0.0, referenceHeight, referenceOriginY, originY,
+                height};
   m_endX = EndOf(m_targetX, x, false);
   m_endY = EndOf(m_targetY, y, true);
   const double dx = m_endX - m_startX;
   const double dy = m_endY - m_startY;
-  if (m_tween.GetDuration() > 0 && (std::fabs(dx) >= kGeometryEpsilon || std::fabs(dy) >= kGeometryEpsilon)) {
+  if (m_tween.GetDuration() > 0 &&
+      (std::fabs(dx) >= kGeometryEpsilon || std::fabs(dy) >= kGeometryEpsilon)) {
     decor.SetMoveDirection(std::atan2(-dy, dx) * kDegreesPerRadian);
   }
   return true;
@@ -160,7 +167,8 @@ bool CMoveAction::Begin(CDecor& decor) {
 
 void CMoveAction::Step(CDecor& decor, unsigned elapsedMs) {
   m_tween.Advance(elapsedMs);
-  decor.SetPosition(m_tween.InterpolateReal(m_startX, m_endX), m_tween.InterpolateReal(m_startY, m_endY));
+  decor.SetPosition(m_tween.InterpolateReal(m_startX, m_endX),
+                    m_tween.InterpolateReal(m_startY, m_endY));
 }
 
 void CompileMoveCommand(CScriptCompiler& compiler, CCommandInterface& command, CCodeBlock& block) {
@@ -184,6 +192,6 @@ void CompileMoveCommand(CScriptCompiler& compiler, CCommandInterface& command, C
   bool relativeY = false;
   SplitRelative(relative, relativeX, relativeY);
   if (compiler.IsDeferred()) return;
-  block.AppendLabelled(to, std::make_unique<CMoveAction>(static_cast<unsigned>(time), x, y, relativeX, relativeY,
-                                                         pitch, all, ease));
+  block.AppendLabelled(to, std::make_unique<CMoveAction>(static_cast<unsigned>(time), x, y,
+                                                         relativeX, relativeY, pitch, all, ease));
 }

@@ -31,12 +31,14 @@ class CMoveAction : public CMoveActionBase {
   // The targets are copied; pitch (at least 1) makes the progress advance only in whole
   // multiples of that many milliseconds; all measures the decor with its descendants. A null
   // easing is linear.
-  CMoveAction(unsigned timeMs, const CVariant& x, const CVariant& y, bool relativeX, bool relativeY, int pitch,
-              bool all, EaseFunction ease);
+  CMoveAction(unsigned timeMs, const CVariant& x, const CVariant& y, bool relativeX, bool relativeY,
+              int pitch, bool all, EaseFunction ease);
 
   std::unique_ptr<CInstructionRoot> Clone() const override { return CloneAction(); }
   int GetKind() const override { return kKindMoveAction; }
-  std::unique_ptr<CAction> CloneAction() const override { return std::make_unique<CMoveAction>(*this); }
+  std::unique_ptr<CAction> CloneAction() const override {
+    return std::make_unique<CMoveAction>(*this);
+  }
   // Reads the decor's position and works out the end position. A word of the other axis, or a
   // target of another kind, is an internal error.
   bool Begin(CDecor& decor) override;

@@ -20,16 +20,34 @@ struct CTargetRule {
 };
 
 const CTargetRule kRules[] = {
-    {ETargetValue::kMoveX, true, {"OutLeft", "InLeft", "Center", "InRight", "OutRight", "OnLeft", "OnRight", "Intact"},
-     20228, 291, 295},
-    {ETargetValue::kMoveY, true, {"OutTop", "InTop", "Middle", "InBottom", "OutBottom", "OnTop", "OnBottom", "Intact"},
-     20228, 321, 325},
+    {ETargetValue::kMoveX,
+     true,
+     {"OutLeft", "InLeft", "Center", "InRight", "OutRight", "OnLeft", "OnRight", "Intact"},
+     20228,
+     291,
+     295},
+    {ETargetValue::kMoveY,
+     true,
+     {"OutTop", "InTop", "Middle", "InBottom", "OutBottom", "OnTop", "OnBottom", "Intact"},
+     20228,
+     321,
+     325},
     {ETargetValue::kZoomX, true, {"Intact"}, 20257, 129, 132},
     {ETargetValue::kZoomY, true, {"Intact"}, 20257, 146, 149},
     {ETargetValue::kRotate, true, {"Intact"}, 20242, 88, 91},
     {ETargetValue::kOpaque, false, {"Intact"}, 20235, 126, 129},
-    {ETargetValue::kOriginX, true, {"Center", "Left", "Right", "Intact", "EvenCenter"}, 20206, 52, 56},
-    {ETargetValue::kOriginY, true, {"Middle", "Top", "Bottom", "Intact", "EvenMiddle"}, 20206, 78, 82},
+    {ETargetValue::kOriginX,
+     true,
+     {"Center", "Left", "Right", "Intact", "EvenCenter"},
+     20206,
+     52,
+     56},
+    {ETargetValue::kOriginY,
+     true,
+     {"Middle", "Top", "Bottom", "Intact", "EvenMiddle"},
+     20206,
+     78,
+     82},
 };
 
 }  // namespace
@@ -38,8 +56,7 @@ void CheckTargetValue(ETargetValue which, const CVariant& value) {
   for (const CTargetRule& rule : kRules) {
     if (rule.which != which) continue;
     switch (value.GetKind()) {
-      case kKindPercent:
-        return;
+      case kKindPercent: return;
       case kKindInt:
       case kKindFloat:
         if (rule.numbers) return;
@@ -49,8 +66,7 @@ void CheckTargetValue(ETargetValue which, const CVariant& value) {
           if (value.GetString() == word) return;
         }
         RaiseScriptSyntaxError(rule.fileId, rule.wordLine);
-      default:
-        break;
+      default: break;
     }
     RaiseScriptSyntaxError(rule.fileId, rule.kindLine);
   }

@@ -7,14 +7,16 @@
 class CVariant;
 
 enum class ETargetValue {
-  kMoveX,     // int, float, percent, "OutLeft" "InLeft" "Center" "InRight" "OutRight" "OnLeft" "OnRight" "Intact"
-  kMoveY,     // int, float, percent, "OutTop" "InTop" "Middle" "InBottom" "OutBottom" "OnTop" "OnBottom" "Intact"
-  kZoomX,     // int, float, percent, "Intact"
+  kMoveX,  // int, float, percent, "OutLeft" "InLeft" "Center" "InRight" "OutRight" "OnLeft"
+           // "OnRight" "Intact"
+  kMoveY,  // int, float, percent, "OutTop" "InTop" "Middle" "InBottom" "OutBottom" "OnTop"
+           // "OnBottom" "Intact"
+  kZoomX,  // int, float, percent, "Intact"
   kZoomY,
-  kRotate,    // int, float, percent, "Intact"
-  kOpaque,    // percent, "Intact"
-  kOriginX,   // int, float, percent, "Center" "Left" "Right" "Intact" "EvenCenter"
-  kOriginY,   // int, float, percent, "Middle" "Top" "Bottom" "Intact" "EvenMiddle"
+  kRotate,   // int, float, percent, "Intact"
+  kOpaque,   // percent, "Intact"
+  kOriginX,  // int, float, percent, "Center" "Left" "Right" "Intact" "EvenCenter"
+  kOriginY,  // int, float, percent, "Middle" "Top" "Bottom" "Intact" "EvenMiddle"
 };
 
 void CheckTargetValue(ETargetValue which, const CVariant& value);

@@ -11,7 +11,9 @@ constexpr int kListenerPriority = -1000;
 constexpr int kFactoryFileId = 20505;
 constexpr int kLineNotBuilt = 512;
 
-[[noreturn]] void RefuseNotBuilt(const char* word) { RaiseScriptSyntaxError(kFactoryFileId, kLineNotBuilt, word); }
+[[noreturn]] void RefuseNotBuilt(const char* word) {
+  RaiseScriptSyntaxError(kFactoryFileId, kLineNotBuilt, word);
+}
 
 }  // namespace
 
@@ -43,7 +45,8 @@ void CWaitKeyAction::Poll(unsigned elapsedMs) {
   if (m_inputSeen || timedOut) m_context->EndWait();
 }
 
-int CWaitKeyAction::OnMessage(platform::WindowHandle, uint32_t message, platform::WPARAM wParam, platform::LPARAM) {
+int CWaitKeyAction::OnMessage(platform::WindowHandle, uint32_t message, platform::WPARAM wParam,
+                              platform::LPARAM) {
   if (!IsAcceptedWaitKeyInput(*m_context, message, wParam)) return 0;
   m_inputSeen = true;
   return 1;
@@ -53,11 +56,17 @@ std::unique_ptr<CWaitActionBase> CActionWaitFactory::MakeWaitKey(int limitMs) {
   return std::make_unique<CWaitKeyAction>(limitMs);
 }
 
-std::unique_ptr<CWaitActionBase> CActionWaitFactory::MakeWaitDecor(const std::string&, int) { RefuseNotBuilt("WaitDecor"); }
+std::unique_ptr<CWaitActionBase> CActionWaitFactory::MakeWaitDecor(const std::string&, int) {
+  RefuseNotBuilt("WaitDecor");
+}
 
-std::unique_ptr<CWaitActionBase> CActionWaitFactory::MakeWaitSound(const std::string&, int) { RefuseNotBuilt("WaitSound"); }
+std::unique_ptr<CWaitActionBase> CActionWaitFactory::MakeWaitSound(const std::string&, int) {
+  RefuseNotBuilt("WaitSound");
+}
 
-std::unique_ptr<CWaitActionBase> CActionWaitFactory::MakeWait(const CWaitParts&) { RefuseNotBuilt("Wait"); }
+std::unique_ptr<CWaitActionBase> CActionWaitFactory::MakeWait(const CWaitParts&) {
+  RefuseNotBuilt("Wait");
+}
 
 std::unique_ptr<CWaitActionBase> CActionWaitFactory::MakeSelect(const std::vector<CSelectChoice>&) {
   RefuseNotBuilt("select");

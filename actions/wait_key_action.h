@@ -21,7 +21,9 @@ class CWaitKeyAction : public CWaitActionBase, public platform::CMessageListener
   CWaitKeyAction(const CWaitKeyAction& other);
 
   int GetKind() const override { return kKindWaitKeyAction; }
-  std::unique_ptr<CWaitActionBase> CloneWait() const override { return std::make_unique<CWaitKeyAction>(*this); }
+  std::unique_ptr<CWaitActionBase> CloneWait() const override {
+    return std::make_unique<CWaitKeyAction>(*this);
+  }
   // Holds the context's script and joins its chain.
   void Begin(CExecutionContext& context) override;
   // Leaves the chain and lets the script run again.
@@ -46,7 +48,8 @@ class CActionWaitFactory : public CWaitActionFactory {
  public:
   std::unique_ptr<CWaitActionBase> MakeWaitKey(int limitMs) override;
   std::unique_ptr<CWaitActionBase> MakeWaitDecor(const std::string& targets, int channel) override;
-  std::unique_ptr<CWaitActionBase> MakeWaitSound(const std::string& targets, int soundAction) override;
+  std::unique_ptr<CWaitActionBase> MakeWaitSound(const std::string& targets,
+                                                 int soundAction) override;
   std::unique_ptr<CWaitActionBase> MakeWait(const CWaitParts& parts) override;
   std::unique_ptr<CWaitActionBase> MakeSelect(const std::vector<CSelectChoice>& choices) override;
 };

@@ -7,8 +7,8 @@
 #include "app/window_menu.h"
 #include "decor/core/stage.h"
 #include "foundation/clock.h"
-#include "foundation/math2d.h"
 #include "foundation/main_window.h"
+#include "foundation/math2d.h"
 #include "foundation/random.h"
 #include "foundation/shell.h"
 #include "foundation/text_encoding.h"
@@ -97,13 +97,15 @@ void ResetFrameTimeFlags() { g_flags = CFrameTimeFlags(); }
 
 CApplication::CApplication() : m_screen(kPictureWidth, kPictureHeight) {
   AddMainWindowListener(&m_listener, 0);
-  if (const platform::WindowHandle window = GetMainWindowHandle()) platform::Dialogs().SetMenuBar(window, &WindowMenu());
+  if (const platform::WindowHandle window = GetMainWindowHandle())
+    platform::Dialogs().SetMenuBar(window, &WindowMenu());
   SetStopRequestHook(RequestExit);
 }
 
 CApplication::~CApplication() {
   SetStopRequestHook(nullptr);
-  if (const platform::WindowHandle window = GetMainWindowHandle()) platform::Dialogs().SetMenuBar(window, nullptr);
+  if (const platform::WindowHandle window = GetMainWindowHandle())
+    platform::Dialogs().SetMenuBar(window, nullptr);
   m_stageManager.Shutdown();
   m_screen.ChangeMode(false, SystemConfig().GetWidth(), SystemConfig().GetHeight(), 0);
   RemoveMainWindowListener(&m_listener);
@@ -131,7 +133,8 @@ bool CApplication::Startup() {
   request.owner = window;
   request.caption = "Velmora!";
   request.text = ShiftJisFromUtf8(
-      "DirectDrawがインストールされていないか正常ではありません。\nプログラムの起動を中止します。\n");
+      "DirectDrawがインストールされていないか正常ではありません。\nプログラムの起動を中止します。"
+      "\n");
   request.icon = platform::MessageBoxIcon::Error;
   platform::MessageBoxes().Show(request);
   return false;
@@ -139,13 +142,15 @@ bool CApplication::Startup() {
 
 void CApplication::SetupScreen() {
   for (int i = 0; i < 3; ++i) {
-    g_fullScreenAvailable[i] = m_screen.IsDisplayModeAvailable(kPictureWidth, kPictureHeight, kFullScreenDepths[i]);
+    g_fullScreenAvailable[i] =
+        m_screen.IsDisplayModeAvailable(kPictureWidth, kPictureHeight, kFullScreenDepths[i]);
   }
   SetupTimerResolution();
   const unsigned clockSeed = GetTimeMs();
   CrtSrand(m_observer != nullptr ? m_observer->TakeSeed(clockSeed) : clockSeed);
   DisableIme(GetMainWindowHandle());
-  if (CMainWindow* window = MainWindowObject()) window->SetSizeLock(SystemConfig().IsLockWindowSize());
+  if (CMainWindow* window = MainWindowObject())
+    window->SetSizeLock(SystemConfig().IsLockWindowSize());
   const int mode = SystemConfig().GetScreenMode();
   bool full = false;
   for (int i = 0; i < 3; ++i) {
@@ -161,7 +166,9 @@ void CApplication::SetupScreen() {
   ApplyScreenSaverSetting();
 }
 
-bool CApplication::IsFullScreenAvailable(int bitsPerPixel) const { return IsFullScreenModeAvailable(bitsPerPixel); }
+bool CApplication::IsFullScreenAvailable(int bitsPerPixel) const {
+  return IsFullScreenModeAvailable(bitsPerPixel);
+}
 
 bool IsFullScreenModeAvailable(int bitsPerPixel) {
   for (int i = 0; i < 3; ++i) {
@@ -233,7 +240,8 @@ unsigned CApplication::FrameTime() {
     const int group = g_flags.clockSyncGroup;
     if (group >= kFirstSoundGroup && group <= kLastSoundGroup &&
         m_stageManager.GetSound().GetPlayPosition(group, g_flags.clockSyncChannel, position)) {
-      const unsigned followed = position > g_flags.lastClockSyncPosition ? position - g_flags.lastClockSyncPosition : 0;
+      const unsigned followed =
+          position > g_flags.lastClockSyncPosition ? position - g_flags.lastClockSyncPosition : 0;
       g_flags.lastClockSyncPosition = position;
       return followed;
     }

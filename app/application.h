@@ -77,7 +77,8 @@ class CApplication : public CStageShell {
   // The application's window messages: activation, painting, the session's end, power and
   // screen-saver requests, Alt+Enter and maximise, the exit confirmation, the window menu, the
   // 4:3 sizing rule and the configuration changes. 0 lets the message go on down the chain.
-  int OnMessage(platform::WindowHandle window, uint32_t message, platform::WPARAM wParam, platform::LPARAM lParam);
+  int OnMessage(platform::WindowHandle window, uint32_t message, platform::WPARAM wParam,
+                platform::LPARAM lParam);
   // Switches the display to a screen-mode code, posting WM_SCREEN_CHANGING before and
   // WM_SCREEN_CHANGED after a change that succeeded. False when the display refused it: the
   // previous mode is back, in the display and in the configuration.

@@ -27,7 +27,8 @@ struct CFullScreenChoice {
   int mode;
   int bitsPerPixel;
 };
-constexpr CFullScreenChoice kFullScreenChoices[] = {{kScreenFull32, 32}, {kScreenFull24, 24}, {kScreenFull16, 16}};
+constexpr CFullScreenChoice kFullScreenChoices[] = {
+    {kScreenFull32, 32}, {kScreenFull24, 24}, {kScreenFull16, 16}};
 
 // The menu items that pick a screen mode, and their modes.
 struct CScreenModeItem {
@@ -62,7 +63,8 @@ constexpr const char* kNotices[] = {
     "SDL2  Copyright (C) 1997-2023 Sam Lantinga",
     "Dear ImGui  Copyright (c) 2014-2021 Omar Cornut",
     "FreeType  Portions of this software are copyright (C) The FreeType Project (www.freetype.org)",
-    "IPAフォント  Copyright (C) Information-technology Promotion Agency, Japan (IPA), IPA Font License v1.0",
+    "IPAフォント  Copyright (C) Information-technology Promotion Agency, Japan (IPA), IPA Font "
+    "License v1.0",
 };
 
 CMainWindow* MainWindowObject() {
@@ -80,30 +82,36 @@ void ShowBox(const char* utf8Caption, const std::string& utf8Text, platform::Mes
   platform::MessageBoxes().Show(request);
 }
 
-void ShowWarning(const std::string& utf8Text) { ShowBox("エラー", utf8Text, platform::MessageBoxIcon::Warning); }
+void ShowWarning(const std::string& utf8Text) {
+  ShowBox("エラー", utf8Text, platform::MessageBoxIcon::Warning);
+}
 
 // An outside program is started from the window: full screen is left first.
 void LeaveFullScreenNow() {
-  if (SystemConfig().GetScreenMode() != kScreenWindow) SystemConfig().SetScreenModeNow(kScreenWindow);
+  if (SystemConfig().GetScreenMode() != kScreenWindow)
+    SystemConfig().SetScreenModeNow(kScreenWindow);
 }
 
 void OpenVolumeControl() {
   LeaveFullScreenNow();
   if (platform::Launcher().Run({kVolumeControlProgram}, false)) return;
-  ShowWarning(std::string("ボリュームコントロール ") + kVolumeControlProgram + " の起動に失敗しました\n" +
-              "パッケージ " + kVolumeControlProgram + " をインストールしてください");
+  ShowWarning(std::string("ボリュームコントロール ") + kVolumeControlProgram +
+              " の起動に失敗しました\n" + "パッケージ " + kVolumeControlProgram +
+              " をインストールしてください");
 }
 
 void OpenWebSite() {
   LeaveFullScreenNow();
   if (platform::Launcher().Open(kWebSiteAddress)) return;
-  ShowWarning(std::string("Webサイト ") + kWebSiteAddress +
-              " を開けません\nコンピュータにWebブラウザが正しくインストールされているか確認してください");
+  ShowWarning(
+      std::string("Webサイト ") + kWebSiteAddress +
+      " を開けません\nコンピュータにWebブラウザが正しくインストールされているか確認してください");
 }
 
 void ShowAboutBox() {
   std::string text =
-      "Velmora! version 1.0\nSarrow System version 5.010\n\nCopyright (C) Velmora Project. All rights reserved.\n"
+      "Velmora! version 1.0\nSarrow System version 5.010\n\nCopyright (C) Velmora Project. All "
+      "rights reserved.\n"
       "Program, scenario, graphics and music by the Velmora team.\n\n使用ライブラリ・フォント\n";
   for (const char* notice : kNotices) text += std::string(notice) + "\n";
   ShowBox("バージョン情報", text, platform::MessageBoxIcon::Information);
@@ -129,7 +137,8 @@ void ShowTextFile(const char* utf8Title, const CFilePath& file) {
 int SelectFullScreenMode() {
   const int depth = platform::Windows().GetDesktopMode().bitsPerPixel;
   for (const CFullScreenChoice& choice : kFullScreenChoices) {
-    if (depth >= choice.bitsPerPixel && IsFullScreenModeAvailable(choice.bitsPerPixel)) return choice.mode;
+    if (depth >= choice.bitsPerPixel && IsFullScreenModeAvailable(choice.bitsPerPixel))
+      return choice.mode;
   }
   for (const CFullScreenChoice& choice : kFullScreenChoices) {
     if (IsFullScreenModeAvailable(choice.bitsPerPixel)) return choice.mode;
@@ -139,21 +148,24 @@ int SelectFullScreenMode() {
 
 void ApplyScreenSaverSetting() {
   const CSystemConfig& config = SystemConfig();
-  platform::Windows().SetScreenSaverAllowed(!config.IsCancelScreenSave() && !config.IsCancelMonitorOff());
+  platform::Windows().SetScreenSaverAllowed(!config.IsCancelScreenSave() &&
+                                            !config.IsCancelMonitorOff());
 }
 
-int CApplication::CListener::OnMessage(platform::WindowHandle window, uint32_t message, platform::WPARAM wParam,
-                                       platform::LPARAM lParam) {
+int CApplication::CListener::OnMessage(platform::WindowHandle window, uint32_t message,
+                                       platform::WPARAM wParam, platform::LPARAM lParam) {
   return m_application.OnMessage(window, message, wParam, lParam);
 }
 
-int CApplication::OnMessage(platform::WindowHandle window, uint32_t message, platform::WPARAM wParam,
-                            platform::LPARAM lParam) {
+int CApplication::OnMessage(platform::WindowHandle window, uint32_t message,
+                            platform::WPARAM wParam, platform::LPARAM lParam) {
   CMainWindow* mainWindow = MainWindowObject();
   const CSystemConfig& config = SystemConfig();
   switch (message) {
     case platform::WM_SIZE:
-      if (config.IsLockWindowSize() || m_sizing || mainWindow == nullptr || mainWindow->IsModeChanging()) return 0;
+      if (config.IsLockWindowSize() || m_sizing || mainWindow == nullptr ||
+          mainWindow->IsModeChanging())
+        return 0;
       ::SetSkipFrameTime();
       if (wParam == platform::SIZE_RESTORED) FollowResize();
       mainWindow->UpdateClientSize();
@@ -173,8 +185,7 @@ int CApplication::OnMessage(platform::WindowHandle window, uint32_t message, pla
     case platform::WM_PAINT:
       if (m_loopRunning && !IsRepaintRequested()) RedrawFrame();
       return 0;
-    case platform::WM_QUERYENDSESSION:
-      return ConfirmExit() != 0 ? -1 : 1;
+    case platform::WM_QUERYENDSESSION: return ConfirmExit() != 0 ? -1 : 1;
     case platform::WM_ERASEBKGND: {
       if (m_screen.IsChangePending() || !m_loopRunning || IsRepaintRequested()) return 0;
       const bool minimised = mainWindow != nullptr && mainWindow->IsMinimised();
@@ -185,9 +196,7 @@ int CApplication::OnMessage(platform::WindowHandle window, uint32_t message, pla
       // Only an ending session ends the program; a cancelled one (0) changes nothing.
       if (wParam != 0) EndSession();
       return 0;
-    case platform::WM_ACTIVATEAPP:
-      m_appActive = wParam != 0;
-      return 0;
+    case platform::WM_ACTIVATEAPP: m_appActive = wParam != 0; return 0;
     case platform::WM_POWER:
       if (wParam != platform::PWR_SUSPENDREQUEST) return 0;
       return config.IsCancelSleep() ? -1 : 1;
@@ -200,21 +209,17 @@ int CApplication::OnMessage(platform::WindowHandle window, uint32_t message, pla
         SystemConfig().SetScreenMode(mode != 0 ? mode : kScreenWindow);
       }
       return 1;
-    case platform::WM_COMMAND:
-      return OnCommand(platform::LoWord(wParam));
+    case platform::WM_COMMAND: return OnCommand(platform::LoWord(wParam));
     case platform::WM_SYSCOMMAND:
       switch (wParam & 0xFFF0) {
         case platform::SC_MAXIMIZE:
-          if (const int mode = SelectFullScreenMode(); mode != 0) SystemConfig().SetScreenMode(mode);
+          if (const int mode = SelectFullScreenMode(); mode != 0)
+            SystemConfig().SetScreenMode(mode);
           return 1;
-        case platform::SC_CLOSE:
-          return ConfirmExit() != 0 ? 1 : 0;
-        case platform::SC_SCREENSAVE:
-          return config.IsCancelScreenSave() ? 1 : 0;
-        case platform::SC_MONITORPOWER:
-          return config.IsCancelMonitorOff() ? 1 : 0;
-        default:
-          return 0;
+        case platform::SC_CLOSE: return ConfirmExit() != 0 ? 1 : 0;
+        case platform::SC_SCREENSAVE: return config.IsCancelScreenSave() ? 1 : 0;
+        case platform::SC_MONITORPOWER: return config.IsCancelMonitorOff() ? 1 : 0;
+        default: return 0;
       }
     case platform::WM_NCLBUTTONDOWN:
       // A click on the menu strip opens the menu.
@@ -223,7 +228,8 @@ int CApplication::OnMessage(platform::WindowHandle window, uint32_t message, pla
     case platform::WM_LBUTTONDOWN:
       // In full screen the menu bar shown over the picture's top band takes its clicks.
       if (mainWindow == nullptr || !IsFullScreen() || !mainWindow->IsMenuBarShown() ||
-          platform::SignedHiWord(static_cast<uintptr_t>(lParam)) >= mainWindow->GetMenuBarHeight()) {
+          platform::SignedHiWord(static_cast<uintptr_t>(lParam)) >=
+              mainWindow->GetMenuBarHeight()) {
         return 0;
       }
       OpenWindowMenu(window);
@@ -239,13 +245,13 @@ int CApplication::OnMessage(platform::WindowHandle window, uint32_t message, pla
       }
       return 0;
     case platform::WM_POWERBROADCAST:
-      return wParam == platform::PBT_APMQUERYSUSPEND && config.IsCancelSleep() ? platform::BROADCAST_QUERY_DENY : 0;
-    case platform::WM_IME_NOTIFY:
-      return wParam == platform::IMN_OPENSTATUSWINDOW ? 1 : 0;
+      return wParam == platform::PBT_APMQUERYSUSPEND && config.IsCancelSleep()
+                 ? platform::BROADCAST_QUERY_DENY
+                 : 0;
+    case platform::WM_IME_NOTIFY: return wParam == platform::IMN_OPENSTATUSWINDOW ? 1 : 0;
     case platform::WM_CONFIG_CHANGED:
       return OnConfigChanged(static_cast<int>(wParam), static_cast<int>(lParam));
-    default:
-      return 0;
+    default: return 0;
   }
 }
 
@@ -256,33 +262,19 @@ int CApplication::OnCommand(int command) {
     return 0;
   }
   switch (command) {
-    case kMenuExit:
-      ConfirmExit();
-      return 1;
+    case kMenuExit: ConfirmExit(); return 1;
     case kMenuDefaultWindowSize:
-      if (CMainWindow* window = MainWindowObject()) window->SetClientSize(kPictureWidth, kPictureHeight);
+      if (CMainWindow* window = MainWindowObject())
+        window->SetClientSize(kPictureWidth, kPictureHeight);
       RedrawFrame();
       return 1;
-    case kMenuSettings:
-      RunSettingsDialog();
-      return 1;
-    case kMenuVolumeControl:
-      OpenVolumeControl();
-      return 1;
-    case kMenuReadMe:
-      ShowTextFile("ReadMe", ReadMeFile());
-      return 1;
-    case kMenuDiagnosis:
-      ShowTextFile("診断情報", DiagnosisReportFile());
-      return 1;
-    case kMenuWebSite:
-      OpenWebSite();
-      return 1;
-    case kMenuAbout:
-      ShowAboutBox();
-      return 1;
-    default:
-      return 0;
+    case kMenuSettings: RunSettingsDialog(); return 1;
+    case kMenuVolumeControl: OpenVolumeControl(); return 1;
+    case kMenuReadMe: ShowTextFile("ReadMe", ReadMeFile()); return 1;
+    case kMenuDiagnosis: ShowTextFile("診断情報", DiagnosisReportFile()); return 1;
+    case kMenuWebSite: OpenWebSite(); return 1;
+    case kMenuAbout: ShowAboutBox(); return 1;
+    default: return 0;
   }
 }
 
@@ -290,7 +282,8 @@ void CApplication::OnInitMenu(platform::CMenu& menu) {
   ::SetSkipFrameTime();
   const int mode = SystemConfig().GetScreenMode();
   for (const CScreenModeItem& item : kScreenModeItems) {
-    menu.Enable(item.command, item.bitsPerPixel == 0 || IsFullScreenModeAvailable(item.bitsPerPixel));
+    menu.Enable(item.command,
+                item.bitsPerPixel == 0 || IsFullScreenModeAvailable(item.bitsPerPixel));
     menu.Check(item.command, item.mode == mode);
   }
   int width = 0;
@@ -345,17 +338,19 @@ void CApplication::FollowResize() {
   window->GetClientSize(oldWidth, oldHeight);
   if (width == oldWidth && height == oldHeight) return;
   // The edge that moved: the side whose length changed (both: the corner).
-  const uint32_t edge = width == oldWidth    ? platform::WMSZ_BOTTOM
+  const uint32_t edge = width == oldWidth     ? platform::WMSZ_BOTTOM
                         : height == oldHeight ? platform::WMSZ_RIGHT
                                               : platform::WMSZ_BOTTOMRIGHT;
   int frameWidth = 0;
   int frameHeight = 0;
   FrameAround(*window, frameWidth, frameHeight);
   platform::WindowRect rect{0, 0, width + frameWidth, height + frameHeight};
-  platform::SendMessage(window->GetHandle(), platform::WM_SIZING, edge, reinterpret_cast<platform::LPARAM>(&rect));
+  platform::SendMessage(window->GetHandle(), platform::WM_SIZING, edge,
+                        reinterpret_cast<platform::LPARAM>(&rect));
   const int newWidth = rect.Width() - frameWidth;
   const int newHeight = rect.Height() - frameHeight;
-  if (newWidth != width || newHeight != height) platform::Windows().SetClientSize(window->GetHandle(), newWidth, newHeight);
+  if (newWidth != width || newHeight != height)
+    platform::Windows().SetClientSize(window->GetHandle(), newWidth, newHeight);
 }
 
 int CApplication::OnConfigChanged(int code, int value) {
@@ -363,9 +358,7 @@ int CApplication::OnConfigChanged(int code, int value) {
     case kConfigScreenMode:
       if (m_loopRunning) ApplyScreenMode(value);
       return 0;
-    case kConfigBaseFPS:
-      FrameLimiter().SetFrameRate(static_cast<unsigned>(value));
-      return 1;
+    case kConfigBaseFPS: FrameLimiter().SetFrameRate(static_cast<unsigned>(value)); return 1;
     case kConfigIsNoiseCut:
       // The keep-alive sound belongs to the sound system, which takes this code over.
       return 1;
@@ -373,11 +366,8 @@ int CApplication::OnConfigChanged(int code, int value) {
       if (CMainWindow* window = MainWindowObject()) window->SetSizeLock(value != 0);
       return 0;
     case kConfigIsCancelScreenSave:
-    case kConfigIsCancelMonitorOff:
-      ApplyScreenSaverSetting();
-      return 0;
-    default:
-      return 0;
+    case kConfigIsCancelMonitorOff: ApplyScreenSaverSetting(); return 0;
+    default: return 0;
   }
 }
 
@@ -391,11 +381,12 @@ bool CApplication::ApplyScreenMode(int mode) {
     return true;
   }
   const CScreenModeShape& shape = kScreenModeShapes[mode - 1];
-  if (m_screen.ChangeMode(shape.full, shape.width, shape.height, shape.bitsPerPixel) != CScreen::kChangeDone) {
+  if (m_screen.ChangeMode(shape.full, shape.width, shape.height, shape.bitsPerPixel) !=
+      CScreen::kChangeDone) {
     // The configuration stored the code before the switch: it goes back to what the display
     // shows, without a word to the listeners.
-    SystemConfig().RestoreScreenMode(m_screen.IsFullScreen() == IsFullScreenMode(m_appliedMode) ? m_appliedMode
-                                                                                                 : kScreenWindow);
+    SystemConfig().RestoreScreenMode(
+        m_screen.IsFullScreen() == IsFullScreenMode(m_appliedMode) ? m_appliedMode : kScreenWindow);
     return false;
   }
   m_appliedMode = mode;

@@ -53,7 +53,8 @@ double ReadConfigFloat(CTokenSource& tokens) {
   if (tokens.ExpectSymbol(".") == kTokenSuccess) {
     std::string digits;
     double fraction = 0.0;
-    if (tokens.ReadInteger(digits) != kTokenSuccess || !DigitsToFraction(digits, &fraction)) return 0.0;
+    if (tokens.ReadInteger(digits) != kTokenSuccess || !DigitsToFraction(digits, &fraction))
+      return 0.0;
     // The sign covers the fraction too; "-0.5" has a whole part of 0 and keeps its sign.
     value = negative ? value - fraction : value + fraction;
   }

@@ -36,16 +36,17 @@ struct CDeclarationType {
   int kind;
 };
 constexpr CDeclarationType kDeclarationTypes[] = {
-    {"bool", kKindBool},     {"int", kKindInt},         {"float", kKindFloat},
-    {"percent", kKindPercent}, {"color", kKindColor},   {"string", kKindString},
+    {"bool", kKindBool},       {"int", kKindInt},         {"float", kKindFloat},
+    {"percent", kKindPercent}, {"color", kKindColor},     {"string", kKindString},
     {"command", kKindCommand}, {"variant", kKindVariant}, {"void", kKindVoid},
 };
 
 // Reads one declaration after its keyword and stores it in `table`.
-void ParseDeclaration(CTokenSource& source, CScriptCompiler& compiler, CVariableMap& table, const CVariableMap& share,
-                      const CVariableMap& play) {
+void ParseDeclaration(CTokenSource& source, CScriptCompiler& compiler, CVariableMap& table,
+                      const CVariableMap& share, const CVariableMap& play) {
   std::string typeName;
-  if (source.ReadIdentifier(typeName) != kTokenSuccess) RaiseScriptSyntaxError(kFileId, kLineTypeName);
+  if (source.ReadIdentifier(typeName) != kTokenSuccess)
+    RaiseScriptSyntaxError(kFileId, kLineTypeName);
   if (source.ExpectSymbol("$") != kTokenSuccess) RaiseScriptSyntaxError(kFileId, kLineDollar);
   std::string name;
   if (source.ReadIdentifier(name) != kTokenSuccess) RaiseScriptSyntaxError(kFileId, kLineName);
@@ -59,7 +60,8 @@ void ParseDeclaration(CTokenSource& source, CScriptCompiler& compiler, CVariable
   if (kind == kKindUnknown) RaiseScriptSyntaxError(kFileId, kLineUnknownType);
   if (kind == kKindVoid) RaiseScriptSyntaxError(kFileId, kLineVoid);
   const CScriptType declared(kind);
-  if (kind != kKindVariant && declared != value.GetType()) RaiseScriptSyntaxError(kFileId, kLineTypeMismatch);
+  if (kind != kKindVariant && declared != value.GetType())
+    RaiseScriptSyntaxError(kFileId, kLineTypeMismatch);
   if (share.Contains(name)) RaiseScriptSyntaxError(kFileId, kLineDeclaredShare);
   if (play.Contains(name)) RaiseScriptSyntaxError(kFileId, kLineDeclaredPlay);
   table.SetVariable(name, CVariable(declared, value));

@@ -30,16 +30,36 @@ struct CFileSystemKind {
   int driveType;
 };
 constexpr CFileSystemKind kFileSystemKinds[] = {
-    {"iso9660", kDriveCdRom},   {"udf", kDriveCdRom},       {"nfs", kDriveRemote},
-    {"nfs4", kDriveRemote},     {"cifs", kDriveRemote},     {"smb3", kDriveRemote},
-    {"smbfs", kDriveRemote},    {"ncpfs", kDriveRemote},    {"afs", kDriveRemote},
-    {"9p", kDriveRemote},       {"ceph", kDriveRemote},     {"fuse.sshfs", kDriveRemote},
-    {"fuse.glusterfs", kDriveRemote}, {"tmpfs", kDriveRamDisk}, {"ramfs", kDriveRamDisk},
-    {"ext2", kDriveFixed},      {"ext3", kDriveFixed},      {"ext4", kDriveFixed},
-    {"xfs", kDriveFixed},       {"btrfs", kDriveFixed},     {"f2fs", kDriveFixed},
-    {"jfs", kDriveFixed},       {"reiserfs", kDriveFixed},  {"zfs", kDriveFixed},
-    {"vfat", kDriveFixed},      {"exfat", kDriveFixed},     {"ntfs", kDriveFixed},
-    {"ntfs3", kDriveFixed},     {"fuseblk", kDriveFixed},   {"hfsplus", kDriveFixed},
+    {"iso9660", kDriveCdRom},
+    {"udf", kDriveCdRom},
+    {"nfs", kDriveRemote},
+    {"nfs4", kDriveRemote},
+    {"cifs", kDriveRemote},
+    {"smb3", kDriveRemote},
+    {"smbfs", kDriveRemote},
+    {"ncpfs", kDriveRemote},
+    {"afs", kDriveRemote},
+    {"9p", kDriveRemote},
+    {"ceph", kDriveRemote},
+    {"fuse.sshfs", kDriveRemote},
+    {"fuse.glusterfs", kDriveRemote},
+    {"tmpfs", kDriveRamDisk},
+    {"ramfs", kDriveRamDisk},
+    {"ext2", kDriveFixed},
+    {"ext3", kDriveFixed},
+    {"ext4", kDriveFixed},
+    {"xfs", kDriveFixed},
+    {"btrfs", kDriveFixed},
+    {"f2fs", kDriveFixed},
+    {"jfs", kDriveFixed},
+    {"reiserfs", kDriveFixed},
+    {"zfs", kDriveFixed},
+    {"vfat", kDriveFixed},
+    {"exfat", kDriveFixed},
+    {"ntfs", kDriveFixed},
+    {"ntfs3", kDriveFixed},
+    {"fuseblk", kDriveFixed},
+    {"hfsplus", kDriveFixed},
     {"overlay", kDriveFixed},
 };
 
@@ -218,7 +238,9 @@ int CSystemProbes::DriveTypeOf(const std::string& folder) {
   const std::vector<CMount> mounts = ReadMounts();
   // The last of the longest matches: a later mount on the same point hides the earlier one.
   for (const CMount& mount : mounts) {
-    if (IsInside(path, mount.point) && (best == nullptr || mount.point.size() >= best->point.size())) best = &mount;
+    if (IsInside(path, mount.point) &&
+        (best == nullptr || mount.point.size() >= best->point.size()))
+      best = &mount;
   }
   return best != nullptr ? DriveTypeOfFileSystem(best->type) : kDriveUnknown;
 }
@@ -268,7 +290,8 @@ std::vector<CFolderEntry> CSystemProbes::ListFolder(const std::string& folder) {
   while (const dirent* entry = readdir(directory)) {
     struct stat status {};
     const std::string name = entry->d_name;
-    const bool isDirectory = stat((path + "/" + name).c_str(), &status) == 0 && S_ISDIR(status.st_mode);
+    const bool isDirectory =
+        stat((path + "/" + name).c_str(), &status) == 0 && S_ISDIR(status.st_mode);
     entries.push_back({ShownName(name), isDirectory});
   }
   closedir(directory);

@@ -30,9 +30,9 @@ constexpr CDriveWord kDriveWords[] = {
 
 // The version-information keys, in the order of their lines, each padded to its line's label.
 constexpr const char* kVersionKeys[] = {
-    "Comments",       "CompanyName",     "FileDescription", "FileVersion",
-    "InternalName",   "LegalCopyright",  "LegalTrademarks", "OriginalFilename",
-    "PrivateBuild",   "ProductName",     "ProductVersion",  "SpecialBuild",
+    "Comments",     "CompanyName",    "FileDescription", "FileVersion",
+    "InternalName", "LegalCopyright", "LegalTrademarks", "OriginalFilename",
+    "PrivateBuild", "ProductName",    "ProductVersion",  "SpecialBuild",
 };
 constexpr int kVersionLabelWidth = 16;
 
@@ -54,15 +54,21 @@ struct CMarkLine {
   bool Info::*flag;
 };
 constexpr CMarkLine<CCpuInfo> kCpuLines[] = {
-    {"CPUID   : ", &CCpuInfo::cpuidSupported}, {"FPU     : ", &CCpuInfo::fpu},
-    {"MMX     : ", &CCpuInfo::mmx},            {"SSE     : ", &CCpuInfo::sse},
-    {"SSE2    : ", &CCpuInfo::sse2},           {"3DNow!  : ", &CCpuInfo::has3DNow},
+    {"CPUID   : ", &CCpuInfo::cpuidSupported},
+    {"FPU     : ", &CCpuInfo::fpu},
+    {"MMX     : ", &CCpuInfo::mmx},
+    {"SSE     : ", &CCpuInfo::sse},
+    {"SSE2    : ", &CCpuInfo::sse2},
+    {"3DNow!  : ", &CCpuInfo::has3DNow},
     {"E3DNow! : ", &CCpuInfo::has3DNowExt},
 };
 constexpr CMarkLine<CGraphicsInfo> kCapsLines[] = {
-    {"3D-HAL Support   : ", &CGraphicsInfo::hal3D},     {"Blt              : ", &CGraphicsInfo::blt},
-    {"Blt Color Fill   : ", &CGraphicsInfo::bltColorFill}, {"Blt Stretch      : ", &CGraphicsInfo::bltStretch},
-    {"Color Key        : ", &CGraphicsInfo::colorKey},  {"Overlay          : ", &CGraphicsInfo::overlay},
+    {"3D-HAL Support   : ", &CGraphicsInfo::hal3D},
+    {"Blt              : ", &CGraphicsInfo::blt},
+    {"Blt Color Fill   : ", &CGraphicsInfo::bltColorFill},
+    {"Blt Stretch      : ", &CGraphicsInfo::bltStretch},
+    {"Color Key        : ", &CGraphicsInfo::colorKey},
+    {"Overlay          : ", &CGraphicsInfo::overlay},
 };
 
 // The report file: every piece is written as Shift-JIS text; a format given in UTF-8 is
@@ -89,8 +95,12 @@ class CReportWriter {
     const std::string rule(kRuleLength, '=');
     Raw("\n" + rule + "\n " + ShiftJisFromUtf8(utf8Title) + "\n" + rule + "\n");
   }
-  void WriteReportSubHeading(const std::string& shiftJisTitle) { Raw("\n" + m_square + shiftJisTitle + "\n\n"); }
-  void WriteReportSubHeading(const char* utf8Title) { WriteReportSubHeading(ShiftJisFromUtf8(utf8Title)); }
+  void WriteReportSubHeading(const std::string& shiftJisTitle) {
+    Raw("\n" + m_square + shiftJisTitle + "\n\n");
+  }
+  void WriteReportSubHeading(const char* utf8Title) {
+    WriteReportSubHeading(ShiftJisFromUtf8(utf8Title));
+  }
 
  private:
   CFileReader& m_file;
@@ -109,7 +119,8 @@ std::string DriveWord(int type) {
 std::string ModeFormatText(const CDisplayModeInfo& mode) {
   if (mode.indexed) return "indexed";
   for (const CMaskName& entry : kMaskNames) {
-    if (mode.redMask == entry.red && mode.greenMask == entry.green && mode.blueMask == entry.blue) return entry.name;
+    if (mode.redMask == entry.red && mode.greenMask == entry.green && mode.blueMask == entry.blue)
+      return entry.name;
   }
   return StringFormat("R%08X,G%08X,B%08X", mode.redMask, mode.greenMask, mode.blueMask);
 }
@@ -122,8 +133,8 @@ void WriteHeader(CReportWriter& out, CDiagnosisProbes& probes) {
   out.Text(" コンピュータ診断情報\n");
   out.Raw(rule + "\n\n");
   const platform::CalendarTime now = probes.LocalTime();
-  out.Line("診断日時 : %04d年%2d月%2d日 %2d時%2d分%d秒\n", now.year, now.month, now.day, now.hour, now.minute,
-           now.second);
+  out.Line("診断日時 : %04d年%2d月%2d日 %2d時%2d分%d秒\n", now.year, now.month, now.day, now.hour,
+           now.minute, now.second);
   out.Line("コンピュータ名 : %s\n", probes.ComputerName().c_str());
   out.Text("※表示は1MB=1024KB換算です\n");
 }
@@ -147,7 +158,8 @@ void WriteSoftware(CReportWriter& out, CDiagnosisProbes& probes) {
 
   out.WriteReportSubHeading("ディレクトリ");
   const CDirectories folders = probes.Directories();
-  if (folders.moduleFailed) out.Line("！GetModuleFileName Error\n%s\n", folders.moduleError.c_str());
+  if (folders.moduleFailed)
+    out.Line("！GetModuleFileName Error\n%s\n", folders.moduleError.c_str());
   out.Line("Windows : %s\n", folders.windows.c_str());
   out.Line("System  : %s\n", folders.system.c_str());
   out.Line("Temp    : %s\n", folders.temp.c_str());
@@ -184,9 +196,10 @@ void WriteGraphics(CReportWriter& out, const CGraphicsInfo& graphics) {
     return;
   }
   for (const CDisplayModeInfo& mode : graphics.modes) {
-    const std::string rate = mode.refreshRate != 0 ? StringFormat("FPS:%d", mode.refreshRate) : ShiftJisFromUtf8("FPS:不明");
-    out.Line("%4d×%4d %2dbit(%s) %s\n", mode.width, mode.height, mode.bitsPerPixel, ModeFormatText(mode).c_str(),
-             rate.c_str());
+    const std::string rate = mode.refreshRate != 0 ? StringFormat("FPS:%d", mode.refreshRate)
+                                                   : ShiftJisFromUtf8("FPS:不明");
+    out.Line("%4d×%4d %2dbit(%s) %s\n", mode.width, mode.height, mode.bitsPerPixel,
+             ModeFormatText(mode).c_str(), rate.c_str());
   }
 }
 
@@ -225,8 +238,8 @@ void WriteHardware(CReportWriter& out, CDiagnosisProbes& probes) {
   for (const CDriveInfo& drive : probes.Drives()) {
     if (drive.type == kDriveNoRootDirectory) continue;
     if (drive.type == kDriveFixed) {
-      out.Line("%s %s %lluMB(Free:%lluMB)\n", drive.root.c_str(), "FIXED", Megabytes(drive.totalBytes),
-               Megabytes(drive.freeBytes));
+      out.Line("%s %s %lluMB(Free:%lluMB)\n", drive.root.c_str(), "FIXED",
+               Megabytes(drive.totalBytes), Megabytes(drive.freeBytes));
     } else {
       out.Line("%s %s\n", drive.root.c_str(), DriveWord(drive.type).c_str());
     }
@@ -278,4 +291,6 @@ void WriteDiagnosisReport(const CFilePath& path, CDiagnosisProbes& probes) {
   }
 }
 
-std::string GetModuleVersionString(const std::string& key) { return DiagnosisProbes().ModuleVersionString(key); }
+std::string GetModuleVersionString(const std::string& key) {
+  return DiagnosisProbes().ModuleVersionString(key);
+}

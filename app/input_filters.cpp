@@ -12,7 +12,8 @@ namespace {
 // WM_ACTIVATE that leaves the window inactive or minimised.
 bool IsDeactivation(platform::WPARAM wParam) {
   const uint16_t state = platform::LoWord(wParam);
-  return platform::HiWord(wParam) != 0 || (state != platform::WA_ACTIVE && state != platform::WA_CLICKACTIVE);
+  return platform::HiWord(wParam) != 0 ||
+         (state != platform::WA_ACTIVE && state != platform::WA_CLICKACTIVE);
 }
 
 CMainWindow* MainWindowObject() {
@@ -28,7 +29,8 @@ void CKeyFilter::Release(platform::WindowHandle window, platform::WPARAM key) {
 }
 
 int CKeyFilter::Press(platform::WindowHandle window, platform::WPARAM key) {
-  if (m_held) return static_cast<int>(platform::SendMessage(window, platform::WM_KEY_REPEATED, key, 0));
+  if (m_held)
+    return static_cast<int>(platform::SendMessage(window, platform::WM_KEY_REPEATED, key, 0));
   m_held = true;
   m_heldKey = static_cast<uint32_t>(key);
   return static_cast<int>(platform::SendMessage(window, platform::WM_KEY_PRESSED, key, 0));
@@ -37,9 +39,7 @@ int CKeyFilter::Press(platform::WindowHandle window, platform::WPARAM key) {
 int CKeyFilter::OnMessage(platform::WindowHandle window, uint32_t message, platform::WPARAM wParam,
                           platform::LPARAM) {
   switch (message) {
-    case platform::WM_KEYDOWN:
-      Press(window, wParam);
-      return 1;
+    case platform::WM_KEYDOWN: Press(window, wParam); return 1;
     case platform::WM_KEYUP:
       // Any key's release ends the hold.
       if (m_held) Release(window, wParam);
@@ -57,8 +57,7 @@ int CKeyFilter::OnMessage(platform::WindowHandle window, uint32_t message, platf
     case platform::WM_ACTIVATEAPP:
       if (m_held && wParam == 0) Release(window, m_heldKey);
       return 0;
-    default:
-      return 0;
+    default: return 0;
   }
 }
 
@@ -85,7 +84,8 @@ void CMouseStateTracker::Tick(uint32_t elapsedMs) {
   int x = 0;
   int y = 0;
   platform::WindowRect rect;
-  if (!windows.GetCursorPos(x, y) || !windows.GetWindowRect(GetMainWindowHandle(), rect) || !rect.Contains(x, y)) {
+  if (!windows.GetCursorPos(x, y) || !windows.GetWindowRect(GetMainWindowHandle(), rect) ||
+      !rect.Contains(x, y)) {
     return;
   }
   m_idleTime += elapsedMs;
@@ -128,11 +128,8 @@ int CMouseStateTracker::OnMessage(platform::WindowHandle, uint32_t message, plat
     case platform::WM_NCRBUTTONDBLCLK:
     case platform::WM_NCMBUTTONDOWN:
     case platform::WM_NCMBUTTONUP:
-    case platform::WM_NCMBUTTONDBLCLK:
-      ResetIdle();
-      return 0;
-    default:
-      return 0;
+    case platform::WM_NCMBUTTONDBLCLK: ResetIdle(); return 0;
+    default: return 0;
   }
 }
 

@@ -29,10 +29,8 @@ bool IsButtonDown(uint32_t message) {
     case platform::WM_MBUTTONDOWN:
     case platform::WM_NCLBUTTONDOWN:
     case platform::WM_NCRBUTTONDOWN:
-    case platform::WM_NCMBUTTONDOWN:
-      return true;
-    default:
-      return false;
+    case platform::WM_NCMBUTTONDOWN: return true;
+    default: return false;
   }
 }
 
@@ -82,7 +80,8 @@ platform::WindowRect CMainWindow::ComputeWindowRect() const {
   // the client area.
   const platform::WindowRect borders = platform::Windows().GetFrameExtents(m_window);
   const int strip = HasMenu() ? m_menuBarHeight : 0;
-  return {-borders.left, -(borders.top + strip), m_clientWidth + borders.right, m_clientHeight + borders.bottom};
+  return {-borders.left, -(borders.top + strip), m_clientWidth + borders.right,
+          m_clientHeight + borders.bottom};
 }
 
 int CMainWindow::Create(const CWindowSettings& settings) {
@@ -117,7 +116,8 @@ void CMainWindow::Show(bool show) {
     platform::Windows().Show(m_window, platform::ShowCommand::Hide);
     return;
   }
-  if (m_clientWidth != 0 && m_clientHeight != 0) platform::Windows().Show(m_window, platform::ShowCommand::Show);
+  if (m_clientWidth != 0 && m_clientHeight != 0)
+    platform::Windows().Show(m_window, platform::ShowCommand::Show);
   platform::Windows().Focus(m_window);
 }
 
@@ -165,7 +165,8 @@ void CMainWindow::StoreWindowPos() {
 
 void CMainWindow::GetWindowSize(int& width, int& height) const {
   platform::WindowRect rect;
-  if (!IsNormalWindowed() || !platform::Windows().GetWindowRect(m_window, rect)) rect = ComputeWindowRect();
+  if (!IsNormalWindowed() || !platform::Windows().GetWindowRect(m_window, rect))
+    rect = ComputeWindowRect();
   width = rect.Width();
   height = rect.Height();
 }
@@ -209,7 +210,8 @@ int CMainWindow::UpdateClientSize() {
     m_scaleSurface.Free();
     return 0;
   }
-  if (m_scaleSurface.GetWidth() == m_clientWidth && m_scaleSurface.GetHeight() == m_clientHeight) return 0;
+  if (m_scaleSurface.GetWidth() == m_clientWidth && m_scaleSurface.GetHeight() == m_clientHeight)
+    return 0;
   RebuildScaleSurface(m_clientWidth, m_clientHeight);
   platform::Windows().Invalidate(m_window, true);
   return 3;
@@ -260,20 +262,23 @@ void CMainWindow::GetWindowScale(double& sx, double& sy) const {
   sy = m_scaleSurface.GetHeight() * 0.0016666666666666668;
 }
 
-void CMainWindow::Present(int x, int y, int width, int height, const CSurface& source, int sourceX, int sourceY) {
+void CMainWindow::Present(int x, int y, int width, int height, const CSurface& source, int sourceX,
+                          int sourceY) {
   if (m_window == nullptr || !source.IsAllocated()) return;
   platform::IWindowService& windows = platform::Windows();
   if (g_fullScreen || !m_scaleSurface.IsAllocated()) {
     // In full screen the menu bar is drawn over the picture's top band, so the picture stays
     // where it is whether the bar shows or not.
-    windows.Present(m_window, x, y, width, height, source.GetRow(sourceY) + sourceX, source.GetWidth());
+    windows.Present(m_window, x, y, width, height, source.GetRow(sourceY) + sourceX,
+                    source.GetWidth());
     return;
   }
   const double fx = static_cast<double>(m_scaleSurface.GetWidth()) / source.GetWidth();
   const double fy = static_cast<double>(m_scaleSurface.GetHeight()) / source.GetHeight();
   // Widened outward, so every scaled pixel the rectangle touches is refreshed.
   CIntRect target(static_cast<int>(std::floor(x * fx)), static_cast<int>(std::floor(y * fy)),
-                  static_cast<int>(std::ceil((x + width) * fx)), static_cast<int>(std::ceil((y + height) * fy)));
+                  static_cast<int>(std::ceil((x + width) * fx)),
+                  static_cast<int>(std::ceil((y + height) * fy)));
   if (!ClipRect(target, target, m_scaleSurface.GetBounds())) return;
   const CDoubleRect whole(m_scaleSurface.GetBounds());
   BlitNormalScaledSmooth(m_scaleSurface, whole, source, nullptr, &target);
@@ -335,17 +340,12 @@ bool CMainWindow::IsRepeatedPosition(int x, int y) {
 bool CMainWindow::TrackInput(uint32_t message) {
   switch (message) {
     case platform::WM_NCMOUSEMOVE:
-    case platform::WM_MOUSEWHEEL:
-      m_keyOperation = false;
-      break;
+    case platform::WM_MOUSEWHEEL: m_keyOperation = false; break;
     case platform::WM_KEYDOWN:
     case platform::WM_KEYUP:
     case platform::WM_SYSKEYDOWN:
-    case platform::WM_SYSKEYUP:
-      m_keyOperation = true;
-      break;
-    default:
-      break;
+    case platform::WM_SYSKEYUP: m_keyOperation = true; break;
+    default: break;
   }
   if (IsButtonDown(message)) {
     m_keyOperation = false;
@@ -363,7 +363,8 @@ int CMainWindow::OnMessage(platform::WindowHandle, uint32_t message, platform::W
   const uintptr_t position = static_cast<uintptr_t>(lParam);
   switch (message) {
     case platform::WM_MOVE:
-      if (!g_fullScreen && !m_modeChanging && !platform::Windows().IsMinimised(m_window)) StoreWindowPos();
+      if (!g_fullScreen && !m_modeChanging && !platform::Windows().IsMinimised(m_window))
+        StoreWindowPos();
       return 0;
     case platform::WM_SIZE:
       if (wParam == platform::SIZE_RESTORED || wParam == platform::SIZE_MINIMIZED) {
@@ -373,16 +374,19 @@ int CMainWindow::OnMessage(platform::WindowHandle, uint32_t message, platform::W
     case platform::WM_ACTIVATE: {
       const uint16_t state = platform::LoWord(wParam);
       m_minimised = platform::HiWord(wParam) != 0;
-      m_active = !m_minimised && (state == platform::WA_ACTIVE || state == platform::WA_CLICKACTIVE);
+      m_active =
+          !m_minimised && (state == platform::WA_ACTIVE || state == platform::WA_CLICKACTIVE);
       m_swallowNextClick = !m_minimised && state == platform::WA_CLICKACTIVE;
       return 0;
     }
     case platform::WM_ACTIVATEAPP:
       // Back in front in full screen: the window covers the display again.
-      if (wParam != 0 && g_fullScreen) platform::Windows().Show(m_window, platform::ShowCommand::Restore);
+      if (wParam != 0 && g_fullScreen)
+        platform::Windows().Show(m_window, platform::ShowCommand::Restore);
       return 0;
     case platform::WM_WINDOWPOSCHANGED:
-      if (platform::Windows().IsMaximised(m_window)) platform::Windows().Show(m_window, platform::ShowCommand::Restore);
+      if (platform::Windows().IsMaximised(m_window))
+        platform::Windows().Show(m_window, platform::ShowCommand::Restore);
       return 0;
     case platform::WM_NCMOUSEMOVE: {
       int originX = 0;
@@ -393,24 +397,23 @@ int CMainWindow::OnMessage(platform::WindowHandle, uint32_t message, platform::W
       return IsRepeatedPosition(x, y) ? 1 : 0;
     }
     case platform::WM_MOUSEMOVE: {
-      const bool repeated = IsRepeatedPosition(platform::SignedLoWord(position), platform::SignedHiWord(position));
+      const bool repeated =
+          IsRepeatedPosition(platform::SignedLoWord(position), platform::SignedHiWord(position));
       if (!repeated) m_keyOperation = false;
       return repeated ? 1 : 0;
     }
     case platform::WM_SYSCOMMAND:
-      if ((platform::LoWord(wParam) & 0xFFF0) == platform::SC_MINIMIZE && !g_fullScreen) StoreWindowPos();
+      if ((platform::LoWord(wParam) & 0xFFF0) == platform::SC_MINIMIZE && !g_fullScreen)
+        StoreWindowPos();
       return 0;
     case platform::WM_INITMENU:
       if (g_fullScreen && HasMenu() && !m_menuBarShown) ShowMenuBar();
       return 0;
-    case platform::WM_ENTERMENULOOP:
-      m_inMenuLoop = true;
-      return 0;
+    case platform::WM_ENTERMENULOOP: m_inMenuLoop = true; return 0;
     case platform::WM_EXITMENULOOP:
       m_inMenuLoop = false;
       UpdateMenuBarAutoShow();
       return 0;
-    default:
-      return 0;
+    default: return 0;
   }
 }

@@ -74,7 +74,8 @@ class CMainWindow : public platform::CMessageListener {
   void GetWindowScale(double& sx, double& sy) const;
   // Copies a rectangle of the 800 x 600 source to the window (through the scale surface when
   // the client area is another size).
-  void Present(int x, int y, int width, int height, const CSurface& source, int sourceX, int sourceY);
+  void Present(int x, int y, int width, int height, const CSurface& source, int sourceX,
+               int sourceY);
   // Ends the frame: what was presented reaches the screen.
   void Flush();
 

@@ -23,7 +23,8 @@ namespace {
 constexpr int kFixedPointShift = 6;  // FreeType's 26.6 pixel values
 
 // Sets the pixels of a one-bit glyph bitmap whose top-left pixel lands on (left, top).
-void PlotMonoBitmap(CSurface& surface, const FT_Bitmap& bitmap, int left, int top, uint32_t colour) {
+void PlotMonoBitmap(CSurface& surface, const FT_Bitmap& bitmap, int left, int top,
+                    uint32_t colour) {
   const int width = surface.GetWidth();
   const int height = surface.GetHeight();
   for (unsigned row = 0; row < bitmap.rows; ++row) {
@@ -41,7 +42,8 @@ void PlotMonoBitmap(CSurface& surface, const FT_Bitmap& bitmap, int left, int to
 
 }  // namespace
 
-CMonoText::CMonoText(const std::string& fontFile, int cellHeight) : m_face(std::make_unique<CFace>()) {
+CMonoText::CMonoText(const std::string& fontFile, int cellHeight)
+    : m_face(std::make_unique<CFace>()) {
   if (FT_Init_FreeType(&m_face->library) != 0) throw CException_IO("FreeType cannot be started");
   if (FT_New_Face(m_face->library, fontFile.c_str(), 0, &m_face->face) != 0) {
     throw CException_IO("The font IPAGothic cannot be read from " + fontFile +
@@ -58,15 +60,19 @@ CMonoText::CMonoText(const std::string& fontFile, int cellHeight) : m_face(std::
 
 CMonoText::~CMonoText() = default;
 
-void CMonoText::Draw(CSurface& surface, int x, int y, const std::string& shiftJis, uint32_t colour) {
+void CMonoText::Draw(CSurface& surface, int x, int y, const std::string& shiftJis,
+                     uint32_t colour) {
   FT_Face face = m_face->face;
   const int baseline = y + m_face->ascender;
   int penX = x;
   for (wchar_t character : AnsiToWide(shiftJis)) {
-    if (FT_Load_Char(face, static_cast<FT_ULong>(character), FT_LOAD_RENDER | FT_LOAD_TARGET_MONO) != 0) continue;
+    if (FT_Load_Char(face, static_cast<FT_ULong>(character),
+                     FT_LOAD_RENDER | FT_LOAD_TARGET_MONO) != 0)
+      continue;
     const FT_GlyphSlot glyph = face->glyph;
     if (glyph->bitmap.pixel_mode == FT_PIXEL_MODE_MONO) {
-      PlotMonoBitmap(surface, glyph->bitmap, penX + glyph->bitmap_left, baseline - glyph->bitmap_top, colour);
+      PlotMonoBitmap(surface, glyph->bitmap, penX + glyph->bitmap_left,
+                     baseline - glyph->bitmap_top, colour);
     }
     penX += static_cast<int>(glyph->advance.x >> kFixedPointShift);
   }

@@ -17,7 +17,8 @@ inline constexpr int kDefaultTextHeight = 16;
 class CMonoText {
  public:
   // Loads the face; throws CException_IO naming the file and its package when it cannot.
-  explicit CMonoText(const std::string& fontFile = kIpaGothicPath, int cellHeight = kDefaultTextHeight);
+  explicit CMonoText(const std::string& fontFile = kIpaGothicPath,
+                     int cellHeight = kDefaultTextHeight);
   ~CMonoText();
   CMonoText(const CMonoText&) = delete;
   CMonoText& operator=(const CMonoText&) = delete;

@@ -14,9 +14,12 @@ struct CValueOption {
   std::string CRunOptions::*field;
 };
 constexpr CValueOption kValueOptions[] = {
-    {"--data", &CRunOptions::dataFolder},           {"--user-data", &CRunOptions::userDataFolder},
-    {"--record", &CRunOptions::recordFile},         {"--replay", &CRunOptions::replayFile},
-    {"--frame-hashes", &CRunOptions::frameHashesFile}, {"--capture", &CRunOptions::captureFolder},
+    {"--data", &CRunOptions::dataFolder},
+    {"--user-data", &CRunOptions::userDataFolder},
+    {"--record", &CRunOptions::recordFile},
+    {"--replay", &CRunOptions::replayFile},
+    {"--frame-hashes", &CRunOptions::frameHashesFile},
+    {"--capture", &CRunOptions::captureFolder},
 };
 
 bool ParseFrameCount(const std::string& text, int& out) {
@@ -30,7 +33,8 @@ bool ParseFrameCount(const std::string& text, int& out) {
 
 }  // namespace
 
-bool ParseRunOptions(const std::vector<std::string>& arguments, CRunOptions& out, std::string& error) {
+bool ParseRunOptions(const std::vector<std::string>& arguments, CRunOptions& out,
+                     std::string& error) {
   out = CRunOptions();
   for (size_t i = 0; i < arguments.size(); ++i) {
     const std::string& argument = arguments[i];
@@ -42,8 +46,9 @@ bool ParseRunOptions(const std::vector<std::string>& arguments, CRunOptions& out
       out.headless = true;
       continue;
     }
-    const bool takesValue = argument == "--frames" || std::any_of(std::begin(kValueOptions), std::end(kValueOptions),
-                                                                  [&](const CValueOption& o) { return argument == o.name; });
+    const bool takesValue = argument == "--frames" ||
+                            std::any_of(std::begin(kValueOptions), std::end(kValueOptions),
+                                        [&](const CValueOption& o) { return argument == o.name; });
     if (!takesValue) {
       error = "unknown argument " + argument;
       return false;
@@ -91,7 +96,8 @@ const char* RunOptionsUsage() {
 std::string ChooseUserDataFolder(const std::string& dataFolder, const std::string& given) {
   if (!given.empty()) return given;
   namespace fs = std::filesystem;
-  const fs::path data = fs::absolute(dataFolder.empty() ? fs::path(".") : fs::path(dataFolder)).lexically_normal();
+  const fs::path data =
+      fs::absolute(dataFolder.empty() ? fs::path(".") : fs::path(dataFolder)).lexically_normal();
   if (access(data.c_str(), W_OK) == 0) return (data / "UserData").string();
   fs::path base;
   if (const char* xdg = std::getenv("XDG_DATA_HOME"); xdg != nullptr && *xdg != '\0') {

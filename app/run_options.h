@@ -25,7 +25,8 @@ struct CRunOptions {
 
 // Reads the arguments (without the program's name). False with the reason when one is unknown,
 // lacks its value, or does not fit with the others.
-bool ParseRunOptions(const std::vector<std::string>& arguments, CRunOptions& out, std::string& error);
+bool ParseRunOptions(const std::vector<std::string>& arguments, CRunOptions& out,
+                     std::string& error);
 // The usage text.
 const char* RunOptionsUsage();
 

@@ -63,9 +63,11 @@ std::string CRunRecord::Format() const {
   out << kHeader << '\n' << "seed " << seed << '\n';
   for (uint64_t reading : clockReadings) out << "clock " << reading << '\n';
   for (const CRecordedInput& input : inputs) {
-    out << "input " << input.frame << ' ' << input.message << ' ' << input.wParam << ' ' << input.lParam << '\n';
+    out << "input " << input.frame << ' ' << input.message << ' ' << input.wParam << ' '
+        << input.lParam << '\n';
   }
-  for (size_t i = 0; i < frameHashes.size(); ++i) out << "hash " << i + 1 << ' ' << FormatFrameHash(frameHashes[i]) << '\n';
+  for (size_t i = 0; i < frameHashes.size(); ++i)
+    out << "hash " << i + 1 << ' ' << FormatFrameHash(frameHashes[i]) << '\n';
   out << kEnd << '\n';
   return out.str();
 }
@@ -94,7 +96,8 @@ bool CRunRecord::Parse(const std::string& text, std::string& error) {
       ended = true;
     } else if (kind == "seed" && words.size() == 2) {
       uint64_t value = 0;
-      if (seedSeen || !ReadUnsigned(words[1], value) || value > UINT32_MAX) return fail("a bad or second seed");
+      if (seedSeen || !ReadUnsigned(words[1], value) || value > UINT32_MAX)
+        return fail("a bad or second seed");
       seed = static_cast<unsigned>(value);
       seedSeen = true;
     } else if (kind == "clock" && words.size() == 2) {
@@ -105,14 +108,17 @@ bool CRunRecord::Parse(const std::string& text, std::string& error) {
       uint64_t frame = 0, message = 0, wParam = 0;
       int64_t lParam = 0;
       if (!ReadUnsigned(words[1], frame) || frame > INT32_MAX || !ReadUnsigned(words[2], message) ||
-          message > UINT32_MAX || !ReadUnsigned(words[3], wParam) || !ReadSigned(words[4], lParam)) {
+          message > UINT32_MAX || !ReadUnsigned(words[3], wParam) ||
+          !ReadSigned(words[4], lParam)) {
         return fail("a bad input");
       }
-      if (!inputs.empty() && static_cast<int>(frame) < inputs.back().frame) return fail("input out of frame order");
+      if (!inputs.empty() && static_cast<int>(frame) < inputs.back().frame)
+        return fail("input out of frame order");
       inputs.push_back({static_cast<int>(frame), static_cast<uint32_t>(message), wParam, lParam});
     } else if (kind == "hash" && words.size() == 3) {
       uint64_t frame = 0, hash = 0;
-      if (!ReadUnsigned(words[1], frame) || !ReadHash(words[2], hash)) return fail("a bad frame hash");
+      if (!ReadUnsigned(words[1], frame) || !ReadHash(words[2], hash))
+        return fail("a bad frame hash");
       if (frame != frameHashes.size() + 1) return fail("frame hashes out of order");
       frameHashes.push_back(hash);
     } else {

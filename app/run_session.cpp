@@ -16,18 +16,22 @@ namespace {
 
 // The messages that carry the player's input.
 constexpr uint32_t kInputMessages[] = {
-    platform::WM_ACTIVATE,      platform::WM_ACTIVATEAPP,   platform::WM_KEYDOWN,       platform::WM_KEYUP,
-    platform::WM_CHAR,          platform::WM_SYSKEYDOWN,    platform::WM_SYSKEYUP,      platform::WM_MOUSEMOVE,
-    platform::WM_LBUTTONDOWN,   platform::WM_LBUTTONUP,     platform::WM_LBUTTONDBLCLK, platform::WM_RBUTTONDOWN,
-    platform::WM_RBUTTONUP,     platform::WM_RBUTTONDBLCLK, platform::WM_MBUTTONDOWN,   platform::WM_MBUTTONUP,
-    platform::WM_MBUTTONDBLCLK, platform::WM_MOUSEWHEEL,
+    platform::WM_ACTIVATE,  platform::WM_ACTIVATEAPP,   platform::WM_KEYDOWN,
+    platform::WM_KEYUP,     platform::WM_CHAR,          platform::WM_SYSKEYDOWN,
+    platform::WM_SYSKEYUP,  platform::WM_MOUSEMOVE,     platform::WM_LBUTTONDOWN,
+    platform::WM_LBUTTONUP, platform::WM_LBUTTONDBLCLK, platform::WM_RBUTTONDOWN,
+    platform::WM_RBUTTONUP, platform::WM_RBUTTONDBLCLK, platform::WM_MBUTTONDOWN,
+    platform::WM_MBUTTONUP, platform::WM_MBUTTONDBLCLK, platform::WM_MOUSEWHEEL,
 };
 
 bool IsInputMessage(uint32_t message) {
-  return std::find(std::begin(kInputMessages), std::end(kInputMessages), message) != std::end(kInputMessages);
+  return std::find(std::begin(kInputMessages), std::end(kInputMessages), message) !=
+         std::end(kInputMessages);
 }
 
-bool IsPointerMessage(uint32_t message) { return message >= platform::WM_MOUSEMOVE && message <= platform::WM_MBUTTONDBLCLK; }
+bool IsPointerMessage(uint32_t message) {
+  return message >= platform::WM_MOUSEMOVE && message <= platform::WM_MBUTTONDBLCLK;
+}
 
 std::string CaptureName(const std::string& folder, int frame) {
   char name[32];
@@ -40,7 +44,8 @@ std::string CaptureName(const std::string& folder, int frame) {
 // Notes every reading of the platform's clock outside the pacer.
 class CRunSession::CRecordingClock final : public platform::IClock {
  public:
-  CRecordingClock(platform::IClock& base, std::vector<uint64_t>& readings) : m_base(base), m_readings(readings) {}
+  CRecordingClock(platform::IClock& base, std::vector<uint64_t>& readings)
+      : m_base(base), m_readings(readings) {}
   uint64_t NowMicroseconds() const override {
     const uint64_t now = m_base.NowMicroseconds();
     if (!pacing) m_readings.push_back(now);
@@ -61,7 +66,8 @@ class CRunSession::CRecordingClock final : public platform::IClock {
 // pacer's sleeps and busy waits.
 class CRunSession::CReplayClock final : public platform::IClock {
  public:
-  CReplayClock(platform::IClock& base, const std::vector<uint64_t>& readings) : m_base(base), m_readings(readings) {}
+  CReplayClock(platform::IClock& base, const std::vector<uint64_t>& readings)
+      : m_base(base), m_readings(readings) {}
   uint64_t NowMicroseconds() const override {
     if (pacing) return m_current;
     if (m_next < m_readings.size()) {
@@ -126,7 +132,8 @@ void CRunSession::Attach(CWindowApp& shell, platform::headless::CWindowRecorder*
     m_keptClock = &base;
     m_recordingClock = std::make_unique<CRecordingClock>(base, m_record.clockReadings);
     InstallClock(*m_recordingClock);
-    shell.SetMessageTap([this, &shell](const platform::WindowMessage& message) { Tap(shell, message); });
+    shell.SetMessageTap(
+        [this, &shell](const platform::WindowMessage& message) { Tap(shell, message); });
   } else if (!m_options.replayFile.empty()) {
     m_keptClock = &base;
     m_replayClock = std::make_unique<CReplayClock>(base, m_record.clockReadings);
@@ -136,7 +143,8 @@ void CRunSession::Attach(CWindowApp& shell, platform::headless::CWindowRecorder*
 
 void CRunSession::Tap(CWindowApp& shell, const platform::WindowMessage& message) {
   if (!IsInputMessage(message.id)) return;
-  const platform::LPARAM position = ScaleMousePosition(shell.GetMainWindow(), message.id, message.lParam);
+  const platform::LPARAM position =
+      ScaleMousePosition(shell.GetMainWindow(), message.id, message.lParam);
   m_record.inputs.push_back({m_frame, message.id, message.wParam, position});
 }
 
@@ -144,7 +152,8 @@ void CRunSession::BeforeFrame(int frame) {
   m_frame = frame;
   if (!m_replayClock) return;
   const platform::WindowHandle window = platform::Windows().MainWindow();
-  for (; m_nextInput < m_record.inputs.size() && m_record.inputs[m_nextInput].frame <= frame; ++m_nextInput) {
+  for (; m_nextInput < m_record.inputs.size() && m_record.inputs[m_nextInput].frame <= frame;
+       ++m_nextInput) {
     const CRecordedInput& input = m_record.inputs[m_nextInput];
     if (m_pointer != nullptr && IsPointerMessage(input.message)) {
       int originX = 0;
@@ -166,24 +175,28 @@ bool CRunSession::Differ(const std::string& what) {
 bool CRunSession::AfterFrame(int frame, const CSurface& picture) {
   if (!m_options.captureFolder.empty() && m_captureFailure.empty()) {
     const std::string file = CaptureName(m_options.captureFolder, frame);
-    if (SavePngFile(&picture, CFilePath(file)) != kPngSaveOk) m_captureFailure = "cannot write " + file;
+    if (SavePngFile(&picture, CFilePath(file)) != kPngSaveOk)
+      m_captureFailure = "cannot write " + file;
   }
   // Hashing a frame costs a pass over the whole picture: a plain run hashes nothing and keeps
   // nothing, frame after frame.
   if (m_options.frameHashesFile.empty() && m_options.recordFile.empty() && !m_replayClock) {
     return m_options.frames == 0 || frame < m_options.frames;
   }
-  const uint64_t hash = platform::headless::HashPicture(picture.GetPixels(), picture.GetWidth(), picture.GetHeight());
+  const uint64_t hash =
+      platform::headless::HashPicture(picture.GetPixels(), picture.GetWidth(), picture.GetHeight());
   m_hashes.push_back(hash);
   if (!m_options.recordFile.empty()) m_record.frameHashes.push_back(hash);
   if (m_replayClock) {
     std::printf("frame %d %s\n", frame, FormatFrameHash(hash).c_str());
-    if (m_replayClock->exhausted) return Differ("frame " + std::to_string(frame) + " read the clock past the record");
-    if (frame > m_record.GetFrameCount()) return Differ("the run goes on past the record's last frame");
+    if (m_replayClock->exhausted)
+      return Differ("frame " + std::to_string(frame) + " read the clock past the record");
+    if (frame > m_record.GetFrameCount())
+      return Differ("the run goes on past the record's last frame");
     const uint64_t recorded = m_record.frameHashes[static_cast<size_t>(frame - 1)];
     if (hash != recorded) {
-      return Differ("frame " + std::to_string(frame) + " differs: " + FormatFrameHash(hash) + ", recorded " +
-                    FormatFrameHash(recorded));
+      return Differ("frame " + std::to_string(frame) + " differs: " + FormatFrameHash(hash) +
+                    ", recorded " + FormatFrameHash(recorded));
     }
     if (frame == m_record.GetFrameCount()) {
       m_replayComplete = true;
@@ -211,8 +224,8 @@ int CRunSession::Finish(std::string& report) {
   }
   int code = 0;
   if (m_replayClock && m_difference.empty() && !m_replayComplete) {
-    m_difference = "the run ended after frame " + std::to_string(m_hashes.size()) + "; the record has " +
-                   std::to_string(m_record.GetFrameCount());
+    m_difference = "the run ended after frame " + std::to_string(m_hashes.size()) +
+                   "; the record has " + std::to_string(m_record.GetFrameCount());
   }
   if (!m_difference.empty()) {
     report = m_difference;

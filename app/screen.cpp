@@ -18,7 +18,8 @@ constexpr uint32_t kRemeasureDelayMs = 1000;
 int g_desktopDepth = -1;
 
 [[noreturn]] void RaiseInternalError(int line) {
-  RaiseFatalError(kSourceFileId, line, 0, "Internal Error", ShiftJisFromUtf8("内部で不正な処理を行いました"));
+  RaiseFatalError(kSourceFileId, line, 0, "Internal Error",
+                  ShiftJisFromUtf8("内部で不正な処理を行いました"));
 }
 
 CMainWindow* MainWindowObject() {
@@ -28,7 +29,8 @@ CMainWindow* MainWindowObject() {
 
 }  // namespace
 
-CScreen::CScreen(int width, int height) : m_window(GetMainWindowHandle()), m_width(width), m_height(height) {}
+CScreen::CScreen(int width, int height)
+    : m_window(GetMainWindowHandle()), m_width(width), m_height(height) {}
 
 CScreen::~CScreen() {
   m_bitsPerPixel = kDefaultDepth;
@@ -45,7 +47,8 @@ bool CScreen::IsDisplayModeAvailable(int width, int height, int bitsPerPixel) {
   if (bitsPerPixel == GetDesktopDepth()) return true;
   if (!windows.CanChangeDisplayMode()) return false;
   const std::vector<platform::DisplayMode> modes = windows.ListDisplayModes();
-  return std::find(modes.begin(), modes.end(), platform::DisplayMode{width, height, bitsPerPixel}) != modes.end();
+  return std::find(modes.begin(), modes.end(),
+                   platform::DisplayMode{width, height, bitsPerPixel}) != modes.end();
 }
 
 int CScreen::ChangeMode(bool full, int width, int height, int bitsPerPixel) {
@@ -77,7 +80,8 @@ bool CScreen::EnterFullScreen(int width, int height, int bitsPerPixel) {
   const bool listed = std::find(modes.begin(), modes.end(), mode) != modes.end();
   // A listed mode the system then refuses is not fatal: the desktop's mode serves, the picture
   // scaled onto it.
-  if (listed && windows.CanChangeDisplayMode() && windows.EnterFullScreen(m_window, &mode, width, height)) {
+  if (listed && windows.CanChangeDisplayMode() &&
+      windows.EnterFullScreen(m_window, &mode, width, height)) {
     m_desktopFullScreen = false;
     return true;
   }
@@ -135,12 +139,14 @@ void CScreen::Present(const CIntRect* rect) {
   CIntRect target = m_backSurface->GetBounds();
   if (rect != nullptr && !ClipRect(target, target, *rect)) return;
   if (CMainWindow* window = MainWindowObject()) {
-    window->Present(target.left, target.top, target.Width(), target.Height(), *m_backSurface, target.left,
-                    target.top);
+    window->Present(target.left, target.top, target.Width(), target.Height(), *m_backSurface,
+                    target.left, target.top);
   }
 }
 
-void CScreen::ListDisplayModes(std::vector<platform::DisplayMode>& out) { out = platform::Windows().ListDisplayModes(); }
+void CScreen::ListDisplayModes(std::vector<platform::DisplayMode>& out) {
+  out = platform::Windows().ListDisplayModes();
+}
 
 int CScreen::GetDesktopDepth() {
   if (g_desktopDepth == -1) MeasureDesktopDepth();

@@ -44,7 +44,8 @@ constexpr int kCheckSoundOff = 1015;
 
 int g_selectedPage = 0;
 
-DialogControl Control(int id, ControlKind kind, const char* utf8, int x, int y, int width, int height) {
+DialogControl Control(int id, ControlKind kind, const char* utf8, int x, int y, int width,
+                      int height) {
   DialogControl control;
   control.id = id;
   control.kind = kind;
@@ -72,20 +73,28 @@ constexpr int kRow = 26;
 
 constexpr CSystemCheck kSystemChecks[] = {
     {1013, "起動時にシステム診断を行う", &CSystemConfigValues::isDiagnosis, false, kLeftX, 32},
-    {1012, "非アクティブ時にシステムを一時停止する", &CSystemConfigValues::isAutoPause, false, kLeftX, 32 + kRow},
-    {1011, "非アクティブ時にサウンドをミュートする", &CSystemConfigValues::isAutoMute, false, kLeftX, 32 + 2 * kRow},
-    {1010, "自動的にスクリーンセーバーが起動しないようにする", &CSystemConfigValues::isCancelScreenSave, false, kLeftX,
-     32 + 3 * kRow},
-    {1009, "自動的にモニターの電源が落ちないようにする", &CSystemConfigValues::isCancelMonitorOff, false, kLeftX,
-     32 + 4 * kRow},
-    {1008, "自動的にサスペンドが行われないようにする", &CSystemConfigValues::isCancelSleep, false, kLeftX, 32 + 5 * kRow},
-    {1006, "ウィンドウを閉じる時に終了確認を行う", &CSystemConfigValues::isValidExitDialog, false, kLeftX, 32 + 6 * kRow},
-    {1016, "ウィンドウサイズを固定する", &CSystemConfigValues::isLockWindowSize, false, kLeftX, 32 + 7 * kRow},
+    {1012, "非アクティブ時にシステムを一時停止する", &CSystemConfigValues::isAutoPause, false,
+     kLeftX, 32 + kRow},
+    {1011, "非アクティブ時にサウンドをミュートする", &CSystemConfigValues::isAutoMute, false,
+     kLeftX, 32 + 2 * kRow},
+    {1010, "自動的にスクリーンセーバーが起動しないようにする",
+     &CSystemConfigValues::isCancelScreenSave, false, kLeftX, 32 + 3 * kRow},
+    {1009, "自動的にモニターの電源が落ちないようにする", &CSystemConfigValues::isCancelMonitorOff,
+     false, kLeftX, 32 + 4 * kRow},
+    {1008, "自動的にサスペンドが行われないようにする", &CSystemConfigValues::isCancelSleep, false,
+     kLeftX, 32 + 5 * kRow},
+    {1006, "ウィンドウを閉じる時に終了確認を行う", &CSystemConfigValues::isValidExitDialog, false,
+     kLeftX, 32 + 6 * kRow},
+    {1016, "ウィンドウサイズを固定する", &CSystemConfigValues::isLockWindowSize, false, kLeftX,
+     32 + 7 * kRow},
     {1003, "SSE拡張命令を使用する", &CSystemConfigValues::isUseSSE, false, kRightX, 32},
     {1004, "MMX拡張命令を使用する", &CSystemConfigValues::isUseMMX, false, kRightX, 32 + kRow},
-    {1005, "部品の非同期生成機能を使用する", &CSystemConfigValues::isReadyable, false, kRightX, 32 + 2 * kRow},
-    {1007, "音楽と演出の同期機能を使用する", &CSystemConfigValues::isSyncable, false, kRightX, 32 + 3 * kRow},
-    {kCheckSoundOff, "サウンドを無効にする\n(ゲームの再起動が必要)", &CSystemConfigValues::isUseSound, true, kRightX, 180},
+    {1005, "部品の非同期生成機能を使用する", &CSystemConfigValues::isReadyable, false, kRightX,
+     32 + 2 * kRow},
+    {1007, "音楽と演出の同期機能を使用する", &CSystemConfigValues::isSyncable, false, kRightX,
+     32 + 3 * kRow},
+    {kCheckSoundOff, "サウンドを無効にする\n(ゲームの再起動が必要)",
+     &CSystemConfigValues::isUseSound, true, kRightX, 180},
     {1014, "ノイズ対策処理を行う", &CSystemConfigValues::isNoiseCut, false, kRightX, 228},
 };
 
@@ -122,7 +131,8 @@ std::vector<DialogControl> SystemPageControls() {
   };
   for (const CSystemCheck& check : kSystemChecks) {
     const int height = check.id == kCheckSoundOff ? 40 : 22;
-    controls.push_back(Control(check.id, ControlKind::CheckBox, check.text, check.x, check.y, 270, height));
+    controls.push_back(
+        Control(check.id, ControlKind::CheckBox, check.text, check.x, check.y, 270, height));
     if (check.x == kLeftX) controls.back().width = 420;
   }
   return controls;
@@ -149,16 +159,19 @@ void RefreshSystemPage(CSettingsDialog& dialog, int page) {
 
 void ApplySystemPage(CSettingsDialog& dialog, int page) {
   for (const CSizeControls& size : kSizeControls) {
-    GetDlgItemNumber(dialog.GetDialog(), page, size.edit, dialog.GetValues().*size.value, 0, kSizeMax);
+    GetDlgItemNumber(dialog.GetDialog(), page, size.edit, dialog.GetValues().*size.value, 0,
+                     kSizeMax);
   }
 }
 
-bool CommandSystemPage(CSettingsDialog& dialog, int page, uint32_t message, uintptr_t wParam, intptr_t lParam) {
+bool CommandSystemPage(CSettingsDialog& dialog, int page, uint32_t message, uintptr_t wParam,
+                       intptr_t lParam) {
   CSystemConfigValues& values = dialog.GetValues();
   if (message == platform::WM_COMMAND) {
     const int id = platform::LoWord(wParam);
     if (id >= kFirstCheck && id <= kLastCheck) {
-      if (const CSystemCheck* check = FindSystemCheck(id)) values.*check->value = !(values.*check->value);
+      if (const CSystemCheck* check = FindSystemCheck(id))
+        values.*check->value = !(values.*check->value);
       return true;
     }
     for (const CSizeControls& size : kSizeControls) {
@@ -203,7 +216,8 @@ void SetDlgItemTextFormat(platform::CDialog& dialog, int page, int id, const cha
   if (DialogControl* control = dialog.Find(page, id)) SetWindowTextIfChanged(*control, buffer);
 }
 
-void GetDlgItemNumber(const platform::CDialog& dialog, int page, int id, int& value, int min, int max) {
+void GetDlgItemNumber(const platform::CDialog& dialog, int page, int id, int& value, int min,
+                      int max) {
   const DialogControl* control = dialog.Find(page, id);
   if (control == nullptr) return;
   // The player may type leading zeros ("0800" is 800); the number parser refuses them, so they
@@ -211,8 +225,9 @@ void GetDlgItemNumber(const platform::CDialog& dialog, int page, int id, int& va
   const std::string& text = control->text;
   const size_t firstSignificant = text.find_first_not_of('0');
   const std::string digits = text.empty() ? text
-                             : firstSignificant == std::string::npos ? std::string("0")
-                                                                      : text.substr(firstSignificant);
+                             : firstSignificant == std::string::npos
+                                 ? std::string("0")
+                                 : text.substr(firstSignificant);
   int number = 0;
   if (!ParseUnsignedInt(digits, &number)) return;
   value = number < min ? min : std::min(number, max);
@@ -222,7 +237,8 @@ void EnableDlgItem(platform::CDialog& dialog, int page, int id, bool enabled) {
   if (DialogControl* control = dialog.Find(page, id)) control->enabled = enabled;
 }
 
-void AddComboItem(platform::CDialog& dialog, int page, int id, const std::string& text, intptr_t data) {
+void AddComboItem(platform::CDialog& dialog, int page, int id, const std::string& text,
+                  intptr_t data) {
   if (DialogControl* control = dialog.Find(page, id)) control->items.push_back({text, data});
 }
 
@@ -230,7 +246,9 @@ void SelectComboItemByData(platform::CDialog& dialog, int page, int id, intptr_t
   DialogControl* control = dialog.Find(page, id);
   if (control == nullptr) return;
   const int count = static_cast<int>(control->items.size());
-  if (control->selected >= 0 && control->selected < count && control->items[control->selected].data == data) return;
+  if (control->selected >= 0 && control->selected < count &&
+      control->items[control->selected].data == data)
+    return;
   for (int i = 0; i < count; ++i) {
     if (control->items[i].data != data) continue;
     control->selected = i;
@@ -240,12 +258,14 @@ void SelectComboItemByData(platform::CDialog& dialog, int page, int id, intptr_t
 
 void GetComboSelectedData(const platform::CDialog& dialog, int page, int id, intptr_t& data) {
   const DialogControl* control = dialog.Find(page, id);
-  if (control == nullptr || control->selected < 0 || control->selected >= static_cast<int>(control->items.size())) return;
+  if (control == nullptr || control->selected < 0 ||
+      control->selected >= static_cast<int>(control->items.size()))
+    return;
   data = control->items[control->selected].data;
 }
 
-void SetupTrackBar(platform::CDialog& dialog, int page, int id, int minimum, int maximum, int lineSize, int pageSize,
-                   int tickStep) {
+void SetupTrackBar(platform::CDialog& dialog, int page, int id, int minimum, int maximum,
+                   int lineSize, int pageSize, int tickStep) {
   DialogControl* control = dialog.Find(page, id);
   if (control == nullptr) return;
   control->minimum = minimum;
@@ -254,7 +274,8 @@ void SetupTrackBar(platform::CDialog& dialog, int page, int id, int minimum, int
   control->lineSize = lineSize;
   control->ticks.clear();
   if (tickStep > 0) {
-    for (int k = minimum / tickStep + 1; k <= maximum / tickStep - 1; ++k) control->ticks.push_back(tickStep * k);
+    for (int k = minimum / tickStep + 1; k <= maximum / tickStep - 1; ++k)
+      control->ticks.push_back(tickStep * k);
   }
   control->ticks.push_back(minimum);
   control->ticks.push_back(maximum);
@@ -289,11 +310,12 @@ int CSettingsDialog::Run(platform::WindowHandle parent, const CSystemConfig& sou
   m_dialog.pageX = kPageX;
   m_dialog.pageY = kPageY;
   m_dialog.controls = {
-      Control(kButtonDefaults, ControlKind::Button, "初期設定に戻す", kPageX, kButtonY, kButtonWidth, kButtonHeight),
-      Control(kButtonCancel, ControlKind::Button, "キャンセル", kHostWidth - 2 * (kButtonWidth + 8), kButtonY,
+      Control(kButtonDefaults, ControlKind::Button, "初期設定に戻す", kPageX, kButtonY,
               kButtonWidth, kButtonHeight),
-      Control(kButtonApply, ControlKind::Button, "適用", kHostWidth - (kButtonWidth + 8), kButtonY, kButtonWidth,
-              kButtonHeight),
+      Control(kButtonCancel, ControlKind::Button, "キャンセル", kHostWidth - 2 * (kButtonWidth + 8),
+              kButtonY, kButtonWidth, kButtonHeight),
+      Control(kButtonApply, ControlKind::Button, "適用", kHostWidth - (kButtonWidth + 8), kButtonY,
+              kButtonWidth, kButtonHeight),
   };
   for (const CSettingsPage& page : m_pages) {
     platform::DialogPage shown;
@@ -319,12 +341,14 @@ int CSettingsDialog::Run(platform::WindowHandle parent, const CSystemConfig& sou
 }
 
 void CSettingsDialog::RefreshPage(int page) {
-  if (page >= 0 && page < static_cast<int>(m_pages.size()) && m_pages[page].refresh) m_pages[page].refresh(*this, page);
+  if (page >= 0 && page < static_cast<int>(m_pages.size()) && m_pages[page].refresh)
+    m_pages[page].refresh(*this, page);
 }
 
 void CSettingsDialog::ShowPage(int page) {
   m_dialog.selectedPage = page;
-  for (int i = 0; i < static_cast<int>(m_dialog.pages.size()); ++i) m_dialog.pages[i].visible = i == page;
+  for (int i = 0; i < static_cast<int>(m_dialog.pages.size()); ++i)
+    m_dialog.pages[i].visible = i == page;
 }
 
 void CSettingsDialog::ResetToDefaults() {
@@ -344,14 +368,9 @@ void CSettingsDialog::OnCommand(int page, int control, int notification) {
         }
         m_result = kButtonApply;
         return;
-      case kButtonCancel:
-        m_result = kButtonCancel;
-        return;
-      case kButtonDefaults:
-        ResetToDefaults();
-        return;
-      default:
-        return;
+      case kButtonCancel: m_result = kButtonCancel; return;
+      case kButtonDefaults: ResetToDefaults(); return;
+      default: return;
     }
   }
   if (page >= static_cast<int>(m_pages.size()) || m_pages[page].command == nullptr) return;
@@ -360,9 +379,11 @@ void CSettingsDialog::OnCommand(int page, int control, int notification) {
 }
 
 void CSettingsDialog::OnScroll(int page, int control, int code, bool horizontal) {
-  if (page < 0 || page >= static_cast<int>(m_pages.size()) || m_pages[page].command == nullptr) return;
+  if (page < 0 || page >= static_cast<int>(m_pages.size()) || m_pages[page].command == nullptr)
+    return;
   const uint32_t message = horizontal ? platform::WM_HSCROLL : platform::WM_VSCROLL;
-  if (m_pages[page].command(*this, page, message, static_cast<uintptr_t>(code), control)) RefreshPage(page);
+  if (m_pages[page].command(*this, page, message, static_cast<uintptr_t>(code), control))
+    RefreshPage(page);
 }
 
 void CSettingsDialog::OnSelectPage(int page) {
@@ -384,18 +405,22 @@ CSettingsPage MakeSystemSettingsPage() {
 
 // ---- CTextViewerDialog ----
 
-int CTextViewerDialog::Run(platform::WindowHandle parent, const std::string& title, const CFilePath& file) {
+int CTextViewerDialog::Run(platform::WindowHandle parent, const std::string& title,
+                           const CFilePath& file) {
   m_ended = false;
   platform::CDialog dialog;
   dialog.title = title;
   dialog.width = kViewerWidth;
   dialog.height = kViewerHeight;
   dialog.textViewFontHeight = kViewerFontHeight;
-  DialogControl text = Control(kTextControl, ControlKind::TextView, "", 4, 4, kViewerWidth - 8, 470);
+  DialogControl text =
+      Control(kTextControl, ControlKind::TextView, "", 4, 4, kViewerWidth - 8, 470);
   CFileReader reader;
-  if (reader.Open(file, true) == 0 && reader.GetData() != nullptr) text.text.assign(reader.GetData(), reader.GetSize());
-  dialog.controls = {std::move(text), Control(kCloseButton, ControlKind::Button, "閉じる", (kViewerWidth - kButtonWidth) / 2,
-                                              482, kButtonWidth, kButtonHeight)};
+  if (reader.Open(file, true) == 0 && reader.GetData() != nullptr)
+    text.text.assign(reader.GetData(), reader.GetSize());
+  dialog.controls = {std::move(text),
+                     Control(kCloseButton, ControlKind::Button, "閉じる",
+                             (kViewerWidth - kButtonWidth) / 2, 482, kButtonWidth, kButtonHeight)};
   if (!platform::Dialogs().RunDialog(parent, dialog, *this)) {
     ReportDialogFailure(parent);
     return CSettingsDialog::kRunFailed;

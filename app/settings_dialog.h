@@ -28,7 +28,8 @@ struct CSettingsPage {
   // WM_COMMAND (wParam: control id in the low word, notification in the high word),
   // WM_VSCROLL or WM_HSCROLL (wParam: the scroll code, lParam: the scroll or track bar's id).
   // True asks for a refresh of the page.
-  bool (*command)(CSettingsDialog& dialog, int page, uint32_t message, uintptr_t wParam, intptr_t lParam) = nullptr;
+  bool (*command)(CSettingsDialog& dialog, int page, uint32_t message, uintptr_t wParam,
+                  intptr_t lParam) = nullptr;
 };
 
 class CSettingsDialog : public platform::IDialogHandler {
@@ -102,18 +103,20 @@ void SetDlgItemTextFormat(platform::CDialog& dialog, int page, int id, const cha
     __attribute__((format(printf, 4, 5)));
 // The edit's unsigned decimal number (leading zeros allowed), limited to min..max, into value;
 // text that is no number leaves value unchanged.
-void GetDlgItemNumber(const platform::CDialog& dialog, int page, int id, int& value, int min, int max);
+void GetDlgItemNumber(const platform::CDialog& dialog, int page, int id, int& value, int min,
+                      int max);
 void EnableDlgItem(platform::CDialog& dialog, int page, int id, bool enabled);
 // Appends an item with its number to a combo box.
-void AddComboItem(platform::CDialog& dialog, int page, int id, const std::string& text, intptr_t data);
+void AddComboItem(platform::CDialog& dialog, int page, int id, const std::string& text,
+                  intptr_t data);
 // Selects the first item with the number, unless the selected item has it already.
 void SelectComboItemByData(platform::CDialog& dialog, int page, int id, intptr_t data);
 // The number of the selected item into data; nothing without a selection.
 void GetComboSelectedData(const platform::CDialog& dialog, int page, int id, intptr_t& data);
 // The track bar's range, its key and page steps, and ticks at every multiple of tickStep strictly
 // inside the range, then at both ends.
-void SetupTrackBar(platform::CDialog& dialog, int page, int id, int minimum, int maximum, int lineSize, int pageSize,
-                   int tickStep);
+void SetupTrackBar(platform::CDialog& dialog, int page, int id, int minimum, int maximum,
+                   int lineSize, int pageSize, int tickStep);
 void SetTrackBarPos(platform::CDialog& dialog, int page, int id, int position);
 int GetTrackBarPos(const platform::CDialog& dialog, int page, int id);
 

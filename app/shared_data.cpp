@@ -32,7 +32,8 @@ CSharedData::Timestamp TimestampNow() {
   const platform::CalendarTime now = GetLocalTime();
   // Seconds, minutes, hours, day of month, month 0-11, years since 1900, day of week, day of
   // year, daylight saving (not known here: 0).
-  return {now.second, now.minute, now.hour, now.day, now.month - 1, now.year - 1900, now.weekDay, now.yearDay, 0};
+  return {now.second,      now.minute,  now.hour,    now.day, now.month - 1,
+          now.year - 1900, now.weekDay, now.yearDay, 0};
 }
 
 // The stored bytes of the variables.
@@ -86,7 +87,8 @@ int CSharedData::Load(const CFilePath& file) {
     const size_t size = static_cast<size_t>(header.GetSize());
     if (size < kHeaderBytes + kKeyWordBytes) return kShareTruncated;
 
-    std::vector<char> region(header.GetBytes().begin() + kHeaderBytes, header.GetBytes().end() - kKeyWordBytes);
+    std::vector<char> region(header.GetBytes().begin() + kHeaderBytes,
+                             header.GetBytes().end() - kKeyWordBytes);
     uint32_t keyWord = 0;
     std::memcpy(&keyWord, header.GetBytes().data() + size - kKeyWordBytes, sizeof keyWord);
     UnscrambleBytes(region.data(), region.size(), keyWord);
@@ -105,7 +107,8 @@ int CSharedData::Load(const CFilePath& file) {
   }
   m_timestamp = timestamp;
   m_current = loaded;
-  if (!m_current.HasSameDeclarations(DataDefinitions().GetShareDeclarations())) return kShareOtherDeclarations;
+  if (!m_current.HasSameDeclarations(DataDefinitions().GetShareDeclarations()))
+    return kShareOtherDeclarations;
   m_saved = m_current;
   return 0;
 }
@@ -130,7 +133,8 @@ int CSharedData::Save(const CFilePath& file) {
   std::memcpy(bytes.data() + bytes.size() - kKeyWordBytes, &keyWord, sizeof keyWord);
 
   m_timestamp = timestamp;
-  const int result = CSerialStream::WriteWholeFile(file, bytes.data(), static_cast<int>(bytes.size()));
+  const int result =
+      CSerialStream::WriteWholeFile(file, bytes.data(), static_cast<int>(bytes.size()));
   if (result == 0) m_saved = m_current;
   return result;
 }

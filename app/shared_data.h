@@ -17,11 +17,11 @@
 class CFilePath;
 
 // Load's answers besides 0.
-constexpr int kShareUnreadable = 1;      // the file cannot be read
-constexpr int kShareWrongMagic = 2;      // it does not begin with "SharData"
-constexpr int kShareWrongVersion = 3;    // its version is not 100
-constexpr int kShareTruncated = 4;       // it ends early or is damaged
-constexpr int kShareWrongCheckWord = 5;  // the scrambled check word does not match
+constexpr int kShareUnreadable = 1;           // the file cannot be read
+constexpr int kShareWrongMagic = 2;           // it does not begin with "SharData"
+constexpr int kShareWrongVersion = 3;         // its version is not 100
+constexpr int kShareTruncated = 4;            // it ends early or is damaged
+constexpr int kShareWrongCheckWord = 5;       // the scrambled check word does not match
 constexpr int kShareOtherDeclarations = 100;  // its variables are not the declared ones
 
 // The byte scrambler of the file: each byte is combined with the low 8 bits of a 32-bit state,

@@ -136,8 +136,11 @@ struct CFeatureName {
   const char* name;
 };
 constexpr CFeatureName kFeatureNames[] = {
-    {&CCpuInfo::sse2, "SSE2"}, {&CCpuInfo::sse, "SSE"},          {&CCpuInfo::mmx, "MMX"},
-    {&CCpuInfo::has3DNow, "3DNow!"}, {&CCpuInfo::has3DNowExt, "E3DNow!"},
+    {&CCpuInfo::sse2, "SSE2"},
+    {&CCpuInfo::sse, "SSE"},
+    {&CCpuInfo::mmx, "MMX"},
+    {&CCpuInfo::has3DNow, "3DNow!"},
+    {&CCpuInfo::has3DNowExt, "E3DNow!"},
 };
 
 void Pause(unsigned milliseconds) { platform::Clock().SleepMilliseconds(milliseconds); }
@@ -229,7 +232,8 @@ void CStartupCheckWindow::DrawMessages() {
   // The oldest line that still fits when the newest one sits at the bottom.
   int used = 0;
   m_firstDrawnLine = static_cast<int>(m_lines.size());
-  while (m_firstDrawnLine > 0 && used + HeightOf(m_lines[m_firstDrawnLine - 1].type) <= kPictureHeight) {
+  while (m_firstDrawnLine > 0 &&
+         used + HeightOf(m_lines[m_firstDrawnLine - 1].type) <= kPictureHeight) {
     --m_firstDrawnLine;
     used += HeightOf(m_lines[m_firstDrawnLine].type);
   }
@@ -268,7 +272,8 @@ void CStartupCheckWindow::CheckCpu() {
       if (!features.empty()) features += ",";
       features += feature.name;
     }
-    AddText(features.empty() ? cpu.vendorName : StringFormat("%s (%s)", cpu.vendorName.c_str(), features.c_str()));
+    AddText(features.empty() ? cpu.vendorName
+                             : StringFormat("%s (%s)", cpu.vendorName.c_str(), features.c_str()));
   }
   Pause(kSectionPause);
 }
@@ -276,12 +281,14 @@ void CStartupCheckWindow::CheckCpu() {
 void CStartupCheckWindow::CheckMemory() {
   AddHeading("[Memoy]");
   const CMemoryStatus memory = m_probes.Memory();
-  AddText(StringFormat("Total %4llu MB", static_cast<unsigned long long>(memory.totalBytes / kMegabyte)));
+  AddText(StringFormat("Total %4llu MB",
+                       static_cast<unsigned long long>(memory.totalBytes / kMegabyte)));
   if (memory.totalBytes < kMinTotalMemory) {
     Report(*this, kLowTotalMemory);
     Pause(kShortPause);
   }
-  AddText(StringFormat("Free  %4llu MB", static_cast<unsigned long long>(memory.availableBytes / kMegabyte)));
+  AddText(StringFormat("Free  %4llu MB",
+                       static_cast<unsigned long long>(memory.availableBytes / kMegabyte)));
   if (memory.availableBytes < kMinFreeMemory) {
     Report(*this, kLowFreeMemory);
     Pause(kShortPause);
@@ -323,7 +330,8 @@ void CStartupCheckWindow::CheckGraphics() {
     return;
   }
   // How the picture is drawn is the platform's choice: no fallback or acceleration warning.
-  AddText(StringFormat("%d x %d (%d bpp)", graphics.screenWidth, graphics.screenHeight, graphics.desktopDepth));
+  AddText(StringFormat("%d x %d (%d bpp)", graphics.screenWidth, graphics.screenHeight,
+                       graphics.desktopDepth));
   if (graphics.desktopDepth == k256ColourDepth) {
     Report(*this, k256Colours);
     Pause(kShortPause);
@@ -359,6 +367,7 @@ void CStartupCheckWindow::CheckSettings() {
   if (GetBaseDirectory().size() > kMaxBaseFolderLength) Report(*this, kLongBaseFolder);
   if (m_lines.size() != linesBefore) Pause(kLongPause);
   const int mode = SystemConfig().GetScreenMode();
-  if (mode != kScreenWindow && mode != kScreenWindow640) AddText(ShiftJisFromUtf8("フルスクリーンモードに切り替えます"));
+  if (mode != kScreenWindow && mode != kScreenWindow640)
+    AddText(ShiftJisFromUtf8("フルスクリーンモードに切り替えます"));
   Pause(kSectionPause);
 }

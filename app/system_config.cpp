@@ -29,24 +29,41 @@ struct FieldSpec {
   int Values::*number;
 };
 
-#define FLAG(key, field) {key, &Values::field, nullptr}
-#define NUMBER(key, field) {key, nullptr, &Values::field}
+#define FLAG(key, field) \
+  { key, &Values::field, nullptr }
+#define NUMBER(key, field) \
+  { key, nullptr, &Values::field }
 constexpr FieldSpec kFields[] = {
-    FLAG("IsSyncReflesh", isSyncReflesh),   FLAG("IsCancelScreenSave", isCancelScreenSave),
-    FLAG("IsCancelSleep", isCancelSleep),   FLAG("IsCancelMonitorOff", isCancelMonitorOff),
-    FLAG("IsDiagnosis", isDiagnosis),       FLAG("IsAutoPause", isAutoPause),
-    FLAG("IsAutoMute", isAutoMute),         NUMBER("BaseFPS", baseFPS),
-    FLAG("IsValidExitDialog", isValidExitDialog), FLAG("IsUseMMX", isUseMMX),
-    FLAG("IsUseSSE", isUseSSE),             NUMBER("PosX", posX),
-    NUMBER("PosY", posY),                   NUMBER("Width", width),
-    NUMBER("Height", height),               FLAG("IsReadyable", isReadyable),
-    FLAG("IsSyncable", isSyncable),         FLAG("IsHideCursor", isHideCursor),
-    FLAG("IsLockWindowSize", isLockWindowSize), FLAG("IsPlayMovie", isPlayMovie),
-    FLAG("IsAntiText", isAntiText),         FLAG("IsUseSound", isUseSound),
-    FLAG("IsNoiseCut", isNoiseCut),         FLAG("IsPlaySE", isPlaySE),
-    FLAG("IsPlayBGM", isPlayBGM),           FLAG("IsPlayVoice", isPlayVoice),
-    FLAG("IsPlaySystem", isPlaySystem),     NUMBER("SEVolume", seVolume),
-    NUMBER("VoiceVolume", voiceVolume),     NUMBER("BGMVolume", bgmVolume),
+    FLAG("IsSyncReflesh", isSyncReflesh),
+    FLAG("IsCancelScreenSave", isCancelScreenSave),
+    FLAG("IsCancelSleep", isCancelSleep),
+    FLAG("IsCancelMonitorOff", isCancelMonitorOff),
+    FLAG("IsDiagnosis", isDiagnosis),
+    FLAG("IsAutoPause", isAutoPause),
+    FLAG("IsAutoMute", isAutoMute),
+    NUMBER("BaseFPS", baseFPS),
+    FLAG("IsValidExitDialog", isValidExitDialog),
+    FLAG("IsUseMMX", isUseMMX),
+    FLAG("IsUseSSE", isUseSSE),
+    NUMBER("PosX", posX),
+    NUMBER("PosY", posY),
+    NUMBER("Width", width),
+    NUMBER("Height", height),
+    FLAG("IsReadyable", isReadyable),
+    FLAG("IsSyncable", isSyncable),
+    FLAG("IsHideCursor", isHideCursor),
+    FLAG("IsLockWindowSize", isLockWindowSize),
+    FLAG("IsPlayMovie", isPlayMovie),
+    FLAG("IsAntiText", isAntiText),
+    FLAG("IsUseSound", isUseSound),
+    FLAG("IsNoiseCut", isNoiseCut),
+    FLAG("IsPlaySE", isPlaySE),
+    FLAG("IsPlayBGM", isPlayBGM),
+    FLAG("IsPlayVoice", isPlayVoice),
+    FLAG("IsPlaySystem", isPlaySystem),
+    NUMBER("SEVolume", seVolume),
+    NUMBER("VoiceVolume", voiceVolume),
+    NUMBER("BGMVolume", bgmVolume),
     NUMBER("SystemVolume", systemVolume),
 };
 #undef FLAG
@@ -88,9 +105,9 @@ struct ScreenModeSpec {
   int depth;  // 0 for the windows
 };
 constexpr ScreenModeSpec kScreenModes[] = {
-    {kScreenWindow, 800, 600, false, 0},    {kScreenFull16, 800, 600, true, 16},
-    {kScreenFull24, 800, 600, true, 24},    {kScreenFull32, 800, 600, true, 32},
-    {kScreenWindow640, 640, 480, false, 0}, {kScreenFull640x16, 640, 480, true, 16},
+    {kScreenWindow, 800, 600, false, 0},     {kScreenFull16, 800, 600, true, 16},
+    {kScreenFull24, 800, 600, true, 24},     {kScreenFull32, 800, 600, true, 32},
+    {kScreenWindow640, 640, 480, false, 0},  {kScreenFull640x16, 640, 480, true, 16},
     {kScreenFull640x24, 640, 480, true, 24}, {kScreenFull640x32, 640, 480, true, 32},
 };
 
@@ -125,12 +142,13 @@ struct Section {
 const Section kSections[] = {
     {"// System Config\n",
      {"PosX", "PosY", "Width", "Height", "IsSyncReflesh", "IsCancelScreenSave", "IsCancelSleep",
-      "IsCancelMonitorOff", "IsDiagnosis", "IsAutoPause", "IsAutoMute", "BaseFPS", "IsValidExitDialog",
-      "IsUseMMX", "IsUseSSE", "IsReadyable", "IsSyncable", "IsHideCursor", "IsLockWindowSize"}},
+      "IsCancelMonitorOff", "IsDiagnosis", "IsAutoPause", "IsAutoMute", "BaseFPS",
+      "IsValidExitDialog", "IsUseMMX", "IsUseSSE", "IsReadyable", "IsSyncable", "IsHideCursor",
+      "IsLockWindowSize"}},
     {"// Graphic Config\n", {"IsAntiText", "IsPlayMovie"}},
     {"// Sound Config\n",
-     {"IsUseSound", "IsNoiseCut", "IsPlaySE", "IsPlayVoice", "IsPlaySystem", "IsPlayBGM", "SEVolume",
-      "VoiceVolume", "SystemVolume", "BGMVolume"}},
+     {"IsUseSound", "IsNoiseCut", "IsPlaySE", "IsPlayVoice", "IsPlaySystem", "IsPlayBGM",
+      "SEVolume", "VoiceVolume", "SystemVolume", "BGMVolume"}},
 };
 
 // Assign's order: the flags announced after the frame rate, and those after the screen mode.
@@ -139,14 +157,22 @@ struct Announced {
   int code;
 };
 constexpr Announced kFlagsBeforeScreen[] = {
-    {"IsSyncReflesh", kConfigIsSyncReflesh},   {"IsCancelScreenSave", kConfigIsCancelScreenSave},
-    {"IsCancelSleep", kConfigIsCancelSleep},   {"IsCancelMonitorOff", kConfigIsCancelMonitorOff},
-    {"IsDiagnosis", kConfigIsDiagnosis},       {"IsAutoPause", kConfigIsAutoPause},
-    {"IsAutoMute", kConfigIsAutoMute},         {"IsValidExitDialog", kConfigIsValidExitDialog},
-    {"IsPlayMovie", kConfigIsPlayMovie},       {"IsHideCursor", kConfigIsHideCursor},
-    {"IsLockWindowSize", kConfigIsLockWindowSize}, {"IsUseMMX", kConfigIsUseMMX},
-    {"IsUseSSE", kConfigIsUseSSE},             {"IsReadyable", kConfigIsReadyable},
-    {"IsSyncable", kConfigIsSyncable},         {"IsAntiText", kConfigIsAntiText},
+    {"IsSyncReflesh", kConfigIsSyncReflesh},
+    {"IsCancelScreenSave", kConfigIsCancelScreenSave},
+    {"IsCancelSleep", kConfigIsCancelSleep},
+    {"IsCancelMonitorOff", kConfigIsCancelMonitorOff},
+    {"IsDiagnosis", kConfigIsDiagnosis},
+    {"IsAutoPause", kConfigIsAutoPause},
+    {"IsAutoMute", kConfigIsAutoMute},
+    {"IsValidExitDialog", kConfigIsValidExitDialog},
+    {"IsPlayMovie", kConfigIsPlayMovie},
+    {"IsHideCursor", kConfigIsHideCursor},
+    {"IsLockWindowSize", kConfigIsLockWindowSize},
+    {"IsUseMMX", kConfigIsUseMMX},
+    {"IsUseSSE", kConfigIsUseSSE},
+    {"IsReadyable", kConfigIsReadyable},
+    {"IsSyncable", kConfigIsSyncable},
+    {"IsAntiText", kConfigIsAntiText},
 };
 constexpr Announced kFlagsAfterScreen[] = {
     {"IsUseSound", kConfigIsUseSound}, {"IsNoiseCut", kConfigIsNoiseCut},
@@ -194,17 +220,29 @@ bool CSystemConfig::Store(T& field, T value) {
 
 void CSystemConfig::SetPosX(int x) { Store(m_values.posX, x); }
 void CSystemConfig::SetPosY(int y) { Store(m_values.posY, y); }
-void CSystemConfig::SetWidth(int width) { Store(m_values.width, std::clamp(width, 1, kMaxClientSide)); }
-void CSystemConfig::SetHeight(int height) { Store(m_values.height, std::clamp(height, 1, kMaxClientSide)); }
+void CSystemConfig::SetWidth(int width) {
+  Store(m_values.width, std::clamp(width, 1, kMaxClientSide));
+}
+void CSystemConfig::SetHeight(int height) {
+  Store(m_values.height, std::clamp(height, 1, kMaxClientSide));
+}
 
 void CSystemConfig::SetVolume(int& field, int volume, int code) {
   if (Store(field, std::clamp(volume, 0, kMaxVolume))) SendConfigMessage(code, field);
 }
 
-void CSystemConfig::SetSEVolume(int volume) { SetVolume(m_values.seVolume, volume, kConfigSEVolume); }
-void CSystemConfig::SetVoiceVolume(int volume) { SetVolume(m_values.voiceVolume, volume, kConfigVoiceVolume); }
-void CSystemConfig::SetBGMVolume(int volume) { SetVolume(m_values.bgmVolume, volume, kConfigBGMVolume); }
-void CSystemConfig::SetSystemVolume(int volume) { SetVolume(m_values.systemVolume, volume, kConfigSystemVolume); }
+void CSystemConfig::SetSEVolume(int volume) {
+  SetVolume(m_values.seVolume, volume, kConfigSEVolume);
+}
+void CSystemConfig::SetVoiceVolume(int volume) {
+  SetVolume(m_values.voiceVolume, volume, kConfigVoiceVolume);
+}
+void CSystemConfig::SetBGMVolume(int volume) {
+  SetVolume(m_values.bgmVolume, volume, kConfigBGMVolume);
+}
+void CSystemConfig::SetSystemVolume(int volume) {
+  SetVolume(m_values.systemVolume, volume, kConfigSystemVolume);
+}
 
 void CSystemConfig::SetScreenMode(int mode) {
   if (Store(m_values.screenMode, mode)) PostConfigMessage(kConfigScreenMode, mode);
@@ -364,6 +402,7 @@ int SendConfigMessage(int code, int value) {
 void PostConfigMessage(int code, int value) {
   platform::WindowHandle window = GetMainWindowHandle();
   if (window != nullptr) {
-    platform::PostMessage(window, platform::WM_CONFIG_CHANGED, static_cast<platform::WPARAM>(code), value);
+    platform::PostMessage(window, platform::WM_CONFIG_CHANGED, static_cast<platform::WPARAM>(code),
+                          value);
   }
 }

@@ -64,7 +64,9 @@ bool IsScreenModeOffered(const CScreenModeName& entry) {
 }
 
 // A percent argument rounded half up to a whole volume.
-int RoundedVolume(const CVariant& percent) { return static_cast<int>(std::floor(percent.GetPercent() + 0.5)); }
+int RoundedVolume(const CVariant& percent) {
+  return static_cast<int>(std::floor(percent.GetPercent() + 0.5));
+}
 
 template <void (CSystemConfig::*Setter)(int)>
 CVariant SetVolume(CExecutionContext&, const Arguments& arguments) {
@@ -128,12 +130,18 @@ CVariant Trace(CExecutionContext& context, const Arguments& arguments) {
 constexpr CFunctionRow kLeadingFunctions[] = {
     {"SetConfig_SEVolume", kKindPercent, kKindVoid, true, SetVolume<&CSystemConfig::SetSEVolume>},
     {"SetConfig_BGMVolume", kKindPercent, kKindVoid, true, SetVolume<&CSystemConfig::SetBGMVolume>},
-    {"SetConfig_VoiceVolume", kKindPercent, kKindVoid, true, SetVolume<&CSystemConfig::SetVoiceVolume>},
-    {"SetConfig_SystemVolume", kKindPercent, kKindVoid, true, SetVolume<&CSystemConfig::SetSystemVolume>},
-    {"GetConfig_SEVolume", kKindUnknown, kKindPercent, false, GetVolume<&CSystemConfig::GetSEVolume>},
-    {"GetConfig_BGMVolume", kKindUnknown, kKindPercent, false, GetVolume<&CSystemConfig::GetBGMVolume>},
-    {"GetConfig_VoiceVolume", kKindUnknown, kKindPercent, false, GetVolume<&CSystemConfig::GetVoiceVolume>},
-    {"GetConfig_SystemVolume", kKindUnknown, kKindPercent, false, GetVolume<&CSystemConfig::GetSystemVolume>},
+    {"SetConfig_VoiceVolume", kKindPercent, kKindVoid, true,
+     SetVolume<&CSystemConfig::SetVoiceVolume>},
+    {"SetConfig_SystemVolume", kKindPercent, kKindVoid, true,
+     SetVolume<&CSystemConfig::SetSystemVolume>},
+    {"GetConfig_SEVolume", kKindUnknown, kKindPercent, false,
+     GetVolume<&CSystemConfig::GetSEVolume>},
+    {"GetConfig_BGMVolume", kKindUnknown, kKindPercent, false,
+     GetVolume<&CSystemConfig::GetBGMVolume>},
+    {"GetConfig_VoiceVolume", kKindUnknown, kKindPercent, false,
+     GetVolume<&CSystemConfig::GetVoiceVolume>},
+    {"GetConfig_SystemVolume", kKindUnknown, kKindPercent, false,
+     GetVolume<&CSystemConfig::GetSystemVolume>},
     {"GetConfig_ScreenMode", kKindUnknown, kKindString, false, GetScreenModeName},
     {"SetConfig_ScreenMode", kKindString, kKindVoid, true, SetScreenModeByName},
     {"GetMouseX", kKindUnknown, kKindInt, false,
@@ -172,7 +180,9 @@ class CSystemFunction : public CNativeFunction {
   const CFunctionRow& m_row;
 };
 
-CDecor& StageRootDecor(void* object) { return *static_cast<CExecutionContext*>(object)->GetRootDecor(); }
+CDecor& StageRootDecor(void* object) {
+  return *static_cast<CExecutionContext*>(object)->GetRootDecor();
+}
 
 constexpr CDecorQuerySite kStageSite{kSourceFileId, kLineGlobalX, kLineGlobalY, StageRootDecor};
 
@@ -227,7 +237,8 @@ std::map<std::string, int> MakeKeyNameTable() {
   for (const CKeyName& key : kNamedKeys) table.emplace(key.name, key.virtualKey);
   for (char c = '0'; c <= '9'; ++c) table.emplace(std::string(1, c), c);
   for (char c = 'A'; c <= 'Z'; ++c) table.emplace(std::string(1, c), c);
-  for (int i = 0; i < 10; ++i) table.emplace("NumPad" + std::to_string(i), platform::VK_NUMPAD0 + i);
+  for (int i = 0; i < 10; ++i)
+    table.emplace("NumPad" + std::to_string(i), platform::VK_NUMPAD0 + i);
   for (int i = 0; i < 12; ++i) table.emplace("F" + std::to_string(i + 1), platform::VK_F1 + i);
   return table;
 }
@@ -241,7 +252,8 @@ std::unique_ptr<CNativeFunctionTable> MakeSystemFunctions() {
 }  // namespace
 
 void AddSystemFunctions(CNativeFunctionTable& table) {
-  for (const CFunctionRow& row : kLeadingFunctions) table.Register(row.name, std::make_unique<CSystemFunction>(row));
+  for (const CFunctionRow& row : kLeadingFunctions)
+    table.Register(row.name, std::make_unique<CSystemFunction>(row));
   AddDecorQueries(table, kStageSite);
   table.Register(kTrace.name, std::make_unique<CSystemFunction>(kTrace));
 }

@@ -24,10 +24,8 @@ bool IsScaledMouseMessage(uint32_t message) {
     case platform::WM_RBUTTONDOWN:
     case platform::WM_RBUTTONUP:
     case platform::WM_MBUTTONDOWN:
-    case platform::WM_MBUTTONUP:
-      return true;
-    default:
-      return false;
+    case platform::WM_MBUTTONUP: return true;
+    default: return false;
   }
 }
 
@@ -89,27 +87,27 @@ bool CWindowApp::PumpMessages() {
   return m_running;
 }
 
-int CWindowApp::OnMessage(platform::WindowHandle, uint32_t message, platform::WPARAM, platform::LPARAM) {
+int CWindowApp::OnMessage(platform::WindowHandle, uint32_t message, platform::WPARAM,
+                          platform::LPARAM) {
   switch (message) {
-    case platform::WM_DESTROY:
-      platform::PostQuitMessage(0);
-      return 0;
+    case platform::WM_DESTROY: platform::PostQuitMessage(0); return 0;
     case platform::WM_CLOSE:
       if (QueryClose() == 0) m_running = false;
       return 1;
-    default:
-      return 0;
+    default: return 0;
   }
 }
 
 CWindowApp* GetApplication() { return g_application; }
 
 void AddMainWindowListener(platform::CMessageListener* listener, int priority) {
-  if (g_application != nullptr) g_application->GetMainWindow().GetListeners().AddListener(listener, priority);
+  if (g_application != nullptr)
+    g_application->GetMainWindow().GetListeners().AddListener(listener, priority);
 }
 
 void RemoveMainWindowListener(platform::CMessageListener* listener) {
-  if (g_application != nullptr) g_application->GetMainWindow().GetListeners().RemoveListener(listener);
+  if (g_application != nullptr)
+    g_application->GetMainWindow().GetListeners().RemoveListener(listener);
 }
 
 bool IsRepaintRequested() { return IsErrorBoxUp(); }
@@ -123,7 +121,8 @@ const std::vector<std::string>& GetWinMainArguments() { return g_arguments; }
 
 int ToBool(int value) { return value != 0 ? 1 : 0; }
 
-platform::LPARAM ScaleMousePosition(const CMainWindow& window, uint32_t message, platform::LPARAM lParam) {
+platform::LPARAM ScaleMousePosition(const CMainWindow& window, uint32_t message,
+                                    platform::LPARAM lParam) {
   if (!IsScaledMouseMessage(message)) return lParam;
   double sx = 0.0;
   double sy = 0.0;
@@ -135,14 +134,15 @@ platform::LPARAM ScaleMousePosition(const CMainWindow& window, uint32_t message,
   return platform::MakeLParam(x, y);
 }
 
-platform::LPARAM MainWindowProc(platform::WindowHandle window, uint32_t message, platform::WPARAM wParam,
-                                platform::LPARAM lParam) {
+platform::LPARAM MainWindowProc(platform::WindowHandle window, uint32_t message,
+                                platform::WPARAM wParam, platform::LPARAM lParam) {
   auto* mainWindow = static_cast<CMainWindow*>(window->GetUserData());
   if (mainWindow == nullptr) return platform::DefWindowProc(window, message, wParam, lParam);
   lParam = ScaleMousePosition(*mainWindow, message, lParam);
   const int result = mainWindow->GetListeners().Dispatch(window, message, wParam, lParam);
   // -1 from a listener: handled, and the answer to the system is 0 (a refused log-off).
-  if ((message == platform::WM_QUERYENDSESSION || message == platform::WM_IME_COMPOSITION) && result == -1) {
+  if ((message == platform::WM_QUERYENDSESSION || message == platform::WM_IME_COMPOSITION) &&
+      result == -1) {
     return 0;
   }
   if (result != 0) return result;

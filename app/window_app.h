@@ -92,10 +92,11 @@ int ToBool(int value);
 
 // The position of a pointer message on the client area rescaled to the 800 x 600 picture (0
 // while the window has no size); other messages' lParam unchanged.
-platform::LPARAM ScaleMousePosition(const CMainWindow& window, uint32_t message, platform::LPARAM lParam);
+platform::LPARAM ScaleMousePosition(const CMainWindow& window, uint32_t message,
+                                    platform::LPARAM lParam);
 
 // The procedure of the main window: rescales the mouse messages from the client area to the
 // 800 x 600 picture, offers the message to the window's listener chain, and leaves what nobody
 // handled to the default.
-platform::LPARAM MainWindowProc(platform::WindowHandle window, uint32_t message, platform::WPARAM wParam,
-                                platform::LPARAM lParam);
+platform::LPARAM MainWindowProc(platform::WindowHandle window, uint32_t message,
+                                platform::WPARAM wParam, platform::LPARAM lParam);

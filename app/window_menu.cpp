@@ -41,15 +41,17 @@ platform::CMenu MakeWindowMenu() {
   menu.items = {
       Popup("システム(S)", {Command(kMenuExit, "終了(X)")}),
       Popup("設定(C)",
-            {Popup("スクリーンモード(S)",
-                   {Command(kMenuFull32, "フルスクリーン( 32bit )"), Command(kMenuFull24, "フルスクリーン( 24bit )", false),
-                    Command(kMenuFull16, "フルスクリーン( 16bit )", false), Separator(),
-                    Command(kMenuWindow, "ウィンドウ", false)}),
-             Command(kMenuDefaultWindowSize, "ウィンドウサイズを標準に戻す(W)"), Command(kMenuSettings, "詳細設定(C)..."),
-             Separator(), Command(kMenuVolumeControl, "Widowsのボリュームコントロールを開く(V)...")}),
-      Popup("ヘルプ(H)", {Command(kMenuReadMe, "ReadMeを見る(R)"), Command(kMenuDiagnosis, "診断情報を見る(D)"),
-                          Command(kMenuWebSite, "Webサイトを見る(W)"), Separator(),
-                          Command(kMenuAbout, "バージョン情報(V)")}),
+            {Popup("スクリーンモード(S)", {Command(kMenuFull32, "フルスクリーン( 32bit )"),
+                                           Command(kMenuFull24, "フルスクリーン( 24bit )", false),
+                                           Command(kMenuFull16, "フルスクリーン( 16bit )", false),
+                                           Separator(), Command(kMenuWindow, "ウィンドウ", false)}),
+             Command(kMenuDefaultWindowSize, "ウィンドウサイズを標準に戻す(W)"),
+             Command(kMenuSettings, "詳細設定(C)..."), Separator(),
+             Command(kMenuVolumeControl, "Widowsのボリュームコントロールを開く(V)...")}),
+      Popup("ヘルプ(H)",
+            {Command(kMenuReadMe, "ReadMeを見る(R)"), Command(kMenuDiagnosis, "診断情報を見る(D)"),
+             Command(kMenuWebSite, "Webサイトを見る(W)"), Separator(),
+             Command(kMenuAbout, "バージョン情報(V)")}),
   };
   return menu;
 }
@@ -61,11 +63,13 @@ platform::CMenu& WindowMenu() {
 
 int OpenWindowMenu(platform::WindowHandle window) {
   platform::CMenu& menu = WindowMenu();
-  platform::SendMessage(window, platform::WM_INITMENU, reinterpret_cast<platform::WPARAM>(&menu), 0);
+  platform::SendMessage(window, platform::WM_INITMENU, reinterpret_cast<platform::WPARAM>(&menu),
+                        0);
   platform::SendMessage(window, platform::WM_ENTERMENULOOP, 0, 0);
   const int command = platform::Dialogs().RunMenu(window, menu);
   platform::SendMessage(window, platform::WM_EXITMENULOOP, 0, 0);
-  if (command != 0) platform::PostMessage(window, platform::WM_COMMAND, static_cast<platform::WPARAM>(command), 0);
+  if (command != 0)
+    platform::PostMessage(window, platform::WM_COMMAND, static_cast<platform::WPARAM>(command), 0);
   return command;
 }
 

@@ -20,7 +20,8 @@ class CTimeKeepingReporter : public benchmark::ConsoleReporter {
       const double ns =
           run.GetAdjustedRealTime() * 1e9 / benchmark::GetTimeUnitMultiplier(run.time_unit);
       const auto found = m_nanoseconds.find(run.benchmark_name());
-      if (found == m_nanoseconds.end() || ns < found->second) m_nanoseconds[run.benchmark_name()] = ns;
+      if (found == m_nanoseconds.end() || ns < found->second)
+        m_nanoseconds[run.benchmark_name()] = ns;
     }
     ConsoleReporter::ReportRuns(runs);
   }
@@ -47,13 +48,14 @@ struct CComparisonRow {
 inline void PrintComparisonTable(const CTimeKeepingReporter& reporter,
                                  const std::vector<CComparisonRow>& rows, const char* theirName,
                                  double nsPerUnit, const char* unit) {
-  std::printf("%-34s %12s %12s %8s   (%s, lower is better)\n", "", "ours", theirName, "ratio", unit);
+  std::printf("%-34s %12s %12s %8s   (%s, lower is better)\n", "", "ours", theirName, "ratio",
+              unit);
   for (const CComparisonRow& row : rows) {
     const double ours = reporter.Nanoseconds(row.ours);
     const double theirs = reporter.Nanoseconds(row.theirs);
     if (ours == 0 || theirs == 0) continue;
-    std::printf("%-34s %12.3f %12.3f %8.2f\n", row.what.c_str(), ours / nsPerUnit, theirs / nsPerUnit,
-                ours / theirs);
+    std::printf("%-34s %12.3f %12.3f %8.2f\n", row.what.c_str(), ours / nsPerUnit,
+                theirs / nsPerUnit, ours / theirs);
   }
   std::printf("ratio = ours / %s (at most 1 means ours is as fast or faster)\n", theirName);
 }

@@ -28,7 +28,9 @@ constexpr CColour kBottom{224, 96, 138};
 constexpr CColour kLight{252, 240, 214};
 
 uint32_t Pack(const CColour& c) {
-  auto channel = [](double v) { return static_cast<uint32_t>(std::clamp(std::lround(v), 0L, 255L)); };
+  auto channel = [](double v) {
+    return static_cast<uint32_t>(std::clamp(std::lround(v), 0L, 255L));
+  };
   return 0xFF000000u | (channel(c.r) << 16) | (channel(c.g) << 8) | channel(c.b);
 }
 
@@ -49,10 +51,12 @@ double SegmentDistance(double x, double y, double ax, double ay, double bx, doub
 double Light(int px, int py) {
   const double x = px + 0.5;
   const double y = py + 0.5;
-  const double stroke = std::min(SegmentDistance(x, y, 110, 36, 150, 126), SegmentDistance(x, y, 150, 126, 190, 36));
+  const double stroke =
+      std::min(SegmentDistance(x, y, 110, 36, 150, 126), SegmentDistance(x, y, 150, 126, 190, 36));
   double cover = std::clamp(kStrokeHalfWidth + 0.5 - stroke, 0.0, 1.0);
   constexpr int kStars[][2] = {{40, 40}, {62, 112}, {238, 48}, {262, 118}, {214, 86}, {86, 74}};
-  for (const auto& star : kStars) cover = std::max(cover, std::clamp(2.5 - std::hypot(x - star[0], y - star[1]), 0.0, 1.0));
+  for (const auto& star : kStars)
+    cover = std::max(cover, std::clamp(2.5 - std::hypot(x - star[0], y - star[1]), 0.0, 1.0));
   return cover;
 }
 

@@ -11,14 +11,16 @@ void Weights(CurveKind kind, bool tangent, double t, double w[4], double& diviso
   switch (kind) {
     case CurveKind::Hermite:
       if (tangent) {
-        w[0] = 6 * t2 - 6 * t, w[1] = 3 * t2 - 4 * t + 1, w[2] = 6 * t - 6 * t2, w[3] = 3 * t2 - 2 * t;
+        w[0] = 6 * t2 - 6 * t, w[1] = 3 * t2 - 4 * t + 1, w[2] = 6 * t - 6 * t2,
+        w[3] = 3 * t2 - 2 * t;
       } else {
         w[0] = 2 * t3 - 3 * t2 + 1, w[1] = t3 - 2 * t2 + t, w[2] = 3 * t2 - 2 * t3, w[3] = t3 - t2;
       }
       return;
     case CurveKind::Bezier:
       if (tangent) {
-        w[0] = -3 + 6 * t - 3 * t2, w[1] = 3 - 12 * t + 9 * t2, w[2] = 6 * t - 9 * t2, w[3] = 3 * t2;
+        w[0] = -3 + 6 * t - 3 * t2, w[1] = 3 - 12 * t + 9 * t2, w[2] = 6 * t - 9 * t2,
+        w[3] = 3 * t2;
       } else {
         w[0] = u * u * u, w[1] = 3 * t * u * u, w[2] = 3 * t2 * u, w[3] = t3;
       }
@@ -26,9 +28,11 @@ void Weights(CurveKind kind, bool tangent, double t, double w[4], double& diviso
     case CurveKind::BSpline:
       divisor = 6.0;
       if (tangent) {
-        w[0] = -3 * t2 + 6 * t - 3, w[1] = 9 * t2 - 12 * t, w[2] = -9 * t2 + 6 * t + 3, w[3] = 3 * t2;
+        w[0] = -3 * t2 + 6 * t - 3, w[1] = 9 * t2 - 12 * t, w[2] = -9 * t2 + 6 * t + 3,
+        w[3] = 3 * t2;
       } else {
-        w[0] = u * u * u, w[1] = 3 * t3 - 6 * t2 + 4, w[2] = -3 * t3 + 3 * t2 + 3 * t + 1, w[3] = t3;
+        w[0] = u * u * u, w[1] = 3 * t3 - 6 * t2 + 4, w[2] = -3 * t3 + 3 * t2 + 3 * t + 1,
+        w[3] = t3;
       }
       return;
   }
@@ -36,7 +40,8 @@ void Weights(CurveKind kind, bool tangent, double t, double w[4], double& diviso
 
 }  // namespace
 
-void InterpolateCurve(CurveKind kind, bool tangent, const double xs[4], const double ys[4], double t, double out[2]) {
+void InterpolateCurve(CurveKind kind, bool tangent, const double xs[4], const double ys[4],
+                      double t, double out[2]) {
   double w[4], divisor;
   Weights(kind, tangent, t, w, divisor);
   double x = 0, y = 0;

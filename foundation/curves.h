@@ -16,38 +16,45 @@ enum class CurveKind {
 
 // The curve (or, with tangent set, its derivative with respect to t) of four control points given
 // as xs and ys, at t.
-void InterpolateCurve(CurveKind kind, bool tangent, const double xs[4], const double ys[4], double t, double out[2]);
+void InterpolateCurve(CurveKind kind, bool tangent, const double xs[4], const double ys[4],
+                      double t, double out[2]);
 
 template <PointFields P>
-void InterpolateCurve(CurveKind kind, bool tangent, const P& a, const P& b, const P& c, const P& d, double t,
-                      double out[2]) {
+void InterpolateCurve(CurveKind kind, bool tangent, const P& a, const P& b, const P& c, const P& d,
+                      double t, double out[2]) {
   const double xs[4] = {double(a.x), double(b.x), double(c.x), double(d.x)};
   const double ys[4] = {double(a.y), double(b.y), double(c.y), double(d.y)};
   InterpolateCurve(kind, tangent, xs, ys, t, out);
 }
 
 template <PointFields P>
-void InterpolateHermite(const P& p0, const P& m0, const P& p1, const P& m1, double t, double out[2]) {
+void InterpolateHermite(const P& p0, const P& m0, const P& p1, const P& m1, double t,
+                        double out[2]) {
   InterpolateCurve(CurveKind::Hermite, false, p0, m0, p1, m1, t, out);
 }
 template <PointFields P>
-void InterpolateHermiteTangent(const P& p0, const P& m0, const P& p1, const P& m1, double t, double out[2]) {
+void InterpolateHermiteTangent(const P& p0, const P& m0, const P& p1, const P& m1, double t,
+                               double out[2]) {
   InterpolateCurve(CurveKind::Hermite, true, p0, m0, p1, m1, t, out);
 }
 template <PointFields P>
-void InterpolateBezier(const P& p0, const P& c1, const P& c2, const P& p3, double t, double out[2]) {
+void InterpolateBezier(const P& p0, const P& c1, const P& c2, const P& p3, double t,
+                       double out[2]) {
   InterpolateCurve(CurveKind::Bezier, false, p0, c1, c2, p3, t, out);
 }
 template <PointFields P>
-void InterpolateBezierTangent(const P& p0, const P& c1, const P& c2, const P& p3, double t, double out[2]) {
+void InterpolateBezierTangent(const P& p0, const P& c1, const P& c2, const P& p3, double t,
+                              double out[2]) {
   InterpolateCurve(CurveKind::Bezier, true, p0, c1, c2, p3, t, out);
 }
 template <PointFields P>
-void InterpolateBSpline(const P& p0, const P& p1, const P& p2, const P& p3, double t, double out[2]) {
+void InterpolateBSpline(const P& p0, const P& p1, const P& p2, const P& p3, double t,
+                        double out[2]) {
   InterpolateCurve(CurveKind::BSpline, false, p0, p1, p2, p3, t, out);
 }
 template <PointFields P>
-void InterpolateBSplineTangent(const P& p0, const P& p1, const P& p2, const P& p3, double t, double out[2]) {
+void InterpolateBSplineTangent(const P& p0, const P& p1, const P& p2, const P& p3, double t,
+                               double out[2]) {
   InterpolateCurve(CurveKind::BSpline, true, p0, p1, p2, p3, t, out);
 }
 

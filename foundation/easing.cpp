@@ -60,7 +60,9 @@ double AccDec2(double x) { return AccelerateDecelerate<2>(x); }
 double AccDec3(double x) { return AccelerateDecelerate<3>(x); }
 double AccDec4(double x) { return AccelerateDecelerate<4>(x); }
 double AccDec5(double x) { return AccelerateDecelerate<5>(x); }
-double DecSig(double x) { return x <= 0.5 ? std::sin(x * M_PI) * 0.5 : 1.0 - std::sin(x * M_PI) * 0.5; }
+double DecSig(double x) {
+  return x <= 0.5 ? std::sin(x * M_PI) * 0.5 : 1.0 - std::sin(x * M_PI) * 0.5;
+}
 double DecAcc2(double x) { return DecelerateAccelerate<2>(x); }
 double DecAcc3(double x) { return DecelerateAccelerate<3>(x); }
 double DecAcc4(double x) { return DecelerateAccelerate<4>(x); }
@@ -71,13 +73,17 @@ double DecAcc5(double x) { return DecelerateAccelerate<5>(x); }
 namespace {
 
 constexpr CEasingEntry kEasings[] = {
-    {"Linear", 100, easing::Linear},   {"AccSin", 200, easing::AccSin},   {"Acc2", 201, easing::Acc2},
-    {"Acc3", 202, easing::Acc3},       {"Acc4", 203, easing::Acc4},       {"Acc5", 204, easing::Acc5},
-    {"DecSin", 300, easing::DecSin},   {"Dec2", 301, easing::Dec2},       {"Dec3", 302, easing::Dec3},
-    {"Dec4", 303, easing::Dec4},       {"Dec5", 304, easing::Dec5},       {"AccSig", 400, easing::AccSig},
-    {"AccDec2", 401, easing::AccDec2}, {"AccDec3", 402, easing::AccDec3}, {"AccDec4", 403, easing::AccDec4},
-    {"AccDec5", 404, easing::AccDec5}, {"DecSig", 500, easing::DecSig},   {"DecAcc2", 501, easing::DecAcc2},
-    {"DecAcc3", 502, easing::DecAcc3}, {"DecAcc4", 503, easing::DecAcc4}, {"DecAcc5", 504, easing::DecAcc5},
+    {"Linear", 100, easing::Linear},   {"AccSin", 200, easing::AccSin},
+    {"Acc2", 201, easing::Acc2},       {"Acc3", 202, easing::Acc3},
+    {"Acc4", 203, easing::Acc4},       {"Acc5", 204, easing::Acc5},
+    {"DecSin", 300, easing::DecSin},   {"Dec2", 301, easing::Dec2},
+    {"Dec3", 302, easing::Dec3},       {"Dec4", 303, easing::Dec4},
+    {"Dec5", 304, easing::Dec5},       {"AccSig", 400, easing::AccSig},
+    {"AccDec2", 401, easing::AccDec2}, {"AccDec3", 402, easing::AccDec3},
+    {"AccDec4", 403, easing::AccDec4}, {"AccDec5", 404, easing::AccDec5},
+    {"DecSig", 500, easing::DecSig},   {"DecAcc2", 501, easing::DecAcc2},
+    {"DecAcc3", 502, easing::DecAcc3}, {"DecAcc4", 503, easing::DecAcc4},
+    {"DecAcc5", 504, easing::DecAcc5},
 };
 
 }  // namespace
@@ -105,13 +111,18 @@ EaseFunction CodeToEasing(int code) {
   return easing::Linear;
 }
 
-CTween::CTween(unsigned duration, EaseFunction ease, int step) { Set(duration, ease, step, kConstructorLine); }
+CTween::CTween(unsigned duration, EaseFunction ease, int step) {
+  Set(duration, ease, step, kConstructorLine);
+}
 
-void CTween::Restart(unsigned duration, EaseFunction ease, int step) { Set(duration, ease, step, kRestartLine); }
+void CTween::Restart(unsigned duration, EaseFunction ease, int step) {
+  Set(duration, ease, step, kRestartLine);
+}
 
 void CTween::Set(unsigned duration, EaseFunction ease, int step, int line) {
   if (step < 1) {
-    RaiseFatalError(kTweenFileId, line, 0, "Internal Error", ShiftJisFromUtf8("内部で不正な処理を行いました"));
+    RaiseFatalError(kTweenFileId, line, 0, "Internal Error",
+                    ShiftJisFromUtf8("内部で不正な処理を行いました"));
   }
   m_duration = duration;
   m_elapsed = 0;
@@ -126,7 +137,9 @@ int CTween::Advance(unsigned dt) {
   return 0;
 }
 
-double CTween::QuantisedElapsed() const { return static_cast<double>(m_elapsed - m_elapsed % m_step); }
+double CTween::QuantisedElapsed() const {
+  return static_cast<double>(m_elapsed - m_elapsed % m_step);
+}
 
 double CTween::GetProgress() const {
   if (!IsRunning()) return 1.0;
@@ -145,7 +158,8 @@ int CTween::InterpolateInt(int from, int to) const {
   // The difference in doubles: it may not fit an int (from INT_MIN to INT_MAX).
   double d = static_cast<double>(to) - static_cast<double>(from);
   double q = QuantisedElapsed();
-  return m_ease ? RoundToInt(m_ease(q / m_duration) * d + from) : RoundToInt(from + d * q / m_duration);
+  return m_ease ? RoundToInt(m_ease(q / m_duration) * d + from)
+                : RoundToInt(from + d * q / m_duration);
 }
 
 void CTween::Serialize(CSerialStream& stream) {

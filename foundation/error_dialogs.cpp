@@ -29,40 +29,43 @@ struct SDialogTexts {
 };
 
 #define VELMORA_CODE_LINE "Code: KR07VX-1.0-%d-%d [%08X]"
-#define VELMORA_CANNOT_OPEN                                                        \
-  "ファイルを開けません\n\n次のような原因が考えられます\n"                         \
-  "・構成ファイルの一部が存在しないか、または壊れている\n"                         \
-  "・ハードウェア(ハードディスクやメモリ)に異常がある\n"                           \
-  "・特殊な常駐プログラムが実行されている\n"                                       \
-  "・フォルダ名に特殊な文字が使用されている\n\n"                                   \
+#define VELMORA_CANNOT_OPEN                                                          \
+  "ファイルを開けません\n\n次のような原因が考えられます\n"   \
+  "・構成ファイルの一部が存在しないか、または壊れている\n" \
+  "・ハードウェア(ハードディスクやメモリ)に異常がある\n"     \
+  "・特殊な常駐プログラムが実行されている\n"                      \
+  "・フォルダ名に特殊な文字が使用されている\n\n"                 \
   "付属のファイル診断ツールを使用して構成ファイルの診断を行ってください\n"
 
 const SDialogTexts& Texts() {
   static const SDialogTexts texts{
       ShiftJisFromUtf8("%s\n以下のエラーコードをサポートまでご報告ください\n\n" VELMORA_CODE_LINE
                        "\n\n処理の続行が不可能なためプログラムを強制終了します"),
-      ShiftJisFromUtf8(VELMORA_CANNOT_OPEN
-                       "構成ファイルに破損が見つかった場合は、お手数ですがゲームの再インストールを"
-                       "お願い致します\n問題が解決しない場合は以下のエラーコードをサポートまでご報"
-                       "告ください\n\n" VELMORA_CODE_LINE
-                       "\n\nこの種類のエラーを一時的に次回以降報告しないようにして処理を続行しますか"
-                       "？\n続行した場合、予期しないエラーが発生する可能性があります"),
+      ShiftJisFromUtf8(
+          VELMORA_CANNOT_OPEN
+          "構成ファイルに破損が見つかった場合は、お手数ですがゲームの再インストールを"
+          "お願い致します\n問題が解決しない場合は以下のエラーコードをサポートまでご報"
+          "告ください\n\n" VELMORA_CODE_LINE
+          "\n\nこの種類のエラーを一時的に次回以降報告しないようにして処理を続行しますか"
+          "？\n続行した場合、予期しないエラーが発生する可能性があります"),
       ShiftJisFromUtf8(VELMORA_CANNOT_OPEN
                        "構成ファイルに欠損が見つかった場合は、お手数ですがゲームの再インストールを"
                        "お願い致します\n問題が解決しない場合は以下のエラーコードをサポートまでご報"
                        "告ください\n\n" VELMORA_CODE_LINE
                        "\n\n処理の続行が不可能なためプログラムを強制終了します"),
-      ShiftJisFromUtf8("処理が無限ループに陥った可能性があります\n\nコンピュータに高い負荷が生じた場"
-                       "合にもこのエラーが表示されることがあります\n問題が解決しない場合は以下のエ"
-                       "ラーコードをサポートまでご報告ください\n\n" VELMORA_CODE_LINE
-                       "\n\nこの種類のエラーを一時的に次回以降報告しないようにして処理を続行しますか"
-                       "？\n続行した場合、フリーズまたは予期しないエラーが発生する可能性があります"),
-      ShiftJisFromUtf8("ファイル保存エラー\n\nファイルの保存に失敗しました\n%s\n\nお手数ですが次の"
-                       "点をご確認ください\n・ハードディスクの空き容量が充分であるか\n・ファイルが"
-                       "読み取り専用になっていないか\n・CD,DVDなどの書き込み不可能なメディアからプ"
-                       "ログラムを実行していないか\n・UserDataフォルダが存在しているか\n\n問題が解"
-                       "決しない場合は以下のエラーコードをサポートまでご報告ください\n\n" VELMORA_CODE_LINE
-                       "\n\nこの種類のエラーを一時的に次回以降報告しないようにしますか？"),
+      ShiftJisFromUtf8(
+          "処理が無限ループに陥った可能性があります\n\nコンピュータに高い負荷が生じた場"
+          "合にもこのエラーが表示されることがあります\n問題が解決しない場合は以下のエ"
+          "ラーコードをサポートまでご報告ください\n\n" VELMORA_CODE_LINE
+          "\n\nこの種類のエラーを一時的に次回以降報告しないようにして処理を続行しますか"
+          "？\n続行した場合、フリーズまたは予期しないエラーが発生する可能性があります"),
+      ShiftJisFromUtf8(
+          "ファイル保存エラー\n\nファイルの保存に失敗しました\n%s\n\nお手数ですが次の"
+          "点をご確認ください\n・ハードディスクの空き容量が充分であるか\n・ファイルが"
+          "読み取り専用になっていないか\n・CD,DVDなどの書き込み不可能なメディアからプ"
+          "ログラムを実行していないか\n・UserDataフォルダが存在しているか\n\n問題が解"
+          "決しない場合は以下のエラーコードをサポートまでご報告ください\n\n" VELMORA_CODE_LINE
+          "\n\nこの種類のエラーを一時的に次回以降報告しないようにしますか？"),
       ShiftJisFromUtf8("データファイル読み込みエラー\n\nデータファイルの読み込みに失敗しました\n下"
                        "記のデータファイルが破損している可能性があります\n\n%s\n\nファイル名と以下"
                        "のエラーコードをサポートまでご報告ください\n\n" VELMORA_CODE_LINE "\n\n"),
@@ -147,9 +150,9 @@ void ReportEndlessLoop(int fileId, int line, unsigned code) {
 
 void ReportSaveError(int fileId, int line, unsigned code, const CFilePath& file) {
   if (g_saveErrorsSilenced) return;
-  AskSilenceable(g_saveErrorsSilenced, kSaveCaption,
-                 FormatString(Texts().saveError.c_str(), file.GetName().c_str(), fileId, line,
-                              code));
+  AskSilenceable(
+      g_saveErrorsSilenced, kSaveCaption,
+      FormatString(Texts().saveError.c_str(), file.GetName().c_str(), fileId, line, code));
 }
 
 void ReportDataError(int fileId, int line, unsigned code, const CFilePath& file) {

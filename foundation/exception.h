@@ -20,12 +20,12 @@ class CException {
   std::string m_message;
 };
 
-#define VELMORA_EXCEPTION_KIND(Kind, KindName)                        \
-  class Kind : public CException {                                    \
-   public:                                                            \
-    Kind() = default;                                                 \
+#define VELMORA_EXCEPTION_KIND(Kind, KindName)                             \
+  class Kind : public CException {                                         \
+   public:                                                                 \
+    Kind() = default;                                                      \
     explicit Kind(std::string message) : CException(std::move(message)) {} \
-    std::string Name() const override { return KindName; }            \
+    std::string Name() const override { return KindName; }                 \
   };
 
 // A read ran past the end of its data.

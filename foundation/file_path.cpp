@@ -83,7 +83,8 @@ std::string Lowered(std::string text) {
 // The length of the text's drive prefix: 2 for an ASCII letter and ':' at its start, else 0. A
 // ':' anywhere else is part of a name.
 int DrivePrefixLength(const std::string& text) {
-  const bool letter = !text.empty() && ((text[0] >= 'A' && text[0] <= 'Z') || (text[0] >= 'a' && text[0] <= 'z'));
+  const bool letter =
+      !text.empty() && ((text[0] >= 'A' && text[0] <= 'Z') || (text[0] >= 'a' && text[0] <= 'z'));
   return letter && text.size() >= 2 && text[1] == ':' ? 2 : 0;
 }
 

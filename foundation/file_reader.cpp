@@ -74,8 +74,7 @@ int CFileReader::OpenStream(const CFilePath& file, const std::string& mode, bool
   if (!writing && !appending) {
     if (plainFirst && OpenPlainStream(file, m_stream, m_base, m_size) == 0) {
       m_source = kSourcePlainFile;
-    } else if (CPackArchive::OpenMemberStreamV5(file, m_stream, m_base, m_size, m_scrambled) ==
-               0) {
+    } else if (CPackArchive::OpenMemberStreamV5(file, m_stream, m_base, m_size, m_scrambled) == 0) {
       m_source = kSourcePackV5;
     } else {
       const int code =

@@ -97,7 +97,8 @@ bool WriteAll(int descriptor, const char* data, size_t size) {
 // Temporaries of replacement writes: the target's name, the mark and random characters.
 constexpr char kTemporaryMark[] = ".tmp-";
 constexpr size_t kTemporaryRandomChars = 6;
-constexpr char kTemporaryAlphabet[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789";
+constexpr char kTemporaryAlphabet[] =
+    "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789";
 constexpr int kMaxCreateTries = 100;
 constexpr int kMaxSymbolicLinks = 40;
 
@@ -131,7 +132,8 @@ bool IsTemporaryOf(const std::string& entry, const std::string& fileName) {
   const size_t markLength = sizeof kTemporaryMark - 1;
   if (entry.size() <= markLength + kTemporaryRandomChars) return false;
   const size_t nameLength = entry.size() - markLength - kTemporaryRandomChars;
-  if (!fileName.empty() && (nameLength != fileName.size() || entry.compare(0, nameLength, fileName) != 0))
+  if (!fileName.empty() &&
+      (nameLength != fileName.size() || entry.compare(0, nameLength, fileName) != 0))
     return false;
   if (entry.compare(nameLength, markLength, kTemporaryMark) != 0) return false;
   return entry.find_first_not_of(kTemporaryAlphabet, nameLength + markLength) == std::string::npos;
@@ -173,7 +175,8 @@ std::string ApplyRedirect(const std::string& written) {
 }  // namespace
 
 void SetFolderRedirect(const CFilePath& folder, const std::string& osFolder) {
-  std::string from = folder.GetRawName().empty() ? std::string() : LowerAscii(Utf8FromShiftJis(folder.GetName()));
+  std::string from =
+      folder.GetRawName().empty() ? std::string() : LowerAscii(Utf8FromShiftJis(folder.GetName()));
   for (char& c : from)
     if (c == '\\') c = '/';
   while (!from.empty() && from.back() == '/') from.pop_back();
@@ -310,7 +313,8 @@ int EnsureDirectory(const CFilePath& folder) {
   return mkdir(path.c_str(), 0777) == 0 ? 0 : 1;
 }
 
-int ReadPlainFile(const CFilePath& file, std::unique_ptr<char[]>& data, unsigned& size, unsigned maxSize) {
+int ReadPlainFile(const CFilePath& file, std::unique_ptr<char[]>& data, unsigned& size,
+                  unsigned maxSize) {
   const int descriptor = open(OsPathOf(file).c_str(), O_RDONLY | O_CLOEXEC);
   if (descriptor < 0) return 1;
   struct stat status;
@@ -462,7 +466,8 @@ void RemoveStaleTemporaries(const std::string& osFolder, const std::string& file
 int ReplaceFileAtomically(const std::string& osPath, const void* data, size_t size, int& error) {
   CReplacementFile file;
   if ((error = file.Open(osPath)) != 0) return 1;
-  if (size > 0 && (std::fwrite(data, size, 1, file.GetStream()) != 1 || std::fflush(file.GetStream()) != 0)) {
+  if (size > 0 &&
+      (std::fwrite(data, size, 1, file.GetStream()) != 1 || std::fflush(file.GetStream()) != 0)) {
     error = errno;
     return 2;
   }

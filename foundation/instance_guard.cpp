@@ -5,7 +5,9 @@
 #include "foundation/sjis_string.h"
 #include "platform/platform.h"
 
-std::string InstanceLockName(const std::string& programFile) { return ReplaceAll(programFile, "\\", "+"); }
+std::string InstanceLockName(const std::string& programFile) {
+  return ReplaceAll(programFile, "\\", "+");
+}
 
 std::string CNamedMutex::KeyOf(const std::string& name) {
   CMd5 md5;
@@ -17,7 +19,8 @@ std::string CNamedMutex::KeyOf(const std::string& name) {
 
 bool CNamedMutex::Create(const std::string& name) { return !m_lock.Acquire(KeyOf(name)); }
 
-CInstanceGuard::CInstanceGuard(bool matchProgramFile) : CInstanceGuard(matchProgramFile, GetProgramFilePath()) {}
+CInstanceGuard::CInstanceGuard(bool matchProgramFile)
+    : CInstanceGuard(matchProgramFile, GetProgramFilePath()) {}
 
 CInstanceGuard::CInstanceGuard(bool matchProgramFile, const std::string& programFile) {
   std::string name = InstanceLockName(programFile);

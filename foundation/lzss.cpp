@@ -55,9 +55,7 @@ LzssResult LzssDecode(const unsigned char* source, size_t sourceSize, char* dest
   return kLzssDone;
 }
 
-size_t LzssMaxExpansion(size_t storedSize) {
-  return storedSize / 17 * 144 + storedSize % 17 * 9;
-}
+size_t LzssMaxExpansion(size_t storedSize) { return storedSize / 17 * 144 + storedSize % 17 * 9; }
 
 std::string LzssEncode(const char* data, size_t size) {
   // The window is the ring's initial zeros followed by the data: window index v sits at ring

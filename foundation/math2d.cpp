@@ -13,7 +13,8 @@ constexpr double kRadiansPerDegree = 0.017453292519943295;
 struct CSineTable {
   double entries[kSineTableSize];
   CSineTable() {
-    for (int i = 0; i < kSineTableSize; ++i) entries[i] = std::sin(i * (2.0 * M_PI / kSineTableSteps));
+    for (int i = 0; i < kSineTableSize; ++i)
+      entries[i] = std::sin(i * (2.0 * M_PI / kSineTableSteps));
   }
 };
 
@@ -55,7 +56,8 @@ void Multiply(CMatrix3& out, const CMatrix3& a, const CMatrix3& b) {
 // Bounding box of the corners of box = {left, top, right, bottom} mapped by `map`.
 template <class Map>
 void BoundCorners(double box[4], Map map) {
-  const double corners[4][2] = {{box[0], box[1]}, {box[0], box[3]}, {box[2], box[1]}, {box[2], box[3]}};
+  const double corners[4][2] = {
+      {box[0], box[1]}, {box[0], box[3]}, {box[2], box[1]}, {box[2], box[3]}};
   double minX = 0, minY = 0, maxX = 0, maxY = 0;
   for (int i = 0; i < 4; ++i) {
     double p[2] = {corners[i][0], corners[i][1]};
@@ -82,7 +84,9 @@ int AngleToSineIndex(double radians) {
   return static_cast<int>(whole & (kSineTableSteps - 1));
 }
 
-bool FloatNearlyEqual(float a, float b) { return std::fabs(a - b) < static_cast<float>(kGeometryEpsilon); }
+bool FloatNearlyEqual(float a, float b) {
+  return std::fabs(a - b) < static_cast<float>(kGeometryEpsilon);
+}
 
 // ---- CMatrix3 ----
 
@@ -132,7 +136,8 @@ void CMatrix3::ResetLinearPart() {
 }
 
 double CMatrix3::Determinant() const {
-  return m00 * (m11 * m22 - m12 * m21) - m01 * (m10 * m22 - m12 * m20) + m02 * (m10 * m21 - m11 * m20);
+  return m00 * (m11 * m22 - m12 * m21) - m01 * (m10 * m22 - m12 * m20) +
+         m02 * (m10 * m21 - m11 * m20);
 }
 
 void CMatrix3::SetInverseOf(const CMatrix3& m) {
@@ -143,9 +148,11 @@ void CMatrix3::SetInverseOf(const CMatrix3& m) {
   }
   double k = 1.0 / det;
   double r[9] = {
-      (m.m11 * m.m22 - m.m12 * m.m21) * k, (m.m02 * m.m21 - m.m01 * m.m22) * k, (m.m01 * m.m12 - m.m02 * m.m11) * k,
-      (m.m12 * m.m20 - m.m10 * m.m22) * k, (m.m00 * m.m22 - m.m02 * m.m20) * k, (m.m02 * m.m10 - m.m00 * m.m12) * k,
-      (m.m10 * m.m21 - m.m11 * m.m20) * k, (m.m01 * m.m20 - m.m00 * m.m21) * k, (m.m00 * m.m11 - m.m01 * m.m10) * k,
+      (m.m11 * m.m22 - m.m12 * m.m21) * k, (m.m02 * m.m21 - m.m01 * m.m22) * k,
+      (m.m01 * m.m12 - m.m02 * m.m11) * k, (m.m12 * m.m20 - m.m10 * m.m22) * k,
+      (m.m00 * m.m22 - m.m02 * m.m20) * k, (m.m02 * m.m10 - m.m00 * m.m12) * k,
+      (m.m10 * m.m21 - m.m11 * m.m20) * k, (m.m01 * m.m20 - m.m00 * m.m21) * k,
+      (m.m00 * m.m11 - m.m01 * m.m10) * k,
   };
   m00 = r[0], m01 = r[1], m02 = r[2];
   m10 = r[3], m11 = r[4], m12 = r[5];
@@ -247,15 +254,17 @@ void CTransform2D::MapCornersFixed(double width, double height, int32_t out[8]) 
 
 bool CTransform2D::IsVisible() const {
   if (std::fabs(alpha) < kGeometryEpsilon) return false;
-  bool collapsed = std::fabs(matrix.m00) < kGeometryEpsilon && std::fabs(matrix.m10) < kGeometryEpsilon &&
-                   std::fabs(matrix.m01) < kGeometryEpsilon && FloatNearlyEqual(float(matrix.m11), 0.0f);
+  bool collapsed =
+      std::fabs(matrix.m00) < kGeometryEpsilon && std::fabs(matrix.m10) < kGeometryEpsilon &&
+      std::fabs(matrix.m01) < kGeometryEpsilon && FloatNearlyEqual(float(matrix.m11), 0.0f);
   return !collapsed;
 }
 
 bool CTransform2D::IsTranslationOnly() const {
   if (translationOnly) return true;
-  return std::fabs(matrix.m00 - 1.0) < kGeometryEpsilon && std::fabs(matrix.m10) < kGeometryEpsilon &&
-         std::fabs(matrix.m01) < kGeometryEpsilon && FloatNearlyEqual(float(matrix.m11), 1.0f);
+  return std::fabs(matrix.m00 - 1.0) < kGeometryEpsilon &&
+         std::fabs(matrix.m10) < kGeometryEpsilon && std::fabs(matrix.m01) < kGeometryEpsilon &&
+         FloatNearlyEqual(float(matrix.m11), 1.0f);
 }
 
 bool CTransform2D::IsRotated() const {
@@ -271,7 +280,8 @@ bool CTransform2D::IsRotated() const {
 
 // ---- CTransformSource ----
 
-CTransformSource::CTransformSource(double px, double py, double opacity, double sx, double sy, double degrees)
+CTransformSource::CTransformSource(double px, double py, double opacity, double sx, double sy,
+                                   double degrees)
     : x(px), y(py), scaleX(sx), scaleY(sy), rotation(degrees), alpha(opacity) {}
 
 void CTransformSource::GetTransform(CTransform2D& out) {

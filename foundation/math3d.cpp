@@ -25,11 +25,14 @@ double Minor(const double (&m)[4][4], int r, int c) {
     }
     ++ki;
   }
-  return k[0][0] * (k[1][1] * k[2][2] - k[1][2] * k[2][1]) - k[0][1] * (k[1][0] * k[2][2] - k[1][2] * k[2][0]) +
+  return k[0][0] * (k[1][1] * k[2][2] - k[1][2] * k[2][1]) -
+         k[0][1] * (k[1][0] * k[2][2] - k[1][2] * k[2][0]) +
          k[0][2] * (k[1][0] * k[2][1] - k[1][1] * k[2][0]);
 }
 
-double Cofactor(const double (&m)[4][4], int r, int c) { return ((r + c) % 2 ? -1.0 : 1.0) * Minor(m, r, c); }
+double Cofactor(const double (&m)[4][4], int r, int c) {
+  return ((r + c) % 2 ? -1.0 : 1.0) * Minor(m, r, c);
+}
 
 }  // namespace
 
@@ -43,8 +46,9 @@ CMatrix4::CMatrix4(const CMatrix4& other) {
   std::memcpy(m, other.m, sizeof m);
 }
 
-CMatrix4::CMatrix4(double m00, double m01, double m02, double m03, double m10, double m11, double m12, double m13,
-                   double m20, double m21, double m22, double m23, double m30, double m31, double m32, double m33)
+CMatrix4::CMatrix4(double m00, double m01, double m02, double m03, double m10, double m11,
+                   double m12, double m13, double m20, double m21, double m22, double m23,
+                   double m30, double m31, double m32, double m33)
     : m{{m00, m01, m02, m03}, {m10, m11, m12, m13}, {m20, m21, m22, m23}, {m30, m31, m32, m33}} {
   BuildSineTable();
 }
@@ -82,7 +86,8 @@ void MultiplyMatrix4(CMatrix4& out, const CMatrix4& a, const CMatrix4& b) {
   double r[4][4];
   for (int i = 0; i < 4; ++i) {
     for (int j = 0; j < 4; ++j) {
-      r[i][j] = a.m[i][0] * b.m[0][j] + a.m[i][1] * b.m[1][j] + a.m[i][2] * b.m[2][j] + a.m[i][3] * b.m[3][j];
+      r[i][j] = a.m[i][0] * b.m[0][j] + a.m[i][1] * b.m[1][j] + a.m[i][2] * b.m[2][j] +
+                a.m[i][3] * b.m[3][j];
     }
   }
   std::memcpy(out.m, r, sizeof r);
@@ -135,7 +140,8 @@ void CMatrix4::SetInverseOf(const CMatrix4& source) {
 
 void TransformHomogeneous(double out[4], const double in[4], const CMatrix4& m) {
   double r[4];
-  for (int j = 0; j < 4; ++j) r[j] = in[0] * m.m[0][j] + in[1] * m.m[1][j] + in[2] * m.m[2][j] + in[3] * m.m[3][j];
+  for (int j = 0; j < 4; ++j)
+    r[j] = in[0] * m.m[0][j] + in[1] * m.m[1][j] + in[2] * m.m[2][j] + in[3] * m.m[3][j];
   std::memcpy(out, r, sizeof r);
 }
 

@@ -9,8 +9,9 @@ class CMatrix4 {
  public:
   CMatrix4();
   CMatrix4(const CMatrix4& other);
-  CMatrix4(double m00, double m01, double m02, double m03, double m10, double m11, double m12, double m13,
-           double m20, double m21, double m22, double m23, double m30, double m31, double m32, double m33);
+  CMatrix4(double m00, double m01, double m02, double m03, double m10, double m11, double m12,
+           double m13, double m20, double m21, double m22, double m23, double m30, double m31,
+           double m32, double m33);
   CMatrix4& operator=(const CMatrix4& other);
   virtual ~CMatrix4() = default;
 

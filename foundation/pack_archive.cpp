@@ -241,9 +241,8 @@ int CPackArchive::ReadEntry(FILE* archive, uint64_t fileSize, const CPackEntry& 
     if (!stored) return kReadFailed;
     if (!ReadExactly(archive, stored.get(), entry.storedSize)) return kReadFailed;
     XorKeystream(stored.get(), 0, entry.storedSize, keystream);
-    const LzssResult expanded =
-        LzssDecode(reinterpret_cast<const unsigned char*>(stored.get()), entry.storedSize,
-                   result.get(), entry.originalSize);
+    const LzssResult expanded = LzssDecode(reinterpret_cast<const unsigned char*>(stored.get()),
+                                           entry.storedSize, result.get(), entry.originalSize);
     if (expanded == kLzssTruncated) return kReadFailed;
   }
   data = std::move(result);

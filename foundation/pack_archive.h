@@ -28,7 +28,7 @@ struct CPackEntry {
   unsigned char digest[16];  // MD5 of the lower-cased member file name
   uint32_t offset;           // of the member's data from the start of the archive file
   uint32_t storedSize;
-  uint32_t originalSize;     // differs from storedSize when the member is LZSS-compressed
+  uint32_t originalSize;  // differs from storedSize when the member is LZSS-compressed
   uint32_t reserved;
 };
 
@@ -49,7 +49,7 @@ enum PackLoaderCode {
   kPackVersionDiffers = 5,
   kPackNameLengthUnreadable = 6,  // also a stored name longer than 255 bytes
   kPackNameUnreadable = 7,
-  kPackNameDiffers = 8,           // the archive was renamed
+  kPackNameDiffers = 8,  // the archive was renamed
   kPackCountUnreadable = 9,
   kPackEntryUnreadable = 10,
 };

@@ -17,7 +17,7 @@ struct CPackScramble {
   uint32_t step = 0;      // added into the key word after each word
   unsigned rotation = 0;  // bits each plain word is rotated by before it is mixed into the key
   bool rotateLeft = true;
-  uint8_t message = 0;    // the one-byte message hashed for each version-4 keystream digest
+  uint8_t message = 0;  // the one-byte message hashed for each version-4 keystream digest
 };
 
 // The set of one version (4 or 5). Any other version gives the version-5 set.

@@ -47,8 +47,7 @@ class CSerialStream {
   // Fixed-size fields: int, unsigned, enumerations (4 bytes), double (8 bytes), bool (1 byte).
   CSerialStream& Transfer(bool& value);
   template <typename T>
-    requires(std::is_arithmetic_v<T> || std::is_enum_v<T>)
-  CSerialStream& Transfer(T& value) {
+  requires(std::is_arithmetic_v<T> || std::is_enum_v<T>) CSerialStream& Transfer(T& value) {
     return TransferBytes(&value, int(sizeof(T)));
   }
 

@@ -153,7 +153,8 @@ bool StringEqualsChars(const std::string& text, int c1, ...) {
   size_t pos = 0;
   bool equal = true;
   for (int c = c1; c != 0; c = va_arg(args, int)) {
-    if (pos >= text.size() || static_cast<unsigned char>(text[pos]) != static_cast<unsigned char>(c))
+    if (pos >= text.size() ||
+        static_cast<unsigned char>(text[pos]) != static_cast<unsigned char>(c))
       equal = false;
     ++pos;
   }

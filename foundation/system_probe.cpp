@@ -85,8 +85,11 @@ std::string CpuVendorName(const std::string& vendorString) {
   static const struct {
     const char* vendor;
     const char* name;
-  } kVendors[] = {{"GenuineIntel", "Intel"}, {"AuthenticAMD", "AMD"}, {"CyrixInstead", "Cyrix"},
-                  {"CentaurHauls", "IDT"},   {"RiseRiseRise", "Rise"}};
+  } kVendors[] = {{"GenuineIntel", "Intel"},
+                  {"AuthenticAMD", "AMD"},
+                  {"CyrixInstead", "Cyrix"},
+                  {"CentaurHauls", "IDT"},
+                  {"RiseRiseRise", "Rise"}};
   for (const auto& v : kVendors) {
     if (vendorString == v.vendor) return v.name;
   }
@@ -168,7 +171,8 @@ void GetCpuSignature(int* family, int* model, int* stepping) {
 
 unsigned ReadTimeStampCounter() {
 #ifdef VELMORA_X86
-  if (IsCpuidSupported() && ReadCpu(&CCpuInfo::timeStampCounter)) return static_cast<unsigned>(__rdtsc());
+  if (IsCpuidSupported() && ReadCpu(&CCpuInfo::timeStampCounter))
+    return static_cast<unsigned>(__rdtsc());
 #endif
   return 0;
 }
@@ -186,7 +190,8 @@ void ReleaseCom() {
 
 int GetComUseCount() { return g_comUseCount.load(); }
 
-void GetWindowsVersion(int* major, int* minor, int* build, unsigned* platformId, std::string& servicePack) {
+void GetWindowsVersion(int* major, int* minor, int* build, unsigned* platformId,
+                       std::string& servicePack) {
   const CKernelRelease& release = KernelRelease();
   if (major) *major = release.major;
   if (minor) *minor = release.minor;
@@ -201,8 +206,7 @@ int GetWindowsVersionCode() { return kSupportedWindowsCode; }
 
 std::string WindowsVersionName(unsigned platformId, int major, int minor) {
   switch (platformId) {
-    case kPlatformIdWin32s:
-      return "Windows 3.1";
+    case kPlatformIdWin32s: return "Windows 3.1";
     case kPlatformIdWindows9x:
       if (major != 4) return StringFormat("Windows %d.%d", major, minor);
       if (minor == 0) return "Windows 95";
@@ -218,15 +222,13 @@ std::string WindowsVersionName(unsigned platformId, int major, int minor) {
       }
       if (major == 6) return minor == 0 ? "Windows Vista" : "Windows Vista Later";
       return StringFormat("WindowsNT %d.%d", major, minor);
-    default:
-      return "Unknown";
+    default: return "Unknown";
   }
 }
 
 int WindowsVersionCode(unsigned platformId, int major, int minor) {
   switch (platformId) {
-    case kPlatformIdWin32s:
-      return 2;
+    case kPlatformIdWin32s: return 2;
     case kPlatformIdWindows9x:
       if (major != 4) return 0;
       if (minor == 0) return 3;
@@ -237,8 +239,7 @@ int WindowsVersionCode(unsigned platformId, int major, int minor) {
       if (major == 5) return minor == 0 ? 8 : minor == 1 ? 9 : minor == 2 ? 10 : 11;
       if (major == 6) return minor == 0 ? 12 : 13;
       return 7;
-    default:
-      return 1;
+    default: return 1;
   }
 }
 

@@ -29,12 +29,12 @@ struct CCpuInfo {
 // Raw CPUID answers from which the processor information is decoded.
 struct CCpuidLeaves {
   bool cpuidSupported = false;
-  unsigned leaf0[4] = {};          // EAX, EBX, ECX, EDX of leaf 0
-  unsigned leaf1[4] = {};          // of leaf 1
-  unsigned leaf7[4] = {};          // of leaf 7, sub-leaf 0 (zero when leaf 0 reports less)
-  unsigned extended1[4] = {};      // of leaf 0x80000001
-  bool osSavesVectorState = false; // the SSE trial instruction runs (XMM state saved)
-  bool osSavesAvxState = false;    // XGETBV reports the XMM and YMM state saved
+  unsigned leaf0[4] = {};           // EAX, EBX, ECX, EDX of leaf 0
+  unsigned leaf1[4] = {};           // of leaf 1
+  unsigned leaf7[4] = {};           // of leaf 7, sub-leaf 0 (zero when leaf 0 reports less)
+  unsigned extended1[4] = {};       // of leaf 0x80000001
+  bool osSavesVectorState = false;  // the SSE trial instruction runs (XMM state saved)
+  bool osSavesAvxState = false;     // XGETBV reports the XMM and YMM state saved
 };
 
 // Decodes raw CPUID answers (the rules of the processor probe, without touching the machine).
@@ -75,7 +75,8 @@ int GetComUseCount();
 inline constexpr unsigned kPlatformIdWin32s = 0;
 inline constexpr unsigned kPlatformIdWindows9x = 1;
 inline constexpr unsigned kPlatformIdNt = 2;
-void GetWindowsVersion(int* major, int* minor, int* build, unsigned* platformId, std::string& servicePack);
+void GetWindowsVersion(int* major, int* minor, int* build, unsigned* platformId,
+                       std::string& servicePack);
 // The system's name: "Linux" and the kernel release (never a Windows name).
 std::string GetWindowsVersionName();
 // The kind the start-up checks read. Every supported system answers kSupportedWindowsCode, the

@@ -71,8 +71,8 @@ void CThread::Start(int priority) {
   } catch (const std::system_error& failure) {
     m_running.store(false);
     m_keepRunning.store(false);
-    RaiseFatalError(kThreadFileId, kCreateLine, static_cast<unsigned>(failure.code().value()), "System Error",
-                    ShiftJisFromUtf8("スレッドの作成に失敗しました"));
+    RaiseFatalError(kThreadFileId, kCreateLine, static_cast<unsigned>(failure.code().value()),
+                    "System Error", ShiftJisFromUtf8("スレッドの作成に失敗しました"));
   }
   int error = priorityReady.get();
   if (error != 0) {

@@ -33,7 +33,8 @@ constexpr int kGameFileId = 2;
 constexpr int kLineSharedDataSave = 88;
 
 // Shows a box owned by nobody, in front of every window.
-platform::MessageBoxAnswer ShowBox(const char* caption, const std::string& utf8Text, platform::MessageBoxButtons buttons) {
+platform::MessageBoxAnswer ShowBox(const char* caption, const std::string& utf8Text,
+                                   platform::MessageBoxButtons buttons) {
   platform::MessageBoxRequest request;
   request.caption = caption;
   request.text = ShiftJisFromUtf8(utf8Text);
@@ -44,7 +45,8 @@ platform::MessageBoxAnswer ShowBox(const char* caption, const std::string& utf8T
 
 // Asks whether to reset a player file that cannot be read; No ends the program quietly.
 void AskToReset(const std::string& utf8Question) {
-  if (ShowBox(kCaption, utf8Question, platform::MessageBoxButtons::YesNo) != platform::MessageBoxAnswer::Yes)
+  if (ShowBox(kCaption, utf8Question, platform::MessageBoxButtons::YesNo) !=
+      platform::MessageBoxAnswer::Yes)
     throw CException_Internal("");
 }
 
@@ -74,22 +76,26 @@ void CGameApplication::LoadSystemDefinitions() {
   shared.Reset();
   const CFilePath sharedFile(kSharedDataFile);
   if (!PlainFileExists(sharedFile) || shared.Load(sharedFile) == 0) return;
-  AskToReset("シェアデータファイルを開けません\nファイルが壊れているか、バージョンが異なります\n"
-             "シェアデータを初期化して処理を続行しますか？\n処理を続けた場合イベントフラグ等の重要な情報が失われます");
+  AskToReset(
+      "シェアデータファイルを開けません\nファイルが壊れているか、バージョンが異なります\n"
+      "シェアデータを初期化して処理を続行しますか？\n処理を続けた場合イベントフラグ等の重要な情報が"
+      "失われます");
   shared.Reset();
 }
 
 int CGameApplication::SaveData() {
   const CFilePath sharedFile(kSharedDataFile);
   const int result = SharedData().Save(sharedFile);
-  if (result != 0) ReportSaveError(kGameFileId, kLineSharedDataSave, static_cast<unsigned>(result), sharedFile);
+  if (result != 0)
+    ReportSaveError(kGameFileId, kLineSharedDataSave, static_cast<unsigned>(result), sharedFile);
   return result;
 }
 
 void CGameApplication::Begin() {
   GetStageManager().Shutdown();
   LoadSystemDefinitions();
-  GetStageManager().SetFirstStage(std::make_unique<CStage>(CFilePath(kTitleScript), CCommandValue(kTitleEntry)));
+  GetStageManager().SetFirstStage(
+      std::make_unique<CStage>(CFilePath(kTitleScript), CCommandValue(kTitleEntry)));
 }
 
 void CGameShell::RunBody() {
@@ -100,7 +106,8 @@ void CGameShell::RunBody() {
   } catch (const CException_Internal&) {
     // Its box was shown where it was raised.
   } catch (const CException_Script&) {
-    ShowEscaped(false, "Velmora! - 予期せぬスクリプトエラー", ShiftJisFromUtf8("スクリプトの実行に失敗しました"));
+    ShowEscaped(false, "Velmora! - 予期せぬスクリプトエラー",
+                ShiftJisFromUtf8("スクリプトの実行に失敗しました"));
   } catch (const CException_IO& exception) {
     ShowEscaped(false, "Velmora! - 予期せぬ入出力エラー", exception.GetMessage());
   } catch (const CException& exception) {
@@ -131,7 +138,8 @@ int CGameShell::GetWindowSettings(CWindowSettings& settings) {
 int CGameShell::OnStartup() {
   if (EnsureDirectory(CFilePath(kUserDataFolder)) != 0) {
     ShowBox(kCaption,
-            "UserDataフォルダを作成できません\nCDドライブなどの読取専用ドライブからプログラムを実行していないか\n"
+            "UserDataフォルダを作成できません\nCDドライブなどの読取専用ドライブからプログラムを実行"
+            "していないか\n"
             "ディスクが読取専用でないか、ディスクの空き容量が充分であるか確認してください\n"
             "UserDataフォルダが無い場合、今後ファイルの保存に失敗する可能性があります\n",
             platform::MessageBoxButtons::Ok);
@@ -143,8 +151,9 @@ int CGameShell::OnStartup() {
   config.ResetToDefaults();
   const CFilePath configFile(kConfigFile);
   if (PlainFileExists(configFile) && config.Load(configFile) != 0) {
-    AskToReset("設定データファイルを開けません\n設定データを初期化して処理を続行しますか？\n"
-               "処理を続けた場合、ゲームの設定情報が失われます");
+    AskToReset(
+        "設定データファイルを開けません\n設定データを初期化して処理を続行しますか？\n"
+        "処理を続けた場合、ゲームの設定情報が失われます");
     config.ResetToDefaults();
   }
   CMainWindow& window = GetMainWindow();
@@ -179,6 +188,7 @@ int CGameShell::OnExit() {
   config.SetHeight(height);
   const CFilePath configFile(kConfigFile);
   const int result = config.Save(configFile);
-  if (result != 0) ReportSaveError(kShellFileId, kLineConfigSave, static_cast<unsigned>(result), configFile);
+  if (result != 0)
+    ReportSaveError(kShellFileId, kLineConfigSave, static_cast<unsigned>(result), configFile);
   return 0;
 }

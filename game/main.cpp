@@ -4,4 +4,6 @@
 
 #include "game/program.h"
 
-int main(int argc, char** argv) { return RunVelmora(std::vector<std::string>(argv + 1, argv + argc)); }
+int main(int argc, char** argv) {
+  return RunVelmora(std::vector<std::string>(argv + 1, argv + argc));
+}

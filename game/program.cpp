@@ -27,7 +27,8 @@ constexpr int kGameFailed = 4;
 // The session, with the test's hook run first.
 class CHookedSession : public CRunSession {
  public:
-  CHookedSession(const CRunOptions& options, const CProgramHooks& hooks) : CRunSession(options), m_hooks(hooks) {}
+  CHookedSession(const CRunOptions& options, const CProgramHooks& hooks)
+      : CRunSession(options), m_hooks(hooks) {}
   void BeforeFrame(int frame) override {
     if (m_hooks.beforeFrame) m_hooks.beforeFrame(frame);
     CRunSession::BeforeFrame(frame);
@@ -56,7 +57,8 @@ std::string OsFolder(const std::string& internal) {
 // UserData folder chosen for it.
 void PlaceFolders(const CRunOptions& options) {
   namespace fs = std::filesystem;
-  if (!options.dataFolder.empty()) SetBaseDirectory(InternalFolder(fs::absolute(options.dataFolder).lexically_normal()));
+  if (!options.dataFolder.empty())
+    SetBaseDirectory(InternalFolder(fs::absolute(options.dataFolder).lexically_normal()));
   const std::string dataFolder = OsFolder(GetBaseDirectory());
   const std::string userData = ChooseUserDataFolder(dataFolder, options.userDataFolder);
   const fs::path beside = (fs::path(dataFolder) / "UserData").lexically_normal();
@@ -90,8 +92,8 @@ int RunVelmora(const std::vector<std::string>& arguments, const CProgramHooks& h
   if (headless) {
     virtualPlatform = &platform::headless::InstallHeadless();
     if (hooks.consoleBoxes) {
-      platform::Services services{&consoleBoxes, &platform::Clock(), &platform::Windows(), &platform::InputMethods(),
-                                  &platform::Launcher()};
+      platform::Services services{&consoleBoxes, &platform::Clock(), &platform::Windows(),
+                                  &platform::InputMethods(), &platform::Launcher()};
       platform::InstallServices(services);
     }
   } else if (!platform::sdl::InstallSdl(error)) {

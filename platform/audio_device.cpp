@@ -18,10 +18,14 @@ IAudioDevice* g_device = &g_noDevice;
 
 }  // namespace
 
-bool IsSilentAudioDriver(const std::string& driverName) { return driverName == "dummy" || driverName == "disk"; }
+bool IsSilentAudioDriver(const std::string& driverName) {
+  return driverName == "dummy" || driverName == "disk";
+}
 
 IAudioDevice& AudioDevice() { return *g_device; }
 
-void InstallAudioDevice(IAudioDevice* device) { g_device = device != nullptr ? device : &g_noDevice; }
+void InstallAudioDevice(IAudioDevice* device) {
+  g_device = device != nullptr ? device : &g_noDevice;
+}
 
 }  // namespace platform

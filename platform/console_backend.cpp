@@ -1,8 +1,8 @@
 #include "platform/console_backend.h"
 
 #include <spawn.h>
-#include <unistd.h>
 #include <sys/wait.h>
+#include <unistd.h>
 
 #include <cerrno>
 #include <chrono>
@@ -17,13 +17,10 @@ namespace platform {
 MessageBoxAnswer DefaultAnswer(MessageBoxButtons buttons) {
   switch (buttons) {
     case MessageBoxButtons::Ok:
-    case MessageBoxButtons::OkCancel:
-      return MessageBoxAnswer::Ok;
+    case MessageBoxButtons::OkCancel: return MessageBoxAnswer::Ok;
     case MessageBoxButtons::YesNo:
-    case MessageBoxButtons::YesNoCancel:
-      return MessageBoxAnswer::Yes;
-    case MessageBoxButtons::RetryCancel:
-      return MessageBoxAnswer::Retry;
+    case MessageBoxButtons::YesNoCancel: return MessageBoxAnswer::Yes;
+    case MessageBoxButtons::RetryCancel: return MessageBoxAnswer::Retry;
   }
   return MessageBoxAnswer::Ok;
 }

@@ -69,7 +69,8 @@ bool CDialog::Type(IDialogHandler& handler, int page, int id, const std::string&
   if (control == nullptr || !control->enabled || control->kind != ControlKind::Edit) return false;
   // Characters past the limit are refused, as a full edit refuses a key.
   std::string accepted = text;
-  if (control->limit > 0 && accepted.size() > static_cast<size_t>(control->limit)) accepted.resize(control->limit);
+  if (control->limit > 0 && accepted.size() > static_cast<size_t>(control->limit))
+    accepted.resize(control->limit);
   if (accepted == control->text) return false;
   control->text = accepted;
   handler.OnCommand(page, id, EN_CHANGE);
@@ -78,15 +79,18 @@ bool CDialog::Type(IDialogHandler& handler, int page, int id, const std::string&
 
 bool CDialog::Scroll(IDialogHandler& handler, int page, int id, int code) {
   DialogControl* control = Find(page, id);
-  if (control == nullptr || !control->enabled || control->kind != ControlKind::ScrollBar) return false;
+  if (control == nullptr || !control->enabled || control->kind != ControlKind::ScrollBar)
+    return false;
   handler.OnScroll(page, id, code, false);
   return true;
 }
 
 bool CDialog::Choose(IDialogHandler& handler, int page, int id, int item) {
   DialogControl* control = Find(page, id);
-  if (control == nullptr || !control->enabled || control->kind != ControlKind::ComboBox) return false;
-  if (item < 0 || item >= static_cast<int>(control->items.size()) || item == control->selected) return false;
+  if (control == nullptr || !control->enabled || control->kind != ControlKind::ComboBox)
+    return false;
+  if (item < 0 || item >= static_cast<int>(control->items.size()) || item == control->selected)
+    return false;
   control->selected = item;
   handler.OnCommand(page, id, CBN_SELCHANGE);
   return true;
@@ -94,8 +98,10 @@ bool CDialog::Choose(IDialogHandler& handler, int page, int id, int item) {
 
 bool CDialog::Slide(IDialogHandler& handler, int page, int id, int position) {
   DialogControl* control = Find(page, id);
-  if (control == nullptr || !control->enabled || control->kind != ControlKind::TrackBar) return false;
-  const int kept = position < control->minimum ? control->minimum : std::min(position, control->maximum);
+  if (control == nullptr || !control->enabled || control->kind != ControlKind::TrackBar)
+    return false;
+  const int kept =
+      position < control->minimum ? control->minimum : std::min(position, control->maximum);
   if (kept == control->position) return false;
   control->position = kept;
   handler.OnScroll(page, id, TB_THUMBPOSITION, true);

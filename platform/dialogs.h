@@ -46,13 +46,13 @@ class CMenu {
 enum class ControlKind {
   Button,
   CheckBox,
-  Edit,          // one line; `limit` characters at most (0: no limit)
-  TextView,      // read-only, many lines, scrolled
+  Edit,      // one line; `limit` characters at most (0: no limit)
+  TextView,  // read-only, many lines, scrolled
   Label,
   GroupBox,
-  ScrollBar,     // a vertical arrow pair: SB_LINEUP (-) and SB_LINEDOWN (+)
-  ComboBox,      // a drop-down list of items, each with a number of the owner's
-  TrackBar,      // a horizontal slider over minimum..maximum
+  ScrollBar,  // a vertical arrow pair: SB_LINEUP (-) and SB_LINEDOWN (+)
+  ComboBox,   // a drop-down list of items, each with a number of the owner's
+  TrackBar,   // a horizontal slider over minimum..maximum
 };
 
 struct ComboItem {

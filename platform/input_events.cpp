@@ -68,7 +68,8 @@ void CEventTranslator::TranslateKey(WindowHandle window, const InputEvent& event
   const bool control = m_down[VK_CONTROL] || key == VK_CONTROL;
   const bool system = (alt && !control) || key == VK_F10;
   m_down[key] = down;
-  uint32_t message = down ? (system ? WM_SYSKEYDOWN : WM_KEYDOWN) : (system ? WM_SYSKEYUP : WM_KEYUP);
+  uint32_t message =
+      down ? (system ? WM_SYSKEYDOWN : WM_KEYDOWN) : (system ? WM_SYSKEYUP : WM_KEYUP);
   PostMessage(window, message, static_cast<WPARAM>(key),
               KeyLParam(event.scanCode, alt, down ? (wasDown || event.repeat) : true, !down));
 }
@@ -84,7 +85,8 @@ void CEventTranslator::TranslatePointer(WindowHandle window, const InputEvent& e
     return;
   }
   if (event.kind == InputEventKind::Wheel) {
-    PostMessage(window, WM_MOUSEWHEEL, MakeWParam(static_cast<int>(MouseFlags()), event.wheelSteps * WHEEL_DELTA),
+    PostMessage(window, WM_MOUSEWHEEL,
+                MakeWParam(static_cast<int>(MouseFlags()), event.wheelSteps * WHEEL_DELTA),
                 ScreenPoint(window, event.x, event.y));
     return;
   }
@@ -92,9 +94,11 @@ void CEventTranslator::TranslatePointer(WindowHandle window, const InputEvent& e
   const bool down = event.kind == InputEventKind::ButtonDown;
   m_down[button.virtualKey] = down;
   if (overStrip) {
-    PostMessage(window, down ? button.frameDown : button.frameUp, 0, ScreenPoint(window, event.x, event.y));
+    PostMessage(window, down ? button.frameDown : button.frameUp, 0,
+                ScreenPoint(window, event.x, event.y));
   } else {
-    PostMessage(window, down ? button.clientDown : button.clientUp, MouseFlags(), MakeLParam(event.x, event.y));
+    PostMessage(window, down ? button.clientDown : button.clientUp, MouseFlags(),
+                MakeLParam(event.x, event.y));
   }
 }
 
@@ -118,31 +122,19 @@ void CEventTranslator::Translate(WindowHandle window, const std::vector<InputEve
       case InputEventKind::Resized:
         PostMessage(window, WM_SIZE, SIZE_RESTORED, MakeLParam(event.x, event.y));
         break;
-      case InputEventKind::Maximised:
-        PostMessage(window, WM_WINDOWPOSCHANGED, 0, 0);
-        break;
+      case InputEventKind::Maximised: PostMessage(window, WM_WINDOWPOSCHANGED, 0, 0); break;
       case InputEventKind::Moved:
         PostMessage(window, WM_MOVE, 0, MakeLParam(event.x, event.y));
         break;
-      case InputEventKind::Exposed:
-        PostMessage(window, WM_PAINT, 0, 0);
-        break;
-      case InputEventKind::CloseRequested:
-        PostMessage(window, WM_SYSCOMMAND, SC_CLOSE, 0);
-        break;
-      case InputEventKind::Terminate:
-        PostMessage(window, WM_ENDSESSION, 1, 0);
-        break;
+      case InputEventKind::Exposed: PostMessage(window, WM_PAINT, 0, 0); break;
+      case InputEventKind::CloseRequested: PostMessage(window, WM_SYSCOMMAND, SC_CLOSE, 0); break;
+      case InputEventKind::Terminate: PostMessage(window, WM_ENDSESSION, 1, 0); break;
       case InputEventKind::KeyDown:
-      case InputEventKind::KeyUp:
-        TranslateKey(window, event);
-        break;
+      case InputEventKind::KeyUp: TranslateKey(window, event); break;
       case InputEventKind::PointerMove:
       case InputEventKind::ButtonDown:
       case InputEventKind::ButtonUp:
-      case InputEventKind::Wheel:
-        TranslatePointer(window, event);
-        break;
+      case InputEventKind::Wheel: TranslatePointer(window, event); break;
     }
   }
 }

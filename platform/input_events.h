@@ -14,16 +14,16 @@ enum class InputEventKind {
   FocusGained,
   FocusLost,
   Minimised,
-  Restored,        // x, y: the client size
+  Restored,  // x, y: the client size
   Maximised,
-  Moved,           // x, y: the client origin on the screen
-  Resized,         // x, y: the client size
+  Moved,    // x, y: the client origin on the screen
+  Resized,  // x, y: the client size
   Exposed,
   CloseRequested,  // the frame's close button
   Terminate,       // the session ends or the program was asked to stop
   KeyDown,
   KeyUp,
-  PointerMove,     // x, y: client coordinates; above the client area is the menu strip
+  PointerMove,  // x, y: client coordinates; above the client area is the menu strip
   ButtonDown,
   ButtonUp,
   Wheel,

@@ -21,7 +21,8 @@ constexpr size_t kMaxKeyLength = 64;
 bool IsValidKey(const std::string& key) {
   if (key.empty() || key.size() > kMaxKeyLength) return false;
   for (char c : key) {
-    bool ok = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '-' || c == '_';
+    bool ok = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') ||
+              c == '-' || c == '_';
     if (!ok) return false;
   }
   return true;
@@ -105,7 +106,8 @@ void CInstanceLock::ListenLoop(std::function<void()> onRequest) {
     // A client that connects and sends nothing must not hold the listener: wait a moment only.
     pollfd clientPoll = {client, POLLIN, 0};
     char request = 0;
-    if (poll(&clientPoll, 1, 1000) > 0 && read(client, &request, 1) == 1 && request == kRaiseRequest) {
+    if (poll(&clientPoll, 1, 1000) > 0 && read(client, &request, 1) == 1 &&
+        request == kRaiseRequest) {
       onRequest();
       char reply = kRaiseRequest;
       (void)!write(client, &reply, 1);

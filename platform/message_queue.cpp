@@ -70,7 +70,9 @@ bool PostMessage(WindowHandle window, uint32_t message, WPARAM wParam, LPARAM lP
   return true;
 }
 
-void PostQuitMessage(int exitCode) { PostMessage(nullptr, WM_QUIT, static_cast<WPARAM>(exitCode), 0); }
+void PostQuitMessage(int exitCode) {
+  PostMessage(nullptr, WM_QUIT, static_cast<WPARAM>(exitCode), 0);
+}
 
 bool PeekMessage(WindowMessage& out) {
   Queue& queue = TheQueue();
@@ -100,30 +102,19 @@ LPARAM DefWindowProc(WindowHandle window, uint32_t message, WPARAM wParam, LPARA
   switch (message) {
     case WM_SYSCOMMAND:
       switch (wParam & 0xFFF0) {
-        case SC_CLOSE:
-          SendMessage(window, WM_CLOSE, 0, 0);
-          break;
-        case SC_MINIMIZE:
-          windows.Show(window, ShowCommand::Minimise);
-          break;
-        case SC_RESTORE:
-          windows.Show(window, ShowCommand::Restore);
-          break;
-        default:
-          break;  // SC_MAXIMIZE among them: the window keeps its size
+        case SC_CLOSE: SendMessage(window, WM_CLOSE, 0, 0); break;
+        case SC_MINIMIZE: windows.Show(window, ShowCommand::Minimise); break;
+        case SC_RESTORE: windows.Show(window, ShowCommand::Restore); break;
+        default: break;  // SC_MAXIMIZE among them: the window keeps its size
       }
       return 0;
     case WM_WINDOWPOSCHANGED:
       // The window manager maximised the window; the picture keeps the size the player chose.
       if (windows.IsMaximised(window)) windows.Show(window, ShowCommand::Restore);
       return 0;
-    case WM_CLOSE:
-      DestroyWindow(window);
-      return 0;
-    case WM_QUERYENDSESSION:
-      return 1;
-    default:
-      return 0;
+    case WM_CLOSE: DestroyWindow(window); return 0;
+    case WM_QUERYENDSESSION: return 1;
+    default: return 0;
   }
 }
 

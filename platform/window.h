@@ -46,7 +46,9 @@ struct WindowRect {
   int bottom = 0;
   constexpr int Width() const { return right - left; }
   constexpr int Height() const { return bottom - top; }
-  constexpr bool Contains(int x, int y) const { return left <= x && x < right && top <= y && y < bottom; }
+  constexpr bool Contains(int x, int y) const {
+    return left <= x && x < right && top <= y && y < bottom;
+  }
   friend constexpr bool operator==(const WindowRect&, const WindowRect&) = default;
 };
 

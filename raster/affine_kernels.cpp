@@ -55,7 +55,9 @@ VELMORA_INLINE int OverlayPulled(int d, int t) {
   return d <= 128 ? ((128 + t) * d) >> 7 : 255 - ((128 - t) * (255 - d)) / 128;
 }
 // The combined weight of the alpha-and-opacity members.
-VELMORA_INLINE int AlphaOpacityWeight(Pixel s, int o) { return (static_cast<int>(s >> 24) * (o + 1)) >> 8; }
+VELMORA_INLINE int AlphaOpacityWeight(Pixel s, int o) {
+  return (static_cast<int>(s >> 24) * (o + 1)) >> 8;
+}
 
 // ---- Pixel rules of the members whose arithmetic differs from the straight kernels -----------
 
@@ -176,7 +178,8 @@ struct ColourBlend {
 template <int (*kOp)(int, int)>
 struct ColourSaturating {
   static VELMORA_INLINE Pixel Mix(Pixel d, Pixel c, const CKernelArgs& k) {
-    return Channels(d, c, KeptAlpha(d), [a = k.opacity](int dc, int cc) { return kOp(dc, (cc * a) >> 8); });
+    return Channels(d, c, KeptAlpha(d),
+                    [a = k.opacity](int dc, int cc) { return kOp(dc, (cc * a) >> 8); });
   }
 };
 struct ColourMultiply {
@@ -188,12 +191,15 @@ struct ColourMultiply {
 };
 struct ColourScreen {
   static VELMORA_INLINE Pixel Mix(Pixel d, Pixel c, const CKernelArgs& k) {
-    return Channels(d, c, 0, [a = k.opacity](int dc, int cc) { return ScreenK(dc, 255 - ((cc * a) >> 8)); });
+    return Channels(d, c, 0,
+                    [a = k.opacity](int dc, int cc) { return ScreenK(dc, 255 - ((cc * a) >> 8)); });
   }
 };
 struct ColourOverlay {
   static VELMORA_INLINE Pixel Mix(Pixel d, Pixel c, const CKernelArgs& k) {
-    return Channels(d, c, 0, [a = k.opacity](int dc, int cc) { return OverlayPulled(dc, a * (cc - 128) / 256); });
+    return Channels(d, c, 0, [a = k.opacity](int dc, int cc) {
+      return OverlayPulled(dc, a * (cc - 128) / 256);
+    });
   }
 };
 
@@ -209,7 +215,7 @@ void RowPlain(Pixel* dst, const Pixel* src, int n, const CKernelArgs& k) {
 }
 template <class Rule>
 __attribute__((target("avx2"))) void RowWide(Pixel* dst, const Pixel* src, int n,
-                                              const CKernelArgs& k) {
+                                             const CKernelArgs& k) {
   RowBody<Rule>(dst, src, n, k);
 }
 
@@ -244,8 +250,8 @@ void DrawNearest(const CTexturedQuad& quad, const CKernelArgs& k) {
     Pixel texels[kChunk];
     for (int done = 0; done < count; done += kChunk) {
       const int n = std::min(kChunk, count - done);
-      sampling::GatherNearest(src, u + std::int64_t{du} * done, v + std::int64_t{dv} * done, du,
-                              dv, n, texels);
+      sampling::GatherNearest(src, u + std::int64_t{du} * done, v + std::int64_t{dv} * done, du, dv,
+                              n, texels);
       row(dst + done, texels, n, k);
     }
   });
@@ -260,8 +266,8 @@ void DrawNearestStraight(const CTexturedQuad& quad, const CKernelLoops& loops, i
     Pixel texels[kChunk];
     for (int done = 0; done < count; done += kChunk) {
       const int n = std::min(kChunk, count - done);
-      sampling::GatherNearest(src, u + std::int64_t{du} * done, v + std::int64_t{dv} * done, du,
-                              dv, n, texels);
+      sampling::GatherNearest(src, u + std::int64_t{du} * done, v + std::int64_t{dv} * done, du, dv,
+                              n, texels);
       CBlitJob job;
       job.kind = ESourceKind::Straight;
       job.dst = dst + done;
@@ -300,8 +306,9 @@ VELMORA_WIDE __m256i NeighboursWide(const Pixel* a, const Pixel* b, int width) {
 template <int kJ>
 VELMORA_WIDE __m256i SamplePairWide(const Pixel* pixels, int width, const int* index,
                                     __m256i across, __m256i down) {
-  const __m256i upperBytes = _mm256_setr_epi8(0, -1, 4, -1, 1, -1, 5, -1, 2, -1, 6, -1, 3, -1, 7, -1,
-                                              0, -1, 4, -1, 1, -1, 5, -1, 2, -1, 6, -1, 3, -1, 7, -1);
+  const __m256i upperBytes =
+      _mm256_setr_epi8(0, -1, 4, -1, 1, -1, 5, -1, 2, -1, 6, -1, 3, -1, 7, -1, 0, -1, 4, -1, 1, -1,
+                       5, -1, 2, -1, 6, -1, 3, -1, 7, -1);
   const __m256i lowerBytes =
       _mm256_setr_epi8(8, -1, 12, -1, 9, -1, 13, -1, 10, -1, 14, -1, 11, -1, 15, -1, 8, -1, 12, -1,
                        9, -1, 13, -1, 10, -1, 14, -1, 11, -1, 15, -1);
@@ -309,8 +316,8 @@ VELMORA_WIDE __m256i SamplePairWide(const Pixel* pixels, int width, const int* i
   const __m256i upper = _mm256_shuffle_epi8(both, upperBytes);
   const __m256i lower = _mm256_shuffle_epi8(both, lowerBytes);
   const __m256i fy = _mm256_shuffle_epi32(down, kJ * 0x55);
-  const __m256i columns = _mm256_add_epi16(
-      _mm256_slli_epi16(upper, 8), _mm256_mullo_epi16(_mm256_sub_epi16(lower, upper), fy));
+  const __m256i columns = _mm256_add_epi16(_mm256_slli_epi16(upper, 8),
+                                           _mm256_mullo_epi16(_mm256_sub_epi16(lower, upper), fy));
   const __m256i sums = _mm256_madd_epi16(_mm256_xor_si256(columns, _mm256_set1_epi16(-32768)),
                                          _mm256_shuffle_epi32(across, kJ * 0x55));
   return _mm256_srli_epi32(_mm256_add_epi32(sums, _mm256_set1_epi32(32768 * 256)), 16);
@@ -320,13 +327,15 @@ VELMORA_WIDE __m256i SamplePairWide(const Pixel* pixels, int width, const int* i
 // picture, as eight pixels in order.
 VELMORA_WIDE __m256i SampleEightWide(const Pixel* pixels, int width, __m256i pu, __m256i pv) {
   alignas(32) int index[8];
-  const __m256i at = _mm256_add_epi32(
-      _mm256_mullo_epi32(_mm256_srai_epi32(pv, 16), _mm256_set1_epi32(width)), _mm256_srai_epi32(pu, 16));
+  const __m256i at =
+      _mm256_add_epi32(_mm256_mullo_epi32(_mm256_srai_epi32(pv, 16), _mm256_set1_epi32(width)),
+                       _mm256_srai_epi32(pu, 16));
   _mm256_store_si256(reinterpret_cast<__m256i*>(index), at);
   const __m256i byteMask = _mm256_set1_epi32(255);
   const __m256i fx = _mm256_and_si256(_mm256_srli_epi32(pu, 8), byteMask);
   const __m256i fy = _mm256_and_si256(_mm256_srli_epi32(pv, 8), byteMask);
-  const __m256i across = _mm256_or_si256(_mm256_sub_epi32(_mm256_set1_epi32(256), fx), _mm256_slli_epi32(fx, 16));
+  const __m256i across =
+      _mm256_or_si256(_mm256_sub_epi32(_mm256_set1_epi32(256), fx), _mm256_slli_epi32(fx, 16));
   const __m256i down = _mm256_or_si256(fy, _mm256_slli_epi32(fy, 16));
   // Sample pairs (0, 4), (1, 5), (2, 6), (3, 7); the packs put them back in order.
   const __m256i s0 = SamplePairWide<0>(pixels, width, index, across, down);
@@ -339,9 +348,9 @@ VELMORA_WIDE __m256i SampleEightWide(const Pixel* pixels, int width, __m256i pu,
 // n samples of an interior run (sampling::BilinearInterior) sampled and combined with the
 // destination in one pass, eight at a time; the last few one at a time.
 template <class Rule>
-__attribute__((target("avx2"))) void BilinearRunWide(Pixel* dst, const CSurface& src, std::int64_t u,
-                                                      std::int64_t v, int du, int dv, int n,
-                                                      const CKernelArgs& k) {
+__attribute__((target("avx2"))) void BilinearRunWide(Pixel* dst, const CSurface& src,
+                                                     std::int64_t u, std::int64_t v, int du, int dv,
+                                                     int n, const CKernelArgs& k) {
   const Pixel* pixels = src.GetPixels();
   const int width = src.GetWidth();
   // Lanes wrap on overflow, so the steps past the run's end harm nothing.
@@ -361,7 +370,8 @@ __attribute__((target("avx2"))) void BilinearRunWide(Pixel* dst, const CSurface&
     pv = _mm256_add_epi32(pv, stepV);
   }
   for (; i < n; ++i) {
-    const Pixel c = sampling::BilinearInside(pixels, width, u + std::int64_t{du} * i, v + std::int64_t{dv} * i);
+    const Pixel c =
+        sampling::BilinearInside(pixels, width, u + std::int64_t{du} * i, v + std::int64_t{dv} * i);
     dst[i] = Rule::Mix(dst[i], c, k);
   }
 }
@@ -403,7 +413,8 @@ void DrawBilinear(const CTexturedQuad& quad, const CKernelArgs& k) {
 
 template <class Rule>
 void DrawColourQuad(const CColorQuad& quad, const CKernelArgs& k) {
-  const auto row = ChooseKernelForm() == EKernelForm::Avx2 ? &ColourRowWide<Rule> : &ColourRowPlain<Rule>;
+  const auto row =
+      ChooseKernelForm() == EKernelForm::Avx2 ? &ColourRowWide<Rule> : &ColourRowPlain<Rule>;
   sampling::ForEachColourQuadSpan(quad, [&](Pixel* dst, int count) { row(dst, count, k); });
 }
 
@@ -411,10 +422,11 @@ CKernelArgs WithOpacity(int opacity) { return {std::clamp(opacity, 0, 255), 0}; 
 CKernelArgs WithColour(Pixel colour) { return {static_cast<int>(colour >> 24), colour}; }
 CKernelArgs WithOpaqueColour(Pixel colour) { return {255, colour | 0xFF000000u}; }
 
-
 }  // namespace
 
-void BlitNormalAffine(const CTexturedQuad& q) { DrawNearestStraight(q, VELMORA_KERNEL_LOOPS(Copy), 255); }
+void BlitNormalAffine(const CTexturedQuad& q) {
+  DrawNearestStraight(q, VELMORA_KERNEL_LOOPS(Copy), 255);
+}
 void BlitNormalAffineOpacity(const CTexturedQuad& q, int o) {
   DrawNearestStraight(q, VELMORA_KERNEL_LOOPS(NormalOpacity), o);
 }
@@ -425,37 +437,45 @@ void BlitNormalAffineAlphaOpacity(const CTexturedQuad& q, int o) {
   DrawNearest<NormalAlphaOpacity>(q, WithOpacity(o));
 }
 
-void BlitAddAffine(const CTexturedQuad& q) { DrawNearestStraight(q, VELMORA_KERNEL_LOOPS(Add), 255); }
+void BlitAddAffine(const CTexturedQuad& q) {
+  DrawNearestStraight(q, VELMORA_KERNEL_LOOPS(Add), 255);
+}
 void BlitAddAffineOpacity(const CTexturedQuad& q, int o) {
   DrawNearestStraight(q, VELMORA_KERNEL_LOOPS(AddOpacity), o);
 }
-void BlitAddAffineAlpha(const CTexturedQuad& q) { DrawNearestStraight(q, VELMORA_KERNEL_LOOPS(AddAlpha), 255); }
+void BlitAddAffineAlpha(const CTexturedQuad& q) {
+  DrawNearestStraight(q, VELMORA_KERNEL_LOOPS(AddAlpha), 255);
+}
 void BlitAddAffineAlphaOpacity(const CTexturedQuad& q, int o) {
   DrawNearest<SaturatingAlphaOpacity<AddSat>>(q, WithOpacity(o));
 }
 
-void BlitSubAffine(const CTexturedQuad& q) { DrawNearestStraight(q, VELMORA_KERNEL_LOOPS(Sub), 255); }
+void BlitSubAffine(const CTexturedQuad& q) {
+  DrawNearestStraight(q, VELMORA_KERNEL_LOOPS(Sub), 255);
+}
 void BlitSubAffineOpacity(const CTexturedQuad& q, int o) {
   DrawNearestStraight(q, VELMORA_KERNEL_LOOPS(SubOpacity), o);
 }
-void BlitSubAffineAlpha(const CTexturedQuad& q) { DrawNearestStraight(q, VELMORA_KERNEL_LOOPS(SubAlpha), 255); }
+void BlitSubAffineAlpha(const CTexturedQuad& q) {
+  DrawNearestStraight(q, VELMORA_KERNEL_LOOPS(SubAlpha), 255);
+}
 void BlitSubAffineAlphaOpacity(const CTexturedQuad& q, int o) {
   DrawNearest<SaturatingAlphaOpacity<SubSat>>(q, WithOpacity(o));
 }
 
 // The families whose four members all combine as their straight kernels do.
-#define VELMORA_STRAIGHT_AFFINE_FAMILY(Op)                                                  \
-  void Blit##Op##Affine(const CTexturedQuad& q) {                                           \
-    DrawNearestStraight(q, VELMORA_KERNEL_LOOPS(Op), 255);                                  \
-  }                                                                                         \
-  void Blit##Op##AffineOpacity(const CTexturedQuad& q, int o) {                             \
-    DrawNearestStraight(q, VELMORA_KERNEL_LOOPS(Op##Opacity), o);                           \
-  }                                                                                         \
-  void Blit##Op##AffineAlpha(const CTexturedQuad& q) {                                      \
-    DrawNearestStraight(q, VELMORA_KERNEL_LOOPS(Op##Alpha), 255);                           \
-  }                                                                                         \
-  void Blit##Op##AffineAlphaOpacity(const CTexturedQuad& q, int o) {                        \
-    DrawNearestStraight(q, VELMORA_KERNEL_LOOPS(Op##AlphaOpacity), o);                      \
+#define VELMORA_STRAIGHT_AFFINE_FAMILY(Op)                             \
+  void Blit##Op##Affine(const CTexturedQuad& q) {                      \
+    DrawNearestStraight(q, VELMORA_KERNEL_LOOPS(Op), 255);             \
+  }                                                                    \
+  void Blit##Op##AffineOpacity(const CTexturedQuad& q, int o) {        \
+    DrawNearestStraight(q, VELMORA_KERNEL_LOOPS(Op##Opacity), o);      \
+  }                                                                    \
+  void Blit##Op##AffineAlpha(const CTexturedQuad& q) {                 \
+    DrawNearestStraight(q, VELMORA_KERNEL_LOOPS(Op##Alpha), 255);      \
+  }                                                                    \
+  void Blit##Op##AffineAlphaOpacity(const CTexturedQuad& q, int o) {   \
+    DrawNearestStraight(q, VELMORA_KERNEL_LOOPS(Op##AlphaOpacity), o); \
   }
 
 VELMORA_STRAIGHT_AFFINE_FAMILY(Multiply)
@@ -480,8 +500,12 @@ void BlitNormalAffineTintedAlpha(const CTexturedQuad& q, std::uint32_t tint) {
   DrawNearest<TintedAlpha>(q, WithColour(tint));
 }
 
-void FillQuadColor(const CColorQuad& q, std::uint32_t c) { DrawColourQuad<ColourFill>(q, WithColour(c)); }
-void BlendQuadColor(const CColorQuad& q, std::uint32_t c) { DrawColourQuad<ColourBlend>(q, WithColour(c)); }
+void FillQuadColor(const CColorQuad& q, std::uint32_t c) {
+  DrawColourQuad<ColourFill>(q, WithColour(c));
+}
+void BlendQuadColor(const CColorQuad& q, std::uint32_t c) {
+  DrawColourQuad<ColourBlend>(q, WithColour(c));
+}
 void AddQuadColorOpacity(const CColorQuad& q, std::uint32_t c) {
   DrawColourQuad<ColourSaturating<AddSat>>(q, WithColour(c));
 }

@@ -40,8 +40,8 @@ inline CSampleBounds BoundsOf(const CSurface& src, const CIntRect* rect) {
 
 // n texels at the 16.16 positions (u + i du, v + i dv) >> 16. The span is linear, so when both
 // ends lie inside the image every texel does; otherwise each position is clamped to the image.
-inline void GatherNearest(const CSurface& src, std::int64_t u, std::int64_t v, int du, int dv, int n,
-                          Pixel* out) {
+inline void GatherNearest(const CSurface& src, std::int64_t u, std::int64_t v, int du, int dv,
+                          int n, Pixel* out) {
   const Pixel* pixels = src.GetPixels();
   const int width = src.GetWidth();
   const std::int64_t uLast = u + std::int64_t{du} * (n - 1);
@@ -193,8 +193,7 @@ inline bool ClipArea(const CSurface& dst, const CIntRect* clipRect, CIntRect& ar
 }
 
 inline bool CanDrawQuad(const CTexturedQuad& quad) {
-  return quad.dst != nullptr && quad.src != nullptr && HasPixels(*quad.dst) &&
-         HasPixels(*quad.src);
+  return quad.dst != nullptr && quad.src != nullptr && HasPixels(*quad.dst) && HasPixels(*quad.src);
 }
 
 // Walks the rows of a textured quad: visit(first destination pixel, count, u, v, du, dv) for

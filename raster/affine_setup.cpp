@@ -240,8 +240,8 @@ bool CQuadScan::GetSpan(int row, const CIntRect& clip, int& x0, int& x1, int& co
   return WalkSpan(row, clip, 0, x0, x1, count, start, steps);
 }
 
-bool CQuadScan::GetSpanUV(int row, const CIntRect& clip, int& x0, int& x1, int& u, int& v,
-                          int& du, int& dv, int& count) const {
+bool CQuadScan::GetSpanUV(int row, const CIntRect& clip, int& x0, int& x1, int& u, int& v, int& du,
+                          int& dv, int& count) const {
   Attributes start;
   Attributes steps;
   const bool any = WalkSpan(row, clip, 2, x0, x1, count, start, steps);
@@ -250,8 +250,7 @@ bool CQuadScan::GetSpanUV(int row, const CIntRect& clip, int& x0, int& x1, int& 
 }
 
 bool CQuadScan::GetSpanColor(int row, const CIntRect& clip, int& x0, int& x1, int& r, int& g,
-                             int& b, int& a, int& dr, int& dg, int& db, int& da,
-                             int& count) const {
+                             int& b, int& a, int& dr, int& dg, int& db, int& da, int& count) const {
   Attributes start;
   Attributes steps;
   const bool any = WalkSpan(row, clip, 4, x0, x1, count, start, steps);

@@ -29,9 +29,8 @@ class CQuadScan {
   // draw; otherwise the caller visits rows top..bottom inclusive.
   void SetUpQuad(const CIntRect& clip, CIntPoint p1, CIntPoint p2, CIntPoint p3, CIntPoint p4,
                  int& top, int& bottom);
-  void SetUpQuadColor(const CIntRect& clip, CIntPoint p1, CIntPoint p2, CIntPoint p3,
-                      CIntPoint p4, uint32_t c1, uint32_t c2, uint32_t c3, uint32_t c4, int& top,
-                      int& bottom);
+  void SetUpQuadColor(const CIntRect& clip, CIntPoint p1, CIntPoint p2, CIntPoint p3, CIntPoint p4,
+                      uint32_t c1, uint32_t c2, uint32_t c3, uint32_t c4, int& top, int& bottom);
   void SetUpQuadUV(const CIntRect& clip, CIntPoint p1, CIntPoint p2, CIntPoint p3, CIntPoint p4,
                    CIntPoint uv1, CIntPoint uv2, CIntPoint uv3, CIntPoint uv4, int& top,
                    int& bottom);
@@ -51,13 +50,13 @@ class CQuadScan {
   // come as four 8.16 accumulators (red, green, blue, alpha) and their steps. A row no edge has
   // reached has no span.
   bool GetSpan(int row, const CIntRect& clip, int& x0, int& x1, int& count) const;
-  bool GetSpanUV(int row, const CIntRect& clip, int& x0, int& x1, int& u, int& v, int& du,
-                 int& dv, int& count) const;
-  bool GetSpanColor(int row, const CIntRect& clip, int& x0, int& x1, int& r, int& g, int& b,
-                    int& a, int& dr, int& dg, int& db, int& da, int& count) const;
+  bool GetSpanUV(int row, const CIntRect& clip, int& x0, int& x1, int& u, int& v, int& du, int& dv,
+                 int& count) const;
+  bool GetSpanColor(int row, const CIntRect& clip, int& x0, int& x1, int& r, int& g, int& b, int& a,
+                    int& dr, int& dg, int& db, int& da, int& count) const;
   bool GetSpanUVColor(int row, const CIntRect& clip, int& x0, int& x1, int& u, int& v, int& du,
-                      int& dv, int& r, int& g, int& b, int& a, int& dr, int& dg, int& db,
-                      int& da, int& count) const;
+                      int& dv, int& r, int& g, int& b, int& a, int& dr, int& dg, int& db, int& da,
+                      int& count) const;
 
  private:
   struct CScanRow {
@@ -71,10 +70,10 @@ class CQuadScan {
   void CoverRows(int first, int end);
   CScanRow* Row(int y) { return &m_rows[static_cast<std::size_t>(y - m_firstRow)]; }
   const CScanRow* FindRow(int y) const;
-  bool ResetQuadRows(const CIntRect& clip, CIntPoint p1, CIntPoint p2, CIntPoint p3,
-                     CIntPoint p4, int& top, int& bottom);
-  void WalkEdge(CIntPoint pa, CIntPoint pb, Attributes va, Attributes vb, int used,
-                int colorFirst, const CIntRect& clip);
+  bool ResetQuadRows(const CIntRect& clip, CIntPoint p1, CIntPoint p2, CIntPoint p3, CIntPoint p4,
+                     int& top, int& bottom);
+  void WalkEdge(CIntPoint pa, CIntPoint pb, Attributes va, Attributes vb, int used, int colorFirst,
+                const CIntRect& clip);
   void WalkQuad(const CIntRect& clip, const std::array<CIntPoint, 4>& p,
                 const std::array<Attributes, 4>& v, int used, int colorFirst);
   bool WalkSpan(int row, const CIntRect& clip, int used, int& x0, int& x1, int& count,

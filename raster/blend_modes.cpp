@@ -225,9 +225,7 @@ struct ComponentMode {
     return JoinHueChromaLuma(HueOf(kHueFromSource ? s : d), ChromaOf(kChromaFromSource ? s : d),
                              LumaOf(kLumaFromSource ? s : d));
   }
-  static VELMORA_INLINE Pixel Full(Pixel d, Pixel s) {
-    return (d & 0xFF000000u) | Joined(d, s);
-  }
+  static VELMORA_INLINE Pixel Full(Pixel d, Pixel s) { return (d & 0xFF000000u) | Joined(d, s); }
   static VELMORA_INLINE Pixel Partial(Pixel d, Pixel s, int w) {
     return MapChannels(d, Joined(d, s), [w](int dc, int xc) { return Mix256(xc, dc, w); });
   }
@@ -311,7 +309,7 @@ void RowFullPlain(const Mode& mode, Pixel* dst, const Pixel* src, int count) {
 }
 template <class Mode>
 __attribute__((target("avx2"))) void RowFullAvx2(const Mode& mode, Pixel* dst, const Pixel* src,
-                                                  int count) {
+                                                 int count) {
   RowFullBody(mode, dst, src, count);
 }
 template <class Mode>
@@ -320,7 +318,7 @@ void RowPlain(const Mode& mode, Pixel* dst, const Pixel* src, const int* weights
 }
 template <class Mode>
 __attribute__((target("avx2"))) void RowAvx2(const Mode& mode, Pixel* dst, const Pixel* src,
-                                              const int* weights, int count) {
+                                             const int* weights, int count) {
   RowBody(mode, dst, src, weights, count);
 }
 
@@ -448,18 +446,17 @@ struct COperatorRegistry {
   CModeOperator<LuminosityMode> luminosity;
 
   std::array<CPixelOperator*, kBlendModeCount> byMode{
-      &normal,     &add,     &sub,         &multiply, &screen,   &overlay,    &softLight,
-      &hardLight,  &vividLight, &linearLight, &pinLight, &dodge,    &dodge5,     &linearDodge,
-      &burn,       &burn5,   &linearBurn,  &darken,   &lighten,  &hardMix,    &difference,
-      &difference5, &exclusion, &dissolve,  &hue,      &saturation, &color,    &luminosity};
+      &normal,      &add,        &sub,         &multiply, &screen,     &overlay, &softLight,
+      &hardLight,   &vividLight, &linearLight, &pinLight, &dodge,      &dodge5,  &linearDodge,
+      &burn,        &burn5,      &linearBurn,  &darken,   &lighten,    &hardMix, &difference,
+      &difference5, &exclusion,  &dissolve,    &hue,      &saturation, &color,   &luminosity};
 };
 
 constexpr std::array<const char*, kBlendModeCount> kBlendModeNames = {
-    "Normal",    "Add",        "Sub",       "Multiply",   "Screen",     "Overlay",
-    "SoftLight", "HardLight",  "VividLight", "LinearLight", "PinLight", "Dodge",
-    "Dodge5",    "LinearDodge", "Burn",     "Burn5",      "LinearBurn", "Darken",
-    "Lighten",   "HardMix",    "Difference", "Difference5", "Exclusion", "Dissolve",
-    "Hue",       "Saturation", "Color",     "Luminosity"};
+    "Normal",      "Add",        "Sub",         "Multiply", "Screen",     "Overlay", "SoftLight",
+    "HardLight",   "VividLight", "LinearLight", "PinLight", "Dodge",      "Dodge5",  "LinearDodge",
+    "Burn",        "Burn5",      "LinearBurn",  "Darken",   "Lighten",    "HardMix", "Difference",
+    "Difference5", "Exclusion",  "Dissolve",    "Hue",      "Saturation", "Color",   "Luminosity"};
 
 // Source-file id and line reported when a bad mode number reaches the operator lookup.
 constexpr int kOperatorLookupFileId = 10066;

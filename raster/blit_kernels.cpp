@@ -37,15 +37,9 @@ CBlitJob SampledJob(CSurface& dst, const CSurface& src, const CScaledStepping& s
 
 void RunKernel(const CBlitJob& job, const CKernelLoops& loops) {
   switch (ChooseKernelForm()) {
-    case EKernelForm::Avx2:
-      loops.avx2(job);
-      break;
-    case EKernelForm::Sse2:
-      loops.sse2(job);
-      break;
-    case EKernelForm::Plain:
-      loops.plain(job);
-      break;
+    case EKernelForm::Avx2: loops.avx2(job); break;
+    case EKernelForm::Sse2: loops.sse2(job); break;
+    case EKernelForm::Plain: loops.plain(job); break;
   }
 }
 

@@ -61,7 +61,8 @@ struct CBlitJob {
   X(NormalHalf)                                                                                    \
   X(NormalAlpha)                                                                                   \
   X(NormalAlphaOpacity)                                                                            \
-  X(Sub) X(SubOpacity) X(SubHalf) X(SubAlpha) X(SubAlphaOpacity) X(Add) X(AddOpacity) X(AddHalf)   \
+  X(Sub)                                                                                           \
+  X(SubOpacity) X(SubHalf) X(SubAlpha) X(SubAlphaOpacity) X(Add) X(AddOpacity) X(AddHalf)          \
       X(AddAlpha) X(AddAlphaOpacity) X(Multiply) X(MultiplyOpacity) X(MultiplyHalf)                \
           X(MultiplyAlpha) X(MultiplyAlphaOpacity) X(Screen) X(ScreenOpacity) X(ScreenHalf)        \
               X(ScreenAlpha) X(ScreenAlphaOpacity) X(Overlay) X(OverlayOpacity) X(OverlayHalf)     \

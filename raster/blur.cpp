@@ -113,15 +113,9 @@ class CLineBlur {
       m_values.counted[i] = keep;
     }
     switch (m_window.kind) {
-      case EBlurKind::Box:
-        RunBox(count, out, outStride);
-        break;
-      case EBlurKind::Tent:
-        RunTent(count, out, outStride);
-        break;
-      case EBlurKind::Quadratic:
-        RunQuadratic(count, out, outStride);
-        break;
+      case EBlurKind::Box: RunBox(count, out, outStride); break;
+      case EBlurKind::Tent: RunTent(count, out, outStride); break;
+      case EBlurKind::Quadratic: RunQuadratic(count, out, outStride); break;
     }
   }
 

@@ -10,7 +10,8 @@
 class CPoint2;
 class CSurface;
 
-void DrawPixel(CSurface& dst, int x, int y, std::uint32_t colour, const CIntRect* clipRect, int mode);
+void DrawPixel(CSurface& dst, int x, int y, std::uint32_t colour, const CIntRect* clipRect,
+               int mode);
 void DrawLine(CSurface& dst, double x1, double y1, double x2, double y2, std::uint32_t colour,
               const CIntRect* clipRect, int mode, bool antialias);
 // From p0 with tangent t0 to p1 with tangent t1.

@@ -48,12 +48,12 @@ struct CKernelFamily {
   AffineOpacityKernel affineAlphaOpacity;
 };
 
-#define VELMORA_FAMILY(Op)                                                                     \
-  CKernelFamily {                                                                              \
-    Blit##Op, Blit##Op##Half, Blit##Op##Opacity, Blit##Op##Alpha, Blit##Op##AlphaOpacity,      \
-        Blit##Op##Scaled, Blit##Op##ScaledOpacity, Blit##Op##ScaledAlpha,                      \
-        Blit##Op##ScaledAlphaOpacity, Blit##Op##Affine, Blit##Op##AffineOpacity,               \
-        Blit##Op##AffineAlpha, Blit##Op##AffineAlphaOpacity                                    \
+#define VELMORA_FAMILY(Op)                                                                \
+  CKernelFamily {                                                                         \
+    Blit##Op, Blit##Op##Half, Blit##Op##Opacity, Blit##Op##Alpha, Blit##Op##AlphaOpacity, \
+        Blit##Op##Scaled, Blit##Op##ScaledOpacity, Blit##Op##ScaledAlpha,                 \
+        Blit##Op##ScaledAlphaOpacity, Blit##Op##Affine, Blit##Op##AffineOpacity,          \
+        Blit##Op##AffineAlpha, Blit##Op##AffineAlphaOpacity                               \
   }
 
 constexpr std::array<CKernelFamily, 6> kFamilies = {
@@ -187,7 +187,8 @@ void DrawThroughOperator(const CPixelOperator& op, CSurface& dst, const CSurface
 
 // True when the unrounded rectangle's left and top lie on whole pixels.
 bool OnWholePixels(const CDoubleRect& rect) {
-  return FloatNearlyEqual(static_cast<float>(rect.left), static_cast<float>(RoundToInt(rect.left))) &&
+  return FloatNearlyEqual(static_cast<float>(rect.left),
+                          static_cast<float>(RoundToInt(rect.left))) &&
          FloatNearlyEqual(static_cast<float>(rect.top), static_cast<float>(RoundToInt(rect.top)));
 }
 
@@ -278,8 +279,7 @@ bool DrawImageCopies(const CSurface& src, const CTransform2D& transform, int mod
   // DrawImage's own route: no tint, no smoothing, the Normal family, a straight placement, and
   // its plain blit at full opacity without alpha.
   return mode == 1 && !smooth && IsNoTint(tint) && transform.IsVisible() && HasPixels(src) &&
-         transform.IsTranslationOnly() && OpacityFromTransform(transform) == 255 &&
-         !src.HasAlpha();
+         transform.IsTranslationOnly() && OpacityFromTransform(transform) == 255 && !src.HasAlpha();
 }
 
 // ---- Cross-fade and fade to colour ----------------------------------------------------------
@@ -307,8 +307,8 @@ void DrawImageCrossFade(CSurface& dst, const CSurface& imageA, const CTransform2
   if (!smooth && transform.IsTranslationOnly()) {
     CIntRect rect;
     if (!SetUpStraightBlit(imageA, transform, srcRect, rect, opacity)) return;
-    ComposePairStraight(pair(opacity), dst, rect.left, rect.top, imageA, srcRect, imageB,
-                        rect.left, rect.top, clipRect);
+    ComposePairStraight(pair(opacity), dst, rect.left, rect.top, imageA, srcRect, imageB, rect.left,
+                        rect.top, clipRect);
   } else if (!rotated) {
     CDoubleRect rect;
     if (!SetUpScaledBlit(imageA, transform, srcRect, rect, opacity)) return;
@@ -319,7 +319,8 @@ void DrawImageCrossFade(CSurface& dst, const CSurface& imageA, const CTransform2
     }
   } else {
     CTexturedQuad quad;
-    if (!SetUpQuad(dst, imageA, transform, srcRect, clipRect, false, false, smooth, quad, opacity)) {
+    if (!SetUpQuad(dst, imageA, transform, srcRect, clipRect, false, false, smooth, quad,
+                   opacity)) {
       return;
     }
     if (smooth) {

@@ -115,8 +115,8 @@ void DrawLineAntialiased(CSurface& dst, int x1, int y1, int x2, int y2, std::uin
                    : (fixed < area.left || fixed >= area.right)) {
       return;
     }
-    const int from = horizontal ? std::max(std::min(x1, x2), area.left)
-                                : std::max(std::min(y1, y2), area.top);
+    const int from =
+        horizontal ? std::max(std::min(x1, x2), area.left) : std::max(std::min(y1, y2), area.top);
     const int to = horizontal ? std::min(std::max(x1, x2), area.right - 1)
                               : std::min(std::max(y1, y2), area.bottom - 1);
     for (int i = from; i <= to; ++i) {

@@ -1,8 +1,8 @@
 #include "raster/image_bmp.h"
 
 #include <algorithm>
-#include <iterator>
 #include <bit>
+#include <iterator>
 #include <vector>
 
 #include "raster/surface.h"
@@ -15,9 +15,9 @@ constexpr std::size_t kPixelOffsetAt = 10;
 constexpr std::size_t kHeaderSizeAt = 14;
 constexpr std::size_t kFileHeaderBytes = 14;
 constexpr std::uint32_t kCoreHeaderBytes = 12;
-constexpr std::size_t kInfoHeaderEnd = 50;   // through the colours-used field
+constexpr std::size_t kInfoHeaderEnd = 50;  // through the colours-used field
 constexpr std::size_t kInfoHeaderBytes = 40;
-constexpr std::size_t kBitMasksAt = 54;      // right after a 40-byte info header
+constexpr std::size_t kBitMasksAt = 54;  // right after a 40-byte info header
 constexpr std::size_t kBitMasksBytes = 12;
 
 // Compression codes of the info header.
@@ -140,7 +140,9 @@ struct SChannelMask {
     shift = std::countr_zero(mask);
     bits = std::bit_width(mask >> shift);
   }
-  std::uint32_t Extract(std::uint32_t pixel) const { return ExpandChannel((pixel & mask) >> shift, bits); }
+  std::uint32_t Extract(std::uint32_t pixel) const {
+    return ExpandChannel((pixel & mask) >> shift, bits);
+  }
 };
 
 void ConvertMasked(CSurface& surface, const SBmpHeader& header, const unsigned char* data) {
@@ -148,9 +150,13 @@ void ConvertMasked(CSurface& surface, const SBmpHeader& header, const unsigned c
   if (header.compression == kCompressionBitFields) {
     for (int i = 0; i < 3; ++i) masks[i] = ReadU32(data + kBitMasksAt + 4 * i);
   } else if (header.bitCount == 16) {
-    masks[0] = 0x7C00; masks[1] = 0x03E0; masks[2] = 0x001F;
+    masks[0] = 0x7C00;
+    masks[1] = 0x03E0;
+    masks[2] = 0x001F;
   } else {
-    masks[0] = 0xFF0000; masks[1] = 0xFF00; masks[2] = 0xFF;
+    masks[0] = 0xFF0000;
+    masks[1] = 0xFF00;
+    masks[2] = 0xFF;
   }
   const SChannelMask red(masks[0]);
   const SChannelMask green(masks[1]);
@@ -178,7 +184,8 @@ std::uint64_t PaletteLength(const SBmpHeader& header) {
 
 // The palette as 256 pixels (fourth byte 0); entries the file does not define stay 0. The caller
 // has checked that the entries lie inside the file.
-void ReadPalette(const SBmpHeader& header, const unsigned char* data, std::uint32_t (&palette)[256]) {
+void ReadPalette(const SBmpHeader& header, const unsigned char* data,
+                 std::uint32_t (&palette)[256]) {
   std::fill(std::begin(palette), std::end(palette), 0u);
   const std::uint64_t count = PaletteLength(header);
   for (std::uint64_t i = 0; i < count; ++i) {
@@ -200,14 +207,15 @@ void ConvertPacked(CSurface& surface, const SBmpHeader& header, const unsigned c
   for (std::int64_t row = 0; row < header.height; ++row) {
     const unsigned char* in = data + header.pixelOffset + row * stride;
     std::uint32_t* out = SurfaceRowFor(surface, row);
-    for (std::int64_t x = 0; x < header.width; ++x) out[x] = palette[PackedIndex(in, x, header.bitCount)];
+    for (std::int64_t x = 0; x < header.width; ++x)
+      out[x] = palette[PackedIndex(in, x, header.bitCount)];
   }
 }
 
 // Run-length data (8 or 4 bits per index). Pixels the runs never reach stay 0; runs that reach
 // past a row's end are cut there; data that ends before the end-of-bitmap mark ends the picture.
-void ConvertRunLength(CSurface& surface, const SBmpHeader& header, const unsigned char* data, std::size_t size,
-                      const std::uint32_t (&palette)[256]) {
+void ConvertRunLength(CSurface& surface, const SBmpHeader& header, const unsigned char* data,
+                      std::size_t size, const std::uint32_t (&palette)[256]) {
   surface.FillRect(0, nullptr);
   const bool fourBit = header.compression == kCompressionRle4;
   std::size_t at = header.pixelOffset;
@@ -222,7 +230,8 @@ void ConvertRunLength(CSurface& surface, const SBmpHeader& header, const unsigne
     const unsigned value = data[at + 1];
     at += 2;
     if (count > 0) {  // a run of one index (two alternating ones for 4 bits)
-      for (unsigned i = 0; i < count; ++i) put(fourBit ? (i % 2 == 0 ? value >> 4 : value & 15) : value);
+      for (unsigned i = 0; i < count; ++i)
+        put(fourBit ? (i % 2 == 0 ? value >> 4 : value & 15) : value);
     } else if (value == 0) {  // end of line
       x = 0;
       ++row;
@@ -244,7 +253,15 @@ void ConvertRunLength(CSurface& surface, const SBmpHeader& header, const unsigne
   }
 }
 
-enum class EConverter { Direct24, CoreIndexed8, InfoIndexed8, Packed, RunLength, Masked, Unsupported };
+enum class EConverter {
+  Direct24,
+  CoreIndexed8,
+  InfoIndexed8,
+  Packed,
+  RunLength,
+  Masked,
+  Unsupported
+};
 
 EConverter ChooseConverter(const SBmpHeader& header) {
   const int bits = header.bitCount;
@@ -261,14 +278,11 @@ EConverter ChooseConverter(const SBmpHeader& header) {
       if (bits == 1 || bits == 4 || bits == 8) return EConverter::Packed;
       if (bits == 16 || bits == 32) return EConverter::Masked;
       return EConverter::Unsupported;
-    case kCompressionRle8:
-      return bits == 8 ? EConverter::RunLength : EConverter::Unsupported;
-    case kCompressionRle4:
-      return bits == 4 ? EConverter::RunLength : EConverter::Unsupported;
+    case kCompressionRle8: return bits == 8 ? EConverter::RunLength : EConverter::Unsupported;
+    case kCompressionRle4: return bits == 4 ? EConverter::RunLength : EConverter::Unsupported;
     case kCompressionBitFields:
       return bits == 16 || bits == 32 ? EConverter::Masked : EConverter::Unsupported;
-    default:
-      return EConverter::Unsupported;
+    default: return EConverter::Unsupported;
   }
 }
 
@@ -276,8 +290,7 @@ EConverter ChooseConverter(const SBmpHeader& header) {
 // lie inside the file.
 int CheckDataFits(EConverter converter, const SBmpHeader& header, std::size_t size) {
   switch (converter) {
-    case EConverter::Unsupported:
-      return kBmpUnsupported;
+    case EConverter::Unsupported: return kBmpUnsupported;
     case EConverter::CoreIndexed8:
       if (!FitsInFile(header.paletteOffset, 256 * 3, size)) return kBmpTruncated;
       break;
@@ -285,14 +298,16 @@ int CheckDataFits(EConverter converter, const SBmpHeader& header, std::size_t si
       if (!FitsInFile(header.paletteOffset, 256 * 4, size)) return kBmpTruncated;
       break;
     case EConverter::Packed:
-      if (!FitsInFile(header.paletteOffset, PaletteLength(header) * header.paletteEntryBytes, size)) {
+      if (!FitsInFile(header.paletteOffset, PaletteLength(header) * header.paletteEntryBytes,
+                      size)) {
         return kBmpTruncated;
       }
       break;
     case EConverter::RunLength:
       // Runs are read as far as the data goes, but a 2-byte code sets at most 255 pixels: a
       // picture with more pixels than its data can set is refused before it is allocated.
-      if (!FitsInFile(header.paletteOffset, PaletteLength(header) * header.paletteEntryBytes, size) ||
+      if (!FitsInFile(header.paletteOffset, PaletteLength(header) * header.paletteEntryBytes,
+                      size) ||
           header.pixelOffset > size ||
           std::uint64_t(header.width) * std::uint64_t(header.height) >
               (size - header.pixelOffset) / 2 * kMaxRunPixels) {
@@ -300,14 +315,15 @@ int CheckDataFits(EConverter converter, const SBmpHeader& header, std::size_t si
       }
       return kBmpOk;
     case EConverter::Masked:
-      if (header.compression == kCompressionBitFields && !FitsInFile(kBitMasksAt, kBitMasksBytes, size)) {
+      if (header.compression == kCompressionBitFields &&
+          !FitsInFile(kBitMasksAt, kBitMasksBytes, size)) {
         return kBmpTruncated;
       }
       break;
-    case EConverter::Direct24:
-      break;
+    case EConverter::Direct24: break;
   }
-  if (!FitsInFile(header.pixelOffset, RowStride(header) * header.height, size)) return kBmpTruncated;
+  if (!FitsInFile(header.pixelOffset, RowStride(header) * header.height, size))
+    return kBmpTruncated;
   return kBmpOk;
 }
 
@@ -331,15 +347,14 @@ int DecodeBmp(CSurface& surface, const unsigned char* data, std::size_t size) {
   if (const int result = ParseHeader(data, size, true, header); result != kBmpOk) return result;
   const EConverter converter = ChooseConverter(header);
   if (const int result = CheckDataFits(converter, header, size); result != kBmpOk) return result;
-  if (surface.Create(static_cast<int>(header.width), static_cast<int>(header.height)) != CSurface::kOk) {
+  if (surface.Create(static_cast<int>(header.width), static_cast<int>(header.height)) !=
+      CSurface::kOk) {
     return header.core ? kBmpNoSurfaceCore : kBmpNoSurfaceInfo;
   }
   surface.SetHasAlpha(false);
   std::uint32_t palette[256];
   switch (converter) {
-    case EConverter::Direct24:
-      Convert24(surface, header, data);
-      break;
+    case EConverter::Direct24: Convert24(surface, header, data); break;
     case EConverter::CoreIndexed8:
       for (int i = 0; i < 256; ++i) palette[i] = PixelFromBgr(data + header.paletteOffset + i * 3);
       ConvertIndexed8(surface, header, data, palette);
@@ -357,11 +372,8 @@ int DecodeBmp(CSurface& surface, const unsigned char* data, std::size_t size) {
       ReadPalette(header, data, palette);
       ConvertRunLength(surface, header, data, size, palette);
       break;
-    case EConverter::Masked:
-      ConvertMasked(surface, header, data);
-      break;
-    case EConverter::Unsupported:
-      return kBmpUnsupported;
+    case EConverter::Masked: ConvertMasked(surface, header, data); break;
+    case EConverter::Unsupported: return kBmpUnsupported;
   }
   return kBmpOk;
 }

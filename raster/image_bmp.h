@@ -15,16 +15,16 @@ class CSurface;
 // Results of LoadBmp, GetBmpSize, DecodeBmp and ReadBmpSize.
 enum : int {
   kBmpOk = 0,
-  kBmpUnreadable = 1,       // the file cannot be read
-  kBmpTooShort = 2,         // shorter than 26 bytes
-  kBmpBadSignature = 3,     // not "BM"
-  kBmpNoSurfaceCore = 4,    // CSurface::Create failed (core header)
-  kBmpNoSurfaceInfo = 5,    // CSurface::Create failed (info header)
-  kBmpBadSize = 6,          // width or height 0, negative (top-down rows) or beyond IsSaneSurfaceSize
-  kBmpTruncated = 7,        // the headers, palette or rows end past the end of the file, or
-                            // run-length data could not set the picture's pixels (255 per 2 bytes)
-  kBmpUnsupported = 100,    // a form no Windows bitmap converter handles (JPEG or PNG payloads,
-                            // unknown bit counts or compressions)
+  kBmpUnreadable = 1,     // the file cannot be read
+  kBmpTooShort = 2,       // shorter than 26 bytes
+  kBmpBadSignature = 3,   // not "BM"
+  kBmpNoSurfaceCore = 4,  // CSurface::Create failed (core header)
+  kBmpNoSurfaceInfo = 5,  // CSurface::Create failed (info header)
+  kBmpBadSize = 6,        // width or height 0, negative (top-down rows) or beyond IsSaneSurfaceSize
+  kBmpTruncated = 7,      // the headers, palette or rows end past the end of the file, or
+                          // run-length data could not set the picture's pixels (255 per 2 bytes)
+  kBmpUnsupported = 100,  // a form no Windows bitmap converter handles (JPEG or PNG payloads,
+                          // unknown bit counts or compressions)
 };
 
 int LoadBmp(CSurface& surface, const CFilePath& path);

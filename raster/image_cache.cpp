@@ -21,7 +21,8 @@ std::int64_t ImageCacheBudgetFor(std::uint64_t physicalBytes) {
   return static_cast<std::int64_t>(std::min(total - kReservedMemory, kMaxBudget));
 }
 
-CImageCache::CImageCache() : CImageCache(ImageCacheBudgetFor(CSmallObjectPool::PhysicalMemoryBytes())) {}
+CImageCache::CImageCache()
+    : CImageCache(ImageCacheBudgetFor(CSmallObjectPool::PhysicalMemoryBytes())) {}
 
 CImageCache::CImageCache(std::int64_t budget) : m_budget(budget) {}
 
@@ -47,8 +48,9 @@ CSurface* CImageCache::Get(const CFilePath& path, bool keep, int priority) {
   entry->keep = keep;
   entry->priority = priority;
   // Before the first entry of a greater priority, so equal priorities keep their order of arrival.
-  const auto before = std::find_if(m_purgeList.begin(), m_purgeList.end(),
-                                   [priority](const CEntry* other) { return other->priority > priority; });
+  const auto before =
+      std::find_if(m_purgeList.begin(), m_purgeList.end(),
+                   [priority](const CEntry* other) { return other->priority > priority; });
   entry->purgePosition = m_purgeList.insert(before, entry.get());
   const auto inserted = m_entries.emplace(key, std::move(entry)).first;
   CSurface& image = inserted->second->image;
@@ -62,12 +64,14 @@ CSurface* CImageCache::Get(const CFilePath& path, bool keep, int priority) {
 }
 
 void CImageCache::Release(const CFilePath& path) {
-  if (auto found = m_entries.find(path.GetLowerName()); found != m_entries.end()) ReleaseEntry(found);
+  if (auto found = m_entries.find(path.GetLowerName()); found != m_entries.end())
+    ReleaseEntry(found);
 }
 
 void CImageCache::ReleaseImage(const CSurface* image) {
-  const auto found = std::find_if(m_entries.begin(), m_entries.end(),
-                                  [image](const auto& item) { return &item.second->image == image; });
+  const auto found = std::find_if(m_entries.begin(), m_entries.end(), [image](const auto& item) {
+    return &item.second->image == image;
+  });
   if (found != m_entries.end()) ReleaseEntry(found);
 }
 
@@ -87,7 +91,9 @@ void CImageCache::FreeEntry(CEntryMap::iterator entry) {
   m_entries.erase(entry);
 }
 
-bool CImageCache::Contains(const CFilePath& path) const { return m_entries.count(path.GetLowerName()) != 0; }
+bool CImageCache::Contains(const CFilePath& path) const {
+  return m_entries.count(path.GetLowerName()) != 0;
+}
 
 int CImageCache::GetUseCount(const CFilePath& path) const {
   const auto found = m_entries.find(path.GetLowerName());

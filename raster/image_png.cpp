@@ -79,7 +79,8 @@ class CPngReadSession {
     if (m_png != nullptr) m_info = png_create_info_struct(m_png);
   }
   ~CPngReadSession() {
-    if (m_png != nullptr) png_destroy_read_struct(&m_png, m_info != nullptr ? &m_info : nullptr, nullptr);
+    if (m_png != nullptr)
+      png_destroy_read_struct(&m_png, m_info != nullptr ? &m_info : nullptr, nullptr);
   }
   CPngReadSession(const CPngReadSession&) = delete;
   CPngReadSession& operator=(const CPngReadSession&) = delete;
@@ -119,7 +120,8 @@ std::uint64_t LeastSampleBytes(const SPngHeader& header) {
 // Checks the first four bytes and hands the source to libpng.
 int StartReading(const CPngReadSession& session, CPngByteSource& source) {
   unsigned char signature[kSignatureBytes];
-  if (source.Read(signature, kSignatureBytes) != kSignatureBytes || !png_check_sig(signature, kSignatureBytes)) {
+  if (source.Read(signature, kSignatureBytes) != kSignatureBytes ||
+      !png_check_sig(signature, kSignatureBytes)) {
     return kPngBadSignature;
   }
   png_structp png = session.Png();
@@ -153,9 +155,7 @@ bool ReadHeader(png_structp png, png_infop info, bool transform, SPngHeader& out
       if (depth < 8) png_set_expand(png);
       png_set_gray_to_rgb(png);
       break;
-    case PNG_COLOR_TYPE_GRAY_ALPHA:
-      png_set_gray_to_rgb(png);
-      break;
+    case PNG_COLOR_TYPE_GRAY_ALPHA: png_set_gray_to_rgb(png); break;
     default:  // RGB, RGB with alpha
       png_set_bgr(png);
       break;
@@ -237,13 +237,14 @@ void AppendToVector(png_structp png, png_bytep data, std::size_t n) {
 
 void FlushNothing(png_structp) {}
 
-bool WriteRows(png_structp png, png_infop info, int width, int height, bool hasAlpha, png_bytepp rows,
-               std::vector<unsigned char>* out) {
+bool WriteRows(png_structp png, png_infop info, int width, int height, bool hasAlpha,
+               png_bytepp rows, std::vector<unsigned char>* out) {
   if (setjmp(png_jmpbuf(png))) return false;
   png_set_write_fn(png, out, AppendToVector, FlushNothing);
   png_set_compression_level(png, 9);
-  png_set_IHDR(png, info, width, height, 8, hasAlpha ? PNG_COLOR_TYPE_RGB_ALPHA : PNG_COLOR_TYPE_RGB,
-               PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
+  png_set_IHDR(png, info, width, height, 8,
+               hasAlpha ? PNG_COLOR_TYPE_RGB_ALPHA : PNG_COLOR_TYPE_RGB, PNG_INTERLACE_NONE,
+               PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
   png_write_info(png, info);
   if (hasAlpha) {
     png_set_filter(png, PNG_FILTER_TYPE_BASE, PNG_ALL_FILTERS);
@@ -302,7 +303,8 @@ int EncodePng(const CSurface& image, std::vector<unsigned char>& out) {
     rows[y] = reinterpret_cast<png_bytep>(const_cast<std::uint32_t*>(image.GetRow(y)));
   }
   out.clear();
-  if (!WriteRows(session.Png(), session.Info(), width, height, image.HasAlpha(), rows.data(), &out)) {
+  if (!WriteRows(session.Png(), session.Info(), width, height, image.HasAlpha(), rows.data(),
+                 &out)) {
     out.clear();
     return kPngSaveLibraryError;
   }
@@ -315,6 +317,7 @@ int SavePngFile(const CSurface* image, const CFilePath& path) {
   std::vector<unsigned char> encoded;
   if (const int status = EncodePng(*image, encoded); status != kPngSaveOk) return status;
   int error = 0;
-  if (ReplaceFileAtomically(OsPathOf(path), encoded.data(), encoded.size(), error) != 0) return kPngSaveCannotOpen;
+  if (ReplaceFileAtomically(OsPathOf(path), encoded.data(), encoded.size(), error) != 0)
+    return kPngSaveCannotOpen;
   return kPngSaveOk;
 }

@@ -16,13 +16,13 @@ class CSurface;
 // Results of LoadPng, GetPngSize and DecodePng.
 enum : int {
   kPngOk = 0,
-  kPngUnreadable = 1,      // the file cannot be read
-  kPngNoReadStruct = 2,    // libpng's read structure cannot be created
-  kPngNoInfoStruct = 3,    // libpng's info structure cannot be created
-  kPngDamaged = 4,         // libpng refused the data: damaged, cut short, or larger than the
-                           // engine holds (IsSaneSurfaceSize)
-  kPngBadSignature = 5,    // the first four bytes are not a PNG signature
-  kPngNoSurface = 6,       // the surface cannot be created
+  kPngUnreadable = 1,    // the file cannot be read
+  kPngNoReadStruct = 2,  // libpng's read structure cannot be created
+  kPngNoInfoStruct = 3,  // libpng's info structure cannot be created
+  kPngDamaged = 4,       // libpng refused the data: damaged, cut short, or larger than the
+                         // engine holds (IsSaneSurfaceSize)
+  kPngBadSignature = 5,  // the first four bytes are not a PNG signature
+  kPngNoSurface = 6,     // the surface cannot be created
 };
 
 // Results of SavePngFile and EncodePng.
@@ -32,10 +32,10 @@ enum : int {
   kPngSaveEmptyPath = 2,
   kPngSaveZeroSize = 3,
   kPngSaveNoPixels = 4,
-  kPngSaveCannotOpen = 5,      // the file cannot be written
+  kPngSaveCannotOpen = 5,  // the file cannot be written
   kPngSaveNoWriteStruct = 6,
   kPngSaveNoInfoStruct = 7,
-  kPngSaveLibraryError = 8,    // libpng failed while encoding
+  kPngSaveLibraryError = 8,  // libpng failed while encoding
 };
 
 // Reads the whole file (from its folder's pack archive) and decodes it into the surface.

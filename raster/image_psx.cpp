@@ -59,7 +59,10 @@ unsigned CPsxImage::Parse(CSerialStream& stream) {
 
 unsigned CPsxImage::ParseLayer(CSerialStream& stream, CPsxLayer& layer) {
   stream.Transfer(layer.kind).TransferString(layer.name);
-  stream.Transfer(layer.rect.left).Transfer(layer.rect.top).Transfer(layer.rect.right).Transfer(layer.rect.bottom);
+  stream.Transfer(layer.rect.left)
+      .Transfer(layer.rect.top)
+      .Transfer(layer.rect.right)
+      .Transfer(layer.rect.bottom);
   stream.TransferBytes(layer.reserved.data(), static_cast<int>(layer.reserved.size()));
   stream.Transfer(layer.visible).Transfer(layer.opacity).Transfer(layer.blendMode);
   if (layer.kind != kPsxPictureLayer) return 0;

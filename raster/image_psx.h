@@ -35,8 +35,8 @@ struct CPsxLayer {
   CIntRect rect;     // in picture coordinates
   std::array<std::uint8_t, 8> reserved{};
   std::uint8_t visible = 0;
-  std::uint8_t opacity = 0;  // 0..255
-  int blendMode = 0;         // 1 "Normal" ... 28 "Luminosity"
+  std::uint8_t opacity = 0;         // 0..255
+  int blendMode = 0;                // 1 "Normal" ... 28 "Luminosity"
   std::unique_ptr<CSurface> image;  // picture layers only
 };
 
@@ -44,9 +44,9 @@ class CPsxImage {
  public:
   // Results of Load.
   static constexpr int kOk = 0;
-  static constexpr int kUnreadable = 1;   // the file could not be read
-  static constexpr int kBadFormat = 2;    // not a PSX image of version 100, or a layer whose size
-                                          // is 0 or beyond IsSaneSurfaceSize
+  static constexpr int kUnreadable = 1;  // the file could not be read
+  static constexpr int kBadFormat = 2;   // not a PSX image of version 100, or a layer whose size
+                                         // is 0 or beyond IsSaneSurfaceSize
   // Codes passed to the load warning with kBadFormat.
   static constexpr unsigned kCodeBadMagic = 1;
   static constexpr unsigned kCodeBadVersion = 2;

@@ -1,8 +1,8 @@
 #include "raster/image_tga.h"
 
 #include <algorithm>
-#include <iterator>
 #include <cstdint>
+#include <iterator>
 
 #include "raster/image_bmp.h"
 #include "raster/surface.h"
@@ -55,21 +55,22 @@ int ParseHeader(const unsigned char* data, std::size_t size, STgaHeader& out) {
 // Codes 100 to 104 and 200: whether this reader converts the picture at all.
 int CheckFormat(const STgaHeader& header) {
   switch (header.imageType) {
-    case kTypeNoImage:
-      return kTgaNoImage;
+    case kTypeNoImage: return kTgaNoImage;
     case kTypeColourMapped:
       if (header.depth != 8) return kTgaBadMappedDepth;
       if (!header.hasColourMap) return kTgaBadColourMap;
       switch (header.mapEntryBits) {
-        case 15: case 16: case 24: case 32: return kTgaOk;
+        case 15:
+        case 16:
+        case 24:
+        case 32: return kTgaOk;
         default: return kTgaBadColourMap;
       }
     case kTypeTrueColour:
-      return header.depth == 16 || header.depth == 24 || header.depth == 32 ? kTgaOk : kTgaBadTrueDepth;
-    case kTypeGrey:
-      return header.depth == 8 ? kTgaOk : kTgaBadGreyDepth;
-    default:
-      return kTgaUnsupportedType;
+      return header.depth == 16 || header.depth == 24 || header.depth == 32 ? kTgaOk
+                                                                            : kTgaBadTrueDepth;
+    case kTypeGrey: return header.depth == 8 ? kTgaOk : kTgaBadGreyDepth;
+    default: return kTgaUnsupportedType;
   }
 }
 
@@ -85,17 +86,20 @@ std::uint32_t PixelFromEntry(const unsigned char* p, std::size_t bytes) {
   return bytes == 2 ? PixelFromRgb555(ReadU16(p)) : PixelFromBgr(p);
 }
 
-void ReadColourMap(const STgaHeader& header, const unsigned char* data, std::uint32_t (&table)[256]) {
+void ReadColourMap(const STgaHeader& header, const unsigned char* data,
+                   std::uint32_t (&table)[256]) {
   std::fill(std::begin(table), std::end(table), 0u);
   const std::size_t entryBytes = header.MapEntryBytes();
   for (unsigned i = 0; i < header.mapLength && header.mapFirst + i < 256; ++i) {
-    table[header.mapFirst + i] = PixelFromEntry(data + header.mapOffset + i * entryBytes, entryBytes);
+    table[header.mapFirst + i] =
+        PixelFromEntry(data + header.mapOffset + i * entryBytes, entryBytes);
   }
 }
 
 // Converts every pixel; the last row of the file's data becomes the top row of the surface.
 template <typename PixelOf>
-void ConvertRows(CSurface& surface, const STgaHeader& header, const unsigned char* data, PixelOf pixelOf) {
+void ConvertRows(CSurface& surface, const STgaHeader& header, const unsigned char* data,
+                 PixelOf pixelOf) {
   const std::size_t rowBytes = header.RowBytes();
   const std::size_t pixelBytes = header.depth / 8;
   for (int row = 0; row < header.height; ++row) {
@@ -132,11 +136,14 @@ int DecodeTga(CSurface& surface, const unsigned char* data, std::size_t size) {
   } else if (header.imageType == kTypeGrey) {
     ConvertRows(surface, header, data, [](const unsigned char* p) { return *p * 0x010101u; });
   } else if (header.depth == 16) {
-    ConvertRows(surface, header, data, [](const unsigned char* p) { return PixelFromRgb555(ReadU16(p)); });
+    ConvertRows(surface, header, data,
+                [](const unsigned char* p) { return PixelFromRgb555(ReadU16(p)); });
   } else if (header.depth == 24) {
     ConvertRows(surface, header, data, PixelFromBgr);
   } else {
-    ConvertRows(surface, header, data, [](const unsigned char* p) { return PixelFromBgr(p) | (static_cast<std::uint32_t>(p[3]) << 24); });
+    ConvertRows(surface, header, data, [](const unsigned char* p) {
+      return PixelFromBgr(p) | (static_cast<std::uint32_t>(p[3]) << 24);
+    });
     surface.SetHasAlpha(true);
   }
   return kTgaOk;

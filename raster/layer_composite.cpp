@@ -115,8 +115,8 @@ bool SetUpAffineBlit(const CSurface& src, const CTransform2D& transform, const C
 }
 
 bool SetUpAffineBlitSmooth(const CSurface& src, const CTransform2D& transform,
-                           const CIntRect* srcRect, bool flipH, bool flipV,
-                           CIntPoint srcCorners[4], CIntPoint dstCorners[4], int& opacity) {
+                           const CIntRect* srcRect, bool flipH, bool flipV, CIntPoint srcCorners[4],
+                           CIntPoint dstCorners[4], int& opacity) {
   return SetUpAffineCorners(src, transform, srcRect, flipH, flipV, 0, srcCorners, dstCorners,
                             opacity);
 }
@@ -164,7 +164,8 @@ CSampleBounds ScaledSmoothBounds(const CSurface& src, const CIntRect* srcRect) {
 }  // namespace
 
 void ComposeStraight(const COpacitySource& weights, const CPixelOperator& op, CSurface& dst, int x,
-                     int y, const CSurface& src, const CIntRect* srcRect, const CIntRect* clipRect) {
+                     int y, const CSurface& src, const CIntRect* srcRect,
+                     const CIntRect* clipRect) {
   if (!HasPixels(dst) || !HasPixels(src)) return;
   CIntRect outDst;
   CIntRect outSrc;
@@ -230,8 +231,8 @@ void ComposeAffine(const COpacitySource& weights, const CPixelOperator& op,
     Pixel texels[kChunk];
     for (int done = 0; done < count; done += kChunk) {
       const int n = std::min(kChunk, count - done);
-      sampling::GatherNearest(src, u + std::int64_t{du} * done, v + std::int64_t{dv} * done, du, dv, n,
-                              texels);
+      sampling::GatherNearest(src, u + std::int64_t{du} * done, v + std::int64_t{dv} * done, du, dv,
+                              n, texels);
       ComposeRow(weights, op, dst + done, texels, n);
     }
   });
@@ -281,8 +282,8 @@ void ComposeAffineTinted(const COpacitySource& weights, const CPixelOperator& op
     int rowWeights[kChunk];
     for (int done = 0; done < count; done += kChunk) {
       const int n = std::min(kChunk, count - done);
-      sampling::GatherNearest(src, u + std::int64_t{du} * done, v + std::int64_t{dv} * done, du, dv, n,
-                              texels);
+      sampling::GatherNearest(src, u + std::int64_t{du} * done, v + std::int64_t{dv} * done, du, dv,
+                              n, texels);
       weights.GetWeightRow(dst + done, texels, n, rowWeights);
       for (int i = 0; i < n; ++i) {
         rowWeights[i] = (tintAlpha * (rowWeights[i] + 1)) >> 8;
@@ -309,22 +310,22 @@ void ComposeAffineGouraud(const COpacitySource& weights, const CPixelOperator& o
   for (int row = top; row <= bottom; ++row) {
     int x0 = 0, x1 = 0, u = 0, v = 0, du = 0, dv = 0, count = 0;
     int r = 0, g = 0, b = 0, a = 0, dr = 0, dg = 0, db = 0, da = 0;
-    if (!scan.GetSpanUVColor(row, clip, x0, x1, u, v, du, dv, r, g, b, a, dr, dg, db, da,
-                             count)) {
+    if (!scan.GetSpanUVColor(row, clip, x0, x1, u, v, du, dv, r, g, b, a, dr, dg, db, da, count)) {
       continue;
     }
     Pixel* dst = quad.dst->GetRow(row) + x0;
     Pixel texels[kChunk];
     for (int done = 0; done < count; done += kChunk) {
       const int n = std::min(kChunk, count - done);
-      sampling::GatherNearest(src, u + std::int64_t{du} * done, v + std::int64_t{dv} * done, du, dv, n,
-                              texels);
+      sampling::GatherNearest(src, u + std::int64_t{du} * done, v + std::int64_t{dv} * done, du, dv,
+                              n, texels);
       for (int i = 0; i < n; ++i) {
-        const std::uint32_t weight = static_cast<std::uint32_t>(weights.GetWeight(dst + done + i, &texels[i]));
+        const std::uint32_t weight =
+            static_cast<std::uint32_t>(weights.GetWeight(dst + done + i, &texels[i]));
         const int w = static_cast<int>((weight * static_cast<std::uint32_t>(a)) >> 24);
-        const Pixel texel = ScaleChannels(texels[i], static_cast<Pixel>(r >> 16) & 0xFF,
-                                          static_cast<Pixel>(g >> 16) & 0xFF,
-                                          static_cast<Pixel>(b >> 16) & 0xFF);
+        const Pixel texel =
+            ScaleChannels(texels[i], static_cast<Pixel>(r >> 16) & 0xFF,
+                          static_cast<Pixel>(g >> 16) & 0xFF, static_cast<Pixel>(b >> 16) & 0xFF);
         op.ApplyWeighted(dst + done + i, &texel, &w);
         r += dr;
         g += dg;
@@ -341,9 +342,9 @@ namespace {
 
 // The area drawn by a straight pair and by the straight mask wipes: A (at x, y) clipped, then
 // clipped by where B lands, then A clipped once more against that. False when nothing is left.
-bool ClipStraightPair(const CSurface& dst, int x, int y, const CSurface& a, const CIntRect* srcRectA,
-                      const CSurface& b, int xB, int yB, const CIntRect* clipRect, CIntRect& outDst,
-                      CIntRect& outSrc) {
+bool ClipStraightPair(const CSurface& dst, int x, int y, const CSurface& a,
+                      const CIntRect* srcRectA, const CSurface& b, int xB, int yB,
+                      const CIntRect* clipRect, CIntRect& outDst, CIntRect& outSrc) {
   if (!ClipStraightBlitRects(dst, x, y, a, srcRectA, clipRect, outDst, outSrc)) return false;
   CIntRect landed{xB, yB, xB + b.GetWidth(), yB + b.GetHeight()};
   CIntRect both;
@@ -423,8 +424,7 @@ void ComposePairScaled(const CPairOperator& op, CSurface& dst, const CDoubleRect
     const Pixel* rowB = b.GetRow(sy);
     Pixel* d = dst.GetRow(row);
     for (int x = step.dst.left; x < step.dst.right; ++x) {
-      const std::int64_t position =
-          step.xFrac + std::int64_t{step.xStep} * (x - step.dst.left);
+      const std::int64_t position = step.xFrac + std::int64_t{step.xStep} * (x - step.dst.left);
       const int sx = static_cast<int>(std::clamp<std::int64_t>(step.src.left + (position >> 16),
                                                                covered.left, covered.right - 1));
       op.Apply(d + x, rowA + sx, rowB + sx);

@@ -37,8 +37,8 @@ bool SetUpAffineBlit(const CSurface& src, const CTransform2D& transform, const C
                      int& opacity);
 // Corners for bilinear sampling: the source edges end at right x 65536 and bottom x 65536.
 bool SetUpAffineBlitSmooth(const CSurface& src, const CTransform2D& transform,
-                           const CIntRect* srcRect, bool flipH, bool flipV,
-                           CIntPoint srcCorners[4], CIntPoint dstCorners[4], int& opacity);
+                           const CIntRect* srcRect, bool flipH, bool flipV, CIntPoint srcCorners[4],
+                           CIntPoint dstCorners[4], int& opacity);
 
 // ---- Image loops ---------------------------------------------------------------------------
 
@@ -85,8 +85,7 @@ void ComposePairScaledSmooth(const CPairOperator& op, CSurface& dst, const CDoub
 void ComposePairAffine(const CPairOperator& op, const CTexturedQuad& quad, const CSurface& b);
 // Bilinear: A repeats its edge pixels; B fades out at its edges (replaced neighbours lose their
 // alpha) and is 0 where no neighbour lies inside it.
-void ComposePairAffineSmooth(const CPairOperator& op, const CTexturedQuad& quad,
-                             const CSurface& b);
+void ComposePairAffineSmooth(const CPairOperator& op, const CTexturedQuad& quad, const CSurface& b);
 
 // ---- Mask wipes ----------------------------------------------------------------------------
 

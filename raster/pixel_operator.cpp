@@ -93,7 +93,8 @@ void ComposeRow(const COpacitySource& weights, const CPixelOperator& op, Pixel* 
   }
 }
 
-CColorFadeOperator::CColorFadeOperator(const CPixelOperator& inner, double amount, std::uint32_t colour)
+CColorFadeOperator::CColorFadeOperator(const CPixelOperator& inner, double amount,
+                                       std::uint32_t colour)
     : m_inner(&inner) {
   const int a = static_cast<int>(amount * 255);
   m_red = static_cast<int>((colour >> 16) & 0xFF) * a;
@@ -130,8 +131,10 @@ CCrossFadeOperator::CCrossFadeOperator(const CPixelOperator& mode, const COpacit
       m_alphaOverrideB(bHasAlpha ? 0 : 255) {}
 
 void CCrossFadeOperator::Apply(Pixel* dst, const Pixel* a, const Pixel* b) const {
-  const std::uint32_t shareA = ((*a >> 24) | m_alphaOverrideA) * static_cast<std::uint32_t>(m_weightA);
-  const std::uint32_t shareB = ((*b >> 24) | m_alphaOverrideB) * static_cast<std::uint32_t>(m_weightB);
+  const std::uint32_t shareA =
+      ((*a >> 24) | m_alphaOverrideA) * static_cast<std::uint32_t>(m_weightA);
+  const std::uint32_t shareB =
+      ((*b >> 24) | m_alphaOverrideB) * static_cast<std::uint32_t>(m_weightB);
   const std::uint32_t total = shareA + shareB;
   if ((total >> 8) == 0) return;
   const auto channel = [&](int shift) {

@@ -128,13 +128,16 @@ int CSurface::LoadImageSize(const CFilePath& path) {
   return kOk;
 }
 
-int LoadPictureFile(CSurface& surface, const CFilePath& path, PictureDecoder decode, int unreadableCode) {
+int LoadPictureFile(CSurface& surface, const CFilePath& path, PictureDecoder decode,
+                    int unreadableCode) {
   CFileReader reader;
   if (reader.Open(path, false) != 0) return unreadableCode;
-  return decode(surface, reinterpret_cast<const unsigned char*>(reader.GetData()), reader.GetSize());
+  return decode(surface, reinterpret_cast<const unsigned char*>(reader.GetData()),
+                reader.GetSize());
 }
 
-int ReadPictureFileSize(int out[2], const CFilePath& path, PictureSizeDecoder decode, int unreadableCode) {
+int ReadPictureFileSize(int out[2], const CFilePath& path, PictureSizeDecoder decode,
+                        int unreadableCode) {
   CFileReader reader;
   if (reader.Open(path, false) != 0) return unreadableCode;
   return decode(out, reinterpret_cast<const unsigned char*>(reader.GetData()), reader.GetSize());

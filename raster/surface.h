@@ -27,8 +27,8 @@ class CSurface {
  public:
   // Results of Allocate, Create and CreateFilled.
   static constexpr int kOk = 0;
-  static constexpr int kNoPixels = 1;     // CreateFilled: nothing allocated afterwards
-  static constexpr int kTooLarge = 5;     // beyond the sane size, or the heap is exhausted
+  static constexpr int kNoPixels = 1;  // CreateFilled: nothing allocated afterwards
+  static constexpr int kTooLarge = 5;  // beyond the sane size, or the heap is exhausted
 
   // Results of LoadFile and LoadImageSize.
   static constexpr int kUnknownExtension = 1;
@@ -106,5 +106,7 @@ class CSurface {
 // from its folder's pack archive and handed to the decoder; unreadableCode when it cannot be read.
 using PictureDecoder = int (*)(CSurface& surface, const unsigned char* data, std::size_t size);
 using PictureSizeDecoder = int (*)(int out[2], const unsigned char* data, std::size_t size);
-int LoadPictureFile(CSurface& surface, const CFilePath& path, PictureDecoder decode, int unreadableCode);
-int ReadPictureFileSize(int out[2], const CFilePath& path, PictureSizeDecoder decode, int unreadableCode);
+int LoadPictureFile(CSurface& surface, const CFilePath& path, PictureDecoder decode,
+                    int unreadableCode);
+int ReadPictureFileSize(int out[2], const CFilePath& path, PictureSizeDecoder decode,
+                        int unreadableCode);

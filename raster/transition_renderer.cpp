@@ -317,9 +317,9 @@ __attribute__((target("avx2"), always_inline)) inline __m256i LoadLanes(const st
 // The same with eight columns per step; only active columns are read (a masked gather).
 template <bool kMark>
 __attribute__((target("avx2"))) void ColumnRowAvx2(CColumnArrays a, int count, int y,
-                                                    const std::uint32_t* pixels, int pitch,
-                                                    int lastRow, std::uint32_t* out,
-                                                    std::uint8_t* keep) {
+                                                   const std::uint32_t* pixels, int pitch,
+                                                   int lastRow, std::uint32_t* out,
+                                                   std::uint8_t* keep) {
   const __m256i row = _mm256_set1_epi32(y);
   const __m256i last = _mm256_set1_epi32(lastRow);
   const __m256i stride = _mm256_set1_epi32(pitch);
@@ -333,9 +333,8 @@ __attribute__((target("avx2"))) void ColumnRowAvx2(CColumnArrays a, int count, i
     const __m256i offset =
         _mm256_add_epi32(_mm256_mullo_epi32(sourceRow, stride), LoadLanes(a.column + i));
     __m256i* to = reinterpret_cast<__m256i*>(out + i);
-    const __m256i pixel = _mm256_mask_i32gather_epi32(_mm256_loadu_si256(to),
-                                                      reinterpret_cast<const int*>(pixels),
-                                                      offset, active, 4);
+    const __m256i pixel = _mm256_mask_i32gather_epi32(
+        _mm256_loadu_si256(to), reinterpret_cast<const int*>(pixels), offset, active, 4);
     _mm256_storeu_si256(to, pixel);
     _mm256_storeu_si256(reinterpret_cast<__m256i*>(a.v + i),
                         _mm256_add_epi32(v, _mm256_and_si256(LoadLanes(a.step + i), active)));
@@ -468,9 +467,9 @@ void CTransitionRenderer::GatherCell(int x, int y, const CIntRect& imageCell) {
     return;
   }
   const std::uint32_t* from = ImageAt(cell.left + (target.left - x), cell.top + (target.top - y));
-  std::uint32_t* to = m_direct ? m_dst->GetRow(target.top + dy) + target.left + dx
-                               : m_scratch->GetRow(target.top - m_window.top) +
-                                     (target.left - m_window.left);
+  std::uint32_t* to =
+      m_direct ? m_dst->GetRow(target.top + dy) + target.left + dx
+               : m_scratch->GetRow(target.top - m_window.top) + (target.left - m_window.left);
   const std::ptrdiff_t fromPitch = m_src->GetWidth();
   const std::ptrdiff_t toPitch = m_direct ? m_dst->GetWidth() : m_scratch->GetWidth();
   for (int row = target.top; row < target.bottom; ++row, from += fromPitch, to += toPitch) {
@@ -496,8 +495,7 @@ void CTransitionRenderer::AddColumnRun(CColumnRun run) {
   if (run.top < run.bottom) m_columnRuns.push_back(run);
 }
 
-void CTransitionRenderer::AddCopiedColumn(int x, int top, int bottom, int sourceX,
-                                          int sourceTop) {
+void CTransitionRenderer::AddCopiedColumn(int x, int top, int bottom, int sourceX, int sourceTop) {
   if (sourceX < 0 || sourceX >= m_src->GetWidth()) return;
   const int first = top + std::max(0, -sourceTop);
   const int end = std::min(bottom, top + (m_src->GetHeight() - sourceTop));
@@ -570,17 +568,16 @@ void CTransitionRenderer::ApplyColumnTable(int top, int bottom) {
     std::uint32_t* out = to.pixels + (to.left - to.base);
     if (to.keep != nullptr) {
       (wide ? ColumnRowAvx2<true> : ColumnRowPlain<true>)(arrays, count, y, m_src->GetPixels(),
-                                                         pitch, lastRow, out,
-                                                         to.keep + (to.left - to.base));
+                                                          pitch, lastRow, out,
+                                                          to.keep + (to.left - to.base));
     } else {
       (wide ? ColumnRowAvx2<false> : ColumnRowPlain<false>)(arrays, count, y, m_src->GetPixels(),
-                                                           pitch, lastRow, out, nullptr);
+                                                            pitch, lastRow, out, nullptr);
     }
   }
 }
 
-void CTransitionRenderer::GatherScaled(double x, double y, const CIntRect& sourceRect,
-                                       CSize size) {
+void CTransitionRenderer::GatherScaled(double x, double y, const CIntRect& sourceRect, CSize size) {
   if (sourceRect.IsEmpty() || size.width <= 0 || size.height <= 0) return;
   // DrawPartScaled's transform and DrawImage's nearest stepping of it.
   CTransform2D placed = m_transform;
@@ -647,8 +644,7 @@ void CTransitionRenderer::CopyInPlace(const CIntRect& rect) {
       std::min({rect.bottom, m_area.bottom - dy, m_src->GetHeight() - m_originY}));
   if (target.IsEmpty()) return;
   for (int row = target.top; row < target.bottom; ++row) {
-    CopyRun(m_dst->GetRow(row + dy) + target.left + dx, ImageAt(target.left, row),
-            target.Width());
+    CopyRun(m_dst->GetRow(row + dy) + target.left + dx, ImageAt(target.left, row), target.Width());
   }
 }
 

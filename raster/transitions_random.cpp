@@ -189,11 +189,11 @@ void CTransitionRenderer::GatherMovedCells() {
   for (std::size_t i = 0; i < m_cells.size(); ++i) {
     if (m_overlapping[i] != 0) continue;
     const CMovedCell& c = m_cells[i];
-    const bool whole =
-        c.x % 4 == 0 && c.y % 4 == 0 && c.cell.Width() == 4 && c.cell.Height() == 4 &&
-        c.x >= inside.left && c.y >= inside.top && c.x + 4 <= inside.right &&
-        c.y + 4 <= inside.bottom && c.cell.left >= surface.left && c.cell.top >= surface.top &&
-        c.cell.right <= surface.right && c.cell.bottom <= surface.bottom;
+    const bool whole = c.x % 4 == 0 && c.y % 4 == 0 && c.cell.Width() == 4 &&
+                       c.cell.Height() == 4 && c.x >= inside.left && c.y >= inside.top &&
+                       c.x + 4 <= inside.right && c.y + 4 <= inside.bottom &&
+                       c.cell.left >= surface.left && c.cell.top >= surface.top &&
+                       c.cell.right <= surface.right && c.cell.bottom <= surface.bottom;
     if (!whole) {
       GatherCell(c.x, c.y, c.cell);
       continue;
@@ -377,7 +377,7 @@ void CTransitionRenderer::ShaveBand(double p, bool vertical, bool towardFarEdge)
   const int size = vertical ? m_width : m_height;
   const int b = Trunc(p * (size + 127) - 127);
   const bool batched = BeginBatch();
-  const int strips = m_width / 4 + 1;  // columns of cells, x = 0, 4, .., m_width
+  const int strips = m_width / 4 + 1;     // columns of cells, x = 0, 4, .., m_width
   const int cellRows = m_height / 2 + 1;  // rows of cells, y = 0, 2, .., m_height
   if (!vertical) {
     m_keep.resize(static_cast<std::size_t>(strips));

@@ -15,7 +15,8 @@ std::vector<std::string> FatalReports(const std::function<void()>& action) {
   std::vector<std::string> reports;
   for (const auto& box : boxes.Shown()) {
     const std::string prefix = "Velmora! - ";
-    std::string caption = box.caption.rfind(prefix, 0) == 0 ? box.caption.substr(prefix.size()) : box.caption;
+    std::string caption =
+        box.caption.rfind(prefix, 0) == 0 ? box.caption.substr(prefix.size()) : box.caption;
     const std::string marker = "KR07VX-1.0-";
     const size_t at = box.text.find(marker);
     std::string code;

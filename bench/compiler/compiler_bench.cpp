@@ -36,7 +36,9 @@ constexpr size_t kScriptBytes = 2 * 1024 * 1024;
 class CBenchInstruction : public CInstruction {
  public:
   explicit CBenchInstruction(int kind) : m_kind(kind) {}
-  std::unique_ptr<CInstructionRoot> Clone() const override { return std::make_unique<CBenchInstruction>(*this); }
+  std::unique_ptr<CInstructionRoot> Clone() const override {
+    return std::make_unique<CBenchInstruction>(*this);
+  }
   int GetKind() const override { return m_kind; }
   void Serialize(CSerialStream&) override {}
   void Execute(CExecutionContext&) const override {}
@@ -49,24 +51,32 @@ class CBenchInstruction : public CInstruction {
 // positions, a time and an easing; "Draw" without parameters. The statements are the compiler's
 // own.
 void BindBenchHandlers() {
-  BindCommandHandler("Move", [](CScriptCompiler& compiler, CCommandInterface& command, CCodeBlock& block) {
-    std::string to;
-    CVariant x;
-    CVariant y;
-    int time = 0;
-    EaseFunction step = nullptr;
-    compiler.ParseKeywordParameters(
-        command, {CKeywordParameter::DecorList("to", &to), {"x", &x}, {"y", &y}, {"time", &time}, {"step", &step}});
-    if (!compiler.IsDeferred()) block.AppendLabelled(to, std::make_unique<CBenchInstruction>(20001));
-  });
-  BindCommandHandler("Draw", [](CScriptCompiler& compiler, CCommandInterface& command, CCodeBlock& block) {
-    compiler.ParseKeywordParameters(command, {});
-    if (!compiler.IsDeferred()) block.Append(std::make_unique<CBenchInstruction>(kKindDraw));
-  });
+  BindCommandHandler(
+      "Move", [](CScriptCompiler& compiler, CCommandInterface& command, CCodeBlock& block) {
+        std::string to;
+        CVariant x;
+        CVariant y;
+        int time = 0;
+        EaseFunction step = nullptr;
+        compiler.ParseKeywordParameters(command, {CKeywordParameter::DecorList("to", &to),
+                                                  {"x", &x},
+                                                  {"y", &y},
+                                                  {"time", &time},
+                                                  {"step", &step}});
+        if (!compiler.IsDeferred())
+          block.AppendLabelled(to, std::make_unique<CBenchInstruction>(20001));
+      });
+  BindCommandHandler("Draw",
+                     [](CScriptCompiler& compiler, CCommandInterface& command, CCodeBlock& block) {
+                       compiler.ParseKeywordParameters(command, {});
+                       if (!compiler.IsDeferred())
+                         block.Append(std::make_unique<CBenchInstruction>(kKindDraw));
+                     });
 }
 
 std::string Replace(std::string text, const std::string& number) {
-  for (size_t at = text.find('#'); at != std::string::npos; at = text.find('#', at + number.size())) {
+  for (size_t at = text.find('#'); at != std::string::npos;
+       at = text.find('#', at + number.size())) {
     text.replace(at, 1, number);
   }
   return text;
@@ -99,7 +109,8 @@ const char* const kLuaUnit =
     "C# = {\n"
     "  state = 0,\n"
     "  new = function(v) v = v or 1 local l = v end,\n"
-    "  Press = function(self, how) how = how or \"tap\" Move{to = \"bg#\", x = self.state, time = 100} end,\n"
+    "  Press = function(self, how) how = how or \"tap\" Move{to = \"bg#\", x = self.state, time = "
+    "100} end,\n"
     "  Twice = function(v) return v * 2 end,\n"
     "}\n"
     "function F#(a, b) local c = a * 2 return c + # end\n"
@@ -135,7 +146,8 @@ struct CScriptFixture {
     CPackWriter writer(5);
     writer.AddMember("Main.txt", script, true);
     const std::string archive = writer.Build("Script.dat");
-    std::ofstream(folder + "/Script.dat", std::ios::binary).write(archive.data(), static_cast<std::streamsize>(archive.size()));
+    std::ofstream(folder + "/Script.dat", std::ios::binary)
+        .write(archive.data(), static_cast<std::streamsize>(archive.size()));
     CPackArchive::ForgetIndexes();
   }
   ~CScriptFixture() { std::filesystem::remove_all(folder); }
@@ -196,8 +208,10 @@ int main(int argc, char** argv) {
   if (ours > 0 && theirs > 0) {
     const double oursMb = Fixture().bytes / 1048576.0 / (ours * 1e-9);
     const double theirsMb = LuaChunk().size() / 1048576.0 / (theirs * 1e-9);
-    std::printf("\n%-34s %12s %12s %8s   (MB/s of source, higher is better)\n", "", "ours", "Lua 5.4", "ratio");
-    std::printf("%-34s %12.1f %12.1f %8.2f\n", "compile a 2 MB script", oursMb, theirsMb, oursMb / theirsMb);
+    std::printf("\n%-34s %12s %12s %8s   (MB/s of source, higher is better)\n", "", "ours",
+                "Lua 5.4", "ratio");
+    std::printf("%-34s %12.1f %12.1f %8.2f\n", "compile a 2 MB script", oursMb, theirsMb,
+                oursMb / theirsMb);
     std::printf("ratio = ours / Lua 5.4 in MB/s (at least 1 means ours is as fast or faster)\n");
   }
   benchmark::Shutdown();

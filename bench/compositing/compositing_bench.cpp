@@ -38,12 +38,9 @@ constexpr const char* kMixNames[] = {"opaque", "partial", "sprite"};
 
 std::uint32_t MixAlpha(EPixelMix mix, int x, int y) {
   switch (mix) {
-    case EPixelMix::Opaque:
-      return 255;
-    case EPixelMix::Partial:
-      return 0xCC;
-    case EPixelMix::Sprite:
-      break;
+    case EPixelMix::Opaque: return 255;
+    case EPixelMix::Partial: return 0xCC;
+    case EPixelMix::Sprite: break;
   }
   const double dx = (x % 160) - 80.0;
   const double dy = (y % 150) - 75.0;
@@ -61,8 +58,8 @@ void MakePicture(CSurface& surface, int width, int height, EPixelMix mix, unsign
     for (int x = 0; x < width; ++x) {
       const std::uint32_t a = MixAlpha(mix, x, y);
       const std::uint32_t v = random();
-      row[x] = (a << 24) | (((v >> 16) & 0xFF) * a / 255) << 16 | (((v >> 8) & 0xFF) * a / 255) << 8 |
-               ((v & 0xFF) * a / 255);
+      row[x] = (a << 24) | (((v >> 16) & 0xFF) * a / 255) << 16 |
+               (((v >> 8) & 0xFF) * a / 255) << 8 | ((v & 0xFF) * a / 255);
     }
   }
   surface.SetHasAlpha(mix != EPixelMix::Opaque);
@@ -109,14 +106,22 @@ struct CBlendRow {
 };
 
 constexpr CBlendRow kBlendRows[] = {
-    {"Normal", 1, PIXMAN_OP_OVER},             {"Add", 2, PIXMAN_OP_ADD},
-    {"Multiply", 4, PIXMAN_OP_MULTIPLY},       {"Screen", 5, PIXMAN_OP_SCREEN},
-    {"Overlay", 6, PIXMAN_OP_OVERLAY},         {"SoftLight", 7, PIXMAN_OP_SOFT_LIGHT},
-    {"HardLight", 8, PIXMAN_OP_HARD_LIGHT},    {"Dodge", 12, PIXMAN_OP_COLOR_DODGE},
-    {"Burn", 15, PIXMAN_OP_COLOR_BURN},        {"Darken", 18, PIXMAN_OP_DARKEN},
-    {"Lighten", 19, PIXMAN_OP_LIGHTEN},        {"Difference", 21, PIXMAN_OP_DIFFERENCE},
-    {"Exclusion", 23, PIXMAN_OP_EXCLUSION},    {"Hue", 25, PIXMAN_OP_HSL_HUE},
-    {"Saturation", 26, PIXMAN_OP_HSL_SATURATION}, {"Color", 27, PIXMAN_OP_HSL_COLOR},
+    {"Normal", 1, PIXMAN_OP_OVER},
+    {"Add", 2, PIXMAN_OP_ADD},
+    {"Multiply", 4, PIXMAN_OP_MULTIPLY},
+    {"Screen", 5, PIXMAN_OP_SCREEN},
+    {"Overlay", 6, PIXMAN_OP_OVERLAY},
+    {"SoftLight", 7, PIXMAN_OP_SOFT_LIGHT},
+    {"HardLight", 8, PIXMAN_OP_HARD_LIGHT},
+    {"Dodge", 12, PIXMAN_OP_COLOR_DODGE},
+    {"Burn", 15, PIXMAN_OP_COLOR_BURN},
+    {"Darken", 18, PIXMAN_OP_DARKEN},
+    {"Lighten", 19, PIXMAN_OP_LIGHTEN},
+    {"Difference", 21, PIXMAN_OP_DIFFERENCE},
+    {"Exclusion", 23, PIXMAN_OP_EXCLUSION},
+    {"Hue", 25, PIXMAN_OP_HSL_HUE},
+    {"Saturation", 26, PIXMAN_OP_HSL_SATURATION},
+    {"Color", 27, PIXMAN_OP_HSL_COLOR},
     {"Luminosity", 28, PIXMAN_OP_HSL_LUMINOSITY},
 };
 
@@ -132,7 +137,8 @@ void OursBlend(benchmark::State& state, int mode, EPixelMix mix) {
 void PixmanBlend(benchmark::State& state, pixman_op_t op, EPixelMix mix) {
   CWork work(kWidth, kHeight, mix);
   for (auto _ : state) {
-    pixman_image_composite32(op, work.pixSrc, nullptr, work.pixDst, 0, 0, 0, 0, 0, 0, kWidth, kHeight);
+    pixman_image_composite32(op, work.pixSrc, nullptr, work.pixDst, 0, 0, 0, 0, 0, 0, kWidth,
+                             kHeight);
     benchmark::ClobberMemory();
   }
 }
@@ -242,8 +248,7 @@ std::vector<CComparisonRow> RegisterAll() {
   std::vector<CComparisonRow> rows;
   for (const CBlendRow& row : kBlendRows) {
     for (EPixelMix mix : {EPixelMix::Opaque, EPixelMix::Partial, EPixelMix::Sprite}) {
-      const std::string suffix =
-          std::string(row.name) + "/" + kMixNames[static_cast<int>(mix)];
+      const std::string suffix = std::string(row.name) + "/" + kMixNames[static_cast<int>(mix)];
       const std::string ours = "Ours/" + suffix;
       const std::string theirs = "Pixman/" + suffix;
       benchmark::RegisterBenchmark(ours.c_str(), OursBlend, row.mode, mix);
@@ -270,8 +275,9 @@ int main(int argc, char** argv) {
   const std::vector<CComparisonRow> rows = RegisterAll();
   CTimeKeepingReporter reporter;
   benchmark::RunSpecifiedBenchmarks(&reporter);
-  std::printf("\n800 x 600 destination, per draw (pixel mix: opaque, partial = alpha 0xCC, "
-              "sprite-like):\n");
+  std::printf(
+      "\n800 x 600 destination, per draw (pixel mix: opaque, partial = alpha 0xCC, "
+      "sprite-like):\n");
   PrintComparisonTable(reporter, rows, "pixman", 1e3, "microseconds");
   return 0;
 }

@@ -167,9 +167,14 @@ int main(int argc, char** argv) {
   std::vector<CComparisonRow> rows;
   for (int decors : {1000, 10000}) {
     const std::string size = std::to_string(decors);
-    benchmark::RegisterBenchmark(("Ours/Frame" + size).c_str(), OursFrame)->Arg(decors)->Unit(benchmark::kMillisecond);
-    benchmark::RegisterBenchmark(("Flat/Frame" + size).c_str(), FlatFrame)->Arg(decors)->Unit(benchmark::kMillisecond);
-    rows.push_back({size + " decors, 1% moving", "Ours/Frame" + size + "/" + size, "Flat/Frame" + size + "/" + size});
+    benchmark::RegisterBenchmark(("Ours/Frame" + size).c_str(), OursFrame)
+        ->Arg(decors)
+        ->Unit(benchmark::kMillisecond);
+    benchmark::RegisterBenchmark(("Flat/Frame" + size).c_str(), FlatFrame)
+        ->Arg(decors)
+        ->Unit(benchmark::kMillisecond);
+    rows.push_back({size + " decors, 1% moving", "Ours/Frame" + size + "/" + size,
+                    "Flat/Frame" + size + "/" + size});
   }
   CTimeKeepingReporter reporter;
   benchmark::RunSpecifiedBenchmarks(&reporter);

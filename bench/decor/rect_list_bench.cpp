@@ -95,7 +95,8 @@ int main(int argc, char** argv) {
   CTimeKeepingReporter reporter;
   benchmark::RunSpecifiedBenchmarks(&reporter);
   std::printf("\n200 opaque decors over the 64 cells, per share-out:\n");
-  PrintComparisonTable(reporter, {{"cut, intersect and merge", "Ours/ShareOut200", "Pixman/ShareOut200"}},
+  PrintComparisonTable(reporter,
+                       {{"cut, intersect and merge", "Ours/ShareOut200", "Pixman/ShareOut200"}},
                        "pixman", 1e3, "microseconds");
   return 0;
 }

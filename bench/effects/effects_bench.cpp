@@ -54,8 +54,8 @@ void Transition(benchmark::State& state, const CTransitionEntry* entry, double p
   CTransform2D transform;
   CTransitionRenderer renderer(1234);
   for (auto _ : state) {
-    (renderer.*entry->function)(dst, transform, &src, nullptr, nullptr, progress, 1, false,
-                                kNoTint, 255);
+    (renderer.*entry->function)(dst, transform, &src, nullptr, nullptr, progress, 1, false, kNoTint,
+                                255);
     benchmark::DoNotOptimize(dst.GetPixels());
   }
 }
@@ -152,8 +152,9 @@ constexpr int kRadii[] = {1, 4, 16, 32};
 // Every transition's slowest progress of the sweep against the full-frame alpha blend, and the
 // frame budget.
 void PrintTransitions(const CTimeKeepingReporter& reporter) {
-  std::printf("\nTransitions, slowest progress of the sweep, 800 x 600, against our full-frame "
-              "alpha blend:\n");
+  std::printf(
+      "\nTransitions, slowest progress of the sweep, 800 x 600, against our full-frame "
+      "alpha blend:\n");
   std::vector<CComparisonRow> rows;
   double worst = 0;
   std::string worstName;
@@ -189,7 +190,8 @@ void PrintBlurs(const CTimeKeepingReporter& reporter) {
       rows.push_back({suffix, "Blur/" + suffix, "PixmanBlur/" + suffix});
     }
   PrintComparisonTable(reporter, rows, "pixman", 1e6, "milliseconds");
-  std::printf("\nBlur, horizontal + vertical pass, 800 x 600, against our full-frame alpha blend:\n");
+  std::printf(
+      "\nBlur, horizontal + vertical pass, 800 x 600, against our full-frame alpha blend:\n");
   for (CComparisonRow& row : rows) row.theirs = kAlphaBlendRun;
   PrintComparisonTable(reporter, rows, "alpha blend", 1e6, "milliseconds");
 }

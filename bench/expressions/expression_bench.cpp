@@ -25,7 +25,8 @@ using namespace expression_test;
 constexpr int64_t kSets = 1000000;
 
 const char* const kExpressions[] = {"$a * 3 + $b - 7", "abs($a - 100)", "$x = $x + 1", "$v[2]"};
-const char* const kLuaChunks[] = {"return a * 3 + b - 7", "return math.abs(a - 100)", "x = x + 1", "return v[3]"};
+const char* const kLuaChunks[] = {"return a * 3 + b - 7", "return math.abs(a - 100)", "x = x + 1",
+                                  "return v[3]"};
 
 void VelmoraExpressions(benchmark::State& state) {
   CTestScope scope;
@@ -91,7 +92,8 @@ int main(int argc, char** argv) {
   benchmark::Initialize(&argc, argv);
   CTimeKeepingReporter reporter;
   benchmark::RunSpecifiedBenchmarks(&reporter);
-  std::printf("\nPer set of four expressions (arithmetic, a built-in call, an assignment, an index):\n");
+  std::printf(
+      "\nPer set of four expressions (arithmetic, a built-in call, an assignment, an index):\n");
   PrintComparisonTable(reporter,
                        {{"evaluate the set", "VelmoraExpressions/iterations:1000000",
                          "LuaExpressions/iterations:1000000"}},

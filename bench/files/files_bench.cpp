@@ -22,8 +22,9 @@ namespace {
 const std::string& Payload() {
   static const std::string payload = [] {
     std::mt19937 random(7);
-    const char* words[] = {"CreateImage", "Move", "Wait", "Text", "\"Title.png\"", "x:", "y:",
-                           "OnButton_Down", "time:", "{", "}", "PlaySE", "Voice", "// comment"};
+    const char* words[] = {"CreateImage", "Move",   "Wait",          "Text",      "\"Title.png\"",
+                           "x:",          "y:",     "OnButton_Down", "time:",     "{",
+                           "}",           "PlaySE", "Voice",         "// comment"};
     std::string text;
     while (text.size() < (1u << 20)) {
       for (int i = 0; i < 6; ++i) {
@@ -126,7 +127,6 @@ BENCHMARK(LzssExpand);
 BENCHMARK(ZlibInflate);
 BENCHMARK(PoolMix)->Threads(1)->Threads(4)->UseRealTime();
 BENCHMARK(MallocMix)->Threads(1)->Threads(4)->UseRealTime();
-
 
 }  // namespace
 

@@ -42,8 +42,8 @@ std::string g_userData;
 void StartToFirstFrame(benchmark::State& state) {
   CProgramHooks hooks;
   hooks.consoleBoxes = false;
-  const std::vector<std::string> arguments = {"--headless", "--frames", "1", "--data", kDemoData, "--user-data",
-                                              g_userData};
+  const std::vector<std::string> arguments = {"--headless", "--frames",    "1",       "--data",
+                                              kDemoData,    "--user-data", g_userData};
   for (auto _ : state) {
     if (RunVelmora(arguments, hooks) != 0) state.SkipWithError("the demo did not run");
   }
@@ -57,11 +57,12 @@ std::vector<unsigned char> ReadMember(const char* name) {
 }
 
 // The PNG file decoded by libpng into 0xAARRGGBB words; false when it cannot be.
-bool DecodeWithLibpng(const std::vector<unsigned char>& file, std::vector<uint32_t>& pixels, int& width,
-                      int& height) {
+bool DecodeWithLibpng(const std::vector<unsigned char>& file, std::vector<uint32_t>& pixels,
+                      int& width, int& height) {
   png_image image{};
   image.version = PNG_IMAGE_VERSION;
-  if (file.empty() || !png_image_begin_read_from_memory(&image, file.data(), file.size())) return false;
+  if (file.empty() || !png_image_begin_read_from_memory(&image, file.data(), file.size()))
+    return false;
   image.format = PNG_FORMAT_BGRA;
   pixels.resize(static_cast<size_t>(image.width) * image.height);
   width = static_cast<int>(image.width);
@@ -132,13 +133,16 @@ void FullFrameWithPixman(benchmark::State& state) {
     return;
   }
   std::vector<uint32_t> screenPixels(800 * 600);
-  pixman_image_t* logo = pixman_image_create_bits(PIXMAN_a8r8g8b8, width, height, logoPixels.data(), width * 4);
-  pixman_image_t* screen = pixman_image_create_bits(PIXMAN_a8r8g8b8, 800, 600, screenPixels.data(), 800 * 4);
+  pixman_image_t* logo =
+      pixman_image_create_bits(PIXMAN_a8r8g8b8, width, height, logoPixels.data(), width * 4);
+  pixman_image_t* screen =
+      pixman_image_create_bits(PIXMAN_a8r8g8b8, 800, 600, screenPixels.data(), 800 * 4);
   const pixman_color_t white{0xFFFF, 0xFFFF, 0xFFFF, 0xFFFF};
   const pixman_rectangle16_t all{0, 0, 800, 600};
   for (auto _ : state) {
     pixman_image_fill_rectangles(PIXMAN_OP_SRC, screen, &white, 1, &all);
-    pixman_image_composite32(PIXMAN_OP_OVER, logo, nullptr, screen, 0, 0, 0, 0, kLogoX, kLogoY, width, height);
+    pixman_image_composite32(PIXMAN_OP_OVER, logo, nullptr, screen, 0, 0, 0, 0, kLogoX, kLogoY,
+                             width, height);
     benchmark::ClobberMemory();
   }
   pixman_image_unref(screen);
@@ -156,10 +160,13 @@ int main(int argc, char** argv) {
   SetStageRootMaker(&MakeStageBackground);
   RegisterActionCommands();
 
-  benchmark::RegisterBenchmark("Demo/StartToFirstFrame", StartToFirstFrame)->Unit(benchmark::kMicrosecond);
-  benchmark::RegisterBenchmark("Libpng/ReadAndDecode", ReadAndDecodeWithLibpng)->Unit(benchmark::kMicrosecond);
+  benchmark::RegisterBenchmark("Demo/StartToFirstFrame", StartToFirstFrame)
+      ->Unit(benchmark::kMicrosecond);
+  benchmark::RegisterBenchmark("Libpng/ReadAndDecode", ReadAndDecodeWithLibpng)
+      ->Unit(benchmark::kMicrosecond);
   benchmark::RegisterBenchmark("Demo/FullFrame", FullFrame)->Unit(benchmark::kMicrosecond);
-  benchmark::RegisterBenchmark("Pixman/FullFrame", FullFrameWithPixman)->Unit(benchmark::kMicrosecond);
+  benchmark::RegisterBenchmark("Pixman/FullFrame", FullFrameWithPixman)
+      ->Unit(benchmark::kMicrosecond);
   CTimeKeepingReporter reporter;
   benchmark::RunSpecifiedBenchmarks(&reporter);
   std::filesystem::remove_all(folder);

@@ -29,7 +29,8 @@ const CSurface& Picture() {
   if (!picture.IsAllocated()) {
     picture.Create(800, 600);
     uint32_t* pixels = picture.GetPixels();
-    for (int i = 0; i < 800 * 600; ++i) pixels[i] = 0xFF000000u | (static_cast<uint32_t>(i) * 2654435761u >> 8);
+    for (int i = 0; i < 800 * 600; ++i)
+      pixels[i] = 0xFF000000u | (static_cast<uint32_t>(i) * 2654435761u >> 8);
   }
   return picture;
 }
@@ -39,7 +40,8 @@ CIntRect TargetOf(const CPlacement& at, int clientWidth, int clientHeight) {
   const double fx = clientWidth / 800.0;
   const double fy = clientHeight / 600.0;
   return {static_cast<int>(std::floor(at.x * fx)), static_cast<int>(std::floor(at.y * fy)),
-          static_cast<int>(std::ceil((at.x + at.width) * fx)), static_cast<int>(std::ceil((at.y + at.height) * fy))};
+          static_cast<int>(std::ceil((at.x + at.width) * fx)),
+          static_cast<int>(std::ceil((at.y + at.height) * fy))};
 }
 
 void Ours(benchmark::State& state, CPlacement at, int clientWidth, int clientHeight) {
@@ -61,10 +63,10 @@ void Theirs(benchmark::State& state, CPlacement at, int clientWidth, int clientH
   const CSurface& picture = Picture();
   std::vector<uint32_t> scaled(static_cast<size_t>(clientWidth) * clientHeight);
   std::vector<uint32_t> screen(scaled.size());
-  pixman_image_t* source = pixman_image_create_bits(PIXMAN_a8r8g8b8, 800, 600,
-                                                    const_cast<uint32_t*>(picture.GetPixels()), 800 * 4);
-  pixman_image_t* target = pixman_image_create_bits(PIXMAN_a8r8g8b8, clientWidth, clientHeight, scaled.data(),
-                                                    clientWidth * 4);
+  pixman_image_t* source = pixman_image_create_bits(
+      PIXMAN_a8r8g8b8, 800, 600, const_cast<uint32_t*>(picture.GetPixels()), 800 * 4);
+  pixman_image_t* target = pixman_image_create_bits(PIXMAN_a8r8g8b8, clientWidth, clientHeight,
+                                                    scaled.data(), clientWidth * 4);
   pixman_transform_t transform;
   pixman_transform_init_scale(&transform, pixman_double_to_fixed(800.0 / clientWidth),
                               pixman_double_to_fixed(600.0 / clientHeight));
@@ -76,8 +78,8 @@ void Theirs(benchmark::State& state, CPlacement at, int clientWidth, int clientH
   const uint32_t* from = scaledCopy ? scaled.data() : picture.GetPixels();
   for (auto _ : state) {
     if (scaledCopy) {
-      pixman_image_composite32(PIXMAN_OP_SRC, source, nullptr, target, rect.left, rect.top, 0, 0, rect.left,
-                               rect.top, rect.Width(), rect.Height());
+      pixman_image_composite32(PIXMAN_OP_SRC, source, nullptr, target, rect.left, rect.top, 0, 0,
+                               rect.left, rect.top, rect.Width(), rect.Height());
     }
     for (int y = rect.top; y < rect.bottom; ++y) {
       std::memcpy(&screen[static_cast<size_t>(y) * clientWidth + rect.left],
@@ -90,7 +92,8 @@ void Theirs(benchmark::State& state, CPlacement at, int clientWidth, int clientH
 }
 
 std::string Name(const char* who, const CPlacement& at, const int client[2]) {
-  return std::string(who) + "/" + at.name + "/" + std::to_string(client[0]) + "x" + std::to_string(client[1]);
+  return std::string(who) + "/" + at.name + "/" + std::to_string(client[0]) + "x" +
+         std::to_string(client[1]);
 }
 
 }  // namespace
@@ -102,9 +105,12 @@ int main(int argc, char** argv) {
     for (const auto& client : kClients) {
       const std::string ours = Name("Present", at, client);
       const std::string theirs = Name(client[0] == 800 ? "Memcpy" : "Pixman", at, client);
-      benchmark::RegisterBenchmark(ours.c_str(), Ours, at, client[0], client[1])->Unit(benchmark::kMicrosecond);
-      benchmark::RegisterBenchmark(theirs.c_str(), Theirs, at, client[0], client[1])->Unit(benchmark::kMicrosecond);
-      rows.push_back({std::string(at.name) + " to " + std::to_string(client[0]) + "x" + std::to_string(client[1]),
+      benchmark::RegisterBenchmark(ours.c_str(), Ours, at, client[0], client[1])
+          ->Unit(benchmark::kMicrosecond);
+      benchmark::RegisterBenchmark(theirs.c_str(), Theirs, at, client[0], client[1])
+          ->Unit(benchmark::kMicrosecond);
+      rows.push_back({std::string(at.name) + " to " + std::to_string(client[0]) + "x" +
+                          std::to_string(client[1]),
                       ours, theirs});
     }
   }

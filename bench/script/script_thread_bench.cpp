@@ -36,7 +36,8 @@ const char* const kScript =
 const char* const kLuaLoop = "local i = 0 while i < 300000 do i = i + 1 end";
 const char* const kLuaWhile = "x = 0 while x < 300000 do x = x + 1 end";
 const char* const kLuaFib =
-    "local function fib(n) if n < 2 then return n end return fib(n - 1) + fib(n - 2) end return fib(20)";
+    "local function fib(n) if n < 2 then return n end return fib(n - 1) + fib(n - 2) end return "
+    "fib(20)";
 
 // The scope over the packed script, made by main before the runs (modules compile on the first
 // run) and deleted after them, so that the module cache is empty again when the program ends.
@@ -62,8 +63,8 @@ void VelmoraRoutine(benchmark::State& state, const char* routine) {
       return;
     }
   }
-  state.counters["entries/s"] =
-      benchmark::Counter(static_cast<double>(EntriesOf(routine)), benchmark::Counter::kIsIterationInvariantRate);
+  state.counters["entries/s"] = benchmark::Counter(static_cast<double>(EntriesOf(routine)),
+                                                   benchmark::Counter::kIsIterationInvariantRate);
 }
 
 void LuaChunk(benchmark::State& state, const char* chunk) {
@@ -100,12 +101,13 @@ int main(int argc, char** argv) {
   benchmark::RunSpecifiedBenchmarks(&reporter);
   g_scope.reset();
   std::printf("\nOne time slice of 0 ms running each routine to its end:\n");
-  PrintComparisonTable(reporter,
-                       {{"for (int $i = 0; $i < 300000; $i++)", "VelmoraRoutine/for_loop", "LuaChunk/for_loop"},
-                        {"while ($x < 300000) operate $x += 1", "VelmoraRoutine/while_operate",
-                         "LuaChunk/while_operate"},
-                        {"operate Fib(20)", "VelmoraRoutine/fib_20", "LuaChunk/fib_20"}},
-                       "Lua 5.4", 1e6, "milliseconds");
+  PrintComparisonTable(
+      reporter,
+      {{"for (int $i = 0; $i < 300000; $i++)", "VelmoraRoutine/for_loop", "LuaChunk/for_loop"},
+       {"while ($x < 300000) operate $x += 1", "VelmoraRoutine/while_operate",
+        "LuaChunk/while_operate"},
+       {"operate Fib(20)", "VelmoraRoutine/fib_20", "LuaChunk/fib_20"}},
+      "Lua 5.4", 1e6, "milliseconds");
   benchmark::Shutdown();
   return 0;
 }

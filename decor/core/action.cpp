@@ -42,6 +42,7 @@ void CAction::End(CDecor& decor) {
 std::unique_ptr<CPictureEffect> CAction::ClonePictureEffect() const { return nullptr; }
 std::unique_ptr<CPictureParameter> CAction::ClonePictureParameter() const { return nullptr; }
 
-std::unique_ptr<CAction> CAction::PrepareCreation(const std::string&, CDecor*&, std::string&) const {
+std::unique_ptr<CAction> CAction::PrepareCreation(const std::string&, CDecor*&,
+                                                  std::string&) const {
   return nullptr;
 }

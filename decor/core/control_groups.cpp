@@ -14,9 +14,13 @@ std::vector<std::string> GroupNames(const std::string& names) {
 
 }  // namespace
 
-void CControlGroupIndex::AddControl(CGroupControl* control) { m_ungrouped.controls.push_back(control); }
+void CControlGroupIndex::AddControl(CGroupControl* control) {
+  m_ungrouped.controls.push_back(control);
+}
 
-void CControlGroupIndex::RemoveControl(CGroupControl* control) { m_ungrouped.controls.remove(control); }
+void CControlGroupIndex::RemoveControl(CGroupControl* control) {
+  m_ungrouped.controls.remove(control);
+}
 
 CControlGroupIndex::CControlGroup& CControlGroupIndex::GroupOf(const std::string& name) {
   std::unique_ptr<CControlGroup>& group = m_groups[name];

@@ -2,8 +2,8 @@
 
 #include "decor/core/decor.h"
 #include "foundation/sjis_string.h"
-#include "script/values/script_interfaces.h"
 #include "script/values/script_errors.h"
+#include "script/values/script_interfaces.h"
 
 namespace {
 
@@ -67,8 +67,7 @@ bool MatchWildcard(const std::string& pattern, const std::string& name) {
 
 CDecor* ResolveTargetDecor(CDecor* decor, int targetKind) {
   switch (targetKind) {
-    case 1:
-      return decor;
+    case 1: return decor;
     case 2: {
       CExecutionContext* context = decor->FindScriptContext();
       return context ? context->GetRootDecor() : nullptr;
@@ -84,7 +83,6 @@ CDecor* ResolveTargetDecor(CDecor* decor, int targetKind) {
       while (top->GetParent()) top = top->GetParent();
       return top;
     }
-    default:
-      RaiseScriptInternalError(kTargetFileId, 213);
+    default: RaiseScriptInternalError(kTargetFileId, 213);
   }
 }

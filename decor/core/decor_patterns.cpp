@@ -16,7 +16,8 @@ bool HasWildcard(const std::string& component) { return FindCharSjis(component, 
 
 }  // namespace
 
-void CDecor::ExpandPattern(const std::string& pattern, std::map<std::string, std::string>& out) const {
+void CDecor::ExpandPattern(const std::string& pattern,
+                           std::map<std::string, std::string>& out) const {
   out.clear();
   std::string first, rest;
   if (FindCharSjis(pattern, ',') < 0) {

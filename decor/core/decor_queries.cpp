@@ -19,7 +19,8 @@ constexpr CDecorQuerySite kObjectSite{20084, 154, 178, CallingDecor};
 constexpr CDecorQuerySite kSubStageSite{20103, 151, 175, CallingDecor};
 
 // One query: what it answers about the decor the argument names, asked of the calling decor.
-using CQueryBody = CVariant (*)(CDecor& caller, const std::string& path, const CDecorQuerySite& site);
+using CQueryBody = CVariant (*)(CDecor& caller, const std::string& path,
+                                const CDecorQuerySite& site);
 
 CVariant Position(CDecor& caller, const std::string& path, bool vertical) {
   double x = 0.0;
@@ -35,9 +36,11 @@ CVariant Size(CDecor& caller, const std::string& path, bool vertical) {
   return MakeIntVariant(vertical ? height : width);
 }
 
-CVariant GlobalPosition(CDecor& caller, const std::string& path, bool vertical, const CDecorQuerySite& site) {
+CVariant GlobalPosition(CDecor& caller, const std::string& path, bool vertical,
+                        const CDecorQuerySite& site) {
   CDecor* decor = caller.FindByPath(path);
-  if (decor == nullptr) RaiseScriptInternalError(site.fileId, vertical ? site.globalYLine : site.globalXLine);
+  if (decor == nullptr)
+    RaiseScriptInternalError(site.fileId, vertical ? site.globalYLine : site.globalXLine);
   CPoint2 point;
   decor->GetGlobalPosition(point);
   return MakeFloatVariant(vertical ? point.y : point.x);
@@ -52,15 +55,25 @@ struct CQueryRow {
 // The nine queries in the order they are registered.
 constexpr CQueryRow kQueries[] = {
     {"IsExistDecor", kKindBool,
-     [](CDecor& caller, const std::string& path, const CDecorQuerySite&) { return MakeBoolVariant(caller.ExistsPath(path)); }},
+     [](CDecor& caller, const std::string& path, const CDecorQuerySite&) {
+       return MakeBoolVariant(caller.ExistsPath(path));
+     }},
     {"GetDecorX", kKindFloat,
-     [](CDecor& caller, const std::string& path, const CDecorQuerySite&) { return Position(caller, path, false); }},
+     [](CDecor& caller, const std::string& path, const CDecorQuerySite&) {
+       return Position(caller, path, false);
+     }},
     {"GetDecorY", kKindFloat,
-     [](CDecor& caller, const std::string& path, const CDecorQuerySite&) { return Position(caller, path, true); }},
+     [](CDecor& caller, const std::string& path, const CDecorQuerySite&) {
+       return Position(caller, path, true);
+     }},
     {"GetDecorW", kKindInt,
-     [](CDecor& caller, const std::string& path, const CDecorQuerySite&) { return Size(caller, path, false); }},
+     [](CDecor& caller, const std::string& path, const CDecorQuerySite&) {
+       return Size(caller, path, false);
+     }},
     {"GetDecorH", kKindInt,
-     [](CDecor& caller, const std::string& path, const CDecorQuerySite&) { return Size(caller, path, true); }},
+     [](CDecor& caller, const std::string& path, const CDecorQuerySite&) {
+       return Size(caller, path, true);
+     }},
     {"GetDecorGlobalX", kKindFloat,
      [](CDecor& caller, const std::string& path, const CDecorQuerySite& site) {
        return GlobalPosition(caller, path, false, site);
@@ -91,7 +104,8 @@ class CDecorQuery : public CNativeFunction {
     return result;
   }
   bool HasSideEffects() const override { return false; }
-  CVariant& Call(CVariant& result, void* object, const std::vector<CVariant>& arguments) const override {
+  CVariant& Call(CVariant& result, void* object,
+                 const std::vector<CVariant>& arguments) const override {
     CVariant value = m_row.body(m_site.subject(object), arguments[0].GetString(), m_site);
     result.Swap(value);
     return result;
@@ -111,7 +125,8 @@ std::unique_ptr<CNativeFunctionTable> MakeQueries(const CDecorQuerySite& site) {
 }  // namespace
 
 void AddDecorQueries(CNativeFunctionTable& table, const CDecorQuerySite& site) {
-  for (const CQueryRow& row : kQueries) table.Register(row.name, std::make_unique<CDecorQuery>(row, site));
+  for (const CQueryRow& row : kQueries)
+    table.Register(row.name, std::make_unique<CDecorQuery>(row, site));
 }
 
 const CNativeFunctionTable& ObjectDecorQueries() {

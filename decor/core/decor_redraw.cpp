@@ -96,7 +96,8 @@ void CDecor::UpdateDirtyAreasOnly(const CTransform2D& transform, const CIntRect*
   if (m_dirty) UpdateDirtyArea(transform, clip);
   if (m_children.empty()) return;
   const CTransform2D childTransform = ChildTransform(transform);
-  for (const auto& entry : m_children) entry.second->UpdateDirtyAreasOnly(LayeredFor(*entry.second, childTransform), clip);
+  for (const auto& entry : m_children)
+    entry.second->UpdateDirtyAreasOnly(LayeredFor(*entry.second, childTransform), clip);
 }
 
 void CDecor::AddUpdateRects(CUpdateRegion& region, const CTransform2D& transform,
@@ -180,7 +181,8 @@ void CDecor::GetDrawnBounds(CIntRect& rect, const CTransform2D& transform) {
   }
   if (m_children.empty()) return;
   const CTransform2D childTransform = ChildTransform(transform);
-  for (const auto& entry : m_children) entry.second->GetDrawnBounds(rect, LayeredFor(*entry.second, childTransform));
+  for (const auto& entry : m_children)
+    entry.second->GetDrawnBounds(rect, LayeredFor(*entry.second, childTransform));
 }
 
 bool CDecor::HasContentInTree(const CTransform2D& transform) {

@@ -23,7 +23,9 @@ void CDecor::ChangeTransformValues(double& first, double firstValue, double& sec
   InvalidateTree();
 }
 
-void CDecor::SetPosition(double x, double y) { ChangeTransformValues(m_transform.x, x, m_transform.y, y); }
+void CDecor::SetPosition(double x, double y) {
+  ChangeTransformValues(m_transform.x, x, m_transform.y, y);
+}
 
 void CDecor::GetScale(double& scaleX, double& scaleY) const {
   scaleX = m_transform.scaleX;
@@ -194,7 +196,8 @@ void CDecor::InvalidateTree() {
 
 void CDecor::UpdateEffectiveVisibility(bool parentVisible) {
   m_effectivelyVisible = m_shown && parentVisible;
-  ForEachChildSafely([this](CDecor* child) { child->UpdateEffectiveVisibility(m_effectivelyVisible); });
+  ForEachChildSafely(
+      [this](CDecor* child) { child->UpdateEffectiveVisibility(m_effectivelyVisible); });
 }
 
 void CDecor::SetVisible(bool visible, bool recursive) {

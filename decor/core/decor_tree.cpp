@@ -35,7 +35,9 @@ CDecor* CDecor::GetChild(const std::string& name) const {
   return found == m_children.end() ? nullptr : found->second;
 }
 
-std::string CDecor::GetName() const { return m_parent ? m_parent->GetChildName(this) : std::string(); }
+std::string CDecor::GetName() const {
+  return m_parent ? m_parent->GetChildName(this) : std::string();
+}
 
 std::string CDecor::GetChildName(const CDecor* child) const {
   for (const auto& [name, decor] : m_children) {
@@ -114,7 +116,8 @@ void CDecor::GetPathTransform(const std::string& path, CTransform2D& out) {
   }
   std::string first, rest;
   SplitDecorPath(path, first, rest);
-  GetRequiredChild(first, kTransformWildcardLine, kTransformMissingLine)->GetPathTransform(rest, out);
+  GetRequiredChild(first, kTransformWildcardLine, kTransformMissingLine)
+      ->GetPathTransform(rest, out);
   local.Compose(out);
   out = local;
 }
@@ -265,8 +268,9 @@ void CDecor::EraseFromChildren(CDecor* child) {
 // ---- Z order ----
 
 void CDecor::InsertIntoZOrder(CDecor* child) {
-  auto later = std::find_if(m_zOrder.begin(), m_zOrder.end(),
-                            [child](const CDecor* sibling) { return sibling->m_orderKey > child->m_orderKey; });
+  auto later = std::find_if(m_zOrder.begin(), m_zOrder.end(), [child](const CDecor* sibling) {
+    return sibling->m_orderKey > child->m_orderKey;
+  });
   m_zOrder.insert(later, child);
 }
 

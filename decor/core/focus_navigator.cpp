@@ -23,8 +23,9 @@ bool CFocusNavigator::IsRegistered(const CFocusTarget* control) const {
 }
 
 void CFocusNavigator::AddControl(CFocusTarget* control, int tabIndex) {
-  auto place = std::find_if(m_controls.begin(), m_controls.end(),
-                            [tabIndex](const SControl& entry) { return entry.tabIndex > tabIndex; });
+  auto place =
+      std::find_if(m_controls.begin(), m_controls.end(),
+                   [tabIndex](const SControl& entry) { return entry.tabIndex > tabIndex; });
   m_controls.insert(place, SControl{control, tabIndex});
 }
 
@@ -34,7 +35,8 @@ void CFocusNavigator::RemoveControl(CFocusTarget* control) {
 }
 
 void CFocusNavigator::FocusControl(CFocusTarget* control) {
-  m_focused = control != nullptr && IsRegistered(control) && control->CanFocus() ? control : nullptr;
+  m_focused =
+      control != nullptr && IsRegistered(control) && control->CanFocus() ? control : nullptr;
 }
 
 void CFocusNavigator::RememberFocus() {
@@ -55,4 +57,7 @@ void CFocusNavigator::RestoreFocus() {
   m_pendingFocus.clear();
 }
 
-int CFocusNavigator::OnMessage(platform::WindowHandle, uint32_t, platform::WPARAM, platform::LPARAM) { return 0; }
+int CFocusNavigator::OnMessage(platform::WindowHandle, uint32_t, platform::WPARAM,
+                               platform::LPARAM) {
+  return 0;
+}

@@ -5,7 +5,8 @@
 #include "decor/core/decor.h"
 #include "decor/core/update_region.h"
 
-void RedrawChangedAreas(CDecor& root, CUpdateRegion& region, CSurface& screen, const CIntRect* clip) {
+void RedrawChangedAreas(CDecor& root, CUpdateRegion& region, CSurface& screen,
+                        const CIntRect* clip) {
   const CTransform2D identity;
   region.BeginFrame();
   root.CollectUpdates(region, identity, clip);

@@ -13,4 +13,5 @@ class CUpdateRegion;
 // the cells, lets every decor take its share of the changed rectangles and redraw itself
 // there, then rolls the tree's redraw state over to the next frame. clip (null: none) limits
 // what the tree reports.
-void RedrawChangedAreas(CDecor& root, CUpdateRegion& region, CSurface& screen, const CIntRect* clip);
+void RedrawChangedAreas(CDecor& root, CUpdateRegion& region, CSurface& screen,
+                        const CIntRect* clip);

@@ -139,7 +139,8 @@ bool CNode::IsOwnActionRunning(int channel) {
 unsigned CNode::GetOwnRestTime(int channel) {
   if (channel == kChannelAll) {
     unsigned longest = 0;
-    for (const SChannelField& entry : kChannelFields) longest = std::max(longest, GetOwnRestTime(entry.channel));
+    for (const SChannelField& entry : kChannelFields)
+      longest = std::max(longest, GetOwnRestTime(entry.channel));
     return longest;
   }
   std::unique_ptr<CAction>* slot = ChannelSlot(channel);

@@ -89,7 +89,8 @@ bool CPictureDecor::IsOpaque(const CTransform2D& transform) {
   return !m_effect || m_effect->IsOpaqueFor(picture);
 }
 
-void CPictureDecor::DrawSelf(CSurface& target, const CTransform2D& transform, const CIntRect* clip) {
+void CPictureDecor::DrawSelf(CSurface& target, const CTransform2D& transform,
+                             const CIntRect* clip) {
   CSurface* surface = GetSurface();
   if (!surface) return;
   const CTransform2D picture = ContentTransform(transform);
@@ -180,7 +181,8 @@ bool CPictureDecor::IsActionRunning(int channel) {
 
 unsigned CPictureDecor::GetRestActionTime(int channel) {
   unsigned longest = CSurfaceDecor::GetRestActionTime(channel);
-  if (ChannelIncludesEffect(channel) && m_effect) longest = std::max(longest, m_effect->GetRestTime());
+  if (ChannelIncludesEffect(channel) && m_effect)
+    longest = std::max(longest, m_effect->GetRestTime());
   return longest;
 }
 

@@ -121,7 +121,8 @@ void CReadyState::Expand() {
   m_expanding = false;
 }
 
-void CReadyState::CollectEntry(CExecutionContext& context, const std::string& prefix, const CCodeBlockEntry& entry) {
+void CReadyState::CollectEntry(CExecutionContext& context, const std::string& prefix,
+                               const CCodeBlockEntry& entry) {
   const CInstructionRoot* instruction = entry.GetInstruction();
   const int category = instruction->GetCategory();
   const int kind = instruction->GetKind();
@@ -131,7 +132,8 @@ void CReadyState::CollectEntry(CExecutionContext& context, const std::string& pr
       // Compiled now with its arguments' values; what it compiles to is prepared like the rest.
       CCodeBlock block;
       static_cast<const CCallByName*>(instruction)->Expand(context, block);
-      for (int i = 0; i < block.GetInstructionCount(); ++i) CollectEntry(context, prefix, *block.GetInstruction(i));
+      for (int i = 0; i < block.GetInstructionCount(); ++i)
+        CollectEntry(context, prefix, *block.GetInstruction(i));
     } else if (kind == kKindSoundCommand) {
       m_prepared.emplace_back(std::string(), instruction->Clone());
     } else {
@@ -146,7 +148,8 @@ void CReadyState::CollectEntry(CExecutionContext& context, const std::string& pr
   if (category >= kCategoryApplyAtOnce && category <= kCategoryLastAction) {
     CDecor* created = nullptr;
     std::string path;
-    std::unique_ptr<CAction> attach = static_cast<const CAction*>(instruction)->PrepareCreation(prefix, created, path);
+    std::unique_ptr<CAction> attach =
+        static_cast<const CAction*>(instruction)->PrepareCreation(prefix, created, path);
     if (attach) {
       CDecor* root = m_owner->GetRootDecor();
       created->SetContext(m_owner->GetCreationContext());
@@ -169,7 +172,8 @@ void CReadyState::RunPrepared() {
   // Taken out first, so that what runs may reset this state without pulling it from under us.
   std::vector<CCodeBlockEntry> prepared;
   prepared.swap(m_prepared);
-  for (const CCodeBlockEntry& entry : prepared) m_owner->RunInstruction(entry.GetTarget(), entry.GetInstruction());
+  for (const CCodeBlockEntry& entry : prepared)
+    m_owner->RunInstruction(entry.GetTarget(), entry.GetInstruction());
 }
 
 unsigned CReadyState::Advance(unsigned ms) {

@@ -65,7 +65,8 @@ class CReadyState {
   // Prepares one instruction of the block, or of the constructor of a script object the block
   // creates: statements and flow instructions run now in the context, creations are cloned,
   // everything else is kept for the end, its target below the prefix path.
-  void CollectEntry(CExecutionContext& context, const std::string& prefix, const CCodeBlockEntry& entry);
+  void CollectEntry(CExecutionContext& context, const std::string& prefix,
+                    const CCodeBlockEntry& entry);
   const CReadyWaitList& GetWaitList() const { return m_waitList; }
 
  private:

@@ -32,16 +32,19 @@ constexpr int kLineNoValue = 380;
 constexpr int kLinePrepareLoop = 416;
 constexpr int kPassesPerEndlessLoopReport = 1000000;
 
-
 bool CountsScript(int channel) { return channel == kChannelAll || channel == kChannelEffect; }
 
 }  // namespace
 
-CObjectBase::CObjectBase(int x, int y, int orderKey, const CFilePath& scriptFile, const CCommandValue& classCommand)
+CObjectBase::CObjectBase(int x, int y, int orderKey, const CFilePath& scriptFile,
+                         const CCommandValue& classCommand)
     : CNode(x, y, orderKey), m_scriptFile(scriptFile), m_classCommand(classCommand) {}
 
 CObjectBase::CObjectBase(const CObjectBase& other)
-    : CNode(other), m_scriptFile(other.m_scriptFile), m_classCommand(other.m_classCommand), m_silent(other.m_silent) {}
+    : CNode(other),
+      m_scriptFile(other.m_scriptFile),
+      m_classCommand(other.m_classCommand),
+      m_silent(other.m_silent) {}
 
 CObjectBase::~CObjectBase() = default;
 
@@ -58,7 +61,8 @@ void CObjectBase::Start() {
   // A prepared object ran its constructor into the ready block already.
   if (!m_prepared) {
     LoadClass();
-    if (m_class != nullptr && m_class->HasMethod(m_classCommand.GetName())) StartScriptAt(m_classCommand);
+    if (m_class != nullptr && m_class->HasMethod(m_classCommand.GetName()))
+      StartScriptAt(m_classCommand);
   }
   Tick(0);
 }
@@ -214,7 +218,9 @@ void CObjectBase::BindMethodArguments(const CCommandValue& command) {
 
 // ---- CExecutionContext ----
 
-CVariant CObjectBase::Evaluate(const CExpression& expression) { return EvaluateIn(expression, kObjectFileId, kLineNoValue); }
+CVariant CObjectBase::Evaluate(const CExpression& expression) {
+  return EvaluateIn(expression, kObjectFileId, kLineNoValue);
+}
 
 void CObjectBase::YieldFrame() {
   CloseSlice();
@@ -277,7 +283,8 @@ CStructDeclaration* CObjectBase::FindStruct(const std::string& className) {
 int CObjectBase::GetCompilerMode() { return Owner().GetVariableLookup()->GetCompilerMode(); }
 
 const CCodeBlock* CObjectBase::FindClassFunction(const std::string& name) const {
-  return m_class != nullptr ? static_cast<const CModuleScope*>(m_class)->FindFunction(name) : nullptr;
+  return m_class != nullptr ? static_cast<const CModuleScope*>(m_class)->FindFunction(name)
+                            : nullptr;
 }
 
 bool CObjectBase::IsFunction(const std::string& name) {
@@ -291,7 +298,8 @@ CScriptType& CObjectBase::GetFunctionType(CScriptType& result, const std::string
     result = function->CheckArguments(argumentTypes);
     return result;
   }
-  if (ObjectDecorQueries().Find(name) != nullptr) return ObjectDecorQueries().GetResultType(result, name, argumentTypes, nullptr);
+  if (ObjectDecorQueries().Find(name) != nullptr)
+    return ObjectDecorQueries().GetResultType(result, name, argumentTypes, nullptr);
   return Owner().GetFunctionLookup()->GetFunctionType(result, name, argumentTypes);
 }
 
@@ -314,8 +322,8 @@ CVariant& CObjectBase::CallFunction(CVariant& result, const CFunctionCall& call)
   return Owner().GetFunctionLookup()->CallFunction(result, call);
 }
 
-CVariant& CObjectBase::CallMethod(CVariant& result, CVariableMap* members, const std::string& className,
-                                  const CFunctionCall& call) {
+CVariant& CObjectBase::CallMethod(CVariant& result, CVariableMap* members,
+                                  const std::string& className, const CFunctionCall& call) {
   return Owner().GetFunctionLookup()->CallMethod(result, members, className, call);
 }
 
@@ -360,7 +368,8 @@ void CObject::Resume() {
   m_listening = true;
 }
 
-int CObject::CConfigListener::OnMessage(platform::WindowHandle, uint32_t message, platform::WPARAM, platform::LPARAM) {
+int CObject::CConfigListener::OnMessage(platform::WindowHandle, uint32_t message, platform::WPARAM,
+                                        platform::LPARAM) {
   if (message == platform::WM_CONFIG_CHANGED) {
     CVariant changed;
     changed.SetCommand(CCommandValue("OnConfig_Changed"));

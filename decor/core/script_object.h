@@ -30,7 +30,8 @@ class CObjectBase : public CNode, public CScriptScope {
  public:
   // Unlinked, not running, not prepared, not silent. The class command's name is the class, its
   // parameters the creation arguments.
-  CObjectBase(int x, int y, int orderKey, const CFilePath& scriptFile, const CCommandValue& classCommand);
+  CObjectBase(int x, int y, int orderKey, const CFilePath& scriptFile,
+              const CCommandValue& classCommand);
   // The node part, the script file, the class command and the silent flag; no script state.
   CObjectBase(const CObjectBase& other);
   ~CObjectBase() override;

@@ -12,7 +12,9 @@
 
 namespace {
 
-bool IsActionCategory(int category) { return category >= kCategoryApplyAtOnce && category <= kCategoryLastAction; }
+bool IsActionCategory(int category) {
+  return category >= kCategoryApplyAtOnce && category <= kCategoryLastAction;
+}
 
 // Actions are requests: decors never change them, they run copies of their own. Code blocks hand
 // out their instructions read-only, and the decor interface takes requests as they are.
@@ -78,11 +80,13 @@ void CScriptScope::EndWait() {
   if (m_waitCallDepth > 0) m_endedWaits.push_back(std::move(ending));
 }
 
-void CScriptScope::RunOtherInstruction(const std::string& target, const CInstructionRoot* instruction) {
+void CScriptScope::RunOtherInstruction(const std::string& target,
+                                       const CInstructionRoot* instruction) {
   const int category = instruction->GetCategory();
   if (!target.empty()) {
     CDecor* root = GetRootDecor();
-    if (root != nullptr && IsActionCategory(category)) root->RunActionOn(target, AsRequest(instruction));
+    if (root != nullptr && IsActionCategory(category))
+      root->RunActionOn(target, AsRequest(instruction));
     return;
   }
   // Statements and flow instructions without a target were run by RunInstruction.
@@ -95,9 +99,7 @@ void CScriptScope::RunOtherInstruction(const std::string& target, const CInstruc
       wait->Begin(*this);
       return;
     }
-    case kCategorySubStageValue:
-      RunValueAction(*instruction);
-      return;
+    case kCategorySubStageValue: RunValueAction(*instruction); return;
     case kCategoryFirstStageAction:
     case kCategoryLastAction: {
       CExecutionContext* stage = GetStageContext();
@@ -142,7 +144,8 @@ const CVariant& CScriptScope::EvaluateValueIn(const CExpression& expression, int
   return EvaluateAt(expression, CurrentEvaluationLevel().scratch, fileId, line);
 }
 
-const CVariant& CScriptScope::EvaluateAt(const CExpression& expression, CVariant& scratch, int fileId, int line) {
+const CVariant& CScriptScope::EvaluateAt(const CExpression& expression, CVariant& scratch,
+                                         int fileId, int line) {
   CEvalContext& context = CurrentEvaluationLevel().context;
   const CEvaluationDepth depth(m_evaluationDepth);
   const CVariant& value = context.EvaluateValue(expression, scratch);
@@ -183,7 +186,8 @@ CVariable* CScriptScope::FindScriptVariable(const CModuleTable& table, const std
   return module != nullptr ? module->GetGlobalScope().GetVariables().Find(name) : nullptr;
 }
 
-const CCodeBlock* CScriptScope::FindScriptFunction(const CModuleTable& table, const std::string& name) {
+const CCodeBlock* CScriptScope::FindScriptFunction(const CModuleTable& table,
+                                                   const std::string& name) {
   if (m_currentClass != nullptr) {
     if (const CCodeBlock* method = m_currentClass->FindFunction(name)) return method;
   }
@@ -191,7 +195,8 @@ const CCodeBlock* CScriptScope::FindScriptFunction(const CModuleTable& table, co
   return module != nullptr ? module->GetGlobalScope().FindFunction(name) : nullptr;
 }
 
-bool CScriptScope::GetScriptFunctionType(const CModuleTable& table, CScriptType& result, const std::string& name,
+bool CScriptScope::GetScriptFunctionType(const CModuleTable& table, CScriptType& result,
+                                         const std::string& name,
                                          const std::vector<CScriptType>& argumentTypes) {
   if (m_currentClass != nullptr) {
     if (const CCodeBlock* method = m_currentClass->FindFunction(name)) {
@@ -208,15 +213,17 @@ bool CScriptScope::GetScriptFunctionType(const CModuleTable& table, CScriptType&
   return false;
 }
 
-CVariant& CScriptScope::CallScriptFunction(CVariant& result, const CCodeBlock& function, const CFunctionCall& call) {
+CVariant& CScriptScope::CallScriptFunction(CVariant& result, const CCodeBlock& function,
+                                           const CFunctionCall& call) {
   CVariant value = function.CallSynchronously(*this, call.GetArguments());
   result.Swap(value);
   return result;
 }
 
-CVariant& CScriptScope::CallScriptMethod(const CModuleTable& table, CVariant& result, CVariableMap* members,
-                                         const std::string& className, const CFunctionCall& call, int fileId,
-                                         int noClassLine, int noMethodLine) {
+CVariant& CScriptScope::CallScriptMethod(const CModuleTable& table, CVariant& result,
+                                         CVariableMap* members, const std::string& className,
+                                         const CFunctionCall& call, int fileId, int noClassLine,
+                                         int noMethodLine) {
   // The instance and class of the caller come back however the method ends.
   struct CKeep {
     CScriptScope& scope;

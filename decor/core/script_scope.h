@@ -109,8 +109,8 @@ class CScriptScope : public CExecutionContext,
   // the command's parameters to the routine, a motion of the module the table holds for the
   // thread's file (compiled on demand). No module, or no such routine in it, is the scope's fatal
   // internal error at its own lines.
-  void BindEntryArguments(CModuleTable& table, const CCommandValue& command, int fileId, int noModuleLine,
-                          int noRoutineLine);
+  void BindEntryArguments(CModuleTable& table, const CCommandValue& command, int fileId,
+                          int noModuleLine, int noRoutineLine);
   // The lookups of the scopes that run script files from a module table (a stage, a sub-stage).
   // A file whose module is still being compiled has none in the table yet: the compiler asks the
   // scope about the names it does not know itself, and these answer null instead of ending the
@@ -125,15 +125,17 @@ class CScriptScope : public CExecutionContext,
   const CCodeBlock* FindScriptFunction(const CModuleTable& table, const std::string& name);
   // The declared result type of a function of the running class (no argument check), else a
   // module function's checked type; false when neither has the name.
-  bool GetScriptFunctionType(const CModuleTable& table, CScriptType& result, const std::string& name,
+  bool GetScriptFunctionType(const CModuleTable& table, CScriptType& result,
+                             const std::string& name,
                              const std::vector<CScriptType>& argumentTypes);
   // Runs a script function inside an expression with this scope's context.
-  CVariant& CallScriptFunction(CVariant& result, const CCodeBlock& function, const CFunctionCall& call);
+  CVariant& CallScriptFunction(CVariant& result, const CCodeBlock& function,
+                               const CFunctionCall& call);
   // Runs the method of the running module's class on the instance's members: while it runs, its
   // class and members come first in the lookups. A missing class or method is fatal at the lines.
   CVariant& CallScriptMethod(const CModuleTable& table, CVariant& result, CVariableMap* members,
-                             const std::string& className, const CFunctionCall& call, int fileId, int noClassLine,
-                             int noMethodLine);
+                             const std::string& className, const CFunctionCall& call, int fileId,
+                             int noClassLine, int noMethodLine);
 
   // An action request of category 2 to 22 (but 15, 21, 22) with an empty target.
   virtual void RunRequest(CAction& request);
@@ -158,9 +160,11 @@ class CScriptScope : public CExecutionContext,
                                                          : AddEvaluationLevel();
   }
   // EvaluateIn and EvaluateValueIn: the value in scratch or in the storage the expression denotes.
-  const CVariant& EvaluateAt(const CExpression& expression, CVariant& scratch, int fileId, int line);
+  const CVariant& EvaluateAt(const CExpression& expression, CVariant& scratch, int fileId,
+                             int line);
   // RunInstruction for the instruction of that category.
-  void DispatchInstruction(const std::string& target, const CInstructionRoot* instruction, int category) {
+  void DispatchInstruction(const std::string& target, const CInstructionRoot* instruction,
+                           int category) {
     if (target.empty()) {
       RunUntargeted(instruction, category);
     } else {
@@ -176,9 +180,7 @@ class CScriptScope : public CExecutionContext,
       case kCategoryFlow:
         static_cast<const CFlowInstruction*>(instruction)->Execute(m_thread);
         return;
-      default:
-        RunOtherInstruction(std::string(), instruction);
-        return;
+      default: RunOtherInstruction(std::string(), instruction); return;
     }
   }
   // RunInstruction for every other instruction: actions, waits, and instructions with a target.

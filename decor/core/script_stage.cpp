@@ -37,7 +37,8 @@ bool CScriptStage::RunEntry(const CCommandValue& command) {
     RunTimeSlice(0);
     return true;
   }
-  if (GetCompilerMode() > kStrictEntryMode) RaiseScriptInternalError(kScriptStageFileId, kLineNoEntry);
+  if (GetCompilerMode() > kStrictEntryMode)
+    RaiseScriptInternalError(kScriptStageFileId, kLineNoEntry);
   return false;
 }
 
@@ -95,7 +96,9 @@ void CScriptStage::ChangeStateWithEntry(int state, const CCommandValue& command)
 
 void CScriptStage::ForceState(int state) { LeaveAndEnter(state); }
 
-void CScriptStage::ForceStateWithEntry(int state, const CCommandValue& command) { LeaveAndEnterWithEntry(state, command); }
+void CScriptStage::ForceStateWithEntry(int state, const CCommandValue& command) {
+  LeaveAndEnterWithEntry(state, command);
+}
 
 void CScriptStage::ChangeStateWithHistory(int state, const CCommandValue& command) {
   if (state == m_state || m_changePending) return;

@@ -78,9 +78,13 @@ CStage::CStage(const CStage& other) : CStage(other.m_scriptFile, other.m_startCo
 
 CStage::~CStage() { CStage::Shutdown(); }
 
-std::unique_ptr<CStageBase> CStage::Clone() const { return std::unique_ptr<CStageBase>(new CStage(*this)); }
+std::unique_ptr<CStageBase> CStage::Clone() const {
+  return std::unique_ptr<CStageBase>(new CStage(*this));
+}
 
-CStageShell* CStage::GetShell() const { return GetManager() != nullptr ? &GetManager()->GetShell() : nullptr; }
+CStageShell* CStage::GetShell() const {
+  return GetManager() != nullptr ? &GetManager()->GetShell() : nullptr;
+}
 
 void CStage::ReadCursor() {
   m_hoverPath.clear();
@@ -141,12 +145,15 @@ int CStage::OnMessage(platform::WindowHandle window, uint32_t message, platform:
   return result;
 }
 
-int CStage::PreMessageHook(platform::WindowHandle, uint32_t message, platform::WPARAM, platform::LPARAM) {
+int CStage::PreMessageHook(platform::WindowHandle, uint32_t message, platform::WPARAM,
+                           platform::LPARAM) {
   if (message == platform::WM_MOUSEMOVE) ReadCursor();
   return 0;
 }
 
-int CStage::PostMessageHook(platform::WindowHandle, uint32_t, platform::WPARAM, platform::LPARAM) { return 0; }
+int CStage::PostMessageHook(platform::WindowHandle, uint32_t, platform::WPARAM, platform::LPARAM) {
+  return 0;
+}
 
 void CStage::BeginFrame() {
   m_root->PurgeRemoved();
@@ -227,8 +234,8 @@ int CStage::ReturnStage(const std::string& result) {
 
 std::string CStage::GetHoverPath() {
   if (m_hoverPath.empty()) {
-    m_root->HitTestPath(static_cast<double>(m_cursorX), static_cast<double>(m_cursorY), CTransform2D(), false,
-                        m_hoverPath);
+    m_root->HitTestPath(static_cast<double>(m_cursorX), static_cast<double>(m_cursorY),
+                        CTransform2D(), false, m_hoverPath);
   }
   return m_hoverPath;
 }
@@ -247,7 +254,9 @@ bool CStage::GetRecordedStatement(CScriptPosition& out) const {
 
 // ---- CStage: the script ----
 
-CVariant CStage::Evaluate(const CExpression& expression) { return EvaluateIn(expression, kStageFileId, kLineNoValue); }
+CVariant CStage::Evaluate(const CExpression& expression) {
+  return EvaluateIn(expression, kStageFileId, kLineNoValue);
+}
 
 void CStage::YieldFrame() {
   CStageShell* shell = GetShell();
@@ -271,31 +280,36 @@ CModuleScope* CStage::GetCurrentModuleScope() {
   return module != nullptr ? &module->GetGlobalScope() : nullptr;
 }
 
-void CStage::AddMessageListener(platform::CMessageListener* listener, int priority) { AddListener(listener, priority); }
+void CStage::AddMessageListener(platform::CMessageListener* listener, int priority) {
+  AddListener(listener, priority);
+}
 
-void CStage::RemoveMessageListener(platform::CMessageListener* listener) { RemoveListener(listener); }
+void CStage::RemoveMessageListener(platform::CMessageListener* listener) {
+  RemoveListener(listener);
+}
 
 void CStage::EnterStatement(const CScriptPosition& position) {
   m_recordedStatement = position;
   m_statementRecorded = true;
 }
 
-const CCodeBlockEntry* CStage::NextEntry(CScriptThread& thread) { return thread.NextInstructionFromFile(m_modules); }
+const CCodeBlockEntry* CStage::NextEntry(CScriptThread& thread) {
+  return thread.NextInstructionFromFile(m_modules);
+}
 
 void CStage::RunRequest(CAction& request) {
   switch (request.GetCategory()) {
     case kCategoryApplyAtOnce:
     case kCategoryOpacity:
     case kCategoryScale:
-    case kCategoryPosition:
-      m_root->RunAction(request);
-      return;
-    default:
-      return;
+    case kCategoryPosition: m_root->RunAction(request); return;
+    default: return;
   }
 }
 
-CEndlessLoopSite CStage::GetEndlessLoopSite() { return CEndlessLoopSite{kStageFileId, kLineEndlessLoop}; }
+CEndlessLoopSite CStage::GetEndlessLoopSite() {
+  return CEndlessLoopSite{kStageFileId, kLineEndlessLoop};
+}
 
 // ---- CStage: lookups ----
 
@@ -338,7 +352,8 @@ CVariant& CStage::CallFunction(CVariant& result, const CFunctionCall& call) {
 
 CVariant& CStage::CallMethod(CVariant& result, CVariableMap* members, const std::string& className,
                              const CFunctionCall& call) {
-  return CallScriptMethod(m_modules, result, members, className, call, kStageFileId, kLineNoClass, kLineNoMethod);
+  return CallScriptMethod(m_modules, result, members, className, call, kStageFileId, kLineNoClass,
+                          kLineNoMethod);
 }
 
 // ---- CStage: built-ins ----
@@ -360,7 +375,8 @@ CScriptType& CStage::GetBuiltInType(CScriptType& result, const std::string& name
 
 bool CStage::QueryBuiltInSideEffects(const std::string& name, bool* sideEffects) {
   CStageShell* shell = GetShell();
-  const CNativeFunction* function = shell != nullptr ? shell->GetSystemFunctions().Find(name) : nullptr;
+  const CNativeFunction* function =
+      shell != nullptr ? shell->GetSystemFunctions().Find(name) : nullptr;
   if (function == nullptr) return false;
   *sideEffects = function->HasSideEffects();
   return true;

@@ -137,10 +137,10 @@ class CStage : public CStageBase, public CScriptScope {
   virtual CVariant& CallBuiltIn(CVariant& result, const CFunctionCall& call);
   // The manager's sound channels, then the tree, advance by the milliseconds.
   virtual void Tick(unsigned elapsedMs);
-  virtual int PreMessageHook(platform::WindowHandle window, uint32_t message, platform::WPARAM wParam,
-                             platform::LPARAM lParam);
-  virtual int PostMessageHook(platform::WindowHandle window, uint32_t message, platform::WPARAM wParam,
-                              platform::LPARAM lParam);
+  virtual int PreMessageHook(platform::WindowHandle window, uint32_t message,
+                             platform::WPARAM wParam, platform::LPARAM lParam);
+  virtual int PostMessageHook(platform::WindowHandle window, uint32_t message,
+                              platform::WPARAM wParam, platform::LPARAM lParam);
 
   // Services the game screens call.
 

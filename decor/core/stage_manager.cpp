@@ -20,7 +20,8 @@ constexpr const char* kSharedDataFile = "UserData\\Share.dat";
 
 }  // namespace
 
-CStageManager::CStageManager(CStageShell& shell) : m_shell(shell), m_sound(std::make_unique<CStageSound>()) {}
+CStageManager::CStageManager(CStageShell& shell)
+    : m_shell(shell), m_sound(std::make_unique<CStageSound>()) {}
 
 CStageManager::~CStageManager() { Shutdown(); }
 
@@ -67,7 +68,9 @@ void CStageManager::InvalidateStage() {
   if (m_current) m_current->Invalidate();
 }
 
-int CStageManager::GetStageCount() const { return (m_current ? 1 : 0) + static_cast<int>(m_suspended.size()); }
+int CStageManager::GetStageCount() const {
+  return (m_current ? 1 : 0) + static_cast<int>(m_suspended.size());
+}
 
 void CStageManager::SaveSharedDataIfChanged(int line) {
   if (m_sharedData == nullptr || !m_sharedData->HasChanged()) return;

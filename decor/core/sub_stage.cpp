@@ -30,9 +30,10 @@ constexpr int kHeight = 600;
 
 // The messages the control lock keeps from the sub-stage's listeners.
 constexpr uint32_t kLockedMessages[] = {
-    platform::WM_MOUSEMOVE,   platform::WM_LBUTTONDOWN, platform::WM_LBUTTONUP,   platform::WM_RBUTTONDOWN,
-    platform::WM_RBUTTONUP,   platform::WM_MBUTTONDOWN, platform::WM_MBUTTONUP,   platform::WM_MOUSEWHEEL,
-    platform::WM_KEY_PRESSED, platform::WM_KEY_REPEATED, platform::WM_KEY_RELEASED,
+    platform::WM_MOUSEMOVE,    platform::WM_LBUTTONDOWN,  platform::WM_LBUTTONUP,
+    platform::WM_RBUTTONDOWN,  platform::WM_RBUTTONUP,    platform::WM_MBUTTONDOWN,
+    platform::WM_MBUTTONUP,    platform::WM_MOUSEWHEEL,   platform::WM_KEY_PRESSED,
+    platform::WM_KEY_REPEATED, platform::WM_KEY_RELEASED,
 };
 
 CCommandValue EntryOrMain(const CCommandValue& command) {
@@ -45,7 +46,8 @@ std::unique_ptr<CAction> CopyOf(const CInstructionRoot& instruction) {
 
 }  // namespace
 
-CSubStage::CSubStage(int x, int y, int orderKey, const CFilePath& scriptFile, const CCommandValue& entryCommand)
+CSubStage::CSubStage(int x, int y, int orderKey, const CFilePath& scriptFile,
+                     const CCommandValue& entryCommand)
     : CNode(x, y, orderKey), m_scriptFile(scriptFile), m_entryCommand(entryCommand) {}
 
 CSubStage::CSubStage(const CSubStage& other)
@@ -138,7 +140,8 @@ void CSubStage::StartScript(const CCommandValue& entryCommand) {
   SetRunning(true);
 }
 
-void CSubStage::Restart(const CFilePath& file, const CCommandValue& entryCommand, bool removeChildren) {
+void CSubStage::Restart(const CFilePath& file, const CCommandValue& entryCommand,
+                        bool removeChildren) {
   m_scriptFile = file;
   m_entryCommand = EntryOrMain(entryCommand);
   if (removeChildren) RemoveAllChildren();
@@ -197,7 +200,8 @@ void CSubStage::StepValueActions(unsigned elapsedMs) {
     if (*tween && !(*tween)->IsRunning()) FinishActionSlot(*tween);
   }
   if (m_timedSwitch && GetTempo() != 0.0) {
-    const unsigned ms = m_tempoTimedSwitch ? static_cast<unsigned>(std::trunc(elapsedMs * GetTempo())) : elapsedMs;
+    const unsigned ms =
+        m_tempoTimedSwitch ? static_cast<unsigned>(std::trunc(elapsedMs * GetTempo())) : elapsedMs;
     m_timedSwitch->Step(*this, ms);
     if (m_timedSwitch && !m_timedSwitch->IsRunning()) m_timedSwitch.reset();
   }
@@ -236,7 +240,9 @@ void CSubStage::SetAnimatedValue(double value) {
   InvalidateTree();
 }
 
-bool CSubStage::IsValueAnimationRunning() const { return m_timedSwitch && m_timedSwitch->IsRunning(); }
+bool CSubStage::IsValueAnimationRunning() const {
+  return m_timedSwitch && m_timedSwitch->IsRunning();
+}
 
 void CSubStage::StopValueAnimation() {
   if (!m_timedSwitch) return;
@@ -253,8 +259,8 @@ bool CSubStage::ReleaseWait() {
 
 // ---- Listener chain ----
 
-int CSubStage::CInnerChain::OnMessage(platform::WindowHandle window, uint32_t message, platform::WPARAM wParam,
-                                      platform::LPARAM lParam) {
+int CSubStage::CInnerChain::OnMessage(platform::WindowHandle window, uint32_t message,
+                                      platform::WPARAM wParam, platform::LPARAM lParam) {
   if (m_subStage.m_controlLocked) {
     for (uint32_t locked : kLockedMessages) {
       if (message == locked) return 0;
@@ -267,7 +273,9 @@ void CSubStage::AddMessageListener(platform::CMessageListener* listener, int pri
   m_inner.AddListener(listener, priority);
 }
 
-void CSubStage::RemoveMessageListener(platform::CMessageListener* listener) { m_inner.RemoveListener(listener); }
+void CSubStage::RemoveMessageListener(platform::CMessageListener* listener) {
+  m_inner.RemoveListener(listener);
+}
 
 // ---- CExecutionContext ----
 
@@ -325,8 +333,8 @@ void CSubStage::NotifyWait(int channel) {
   if (GetContext() != nullptr) Owner().NotifyWait(channel);
 }
 
-void CSubStage::ExportText(const std::string& logKey, const std::string& markup, const CFilePath& voice,
-                           int reserved, int sameKey) {
+void CSubStage::ExportText(const std::string& logKey, const std::string& markup,
+                           const CFilePath& voice, int reserved, int sameKey) {
   if (m_forwardText) Owner().ExportText(logKey, markup, voice, reserved, sameKey);
 }
 void CSubStage::NotifyTextProgress(CDecor* decor) {
@@ -364,7 +372,8 @@ CStructDeclaration* CSubStage::FindStruct(const std::string& className) {
 int CSubStage::GetCompilerMode() { return Owner().GetVariableLookup()->GetCompilerMode(); }
 
 bool CSubStage::IsFunction(const std::string& name) {
-  return FindScriptFunction(m_modules, name) != nullptr || SubStageDecorQueries().Find(name) != nullptr ||
+  return FindScriptFunction(m_modules, name) != nullptr ||
+         SubStageDecorQueries().Find(name) != nullptr ||
          Owner().GetFunctionLookup()->IsFunction(name);
 }
 
@@ -395,7 +404,8 @@ CVariant& CSubStage::CallFunction(CVariant& result, const CFunctionCall& call) {
   return Owner().GetFunctionLookup()->CallFunction(result, call);
 }
 
-CVariant& CSubStage::CallMethod(CVariant& result, CVariableMap* members, const std::string& className,
-                                const CFunctionCall& call) {
-  return CallScriptMethod(m_modules, result, members, className, call, kContextFileId, kLineNoClass, kLineNoMethod);
+CVariant& CSubStage::CallMethod(CVariant& result, CVariableMap* members,
+                                const std::string& className, const CFunctionCall& call) {
+  return CallScriptMethod(m_modules, result, members, className, call, kContextFileId, kLineNoClass,
+                          kLineNoMethod);
 }

@@ -52,7 +52,8 @@ class CSubStageValueAction : public CAction {
 class CSubStage : public CNode, public CScriptScope {
  public:
   // Every flag clear, listener priority 0, no value actions, animated value 1.
-  CSubStage(int x, int y, int orderKey, const CFilePath& scriptFile, const CCommandValue& entryCommand);
+  CSubStage(int x, int y, int orderKey, const CFilePath& scriptFile,
+            const CCommandValue& entryCommand);
   // The node part, the script file and the entry command; flags and priority start clear.
   CSubStage(const CSubStage& other);
   ~CSubStage() override;
@@ -98,7 +99,8 @@ class CSubStage : public CNode, public CScriptScope {
   // Resets the thread and the locals and calls the command's entry of the script file.
   virtual void StartScript(const CCommandValue& entryCommand);
   // Runs another file (or the same) from its entry; removeChildren empties the sub-stage first.
-  virtual void Restart(const CFilePath& file, const CCommandValue& entryCommand, bool removeChildren);
+  virtual void Restart(const CFilePath& file, const CCommandValue& entryCommand,
+                       bool removeChildren);
 
   // ---- Value actions ----
 
@@ -143,8 +145,8 @@ class CSubStage : public CNode, public CScriptScope {
   void EnterStatement(const CScriptPosition& position) override;
   void LeaveStatement(const CScriptPosition& position) override;
   void NotifyWait(int channel) override;
-  void ExportText(const std::string& logKey, const std::string& markup, const CFilePath& voice, int reserved,
-                  int sameKey) override;
+  void ExportText(const std::string& logKey, const std::string& markup, const CFilePath& voice,
+                  int reserved, int sameKey) override;
   void NotifyTextProgress(CDecor* decor) override;
   void NotifyTextPosition(CDecor* decor, const CIntPoint& end, int characters) override;
   void NotifyTextStopped(CDecor* decor) override;
@@ -176,7 +178,9 @@ class CSubStage : public CNode, public CScriptScope {
 
   // The children and the node's own actions (only with time), then the held wait.
   void AdvanceContent(unsigned ms) final;
-  const CCodeBlockEntry* NextEntry(CScriptThread& thread) final { return thread.NextInstructionFromFile(m_modules); }
+  const CCodeBlockEntry* NextEntry(CScriptThread& thread) final {
+    return thread.NextInstructionFromFile(m_modules);
+  }
 
   CReadyState& GetReadyState() { return m_readyState; }
 

@@ -6,7 +6,10 @@ CSurfaceDecor::CSurfaceDecor(int x, int y, int orderKey, int blendMode, std::uin
     : CNode(x, y, orderKey), m_blendMode(blendMode), m_sampling(sampling) {}
 
 CSurfaceDecor::CSurfaceDecor(const CSurfaceDecor& other)
-    : CNode(other), m_blendMode(other.m_blendMode), m_sampling(other.m_sampling), m_tint(other.m_tint) {}
+    : CNode(other),
+      m_blendMode(other.m_blendMode),
+      m_sampling(other.m_sampling),
+      m_tint(other.m_tint) {}
 
 CSurfaceDecor::~CSurfaceDecor() { FinishActionSlot(m_colorAction); }
 
@@ -64,7 +67,8 @@ void CSurfaceDecor::ReleaseActions() {
   CNode::ReleaseActions();
 }
 
-void TakeColorAction(CDecor& decor, std::unique_ptr<CAction>& slot, CAction& request, bool firstStep) {
+void TakeColorAction(CDecor& decor, std::unique_ptr<CAction>& slot, CAction& request,
+                     bool firstStep) {
   std::unique_ptr<CAction> copy = request.CloneAction();
   if (!copy) return;
   decor.FinishActionSlot(slot);

@@ -81,7 +81,8 @@ class CSurfaceDecor : public CNode,
 // Takes a colour request (category 9) into the slot: the running action ends and goes, the
 // request's copy begins on the decor and the decor is redrawn; a copy that is not running (after
 // a first step of 0 ms when firstStep is set) ends and goes at once.
-void TakeColorAction(CDecor& decor, std::unique_ptr<CAction>& slot, CAction& request, bool firstStep);
+void TakeColorAction(CDecor& decor, std::unique_ptr<CAction>& slot, CAction& request,
+                     bool firstStep);
 
 // Whether a query on the channel includes the Effect channel's extra actions.
 inline bool ChannelIncludesEffect(int channel) {

@@ -20,11 +20,19 @@ double AlphaOf(std::uint32_t colour) { return static_cast<double>(colour >> 24) 
 
 }  // namespace
 
-CColor::CColor(int x, int y, int orderKey, int width, int height, std::uint32_t colour, int blendMode)
-    : CNode(x, y, orderKey), m_colour(colour), m_blendMode(blendMode), m_width(width), m_height(height) {}
+CColor::CColor(int x, int y, int orderKey, int width, int height, std::uint32_t colour,
+               int blendMode)
+    : CNode(x, y, orderKey),
+      m_colour(colour),
+      m_blendMode(blendMode),
+      m_width(width),
+      m_height(height) {}
 
 CColor::CColor(const CColor& other)
-    : CNode(other), m_colour(other.m_colour), m_blendMode(other.m_blendMode), m_width(other.m_width),
+    : CNode(other),
+      m_colour(other.m_colour),
+      m_blendMode(other.m_blendMode),
+      m_width(other.m_width),
       m_height(other.m_height) {}
 
 CColor::~CColor() { FinishActionSlot(m_colorAction); }
@@ -80,13 +88,15 @@ bool CColor::IsActionRunning(int channel) {
 
 unsigned CColor::GetRestActionTime(int channel) {
   unsigned longest = CNode::GetRestActionTime(channel);
-  if (ChannelIncludesEffect(channel) && m_colorAction) longest = std::max(longest, m_colorAction->GetRestTime());
+  if (ChannelIncludesEffect(channel) && m_colorAction)
+    longest = std::max(longest, m_colorAction->GetRestTime());
   return longest;
 }
 
 bool CColor::HitTestSelf(double x, double y, const CTransform2D& transform, bool force) {
   const int hitMode = GetHitMode();
-  if ((!force && hitMode == kHitNone) || !IsEffectivelyVisible() || (m_colour >> 24) == 0) return false;
+  if ((!force && hitMode == kHitNone) || !IsEffectivelyVisible() || (m_colour >> 24) == 0)
+    return false;
   const CTransform2D fill = ContentTransform(transform);
   if (!fill.IsVisible()) return false;
   fill.InverseMapPoint(x, y);
@@ -105,10 +115,13 @@ void CColor::TickContent(unsigned scaledMs) {
 }
 
 void CColor::DrawSelf(CSurface& target, const CTransform2D& transform, const CIntRect* clip) {
-  DrawColorRect(target, m_colour, ContentTransform(transform), m_width, m_height, clip, m_blendMode);
+  DrawColorRect(target, m_colour, ContentTransform(transform), m_width, m_height, clip,
+                m_blendMode);
 }
 
-void CColor::UpdateDirtyArea(const CTransform2D& transform, const CIntRect*) { AddContentDirtyRect(transform); }
+void CColor::UpdateDirtyArea(const CTransform2D& transform, const CIntRect*) {
+  AddContentDirtyRect(transform);
+}
 
 void CColor::SetBlend(int mode) {
   if (mode == m_blendMode) return;

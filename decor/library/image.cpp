@@ -46,7 +46,8 @@ CVariant IntValue(int value) { return MakeIntVariant(value); }
 
 // ---- CImageBase ----
 
-CImageBase::CImageBase(int x, int y, int orderKey, const CFilePath& path, int blendMode, std::uint8_t sampling)
+CImageBase::CImageBase(int x, int y, int orderKey, const CFilePath& path, int blendMode,
+                       std::uint8_t sampling)
     : CPictureDecor(x, y, orderKey, blendMode, sampling), m_path(path) {}
 
 CImageBase::CImageBase(const CImageBase& other) : CPictureDecor(other), m_path(other.m_path) {}
@@ -172,7 +173,8 @@ void CImageBase::CreatePicture(int width, int height) {
 
 // ---- CImage ----
 
-CImage::CImage(int x, int y, int orderKey, const CFilePath& path, int blendMode, std::uint8_t sampling)
+CImage::CImage(int x, int y, int orderKey, const CFilePath& path, int blendMode,
+               std::uint8_t sampling)
     : CImageBase(x, y, orderKey, path, blendMode, sampling) {
   m_sourceX.SetInt(0);
   m_sourceY.SetInt(0);
@@ -213,7 +215,8 @@ void CImage::SetCells(const CVariant& x, const CVariant& y, const CVariant& w, c
 }
 
 void CImage::SetSourceRect(const CIntRect& rect) {
-  SetCells(IntValue(rect.left), IntValue(rect.top), IntValue(rect.right - rect.left), IntValue(rect.bottom - rect.top));
+  SetCells(IntValue(rect.left), IntValue(rect.top), IntValue(rect.right - rect.left),
+           IntValue(rect.bottom - rect.top));
 }
 
 void CImage::SetChip(int column, int row) {

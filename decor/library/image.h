@@ -20,7 +20,8 @@
 class CImageBase : public CPictureDecor {
  public:
   // sampling: 0 "Nearest", 1 "BieLinear".
-  CImageBase(int x, int y, int orderKey, const CFilePath& path, int blendMode, std::uint8_t sampling);
+  CImageBase(int x, int y, int orderKey, const CFilePath& path, int blendMode,
+             std::uint8_t sampling);
   // Copies the path and the settings, never the picture.
   CImageBase(const CImageBase& other);
   ~CImageBase() override;

@@ -12,10 +12,10 @@
 #include <system_error>
 
 #include "foundation/file_path.h"
-#include "fuzz/scratch_folder.h"
 #include "foundation/file_reader.h"
 #include "foundation/pack_archive.h"
 #include "foundation/text_encoding.h"
+#include "fuzz/scratch_folder.h"
 
 namespace {
 

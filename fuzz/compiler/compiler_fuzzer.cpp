@@ -29,7 +29,9 @@ namespace {
 class CMarkInstruction : public CInstruction {
  public:
   explicit CMarkInstruction(int kind) : m_kind(kind) {}
-  std::unique_ptr<CInstructionRoot> Clone() const override { return std::make_unique<CMarkInstruction>(*this); }
+  std::unique_ptr<CInstructionRoot> Clone() const override {
+    return std::make_unique<CMarkInstruction>(*this);
+  }
   int GetKind() const override { return m_kind; }
   void Serialize(CSerialStream&) override {}
   void Execute(CExecutionContext&) const override {}
@@ -40,7 +42,8 @@ class CMarkInstruction : public CInstruction {
 
 // "Move" reads keyword parameters of several codes; the statements are the compiler's own.
 void BindHandlers() {
-  BindCommandHandler("Move", [](CScriptCompiler& compiler, CCommandInterface& command, CCodeBlock& block) {
+  BindCommandHandler("Move", [](CScriptCompiler& compiler, CCommandInterface& command,
+                                CCodeBlock& block) {
     std::string to;
     CVariant x;
     int time = 0;
@@ -50,10 +53,15 @@ void BindHandlers() {
     int blend = 1;
     bool sampling = false;
     std::string channel;
-    compiler.ParseKeywordParameters(
-        command, {CKeywordParameter::DecorList("to", &to), {"x", &x}, {"time", &time}, {"z", &z}, {"step", &step},
-                  {"image", &image}, CKeywordParameter::Blend("blend", &blend),
-                  CKeywordParameter::Sampling("sampling", &sampling), CKeywordParameter::SoundList("sound", &channel)});
+    compiler.ParseKeywordParameters(command, {CKeywordParameter::DecorList("to", &to),
+                                              {"x", &x},
+                                              {"time", &time},
+                                              {"z", &z},
+                                              {"step", &step},
+                                              {"image", &image},
+                                              CKeywordParameter::Blend("blend", &blend),
+                                              CKeywordParameter::Sampling("sampling", &sampling),
+                                              CKeywordParameter::SoundList("sound", &channel)});
     if (!compiler.IsDeferred()) block.AppendLabelled(to, std::make_unique<CMarkInstruction>(99001));
   });
 }

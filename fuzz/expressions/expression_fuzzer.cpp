@@ -39,9 +39,11 @@ void Populate(CTestScope& scope) {
   scope.DeclarePoint("p", 3, 4);
 
   const CTestCodeBlock intToInt({CScriptType(kKindInt)}, CScriptType(kKindInt));
-  scope.functions.emplace("f", CTestFunction{intToInt, false, [](const auto& args) { return args[0]; }});
-  scope.functions.emplace("g", CTestFunction{CTestCodeBlock({CScriptType(kKindVariant)}, CScriptType(kKindVoid)),
-                                             true, [](const auto&) { return MakeVoidValue(); }});
+  scope.functions.emplace("f",
+                          CTestFunction{intToInt, false, [](const auto& args) { return args[0]; }});
+  scope.functions.emplace(
+      "g", CTestFunction{CTestCodeBlock({CScriptType(kKindVariant)}, CScriptType(kKindVoid)), true,
+                         [](const auto&) { return MakeVoidValue(); }});
 }
 
 }  // namespace

@@ -22,7 +22,8 @@ namespace {
 constexpr std::size_t kSignatureBytes = 8;
 
 std::uint32_t ReadBigEndian(const std::uint8_t* p) {
-  return (std::uint32_t{p[0]} << 24) | (std::uint32_t{p[1]} << 16) | (std::uint32_t{p[2]} << 8) | p[3];
+  return (std::uint32_t{p[0]} << 24) | (std::uint32_t{p[1]} << 16) | (std::uint32_t{p[2]} << 8) |
+         p[3];
 }
 
 // Rewrites the CRC of every complete chunk after the signature.
@@ -32,7 +33,8 @@ void MendChunkCrcs(std::vector<std::uint8_t>& png) {
     const std::uint32_t length = ReadBigEndian(png.data() + at);
     if (length > png.size() - at - 12) break;
     const uLong crc = crc32(crc32(0, nullptr, 0), png.data() + at + 4, length + 4);
-    for (int i = 0; i < 4; ++i) png[at + 8 + length + i] = static_cast<std::uint8_t>(crc >> (24 - 8 * i));
+    for (int i = 0; i < 4; ++i)
+      png[at + 8 + length + i] = static_cast<std::uint8_t>(crc >> (24 - 8 * i));
     at += 12 + length;
   }
 }

@@ -13,9 +13,9 @@
 
 #include "foundation/easing.h"
 #include "foundation/exception.h"
+#include "fuzz_stream.h"
 #include "script/values/script_containers.h"
 #include "script/values/variable.h"
-#include "fuzz_stream.h"
 
 namespace {
 

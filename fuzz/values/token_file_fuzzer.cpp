@@ -4,8 +4,8 @@
 #include <string>
 
 #include "foundation/exception.h"
-#include "script/values/token_file_source.h"
 #include "fuzz_stream.h"
+#include "script/values/token_file_source.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   CSerialStream stream(false);

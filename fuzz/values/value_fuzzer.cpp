@@ -5,8 +5,8 @@
 #include <string>
 
 #include "foundation/exception.h"
-#include "script/values/variant.h"
 #include "fuzz_stream.h"
+#include "script/values/variant.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   CSerialStream stream(false);

@@ -212,8 +212,8 @@ CHeadlessPlatform& InstallHeadless() {
   headless.audio.Reset();
   headless.dialogs.Clear();
   ResetMessageQueue();
-  InstallServices({&headless.messageBoxes, &headless.clock, &headless.windows, &headless.inputMethods,
-                   &headless.launcher, &headless.dialogs});
+  InstallServices({&headless.messageBoxes, &headless.clock, &headless.windows,
+                   &headless.inputMethods, &headless.launcher, &headless.dialogs});
   InstallAudioDevice(&headless.audio);
   InstallVideoDriverQuery([] { return VideoDriverInfo{"headless", "software", false}; });
   return headless;

@@ -20,7 +20,9 @@ namespace platform::headless {
 class CVirtualClock final : public IClock {
  public:
   uint64_t NowMicroseconds() const override { return m_now.load(); }
-  void SleepMilliseconds(uint32_t milliseconds) override { AdvanceMicroseconds(milliseconds * 1000ull); }
+  void SleepMilliseconds(uint32_t milliseconds) override {
+    AdvanceMicroseconds(milliseconds * 1000ull);
+  }
   // A busy wait moves virtual time on by one millisecond per turn.
   void Relax() override { AdvanceMicroseconds(1000); }
   void AdvanceMicroseconds(uint64_t microseconds) { m_now.fetch_add(microseconds); }
@@ -151,7 +153,10 @@ class CWindowRecorder final : public IWindowService {
   // batch. A pointer event also moves the pointer to its position.
   void Inject(WindowHandle window, const std::vector<InputEvent>& events);
   // The pointer at a screen position (it may be outside every window); no message.
-  void SetPointer(int x, int y) { m_pointerX = x; m_pointerY = y; }
+  void SetPointer(int x, int y) {
+    m_pointerX = x;
+    m_pointerY = y;
+  }
   bool IsCursorShown() const { return m_cursorShown; }
   WindowHandle Capture() const { return m_capture; }
   // Called with every flushed frame (a test writes PNGs from it).
@@ -255,10 +260,18 @@ class CDialogRun {
   // As the player would: press a button or toggle a check box, type an edit's whole text,
   // click a scroll bar's arrow, choose a tab. False when the control refused.
   bool Press(int id, int page = -1) { return m_dialog.Press(m_handler, page, id); }
-  bool Type(int id, const std::string& text, int page = -1) { return m_dialog.Type(m_handler, page, id, text); }
-  bool Scroll(int id, int code, int page = -1) { return m_dialog.Scroll(m_handler, page, id, code); }
-  bool Choose(int id, int item, int page = -1) { return m_dialog.Choose(m_handler, page, id, item); }
-  bool Slide(int id, int position, int page = -1) { return m_dialog.Slide(m_handler, page, id, position); }
+  bool Type(int id, const std::string& text, int page = -1) {
+    return m_dialog.Type(m_handler, page, id, text);
+  }
+  bool Scroll(int id, int code, int page = -1) {
+    return m_dialog.Scroll(m_handler, page, id, code);
+  }
+  bool Choose(int id, int item, int page = -1) {
+    return m_dialog.Choose(m_handler, page, id, item);
+  }
+  bool Slide(int id, int position, int page = -1) {
+    return m_dialog.Slide(m_handler, page, id, position);
+  }
   bool SelectPage(int page) { return m_dialog.SelectPage(m_handler, page); }
   bool IsEnded() const { return m_handler.IsEnded(); }
 

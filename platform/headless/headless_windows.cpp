@@ -133,12 +133,8 @@ void CWindowRecorder::Show(WindowHandle window, ShowCommand command) {
   WindowRecord* record = Find(window);
   if (record == nullptr) return;
   switch (command) {
-    case ShowCommand::Hide:
-      record->visible = false;
-      break;
-    case ShowCommand::Show:
-      record->visible = true;
-      break;
+    case ShowCommand::Hide: record->visible = false; break;
+    case ShowCommand::Show: record->visible = true; break;
     case ShowCommand::Minimise:
       record->visible = true;
       record->minimised = true;
@@ -190,14 +186,15 @@ WindowRect CWindowRecorder::GetDisplayBounds(WindowHandle window) {
   return m_display;
 }
 
-void CWindowRecorder::SetDisplay(int width, int height, std::vector<DisplayMode> modes, int desktopDepth) {
+void CWindowRecorder::SetDisplay(int width, int height, std::vector<DisplayMode> modes,
+                                 int desktopDepth) {
   m_display = {0, 0, width, height};
   m_modes = std::move(modes);
   m_desktop = {width, height, desktopDepth};
 }
 
-bool CWindowRecorder::EnterFullScreen(WindowHandle window, const DisplayMode* mode, int logicalWidth,
-                                      int logicalHeight) {
+bool CWindowRecorder::EnterFullScreen(WindowHandle window, const DisplayMode* mode,
+                                      int logicalWidth, int logicalHeight) {
   WindowRecord* record = Find(window);
   if (record == nullptr) return false;
   if (mode != nullptr) {
@@ -257,7 +254,8 @@ void CWindowRecorder::Flush(WindowHandle window) {
   WindowRecord* record = Find(window);
   if (record == nullptr) return;
   if (m_overlay) m_overlay(window);
-  record->frameHashes.push_back(HashPicture(record->picture.data(), record->pictureWidth, record->pictureHeight));
+  record->frameHashes.push_back(
+      HashPicture(record->picture.data(), record->pictureWidth, record->pictureHeight));
   if (m_sink) m_sink(*record);
 }
 
@@ -271,11 +269,13 @@ void CWindowRecorder::SetCursorPos(int x, int y) { SetPointer(x, y); }
 
 void CWindowRecorder::Inject(WindowHandle window, const std::vector<InputEvent>& events) {
   for (const InputEvent& event : events) {
-    const bool pointer = event.kind == InputEventKind::PointerMove || event.kind == InputEventKind::ButtonDown ||
-                         event.kind == InputEventKind::ButtonUp || event.kind == InputEventKind::Wheel;
+    const bool pointer =
+        event.kind == InputEventKind::PointerMove || event.kind == InputEventKind::ButtonDown ||
+        event.kind == InputEventKind::ButtonUp || event.kind == InputEventKind::Wheel;
     int originX = 0;
     int originY = 0;
-    if (pointer && GetClientOrigin(window, originX, originY)) SetPointer(originX + event.x, originY + event.y);
+    if (pointer && GetClientOrigin(window, originX, originY))
+      SetPointer(originX + event.x, originY + event.y);
     if (event.kind == InputEventKind::FocusGained) Focus(window);
     if (event.kind == InputEventKind::Minimised) Show(window, ShowCommand::Minimise);
     if (event.kind == InputEventKind::Maximised) {

@@ -33,7 +33,9 @@ ImFont* g_textViewFont = nullptr;
 std::string Utf8(const std::string& shiftJis) { return Utf8FromShiftJis(shiftJis); }
 
 // "text##id": ImGui tells controls apart by the part after "##".
-std::string Label(const DialogControl& control) { return Utf8(control.text) + "##" + std::to_string(control.id); }
+std::string Label(const DialogControl& control) {
+  return Utf8(control.text) + "##" + std::to_string(control.id);
+}
 
 }  // namespace
 
@@ -138,9 +140,7 @@ void CSdlDialogs::DrawMenuBar(CMenu& menu, bool interactive) {
   const std::function<void(std::vector<MenuItem>&)> items = [&](std::vector<MenuItem>& list) {
     for (MenuItem& item : list) {
       switch (item.kind) {
-        case MenuItemKind::Separator:
-          ImGui::Separator();
-          break;
+        case MenuItemKind::Separator: ImGui::Separator(); break;
         case MenuItemKind::Popup:
           if (ImGui::BeginMenu(Utf8(item.text).c_str(), item.enabled)) {
             items(item.items);
@@ -148,7 +148,8 @@ void CSdlDialogs::DrawMenuBar(CMenu& menu, bool interactive) {
           }
           break;
         case MenuItemKind::Command:
-          if (ImGui::MenuItem(Utf8(item.text).c_str(), nullptr, item.checked, item.enabled) && interactive) {
+          if (ImGui::MenuItem(Utf8(item.text).c_str(), nullptr, item.checked, item.enabled) &&
+              interactive) {
             m_chosen = item.command;
           }
           break;
@@ -157,7 +158,8 @@ void CSdlDialogs::DrawMenuBar(CMenu& menu, bool interactive) {
   };
   for (MenuItem& item : menu.items) {
     const bool open = ImGui::BeginMenu(Utf8(item.text).c_str(), item.enabled);
-    m_barItems.emplace_back(static_cast<int>(ImGui::GetItemRectMin().x), static_cast<int>(ImGui::GetItemRectMax().x));
+    m_barItems.emplace_back(static_cast<int>(ImGui::GetItemRectMin().x),
+                            static_cast<int>(ImGui::GetItemRectMax().x));
     if (open) {
       items(item.items);
       ImGui::EndMenu();
@@ -175,17 +177,21 @@ void CSdlDialogs::DrawDialog() {
     m_dialogOpened = true;
   }
   const ImGuiIO& io = ImGui::GetIO();
-  ImGui::SetNextWindowPos(ImVec2(io.DisplaySize.x * 0.5f, io.DisplaySize.y * 0.5f), ImGuiCond_Always,
-                          ImVec2(0.5f, 0.5f));
-  ImGui::SetNextWindowContentSize(ImVec2(static_cast<float>(dialog.width), static_cast<float>(dialog.height)));
-  const ImGuiWindowFlags flags = ImGuiWindowFlags_NoResize | ImGuiWindowFlags_NoMove | ImGuiWindowFlags_NoCollapse |
-                                 ImGuiWindowFlags_NoSavedSettings | ImGuiWindowFlags_AlwaysAutoResize;
+  ImGui::SetNextWindowPos(ImVec2(io.DisplaySize.x * 0.5f, io.DisplaySize.y * 0.5f),
+                          ImGuiCond_Always, ImVec2(0.5f, 0.5f));
+  ImGui::SetNextWindowContentSize(
+      ImVec2(static_cast<float>(dialog.width), static_cast<float>(dialog.height)));
+  const ImGuiWindowFlags flags = ImGuiWindowFlags_NoResize | ImGuiWindowFlags_NoMove |
+                                 ImGuiWindowFlags_NoCollapse | ImGuiWindowFlags_NoSavedSettings |
+                                 ImGuiWindowFlags_AlwaysAutoResize;
   if (!ImGui::BeginPopupModal(title.c_str(), nullptr, flags)) return;
   const ImVec2 origin = ImGui::GetCursorPos();
 
-  const auto drawControls = [&](int page, std::vector<DialogControl>& controls, float offsetX, float offsetY) {
+  const auto drawControls = [&](int page, std::vector<DialogControl>& controls, float offsetX,
+                                float offsetY) {
     for (DialogControl& control : controls) {
-      const ImVec2 at(origin.x + offsetX + static_cast<float>(control.x), origin.y + offsetY + static_cast<float>(control.y));
+      const ImVec2 at(origin.x + offsetX + static_cast<float>(control.x),
+                      origin.y + offsetY + static_cast<float>(control.y));
       const ImVec2 size(static_cast<float>(control.width), static_cast<float>(control.height));
       ImGui::SetCursorPos(at);
       ImGui::BeginDisabled(!control.enabled);
@@ -195,27 +201,29 @@ void CSdlDialogs::DrawDialog() {
           break;
         case ControlKind::CheckBox: {
           bool checked = control.checked;
-          if (ImGui::Checkbox(Label(control).c_str(), &checked)) dialog.Press(handler, page, control.id);
+          if (ImGui::Checkbox(Label(control).c_str(), &checked))
+            dialog.Press(handler, page, control.id);
           break;
         }
         case ControlKind::Edit: {
-          std::vector<char> buffer(control.limit > 0 ? static_cast<size_t>(control.limit) + 1 : kEditBuffer, '\0');
+          std::vector<char> buffer(
+              control.limit > 0 ? static_cast<size_t>(control.limit) + 1 : kEditBuffer, '\0');
           std::strncpy(buffer.data(), control.text.c_str(), buffer.size() - 1);
           ImGui::SetNextItemWidth(size.x);
-          if (ImGui::InputText(("##" + std::to_string(control.id)).c_str(), buffer.data(), buffer.size())) {
+          if (ImGui::InputText(("##" + std::to_string(control.id)).c_str(), buffer.data(),
+                               buffer.size())) {
             dialog.Type(handler, page, control.id, buffer.data());
           }
           break;
         }
         case ControlKind::TextView:
           if (g_textViewFont != nullptr) ImGui::PushFont(g_textViewFont);
-          ImGui::InputTextMultiline(("##" + std::to_string(control.id)).c_str(), m_textViewUtf8.data(),
-                                    m_textViewUtf8.size() + 1, size, ImGuiInputTextFlags_ReadOnly);
+          ImGui::InputTextMultiline(("##" + std::to_string(control.id)).c_str(),
+                                    m_textViewUtf8.data(), m_textViewUtf8.size() + 1, size,
+                                    ImGuiInputTextFlags_ReadOnly);
           if (g_textViewFont != nullptr) ImGui::PopFont();
           break;
-        case ControlKind::Label:
-          ImGui::TextUnformatted(Utf8(control.text).c_str());
-          break;
+        case ControlKind::Label: ImGui::TextUnformatted(Utf8(control.text).c_str()); break;
         case ControlKind::GroupBox: {
           const ImVec2 corner = ImGui::GetCursorScreenPos();
           const float half = ImGui::GetTextLineHeight() * 0.5f;
@@ -227,13 +235,16 @@ void CSdlDialogs::DrawDialog() {
           break;
         }
         case ControlKind::ComboBox: {
-          const bool valid = control.selected >= 0 && control.selected < static_cast<int>(control.items.size());
-          const std::string preview = valid ? Utf8(control.items[control.selected].text) : std::string();
+          const bool valid =
+              control.selected >= 0 && control.selected < static_cast<int>(control.items.size());
+          const std::string preview =
+              valid ? Utf8(control.items[control.selected].text) : std::string();
           ImGui::SetNextItemWidth(size.x);
           if (ImGui::BeginCombo(("##" + std::to_string(control.id)).c_str(), preview.c_str())) {
             for (int item = 0; item < static_cast<int>(control.items.size()); ++item) {
               const std::string text = Utf8(control.items[item].text) + "##" + std::to_string(item);
-              if (ImGui::Selectable(text.c_str(), item == control.selected)) dialog.Choose(handler, page, control.id, item);
+              if (ImGui::Selectable(text.c_str(), item == control.selected))
+                dialog.Choose(handler, page, control.id, item);
             }
             ImGui::EndCombo();
           }
@@ -242,8 +253,8 @@ void CSdlDialogs::DrawDialog() {
         case ControlKind::TrackBar: {
           int position = control.position;
           ImGui::SetNextItemWidth(size.x);
-          if (ImGui::SliderInt(("##" + std::to_string(control.id)).c_str(), &position, control.minimum, control.maximum,
-                               "")) {
+          if (ImGui::SliderInt(("##" + std::to_string(control.id)).c_str(), &position,
+                               control.minimum, control.maximum, "")) {
             dialog.Slide(handler, page, control.id, position);
           }
           break;
@@ -269,7 +280,9 @@ void CSdlDialogs::DrawDialog() {
     if (ImGui::BeginTabBar("##pages")) {
       for (int page = 0; page < static_cast<int>(dialog.pages.size()); ++page) {
         const ImGuiTabItemFlags tabFlags =
-            page == dialog.selectedPage && ImGui::GetFrameCount() <= 2 ? ImGuiTabItemFlags_SetSelected : 0;
+            page == dialog.selectedPage && ImGui::GetFrameCount() <= 2
+                ? ImGuiTabItemFlags_SetSelected
+                : 0;
         if (ImGui::BeginTabItem(Utf8(dialog.pages[page].title).c_str(), nullptr, tabFlags)) {
           if (page != dialog.selectedPage) dialog.SelectPage(handler, page);
           ImGui::EndTabItem();
@@ -286,7 +299,8 @@ void CSdlDialogs::DrawDialog() {
     }
   }
   drawControls(-1, dialog.controls, 0.0f, 0.0f);
-  if (ImGui::IsKeyPressed(ImGui::GetKeyIndex(ImGuiKey_Escape))) handler.OnCommand(-1, IDCANCEL, BN_CLICKED);
+  if (ImGui::IsKeyPressed(ImGui::GetKeyIndex(ImGuiKey_Escape)))
+    handler.OnCommand(-1, IDCANCEL, BN_CLICKED);
   if (handler.IsEnded()) ImGui::CloseCurrentPopup();
   ImGui::EndPopup();
 }
@@ -297,8 +311,8 @@ bool CSdlDialogs::ModalFrame(WindowHandle window, int frame) {
   if (SDL_WaitEventTimeout(&event, kModalFrameMs)) {
     do {
       ImGui_ImplSDL2_ProcessEvent(&event);
-      const bool closing = event.type == SDL_QUIT ||
-                           (event.type == SDL_WINDOWEVENT && event.window.event == SDL_WINDOWEVENT_CLOSE);
+      const bool closing = event.type == SDL_QUIT || (event.type == SDL_WINDOWEVENT &&
+                                                      event.window.event == SDL_WINDOWEVENT_CLOSE);
       if (closing) {
         // The program hears of it once the modal loop is over.
         SDL_PushEvent(&event);
@@ -321,7 +335,8 @@ int CSdlDialogs::RunMenu(WindowHandle window, CMenu& menu) {
   for (int frame = 1;; ++frame) {
     if (!ModalFrame(window, frame)) break;
     if (m_chosen != 0) break;
-    const bool open = ImGui::IsPopupOpen("", ImGuiPopupFlags_AnyPopupId | ImGuiPopupFlags_AnyPopupLevel);
+    const bool open =
+        ImGui::IsPopupOpen("", ImGuiPopupFlags_AnyPopupId | ImGuiPopupFlags_AnyPopupLevel);
     // Closed by a click elsewhere or by Esc once it had opened; never opened: the click missed.
     if (!open && (wasOpen || frame > 3)) break;
     wasOpen = wasOpen || open;

@@ -35,10 +35,14 @@ struct ButtonSpec {
 std::vector<ButtonSpec> ButtonsOf(MessageBoxButtons buttons) {
   switch (buttons) {
     case MessageBoxButtons::Ok: return {{MessageBoxAnswer::Ok, "OK"}};
-    case MessageBoxButtons::OkCancel: return {{MessageBoxAnswer::Ok, "OK"}, {MessageBoxAnswer::Cancel, "Cancel"}};
-    case MessageBoxButtons::YesNo: return {{MessageBoxAnswer::Yes, "Yes"}, {MessageBoxAnswer::No, "No"}};
+    case MessageBoxButtons::OkCancel:
+      return {{MessageBoxAnswer::Ok, "OK"}, {MessageBoxAnswer::Cancel, "Cancel"}};
+    case MessageBoxButtons::YesNo:
+      return {{MessageBoxAnswer::Yes, "Yes"}, {MessageBoxAnswer::No, "No"}};
     case MessageBoxButtons::YesNoCancel:
-      return {{MessageBoxAnswer::Yes, "Yes"}, {MessageBoxAnswer::No, "No"}, {MessageBoxAnswer::Cancel, "Cancel"}};
+      return {{MessageBoxAnswer::Yes, "Yes"},
+              {MessageBoxAnswer::No, "No"},
+              {MessageBoxAnswer::Cancel, "Cancel"}};
     case MessageBoxButtons::RetryCancel:
       return {{MessageBoxAnswer::Retry, "Retry"}, {MessageBoxAnswer::Cancel, "Cancel"}};
   }
@@ -66,8 +70,13 @@ MessageBoxAnswer CSdlMessageBoxes::Show(const MessageBoxRequest& request) {
   const std::string caption = Utf8FromShiftJis(request.caption);
   const std::string text = Utf8FromShiftJis(request.text);
   auto* owner = dynamic_cast<CSdlWindow*>(request.owner);
-  SDL_MessageBoxData data{FlagsOf(request.icon), owner != nullptr ? owner->window : nullptr, caption.c_str(),
-                          text.c_str(), static_cast<int>(buttons.size()), buttons.data(), nullptr};
+  SDL_MessageBoxData data{FlagsOf(request.icon),
+                          owner != nullptr ? owner->window : nullptr,
+                          caption.c_str(),
+                          text.c_str(),
+                          static_cast<int>(buttons.size()),
+                          buttons.data(),
+                          nullptr};
   int chosen = -1;
   if (SDL_ShowMessageBox(&data, &chosen) != 0) return m_fallback.Show(request);
   if (chosen < 0 || chosen >= static_cast<int>(specs.size())) return specs.back().answer;

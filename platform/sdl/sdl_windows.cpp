@@ -12,7 +12,9 @@ namespace {
 // The menu strip's colour until the menu draws itself over it.
 constexpr Uint8 kStripGrey = 0xE0;
 
-int StripOf(const CSdlWindow& window) { return window.menuStrip && !window.fullScreen ? kMenuStripHeight : 0; }
+int StripOf(const CSdlWindow& window) {
+  return window.menuStrip && !window.fullScreen ? kMenuStripHeight : 0;
+}
 
 int DepthOf(Uint32 format) { return SDL_BYTESPERPIXEL(format) * 8; }
 
@@ -141,15 +143,9 @@ void CSdlWindows::Show(WindowHandle window, ShowCommand command) {
   CSdlWindow* own = Find(window);
   if (own == nullptr) return;
   switch (command) {
-    case ShowCommand::Hide:
-      SDL_HideWindow(own->window);
-      break;
-    case ShowCommand::Show:
-      SDL_ShowWindow(own->window);
-      break;
-    case ShowCommand::Minimise:
-      SDL_MinimizeWindow(own->window);
-      break;
+    case ShowCommand::Hide: SDL_HideWindow(own->window); break;
+    case ShowCommand::Show: SDL_ShowWindow(own->window); break;
+    case ShowCommand::Minimise: SDL_MinimizeWindow(own->window); break;
     case ShowCommand::Restore:
       SDL_ShowWindow(own->window);
       SDL_RestoreWindow(own->window);
@@ -177,7 +173,8 @@ void CSdlWindows::Focus(WindowHandle window) {
 }
 
 void CSdlWindows::SetResizable(WindowHandle window, bool resizable) {
-  if (CSdlWindow* own = Find(window)) SDL_SetWindowResizable(own->window, resizable ? SDL_TRUE : SDL_FALSE);
+  if (CSdlWindow* own = Find(window))
+    SDL_SetWindowResizable(own->window, resizable ? SDL_TRUE : SDL_FALSE);
 }
 
 void CSdlWindows::SetMenuStrip(WindowHandle window, bool present) {
@@ -190,7 +187,8 @@ void CSdlWindows::SetMenuStrip(WindowHandle window, bool present) {
 }
 
 void CSdlWindows::SetTitle(WindowHandle window, const std::string& title) {
-  if (CSdlWindow* own = Find(window)) SDL_SetWindowTitle(own->window, Utf8FromShiftJis(title).c_str());
+  if (CSdlWindow* own = Find(window))
+    SDL_SetWindowTitle(own->window, Utf8FromShiftJis(title).c_str());
 }
 
 WindowRect CSdlWindows::GetDisplayBounds(WindowHandle window) {
@@ -236,8 +234,8 @@ bool CSdlWindows::EnterFullScreen(WindowHandle window, const DisplayMode* mode, 
     bool found = false;
     const int count = SDL_GetNumDisplayModes(0);
     for (int i = 0; i < count && !found; ++i) {
-      found = SDL_GetDisplayMode(0, i, &wanted) == 0 && wanted.w == mode->width && wanted.h == mode->height &&
-              DepthOf(wanted.format) == mode->bitsPerPixel;
+      found = SDL_GetDisplayMode(0, i, &wanted) == 0 && wanted.w == mode->width &&
+              wanted.h == mode->height && DepthOf(wanted.format) == mode->bitsPerPixel;
     }
     if (!found || SDL_SetWindowDisplayMode(own->window, &wanted) != 0 ||
         SDL_SetWindowFullscreen(own->window, SDL_WINDOW_FULLSCREEN) != 0) {
@@ -274,9 +272,11 @@ bool CSdlWindows::EnsureTexture(CSdlWindow& own) {
   int width = 0, height = 0;
   GetClientSize(&own, width, height);
   if (width <= 0 || height <= 0) return false;
-  if (own.texture != nullptr && own.textureWidth == width && own.textureHeight == height) return true;
+  if (own.texture != nullptr && own.textureWidth == width && own.textureHeight == height)
+    return true;
   if (own.texture != nullptr) SDL_DestroyTexture(own.texture);
-  own.texture = SDL_CreateTexture(own.renderer, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STREAMING, width, height);
+  own.texture = SDL_CreateTexture(own.renderer, SDL_PIXELFORMAT_ARGB8888,
+                                  SDL_TEXTUREACCESS_STREAMING, width, height);
   if (own.texture == nullptr) return false;
   SDL_SetTextureBlendMode(own.texture, SDL_BLENDMODE_NONE);
   own.textureWidth = width;
@@ -285,14 +285,15 @@ bool CSdlWindows::EnsureTexture(CSdlWindow& own) {
   void* pixels = nullptr;
   int pitch = 0;
   if (SDL_LockTexture(own.texture, nullptr, &pixels, &pitch) == 0) {
-    for (int row = 0; row < height; ++row) std::memset(static_cast<char*>(pixels) + row * pitch, 0, width * 4u);
+    for (int row = 0; row < height; ++row)
+      std::memset(static_cast<char*>(pixels) + row * pitch, 0, width * 4u);
     SDL_UnlockTexture(own.texture);
   }
   return true;
 }
 
-void CSdlWindows::Present(WindowHandle window, int x, int y, int width, int height, const uint32_t* pixels,
-                          int pitch) {
+void CSdlWindows::Present(WindowHandle window, int x, int y, int width, int height,
+                          const uint32_t* pixels, int pitch) {
   CSdlWindow* own = Find(window);
   if (own == nullptr || !EnsureTexture(*own)) return;
   SDL_Rect area{x, y, width, height};
@@ -339,7 +340,8 @@ void CSdlWindows::SetCursorPos(int x, int y) {
   CSdlWindow* own = Find(m_main.load());
   if (own != nullptr && own->fullScreen) {
     int windowX = 0, windowY = 0;
-    SDL_RenderLogicalToWindow(own->renderer, static_cast<float>(x), static_cast<float>(y), &windowX, &windowY);
+    SDL_RenderLogicalToWindow(own->renderer, static_cast<float>(x), static_cast<float>(y), &windowX,
+                              &windowY);
     SDL_WarpMouseInWindow(own->window, windowX, windowY);
     return;
   }
@@ -352,7 +354,8 @@ void CSdlWindows::SetCapture(WindowHandle window) { SDL_CaptureMouse(SDL_TRUE); 
 
 void CSdlWindows::ReleaseCapture() { SDL_CaptureMouse(SDL_FALSE); }
 
-void CSdlWindows::AppendEvent(const SDL_Event& event, std::vector<InputEvent>& batch, CSdlWindow*& target) {
+void CSdlWindows::AppendEvent(const SDL_Event& event, std::vector<InputEvent>& batch,
+                              CSdlWindow*& target) {
   auto pointerWindow = [this, &target](Uint32 id) {
     CSdlWindow* own = FindById(id);
     if (own != nullptr) target = own;
@@ -389,8 +392,7 @@ void CSdlWindows::AppendEvent(const SDL_Event& event, std::vector<InputEvent>& b
           out.kind = InputEventKind::Moved;
           GetClientOrigin(own, out.x, out.y);
           break;
-        default:
-          return;
+        default: return;
       }
       break;
     }
@@ -421,7 +423,8 @@ void CSdlWindows::AppendEvent(const SDL_Event& event, std::vector<InputEvent>& b
         case SDL_BUTTON_MIDDLE: out.button = MouseButton::Middle; break;
         default: return;
       }
-      out.kind = event.type == SDL_MOUSEBUTTONDOWN ? InputEventKind::ButtonDown : InputEventKind::ButtonUp;
+      out.kind =
+          event.type == SDL_MOUSEBUTTONDOWN ? InputEventKind::ButtonDown : InputEventKind::ButtonUp;
       out.x = event.button.x;
       out.y = event.button.y - StripOf(*own);
       break;
@@ -430,13 +433,13 @@ void CSdlWindows::AppendEvent(const SDL_Event& event, std::vector<InputEvent>& b
       CSdlWindow* own = pointerWindow(event.wheel.windowID);
       if (own == nullptr || event.wheel.y == 0) return;
       out.kind = InputEventKind::Wheel;
-      out.wheelSteps = event.wheel.direction == SDL_MOUSEWHEEL_FLIPPED ? -event.wheel.y : event.wheel.y;
+      out.wheelSteps =
+          event.wheel.direction == SDL_MOUSEWHEEL_FLIPPED ? -event.wheel.y : event.wheel.y;
       SDL_GetMouseState(&out.x, &out.y);
       out.y -= StripOf(*own);
       break;
     }
-    default:
-      return;
+    default: return;
   }
   batch.push_back(out);
 }

@@ -11,8 +11,8 @@ CRunTimeCompilerFactory g_factory = nullptr;
 
 }  // namespace
 
-std::unique_ptr<CScriptCompiler> MakeScriptCompiler(CVariableLookup* variables, CFunctionLookup* functions,
-                                                    int mode) {
+std::unique_ptr<CScriptCompiler> MakeScriptCompiler(CVariableLookup* variables,
+                                                    CFunctionLookup* functions, int mode) {
   if (g_factory != nullptr) return g_factory(variables, functions, mode);
   return std::make_unique<CScriptCompiler>(variables, functions, mode);
 }
@@ -27,7 +27,8 @@ void CCallByName::Expand(CExecutionContext& context, CCodeBlock& block) const {
   m_command.Evaluate(value, context);
   CVariableLookup* variables = context.GetVariableLookup();
   const int mode = variables != nullptr ? variables->GetCompilerMode() : 0;
-  std::unique_ptr<CScriptCompiler> compiler = MakeScriptCompiler(variables, context.GetFunctionLookup(), mode);
+  std::unique_ptr<CScriptCompiler> compiler =
+      MakeScriptCompiler(variables, context.GetFunctionLookup(), mode);
   compiler->CompileCommand(value, m_position, block);
 }
 

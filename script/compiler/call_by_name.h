@@ -28,7 +28,9 @@ class CCallByName : public CInstruction {
   CCallByName(const CCommandTemplate& command, const CCompilePosition& position)
       : m_command(command), m_position(position) {}
 
-  std::unique_ptr<CInstructionRoot> Clone() const override { return std::make_unique<CCallByName>(*this); }
+  std::unique_ptr<CInstructionRoot> Clone() const override {
+    return std::make_unique<CCallByName>(*this);
+  }
   int GetKind() const override { return kKindCallByName; }
   void Serialize(CSerialStream&) override {}
   // Evaluates the arguments in the context, compiles the command with their values through the
@@ -51,8 +53,10 @@ class CCallByName : public CInstruction {
 // front of the engine's installs a factory of its compiler, so that its commands compile at run
 // time as they did at compile time.
 using CRunTimeCompilerFactory = std::unique_ptr<CScriptCompiler> (*)(CVariableLookup* variables,
-                                                                      CFunctionLookup* functions, int mode);
+                                                                     CFunctionLookup* functions,
+                                                                     int mode);
 // Installs the factory (null: the engine's compiler); returns the one installed before.
 CRunTimeCompilerFactory SetRunTimeCompilerFactory(CRunTimeCompilerFactory factory);
 // A compiler from the installed factory.
-std::unique_ptr<CScriptCompiler> MakeScriptCompiler(CVariableLookup* variables, CFunctionLookup* functions, int mode);
+std::unique_ptr<CScriptCompiler> MakeScriptCompiler(CVariableLookup* variables,
+                                                    CFunctionLookup* functions, int mode);

@@ -23,7 +23,9 @@ CCodeBlockEntry::CCodeBlockEntry(const CCodeBlockEntry& other)
 CCodeBlock::CCodeBlock() : m_resultType(kKindVoid) {}
 
 CCodeBlock::CCodeBlock(const CCodeBlock& other)
-    : m_parameters(other.m_parameters), m_entries(other.m_entries), m_resultType(other.m_resultType) {}
+    : m_parameters(other.m_parameters),
+      m_entries(other.m_entries),
+      m_resultType(other.m_resultType) {}
 
 CCodeBlock::~CCodeBlock() = default;
 
@@ -36,11 +38,14 @@ void CCodeBlock::Append(std::unique_ptr<CInstructionRoot> instruction) {
   m_entries.emplace_back(std::string(), std::move(instruction));
 }
 
-void CCodeBlock::AppendLabelled(const std::string& target, std::unique_ptr<CInstructionRoot> instruction) {
+void CCodeBlock::AppendLabelled(const std::string& target,
+                                std::unique_ptr<CInstructionRoot> instruction) {
   m_entries.emplace_back(target, std::move(instruction));
 }
 
-void CCodeBlock::AppendEntry(std::unique_ptr<CCodeBlockEntry> entry) { m_entries.push_back(std::move(*entry)); }
+void CCodeBlock::AppendEntry(std::unique_ptr<CCodeBlockEntry> entry) {
+  m_entries.push_back(std::move(*entry));
+}
 
 CCodeBlockEntry* CCodeBlock::GetInstruction(int position) {
   if (position < 0) RaiseScriptInternalError(kFileId, kLineGetNegative);
@@ -81,7 +86,8 @@ CScriptType CCodeBlock::CheckArguments(const std::vector<CScriptType>& argumentT
   if (argumentTypes.size() != m_parameters.size()) throw CException_Operate("");
   for (size_t i = 0; i < m_parameters.size(); ++i) {
     const CScriptType& declared = m_parameters[i].value.GetType();
-    if (!declared.IsKind(kKindVariant) && argumentTypes[i] != declared) throw CException_Operate("");
+    if (!declared.IsKind(kKindVariant) && argumentTypes[i] != declared)
+      throw CException_Operate("");
   }
   return m_resultType;
 }

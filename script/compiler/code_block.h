@@ -79,7 +79,9 @@ class CCodeBlock : public CFunctionSignature {
   const CCodeBlockEntry* GetInstruction(int position) const;
   // The entry at a position from 0 below GetInstructionCount(), unchecked: for the loops that run
   // a block and keep their position in range themselves.
-  const CCodeBlockEntry& GetEntry(int position) const { return m_entries[static_cast<size_t>(position)]; }
+  const CCodeBlockEntry& GetEntry(int position) const {
+    return m_entries[static_cast<size_t>(position)];
+  }
   // The instruction of the last entry, or null when the block is empty.
   const CInstructionRoot* GetLastInstruction() const;
   // Puts a new entry with an empty target holding the instruction in place of the entry at the
@@ -94,7 +96,9 @@ class CCodeBlock : public CFunctionSignature {
   void AddParameter(const std::string& name, const CVariable& value);
   int GetParameterCount() const { return static_cast<int>(m_parameters.size()); }
   // index < GetParameterCount().
-  const CCodeBlockParameter& GetParameter(int index) const { return m_parameters[static_cast<size_t>(index)]; }
+  const CCodeBlockParameter& GetParameter(int index) const {
+    return m_parameters[static_cast<size_t>(index)];
+  }
 
   void SetResultType(const CScriptType& type) { m_resultType = type; }
   const CScriptType& GetResultType() const { return m_resultType; }
@@ -111,7 +115,8 @@ class CCodeBlock : public CFunctionSignature {
   // of the context's variable stack, the instructions run to a return or the end, and the value
   // returned must be of the declared result type (anything for variant, nothing for void).
   // Every failure of the call throws CException_Operate with an empty message.
-  CVariant CallSynchronously(CExecutionContext& context, const std::vector<CVariant>& arguments) const;
+  CVariant CallSynchronously(CExecutionContext& context,
+                             const std::vector<CVariant>& arguments) const;
   CVariant CallSynchronously(CExecutionContext& context, std::span<const CVariant> arguments) const;
   // The same, taking the argument values over (they are left empty).
   CVariant CallSynchronously(CExecutionContext& context, std::span<CVariant> arguments) const;

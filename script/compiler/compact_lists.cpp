@@ -28,7 +28,9 @@ constexpr int kLineSplineTooFew = 520;
 // A reader over one list text.
 class CListReader {
  public:
-  explicit CListReader(const std::string& text) : m_tokenizer(text, false) { m_tokenizer.SetOperatorTable(m_operators); }
+  explicit CListReader(const std::string& text) : m_tokenizer(text, false) {
+    m_tokenizer.SetOperatorTable(m_operators);
+  }
 
   int ReadNumber() {
     int value = 0;
@@ -67,7 +69,8 @@ struct CGroupShape {
 
 // Reads groups in the repeating order of shapes until a token opens no group of the expected
 // shape; what follows is ignored.
-std::vector<CListPoint> ReadPointGroups(const std::string& text, std::initializer_list<CGroupShape> shapes) {
+std::vector<CListPoint> ReadPointGroups(const std::string& text,
+                                        std::initializer_list<CGroupShape> shapes) {
   std::vector<CListPoint> points;
   CListReader reader(text);
   for (;;) {

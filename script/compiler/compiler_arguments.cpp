@@ -31,7 +31,8 @@ constexpr int kLineCallFailed = 329;
 // The argument as it goes into the call: a constant is evaluated once here and held by a
 // constant node, so the handler and every run read the value without evaluating anything.
 CExpression FoldConstant(const CExpression& expression, CEvalContext& context) {
-  if (!expression.IsConstant() || expression.GetRoot()->GetNodeClass() == kConstantNodeClass) return expression;
+  if (!expression.IsConstant() || expression.GetRoot()->GetNodeClass() == kConstantNodeClass)
+    return expression;
   CVariant value;
   context.Evaluate(value, expression);
   return CExpression(expression.GetResultType(), new CConstantNode(value));
@@ -55,8 +56,8 @@ struct CScriptCompiler::CParameterListLines {
   int failed;
 };
 
-void CScriptCompiler::ParseCallArguments(CTokenSource& source, const char* name, CCommandTemplate& call,
-                                         bool* allConstant) {
+void CScriptCompiler::ParseCallArguments(CTokenSource& source, const char* name,
+                                         CCommandTemplate& call, bool* allConstant) {
   call.SetName(name);
   call.ClearArguments();
   bool constant = true;
@@ -83,7 +84,8 @@ void CScriptCompiler::ParseCallArguments(CTokenSource& source, const char* name,
         call.AddArgument(argument, FoldConstant(expression, context));
 
         std::string separator;
-        if (source.ReadOperator(separator) != kTokenSuccess) RaiseScriptSyntaxError(kFileId, kLineCallOperator);
+        if (source.ReadOperator(separator) != kTokenSuccess)
+          RaiseScriptSyntaxError(kFileId, kLineCallOperator);
         if (separator == ";") RaiseScriptSyntaxError(kFileId, kLineCallSemicolon);
         if (separator == ")") break;
         if (separator != ",") RaiseScriptSyntaxError(kFileId, kLineCallSeparator);
@@ -95,8 +97,8 @@ void CScriptCompiler::ParseCallArguments(CTokenSource& source, const char* name,
   if (allConstant != nullptr) *allConstant = constant;
 }
 
-void CScriptCompiler::ParseParameterList(CTokenSource& source, const CParameterListLines& lines, bool defaults,
-                                         std::list<CRoutineDefaultParameter>& out) {
+void CScriptCompiler::ParseParameterList(CTokenSource& source, const CParameterListLines& lines,
+                                         bool defaults, std::list<CRoutineDefaultParameter>& out) {
   if (source.ExpectSymbol("(") != 0) RaiseScriptSyntaxError(kFileId, lines.open);
   std::string next;
   const int peeked = source.PeekToken(next);
@@ -124,13 +126,15 @@ void CScriptCompiler::ParseParameterList(CTokenSource& source, const CParameterL
         source.SkipToken();
         CVariant value;
         ParseConstant(source, value);
-        if (!IsTypeAssignable(type, value.GetType())) RaiseScriptSyntaxError(kFileId, lines.defaultType);
+        if (!IsTypeAssignable(type, value.GetType()))
+          RaiseScriptSyntaxError(kFileId, lines.defaultType);
         parameter.value = CVariable(type, value);
       }
       out.push_back(std::move(parameter));
 
       std::string separator;
-      if (source.ReadOperator(separator) != kTokenSuccess) RaiseScriptSyntaxError(kFileId, lines.operatorToken);
+      if (source.ReadOperator(separator) != kTokenSuccess)
+        RaiseScriptSyntaxError(kFileId, lines.operatorToken);
       if (separator == ")") break;
       if (separator != ",") RaiseScriptSyntaxError(kFileId, lines.separator);
     }
@@ -139,14 +143,19 @@ void CScriptCompiler::ParseParameterList(CTokenSource& source, const CParameterL
   }
 }
 
-void CScriptCompiler::ParseRoutineParameters(CTokenSource& source, std::list<CRoutineDefaultParameter>& out) {
-  static constexpr CParameterListLines kLines{339, 345, 366, 368, 371, 373, 377, 382, 397, 429, 433, 447};
+void CScriptCompiler::ParseRoutineParameters(CTokenSource& source,
+                                             std::list<CRoutineDefaultParameter>& out) {
+  static constexpr CParameterListLines kLines{339, 345, 366, 368, 371, 373,
+                                              377, 382, 397, 429, 433, 447};
   ParseParameterList(source, kLines, true, out);
 }
 
-void CScriptCompiler::ParseFunctionParameters(CTokenSource& source, std::list<CRoutineParameter>& out) {
-  static constexpr CParameterListLines kLines{457, 463, 484, 486, 489, 491, 495, 500, 0 /* no defaults */, 525, 529, 543};
+void CScriptCompiler::ParseFunctionParameters(CTokenSource& source,
+                                              std::list<CRoutineParameter>& out) {
+  static constexpr CParameterListLines kLines{
+      457, 463, 484, 486, 489, 491, 495, 500, 0 /* no defaults */, 525, 529, 543};
   std::list<CRoutineDefaultParameter> read;
   ParseParameterList(source, kLines, false, read);
-  for (CRoutineDefaultParameter& parameter : read) out.push_back(CRoutineParameter{parameter.name, parameter.value.GetType()});
+  for (CRoutineDefaultParameter& parameter : read)
+    out.push_back(CRoutineParameter{parameter.name, parameter.value.GetType()});
 }

@@ -66,9 +66,10 @@ struct CTypeName {
   int kind;
 };
 constexpr CTypeName kTypeNames[] = {
-    {"int", kKindInt},         {"float", kKindFloat},     {"percent", kKindPercent}, {"bool", kKindBool},
-    {"string", kKindString},   {"color", kKindColor},     {"command", kKindCommand}, {"variant", kKindVariant},
-    {"void", kKindVoid},       {"vector", kKindVector},   {"list", kKindList},       {"set", kKindSet},
+    {"int", kKindInt},         {"float", kKindFloat},     {"percent", kKindPercent},
+    {"bool", kKindBool},       {"string", kKindString},   {"color", kKindColor},
+    {"command", kKindCommand}, {"variant", kKindVariant}, {"void", kKindVoid},
+    {"vector", kKindVector},   {"list", kKindList},       {"set", kKindSet},
     {"map", kKindMap},
 };
 
@@ -117,7 +118,8 @@ int CScriptCompiler::GetTypeKind(const std::string& name) const {
   return kKindUnknown;
 }
 
-CScriptType CScriptCompiler::ParseType(CTokenSource& source, const std::string& name, bool consume) {
+CScriptType CScriptCompiler::ParseType(CTokenSource& source, const std::string& name,
+                                       bool consume) {
   CScriptType type(GetTypeKind(name));
   if (type.GetKind() == kKindUnknown) return type;
   if (consume) source.SkipToken();
@@ -128,7 +130,8 @@ CScriptType CScriptCompiler::ParseType(CTokenSource& source, const std::string& 
     if (++m_typeDepth > kMaxNestingDepth) RaiseScriptSyntaxError(kFileId, kLineTypeTooDeep);
     for (;;) {
       std::string elementName;
-      if (source.NextToken(elementName) != kTokenIdentifier) RaiseScriptSyntaxError(kFileId, kLineElementNotIdentifier);
+      if (source.NextToken(elementName) != kTokenIdentifier)
+        RaiseScriptSyntaxError(kFileId, kLineElementNotIdentifier);
       const CScriptType element = ParseType(source, elementName, false);
       if (element.GetKind() == kKindUnknown) RaiseScriptSyntaxError(kFileId, kLineElementUnknown);
       type.AddElementType(element);
@@ -168,7 +171,8 @@ void CScriptCompiler::ParseArraySuffix(CTokenSource& source, CScriptType& type) 
 
 void CScriptCompiler::ParseMotion(CTokenSource& source, CModuleScope& scope) {
   std::string name;
-  if (IsReaderFailure(source.ReadIdentifier(name))) RaiseScriptSyntaxError(kFileId, kLineMotionName);
+  if (IsReaderFailure(source.ReadIdentifier(name)))
+    RaiseScriptSyntaxError(kFileId, kLineMotionName);
   if (scope.HasMethod(name)) RaiseScriptSyntaxError(kFileId, kLineMotionTwice);
   CCodeBlock& block = *scope.SetMethod(name, std::make_unique<CCodeBlock>());
   m_routineName = name;
@@ -207,11 +211,14 @@ void CScriptCompiler::ParseMotionParameters(CTokenSource& source, CCodeBlock& bl
 
 void CScriptCompiler::ParseFunction(CTokenSource& source, CModuleScope& scope) {
   std::string typeName;
-  if (IsReaderFailure(source.ReadIdentifier(typeName))) RaiseScriptSyntaxError(kFileId, kLineFunctionType);
+  if (IsReaderFailure(source.ReadIdentifier(typeName)))
+    RaiseScriptSyntaxError(kFileId, kLineFunctionType);
   m_functionResultType = ParseType(source, typeName, false);
-  if (m_functionResultType.GetKind() == kKindUnknown) RaiseScriptSyntaxError(kFileId, kLineFunctionTypeUnknown);
+  if (m_functionResultType.GetKind() == kKindUnknown)
+    RaiseScriptSyntaxError(kFileId, kLineFunctionTypeUnknown);
   std::string name;
-  if (IsReaderFailure(source.ReadIdentifier(name))) RaiseScriptSyntaxError(kFileId, kLineFunctionName);
+  if (IsReaderFailure(source.ReadIdentifier(name)))
+    RaiseScriptSyntaxError(kFileId, kLineFunctionName);
   if (scope.FindFunction(name) != nullptr) RaiseScriptSyntaxError(kFileId, kLineFunctionTwice);
   CCodeBlock& block = *scope.SetFunction(name, std::make_unique<CCodeBlock>());
   block.SetResultType(m_functionResultType);
@@ -272,7 +279,8 @@ void CScriptCompiler::ParseClass(CTokenSource& source, CScriptModule& module) {
     if (kind != kTokenIdentifier) RaiseScriptSyntaxError(kFileId, kLineClassToken);
     if (word == "method") {
       std::string method;
-      if (source.PeekToken(method) != kTokenIdentifier) RaiseScriptSyntaxError(kFileId, kLineMethodName);
+      if (source.PeekToken(method) != kTokenIdentifier)
+        RaiseScriptSyntaxError(kFileId, kLineMethodName);
       const int kept = m_context;
       // A method named like its class is the constructor.
       m_context = method == name ? kContextConstructor : kContextMethod;
@@ -295,7 +303,8 @@ void CScriptCompiler::ParseClass(CTokenSource& source, CScriptModule& module) {
 
 void CScriptCompiler::ParseStruct(CTokenSource& source, CScriptModule& module) {
   std::string name;
-  if (IsReaderFailure(source.ReadIdentifier(name))) RaiseScriptSyntaxError(kFileId, kLineStructName);
+  if (IsReaderFailure(source.ReadIdentifier(name)))
+    RaiseScriptSyntaxError(kFileId, kLineStructName);
   if (module.FindStruct(name) != nullptr) RaiseScriptSyntaxError(kFileId, kLineStructTwice);
   // Registered before its body, so that members and functions may name the struct itself.
   CStructScope& scope = *module.AddStruct(name, std::make_unique<CStructScope>());
@@ -304,7 +313,8 @@ void CScriptCompiler::ParseStruct(CTokenSource& source, CScriptModule& module) {
   if (NextIsOperator(source, ":")) {
     source.SkipToken();
     std::string base;
-    if (IsReaderFailure(source.ReadIdentifier(base))) RaiseScriptSyntaxError(kFileId, kLineStructBaseName);
+    if (IsReaderFailure(source.ReadIdentifier(base)))
+      RaiseScriptSyntaxError(kFileId, kLineStructBaseName);
     const CStructScope* baseScope = module.FindStruct(base);
     if (baseScope == nullptr) RaiseScriptSyntaxError(kFileId, kLineStructBaseUnknown);
     scope = *baseScope;
@@ -410,7 +420,8 @@ void CScriptCompiler::EndStatement(CCodeBlock& block) {
     // The statement compiled to nothing: no marks (its number stays used).
     block.RemoveLast();
   } else if (EmitsStatementMarks() && m_statementCounter - 1 >= 0) {
-    block.Append(std::make_unique<CLeaveStatementInstruction>(MarkPosition(m_statementCounter - 1)));
+    block.Append(
+        std::make_unique<CLeaveStatementInstruction>(MarkPosition(m_statementCounter - 1)));
     block.Append(std::make_unique<CStatementDoneInstruction>(MarkPosition(m_statementCounter)));
   }
 }

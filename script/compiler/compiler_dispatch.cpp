@@ -29,31 +29,42 @@ constexpr const char* kExpressionStatement = "operate";
 
 }  // namespace
 
-int CScriptCompiler::DispatchStatement(const CCompilerRegistries& registries, int index, int forbiddenLine,
-                                       const std::string& word, CTokenSource& source, CCodeBlock& block) {
-  return registries.statements[index].Dispatch(word, kFileId, forbiddenLine, kLineUnbound, *this, source, block);
+int CScriptCompiler::DispatchStatement(const CCompilerRegistries& registries, int index,
+                                       int forbiddenLine, const std::string& word,
+                                       CTokenSource& source, CCodeBlock& block) {
+  return registries.statements[index].Dispatch(word, kFileId, forbiddenLine, kLineUnbound, *this,
+                                               source, block);
 }
 
-int CScriptCompiler::DispatchCommand(const CCompilerRegistries& registries, int index, int forbiddenLine,
-                                     CCommandInterface& command, CCodeBlock& block) {
-  return registries.commands[index].Dispatch(command.GetName(), kFileId, forbiddenLine, kLineUnbound, *this, command,
-                                             block);
+int CScriptCompiler::DispatchCommand(const CCompilerRegistries& registries, int index,
+                                     int forbiddenLine, CCommandInterface& command,
+                                     CCodeBlock& block) {
+  return registries.commands[index].Dispatch(command.GetName(), kFileId, forbiddenLine,
+                                             kLineUnbound, *this, command, block);
 }
 
-int CScriptCompiler::CompileMotionStatement(const std::string& word, CTokenSource& source, CCodeBlock& block) {
-  return DispatchStatement(GetEngineRegistries(), 0, kLineStatementForbidden[0], word, source, block);
+int CScriptCompiler::CompileMotionStatement(const std::string& word, CTokenSource& source,
+                                            CCodeBlock& block) {
+  return DispatchStatement(GetEngineRegistries(), 0, kLineStatementForbidden[0], word, source,
+                           block);
 }
 
-int CScriptCompiler::CompileMethodStatement(const std::string& word, CTokenSource& source, CCodeBlock& block) {
-  return DispatchStatement(GetEngineRegistries(), 1, kLineStatementForbidden[1], word, source, block);
+int CScriptCompiler::CompileMethodStatement(const std::string& word, CTokenSource& source,
+                                            CCodeBlock& block) {
+  return DispatchStatement(GetEngineRegistries(), 1, kLineStatementForbidden[1], word, source,
+                           block);
 }
 
-int CScriptCompiler::CompileConstructorStatement(const std::string& word, CTokenSource& source, CCodeBlock& block) {
-  return DispatchStatement(GetEngineRegistries(), 2, kLineStatementForbidden[2], word, source, block);
+int CScriptCompiler::CompileConstructorStatement(const std::string& word, CTokenSource& source,
+                                                 CCodeBlock& block) {
+  return DispatchStatement(GetEngineRegistries(), 2, kLineStatementForbidden[2], word, source,
+                           block);
 }
 
-int CScriptCompiler::CompileFunctionStatement(const std::string& word, CTokenSource& source, CCodeBlock& block) {
-  return DispatchStatement(GetEngineRegistries(), 3, kLineStatementForbidden[3], word, source, block);
+int CScriptCompiler::CompileFunctionStatement(const std::string& word, CTokenSource& source,
+                                              CCodeBlock& block) {
+  return DispatchStatement(GetEngineRegistries(), 3, kLineStatementForbidden[3], word, source,
+                           block);
 }
 
 int CScriptCompiler::CompileMotionCommand(CCommandInterface& command, CCodeBlock& block) {
@@ -70,10 +81,11 @@ int CScriptCompiler::CompileConstructorCommand(CCommandInterface& command, CCode
 
 void CScriptCompiler::RaiseSyntaxError() { RaiseScriptSyntaxError(kFileId, kLineSyntaxError); }
 
-void CScriptCompiler::RunStatementHandler(const std::string& word, CTokenSource& source, CCodeBlock& block) {
+void CScriptCompiler::RunStatementHandler(const std::string& word, CTokenSource& source,
+                                          CCodeBlock& block) {
   // The motion registry allows every statement word, so it reaches every statement handler.
-  if (GetEngineRegistries().statements[0].Dispatch(word, kFileId, kLineUnknownWord, kLineUnbound, *this, source,
-                                                   block) == kDispatchNotHeld) {
+  if (GetEngineRegistries().statements[0].Dispatch(word, kFileId, kLineUnknownWord, kLineUnbound,
+                                                   *this, source, block) == kDispatchNotHeld) {
     RaiseScriptSyntaxError(kFileId, kLineUnknownWord);
   }
 }
@@ -151,7 +163,8 @@ int CScriptCompiler::CompileStatement(CTokenSource& source, CCodeBlock& block) {
   if (dispatched == kDispatchNotHeld) RaiseScriptSyntaxError(kFileId, kLineUnknownWord);
   m_deferred = keptDeferred;
   if (!allConstant) {
-    block.Append(std::make_unique<CCallByName>(call, CCompilePosition{m_file, m_baseDirectory, m_currentDirectory}));
+    block.Append(std::make_unique<CCallByName>(
+        call, CCompilePosition{m_file, m_baseDirectory, m_currentDirectory}));
   }
   return kStatementCompiled;
 }
@@ -164,7 +177,8 @@ void CScriptCompiler::ApplyBaseArguments(CCommandTemplate& call) {
   for (int i = 0; i < defaults.GetParamCount(); ++i) {
     CCommandArgument* argument = defaults.GetParam(i);
     bool present = false;
-    for (int j = 0; j < given && !present; ++j) present = call.GetParam(j)->GetName() == argument->GetName();
+    for (int j = 0; j < given && !present; ++j)
+      present = call.GetParam(j)->GetName() == argument->GetName();
     if (!present) call.AddArgument(argument->GetName(), *argument->GetExpression());
   }
 }

@@ -50,12 +50,14 @@ constexpr int kLineUnknownDirective = 577;
 
 }  // namespace
 
-CScriptCompiler::CScriptCompiler(CVariableLookup* hostVariables, CFunctionLookup* hostFunctions, int mode)
+CScriptCompiler::CScriptCompiler(CVariableLookup* hostVariables, CFunctionLookup* hostFunctions,
+                                 int mode)
     : m_mode(mode), m_hostVariables(hostVariables), m_hostFunctions(hostFunctions) {}
 
 CScriptCompiler::~CScriptCompiler() = default;
 
-void CScriptCompiler::CompileModule(const CFilePath& file, CScriptModule& module, bool statementMarks) {
+void CScriptCompiler::CompileModule(const CFilePath& file, CScriptModule& module,
+                                    bool statementMarks) {
   if (file.GetRawName().empty()) RaiseScriptInternalError(kFileId, kLineEmptyPath);
   m_file = file;
   m_statementMarks = statementMarks;
@@ -108,7 +110,8 @@ void CScriptCompiler::CompileFile(const CFilePath& file, CScriptModule& module, 
     const int member = CheckArchiveMember(tokenFile);
     if (member != 0) RaiseLoadError(kFileId, kLineNoSource, static_cast<unsigned>(member));
     const int result = tokens.Load(tokenFile);
-    if (result != 0) RaiseLoadError(kFileId, kLineTokenFileUnreadable, static_cast<unsigned>(result));
+    if (result != 0)
+      RaiseLoadError(kFileId, kLineTokenFileUnreadable, static_cast<unsigned>(result));
   }
 
   m_fileChain.push_back(key);
@@ -164,7 +167,8 @@ void CScriptCompiler::ParseTopLevel(CTokenSource& source, CScriptModule& module)
 
 void CScriptCompiler::ParseDirective(CTokenSource& source, CScriptModule& module) {
   std::string name;
-  if (IsReaderFailure(source.ReadIdentifier(name))) RaiseScriptSyntaxError(kFileId, kLineDirectiveName);
+  if (IsReaderFailure(source.ReadIdentifier(name)))
+    RaiseScriptSyntaxError(kFileId, kLineDirectiveName);
   if (name == "include" || name == "embed" || name == "local_include") {
     CFilePath path;
     ParseFilePath(source, path);
@@ -191,7 +195,8 @@ void CScriptCompiler::ParseDirective(CTokenSource& source, CScriptModule& module
     m_version = version;
   } else if (name == "base_instruction") {
     std::string command;
-    if (IsReaderFailure(source.ReadIdentifier(command))) RaiseScriptSyntaxError(kFileId, kLineBaseInstructionName);
+    if (IsReaderFailure(source.ReadIdentifier(command)))
+      RaiseScriptSyntaxError(kFileId, kLineBaseInstructionName);
     auto defaults = std::make_unique<CCommandTemplate>();
     ParseCallArguments(source, command.c_str(), *defaults, nullptr);
     auto& stored = m_baseInstructions[command];
@@ -287,7 +292,8 @@ CScriptType& CScriptCompiler::GetFunctionType(CScriptType& result, const std::st
     result = function->CheckArguments(argumentTypes);
     return result;
   }
-  if (m_hostFunctions != nullptr) return m_hostFunctions->GetFunctionType(result, name, argumentTypes);
+  if (m_hostFunctions != nullptr)
+    return m_hostFunctions->GetFunctionType(result, name, argumentTypes);
   result = CScriptType();
   return result;
 }
@@ -303,7 +309,8 @@ CVariant& CScriptCompiler::CallFunction(CVariant& result, const CFunctionCall& c
   return result;
 }
 
-CVariant& CScriptCompiler::CallMethod(CVariant& result, CVariableMap*, const std::string&, const CFunctionCall&) {
+CVariant& CScriptCompiler::CallMethod(CVariant& result, CVariableMap*, const std::string&,
+                                      const CFunctionCall&) {
   CVariant empty;
   result.Swap(empty);
   return result;

@@ -65,7 +65,9 @@ bool IsAsciiAlphanumeric(unsigned char c) {
   return (c >= '0' && c <= '9') || (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z');
 }
 
-bool IsOneOf(unsigned char c, const char* bytes) { return c != 0 && std::strchr(bytes, c) != nullptr; }
+bool IsOneOf(unsigned char c, const char* bytes) {
+  return c != 0 && std::strchr(bytes, c) != nullptr;
+}
 
 // How one byte of a name fares in a name check: allowed, or refused with a line.
 struct CByteRule {
@@ -76,8 +78,8 @@ struct CByteRule {
 // Walks the Shift-JIS text: letters, digits and double-byte characters pass, as do the allowed
 // bytes; a lead byte in the last place is refused with leadByteLine, each byte of a rule with its
 // line, and every other byte with otherLine.
-void CheckNameBytes(const std::string& text, const char* allowed, std::initializer_list<CByteRule> refused,
-                    int leadByteLine, int otherLine) {
+void CheckNameBytes(const std::string& text, const char* allowed,
+                    std::initializer_list<CByteRule> refused, int leadByteLine, int otherLine) {
   for (size_t i = 0; i < text.size(); ++i) {
     const auto c = static_cast<unsigned char>(text[i]);
     if (IsSjisLeadByte(c)) {
@@ -127,7 +129,8 @@ void CScriptCompiler::ParseCondition(CTokenSource& source, CExpression& out) {
   if (source.ExpectSymbol("(") != 0) RaiseScriptSyntaxError(kFileId, kLineConditionOpen);
   ParseExpression(source, out);
   // Conditions are comparisons: no int or other kind converts to bool here.
-  if (!out.GetResultType().IsKind(kKindBool)) RaiseScriptSyntaxError(kFileId, kLineConditionNotBool);
+  if (!out.GetResultType().IsKind(kKindBool))
+    RaiseScriptSyntaxError(kFileId, kLineConditionNotBool);
   if (source.ExpectSymbol(")") != 0) RaiseScriptSyntaxError(kFileId, kLineConditionClose);
 }
 
@@ -177,7 +180,8 @@ void CScriptCompiler::ParseIndexOrInvalid(const CVariant& value, bool& valid, in
 void CScriptCompiler::ParseDeclarator(CTokenSource& source, CScriptType& type, std::string& name,
                                       CExpression& initial) {
   if (source.ExpectSymbol("$") != 0) RaiseScriptSyntaxError(kFileId, kLineDeclaratorDollar);
-  if (IsReaderFailure(source.ReadIdentifier(name))) RaiseScriptSyntaxError(kFileId, kLineDeclaratorName);
+  if (IsReaderFailure(source.ReadIdentifier(name)))
+    RaiseScriptSyntaxError(kFileId, kLineDeclaratorName);
   ParseArraySuffix(source, type);
   if (NextIsOperator(source, "=")) {
     source.SkipToken();
@@ -197,7 +201,8 @@ void CScriptCompiler::ParseVariableDeclaration(CTokenSource& source, const CScri
 
   if (initial.GetRoot() != nullptr) {
     const CVariant value = EvaluateConstant(initial);
-    if (!IsTypeAssignable(type, value.GetType())) RaiseScriptSyntaxError(kFileId, kLineVariableValueType);
+    if (!IsTypeAssignable(type, value.GetType()))
+      RaiseScriptSyntaxError(kFileId, kLineVariableValueType);
     variables.SetVariable(name, CVariable(type, value));
   } else {
     const CStructScope* structScope = nullptr;
@@ -209,7 +214,8 @@ void CScriptCompiler::ParseVariableDeclaration(CTokenSource& source, const CScri
   }
 }
 
-void CScriptCompiler::ParseLocalDeclaration(CTokenSource& source, const CScriptType& declared, CCodeBlock& target) {
+void CScriptCompiler::ParseLocalDeclaration(CTokenSource& source, const CScriptType& declared,
+                                            CCodeBlock& target) {
   CScriptType type = declared;
   std::string name;
   CExpression initial;
@@ -241,7 +247,8 @@ void CScriptCompiler::ValidateDecorNameList(const std::string& text) {
   std::vector<std::string> items;
   SplitString(',', text, items);
   for (const std::string& item : items) {
-    CheckNameBytes(item, "*./_", {{" ", kLineListBlank}, {"\t", kLineListTab}, {"\r\n", kLineListLineEnd}},
+    CheckNameBytes(item, "*./_",
+                   {{" ", kLineListBlank}, {"\t", kLineListTab}, {"\r\n", kLineListLineEnd}},
                    kLineListLeadByteLast, kLineListOther);
   }
 }
@@ -253,7 +260,8 @@ void CScriptCompiler::ValidateSoundChannel(const std::string& text) {
   const size_t prefix = ChannelPrefixLength(text);
   if (prefix == 0) RaiseScriptSyntaxError(kFileId, kLineChannelPrefix);
   int number = 0;
-  if (!ParseUnsignedInt(text.substr(prefix), &number)) RaiseScriptSyntaxError(kFileId, kLineChannelNumber);
+  if (!ParseUnsignedInt(text.substr(prefix), &number))
+    RaiseScriptSyntaxError(kFileId, kLineChannelNumber);
 }
 
 void CScriptCompiler::ValidateSoundChannelList(const std::string& text) {

@@ -52,7 +52,9 @@ constexpr const char* kMarkerBreak = "break";
 constexpr const char* kMarkerContinue = "continue";
 constexpr const char* kMarkerPop = "pop";
 
-void AppendJump(CCodeBlock& block, int offset) { block.Append(std::make_unique<CJumpInstruction>(offset, true)); }
+void AppendJump(CCodeBlock& block, int offset) {
+  block.Append(std::make_unique<CJumpInstruction>(offset, true));
+}
 
 void AppendConditionalJump(CCodeBlock& block, const CExpression& condition, int skip) {
   block.Append(std::make_unique<CConditionalJumpInstruction>(condition, skip));
@@ -91,7 +93,8 @@ void ParseLoopBody(CScriptCompiler& compiler, CTokenSource& source, CCodeBlock& 
 }
 
 // The token after an optional expression is the symbol: the expression is left empty then.
-void ParseOptionalExpression(CScriptCompiler& compiler, CTokenSource& source, const char* until, CExpression& out) {
+void ParseOptionalExpression(CScriptCompiler& compiler, CTokenSource& source, const char* until,
+                             CExpression& out) {
   if (!NextIsOperator(source, until)) compiler.ParseExpression(source, out);
 }
 
@@ -100,7 +103,8 @@ void ExpectSymbol(CTokenSource& source, const char* symbol, int line) {
 }
 
 // The init of a "for", into init (a declaration's instructions) or expression (anything else).
-void ParseForInit(CScriptCompiler& compiler, CTokenSource& source, CCodeBlock& init, CExpression& expression) {
+void ParseForInit(CScriptCompiler& compiler, CTokenSource& source, CCodeBlock& init,
+                  CExpression& expression) {
   std::string word;
   const int kind = source.PeekToken(word);
   if (kind == kTokenIdentifier) {
@@ -224,7 +228,8 @@ void CompileForStatement(CScriptCompiler& compiler, CTokenSource& source, CCodeB
 
   if (declares) block.Append(std::make_unique<CScopeInstruction>(kScopePushBlock, forDepth));
   init.MoveInstructionsTo(block);
-  if (!IsEmpty(initExpression)) block.Append(std::make_unique<CExpressionInstruction>(initExpression));
+  if (!IsEmpty(initExpression))
+    block.Append(std::make_unique<CExpressionInstruction>(initExpression));
   if (hasCondition) AppendConditionalJump(block, condition, n + after);
   body.MoveInstructionsTo(block);
   if (hasStep) block.Append(std::make_unique<CExpressionInstruction>(step));
@@ -263,7 +268,8 @@ void CompileSwitchStatement(CScriptCompiler& compiler, CTokenSource& source, CCo
       compiler.ParseExpression(source, caseExpression);
       if (!caseExpression.IsConstant()) RaiseStatementError(kLineCaseNotConstant);
       CVariant value = compiler.EvaluateConstant(caseExpression);
-      if (!values.empty() && AreVariantsIdentical(value, values.front())) RaiseStatementError(kLineCaseRepeatsFirst);
+      if (!values.empty() && AreVariantsIdentical(value, values.front()))
+        RaiseStatementError(kLineCaseRepeatsFirst);
       values.push_back(std::move(value));
       ExpectSymbol(source, ":", kLineCaseColon);
       bodies.push_back(std::make_unique<CCodeBlock>());
@@ -303,8 +309,8 @@ void CompileSwitchStatement(CScriptCompiler& compiler, CTokenSource& source, CCo
 namespace {
 
 // "break" or "continue": a "pop" placeholder, then the word's own.
-void CompileLoopExit(CScriptCompiler& compiler, CTokenSource& source, CCodeBlock& block, const char* marker,
-                     int outsideLine) {
+void CompileLoopExit(CScriptCompiler& compiler, CTokenSource& source, CCodeBlock& block,
+                     const char* marker, int outsideLine) {
   if (compiler.GetBreakableDepth() < 1) RaiseStatementError(outsideLine);
   compiler.ExpectSemicolon(source);
   compiler.EndStatement(block);

@@ -53,8 +53,8 @@ class CHandlerRegistry {
   // it. A forbidden name raises the "Sintax Error" (fileId, forbiddenLine); an allowed name
   // without a handler the same box with line unboundLine and the name.
   template <class... Args>
-  int Dispatch(const std::string& name, int fileId, int forbiddenLine, int unboundLine, CScriptCompiler& compiler,
-               Args&... args) const;
+  int Dispatch(const std::string& name, int fileId, int forbiddenLine, int unboundLine,
+               CScriptCompiler& compiler, Args&... args) const;
 
  private:
   std::map<std::string, const Handler*> m_entries;
@@ -78,11 +78,11 @@ CStatementHandler BindStatementHandler(const std::string& word, CStatementHandle
 
 // ---- Implementation ----
 
-
 template <class Handler>
 template <class... Args>
-int CHandlerRegistry<Handler>::Dispatch(const std::string& name, int fileId, int forbiddenLine, int unboundLine,
-                                        CScriptCompiler& compiler, Args&... args) const {
+int CHandlerRegistry<Handler>::Dispatch(const std::string& name, int fileId, int forbiddenLine,
+                                        int unboundLine, CScriptCompiler& compiler,
+                                        Args&... args) const {
   const auto found = m_entries.find(name);
   if (found == m_entries.end()) return kDispatchNotHeld;
   if (found->second == nullptr) RaiseScriptSyntaxError(fileId, forbiddenLine);

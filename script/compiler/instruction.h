@@ -12,8 +12,9 @@ class CExecutionContext;
 class CScriptThread;
 
 // Categories: who runs an object of that category.
-constexpr int kCategoryLoopMarker = 1;     // "break"/"continue" placeholder, replaced before a block is complete
-constexpr int kCategoryApplyAtOnce = 2;    // decor requests applied at once (first action category)
+constexpr int kCategoryLoopMarker =
+    1;  // "break"/"continue" placeholder, replaced before a block is complete
+constexpr int kCategoryApplyAtOnce = 2;  // decor requests applied at once (first action category)
 constexpr int kCategoryPictureEffect = 3;
 constexpr int kCategoryOpacity = 4;
 constexpr int kCategoryScale = 5;
@@ -29,9 +30,10 @@ constexpr int kCategoryFirstSoundAction = 17;
 constexpr int kCategoryLastSoundAction = 20;
 constexpr int kCategoryFirstStageAction = 21;  // 21 and 22 always run at the top stage
 constexpr int kCategoryLastAction = 22;
-constexpr int kCategoryWaitAction = 23;    // wait and select actions, held by the context until they end
-constexpr int kCategoryStatement = 24;     // CInstruction::Execute with the running script's context
-constexpr int kCategoryFlow = 25;          // CInstruction::Execute acting on the context's script thread
+constexpr int kCategoryWaitAction =
+    23;  // wait and select actions, held by the context until they end
+constexpr int kCategoryStatement = 24;  // CInstruction::Execute with the running script's context
+constexpr int kCategoryFlow = 25;  // CInstruction::Execute acting on the context's script thread
 
 // Kind ids of the instruction classes of the script compiler and interpreter. Actions and decor
 // commands (2xxxx, 4xxxx, 5xxxx) define their own.

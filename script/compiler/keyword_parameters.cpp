@@ -34,16 +34,16 @@ constexpr int kBlendNamesAsWrittenMode = 500;
 
 // What stores a checked value; the value's kind is already the one the code requires.
 enum class EStore {
-  kValue,         // codes 2-9: the command value's own reader stores them
-  kRefused,       // code 10: nothing is accepted
-  kDecorName,     // codes 11-14: a checked string
+  kValue,      // codes 2-9: the command value's own reader stores them
+  kRefused,    // code 10: nothing is accepted
+  kDecorName,  // codes 11-14: a checked string
   kSoundChannel,
   kDecorList,
   kSoundList,
-  kFile,          // code 15: a path resolved against the current directory
-  kEasing,        // code 16
-  kBlend,         // code 17
-  kSampling,      // code 18
+  kFile,      // code 15: a path resolved against the current directory
+  kEasing,    // code 16
+  kBlend,     // code 17
+  kSampling,  // code 18
 };
 
 // One type code: the kind its argument must be (exactly, without element types; 0 for any),
@@ -105,16 +105,29 @@ void CScriptCompiler::StoreParameterValue(int code, void* out, const CVariant& v
   const CCodeRule* rule = FindRule(code);
   if (rule == nullptr) RaiseScriptSyntaxError(kFileId, kLineUnknownCode);
   if (rule->store == EStore::kRefused) RaiseScriptSyntaxError(kFileId, rule->valueLine);
-  if (rule->kind != kAnyKind && !value.GetType().IsKind(rule->kind)) RaiseScriptSyntaxError(kFileId, rule->valueLine);
+  if (rule->kind != kAnyKind && !value.GetType().IsKind(rule->kind))
+    RaiseScriptSyntaxError(kFileId, rule->valueLine);
 
   auto text = [&]() -> std::string& { return *static_cast<std::string*>(out); };
   switch (rule->store) {
     case EStore::kValue: CCommandValue::ExtractParam(code, out, value); break;
     case EStore::kRefused: break;
-    case EStore::kDecorName: ValidateDecorName(value.GetString()); text() = value.GetString(); break;
-    case EStore::kSoundChannel: ValidateSoundChannel(value.GetString()); text() = value.GetString(); break;
-    case EStore::kDecorList: ValidateDecorNameList(value.GetString()); text() = value.GetString(); break;
-    case EStore::kSoundList: ValidateSoundChannelList(value.GetString()); text() = value.GetString(); break;
+    case EStore::kDecorName:
+      ValidateDecorName(value.GetString());
+      text() = value.GetString();
+      break;
+    case EStore::kSoundChannel:
+      ValidateSoundChannel(value.GetString());
+      text() = value.GetString();
+      break;
+    case EStore::kDecorList:
+      ValidateDecorNameList(value.GetString());
+      text() = value.GetString();
+      break;
+    case EStore::kSoundList:
+      ValidateSoundChannelList(value.GetString());
+      text() = value.GetString();
+      break;
     case EStore::kFile:
       *static_cast<CFilePath*>(out) = CFilePath(ResolvePath(m_currentDirectory, value.GetString()));
       break;
@@ -155,7 +168,8 @@ void CScriptCompiler::CheckDeferredParameter(int code, const CScriptType& type) 
   if (rule == nullptr) RaiseScriptSyntaxError(kFileId, kLineDeferredUnknownCode);
   if (rule->store == EStore::kRefused) RaiseScriptSyntaxError(kFileId, rule->deferredLine);
   // Names, paths, easings, blends and samplings are checked when the call is compiled at run time.
-  if (rule->kind != kAnyKind && !type.IsKind(rule->kind)) RaiseScriptSyntaxError(kFileId, rule->deferredLine);
+  if (rule->kind != kAnyKind && !type.IsKind(rule->kind))
+    RaiseScriptSyntaxError(kFileId, rule->deferredLine);
 }
 
 void CScriptCompiler::ParseKeywordParameters(CCommandInterface& command,

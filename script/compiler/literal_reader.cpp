@@ -24,7 +24,7 @@ struct CKindRule {
   int line;
 };
 constexpr CKindRule kKindRules[] = {
-    {kKindBool, 104},  {kKindInt, 111},    {kKindFloat, 118},  {kKindPercent, 125},
+    {kKindBool, 104},  {kKindInt, 111},    {kKindFloat, 118},   {kKindPercent, 125},
     {kKindColor, 132}, {kKindString, 139}, {kKindCommand, 146},
 };
 
@@ -77,7 +77,8 @@ void CLiteralReader::ConvertArgument(int code, void* out, const CVariant& value)
   file = CFilePath(ResolvePath(m_basePath, value.GetString()));
   const int member = CheckArchiveMember(file);
   if (member != 0) {
-    RaiseLoadError(kFileId, optional ? kLineOptionalMissing : kLineFileMissing, static_cast<unsigned>(member));
+    RaiseLoadError(kFileId, optional ? kLineOptionalMissing : kLineFileMissing,
+                   static_cast<unsigned>(member));
   }
 }
 

@@ -90,7 +90,8 @@ CScriptModule* CModuleTable::Find(const CFilePath& file) const {
   return found != m_entries.end() ? found->second.module : nullptr;
 }
 
-void CModuleTable::Insert(const CFilePath& file, std::unique_ptr<CScriptModule> module, bool shared) {
+void CModuleTable::Insert(const CFilePath& file, std::unique_ptr<CScriptModule> module,
+                          bool shared) {
   const std::string key = GetModuleKey(file);
   CEntry& entry = m_entries[key];
   Drop(key, entry);
@@ -117,7 +118,8 @@ CScriptModule* CModuleTable::GetModule(const CFilePath& file) {
     auto compiled = std::make_unique<CScriptModule>();
     CVariableLookup* variables = m_host != nullptr ? m_host->GetVariableLookup() : nullptr;
     CFunctionLookup* functions = m_host != nullptr ? m_host->GetFunctionLookup() : nullptr;
-    MakeScriptCompiler(variables, functions, variables != nullptr ? variables->GetCompilerMode() : 0)
+    MakeScriptCompiler(variables, functions,
+                       variables != nullptr ? variables->GetCompilerMode() : 0)
         ->CompileModule(file, *compiled, false);
     module = compiled.get();
     GetModuleCache().Add(key, std::move(compiled));
@@ -127,7 +129,7 @@ CScriptModule* CModuleTable::GetModule(const CFilePath& file) {
   return module;
 }
 
-const CCodeBlockEntry* CModuleTable::GetInstruction(const CFilePath& file, const std::string& routine,
-                                                    int position) {
+const CCodeBlockEntry* CModuleTable::GetInstruction(const CFilePath& file,
+                                                    const std::string& routine, int position) {
   return GetModule(file)->GetGlobalScope().GetMethodInstruction(routine, position);
 }

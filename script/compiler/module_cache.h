@@ -79,7 +79,8 @@ class CModuleTable {
   // statement marks) and added to the cache. Compile errors are fatal.
   CScriptModule* GetModule(const CFilePath& file);
   // The entry at the position of a motion of the file's global scope (null at or past its end).
-  const CCodeBlockEntry* GetInstruction(const CFilePath& file, const std::string& routine, int position);
+  const CCodeBlockEntry* GetInstruction(const CFilePath& file, const std::string& routine,
+                                        int position);
   // Changes whenever a module this table gave out may have gone (Clear, Insert), and differs
   // between tables: a routine resolved under one stamp stays valid while the stamp holds.
   unsigned GetStamp() const { return m_stamp; }

@@ -15,7 +15,8 @@ typename Map::mapped_type::pointer FindIn(const Map& map, const std::string& nam
 }
 
 template <class Map, class Value>
-typename Map::mapped_type::pointer StoreIn(Map& map, const std::string& name, std::unique_ptr<Value> value) {
+typename Map::mapped_type::pointer StoreIn(Map& map, const std::string& name,
+                                           std::unique_ptr<Value> value) {
   auto& slot = map[name];
   slot = std::move(value);
   return slot.get();
@@ -26,8 +27,10 @@ typename Map::mapped_type::pointer StoreIn(Map& map, const std::string& name, st
 CModuleScope& CModuleScope::operator=(const CModuleScope& other) {
   if (&other == this) return *this;
   ClearAll();
-  for (const auto& [name, block] : other.m_methods) m_methods[name] = std::make_unique<CCodeBlock>(*block);
-  for (const auto& [name, block] : other.m_functions) m_functions[name] = std::make_unique<CCodeBlock>(*block);
+  for (const auto& [name, block] : other.m_methods)
+    m_methods[name] = std::make_unique<CCodeBlock>(*block);
+  for (const auto& [name, block] : other.m_functions)
+    m_functions[name] = std::make_unique<CCodeBlock>(*block);
   m_variables = other.m_variables;
   return *this;
 }
@@ -42,15 +45,21 @@ CCodeBlock* CModuleScope::SetMethod(const std::string& name, std::unique_ptr<CCo
   return StoreIn(m_methods, name, std::move(block));
 }
 
-CCodeBlock* CModuleScope::GetMethod(const std::string& name) const { return FindIn(m_methods, name); }
+CCodeBlock* CModuleScope::GetMethod(const std::string& name) const {
+  return FindIn(m_methods, name);
+}
 
 CCodeBlock* CModuleScope::SetFunction(const std::string& name, std::unique_ptr<CCodeBlock> block) {
   return StoreIn(m_functions, name, std::move(block));
 }
 
-CCodeBlock* CModuleScope::FindFunction(const std::string& name) { return FindIn(m_functions, name); }
+CCodeBlock* CModuleScope::FindFunction(const std::string& name) {
+  return FindIn(m_functions, name);
+}
 
-const CCodeBlock* CModuleScope::FindFunction(const std::string& name) const { return FindIn(m_functions, name); }
+const CCodeBlock* CModuleScope::FindFunction(const std::string& name) const {
+  return FindIn(m_functions, name);
+}
 
 const CCodeBlock& CModuleScope::GetRequiredMethod(const std::string& name) const {
   const CCodeBlock* block = GetMethod(name);
@@ -58,18 +67,25 @@ const CCodeBlock& CModuleScope::GetRequiredMethod(const std::string& name) const
   return *block;
 }
 
-const CCodeBlockEntry* CModuleScope::GetMethodInstruction(const std::string& method, int position) const {
+const CCodeBlockEntry* CModuleScope::GetMethodInstruction(const std::string& method,
+                                                          int position) const {
   return GetRequiredMethod(method).GetInstruction(position);
 }
 
-CModuleScope* CScriptModule::AddClass(const std::string& name, std::unique_ptr<CModuleScope> scope) {
+CModuleScope* CScriptModule::AddClass(const std::string& name,
+                                      std::unique_ptr<CModuleScope> scope) {
   return StoreIn(m_classes, name, std::move(scope));
 }
 
-CModuleScope* CScriptModule::FindClass(const std::string& name) const { return FindIn(m_classes, name); }
+CModuleScope* CScriptModule::FindClass(const std::string& name) const {
+  return FindIn(m_classes, name);
+}
 
-CStructScope* CScriptModule::AddStruct(const std::string& name, std::unique_ptr<CStructScope> scope) {
+CStructScope* CScriptModule::AddStruct(const std::string& name,
+                                       std::unique_ptr<CStructScope> scope) {
   return StoreIn(m_structs, name, std::move(scope));
 }
 
-CStructScope* CScriptModule::FindStruct(const std::string& name) const { return FindIn(m_structs, name); }
+CStructScope* CScriptModule::FindStruct(const std::string& name) const {
+  return FindIn(m_structs, name);
+}

@@ -82,8 +82,12 @@ class CScriptModule {
   CStructScope* AddStruct(const std::string& name, std::unique_ptr<CStructScope> scope);
   CStructScope* FindStruct(const std::string& name) const;
 
-  const std::map<std::string, std::unique_ptr<CModuleScope>>& GetClasses() const { return m_classes; }
-  const std::map<std::string, std::unique_ptr<CStructScope>>& GetStructs() const { return m_structs; }
+  const std::map<std::string, std::unique_ptr<CModuleScope>>& GetClasses() const {
+    return m_classes;
+  }
+  const std::map<std::string, std::unique_ptr<CStructScope>>& GetStructs() const {
+    return m_structs;
+  }
 
  private:
   int m_version = kDefaultVersion;

@@ -41,14 +41,16 @@ std::string ReadRoutineName(CTokenSource& source, int missingLine, int otherLine
 }
 
 // "(" ")" with no argument, else the line.
-void ParseEmptyArguments(CScriptCompiler& compiler, CTokenSource& source, const char* word, int line) {
+void ParseEmptyArguments(CScriptCompiler& compiler, CTokenSource& source, const char* word,
+                         int line) {
   CCommandTemplate arguments;
   compiler.ParseCallArguments(source, word, arguments, nullptr);
   if (arguments.GetParamCount() != 0) RaiseStatementError(line);
 }
 
 // The body in another compiler context, with the statement marks around it.
-void ParseBodyInContext(CScriptCompiler& compiler, CTokenSource& source, CCodeBlock& block, int context) {
+void ParseBodyInContext(CScriptCompiler& compiler, CTokenSource& source, CCodeBlock& block,
+                        int context) {
   compiler.EndStatement(block);
   const int kept = compiler.GetContext();
   compiler.SetContext(context);
@@ -109,7 +111,8 @@ void CompileReturnStatement(CScriptCompiler& compiler, CTokenSource& source, CCo
   CExpression value;
   compiler.ParseExpression(source, value);
   // No conversion: an int is no float here.
-  if (resultType.GetKind() != kKindVariant && value.GetResultType() != resultType) RaiseStatementError(kLineReturnType);
+  if (resultType.GetKind() != kKindVariant && value.GetResultType() != resultType)
+    RaiseStatementError(kLineReturnType);
   compiler.ExpectSemicolon(source);
   block.Append(std::make_unique<CReturnValueInstruction>(value));
 }

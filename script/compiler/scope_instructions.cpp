@@ -3,9 +3,9 @@
 #include <utility>
 
 #include "script/values/scope_stack.h"
-#include "script/values/struct_declaration.h"
 #include "script/values/script_errors.h"
 #include "script/values/script_interfaces.h"
+#include "script/values/struct_declaration.h"
 #include "script/values/variable.h"
 
 namespace {
@@ -47,7 +47,8 @@ void CDeclareVariableInstruction::Execute(CExecutionContext& context) const {
   CScopeStack& stack = *context.GetScopeStack();
   if (m_initial.GetRoot() != nullptr) {
     CVariant value = context.Evaluate(m_initial);
-    if (value.GetKind() == kKindUnknown) RaiseScriptInternalError(kDeclareFileId, kLineInitialWithoutValue);
+    if (value.GetKind() == kKindUnknown)
+      RaiseScriptInternalError(kDeclareFileId, kLineInitialWithoutValue);
     stack.DeclareVariable(m_symbol, m_type, std::move(value));
   } else {
     const CStructDeclaration* declaration = nullptr;
@@ -59,7 +60,8 @@ void CDeclareVariableInstruction::Execute(CExecutionContext& context) const {
   }
 }
 
-CVariable MakeDefaultVariable(const CScriptType& type, const CStructDeclaration* structDeclaration) {
+CVariable MakeDefaultVariable(const CScriptType& type,
+                              const CStructDeclaration* structDeclaration) {
   if (type.GetKind() != kKindStruct) return CVariable(type);
   CVariant value;
   value.SetStruct(type.GetClassName(), structDeclaration->GetMemberDeclarations());

@@ -25,7 +25,9 @@ class CScopeInstruction : public CInstruction {
   // depth: the block depth for kScopePushBlock and kScopePopBlocks, 0 otherwise.
   CScopeInstruction(int operation, int depth) : m_operation(operation), m_depth(depth) {}
 
-  std::unique_ptr<CInstructionRoot> Clone() const override { return std::make_unique<CScopeInstruction>(*this); }
+  std::unique_ptr<CInstructionRoot> Clone() const override {
+    return std::make_unique<CScopeInstruction>(*this);
+  }
   int GetKind() const override { return kKindScope; }
   void Serialize(CSerialStream&) override {}
   // An unknown operation does nothing.
@@ -78,7 +80,8 @@ CVariable MakeDefaultVariable(const CScriptType& type, const CStructDeclaration*
 class CDeclareVariableInstruction : public CInstruction {
  public:
   // name without the "$"; initial may be empty.
-  CDeclareVariableInstruction(const std::string& name, const CScriptType& type, const CExpression& initial)
+  CDeclareVariableInstruction(const std::string& name, const CScriptType& type,
+                              const CExpression& initial)
       : m_name(name), m_symbol(InternVariableName(name)), m_type(type), m_initial(initial) {}
 
   std::unique_ptr<CInstructionRoot> Clone() const override {

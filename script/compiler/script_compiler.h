@@ -25,8 +25,8 @@
 #include "script/values/command_template.h"
 #include "script/values/expression.h"
 #include "script/values/scope_stack.h"
-#include "script/values/script_position.h"
 #include "script/values/script_interfaces.h"
+#include "script/values/script_position.h"
 #include "script/values/script_type.h"
 
 class CCodeBlock;
@@ -106,15 +106,20 @@ class CScriptCompiler : public CVariableLookup, public CFunctionLookup {
   void ParseDirective(CTokenSource& source, CScriptModule& module);
   // Compiles one command whose arguments are values, at run time, as a motion's command with
   // the file and folders of the position. Any failure is a fatal "Internal Error".
-  void CompileCommand(CCommandInterface& command, const CCompilePosition& position, CCodeBlock& block);
+  void CompileCommand(CCommandInterface& command, const CCompilePosition& position,
+                      CCodeBlock& block);
 
   // ---- Registries (a game's compiler overrides these to ask its own registries first) ----
 
   // Statement registries 1-4: kDispatchDone, or kDispatchNotHeld when the word is not held.
-  virtual int CompileMotionStatement(const std::string& word, CTokenSource& source, CCodeBlock& block);
-  virtual int CompileMethodStatement(const std::string& word, CTokenSource& source, CCodeBlock& block);
-  virtual int CompileConstructorStatement(const std::string& word, CTokenSource& source, CCodeBlock& block);
-  virtual int CompileFunctionStatement(const std::string& word, CTokenSource& source, CCodeBlock& block);
+  virtual int CompileMotionStatement(const std::string& word, CTokenSource& source,
+                                     CCodeBlock& block);
+  virtual int CompileMethodStatement(const std::string& word, CTokenSource& source,
+                                     CCodeBlock& block);
+  virtual int CompileConstructorStatement(const std::string& word, CTokenSource& source,
+                                          CCodeBlock& block);
+  virtual int CompileFunctionStatement(const std::string& word, CTokenSource& source,
+                                       CCodeBlock& block);
   // Command registries 1-3, by the command's name.
   virtual int CompileMotionCommand(CCommandInterface& command, CCodeBlock& block);
   virtual int CompileMethodCommand(CCommandInterface& command, CCodeBlock& block);
@@ -165,9 +170,11 @@ class CScriptCompiler : public CVariableLookup, public CFunctionLookup {
   // An int gives (true, it); the string "Invalid" gives (false, 0).
   void ParseIndexOrInvalid(const CVariant& value, bool& valid, int& index);
   // "$" name, array suffixes, optionally "=" expression, ";".
-  void ParseDeclarator(CTokenSource& source, CScriptType& type, std::string& name, CExpression& initial);
+  void ParseDeclarator(CTokenSource& source, CScriptType& type, std::string& name,
+                       CExpression& initial);
   // A module, class or struct variable, its initial value evaluated now.
-  void ParseVariableDeclaration(CTokenSource& source, const CScriptType& type, CVariableMap& variables);
+  void ParseVariableDeclaration(CTokenSource& source, const CScriptType& type,
+                                CVariableMap& variables);
   // A local variable declaration statement of a routine.
   void ParseLocalDeclaration(CTokenSource& source, const CScriptType& type, CCodeBlock& target);
 
@@ -187,7 +194,8 @@ class CScriptCompiler : public CVariableLookup, public CFunctionLookup {
 
   // "(" name "=" expression, ... ")" into call, named name; constant arguments are folded.
   // allConstant (may be null) tells whether every argument is constant.
-  void ParseCallArguments(CTokenSource& source, const char* name, CCommandTemplate& call, bool* allConstant);
+  void ParseCallArguments(CTokenSource& source, const char* name, CCommandTemplate& call,
+                          bool* allConstant);
   void ParseRoutineParameters(CTokenSource& source, std::list<CRoutineDefaultParameter>& out);
   void ParseFunctionParameters(CTokenSource& source, std::list<CRoutineParameter>& out);
 
@@ -196,15 +204,19 @@ class CScriptCompiler : public CVariableLookup, public CFunctionLookup {
   // Matches each argument of the command to the first parameter of its name, checks its value
   // against the parameter's type code and stores it converted. Parameters no argument names
   // keep their values. While the call is deferred, non-constant arguments are type-checked only.
-  void ParseKeywordParameters(CCommandInterface& command, std::initializer_list<CKeywordParameter> parameters) {
-    ParseKeywordParameters(command, std::span<const CKeywordParameter>(parameters.begin(), parameters.size()));
+  void ParseKeywordParameters(CCommandInterface& command,
+                              std::initializer_list<CKeywordParameter> parameters) {
+    ParseKeywordParameters(
+        command, std::span<const CKeywordParameter>(parameters.begin(), parameters.size()));
   }
   // The same with a list assembled at run time (a shared keyword set followed by a command's own).
-  void ParseKeywordParameters(CCommandInterface& command, std::span<const CKeywordParameter> parameters);
+  void ParseKeywordParameters(CCommandInterface& command,
+                              std::span<const CKeywordParameter> parameters);
   void StoreParameterValue(int code, void* out, const CVariant& value);
   void CheckDeferredParameter(int code, const CScriptType& type);
   // Copies each argument's expression, unevaluated, to the output of its name.
-  void ParseKeywordExpressions(CCommandTemplate& call, std::initializer_list<CKeywordExpression> outputs);
+  void ParseKeywordExpressions(CCommandTemplate& call,
+                               std::initializer_list<CKeywordExpression> outputs);
 
   // ---- State the handlers read and set ----
 
@@ -255,8 +267,8 @@ class CScriptCompiler : public CVariableLookup, public CFunctionLookup {
 
  private:
   // The engine registry's dispatches behind the seven operations.
-  int DispatchStatement(const CCompilerRegistries& registries, int index, int forbiddenLine, const std::string& word,
-                        CTokenSource& source, CCodeBlock& block);
+  int DispatchStatement(const CCompilerRegistries& registries, int index, int forbiddenLine,
+                        const std::string& word, CTokenSource& source, CCodeBlock& block);
   int DispatchCommand(const CCompilerRegistries& registries, int index, int forbiddenLine,
                       CCommandInterface& command, CCodeBlock& block);
   // The script function of the name in the class, struct or module being compiled, or null.

@@ -52,7 +52,8 @@ struct CEndlessLoopSite {
 // Owner is the owner's own class (a CScriptSliceOwner), so that hooks it makes final are called
 // directly: the loop runs once per instruction.
 template <class Owner>
-void RunScriptSlice(CScriptThread& thread, Owner& owner, unsigned elapsedMs, CEndlessLoopSite site) {
+void RunScriptSlice(CScriptThread& thread, Owner& owner, unsigned elapsedMs,
+                    CEndlessLoopSite site) {
   constexpr int kPassesPerEndlessLoopReport = 1000000;
   // Script time passes for the owner: its content only when time passed, its wait always.
   auto advanceTime = [&owner](unsigned ms) {

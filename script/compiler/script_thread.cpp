@@ -52,12 +52,16 @@ void CScriptThread::Reset() {
 
 void CScriptThread::RaiseNegativeWait(int line) { RaiseScriptInternalError(kFileId, line); }
 
-CFilePath CScriptThread::GetCurrentFile() const { return m_current ? m_current->file : CFilePath(); }
+CFilePath CScriptThread::GetCurrentFile() const {
+  return m_current ? m_current->file : CFilePath();
+}
 
-std::string CScriptThread::GetCurrentLabel() const { return m_current ? m_current->routine : std::string(); }
+std::string CScriptThread::GetCurrentLabel() const {
+  return m_current ? m_current->routine : std::string();
+}
 
-const CCodeBlockEntry* CScriptThread::NextInstruction(const void* source, unsigned stamp, ResolveFrame resolve,
-                                                      const void* resolver) {
+const CCodeBlockEntry* CScriptThread::NextInstruction(const void* source, unsigned stamp,
+                                                      ResolveFrame resolve, const void* resolver) {
   if (m_stopped || m_waitCount > 0) return nullptr;
   CScriptFrame* frame = m_current.get();
   // The usual case: the running routine, resolved from this source, has another entry.
@@ -69,7 +73,8 @@ const CCodeBlockEntry* CScriptThread::NextInstruction(const void* source, unsign
 }
 
 const CCodeBlockEntry* CScriptThread::NextInstructionResolving(const void* source, unsigned stamp,
-                                                               ResolveFrame resolve, const void* resolver) {
+                                                               ResolveFrame resolve,
+                                                               const void* resolver) {
   while (m_current) {
     CScriptFrame& frame = *m_current;
     if (frame.resolvedFrom != source || frame.resolvedStamp != stamp || frame.block == nullptr) {
@@ -78,7 +83,8 @@ const CCodeBlockEntry* CScriptThread::NextInstructionResolving(const void* sourc
       frame.resolvedFrom = source;
       frame.resolvedStamp = stamp;
     }
-    if (frame.position < frame.block->GetInstructionCount()) return &frame.block->GetEntry(frame.position++);
+    if (frame.position < frame.block->GetInstructionCount())
+      return &frame.block->GetEntry(frame.position++);
     // The routine has ended: its caller goes on, or the thread resets.
     Return();
   }
@@ -87,16 +93,23 @@ const CCodeBlockEntry* CScriptThread::NextInstructionResolving(const void* sourc
 }
 
 const CCodeBlockEntry* CScriptThread::NextInstructionFromFile(CModuleTable& table) {
-  return NextInstruction(&table, table.GetStamp(), [](const void* resolver, CScriptFrame& frame) {
-    CScriptModule* module = static_cast<CModuleTable*>(const_cast<void*>(resolver))->GetModule(frame.file);
-    frame.block = &module->GetGlobalScope().GetRequiredMethod(frame.routine);
-    frame.module = module;
-  }, &table);
+  return NextInstruction(
+      &table, table.GetStamp(),
+      [](const void* resolver, CScriptFrame& frame) {
+        CScriptModule* module =
+            static_cast<CModuleTable*>(const_cast<void*>(resolver))->GetModule(frame.file);
+        frame.block = &module->GetGlobalScope().GetRequiredMethod(frame.routine);
+        frame.module = module;
+      },
+      &table);
 }
 
 const CCodeBlockEntry* CScriptThread::NextInstructionFromScope(const CModuleScope& scope) {
-  return NextInstruction(&scope, 0, [](const void* resolver, CScriptFrame& frame) {
-    frame.block = &static_cast<const CModuleScope*>(resolver)->GetRequiredMethod(frame.routine);
-    frame.module = nullptr;
-  }, &scope);
+  return NextInstruction(
+      &scope, 0,
+      [](const void* resolver, CScriptFrame& frame) {
+        frame.block = &static_cast<const CModuleScope*>(resolver)->GetRequiredMethod(frame.routine);
+        frame.module = nullptr;
+      },
+      &scope);
 }

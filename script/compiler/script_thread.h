@@ -112,8 +112,10 @@ class CScriptThread {
   const CCodeBlockEntry* NextInstruction(const void* source, unsigned stamp, ResolveFrame resolve,
                                          const void* resolver);
   // The same once the current frame needs its block resolved, or has run past its end.
-  [[gnu::noinline]] const CCodeBlockEntry* NextInstructionResolving(const void* source, unsigned stamp, ResolveFrame resolve,
-                                                  const void* resolver);
+  [[gnu::noinline]] const CCodeBlockEntry* NextInstructionResolving(const void* source,
+                                                                    unsigned stamp,
+                                                                    ResolveFrame resolve,
+                                                                    const void* resolver);
   // The current frame, which the operation needs: without one, an internal error at the line.
   CScriptFrame& RequireFrame(int line) {
     if (!m_current) RaiseWithoutFrame(line);

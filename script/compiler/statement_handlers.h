@@ -39,8 +39,10 @@ void CompileWaitStatement(CScriptCompiler& compiler, CTokenSource& source, CCode
 void CompileWaitKeyStatement(CScriptCompiler& compiler, CTokenSource& source, CCodeBlock& block);
 void CompileSelectStatement(CScriptCompiler& compiler, CTokenSource& source, CCodeBlock& block);
 void CompileReadyStatement(CScriptCompiler& compiler, CTokenSource& source, CCodeBlock& block);
-void CompileWaitDecorCommand(CScriptCompiler& compiler, CCommandInterface& command, CCodeBlock& block);
-void CompileWaitSoundCommand(CScriptCompiler& compiler, CCommandInterface& command, CCodeBlock& block);
+void CompileWaitDecorCommand(CScriptCompiler& compiler, CCommandInterface& command,
+                             CCodeBlock& block);
+void CompileWaitSoundCommand(CScriptCompiler& compiler, CCommandInterface& command,
+                             CCodeBlock& block);
 void CompileWaitCommand(CScriptCompiler& compiler, CCommandInterface& command, CCodeBlock& block);
 
 // ---- Shared by the statement handlers ----

@@ -45,8 +45,8 @@ void AddScriptWait(CScriptThread& thread, int milliseconds, int line) {
 
 // The condition's value: kind 0 and kinds other than bool are refused with the caller's boxes.
 template <class Refuse>
-bool EvaluateCondition(CExecutionContext& context, const CExpression& condition, int noValueLine, int notBoolLine,
-                       Refuse&& refuse) {
+bool EvaluateCondition(CExecutionContext& context, const CExpression& condition, int noValueLine,
+                       int notBoolLine, Refuse&& refuse) {
   const CVariant& value = context.EvaluateValue(condition);
   if (value.GetKind() == kKindUnknown) refuse(noValueLine);
   if (value.GetKind() != kKindBool) refuse(notBoolLine);
@@ -87,8 +87,9 @@ void CWaitTimeInstruction::Execute(CScriptThread& thread) const {
 // ---- Statement instructions ----
 
 void CConditionalJumpInstruction::Execute(CExecutionContext& context) const {
-  const bool value = EvaluateCondition(context, m_condition, kLineConditionNoValue, kLineConditionNotBool,
-                                       [](int line) { RaiseInternal(kConditionFileId, line); });
+  const bool value =
+      EvaluateCondition(context, m_condition, kLineConditionNoValue, kLineConditionNotBool,
+                        [](int line) { RaiseInternal(kConditionFileId, line); });
   if (!value) {
     CScriptThread* thread = context.GetScriptThread();
     if (thread == nullptr) RaiseInternal(kFlowFileId, kLineFlowWithoutThread);
@@ -96,14 +97,16 @@ void CConditionalJumpInstruction::Execute(CExecutionContext& context) const {
   }
 }
 
-void CConditionalJumpInstruction::ApplySynchronous(CExecutionContext& context, int& position) const {
-  const bool value =
-      EvaluateCondition(context, m_condition, kLineSynchronousConditionNoValue, kLineSynchronousConditionNotBool,
-                        [](int line) { RaiseScriptSyntaxError(kConditionFileId, line); });
+void CConditionalJumpInstruction::ApplySynchronous(CExecutionContext& context,
+                                                   int& position) const {
+  const bool value = EvaluateCondition(
+      context, m_condition, kLineSynchronousConditionNoValue, kLineSynchronousConditionNotBool,
+      [](int line) { RaiseScriptSyntaxError(kConditionFileId, line); });
   if (!value) position += m_skip;
 }
 
-int CSwitchInstruction::SelectOffset(CExecutionContext& context, int noThreadLine, int noValueLine) const {
+int CSwitchInstruction::SelectOffset(CExecutionContext& context, int noThreadLine,
+                                     int noValueLine) const {
   if (context.GetScriptThread() == nullptr) RaiseInternal(kSwitchFileId, noThreadLine);
   const CVariant& value = context.EvaluateValue(m_selector);
   if (value.GetKind() == kKindUnknown) RaiseInternal(kSwitchFileId, noValueLine);
@@ -119,7 +122,8 @@ void CSwitchInstruction::Execute(CExecutionContext& context) const {
 }
 
 void CSwitchInstruction::ApplySynchronous(CExecutionContext& context, int& position) const {
-  position += SelectOffset(context, kLineSynchronousSwitchWithoutThread, kLineSynchronousSwitchNoValue);
+  position +=
+      SelectOffset(context, kLineSynchronousSwitchWithoutThread, kLineSynchronousSwitchNoValue);
 }
 
 void CExpressionInstruction::Execute(CExecutionContext& context) const {

@@ -93,7 +93,9 @@ class CLabelInstruction : public CFlowKind<CLabelInstruction, kKindLabel> {
 class CLoopMarker : public CInstructionRoot {
  public:
   explicit CLoopMarker(const std::string& text) : m_text(text) {}
-  std::unique_ptr<CInstructionRoot> Clone() const override { return std::make_unique<CLoopMarker>(*this); }
+  std::unique_ptr<CInstructionRoot> Clone() const override {
+    return std::make_unique<CLoopMarker>(*this);
+  }
   int GetCategory() const override { return kCategoryLoopMarker; }
   int GetKind() const override { return kKindLoopMarker; }
   void Serialize(CSerialStream&) override {}
@@ -115,9 +117,11 @@ template <class Derived, int Kind>
 using CStatementKind = CInstructionKind<Derived, Kind, CStatementInstruction>;
 
 // When the bool condition is false, skips that many instructions after itself.
-class CConditionalJumpInstruction : public CStatementKind<CConditionalJumpInstruction, kKindConditionalJump> {
+class CConditionalJumpInstruction
+    : public CStatementKind<CConditionalJumpInstruction, kKindConditionalJump> {
  public:
-  CConditionalJumpInstruction(const CExpression& condition, int skip) : m_condition(condition), m_skip(skip) {}
+  CConditionalJumpInstruction(const CExpression& condition, int skip)
+      : m_condition(condition), m_skip(skip) {}
   void Execute(CExecutionContext& context) const override;
   // The synchronous interpreter's form: the same test, the skip added to position.
   void ApplySynchronous(CExecutionContext& context, int& position) const;
@@ -184,7 +188,8 @@ class CCallInstruction : public CStatementKind<CCallInstruction, kKindCall> {
 // The same with a routine of another script file.
 class CFarCallInstruction : public CStatementKind<CFarCallInstruction, kKindFarCall> {
  public:
-  CFarCallInstruction(const CCommandTemplate& call, const CFilePath& file) : m_call(call), m_file(file) {}
+  CFarCallInstruction(const CCommandTemplate& call, const CFilePath& file)
+      : m_call(call), m_file(file) {}
   void Execute(CExecutionContext& context) const override;
   const CCommandTemplate& GetCall() const { return m_call; }
   const CFilePath& GetFile() const { return m_file; }
@@ -196,7 +201,8 @@ class CFarCallInstruction : public CStatementKind<CFarCallInstruction, kKindFarC
 
 // Holds the thread for the int the expression gives, in milliseconds. A negative time is a
 // fatal "Script Error" naming the value.
-class CWaitExpressionInstruction : public CStatementKind<CWaitExpressionInstruction, kKindWaitExpression> {
+class CWaitExpressionInstruction
+    : public CStatementKind<CWaitExpressionInstruction, kKindWaitExpression> {
  public:
   explicit CWaitExpressionInstruction(const CExpression& time) : m_time(time) {}
   void Execute(CExecutionContext& context) const override;

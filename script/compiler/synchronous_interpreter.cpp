@@ -27,26 +27,31 @@ bool AcceptsType(const CScriptType& declared, const CScriptType& type) {
   return declared.IsKind(kKindVariant) || declared == type;
 }
 
-[[noreturn]] void RaiseBindingError(int line, const CCommandValue& command, const std::string& parameter) {
+[[noreturn]] void RaiseBindingError(int line, const CCommandValue& command,
+                                    const std::string& parameter) {
   RaiseScriptInternalError(kFileId, line, command.GetName() + ": $" + parameter);
 }
 
 }  // namespace
 
-CVariant CCodeBlock::CallSynchronously(CExecutionContext& context, const std::vector<CVariant>& arguments) const {
+CVariant CCodeBlock::CallSynchronously(CExecutionContext& context,
+                                       const std::vector<CVariant>& arguments) const {
   return CallSynchronously(context, std::span<const CVariant>(arguments));
 }
 
-CVariant CCodeBlock::CallSynchronously(CExecutionContext& context, std::span<const CVariant> arguments) const {
+CVariant CCodeBlock::CallSynchronously(CExecutionContext& context,
+                                       std::span<const CVariant> arguments) const {
   return RunSynchronously(context, arguments);
 }
 
-CVariant CCodeBlock::CallSynchronously(CExecutionContext& context, std::span<CVariant> arguments) const {
+CVariant CCodeBlock::CallSynchronously(CExecutionContext& context,
+                                       std::span<CVariant> arguments) const {
   return RunSynchronously(context, arguments);
 }
 
 template <typename Argument>
-CVariant CCodeBlock::RunSynchronously(CExecutionContext& context, std::span<Argument> arguments) const {
+CVariant CCodeBlock::RunSynchronously(CExecutionContext& context,
+                                      std::span<Argument> arguments) const {
   if (arguments.size() != m_parameters.size()) RefuseCall();
   for (size_t i = 0; i < arguments.size(); ++i) {
     if (!AcceptsType(m_parameters[i].value.GetType(), arguments[i].GetType())) RefuseCall();
@@ -73,7 +78,9 @@ CVariant CCodeBlock::RunSynchronously(CExecutionContext& context, std::span<Argu
     switch (instruction->GetKind()) {
       case kKindReturnValue: {
         // Copied out before the frame that may hold the variable it reads goes.
-        CopyVariant(context.EvaluateValue(static_cast<const CReturnValueInstruction*>(instruction)->GetValue()), result);
+        CopyVariant(context.EvaluateValue(
+                        static_cast<const CReturnValueInstruction*>(instruction)->GetValue()),
+                    result);
         returnedValue = true;
         stack.PopFrame();
         position = count;
@@ -84,17 +91,14 @@ CVariant CCodeBlock::RunSynchronously(CExecutionContext& context, std::span<Argu
         position = count;
         break;
       case kKindConditionalJump:
-        static_cast<const CConditionalJumpInstruction*>(instruction)->ApplySynchronous(context, position);
+        static_cast<const CConditionalJumpInstruction*>(instruction)
+            ->ApplySynchronous(context, position);
         break;
       case kKindSwitch:
         static_cast<const CSwitchInstruction*>(instruction)->ApplySynchronous(context, position);
         break;
-      case kKindJump:
-        static_cast<const CJumpInstruction*>(instruction)->Apply(position);
-        break;
-      default:
-        context.ExecuteInstruction(instruction);
-        break;
+      case kKindJump: static_cast<const CJumpInstruction*>(instruction)->Apply(position); break;
+      default: context.ExecuteInstruction(instruction); break;
     }
   }
 

@@ -59,13 +59,16 @@ class CWaitActionFactory {
   // Ends on an input the context accepts, or once more than limitMs have passed (-1: no limit).
   virtual std::unique_ptr<CWaitActionBase> MakeWaitKey(int limitMs) = 0;
   // Ends when no decor the targets name runs an action of the channel (1 All ... 7 Tempo).
-  virtual std::unique_ptr<CWaitActionBase> MakeWaitDecor(const std::string& targets, int channel) = 0;
+  virtual std::unique_ptr<CWaitActionBase> MakeWaitDecor(const std::string& targets,
+                                                         int channel) = 0;
   // Ends when the sound actions (1 All, 2 Play, 3 Volume, 4 Pan, 5 Frequency) of the channels end.
-  virtual std::unique_ptr<CWaitActionBase> MakeWaitSound(const std::string& targets, int soundAction) = 0;
+  virtual std::unique_ptr<CWaitActionBase> MakeWaitSound(const std::string& targets,
+                                                         int soundAction) = 0;
   // Ends once every part that was set is satisfied; with no part, at once.
   virtual std::unique_ptr<CWaitActionBase> MakeWait(const CWaitParts& parts) = 0;
   // Holds the script until the player picks a choice, then moves the thread by its offset.
-  virtual std::unique_ptr<CWaitActionBase> MakeSelect(const std::vector<CSelectChoice>& choices) = 0;
+  virtual std::unique_ptr<CWaitActionBase> MakeSelect(
+      const std::vector<CSelectChoice>& choices) = 0;
 };
 
 // Whether a window message is an input that ends a key wait held by the context: a button

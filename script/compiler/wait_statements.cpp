@@ -54,9 +54,10 @@ struct CNamedNumber {
 };
 
 // Decor action names and their channels; sound action names and their numbers.
-constexpr CNamedNumber kDecorActions[] = {{"All", 1},    {"Move", 2},   {"Zoom", 3},  {"Rotate", 4},
+constexpr CNamedNumber kDecorActions[] = {{"All", 1},    {"Move", 2},   {"Zoom", 3}, {"Rotate", 4},
                                           {"Opaque", 5}, {"Effect", 6}, {"Tempo", 7}};
-constexpr CNamedNumber kSoundActions[] = {{"All", 1}, {"Play", 2}, {"Volume", 3}, {"Pan", 4}, {"Frequency", 5}};
+constexpr CNamedNumber kSoundActions[] = {
+    {"All", 1}, {"Play", 2}, {"Volume", 3}, {"Pan", 4}, {"Frequency", 5}};
 
 // The number of the name (exact, case-sensitive), else the line's error.
 template <size_t N>
@@ -93,13 +94,10 @@ bool IsAcceptedWaitKeyInput(CExecutionContext& context, uint32_t message, uintpt
     }
     case platform::WM_LBUTTONDOWN:
     case platform::WM_RBUTTONDOWN:
-    case platform::WM_MBUTTONDOWN:
-      return context.IsWaitKeyMessage(static_cast<int>(message));
+    case platform::WM_MBUTTONDOWN: return context.IsWaitKeyMessage(static_cast<int>(message));
     case platform::WM_KEY_PRESSED:
-    case platform::WM_KEY_REPEATED:
-      return context.IsWaitKeyKey(static_cast<int>(wParam));
-    default:
-      return false;
+    case platform::WM_KEY_REPEATED: return context.IsWaitKeyKey(static_cast<int>(wParam));
+    default: return false;
   }
 }
 
@@ -214,26 +212,30 @@ namespace {
 
 // "WaitDecor" and "WaitSound": a target list ("*" when not given) and an action name ("All").
 template <size_t N>
-void CompileTargetWait(CScriptCompiler& compiler, CCommandInterface& command, CCodeBlock& block, int targetCode,
-                       const CNamedNumber (&actions)[N], int actionLine, const char* word,
-                       std::unique_ptr<CWaitActionBase> (CWaitActionFactory::*make)(const std::string&, int)) {
+void CompileTargetWait(
+    CScriptCompiler& compiler, CCommandInterface& command, CCodeBlock& block, int targetCode,
+    const CNamedNumber (&actions)[N], int actionLine, const char* word,
+    std::unique_ptr<CWaitActionBase> (CWaitActionFactory::*make)(const std::string&, int)) {
   std::string to = "*";
   std::string action = "All";
-  compiler.ParseKeywordParameters(command, {CKeywordParameter::Untyped(targetCode, "to", &to), {"action", &action}});
+  compiler.ParseKeywordParameters(
+      command, {CKeywordParameter::Untyped(targetCode, "to", &to), {"action", &action}});
   const int number = NumberOf(actions, action, actionLine);
   if (!compiler.IsDeferred()) block.Append((Factory(word).*make)(to, number));
 }
 
 }  // namespace
 
-void CompileWaitDecorCommand(CScriptCompiler& compiler, CCommandInterface& command, CCodeBlock& block) {
-  CompileTargetWait(compiler, command, block, kParamDecorList, kDecorActions, kLineWaitDecorAction, "WaitDecor",
-                    &CWaitActionFactory::MakeWaitDecor);
+void CompileWaitDecorCommand(CScriptCompiler& compiler, CCommandInterface& command,
+                             CCodeBlock& block) {
+  CompileTargetWait(compiler, command, block, kParamDecorList, kDecorActions, kLineWaitDecorAction,
+                    "WaitDecor", &CWaitActionFactory::MakeWaitDecor);
 }
 
-void CompileWaitSoundCommand(CScriptCompiler& compiler, CCommandInterface& command, CCodeBlock& block) {
-  CompileTargetWait(compiler, command, block, kParamSoundList, kSoundActions, kLineWaitSoundAction, "WaitSound",
-                    &CWaitActionFactory::MakeWaitSound);
+void CompileWaitSoundCommand(CScriptCompiler& compiler, CCommandInterface& command,
+                             CCodeBlock& block) {
+  CompileTargetWait(compiler, command, block, kParamSoundList, kSoundActions, kLineWaitSoundAction,
+                    "WaitSound", &CWaitActionFactory::MakeWaitSound);
 }
 
 void CompileWaitCommand(CScriptCompiler& compiler, CCommandInterface& command, CCodeBlock& block) {

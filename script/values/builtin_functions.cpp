@@ -31,36 +31,50 @@ struct CBuiltinSignature {
   int resultKind;
 };
 
-constexpr CBuiltinSignature kIntToInt{[](const ArgumentTypes& t) { CheckFunctionArguments(t, {kKindInt}); },
-                                      kKindInt};
-constexpr CBuiltinSignature kIntToVoid{[](const ArgumentTypes& t) { CheckFunctionArguments(t, {kKindInt}); },
-                                       kKindVoid};
-constexpr CBuiltinSignature kNoneToVoid{[](const ArgumentTypes& t) { CheckFunctionArguments(t, {}); }, kKindVoid};
-constexpr CBuiltinSignature kIntIntToInt{
-    [](const ArgumentTypes& t) { CheckFunctionArguments(t, {kKindInt, kKindInt}); }, kKindInt};
-constexpr CBuiltinSignature kFloatToFloat{[](const ArgumentTypes& t) { CheckFunctionArguments(t, {kKindFloat}); },
-                                          kKindFloat};
+constexpr CBuiltinSignature kIntToInt{
+    [](const ArgumentTypes& t) { CheckFunctionArguments(t, {kKindInt}); }, kKindInt};
+constexpr CBuiltinSignature kIntToVoid{
+    [](const ArgumentTypes& t) { CheckFunctionArguments(t, {kKindInt}); }, kKindVoid};
+constexpr CBuiltinSignature kNoneToVoid{
+    [](const ArgumentTypes& t) { CheckFunctionArguments(t, {}); }, kKindVoid};
+constexpr CBuiltinSignature kIntIntToInt{[](const ArgumentTypes& t) {
+                                           CheckFunctionArguments(t, {kKindInt, kKindInt});
+                                         },
+                                         kKindInt};
+constexpr CBuiltinSignature kFloatToFloat{
+    [](const ArgumentTypes& t) { CheckFunctionArguments(t, {kKindFloat}); }, kKindFloat};
 constexpr CBuiltinSignature kFloatFloatToFloat{
-    [](const ArgumentTypes& t) { CheckFunctionArguments(t, {kKindFloat, kKindFloat}); }, kKindFloat};
-constexpr CBuiltinSignature kFloatToInt{[](const ArgumentTypes& t) { CheckFunctionArguments(t, {kKindFloat}); },
-                                        kKindInt};
-constexpr CBuiltinSignature kNoneToFloat{[](const ArgumentTypes& t) { CheckFunctionArguments(t, {}); },
-                                         kKindFloat};
-constexpr CBuiltinSignature kNoneToInt{[](const ArgumentTypes& t) { CheckFunctionArguments(t, {}); }, kKindInt};
+    [](const ArgumentTypes& t) {
+      CheckFunctionArguments(t, {kKindFloat, kKindFloat});
+    },
+    kKindFloat};
+constexpr CBuiltinSignature kFloatToInt{
+    [](const ArgumentTypes& t) { CheckFunctionArguments(t, {kKindFloat}); }, kKindInt};
+constexpr CBuiltinSignature kNoneToFloat{
+    [](const ArgumentTypes& t) { CheckFunctionArguments(t, {}); }, kKindFloat};
+constexpr CBuiltinSignature kNoneToInt{
+    [](const ArgumentTypes& t) { CheckFunctionArguments(t, {}); }, kKindInt};
 constexpr CBuiltinSignature kAnyTo(int resultKind) {
   return {[](const ArgumentTypes& t) { CheckFunctionArguments(t, {kKindVariant}); }, resultKind};
 }
 constexpr CBuiltinSignature kThreeIntsToColor{
-    [](const ArgumentTypes& t) { CheckFunctionArguments(t, {kKindInt, kKindInt, kKindInt}); }, kKindColor};
-constexpr CBuiltinSignature kFourIntsToColor{
-    [](const ArgumentTypes& t) { CheckFunctionArguments(t, {kKindInt, kKindInt, kKindInt, kKindInt}); },
+    [](const ArgumentTypes& t) {
+      CheckFunctionArguments(t, {kKindInt, kKindInt, kKindInt});
+    },
     kKindColor};
-constexpr CBuiltinSignature kColorToInt{[](const ArgumentTypes& t) { CheckFunctionArguments(t, {kKindColor}); },
-                                        kKindInt};
+constexpr CBuiltinSignature kFourIntsToColor{
+    [](const ArgumentTypes& t) {
+      CheckFunctionArguments(t, {kKindInt, kKindInt, kKindInt, kKindInt});
+    },
+    kKindColor};
+constexpr CBuiltinSignature kColorToInt{
+    [](const ArgumentTypes& t) { CheckFunctionArguments(t, {kKindColor}); }, kKindInt};
 constexpr CBuiltinSignature kStringToVariant{
     [](const ArgumentTypes& t) { CheckFunctionArguments(t, {kKindString}); }, kKindVariant};
 constexpr CBuiltinSignature kThreeStringsToString{
-    [](const ArgumentTypes& t) { CheckFunctionArguments(t, {kKindString, kKindString, kKindString}); },
+    [](const ArgumentTypes& t) {
+      CheckFunctionArguments(t, {kKindString, kKindString, kKindString});
+    },
     kKindString};
 
 using BuiltinBody = CVariant (*)(CEvalContext& context, const Arguments& arguments);
@@ -77,7 +91,8 @@ class CBuiltinFunction : public CNativeFunction {
     return result;
   }
   bool HasSideEffects() const override { return m_sideEffects; }
-  CVariant& Call(CVariant& result, void* object, const std::vector<CVariant>& arguments) const override {
+  CVariant& Call(CVariant& result, void* object,
+                 const std::vector<CVariant>& arguments) const override {
     return CallInPlace(result, object, arguments);
   }
   CVariant& CallInPlace(CVariant& result, void* object, Arguments arguments) const override {
@@ -98,15 +113,19 @@ uint32_t UnsignedArg(const Arguments& a, size_t i) { return static_cast<uint32_t
 
 // r, g, b (and a) joined by OR and shifts in 32 bits: channels are neither clamped nor masked,
 // so a value past 255 spills into the channel above.
-uint32_t PackRgb(uint32_t r, uint32_t g, uint32_t b) { return ((((0xFFFFFF00u | r) << 8) | g) << 8) | b; }
-uint32_t PackRgba(uint32_t r, uint32_t g, uint32_t b, uint32_t a) { return ((((((a << 8) | r) << 8) | g) << 8) | b); }
+uint32_t PackRgb(uint32_t r, uint32_t g, uint32_t b) {
+  return ((((0xFFFFFF00u | r) << 8) | g) << 8) | b;
+}
+uint32_t PackRgba(uint32_t r, uint32_t g, uint32_t b, uint32_t a) {
+  return ((((((a << 8) | r) << 8) | g) << 8) | b);
+}
 
 // One component of the colour argument in HSV: 0 hue, 1 saturation, 2 value (brightness).
 CVariant HsvComponent(const Arguments& a, int component) {
   const uint32_t c = a[0].GetColor();
   int hsv[3] = {0, 0, 0};
-  RgbToHsv(static_cast<int>((c >> 16) & 0xFF), static_cast<int>((c >> 8) & 0xFF), static_cast<int>(c & 0xFF), hsv[0],
-           hsv[1], hsv[2]);
+  RgbToHsv(static_cast<int>((c >> 16) & 0xFF), static_cast<int>((c >> 8) & 0xFF),
+           static_cast<int>(c & 0xFF), hsv[0], hsv[1], hsv[2]);
   return MakeIntVariant(hsv[component]);
 }
 
@@ -114,7 +133,8 @@ CVariant HsvComponent(const Arguments& a, int component) {
 CVariant PackHsb(const Arguments& a, uint32_t alpha) {
   int r = 0, g = 0, b = 0;
   HsvToRgb(IntArg(a, 0), IntArg(a, 1), IntArg(a, 2), r, g, b);
-  return MakeColorVariant(PackRgba(static_cast<uint32_t>(r), static_cast<uint32_t>(g), static_cast<uint32_t>(b), alpha));
+  return MakeColorVariant(PackRgba(static_cast<uint32_t>(r), static_cast<uint32_t>(g),
+                                   static_cast<uint32_t>(b), alpha));
 }
 
 CVariant RandomBelowOrEqual(CEvalContext& context, const Arguments& a) {
@@ -145,7 +165,8 @@ constexpr int kOperateTooDeepLine = 1210;
 class COperateNesting {
  public:
   explicit COperateNesting(CEvalContext::COperateBudget& budget) : m_budget(budget) {
-    if (m_budget.nesting >= kMaxOperateNesting) RaiseScriptInternalError(kSourceFileId, kOperateTooDeepLine);
+    if (m_budget.nesting >= kMaxOperateNesting)
+      RaiseScriptInternalError(kSourceFileId, kOperateTooDeepLine);
     ++m_budget.nesting;
   }
   ~COperateNesting() {
@@ -206,90 +227,171 @@ const CBuiltinEntry kBuiltins[] = {
        const uint32_t n = UnsignedArg(a, 0);
        return MakeIntVariant(static_cast<int>(IntArg(a, 0) < 0 ? 0u - n : n));
      }},
-    {"fabs", kFloatToFloat, false, [](CEvalContext&, const Arguments& a) { return MakeFloatVariant(std::fabs(FloatArg(a, 0))); }},
+    {"fabs", kFloatToFloat, false,
+     [](CEvalContext&, const Arguments& a) { return MakeFloatVariant(std::fabs(FloatArg(a, 0))); }},
     {"mod", kIntIntToInt, false, Modulo},
     {"fmod", kFloatFloatToFloat, false,
-     [](CEvalContext&, const Arguments& a) { return MakeFloatVariant(std::fmod(FloatArg(a, 0), FloatArg(a, 1))); }},
-    {"sin", kFloatToFloat, false, [](CEvalContext&, const Arguments& a) { return MakeFloatVariant(std::sin(FloatArg(a, 0))); }},
-    {"cos", kFloatToFloat, false, [](CEvalContext&, const Arguments& a) { return MakeFloatVariant(std::cos(FloatArg(a, 0))); }},
-    {"tan", kFloatToFloat, false, [](CEvalContext&, const Arguments& a) { return MakeFloatVariant(std::tan(FloatArg(a, 0))); }},
-    {"asin", kFloatToFloat, false, [](CEvalContext&, const Arguments& a) { return MakeFloatVariant(std::asin(FloatArg(a, 0))); }},
-    {"acos", kFloatToFloat, false, [](CEvalContext&, const Arguments& a) { return MakeFloatVariant(std::acos(FloatArg(a, 0))); }},
+     [](CEvalContext&, const Arguments& a) {
+       return MakeFloatVariant(std::fmod(FloatArg(a, 0), FloatArg(a, 1)));
+     }},
+    {"sin", kFloatToFloat, false,
+     [](CEvalContext&, const Arguments& a) { return MakeFloatVariant(std::sin(FloatArg(a, 0))); }},
+    {"cos", kFloatToFloat, false,
+     [](CEvalContext&, const Arguments& a) { return MakeFloatVariant(std::cos(FloatArg(a, 0))); }},
+    {"tan", kFloatToFloat, false,
+     [](CEvalContext&, const Arguments& a) { return MakeFloatVariant(std::tan(FloatArg(a, 0))); }},
+    {"asin", kFloatToFloat, false,
+     [](CEvalContext&, const Arguments& a) { return MakeFloatVariant(std::asin(FloatArg(a, 0))); }},
+    {"acos", kFloatToFloat, false,
+     [](CEvalContext&, const Arguments& a) { return MakeFloatVariant(std::acos(FloatArg(a, 0))); }},
     {"atan", kFloatToFloat, false,
-     [](CEvalContext&, const Arguments& a) { return MakeFloatVariant(std::atan2(FloatArg(a, 0), 1.0)); }},
+     [](CEvalContext&, const Arguments& a) {
+       return MakeFloatVariant(std::atan2(FloatArg(a, 0), 1.0));
+     }},
     {"atan2", kFloatFloatToFloat, false,
-     [](CEvalContext&, const Arguments& a) { return MakeFloatVariant(std::atan2(FloatArg(a, 0), FloatArg(a, 1))); }},
-    {"log", kFloatToFloat, false, [](CEvalContext&, const Arguments& a) { return MakeFloatVariant(std::log(FloatArg(a, 0))); }},
-    {"log10", kFloatToFloat, false, [](CEvalContext&, const Arguments& a) { return MakeFloatVariant(std::log10(FloatArg(a, 0))); }},
-    {"sqrt", kFloatToFloat, false, [](CEvalContext&, const Arguments& a) { return MakeFloatVariant(std::sqrt(FloatArg(a, 0))); }},
-    {"ceil", kFloatToFloat, false, [](CEvalContext&, const Arguments& a) { return MakeFloatVariant(std::ceil(FloatArg(a, 0))); }},
-    {"floor", kFloatToFloat, false, [](CEvalContext&, const Arguments& a) { return MakeFloatVariant(std::floor(FloatArg(a, 0))); }},
+     [](CEvalContext&, const Arguments& a) {
+       return MakeFloatVariant(std::atan2(FloatArg(a, 0), FloatArg(a, 1)));
+     }},
+    {"log", kFloatToFloat, false,
+     [](CEvalContext&, const Arguments& a) { return MakeFloatVariant(std::log(FloatArg(a, 0))); }},
+    {"log10", kFloatToFloat, false,
+     [](CEvalContext&, const Arguments& a) {
+       return MakeFloatVariant(std::log10(FloatArg(a, 0)));
+     }},
+    {"sqrt", kFloatToFloat, false,
+     [](CEvalContext&, const Arguments& a) { return MakeFloatVariant(std::sqrt(FloatArg(a, 0))); }},
+    {"ceil", kFloatToFloat, false,
+     [](CEvalContext&, const Arguments& a) { return MakeFloatVariant(std::ceil(FloatArg(a, 0))); }},
+    {"floor", kFloatToFloat, false,
+     [](CEvalContext&, const Arguments& a) {
+       return MakeFloatVariant(std::floor(FloatArg(a, 0)));
+     }},
     {"hypot", kFloatFloatToFloat, false,
-     [](CEvalContext&, const Arguments& a) { return MakeFloatVariant(std::hypot(FloatArg(a, 0), FloatArg(a, 1))); }},
+     [](CEvalContext&, const Arguments& a) {
+       return MakeFloatVariant(std::hypot(FloatArg(a, 0), FloatArg(a, 1)));
+     }},
     {"pow", kFloatFloatToFloat, false,
-     [](CEvalContext&, const Arguments& a) { return MakeFloatVariant(std::pow(FloatArg(a, 0), FloatArg(a, 1))); }},
-    {"round", kFloatToInt, false, [](CEvalContext&, const Arguments& a) { return MakeIntVariant(RoundToInt(FloatArg(a, 0))); }},
-    {"sign", kIntToInt, false, [](CEvalContext&, const Arguments& a) { return MakeIntVariant(IntArg(a, 0) < 0 ? -1 : 1); }},
+     [](CEvalContext&, const Arguments& a) {
+       return MakeFloatVariant(std::pow(FloatArg(a, 0), FloatArg(a, 1)));
+     }},
+    {"round", kFloatToInt, false,
+     [](CEvalContext&, const Arguments& a) { return MakeIntVariant(RoundToInt(FloatArg(a, 0))); }},
+    {"sign", kIntToInt, false,
+     [](CEvalContext&, const Arguments& a) { return MakeIntVariant(IntArg(a, 0) < 0 ? -1 : 1); }},
     {"fsign", kFloatToFloat, false,
-     [](CEvalContext&, const Arguments& a) { return MakeFloatVariant(FloatArg(a, 0) < 0.0 ? -1.0 : 1.0); }},
-    {"pi", kNoneToFloat, false, [](CEvalContext&, const Arguments&) { return MakeFloatVariant(3.141592653589793); }},
+     [](CEvalContext&, const Arguments& a) {
+       return MakeFloatVariant(FloatArg(a, 0) < 0.0 ? -1.0 : 1.0);
+     }},
+    {"pi", kNoneToFloat, false,
+     [](CEvalContext&, const Arguments&) { return MakeFloatVariant(3.141592653589793); }},
     {"radian", kFloatToFloat, false,
-     [](CEvalContext&, const Arguments& a) { return MakeFloatVariant(FloatArg(a, 0) * 0.017453292519943295); }},
+     [](CEvalContext&, const Arguments& a) {
+       return MakeFloatVariant(FloatArg(a, 0) * 0.017453292519943295);
+     }},
     {"degree", kFloatToFloat, false,
-     [](CEvalContext&, const Arguments& a) { return MakeFloatVariant(FloatArg(a, 0) * 57.29577951308232); }},
-    {"IsBool", kAnyTo(kKindBool), false, [](CEvalContext&, const Arguments& a) { return MakeBoolVariant(a[0].GetKind() == kKindBool); }},
-    {"IsInt", kAnyTo(kKindBool), false, [](CEvalContext&, const Arguments& a) { return MakeBoolVariant(a[0].GetKind() == kKindInt); }},
-    {"IsFloat", kAnyTo(kKindBool), false, [](CEvalContext&, const Arguments& a) { return MakeBoolVariant(a[0].GetKind() == kKindFloat); }},
+     [](CEvalContext&, const Arguments& a) {
+       return MakeFloatVariant(FloatArg(a, 0) * 57.29577951308232);
+     }},
+    {"IsBool", kAnyTo(kKindBool), false,
+     [](CEvalContext&, const Arguments& a) {
+       return MakeBoolVariant(a[0].GetKind() == kKindBool);
+     }},
+    {"IsInt", kAnyTo(kKindBool), false,
+     [](CEvalContext&, const Arguments& a) { return MakeBoolVariant(a[0].GetKind() == kKindInt); }},
+    {"IsFloat", kAnyTo(kKindBool), false,
+     [](CEvalContext&, const Arguments& a) {
+       return MakeBoolVariant(a[0].GetKind() == kKindFloat);
+     }},
     {"IsPercent", kAnyTo(kKindBool), false,
-     [](CEvalContext&, const Arguments& a) { return MakeBoolVariant(a[0].GetKind() == kKindPercent); }},
+     [](CEvalContext&, const Arguments& a) {
+       return MakeBoolVariant(a[0].GetKind() == kKindPercent);
+     }},
     {"IsString", kAnyTo(kKindBool), false,
-     [](CEvalContext&, const Arguments& a) { return MakeBoolVariant(a[0].GetKind() == kKindString); }},
-    {"IsColor", kAnyTo(kKindBool), false, [](CEvalContext&, const Arguments& a) { return MakeBoolVariant(a[0].GetKind() == kKindColor); }},
+     [](CEvalContext&, const Arguments& a) {
+       return MakeBoolVariant(a[0].GetKind() == kKindString);
+     }},
+    {"IsColor", kAnyTo(kKindBool), false,
+     [](CEvalContext&, const Arguments& a) {
+       return MakeBoolVariant(a[0].GetKind() == kKindColor);
+     }},
     {"IsCommand", kAnyTo(kKindBool), false,
-     [](CEvalContext&, const Arguments& a) { return MakeBoolVariant(a[0].GetKind() == kKindCommand); }},
-    {"Bool", kAnyTo(kKindBool), false, [](CEvalContext&, const Arguments& a) { return a[0].AsBool(); }},
-    {"Int", kAnyTo(kKindInt), false, [](CEvalContext&, const Arguments& a) { return a[0].AsInt(); }},
-    {"Float", kAnyTo(kKindFloat), false, [](CEvalContext&, const Arguments& a) { return a[0].AsFloat(); }},
-    {"Percent", kAnyTo(kKindPercent), false, [](CEvalContext&, const Arguments& a) { return a[0].AsPercent(); }},
-    {"String", kAnyTo(kKindString), false, [](CEvalContext&, const Arguments& a) { return a[0].AsString(); }},
+     [](CEvalContext&, const Arguments& a) {
+       return MakeBoolVariant(a[0].GetKind() == kKindCommand);
+     }},
+    {"Bool", kAnyTo(kKindBool), false,
+     [](CEvalContext&, const Arguments& a) { return a[0].AsBool(); }},
+    {"Int", kAnyTo(kKindInt), false,
+     [](CEvalContext&, const Arguments& a) { return a[0].AsInt(); }},
+    {"Float", kAnyTo(kKindFloat), false,
+     [](CEvalContext&, const Arguments& a) { return a[0].AsFloat(); }},
+    {"Percent", kAnyTo(kKindPercent), false,
+     [](CEvalContext&, const Arguments& a) { return a[0].AsPercent(); }},
+    {"String", kAnyTo(kKindString), false,
+     [](CEvalContext&, const Arguments& a) { return a[0].AsString(); }},
     {"Text", kAnyTo(kKindString), false,
-     [](CEvalContext&, const Arguments& a) { return MakeStringVariant(EscapeMarkupText(a[0].AsString().GetString())); }},
-    {"Color", kAnyTo(kKindColor), false, [](CEvalContext&, const Arguments& a) { return a[0].AsColor(); }},
-    {"Command", kAnyTo(kKindCommand), false, [](CEvalContext&, const Arguments& a) { return a[0].AsCommand(); }},
+     [](CEvalContext&, const Arguments& a) {
+       return MakeStringVariant(EscapeMarkupText(a[0].AsString().GetString()));
+     }},
+    {"Color", kAnyTo(kKindColor), false,
+     [](CEvalContext&, const Arguments& a) { return a[0].AsColor(); }},
+    {"Command", kAnyTo(kKindCommand), false,
+     [](CEvalContext&, const Arguments& a) { return a[0].AsCommand(); }},
     {"RGB", kThreeIntsToColor, false,
      [](CEvalContext&, const Arguments& a) {
        return MakeColorVariant(PackRgb(UnsignedArg(a, 0), UnsignedArg(a, 1), UnsignedArg(a, 2)));
      }},
     {"RGBA", kFourIntsToColor, false,
      [](CEvalContext&, const Arguments& a) {
-       return MakeColorVariant(PackRgba(UnsignedArg(a, 0), UnsignedArg(a, 1), UnsignedArg(a, 2), UnsignedArg(a, 3)));
+       return MakeColorVariant(
+           PackRgba(UnsignedArg(a, 0), UnsignedArg(a, 1), UnsignedArg(a, 2), UnsignedArg(a, 3)));
      }},
     {"ColorRed", kColorToInt, false,
-     [](CEvalContext&, const Arguments& a) { return MakeIntVariant(static_cast<int>((a[0].GetColor() >> 16) & 0xFF)); }},
+     [](CEvalContext&, const Arguments& a) {
+       return MakeIntVariant(static_cast<int>((a[0].GetColor() >> 16) & 0xFF));
+     }},
     {"ColorGreen", kColorToInt, false,
-     [](CEvalContext&, const Arguments& a) { return MakeIntVariant(static_cast<int>((a[0].GetColor() >> 8) & 0xFF)); }},
+     [](CEvalContext&, const Arguments& a) {
+       return MakeIntVariant(static_cast<int>((a[0].GetColor() >> 8) & 0xFF));
+     }},
     {"ColorBlue", kColorToInt, false,
-     [](CEvalContext&, const Arguments& a) { return MakeIntVariant(static_cast<int>(a[0].GetColor() & 0xFF)); }},
+     [](CEvalContext&, const Arguments& a) {
+       return MakeIntVariant(static_cast<int>(a[0].GetColor() & 0xFF));
+     }},
     {"ColorAlpha", kColorToInt, false,
-     [](CEvalContext&, const Arguments& a) { return MakeIntVariant(static_cast<int>(a[0].GetColor() >> 24)); }},
+     [](CEvalContext&, const Arguments& a) {
+       return MakeIntVariant(static_cast<int>(a[0].GetColor() >> 24));
+     }},
     // The colour-space conversion takes any hue around its circle and clamps saturation and
     // brightness, so every argument gives a defined colour. HSB packs with alpha 255, which is
     // what RGB's leading all-ones word gives for channels in 0..255.
-    {"HSB", kThreeIntsToColor, false, [](CEvalContext&, const Arguments& a) { return PackHsb(a, 0xFFu); }},
-    {"HSBA", kFourIntsToColor, false, [](CEvalContext&, const Arguments& a) { return PackHsb(a, UnsignedArg(a, 3)); }},
-    {"ColorHue", kColorToInt, false, [](CEvalContext&, const Arguments& a) { return HsvComponent(a, 0); }},
-    {"ColorSaturation", kColorToInt, false, [](CEvalContext&, const Arguments& a) { return HsvComponent(a, 1); }},
-    {"ColorBrightness", kColorToInt, false, [](CEvalContext&, const Arguments& a) { return HsvComponent(a, 2); }},
+    {"HSB", kThreeIntsToColor, false,
+     [](CEvalContext&, const Arguments& a) { return PackHsb(a, 0xFFu); }},
+    {"HSBA", kFourIntsToColor, false,
+     [](CEvalContext&, const Arguments& a) { return PackHsb(a, UnsignedArg(a, 3)); }},
+    {"ColorHue", kColorToInt, false,
+     [](CEvalContext&, const Arguments& a) { return HsvComponent(a, 0); }},
+    {"ColorSaturation", kColorToInt, false,
+     [](CEvalContext&, const Arguments& a) { return HsvComponent(a, 1); }},
+    {"ColorBrightness", kColorToInt, false,
+     [](CEvalContext&, const Arguments& a) { return HsvComponent(a, 2); }},
     {"GetCPUTime", kNoneToInt, false,
      [](CEvalContext&, const Arguments&) { return MakeIntVariant(static_cast<int>(GetTimeMs())); }},
-    {"GetTime_Year", kNoneToInt, false, [](CEvalContext&, const Arguments&) { return MakeIntVariant(GetLocalTime().year); }},
-    {"GetTime_Month", kNoneToInt, false, [](CEvalContext&, const Arguments&) { return MakeIntVariant(GetLocalTime().month); }},
-    {"GetTime_Day", kNoneToInt, false, [](CEvalContext&, const Arguments&) { return MakeIntVariant(GetLocalTime().day); }},
-    {"GetTime_Hour", kNoneToInt, false, [](CEvalContext&, const Arguments&) { return MakeIntVariant(GetLocalTime().hour); }},
-    {"GetTime_Minute", kNoneToInt, false, [](CEvalContext&, const Arguments&) { return MakeIntVariant(GetLocalTime().minute); }},
-    {"GetTime_Second", kNoneToInt, false, [](CEvalContext&, const Arguments&) { return MakeIntVariant(GetLocalTime().second); }},
-    {"GetTime_WeekDay", kNoneToInt, false, [](CEvalContext&, const Arguments&) { return MakeIntVariant(GetLocalTime().weekDay); }},
-    {"GetTime_YearDay", kNoneToInt, false, [](CEvalContext&, const Arguments&) { return MakeIntVariant(GetLocalTime().yearDay); }},
+    {"GetTime_Year", kNoneToInt, false,
+     [](CEvalContext&, const Arguments&) { return MakeIntVariant(GetLocalTime().year); }},
+    {"GetTime_Month", kNoneToInt, false,
+     [](CEvalContext&, const Arguments&) { return MakeIntVariant(GetLocalTime().month); }},
+    {"GetTime_Day", kNoneToInt, false,
+     [](CEvalContext&, const Arguments&) { return MakeIntVariant(GetLocalTime().day); }},
+    {"GetTime_Hour", kNoneToInt, false,
+     [](CEvalContext&, const Arguments&) { return MakeIntVariant(GetLocalTime().hour); }},
+    {"GetTime_Minute", kNoneToInt, false,
+     [](CEvalContext&, const Arguments&) { return MakeIntVariant(GetLocalTime().minute); }},
+    {"GetTime_Second", kNoneToInt, false,
+     [](CEvalContext&, const Arguments&) { return MakeIntVariant(GetLocalTime().second); }},
+    {"GetTime_WeekDay", kNoneToInt, false,
+     [](CEvalContext&, const Arguments&) { return MakeIntVariant(GetLocalTime().weekDay); }},
+    {"GetTime_YearDay", kNoneToInt, false,
+     [](CEvalContext&, const Arguments&) { return MakeIntVariant(GetLocalTime().yearDay); }},
     {"Operate", kStringToVariant, true, Operate},
     {"Replace", kThreeStringsToString, false,
      [](CEvalContext&, const Arguments& a) {
@@ -303,8 +405,10 @@ const CNativeFunctionTable& RegisterBuiltinFunctions() {
   static CNativeFunctionTable table;
   if (!table.IsEmpty()) return table;
   for (const CBuiltinEntry& entry : kBuiltins) {
-    if (&entry == &kBuiltins[0] && !CScriptRandom::Shared().IsSeeded()) CScriptRandom::Shared().SeedFromClock();
-    table.Register(entry.name, std::make_unique<CBuiltinFunction>(entry.signature, entry.sideEffects, entry.body));
+    if (&entry == &kBuiltins[0] && !CScriptRandom::Shared().IsSeeded())
+      CScriptRandom::Shared().SeedFromClock();
+    table.Register(entry.name, std::make_unique<CBuiltinFunction>(entry.signature,
+                                                                  entry.sideEffects, entry.body));
   }
   return table;
 }

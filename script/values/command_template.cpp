@@ -19,7 +19,8 @@ CCommandTemplate::CCommandTemplate() = default;
 
 CCommandTemplate::CCommandTemplate(const CCommandTemplate& other) : m_name(other.m_name) {
   m_arguments.reserve(other.m_arguments.size());
-  for (const auto& argument : other.m_arguments) m_arguments.push_back(std::make_unique<CCommandArgument>(*argument));
+  for (const auto& argument : other.m_arguments)
+    m_arguments.push_back(std::make_unique<CCommandArgument>(*argument));
 }
 
 CCommandTemplate& CCommandTemplate::operator=(const CCommandTemplate& other) {

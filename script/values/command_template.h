@@ -51,7 +51,9 @@ class CCommandTemplate : public CCommandInterface {
   const std::string& GetName() const override { return m_name; }
   int GetParamCount() const override { return static_cast<int>(m_arguments.size()); }
   // index < GetParamCount().
-  CCommandArgument* GetParam(int index) override { return m_arguments[static_cast<size_t>(index)].get(); }
+  CCommandArgument* GetParam(int index) override {
+    return m_arguments[static_cast<size_t>(index)].get();
+  }
 
   // out becomes a command of this name whose parameters are the arguments' values in order,
   // each expression evaluated anew in scope. A value of kind 0 ends the program with an

@@ -20,8 +20,8 @@ struct ParamCodeRule {
   int mismatchLine;
 };
 constexpr ParamCodeRule kParamRules[] = {
-    {kKindBool, 450},   {kKindInt, 457},    {kKindFloat, 464},   {kKindPercent, 471},
-    {kKindColor, 478},  {kKindString, 485}, {kKindCommand, 492},
+    {kKindBool, 450},  {kKindInt, 457},    {kKindFloat, 464},   {kKindPercent, 471},
+    {kKindColor, 478}, {kKindString, 485}, {kKindCommand, 492},
 };
 
 // ---- Script methods ----
@@ -38,7 +38,9 @@ CScriptType CheckName(const ArgumentTypes& types, const CScriptType&) {
   CheckFunctionArguments(types, {});
   return CScriptType(kKindString);
 }
-void CallName(CVariant& result, CCommandValue& command, const Arguments&) { SetMethodResult(result, MakeStringVariant(command.GetName())); }
+void CallName(CVariant& result, CCommandValue& command, const Arguments&) {
+  SetMethodResult(result, MakeStringVariant(command.GetName()));
+}
 
 CScriptType CheckParam(const ArgumentTypes& types, const CScriptType&) {
   CheckFunctionArguments(types, {kKindString});
@@ -100,7 +102,8 @@ void CCommandParam::Serialize(CSerialStream& stream) {
 
 CCommandValue::CCommandValue(const CCommandValue& other) : m_name(other.m_name) {
   m_params.reserve(other.m_params.size());
-  for (const auto& param : other.m_params) m_params.push_back(std::make_unique<CCommandParam>(*param));
+  for (const auto& param : other.m_params)
+    m_params.push_back(std::make_unique<CCommandParam>(*param));
 }
 
 CCommandValue& CCommandValue::operator=(const CCommandValue& other) {
@@ -124,12 +127,18 @@ CCommandParam* CCommandValue::FindParam(const std::string& name) const {
 void CCommandValue::AddParam(const std::string& name, const CVariant& value) {
   m_params.push_back(std::make_unique<CCommandParam>(name, value));
 }
-void CCommandValue::AddIntParam(const std::string& name, int value) { AddParam(name, MakeIntVariant(value)); }
-void CCommandValue::AddFloatParam(const std::string& name, float value) { AddParam(name, MakeFloatVariant(value)); }
+void CCommandValue::AddIntParam(const std::string& name, int value) {
+  AddParam(name, MakeIntVariant(value));
+}
+void CCommandValue::AddFloatParam(const std::string& name, float value) {
+  AddParam(name, MakeFloatVariant(value));
+}
 void CCommandValue::AddStringParam(const std::string& name, const std::string& text) {
   AddParam(name, MakeStringVariant(text));
 }
-void CCommandValue::AddBoolParam(const std::string& name, bool value) { AddParam(name, MakeBoolVariant(value)); }
+void CCommandValue::AddBoolParam(const std::string& name, bool value) {
+  AddParam(name, MakeBoolVariant(value));
+}
 
 void CCommandValue::ReadParams(std::initializer_list<CParamSlot> slots) const {
   try {
@@ -174,7 +183,8 @@ std::partial_ordering CCommandValue::Compare(const CCommandValue& other) const {
     const CCommandParam& a = *m_params[i];
     const CCommandParam& b = *other.m_params[i];
     if (const auto order = a.GetName() <=> b.GetName(); order != 0) return order;
-    if (const std::partial_ordering order = CompareVariants(a.Value(), b.Value()); order != 0) return order;
+    if (const std::partial_ordering order = CompareVariants(a.Value(), b.Value()); order != 0)
+      return order;
   }
   return m_params.size() <=> other.m_params.size();
 }

@@ -82,10 +82,13 @@ class CParamSlot {
   CParamSlot(const char* name, float* out) : m_code(kParamFloat), m_name(name), m_out(out) {}
   CParamSlot(const char* name, uint32_t* out) : m_code(kParamColor), m_name(name), m_out(out) {}
   CParamSlot(const char* name, std::string* out) : m_code(kParamString), m_name(name), m_out(out) {}
-  CParamSlot(const char* name, CCommandValue* out) : m_code(kParamCommand), m_name(name), m_out(out) {}
+  CParamSlot(const char* name, CCommandValue* out)
+      : m_code(kParamCommand), m_name(name), m_out(out) {}
   CParamSlot(const char* name, CVariant* out) : m_code(kParamAny), m_name(name), m_out(out) {}
   // A percent parameter, stored as its number (50 for 50%).
-  static CParamSlot Percent(const char* name, float* out) { return CParamSlot(kParamPercent, name, out); }
+  static CParamSlot Percent(const char* name, float* out) {
+    return CParamSlot(kParamPercent, name, out);
+  }
 
   int GetCode() const { return m_code; }
   const char* GetName() const { return m_name; }
@@ -111,7 +114,9 @@ class CCommandValue : public CCommandInterface, public CMethodCallable, public C
   const std::string& GetName() const override { return m_name; }
   int GetParamCount() const override { return static_cast<int>(m_params.size()); }
   CCommandParam* GetParam(int index) override { return m_params[static_cast<size_t>(index)].get(); }
-  const CCommandParam* GetParam(int index) const { return m_params[static_cast<size_t>(index)].get(); }
+  const CCommandParam* GetParam(int index) const {
+    return m_params[static_cast<size_t>(index)].get();
+  }
   // The first parameter of exactly that name, or null.
   CCommandParam* FindParam(const std::string& name) const;
 

@@ -18,8 +18,12 @@ constexpr int kLineMapAtMissing = 70;
 using Arguments = std::vector<CVariant>;
 using ArgumentTypes = std::vector<CScriptType>;
 
-const CScriptType& ElementOf(const CScriptType& objectType) { return objectType.GetElementTypeOrUnknown(0); }
-const CScriptType& ValueOf(const CScriptType& objectType) { return objectType.GetElementTypeOrUnknown(1); }
+const CScriptType& ElementOf(const CScriptType& objectType) {
+  return objectType.GetElementTypeOrUnknown(0);
+}
+const CScriptType& ValueOf(const CScriptType& objectType) {
+  return objectType.GetElementTypeOrUnknown(1);
+}
 
 // Signature checks shared by the tables. "Kinds" checks use value-kind codes, "types" checks
 // full types (see CheckFunctionArguments and CheckArgumentTypes).
@@ -117,7 +121,8 @@ class CContainerMethods {
   }
   static void ListErase(CVariant& result, CScriptList& list, const Arguments& arguments) {
     const int index = arguments[0].GetInt();
-    if (index >= 0 && index < list.GetSize()) list.m_elements.erase(std::next(list.m_elements.begin(), index));
+    if (index >= 0 && index < list.GetSize())
+      list.m_elements.erase(std::next(list.m_elements.begin(), index));
     SetMethodResult(result, MakeVoidValue());
   }
   static void ListClear(CVariant& result, CScriptList& list, const Arguments&) {
@@ -139,12 +144,14 @@ class CContainerMethods {
     SetMethodResult(result, *value);
   }
   static void MapKey(CVariant& result, CScriptMap& map, const Arguments& arguments) {
-    SetMethodResult(result, AtPosition(map.m_entries, arguments[0].GetInt(),
-                                       [](const auto& entry) -> const CVariant& { return entry.first; }));
+    SetMethodResult(result,
+                    AtPosition(map.m_entries, arguments[0].GetInt(),
+                               [](const auto& entry) -> const CVariant& { return entry.first; }));
   }
   static void MapValue(CVariant& result, CScriptMap& map, const Arguments& arguments) {
-    SetMethodResult(result, AtPosition(map.m_entries, arguments[0].GetInt(),
-                                       [](const auto& entry) -> const CVariant& { return entry.second; }));
+    SetMethodResult(result,
+                    AtPosition(map.m_entries, arguments[0].GetInt(),
+                               [](const auto& entry) -> const CVariant& { return entry.second; }));
   }
   static void MapErase(CVariant& result, CScriptMap& map, const Arguments& arguments) {
     map.m_entries.erase(arguments[0]);
@@ -171,7 +178,8 @@ class CContainerMethods {
   }
   static void SetErase(CVariant& result, CScriptSet& set, const Arguments& arguments) {
     const int index = arguments[0].GetInt();
-    if (index >= 0 && index < set.GetSize()) set.m_elements.erase(std::next(set.m_elements.begin(), index));
+    if (index >= 0 && index < set.GetSize())
+      set.m_elements.erase(std::next(set.m_elements.begin(), index));
     SetMethodResult(result, MakeVoidValue());
   }
   static void SetClear(CVariant& result, CScriptSet& set, const Arguments&) {
@@ -203,11 +211,16 @@ class CContainerMethods {
 
   static const CNativeFunctionTable& ListTable() {
     static const CValueMethodEntry<CScriptList> kEntries[] = {
-        {"size", NoKindsToInt, ListSize, false},         {"push_front", ElementToVoid, ListPushFront, false},
-        {"push_back", ElementToVoid, ListPushBack, false}, {"pop_front", NoKindsToVoid, ListPopFront, false},
-        {"pop_back", NoTypesToVoid, ListPopBack, false}, {"at", IntToElement, ListAt, false},
-        {"front", NoKindsToElement, ListFront, false},   {"back", NoKindsToElement, ListBack, false},
-        {"erace", IntToVoid, ListErase, false},          {"clear", NoKindsToVoid, ListClear, false},
+        {"size", NoKindsToInt, ListSize, false},
+        {"push_front", ElementToVoid, ListPushFront, false},
+        {"push_back", ElementToVoid, ListPushBack, false},
+        {"pop_front", NoKindsToVoid, ListPopFront, false},
+        {"pop_back", NoTypesToVoid, ListPopBack, false},
+        {"at", IntToElement, ListAt, false},
+        {"front", NoKindsToElement, ListFront, false},
+        {"back", NoKindsToElement, ListBack, false},
+        {"erace", IntToVoid, ListErase, false},
+        {"clear", NoKindsToVoid, ListClear, false},
     };
     static CNativeFunctionTable table;
     return FillOnce(table, kEntries);
@@ -215,10 +228,10 @@ class CContainerMethods {
 
   static const CNativeFunctionTable& MapTable() {
     static const CValueMethodEntry<CScriptMap> kEntries[] = {
-        {"size", NoTypesToInt, MapSize, false},      {"insert", KeyValueToVoid, MapInsert, false},
-        {"at", KeyToValue, MapAt, false},            {"key", IntToElement, MapKey, false},
-        {"value", IntToValue, MapValue, false},      {"erace", ElementToVoid, MapErase, false},
-        {"clear", NoTypesToVoid, MapClear, false},   {"IsExist", ElementToBool, MapIsExist, false},
+        {"size", NoTypesToInt, MapSize, false},    {"insert", KeyValueToVoid, MapInsert, false},
+        {"at", KeyToValue, MapAt, false},          {"key", IntToElement, MapKey, false},
+        {"value", IntToValue, MapValue, false},    {"erace", ElementToVoid, MapErase, false},
+        {"clear", NoTypesToVoid, MapClear, false}, {"IsExist", ElementToBool, MapIsExist, false},
     };
     static CNativeFunctionTable table;
     return FillOnce(table, kEntries);
@@ -226,8 +239,8 @@ class CContainerMethods {
 
   static const CNativeFunctionTable& SetTable() {
     static const CValueMethodEntry<CScriptSet> kEntries[] = {
-        {"size", NoTypesToInt, SetSize, false},   {"insert", ElementToVoid, SetInsert, false},
-        {"at", IntToElement, SetAt, false},       {"erace", IntToVoid, SetErase, false},
+        {"size", NoTypesToInt, SetSize, false},    {"insert", ElementToVoid, SetInsert, false},
+        {"at", IntToElement, SetAt, false},        {"erace", IntToVoid, SetErase, false},
         {"clear", NoKindsToVoid, SetClear, false}, {"IsExist", ElementToBool, SetIsExist, false},
     };
     static CNativeFunctionTable table;

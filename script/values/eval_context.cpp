@@ -10,18 +10,21 @@
 #include "script/values/script_interfaces.h"
 #include "script/values/variant.h"
 
-CEvalContext::CEvalContext(CVariableLookup* variables, CFunctionLookup* functions, CScriptRandom* random)
+CEvalContext::CEvalContext(CVariableLookup* variables, CFunctionLookup* functions,
+                           CScriptRandom* random)
     : m_functions(functions),
       m_variables(variables),
       m_locals(variables != nullptr ? variables->GetLocalVariables() : nullptr),
       m_random(random) {}
 
-CScriptRandom& CEvalContext::GetRandom() const { return m_random != nullptr ? *m_random : CScriptRandom::Shared(); }
+CScriptRandom& CEvalContext::GetRandom() const {
+  return m_random != nullptr ? *m_random : CScriptRandom::Shared();
+}
 
 CEvalContext::~CEvalContext() = default;
 
-CVariant& CEvalContext::CallMethod(CVariant& result, CVariableMap* members, const std::string& className,
-                                   const CFunctionCall& call) {
+CVariant& CEvalContext::CallMethod(CVariant& result, CVariableMap* members,
+                                   const std::string& className, const CFunctionCall& call) {
   if (m_functions == nullptr) throw CException_Operate();
   return m_functions->CallMethod(result, members, className, call);
 }
@@ -30,8 +33,10 @@ bool CEvalContext::HostHasFunction(const std::string& name) const {
   return m_functions != nullptr && m_functions->IsFunction(name);
 }
 
-const CNativeFunction& CEvalContext::FindBuiltin(const std::string& name, const CNativeFunction* bound) {
-  const CNativeFunction* function = bound != nullptr ? bound : RegisterBuiltinFunctions().Find(name);
+const CNativeFunction& CEvalContext::FindBuiltin(const std::string& name,
+                                                 const CNativeFunction* bound) {
+  const CNativeFunction* function =
+      bound != nullptr ? bound : RegisterBuiltinFunctions().Find(name);
   if (function == nullptr) throw CException_Operate();
   return *function;
 }
@@ -42,9 +47,11 @@ CVariant& CEvalContext::CallFunction(CVariant& result, const CFunctionCall& call
   return FindBuiltin(call.GetName(), call.GetBuiltin()).Call(result, this, call.GetArguments());
 }
 
-CVariant& CEvalContext::CallFunctionInPlace(CVariant& result, const std::string& name, const CNativeFunction* builtin,
+CVariant& CEvalContext::CallFunctionInPlace(CVariant& result, const std::string& name,
+                                            const CNativeFunction* builtin,
                                             std::span<CVariant> arguments) {
-  if (m_functions != nullptr && m_functions->TryCallFunction(result, name, builtin, arguments)) return result;
+  if (m_functions != nullptr && m_functions->TryCallFunction(result, name, builtin, arguments))
+    return result;
   return FindBuiltin(name, builtin).CallInPlace(result, this, arguments);
 }
 
@@ -77,7 +84,8 @@ CStructDeclaration* CEvalContext::FindStruct(const std::string& className) {
   return m_variables != nullptr ? m_variables->FindStruct(className) : nullptr;
 }
 
-CExpression& CEvalContext::CompileExpression(CExpression& out, CTokenSource& source, int literalMode) {
+CExpression& CEvalContext::CompileExpression(CExpression& out, CTokenSource& source,
+                                             int literalMode) {
   CExpressionParser parser(false);
   CExprNode* root = parser.Parse(&source);
   m_errorText = parser.GetErrorText();
@@ -92,7 +100,8 @@ CExpression& CEvalContext::CompileExpression(CExpression& out, CTokenSource& sou
   return out;
 }
 
-CExpression& CEvalContext::CompileExpressionText(CExpression& out, const std::string& text, int literalMode) {
+CExpression& CEvalContext::CompileExpressionText(CExpression& out, const std::string& text,
+                                                 int literalMode) {
   CExpressionParser parser(false);
   std::unique_ptr<CExprNode> root(parser.ParseText(text));
   m_errorText = parser.GetErrorText();

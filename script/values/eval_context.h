@@ -37,19 +37,21 @@ class CEvalContext {
 
   // Either host may be null; neither is owned. The built-ins draw random numbers from random,
   // or from the process's shared generator when it is null; it is not owned.
-  CEvalContext(CVariableLookup* variables, CFunctionLookup* functions, CScriptRandom* random = nullptr);
+  CEvalContext(CVariableLookup* variables, CFunctionLookup* functions,
+               CScriptRandom* random = nullptr);
 
   // A method of a struct value: the function host's; without one, CException_Operate.
-  virtual CVariant& CallMethod(CVariant& result, CVariableMap* members, const std::string& className,
-                               const CFunctionCall& call);
-  // The host's function when it has one of the name, else the built-in; neither: CException_Operate.
+  virtual CVariant& CallMethod(CVariant& result, CVariableMap* members,
+                               const std::string& className, const CFunctionCall& call);
+  // The host's function when it has one of the name, else the built-in; neither:
+  // CException_Operate.
   virtual CVariant& CallFunction(CVariant& result, const CFunctionCall& call);
   // CallFunction on argument values the caller holds, as a call node makes it: the host's
   // function receives them moved into a CFunctionCall, a built-in reads them in place (so the
   // call allocates nothing). builtin is the built-in of the name when the caller has found it
   // already, else null.
-  CVariant& CallFunctionInPlace(CVariant& result, const std::string& name, const CNativeFunction* builtin,
-                                std::span<CVariant> arguments);
+  CVariant& CallFunctionInPlace(CVariant& result, const std::string& name,
+                                const CNativeFunction* builtin, std::span<CVariant> arguments);
   // The host's answer when it knows the name, else the built-in's; neither: CException_Operate.
   // A mismatch of argument types throws CException_Operate from the signature check.
   virtual CScriptType& GetFunctionResultType(CScriptType& result, const std::string& name,

@@ -6,13 +6,13 @@
 #include "foundation/exception.h"
 #include "script/values/builtin_functions.h"
 #include "script/values/command_value.h"
-#include "script/values/script_containers.h"
 #include "script/values/eval_context.h"
-#include "script/values/struct_declaration.h"
 #include "script/values/native_function.h"
+#include "script/values/script_containers.h"
 #include "script/values/script_interfaces.h"
-#include "script/values/variant_operators.h"
+#include "script/values/struct_declaration.h"
 #include "script/values/variable.h"
+#include "script/values/variant_operators.h"
 
 namespace {
 
@@ -77,7 +77,8 @@ CExprValue EvaluateTemporary(CExprNode& node, CEvalContext& context) {
 // append() adds. False as soon as one is empty (kind 0): the call is then not made and its
 // result is an empty value.
 template <typename Append>
-bool EvaluateArguments(const std::vector<ExprNodePtr>& nodes, CEvalContext& context, Append append) {
+bool EvaluateArguments(const std::vector<ExprNodePtr>& nodes, CEvalContext& context,
+                       Append append) {
   for (const ExprNodePtr& node : nodes) {
     CVariant& slot = append();
     const CVariant& value = node->EvaluateValue(context, slot);
@@ -105,7 +106,9 @@ class CArgumentValues {
     if (m_spills) return m_spill.emplace_back();
     return *new (Inline() + m_inlineCount++) CVariant();
   }
-  std::span<CVariant> GetValues() { return m_spills ? std::span<CVariant>(m_spill) : std::span(Inline(), m_inlineCount); }
+  std::span<CVariant> GetValues() {
+    return m_spills ? std::span<CVariant>(m_spill) : std::span(Inline(), m_inlineCount);
+  }
 
  private:
   static constexpr size_t kInlineCount = 4;
@@ -121,14 +124,10 @@ class CArgumentValues {
 // A divisor of int 0, float 0.0 or percent 0.0 (either sign).
 bool IsZeroDivisor(const CVariant& value) {
   switch (value.GetKind()) {
-    case kKindInt:
-      return value.GetInt() == 0;
-    case kKindFloat:
-      return value.GetFloat() == 0.0;
-    case kKindPercent:
-      return value.GetPercent() == 0.0;
-    default:
-      return false;
+    case kKindInt: return value.GetInt() == 0;
+    case kKindFloat: return value.GetFloat() == 0.0;
+    case kKindPercent: return value.GetPercent() == 0.0;
+    default: return false;
   }
 }
 
@@ -185,7 +184,8 @@ void CExprValue::AddStep(const CLocationStep& step) {
   ++m_stepCount;
 }
 
-void CExprValue::StepIntoMember(const std::string& name, const CScriptType& type, CVariant* member) {
+void CExprValue::StepIntoMember(const std::string& name, const CScriptType& type,
+                                CVariant* member) {
   m_type = type;
   m_reference = member;
   AddStep(CLocationStep{&name, 0});
@@ -263,10 +263,15 @@ EValueUse ValueUseOf(const ExprNodePtr& node) {
   if (!node) return EValueUse::kEither;
   switch (node->GetNodeClass()) {
     case kVariableNodeClass: return EValueUse::kStorage;
-    case kConstantNodeClass: case kCallNodeClass: case kCommandLiteralNodeClass: case kListLiteralNodeClass:
-    case kMethodCallNodeClass: case kIncDecNodeClass: case kUnaryNodeClass: case kAssignNodeClass:
-    case kBinaryNodeClass:
-      return EValueUse::kOwn;
+    case kConstantNodeClass:
+    case kCallNodeClass:
+    case kCommandLiteralNodeClass:
+    case kListLiteralNodeClass:
+    case kMethodCallNodeClass:
+    case kIncDecNodeClass:
+    case kUnaryNodeClass:
+    case kAssignNodeClass:
+    case kBinaryNodeClass: return EValueUse::kOwn;
     default: return EValueUse::kEither;
   }
 }
@@ -437,7 +442,9 @@ bool CListLiteralNode::IsConstant() const {
   return true;
 }
 
-bool CListLiteralNode::HasSideEffects(CEvalContext& context) { return AnyHasSideEffects(m_elements, context); }
+bool CListLiteralNode::HasSideEffects(CEvalContext& context) {
+  return AnyHasSideEffects(m_elements, context);
+}
 
 CExprValue CListLiteralNode::Evaluate(CEvalContext& context) {
   CScriptVector vector;
@@ -468,7 +475,9 @@ CScriptType CMemberNode::Resolve(CEvalContext& context) {
 
 bool CMemberNode::IsConstant() const { return m_object->IsConstant(); }
 
-bool CMemberNode::HasSideEffects(CEvalContext& context) { return m_object->HasSideEffects(context); }
+bool CMemberNode::HasSideEffects(CEvalContext& context) {
+  return m_object->HasSideEffects(context);
+}
 
 CExprValue CMemberNode::Evaluate(CEvalContext& context) {
   CExprValue object = m_object->Evaluate(context);
@@ -496,16 +505,11 @@ CScriptType CMethodCallNode::Resolve(CEvalContext& context) {
   const std::vector<CScriptType> types = ResolveAll(m_arguments, context);
   CScriptType result;
   switch (objectType.GetKind()) {
-    case kKindCommand:
-      return CCommandValue::GetMethodResultType(result, m_name, types, objectType);
-    case kKindVector:
-      return CScriptVector::GetMethodResultType(result, m_name, types, objectType);
-    case kKindList:
-      return CScriptList::GetMethodResultType(result, m_name, types, objectType);
-    case kKindSet:
-      return CScriptSet::GetMethodResultType(result, m_name, types, objectType);
-    case kKindMap:
-      return CScriptMap::GetMethodResultType(result, m_name, types, objectType);
+    case kKindCommand: return CCommandValue::GetMethodResultType(result, m_name, types, objectType);
+    case kKindVector: return CScriptVector::GetMethodResultType(result, m_name, types, objectType);
+    case kKindList: return CScriptList::GetMethodResultType(result, m_name, types, objectType);
+    case kKindSet: return CScriptSet::GetMethodResultType(result, m_name, types, objectType);
+    case kKindMap: return CScriptMap::GetMethodResultType(result, m_name, types, objectType);
     case kKindStruct: {
       CStructDeclaration* scope = context.FindStruct(objectType.GetClassName());
       if (scope == nullptr) Refuse();
@@ -513,8 +517,7 @@ CScriptType CMethodCallNode::Resolve(CEvalContext& context) {
       if (function == nullptr) Refuse();
       return function->CheckArguments(types);
     }
-    default:
-      Refuse();
+    default: Refuse();
   }
 }
 
@@ -523,7 +526,8 @@ CExprValue CMethodCallNode::Evaluate(CEvalContext& context) {
   CFunctionCall call(m_name);
   std::vector<CVariant>& arguments = call.GetArguments();
   arguments.reserve(m_arguments.size());
-  if (!EvaluateArguments(m_arguments, context, [&]() -> CVariant& { return arguments.emplace_back(); })) {
+  if (!EvaluateArguments(m_arguments, context,
+                         [&]() -> CVariant& { return arguments.emplace_back(); })) {
     return CExprValue();
   }
   if (!object.IsReference()) Refuse();
@@ -531,7 +535,8 @@ CExprValue CMethodCallNode::Evaluate(CEvalContext& context) {
   object.Relocate();
   CVariant result;
   if (object.GetDeclaredType().GetKind() == kKindStruct) {
-    context.CallMethod(result, object.GetReference()->GetStruct(), object.GetDeclaredType().GetClassName(), call);
+    context.CallMethod(result, object.GetReference()->GetStruct(),
+                       object.GetDeclaredType().GetClassName(), call);
     return CExprValue(std::move(result));
   }
   CMethodCallable* methods = object.GetReference()->GetMethodCallable();
@@ -545,7 +550,8 @@ CExprValue CMethodCallNode::Evaluate(CEvalContext& context) {
 std::string CIncDecNode::ToString() const {
   if (!m_operand || m_operator == nullptr) return std::string();
   const std::string operand = m_operand->ToString();
-  if (m_operator->level == EOperatorLevel::kPrefix) return std::string("(") + m_operator->symbol + operand + ")";
+  if (m_operator->level == EOperatorLevel::kPrefix)
+    return std::string("(") + m_operator->symbol + operand + ")";
   return "(" + operand + m_operator->symbol + ")";
 }
 
@@ -560,7 +566,9 @@ CScriptType CIncDecNode::Resolve(CEvalContext& context) {
 
 bool CIncDecNode::IsConstant() const { return m_operand->IsConstant(); }
 
-CExprValue CIncDecNode::Evaluate(CEvalContext& context) { return EvaluateTemporary(*this, context); }
+CExprValue CIncDecNode::Evaluate(CEvalContext& context) {
+  return EvaluateTemporary(*this, context);
+}
 
 const CVariant& CIncDecNode::EvaluateValue(CEvalContext& context, CVariant& scratch) {
   if (m_operandVariable != nullptr) {
@@ -595,7 +603,9 @@ CScriptType CUnaryNode::Resolve(CEvalContext& context) {
 
 bool CUnaryNode::IsConstant() const { return m_operand->IsConstant(); }
 
-bool CUnaryNode::HasSideEffects(CEvalContext& context) { return m_operand->HasSideEffects(context); }
+bool CUnaryNode::HasSideEffects(CEvalContext& context) {
+  return m_operand->HasSideEffects(context);
+}
 
 CExprValue CUnaryNode::Evaluate(CEvalContext& context) { return EvaluateTemporary(*this, context); }
 
@@ -625,7 +635,9 @@ CScriptType CAssignNode::Resolve(CEvalContext& context) {
 
 bool CAssignNode::IsConstant() const { return m_left->IsConstant() && m_right->IsConstant(); }
 
-CExprValue CAssignNode::Evaluate(CEvalContext& context) { return EvaluateTemporary(*this, context); }
+CExprValue CAssignNode::Evaluate(CEvalContext& context) {
+  return EvaluateTemporary(*this, context);
+}
 
 const CVariant& CAssignNode::EvaluateValue(CEvalContext& context, CVariant& scratch) {
   if (m_leftVariable != nullptr) {
@@ -658,7 +670,9 @@ CScriptType CBinaryNode::Resolve(CEvalContext& context) {
   const CScriptType right = ResolveOperand(m_right, context);
   if (m_operator == nullptr) Refuse();
   // A constant divisor is checked now, so "1 / 0" never compiles.
-  if (m_operator->divides && m_right->IsConstant() && IsZeroDivisor(m_right->Evaluate(context).GetValue())) Refuse();
+  if (m_operator->divides && m_right->IsConstant() &&
+      IsZeroDivisor(m_right->Evaluate(context).GetValue()))
+    Refuse();
   CScriptType result;
   m_operator->resolve(result, left, right);
   // The value of an operator is a temporary, whatever its operands denoted.
@@ -672,7 +686,9 @@ bool CBinaryNode::HasSideEffects(CEvalContext& context) {
   return m_left->HasSideEffects(context) || m_right->HasSideEffects(context);
 }
 
-CExprValue CBinaryNode::Evaluate(CEvalContext& context) { return EvaluateTemporary(*this, context); }
+CExprValue CBinaryNode::Evaluate(CEvalContext& context) {
+  return EvaluateTemporary(*this, context);
+}
 
 const CVariant& CBinaryNode::EvaluateValue(CEvalContext& context, CVariant& scratch) {
   // Both sides always: "&&" and "||" do not short-circuit.
@@ -695,7 +711,8 @@ const CVariant& CBinaryNode::EvaluateValue(CEvalContext& context, CVariant& scra
   return Apply(left.GetValue(), right, scratch);
 }
 
-const CVariant& CBinaryNode::Apply(const CVariant& left, const CVariant& right, CVariant& scratch) const {
+const CVariant& CBinaryNode::Apply(const CVariant& left, const CVariant& right,
+                                   CVariant& scratch) const {
   if (m_operator == nullptr) Refuse();
   if (m_operator->divides && IsZeroDivisor(right)) Refuse();
   m_operator->evaluate(left, right, scratch);

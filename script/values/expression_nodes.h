@@ -170,7 +170,8 @@ class CConstantNode : public CExprNode {
 
 class CVariableNode : public CExprNode {
  public:
-  explicit CVariableNode(std::string name) : m_name(std::move(name)), m_symbol(InternVariableName(m_name)) {}
+  explicit CVariableNode(std::string name)
+      : m_name(std::move(name)), m_symbol(InternVariableName(m_name)) {}
   std::string ToString() const override { return "$" + m_name; }
   CScriptType Resolve(CEvalContext& context) override;
   bool IsConstant() const override { return false; }
@@ -190,20 +191,23 @@ class CVariableNode : public CExprNode {
 
 // The node as a variable node, or null for any other node (or none).
 inline const CVariableNode* AsVariable(const ExprNodePtr& node) {
-  return node && node->GetNodeClass() == kVariableNodeClass ? static_cast<const CVariableNode*>(node.get()) : nullptr;
+  return node && node->GetNodeClass() == kVariableNodeClass
+             ? static_cast<const CVariableNode*>(node.get())
+             : nullptr;
 }
 
 // Where a node's EvaluateValue puts its value, as far as its class tells.
 enum class EValueUse {
-  kStorage,    // storage it denotes, never the scratch (a variable): it may change under later writes
-  kOwn,        // its own constant or the caller's scratch (constants, operators, calls, literals)
-  kEither,     // the scratch or storage it denotes (index, member, conditional)
+  kStorage,  // storage it denotes, never the scratch (a variable): it may change under later writes
+  kOwn,      // its own constant or the caller's scratch (constants, operators, calls, literals)
+  kEither,   // the scratch or storage it denotes (index, member, conditional)
 };
 EValueUse ValueUseOf(const ExprNodePtr& node);
 
 class CIndexNode : public CExprNode {
  public:
-  CIndexNode(ExprNodePtr object, ExprNodePtr index) : m_object(std::move(object)), m_index(std::move(index)) {
+  CIndexNode(ExprNodePtr object, ExprNodePtr index)
+      : m_object(std::move(object)), m_index(std::move(index)) {
     NoteOperand(m_object);
     NoteOperand(m_index);
   }
@@ -287,7 +291,8 @@ class CListLiteralNode : public CExprNode {
 
 class CMemberNode : public CExprNode {
  public:
-  CMemberNode(ExprNodePtr object, std::string name) : m_object(std::move(object)), m_name(std::move(name)) {
+  CMemberNode(ExprNodePtr object, std::string name)
+      : m_object(std::move(object)), m_name(std::move(name)) {
     NoteOperand(m_object);
   }
   std::string ToString() const override;
@@ -304,7 +309,8 @@ class CMemberNode : public CExprNode {
 
 class CMethodCallNode : public CExprNode {
  public:
-  CMethodCallNode(ExprNodePtr object, std::string name) : m_object(std::move(object)), m_name(std::move(name)) {
+  CMethodCallNode(ExprNodePtr object, std::string name)
+      : m_object(std::move(object)), m_name(std::move(name)) {
     NoteOperand(m_object);
     NoteWrites();
   }
@@ -329,7 +335,9 @@ class CMethodCallNode : public CExprNode {
 class CIncDecNode : public CExprNode {
  public:
   CIncDecNode(int code, ExprNodePtr operand)
-      : m_operator(FindIncDecOperator(code)), m_operand(std::move(operand)), m_operandVariable(AsVariable(m_operand)) {
+      : m_operator(FindIncDecOperator(code)),
+        m_operand(std::move(operand)),
+        m_operandVariable(AsVariable(m_operand)) {
     NoteOperand(m_operand);
     NoteWrites();
   }
@@ -350,7 +358,8 @@ class CIncDecNode : public CExprNode {
 // Codes as EUnaryOperatorCode: 1 "+", 2 "-", 3 "!".
 class CUnaryNode : public CExprNode {
  public:
-  CUnaryNode(int code, ExprNodePtr operand) : m_operator(FindUnaryOperator(code)), m_operand(std::move(operand)) {
+  CUnaryNode(int code, ExprNodePtr operand)
+      : m_operator(FindUnaryOperator(code)), m_operand(std::move(operand)) {
     NoteOperand(m_operand);
   }
   std::string ToString() const override;
@@ -426,7 +435,9 @@ class CBinaryNode : public CExprNode {
 class CConditionalNode : public CExprNode {
  public:
   CConditionalNode(ExprNodePtr condition, ExprNodePtr thenBranch, ExprNodePtr elseBranch)
-      : m_condition(std::move(condition)), m_then(std::move(thenBranch)), m_else(std::move(elseBranch)) {
+      : m_condition(std::move(condition)),
+        m_then(std::move(thenBranch)),
+        m_else(std::move(elseBranch)) {
     NoteOperand(m_condition);
     NoteOperand(m_then);
     NoteOperand(m_else);

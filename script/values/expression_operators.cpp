@@ -75,7 +75,9 @@ const CAssignOperator* FindAssignOperator(int code) { return RowOfCode(kAssignOp
 const CIncDecOperator* FindIncDecOperator(int code) { return RowOfCode(kIncDecOperators, code); }
 
 const CBinaryOperator* FindBinaryOperator(EOperatorLevel level, const std::string& symbol) {
-  return FindRow(kBinaryOperators, [&](const CBinaryOperator& row) { return row.level == level && symbol == row.symbol; });
+  return FindRow(kBinaryOperators, [&](const CBinaryOperator& row) {
+    return row.level == level && symbol == row.symbol;
+  });
 }
 
 const CUnaryOperator* FindUnaryOperator(const std::string& symbol) {
@@ -83,9 +85,12 @@ const CUnaryOperator* FindUnaryOperator(const std::string& symbol) {
 }
 
 const CAssignOperator* FindAssignOperator(const std::string& symbol) {
-  return FindRow(kAssignOperators, [&](const CAssignOperator& row) { return symbol == row.symbol; });
+  return FindRow(kAssignOperators,
+                 [&](const CAssignOperator& row) { return symbol == row.symbol; });
 }
 
 const CIncDecOperator* FindIncDecOperator(EOperatorLevel level, const std::string& symbol) {
-  return FindRow(kIncDecOperators, [&](const CIncDecOperator& row) { return row.level == level && symbol == row.symbol; });
+  return FindRow(kIncDecOperators, [&](const CIncDecOperator& row) {
+    return row.level == level && symbol == row.symbol;
+  });
 }

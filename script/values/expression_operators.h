@@ -85,9 +85,11 @@ struct CAssignOperator {
   int code;
   const char* symbol;
   // Given the target's type with its assignable flag cleared.
-  CScriptType& (*resolve)(CScriptType& result, const CScriptType& target, const CScriptType& source);
+  CScriptType& (*resolve)(CScriptType& result, const CScriptType& target,
+                          const CScriptType& source);
   // Stores into target and writes a copy of the stored value to out, which may be the source.
-  void (*evaluate)(const CScriptType& targetType, CVariant& target, const CVariant& source, CVariant& out);
+  void (*evaluate)(const CScriptType& targetType, CVariant& target, const CVariant& source,
+                   CVariant& out);
 };
 
 struct CIncDecOperator {

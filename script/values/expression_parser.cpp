@@ -48,8 +48,8 @@ class CNestingGuard {
 // Identifiers that are literals (booleans and colour words) rather than function names.
 bool IsLiteralWord(const std::string& word) {
   static const std::set<std::string> kWords = {
-      "clear", "black", "gray", "silver", "white", "red",    "lime",   "blue", "yellow", "aqua",
-      "fuchsia", "maroon", "green", "navy", "olive", "teal", "purple", "true", "false"};
+      "clear",   "black",  "gray",  "silver", "white", "red",  "lime",   "blue", "yellow", "aqua",
+      "fuchsia", "maroon", "green", "navy",   "olive", "teal", "purple", "true", "false"};
   return kWords.count(word) != 0;
 }
 
@@ -131,7 +131,8 @@ ExprNodePtr CExpressionParser::ParseConditional() {
   if (!IsOperator(":")) Fail(203);
   Advance();
   ExprNodePtr elseBranch = ParseBinary(EOperatorLevel::kLogicalOr);
-  return Limit(std::make_unique<CConditionalNode>(std::move(condition), std::move(thenBranch), std::move(elseBranch)));
+  return Limit(std::make_unique<CConditionalNode>(std::move(condition), std::move(thenBranch),
+                                                  std::move(elseBranch)));
 }
 
 ExprNodePtr CExpressionParser::ParseBinary(EOperatorLevel level) {

@@ -13,9 +13,9 @@ class CTokenSource;
 class CExpressionParser {
  public:
   // Status after a parse.
-  static constexpr int kStatusComplete = 0;    // parsed, and the source is at its end
-  static constexpr int kStatusTrailing = 2;    // parsed, but tokens remain after the expression
-  static constexpr int kStatusFailed = 3;      // a syntax error
+  static constexpr int kStatusComplete = 0;  // parsed, and the source is at its end
+  static constexpr int kStatusTrailing = 2;  // parsed, but tokens remain after the expression
+  static constexpr int kStatusFailed = 3;    // a syntax error
 
   explicit CExpressionParser(bool acceptCharacterLiterals);
   virtual ~CExpressionParser() = default;

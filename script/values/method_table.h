@@ -16,10 +16,12 @@ template <typename Object>
 class CValueMethod : public CNativeFunction {
  public:
   // Throws CException_Operate for a wrong argument list; objectType supplies element types.
-  using Check = CScriptType (*)(const std::vector<CScriptType>& argumentTypes, const CScriptType& objectType);
+  using Check = CScriptType (*)(const std::vector<CScriptType>& argumentTypes,
+                                const CScriptType& objectType);
   using Body = void (*)(CVariant& result, Object& object, const std::vector<CVariant>& arguments);
 
-  CValueMethod(Check check, Body body, bool sideEffects) : m_check(check), m_body(body), m_sideEffects(sideEffects) {}
+  CValueMethod(Check check, Body body, bool sideEffects)
+      : m_check(check), m_body(body), m_sideEffects(sideEffects) {}
 
   CScriptType& CheckSignature(CScriptType& result, const std::vector<CScriptType>& argumentTypes,
                               const CScriptType* objectType) const override {
@@ -28,7 +30,8 @@ class CValueMethod : public CNativeFunction {
     return result;
   }
   bool HasSideEffects() const override { return m_sideEffects; }
-  CVariant& Call(CVariant& result, void* object, const std::vector<CVariant>& arguments) const override {
+  CVariant& Call(CVariant& result, void* object,
+                 const std::vector<CVariant>& arguments) const override {
     m_body(result, *static_cast<Object*>(object), arguments);
     return result;
   }
@@ -50,10 +53,12 @@ struct CValueMethodEntry {
 
 // Fills the table from rows, in their order, the first time it is asked for.
 template <typename Object, size_t N>
-const CNativeFunctionTable& FillOnce(CNativeFunctionTable& table, const CValueMethodEntry<Object> (&entries)[N]) {
+const CNativeFunctionTable& FillOnce(CNativeFunctionTable& table,
+                                     const CValueMethodEntry<Object> (&entries)[N]) {
   if (table.IsEmpty()) {
     for (const auto& entry : entries) {
-      table.Register(entry.name, std::make_unique<CValueMethod<Object>>(entry.check, entry.body, entry.sideEffects));
+      table.Register(entry.name, std::make_unique<CValueMethod<Object>>(entry.check, entry.body,
+                                                                        entry.sideEffects));
     }
   }
   return table;

@@ -12,7 +12,8 @@ CFunctionCall::~CFunctionCall() = default;
 void CFunctionCall::AddArgument(const CVariant& value) { m_arguments.push_back(value); }
 void CFunctionCall::AddArgument(CVariant&& value) { m_arguments.push_back(std::move(value)); }
 
-CVariant& CNativeFunction::CallInPlace(CVariant& result, void* object, std::span<const CVariant> arguments) const {
+CVariant& CNativeFunction::CallInPlace(CVariant& result, void* object,
+                                       std::span<const CVariant> arguments) const {
   const std::vector<CVariant> gathered(arguments.begin(), arguments.end());
   return Call(result, object, gathered);
 }
@@ -20,7 +21,8 @@ CVariant& CNativeFunction::CallInPlace(CVariant& result, void* object, std::span
 CNativeFunctionTable::CNativeFunctionTable() = default;
 CNativeFunctionTable::~CNativeFunctionTable() = default;
 
-void CNativeFunctionTable::Register(const std::string& name, std::unique_ptr<CNativeFunction> function) {
+void CNativeFunctionTable::Register(const std::string& name,
+                                    std::unique_ptr<CNativeFunction> function) {
   auto [entry, inserted] = m_functions.insert_or_assign(name, std::move(function));
   if (inserted) m_order.push_back(name);
 }
@@ -41,7 +43,8 @@ CScriptType& CNativeFunctionTable::GetResultType(CScriptType& result, const std:
   return function->CheckSignature(result, argumentTypes, objectType);
 }
 
-CVariant& CNativeFunctionTable::Call(CVariant& result, void* object, const CFunctionCall& call) const {
+CVariant& CNativeFunctionTable::Call(CVariant& result, void* object,
+                                     const CFunctionCall& call) const {
   const CNativeFunction* function = Find(call.GetName());
   if (function == nullptr) {
     result.ReleaseValue();

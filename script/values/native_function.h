@@ -49,17 +49,20 @@ class CNativeFunction {
   // Checks the argument types and fills the result type; a mismatch throws CException_Operate
   // with an empty message. objectType is the type of the value whose method is called (so a
   // container method can answer with its element type), null for plain functions.
-  virtual CScriptType& CheckSignature(CScriptType& result, const std::vector<CScriptType>& argumentTypes,
+  virtual CScriptType& CheckSignature(CScriptType& result,
+                                      const std::vector<CScriptType>& argumentTypes,
                                       const CScriptType* objectType) const = 0;
   // Whether a call may change state beyond its result.
   virtual bool HasSideEffects() const = 0;
   // Runs the function on arguments that CheckSignature accepted. The object is whatever the
   // table's owner passes: the value whose method runs, or the calling evaluation context.
-  virtual CVariant& Call(CVariant& result, void* object, const std::vector<CVariant>& arguments) const = 0;
+  virtual CVariant& Call(CVariant& result, void* object,
+                         const std::vector<CVariant>& arguments) const = 0;
   // Call on argument values wherever the caller holds them. This form gathers them into a
   // vector for Call; a function that reads them in place overrides it, so that a call from an
   // expression allocates nothing.
-  virtual CVariant& CallInPlace(CVariant& result, void* object, std::span<const CVariant> arguments) const;
+  virtual CVariant& CallInPlace(CVariant& result, void* object,
+                                std::span<const CVariant> arguments) const;
 };
 
 // A name table of native functions, ordered by byte comparison of the names. Each table is a
@@ -82,7 +85,8 @@ class CNativeFunctionTable {
 
   // The named function's signature check, or kind 0 (unknown) when the name is absent.
   CScriptType& GetResultType(CScriptType& result, const std::string& name,
-                             const std::vector<CScriptType>& argumentTypes, const CScriptType* objectType) const;
+                             const std::vector<CScriptType>& argumentTypes,
+                             const CScriptType* objectType) const;
   // The named function's call with the call's arguments, or an empty value (kind 0) when the
   // name is absent.
   CVariant& Call(CVariant& result, void* object, const CFunctionCall& call) const;

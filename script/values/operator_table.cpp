@@ -14,8 +14,9 @@ struct OperatorData {
 const OperatorData& Operators() {
   static const OperatorData data = [] {
     static const char* const kRegistered[] = {
-        ",", "(", ")", "{", "}", "[", "]", ";", ":", "//", "/*", "*/", "+", "-", "*", "/", "=", "-=", "+=", "*=",
-        "/=", "++", "--", ">=", ">", "<=", "<", "==", "!=", "&&", "||", "!", "$", "&", "%", ".", "#", "@", "?", "\\",
+        ",",  "(",  ")",  "{",  "}",  "[",  "]",  ";",  ":",  "//", "/*", "*/", "+", "-",
+        "*",  "/",  "=",  "-=", "+=", "*=", "/=", "++", "--", ">=", ">",  "<=", "<", "==",
+        "!=", "&&", "||", "!",  "$",  "&",  "%",  ".",  "#",  "@",  "?",  "\\",
     };
     OperatorData filled;
     for (const char* op : kRegistered) {
@@ -40,12 +41,16 @@ std::string_view COperatorTable::MatchAt(const char* text, const char* end) cons
   const size_t available = static_cast<size_t>(end - text);
   std::string_view best;
   for (const std::string& op : data.multis) {
-    if (op.size() > best.size() && op.size() <= available && op.compare(0, op.size(), text, op.size()) == 0) {
+    if (op.size() > best.size() && op.size() <= available &&
+        op.compare(0, op.size(), text, op.size()) == 0) {
       best = op;
     }
   }
-  if (best.empty() && available > 0 && data.singles[static_cast<unsigned char>(*text)]) best = std::string_view(text, 1);
+  if (best.empty() && available > 0 && data.singles[static_cast<unsigned char>(*text)])
+    best = std::string_view(text, 1);
   return best;
 }
 
-bool COperatorTable::IsSingleCharacterOperator(char c) const { return Operators().singles[static_cast<unsigned char>(c)]; }
+bool COperatorTable::IsSingleCharacterOperator(char c) const {
+  return Operators().singles[static_cast<unsigned char>(c)];
+}

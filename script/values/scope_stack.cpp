@@ -74,7 +74,8 @@ template <typename... VariableArguments>
 void CScopeStack::Declare(int symbol, VariableArguments&&... variableArguments) {
   RequireFrame(kLineDeclareNoFrame);
   if (!TopFrameHasBlock()) return;
-  if (static_cast<size_t>(symbol) >= m_innermost.size()) m_innermost.resize(static_cast<size_t>(symbol) + 1, nullptr);
+  if (static_cast<size_t>(symbol) >= m_innermost.size())
+    m_innermost.resize(static_cast<size_t>(symbol) + 1, nullptr);
   CEntry*& innermost = m_innermost[static_cast<size_t>(symbol)];
   // A second declaration in one block replaces the first in place. The name's innermost entry is
   // in the innermost block exactly when it was declared there: every later block is closed.
@@ -88,13 +89,15 @@ void CScopeStack::Declare(int symbol, VariableArguments&&... variableArguments) 
     m_chunks.emplace_back();
     m_chunks.back().reserve(kChunkSize);
   }
-  CEntry& entry = m_chunks[index / kChunkSize].emplace_back(symbol, index, innermost,
-                                                            std::forward<VariableArguments>(variableArguments)...);
+  CEntry& entry = m_chunks[index / kChunkSize].emplace_back(
+      symbol, index, innermost, std::forward<VariableArguments>(variableArguments)...);
   ++m_entryCount;
   innermost = &entry;
 }
 
-void CScopeStack::DeclareVariable(int symbol, CVariable&& variable) { Declare(symbol, std::move(variable)); }
+void CScopeStack::DeclareVariable(int symbol, CVariable&& variable) {
+  Declare(symbol, std::move(variable));
+}
 
 void CScopeStack::DeclareVariable(int symbol, const CScriptType& type, CVariant&& value) {
   Declare(symbol, type, std::move(value));
@@ -107,12 +110,15 @@ void CScopeStack::DeclareVariable(int symbol, const CScriptType& type, const CVa
 bool CScopeStack::IsDeclaredInBlock(const std::string& name) const {
   const CBlock* block = InnermostBlock();
   const int symbol = FindVariableSymbol(name);
-  if (block == nullptr || symbol < 0 || static_cast<size_t>(symbol) >= m_innermost.size()) return false;
+  if (block == nullptr || symbol < 0 || static_cast<size_t>(symbol) >= m_innermost.size())
+    return false;
   const CEntry* entry = m_innermost[static_cast<size_t>(symbol)];
   return entry != nullptr && entry->index >= block->firstEntry;
 }
 
-CVariable* CScopeStack::FindVariable(const std::string& name) { return FindVariable(FindVariableSymbol(name)); }
+CVariable* CScopeStack::FindVariable(const std::string& name) {
+  return FindVariable(FindVariableSymbol(name));
+}
 
 int CScopeStack::GetInnermostBlockSize() const {
   const CBlock* block = InnermostBlock();

@@ -73,12 +73,14 @@ class CScopeStack {
     // The variable is built from variableArguments as a CVariable constructor takes them.
     template <typename... VariableArguments>
     CEntry(int symbol, uint32_t index, CEntry* shadowed, VariableArguments&&... variableArguments)
-        : symbol(symbol), variable(std::forward<VariableArguments>(variableArguments)...), index(index),
+        : symbol(symbol),
+          variable(std::forward<VariableArguments>(variableArguments)...),
+          index(index),
           shadowed(shadowed) {}
     int symbol;
     CVariable variable;
-    uint32_t index;     // its place in the sequence
-    CEntry* shadowed;   // the entry of the same name it hides, or null
+    uint32_t index;    // its place in the sequence
+    CEntry* shadowed;  // the entry of the same name it hides, or null
   };
   struct CBlock {
     int level;
@@ -100,14 +102,18 @@ class CScopeStack {
   [[noreturn]] static void RaiseSkipTwice();
   // The innermost block of the top frame, or null without a frame or block.
   const CBlock* InnermostBlock() const;
-  bool TopFrameHasBlock() const { return !m_frames.empty() && m_blocks.size() > m_frames.back().firstBlock; }
+  bool TopFrameHasBlock() const {
+    return !m_frames.empty() && m_blocks.size() > m_frames.back().firstBlock;
+  }
   void RequireFrame(int fatalLine) const;
   // Destroys the entries from the end of the sequence down to firstEntry, latest first, each
   // giving its name back to the entry it hid.
   void PopEntriesTo(uint32_t firstEntry);
   CEntry& EntryAt(uint32_t index) { return m_chunks[index / kChunkSize][index % kChunkSize]; }
   // Where the top frame's entries begin (every entry, without a frame: frames see none then).
-  void UpdateFrameEntryStart() { m_frameEntryStart = m_frames.empty() ? UINT32_MAX : m_frames.back().firstEntry; }
+  void UpdateFrameEntryStart() {
+    m_frameEntryStart = m_frames.empty() ? UINT32_MAX : m_frames.back().firstEntry;
+  }
 
   std::vector<CFrame> m_frames;
   std::vector<CBlock> m_blocks;  // of every frame, in order

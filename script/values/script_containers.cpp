@@ -42,7 +42,9 @@ void ReadElements(CSerialStream& stream, uint32_t count, Add add) {
 
 // Writes a value held in a const container. Writing leaves a value unchanged, so no copy is
 // needed (a copy would repeat the deep copy at every level of nesting).
-void WriteValue(CSerialStream& stream, const CVariant& value) { const_cast<CVariant&>(value).Serialize(stream); }
+void WriteValue(CSerialStream& stream, const CVariant& value) {
+  const_cast<CVariant&>(value).Serialize(stream);
+}
 
 template <typename Elements>
 void WriteSequence(CSerialStream& stream, const Elements& elements) {
@@ -75,7 +77,8 @@ template <typename Elements>
 std::partial_ordering CScriptSequence<Elements>::Compare(const CScriptSequence& other) const {
   if (this == &other) return std::partial_ordering::equivalent;
   auto y = other.m_elements.begin();
-  for (auto x = m_elements.begin(); x != m_elements.end() && y != other.m_elements.end(); ++x, ++y) {
+  for (auto x = m_elements.begin(); x != m_elements.end() && y != other.m_elements.end();
+       ++x, ++y) {
     if (const std::partial_ordering order = CompareVariants(*x, *y); order != 0) return order;
   }
   return m_elements.size() <=> other.m_elements.size();
@@ -101,7 +104,8 @@ void CScriptSequence<Elements>::Serialize(CSerialStream& stream) {
   if constexpr (std::is_same_v<Elements, std::vector<CVariant>>) {
     m_elements.reserve(stream.ClaimElementRoom(count, kMinStoredValueBytes));
   }
-  ReadElements(stream, count, [this](CVariant&& element) { m_elements.push_back(std::move(element)); });
+  ReadElements(stream, count,
+               [this](CVariant&& element) { m_elements.push_back(std::move(element)); });
 }
 
 template class CScriptSequence<std::vector<CVariant>>;
@@ -158,7 +162,8 @@ bool Decides(std::partial_ordering order) { return order < 0 || order > 0; }
 std::partial_ordering CScriptSet::Compare(const CScriptSet& other) const {
   if (this == &other) return std::partial_ordering::equivalent;
   auto y = other.m_elements.begin();
-  for (auto x = m_elements.begin(); x != m_elements.end() && y != other.m_elements.end(); ++x, ++y) {
+  for (auto x = m_elements.begin(); x != m_elements.end() && y != other.m_elements.end();
+       ++x, ++y) {
     if (const std::partial_ordering order = CompareVariants(*x, *y); Decides(order)) return order;
   }
   return m_elements.size() <=> other.m_elements.size();
@@ -174,7 +179,8 @@ void CScriptSet::Serialize(CSerialStream& stream) {
   int count = 0;
   stream.Transfer(count);
   if (count <= 0) return;
-  ReadElements(stream, static_cast<uint32_t>(count), [this](CVariant&& element) { m_elements.insert(std::move(element)); });
+  ReadElements(stream, static_cast<uint32_t>(count),
+               [this](CVariant&& element) { m_elements.insert(std::move(element)); });
 }
 
 // ---- Map ----
@@ -184,7 +190,9 @@ CScriptMap& CScriptMap::operator=(const CScriptMap& other) {
   return *this;
 }
 
-void CScriptMap::Insert(const CVariant& key, const CVariant& value) { InsertOrReplace(m_entries, key, value); }
+void CScriptMap::Insert(const CVariant& key, const CVariant& value) {
+  InsertOrReplace(m_entries, key, value);
+}
 
 const CVariant* CScriptMap::Find(const CVariant& key) const {
   auto it = m_entries.find(key);
@@ -196,7 +204,8 @@ bool CScriptMap::Equals(const CScriptMap& other) const {
   if (m_entries.size() != other.m_entries.size()) return false;
   auto y = other.m_entries.begin();
   for (const auto& [key, value] : m_entries) {
-    if (!AreVariantsIdentical(key, y->first) || !AreVariantsIdentical(value, y->second)) return false;
+    if (!AreVariantsIdentical(key, y->first) || !AreVariantsIdentical(value, y->second))
+      return false;
     ++y;
   }
   return true;
@@ -206,8 +215,10 @@ std::partial_ordering CScriptMap::Compare(const CScriptMap& other) const {
   if (this == &other) return std::partial_ordering::equivalent;
   auto y = other.m_entries.begin();
   for (auto x = m_entries.begin(); x != m_entries.end() && y != other.m_entries.end(); ++x, ++y) {
-    if (const std::partial_ordering order = CompareVariants(x->first, y->first); Decides(order)) return order;
-    if (const std::partial_ordering order = CompareVariants(x->second, y->second); Decides(order)) return order;
+    if (const std::partial_ordering order = CompareVariants(x->first, y->first); Decides(order))
+      return order;
+    if (const std::partial_ordering order = CompareVariants(x->second, y->second); Decides(order))
+      return order;
   }
   return m_entries.size() <=> other.m_entries.size();
 }
@@ -239,7 +250,9 @@ void CScriptMap::Serialize(CSerialStream& stream) {
 
 // ---- Dictionary ----
 
-void CValueDictionary::Set(const std::string& name, const CVariant& value) { InsertOrReplace(m_entries, name, value); }
+void CValueDictionary::Set(const std::string& name, const CVariant& value) {
+  InsertOrReplace(m_entries, name, value);
+}
 
 const CVariant* CValueDictionary::Find(const std::string& name) const {
   auto it = m_entries.find(name);

@@ -11,7 +11,8 @@ namespace {
 
 }  // namespace
 
-int CheckFunctionArguments(const std::vector<CScriptType>& argumentTypes, std::initializer_list<int> kinds) {
+int CheckFunctionArguments(const std::vector<CScriptType>& argumentTypes,
+                           std::initializer_list<int> kinds) {
   size_t index = 0;
   for (int kind : kinds) {
     if (index >= argumentTypes.size()) RefuseArguments();
@@ -40,7 +41,8 @@ const CVariant& CExecutionContext::EvaluateValue(const CExpression& expression) 
   return held;
 }
 
-bool CFunctionLookup::TryCallFunction(CVariant& result, const std::string& name, const CNativeFunction* builtin,
+bool CFunctionLookup::TryCallFunction(CVariant& result, const std::string& name,
+                                      const CNativeFunction* builtin,
                                       std::span<CVariant> arguments) {
   if (!IsFunction(name)) return false;
   CFunctionCall call(name);

@@ -43,7 +43,8 @@ class CMessageListener;
 // (variant); the counts must agree. Throws CException_Operate with an empty message on any
 // difference; returns the number of arguments. An empty list accepts only a call without
 // arguments.
-int CheckFunctionArguments(const std::vector<CScriptType>& argumentTypes, std::initializer_list<int> kinds);
+int CheckFunctionArguments(const std::vector<CScriptType>& argumentTypes,
+                           std::initializer_list<int> kinds);
 
 // As CheckFunctionArguments, with full types: each argument type must equal the expected type
 // (CScriptType::operator==), except that an expected type that is exactly variant accepts
@@ -77,12 +78,12 @@ class CFunctionLookup {
   // may move from): true once the function has run, false (nothing run) for a name this scope
   // cannot call. builtin goes with the call (CFunctionCall::SetBuiltin). A scope that can find
   // its function once for both steps overrides it.
-  virtual bool TryCallFunction(CVariant& result, const std::string& name, const CNativeFunction* builtin,
-                               std::span<CVariant> arguments);
+  virtual bool TryCallFunction(CVariant& result, const std::string& name,
+                               const CNativeFunction* builtin, std::span<CVariant> arguments);
   // Runs the method of the call's name declared by the struct className, with members as the
   // struct value's own variables.
-  virtual CVariant& CallMethod(CVariant& result, CVariableMap* members, const std::string& className,
-                               const CFunctionCall& call) = 0;
+  virtual CVariant& CallMethod(CVariant& result, CVariableMap* members,
+                               const std::string& className, const CFunctionCall& call) = 0;
 };
 
 // The variable lookup of a script scope.
@@ -97,7 +98,9 @@ class CVariableLookup {
   virtual CScopeStack* GetLocalVariables() { return nullptr; }
   // FindVariable for a name the stack of local variables does not hold: the rest of the lookup
   // order. A lookup that splits its order this way spares expressions a second search.
-  virtual CVariable* FindVariableBeyondLocals(const std::string& name) { return FindVariable(name); }
+  virtual CVariable* FindVariableBeyondLocals(const std::string& name) {
+    return FindVariable(name);
+  }
   // The variable of that name at the outermost level, or null.
   virtual CVariable* FindGlobalVariable(const std::string& name) = 0;
   // The scope of the struct or class of that name declared in the running module, or null.
@@ -203,8 +206,8 @@ class CExecutionContext {
   virtual void NotifyWait(int channel) {}
   // Text decors hand out the text they display: the log key, the exported markup, the voice
   // file, a reserved 0 and whether the key is the previous addition's.
-  virtual void ExportText(const std::string& logKey, const std::string& markup, const CFilePath& voice,
-                          int reserved, int sameKey) {}
+  virtual void ExportText(const std::string& logKey, const std::string& markup,
+                          const CFilePath& voice, int reserved, int sameKey) {}
   // A text decor's typing reached the start of an addition.
   virtual void NotifyTextProgress(CDecor* decor) {}
   // A text decor's typing reached the end of an addition: where, and after how many characters.

@@ -4,10 +4,14 @@
 
 namespace {
 
-bool IsSequenceKind(int kind) { return kind == kKindVector || kind == kKindList || kind == kKindSet; }
+bool IsSequenceKind(int kind) {
+  return kind == kKindVector || kind == kKindList || kind == kKindSet;
+}
 
 // Whether the kind stores element types in its serialised form.
-bool StoresElements(int kind) { return (kind >= kKindVector && kind <= kKindMap) || kind == kKindStruct; }
+bool StoresElements(int kind) {
+  return (kind >= kKindVector && kind <= kKindMap) || kind == kKindStruct;
+}
 
 }  // namespace
 
@@ -77,6 +81,7 @@ bool IsTypeAssignable(const CScriptType& target, const CScriptType& source) {
            IsTypeAssignable(target.GetElementTypeOrUnknown(1), source.GetElementTypeOrUnknown(1));
   }
   if (kind == kKindVariant) return source.GetKind() != kKindVoid;
-  if (kind == kKindStruct) return source.GetKind() == kKindStruct && source.GetClassName() == target.GetClassName();
+  if (kind == kKindStruct)
+    return source.GetKind() == kKindStruct && source.GetClassName() == target.GetClassName();
   return target == source;
 }

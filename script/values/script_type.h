@@ -66,7 +66,9 @@ class CScriptType : public CSerializable {
   // The mutable form gives this type its own copy of the element types first; the reference
   // holds until the type is next copied or changed.
   CScriptType& GetElementType(int index) { return Detail().elements[static_cast<size_t>(index)]; }
-  const CScriptType& GetElementType(int index) const { return m_detail->elements[static_cast<size_t>(index)]; }
+  const CScriptType& GetElementType(int index) const {
+    return m_detail->elements[static_cast<size_t>(index)];
+  }
   // The element type at index, or the unknown type when the type has fewer element types (a
   // container type read from a damaged file may lack them).
   const CScriptType& GetElementTypeOrUnknown(int index) const;

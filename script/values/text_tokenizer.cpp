@@ -17,7 +17,8 @@ bool IsWordCharacter(unsigned char c) { return IsWordStart(c) || IsDigit(c); }
 
 }  // namespace
 
-CTextTokenizer::CTextTokenizer(const char* text, int length, bool comments, int fatalFileId, int fatalLine)
+CTextTokenizer::CTextTokenizer(const char* text, int length, bool comments, int fatalFileId,
+                               int fatalLine)
     : m_fatalFileId(fatalFileId), m_fatalLine(fatalLine) {
   Reset(text, length, comments);
 }

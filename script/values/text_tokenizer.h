@@ -41,7 +41,9 @@ class CTextTokenizer : public CTokenSource {
   // stopAtLineEnd is set, to the CR of the line end (false), or to the end of the text (false).
   // Counts the line ends it passes.
   bool SkipBlockComment(bool stopAtLineEnd);
-  bool AtLineEnd() const { return m_end - m_position >= 2 && m_position[0] == '\r' && m_position[1] == '\n'; }
+  bool AtLineEnd() const {
+    return m_end - m_position >= 2 && m_position[0] == '\r' && m_position[1] == '\n';
+  }
   // Bytes of the character at the position: 2 for a lead byte with a byte after it, else 1.
   int CharacterLength(const char* at) const;
 

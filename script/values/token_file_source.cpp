@@ -43,7 +43,8 @@ int CTokenFileSource::LoadFromStream(CSerialStream& stream) {
     stream.Transfer(line);
     stream.Transfer(kind);
     stream.TransferString(text);
-    m_tokens.push_back(CStoredToken{static_cast<uint32_t>(m_texts.size()), static_cast<int>(line), kind});
+    m_tokens.push_back(
+        CStoredToken{static_cast<uint32_t>(m_texts.size()), static_cast<int>(line), kind});
     m_texts.append(text.c_str(), text.size() + 1);
   }
   return 0;
@@ -80,7 +81,9 @@ int CTokenFileSource::ReadOfKind(int kind, std::string& text) {
 
 int CTokenFileSource::ReadString(std::string& text) { return ReadOfKind(kTokenString, text); }
 int CTokenFileSource::ReadCharacter(std::string& text) { return ReadOfKind(kTokenCharacter, text); }
-int CTokenFileSource::ReadIdentifier(std::string& text) { return ReadOfKind(kTokenIdentifier, text); }
+int CTokenFileSource::ReadIdentifier(std::string& text) {
+  return ReadOfKind(kTokenIdentifier, text);
+}
 int CTokenFileSource::ReadNumber(std::string& text) { return ReadOfKind(kTokenDigitWord, text); }
 int CTokenFileSource::ReadInteger(std::string& text) { return ReadOfKind(kTokenNumber, text); }
 int CTokenFileSource::ReadOperator(std::string& text) { return ReadOfKind(kTokenOperator, text); }
@@ -88,7 +91,8 @@ int CTokenFileSource::ReadOperator(std::string& text) { return ReadOfKind(kToken
 int CTokenFileSource::ExpectSymbol(const char* symbol) {
   const CStoredToken* token = Current();
   if (!token) return kTokenEnd;
-  if (token->kind != kTokenOperator || std::strcmp(TextOf(*token), symbol) != 0) return kTokenNoMatch;
+  if (token->kind != kTokenOperator || std::strcmp(TextOf(*token), symbol) != 0)
+    return kTokenNoMatch;
   ++m_index;
   return kTokenSuccess;
 }

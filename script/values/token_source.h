@@ -13,7 +13,7 @@ constexpr int kTokenSuccess = 0;    // a typed read succeeded
 constexpr int kTokenEnd = 2;        // nothing is left to read
 constexpr int kTokenNoMatch = 3;    // the next token is of another form, or starts no token
 constexpr int kTokenMalformed = 4;  // a tab or line end inside a string or character literal
-constexpr int kTokenLineEnd = 5;    // (line tokenizer) only blanks or a comment are left on the line
+constexpr int kTokenLineEnd = 5;  // (line tokenizer) only blanks or a comment are left on the line
 // Token kinds.
 constexpr int kTokenNumber = 128;      // decimal digits
 constexpr int kTokenIdentifier = 129;  // letter, '_' or double-byte character, then word characters

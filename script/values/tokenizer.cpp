@@ -12,9 +12,12 @@ CTokenizer::CTokenizer(const char* text, int length, bool comments)
     : CTextTokenizer(text, length, comments, kFileId, kLineNegativeLength) {}
 
 CTokenizer::CTokenizer(const std::string& text, bool comments)
-    : CTextTokenizer(text.data(), static_cast<int>(text.size()), comments, kFileId, kLineNegativeLength) {}
+    : CTextTokenizer(text.data(), static_cast<int>(text.size()), comments, kFileId,
+                     kLineNegativeLength) {}
 
-void CTokenizer::SetBuffer(const char* text, int length, bool comments) { Reset(text, length, comments); }
+void CTokenizer::SetBuffer(const char* text, int length, bool comments) {
+  Reset(text, length, comments);
+}
 
 bool CTokenizer::IsAtEnd() { return SkipBlanks() == kTokenEnd; }
 

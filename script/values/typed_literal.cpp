@@ -23,11 +23,12 @@ struct CNamedColor {
 
 // The colour words, exact and case-sensitive.
 constexpr CNamedColor kNamedColors[] = {
-    {"clear", 0x00000000u},  {"black", 0xFF000000u},   {"gray", 0xFF808080u},  {"silver", 0xFFC0C0C0u},
-    {"white", 0xFFFFFFFFu},  {"red", 0xFFFF0000u},     {"lime", 0xFF00FF00u},  {"blue", 0xFF0000FFu},
-    {"yellow", 0xFFFFFF00u}, {"aqua", 0xFF00FFFFu},    {"fuchsia", 0xFFFF00FFu}, {"maroon", 0xFF800000u},
-    {"green", 0xFF008000u},  {"navy", 0xFF000080u},    {"olive", 0xFF808000u}, {"teal", 0xFF008080u},
-    {"purple", 0xFF800080u},
+    {"clear", 0x00000000u},  {"black", 0xFF000000u},   {"gray", 0xFF808080u},
+    {"silver", 0xFFC0C0C0u}, {"white", 0xFFFFFFFFu},   {"red", 0xFFFF0000u},
+    {"lime", 0xFF00FF00u},   {"blue", 0xFF0000FFu},    {"yellow", 0xFFFFFF00u},
+    {"aqua", 0xFF00FFFFu},   {"fuchsia", 0xFFFF00FFu}, {"maroon", 0xFF800000u},
+    {"green", 0xFF008000u},  {"navy", 0xFF000080u},    {"olive", 0xFF808000u},
+    {"teal", 0xFF008080u},   {"purple", 0xFF800080u},
 };
 
 bool FindNamedColor(const std::string& word, uint32_t* argb) {
@@ -70,16 +71,17 @@ uint32_t ReadHexColor(CTokenSource& source) {
   switch (digits.size()) {
     case 3:
     case 4:
-      for (size_t i = 0; i < digits.size(); ++i) channels[i] = static_cast<uint32_t>(HexDigitValue(digits[i])) << 4;
+      for (size_t i = 0; i < digits.size(); ++i)
+        channels[i] = static_cast<uint32_t>(HexDigitValue(digits[i])) << 4;
       break;
     case 6:
     case 8:
       for (size_t i = 0; i < digits.size() / 2; ++i) {
-        channels[i] = static_cast<uint32_t>(HexDigitValue(digits[2 * i]) * 16 + HexDigitValue(digits[2 * i + 1]));
+        channels[i] = static_cast<uint32_t>(HexDigitValue(digits[2 * i]) * 16 +
+                                            HexDigitValue(digits[2 * i + 1]));
       }
       break;
-    default:
-      Fail(213);
+    default: Fail(213);
   }
   return channels[3] << 24 | channels[0] << 16 | channels[1] << 8 | channels[2];
 }
@@ -104,8 +106,8 @@ uint32_t ReadChannelColor(CTokenSource& source, int channelCount, const int* pun
 
 // After the whole-number part: an optional "." and fraction digits, then an optional "%".
 // negative applies to the whole value. The lines differ when a sign came first.
-void ReadNumberTail(CTokenSource& source, CVariant& out, int whole, bool negative, int fractionTokenLine,
-                    int fractionDigitsLine) {
+void ReadNumberTail(CTokenSource& source, CVariant& out, int whole, bool negative,
+                    int fractionTokenLine, int fractionDigitsLine) {
   std::string text;
   int kind = source.PeekToken(text);
   if (IsOperator(kind, text, ".")) {
@@ -160,12 +162,12 @@ void ReplaceWithCommand(CVariant& out, const CCommandValue& command) {
 
 }  // namespace
 
-void ParseTypedLiteral(CTokenSource& source, CVariant& out, bool allowCharacters, bool allowBareWords) {
+void ParseTypedLiteral(CTokenSource& source, CVariant& out, bool allowCharacters,
+                       bool allowBareWords) {
   std::string text;
   const int kind = source.NextToken(text);
   switch (kind) {
-    case kTokenMalformed:
-      Fail(20);
+    case kTokenMalformed: Fail(20);
     case kTokenString:
       out.ReleaseValue();
       out.SetString(text);
@@ -229,8 +231,7 @@ void ParseTypedLiteral(CTokenSource& source, CVariant& out, bool allowCharacters
       ReadNumberTail(source, out, whole, false, 312, 315);
       return;
     }
-    default:
-      Fail(350);
+    default: Fail(350);
   }
 }
 
@@ -252,8 +253,8 @@ bool ParseSignedInteger(CTokenSource& source, int* out) {
   return true;
 }
 
-void ParseCommandLiteral(CTokenSource& source, const char* name, CCommandValue& out, bool allowCharacters,
-                         bool allowBareWords) {
+void ParseCommandLiteral(CTokenSource& source, const char* name, CCommandValue& out,
+                         bool allowCharacters, bool allowBareWords) {
   const CCommandNestingGuard nesting;
   out = CCommandValue(name);
   try {

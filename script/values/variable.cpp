@@ -17,7 +17,8 @@ CVariant InitialValue(const CScriptType& type) {
 
 CVariable::CVariable(const CScriptType& type) : m_type(type), m_value(InitialValue(type)) {}
 
-CVariable::CVariable(const CScriptType& type, const CVariant& value) : m_type(type), m_value(value) {}
+CVariable::CVariable(const CScriptType& type, const CVariant& value)
+    : m_type(type), m_value(value) {}
 
 CVariable& CVariable::operator=(const CVariable& other) {
   if (this != &other) {
@@ -45,7 +46,9 @@ bool CVariable::operator==(const CVariable& other) const {
   return m_type == other.m_type && AreVariantsIdentical(m_value, other.m_value);
 }
 
-bool CVariable::HasSameValue(const CVariable& other) const { return AreVariantsIdentical(m_value, other.m_value); }
+bool CVariable::HasSameValue(const CVariable& other) const {
+  return AreVariantsIdentical(m_value, other.m_value);
+}
 
 void CVariable::Serialize(CSerialStream& stream) {
   int kind = m_type.GetKind();
@@ -128,7 +131,9 @@ CVariable& CVariableMap::Insert(const std::string& name) {
   return entry.second;
 }
 
-void CVariableMap::SetVariable(const std::string& name, const CVariable& variable) { Insert(name) = variable; }
+void CVariableMap::SetVariable(const std::string& name, const CVariable& variable) {
+  Insert(name) = variable;
+}
 
 CVariable* CVariableMap::Find(const std::string& name) {
   Entries::value_type* entry = m_index.Find(name);

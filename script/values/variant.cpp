@@ -23,13 +23,16 @@ constexpr int kLineEqualsNoEquality = 475;
 constexpr int kLineAssignNoValue = 1134;
 
 bool IsScalar(int kind) { return kind >= kKindBool && kind <= kKindString; }
-bool IsOrderedKind(int kind) { return IsScalar(kind) || (kind >= kKindCommand && kind <= kKindMap); }
+bool IsOrderedKind(int kind) {
+  return IsScalar(kind) || (kind >= kKindCommand && kind <= kKindMap);
+}
 
 // The low 32 bits of the 64-bit truncation of x, as a signed int. A value outside the 64-bit
 // range (or NaN) gives 0, as the processor's "integer indefinite" result does.
 int32_t Low32OfTruncation(double x) {
   if (!(x > -9223372036854775808.0 && x < 9223372036854775808.0)) return 0;
-  return static_cast<int32_t>(static_cast<uint32_t>(static_cast<uint64_t>(static_cast<int64_t>(x))));
+  return static_cast<int32_t>(
+      static_cast<uint32_t>(static_cast<uint64_t>(static_cast<int64_t>(x))));
 }
 
 // The number of decimals a float prints with, 1 to 8: the smallest count at which the scaled
@@ -77,7 +80,8 @@ CVariant::CVariant(const CVariant& other) {
 CVariant& CVariant::operator=(const CVariant& other) {
   if (this == &other) return *this;
   const int kind = other.GetKind();
-  if (!IsScalar(kind) && !OwnsObjectKind(kind)) RaiseScriptInternalError(kFileId, kLineAssignNoValue);
+  if (!IsScalar(kind) && !OwnsObjectKind(kind))
+    RaiseScriptInternalError(kFileId, kLineAssignNoValue);
   if (IsScalar(kind) && kind != kKindString && !OwnsObjectKind(GetKind())) {
     // The usual store of a number: nothing of this value is freed, so other stays readable.
     m_type = other.m_type;
@@ -128,9 +132,11 @@ void CVariant::DeleteOwnedObject() {
 void CVariant::CopyFrom(const CVariant& other) {
   m_type = other.m_type;
   switch (other.GetKind()) {
-    case kKindBool: case kKindInt: case kKindFloat: case kKindPercent: case kKindColor:
-      m_cell = other.m_cell;
-      break;
+    case kKindBool:
+    case kKindInt:
+    case kKindFloat:
+    case kKindPercent:
+    case kKindColor: m_cell = other.m_cell; break;
     case kKindString: m_text = other.m_text; break;
     case kKindCommand: m_cell.command = new CCommandValue(*other.m_cell.command); break;
     case kKindVector: m_cell.vector = new CScriptVector(*other.m_cell.vector); break;
@@ -153,7 +159,6 @@ void CVariant::CreateOwnedObject() {
     default: break;
   }
 }
-
 
 void CVariant::SetString(const std::string& text) {
   std::string copy = text;  // text may be this value's own
@@ -185,12 +190,18 @@ void CVariant::SetStruct(const std::string& className, const CVariableMap& membe
   m_cell.members = copy;
 }
 
-CCommandValue* CVariant::GetCommand() const { return GetKind() == kKindCommand ? m_cell.command : nullptr; }
-CScriptVector* CVariant::GetVector() const { return GetKind() == kKindVector ? m_cell.vector : nullptr; }
+CCommandValue* CVariant::GetCommand() const {
+  return GetKind() == kKindCommand ? m_cell.command : nullptr;
+}
+CScriptVector* CVariant::GetVector() const {
+  return GetKind() == kKindVector ? m_cell.vector : nullptr;
+}
 CScriptList* CVariant::GetList() const { return GetKind() == kKindList ? m_cell.list : nullptr; }
 CScriptSet* CVariant::GetSet() const { return GetKind() == kKindSet ? m_cell.set : nullptr; }
 CScriptMap* CVariant::GetMap() const { return GetKind() == kKindMap ? m_cell.map : nullptr; }
-CVariableMap* CVariant::GetStruct() const { return GetKind() == kKindStruct ? m_cell.members : nullptr; }
+CVariableMap* CVariant::GetStruct() const {
+  return GetKind() == kKindStruct ? m_cell.members : nullptr;
+}
 
 CMethodCallable* CVariant::GetMethodCallable() const {
   switch (GetKind()) {
@@ -211,8 +222,8 @@ std::string CVariant::ToString() const {
     case kKindPercent: return FormatDecimal(m_cell.real, "%");
     case kKindColor: {
       const uint32_t c = m_cell.color;
-      return FormatString("RGBA(%d,%d,%d,%d)", int((c >> 16) & 0xFF), int((c >> 8) & 0xFF), int(c & 0xFF),
-                          int(c >> 24));
+      return FormatString("RGBA(%d,%d,%d,%d)", int((c >> 16) & 0xFF), int((c >> 8) & 0xFF),
+                          int(c & 0xFF), int(c >> 24));
     }
     case kKindString: return "\"" + m_text + "\"";
     case kKindCommand: return m_cell.command->ToString();
@@ -244,7 +255,8 @@ bool CVariant::Equals(const CVariant& other) const {
     case kKindBool: return m_cell.byte == other.m_cell.byte;
     case kKindInt: return m_cell.integer == other.m_cell.integer;
     case kKindColor: return m_cell.color == other.m_cell.color;
-    case kKindFloat: case kKindPercent: return m_cell.real == other.m_cell.real;
+    case kKindFloat:
+    case kKindPercent: return m_cell.real == other.m_cell.real;
     case kKindString: return m_text == other.m_text;
     case kKindCommand: return *m_cell.command == *other.m_cell.command;
     case kKindVector: return m_cell.vector->Equals(*other.m_cell.vector);
@@ -260,7 +272,8 @@ std::partial_ordering CompareVariants(const CVariant& a, const CVariant& b) {
   switch (a.GetKind()) {
     case kKindBool: return a.GetBoolByte() <=> b.GetBoolByte();
     case kKindInt: return a.GetInt() <=> b.GetInt();
-    case kKindFloat: case kKindPercent: return a.GetFloat() <=> b.GetFloat();
+    case kKindFloat:
+    case kKindPercent: return a.GetFloat() <=> b.GetFloat();
     case kKindColor: return a.GetColor() <=> b.GetColor();
     case kKindString: return a.GetString() <=> b.GetString();
     case kKindCommand: return a.GetCommand()->Compare(*b.GetCommand());
@@ -312,9 +325,15 @@ void CVariant::Serialize(CSerialStream& stream) {
     case kKindBool: stream.Transfer(m_cell.byte); break;
     case kKindInt: stream.Transfer(m_cell.integer); break;
     case kKindColor: stream.Transfer(m_cell.color); break;
-    case kKindFloat: case kKindPercent: stream.Transfer(m_cell.real); break;
+    case kKindFloat:
+    case kKindPercent: stream.Transfer(m_cell.real); break;
     case kKindString: stream.TransferString(m_text); break;
-    case kKindCommand: case kKindVector: case kKindList: case kKindSet: case kKindMap: case kKindStruct:
+    case kKindCommand:
+    case kKindVector:
+    case kKindList:
+    case kKindSet:
+    case kKindMap:
+    case kKindStruct:
       if (!writing) CreateOwnedObject();
       switch (GetKind()) {
         case kKindCommand: m_cell.command->Serialize(stream); break;
@@ -333,5 +352,9 @@ void CVariant::Serialize(CSerialStream& stream) {
   }
 }
 
-CVariant MakeStringVariant(const std::string& text) { CVariant v; v.SetString(text); return v; }
+CVariant MakeStringVariant(const std::string& text) {
+  CVariant v;
+  v.SetString(text);
+  return v;
+}
 CVariant MakeVoidValue() { return CVariant(CScriptType(kKindVoid)); }

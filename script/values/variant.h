@@ -136,11 +136,31 @@ class CVariant : public CSerializable {
   std::string m_text;
 };
 
-inline CVariant MakeIntVariant(int value) { CVariant v; v.SetInt(value); return v; }
-inline CVariant MakeBoolVariant(bool value) { CVariant v; v.SetBool(value); return v; }
-inline CVariant MakeFloatVariant(double value) { CVariant v; v.SetFloat(value); return v; }
-inline CVariant MakePercentVariant(double percent) { CVariant v; v.SetPercent(percent); return v; }
-inline CVariant MakeColorVariant(uint32_t argb) { CVariant v; v.SetColor(argb); return v; }
+inline CVariant MakeIntVariant(int value) {
+  CVariant v;
+  v.SetInt(value);
+  return v;
+}
+inline CVariant MakeBoolVariant(bool value) {
+  CVariant v;
+  v.SetBool(value);
+  return v;
+}
+inline CVariant MakeFloatVariant(double value) {
+  CVariant v;
+  v.SetFloat(value);
+  return v;
+}
+inline CVariant MakePercentVariant(double percent) {
+  CVariant v;
+  v.SetPercent(percent);
+  return v;
+}
+inline CVariant MakeColorVariant(uint32_t argb) {
+  CVariant v;
+  v.SetColor(argb);
+  return v;
+}
 CVariant MakeStringVariant(const std::string& text);
 // Kind 300: the result of every function that returns nothing.
 CVariant MakeVoidValue();

@@ -15,13 +15,21 @@ namespace {
 
 [[noreturn]] void Refuse() { throw CException_Variant(""); }
 
-bool IsNumericKind(int kind) { return kind == kKindInt || kind == kKindFloat || kind == kKindPercent; }
+bool IsNumericKind(int kind) {
+  return kind == kKindInt || kind == kKindFloat || kind == kKindPercent;
+}
 
 // Two's complement arithmetic on 32 bits, computed in unsigned arithmetic so that overflow wraps
 // instead of being undefined.
-int32_t WrapAdd(int32_t a, int32_t b) { return static_cast<int32_t>(static_cast<uint32_t>(a) + static_cast<uint32_t>(b)); }
-int32_t WrapSubtract(int32_t a, int32_t b) { return static_cast<int32_t>(static_cast<uint32_t>(a) - static_cast<uint32_t>(b)); }
-int32_t WrapMultiply(int32_t a, int32_t b) { return static_cast<int32_t>(static_cast<uint32_t>(a) * static_cast<uint32_t>(b)); }
+int32_t WrapAdd(int32_t a, int32_t b) {
+  return static_cast<int32_t>(static_cast<uint32_t>(a) + static_cast<uint32_t>(b));
+}
+int32_t WrapSubtract(int32_t a, int32_t b) {
+  return static_cast<int32_t>(static_cast<uint32_t>(a) - static_cast<uint32_t>(b));
+}
+int32_t WrapMultiply(int32_t a, int32_t b) {
+  return static_cast<int32_t>(static_cast<uint32_t>(a) * static_cast<uint32_t>(b));
+}
 int32_t WrapNegate(int32_t a) { return static_cast<int32_t>(0u - static_cast<uint32_t>(a)); }
 // Truncates toward zero; the one quotient that does not fit, INT_MIN / -1, wraps to INT_MIN.
 int32_t WrapDivide(int32_t a, int32_t b) {
@@ -62,12 +70,11 @@ int32_t ComputeInt(Arithmetic op, int32_t x, int32_t y) {
 }
 
 // Compute for every case but two plain ints.
-[[gnu::noinline]] void ComputeValue(Arithmetic op, const CVariant& a, const CVariant& b, CVariant& out) {
+[[gnu::noinline]] void ComputeValue(Arithmetic op, const CVariant& a, const CVariant& b,
+                                    CVariant& out) {
   RequireSameType(a, b);
   switch (a.GetKind()) {
-    case kKindInt:
-      out.SetInt(ComputeInt(op, a.GetInt(), b.GetInt()));
-      return;
+    case kKindInt: out.SetInt(ComputeInt(op, a.GetInt(), b.GetInt())); return;
     case kKindFloat:
     case kKindPercent: {
       const bool percent = a.GetKind() == kKindPercent;
@@ -117,7 +124,8 @@ bool ScriptEqual(const CVariant& a, const CVariant& b) {
     case kKindBool: return a.GetBoolByte() == b.GetBoolByte();
     case kKindInt: return a.GetInt() == b.GetInt();
     case kKindColor: return a.GetColor() == b.GetColor();
-    case kKindFloat: case kKindPercent: return FloatNearlyEqual(a.GetFloat(), b.GetFloat());
+    case kKindFloat:
+    case kKindPercent: return FloatNearlyEqual(a.GetFloat(), b.GetFloat());
     case kKindString: return a.GetString() == b.GetString();
     case kKindCommand: return *a.GetCommand() == *b.GetCommand();
     default: Refuse();
@@ -130,7 +138,8 @@ void CompareNumbers(const CVariant& a, const CVariant& b, CVariant& out, Compare
   RequireSameType(a, b);
   switch (a.GetKind()) {
     case kKindInt: out.SetBool(compare(a.GetInt(), b.GetInt())); return;
-    case kKindFloat: case kKindPercent: out.SetBool(compare(a.GetFloat(), b.GetFloat())); return;
+    case kKindFloat:
+    case kKindPercent: out.SetBool(compare(a.GetFloat(), b.GetFloat())); return;
     default: Refuse();
   }
 }
@@ -141,8 +150,8 @@ bool RequireBool(const CVariant& a) {
 }
 
 // The type of target and of source must be equal for a compound assignment.
-void CompoundAssign(Arithmetic op, const CScriptType& targetType, CVariant& target, const CVariant& source,
-                    CVariant& out) {
+void CompoundAssign(Arithmetic op, const CScriptType& targetType, CVariant& target,
+                    const CVariant& source, CVariant& out) {
   if (targetType != source.GetType()) Refuse();
   if (targetType.IsKind(kKindInt) && target.GetType().IsKind(kKindInt)) {
     // The usual case, without copying the value: an int variable changed by an int.
@@ -156,7 +165,8 @@ void CompoundAssign(Arithmetic op, const CScriptType& targetType, CVariant& targ
 }
 
 // Step for every case but an int variable holding an int.
-[[gnu::noinline]] void StepValue(const CScriptType& type, CVariant& target, int delta, bool post, CVariant& out) {
+[[gnu::noinline]] void StepValue(const CScriptType& type, CVariant& target, int delta, bool post,
+                                 CVariant& out) {
   const int kind = type.GetKind();
   CVariant old = target;
   switch (kind) {
@@ -205,7 +215,8 @@ int TruncateToInt(double value) {
 // ---- Result-type rules ----
 
 CScriptType& ResolveEqualityType(CScriptType& result, const CScriptType& a, const CScriptType& b) {
-  CheckOperands(a, b, [](int k) { return (k >= kKindBool && k <= kKindString) || k == kKindCommand; });
+  CheckOperands(a, b,
+                [](int k) { return (k >= kKindBool && k <= kKindString) || k == kKindCommand; });
   return result = CScriptType(kKindBool);
 }
 
@@ -218,7 +229,8 @@ CScriptType& ResolveAddType(CScriptType& result, const CScriptType& a, const CSc
   return result = CheckOperands(a, b, [](int k) { return IsNumericKind(k) || k == kKindString; });
 }
 
-CScriptType& ResolveArithmeticType(CScriptType& result, const CScriptType& a, const CScriptType& b) {
+CScriptType& ResolveArithmeticType(CScriptType& result, const CScriptType& a,
+                                   const CScriptType& b) {
   return result = CheckOperands(a, b, IsNumericKind);
 }
 
@@ -243,33 +255,44 @@ bool IsAssignableForScript(const CScriptType& target, const CScriptType& source)
   const int kind = target.GetKind();
   if ((kind >= kKindBool && kind <= kKindString) || kind == kKindCommand) return source == target;
   if (kind == kKindVector || kind == kKindList || kind == kKindSet) {
-    return source.GetKind() == kind &&
-           IsAssignableForScript(target.GetElementTypeOrUnknown(0), source.GetElementTypeOrUnknown(0));
+    return source.GetKind() == kind && IsAssignableForScript(target.GetElementTypeOrUnknown(0),
+                                                             source.GetElementTypeOrUnknown(0));
   }
   if (kind == kKindMap) {
     return source.GetKind() == kKindMap &&
-           IsAssignableForScript(target.GetElementTypeOrUnknown(0), source.GetElementTypeOrUnknown(0)) &&
-           IsAssignableForScript(target.GetElementTypeOrUnknown(1), source.GetElementTypeOrUnknown(1));
+           IsAssignableForScript(target.GetElementTypeOrUnknown(0),
+                                 source.GetElementTypeOrUnknown(0)) &&
+           IsAssignableForScript(target.GetElementTypeOrUnknown(1),
+                                 source.GetElementTypeOrUnknown(1));
   }
   return false;
 }
 
 }  // namespace
 
-CScriptType& ResolveAssignType(CScriptType& result, const CScriptType& target, const CScriptType& source) {
+CScriptType& ResolveAssignType(CScriptType& result, const CScriptType& target,
+                               const CScriptType& source) {
   if (!IsAssignableForScript(target, source)) Refuse();
   return result = target;
 }
 
 // ---- Binary and unary operators ----
 
-void OpEqualInto(const CVariant& a, const CVariant& b, CVariant& out) { out.SetBool(ScriptEqual(a, b)); }
-void OpNotEqualInto(const CVariant& a, const CVariant& b, CVariant& out) { out.SetBool(!ScriptEqual(a, b)); }
-void OpGreaterInto(const CVariant& a, const CVariant& b, CVariant& out) { CompareNumbers(a, b, out, std::greater<>()); }
+void OpEqualInto(const CVariant& a, const CVariant& b, CVariant& out) {
+  out.SetBool(ScriptEqual(a, b));
+}
+void OpNotEqualInto(const CVariant& a, const CVariant& b, CVariant& out) {
+  out.SetBool(!ScriptEqual(a, b));
+}
+void OpGreaterInto(const CVariant& a, const CVariant& b, CVariant& out) {
+  CompareNumbers(a, b, out, std::greater<>());
+}
 void OpGreaterOrEqualInto(const CVariant& a, const CVariant& b, CVariant& out) {
   CompareNumbers(a, b, out, std::greater_equal<>());
 }
-void OpLessInto(const CVariant& a, const CVariant& b, CVariant& out) { CompareNumbers(a, b, out, std::less<>()); }
+void OpLessInto(const CVariant& a, const CVariant& b, CVariant& out) {
+  CompareNumbers(a, b, out, std::less<>());
+}
 void OpLessOrEqualInto(const CVariant& a, const CVariant& b, CVariant& out) {
   CompareNumbers(a, b, out, std::less_equal<>());
 }
@@ -288,10 +311,18 @@ void OpOrInto(const CVariant& a, const CVariant& b, CVariant& out) {
   out.SetBool(x || y);
 }
 
-void OpAddInto(const CVariant& a, const CVariant& b, CVariant& out) { Compute(Arithmetic::Add, a, b, out); }
-void OpSubtractInto(const CVariant& a, const CVariant& b, CVariant& out) { Compute(Arithmetic::Subtract, a, b, out); }
-void OpMultiplyInto(const CVariant& a, const CVariant& b, CVariant& out) { Compute(Arithmetic::Multiply, a, b, out); }
-void OpDivideInto(const CVariant& a, const CVariant& b, CVariant& out) { Compute(Arithmetic::Divide, a, b, out); }
+void OpAddInto(const CVariant& a, const CVariant& b, CVariant& out) {
+  Compute(Arithmetic::Add, a, b, out);
+}
+void OpSubtractInto(const CVariant& a, const CVariant& b, CVariant& out) {
+  Compute(Arithmetic::Subtract, a, b, out);
+}
+void OpMultiplyInto(const CVariant& a, const CVariant& b, CVariant& out) {
+  Compute(Arithmetic::Multiply, a, b, out);
+}
+void OpDivideInto(const CVariant& a, const CVariant& b, CVariant& out) {
+  Compute(Arithmetic::Divide, a, b, out);
+}
 
 void OpNotInto(const CVariant& a, CVariant& out) { out.SetBool(!RequireBool(a)); }
 
@@ -312,9 +343,13 @@ void OpNegateInto(const CVariant& a, CVariant& out) {
 CVariant OpEqual(const CVariant& a, const CVariant& b) { return Returned<OpEqualInto>(a, b); }
 CVariant OpNotEqual(const CVariant& a, const CVariant& b) { return Returned<OpNotEqualInto>(a, b); }
 CVariant OpGreater(const CVariant& a, const CVariant& b) { return Returned<OpGreaterInto>(a, b); }
-CVariant OpGreaterOrEqual(const CVariant& a, const CVariant& b) { return Returned<OpGreaterOrEqualInto>(a, b); }
+CVariant OpGreaterOrEqual(const CVariant& a, const CVariant& b) {
+  return Returned<OpGreaterOrEqualInto>(a, b);
+}
 CVariant OpLess(const CVariant& a, const CVariant& b) { return Returned<OpLessInto>(a, b); }
-CVariant OpLessOrEqual(const CVariant& a, const CVariant& b) { return Returned<OpLessOrEqualInto>(a, b); }
+CVariant OpLessOrEqual(const CVariant& a, const CVariant& b) {
+  return Returned<OpLessOrEqualInto>(a, b);
+}
 CVariant OpAnd(const CVariant& a, const CVariant& b) { return Returned<OpAndInto>(a, b); }
 CVariant OpOr(const CVariant& a, const CVariant& b) { return Returned<OpOrInto>(a, b); }
 CVariant OpAdd(const CVariant& a, const CVariant& b) { return Returned<OpAddInto>(a, b); }
@@ -327,7 +362,8 @@ CVariant OpNegate(const CVariant& a) { return Returned<OpNegateInto>(a); }
 
 // ---- Assignments ----
 
-void OpAssignInto(const CScriptType& targetType, CVariant& target, const CVariant& source, CVariant& out) {
+void OpAssignInto(const CScriptType& targetType, CVariant& target, const CVariant& source,
+                  CVariant& out) {
   if (targetType.IsKind(kKindVariant)) {
     // A source that holds no value (unknown, variant or void) has nothing to copy; refusing it
     // here keeps the operator's one failure mode instead of the value's internal error.
@@ -368,7 +404,12 @@ void OpAssignInto(const CScriptType& targetType, CVariant& target, const CVarian
   }
   if (source.GetType() != targetType) Refuse();
   switch (source.GetKind()) {
-    case kKindBool: case kKindInt: case kKindFloat: case kKindPercent: case kKindColor: case kKindString:
+    case kKindBool:
+    case kKindInt:
+    case kKindFloat:
+    case kKindPercent:
+    case kKindColor:
+    case kKindString:
     case kKindCommand:
       target = source;
       CopyVariant(target, out);
@@ -377,16 +418,20 @@ void OpAssignInto(const CScriptType& targetType, CVariant& target, const CVarian
   }
 }
 
-void OpAddAssignInto(const CScriptType& targetType, CVariant& target, const CVariant& source, CVariant& out) {
+void OpAddAssignInto(const CScriptType& targetType, CVariant& target, const CVariant& source,
+                     CVariant& out) {
   CompoundAssign(Arithmetic::Add, targetType, target, source, out);
 }
-void OpSubtractAssignInto(const CScriptType& targetType, CVariant& target, const CVariant& source, CVariant& out) {
+void OpSubtractAssignInto(const CScriptType& targetType, CVariant& target, const CVariant& source,
+                          CVariant& out) {
   CompoundAssign(Arithmetic::Subtract, targetType, target, source, out);
 }
-void OpMultiplyAssignInto(const CScriptType& targetType, CVariant& target, const CVariant& source, CVariant& out) {
+void OpMultiplyAssignInto(const CScriptType& targetType, CVariant& target, const CVariant& source,
+                          CVariant& out) {
   CompoundAssign(Arithmetic::Multiply, targetType, target, source, out);
 }
-void OpDivideAssignInto(const CScriptType& targetType, CVariant& target, const CVariant& source, CVariant& out) {
+void OpDivideAssignInto(const CScriptType& targetType, CVariant& target, const CVariant& source,
+                        CVariant& out) {
   CompoundAssign(Arithmetic::Divide, targetType, target, source, out);
 }
 
@@ -406,15 +451,31 @@ CVariant OpDivideAssign(const CScriptType& targetType, CVariant& target, const C
   return Returned<OpDivideAssignInto>(targetType, target, source);
 }
 
-void OpPreIncrementInto(const CScriptType& type, CVariant& target, CVariant& out) { Step(type, target, 1, false, out); }
-void OpPreDecrementInto(const CScriptType& type, CVariant& target, CVariant& out) { Step(type, target, -1, false, out); }
-void OpPostIncrementInto(const CScriptType& type, CVariant& target, CVariant& out) { Step(type, target, 1, true, out); }
-void OpPostDecrementInto(const CScriptType& type, CVariant& target, CVariant& out) { Step(type, target, -1, true, out); }
+void OpPreIncrementInto(const CScriptType& type, CVariant& target, CVariant& out) {
+  Step(type, target, 1, false, out);
+}
+void OpPreDecrementInto(const CScriptType& type, CVariant& target, CVariant& out) {
+  Step(type, target, -1, false, out);
+}
+void OpPostIncrementInto(const CScriptType& type, CVariant& target, CVariant& out) {
+  Step(type, target, 1, true, out);
+}
+void OpPostDecrementInto(const CScriptType& type, CVariant& target, CVariant& out) {
+  Step(type, target, -1, true, out);
+}
 
-CVariant OpPreIncrement(const CScriptType& type, CVariant& target) { return Returned<OpPreIncrementInto>(type, target); }
-CVariant OpPreDecrement(const CScriptType& type, CVariant& target) { return Returned<OpPreDecrementInto>(type, target); }
-CVariant OpPostIncrement(const CScriptType& type, CVariant& target) { return Returned<OpPostIncrementInto>(type, target); }
-CVariant OpPostDecrement(const CScriptType& type, CVariant& target) { return Returned<OpPostDecrementInto>(type, target); }
+CVariant OpPreIncrement(const CScriptType& type, CVariant& target) {
+  return Returned<OpPreIncrementInto>(type, target);
+}
+CVariant OpPreDecrement(const CScriptType& type, CVariant& target) {
+  return Returned<OpPreDecrementInto>(type, target);
+}
+CVariant OpPostIncrement(const CScriptType& type, CVariant& target) {
+  return Returned<OpPostIncrementInto>(type, target);
+}
+CVariant OpPostDecrement(const CScriptType& type, CVariant& target) {
+  return Returned<OpPostDecrementInto>(type, target);
+}
 
 // ---- Conversions ----
 
@@ -422,7 +483,8 @@ CVariant CVariant::AsBool() const {
   switch (GetKind()) {
     case kKindBool: return *this;
     case kKindInt: return MakeBoolVariant(GetInt() != 0);
-    case kKindFloat: case kKindPercent: return MakeBoolVariant(GetFloat() != 0.0);
+    case kKindFloat:
+    case kKindPercent: return MakeBoolVariant(GetFloat() != 0.0);
     default: Refuse();
   }
 }
@@ -460,7 +522,9 @@ CVariant CVariant::AsPercent() const {
 CVariant CVariant::AsString() const {
   switch (GetKind()) {
     case kKindString: return MakeStringVariant(GetString());
-    case kKindUnknown: case kKindVariant: case kKindVoid: Refuse();
+    case kKindUnknown:
+    case kKindVariant:
+    case kKindVoid: Refuse();
     default: return MakeStringVariant(ToString());
   }
 }

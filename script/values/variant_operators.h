@@ -8,14 +8,21 @@
 #include "script/values/variant.h"
 
 // Result-type rules: fill result from the operand types (or throw) and return it.
-CScriptType& ResolveEqualityType(CScriptType& result, const CScriptType& a, const CScriptType& b);    // == !=
-CScriptType& ResolveOrderingType(CScriptType& result, const CScriptType& a, const CScriptType& b);    // < > <= >=
-CScriptType& ResolveAddType(CScriptType& result, const CScriptType& a, const CScriptType& b);         // + +=
-CScriptType& ResolveArithmeticType(CScriptType& result, const CScriptType& a, const CScriptType& b);  // - * / -= *= /=
-CScriptType& ResolveLogicalType(CScriptType& result, const CScriptType& a, const CScriptType& b);     // && ||
-CScriptType& ResolveNotType(CScriptType& result, const CScriptType& operand);                         // !
-CScriptType& ResolveNumericUnaryType(CScriptType& result, const CScriptType& operand);  // unary + -, ++ --
-CScriptType& ResolveAssignType(CScriptType& result, const CScriptType& target, const CScriptType& source);  // =
+CScriptType& ResolveEqualityType(CScriptType& result, const CScriptType& a,
+                                 const CScriptType& b);  // == !=
+CScriptType& ResolveOrderingType(CScriptType& result, const CScriptType& a,
+                                 const CScriptType& b);  // < > <= >=
+CScriptType& ResolveAddType(CScriptType& result, const CScriptType& a,
+                            const CScriptType& b);  // + +=
+CScriptType& ResolveArithmeticType(CScriptType& result, const CScriptType& a,
+                                   const CScriptType& b);  // - * / -= *= /=
+CScriptType& ResolveLogicalType(CScriptType& result, const CScriptType& a,
+                                const CScriptType& b);                         // && ||
+CScriptType& ResolveNotType(CScriptType& result, const CScriptType& operand);  // !
+CScriptType& ResolveNumericUnaryType(CScriptType& result,
+                                     const CScriptType& operand);  // unary + -, ++ --
+CScriptType& ResolveAssignType(CScriptType& result, const CScriptType& target,
+                               const CScriptType& source);  // =
 
 // Binary operators.
 CVariant OpEqual(const CVariant& a, const CVariant& b);
@@ -68,11 +75,16 @@ void OpDivideInto(const CVariant& a, const CVariant& b, CVariant& out);
 void OpNotInto(const CVariant& a, CVariant& out);
 void OpPlusInto(const CVariant& a, CVariant& out);
 void OpNegateInto(const CVariant& a, CVariant& out);
-void OpAssignInto(const CScriptType& targetType, CVariant& target, const CVariant& source, CVariant& out);
-void OpAddAssignInto(const CScriptType& targetType, CVariant& target, const CVariant& source, CVariant& out);
-void OpSubtractAssignInto(const CScriptType& targetType, CVariant& target, const CVariant& source, CVariant& out);
-void OpMultiplyAssignInto(const CScriptType& targetType, CVariant& target, const CVariant& source, CVariant& out);
-void OpDivideAssignInto(const CScriptType& targetType, CVariant& target, const CVariant& source, CVariant& out);
+void OpAssignInto(const CScriptType& targetType, CVariant& target, const CVariant& source,
+                  CVariant& out);
+void OpAddAssignInto(const CScriptType& targetType, CVariant& target, const CVariant& source,
+                     CVariant& out);
+void OpSubtractAssignInto(const CScriptType& targetType, CVariant& target, const CVariant& source,
+                          CVariant& out);
+void OpMultiplyAssignInto(const CScriptType& targetType, CVariant& target, const CVariant& source,
+                          CVariant& out);
+void OpDivideAssignInto(const CScriptType& targetType, CVariant& target, const CVariant& source,
+                        CVariant& out);
 void OpPreIncrementInto(const CScriptType& type, CVariant& target, CVariant& out);
 void OpPreDecrementInto(const CScriptType& type, CVariant& target, CVariant& out);
 void OpPostIncrementInto(const CScriptType& type, CVariant& target, CVariant& out);

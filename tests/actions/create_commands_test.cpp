@@ -53,14 +53,15 @@ TEST_F(CreateCommandsTest, CreateImageAppendsItsInstructions) {
   ASSERT_EQ(plain.GetInstructionCount(), frame + 1);
   EXPECT_EQ(plain.GetEntry(first).GetInstruction()->GetKind(), kKindCreateDecor);
   EXPECT_EQ(plain.GetEntry(first).GetTarget(), "");
-  const auto& create = static_cast<const CCreateDecorInstruction&>(*plain.GetEntry(first).GetInstruction());
+  const auto& create =
+      static_cast<const CCreateDecorInstruction&>(*plain.GetEntry(first).GetInstruction());
   EXPECT_EQ(create.GetName(), "a");
   EXPECT_EQ(create.GetPrototype().GetKind(), kDecorImage);
   EXPECT_EQ(static_cast<const CImage&>(create.GetPrototype()).GetHeldPicture(), nullptr);
 
   for (const char* x : {"10", "0.0"}) {
-    const CCodeBlock& placed =
-        CompileMain(table, std::string("CreateImage(name = \"a/b\", image = \"p.png\", x = ") + x + ");");
+    const CCodeBlock& placed = CompileMain(
+        table, std::string("CreateImage(name = \"a/b\", image = \"p.png\", x = ") + x + ");");
     ASSERT_EQ(placed.GetInstructionCount(), frame + 2) << x;
     EXPECT_EQ(placed.GetEntry(first + 1).GetInstruction()->GetKind(), kKindMoveAction);
     EXPECT_EQ(placed.GetEntry(first + 1).GetTarget(), "a/b");
@@ -105,7 +106,8 @@ TEST_F(CreateCommandsTest, CreationInstructionsAtRunTime) {
   create.Execute(target);
   ASSERT_NE(target.GetChild("n"), nullptr);
   EXPECT_TRUE(target.GetChild("n")->IsStarted());
-  EXPECT_EQ(velmora_test::FatalReports([&] { create.Execute(target); }), CLines{"Internal Error 20036-454"});
+  EXPECT_EQ(velmora_test::FatalReports([&] { create.Execute(target); }),
+            CLines{"Internal Error 20036-454"});
 
   CAttachDecorInstruction attach("m", std::make_unique<CNode>(0, 0, 0));
   attach.Execute(target);
@@ -113,6 +115,7 @@ TEST_F(CreateCommandsTest, CreationInstructionsAtRunTime) {
   EXPECT_NE(target.GetChild("m"), nullptr);
   EXPECT_EQ(target.GetChildren().size(), 2u);
   EXPECT_FALSE(static_cast<const CAttachDecorInstruction&>(*attach.Clone()).HoldsDecor());
-  EXPECT_EQ(velmora_test::FatalReports([] { CCreateDecorInstruction("", std::make_unique<CNode>(0, 0, 0)); }),
+  EXPECT_EQ(velmora_test::FatalReports(
+                [] { CCreateDecorInstruction("", std::make_unique<CNode>(0, 0, 0)); }),
             CLines{"Internal Error 20184-31"});
 }

@@ -50,15 +50,18 @@ TEST(MoveActionTest, EndPositions) {
     double end;
   };
   const CCase kCases[] = {
-      {Word("InRight"), false, 0, 700},  {Word("OutRight"), false, 0, 800}, {Word("OnRight"), false, 0, 750},
-      {Word("Center"), false, 0, 350},   {Word("OutLeft"), false, 0, -100}, {Word("InLeft"), false, 30, 0},
-      {Word("OnLeft"), false, 0, -50},   {Word("Intact"), false, 30, 30},   {Word("Center"), true, 100, 350},
-      {MakePercentVariant(50), true, 100, 500}, {MakePercentVariant(50), false, 100, 400},
-      {MakeIntVariant(7), true, 100, 107}, {MakeFloatVariant(2.5), false, 100, 2.5},
+      {Word("InRight"), false, 0, 700},          {Word("OutRight"), false, 0, 800},
+      {Word("OnRight"), false, 0, 750},          {Word("Center"), false, 0, 350},
+      {Word("OutLeft"), false, 0, -100},         {Word("InLeft"), false, 30, 0},
+      {Word("OnLeft"), false, 0, -50},           {Word("Intact"), false, 30, 30},
+      {Word("Center"), true, 100, 350},          {MakePercentVariant(50), true, 100, 500},
+      {MakePercentVariant(50), false, 100, 400}, {MakeIntVariant(7), true, 100, 107},
+      {MakeFloatVariant(2.5), false, 100, 2.5},
   };
   for (const CCase& c : kCases) {
     CScene scene(c.start);
-    EXPECT_DOUBLE_EQ(scene.MoveX(c.target, c.relative), c.end) << c.target.ToString() << " from " << c.start;
+    EXPECT_DOUBLE_EQ(scene.MoveX(c.target, c.relative), c.end)
+        << c.target.ToString() << " from " << c.start;
   }
   CScene centred;
   centred.decor->SetOrigin(50.0, 0.0);
@@ -91,7 +94,8 @@ TEST(MoveActionTest, AllMeasuresTheSubtree) {
 // error when the move begins.
 TEST(MoveActionTest, StepsAndDirection) {
   CScene scene;
-  CMoveAction move(1000, MakeIntVariant(500), MakeIntVariant(-500), false, false, 100, false, nullptr);
+  CMoveAction move(1000, MakeIntVariant(500), MakeIntVariant(-500), false, false, 100, false,
+                   nullptr);
   scene.decor->RunAction(move);
   EXPECT_DOUBLE_EQ(scene.decor->GetMoveDirection(), 45.0);
   std::set<double> places;

@@ -25,7 +25,8 @@ class CWaitKeyScope {
   CWaitKeyScope() : m_kept(SetWaitActionFactory(&m_factory)) {
     static int packs = 0;
     const std::string folder = "WaitKey" + std::to_string(++packs);
-    velmora_test::WriteScriptPack(folder, {{"Main.txt", "motion Main() { WaitKey(limit = 3000); Note(v = \"on\"); }"}});
+    velmora_test::WriteScriptPack(
+        folder, {{"Main.txt", "motion Main() { WaitKey(limit = 3000); Note(v = \"on\"); }"}});
     SetWaitActionFactory(&m_factory);
     scope.Start(folder + "\\Main.txt", "Main");
     scope.RunFrame(16);
@@ -51,14 +52,15 @@ TEST(WaitKeyTest, EndsOnTheAcceptedInputOrTheLimit) {
     bool ends;
   };
   const CCase kCases[] = {
-      {platform::WM_LBUTTONDOWN, 0, true},        {platform::WM_KEY_PRESSED, 13, true},
-      {platform::WM_KEY_REPEATED, 32, true},      {platform::WM_RBUTTONDOWN, 0, false},
-      {platform::WM_MBUTTONDOWN, 0, false},       {platform::WM_MOUSEWHEEL, 0xFF880000u, false},
+      {platform::WM_LBUTTONDOWN, 0, true},          {platform::WM_KEY_PRESSED, 13, true},
+      {platform::WM_KEY_REPEATED, 32, true},        {platform::WM_RBUTTONDOWN, 0, false},
+      {platform::WM_MBUTTONDOWN, 0, false},         {platform::WM_MOUSEWHEEL, 0xFF880000u, false},
       {platform::WM_MOUSEWHEEL, 120u << 16, false}, {platform::WM_KEY_PRESSED, 27, false},
   };
   for (const CCase& c : kCases) {
     CWaitKeyScope waiting;
-    EXPECT_EQ(waiting.scope.SendMessage(c.message, c.wParam, 0), c.ends ? 1 : 0) << c.message << " " << c.wParam;
+    EXPECT_EQ(waiting.scope.SendMessage(c.message, c.wParam, 0), c.ends ? 1 : 0)
+        << c.message << " " << c.wParam;
     waiting.scope.RunFrames(16, 2);
     EXPECT_EQ(waiting.scope.notes.size(), c.ends ? 1u : 0u) << c.message << " " << c.wParam;
   }
@@ -78,11 +80,11 @@ TEST(WaitKeyTest, StartScriptRunsToItsWaitBeforeAnyFrame) {
   logo.CreateFilled(30, 20, 0xFF804020u);
   std::vector<unsigned char> png;
   EncodePng(logo, png);
-  velmora_test::WriteScriptPack(
-      "Title", {{"Title.txt",
-                 "motion TitleLong() { CreateImage(name = \"Logo\", image = \"Logo.png\", x = 5); Enter(to = \"Logo\"); "
-                 "WaitKey(); quit; }"},
-                {"Logo.png", std::string(png.begin(), png.end())}});
+  velmora_test::WriteScriptPack("Title", {{"Title.txt",
+                                           "motion TitleLong() { CreateImage(name = \"Logo\", "
+                                           "image = \"Logo.png\", x = 5); Enter(to = \"Logo\"); "
+                                           "WaitKey(); quit; }"},
+                                          {"Logo.png", std::string(png.begin(), png.end())}});
   velmora_test::CTestStageShell shell;
   CStageManager manager(shell);
   auto owned = std::make_unique<CStage>(CFilePath("Title\\Title.txt"), CCommandValue("TitleLong"));

@@ -27,7 +27,9 @@ class CTimedStage : public CStageBase {
   void Prepare(const CTransform2D&) override {}
   void Draw(CSurface&, const CTransform2D&, const CIntRect*) override {}
   void Present(CPresentTarget&) override {}
-  std::unique_ptr<CStageBase> Clone() const override { return std::make_unique<CTimedStage>(m_updates); }
+  std::unique_ptr<CStageBase> Clone() const override {
+    return std::make_unique<CTimedStage>(m_updates);
+  }
   void Invalidate() override {}
 
  private:
@@ -50,7 +52,8 @@ class CScriptedSound : public CStageSound {
 // on by the frame's gap and the frame's extra step runs.
 class CScriptedFrames : public CFrameObserver {
  public:
-  CScriptedFrames(platform::headless::CVirtualClock& clock, int frames) : m_clock(clock), m_frames(frames) {}
+  CScriptedFrames(platform::headless::CVirtualClock& clock, int frames)
+      : m_clock(clock), m_frames(frames) {}
   std::map<int, unsigned> gaps;
   std::map<int, std::function<void()>> steps;
   std::vector<uint32_t> frameStarts;
@@ -89,13 +92,15 @@ TEST(ApplicationTest, FrameTime) {
     headless.clock.SetMicroseconds(0xFFFFFFF0ull * 1000);
     manager.SetFirstStage(std::make_unique<CTimedStage>(updates));
     CScriptedFrames frames(headless.clock, 20);
-    const unsigned kGaps[] = {32, 16, 5000, 16, 5000, 5000, 5000, 12000, 40, 40, 40, 40, 40, 500, 40, 40, 16, 16, 16, 16};
+    const unsigned kGaps[] = {32, 16, 5000, 16,  5000, 5000, 5000, 12000, 40, 40,
+                              40, 40, 40,   500, 40,   40,   16,   16,    16, 16};
     for (int i = 0; i < 20; ++i) frames.gaps[i + 1] = kGaps[i];
     frames.steps[9] = [&] { manager.CallStage(std::make_unique<CTimedStage>(updates)); };
     frames.steps[10] = [&] { manager.ReturnStage(""); };
     frames.steps[11] = [&] { manager.JumpStage(std::make_unique<CTimedStage>(updates)); };
     frames.steps[12] = [&] {
-      platform::SendMessage(shell.GetMainWindow().GetHandle(), platform::WM_ACTIVATE, platform::WA_ACTIVE, 0);
+      platform::SendMessage(shell.GetMainWindow().GetHandle(), platform::WM_ACTIVATE,
+                            platform::WA_ACTIVE, 0);
     };
     frames.steps[14] = [] { SetClockSyncMaster(3, 0, 1000); };
     frames.steps[16] = [] { SetClockSyncMaster(7, 0, 0); };
@@ -105,7 +110,8 @@ TEST(ApplicationTest, FrameTime) {
     EXPECT_FALSE(IsClockSyncMaster());
   };
   EXPECT_EQ(app.Run(), CWindowApp::kRunDone);
-  const std::vector<unsigned> expected = {32, 16, 17, 16, 17, 5000, 17, 17, 17, 17, 17, 17, 40, 40, 40, 40, 16, 16, 16, 16};
+  const std::vector<unsigned> expected = {32, 16, 17, 16, 17, 5000, 17, 17, 17, 17,
+                                          17, 17, 40, 40, 40, 40,   16, 16, 16, 16};
   EXPECT_EQ(updates, expected);
 }
 

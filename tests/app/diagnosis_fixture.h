@@ -20,8 +20,14 @@ class CFixedProbes : public CDiagnosisProbes {
   std::string computerName = "VELMORA-PC";
   COsInfo os{"Linux 6.1.0-test", 6, 1, 0, kPlatformIdNt, "6.1.0-test", kSupportedWindowsCode, true};
   int directXVersion = 589824;
-  CDirectories folders{"", "", "/tmp", "/home/player/velmora", "/home/player/velmora/velmora",
-                       "/home/player/velmora/", false, ""};
+  CDirectories folders{"",
+                       "",
+                       "/tmp",
+                       "/home/player/velmora",
+                       "/home/player/velmora/velmora",
+                       "/home/player/velmora/",
+                       false,
+                       ""};
   CCpuInfo cpu = [] {
     CCpuInfo info;
     info.cpuidSupported = info.fpu = info.mmx = info.sse = info.sse2 = true;
@@ -55,7 +61,7 @@ class CFixedProbes : public CDiagnosisProbes {
   bool soundOpens = true;
   bool soundEmulated = false;
   bool emptyVersion = false;
-  std::vector<CFolderEntry> folder{{".", true},          {"..", true},     {"General", true},
+  std::vector<CFolderEntry> folder{{".", true},           {"..", true},     {"General", true},
                                    {"ReadMe.txt", false}, {"System", true}, {"UserData", true},
                                    {"velmora", false}};
   // Uses of the sound device not yet given back, and opens in all.
@@ -94,7 +100,8 @@ class CFixedProbes : public CDiagnosisProbes {
 // folder for the test's life; puts everything back afterwards.
 class CProbeScope {
  public:
-  CProbeScope(CDiagnosisProbes& probes, const std::string& baseFolder) : m_base(GetBaseDirectory()) {
+  CProbeScope(CDiagnosisProbes& probes, const std::string& baseFolder)
+      : m_base(GetBaseDirectory()) {
     SetDiagnosisProbes(&probes);
     SystemConfig().ResetToDefaults();
     SetUseMMX(true);

@@ -15,17 +15,20 @@ TEST(DiagnosisProbesTest, DriveTypeFromFileSystemType) {
   constexpr struct {
     const char* type;
     int drive;
-  } kCases[] = {{"ext4", kDriveFixed},     {"btrfs", kDriveFixed},   {"iso9660", kDriveCdRom},
-                {"udf", kDriveCdRom},      {"nfs4", kDriveRemote},   {"cifs", kDriveRemote},
-                {"fuse.sshfs", kDriveRemote}, {"tmpfs", kDriveRamDisk}, {"proc", kDriveNoRootDirectory},
-                {"cgroup2", kDriveNoRootDirectory}, {"", kDriveNoRootDirectory}};
+  } kCases[] = {{"ext4", kDriveFixed},           {"btrfs", kDriveFixed},
+                {"iso9660", kDriveCdRom},        {"udf", kDriveCdRom},
+                {"nfs4", kDriveRemote},          {"cifs", kDriveRemote},
+                {"fuse.sshfs", kDriveRemote},    {"tmpfs", kDriveRamDisk},
+                {"proc", kDriveNoRootDirectory}, {"cgroup2", kDriveNoRootDirectory},
+                {"", kDriveNoRootDirectory}};
   for (const auto& c : kCases) EXPECT_EQ(DriveTypeOfFileSystem(c.type), c.drive) << c.type;
 }
 
 // /proc/meminfo's kB values become bytes; a missing key stays 0.
 TEST(DiagnosisProbesTest, MemInfoParsing) {
-  const CMemoryStatus status =
-      ParseMemInfo("MemTotal:       16384000 kB\nMemFree:  100 kB\nMemAvailable:    8192000 kB\nHugePages_Total: 0\n");
+  const CMemoryStatus status = ParseMemInfo(
+      "MemTotal:       16384000 kB\nMemFree:  100 kB\nMemAvailable:    8192000 "
+      "kB\nHugePages_Total: 0\n");
   EXPECT_EQ(status.totalBytes, 16384000ull * 1024);
   EXPECT_EQ(status.availableBytes, 8192000ull * 1024);
   EXPECT_EQ(ParseMemInfo("MemTotal: 1024 kB\n").availableBytes, 0u);

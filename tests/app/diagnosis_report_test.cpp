@@ -21,7 +21,9 @@ const char* const kGoldenPath = VELMORA_TEST_SOURCE_DIR "/app/goldens/info.txt";
 
 class DiagnosisReportTest : public ::testing::Test {
  protected:
-  DiagnosisReportTest() : m_scope(probes, folder.Path().string() + "/") { folder.Write("UserData/keep", ""); }
+  DiagnosisReportTest() : m_scope(probes, folder.Path().string() + "/") {
+    folder.Write("UserData/keep", "");
+  }
 
   // Writes the report and returns its bytes.
   std::string Write() {
@@ -39,7 +41,9 @@ class DiagnosisReportTest : public ::testing::Test {
 
 std::string Sjis(const char* utf8) { return ShiftJisFromUtf8(utf8); }
 
-bool Contains(const std::string& text, const std::string& part) { return text.find(part) != std::string::npos; }
+bool Contains(const std::string& text, const std::string& part) {
+  return text.find(part) != std::string::npos;
+}
 
 // The whole report for fixed answers equals the golden text (checked by eye against the report's
 // fixed formats); VELMORA_UPDATE_GOLDENS=1 rewrites it.
@@ -68,9 +72,19 @@ TEST_F(DiagnosisReportTest, FormAndSectionOrder) {
   EXPECT_EQ(report.compare(0, rule.size() + 2, rule + "\r\n"), 0);
   EXPECT_FALSE(Contains(report, std::string(91, '=')));
   EXPECT_TRUE(Contains(report, "\r\n\x81\xA1OS\r\n\r\n"));
-  const char* const order[] = {"コンピュータ診断情報", "ソフトウェア情報", "■OS", "■DirectX", "■ディレクトリ",
-                               "ハードウェア情報", "■CPU", "■メモリ", "■ドライブ", "■グラフィックス",
-                               "■サウンド", "モジュール情報", "フォルダ情報"};
+  const char* const order[] = {"コンピュータ診断情報",
+                               "ソフトウェア情報",
+                               "■OS",
+                               "■DirectX",
+                               "■ディレクトリ",
+                               "ハードウェア情報",
+                               "■CPU",
+                               "■メモリ",
+                               "■ドライブ",
+                               "■グラフィックス",
+                               "■サウンド",
+                               "モジュール情報",
+                               "フォルダ情報"};
   size_t at = 0;
   for (const char* heading : order) {
     const size_t found = report.find(Sjis(heading), at);
@@ -90,26 +104,45 @@ TEST_F(DiagnosisReportTest, FallbacksAndUnits) {
     const char* absent;
   };
   const Case cases[] = {
-      {"1 MiB of video memory in MB", [](CFixedProbes& p) { p.graphics.videoMemoryTotal = 1048576; p.graphics.videoMemoryFree = 524288; },
+      {"1 MiB of video memory in MB",
+       [](CFixedProbes& p) {
+         p.graphics.videoMemoryTotal = 1048576;
+         p.graphics.videoMemoryFree = 524288;
+       },
        "Video Memory     : 1MB(Free 0MB)\r\n", nullptr},
-      {"less in KB", [](CFixedProbes& p) { p.graphics.videoMemoryTotal = 1048575; p.graphics.videoMemoryFree = 2048; },
+      {"less in KB",
+       [](CFixedProbes& p) {
+         p.graphics.videoMemoryTotal = 1048575;
+         p.graphics.videoMemoryFree = 2048;
+       },
        "Video Memory     : 1023KB(Free 2KB)\r\n", nullptr},
-      {"0 is unknown, without a line break", [](CFixedProbes&) {}, "Video Memory     : 不明\r\n[DirectDraw HAL Caps]", nullptr},
+      {"0 is unknown, without a line break", [](CFixedProbes&) {},
+       "Video Memory     : 不明\r\n[DirectDraw HAL Caps]", nullptr},
       {"no display", [](CFixedProbes& p) { p.graphics.available = false; },
-       "DirectDrawが使用できません\r\n\r\n[現在のディスプレイモード]\r\n1024× 768 32bit\r\n\r\n[有効なディスプレイモード]\r\nDirectDrawが使用できません\r\n",
+       "DirectDrawが使用できません\r\n\r\n[現在のディスプレイモード]\r\n1024× 768 "
+       "32bit\r\n\r\n[有効なディスプレイモード]\r\nDirectDrawが使用できません\r\n",
        "CoCreateInstance"},
       {"no sound device", [](CFixedProbes& p) { p.soundOpens = false; },
-       "[DirectSound Caps]\r\nDirectSoundが使用できません\r\n[Sound Control Settings]\r\n", "Accelerate"},
-      {"a silent sound driver", [](CFixedProbes& p) { p.soundEmulated = true; }, "Accelerate    : ×\r\n", nullptr},
+       "[DirectSound Caps]\r\nDirectSoundが使用できません\r\n[Sound Control Settings]\r\n",
+       "Accelerate"},
+      {"a silent sound driver", [](CFixedProbes& p) { p.soundEmulated = true; },
+       "Accelerate    : ×\r\n", nullptr},
       {"no version values", [](CFixedProbes& p) { p.emptyVersion = true; },
-       "Comments        : \r\nCompanyName     : \r\nFileDescription : \r\nFileVersion     : \r\nInternalName    : \r\n"
-       "LegalCopyright  : \r\nLegalTrademarks : \r\nOriginalFilename: \r\nPrivateBuild    : \r\nProductName     : \r\n"
+       "Comments        : \r\nCompanyName     : \r\nFileDescription : \r\nFileVersion     : "
+       "\r\nInternalName    : \r\n"
+       "LegalCopyright  : \r\nLegalTrademarks : \r\nOriginalFilename: \r\nPrivateBuild    : "
+       "\r\nProductName     : \r\n"
        "ProductVersion  : \r\nSpecialBuild    : \r\n",
        nullptr},
       {"the program file cannot be named",
-       [](CFixedProbes& p) { p.folders.moduleFailed = true; p.folders.module.clear(); p.folders.moduleError = "No such file or directory"; },
+       [](CFixedProbes& p) {
+         p.folders.moduleFailed = true;
+         p.folders.module.clear();
+         p.folders.moduleError = "No such file or directory";
+       },
        "\r\n！GetModuleFileName Error\r\nNo such file or directory\r\nWindows : \r\n", nullptr},
-      {"a drive without a root is left out", [](CFixedProbes&) {}, "/ FIXED 102400MB(Free:40960MB)\r\n/media/cdrom CDROM\r\n", "/proc"},
+      {"a drive without a root is left out", [](CFixedProbes&) {},
+       "/ FIXED 102400MB(Free:40960MB)\r\n/media/cdrom CDROM\r\n", "/proc"},
       {"modes by format and rate", [](CFixedProbes&) {},
        " 640× 480  8bit(indexed) FPS:不明\r\n 800× 600 16bit(R5G6B5) FPS:60\r\n", nullptr},
   };

@@ -2,10 +2,10 @@
 // temporaries that interrupted writes left in UserData, the share variables loaded at the
 // beginning with the reset question for a file that cannot be read, and the save at the end.
 
+#include <gtest/gtest.h>
 #include <filesystem>
 #include <fstream>
 #include <functional>
-#include <gtest/gtest.h>
 
 #include "app/data_definitions.h"
 #include "app/shared_data.h"
@@ -40,7 +40,9 @@ class GameStartTest : public ::testing::Test {
     fs::create_directories(UserData());
   }
   static fs::path UserData() { return fs::path(velmora_test::ScriptPackFolder()) / "UserData"; }
-  static void Write(const fs::path& path, const std::string& bytes) { std::ofstream(path, std::ios::binary) << bytes; }
+  static void Write(const fs::path& path, const std::string& bytes) {
+    std::ofstream(path, std::ios::binary) << bytes;
+  }
 
   platform::headless::CHeadlessPlatform& headless = platform::headless::InstallHeadless();
 };
@@ -80,7 +82,9 @@ TEST_F(GameStartTest, UnreadableShareDataAsksWhetherToReset) {
     EXPECT_THROW(application.LoadSystemDefinitions(), CException_Internal);
     ASSERT_EQ(headless.messageBoxes.Shown().size(), 1u);
     EXPECT_EQ(headless.messageBoxes.Shown()[0].caption, "Velmora!");
-    EXPECT_EQ(Utf8FromShiftJis(headless.messageBoxes.Shown()[0].text).rfind("シェアデータファイルを開けません\n", 0), 0u);
+    EXPECT_EQ(Utf8FromShiftJis(headless.messageBoxes.Shown()[0].text)
+                  .rfind("シェアデータファイルを開けません\n", 0),
+              0u);
 
     application.LoadSystemDefinitions();
     EXPECT_EQ(headless.messageBoxes.Shown().size(), 2u);

@@ -14,10 +14,9 @@ using platform::InputEvent;
 using platform::InputEventKind;
 using shell_test::CRecorder;
 using shell_test::CTestApp;
+using shell_test::Delivery;
 using shell_test::Key;
 using shell_test::Pointer;
-using shell_test::Delivery;
-
 
 // The filter in a stage list with a stage behind it, inside a running application.
 class KeyFilterTest : public testing::Test {
@@ -41,8 +40,10 @@ class KeyFilterTest : public testing::Test {
     app.Run();
     std::vector<std::pair<uint32_t, platform::WPARAM>> out;
     for (const Delivery& delivery : log) {
-      const bool key = delivery.message == platform::WM_KEYDOWN || delivery.message == platform::WM_KEYUP;
-      const bool privateKey = delivery.message >= platform::WM_KEY_PRESSED && delivery.message <= platform::WM_KEY_RELEASED;
+      const bool key =
+          delivery.message == platform::WM_KEYDOWN || delivery.message == platform::WM_KEYUP;
+      const bool privateKey = delivery.message >= platform::WM_KEY_PRESSED &&
+                              delivery.message <= platform::WM_KEY_RELEASED;
       if (key || privateKey) out.emplace_back(delivery.message, delivery.wParam);
     }
     return out;
@@ -56,7 +57,9 @@ TEST_F(KeyFilterTest, PressRepeatReleaseSequence) {
                          Key(InputEventKind::KeyUp, 'B'), Key(InputEventKind::KeyUp, 'A'),
                          Key(InputEventKind::KeyDown, 'C')});
   const std::vector<std::pair<uint32_t, platform::WPARAM>> expected = {
-      {platform::WM_KEY_PRESSED, 'A'}, {platform::WM_KEY_REPEATED, 'B'}, {platform::WM_KEY_RELEASED, 'B'},
+      {platform::WM_KEY_PRESSED, 'A'},
+      {platform::WM_KEY_REPEATED, 'B'},
+      {platform::WM_KEY_RELEASED, 'B'},
       {platform::WM_KEY_PRESSED, 'C'}};
   EXPECT_EQ(seen, expected);
 }
@@ -66,13 +69,19 @@ TEST_F(KeyFilterTest, PressRepeatReleaseSequence) {
 TEST_F(KeyFilterTest, RepeatDeactivationAndSystemKeys) {
   InputEvent repeat = Key(InputEventKind::KeyDown, 'A');
   repeat.repeat = true;
-  const auto seen = Run({Key(InputEventKind::KeyDown, 'A'), repeat, {InputEventKind::FocusLost},
-                         Key(InputEventKind::KeyUp, 'A'), Key(InputEventKind::KeyDown, platform::VK_F10),
-                         Key(InputEventKind::KeyUp, platform::VK_F10), Key(InputEventKind::KeyDown, platform::VK_MENU),
+  const auto seen = Run({Key(InputEventKind::KeyDown, 'A'),
+                         repeat,
+                         {InputEventKind::FocusLost},
+                         Key(InputEventKind::KeyUp, 'A'),
+                         Key(InputEventKind::KeyDown, platform::VK_F10),
+                         Key(InputEventKind::KeyUp, platform::VK_F10),
+                         Key(InputEventKind::KeyDown, platform::VK_MENU),
                          Key(InputEventKind::KeyDown, 'Q')});
   const std::vector<std::pair<uint32_t, platform::WPARAM>> expected = {
-      {platform::WM_KEY_PRESSED, 'A'},          {platform::WM_KEY_REPEATED, 'A'},
-      {platform::WM_KEY_RELEASED, 'A'},         {platform::WM_KEY_PRESSED, platform::VK_F10},
+      {platform::WM_KEY_PRESSED, 'A'},
+      {platform::WM_KEY_REPEATED, 'A'},
+      {platform::WM_KEY_RELEASED, 'A'},
+      {platform::WM_KEY_PRESSED, platform::VK_F10},
       {platform::WM_KEY_RELEASED, platform::VK_F10}};
   EXPECT_EQ(seen, expected);
 }

@@ -23,7 +23,8 @@ platform::WindowRect ColouredArea(const platform::headless::WindowRecord& record
   for (int y = 0; y < record.pictureHeight; ++y) {
     for (int x = 0; x < record.pictureWidth; ++x) {
       if (record.picture[static_cast<size_t>(y) * record.pictureWidth + x] != kColour) continue;
-      area = {std::min(area.left, x), std::min(area.top, y), std::max(area.right, x + 1), std::max(area.bottom, y + 1)};
+      area = {std::min(area.left, x), std::min(area.top, y), std::max(area.right, x + 1),
+              std::max(area.bottom, y + 1)};
     }
   }
   return area;
@@ -97,7 +98,8 @@ TEST(MainWindow, StoredPositionIsClampedWhenLeavingFullScreen) {
     ASSERT_EQ(width, 806);
     constexpr struct {
       int storedX, storedY, x, y;
-    } kCases[] = {{-5000, 10, 0, 10}, {1000, 10, 218, 10}, {100, -40, 100, 0}, {100, 760, 100, 768 - 650}};
+    } kCases[] = {
+        {-5000, 10, 0, 10}, {1000, 10, 218, 10}, {100, -40, 100, 0}, {100, 760, 100, 768 - 650}};
     for (const auto& test : kCases) {
       ASSERT_EQ(window.SetWindowPosition(test.storedX, test.storedY), 0);
       CScreen screen(800, 600);

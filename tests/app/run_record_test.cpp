@@ -18,7 +18,8 @@ TEST(RunRecordTest, RoundTrip) {
   CRunRecord record;
   record.seed = 4242;
   record.clockReadings = {0, 16000, 33001};
-  record.inputs = {{1, 0x0100, 13, 0}, {3, 0x0201, 1, (20 << 16) | 10}, {3, 0x020A, 0xFF880000u, -7}};
+  record.inputs = {
+      {1, 0x0100, 13, 0}, {3, 0x0201, 1, (20 << 16) | 10}, {3, 0x020A, 0xFF880000u, -7}};
   record.frameHashes = {0x0123456789ABCDEFull, 0xFFFFFFFFFFFFFFFFull};
   CRunRecord read;
   std::string error;
@@ -50,9 +51,12 @@ TEST(RunRecordTest, DamagedRecords) {
       {"velmora-record 1\nseed 1\nseed 2\nend\n", "line 3: a bad or second seed"},
       {"velmora-record 1\nseed 1\nclock -5\nend\n", "line 3: a bad clock reading"},
       {"velmora-record 1\nseed 1\nclock 5x\nend\n", "line 3: a bad clock reading"},
-      {"velmora-record 1\nseed 1\ninput 4 256 13 0\ninput 3 256 13 0\nend\n", "line 4: input out of frame order"},
-      {"velmora-record 1\nseed 1\ninput 4 256 13\nend\n", "line 3: unknown entry \"input 4 256 13\""},
-      {"velmora-record 1\nseed 1\nhash 2 0123456789abcdef\nend\n", "line 3: frame hashes out of order"},
+      {"velmora-record 1\nseed 1\ninput 4 256 13 0\ninput 3 256 13 0\nend\n",
+       "line 4: input out of frame order"},
+      {"velmora-record 1\nseed 1\ninput 4 256 13\nend\n",
+       "line 3: unknown entry \"input 4 256 13\""},
+      {"velmora-record 1\nseed 1\nhash 2 0123456789abcdef\nend\n",
+       "line 3: frame hashes out of order"},
       {"velmora-record 1\nseed 1\nhash 1 0123\nend\n", "line 3: a bad frame hash"},
       {"velmora-record 1\nseed 1\nend\nclock 1\n", "line 4: text after the end"},
   };
@@ -68,8 +72,8 @@ TEST(RunRecordTest, DamagedRecords) {
 TEST(RunOptionsTest, Arguments) {
   CRunOptions options;
   std::string error;
-  ASSERT_TRUE(ParseRunOptions({"--headless", "--frames", "90", "--data", "d", "--user-data", "u", "--record", "r",
-                               "--frame-hashes", "h", "--capture", "c"},
+  ASSERT_TRUE(ParseRunOptions({"--headless", "--frames", "90", "--data", "d", "--user-data", "u",
+                               "--record", "r", "--frame-hashes", "h", "--capture", "c"},
                               options, error))
       << error;
   EXPECT_TRUE(options.headless);
@@ -90,7 +94,8 @@ TEST(RunOptionsTest, Arguments) {
       {{"--frames", "0"}, "--frames needs a positive number of frames, not 0"},
       {{"--frames", "12a"}, "--frames needs a positive number of frames, not 12a"},
       {{"--record", "a", "--replay", "b"}, "--record and --replay exclude each other"},
-      {{"--replay", "b", "--frames", "3"}, "a replay runs the frames of its record; --frames does not apply"},
+      {{"--replay", "b", "--frames", "3"},
+       "a replay runs the frames of its record; --frames does not apply"},
   };
   for (const CCase& c : kCases) {
     EXPECT_FALSE(ParseRunOptions(c.arguments, options, error)) << c.error;
@@ -106,7 +111,8 @@ TEST(RunOptionsTest, UserDataFolder) {
   EXPECT_EQ(ChooseUserDataFolder(data, "/elsewhere/UserData"), "/elsewhere/UserData");
   EXPECT_EQ(ChooseUserDataFolder(data, ""), data + "/UserData");
 
-  std::filesystem::permissions(data, std::filesystem::perms::owner_write, std::filesystem::perm_options::remove);
+  std::filesystem::permissions(data, std::filesystem::perms::owner_write,
+                               std::filesystem::perm_options::remove);
   std::optional<std::string> kept;
   if (const char* xdg = std::getenv("XDG_DATA_HOME")) kept = xdg;
   setenv("XDG_DATA_HOME", folder.Path().c_str(), 1);
@@ -119,7 +125,8 @@ TEST(RunOptionsTest, UserDataFolder) {
   } else {
     unsetenv("XDG_DATA_HOME");
   }
-  std::filesystem::permissions(data, std::filesystem::perms::owner_write, std::filesystem::perm_options::add);
+  std::filesystem::permissions(data, std::filesystem::perms::owner_write,
+                               std::filesystem::perm_options::add);
 }
 
 // A plain run hashes no frame (nor keeps one hash a frame for as long as the window is open);

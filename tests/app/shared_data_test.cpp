@@ -5,10 +5,10 @@
 #include <signal.h>
 #include <sys/resource.h>
 
+#include <gtest/gtest.h>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
-#include <gtest/gtest.h>
 
 #include "app/data_definitions.h"
 #include "app/shared_data.h"
@@ -32,7 +32,9 @@ std::string ReadWhole(const fs::path& path) {
   return std::string(std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>());
 }
 
-void WriteWhole(const fs::path& path, const std::string& bytes) { std::ofstream(path, std::ios::binary) << bytes; }
+void WriteWhole(const fs::path& path, const std::string& bytes) {
+  std::ofstream(path, std::ios::binary) << bytes;
+}
 
 // The bytes between the version and the key word with the outer scrambling pass undone (the
 // pass seeded with the key word); each byte depends only on those before it.
@@ -68,7 +70,9 @@ class CFileSizeLimit {
 
 class SharedDataTest : public ::testing::Test {
  protected:
-  SharedDataTest() { Define("share int $Count = 0;\r\nshare string $Name = \"x\";\r\nplay bool $Seen = false;\r\n"); }
+  SharedDataTest() {
+    Define("share int $Count = 0;\r\nshare string $Name = \"x\";\r\nplay bool $Seen = false;\r\n");
+  }
 
   // Packs the declarations as "System/Data.def" and loads them; a fresh UserData folder.
   void Define(const std::string& text) {
@@ -90,7 +94,9 @@ class SharedDataTest : public ::testing::Test {
 // Declarations land in the table of their keyword with their type and value; a variant takes a
 // constant of any type.
 TEST_F(SharedDataTest, DeclarationsFillTheirTables) {
-  Define("/* flags */ share int $Count = 0; play bool $Seen = false;\r\n// any value\r\nshare variant $v = 1;");
+  Define(
+      "/* flags */ share int $Count = 0; play bool $Seen = false;\r\n// any value\r\nshare variant "
+      "$v = 1;");
   const CVariableMap& share = DataDefinitions().GetShareDeclarations();
   const CVariableMap& play = DataDefinitions().GetPlayDeclarations();
   ASSERT_EQ(share.GetSize(), 2);
@@ -129,8 +135,11 @@ TEST_F(SharedDataTest, RefusedDeclarationsAreFatal) {
   for (const auto& test : kCases) {
     velmora_test::WriteScriptPack("System", {{"Data.def", test.text}});
     platform::headless::InstallHeadless();
-    const std::vector<std::string> expected = {"Sintax Error 20409-" + std::to_string(test.line), "Script Error 20409-70"};
-    EXPECT_EQ(velmora_test::FatalReports([] { DataDefinitions().Load(CFilePath("System\\Data.def")); }), expected)
+    const std::vector<std::string> expected = {"Sintax Error 20409-" + std::to_string(test.line),
+                                               "Script Error 20409-70"};
+    EXPECT_EQ(
+        velmora_test::FatalReports([] { DataDefinitions().Load(CFilePath("System\\Data.def")); }),
+        expected)
         << test.text;
   }
 }
@@ -198,7 +207,8 @@ TEST_F(SharedDataTest, LoadAnswersEachDamage) {
       {"no key word", good.substr(0, 14), kShareTruncated},
       {"inside the check word", Framed(header, inner.substr(0, 2), 7), kShareTruncated},
       {"inside the time", Framed(header, inner.substr(0, 20), 7), kShareTruncated},
-      {"inside the variables", Framed(header, inner.substr(0, inner.size() - 3), 7), kShareTruncated},
+      {"inside the variables", Framed(header, inner.substr(0, inner.size() - 3), 7),
+       kShareTruncated},
       {"whole, with another key word", Framed(header, inner, 7), 0},
   };
   for (const auto& test : kCases) {
@@ -206,7 +216,8 @@ TEST_F(SharedDataTest, LoadAnswersEachDamage) {
     CSharedData target;
     target.Reset();
     EXPECT_EQ(target.Load(CFilePath(kShareFile)), test.code) << test.what;
-    EXPECT_EQ(target.GetCurrent().Find("Count")->GetValue().GetInt(), test.code == 0 ? 3 : 0) << test.what;
+    EXPECT_EQ(target.GetCurrent().Find("Count")->GetValue().GetInt(), test.code == 0 ? 3 : 0)
+        << test.what;
   }
 
   // A file written before a new share variable was declared.
@@ -273,7 +284,9 @@ class SharedDataSwitchTest : public SharedDataTest {
     velmora_test::WriteScriptPack(folder, {{"Main.txt", script}});
     return std::make_unique<CStage>(CFilePath(folder + "\\Main.txt"), CCommandValue("Main"));
   }
-  std::unique_ptr<CStage> EmptyStage() { return std::make_unique<CStage>(CFilePath(), CCommandValue()); }
+  std::unique_ptr<CStage> EmptyStage() {
+    return std::make_unique<CStage>(CFilePath(), CCommandValue());
+  }
 
   velmora_test::CStageTestEnvironment environment;
   velmora_test::CTestStageShell shell;

@@ -28,7 +28,8 @@ struct CheckRun {
   uint64_t elapsedMs = 0;
   int firstDrawnLine = 0;
   size_t presentedFrames = 0;
-  std::shared_ptr<CSurface> picture = std::make_shared<CSurface>();  // what the window shows at the end
+  std::shared_ptr<CSurface> picture =
+      std::make_shared<CSurface>();  // what the window shows at the end
 };
 
 class StartupCheckTest : public ::testing::Test {
@@ -52,7 +53,8 @@ class StartupCheckTest : public ::testing::Test {
       run.presentedFrames = record.frameHashes.size() - framesBefore;
       run.picture->Create(record.pictureWidth, record.pictureHeight);
       for (int y = 0; y < record.pictureHeight; ++y) {
-        for (int x = 0; x < record.pictureWidth; ++x) run.picture->GetRow(y)[x] = record.picture[y * record.pictureWidth + x];
+        for (int x = 0; x < record.pictureWidth; ++x)
+          run.picture->GetRow(y)[x] = record.picture[y * record.pictureWidth + x];
       }
     };
     app.Run();
@@ -93,10 +95,21 @@ bool HasHeading(const std::vector<Line>& lines, const std::string& text) {
 TEST_F(StartupCheckTest, AllGoodShowsEverySectionIn700Ms) {
   const CheckRun run = Run();
   const std::vector<Line> expected = {
-      {H, "Please Wait ..."}, {H, "[CPU]"},      {T, "Intel (SSE2,SSE,MMX)"}, {H, "[Memoy]"},
-      {T, "Total 8192 MB"},   {T, "Free  5120 MB"}, {H, "[OS]"},            {T, "Linux 6.1.0-test"},
-      {H, "[DirectX]"},       {T, "DirectX 9.0 or later"}, {H, "[Graphics]"}, {T, "1024 x 768 (32 bpp)"},
-      {H, "[Sound]"},         {T, "OK"},         {H, ""},
+      {H, "Please Wait ..."},
+      {H, "[CPU]"},
+      {T, "Intel (SSE2,SSE,MMX)"},
+      {H, "[Memoy]"},
+      {T, "Total 8192 MB"},
+      {T, "Free  5120 MB"},
+      {H, "[OS]"},
+      {T, "Linux 6.1.0-test"},
+      {H, "[DirectX]"},
+      {T, "DirectX 9.0 or later"},
+      {H, "[Graphics]"},
+      {T, "1024 x 768 (32 bpp)"},
+      {H, "[Sound]"},
+      {T, "OK"},
+      {H, ""},
   };
   ASSERT_EQ(run.lines.size(), expected.size());
   for (size_t i = 0; i < expected.size(); ++i) {
@@ -108,7 +121,9 @@ TEST_F(StartupCheckTest, AllGoodShowsEverySectionIn700Ms) {
   EXPECT_EQ(run.firstDrawnLine, 0);
   EXPECT_TRUE(SoundDeviceAvailable());
   EXPECT_EQ(probes.soundOpen, 0);
-  EXPECT_EQ(compositing_tests::CompareWithGolden(*run.picture, "../../app/goldens/startup_check.png"), "");
+  EXPECT_EQ(
+      compositing_tests::CompareWithGolden(*run.picture, "../../app/goldens/startup_check.png"),
+      "");
 }
 
 // The findings that add warnings and pauses, by the configuration and the probes' answers.
@@ -128,15 +143,19 @@ TEST_F(StartupCheckTest, FindingsWarnAndPause) {
     };
   };
   const Case cases[] = {
-      {"sound off", [](CFixedProbes&) { Configure([](CSystemConfigValues& v) { v.isUseSound = false; }); }, 3600, 2,
-       false, false},
+      {"sound off",
+       [](CFixedProbes&) { Configure([](CSystemConfigValues& v) { v.isUseSound = false; }); }, 3600,
+       2, false, false},
       {"base folder of 128 bytes", baseOfLength(128), 700, 0, true, true},
       {"base folder of 129 bytes", baseOfLength(129), 3700, 3, true, true},
       {"no sound device", [](CFixedProbes& p) { p.soundOpens = false; }, 3700, 1, true, false},
-      {"a 256-colour desktop", [](CFixedProbes& p) { p.graphics.desktopDepth = 8; }, 1700, 1, true, true},
-      {"started from a CD", [](CFixedProbes& p) { p.programDriveType = kDriveCdRom; }, 3700, 2, true, true},
+      {"a 256-colour desktop", [](CFixedProbes& p) { p.graphics.desktopDepth = 8; }, 1700, 1, true,
+       true},
+      {"started from a CD", [](CFixedProbes& p) { p.programDriveType = kDriveCdRom; }, 3700, 2,
+       true, true},
       {"MMX switched off", [](CFixedProbes&) { SetUseMMX(false); }, 3700, 2, true, true},
-      {"a silent sound driver warns of nothing", [](CFixedProbes& p) { p.soundEmulated = true; }, 700, 0, true, true},
+      {"a silent sound driver warns of nothing", [](CFixedProbes& p) { p.soundEmulated = true; },
+       700, 0, true, true},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
@@ -155,7 +174,8 @@ TEST_F(StartupCheckTest, FindingsWarnAndPause) {
 
 // A full-screen mode in the configuration is announced as the last line.
 TEST_F(StartupCheckTest, FullScreenModeIsAnnounced) {
-  const CheckRun run = Run([] { Configure([](CSystemConfigValues& v) { v.screenMode = kScreenFull32; }); });
+  const CheckRun run =
+      Run([] { Configure([](CSystemConfigValues& v) { v.screenMode = kScreenFull32; }); });
   ASSERT_FALSE(run.lines.empty());
   EXPECT_EQ(run.lines.back().text, ShiftJisFromUtf8("フルスクリーンモードに切り替えます"));
   EXPECT_EQ(run.elapsedMs, 700u);
@@ -166,24 +186,27 @@ TEST_F(StartupCheckTest, FullScreenModeIsAnnounced) {
 TEST_F(StartupCheckTest, OverflowScrollsAndWaitsLonger) {
   const std::string base = folder.Path().string() + "/";
   const CheckRun run = Run([&] {
-    probes.cpu.cpuidSupported = false;                          // 2 lines, 1000 ms
+    probes.cpu.cpuidSupported = false;                        // 2 lines, 1000 ms
     probes.memory = CMemoryStatus{32ull << 20, 16ull << 20};  // 4 more lines, 2000 ms
-    probes.os.kind = 7;                                         // 2 lines, 2000 ms
-    probes.directXVersion = 0;                                  // 3 lines, 3000 ms, no section pause
-    probes.graphics.available = false;                          // 2 lines, 3000 ms, no section pause
-    probes.soundOpens = false;                                  // 2 lines, 3000 ms
-    probes.programDriveType = kDriveRemote;                     // 2 lines
-    SetUseMMX(false);                                           // 2 lines
-    SetBaseDirectory(base + std::string(129, 'p') + "/");      // 3 lines, 3000 ms
+    probes.os.kind = 7;                                       // 2 lines, 2000 ms
+    probes.directXVersion = 0;                                // 3 lines, 3000 ms, no section pause
+    probes.graphics.available = false;                        // 2 lines, 3000 ms, no section pause
+    probes.soundOpens = false;                                // 2 lines, 3000 ms
+    probes.programDriveType = kDriveRemote;                   // 2 lines
+    SetUseMMX(false);                                         // 2 lines
+    SetBaseDirectory(base + std::string(129, 'p') + "/");     // 3 lines, 3000 ms
   });
   EXPECT_GT(run.firstDrawnLine, 0);
   int height = 0;
-  for (size_t i = run.firstDrawnLine; i < run.lines.size(); ++i) height += run.lines[i].type == H ? 26 : 18;
+  for (size_t i = run.firstDrawnLine; i < run.lines.size(); ++i)
+    height += run.lines[i].type == H ? 26 : 18;
   EXPECT_LE(height, 600);
   EXPECT_GT(height + (run.lines[run.firstDrawnLine - 1].type == H ? 26 : 18), 600);
   EXPECT_EQ(CountOf(run.lines, CStartupCheckWindow::kError), 2);
   EXPECT_EQ(run.elapsedMs, 1100u + 2100 + 2100 + 3000 + 3000 + 3100 + 3100 + 1000);
-  EXPECT_EQ(compositing_tests::CompareWithGolden(*run.picture, "../../app/goldens/startup_check_scrolled.png"), "");
+  EXPECT_EQ(compositing_tests::CompareWithGolden(*run.picture,
+                                                 "../../app/goldens/startup_check_scrolled.png"),
+            "");
 }
 
 // The short check: the sound device is asked only when sound is in use, and given back.

@@ -63,14 +63,18 @@ TEST_F(SystemConfigTest, SavingTheDefaultsWritesTheExactFile) {
       "PosX\t\t\t= -10000\r\nPosY\t\t\t= -10000\r\nWidth\t\t\t= 800\r\nHeight\t\t\t= 600\r\n"
       "IsSyncReflesh\t\t= false\r\nIsCancelScreenSave\t= true\r\nIsCancelSleep\t\t= true\r\n"
       "IsCancelMonitorOff\t= true\r\nIsDiagnosis\t\t= true\r\nIsAutoPause\t\t= true\r\n"
-      "IsAutoMute\t\t= false\r\nBaseFPS\t\t\t= 60\r\nIsValidExitDialog\t= true\r\nIsUseMMX\t\t= true\r\n"
-      "IsUseSSE\t\t= true\r\nIsReadyable\t\t= true\r\nIsSyncable\t\t= true\r\nIsHideCursor\t\t= false\r\n"
+      "IsAutoMute\t\t= false\r\nBaseFPS\t\t\t= 60\r\nIsValidExitDialog\t= true\r\nIsUseMMX\t\t= "
+      "true\r\n"
+      "IsUseSSE\t\t= true\r\nIsReadyable\t\t= true\r\nIsSyncable\t\t= true\r\nIsHideCursor\t\t= "
+      "false\r\n"
       "IsLockWindowSize\t= true\r\n\r\n"
       "// Graphic Config\r\nIsAntiText\t\t= true\r\nIsPlayMovie\t\t= true\r\n\r\n"
       "// Sound Config\r\nIsUseSound\t\t= true\r\nIsNoiseCut\t\t= true\r\nIsPlaySE\t\t= true\r\n"
-      "IsPlayVoice\t\t= true\r\nIsPlaySystem\t\t= true\r\nIsPlayBGM\t\t= true\r\nSEVolume\t\t= 100\r\n"
+      "IsPlayVoice\t\t= true\r\nIsPlaySystem\t\t= true\r\nIsPlayBGM\t\t= true\r\nSEVolume\t\t= "
+      "100\r\n"
       "VoiceVolume\t\t= 100\r\nSystemVolume\t\t= 100\r\nBGMVolume\t\t= 100\r\n\r\n"
-      "// Screen Config\r\nScreenIsFull\t\t= false\r\nScreenDepth\t\t= 0\r\nScreenWidth\t\t= 800\r\n"
+      "// Screen Config\r\nScreenIsFull\t\t= false\r\nScreenDepth\t\t= 0\r\nScreenWidth\t\t= "
+      "800\r\n"
       "ScreenHeight\t\t= 600\r\n";
   ASSERT_EQ(m_config.Save(CFilePath(PathOf("Config.ini"))), 0);
   const std::string written = ReadFile("Config.ini");
@@ -101,9 +105,10 @@ TEST_F(SystemConfigTest, LoadReadsEveryRuleOfTheTable) {
       {"ScreenIsFull = true\r\nScreenDepth = 24", &CSystemConfig::GetScreenMode, kScreenFull24},
       {"ScreenIsFull = true\r\nScreenDepth = 8", &CSystemConfig::GetScreenMode, kScreenWindow},
       {"ScreenIsFull = true\r\nScreenDepth = 32", &CSystemConfig::GetScreenMode, kScreenFull32},
-      {"ScreenIsFull = false\r\nScreenWidth = 640\r\nScreenHeight = 480", &CSystemConfig::GetScreenMode,
-       kScreenWindow640},
-      {"ScreenIsFull = true\r\nScreenDepth = 16\r\nScreenWidth = 1024", &CSystemConfig::GetScreenMode, kScreenWindow},
+      {"ScreenIsFull = false\r\nScreenWidth = 640\r\nScreenHeight = 480",
+       &CSystemConfig::GetScreenMode, kScreenWindow640},
+      {"ScreenIsFull = true\r\nScreenDepth = 16\r\nScreenWidth = 1024",
+       &CSystemConfig::GetScreenMode, kScreenWindow},
       // A key without "=" ends the reading; what follows keeps its default.
       {"SEVolume = 10\r\nstray\r\nVoiceVolume = 20", &CSystemConfig::GetVoiceVolume, 100},
       {"SEVolume = 10\r\nstray\r\nVoiceVolume = 20", &CSystemConfig::GetSEVolume, 10},
@@ -186,7 +191,7 @@ TEST(ConfigValues, ReadConfigFloatTable) {
     const char* text;
     double expected;
   } kCases[] = {
-      {"-1.50", -1.5}, {"0.25", 0.25}, {"7.", 0.0}, {"7", 7.0}, {"+2.5", 2.5},
+      {"-1.50", -1.5}, {"0.25", 0.25}, {"7.", 0.0},  {"7", 7.0},    {"+2.5", 2.5},
       {"-0.5", -0.5},  {"abc", 0.0},   {"1.x", 0.0}, {"05.5", 0.0},
   };
   COperatorTable operators;

@@ -16,12 +16,10 @@ using platform::InputEvent;
 using platform::InputEventKind;
 using shell_test::CRecorder;
 using shell_test::CTestApp;
-using shell_test::Key;
-using shell_test::Pointer;
 using shell_test::Delivery;
+using shell_test::Key;
 using shell_test::MessagesOf;
-
-
+using shell_test::Pointer;
 
 // The chain of a running game: the main window, the application, a later listener, then the
 // stage manager's nested list with the tracker, the key filter and a stage. A key press is
@@ -94,7 +92,8 @@ TEST(ListenerList, RemovalDuringDispatchIsSafe) {
     platform::CMessageListenerList* list = nullptr;
     platform::CMessageListener* other = nullptr;
     int calls = 0;
-    int OnMessage(platform::WindowHandle window, uint32_t message, platform::WPARAM, platform::LPARAM) override {
+    int OnMessage(platform::WindowHandle window, uint32_t message, platform::WPARAM,
+                  platform::LPARAM) override {
       ++calls;
       list->RemoveListener(this);
       list->RemoveListener(other);
@@ -165,11 +164,13 @@ TEST(WindowApp, MouseMessagesAreRescaledAndFiltered) {
     AddMainWindowListener(&listener, 0);
     platform::WindowHandle window = self.GetMainWindow().GetHandle();
     ASSERT_EQ(self.GetMainWindow().SetClientSize(1600, 1200), 0);
-    headless.windows.Inject(window, {{InputEventKind::FocusGained}, Pointer(InputEventKind::ButtonDown, 10, 10),
+    headless.windows.Inject(window, {{InputEventKind::FocusGained},
+                                     Pointer(InputEventKind::ButtonDown, 10, 10),
                                      Pointer(InputEventKind::ButtonUp, 10, 10)});
     self.PumpMessages();
     EXPECT_EQ(MessagesOf(log, "listener"),
-              (std::vector<uint32_t>{platform::WM_ACTIVATEAPP, platform::WM_ACTIVATE, platform::WM_LBUTTONUP}));
+              (std::vector<uint32_t>{platform::WM_ACTIVATEAPP, platform::WM_ACTIVATE,
+                                     platform::WM_LBUTTONUP}));
     log.clear();
     headless.windows.Inject(window, {Pointer(InputEventKind::ButtonDown, 100, 50),
                                      Pointer(InputEventKind::PointerMove, 1599, 1199),
@@ -224,21 +225,30 @@ TEST(EventTranslation, KeysWheelAndWindowEvents) {
   InputEvent wheelDown = Pointer(InputEventKind::Wheel, 5, 6);
   wheelDown.wheelSteps = -2;
   headless.windows.Inject(window, {Key(InputEventKind::KeyDown, platform::VK_MENU),
-                                   Key(InputEventKind::KeyDown, 'X'), Key(InputEventKind::KeyUp, 'X'),
+                                   Key(InputEventKind::KeyDown, 'X'),
+                                   Key(InputEventKind::KeyUp, 'X'),
                                    Key(InputEventKind::KeyDown, platform::VK_CONTROL),
-                                   Key(InputEventKind::KeyDown, 'Y'), Key(InputEventKind::KeyUp, platform::VK_CONTROL),
+                                   Key(InputEventKind::KeyDown, 'Y'),
+                                   Key(InputEventKind::KeyUp, platform::VK_CONTROL),
                                    Key(InputEventKind::KeyUp, platform::VK_MENU),
-                                   Key(InputEventKind::KeyDown, platform::VK_F10), wheelDown,
-                                   {InputEventKind::CloseRequested}, {InputEventKind::Terminate}});
+                                   Key(InputEventKind::KeyDown, platform::VK_F10),
+                                   wheelDown,
+                                   {InputEventKind::CloseRequested},
+                                   {InputEventKind::Terminate}});
   EXPECT_TRUE(headless.windows.IsKeyDown('Y'));
   EXPECT_FALSE(headless.windows.IsKeyDown('X'));
   const std::vector<std::pair<uint32_t, platform::WPARAM>> expected = {
-      {platform::WM_SYSKEYDOWN, platform::VK_MENU}, {platform::WM_SYSKEYDOWN, 'X'},
-      {platform::WM_SYSKEYUP, 'X'},                 {platform::WM_KEYDOWN, platform::VK_CONTROL},
-      {platform::WM_KEYDOWN, 'Y'},                  {platform::WM_KEYUP, platform::VK_CONTROL},
-      {platform::WM_SYSKEYUP, platform::VK_MENU},   {platform::WM_SYSKEYDOWN, platform::VK_F10},
+      {platform::WM_SYSKEYDOWN, platform::VK_MENU},
+      {platform::WM_SYSKEYDOWN, 'X'},
+      {platform::WM_SYSKEYUP, 'X'},
+      {platform::WM_KEYDOWN, platform::VK_CONTROL},
+      {platform::WM_KEYDOWN, 'Y'},
+      {platform::WM_KEYUP, platform::VK_CONTROL},
+      {platform::WM_SYSKEYUP, platform::VK_MENU},
+      {platform::WM_SYSKEYDOWN, platform::VK_F10},
       {platform::WM_MOUSEWHEEL, platform::MakeWParam(0, -240)},
-      {platform::WM_SYSCOMMAND, platform::SC_CLOSE}, {platform::WM_ENDSESSION, 1},
+      {platform::WM_SYSCOMMAND, platform::SC_CLOSE},
+      {platform::WM_ENDSESSION, 1},
   };
   for (const auto& [id, wParam] : expected) {
     platform::WindowMessage message;
@@ -248,7 +258,8 @@ TEST(EventTranslation, KeysWheelAndWindowEvents) {
     if (id == platform::WM_MOUSEWHEEL) {
       int originX = 0, originY = 0;
       platform::Windows().GetClientOrigin(window, originX, originY);
-      EXPECT_EQ(message.lParam, platform::MakeLParam(5 + originX, 6 + originY));  // the screen position
+      EXPECT_EQ(message.lParam,
+                platform::MakeLParam(5 + originX, 6 + originY));  // the screen position
     }
   }
   // The default procedure of an unhandled SC_CLOSE closes, and WM_CLOSE destroys.

@@ -133,7 +133,9 @@ class TweenStorage : public testing::Test {
   }
   // Writes bytes as the file and reads a tween back from it.
   CTween Load(const std::vector<char>& bytes) {
-    EXPECT_EQ(CSerialStream::WriteWholeFile(CFilePath(InternalFile()), bytes.data(), int(bytes.size())), 0);
+    EXPECT_EQ(
+        CSerialStream::WriteWholeFile(CFilePath(InternalFile()), bytes.data(), int(bytes.size())),
+        0);
     CSerialStream reader(false);
     EXPECT_EQ(reader.LoadFromFile(CFilePath(InternalFile()), true), 0);
     CTween loaded;
@@ -166,7 +168,8 @@ TEST_F(TweenStorage, UnknownCodesLoadLinearAndAZeroStepIsRepaired) {
   CTween plain(100, nullptr, 1);
   CSerialStream writer(true);
   plain.Serialize(writer);
-  EXPECT_EQ(std::vector<char>(writer.GetBytes().end() - 4, writer.GetBytes().end()), std::vector<char>(4, 0));
+  EXPECT_EQ(std::vector<char>(writer.GetBytes().end() - 4, writer.GetBytes().end()),
+            std::vector<char>(4, 0));
   EXPECT_EQ(Load(writer.GetBytes()).GetEase(), easing::Linear);
 
   const std::vector<char> damaged = {100, 0, 0, 0, 50, 0, 0, 0, 0, 0, 0, 0, char(205), 0, 0, 0};

@@ -121,10 +121,10 @@ TEST_F(FilePath, CanonicalNames) {
       {"C:\\game\\", "D:\\x\\..\\y", "D:\\x\\..\\y"},
       {"C:\\game\\", "\\\\srv\\share\\x", "\\\\srv\\share\\x"},
       {"C:\\game\\", "//srv/share", "\\\\srv\\share"},
-      {"", "data/a.png", "data\\a.png"},                      // no base: stays relative
+      {"", "data/a.png", "data\\a.png"},  // no base: stays relative
       {"", "\\data", "\\data"},
       {"\\home\\player\\", "Data\\a", "\\home\\player\\Data\\a"},
-      {"\\home\\player\\", "/usr/x", "\\usr\\x"},             // a base without a drive
+      {"\\home\\player\\", "/usr/x", "\\usr\\x"},                    // a base without a drive
       {"C:\\game\\", S(kHyou, ":x"), S("C:\\game\\", kHyou, ":x")},  // a drive is a letter
   };
   for (const Case& c : cases) {
@@ -149,7 +149,8 @@ TEST_F(FilePath, AColonInsideANameIsNoDrive) {
     const char* normalized;
     const char* resolvedInScript;  // ResolvePath("Script", text)
   } kCases[] = {
-      {"UserData\\a:b.dat", "\\home\\player\\UserData\\a:b.dat", "UserData\\a:b.dat", "Script\\UserData\\a:b.dat"},
+      {"UserData\\a:b.dat", "\\home\\player\\UserData\\a:b.dat", "UserData\\a:b.dat",
+       "Script\\UserData\\a:b.dat"},
       {"ab:c", "\\home\\player\\ab:c", "ab:c", "Script\\ab:c"},
       {"1:x", "\\home\\player\\1:x", "1:x", "Script\\1:x"},
       {":x", "\\home\\player\\:x", ":x", "Script\\:x"},
@@ -188,7 +189,7 @@ TEST_F(FilePath, RelativeNames) {
       {"c:\\game\\", "C:\\gamex\\y", "..\\gamex\\y"},
       {"c:\\game\\", "D:\\x", "d:\\x"},
       {"c:\\game\\sub\\", "C:\\x", "..\\..\\x"},
-      {"c:\\game\\", "C:\\Game\\", ".\\"},  // the base itself, not the empty name
+      {"c:\\game\\", "C:\\Game\\", ".\\"},                // the base itself, not the empty name
       {"c:\\game\\", "C:\\Game\\a:b.dat", ".\\a:b.dat"},  // not the drive a:
       {"c:\\game\\", "C:\\Game\\Sub\\a:b.dat", "sub\\a:b.dat"},
       {"c:\\", "C:\\\\\\x\\y", ".\\\\\\x\\y"},  // not the server share \\x
@@ -262,7 +263,7 @@ TEST_F(FilePath, ResolveAgainstAFolder) {
       {"Script", "C:x", "C:x"},
       {"Script", "\\root", "\\root"},
       {"Script", "/top", "Script\\\\top"},  // a leading '/' is joined, not rooted
-      {"a\\..", "x.png", "x.png"},            // the base names the current folder
+      {"a\\..", "x.png", "x.png"},          // the base names the current folder
       {S(kHyou), "a", S(kHyou, "\\a")},
       {"C:\\", "a", "C:\\a"},
   };

@@ -11,9 +11,9 @@
 #include <string>
 #include <vector>
 
+#include "file_test_support.h"
 #include "foundation/file_system.h"
 #include "foundation/text_encoding.h"
-#include "file_test_support.h"
 #include "platform/headless/headless_platform.h"
 #include "tests/support/temporary_folder.h"
 #include "tools/pack_writer/pack_writer.h"
@@ -45,7 +45,8 @@ class FileReaderTest : public testing::Test {
   // Builds <game>/<folder>.dat with the writer's library.
   CPackWriter Pack(const std::string& folder, int version, const std::vector<Member>& members) {
     CPackWriter writer(version);
-    for (const Member& member : members) writer.AddMember(member.name, member.bytes, member.compress);
+    for (const Member& member : members)
+      writer.AddMember(member.name, member.bytes, member.compress);
     WriteText(m_game / (folder + ".dat"), writer.Build(folder + ".dat"));
     return writer;
   }

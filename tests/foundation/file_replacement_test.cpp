@@ -19,11 +19,11 @@
 #include <thread>
 #include <vector>
 
+#include "file_test_support.h"
 #include "foundation/file_reader.h"
 #include "foundation/file_system.h"
 #include "foundation/serial_stream.h"
 #include "foundation/text_encoding.h"
-#include "file_test_support.h"
 #include "platform/headless/headless_platform.h"
 
 namespace {
@@ -36,7 +36,8 @@ using file_test::WriteText;
 // The names in a folder, sorted.
 std::vector<std::string> Listing(const fs::path& folder) {
   std::vector<std::string> names;
-  for (const auto& entry : fs::directory_iterator(folder)) names.push_back(entry.path().filename().string());
+  for (const auto& entry : fs::directory_iterator(folder))
+    names.push_back(entry.path().filename().string());
   std::sort(names.begin(), names.end());
   return names;
 }
@@ -84,7 +85,8 @@ TEST_F(FileReplacementTest, UncommittedWriteLeavesTheTargetUntouched) {
   EXPECT_THROW(
       {
         CFileReader writer;
-        if (writer.OpenStream(CFilePath("Save.dat"), "wb", true) == 0) writer.WriteString("partial");
+        if (writer.OpenStream(CFilePath("Save.dat"), "wb", true) == 0)
+          writer.WriteString("partial");
         throw std::runtime_error("the save was interrupted");
       },
       std::runtime_error);
@@ -144,10 +146,14 @@ TEST_F(FileReplacementTest, ReplacingKeepsTheModeAndTheLink) {
     const char* name;
     std::function<int()> write;  // writes "new" over Save.dat
   } kWriters[] = {
-      {"whole-file write", [] { return CSerialStream::WriteWholeFile(CFilePath("Save.dat"), "new", 3); }},
-      {"stream", [] {
+      {"whole-file write",
+       [] { return CSerialStream::WriteWholeFile(CFilePath("Save.dat"), "new", 3); }},
+      {"stream",
+       [] {
          CFileReader writer;
-         if (writer.OpenStream(CFilePath("Save.dat"), "wb", true) != 0 || writer.WriteString("new") != 0) return -1;
+         if (writer.OpenStream(CFilePath("Save.dat"), "wb", true) != 0 ||
+             writer.WriteString("new") != 0)
+           return -1;
          return writer.Commit();
        }},
       {"copy", [] { return CopyPlainFile(CFilePath("Source.dat"), CFilePath("Save.dat"), false); }},
@@ -157,7 +163,8 @@ TEST_F(FileReplacementTest, ReplacingKeepsTheModeAndTheLink) {
     SCOPED_TRACE(writer.name);
     WriteText(m_folder / "Source.dat", "new");
     WriteText(m_folder / "Real" / "Save.dat", "old");
-    fs::permissions(m_folder / "Real" / "Save.dat", fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read);
+    fs::permissions(m_folder / "Real" / "Save.dat",
+                    fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read);
     fs::remove(m_folder / "Save.dat");
     fs::create_symlink(fs::path("Real") / "Save.dat", m_folder / "Save.dat");
 
@@ -177,11 +184,15 @@ TEST_F(FileReplacementTest, ReplacingKeepsTheModeAndTheLink) {
 // manual run uses 200).
 TEST_F(FileReplacementTest, KilledSavesLeaveTheOldOrTheNewFileWhole) {
   const char* setting = std::getenv("VELMORA_CRASH_SAVE_MB");
-  const size_t megabytes = setting != nullptr && std::atoi(setting) > 0 ? size_t(std::atoi(setting)) : 8;
+  const size_t megabytes =
+      setting != nullptr && std::atoi(setting) > 0 ? size_t(std::atoi(setting)) : 8;
   constexpr int kKills = 16;
   // Two contents of different sizes, so that a cut one is never mistaken for either.
-  const std::string contents[2] = {std::string(megabytes << 20, 'o'), std::string((megabytes << 20) + 4096, 'n')};
-  ASSERT_EQ(CSerialStream::WriteWholeFile(CFilePath("Save.dat"), contents[0].data(), int(contents[0].size())), 0);
+  const std::string contents[2] = {std::string(megabytes << 20, 'o'),
+                                   std::string((megabytes << 20) + 4096, 'n')};
+  ASSERT_EQ(CSerialStream::WriteWholeFile(CFilePath("Save.dat"), contents[0].data(),
+                                          int(contents[0].size())),
+            0);
 
   // Starts a save of contents[which] in a child; returns once the child is about to write, with
   // the pipe on which the child reports the end of its save.
@@ -218,7 +229,8 @@ TEST_F(FileReplacementTest, KilledSavesLeaveTheOldOrTheNewFileWhole) {
   const auto start = std::chrono::steady_clock::now();
   char result = -1;
   ASSERT_EQ(read(done, &result, 1), 1);
-  const auto duration = std::chrono::duration_cast<std::chrono::microseconds>(std::chrono::steady_clock::now() - start);
+  const auto duration = std::chrono::duration_cast<std::chrono::microseconds>(
+      std::chrono::steady_clock::now() - start);
   close(done);
   int status = 0;
   ASSERT_EQ(waitpid(pid, &status, 0), pid);
@@ -241,8 +253,8 @@ TEST_F(FileReplacementTest, KilledSavesLeaveTheOldOrTheNewFileWhole) {
     EXPECT_LE(Listing(m_folder).size(), 2u);
     if (after == before) ++cutShort;
   }
-  std::printf("%d of %d saves of %zu MB were cut short (a save took %lld us)\n", cutShort, kKills, megabytes,
-              static_cast<long long>(duration.count()));
+  std::printf("%d of %d saves of %zu MB were cut short (a save took %lld us)\n", cutShort, kKills,
+              megabytes, static_cast<long long>(duration.count()));
 
   RemoveStaleTemporaries(m_folder.string(), "");
   EXPECT_EQ(Listing(m_folder), std::vector<std::string>{"Save.dat"});

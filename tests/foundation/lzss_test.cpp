@@ -91,7 +91,10 @@ TEST(Lzss, ShortStreamIsAnErrorNotAnOverread) {
 
 TEST(Lzss, ZeroOriginalSizeWritesNothing) {
   LzssResult result;
-  Decode("\x07" "abc", 0, &result);
+  Decode(
+      "\x07"
+      "abc",
+      0, &result);
   EXPECT_EQ(result, kLzssEmpty);
 }
 

@@ -40,7 +40,8 @@ TEST(SineTable, AnglesQuantiseTowardZeroAndWrap) {
     int index;
   };
   constexpr Case kCases[] = {
-      {0.0, 0}, {0.0015, 0}, {-0.0016, 4095}, {M_PI / 2, 1024}, {M_PI, 2048}, {2 * M_PI, 0}, {-M_PI / 2, 3072},
+      {0.0, 0},     {0.0015, 0},   {-0.0016, 4095},   {M_PI / 2, 1024},
+      {M_PI, 2048}, {2 * M_PI, 0}, {-M_PI / 2, 3072},
   };
   for (const Case& c : kCases) EXPECT_EQ(AngleToSineIndex(c.radians), c.index) << c.radians;
   EXPECT_EQ(AngleToSineIndex(NAN), 0);
@@ -97,7 +98,8 @@ TEST(Matrix3, InverseAndNormalizeKeepDegenerateMatricesUnchanged) {
   EXPECT_EQ(inverse.m01, 4);
 
   CMatrix3 nearlySingular;
-  nearlySingular.m00 = 1, nearlySingular.m01 = 1, nearlySingular.m10 = 1, nearlySingular.m11 = 1 + 1e-9;
+  nearlySingular.m00 = 1, nearlySingular.m01 = 1, nearlySingular.m10 = 1,
+  nearlySingular.m11 = 1 + 1e-9;
   nearlySingular.m20 = 4, nearlySingular.m21 = -2;
   inverse.SetInverseOf(nearlySingular);
   CPoint2 p = CPoint2(3, 5).Transformed(nearlySingular).Transformed(inverse);

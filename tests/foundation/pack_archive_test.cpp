@@ -33,7 +33,9 @@ uint32_t WordAt(const std::string& bytes, size_t at) {
   return word;
 }
 
-void SetWordAt(std::string& bytes, size_t at, uint32_t word) { std::memcpy(bytes.data() + at, &word, 4); }
+void SetWordAt(std::string& bytes, size_t at, uint32_t word) {
+  std::memcpy(bytes.data() + at, &word, 4);
+}
 
 // Rewrites one field of an entry (a byte offset inside the 32-byte entry) of an archive image.
 void PatchEntry(std::string& archive, int version, size_t entry, size_t field, uint32_t value) {
@@ -78,14 +80,28 @@ TEST_F(PackArchiveTest, LoaderCodes) {
       {"Tiny", [](std::string a) { return a.substr(0, 5); }, 2, -1},
       {"Magic", [](std::string a) { return a.replace(7, 1, "X"); }, 3, -1},
       {"NoVersion", [](std::string a) { return a.substr(0, 10); }, 4, -1},
-      {"Version4", [](std::string a) { SetWordAt(a, 8, 4); return a; }, 5, -1},
+      {"Version4",
+       [](std::string a) {
+         SetWordAt(a, 8, 4);
+         return a;
+       },
+       5, -1},
       {"NoLength", [](std::string a) { return a.substr(0, 14); }, 6, -1},
-      {"LongName", [](std::string a) { SetWordAt(a, 12, 300); return a; }, 6, -1},
+      {"LongName",
+       [](std::string a) {
+         SetWordAt(a, 12, 300);
+         return a;
+       },
+       6, -1},
       {"CutName", [](std::string a) { return a.substr(0, 18); }, 7, -1},
       {"NoCount", [](std::string a) { return a.substr(0, 16 + WordAt(a, 12)); }, 9, 0},
       {"CutEntries", [](std::string a) { return a.substr(0, 20 + WordAt(a, 12) + 40); }, 10, 1},
       {"HugeCount",
-       [](std::string a) { SetWordAt(a, 16 + WordAt(a, 12), 0xFFFFFFFFu); return a; }, 10, -2},
+       [](std::string a) {
+         SetWordAt(a, 16 + WordAt(a, 12), 0xFFFFFFFFu);
+         return a;
+       },
+       10, -2},
   };
   for (const Case& c : cases) {
     const std::string file = std::string(c.name) + ".dat";

@@ -229,7 +229,8 @@ TEST_F(SerialStreamTest, FailedSaveKeepsTheEarlierFile) {
 // caller may name another limit, for plain files and pack members alike.
 TEST_F(SerialStreamTest, FilesBeyondTheLimitAreRefused) {
   std::ofstream(m_folder.Path() / "Huge.dat").close();
-  fs::resize_file(m_folder.Path() / "Huge.dat", uintmax_t{kMaxStoredFileBytes} + 1);  // sparse: nothing written
+  fs::resize_file(m_folder.Path() / "Huge.dat",
+                  uintmax_t{kMaxStoredFileBytes} + 1);  // sparse: nothing written
   std::ofstream(m_folder.Path() / "Ten.dat", std::ios::binary) << "0123456789";
   CPackWriter pack(5);
   pack.AddMember("Member.bin", std::string(100, 'm'), true);

@@ -37,15 +37,17 @@ TEST(Shell, InputMethodContextIsKeptOnce) {
 TEST(Shell, ProgramsStartFromAnArgumentVector) {
   auto& headless = InstallHeadless();
   std::string longArgument(2000, 'x');
-  EXPECT_EQ(RunProgram({"player", "a; rm -rf ~ $(id) `id` | cat", longArgument, "\x83\x65\x83\x58"}, true), 0);
+  EXPECT_EQ(RunProgram({"player", "a; rm -rf ~ $(id) `id` | cat", longArgument, "\x83\x65\x83\x58"},
+                       true),
+            0);
   headless.launcher.QueueResult(false);
   EXPECT_EQ(RunProgram({"missing"}, false), 1);
   EXPECT_EQ(RunProgram({}, false), 1);
 
   auto log = headless.launcher.Log();
   ASSERT_EQ(log.size(), 3u);
-  EXPECT_EQ(log[0].arguments,
-            (std::vector<std::string>{"player", "a; rm -rf ~ $(id) `id` | cat", longArgument, "テス"}));
+  EXPECT_EQ(log[0].arguments, (std::vector<std::string>{"player", "a; rm -rf ~ $(id) `id` | cat",
+                                                        longArgument, "テス"}));
   EXPECT_TRUE(log[0].wait);
   EXPECT_FALSE(log[1].wait);
 }

@@ -36,10 +36,14 @@ TEST(SjisString, ScansNeverSplitACharacterNorLeaveTheString) {
   };
   const Case cases[] = {
       {"", 0, "", -1, -1, ""},
-      {S(kHyou), 1, S(kHyou), -1, -1, S(kHyou)},             // trail 0x5C is no backslash
+      {S(kHyou), 1, S(kHyou), -1, -1, S(kHyou)},  // trail 0x5C is no backslash
       {S("A\\", kHyou, "\\"), 4, "\\", 1, 4, S("a\\", kHyou, "\\")},
-      {"a\x82\xA0" "B", 3, "B", -1, -1, "a\x82\xA0" "b"},
-      {"AB\x82", 3, "", -1, -1, "ab\x82"},                   // lone lead at the end
+      {"a\x82\xA0"
+       "B",
+       3, "B", -1, -1,
+       "a\x82\xA0"
+       "b"},
+      {"AB\x82", 3, "", -1, -1, "ab\x82"},                                 // lone lead at the end
       {S("Z", kKatakanaA), 2, S(kKatakanaA), -1, -1, S("z", kKatakanaA)},  // trail 'A' kept
       {"\\\x82", 2, "", 0, 0, "\\\x82"},
       {"\x82\x60\x82\x81", 2, "\x82\x81", -1, -1, "\x82\x60\x82\x81"},  // full-width letters
@@ -115,7 +119,7 @@ TEST(SjisString, ReadingABrokenCharacterIsFatal) {
     const char* codeLine;
   };
   const Case cases[] = {
-      {"ab", 2, false, "10196-534"}, {"ab", -1, false, "10196-534"},
+      {"ab", 2, false, "10196-534"},    {"ab", -1, false, "10196-534"},
       {"a\x82", 1, false, "10196-539"}, {"ab", 5, true, "10196-557"},
       {"a\x82", 1, true, "10196-562"},
   };
@@ -141,9 +145,9 @@ TEST(SjisString, CodeToString) {
     unsigned short code;
     std::string_view bytes;
   };
-  constexpr Case cases[] = {{0x82A0, "\x82\xA0"}, {0x41, "A"},       {0xA0A1, "\xA1"},
-                            {0x0000, ""},         {0x8100, {"\x81\x00", 2}}, {0xE040, "\xE0\x40"},
-                            {0xFD41, "A"},        {0x8000, ""}};
+  constexpr Case cases[] = {
+      {0x82A0, "\x82\xA0"},      {0x41, "A"},          {0xA0A1, "\xA1"}, {0x0000, ""},
+      {0x8100, {"\x81\x00", 2}}, {0xE040, "\xE0\x40"}, {0xFD41, "A"},    {0x8000, ""}};
   for (const Case& c : cases) EXPECT_EQ(SjisCodeToString(c.code), c.bytes) << c.code;
 }
 
@@ -185,9 +189,12 @@ TEST(SjisString, BlanksAndFieldEnds) {
   EXPECT_EQ(FindFieldEnd("ab c", 0, ','), 2);
   EXPECT_EQ(FindFieldEnd("ab,c", 0, ','), 2);
   EXPECT_EQ(FindFieldEnd("ab\x0C\x0D", 0, ','), 2);
-  EXPECT_EQ(FindFieldEnd("a\x0C" "b", 0, ','), 3);
-  EXPECT_EQ(FindFieldEnd("a\x82", 0, ','), 2);          // lone lead at the end
-  EXPECT_EQ(FindFieldEnd("\x82 x", 0, ','), 3);         // a malformed pair is stepped over whole
+  EXPECT_EQ(FindFieldEnd("a\x0C"
+                         "b",
+                         0, ','),
+            3);
+  EXPECT_EQ(FindFieldEnd("a\x82", 0, ','), 2);   // lone lead at the end
+  EXPECT_EQ(FindFieldEnd("\x82 x", 0, ','), 3);  // a malformed pair is stepped over whole
 }
 
 TEST(SjisString, SplitFields) {
@@ -204,10 +211,12 @@ TEST(SjisString, SplitFields) {
       {"a b , c", {"a b", "c"}},
       {"  x ,\ty  ", {"x", "y"}},
       {"  ", {""}},
-      {"a\x0C\x0D,\x0C\x0D" "b", {"a", "b"}},
-      {"a\x0C,b", {"a\x0C", "b"}},                  // a lone 0x0C belongs to its field
+      {"a\x0C\x0D,\x0C\x0D"
+       "b",
+       {"a", "b"}},
+      {"a\x0C,b", {"a\x0C", "b"}},  // a lone 0x0C belongs to its field
       {S("x", kHyou, ",y"), {S("x", kHyou), "y"}},
-      {"a\x82,b", {"a\x82,b"}},                     // the byte after a lead is never a separator
+      {"a\x82,b", {"a\x82,b"}},  // the byte after a lead is never a separator
       {"a,b\x82", {"a", "b\x82"}},
   };
   for (const Case& c : cases) {
@@ -235,13 +244,13 @@ TEST(SjisString, ReplaceAllAtCharacterBoundaries) {
   };
   const Case cases[] = {
       {"a-b-c", "-", "+", "a+b+c"},
-      {"aaa", "aa", "b", "ba"},              // matches never overlap
-      {"ab", "b", "bb", "abb"},              // the replacement is not searched again
+      {"aaa", "aa", "b", "ba"},  // matches never overlap
+      {"ab", "b", "bb", "abb"},  // the replacement is not searched again
       {"abc", "", "x", "abc"},
       {"ab", "abc", "x", "ab"},
       {S(kHiraganaA, kHiraganaA), "\xA0\x82", "x", S(kHiraganaA, kHiraganaA)},
       {S(kKatakanaA, "A"), "A", "b", S(kKatakanaA, "b")},
-      {"ab\x82", "b", "c", "ac\x82"},        // lone lead at the end is kept as it is
+      {"ab\x82", "b", "c", "ac\x82"},  // lone lead at the end is kept as it is
       {"a\x82", "\x82", "z", "az"},
   };
   for (const Case& c : cases) EXPECT_EQ(ReplaceAll(c.text, c.from, c.to), c.expected) << c.text;
@@ -255,8 +264,12 @@ TEST(SjisString, NumberParsers) {
     int value;
   };
   constexpr Case cases[] = {
-      {"0", true, true, 0},       {"42", true, true, 42},     {"007", false, false, 0},
-      {"", false, false, 0},      {"+1", true, false, 0},     {"1 ", true, false, 0},
+      {"0", true, true, 0},
+      {"42", true, true, 42},
+      {"007", false, false, 0},
+      {"", false, false, 0},
+      {"+1", true, false, 0},
+      {"1 ", true, false, 0},
       {"2147483647", true, true, INT_MAX},
       {"4294967297", true, true, 1},  // wraps past 32 bits
   };
@@ -284,9 +297,9 @@ TEST(SjisString, Rounding) {
     double x;
     int rounded;
   };
-  const Case cases[] = {{2.5, 3},        {-2.5, -2},      {-0.5, 0},          {0.49999, 0},
-                        {-1.5, -1},      {7.0, 7},        {1e300, INT_MAX},   {-1e300, INT_MIN},
-                        {NAN, 0},        {2147483647.4, INT_MAX}};
+  const Case cases[] = {
+      {2.5, 3}, {-2.5, -2},       {-0.5, 0},         {0.49999, 0}, {-1.5, -1},
+      {7.0, 7}, {1e300, INT_MAX}, {-1e300, INT_MIN}, {NAN, 0},     {2147483647.4, INT_MAX}};
   for (const Case& c : cases) EXPECT_EQ(RoundToInt(c.x), c.rounded) << c.x;
   static_assert(RoundDownToEven(7) == 6 && RoundDownToEven(-7) == -6 && RoundDownToEven(8) == 8);
 }

@@ -20,14 +20,16 @@ CCpuidLeaves Leaves(const char* vendor, unsigned eax, unsigned edx) {
   return leaves;
 }
 
-constexpr unsigned kFpu = 1u << 0, kTsc = 1u << 4, kMmx = 1u << 23, kSse = 1u << 25, kSse2 = 1u << 26;
+constexpr unsigned kFpu = 1u << 0, kTsc = 1u << 4, kMmx = 1u << 23, kSse = 1u << 25,
+                   kSse2 = 1u << 26;
 
 TEST(CpuProbe, WithoutCpuidEverythingIsUnknown) {
   CCpuInfo info = DecodeCpuid(CCpuidLeaves{});
   EXPECT_FALSE(info.cpuidSupported);
   EXPECT_EQ(info.vendorString, "Unknown");
   EXPECT_EQ(info.vendorName, "Unknown");
-  EXPECT_FALSE(info.fpu || info.mmx || info.sse || info.sse2 || info.avx2 || info.has3DNow || info.has3DNowExt);
+  EXPECT_FALSE(info.fpu || info.mmx || info.sse || info.sse2 || info.avx2 || info.has3DNow ||
+               info.has3DNowExt);
 }
 
 TEST(CpuProbe, DecodesVendorFeaturesAndSignature) {
@@ -66,7 +68,8 @@ TEST(CpuProbe, DecodesVendorFeaturesAndSignature) {
     const char* vendor;
     const char* name;
   };
-  constexpr Vendor kVendors[] = {{"CyrixInstead", "Cyrix"}, {"CentaurHauls", "IDT"}, {"RiseRiseRise", "Rise"}};
+  constexpr Vendor kVendors[] = {
+      {"CyrixInstead", "Cyrix"}, {"CentaurHauls", "IDT"}, {"RiseRiseRise", "Rise"}};
   for (const Vendor& v : kVendors) EXPECT_EQ(CpuVendorName(v.vendor), v.name);
 }
 

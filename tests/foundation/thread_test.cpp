@@ -23,7 +23,8 @@ namespace {
 // Waits (in real time, generously) until done() holds; the threads under test need real time.
 template <class Done>
 bool Eventually(Done done) {
-  for (int i = 0; i < 20000 && !done(); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  for (int i = 0; i < 20000 && !done(); ++i)
+    std::this_thread::sleep_for(std::chrono::milliseconds(1));
   return done();
 }
 
@@ -127,7 +128,8 @@ TEST(Thread, LoweredPrioritiesApplyAndInlineRunsOnTheCaller) {
 // A job that records when it ran and when it was deleted.
 class CRecordingJob final : public CBackgroundJob {
  public:
-  CRecordingJob(int id, std::vector<int>& log, std::mutex& lock) : m_id(id), m_log(log), m_lock(lock) {}
+  CRecordingJob(int id, std::vector<int>& log, std::mutex& lock)
+      : m_id(id), m_log(log), m_lock(lock) {}
   ~CRecordingJob() override {
     std::lock_guard<std::mutex> guard(m_lock);
     m_log.push_back(-m_id);

@@ -26,7 +26,8 @@
 namespace {
 
 const std::string kDemoData = VELMORA_DEMO_DATA;
-const std::string kGoldenRecord = std::string(VELMORA_TEST_SOURCE_DIR) + "/game/goldens/demo_run.rec";
+const std::string kGoldenRecord =
+    std::string(VELMORA_TEST_SOURCE_DIR) + "/game/goldens/demo_run.rec";
 // The frame before whose messages the player presses Enter (well after the move's end).
 constexpr int kEnterFrame = 75;
 constexpr int kVirtualKeyReturn = 13;
@@ -43,12 +44,15 @@ constexpr unsigned kMovePitchMs = 100;
 int LogoX(unsigned elapsedMs) {
   if (elapsedMs >= kMoveMs) return kLogoEndX;
   const unsigned quantised = elapsedMs - elapsedMs % kMovePitchMs;
-  return kLogoStartX + static_cast<int>((kLogoEndX - kLogoStartX) * static_cast<double>(quantised) / kMoveMs);
+  return kLogoStartX +
+         static_cast<int>((kLogoEndX - kLogoStartX) * static_cast<double>(quantised) / kMoveMs);
 }
 
 // The time of the move when frame `frame` is drawn: the first frame counts 17 ms (the first
 // stage's switch), every later one a 60th of a second as the pacer keeps it.
-unsigned MoveTimeAtFrame(int frame) { return 17 + static_cast<unsigned>((frame - 1) * 1000.0 / 60.0); }
+unsigned MoveTimeAtFrame(int frame) {
+  return 17 + static_cast<unsigned>((frame - 1) * 1000.0 / 60.0);
+}
 
 // The arguments that run the demo with the player's data in `userData`.
 std::vector<std::string> DemoArguments(const std::string& userData, std::vector<std::string> more) {
@@ -83,18 +87,20 @@ std::vector<std::string> ReadLines(const std::string& file) {
 TEST(DemoRunTest, RecordsTheRunThatEndsOnEnter) {
   test_support::CTemporaryFolder folder;
   const char* update = std::getenv("VELMORA_UPDATE_GOLDENS");
-  const std::string record = update != nullptr && *update != '\0' ? kGoldenRecord : folder.File("run.rec");
+  const std::string record =
+      update != nullptr && *update != '\0' ? kGoldenRecord : folder.File("run.rec");
   // The backend is one object per process; the program installs it afresh.
   platform::headless::CHeadlessPlatform& headless = platform::headless::InstallHeadless();
-  const int code = RunQuietly(DemoArguments(folder.File("UserData"), {"--headless", "--record", record}), [&](int frame) {
-    if (frame != kEnterFrame) return;
-    platform::InputEvent down;
-    down.kind = platform::InputEventKind::KeyDown;
-    down.virtualKey = kVirtualKeyReturn;
-    platform::InputEvent up = down;
-    up.kind = platform::InputEventKind::KeyUp;
-    headless.windows.Inject(platform::Windows().MainWindow(), {down, up});
-  });
+  const int code = RunQuietly(
+      DemoArguments(folder.File("UserData"), {"--headless", "--record", record}), [&](int frame) {
+        if (frame != kEnterFrame) return;
+        platform::InputEvent down;
+        down.kind = platform::InputEventKind::KeyDown;
+        down.virtualKey = kVirtualKeyReturn;
+        platform::InputEvent up = down;
+        up.kind = platform::InputEventKind::KeyUp;
+        headless.windows.Inject(platform::Windows().MainWindow(), {down, up});
+      });
   EXPECT_EQ(code, 0);
   CRunRecord recorded;
   std::string error;
@@ -102,7 +108,8 @@ TEST(DemoRunTest, RecordsTheRunThatEndsOnEnter) {
   EXPECT_EQ(recorded.GetFrameCount(), kEnterFrame + 1);
   CRunRecord golden;
   ASSERT_TRUE(golden.Load(kGoldenRecord, error)) << error;
-  EXPECT_EQ(recorded.frameHashes, golden.frameHashes) << "the demo draws other frames than its golden record";
+  EXPECT_EQ(recorded.frameHashes, golden.frameHashes)
+      << "the demo draws other frames than its golden record";
 }
 
 // The golden record replays headless to its own hashes and exits 0 after frame kEnterFrame + 1;
@@ -116,12 +123,14 @@ TEST(DemoRunTest, ReplaysToTheGoldenHashes) {
 
   test_support::CTemporaryFolder folder;
   const std::string hashes = folder.File("hashes.txt");
-  EXPECT_EQ(RunQuietly(DemoArguments(folder.File("UserData"), {"--replay", kGoldenRecord, "--frame-hashes", hashes,
-                                                               "--capture", folder.File("frames/all")})),
+  EXPECT_EQ(RunQuietly(DemoArguments(folder.File("UserData"),
+                                     {"--replay", kGoldenRecord, "--frame-hashes", hashes,
+                                      "--capture", folder.File("frames/all")})),
             0);
   const std::vector<std::string> lines = ReadLines(hashes);
   ASSERT_EQ(lines.size(), golden.frameHashes.size());
-  for (size_t i = 0; i < lines.size(); ++i) EXPECT_EQ(lines[i], FormatFrameHash(golden.frameHashes[i])) << i + 1;
+  for (size_t i = 0; i < lines.size(); ++i)
+    EXPECT_EQ(lines[i], FormatFrameHash(golden.frameHashes[i])) << i + 1;
   EXPECT_TRUE(PlainFileExists(CFilePath(folder.File("frames/all/frame00076.png"))));
 
   SetBaseDirectory(kDemoData);
@@ -164,14 +173,17 @@ TEST(DemoRunTest, RefusesDifferingAndDamagedRecords) {
   changed.frameHashes[9] ^= 1;
   ASSERT_TRUE(changed.Save(folder.File("changed.rec"), error)) << error;
   const std::string hashes = folder.File("hashes.txt");
-  EXPECT_EQ(RunQuietly(DemoArguments(folder.File("UserData"),
-                                     {"--replay", folder.File("changed.rec"), "--frame-hashes", hashes})),
-            1);
+  EXPECT_EQ(
+      RunQuietly(DemoArguments(folder.File("UserData"),
+                               {"--replay", folder.File("changed.rec"), "--frame-hashes", hashes})),
+      1);
   EXPECT_EQ(ReadLines(hashes).size(), 10u);
 
-  const std::string damaged = folder.Write("damaged.rec", text.str().substr(0, text.str().size() / 2));
+  const std::string damaged =
+      folder.Write("damaged.rec", text.str().substr(0, text.str().size() / 2));
   EXPECT_EQ(RunQuietly(DemoArguments(folder.File("UserData"), {"--replay", damaged})), 2);
-  EXPECT_EQ(RunQuietly(DemoArguments(folder.File("UserData"), {"--replay", folder.File("none.rec")})), 2);
+  EXPECT_EQ(
+      RunQuietly(DemoArguments(folder.File("UserData"), {"--replay", folder.File("none.rec")})), 2);
 }
 
 // A display the start-up check refuses ends the program with code 10 before its first frame.
@@ -180,7 +192,8 @@ TEST(DemoRunTest, RefusedStartupExitsBeforeTheFirstFrame) {
   platform::headless::CHeadlessPlatform& headless = platform::headless::InstallHeadless();
   int frames = 0;
   const int code = RunQuietly(
-      DemoArguments(folder.File("UserData"), {"--headless", "--frames", "5", "--frame-hashes", folder.File("h.txt")}),
+      DemoArguments(folder.File("UserData"),
+                    {"--headless", "--frames", "5", "--frame-hashes", folder.File("h.txt")}),
       [&](int) { ++frames; }, [&] { headless.windows.SetDisplay(1024, 768, {}, 0); });
   EXPECT_EQ(code, 10);
   EXPECT_EQ(frames, 0);

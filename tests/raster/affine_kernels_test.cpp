@@ -29,32 +29,57 @@ struct CMember {
   std::function<void(const CTexturedQuad&, int opacity, Pixel colour)> call;
 };
 
-#define TEXTURED(K) {#K, [](const CTexturedQuad& q, int, Pixel) { K(q); }}
-#define TEXTURED_O(K) {#K, [](const CTexturedQuad& q, int o, Pixel) { K(q, o); }}
-#define TINTED(K) {#K, [](const CTexturedQuad& q, int, Pixel c) { K(q, c); }}
-#define COLOURED(K)                                                           \
-  {#K, [](const CTexturedQuad& q, int, Pixel c) {                             \
+#define TEXTURED(K)                                      \
+  {                                                      \
+#K, [](const CTexturedQuad& q, int, Pixel) { K(q); } \
+  }
+#define TEXTURED_O(K)                                         \
+  {                                                           \
+#K, [](const CTexturedQuad& q, int o, Pixel) { K(q, o); } \
+  }
+#define TINTED(K)                                             \
+  {                                                           \
+#K, [](const CTexturedQuad& q, int, Pixel c) { K(q, c); } \
+  }
+#define COLOURED(K)                                                          \
+  {                                                                          \
+#K, [](const CTexturedQuad& q, int, Pixel c) {                             \
      CColorQuad quad;                                                         \
      quad.dst = q.dst;                                                        \
      quad.clipRect = q.clipRect;                                              \
      std::copy(q.dstCorners, q.dstCorners + 4, quad.corners);                 \
      K(quad, c);                                                              \
-   }}
-#define FAMILY(Op)                                                               \
-  TEXTURED(Blit##Op##Affine), TEXTURED_O(Blit##Op##AffineOpacity),               \
+   } \
+  }
+#define FAMILY(Op)                                                 \
+  TEXTURED(Blit##Op##Affine), TEXTURED_O(Blit##Op##AffineOpacity), \
       TEXTURED(Blit##Op##AffineAlpha), TEXTURED_O(Blit##Op##AffineAlphaOpacity)
 
 const std::vector<CMember>& Members() {
-  static const std::vector<CMember> members = {
-      FAMILY(Normal), FAMILY(Add), FAMILY(Sub), FAMILY(Multiply), FAMILY(Screen), FAMILY(Overlay),
-      TEXTURED(BlitNormalAffineSmooth), TEXTURED_O(BlitNormalAffineSmoothOpacity),
-      TEXTURED(BlitNormalAffineSmoothAlpha), TEXTURED_O(BlitNormalAffineSmoothAlphaOpacity),
-      TINTED(BlitNormalAffineTinted), TINTED(BlitNormalAffineTintedAlpha),
-      COLOURED(FillQuadColor), COLOURED(BlendQuadColor), COLOURED(AddQuadColorOpacity),
-      COLOURED(SubQuadColorOpacity), COLOURED(MultiplyQuadColorOpacity),
-      COLOURED(ScreenQuadColorOpacity), COLOURED(OverlayQuadColorOpacity), COLOURED(AddQuadColor),
-      COLOURED(SubQuadColor), COLOURED(MultiplyQuadColor), COLOURED(ScreenQuadColor),
-      COLOURED(OverlayQuadColor)};
+  static const std::vector<CMember> members = {FAMILY(Normal),
+                                               FAMILY(Add),
+                                               FAMILY(Sub),
+                                               FAMILY(Multiply),
+                                               FAMILY(Screen),
+                                               FAMILY(Overlay),
+                                               TEXTURED(BlitNormalAffineSmooth),
+                                               TEXTURED_O(BlitNormalAffineSmoothOpacity),
+                                               TEXTURED(BlitNormalAffineSmoothAlpha),
+                                               TEXTURED_O(BlitNormalAffineSmoothAlphaOpacity),
+                                               TINTED(BlitNormalAffineTinted),
+                                               TINTED(BlitNormalAffineTintedAlpha),
+                                               COLOURED(FillQuadColor),
+                                               COLOURED(BlendQuadColor),
+                                               COLOURED(AddQuadColorOpacity),
+                                               COLOURED(SubQuadColorOpacity),
+                                               COLOURED(MultiplyQuadColorOpacity),
+                                               COLOURED(ScreenQuadColorOpacity),
+                                               COLOURED(OverlayQuadColorOpacity),
+                                               COLOURED(AddQuadColor),
+                                               COLOURED(SubQuadColor),
+                                               COLOURED(MultiplyQuadColor),
+                                               COLOURED(ScreenQuadColor),
+                                               COLOURED(OverlayQuadColor)};
   return members;
 }
 
@@ -87,9 +112,8 @@ TEST(AffineKernels, EveryFormEqualsThePlainForm) {
     FillRandom(background, 64, 48, random, false);
     const double degrees = static_cast<double>(random() % 360);
     const double scale = 0.5 + (random() % 300) / 100.0;
-    const CTransform2D transform =
-        Placement(10 + random() % 40, 5 + random() % 30, scale, scale * (random() % 2 ? 1 : -1),
-                  degrees);
+    const CTransform2D transform = Placement(10 + random() % 40, 5 + random() % 30, scale,
+                                             scale * (random() % 2 ? 1 : -1), degrees);
     const CIntRect clip{static_cast<int>(random() % 10), static_cast<int>(random() % 10), 60, 44};
     const int opacity = 1 + static_cast<int>(random() % 254);
     const Pixel colour = static_cast<Pixel>(random());
@@ -207,7 +231,8 @@ TEST(AffineKernels, ColourQuadSpotValues) {
     kernel(quad, colour);
     return dst.GetRow(1)[1];
   };
-  EXPECT_EQ(fill(0x00C8C8C8u, 0xFFFFFFFFu, MultiplyQuadColorOpacity), 0x00C6C6C6u);  // 200 x 254 >> 8
+  EXPECT_EQ(fill(0x00C8C8C8u, 0xFFFFFFFFu, MultiplyQuadColorOpacity),
+            0x00C6C6C6u);  // 200 x 254 >> 8
   EXPECT_EQ(fill(0x00C8C8C8u, 0xFF000000u, MultiplyQuadColorOpacity), 0u);
   EXPECT_EQ(fill(0x44C8C8C8u, 0x80FF0000u, FillQuadColor), 0x80FF0000u);
   EXPECT_EQ(fill(0x44646464u, 0x80C80000u, AddQuadColorOpacity),

@@ -99,9 +99,9 @@ TEST(AffineSetUpTest, NearlyFlatWideEdgeStaysInsideTheClip) {
   const CIntRect clip{0, 0, 8000, 100};
   CQuadScan scan;
   int top, bottom;
-  scan.SetUpQuadUVColor(clip, Px(0, 10.4), Px(8000, 10.55), Px(8000, 10.6), Px(0, 10.45),
-                        Px(0, 0), Px(30000, 0), Px(30000, 1), Px(0, 1), 0xFF000000, 0xFFFFFFFF,
-                        0xFFFFFFFF, 0xFF000000, top, bottom);
+  scan.SetUpQuadUVColor(clip, Px(0, 10.4), Px(8000, 10.55), Px(8000, 10.6), Px(0, 10.45), Px(0, 0),
+                        Px(30000, 0), Px(30000, 1), Px(0, 1), 0xFF000000, 0xFFFFFFFF, 0xFFFFFFFF,
+                        0xFF000000, top, bottom);
   ASSERT_EQ(top, 10);
   ASSERT_EQ(bottom, 11);
   int x0, x1, u, v, du, dv, r, g, b, a, dr, dg, db, da, count;
@@ -116,8 +116,8 @@ TEST(AffineSetUpTest, ColourGradientAcrossTheSpan) {
   const CIntRect clip{0, 0, 100, 100};
   CQuadScan scan;
   int top, bottom;
-  scan.SetUpQuadColor(clip, Px(10, 10), Px(20, 10), Px(20, 20), Px(10, 20), 0xFF000000,
-                      0xFFFFFFFF, 0xFFFFFFFF, 0xFF000000, top, bottom);
+  scan.SetUpQuadColor(clip, Px(10, 10), Px(20, 10), Px(20, 20), Px(10, 20), 0xFF000000, 0xFFFFFFFF,
+                      0xFFFFFFFF, 0xFF000000, top, bottom);
   int x0, x1, r, g, b, a, dr, dg, db, da, count;
   ASSERT_TRUE(scan.GetSpanColor(15, clip, x0, x1, r, g, b, a, dr, dg, db, da, count));
   EXPECT_EQ(dr, (255 << 16) / 10);

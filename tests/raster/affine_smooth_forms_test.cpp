@@ -105,15 +105,16 @@ TEST(AffineSmoothForms, EveryFormEqualsThePlainFormOnLongSpans) {
         Placement(static_cast<double>(random() % 120), static_cast<double>(random() % 90), scale,
                   scaleY, degrees);
     const CIntRect clip{static_cast<int>(random() % 20), static_cast<int>(random() % 20),
-                        140 + static_cast<int>(random() % 20), 100 + static_cast<int>(random() % 20)};
+                        140 + static_cast<int>(random() % 20),
+                        100 + static_cast<int>(random() % 20)};
     const bool clipped = random() % 2 == 0;
     const int opacity = 1 + static_cast<int>(random() % 254);
     CTexturedQuad quad;
     quad.src = &src;
     quad.clipRect = clipped ? &clip : nullptr;
     int unused = 0;
-    ASSERT_TRUE(SetUpAffineBlitSmooth(src, transform, nullptr, random() % 2 == 0,
-                                      random() % 2 == 0, quad.srcCorners, quad.dstCorners, unused));
+    ASSERT_TRUE(SetUpAffineBlitSmooth(src, transform, nullptr, random() % 2 == 0, random() % 2 == 0,
+                                      quad.srcCorners, quad.dstCorners, unused));
     for (const CSmoothMember& member : kMembers) {
       CSurface plain;
       for (EKernelForm form : kernel_tests::AvailableForms()) {

@@ -56,12 +56,14 @@ struct CDefinedMode {
 constexpr CDefinedMode kModes[] = {
     {6, [](int d, int s, int w) { return w == 255 ? OverlayFull(d, s) : Overlay(d, s, w); }},
     {7, [](int d, int s, int w) { return SoftLight(d, w == 255 ? s : PullToGrey(s, w)); }},
-    {9, [](int d, int s, int w) { return w == 255 ? VividLight(d, s) : Mix256(VividLight(d, s), d, w); }},
+    {9, [](int d, int s,
+           int w) { return w == 255 ? VividLight(d, s) : Mix256(VividLight(d, s), d, w); }},
     {12, [](int d, int s, int w) { return w == 255 ? Dodge(d, s) : Mix255(Dodge(d, s), d, w); }},
     {13, [](int d, int s, int w) { return Dodge(d, w == 255 ? s : (s * w) >> 8); }},
     {15, [](int d, int s, int w) { return w == 255 ? Burn(d, s) : Mix255(Burn(d, s), d, w); }},
     {16, [](int d, int s, int w) { return Burn(d, w == 255 ? s : 255 - (((255 - s) * w) >> 8)); }},
-    {20, [](int d, int s, int w) { return w == 255 ? HardMix(d, s) : Mix256(HardMix(d, s), d, w); }},
+    {20,
+     [](int d, int s, int w) { return w == 255 ? HardMix(d, s) : Mix256(HardMix(d, s), d, w); }},
 };
 
 // Every (d, s) pair once: d on all three colour channels of the destination, s on the source's.

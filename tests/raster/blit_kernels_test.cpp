@@ -409,8 +409,8 @@ TEST(KernelFormsTest, StretchesMatchThePlainForm) {
             } else {
               ASSERT_EQ(Pixels(dst), reference)
                   << FormName(form) << " from " << src.GetWidth() << "x" << src.GetHeight()
-                  << " to " << size[0] << "x" << size[1] << " clip " << clip.left << ","
-                  << clip.top << " kernel " << k;
+                  << " to " << size[0] << "x" << size[1] << " clip " << clip.left << "," << clip.top
+                  << " kernel " << k;
             }
           }
         }

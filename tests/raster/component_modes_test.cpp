@@ -76,8 +76,7 @@ TEST(ComponentModes, OperatorsEqualTheReferenceConversions) {
       case 1:  // one channel a level away from the other two
         p = (p & 0xFF0000FFu) | ((p & 0xFF) << 8) | (((p + 1) & 0xFF) << 16);
         break;
-      default:
-        break;
+      default: break;
     }
     return p;
   };

@@ -26,7 +26,8 @@ constexpr Pixel kTint = 0xC0FF8040u;
 void MakePicture(CSurface& picture) {
   Fill(picture, kPicture, kPicture, [](int x, int y) {
     const Pixel alpha = x == kPicture - 1 ? 255u : static_cast<Pixel>(x * 23);
-    return alpha << 24 | static_cast<Pixel>(x * 21) << 16 | static_cast<Pixel>(255 - y * 21) << 8 | 128u;
+    return alpha << 24 | static_cast<Pixel>(x * 21) << 16 | static_cast<Pixel>(255 - y * 21) << 8 |
+           128u;
   });
   picture.SetHasAlpha(true);
 }

@@ -67,22 +67,30 @@ TEST(DrawImage, DispatchesToTheNamedKernel) {
       {"whole-pixel Normal", straight, 1, false, false, false, false, kNoTint,
        [](CSurface& d, const CSurface& s) { BlitNormal(d, 3, 4, s, nullptr, nullptr); }},
       {"opacity 0.999 is 254", Placement(3, 4, 1, 1, 0, 0.999), 1, false, false, false, false,
-       kNoTint, [](CSurface& d, const CSurface& s) { BlitNormalOpacity(d, 3, 4, s, nullptr, 254, nullptr); }},
+       kNoTint,
+       [](CSurface& d, const CSurface& s) {
+         BlitNormalOpacity(d, 3, 4, s, nullptr, 254, nullptr);
+       }},
       {"opacity 128 takes Half", Placement(3, 4, 1, 1, 0, 0.502), 6, false, false, false, false,
-       kNoTint, [](CSurface& d, const CSurface& s) { BlitOverlayHalf(d, 3, 4, s, nullptr, nullptr); }},
+       kNoTint,
+       [](CSurface& d, const CSurface& s) { BlitOverlayHalf(d, 3, 4, s, nullptr, nullptr); }},
       {"scaled 128 takes ScaledOpacity", Placement(3, 4, 1.5, 1.5, 0, 0.502), 3, false, false,
        false, false, kNoTint,
        [](CSurface& d, const CSurface& s) {
          BlitSubScaledOpacity(d, Scaled(3, 4, 1.5), s, nullptr, 128, nullptr);
        }},
       {"alpha at 0.5", Placement(3, 4, 1, 1, 0, 0.5), 4, false, false, false, true, kNoTint,
-       [](CSurface& d, const CSurface& s) { BlitMultiplyAlphaOpacity(d, 3, 4, s, nullptr, 127, nullptr); }},
+       [](CSurface& d, const CSurface& s) {
+         BlitMultiplyAlphaOpacity(d, 3, 4, s, nullptr, 127, nullptr);
+       }},
       {"Add scaled", Placement(3, 4, 2, 1.5), 2, false, false, false, false, kNoTint,
        [](CSurface& d, const CSurface& s) {
          BlitAddScaled(d, CDoubleRect{3, 4, 3 + 2 * kSrcW, 4 + 1.5 * kSrcH}, s, nullptr, nullptr);
        }},
       {"mirrored scale is affine", Placement(20, 4, -1, 1), 1, false, false, false, false, kNoTint,
-       [](CSurface& d, const CSurface& s) { BlitNormalAffine(Quad(d, s, Placement(20, 4, -1, 1), false)); }},
+       [](CSurface& d, const CSurface& s) {
+         BlitNormalAffine(Quad(d, s, Placement(20, 4, -1, 1), false));
+       }},
       {"flip is affine", straight, 5, false, false, true, true, kNoTint,
        [straight](CSurface& d, const CSurface& s) {
          BlitScreenAffineAlpha(Quad(d, s, straight, false, false, true));
@@ -100,7 +108,8 @@ TEST(DrawImage, DispatchesToTheNamedKernel) {
        }},
       {"mode 9 goes through its operator", straight, 9, false, false, false, true, kNoTint,
        [](CSurface& d, const CSurface& s) {
-         ComposeStraight(GetOpacitySource(true, 255), GetPixelOperator(9), d, 3, 4, s, nullptr, nullptr);
+         ComposeStraight(GetOpacitySource(true, 255), GetPixelOperator(9), d, 3, 4, s, nullptr,
+                         nullptr);
        }},
       {"mode 21 smooth rotated", Placement(12, 3, 1.2, 1.2, 45), 21, true, false, false, false,
        kNoTint,
@@ -111,7 +120,8 @@ TEST(DrawImage, DispatchesToTheNamedKernel) {
       {"tint with alpha 0 is no tint", straight, 1, false, false, false, false, 0x00123456u,
        [](CSurface& d, const CSurface& s) { BlitNormal(d, 3, 4, s, nullptr, nullptr); }},
       {"white tint at any strength is no tint", straight, 4, false, false, false, false,
-       0x40FFFFFFu, [](CSurface& d, const CSurface& s) { BlitMultiply(d, 3, 4, s, nullptr, nullptr); }},
+       0x40FFFFFFu,
+       [](CSurface& d, const CSurface& s) { BlitMultiply(d, 3, 4, s, nullptr, nullptr); }},
       {"tinted Normal goes through the operator", straight, 1, false, false, false, false,
        0xFF808080u,
        [](CSurface& d, const CSurface& s) {
@@ -119,7 +129,8 @@ TEST(DrawImage, DispatchesToTheNamedKernel) {
            for (int x = 0; x < kSrcW; ++x) {
              const Pixel p = s.GetRow(y)[x];
              Pixel t = p & 0xFF000000u;
-             for (int shift = 0; shift < 24; shift += 8) t |= ((((p >> shift) & 0xFF) * 128) >> 8) << shift;
+             for (int shift = 0; shift < 24; shift += 8)
+               t |= ((((p >> shift) & 0xFF) * 128) >> 8) << shift;
              d.GetRow(4 + y)[3 + x] = t;
            }
          }
@@ -137,7 +148,8 @@ TEST(DrawImage, DispatchesToTheNamedKernel) {
     CSurface expected;
     Fill(drawn, 40, 32, [&](int x, int y) { return background.GetRow(y)[x]; });
     Fill(expected, 40, 32, [&](int x, int y) { return background.GetRow(y)[x]; });
-    DrawImage(drawn, src, c.transform, nullptr, nullptr, c.mode, c.smooth, c.flipH, c.flipV, c.tint);
+    DrawImage(drawn, src, c.transform, nullptr, nullptr, c.mode, c.smooth, c.flipH, c.flipV,
+              c.tint);
     c.expected(expected, src);
     EXPECT_EQ(PictureDifference(drawn, expected), "") << c.what;
   }
@@ -150,10 +162,11 @@ TEST(DrawImage, BadModesAreFatalOnOperatorPaths) {
   CSurface dst;
   Fill(src, 2, 2, [](int, int) { return 0xFFFFFFFFu; });
   Fill(dst, 4, 4, [](int, int) { return 0u; });
-  EXPECT_THROW(DrawImage(dst, src, Placement(0, 0), nullptr, nullptr, 29, false, false, false,
-                         kNoTint),
+  EXPECT_THROW(
+      DrawImage(dst, src, Placement(0, 0), nullptr, nullptr, 29, false, false, false, kNoTint),
+      CException_Internal);
+  EXPECT_THROW(DrawColorRect(dst, 0xFFFFFFFFu, Placement(0, 0), 2, 2, nullptr, 0),
                CException_Internal);
-  EXPECT_THROW(DrawColorRect(dst, 0xFFFFFFFFu, Placement(0, 0), 2, 2, nullptr, 0), CException_Internal);
 }
 
 // The colour rectangle's in-place shortcuts by mode and strength.
@@ -180,7 +193,9 @@ TEST(DrawColorRect, TakesTheShortcuts) {
       {"white Sub is a black fill", 0xFFFFFFFFu, 3,
        [](CSurface& d, const CIntRect& r) { FillRectColor(d, r, 0xFF000000u, nullptr); }},
       {"Multiply at 100", 0x64808080u, 4,
-       [](CSurface& d, const CIntRect& r) { MultiplyRectColorOpacity(d, r, 0x64808080u, nullptr); }},
+       [](CSurface& d, const CIntRect& r) {
+         MultiplyRectColorOpacity(d, r, 0x64808080u, nullptr);
+       }},
       {"Overlay full", 0xFF808080u, 6,
        [](CSurface& d, const CIntRect& r) { OverlayRectColor(d, r, 0xFF808080u, nullptr); }},
       {"mode 18 through its operator", 0x80306090u, 18,
@@ -233,7 +248,8 @@ TEST(DrawImageCrossFade, EndsDrawOnePictureAndTheMiddleMixes) {
     EXPECT_EQ(dst.GetRow(4)[4], expected) << progress;
   }
   for (bool smooth : {false, true}) {
-    for (const CTransform2D& t : {Placement(2, 2), Placement(2, 2, 1.5, 1.5), Placement(2, 2, 1, 1, 10)}) {
+    for (const CTransform2D& t :
+         {Placement(2, 2), Placement(2, 2, 1.5, 1.5), Placement(2, 2, 1, 1, 10)}) {
       CSurface dst;
       Fill(dst, 16, 16, [](int, int) { return 0u; });
       DrawImageCrossFade(dst, a, t, nullptr, nullptr, 1, smooth, b, 0.5);
@@ -269,7 +285,8 @@ TEST(DrawImage, SourceRectanglesBeyondThePictureStayInside) {
   const CIntRect beyond{-4, -3, 9, 12};
   for (int mode : {1, 4, 7, 25}) {
     for (bool smooth : {false, true}) {
-      for (const CTransform2D& t : {Placement(3.5, 2), Placement(1, 1, 2.2, 0.7), Placement(9, 0, 1, 1, 33)}) {
+      for (const CTransform2D& t :
+           {Placement(3.5, 2), Placement(1, 1, 2.2, 0.7), Placement(9, 0, 1, 1, 33)}) {
         for (bool flip : {false, true}) {
           CSurface dst;
           Fill(dst, 24, 24, [](int, int) { return 0u; });
@@ -282,7 +299,8 @@ TEST(DrawImage, SourceRectanglesBeyondThePictureStayInside) {
   CSurface empty;
   CSurface dst;
   Fill(dst, 4, 4, [](int, int) { return 7u; });
-  DrawImage(dst, empty, Placement(0, 0, 1, 1, 10), nullptr, nullptr, 7, true, false, false, kNoTint);
+  DrawImage(dst, empty, Placement(0, 0, 1, 1, 10), nullptr, nullptr, 7, true, false, false,
+            kNoTint);
   EXPECT_EQ(dst.GetRow(0)[0], 7u);
 }
 
@@ -294,8 +312,9 @@ TEST(DrawImage, FarAwayPlacementsDrawNothing) {
   FillRandom(src, kSrcW, kSrcH, random, true);
   const CIntRect part{-2, 1, 6, 5};
   const CTransform2D placements[] = {
-      Placement(2147483640.0, 0), Placement(0, 2147483643.0), Placement(-2147483000.0, 5),
-      Placement(5e9, -5e9), Placement(2147483000.0, 3, 1.5, 1.5), Placement(3e9, 3e9, 1, 1, 30)};
+      Placement(2147483640.0, 0),           Placement(0, 2147483643.0),
+      Placement(-2147483000.0, 5),          Placement(5e9, -5e9),
+      Placement(2147483000.0, 3, 1.5, 1.5), Placement(3e9, 3e9, 1, 1, 30)};
   CSurface untouched;
   Fill(untouched, 16, 16, [](int, int) { return 7u; });
   for (const CTransform2D& t : placements) {

@@ -163,9 +163,7 @@ TEST(EffectGoldens, Quads) {
     const CIntPoint t[4] = {P(ox + 10, 110), P(ox + 90, 120), P(ox + 30, 190), P(ox + 30, 190)};
     for (const CIntPoint* q : {d, t}) {
       switch (panel) {
-        case 0:
-          FillQuad(sheet, q[0], q[1], q[2], q[3], nullptr, 0xC0F0A020u, 1);
-          break;
+        case 0: FillQuad(sheet, q[0], q[1], q[2], q[3], nullptr, 0xC0F0A020u, 1); break;
         case 1:
           FillQuadGouraud(sheet, q[0], q[1], q[2], q[3], nullptr, 0xFFFF0000u, 0xFF00FF00u,
                           0xFF0000FFu, 0xFFFFFFFFu, 255, 1);

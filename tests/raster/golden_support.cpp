@@ -61,7 +61,8 @@ std::string CompareWithGolden(const CSurface& picture, const std::string& fileNa
     CSurface opaque;
     opaque.Create(picture.GetWidth(), picture.GetHeight());
     for (int y = 0; y < picture.GetHeight(); ++y) {
-      for (int x = 0; x < picture.GetWidth(); ++x) opaque.GetRow(y)[x] = picture.GetRow(y)[x] | 0xFF000000u;
+      for (int x = 0; x < picture.GetWidth(); ++x)
+        opaque.GetRow(y)[x] = picture.GetRow(y)[x] | 0xFF000000u;
     }
     std::vector<unsigned char> png;
     if (EncodePng(opaque, png) != kPngSaveOk) return "cannot encode " + fileName;

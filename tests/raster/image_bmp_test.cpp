@@ -50,7 +50,9 @@ Bytes MakeBmp(const SBmpSpec& spec) {
 // 256 four-byte entries whose entry i is (blue i, green 2i, red 3i, reserved 0x80 + i).
 Bytes InfoPalette(int entries) {
   Bytes palette;
-  for (int i = 0; i < entries; ++i) palette.insert(palette.end(), {Bytes::value_type(i), Bytes::value_type(2 * i), Bytes::value_type(3 * i), Bytes::value_type(0x80 + i)});
+  for (int i = 0; i < entries; ++i)
+    palette.insert(palette.end(), {Bytes::value_type(i), Bytes::value_type(2 * i),
+                                   Bytes::value_type(3 * i), Bytes::value_type(0x80 + i)});
   return palette;
 }
 
@@ -73,32 +75,51 @@ TEST(BmpReader, EveryFormDecodesToTopDownPixels) {
   };
   const Case cases[] = {
       // Rows of a 3-pixel 24-bit bitmap are 12 bytes: 9 data bytes and 3 padding bytes.
-      {"24-bit", {false, 3, 2, 24, 0, 0, {}, {}, {1, 2, 3, 4, 5, 6, 7, 8, 9, 0xEE, 0xEE, 0xEE,
-                                                  10, 11, 12, 13, 14, 15, 16, 17, 18, 0xEE, 0xEE, 0xEE}},
+      {"24-bit",
+       {false, 3, 2, 24, 0, 0, {}, {}, {1,  2,  3,  4,  5,  6,  7,  8,  9,  0xEE, 0xEE, 0xEE,
+                                        10, 11, 12, 13, 14, 15, 16, 17, 18, 0xEE, 0xEE, 0xEE}},
        {0x0C0B0Au, 0x0F0E0Du, 0x121110u, 0x030201u, 0x060504u, 0x090807u}},
       {"24-bit core", {true, 1, 1, 24, 0, 0, {}, {}, {0xAA, 0xBB, 0xCC, 0}}, {0xCCBBAAu}},
-      {"8-bit info", {false, 2, 1, 8, 0, 0, InfoPalette(256), {}, {5, 200, 0, 0}}, {0x850F0A05u, 0x485890C8u}},
-      {"8-bit core", {true, 2, 1, 8, 0, 0, Bytes(768, 0x33), {}, {0, 255, 0, 0}}, {0x333333u, 0x333333u}},
-      {"8-bit short palette", {false, 2, 1, 8, 0, 2, InfoPalette(2), {}, {1, 7, 0, 0}}, {0x030201u, 0}},
-      {"4-bit", {false, 3, 1, 4, 0, 0, InfoPalette(16), {}, {0x1F, 0x20, 0, 0}}, {0x030201u, 0x2D1E0Fu, 0x060402u}},
-      {"1-bit core", {true, 9, 1, 1, 0, 0, {0, 0, 0, 0xFF, 0xFF, 0xFF}, {}, {0b10000001, 0b10000000, 0, 0}},
+      {"8-bit info",
+       {false, 2, 1, 8, 0, 0, InfoPalette(256), {}, {5, 200, 0, 0}},
+       {0x850F0A05u, 0x485890C8u}},
+      {"8-bit core",
+       {true, 2, 1, 8, 0, 0, Bytes(768, 0x33), {}, {0, 255, 0, 0}},
+       {0x333333u, 0x333333u}},
+      {"8-bit short palette",
+       {false, 2, 1, 8, 0, 2, InfoPalette(2), {}, {1, 7, 0, 0}},
+       {0x030201u, 0}},
+      {"4-bit",
+       {false, 3, 1, 4, 0, 0, InfoPalette(16), {}, {0x1F, 0x20, 0, 0}},
+       {0x030201u, 0x2D1E0Fu, 0x060402u}},
+      {"1-bit core",
+       {true, 9, 1, 1, 0, 0, {0, 0, 0, 0xFF, 0xFF, 0xFF}, {}, {0b10000001, 0b10000000, 0, 0}},
        {0xFFFFFFu, 0, 0, 0, 0, 0, 0, 0xFFFFFFu, 0xFFFFFFu}},
-      {"16-bit 555", {false, 2, 1, 16, 0, 0, {}, {}, {0xFF, 0x7F, 0x21, 0x04}}, {0xFFFFFFu, 0x080808u}},
-      {"16-bit 565 bit fields", {false, 1, 1, 16, 3, 0, {}, {0xF800, 0x07E0, 0x001F}, {0xE0, 0x07, 0, 0}},
+      {"16-bit 555",
+       {false, 2, 1, 16, 0, 0, {}, {}, {0xFF, 0x7F, 0x21, 0x04}},
+       {0xFFFFFFu, 0x080808u}},
+      {"16-bit 565 bit fields",
+       {false, 1, 1, 16, 3, 0, {}, {0xF800, 0x07E0, 0x001F}, {0xE0, 0x07, 0, 0}},
        {0x00FF00u}},
       // The alpha of a 32-bit bitmap is dropped, as the system's conversion drops it.
       {"32-bit", {false, 1, 1, 32, 0, 0, {}, {}, {0x11, 0x22, 0x33, 0x44}}, {0x332211u}},
-      {"32-bit bit fields", {false, 1, 1, 32, 3, 0, {}, {0x000000FF, 0x0000FF00, 0x00FF0000}, {0x11, 0x22, 0x33, 0x44}},
+      {"32-bit bit fields",
+       {false, 1, 1, 32, 3, 0, {}, {0x000000FF, 0x0000FF00, 0x00FF0000}, {0x11, 0x22, 0x33, 0x44}},
        {0x112233u}},
       // Runs: 3 x index 1, end of line; 2 indices given as they are (padded); end of bitmap.
-      {"RLE8", {false, 4, 2, 8, 1, 2, InfoPalette(2), {}, {3, 1, 0, 0, 0, 3, 1, 0, 1, 0, 0, 1}},
+      {"RLE8",
+       {false, 4, 2, 8, 1, 2, InfoPalette(2), {}, {3, 1, 0, 0, 0, 3, 1, 0, 1, 0, 0, 1}},
        {0x030201u, 0, 0x030201u, 0, 0x030201u, 0x030201u, 0x030201u, 0}},
       // Delta moves right and up; pixels the runs never reach stay 0.
-      {"RLE8 delta", {false, 3, 2, 8, 1, 2, InfoPalette(2), {}, {0, 2, 1, 1, 1, 1, 0, 1}}, {0, 0x030201u, 0, 0, 0, 0}},
-      {"RLE4", {false, 4, 1, 4, 2, 3, InfoPalette(3), {}, {3, 0x12, 0, 3, 0x20, 0, 0, 1}},
+      {"RLE8 delta",
+       {false, 3, 2, 8, 1, 2, InfoPalette(2), {}, {0, 2, 1, 1, 1, 1, 0, 1}},
+       {0, 0x030201u, 0, 0, 0, 0}},
+      {"RLE4",
+       {false, 4, 1, 4, 2, 3, InfoPalette(3), {}, {3, 0x12, 0, 3, 0x20, 0, 0, 1}},
        {0x030201u, 0x060402u, 0x030201u, 0x060402u}},
       // As large as its data can reach: one run of 255 pixels.
-      {"RLE8 at its bound", {false, 255, 1, 8, 1, 2, InfoPalette(2), {}, {255, 1}},
+      {"RLE8 at its bound",
+       {false, 255, 1, 8, 1, 2, InfoPalette(2), {}, {255, 1}},
        std::vector<std::uint32_t>(255, 0x030201u)},
   };
   for (const Case& c : cases) EXPECT_EQ(Decode(MakeBmp(c.spec)), c.pixels) << c.what;
@@ -116,7 +137,8 @@ TEST(BmpReader, RefusesInconsistentFiles) {
   const Bytes goodFile = MakeBmp(good);
   Bytes badSignature = goodFile;
   badSignature[1] = 'A';
-  const Bytes shortRows(goodFile.begin(), goodFile.begin() + static_cast<std::ptrdiff_t>(goodFile.size() - 1));
+  const Bytes shortRows(goodFile.begin(),
+                        goodFile.begin() + static_cast<std::ptrdiff_t>(goodFile.size() - 1));
   Bytes pixelsPastEnd = goodFile;
   pixelsPastEnd[10] = 0xF0;
   struct Case {
@@ -129,23 +151,41 @@ TEST(BmpReader, RefusesInconsistentFiles) {
       {"bad signature", badSignature, kBmpBadSignature},
       {"top-down", with([](SBmpSpec& s) { s.height = -2; }), kBmpBadSize},
       {"zero width", with([](SBmpSpec& s) { s.width = 0; }), kBmpBadSize},
-      {"zero height core", with([](SBmpSpec& s) { s.core = true; s.height = 0; }), kBmpBadSize},
-      {"huge", with([](SBmpSpec& s) { s.width = 100000; s.height = 100000; }), kBmpBadSize},
+      {"zero height core", with([](SBmpSpec& s) {
+         s.core = true;
+         s.height = 0;
+       }),
+       kBmpBadSize},
+      {"huge", with([](SBmpSpec& s) {
+         s.width = 100000;
+         s.height = 100000;
+       }),
+       kBmpBadSize},
       {"rows cut short", shortRows, kBmpTruncated},
       {"pixel offset past the end", pixelsPastEnd, kBmpTruncated},
-      {"big rows in a small file", with([](SBmpSpec& s) { s.width = 4000; s.height = 4000; }), kBmpTruncated},
-      {"palette cut short", with([](SBmpSpec& s) { s.bitCount = 8; s.palette = InfoPalette(10); s.pixels = {}; }),
+      {"big rows in a small file", with([](SBmpSpec& s) {
+         s.width = 4000;
+         s.height = 4000;
+       }),
+       kBmpTruncated},
+      {"palette cut short", with([](SBmpSpec& s) {
+         s.bitCount = 8;
+         s.palette = InfoPalette(10);
+         s.pixels = {};
+       }),
        kBmpTruncated},
       {"JPEG payload", with([](SBmpSpec& s) { s.compression = 4; }), kBmpUnsupported},
       {"2 bits", with([](SBmpSpec& s) { s.bitCount = 2; }), kBmpUnsupported},
       {"RLE8 on 24 bits", with([](SBmpSpec& s) { s.compression = 1; }), kBmpUnsupported},
       // A 2-byte run sets at most 255 pixels: a picture larger than its runs can reach is refused
       // before its pixels are allocated (the first is a 66-byte file declaring 16384 x 4096).
-      {"RLE8 bomb", MakeBmp({false, 16384, 4096, 8, 1, 1, InfoPalette(1), {}, {255, 0, 255, 0, 0, 0, 0, 1}}),
+      {"RLE8 bomb",
+       MakeBmp({false, 16384, 4096, 8, 1, 1, InfoPalette(1), {}, {255, 0, 255, 0, 0, 0, 0, 1}}),
        kBmpTruncated},
-      {"RLE4 bomb", MakeBmp({false, 16384, 4096, 4, 2, 1, InfoPalette(1), {}, {255, 0, 0, 1}}), kBmpTruncated},
-      {"RLE8 one pixel beyond its runs", MakeBmp({false, 256, 2, 8, 1, 1, InfoPalette(1), {}, {255, 0, 0, 1}}),
+      {"RLE4 bomb", MakeBmp({false, 16384, 4096, 4, 2, 1, InfoPalette(1), {}, {255, 0, 0, 1}}),
        kBmpTruncated},
+      {"RLE8 one pixel beyond its runs",
+       MakeBmp({false, 256, 2, 8, 1, 1, InfoPalette(1), {}, {255, 0, 0, 1}}), kBmpTruncated},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);

@@ -27,14 +27,20 @@ TEST(ImageCacheBudget, FollowsPhysicalMemory) {
     std::int64_t budget;
   };
   constexpr Case kCases[] = {
-      {0, 0}, {32 * kMiB, 0}, {64 * kMiB - 1, 0}, {64 * kMiB, 0}, {80 * kMiB, 16 * kMiB},
-      {96 * kMiB, 32 * kMiB}, {std::uint64_t{16} << 30, 32 * kMiB},
+      {0, 0},
+      {32 * kMiB, 0},
+      {64 * kMiB - 1, 0},
+      {64 * kMiB, 0},
+      {80 * kMiB, 16 * kMiB},
+      {96 * kMiB, 32 * kMiB},
+      {std::uint64_t{16} << 30, 32 * kMiB},
   };
   for (const Case& c : kCases) EXPECT_EQ(ImageCacheBudgetFor(c.physical), c.budget) << c.physical;
 }
 
 Bytes SolidPng(unsigned char grey) {
-  return picture_fixtures::MakePng({32, 32, 0, 8, false, std::vector<Bytes>(32, Bytes(32, grey)), {}, {}});
+  return picture_fixtures::MakePng(
+      {32, 32, 0, 8, false, std::vector<Bytes>(32, Bytes(32, grey)), {}, {}});
 }
 
 // Five 32 x 32 pictures in one pack archive.
@@ -42,10 +48,12 @@ class ImageCacheTest : public ::testing::Test {
  protected:
   void SetUp() override {
     platform::headless::InstallHeadless();
-    m_pictures = picture_fixtures::WritePictureArchive(
-        m_folder, "Cache",
-        {{"A.png", SolidPng(1)}, {"b.png", SolidPng(2)}, {"c.png", SolidPng(3)}, {"d.png", SolidPng(4)},
-         {"bad.png", Bytes(30, 0)}});
+    m_pictures = picture_fixtures::WritePictureArchive(m_folder, "Cache",
+                                                       {{"A.png", SolidPng(1)},
+                                                        {"b.png", SolidPng(2)},
+                                                        {"c.png", SolidPng(3)},
+                                                        {"d.png", SolidPng(4)},
+                                                        {"bad.png", Bytes(30, 0)}});
   }
 
   CFilePath Path(const std::string& name) const { return CFilePath(m_pictures + "/" + name); }
@@ -183,7 +191,8 @@ TEST_F(ImageCacheTest, TrimFreesFromTheFrontUntilBelowBudget) {
 // at the budget frees the picture at once.
 TEST_F(ImageCacheTest, FetchingMovesAPictureToTheEndOfThePurgeList) {
   CImageCache cache(3 * kPictureBytes + 1);
-  for (const char* name : {"a.png", "b.png", "c.png"}) cache.Get(Path(name), true, CImageCache::kDefaultPriority);
+  for (const char* name : {"a.png", "b.png", "c.png"})
+    cache.Get(Path(name), true, CImageCache::kDefaultPriority);
   cache.Get(Path("a.png"), true, CImageCache::kDefaultPriority);  // order now b, c, a
   for (const char* name : {"a.png", "a.png", "b.png", "c.png"}) cache.Release(Path(name));
   ASSERT_EQ(cache.GetEntryCount(), 3);

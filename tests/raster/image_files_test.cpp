@@ -45,8 +45,11 @@ class PictureFiles : public ::testing::Test {
     ResetErrorReportFlags();
     m_pictures = picture_fixtures::WritePictureArchive(
         m_folder, "Pictures",
-        {{"Wide.png", Png320x240()}, {"small.bmp", SmallBmp()}, {"small.tga", SmallTga()},
-         {"broken.png", Bytes(40, 'x')}, {"layers.psx", CByteWriter().Text("PSXImage").U32(100).U32(0).U32(0).U32(0).Get()},
+        {{"Wide.png", Png320x240()},
+         {"small.bmp", SmallBmp()},
+         {"small.tga", SmallTga()},
+         {"broken.png", Bytes(40, 'x')},
+         {"layers.psx", CByteWriter().Text("PSXImage").U32(100).U32(0).U32(0).U32(0).Get()},
          {"wrong.psx", CByteWriter().Text("PSXImagf").U32(100).U32(0).U32(0).U32(0).Get()}});
   }
   void TearDown() override { ResetErrorReportFlags(); }
@@ -89,7 +92,8 @@ TEST_F(PictureFiles, LoadImageSizeSetsOnlyTheBounds) {
     const char* name;
     CIntRect bounds;
   };
-  const Case cases[] = {{"wide.png", {0, 0, 320, 240}}, {"small.bmp", {0, 0, 2, 1}}, {"small.tga", {0, 0, 1, 1}}};
+  const Case cases[] = {
+      {"wide.png", {0, 0, 320, 240}}, {"small.bmp", {0, 0, 2, 1}}, {"small.tga", {0, 0, 1, 1}}};
   for (const Case& c : cases) {
     CSurface surface;
     ASSERT_EQ(surface.LoadImageSize(Member(c.name)), 0) << c.name;

@@ -20,7 +20,9 @@ using picture_fixtures::SPngSpec;
 
 constexpr unsigned char Byte(int value) { return static_cast<unsigned char>(value); }
 
-int Decode(CSurface& surface, const Bytes& png) { return DecodePng(surface, png.data(), png.size()); }
+int Decode(CSurface& surface, const Bytes& png) {
+  return DecodePng(surface, png.data(), png.size());
+}
 
 std::vector<std::uint32_t> PixelsOf(const CSurface& surface) {
   return {surface.GetPixels(), surface.GetPixels() + surface.GetWidth() * surface.GetHeight()};
@@ -36,22 +38,43 @@ TEST(PngReader, EveryColourTypeBecomesBgraPixels) {
     bool hasAlpha;
   };
   const Case cases[] = {
-      {"RGB 8", {2, 1, 2, 8, false, {{0x10, 0x20, 0x30, 0xFF, 0x00, 0x80}}, {}, {}},
-       {0x08102030u, 0x08FF0080u}, false},
-      {"RGBA 8", {2, 1, 6, 8, false, {{0x10, 0x20, 0x30, 0x40, 0xFF, 0x00, 0x80, 0xFF}}, {}, {}},
-       {0x40102030u, 0xFFFF0080u}, true},
-      {"grey with alpha 8", {2, 1, 4, 8, false, {{0x55, 0x7F, 0xC0, 0x00}}, {}, {}},
-       {0x7F555555u, 0x00C0C0C0u}, true},
+      {"RGB 8",
+       {2, 1, 2, 8, false, {{0x10, 0x20, 0x30, 0xFF, 0x00, 0x80}}, {}, {}},
+       {0x08102030u, 0x08FF0080u},
+       false},
+      {"RGBA 8",
+       {2, 1, 6, 8, false, {{0x10, 0x20, 0x30, 0x40, 0xFF, 0x00, 0x80, 0xFF}}, {}, {}},
+       {0x40102030u, 0xFFFF0080u},
+       true},
+      {"grey with alpha 8",
+       {2, 1, 4, 8, false, {{0x55, 0x7F, 0xC0, 0x00}}, {}, {}},
+       {0x7F555555u, 0x00C0C0C0u},
+       true},
       {"grey 8", {2, 1, 0, 8, false, {{0x00, 0x9A}}, {}, {}}, {0x08000000u, 0x089A9A9Au}, false},
-      {"grey 1", {3, 1, 0, 1, false, {{0b10100000}}, {}, {}}, {0x08FFFFFFu, 0x08000000u, 0x08FFFFFFu}, false},
+      {"grey 1",
+       {3, 1, 0, 1, false, {{0b10100000}}, {}, {}},
+       {0x08FFFFFFu, 0x08000000u, 0x08FFFFFFu},
+       false},
       {"palette 4 with transparency",
        {3, 1, 3, 4, false, {{0x01, 0x20}}, {10, 20, 30, 40, 50, 60, 70, 80, 90}, {0x00, 0x80}},
-       {0x000A141Eu, 0x8028323Cu, 0xFF46505Au}, false},
-      {"palette 8", {2, 1, 3, 8, false, {{0x01, 0x00}}, {1, 2, 3, 4, 5, 6}, {}}, {0x08040506u, 0x08010203u}, false},
-      {"RGB 16", {1, 1, 2, 16, false, {{0x12, 0x34, 0x56, 0x78, 0x9A, 0xBC}}, {}, {}}, {0x0812569Au}, false},
-      {"RGBA 16", {1, 1, 6, 16, false, {{0x12, 0x34, 0x56, 0x78, 0x9A, 0xBC, 0xDE, 0xF0}}, {}, {}},
-       {0xDE12569Au}, true},
-      {"grey with alpha 16", {1, 1, 4, 16, false, {{0xAB, 0xCD, 0x40, 0x00}}, {}, {}}, {0x40ABABABu}, true},
+       {0x000A141Eu, 0x8028323Cu, 0xFF46505Au},
+       false},
+      {"palette 8",
+       {2, 1, 3, 8, false, {{0x01, 0x00}}, {1, 2, 3, 4, 5, 6}, {}},
+       {0x08040506u, 0x08010203u},
+       false},
+      {"RGB 16",
+       {1, 1, 2, 16, false, {{0x12, 0x34, 0x56, 0x78, 0x9A, 0xBC}}, {}, {}},
+       {0x0812569Au},
+       false},
+      {"RGBA 16",
+       {1, 1, 6, 16, false, {{0x12, 0x34, 0x56, 0x78, 0x9A, 0xBC, 0xDE, 0xF0}}, {}, {}},
+       {0xDE12569Au},
+       true},
+      {"grey with alpha 16",
+       {1, 1, 4, 16, false, {{0xAB, 0xCD, 0x40, 0x00}}, {}, {}},
+       {0x40ABABABu},
+       true},
   };
   for (const Case& c : cases) {
     CSurface surface;
@@ -68,7 +91,8 @@ TEST(PngReader, InterlacedAndPlainFilesGiveTheSameTopDownRows) {
   SPngSpec spec{9, 9, 6, 8, false, {}, {}, {}};
   for (int y = 0; y < 9; ++y) {
     Bytes row;
-    for (int x = 0; x < 9; ++x) row.insert(row.end(), {Byte(x * 20), Byte(y * 20), Byte(x + y), Byte(255 - x)});
+    for (int x = 0; x < 9; ++x)
+      row.insert(row.end(), {Byte(x * 20), Byte(y * 20), Byte(x + y), Byte(255 - x)});
     spec.rows.push_back(row);
   }
   CSurface plain;
@@ -80,7 +104,9 @@ TEST(PngReader, InterlacedAndPlainFilesGiveTheSameTopDownRows) {
   EXPECT_EQ(plain.GetPixel(3, 7), 0xFC3C8C0Au);  // alpha 252, red 60, green 140, blue 10
 }
 
-Bytes SmallRgbPng() { return MakePng({2, 2, 2, 8, false, {Bytes(6, 0x40), Bytes(6, 0x80)}, {}, {}}); }
+Bytes SmallRgbPng() {
+  return MakePng({2, 2, 2, 8, false, {Bytes(6, 0x40), Bytes(6, 0x80)}, {}, {}});
+}
 
 // Damaged or foreign data is refused with a code, never read past its end.
 TEST(PngReader, RefusesForeignDamagedAndOversizedData) {
@@ -135,7 +161,8 @@ TEST(PngReader, SizeQueryReportsTheHeaderSize) {
 
 CSurface& FillPattern(CSurface& surface, int width, int height) {
   EXPECT_EQ(surface.Create(width, height), 0);
-  for (int i = 0; i < width * height; ++i) surface.GetPixels()[i] = 0x01000000u * (i * 37 % 256) + i * 0x00010203u;
+  for (int i = 0; i < width * height; ++i)
+    surface.GetPixels()[i] = 0x01000000u * (i * 37 % 256) + i * 0x00010203u;
   return surface;
 }
 
@@ -152,7 +179,8 @@ TEST(PngWriter, RoundTripsWithAndWithoutAlpha) {
     ASSERT_EQ(Decode(back, encoded), kPngOk);
     EXPECT_EQ(back.HasAlpha(), hasAlpha);
     for (int i = 0; i < 13 * 7; ++i) {
-      const std::uint32_t expected = hasAlpha ? image.GetPixels()[i] : (image.GetPixels()[i] & 0xFFFFFFu) | 0x08000000u;
+      const std::uint32_t expected =
+          hasAlpha ? image.GetPixels()[i] : (image.GetPixels()[i] & 0xFFFFFFu) | 0x08000000u;
       ASSERT_EQ(back.GetPixels()[i], expected) << i;
     }
   }
@@ -168,7 +196,8 @@ TEST(PngWriter, SaveChecksItsArgumentsAndWritesTheFile) {
   EXPECT_EQ(SavePngFile(nullptr, CFilePath(target)), kPngSaveNoImage);
   EXPECT_EQ(SavePngFile(&image, CFilePath("")), kPngSaveEmptyPath);
   EXPECT_EQ(SavePngFile(&empty, CFilePath(target)), kPngSaveZeroSize);
-  EXPECT_EQ(SavePngFile(&image, CFilePath((folder.Path() / "missing" / "x.png").string())), kPngSaveCannotOpen);
+  EXPECT_EQ(SavePngFile(&image, CFilePath((folder.Path() / "missing" / "x.png").string())),
+            kPngSaveCannotOpen);
 
   ASSERT_EQ(SavePngFile(&image, CFilePath(target)), kPngSaveOk);
   std::unique_ptr<char[]> data;

@@ -32,7 +32,8 @@ struct SLayerSpec {
   std::vector<std::uint32_t> pixels;
 };
 
-CByteWriter PsxHeader(std::uint32_t layerCount, const std::string& magic = "PSXImage", std::uint32_t version = 100) {
+CByteWriter PsxHeader(std::uint32_t layerCount, const std::string& magic = "PSXImage",
+                      std::uint32_t version = 100) {
   CByteWriter out;
   out.Text(magic).U32(version).U32(0x11).U32(0x22).U32(layerCount);
   return out;
@@ -160,7 +161,8 @@ TEST(PsxLoad, UnreadableFileShowsTheLoadWarning) {
   ResetErrorReportFlags();
   test_support::CTemporaryFolder folder;
   CPsxImage image;
-  EXPECT_EQ(image.Load(CFilePath((folder.Path() / "missing.psx").string())), CPsxImage::kUnreadable);
+  EXPECT_EQ(image.Load(CFilePath((folder.Path() / "missing.psx").string())),
+            CPsxImage::kUnreadable);
   EXPECT_EQ(image.GetLayerCount(), 0);
   const auto boxes = headless.messageBoxes.Shown();
   ASSERT_EQ(boxes.size(), 1u);

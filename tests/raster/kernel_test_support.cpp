@@ -33,12 +33,9 @@ std::vector<EKernelForm> AvailableForms() {
 
 const char* FormName(EKernelForm form) {
   switch (form) {
-    case EKernelForm::Plain:
-      return "plain";
-    case EKernelForm::Sse2:
-      return "sse2";
-    case EKernelForm::Avx2:
-      return "avx2";
+    case EKernelForm::Plain: return "plain";
+    case EKernelForm::Sse2: return "sse2";
+    case EKernelForm::Avx2: return "avx2";
   }
   return "?";
 }

@@ -202,8 +202,8 @@ TEST(CompositeLoops, TintAndGouraudScaleTexelsAndWeights) {
   EXPECT_EQ(dst.GetRow(1)[1], 0xFF646464u);
   const Pixel colours[4] = {0xFF804020u, 0xFF804020u, 0xFF804020u, 0xFF804020u};
   ComposeAffineGouraud(GetOpacitySource(false, 255), GetPixelOperator(1), quad, colours);
-  EXPECT_EQ(dst.GetRow(2)[2],
-            0xFF000000u | ((200 * 0x80) >> 8) << 16 | ((200 * 0x40) >> 8) << 8 | ((200 * 0x20) >> 8));
+  EXPECT_EQ(dst.GetRow(2)[2], 0xFF000000u | ((200 * 0x80) >> 8) << 16 | ((200 * 0x40) >> 8) << 8 |
+                                  ((200 * 0x20) >> 8));
 }
 
 // Writes the B pixel it is handed, to show what the two-source loops sample.
@@ -233,7 +233,7 @@ TEST(CompositeLoops, AffinePairsTreatBsEdges) {
   EXPECT_EQ(dst.GetRow(3)[0], 0u);           // source column 7: no neighbour inside B
   EXPECT_EQ(dst.GetRow(3)[9], 0x11111111u);  // outside the quad
   ComposePairAffine(CShowB(), quad, b);
-  EXPECT_EQ(dst.GetRow(3)[0], 0u);           // skipped: still what the smooth pass wrote
+  EXPECT_EQ(dst.GetRow(3)[0], 0u);  // skipped: still what the smooth pass wrote
   EXPECT_EQ(dst.GetRow(3)[6], 0xFFC86432u);
 
   // Half a pixel off B's right edge the outside neighbour keeps its colour but not its alpha.
@@ -264,7 +264,8 @@ TEST(MaskWipes, NormalKernelsFollowTheThresholdBands) {
     kernel(dst);
     return std::array{dst.GetRow(0)[0], dst.GetRow(0)[1], dst.GetRow(0)[2]};
   };
-  auto plain = run([&](CSurface& d) { MaskWipeNormal(d, 0, 0, src, nullptr, nullptr, mask, 1, 0, 0, 0.5); });
+  auto plain =
+      run([&](CSurface& d) { MaskWipeNormal(d, 0, 0, src, nullptr, nullptr, mask, 1, 0, 0, 0.5); });
   EXPECT_EQ(plain[1], 0xFF000000u);
   EXPECT_EQ(plain[2], 0x80C86432u);
   auto opacity = run([&](CSurface& d) {
@@ -280,7 +281,8 @@ TEST(MaskWipes, NormalKernelsFollowTheThresholdBands) {
   // Softness 255: step 65536 / 255 = 257, offset trunc(511 x 0.519 x 257 - 65536) = 2622. Mask
   // 127 lies inside the band at level 257 x 127 - 2622 = 30017 and mixes by 30017 >> 8 = 117:
   // 0xC8, 0x64, 0x32 become 91, 45, 22.
-  auto soft = run([&](CSurface& d) { MaskWipeNormal(d, 0, 0, src, nullptr, nullptr, mask, 255, 0, 0, 0.519); });
+  auto soft = run(
+      [&](CSurface& d) { MaskWipeNormal(d, 0, 0, src, nullptr, nullptr, mask, 255, 0, 0, 0.519); });
   EXPECT_EQ(soft[1], 0xFF5B2D16u);
   EXPECT_EQ(soft[0], 0xFF000000u);
 }

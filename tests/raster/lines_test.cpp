@@ -39,9 +39,9 @@ TEST(SegmentIntersectsRect, AnswersWhetherAnyPartIsInside) {
     bool inside;
   };
   constexpr Case kCases[] = {
-      {-10, -10, -1, 50, false}, {-10, 50, 10, 50, true},   {5, 5, 6, 6, true},
+      {-10, -10, -1, 50, false}, {-10, 50, 10, 50, true},  {5, 5, 6, 6, true},
       {-5, 120, 120, -5, true},  {-5, 80, 20, 140, true},  {100, 0, 100, 99, false},
-      {99, 99, 200, 300, true},  {50, -20, 60, -1, false},  {-30, 10, 10, -30, false},
+      {99, 99, 200, 300, true},  {50, -20, 60, -1, false}, {-30, 10, 10, -30, false},
   };
   const CIntRect area{0, 0, 100, 100};
   for (const Case& c : kCases) {
@@ -106,7 +106,8 @@ TEST(DrawLineAntialiased, WeightsOfRunsAndDiagonals) {
   const auto mix = [](int p, int c, int w) { return (p * (255 - w) + c * w) >> 8; };
   const Pixel blended = static_cast<Pixel>(mix(0x10, 0x80, 128)) << 24 |
                         static_cast<Pixel>(mix(0x20, 0xFF, 128)) << 16 |
-                        static_cast<Pixel>(mix(0x40, 0, 128)) << 8 | static_cast<Pixel>(mix(0x80, 0, 128));
+                        static_cast<Pixel>(mix(0x40, 0, 128)) << 8 |
+                        static_cast<Pixel>(mix(0x80, 0, 128));
   EXPECT_EQ(dst.GetRow(2)[1], blended);
   EXPECT_EQ(dst.GetRow(2)[6], blended);
   DrawLineAntialiased(dst, 2, 5, 2, 1, 0xFFFF0000u, nullptr);
@@ -200,7 +201,8 @@ TEST(Curves, SharedSegmentEndsAreDrawnTwice) {
 // Lines and curves of every kind on one picture, against their golden.
 TEST(Curves, MatchTheirGolden) {
   CSurface dst;
-  Fill(dst, 96, 64, [](int x, int y) { return 0xFF000000u | static_cast<Pixel>((x + y) & 15) * 0x020202u; });
+  Fill(dst, 96, 64,
+       [](int x, int y) { return 0xFF000000u | static_cast<Pixel>((x + y) & 15) * 0x020202u; });
   DrawLineOpaque(dst, 2.3, 3.7, 90.2, 20.1, 0xFFFFFF00u, nullptr);
   DrawLineAntialiased(dst, 3, 10, 92, 40, 0xFF00FFFFu, nullptr);
   DrawLineAntialiased(dst, 50, 2, 60, 60, 0xA0FF8040u, nullptr);

@@ -38,15 +38,17 @@ TEST(BlendModeNames, FindBlendModeMapsEveryNameAndRejectsOthers) {
     const char* name;
     int mode;
   };
-  constexpr Case kCases[] = {
-      {"Normal", 1},     {"Add", 2},          {"Sub", 3},          {"Multiply", 4},
-      {"Screen", 5},     {"Overlay", 6},      {"SoftLight", 7},    {"HardLight", 8},
-      {"VividLight", 9}, {"LinearLight", 10}, {"PinLight", 11},    {"Dodge", 12},
-      {"Dodge5", 13},    {"LinearDodge", 14}, {"Burn", 15},        {"Burn5", 16},
-      {"LinearBurn", 17}, {"Darken", 18},     {"Lighten", 19},     {"HardMix", 20},
-      {"Difference", 21}, {"Difference5", 22}, {"Exclusion", 23},  {"Dissolve", 24},
-      {"Hue", 25},       {"Saturation", 26},  {"Color", 27},       {"Luminosity", 28},
-      {"normal", 0},     {"", 0},             {"Normal ", 0},      {"Colour", 0}};
+  constexpr Case kCases[] = {{"Normal", 1},       {"Add", 2},          {"Sub", 3},
+                             {"Multiply", 4},     {"Screen", 5},       {"Overlay", 6},
+                             {"SoftLight", 7},    {"HardLight", 8},    {"VividLight", 9},
+                             {"LinearLight", 10}, {"PinLight", 11},    {"Dodge", 12},
+                             {"Dodge5", 13},      {"LinearDodge", 14}, {"Burn", 15},
+                             {"Burn5", 16},       {"LinearBurn", 17},  {"Darken", 18},
+                             {"Lighten", 19},     {"HardMix", 20},     {"Difference", 21},
+                             {"Difference5", 22}, {"Exclusion", 23},   {"Dissolve", 24},
+                             {"Hue", 25},         {"Saturation", 26},  {"Color", 27},
+                             {"Luminosity", 28},  {"normal", 0},       {"", 0},
+                             {"Normal ", 0},      {"Colour", 0}};
   for (const Case& c : kCases) {
     EXPECT_EQ(FindBlendMode(c.name), c.mode) << c.name;
     if (c.mode != 0) {
@@ -106,31 +108,31 @@ TEST(BlendModeArithmetic, SpotValues) {
     int expected;
   };
   constexpr Case kCases[] = {
-      {4, 255, 255, 255, 254},                          // Multiply white on white
-      {5, 255, 0, 0, 1},                                // Screen over black raises by one
+      {4, 255, 255, 255, 254},  // Multiply white on white
+      {5, 255, 0, 0, 1},        // Screen over black raises by one
       {5, 255, 100, 0, 101},
       {5, 255, 255, 0, 255},
-      {6, 255, 100, 128, 100},                          // Overlay with grey, d < 128
-      {6, 255, 200, 128, 255 - ((127 * 55) >> 7)},      // d >= 128
+      {6, 255, 100, 128, 100},                      // Overlay with grey, d < 128
+      {6, 255, 200, 128, 255 - ((127 * 55) >> 7)},  // d >= 128
       {6, 255, 128, 0, 255 - ((255 * 127) >> 7)},
-      {7, 255, 77, 128, 77},                            // Soft light with grey leaves d
+      {7, 255, 77, 128, 77},  // Soft light with grey leaves d
       {7, 255, 200, 128, 200},
-      {12, 255, 0, 255, 255},                           // Dodge with white
+      {12, 255, 0, 255, 255},  // Dodge with white
       {12, 255, 100, 155, 255},
       {12, 255, 50, 155, (50 * 255) / 100},
-      {15, 255, 255, 0, 0},                             // Burn with black
+      {15, 255, 255, 0, 0},  // Burn with black
       {15, 255, 200, 100, (200 - 255) * 255 / 100 + 255},
-      {2, 255, 200, 100, 255},                          // Add saturates
+      {2, 255, 200, 100, 255},  // Add saturates
       {2, 128, 200, 100, 250},
-      {3, 255, 50, 100, 0},                             // Sub saturates
+      {3, 255, 50, 100, 0},  // Sub saturates
       {3, 128, 100, 100, 50},
-      {4, 128, 100, 0, (128 * 100) >> 8},               // Multiply pulls black toward white
-      {9, 255, 200, 0, 0},                              // Vivid light, s = 0 has no divisor
+      {4, 128, 100, 0, (128 * 100) >> 8},  // Multiply pulls black toward white
+      {9, 255, 200, 0, 0},                 // Vivid light, s = 0 has no divisor
       {9, 255, 100, 255, 255},
       {10, 255, 100, 200, 245},
       {11, 255, 100, 20, 40},
       {11, 255, 100, 250, 245},
-      {13, 254, 1, 255, 255 / (255 - 253)},           // Dodge5 pulls the source
+      {13, 254, 1, 255, 255 / (255 - 253)},  // Dodge5 pulls the source
       {14, 255, 200, 100, 255},
       {17, 255, 100, 100, 0},
       {18, 255, 100, 50, 50},
@@ -149,7 +151,8 @@ TEST(BlendModeArithmetic, SpotValues) {
   for (const Case& c : kCases) {
     const Pixel dst = Grey(0x5A, c.d);
     const Pixel src = Grey(0x33, c.s);
-    const Pixel got = c.weight == 255 ? Full(c.mode, dst, src) : Weighted(c.mode, dst, src, c.weight);
+    const Pixel got =
+        c.weight == 255 ? Full(c.mode, dst, src) : Weighted(c.mode, dst, src, c.weight);
     EXPECT_EQ(got, Grey(0x5A, c.expected))
         << GetBlendModeName(c.mode) << " w=" << c.weight << " d=" << c.d << " s=" << c.s;
   }

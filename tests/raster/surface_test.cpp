@@ -23,7 +23,8 @@ TEST(Surface, NonPositiveSizeRaisesTheFatalInternalError) {
   for (const Case& c : kCases) {
     auto& headless = platform::headless::InstallHeadless();
     CSurface surface;
-    EXPECT_THROW(surface.Create(c.width, c.height), CException_Internal) << c.width << "x" << c.height;
+    EXPECT_THROW(surface.Create(c.width, c.height), CException_Internal)
+        << c.width << "x" << c.height;
     const auto boxes = headless.messageBoxes.Shown();
     ASSERT_FALSE(boxes.empty());
     EXPECT_EQ(boxes.front().caption, "Velmora! - Internal Error");
@@ -38,7 +39,8 @@ TEST(Surface, OversizedAllocationFailsWithACode) {
     int width;
     int height;
   };
-  constexpr Case kCases[] = {{kMaxSurfaceSide + 1, 1}, {1, kMaxSurfaceSide + 1}, {10000, 10000}, {0x7FFFFFFF, 0x7FFFFFFF}};
+  constexpr Case kCases[] = {
+      {kMaxSurfaceSide + 1, 1}, {1, kMaxSurfaceSide + 1}, {10000, 10000}, {0x7FFFFFFF, 0x7FFFFFFF}};
   for (const Case& c : kCases) {
     CSurface surface;
     EXPECT_EQ(surface.Create(c.width, c.height), CSurface::kTooLarge) << c.width << "x" << c.height;

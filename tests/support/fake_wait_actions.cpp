@@ -29,7 +29,8 @@ void CFakeWaitKey::Poll(unsigned elapsedMs) {
   if (m_inputSeen || pastLimit) m_context->EndWait();
 }
 
-int CFakeWaitKey::OnMessage(platform::WindowHandle, uint32_t message, platform::WPARAM wParam, platform::LPARAM) {
+int CFakeWaitKey::OnMessage(platform::WindowHandle, uint32_t message, platform::WPARAM wParam,
+                            platform::LPARAM) {
   if (!IsAcceptedWaitKeyInput(*m_context, message, wParam)) return 0;
   m_inputSeen = true;
   return 1;
@@ -39,7 +40,8 @@ namespace {
 
 std::string DescribeChoices(const std::vector<CSelectChoice>& choices) {
   std::string text = "select";
-  for (const CSelectChoice& choice : choices) text += " " + choice.name + "@" + std::to_string(choice.offset);
+  for (const CSelectChoice& choice : choices)
+    text += " " + choice.name + "@" + std::to_string(choice.offset);
   return text;
 }
 
@@ -72,11 +74,14 @@ std::unique_ptr<CWaitActionBase> CFakeWaitFactory::MakeWaitKey(int limitMs) {
   return std::make_unique<CFakeWaitKey>(limitMs);
 }
 
-std::unique_ptr<CWaitActionBase> CFakeWaitFactory::MakeWaitDecor(const std::string& targets, int channel) {
-  return std::make_unique<CFakeWait>(kKindWaitDecorAction, "WaitDecor " + targets + " " + std::to_string(channel));
+std::unique_ptr<CWaitActionBase> CFakeWaitFactory::MakeWaitDecor(const std::string& targets,
+                                                                 int channel) {
+  return std::make_unique<CFakeWait>(kKindWaitDecorAction,
+                                     "WaitDecor " + targets + " " + std::to_string(channel));
 }
 
-std::unique_ptr<CWaitActionBase> CFakeWaitFactory::MakeWaitSound(const std::string& targets, int soundAction) {
+std::unique_ptr<CWaitActionBase> CFakeWaitFactory::MakeWaitSound(const std::string& targets,
+                                                                 int soundAction) {
   return std::make_unique<CFakeWait>(kKindWaitSoundAction,
                                      "WaitSound " + targets + " " + std::to_string(soundAction));
 }
@@ -84,12 +89,15 @@ std::unique_ptr<CWaitActionBase> CFakeWaitFactory::MakeWaitSound(const std::stri
 std::unique_ptr<CWaitActionBase> CFakeWaitFactory::MakeWait(const CWaitParts& parts) {
   std::string text = "Wait";
   if (parts.hasTime) text += " time=" + std::to_string(parts.timeMs);
-  if (parts.hasDecor) text += " decor=" + parts.decorTargets + "/" + std::to_string(parts.decorChannel);
-  if (parts.hasSound) text += " sound=" + parts.soundTargets + "/" + std::to_string(parts.soundAction);
+  if (parts.hasDecor)
+    text += " decor=" + parts.decorTargets + "/" + std::to_string(parts.decorChannel);
+  if (parts.hasSound)
+    text += " sound=" + parts.soundTargets + "/" + std::to_string(parts.soundAction);
   return std::make_unique<CFakeWait>(kKindWaitAction, text);
 }
 
-std::unique_ptr<CWaitActionBase> CFakeWaitFactory::MakeSelect(const std::vector<CSelectChoice>& choices) {
+std::unique_ptr<CWaitActionBase> CFakeWaitFactory::MakeSelect(
+    const std::vector<CSelectChoice>& choices) {
   return std::make_unique<CFakeSelect>(choices);
 }
 

@@ -22,10 +22,13 @@ namespace velmora_test {
 
 class CFakeWait : public CWaitActionBase {
  public:
-  CFakeWait(int kind, std::string description) : m_kind(kind), m_description(std::move(description)) {}
+  CFakeWait(int kind, std::string description)
+      : m_kind(kind), m_description(std::move(description)) {}
   int GetKind() const override { return m_kind; }
   const std::string& GetDescription() const { return m_description; }
-  std::unique_ptr<CWaitActionBase> CloneWait() const override { return std::make_unique<CFakeWait>(*this); }
+  std::unique_ptr<CWaitActionBase> CloneWait() const override {
+    return std::make_unique<CFakeWait>(*this);
+  }
   // Ends at once.
   void Begin(CExecutionContext& context) override;
   void End() override {}
@@ -40,7 +43,9 @@ class CFakeWait : public CWaitActionBase {
 class CFakeWaitKey : public CFakeWait, public platform::CMessageListener {
  public:
   explicit CFakeWaitKey(int limitMs);
-  std::unique_ptr<CWaitActionBase> CloneWait() const override { return std::make_unique<CFakeWaitKey>(m_limit); }
+  std::unique_ptr<CWaitActionBase> CloneWait() const override {
+    return std::make_unique<CFakeWaitKey>(m_limit);
+  }
   void Begin(CExecutionContext& context) override;
   void End() override;
   void Poll(unsigned elapsedMs) override;
@@ -57,7 +62,9 @@ class CFakeWaitKey : public CFakeWait, public platform::CMessageListener {
 class CFakeSelect : public CFakeWait {
  public:
   explicit CFakeSelect(const std::vector<CSelectChoice>& choices);
-  std::unique_ptr<CWaitActionBase> CloneWait() const override { return std::make_unique<CFakeSelect>(*this); }
+  std::unique_ptr<CWaitActionBase> CloneWait() const override {
+    return std::make_unique<CFakeSelect>(*this);
+  }
   void Begin(CExecutionContext& context) override;
   void End() override;
   void Poll(unsigned elapsedMs) override;
@@ -77,7 +84,8 @@ class CFakeWaitFactory : public CWaitActionFactory {
 
   std::unique_ptr<CWaitActionBase> MakeWaitKey(int limitMs) override;
   std::unique_ptr<CWaitActionBase> MakeWaitDecor(const std::string& targets, int channel) override;
-  std::unique_ptr<CWaitActionBase> MakeWaitSound(const std::string& targets, int soundAction) override;
+  std::unique_ptr<CWaitActionBase> MakeWaitSound(const std::string& targets,
+                                                 int soundAction) override;
   std::unique_ptr<CWaitActionBase> MakeWait(const CWaitParts& parts) override;
   std::unique_ptr<CWaitActionBase> MakeSelect(const std::vector<CSelectChoice>& choices) override;
 

@@ -26,7 +26,9 @@ class CNullExecutionContext : public CExecutionContext {
   CScopeStack* GetScopeStack() override { return nullptr; }
   void RaiseEvent(const CCommandValue&) override {}
   void RunInstruction(const std::string&, const CInstructionRoot*) override {}
-  void ExecuteInstruction(const CInstructionRoot* instruction) override { RunInstruction(std::string(), instruction); }
+  void ExecuteInstruction(const CInstructionRoot* instruction) override {
+    RunInstruction(std::string(), instruction);
+  }
   void AddMessageListener(platform::CMessageListener*, int) override {}
   void RemoveMessageListener(platform::CMessageListener*) override {}
   CDecor* GetRootDecor() override { return nullptr; }

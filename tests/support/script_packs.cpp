@@ -27,7 +27,8 @@ void RemovePackFolder() {
 const std::string& ScriptPackFolder() {
   // Never destroyed: the removal at exit still reads it.
   static const std::string* const folder = [] {
-    std::string pattern = (std::filesystem::temp_directory_path() / "VelmoraScripts-XXXXXX").string();
+    std::string pattern =
+        (std::filesystem::temp_directory_path() / "VelmoraScripts-XXXXXX").string();
     if (mkdtemp(pattern.data()) == nullptr) {
       throw std::runtime_error("cannot make a temporary folder from " + pattern);
     }
@@ -43,7 +44,8 @@ void WriteScriptPack(const std::string& folder, const CPackMembers& members) {
   const std::string& base = ScriptPackFolder();
   const std::string path = base + folder + ".dat";
   // Make the folders the archive lies in.
-  for (size_t slash = path.find('/', base.size()); slash != std::string::npos; slash = path.find('/', slash + 1)) {
+  for (size_t slash = path.find('/', base.size()); slash != std::string::npos;
+       slash = path.find('/', slash + 1)) {
     mkdir(path.substr(0, slash).c_str(), 0755);
   }
   const std::string bytes = writer.Build(GetFilePart(folder) + ".dat");

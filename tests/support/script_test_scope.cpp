@@ -27,7 +27,9 @@ constexpr int kNoteKind = 99100;
 class CNoteInstruction : public CInstruction {
  public:
   explicit CNoteInstruction(const CVariant& value) : m_value(value) {}
-  std::unique_ptr<CInstructionRoot> Clone() const override { return std::make_unique<CNoteInstruction>(*this); }
+  std::unique_ptr<CInstructionRoot> Clone() const override {
+    return std::make_unique<CNoteInstruction>(*this);
+  }
   int GetKind() const override { return kNoteKind; }
   void Serialize(CSerialStream&) override {}
   void Execute(CExecutionContext& context) const override {
@@ -45,16 +47,19 @@ class CTestScriptCompiler : public CScriptCompiler {
 
   int CompileMotionCommand(CCommandInterface& command, CCodeBlock& block) override {
     const int result = Registry().Dispatch(command.GetName(), 99100, 1, 2, *this, command, block);
-    return result == kDispatchNotHeld ? CScriptCompiler::CompileMotionCommand(command, block) : result;
+    return result == kDispatchNotHeld ? CScriptCompiler::CompileMotionCommand(command, block)
+                                      : result;
   }
 
-  static std::unique_ptr<CScriptCompiler> Make(CVariableLookup* variables, CFunctionLookup* functions, int mode) {
+  static std::unique_ptr<CScriptCompiler> Make(CVariableLookup* variables,
+                                               CFunctionLookup* functions, int mode) {
     return std::make_unique<CTestScriptCompiler>(variables, functions, mode);
   }
 
  private:
   static const CHandlerRegistry<CCommandHandler>& Registry() {
-    static const CCommandHandler note = [](CScriptCompiler& compiler, CCommandInterface& command, CCodeBlock& block) {
+    static const CCommandHandler note = [](CScriptCompiler& compiler, CCommandInterface& command,
+                                           CCodeBlock& block) {
       CVariant value;
       compiler.ParseKeywordParameters(command, {{"v", &value}});
       if (!compiler.IsDeferred()) block.Append(std::make_unique<CNoteInstruction>(value));
@@ -109,7 +114,8 @@ void CTestScriptScope::RunFrames(unsigned ms, int count) {
   for (int i = 0; i < count; ++i) RunFrame(ms);
 }
 
-int CTestScriptScope::SendMessage(uint32_t message, platform::WPARAM wParam, platform::LPARAM lParam) {
+int CTestScriptScope::SendMessage(uint32_t message, platform::WPARAM wParam,
+                                  platform::LPARAM lParam) {
   return listeners.Dispatch(nullptr, message, wParam, lParam);
 }
 
@@ -187,12 +193,13 @@ CScriptType& CTestScriptScope::GetFunctionType(CScriptType& result, const std::s
 
 CVariant& CTestScriptScope::CallFunction(CVariant& result, const CFunctionCall& call) {
   std::vector<CVariant> arguments = call.GetArguments();
-  if (!TryCallFunction(result, call.GetName(), call.GetBuiltin(), arguments)) throw CException_Operate("");
+  if (!TryCallFunction(result, call.GetName(), call.GetBuiltin(), arguments))
+    throw CException_Operate("");
   return result;
 }
 
-bool CTestScriptScope::TryCallFunction(CVariant& result, const std::string& name, const CNativeFunction*,
-                                       std::span<CVariant> arguments) {
+bool CTestScriptScope::TryCallFunction(CVariant& result, const std::string& name,
+                                       const CNativeFunction*, std::span<CVariant> arguments) {
   const CCodeBlock* function = FindFunction(name);
   if (function == nullptr) return false;
   CVariant value = function->CallSynchronously(*this, arguments);
@@ -200,7 +207,8 @@ bool CTestScriptScope::TryCallFunction(CVariant& result, const std::string& name
   return true;
 }
 
-CVariant& CTestScriptScope::CallMethod(CVariant&, CVariableMap*, const std::string&, const CFunctionCall&) {
+CVariant& CTestScriptScope::CallMethod(CVariant&, CVariableMap*, const std::string&,
+                                       const CFunctionCall&) {
   throw CException_Operate("");
 }
 
@@ -214,6 +222,8 @@ const CCodeBlockEntry* CTestScriptScope::NextEntry(CScriptThread& thread) {
   return thread.NextInstructionFromFile(modules);
 }
 
-CEndlessLoopSite CTestScriptScope::GetEndlessLoopSite() { return CEndlessLoopSite{kStageFileId, kLineEndlessLoop}; }
+CEndlessLoopSite CTestScriptScope::GetEndlessLoopSite() {
+  return CEndlessLoopSite{kStageFileId, kLineEndlessLoop};
+}
 
 }  // namespace velmora_test

@@ -96,7 +96,8 @@ class CTestScriptScope : public CScriptScope {
   CVariant& CallFunction(CVariant& result, const CFunctionCall& call) override;
   bool TryCallFunction(CVariant& result, const std::string& name, const CNativeFunction* builtin,
                        std::span<CVariant> arguments) override;
-  CVariant& CallMethod(CVariant& result, CVariableMap*, const std::string&, const CFunctionCall&) override;
+  CVariant& CallMethod(CVariant& result, CVariableMap*, const std::string&,
+                       const CFunctionCall&) override;
 
   // ---- CScriptSliceOwner ----
   void AdvanceContent(unsigned ms) override;

@@ -36,7 +36,9 @@ class CTestStageShell : public CStageShell {
   void AddMainWindowListener(platform::CMessageListener* listener, int priority) override {
     mainWindow.AddListener(listener, priority);
   }
-  void RemoveMainWindowListener(platform::CMessageListener* listener) override { mainWindow.RemoveListener(listener); }
+  void RemoveMainWindowListener(platform::CMessageListener* listener) override {
+    mainWindow.RemoveListener(listener);
+  }
   void StartInputFilters(platform::CMessageListenerList&) override { filtersStarted = true; }
   void StopInputFilters(platform::CMessageListenerList&) override { filtersStarted = false; }
   void TickInputFilters(unsigned) override { ++filterTicks; }

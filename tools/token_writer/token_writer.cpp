@@ -6,7 +6,8 @@
 #include "script/values/operator_table.h"
 #include "script/values/tokenizer.h"
 
-bool TokenizeScript(const std::string& scriptText, std::vector<CTokenRecord>& tokens, CTokenizeFailure& failure) {
+bool TokenizeScript(const std::string& scriptText, std::vector<CTokenRecord>& tokens,
+                    CTokenizeFailure& failure) {
   COperatorTable operators;
   CTokenizer tokenizer(scriptText, true);
   tokenizer.SetOperatorTable(operators);

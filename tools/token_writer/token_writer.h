@@ -18,7 +18,8 @@ struct CTokenizeFailure {
 
 // Reads every token of the Shift-JIS script text into tokens. False, with the failure filled,
 // when the text holds something the tokenizer cannot read; tokens then holds those before it.
-bool TokenizeScript(const std::string& scriptText, std::vector<CTokenRecord>& tokens, CTokenizeFailure& failure);
+bool TokenizeScript(const std::string& scriptText, std::vector<CTokenRecord>& tokens,
+                    CTokenizeFailure& failure);
 
 // The bytes of a token file holding the tokens.
 std::string EncodeTokenFile(const std::vector<CTokenRecord>& tokens);

@@ -50,12 +50,13 @@ bool GrabWindow(::Window window, int width, int height, CSurface& out) {
   Display* display = XOpenDisplay(nullptr);
   if (display == nullptr) return false;
   XSync(display, False);
-  XImage* image = XGetImage(display, window, 0, 0, static_cast<unsigned>(width), static_cast<unsigned>(height),
-                            AllPlanes, ZPixmap);
+  XImage* image = XGetImage(display, window, 0, 0, static_cast<unsigned>(width),
+                            static_cast<unsigned>(height), AllPlanes, ZPixmap);
   if (image != nullptr) {
     out.Create(width, height);
     for (int y = 0; y < height; ++y) {
-      for (int x = 0; x < width; ++x) out.GetRow(y)[x] = 0xFF000000u | (XGetPixel(image, x, y) & 0xFFFFFFu);
+      for (int x = 0; x < width; ++x)
+        out.GetRow(y)[x] = 0xFF000000u | (XGetPixel(image, x, y) & 0xFFFFFFu);
     }
     XDestroyImage(image);
   }
@@ -70,10 +71,13 @@ std::string CompareWithGolden(const CSurface& shot, const std::string& name) {
     return {};
   }
   std::ifstream file(GoldenPath(name), std::ios::binary);
-  const std::vector<unsigned char> bytes((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
+  const std::vector<unsigned char> bytes((std::istreambuf_iterator<char>(file)),
+                                         std::istreambuf_iterator<char>());
   CSurface golden;
-  if (bytes.empty() || DecodePng(golden, bytes.data(), bytes.size()) != 0) return "no golden " + name;
-  if (golden.GetWidth() != shot.GetWidth() || golden.GetHeight() != shot.GetHeight()) return "size differs";
+  if (bytes.empty() || DecodePng(golden, bytes.data(), bytes.size()) != 0)
+    return "no golden " + name;
+  if (golden.GetWidth() != shot.GetWidth() || golden.GetHeight() != shot.GetHeight())
+    return "size differs";
   int differing = 0;
   for (int y = 0; y < shot.GetHeight(); ++y) {
     for (int x = 0; x < shot.GetWidth(); ++x) {
@@ -127,7 +131,8 @@ class CDialogsDisplayApp : public CWindowApp {
     int originX = 0;
     int originY = 0;
     platform::Windows().GetClientOrigin(window.GetHandle(), originX, originY);
-    platform::Windows().SetCursorPos(originX + (left + right) / 2, originY - window.GetMenuBarHeight() / 2);
+    platform::Windows().SetCursorPos(originX + (left + right) / 2,
+                                     originY - window.GetMenuBarHeight() / 2);
     for (int i = 0; i < 10; ++i) {
       PumpMessages();
       std::this_thread::sleep_for(std::chrono::milliseconds(20));
@@ -135,7 +140,9 @@ class CDialogsDisplayApp : public CWindowApp {
     CSurface shot;
     dialogs->SetModalFrameHook([&](int frame) {
       if (frame < kShotFrame) return true;
-      menuProblem = GrabWindow(id, width, height, shot) ? CompareWithGolden(shot, "settings_menu.png") : "no shot";
+      menuProblem = GrabWindow(id, width, height, shot)
+                        ? CompareWithGolden(shot, "settings_menu.png")
+                        : "no shot";
       return false;
     });
     OpenWindowMenu(window.GetHandle());
@@ -144,7 +151,9 @@ class CDialogsDisplayApp : public CWindowApp {
     platform::Windows().SetCursorPos(originX + 2, originY + 598);
     dialogs->SetModalFrameHook([&](int frame) {
       if (frame < kShotFrame) return true;
-      dialogProblem = GrabWindow(id, width, height, shot) ? CompareWithGolden(shot, "settings_dialog.png") : "no shot";
+      dialogProblem = GrabWindow(id, width, height, shot)
+                          ? CompareWithGolden(shot, "settings_dialog.png")
+                          : "no shot";
       return false;
     });
     SystemConfig().ResetToDefaults();

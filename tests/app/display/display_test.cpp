@@ -26,7 +26,8 @@ constexpr int kCellHeight = 75;
 constexpr auto kPatience = std::chrono::seconds(10);
 
 uint32_t CellColour(int column, int row) {
-  return 0xFF000000u | (static_cast<uint32_t>(20 + column * 29) << 16) | (static_cast<uint32_t>(20 + row * 29) << 8) |
+  return 0xFF000000u | (static_cast<uint32_t>(20 + column * 29) << 16) |
+         (static_cast<uint32_t>(20 + row * 29) << 8) |
          static_cast<uint32_t>(((column * kCells + row) * 37) & 0xFF);
 }
 
@@ -34,7 +35,8 @@ uint32_t CellColour(int column, int row) {
 void Paint(CSurface& surface) {
   for (int row = 0; row < kCells; ++row) {
     for (int column = 0; column < kCells; ++column) {
-      const CIntRect cell{column * kCellWidth, row * kCellHeight, (column + 1) * kCellWidth, (row + 1) * kCellHeight};
+      const CIntRect cell{column * kCellWidth, row * kCellHeight, (column + 1) * kCellWidth,
+                          (row + 1) * kCellHeight};
       surface.FillRect(CellColour(column, row), &cell);
     }
   }
@@ -61,8 +63,8 @@ class CXScreen {
       int format = 0;
       unsigned long count = 0, after = 0;
       unsigned char* data = nullptr;
-      if (XGetWindowProperty(m_display, Root(), check, 0, 1, False, XA_WINDOW, &type, &format, &count, &after,
-                             &data) == Success &&
+      if (XGetWindowProperty(m_display, Root(), check, 0, 1, False, XA_WINDOW, &type, &format,
+                             &count, &after, &data) == Success &&
           data != nullptr) {
         XFree(data);
         if (count == 1) return true;
@@ -75,13 +77,14 @@ class CXScreen {
   // The area of a window as 0xRRGGBB words, row by row; empty when it cannot be read.
   std::vector<uint32_t> Grab(::Window window, int x, int y, int width, int height) {
     XSync(m_display, False);
-    XImage* image = XGetImage(m_display, window, x, y, static_cast<unsigned>(width), static_cast<unsigned>(height),
-                              AllPlanes, ZPixmap);
+    XImage* image = XGetImage(m_display, window, x, y, static_cast<unsigned>(width),
+                              static_cast<unsigned>(height), AllPlanes, ZPixmap);
     if (image == nullptr) return {};
     std::vector<uint32_t> pixels(static_cast<size_t>(width) * height);
     for (int row = 0; row < height; ++row) {
       for (int column = 0; column < width; ++column) {
-        pixels[static_cast<size_t>(row) * width + column] = XGetPixel(image, column, row) & 0xFFFFFFu;
+        pixels[static_cast<size_t>(row) * width + column] =
+            XGetPixel(image, column, row) & 0xFFFFFFu;
       }
     }
     XDestroyImage(image);
@@ -106,7 +109,8 @@ class CXScreen {
 // The first pixel where the screenshot and the picture's red, green and blue bytes differ, or
 // an empty text when they are equal byte for byte.
 std::string FirstDifference(const std::vector<uint32_t>& shot, const CSurface& picture) {
-  if (shot.size() != static_cast<size_t>(picture.GetWidth()) * picture.GetHeight()) return "no screenshot";
+  if (shot.size() != static_cast<size_t>(picture.GetWidth()) * picture.GetHeight())
+    return "no screenshot";
   for (int y = 0; y < picture.GetHeight(); ++y) {
     for (int x = 0; x < picture.GetWidth(); ++x) {
       const uint32_t ours = picture.GetPixel(x, y) & 0xFFFFFFu;
@@ -147,7 +151,8 @@ class CDisplayApp : public CWindowApp {
       screen.Present(nullptr);
       window.Flush();
       difference = FirstDifference(
-          x.Grab(id, 0, window.GetMenuBarHeight(), expected.GetWidth(), expected.GetHeight()), expected);
+          x.Grab(id, 0, window.GetMenuBarHeight(), expected.GetWidth(), expected.GetHeight()),
+          expected);
       if (difference.empty()) return difference;
       std::this_thread::sleep_for(std::chrono::milliseconds(50));
     }
@@ -183,8 +188,8 @@ class CDisplayApp : public CWindowApp {
       window.Flush();
       std::this_thread::sleep_for(std::chrono::milliseconds(50));
       int left = 0, top = 0, width = 0, height = 0;
-      if (!x.Placement(id, left, top, width, height) || left != 0 || top != 0 || width != x.Width() ||
-          height != x.Height()) {
+      if (!x.Placement(id, left, top, width, height) || left != 0 || top != 0 ||
+          width != x.Width() || height != x.Height()) {
         problem = "the window does not cover the screen";
         continue;
       }
@@ -196,7 +201,8 @@ class CDisplayApp : public CWindowApp {
           const int sy = offsetY + static_cast<int>((row * kCellHeight + kCellHeight / 2) * scale);
           const uint32_t seen = shot.empty() ? 0 : shot[static_cast<size_t>(sy) * x.Width() + sx];
           if (seen != (CellColour(column, row) & 0xFFFFFFu)) {
-            problem = "cell " + std::to_string(column) + "," + std::to_string(row) + " has the wrong colour";
+            problem = "cell " + std::to_string(column) + "," + std::to_string(row) +
+                      " has the wrong colour";
           }
         }
       }

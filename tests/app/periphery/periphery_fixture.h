@@ -53,7 +53,9 @@ class CFrameSteps : public CFrameObserver {
     const auto found = steps.find(frame);
     if (found != steps.end()) found->second();
   }
-  bool AfterFrame(int frame, const CSurface&) override { return steps.empty() || frame < steps.rbegin()->first; }
+  bool AfterFrame(int frame, const CSurface&) override {
+    return steps.empty() || frame < steps.rbegin()->first;
+  }
 };
 
 // A program folder of the test's own as the base of relative paths.
@@ -73,13 +75,14 @@ class CProgramFolder {
 };
 
 // The messages a recorder saw, as "id:wParam:lParam" in hex-free decimal, of the given ids.
-inline std::vector<std::string> Trail(const std::vector<shell_test::Delivery>& log, std::vector<uint32_t> ids) {
+inline std::vector<std::string> Trail(const std::vector<shell_test::Delivery>& log,
+                                      std::vector<uint32_t> ids) {
   std::vector<std::string> out;
   for (const shell_test::Delivery& delivery : log) {
     for (uint32_t id : ids) {
       if (delivery.message == id) {
-        out.push_back(std::to_string(delivery.message) + ":" + std::to_string(delivery.wParam) + ":" +
-                      std::to_string(delivery.lParam));
+        out.push_back(std::to_string(delivery.message) + ":" + std::to_string(delivery.wParam) +
+                      ":" + std::to_string(delivery.lParam));
       }
     }
   }

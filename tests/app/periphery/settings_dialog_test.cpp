@@ -89,10 +89,12 @@ TEST(SettingsDialogTest, CheckBoxesFollowTheirValues) {
   SystemConfig().ResetToDefaults();
   CSystemSettingsDialog dialog;
   RunDialog(dialog, [](CDialogRun& run) {
-    for (int id : {kEditWidth, kScrollWidth, kEditHeight, kScrollHeight}) EXPECT_FALSE(run.Find(id, 0)->enabled) << id;
+    for (int id : {kEditWidth, kScrollWidth, kEditHeight, kScrollHeight})
+      EXPECT_FALSE(run.Find(id, 0)->enabled) << id;
     EXPECT_FALSE(run.Type(kEditWidth, "640", kSystemPage));
     run.Press(kCheckLock, kSystemPage);
-    for (int id : {kEditWidth, kScrollWidth, kEditHeight, kScrollHeight}) EXPECT_TRUE(run.Find(id, 0)->enabled) << id;
+    for (int id : {kEditWidth, kScrollWidth, kEditHeight, kScrollHeight})
+      EXPECT_TRUE(run.Find(id, 0)->enabled) << id;
     run.Press(kCheckLock, kSystemPage);
     EXPECT_FALSE(run.Find(kEditWidth, kSystemPage)->enabled);
     EXPECT_FALSE(run.Find(kCheckSoundOff, kSystemPage)->checked);
@@ -191,7 +193,9 @@ TEST(SettingsDialogTest, MenuCommandAppliesTheDialog) {
       run.Type(kEditHeight, "480", kSystemPage);
       run.Press(platform::IDOK);
     });
-    EXPECT_EQ(platform::SendMessage(app.GetMainWindow().GetHandle(), platform::WM_COMMAND, kMenuSettings, 0), 1);
+    EXPECT_EQ(platform::SendMessage(app.GetMainWindow().GetHandle(), platform::WM_COMMAND,
+                                    kMenuSettings, 0),
+              1);
     int width = 0;
     int height = 0;
     app.GetMainWindow().GetClientSize(width, height);
@@ -245,7 +249,8 @@ TEST(SettingsDialogTest, ComboAndTrackBarHelpers) {
       seen.push_back("command " + std::to_string(control) + " " + std::to_string(notification));
     }
     void OnScroll(int, int control, int code, bool horizontal) override {
-      seen.push_back("scroll " + std::to_string(control) + " " + std::to_string(code) + (horizontal ? " h" : " v"));
+      seen.push_back("scroll " + std::to_string(control) + " " + std::to_string(code) +
+                     (horizontal ? " h" : " v"));
     }
     void OnSelectPage(int) override {}
     bool IsEnded() const override { return false; }

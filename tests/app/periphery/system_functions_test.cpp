@@ -12,9 +12,9 @@
 #include "app/application.h"
 #include "app/system_config.h"
 #include "app/system_functions.h"
-#include "foundation/exception.h"
 #include "decor/core/stage.h"
 #include "decor/core/stage_manager.h"
+#include "foundation/exception.h"
 #include "foundation/file_path.h"
 #include "platform/headless/headless_platform.h"
 #include "platform/window_messages.h"
@@ -100,7 +100,8 @@ CScriptRun RunStageScript(const std::string& body,
   g_notes = nullptr;
   for (const shell_test::Delivery& delivery : log) {
     if (delivery.message == platform::WM_CONFIG_CHANGED) {
-      run.changes.push_back(std::to_string(delivery.wParam) + "=" + std::to_string(delivery.lParam));
+      run.changes.push_back(std::to_string(delivery.wParam) + "=" +
+                            std::to_string(delivery.lParam));
     }
   }
   return run;
@@ -114,8 +115,10 @@ TEST(SystemFunctionsTest, VolumesRoundClampAndAnnounceOnce) {
   platform::headless::InstallHeadless();
   const CScriptRun run = RunStageScript(
       "operate SetConfig_SEVolume(49.5%); operate Note(GetConfig_SEVolume()); "
-      "operate SetConfig_SEVolume(150%); operate SetConfig_SEVolume(150%); operate Note(GetConfig_SEVolume()); "
-      "operate SetConfig_BGMVolume(-3%); operate SetConfig_VoiceVolume(20.4%); operate SetConfig_SystemVolume(0%); "
+      "operate SetConfig_SEVolume(150%); operate SetConfig_SEVolume(150%); operate "
+      "Note(GetConfig_SEVolume()); "
+      "operate SetConfig_BGMVolume(-3%); operate SetConfig_VoiceVolume(20.4%); operate "
+      "SetConfig_SystemVolume(0%); "
       "operate Note(GetConfig_BGMVolume()); operate Note(GetConfig_VoiceVolume()); "
       "operate Note(GetConfig_SystemVolume());");
   EXPECT_EQ(run.notes, (CLines{"50.0%", "100.0%", "0.0%", "20.0%", "0.0%"}));
@@ -132,7 +135,8 @@ TEST(SystemFunctionsTest, ScreenModeNamesFollowTheAvailableModes) {
       "operate Note(IsValidScreenMode(\"Full32\")); operate Note(IsValidScreenMode(\"Window\")); "
       "operate Note(IsValidScreenMode(\"full32\")); operate SetConfig_ScreenMode(\"Full16\"); "
       "operate Note(GetConfig_ScreenMode());");
-  EXPECT_EQ(run.notes, (CLines{"\"Window\"", "\"Window\"", "false", "true", "true", "false", "\"Full16\""}));
+  EXPECT_EQ(run.notes,
+            (CLines{"\"Window\"", "\"Window\"", "false", "true", "true", "false", "\"Full16\""}));
   EXPECT_EQ(run.changes, (CLines{}));  // posted: the queue is not emptied inside the stage's start
 
   platform::headless::InstallHeadless();
@@ -151,9 +155,11 @@ TEST(SystemFunctionsTest, KeyNamesAnswerForTheirKeys) {
   const std::map<std::string, int>& keys = KeyNameTable();
   EXPECT_EQ(keys.size(), 95u);
   const std::pair<const char*, int> kCodes[] = {
-      {"Ctrl", 0x11}, {"Kanji", 25},  {"NumPadSub", 0x6D}, {"Enter", 0x0D},     {"Alt", 0x12},
-      {"Kana", 21},   {"Convert", 28}, {"NonConvert", 29}, {"PrintScreen", 0x2C}, {"Application", 0x5D},
-      {"7", '7'},     {"Q", 'Q'},      {"NumPad9", 0x69},  {"F12", 0x7B},        {"NumPadSeparator", 0x6C},
+      {"Ctrl", 0x11},        {"Kanji", 25},      {"NumPadSub", 0x6D},
+      {"Enter", 0x0D},       {"Alt", 0x12},      {"Kana", 21},
+      {"Convert", 28},       {"NonConvert", 29}, {"PrintScreen", 0x2C},
+      {"Application", 0x5D}, {"7", '7'},         {"Q", 'Q'},
+      {"NumPad9", 0x69},     {"F12", 0x7B},      {"NumPadSeparator", 0x6C},
   };
   for (const auto& [name, code] : kCodes) {
     ASSERT_EQ(keys.count(name), 1u) << name;
@@ -162,11 +168,13 @@ TEST(SystemFunctionsTest, KeyNamesAnswerForTheirKeys) {
 
   platform::headless::CHeadlessPlatform& headless = platform::headless::InstallHeadless();
   const CScriptRun run = RunStageScript(
-      "operate Note(IsKeyDown(\"Left\")); operate Note(IsKeyDown(\"Right\")); operate Note(IsKeyDown(\"LButton\"));",
+      "operate Note(IsKeyDown(\"Left\")); operate Note(IsKeyDown(\"Right\")); operate "
+      "Note(IsKeyDown(\"LButton\"));",
       [&headless](shell_test::CTestApp& app) {
-        headless.windows.Inject(app.GetMainWindow().GetHandle(),
-                                {shell_test::Key(platform::InputEventKind::KeyDown, platform::VK_LEFT),
-                                 shell_test::Pointer(platform::InputEventKind::ButtonDown, 10, 10)});
+        headless.windows.Inject(
+            app.GetMainWindow().GetHandle(),
+            {shell_test::Key(platform::InputEventKind::KeyDown, platform::VK_LEFT),
+             shell_test::Pointer(platform::InputEventKind::ButtonDown, 10, 10)});
       });
   EXPECT_EQ(run.notes, (CLines{"true", "false", "true"}));
 }
@@ -176,15 +184,19 @@ TEST(SystemFunctionsTest, KeyNamesAnswerForTheirKeys) {
 TEST(SystemFunctionsTest, DecorQueriesFromTheStageRoot) {
   platform::headless::CHeadlessPlatform& headless = platform::headless::InstallHeadless();
   const CScriptRun run = RunStageScript(
-      "operate Note(GetDecorX(\"nope\")); operate Note(GetDecorW(\"nope\")); operate Note(IsExistDecor(\"\")); "
+      "operate Note(GetDecorX(\"nope\")); operate Note(GetDecorW(\"nope\")); operate "
+      "Note(IsExistDecor(\"\")); "
       "operate Note(IsExistDecor(\"nope\")); operate Note(GetDecorOpaque(\"nope\")); "
-      "operate Note(GetRestActionTime(\"nope\")); operate Note(IsFirstRunning()); operate Trace(\"t\"); "
+      "operate Note(GetRestActionTime(\"nope\")); operate Note(IsFirstRunning()); operate "
+      "Trace(\"t\"); "
       "operate Note(GetMouseX()); operate Note(GetMouseY()); operate Note(IsKeyOperation());",
       [&headless](shell_test::CTestApp& app) {
-        headless.windows.Inject(app.GetMainWindow().GetHandle(),
-                                {shell_test::Pointer(platform::InputEventKind::PointerMove, 30, 40)});
+        headless.windows.Inject(
+            app.GetMainWindow().GetHandle(),
+            {shell_test::Pointer(platform::InputEventKind::PointerMove, 30, 40)});
       });
-  EXPECT_EQ(run.notes, (CLines{"0.0", "0", "true", "false", "0.0%", "0", "true", "30", "40", "false"}));
+  EXPECT_EQ(run.notes,
+            (CLines{"0.0", "0", "true", "false", "0.0%", "0", "true", "30", "40", "false"}));
 }
 
 // Unknown key names (case counts), unknown screen-mode names and the global position of a
@@ -201,8 +213,9 @@ TEST(SystemFunctionsTest, FatalErrorsPointAtTheirLines) {
       {"GetDecorGlobalY(\"nope\")", "Internal Error 20529-199"},
   };
   for (const CCase& c : kCases) {
-    EXPECT_EQ(velmora_test::FatalReports([&] { RunStageScript(std::string("operate ") + c.call + ";"); }),
-              (CLines{c.report}))
+    EXPECT_EQ(
+        velmora_test::FatalReports([&] { RunStageScript(std::string("operate ") + c.call + ";"); }),
+        (CLines{c.report}))
         << c.call;
   }
   // The box's text carries the full code.
@@ -224,8 +237,10 @@ TEST(SystemFunctionsTest, SignaturesAreChecked) {
   EXPECT_EQ(table.GetNamesInOrder().front(), "SetConfig_SEVolume");
   EXPECT_EQ(table.GetNamesInOrder().back(), "Trace");
   CScriptType result;
-  EXPECT_THROW(table.GetResultType(result, "SetConfig_SEVolume", {CScriptType(kKindInt)}, nullptr), CException_Operate);
-  EXPECT_THROW(table.GetResultType(result, "GetMouseX", {CScriptType(kKindInt)}, nullptr), CException_Operate);
+  EXPECT_THROW(table.GetResultType(result, "SetConfig_SEVolume", {CScriptType(kKindInt)}, nullptr),
+               CException_Operate);
+  EXPECT_THROW(table.GetResultType(result, "GetMouseX", {CScriptType(kKindInt)}, nullptr),
+               CException_Operate);
   EXPECT_THROW(table.GetResultType(result, "IsKeyDown", {}, nullptr), CException_Operate);
   table.GetResultType(result, "GetDecorOpaque", {CScriptType(kKindString)}, nullptr);
   EXPECT_EQ(result.GetKind(), kKindPercent);

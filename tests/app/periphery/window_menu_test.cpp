@@ -59,10 +59,13 @@ class CLoop {
   }
 
   platform::WindowHandle Window() { return shell.GetMainWindow().GetHandle(); }
-  platform::LPARAM Send(uint32_t message, platform::WPARAM wParam = 0, platform::LPARAM lParam = 0) {
+  platform::LPARAM Send(uint32_t message, platform::WPARAM wParam = 0,
+                        platform::LPARAM lParam = 0) {
     return platform::SendMessage(Window(), message, wParam, lParam);
   }
-  void Inject(std::vector<platform::InputEvent> events) { headless.windows.Inject(Window(), events); }
+  void Inject(std::vector<platform::InputEvent> events) {
+    headless.windows.Inject(Window(), events);
+  }
 };
 
 std::vector<platform::InputEvent> AltEnter() {
@@ -103,7 +106,9 @@ TEST(WindowMenuTest, InitMenuSetsTheItemsStates) {
   EXPECT_TRUE(menus[1].IsEnabled(kMenuDefaultWindowSize));
   EXPECT_TRUE(menus[1].IsEnabled(kMenuReadMe));
   EXPECT_TRUE(menus[1].IsEnabled(kMenuDiagnosis));
-  EXPECT_EQ(periphery_test::Trail(loop.log, {platform::WM_ENTERMENULOOP, platform::WM_EXITMENULOOP}).size(), 4u);
+  EXPECT_EQ(periphery_test::Trail(loop.log, {platform::WM_ENTERMENULOOP, platform::WM_EXITMENULOOP})
+                .size(),
+            4u);
   EXPECT_EQ(first.items[1].text, ShiftJisFromUtf8("設定(C)"));
 }
 
@@ -127,8 +132,8 @@ TEST(WindowMenuTest, HelpCommandsOpenTheTextViewer) {
   loop.Go();
   const std::vector<platform::CDialog>& shown = loop.headless.dialogs.Dialogs();
   ASSERT_EQ(shown.size(), 3u);
-  const std::pair<const char*, const char*> kExpected[] = {{"ReadMe", ""}, {"ReadMe", "read me\r\n"},
-                                                          {"診断情報", "report\r\n"}};
+  const std::pair<const char*, const char*> kExpected[] = {
+      {"ReadMe", ""}, {"ReadMe", "read me\r\n"}, {"診断情報", "report\r\n"}};
   for (size_t i = 0; i < shown.size(); ++i) {
     EXPECT_EQ(shown[i].title, ShiftJisFromUtf8(kExpected[i].first)) << i;
     ASSERT_NE(shown[i].Find(-1, 1023), nullptr);
@@ -168,7 +173,8 @@ TEST(WindowMenuTest, RefusedModeLeavesTheWindow) {
   loop.steps[1] = [&] { loop.Send(platform::WM_COMMAND, kMenuFull32); };
   loop.steps[3] = [] {};
   loop.Go();
-  EXPECT_EQ(periphery_test::Trail(loop.log, {kConfig, kChanging, kChanged}), (CLines{"32769:1016:8", "32771:0:8"}));
+  EXPECT_EQ(periphery_test::Trail(loop.log, {kConfig, kChanging, kChanged}),
+            (CLines{"32769:1016:8", "32771:0:8"}));
   EXPECT_EQ(SystemConfig().GetScreenMode(), kScreenWindow);
   EXPECT_FALSE(IsFullScreen());
 }
@@ -279,12 +285,14 @@ TEST(WindowMenuTest, SizingKeepsFourToThree) {
     }
     loop.Inject({shell_test::Key(platform::InputEventKind::KeyDown, platform::VK_SHIFT)});
     platform::WindowRect free{10, 20, 500, 300};
-    loop.Send(platform::WM_SIZING, platform::WMSZ_BOTTOM, reinterpret_cast<platform::LPARAM>(&free));
+    loop.Send(platform::WM_SIZING, platform::WMSZ_BOTTOM,
+              reinterpret_cast<platform::LPARAM>(&free));
     EXPECT_EQ(free, (platform::WindowRect{10, 20, 500, 300}));
     loop.Inject({shell_test::Key(platform::InputEventKind::KeyUp, platform::VK_SHIFT)});
     lock(true);
     platform::WindowRect locked{10, 20, 500, 300};
-    loop.Send(platform::WM_SIZING, platform::WMSZ_BOTTOM, reinterpret_cast<platform::LPARAM>(&locked));
+    loop.Send(platform::WM_SIZING, platform::WMSZ_BOTTOM,
+              reinterpret_cast<platform::LPARAM>(&locked));
     EXPECT_EQ(locked, (platform::WindowRect{10, 20, 816, 670}));
     lock(false);
     // The window manager made the client area 700 wide: the height follows.
@@ -311,14 +319,18 @@ TEST(WindowMenuTest, PowerAndScreenSaverAnswers) {
       platform::LPARAM answer;
     };
     const CCase kCases[] = {
-        {platform::WM_POWERBROADCAST, platform::PBT_APMQUERYSUSPEND, platform::BROADCAST_QUERY_DENY},
+        {platform::WM_POWERBROADCAST, platform::PBT_APMQUERYSUSPEND,
+         platform::BROADCAST_QUERY_DENY},
         {platform::WM_SYSCOMMAND, platform::SC_SCREENSAVE, 1},
         {platform::WM_SYSCOMMAND, platform::SC_MONITORPOWER, 1},
         {platform::WM_IME_NOTIFY, platform::IMN_OPENSTATUSWINDOW, 1},
         {platform::WM_IME_NOTIFY, 1, 0},
     };
-    for (const CCase& c : kCases) EXPECT_EQ(loop.Send(c.message, c.wParam), c.answer) << c.message << " " << c.wParam;
-    EXPECT_EQ(loop.application->OnMessage(loop.Window(), platform::WM_POWER, platform::PWR_SUSPENDREQUEST, 0), -1);
+    for (const CCase& c : kCases)
+      EXPECT_EQ(loop.Send(c.message, c.wParam), c.answer) << c.message << " " << c.wParam;
+    EXPECT_EQ(loop.application->OnMessage(loop.Window(), platform::WM_POWER,
+                                          platform::PWR_SUSPENDREQUEST, 0),
+              -1);
     CSystemConfigValues values;
     SystemConfig().GetValues(values);
     values.isCancelScreenSave = false;
@@ -326,7 +338,9 @@ TEST(WindowMenuTest, PowerAndScreenSaverAnswers) {
     values.isCancelSleep = false;
     SystemConfig().Assign(values);
     EXPECT_TRUE(loop.headless.windows.IsScreenSaverAllowed());
-    EXPECT_EQ(loop.application->OnMessage(loop.Window(), platform::WM_POWER, platform::PWR_SUSPENDREQUEST, 0), 1);
+    EXPECT_EQ(loop.application->OnMessage(loop.Window(), platform::WM_POWER,
+                                          platform::PWR_SUSPENDREQUEST, 0),
+              1);
   };
   loop.Go();
 }
@@ -338,7 +352,7 @@ TEST(WindowMenuTest, StripClickOpensTheMenu) {
   loop.steps[1] = [&] {
     loop.headless.dialogs.QueueMenuChoice(kMenuAbout);
     loop.Inject({shell_test::Pointer(platform::InputEventKind::ButtonDown, 40, -10),
-                  shell_test::Pointer(platform::InputEventKind::ButtonUp, 40, -10)});
+                 shell_test::Pointer(platform::InputEventKind::ButtonUp, 40, -10)});
   };
   loop.steps[3] = [] {};
   loop.Go();
@@ -347,7 +361,8 @@ TEST(WindowMenuTest, StripClickOpensTheMenu) {
   const std::vector<platform::MessageBoxRequest> boxes = loop.headless.messageBoxes.Shown();
   ASSERT_EQ(boxes.size(), 1u);
   EXPECT_EQ(boxes[0].caption, ShiftJisFromUtf8("バージョン情報"));
-  for (const char* library : {"Ogg Vorbis", "zlib", "libpng", "SDL2", "Dear ImGui", "FreeType", "IPA"}) {
+  for (const char* library :
+       {"Ogg Vorbis", "zlib", "libpng", "SDL2", "Dear ImGui", "FreeType", "IPA"}) {
     EXPECT_NE(boxes[0].text.find(library), std::string::npos) << library;
   }
 }

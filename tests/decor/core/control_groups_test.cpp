@@ -13,7 +13,8 @@ namespace {
 // A control that logs "<name>+" when enabled and "<name>-" when disabled.
 class CLoggedControl : public CGroupControl {
  public:
-  CLoggedControl(std::string name, std::vector<std::string>& log) : m_name(std::move(name)), m_log(log) {}
+  CLoggedControl(std::string name, std::vector<std::string>& log)
+      : m_name(std::move(name)), m_log(log) {}
   void Enable() override { m_log.push_back(m_name + "+"); }
   void Disable() override { m_log.push_back(m_name + "-"); }
 

@@ -25,7 +25,8 @@ class Patterns : public testing::Test {
     for (const char* name : {"btnA", "btnB", "label", "menu", "title"}) {
       root.AddChild(name, new CLoggingNode(log, name));
     }
-    for (const char* name : {"item1", "item2"}) root.AddChild(std::string("menu/") + name, new CLoggingNode(log, name));
+    for (const char* name : {"item1", "item2"})
+      root.AddChild(std::string("menu/") + name, new CLoggingNode(log, name));
   }
   CallLog Sent(const std::string& pattern) {
     log.clear();
@@ -66,10 +67,8 @@ TEST_F(Patterns, ExpandPattern) {
     std::map<std::string, std::string> expanded;
   };
   const SCase kCases[] = {
-      {"a/b/c", {{"a", "b/c"}}},
-      {"btn*/x", {{"btnA", "x"}, {"btnB", "x"}}},
-      {"a,a/x", {{"a", ",x"}}},
-      {"menu/b,menu/a,t*", {{"menu", "a,b"}, {"title", ""}}},
+      {"a/b/c", {{"a", "b/c"}}},         {"btn*/x", {{"btnA", "x"}, {"btnB", "x"}}},
+      {"a,a/x", {{"a", ",x"}}},          {"menu/b,menu/a,t*", {{"menu", "a,b"}, {"title", ""}}},
       {"..,.", {{"..", ""}, {".", ""}}},
   };
   for (const SCase& c : kCases) {

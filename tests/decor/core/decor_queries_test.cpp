@@ -15,7 +15,8 @@ namespace {
 // A node of a given size.
 class CSizedNode : public CNode {
  public:
-  CSizedNode(int x, int y, int width, int height) : CNode(x, y, 0), m_width(width), m_height(height) {}
+  CSizedNode(int x, int y, int width, int height)
+      : CNode(x, y, 0), m_width(width), m_height(height) {}
   void GetSize(int& width, int& height) override {
     width = m_width;
     height = m_height;
@@ -26,7 +27,8 @@ class CSizedNode : public CNode {
   int m_height;
 };
 
-CVariant Ask(const CNativeFunctionTable& table, CDecor& caller, const std::string& name, const std::string& path) {
+CVariant Ask(const CNativeFunctionTable& table, CDecor& caller, const std::string& name,
+             const std::string& path) {
   CFunctionCall call(name);
   CVariant argument;
   argument.SetString(path);
@@ -55,13 +57,20 @@ TEST(DecorQueriesTest, AnswersAboutTheNamedDecor) {
     double value;
   };
   const CCase kCases[] = {
-      {"IsExistDecor", "a", kKindBool, 1},      {"IsExistDecor", "b,a", kKindBool, 1},
-      {"IsExistDecor", "b", kKindBool, 0},      {"GetDecorX", "a", kKindFloat, 30},
-      {"GetDecorY", "a", kKindFloat, 40},       {"GetDecorX", ".", kKindFloat, 12},
-      {"GetDecorW", "a", kKindInt, 64},         {"GetDecorH", "a", kKindInt, 48},
-      {"GetDecorW", "b", kKindInt, 0},          {"GetDecorOpaque", "a", kKindPercent, 50},
-      {"GetDecorOpaque", ".", kKindPercent, 100}, {"GetDecorOpaque", "b", kKindPercent, 0},
-      {"GetDecorGlobalX", "a", kKindFloat, 42}, {"GetDecorGlobalY", "a", kKindFloat, 40},
+      {"IsExistDecor", "a", kKindBool, 1},
+      {"IsExistDecor", "b,a", kKindBool, 1},
+      {"IsExistDecor", "b", kKindBool, 0},
+      {"GetDecorX", "a", kKindFloat, 30},
+      {"GetDecorY", "a", kKindFloat, 40},
+      {"GetDecorX", ".", kKindFloat, 12},
+      {"GetDecorW", "a", kKindInt, 64},
+      {"GetDecorH", "a", kKindInt, 48},
+      {"GetDecorW", "b", kKindInt, 0},
+      {"GetDecorOpaque", "a", kKindPercent, 50},
+      {"GetDecorOpaque", ".", kKindPercent, 100},
+      {"GetDecorOpaque", "b", kKindPercent, 0},
+      {"GetDecorGlobalX", "a", kKindFloat, 42},
+      {"GetDecorGlobalY", "a", kKindFloat, 40},
       {"GetRestActionTime", "*", kKindInt, 0},
   };
   for (const CNativeFunctionTable* table : {&ObjectDecorQueries(), &SubStageDecorQueries()}) {
@@ -69,7 +78,9 @@ TEST(DecorQueriesTest, AnswersAboutTheNamedDecor) {
     for (const CCase& c : kCases) {
       const CVariant result = Ask(*table, caller, c.name, c.path);
       ASSERT_EQ(result.GetKind(), c.kind) << c.name << " " << c.path;
-      const double value = c.kind == kKindBool ? result.GetBool() : c.kind == kKindInt ? result.GetInt() : result.GetFloat();
+      const double value = c.kind == kKindBool  ? result.GetBool()
+                           : c.kind == kKindInt ? result.GetInt()
+                                                : result.GetFloat();
       EXPECT_DOUBLE_EQ(value, c.value) << c.name << " " << c.path;
     }
   }
@@ -79,15 +90,19 @@ TEST(DecorQueriesTest, AnswersAboutTheNamedDecor) {
 // id; a call with another argument count or type is refused when the expression compiles.
 TEST(DecorQueriesTest, RefusalsAndTheirSites) {
   CNode caller(0, 0, 0);
-  EXPECT_EQ(velmora_test::FatalReports([&] { Ask(ObjectDecorQueries(), caller, "GetDecorGlobalX", "x"); }),
+  EXPECT_EQ(velmora_test::FatalReports(
+                [&] { Ask(ObjectDecorQueries(), caller, "GetDecorGlobalX", "x"); }),
             std::vector<std::string>{"Internal Error 20084-154"});
-  EXPECT_EQ(velmora_test::FatalReports([&] { Ask(SubStageDecorQueries(), caller, "GetDecorGlobalY", "x"); }),
+  EXPECT_EQ(velmora_test::FatalReports(
+                [&] { Ask(SubStageDecorQueries(), caller, "GetDecorGlobalY", "x"); }),
             std::vector<std::string>{"Internal Error 20103-175"});
   CScriptType result;
   const std::vector<CScriptType> twoStrings{CScriptType(kKindString), CScriptType(kKindString)};
   const std::vector<CScriptType> anInt{CScriptType(kKindInt)};
-  EXPECT_THROW(ObjectDecorQueries().GetResultType(result, "GetDecorX", twoStrings, nullptr), CException_Operate);
-  EXPECT_THROW(ObjectDecorQueries().GetResultType(result, "IsExistDecor", anInt, nullptr), CException_Operate);
+  EXPECT_THROW(ObjectDecorQueries().GetResultType(result, "GetDecorX", twoStrings, nullptr),
+               CException_Operate);
+  EXPECT_THROW(ObjectDecorQueries().GetResultType(result, "IsExistDecor", anInt, nullptr),
+               CException_Operate);
   ObjectDecorQueries().GetResultType(result, "GetDecorOpaque", {CScriptType(kKindString)}, nullptr);
   EXPECT_EQ(result.GetKind(), kKindPercent);
 }

@@ -10,7 +10,9 @@ CFakeAction::~CFakeAction() {
   if (m_isCopy) Log("delete");
 }
 
-std::unique_ptr<CInstructionRoot> CFakeAction::Clone() const { return std::make_unique<CFakeAction>(*this); }
+std::unique_ptr<CInstructionRoot> CFakeAction::Clone() const {
+  return std::make_unique<CFakeAction>(*this);
+}
 
 void CFakeAction::Execute(CDecor&) { Log("execute"); }
 

@@ -5,8 +5,8 @@
 
 #include <cstdint>
 #include <functional>
-#include <ostream>
 #include <memory>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -33,7 +33,10 @@ using CallLog = std::vector<std::string>;
 class CFakeAction : public CAction {
  public:
   CFakeAction(CallLog& log, std::string name, int category, unsigned durationMs, int kind = 20000)
-      : m_log(&log), m_name(std::move(name)), m_category(category), m_duration(durationMs),
+      : m_log(&log),
+        m_name(std::move(name)),
+        m_category(category),
+        m_duration(durationMs),
         m_kind(kind) {}
   CFakeAction(const CFakeAction& other) = default;
   ~CFakeAction() override;
@@ -83,7 +86,9 @@ class CFakePictureEffect : public CPictureEffect {
   void End(CDecor& decor) override;
   void DrawPicture(CSurface&, const CSurface&, const CTransform2D&, const CIntRect*,
                    const CIntRect*, int, bool, std::uint32_t) override {}
-  void GetBounds(int width, int height, CIntRect& out) override { out = CIntRect(0, 0, width, height); }
+  void GetBounds(int width, int height, CIntRect& out) override {
+    out = CIntRect(0, 0, width, height);
+  }
   bool AcceptsTransform(const CTransform2D&) override { return true; }
   bool IsOpaqueFor(const CTransform2D&) override { return true; }
 
@@ -152,7 +157,8 @@ class CTestPicture : public CPictureDecor {
 };
 
 // A surface of one colour; with alpha it says it has an alpha channel.
-std::unique_ptr<CSurface> MakeSurface(int width, int height, std::uint32_t colour, bool withAlpha = false);
+std::unique_ptr<CSurface> MakeSurface(int width, int height, std::uint32_t colour,
+                                      bool withAlpha = false);
 
 // Attaches, starts and shows a decor the way the stage adds one.
 template <class Decor>

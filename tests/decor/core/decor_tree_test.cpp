@@ -72,8 +72,14 @@ TEST(DecorTree, FindByPath) {
     CDecor* found;
   };
   const SCase kCases[] = {
-      {a, "", a},        {a, "./x", a},      {a, "../x", x},   {b, "../../x", x},
-      {&root, "..", dots}, {&root, "a/b", b}, {&root, "a/c", nullptr}, {&root, "missing/b", nullptr},
+      {a, "", a},
+      {a, "./x", a},
+      {a, "../x", x},
+      {b, "../../x", x},
+      {&root, "..", dots},
+      {&root, "a/b", b},
+      {&root, "a/c", nullptr},
+      {&root, "missing/b", nullptr},
       {a, "..", &root},
   };
   for (const SCase& c : kCases) EXPECT_EQ(c.from->FindByPath(c.path), c.found) << c.path;
@@ -172,10 +178,30 @@ TEST(DecorTree, FatalErrorsNameTheirLine) {
       {"rename to a path", [](CDecor& r, CDecor*) { r.RenameChild("a", "x/y"); }, 984},
       {"rename across branches", [](CDecor& r, CDecor*) { r.RenameChild("a/b", "x/b"); }, 998},
       {"not a child", [](CDecor& r, CDecor* d) { r.GetChildName(d); }, 1049},
-      {"wildcard in a transform path", [](CDecor& r, CDecor*) { CTransform2D t; r.GetPathTransform("a*", t); }, 1208},
-      {"missing in a transform path", [](CDecor& r, CDecor*) { CTransform2D t; r.GetPathTransform("a/x", t); }, 1218},
-      {"wildcard in a position path", [](CDecor& r, CDecor*) { double x, y; r.GetPathPosition("*", x, y); }, 1275},
-      {"missing in a position path", [](CDecor& r, CDecor*) { double x, y; r.GetPathPosition("x", x, y); }, 1285},
+      {"wildcard in a transform path",
+       [](CDecor& r, CDecor*) {
+         CTransform2D t;
+         r.GetPathTransform("a*", t);
+       },
+       1208},
+      {"missing in a transform path",
+       [](CDecor& r, CDecor*) {
+         CTransform2D t;
+         r.GetPathTransform("a/x", t);
+       },
+       1218},
+      {"wildcard in a position path",
+       [](CDecor& r, CDecor*) {
+         double x, y;
+         r.GetPathPosition("*", x, y);
+       },
+       1275},
+      {"missing in a position path",
+       [](CDecor& r, CDecor*) {
+         double x, y;
+         r.GetPathPosition("x", x, y);
+       },
+       1285},
   };
   for (const SCase& c : kCases) {
     platform::headless::CHeadlessPlatform& headless = platform::headless::InstallHeadless();
@@ -232,9 +258,13 @@ TEST(DecorTree, TickWalkSurvivesRemovals) {
     CallLog log;
   };
   const SCase kCases[] = {
-      {"a later sibling removed", [](CNode& p) { p.RemoveByPath("c"); }, {"a tick", "c stop", "b tick"}},
+      {"a later sibling removed",
+       [](CNode& p) { p.RemoveByPath("c"); },
+       {"a tick", "c stop", "b tick"}},
       {"the next sibling removed", [](CNode& p) { p.RemoveByPath("b"); }, {"a tick", "b stop"}},
-      {"the next sibling detached", [](CNode& p) { delete p.DetachByPath("b"); }, {"a tick", "b deleted"}},
+      {"the next sibling detached",
+       [](CNode& p) { delete p.DetachByPath("b"); },
+       {"a tick", "b deleted"}},
   };
   for (const SCase& c : kCases) {
     CallLog log;
@@ -287,8 +317,9 @@ TEST(DecorTree, CloneCopiesStateNotActionsOrChildren) {
   double x, y, sx, sy;
   copy->GetPosition(x, y);
   copy->GetScale(sx, sy);
-  EXPECT_EQ(std::vector<double>({x, y, sx, sy, copy->GetAngle(), copy->GetOpacity(), copy->GetTempo()}),
-            std::vector<double>({12, 34, 2, 3, 45, 0.5, 2}));
+  EXPECT_EQ(
+      std::vector<double>({x, y, sx, sy, copy->GetAngle(), copy->GetOpacity(), copy->GetTempo()}),
+      std::vector<double>({12, 34, 2, 3, 45, 0.5, 2}));
   EXPECT_EQ(copy->GetOrderKey(), 7);
   EXPECT_EQ(copy->GetHitMode(), kHitRect);
   EXPECT_EQ(copy->GetKind(), kDecorNode);

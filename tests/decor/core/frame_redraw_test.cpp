@@ -27,13 +27,25 @@ struct SMoveCase {
 
 const std::vector<SMoveCase>& MoveCases() {
   static const std::vector<SMoveCase> cases = {
-      {"far move", 10, 10, 300, 200,
+      {"far move",
+       10,
+       10,
+       300,
+       200,
        {{{10, 10, 50, 50}, kWhite}, {{300, 200, 340, 240}, kRed}},
        {{10, 10, 50, 50}, {300, 200, 340, 240}}},
-      {"overlapping move", 10, 10, 20, 10,
+      {"overlapping move",
+       10,
+       10,
+       20,
+       10,
        {{{10, 10, 20, 50}, kWhite}, {{20, 10, 60, 50}, kRed}},
        {{10, 10, 60, 50}}},
-      {"move across a cell edge", 80, 20, 90, 20,
+      {"move across a cell edge",
+       80,
+       20,
+       90,
+       20,
        {{{80, 20, 90, 60}, kWhite}, {{90, 20, 130, 60}, kRed}},
        {{80, 20, 130, 60}}},
       {"no move", 10, 10, 10, 10, {}, {}},
@@ -54,8 +66,8 @@ class MoveRedraw : public testing::TestWithParam<std::tuple<int, EWholeScreen>> 
 TEST_P(MoveRedraw, RepaintsOldAndNewPlaceOnly) {
   const SMoveCase& move = MoveCases()[std::get<0>(GetParam())];
   CTestScreen screen;
-  CTestPicture* child =
-      AddShown(*screen.root, "child", new CTestPicture(move.fromX, move.fromY, 0, screen.redPicture.get()));
+  CTestPicture* child = AddShown(
+      *screen.root, "child", new CTestPicture(move.fromX, move.fromY, 0, screen.redPicture.get()));
   std::vector<CIntRect> presented = screen.Frame();
   ASSERT_EQ(presented, std::vector<CIntRect>{CIntRect(0, 0, 800, 600)});
   if (std::get<1>(GetParam()) == EWholeScreen::AfterInvalidate) {
@@ -83,7 +95,8 @@ INSTANTIATE_TEST_SUITE_P(Moves, MoveRedraw,
 TEST(FrameRedraw, MoveUnderAFullCoverIsRemembered) {
   CTestScreen screen;
   auto blue = decor_test::MakeSurface(800, 600, 0xFF0000FFu);
-  CTestPicture* child = AddShown(*screen.root, "child", new CTestPicture(10, 10, 0, screen.redPicture.get()));
+  CTestPicture* child =
+      AddShown(*screen.root, "child", new CTestPicture(10, 10, 0, screen.redPicture.get()));
   CTestPicture* cover = AddShown(*screen.root, "cover", new CTestPicture(0, 0, 10, blue.get()));
   screen.Frame();
   child->SetPosition(300, 200);
@@ -106,7 +119,8 @@ TEST(FrameRedraw, OpaqueDecorsHideWhatChangesBelowThem) {
   for (const SCase& c : kCases) {
     CTestScreen screen;
     auto cover = decor_test::MakeSurface(c.coverWidth, 150, 0xFF0000FFu);
-    CTestPicture* fading = AddShown(*screen.root, "fading", new CTestPicture(50, 50, 0, screen.redPicture.get()));
+    CTestPicture* fading =
+        AddShown(*screen.root, "fading", new CTestPicture(50, 50, 0, screen.redPicture.get()));
     AddShown(*screen.root, "cover", new CTestPicture(0, 0, 10, cover.get()));
     screen.Frame();
     fading->SetOpacity(0.5);
@@ -127,7 +141,8 @@ TEST(FrameRedraw, OpaqueDecorsHideWhatChangesBelowThem) {
 // parent's pending rectangles; a decor started but never shown draws nothing.
 TEST(FrameRedraw, HiddenAndRemovedDecorsRepaintWhereTheyWere) {
   CTestScreen screen;
-  CTestPicture* hidden = AddShown(*screen.root, "hidden", new CTestPicture(100, 100, 0, screen.redPicture.get()));
+  CTestPicture* hidden =
+      AddShown(*screen.root, "hidden", new CTestPicture(100, 100, 0, screen.redPicture.get()));
   AddShown(*screen.root, "removed", new CTestPicture(400, 300, 0, screen.redPicture.get()));
   auto* neverShown = new CTestPicture(600, 400, 0, screen.redPicture.get());
   screen.root->AddChild("neverShown", neverShown);
@@ -199,7 +214,8 @@ TEST(FrameRedraw, SubtreeBounds) {
 // without overflow and repaint only what lies on the screen.
 TEST(FrameRedraw, FarPositionsAreClamped) {
   CTestScreen screen;
-  CTestPicture* child = AddShown(*screen.root, "child", new CTestPicture(10, 10, 0, screen.redPicture.get()));
+  CTestPicture* child =
+      AddShown(*screen.root, "child", new CTestPicture(10, 10, 0, screen.redPicture.get()));
   screen.Frame();
   const double kFar[][2] = {{1e9, 0}, {3e9, 3e9}, {-3e9, -1e12}, {2147483647.0 - 20, 10}};
   for (const auto& position : kFar) {

@@ -22,8 +22,8 @@ TEST(NodeActions, SecondMoveEndsTheFirstBeforeItBegins) {
   CFakeAction second(log, "second", kCategoryPosition, 500);
   decor.RunAction(first);
   decor.RunAction(second);
-  EXPECT_EQ(log, (CallLog{"first begin", "first step 0", "first end", "first delete", "second begin",
-                          "second step 0"}));
+  EXPECT_EQ(log, (CallLog{"first begin", "first step 0", "first end", "first delete",
+                          "second begin", "second step 0"}));
   EXPECT_EQ(context.endedChannels, std::vector<int>{kChannelMove});
   EXPECT_TRUE(decor.IsActionRunning(kChannelMove));
   EXPECT_EQ(decor.GetRestActionTime(kChannelMove), 500u);
@@ -79,7 +79,8 @@ TEST(NodeActions, StepOrderAndFinishing) {
   for (CFakeAction* action : {&effect, &rotate, &opaque, &zoom, &move}) decor.RunAction(*action);
   log.clear();
   decor.Tick(16);
-  EXPECT_EQ(log, (CallLog{"move step 16", "zoom step 16", "opaque step 16", "rotate step 16", "effect step 16"}));
+  EXPECT_EQ(log, (CallLog{"move step 16", "zoom step 16", "opaque step 16", "rotate step 16",
+                          "effect step 16"}));
   log.clear();
   decor.Tick(16);
   EXPECT_EQ(log[2], "opaque step 16");
@@ -107,8 +108,12 @@ TEST(NodeActions, QueriesReachTheSubtree) {
     unsigned rest;
   };
   constexpr SCase kCases[] = {
-      {kChannelAll, true, 700}, {kChannelMove, true, 700}, {kChannelOpaque, true, 300},
-      {kChannelZoom, false, 0}, {0, false, 0},             {8, false, 0},
+      {kChannelAll, true, 700},
+      {kChannelMove, true, 700},
+      {kChannelOpaque, true, 300},
+      {kChannelZoom, false, 0},
+      {0, false, 0},
+      {8, false, 0},
   };
   for (const SCase& c : kCases) {
     EXPECT_EQ(parent.IsActionRunning(c.channel), c.running) << c.channel;
@@ -163,8 +168,8 @@ TEST(NodeActions, ReleaseEndsEveryChannelInOrder) {
   decor.Start();
   decor.Suspend();
   decor.AddChild("child", new decor_test::CLoggingNode(log, "child"));
-  const int categories[] = {kCategoryTempo, kCategoryShowHidePreset, kCategoryAngle, kCategoryOpacity,
-                            kCategoryScale, kCategoryPosition};
+  const int categories[] = {kCategoryTempo,   kCategoryShowHidePreset, kCategoryAngle,
+                            kCategoryOpacity, kCategoryScale,          kCategoryPosition};
   std::vector<std::unique_ptr<CFakeAction>> requests;
   for (int category : categories) {
     requests.push_back(std::make_unique<CFakeAction>(log, std::to_string(category), category, 100));
@@ -173,7 +178,8 @@ TEST(NodeActions, ReleaseEndsEveryChannelInOrder) {
   log.clear();
   decor.ReleaseActions();
   std::erase_if(log, [](const std::string& line) { return line.ends_with("delete"); });
-  EXPECT_EQ(log, (CallLog{"6 end", "5 end", "4 end", "7 end", "8 end", "10 end", "child stop", "child deleted"}));
+  EXPECT_EQ(log, (CallLog{"6 end", "5 end", "4 end", "7 end", "8 end", "10 end", "child stop",
+                          "child deleted"}));
   EXPECT_FALSE(decor.IsStarted());
   EXPECT_FALSE(decor.IsSuspended());
   EXPECT_TRUE(decor.GetChildren().empty());

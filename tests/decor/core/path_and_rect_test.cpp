@@ -23,18 +23,19 @@ TEST(DecorPath, PrefixesAndSplits) {
     bool covers;
   };
   constexpr SCase kCases[] = {
-      {"", "a", false}, {"", "", false},  {"a", "a", true},     {"a", "a/b", true},
+      {"", "a", false},   {"", "", false},        {"a", "a", true},    {"a", "a/b", true},
       {"a", "ab", false}, {"a/b", "a/b/c", true}, {"a/b", "a", false},
   };
-  for (const SCase& c : kCases) EXPECT_EQ(IsPathPrefix(c.prefix, c.path), c.covers) << c.prefix << " " << c.path;
+  for (const SCase& c : kCases)
+    EXPECT_EQ(IsPathPrefix(c.prefix, c.path), c.covers) << c.prefix << " " << c.path;
 
   struct SSplit {
     std::string path, first, rest;
   };
   // 0x95 0x2F is one double-byte character whose second byte equals "/".
   const SSplit kSplits[] = {
-      {"a/b/c", "a", "b/c"}, {"abc", "abc", ""}, {"", "", ""}, {"/x", "", "x"},
-      {"\x95/a/b", "\x95/a", "b"},
+      {"a/b/c", "a", "b/c"}, {"abc", "abc", ""},          {"", "", ""},
+      {"/x", "", "x"},       {"\x95/a/b", "\x95/a", "b"},
   };
   for (const SSplit& s : kSplits) {
     std::string first, rest;
@@ -52,16 +53,28 @@ TEST(DecorPath, MatchWildcard) {
     bool matches;
   };
   const SCase kCases[] = {
-      {"*", "x", true},          {"*", "", false},          {"", "x", false},
-      {"b*n", "button", true},   {"b*x", "button", false},  {"btn*", "btnA", true},
-      {"btn*", "label", false},  {"*A", "btnA", true},      {"a*b*c", "aXbYbZc", true},
-      {"a*b", "abab", true},     {"a*b", "aba", false},     {"abc", "abc", true},
-      {"abc", "abcd", false},    {"abc*", "abc", true},     {"a**", "a", true},
+      {"*", "x", true},
+      {"*", "", false},
+      {"", "x", false},
+      {"b*n", "button", true},
+      {"b*x", "button", false},
+      {"btn*", "btnA", true},
+      {"btn*", "label", false},
+      {"*A", "btnA", true},
+      {"a*b*c", "aXbYbZc", true},
+      {"a*b", "abab", true},
+      {"a*b", "aba", false},
+      {"abc", "abc", true},
+      {"abc", "abcd", false},
+      {"abc*", "abc", true},
+      {"a**", "a", true},
       // The pattern's "?" must not match the second byte of a double-byte character.
-      {"\x82\xA0*", "\x82\xA0\x82\xA2", true}, {"*\xA2", "\x82\xA2", false},
+      {"\x82\xA0*", "\x82\xA0\x82\xA2", true},
+      {"*\xA2", "\x82\xA2", false},
       {"\x82*", "\x82\xA0", false},
   };
-  for (const SCase& c : kCases) EXPECT_EQ(MatchWildcard(c.pattern, c.name), c.matches) << c.pattern << " ~ " << c.name;
+  for (const SCase& c : kCases)
+    EXPECT_EQ(MatchWildcard(c.pattern, c.name), c.matches) << c.pattern << " ~ " << c.name;
 }
 
 // The four target kinds: the decor, the root of the script context found upwards, the root of
@@ -100,7 +113,8 @@ TEST(DecorPath, ResolveTargetDecor) {
 TEST(RectList, SplitRectAround) {
   std::vector<CIntRect> out;
   SplitRectAround({0, 0, 100, 100}, {25, 25, 75, 75}, out);
-  EXPECT_EQ(out, (std::vector<CIntRect>{{0, 75, 100, 100}, {0, 0, 100, 25}, {0, 25, 25, 75}, {75, 25, 100, 75}}));
+  EXPECT_EQ(out, (std::vector<CIntRect>{
+                     {0, 75, 100, 100}, {0, 0, 100, 25}, {0, 25, 25, 75}, {75, 25, 100, 75}}));
   out.clear();
   SplitRectAround({0, 0, 100, 100}, {100, 0, 200, 100}, out);  // only touching: no overlap
   EXPECT_EQ(out, (std::vector<CIntRect>{{0, 0, 100, 100}}));
@@ -109,7 +123,9 @@ TEST(RectList, SplitRectAround) {
   EXPECT_EQ(out, (std::vector<CIntRect>{{0, 0, 100, 50}}));
 }
 
-std::vector<CIntRect> Rects(const CRectList& list) { return std::vector<CIntRect>(list.begin(), list.end()); }
+std::vector<CIntRect> Rects(const CRectList& list) {
+  return std::vector<CIntRect>(list.begin(), list.end());
+}
 
 // Neighbours that share a whole edge merge, in passes until nothing more joins; others stay.
 TEST(RectList, MergeAdjacent) {
@@ -155,14 +171,19 @@ TEST(RectList, AddVisiblePart) {
   CRectList top;
   top.AddVisiblePart(true, region, {50, 25, 150, 75}, nullptr);
   EXPECT_EQ(Rects(top), (std::vector<CIntRect>{{50, 25, 150, 75}}));  // the two pieces merged
-  EXPECT_EQ(region, (std::vector<CIntRect>{{0, 75, 100, 100}, {0, 0, 100, 25}, {0, 25, 50, 75},
-                                           {100, 75, 200, 100}, {100, 0, 200, 25}, {150, 25, 200, 75}}));
+  EXPECT_EQ(region, (std::vector<CIntRect>{{0, 75, 100, 100},
+                                           {0, 0, 100, 25},
+                                           {0, 25, 50, 75},
+                                           {100, 75, 200, 100},
+                                           {100, 0, 200, 25},
+                                           {150, 25, 200, 75}}));
 
   CRectList below;
   below.AddVisiblePart(false, region, {0, 0, 200, 100}, nullptr);
   // The six pieces left, merged where they share an edge.
-  EXPECT_EQ(Rects(below), (std::vector<CIntRect>{{0, 75, 200, 100}, {0, 0, 200, 25}, {0, 25, 50, 75},
-                                                 {150, 25, 200, 75}}));
+  EXPECT_EQ(Rects(below),
+            (std::vector<CIntRect>{
+                {0, 75, 200, 100}, {0, 0, 200, 25}, {0, 25, 50, 75}, {150, 25, 200, 75}}));
   const CIntRect clip(0, 0, 10, 10);
   CRectList clipped;
   clipped.AddVisiblePart(false, region, {0, 0, 200, 100}, &clip);

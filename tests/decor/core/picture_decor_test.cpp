@@ -65,7 +65,7 @@ TEST(PictureDecor, WhenAPictureIsOpaque) {
 // "None" only when forced.
 TEST(PictureDecor, HitTestByModeAndAlpha) {
   auto surface = MakeSurface(40, 20, 0x40FF0000u, true);  // alpha 64 everywhere
-  surface->GetPixels()[5 + 3 * 40] = 0x41FF0000u;           // alpha 65 at (5, 3)
+  surface->GetPixels()[5 + 3 * 40] = 0x41FF0000u;         // alpha 65 at (5, 3)
   SShownPicture shown(surface.get());
   CTestPicture& picture = *shown.picture;
   picture.SetPosition(100, 100);
@@ -79,17 +79,25 @@ TEST(PictureDecor, HitTestByModeAndAlpha) {
   const SCase kCases[] = {
       {"alpha 65 at opacity 1", nullptr, 105.5, 103.5, false, true},
       {"alpha 64 at opacity 1", nullptr, 106.5, 103.5, false, false},
-      {"alpha 65 at opacity 0.5", [](CTestPicture& p) { p.SetOpacity(0.5); }, 105.5, 103.5, false, false},
-      {"flipped: the pixel mirrors to (34, 3)", [](CTestPicture& p) { p.SetFlipH(true); }, 134.5, 103.5, false, true},
-      {"flipped: (5, 3) now reads (34, 3)", [](CTestPicture& p) { p.SetFlipH(true); }, 105.5, 103.5, false, false},
+      {"alpha 65 at opacity 0.5", [](CTestPicture& p) { p.SetOpacity(0.5); }, 105.5, 103.5, false,
+       false},
+      {"flipped: the pixel mirrors to (34, 3)", [](CTestPicture& p) { p.SetFlipH(true); }, 134.5,
+       103.5, false, true},
+      {"flipped: (5, 3) now reads (34, 3)", [](CTestPicture& p) { p.SetFlipH(true); }, 105.5, 103.5,
+       false, false},
       {"outside", nullptr, 99.5, 103.5, false, false},
-      {"rect mode ignores alpha", [](CTestPicture& p) { p.SetHitMode(kHitRect); }, 139.5, 119.5, false, true},
-      {"rect mode outside", [](CTestPicture& p) { p.SetHitMode(kHitRect); }, 140.5, 119.5, false, false},
+      {"rect mode ignores alpha", [](CTestPicture& p) { p.SetHitMode(kHitRect); }, 139.5, 119.5,
+       false, true},
+      {"rect mode outside", [](CTestPicture& p) { p.SetHitMode(kHitRect); }, 140.5, 119.5, false,
+       false},
       {"ellipse centre", [](CTestPicture& p) { p.SetHitMode(kHitEllipse); }, 120, 110, false, true},
-      {"ellipse corner", [](CTestPicture& p) { p.SetHitMode(kHitEllipse); }, 101, 101, false, false},
+      {"ellipse corner", [](CTestPicture& p) { p.SetHitMode(kHitEllipse); }, 101, 101, false,
+       false},
       {"mode None", [](CTestPicture& p) { p.SetHitMode(kHitNone); }, 105.5, 103.5, false, false},
-      {"mode None forced", [](CTestPicture& p) { p.SetHitMode(kHitNone); }, 105.5, 103.5, true, true},
-      {"forced tests read alpha", [](CTestPicture& p) { p.SetHitMode(kHitRect); }, 106.5, 103.5, true, false},
+      {"mode None forced", [](CTestPicture& p) { p.SetHitMode(kHitNone); }, 105.5, 103.5, true,
+       true},
+      {"forced tests read alpha", [](CTestPicture& p) { p.SetHitMode(kHitRect); }, 106.5, 103.5,
+       true, false},
   };
   for (const SCase& c : kCases) {
     picture.SetOpacity(1.0);
@@ -124,8 +132,9 @@ TEST(PictureDecor, InterfaceSettersRedrawOnChangeOnly) {
     EXPECT_FALSE(picture.IsDirty());
   }
   const std::function<void()> newValues[] = {
-      [&] { blend->SetBlend(3); }, [&] { sampling->SetSampling(1); }, [&] { colour->SetColor(0x80FF0000); },
-      [&] { flip->SetFlipH(true); }, [&] { flip->SetFlipV(true); }};
+      [&] { blend->SetBlend(3); }, [&] { sampling->SetSampling(1); },
+      [&] { colour->SetColor(0x80FF0000); }, [&] { flip->SetFlipH(true); },
+      [&] { flip->SetFlipV(true); }};
   for (const auto& set : newValues) {
     set();
     EXPECT_TRUE(picture.IsDirty());
@@ -169,21 +178,26 @@ TEST(PictureDecor, ColourActionAndPictureEffectCountInTheEffectChannel) {
   picture.Tick(150);
   EXPECT_EQ(log, (CallLog{"effect end"}));
   EXPECT_FALSE(picture.IsActionRunning(kChannelAll));
-  EXPECT_EQ(context.endedChannels, (std::vector<int>{kChannelEffect, kChannelEffect, kChannelEffect}));
+  EXPECT_EQ(context.endedChannels,
+            (std::vector<int>{kChannelEffect, kChannelEffect, kChannelEffect}));
 }
 
 // A parameter object that logs each time it is applied.
 class CLoggingParameter : public CPictureParameter {
  public:
   CLoggingParameter(CallLog& log, int kind) : m_log(&log), m_kind(kind) {}
-  std::unique_ptr<CInstructionRoot> Clone() const override { return std::make_unique<CLoggingParameter>(*this); }
+  std::unique_ptr<CInstructionRoot> Clone() const override {
+    return std::make_unique<CLoggingParameter>(*this);
+  }
   int GetCategory() const override { return kCategoryPictureParameter; }
   int GetKind() const override { return m_kind; }
   void Serialize(CSerialStream&) override {}
   std::unique_ptr<CPictureParameter> ClonePictureParameter() const override {
     return std::make_unique<CLoggingParameter>(*this);
   }
-  void Apply(CDecor&, unsigned elapsedMs) override { m_log->push_back("apply " + std::to_string(elapsedMs)); }
+  void Apply(CDecor&, unsigned elapsedMs) override {
+    m_log->push_back("apply " + std::to_string(elapsedMs));
+  }
 
  private:
   CallLog* m_log;

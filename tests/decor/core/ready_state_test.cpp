@@ -9,8 +9,8 @@
 
 #include "actions/create_instructions.h"
 #include "decor/core/node.h"
-#include "decor/core/script_object.h"
 #include "decor/core/ready_state.h"
+#include "decor/core/script_object.h"
 #include "decor/core/stage.h"
 #include "decor/core/stage_manager.h"
 #include "platform/headless/headless_platform.h"
@@ -53,8 +53,10 @@ class ReadyTest : public ::testing::Test {
                                ") { CreateImage(name = \"a\", image = \"a.png\"); "
                                "CreateImage(name = \"b\", image = \"b.png\"); "
                                "CreateImage(name = \"c\", image = \"c.png\"); } wait 1000; }";
-    velmora_test::WriteScriptPack(
-        folder, {{"Main.txt", script}, {"a.png", PngOf(4, 4)}, {"b.png", PngOf(5, 5)}, {"c.png", PngOf(6, 6)}});
+    velmora_test::WriteScriptPack(folder, {{"Main.txt", script},
+                                           {"a.png", PngOf(4, 4)},
+                                           {"b.png", PngOf(5, 5)},
+                                           {"c.png", PngOf(6, 6)}});
     auto stage = std::make_unique<CStage>(CFilePath(folder + "\\Main.txt"), CCommandValue("Main"));
     CStage& started = *stage;
     manager.SetFirstStage(std::move(stage));
@@ -67,10 +69,13 @@ class ReadyTest : public ::testing::Test {
   // How many of the three decors are in the tree.
   static int Created(CStage& stage) {
     int count = 0;
-    for (const char* name : {"a", "b", "c"}) count += stage.GetRootDecor()->GetChild(name) != nullptr ? 1 : 0;
+    for (const char* name : {"a", "b", "c"})
+      count += stage.GetRootDecor()->GetChild(name) != nullptr ? 1 : 0;
     return count;
   }
-  static int Waiting(CStage& stage) { return static_cast<int>(stage.GetReadyState().GetWaitList().GetSize()); }
+  static int Waiting(CStage& stage) {
+    return static_cast<int>(stage.GetReadyState().GetWaitList().GetSize());
+  }
   static int WaitCount(CStage& stage) { return stage.GetScriptThread()->GetWaitCount(); }
 
   velmora_test::CStageTestEnvironment environment;
@@ -200,12 +205,15 @@ class CObjectCompiler : public CScriptCompiler {
  public:
   using CScriptCompiler::CScriptCompiler;
   int CompileConstructorCommand(CCommandInterface& command, CCodeBlock& block) override {
-    if (command.GetName() != "TestObject") return CScriptCompiler::CompileConstructorCommand(command, block);
+    if (command.GetName() != "TestObject")
+      return CScriptCompiler::CompileConstructorCommand(command, block);
     block.Append(std::make_unique<CCreateDecorInstruction>(
-        "obj", std::make_unique<CObject>(0, 0, 0, CFilePath(kHolderFile), CCommandValue("Holder"))));
+        "obj",
+        std::make_unique<CObject>(0, 0, 0, CFilePath(kHolderFile), CCommandValue("Holder"))));
     return kDispatchDone;
   }
-  static std::unique_ptr<CScriptCompiler> Make(CVariableLookup* variables, CFunctionLookup* functions, int mode) {
+  static std::unique_ptr<CScriptCompiler> Make(CVariableLookup* variables,
+                                               CFunctionLookup* functions, int mode) {
     return std::make_unique<CObjectCompiler>(variables, functions, mode);
   }
 };
@@ -224,7 +232,8 @@ TEST_F(ReadyTest, ScriptObjectsRunTheirConstructorAhead) {
       "ReadyObjects",
       {{"Classes.txt",
         "class Holder {\r\n  int $runs = 0;\r\n"
-        "  method Holder() { operate $runs += 1; CreateImage(name = \"pic\", image = \"a.png\"); }\r\n}\r\n"},
+        "  method Holder() { operate $runs += 1; CreateImage(name = \"pic\", image = \"a.png\"); "
+        "}\r\n}\r\n"},
        {"Main.txt", "motion Main() { ready (time = 300) { TestObject(); } wait 1000; }"},
        {"a.png", PngOf(4, 4)}});
   auto owned = std::make_unique<CStage>(CFilePath("ReadyObjects\\Main.txt"), CCommandValue("Main"));

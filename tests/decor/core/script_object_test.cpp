@@ -45,7 +45,9 @@ class CLoggedHold : public CWaitActionBase {
  public:
   explicit CLoggedHold(std::vector<std::string>& log) : m_log(log) {}
   int GetKind() const override { return 99200; }
-  std::unique_ptr<CWaitActionBase> CloneWait() const override { return std::make_unique<CLoggedHold>(m_log); }
+  std::unique_ptr<CWaitActionBase> CloneWait() const override {
+    return std::make_unique<CLoggedHold>(m_log);
+  }
   void Begin(CExecutionContext&) override { m_log.push_back("Begin"); }
   void End() override { m_log.push_back("End"); }
   void Poll(unsigned) override {}
@@ -59,7 +61,8 @@ class CLoggedHold : public CWaitActionBase {
 // query answers before it.
 class CStageDecorX : public CNativeFunction {
  public:
-  CScriptType& CheckSignature(CScriptType& result, const std::vector<CScriptType>&, const CScriptType*) const override {
+  CScriptType& CheckSignature(CScriptType& result, const std::vector<CScriptType>&,
+                              const CScriptType*) const override {
     result = CScriptType(kKindFloat);
     return result;
   }
@@ -94,7 +97,8 @@ class ScriptObjectTest : public ::testing::Test {
     shell.systemFunctions.Register("GetDecorX", std::make_unique<CStageDecorX>());
     // Script files end their lines with CR LF.
     std::string classes;
-    for (const char* c = kClasses; *c != 0; ++c) classes += *c == '\n' ? std::string("\r\n") : std::string(1, *c);
+    for (const char* c = kClasses; *c != 0; ++c)
+      classes += *c == '\n' ? std::string("\r\n") : std::string(1, *c);
     velmora_test::WriteScriptPack("Objects", {{"Classes.txt", classes}});
     auto stage = std::make_unique<CStage>(CFilePath(), CCommandValue());
     m_stage = stage.get();
@@ -111,7 +115,9 @@ class ScriptObjectTest : public ::testing::Test {
     m_stage->AddDecor(name, object);
     return *object;
   }
-  static int Member(CObject& object, const std::string& name) { return object.GetMembers().Find(name)->GetValue().GetInt(); }
+  static int Member(CObject& object, const std::string& name) {
+    return object.GetMembers().Find(name)->GetValue().GetInt();
+  }
   void Frame(unsigned ms) {
     manager.BeginFrame();
     manager.Update(ms);

@@ -26,7 +26,9 @@ using CLines = std::vector<std::string>;
 constexpr const char* kMain = "Script\\Main.txt";
 
 // Packs the text as "Script/Main.txt".
-void WriteMain(const std::string& text) { velmora_test::WriteScriptPack("Script", {{"Main.txt", text}}); }
+void WriteMain(const std::string& text) {
+  velmora_test::WriteScriptPack("Script", {{"Main.txt", text}});
+}
 
 // A scope running motion Main of the text, after one frame of frameMs from a clock at 0. Each
 // text goes to a pack of its own: a module stays cached while a scope that runs it lives.
@@ -71,35 +73,45 @@ struct CNotesCase {
 TEST(ScriptRuntimeTest, ControlFlowNotes) {
   platform::headless::InstallHeadless();
   const CNotesCase kCases[] = {
-      {"motion Main() { for (int $i = 0; $i < 10; $i++) { if ($i == 1) continue; if ($i == 3) break; "
+      {"motion Main() { for (int $i = 0; $i < 10; $i++) { if ($i == 1) continue; if ($i == 3) "
+       "break; "
        "Note(v = $i); } }",
        {"0@0", "2@0"}},
-      {"motion Main() { int $i = 0; do { operate $i += 1; if ($i == 2) continue; Note(v = $i); } while ($i < 3) }",
+      {"motion Main() { int $i = 0; do { operate $i += 1; if ($i == 2) continue; Note(v = $i); } "
+       "while ($i < 3) }",
        {"1@0", "3@0"}},
-      {"motion Main() { int $i = 0; while (true) { operate $i += 1; Note(v = $i); if ($i == 3) break; } "
+      {"motion Main() { int $i = 0; while (true) { operate $i += 1; Note(v = $i); if ($i == 3) "
+       "break; } "
        "Note(v = \"out\"); }",
        {"1@0", "2@0", "3@0", "out@0"}},
-      {"motion Main() { for (int $i = 0; $i < 2; $i++) { for (int $j = 0; $j < 5; $j++) { if ($j == 1) break; "
+      {"motion Main() { for (int $i = 0; $i < 2; $i++) { for (int $j = 0; $j < 5; $j++) { if ($j "
+       "== 1) break; "
        "Note(v = $i * 10 + $j); } } }",
        {"0@0", "10@0"}},
-      {"int $x = 1;\r\nmotion Main() { switch ($x) { case 1: Note(v = \"one\"); case 2: Note(v = \"two\"); "
+      {"int $x = 1;\r\nmotion Main() { switch ($x) { case 1: Note(v = \"one\"); case 2: Note(v = "
+       "\"two\"); "
        "default: Note(v = \"other\"); } }",
        {"one@0"}},
-      {"int $x = 2;\r\nmotion Main() { switch ($x) { default: Note(v = \"other\"); case 1: Note(v = \"one\"); "
+      {"int $x = 2;\r\nmotion Main() { switch ($x) { default: Note(v = \"other\"); case 1: Note(v "
+       "= \"one\"); "
        "case 2: Note(v = \"two\"); } }",
        {"two@0"}},
       // No conversion: a float 1.0 is no case 1.
-      {"float $x = 1.0;\r\nmotion Main() { switch ($x) { case 1: Note(v = \"one\"); default: Note(v = \"other\"); } }",
+      {"float $x = 1.0;\r\nmotion Main() { switch ($x) { case 1: Note(v = \"one\"); default: "
+       "Note(v = \"other\"); } }",
        {"other@0"}},
-      {"int $x = 5;\r\nmotion Main() { switch ($x) { case 1: Note(v = \"one\"); } Note(v = \"after\"); }",
+      {"int $x = 5;\r\nmotion Main() { switch ($x) { case 1: Note(v = \"one\"); } Note(v = "
+       "\"after\"); }",
        {"after@0"}},
       // The first of two equal cases wins.
-      {"int $x = 2;\r\nmotion Main() { switch ($x) { case 1: Note(v = \"one\"); case 2: Note(v = \"first\"); "
+      {"int $x = 2;\r\nmotion Main() { switch ($x) { case 1: Note(v = \"one\"); case 2: Note(v = "
+       "\"first\"); "
        "case 2: Note(v = \"second\"); } }",
        {"first@0"}},
       {"motion Main() { if (false) Note(v = \"then\"); else { Note(v = \"else\"); } }", {"else@0"}},
       // A struct declared without a value is a fresh one each time its declaration runs.
-      {"struct P { int $x = 1; }\r\nmotion Main() { for (int $i = 0; $i < 2; $i++) { P $p; operate $p.x += 1; "
+      {"struct P { int $x = 1; }\r\nmotion Main() { for (int $i = 0; $i < 2; $i++) { P $p; operate "
+       "$p.x += 1; "
        "Note(v = $p.x); } }",
        {"2@0", "2@0"}},
   };
@@ -116,7 +128,8 @@ TEST(ScriptRuntimeTest, ControlFlowNotes) {
 // and has no label.
 TEST(ScriptRuntimeTest, CallsAndFarCalls) {
   platform::headless::InstallHeadless();
-  velmora_test::WriteScriptPack("Calls/Other", {{"Lib.txt", "motion Run(string $t = \"d\") { Note(v = $t); }"}});
+  velmora_test::WriteScriptPack("Calls/Other",
+                                {{"Lib.txt", "motion Run(string $t = \"d\") { Note(v = $t); }"}});
   velmora_test::WriteScriptPack(
       "Calls", {{"Main.txt",
                  "motion Sub(int $n = 0) { Note(v = $n); return; Note(v = \"never\"); }\r\n"
@@ -139,12 +152,14 @@ TEST(ScriptRuntimeTest, FunctionsInsideExpressions) {
   platform::headless::InstallHeadless();
   const auto scope = RunMain(
       "function int Fib(int $n) { if ($n < 2) return $n; return Fib($n - 1) + Fib($n - 2); }\r\n"
-      "function string KindOf(variant $v) { switch ($v) { case \"s\": return \"string\"; case 1: return \"int\"; } "
+      "function string KindOf(variant $v) { switch ($v) { case \"s\": return \"string\"; case 1: "
+      "return \"int\"; } "
       "return \"other\"; }\r\n"
       "function void Stop() { while (true) { return; } }\r\n"
       "function variant Nothing() { if (false) return 1; }\r\n"
       "motion Show(variant $v = 0) { Note(v = KindOf($v)); }\r\n"
-      "motion Main() { Note(v = Fib(15)); Note(v = KindOf(\"s\")); Note(v = KindOf(1)); call Show(v = \"s\"); "
+      "motion Main() { Note(v = Fib(15)); Note(v = KindOf(\"s\")); Note(v = KindOf(1)); call "
+      "Show(v = \"s\"); "
       "operate Stop(); operate Nothing(); Note(v = \"done\"); }");
   EXPECT_EQ(scope->notes, (CLines{"610@0", "string@0", "int@0", "string@0", "done@0"}));
   EXPECT_EQ(scope->GetScopeStack()->GetFrameCount(), 0);
@@ -158,18 +173,23 @@ TEST(ScriptRuntimeTest, FunctionsInsideExpressions) {
 TEST(ScriptRuntimeTest, NamesResolveAsTheScriptRuns) {
   platform::headless::InstallHeadless();
   const CNotesCase kCases[] = {
-      {"int $x = 1;\r\nmotion Main() { int $y = $x; Note(v = $y); int $x = 5; operate $y = $x; Note(v = $y); "
+      {"int $x = 1;\r\nmotion Main() { int $y = $x; Note(v = $y); int $x = 5; operate $y = $x; "
+       "Note(v = $y); "
        "{ int $x = 7; operate $y = $x; Note(v = $y); } operate $y = $x; Note(v = $y); }",
        {"1@0", "5@0", "7@0", "5@0"}},
-      {"motion Main() { int $sum = 0; for (int $i = 0; $i < 3; $i++) { int $k = $i * 10; operate $sum += $k; } "
+      {"motion Main() { int $sum = 0; for (int $i = 0; $i < 3; $i++) { int $k = $i * 10; operate "
+       "$sum += $k; } "
        "Note(v = $sum); }",
        {"30@0"}},
-      {"int $y = 9;\r\nmotion Main() { int $s = 2; switch ($s) { case 1: int $y = 1; case 2: Note(v = $y); } }",
+      {"int $y = 9;\r\nmotion Main() { int $s = 2; switch ($s) { case 1: int $y = 1; case 2: "
+       "Note(v = $y); } }",
        {"9@0"}},
-      {"function int Keep(int $n) { int $m = $n * 2; if ($n > 0) { int $r = Keep($n - 1); } return $m; }\r\n"
+      {"function int Keep(int $n) { int $m = $n * 2; if ($n > 0) { int $r = Keep($n - 1); } return "
+       "$m; }\r\n"
        "motion Main() { Note(v = Keep(3)); }",
        {"6@0"}},
-      {"function int Deep(int $n) { int $k = $n; if ($n == 0) return 0; return Deep($n - 1) + 1; }\r\n"
+      {"function int Deep(int $n) { int $k = $n; if ($n == 0) return 0; return Deep($n - 1) + 1; "
+       "}\r\n"
        "motion Main() { int $a = 1; operate $a = $a + Deep(200); Note(v = $a); }",
        {"201@0"}},
   };
@@ -184,20 +204,26 @@ TEST(ScriptRuntimeTest, NamesResolveAsTheScriptRuns) {
 // variable stack as it was; a function of a result type whose value differs is refused after.
 TEST(ScriptRuntimeTest, SynchronousCallsCheckTheirArguments) {
   platform::headless::InstallHeadless();
-  WriteMain("function int Twice(int $n) { return $n * 2; }\r\nfunction variant Same(variant $v) { return $v; }\r\n"
-            "motion Main() { }");
+  WriteMain(
+      "function int Twice(int $n) { return $n * 2; }\r\nfunction variant Same(variant $v) { return "
+      "$v; }\r\n"
+      "motion Main() { }");
   CTestScriptScope scope;
   scope.Start(kMain, "Main");
   CScriptModule* module = scope.modules.GetModule(CFilePath(kMain));
   const CCodeBlock& twice = *module->GetGlobalScope().FindFunction("Twice");
   scope.GetScopeStack()->PushFrame();
-  for (const std::vector<CVariant>& arguments :
-       {std::vector<CVariant>{MakeFloatVariant(2.0)}, std::vector<CVariant>{}, {MakeIntVariant(1), MakeIntVariant(2)}}) {
+  for (const std::vector<CVariant>& arguments : {std::vector<CVariant>{MakeFloatVariant(2.0)},
+                                                 std::vector<CVariant>{},
+                                                 {MakeIntVariant(1), MakeIntVariant(2)}}) {
     EXPECT_THROW(twice.CallSynchronously(scope, arguments), CException_Operate);
     EXPECT_EQ(scope.GetScopeStack()->GetFrameCount(), 1);
   }
   EXPECT_EQ(twice.CallSynchronously(scope, {MakeIntVariant(21)}).GetInt(), 42);
-  EXPECT_EQ(module->GetGlobalScope().FindFunction("Same")->CallSynchronously(scope, {MakeStringVariant("x")}).ToString(),
+  EXPECT_EQ(module->GetGlobalScope()
+                .FindFunction("Same")
+                ->CallSynchronously(scope, {MakeStringVariant("x")})
+                .ToString(),
             "\"x\"");
   EXPECT_EQ(scope.GetScopeStack()->GetFrameCount(), 1);
 }
@@ -215,9 +241,11 @@ TEST(ScriptRuntimeTest, BindingRefusesUnknownAndMistypedParameters) {
       {"call Sub(n = \"x\");", "Internal Error 20501-253", "Sub: $n"},
   };
   for (const auto& c : kCases) {
-    EXPECT_EQ(FatalReportsOfMain(std::string("motion Sub(int $n = 0) { }\r\nmotion Main() { ") + c.call + " }"),
+    EXPECT_EQ(FatalReportsOfMain(std::string("motion Sub(int $n = 0) { }\r\nmotion Main() { ") +
+                                 c.call + " }"),
               CLines{c.report});
-    EXPECT_NE(BoxTexts(headless).front().find(c.named), std::string::npos) << BoxTexts(headless).front();
+    EXPECT_NE(BoxTexts(headless).front().find(c.named), std::string::npos)
+        << BoxTexts(headless).front();
   }
 }
 
@@ -241,7 +269,9 @@ TEST(ScriptRuntimeTest, WaitsSplitFrames) {
   EXPECT_EQ(thirty->notes, CLines{"b@100"});
 
   // A computed wait of 0 holds nothing: the next note runs in the same slice.
-  const auto zero = RunMain("int $t = 0;\r\nmotion Main() { wait $t; Note(v = \"now\"); wait $t + 5; Note(v = \"later\"); }");
+  const auto zero = RunMain(
+      "int $t = 0;\r\nmotion Main() { wait $t; Note(v = \"now\"); wait $t + 5; Note(v = "
+      "\"later\"); }");
   EXPECT_EQ(zero->notes, (CLines{"now@0", "later@5"}));
   EXPECT_EQ(zero->ticks, (std::vector<unsigned>{5, 11}));
 }
@@ -260,7 +290,8 @@ TEST(ScriptRuntimeTest, NegativeWaitsAreScriptErrors) {
   };
   for (const auto& c : kCases) {
     EXPECT_EQ(FatalReportsOfMain(c.script), CLines{c.report});
-    EXPECT_NE(BoxTexts(headless).front().find(c.value), std::string::npos) << BoxTexts(headless).front();
+    EXPECT_NE(BoxTexts(headless).front().find(c.value), std::string::npos)
+        << BoxTexts(headless).front();
   }
 }
 
@@ -297,7 +328,8 @@ TEST(ScriptRuntimeTest, SelectRunsTheChosenCase) {
   platform::headless::InstallHeadless();
   const auto scope = RunMain(
       "motion Main() { select { case \"a\": { Note(v = \"a1\"); Note(v = \"a2\"); } "
-      "case \"b\": { Note(v = \"b1\"); Note(v = \"b2\"); } case \"c\": Note(v = \"c1\"); } Note(v = \"after\"); }");
+      "case \"b\": { Note(v = \"b1\"); Note(v = \"b2\"); } case \"c\": Note(v = \"c1\"); } Note(v "
+      "= \"after\"); }");
   scope->RunFrame(16);
   EXPECT_TRUE(scope->notes.empty());
   scope->waits.chosenCase = 1;
@@ -310,7 +342,8 @@ TEST(ScriptRuntimeTest, SelectRunsTheChosenCase) {
 // the application to stop; "finish" ends the script itself.
 TEST(ScriptRuntimeTest, QuitAndFinish) {
   platform::headless::InstallHeadless();
-  const auto quitting = RunMain("motion Main() { wait 5; Note(v = \"q\"); quit; Note(v = \"next\"); }");
+  const auto quitting =
+      RunMain("motion Main() { wait 5; Note(v = \"q\"); quit; Note(v = \"next\"); }");
   EXPECT_EQ(quitting->ticks, std::vector<unsigned>{5});
   EXPECT_EQ(quitting->notes, CLines{"q@5"});
   EXPECT_EQ(quitting->stops, 1);
@@ -326,7 +359,9 @@ TEST(ScriptRuntimeTest, QuitAndFinish) {
 
 namespace {
 
-CExpression Constant(const CVariant& value) { return CExpression(value.GetType(), new CConstantNode(value)); }
+CExpression Constant(const CVariant& value) {
+  return CExpression(value.GetType(), new CConstantNode(value));
+}
 
 }  // namespace
 
@@ -370,7 +405,8 @@ TEST(ScriptRuntimeTest, EndlessLoopsAsk) {
   EXPECT_EQ(refused.front(), "InfiniteLoop Error 20529-1486");
 
   auto& headless = platform::headless::InstallHeadless();
-  const auto scope = RunMain("motion Main() { for (int $i = 0; $i < 350000; $i++) { } Note(v = \"done\"); }");
+  const auto scope =
+      RunMain("motion Main() { for (int $i = 0; $i < 350000; $i++) { } Note(v = \"done\"); }");
   EXPECT_EQ(headless.messageBoxes.Shown().size(), 1u);
   EXPECT_EQ(scope->notes, CLines{"done@0"});
   ResetErrorReportFlags();

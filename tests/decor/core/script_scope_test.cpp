@@ -108,8 +108,8 @@ TEST(ScriptScopeTest, OneWaitIsHeldAtATime) {
   log.clear();
   scope.RunFrame(0);
   scope.RunFrame(16);
-  EXPECT_EQ(log, (CallLog{"second poll 0", "a tick", "move step 16", "move end", "second channel 2", "move delete",
-                          "second poll 16"}));
+  EXPECT_EQ(log, (CallLog{"second poll 0", "a tick", "move step 16", "move end", "second channel 2",
+                          "move delete", "second poll 16"}));
   log.clear();
   scope.EndWait();
   EXPECT_EQ(log, (CallLog{"second end", "second deleted"}));

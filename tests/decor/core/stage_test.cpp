@@ -43,7 +43,9 @@ class CLoggingStage : public CStageBase {
   void Prepare(const CTransform2D&) override {}
   void Draw(CSurface&, const CTransform2D&, const CIntRect*) override {}
   void Present(CPresentTarget&) override {}
-  std::unique_ptr<CStageBase> Clone() const override { return std::make_unique<CLoggingStage>(m_name, m_log); }
+  std::unique_ptr<CStageBase> Clone() const override {
+    return std::make_unique<CLoggingStage>(m_name, m_log);
+  }
   void Suspend() override {
     Log("Suspend");
     CStageBase::Suspend();
@@ -125,8 +127,8 @@ TEST_F(StageTest, ManagerSwitchesInTheirOrder) {
 
   log.clear();
   EXPECT_EQ(manager.ReturnStage("ok"), 0);
-  EXPECT_EQ(log, (CLines{"A.AcceptsResult(B, ok)", "A.TakeResult(B, ok)", "B.Suspend", "B.OnRetired", "A.Resume",
-                         "A.Invalidate", "A.OnReturned(A, ok)"}));
+  EXPECT_EQ(log, (CLines{"A.AcceptsResult(B, ok)", "A.TakeResult(B, ok)", "B.Suspend",
+                         "B.OnRetired", "A.Resume", "A.Invalidate", "A.OnReturned(A, ok)"}));
   log.clear();
   manager.Update(16);
   EXPECT_EQ(log, (CLines{"B.Shutdown", "B.deleted", "A.Update 16"}));
@@ -153,8 +155,9 @@ TEST_F(StageTest, ManagerSwitchesInTheirOrder) {
 
   log.clear();
   manager.Shutdown();
-  EXPECT_EQ(log, (CLines{"E.Suspend", "E.OnRetired", "C.Suspend", "C.OnRetired", "D.Suspend", "D.OnRetired",
-                         "A.Shutdown", "A.deleted", "E.Shutdown", "E.deleted", "C.Shutdown", "C.deleted", "D.Shutdown", "D.deleted"}));
+  EXPECT_EQ(log, (CLines{"E.Suspend", "E.OnRetired", "C.Suspend", "C.OnRetired", "D.Suspend",
+                         "D.OnRetired", "A.Shutdown", "A.deleted", "E.Shutdown", "E.deleted",
+                         "C.Shutdown", "C.deleted", "D.Shutdown", "D.deleted"}));
   EXPECT_EQ(shell.mainWindow.CountListeners(), 0);
   EXPECT_FALSE(shell.filtersStarted);
 }

@@ -30,7 +30,8 @@ using CLog = std::vector<std::string>;
 class CRecorder : public platform::CMessageListener {
  public:
   std::vector<uint32_t> seen;
-  int OnMessage(platform::WindowHandle, uint32_t message, platform::WPARAM, platform::LPARAM) override {
+  int OnMessage(platform::WindowHandle, uint32_t message, platform::WPARAM,
+                platform::LPARAM) override {
     seen.push_back(message);
     return 0;
   }
@@ -52,7 +53,9 @@ class CLoggedValueAction : public CSubStageValueAction {
  public:
   CLoggedValueAction(int kind, std::string name, CLog& log, unsigned length)
       : m_kind(kind), m_name(std::move(name)), m_log(log), m_length(length) {}
-  std::unique_ptr<CInstructionRoot> Clone() const override { return std::make_unique<CLoggedValueAction>(*this); }
+  std::unique_ptr<CInstructionRoot> Clone() const override {
+    return std::make_unique<CLoggedValueAction>(*this);
+  }
   int GetKind() const override { return m_kind; }
   void Serialize(CSerialStream&) override {}
   bool Begin(CDecor&) override {
@@ -148,8 +151,9 @@ TEST_F(SubStageTest, ControlLockKeepsInputFromInnerListeners) {
     uint32_t message;
     bool reachesInner;
   } kCases[] = {
-      {platform::WM_LBUTTONDOWN, false}, {platform::WM_MOUSEWHEEL, false}, {platform::WM_KEY_PRESSED, false},
-      {platform::WM_MOUSEMOVE, false},   {platform::WM_LBUTTONDBLCLK, true}, {platform::WM_CONFIG_CHANGED, true},
+      {platform::WM_LBUTTONDOWN, false},  {platform::WM_MOUSEWHEEL, false},
+      {platform::WM_KEY_PRESSED, false},  {platform::WM_MOUSEMOVE, false},
+      {platform::WM_LBUTTONDBLCLK, true}, {platform::WM_CONFIG_CHANGED, true},
   };
   for (const auto& test : kCases) {
     inner.seen.clear();
@@ -172,11 +176,13 @@ TEST_F(SubStageTest, ControlLockKeepsInputFromInnerListeners) {
 // of every statement; without, the module comes from the shared cache and the owner hears
 // nothing.
 TEST_F(SubStageTest, RecordPositionsCompilesPrivatelyWithMarks) {
-  const char* script = "motion Main() { Move(to = \"none\", x = 5); Move(to = \"none\", x = 6); wait 1000; }";
+  const char* script =
+      "motion Main() { Move(to = \"none\", x = 5); Move(to = \"none\", x = 6); wait 1000; }";
   for (const bool record : {false, true}) {
     const std::string file = Pack(script);
     m_stage->statements = 0;
-    CSubStage& subStage = Attach(file, "Main", [record](CSubStage& made) { made.SetRecordPositions(record); });
+    CSubStage& subStage =
+        Attach(file, "Main", [record](CSubStage& made) { made.SetRecordPositions(record); });
     Frame(16);
     EXPECT_EQ(GetModuleCache().Find(GetModuleKey(CFilePath(file))) != nullptr, !record);
     if (record) {
@@ -287,7 +293,9 @@ class CKindWait : public CWaitActionBase {
  public:
   CKindWait(int kind, CLog& log) : m_kind(kind), m_log(log) {}
   int GetKind() const override { return m_kind; }
-  std::unique_ptr<CWaitActionBase> CloneWait() const override { return std::make_unique<CKindWait>(m_kind, m_log); }
+  std::unique_ptr<CWaitActionBase> CloneWait() const override {
+    return std::make_unique<CKindWait>(m_kind, m_log);
+  }
   void Begin(CExecutionContext&) override {}
   void End() override { m_log.push_back("End " + std::to_string(m_kind)); }
   void Poll(unsigned) override {}

@@ -27,23 +27,36 @@ struct SCase {
 TEST(UpdateRegion, CollectsAndMergesPerCell) {
   const SCase kCases[] = {
       {"a clean frame presents nothing", {}, {}, true},
-      {"the whole screen ends in the bottom-right cell", {{SOperation::kAdd, {0, 0, 800, 600}}},
-       {{63, {0, 0, 800, 600}}}, false},
-      {"a rectangle over two cells merges into the right one", {{SOperation::kAdd, {50, 30, 150, 60}}},
-       {{1, {50, 30, 150, 60}}}, false},
+      {"the whole screen ends in the bottom-right cell",
+       {{SOperation::kAdd, {0, 0, 800, 600}}},
+       {{63, {0, 0, 800, 600}}},
+       false},
+      {"a rectangle over two cells merges into the right one",
+       {{SOperation::kAdd, {50, 30, 150, 60}}},
+       {{1, {50, 30, 150, 60}}},
+       false},
       {"a cover of a cell's top band leaves its lower part open",
        {{SOperation::kCover, {0, 0, 100, 40}}, {SOperation::kAdd, {0, 0, 100, 75}}},
-       {{0, {0, 40, 100, 75}}}, false},
+       {{0, {0, 40, 100, 75}}},
+       false},
       {"a cover of the whole screen hides everything behind it",
-       {{SOperation::kCover, {0, 0, 800, 600}}, {SOperation::kAdd, {0, 0, 800, 600}}}, {}, false},
-      {"a cover of a cell's left band", {{SOperation::kCover, {0, 0, 70, 75}}, {SOperation::kAdd, {50, 50, 90, 90}}},
-       {{8, {50, 75, 90, 90}}, {0, {70, 50, 90, 75}}}, false},
-      {"a rectangle over two rows merges downwards", {{SOperation::kAdd, {300, 200, 340, 240}}},
-       {{27, {300, 200, 340, 240}}}, false},
+       {{SOperation::kCover, {0, 0, 800, 600}}, {SOperation::kAdd, {0, 0, 800, 600}}},
+       {},
+       false},
+      {"a cover of a cell's left band",
+       {{SOperation::kCover, {0, 0, 70, 75}}, {SOperation::kAdd, {50, 50, 90, 90}}},
+       {{8, {50, 75, 90, 90}}, {0, {70, 50, 90, 75}}},
+       false},
+      {"a rectangle over two rows merges downwards",
+       {{SOperation::kAdd, {300, 200, 340, 240}}},
+       {{27, {300, 200, 340, 240}}},
+       false},
       {"rectangles far off screen touch no cell",
-       {{SOperation::kAdd, {INT_MAX - 10, 0, INT_MAX, 10}}, {SOperation::kAdd, {INT_MIN, INT_MIN, INT_MIN + 5, 0}},
+       {{SOperation::kAdd, {INT_MAX - 10, 0, INT_MAX, 10}},
+        {SOperation::kAdd, {INT_MIN, INT_MIN, INT_MIN + 5, 0}},
         {SOperation::kCover, {-2000000000, -2000000000, 2000000000, 2000000000}}},
-       {}, false},
+       {},
+       false},
       {"an empty rectangle changes nothing", {{SOperation::kAdd, {10, 10, 10, 20}}}, {}, true},
   };
   for (const SCase& c : kCases) {
@@ -64,9 +77,11 @@ TEST(UpdateRegion, CollectsAndMergesPerCell) {
       region.GetCellRect(i, r);
       if (!r.IsEmpty()) cells.emplace_back(i, r);
     }
-    std::sort(cells.begin(), cells.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
+    std::sort(cells.begin(), cells.end(),
+              [](const auto& a, const auto& b) { return a.first < b.first; });
     auto expected = c.cells;
-    std::sort(expected.begin(), expected.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
+    std::sort(expected.begin(), expected.end(),
+              [](const auto& a, const auto& b) { return a.first < b.first; });
     EXPECT_EQ(cells, expected) << c.name;
     EXPECT_EQ(region.IsClean(), c.clean) << c.name;
   }

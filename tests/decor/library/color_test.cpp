@@ -29,14 +29,16 @@ TEST(ColorTest, Opacity) {
     bool opaque;
   };
   const CCase kCases[] = {
-      {31, 31, 0xFF000000u, 1, false}, {32, 1, 0xFF000000u, 1, true},  {1, 32, 0xFF336699u, 1, true},
-      {100, 100, 0x80FFFFFFu, 1, false}, {100, 100, 0xFFFFFFFFu, 2, true}, {100, 100, 0xFFFFFF00u, 2, false},
-      {100, 100, 0xFFFFFFFFu, 3, true},  {100, 100, 0xFFFFFFFFu, 4, false},
+      {31, 31, 0xFF000000u, 1, false},  {32, 1, 0xFF000000u, 1, true},
+      {1, 32, 0xFF336699u, 1, true},    {100, 100, 0x80FFFFFFu, 1, false},
+      {100, 100, 0xFFFFFFFFu, 2, true}, {100, 100, 0xFFFFFF00u, 2, false},
+      {100, 100, 0xFFFFFFFFu, 3, true}, {100, 100, 0xFFFFFFFFu, 4, false},
   };
   const CTransform2D identity;
   for (const CCase& c : kCases) {
     auto decor = Shown(c.width, c.height, c.colour, c.blend);
-    EXPECT_EQ(decor->IsOpaque(identity), c.opaque) << c.width << "x" << c.height << " " << std::hex << c.colour;
+    EXPECT_EQ(decor->IsOpaque(identity), c.opaque)
+        << c.width << "x" << c.height << " " << std::hex << c.colour;
   }
   auto turned = Shown(100, 100, 0xFF000000u, 1);
   turned->SetAngle(30.0);

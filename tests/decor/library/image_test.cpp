@@ -21,7 +21,17 @@ Bytes MakeBmp(int width, int height) {
   const int rowBytes = (width * 3 + 3) & ~3;
   picture_fixtures::CByteWriter bmp;
   bmp.Text("BM").U32(54 + rowBytes * height).U32(0).U32(54);
-  bmp.U32(40).I32(width).I32(height).U16(1).U16(24).U32(0).U32(rowBytes * height).U32(0).U32(0).U32(0).U32(0);
+  bmp.U32(40)
+      .I32(width)
+      .I32(height)
+      .U16(1)
+      .U16(24)
+      .U32(0)
+      .U32(rowBytes * height)
+      .U32(0)
+      .U32(0)
+      .U32(0)
+      .U32(0);
   for (int y = 0; y < height; ++y) {
     for (int x = 0; x < width; ++x) bmp.U8(0x30).U8(0x20).U8(0x10);
     bmp.Zeros(static_cast<size_t>(rowBytes - width * 3));
@@ -42,10 +52,11 @@ class ImageTest : public ::testing::Test {
   void SetUp() override {
     platform::headless::InstallHeadless();
     GetImageCache().Clear();
-    m_pictures = picture_fixtures::WritePictureArchive(
-        m_folder, "Pictures",
-        {{"a.png", MakePngOf(40, 30)}, {"b.png", MakePngOf(101, 20)}, {"c.bmp", MakeBmp(8, 6)},
-         {"sheet.png", MakePngOf(64, 96)}});
+    m_pictures = picture_fixtures::WritePictureArchive(m_folder, "Pictures",
+                                                       {{"a.png", MakePngOf(40, 30)},
+                                                        {"b.png", MakePngOf(101, 20)},
+                                                        {"c.bmp", MakeBmp(8, 6)},
+                                                        {"sheet.png", MakePngOf(64, 96)}});
   }
   void TearDown() override { GetImageCache().Clear(); }
 
@@ -135,7 +146,8 @@ TEST_F(ImageTest, MissingPictureWarnsAndDrawsNothing) {
 TEST_F(ImageTest, CellRectangles) {
   CImage narrow(0, 0, 0, Picture("b.png"), 1, 0);
   narrow.Start();
-  narrow.SetCells(MakeIntVariant(0), MakeIntVariant(0), MakePercentVariant(50.0), MakePercentVariant(100.0));
+  narrow.SetCells(MakeIntVariant(0), MakeIntVariant(0), MakePercentVariant(50.0),
+                  MakePercentVariant(100.0));
   EXPECT_EQ(narrow.GetCell(), CIntRect(0, 0, 50, 20));
   int width = 0, height = 0;
   narrow.GetSize(width, height);
@@ -149,7 +161,8 @@ TEST_F(ImageTest, CellRectangles) {
   EXPECT_EQ(velmora_test::FatalReports([&] { sheet.SetChip(2, 1); }),
             std::vector<std::string>{"Internal Error 20301-347"});
   EXPECT_EQ(velmora_test::FatalReports([&] {
-              narrow.SetCells(MakeFloatVariant(1.0), MakeIntVariant(0), MakeIntVariant(1), MakeIntVariant(1));
+              narrow.SetCells(MakeFloatVariant(1.0), MakeIntVariant(0), MakeIntVariant(1),
+                              MakeIntVariant(1));
             }),
             std::vector<std::string>{"Internal Error 20301-318"});
 }

@@ -43,9 +43,11 @@ class CChild {
   explicit CChild(const std::vector<std::string>& arguments) {
     std::vector<char*> argv;
     argv.push_back(const_cast<char*>(kProgram.c_str()));
-    for (const std::string& argument : arguments) argv.push_back(const_cast<char*>(argument.c_str()));
+    for (const std::string& argument : arguments)
+      argv.push_back(const_cast<char*>(argument.c_str()));
     argv.push_back(nullptr);
-    if (posix_spawn(&m_pid, kProgram.c_str(), nullptr, nullptr, argv.data(), environ) != 0) m_pid = -1;
+    if (posix_spawn(&m_pid, kProgram.c_str(), nullptr, nullptr, argv.data(), environ) != 0)
+      m_pid = -1;
   }
   ~CChild() {
     if (m_pid > 0 && !m_status) {
@@ -127,10 +129,12 @@ class CXScreen {
     const int width = expected.GetWidth();
     const int height = expected.GetHeight();
     if (attributes.width != width || attributes.height < height) {
-      return "the window is " + std::to_string(attributes.width) + " x " + std::to_string(attributes.height);
+      return "the window is " + std::to_string(attributes.width) + " x " +
+             std::to_string(attributes.height);
     }
-    XImage* image = XGetImage(m_display, window, 0, attributes.height - height, static_cast<unsigned>(width),
-                              static_cast<unsigned>(height), AllPlanes, ZPixmap);
+    XImage* image =
+        XGetImage(m_display, window, 0, attributes.height - height, static_cast<unsigned>(width),
+                  static_cast<unsigned>(height), AllPlanes, ZPixmap);
     if (image == nullptr) return "no screenshot";
     std::string difference;
     for (int y = 0; y < height && difference.empty(); ++y) {
@@ -139,7 +143,8 @@ class CXScreen {
         const uint32_t ours = expected.GetPixel(x, y) & 0xFFFFFFu;
         if (theirs != ours) {
           char text[96];
-          std::snprintf(text, sizeof text, "(%d, %d): screen %06lX, headless %06X", x, y, theirs, ours);
+          std::snprintf(text, sizeof text, "(%d, %d): screen %06lX, headless %06X", x, y, theirs,
+                        ours);
           difference = text;
         }
       }
@@ -180,15 +185,16 @@ TEST(DemoWindow, ShowsTheHeadlessFrameAndEndsOnAKey) {
   test_support::CTemporaryFolder folder;
   const std::string frames = folder.File("frames");
   {
-    CChild headless({"--headless", "--frames", std::to_string(kStillFrame), "--data", kDemoData, "--user-data",
-                     folder.File("HeadlessUserData"), "--capture", frames});
+    CChild headless({"--headless", "--frames", std::to_string(kStillFrame), "--data", kDemoData,
+                     "--user-data", folder.File("HeadlessUserData"), "--capture", frames});
     ASSERT_TRUE(headless.Started());
     ASSERT_EQ(headless.WaitForExit(kPatience), 0);
   }
   char name[32];
   std::snprintf(name, sizeof name, "/frame%05d.png", kStillFrame);
   std::ifstream file(frames + name, std::ios::binary);
-  const std::vector<unsigned char> png((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
+  const std::vector<unsigned char> png((std::istreambuf_iterator<char>(file)),
+                                       std::istreambuf_iterator<char>());
   CSurface expected;
   ASSERT_EQ(DecodePng(expected, png.data(), png.size()), kPngOk);
 

@@ -35,7 +35,8 @@ TEST(CodeBlockTest, PositionsAndReplacement) {
   CCodeBlock block = BlockOf({"a", "b"});
   EXPECT_EQ(block.GetResultType().GetKind(), kKindVoid);
   EXPECT_EQ(block.GetInstruction(2), nullptr);
-  EXPECT_EQ(FatalReports([&] { block.GetInstruction(-1); }), std::vector<std::string>{"Internal Error 20501-152"});
+  EXPECT_EQ(FatalReports([&] { block.GetInstruction(-1); }),
+            std::vector<std::string>{"Internal Error 20501-152"});
 
   block.ReplaceInstruction(1, Fake("c"));
   EXPECT_EQ(Dump(block), (std::vector<std::string>{"99001 @t a", "99001 c"}));
@@ -77,8 +78,10 @@ TEST(CodeBlockTest, CheckArgumentsWithoutConversion) {
   block.AddParameter("any", CVariable(CScriptType(kKindVariant)));
   block.AddParameter("f", CVariable(CScriptType(kKindFloat)));
   block.SetResultType(CScriptType(kKindString));
-  EXPECT_EQ(block.CheckArguments({CScriptType(kKindString), CScriptType(kKindFloat)}).GetKind(), kKindString);
-  EXPECT_THROW(block.CheckArguments({CScriptType(kKindString), CScriptType(kKindInt)}), CException_Operate);
+  EXPECT_EQ(block.CheckArguments({CScriptType(kKindString), CScriptType(kKindFloat)}).GetKind(),
+            kKindString);
+  EXPECT_THROW(block.CheckArguments({CScriptType(kKindString), CScriptType(kKindInt)}),
+               CException_Operate);
   EXPECT_THROW(block.CheckArguments({CScriptType(kKindFloat)}), CException_Operate);
 }
 
@@ -88,7 +91,8 @@ TEST(CodeBlockTest, ScopeDeclarationAndMarkInstructionsActOnTheContext) {
   CFakeContext context;
   CScopeInstruction(kScopePushFrame, 0).Execute(context);
   CScopeInstruction(kScopePushBlock, 2).Execute(context);
-  CDeclareVariableInstruction("a", CScriptType(kKindInt), ConstantExpression(MakeIntVariant(7))).Execute(context);
+  CDeclareVariableInstruction("a", CScriptType(kKindInt), ConstantExpression(MakeIntVariant(7)))
+      .Execute(context);
   CDeclareVariableInstruction("v", CScriptType(kKindVariant), CExpression()).Execute(context);
   ASSERT_NE(context.FindVariable("a"), nullptr);
   EXPECT_EQ(context.FindVariable("a")->GetValue().ToString(), "7");
@@ -104,7 +108,8 @@ TEST(CodeBlockTest, ScopeDeclarationAndMarkInstructionsActOnTheContext) {
   CEnterStatementInstruction(position).Execute(context);
   CLeaveStatementInstruction(position).Execute(context);
   CStatementDoneInstruction(position).Execute(context);
-  EXPECT_EQ(context.marks, (std::vector<std::string>{"enter Start 3 v120", "leave Start 3 v120", "done Start 3 v120"}));
+  EXPECT_EQ(context.marks, (std::vector<std::string>{"enter Start 3 v120", "leave Start 3 v120",
+                                                     "done Start 3 v120"}));
 }
 
 // A declaration of a struct type nobody declares is an internal error when it runs.
@@ -113,6 +118,7 @@ TEST(CodeBlockTest, DeclarationOfAnUnknownStructIsFatal) {
   CScriptType point(kKindStruct);
   point.SetClassName("Point");
   context.scopeStack.PushFrame();
-  EXPECT_EQ(FatalReports([&] { CDeclareVariableInstruction("p", point, CExpression()).Execute(context); }),
+  EXPECT_EQ(FatalReports(
+                [&] { CDeclareVariableInstruction("p", point, CExpression()).Execute(context); }),
             std::vector<std::string>{"Internal Error 20327-36"});
 }

@@ -57,7 +57,8 @@ unpass motion Quiet() { Move(to = "bg", x = 1); }
 )";
 
 const char* const kCommon = "int $shared = 10;\nmotion Common() { Move(to = \"c\"); }\n";
-const char* const kEmbedded = "#include \"inner.txt\"\nmotion Embedded() { Move(to = \"e\", image = \"e.png\"); }\n";
+const char* const kEmbedded =
+    "#include \"inner.txt\"\nmotion Embedded() { Move(to = \"e\", image = \"e.png\"); }\n";
 const char* const kInner = "motion Inner() { Move(to = \"i\"); }\n";
 
 // Packs the fixture as source texts or as token files, and compiles it.
@@ -65,7 +66,8 @@ std::unique_ptr<CScriptModule> CompileFixture(bool tokenFiles) {
   auto member = [tokenFiles](const char* title, const char* text) {
     // Script files end their lines with CR LF.
     std::string script;
-    for (const char* c = text; *c != 0; ++c) script += *c == '\n' ? std::string("\r\n") : std::string(1, *c);
+    for (const char* c = text; *c != 0; ++c)
+      script += *c == '\n' ? std::string("\r\n") : std::string(1, *c);
     return tokenFiles ? std::make_pair(std::string(title) + ".tkn", TokenFileOf(script))
                       : std::make_pair(std::string(title) + ".txt", script);
   };
@@ -100,15 +102,17 @@ TEST(CompilerFilesTest, CompilesAModuleFromItsPackAndTokenFiles) {
 
   const CModuleScope& global = module->GetGlobalScope();
   const std::pair<const char*, const char*> kGlobals[] = {
-      {"count", "3"},       {"speed", "1.5"},          {"alpha", "50.0%"},      {"on", "true"},
-      {"title", "\"Velmora\""}, {"tint", "RGBA(255,0,0,255)"}, {"order", "@Go(x=1)"}, {"any", "\"text\""},
-      {"numbers", "vector{}"}, {"scores", "map{}"},    {"shared", "10"},        {"sum", "13"},
+      {"count", "3"},        {"speed", "1.5"},         {"alpha", "50.0%"},
+      {"on", "true"},        {"title", "\"Velmora\""}, {"tint", "RGBA(255,0,0,255)"},
+      {"order", "@Go(x=1)"}, {"any", "\"text\""},      {"numbers", "vector{}"},
+      {"scores", "map{}"},   {"shared", "10"},         {"sum", "13"},
   };
   for (const auto& [name, value] : kGlobals) EXPECT_EQ(ValueOf(global, name), value) << name;
   EXPECT_EQ(global.GetVariables().Find("grid")->GetType().GetElementType(0).GetKind(), kKindVector);
   EXPECT_EQ(ValueOf(global, "origin"), "Point3{x=1, y=2, z=3}");
 
-  EXPECT_EQ(NamesOf(global.GetMethods()), (std::vector<std::string>{"Common", "Embedded", "Inner", "Quiet", "Start"}));
+  EXPECT_EQ(NamesOf(global.GetMethods()),
+            (std::vector<std::string>{"Common", "Embedded", "Inner", "Quiet", "Start"}));
   EXPECT_EQ(NamesOf(global.GetFunctions()), (std::vector<std::string>{"Double", "Nothing"}));
   const CModuleScope* button = module->FindClass("Button");
   ASSERT_NE(button, nullptr);
@@ -122,14 +126,17 @@ TEST(CompilerFilesTest, CompilesAModuleFromItsPackAndTokenFiles) {
   EXPECT_NE(point3->FindFunction("Sum"), nullptr);
 
   EXPECT_EQ(DumpMotion(*module, "Start"),
-            (std::vector<std::string>{"30022/1", "99001 @bg x=8 time=500", "30022/3/2", "30023 $a", "30021",
-                                      "30022/4/2", "99001 @bg time=100", "30022/2"}));
+            (std::vector<std::string>{"30022/1", "99001 @bg x=8 time=500", "30022/3/2", "30023 $a",
+                                      "30021", "30022/4/2", "99001 @bg time=100", "30022/2"}));
   // "base_path" moved the folder names resolve against; "embed" resolves against its own.
   EXPECT_EQ(Dump(*button->GetMethod("Press")),
-            (std::vector<std::string>{"30022/1", "99001 @bg time=500 image=script\\img\\push.png", "30022/2"}));
-  EXPECT_EQ(DumpMotion(*module, "Embedded"),
-            (std::vector<std::string>{"30022/1", "99001 @e image=script\\parts\\e.png", "30022/2"}));
-  EXPECT_EQ(DumpMotion(*module, "Inner"), (std::vector<std::string>{"30022/1", "99001 @i", "30022/2"}));
+            (std::vector<std::string>{"30022/1", "99001 @bg time=500 image=script\\img\\push.png",
+                                      "30022/2"}));
+  EXPECT_EQ(
+      DumpMotion(*module, "Embedded"),
+      (std::vector<std::string>{"30022/1", "99001 @e image=script\\parts\\e.png", "30022/2"}));
+  EXPECT_EQ(DumpMotion(*module, "Inner"),
+            (std::vector<std::string>{"30022/1", "99001 @i", "30022/2"}));
   EXPECT_EQ(button->GetMethod("Button")->GetParameter(0).value.GetValue().ToString(), "1");
 
   const auto twin = CompileFixture(true);
@@ -148,11 +155,19 @@ TEST(CompilerFilesTest, ErrorTable) {
   CFakeHandlers handlers;
   const std::string kFile = "Script Error 20503-142";
   const CErrorCase kCases[] = {
-      {"motion M() { Move(to = \"bg\", q = 1); }", {}, {"Sintax Error 20506-612", "Sintax Error 20506-626", kFile}},
-      {"motion M() { Move(z = 1); }", {}, {"Sintax Error 20506-806", "Sintax Error 20506-626", kFile}},
-      {"motion M() { Move(time = 1.5); }", {}, {"Sintax Error 20506-800", "Sintax Error 20506-626", kFile}},
+      {"motion M() { Move(to = \"bg\", q = 1); }",
+       {},
+       {"Sintax Error 20506-612", "Sintax Error 20506-626", kFile}},
+      {"motion M() { Move(z = 1); }",
+       {},
+       {"Sintax Error 20506-806", "Sintax Error 20506-626", kFile}},
+      {"motion M() { Move(time = 1.5); }",
+       {},
+       {"Sintax Error 20506-800", "Sintax Error 20506-626", kFile}},
       {"if (true) { }", {}, {"Sintax Error 20503-439", kFile}},
-      {"#version 1\r\n#include \"v.txt\"", {{"v.txt", "#version 2"}}, {"Sintax Error 20503-508", kFile, kFile}},
+      {"#version 1\r\n#include \"v.txt\"",
+       {{"v.txt", "#version 2"}},
+       {"Sintax Error 20503-508", kFile, kFile}},
       {"#define X", {}, {"Sintax Error 20503-499", kFile}},
       {"#undef X", {}, {"Sintax Error 20503-503", kFile}},
       {"#pragma X", {}, {"Sintax Error 20503-577", kFile}},
@@ -166,13 +181,22 @@ TEST(CompilerFilesTest, ErrorTable) {
       {"#include \"missing.txt\"", {}, {"Load Error 20503-126", kFile}},
       // The file whose include is refused never begins: one box fewer than files on the chain.
       {"#include \"Main.txt\"", {}, {"Sintax Error 20503-131", kFile}},
-      {"#include \"a.txt\"", {{"a.txt", "#embed \"b.txt\""}, {"b.txt", "#include \"a.txt\""}},
+      {"#include \"a.txt\"",
+       {{"a.txt", "#embed \"b.txt\""}, {"b.txt", "#include \"a.txt\""}},
        {"Sintax Error 20503-131", kFile, kFile, kFile}},
-      {"motion M() { Move(to = \"bg\", 5); }", {}, {"Sintax Error 20506-265", "Sintax Error 20506-329", kFile}},
-      {"motion M() { Move(to = \"bg\"; }", {}, {"Sintax Error 20506-311", "Sintax Error 20506-329", kFile}},
+      {"motion M() { Move(to = \"bg\", 5); }",
+       {},
+       {"Sintax Error 20506-265", "Sintax Error 20506-329", kFile}},
+      {"motion M() { Move(to = \"bg\"; }",
+       {},
+       {"Sintax Error 20506-311", "Sintax Error 20506-329", kFile}},
       {"motion M(int a) { }", {}, {"Sintax Error 20506-377", "Sintax Error 20506-447", kFile}},
-      {"motion M(int $a = \"s\") { }", {}, {"Sintax Error 20506-397", "Sintax Error 20506-447", kFile}},
-      {"function int F(int $a, ) { return 1; }", {}, {"Sintax Error 20506-484", "Sintax Error 20506-543", kFile}},
+      {"motion M(int $a = \"s\") { }",
+       {},
+       {"Sintax Error 20506-397", "Sintax Error 20506-447", kFile}},
+      {"function int F(int $a, ) { return 1; }",
+       {},
+       {"Sintax Error 20506-484", "Sintax Error 20506-543", kFile}},
       {"int $a; int $a;", {}, {"Sintax Error 20512-340", kFile}},
       {"void $a;", {}, {"Sintax Error 20512-338", kFile}},
       {"int $a = \"s\";", {}, {"Sintax Error 20512-348", kFile}},
@@ -196,7 +220,8 @@ TEST(CompilerFilesTest, ErrorTable) {
     EXPECT_EQ(FatalReports([&] {
                 WritePack("Script", members);
                 CScriptModule module;
-                CScriptCompiler(nullptr, nullptr, 0).CompileModule(CFilePath("Script\\Main.txt"), module, false);
+                CScriptCompiler(nullptr, nullptr, 0)
+                    .CompileModule(CFilePath("Script\\Main.txt"), module, false);
               }),
               c.reports)
         << c.main;
@@ -209,7 +234,8 @@ TEST(CompilerFilesTest, MissingMainFileIsALoadError) {
   WritePack("Script", {{"Other.txt", "int $a;"}});
   EXPECT_EQ(FatalReports([] {
               CScriptModule module;
-              CScriptCompiler(nullptr, nullptr, 0).CompileModule(CFilePath("Script\\Main.txt"), module, false);
+              CScriptCompiler(nullptr, nullptr, 0)
+                  .CompileModule(CFilePath("Script\\Main.txt"), module, false);
             }),
             std::vector<std::string>{"Load Error 20503-126"});
 }

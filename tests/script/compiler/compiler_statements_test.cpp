@@ -42,13 +42,15 @@ TEST(CompilerStatementsTest, StatementMarks) {
       "class K { method m() { Move(to = \"a\"); } }\r\n"
       "motion D() { }\r\n",
       true);
-  EXPECT_EQ(DumpMotion(*module, "A"), (CLines{"30022/1", "30028 #0", "99001 @bg", "99001 @bg", "99001 @bg",
-                                               "30029 #0", "30044 #1", "30022/2"}));
-  EXPECT_EQ(DumpMotion(*module, "B"),
-            (CLines{"30022/1", "30028 #0", "99001 @a", "30029 #0", "30044 #1", "30028 #1", "99001 @b", "30029 #1",
-                    "30044 #2", "30028 #2", "99001 @c", "30029 #2", "30044 #3", "30022/2"}));
+  EXPECT_EQ(DumpMotion(*module, "A"), (CLines{"30022/1", "30028 #0", "99001 @bg", "99001 @bg",
+                                              "99001 @bg", "30029 #0", "30044 #1", "30022/2"}));
+  EXPECT_EQ(
+      DumpMotion(*module, "B"),
+      (CLines{"30022/1", "30028 #0", "99001 @a", "30029 #0", "30044 #1", "30028 #1", "99001 @b",
+              "30029 #1", "30044 #2", "30028 #2", "99001 @c", "30029 #2", "30044 #3", "30022/2"}));
   EXPECT_EQ(DumpMotion(*module, "C"), (CLines{"30022/1", "99001 @a", "30022/2"}));
-  EXPECT_EQ(Dump(*module->FindClass("K")->GetMethod("m")), (CLines{"30022/1", "99001 @a", "30022/2"}));
+  EXPECT_EQ(Dump(*module->FindClass("K")->GetMethod("m")),
+            (CLines{"30022/1", "99001 @a", "30022/2"}));
   EXPECT_EQ(DumpMotion(*module, "D"), (CLines{"30022/1", "30022/2"}));
 
   // The marks carry the file, the version and the routine.
@@ -67,20 +69,23 @@ TEST(CompilerStatementsTest, BlocksAndTheirScopes) {
       "motion B() { { Draw(); } { } CreateScrollBar(x = 1); }\r\n"
       "motion C(int $n = 2) { int $a = $n; { string $a = \"x\"; { int $b; } } }\r\n",
       false);
-  EXPECT_EQ(DumpMotion(*module, "A"), (CLines{"30022/1", "30022/3/2", "30023 $a", "30022/4/2", "30022/2"}));
+  EXPECT_EQ(DumpMotion(*module, "A"),
+            (CLines{"30022/1", "30022/3/2", "30023 $a", "30022/4/2", "30022/2"}));
   EXPECT_EQ(DumpMotion(*module, "B"), (CLines{"30022/1", "99004", "30022/2"}));
   EXPECT_EQ(DumpMotion(*module, "C"),
-            (CLines{"30022/1", "30022/3/1", "30023 $a", "30022/3/2", "30023 $a", "30022/3/3", "30023 $b",
-                    "30022/4/3", "30022/4/2", "30022/4/1", "30022/2"}));
+            (CLines{"30022/1", "30022/3/1", "30023 $a", "30022/3/2", "30023 $a", "30022/3/3",
+                    "30023 $b", "30022/4/3", "30022/4/2", "30022/4/1", "30022/2"}));
 }
 
 // In a function body any line that is no statement or declaration is an expression statement,
 // commands included; a type word begins a declaration in any body.
 TEST(CompilerStatementsTest, FunctionBodiesCompileExpressions) {
   CFakeHandlers handlers;
-  const auto module = CompileMain("function int F(int $a) { $a = 1; 5; int $b = $a; return $b; }", false);
+  const auto module =
+      CompileMain("function int F(int $a) { $a = 1; 5; int $b = $a; return $b; }", false);
   EXPECT_EQ(Dump(*module->GetGlobalScope().FindFunction("F")),
-            (CLines{"30022/1", "30022/3/1", "30015", "30015", "30023 $b", "30027 2", "30022/4/1", "30022/2"}));
+            (CLines{"30022/1", "30022/3/1", "30015", "30015", "30023 $b", "30027 2", "30022/4/1",
+                    "30022/2"}));
 }
 
 // "base_instruction" defaults complete later calls of the command; the call's own arguments
@@ -93,11 +98,12 @@ TEST(CompilerStatementsTest, BaseInstructionDefaults) {
       "#base_instruction Move(time = 700)\r\n"
       "motion A() { Move(to = \"bg\"); Move(to = \"bg\", time = 5); }\r\n",
       false);
-  EXPECT_EQ(DumpMotion(*module, "A"), (CLines{"30022/1", "99001 @bg x=1 time=700", "99001 @bg x=1 time=5", "30022/2"}));
+  EXPECT_EQ(DumpMotion(*module, "A"),
+            (CLines{"30022/1", "99001 @bg x=1 time=700", "99001 @bg x=1 time=5", "30022/2"}));
   EXPECT_EQ(handlers.lastTime, 5);
 
-  const auto deferred = CompileMain("int $g = 3;\r\n#base_instruction Move(x = $g)\r\nmotion A() { Move(to = \"bg\"); }",
-                                    false);
+  const auto deferred = CompileMain(
+      "int $g = 3;\r\n#base_instruction Move(x = $g)\r\nmotion A() { Move(to = \"bg\"); }", false);
   EXPECT_EQ(DumpMotion(*deferred, "A"), (CLines{"30022/1", "30021", "30022/2"}));
 }
 
@@ -107,21 +113,28 @@ TEST(CompilerStatementsTest, BaseInstructionDefaults) {
 TEST(CompilerStatementsTest, CallByNameCompilesAtRunTime) {
   CFakeHandlers handlers;
   const auto module = CompileMain(
-      "string $s = \"Linear\";\r\nmotion M() { int $r = 4; Move(to = \"bg\", x = $r * 10, step = $s); }", false);
-  EXPECT_EQ(DumpMotion(*module, "M"), (CLines{"30022/1", "30022/3/1", "30023 $r", "30021", "30022/4/1", "30022/2"}));
+      "string $s = \"Linear\";\r\nmotion M() { int $r = 4; Move(to = \"bg\", x = $r * 10, step = "
+      "$s); }",
+      false);
+  EXPECT_EQ(DumpMotion(*module, "M"),
+            (CLines{"30022/1", "30022/3/1", "30023 $r", "30021", "30022/4/1", "30022/2"}));
   EXPECT_EQ(handlers.moveCalls, 1);
 
   const CCallByName& call = DeferredCall(*module);
   CFakeContext context;
-  context.variables.SetVariable("s", CVariable(CScriptType(kKindString), MakeStringVariant("AccSin")));
+  context.variables.SetVariable("s",
+                                CVariable(CScriptType(kKindString), MakeStringVariant("AccSin")));
   context.scopeStack.PushFrame();
   context.scopeStack.DeclareVariable("r", CVariable(CScriptType(kKindInt), MakeIntVariant(6)));
   call.Execute(context);
-  EXPECT_EQ(context.ran, CLines{"bg|99001|x=60 step=" + std::to_string(EasingToCode(easing::AccSin))});
+  EXPECT_EQ(context.ran,
+            CLines{"bg|99001|x=60 step=" + std::to_string(EasingToCode(easing::AccSin))});
 
-  context.variables.SetVariable("s", CVariable(CScriptType(kKindString), MakeStringVariant("linear")));
-  EXPECT_EQ(FatalReports([&] { call.Execute(context); }),
-            (CLines{"Sintax Error 20506-916", "Sintax Error 20506-626", "Internal Error 20503-258"}));
+  context.variables.SetVariable("s",
+                                CVariable(CScriptType(kKindString), MakeStringVariant("linear")));
+  EXPECT_EQ(
+      FatalReports([&] { call.Execute(context); }),
+      (CLines{"Sintax Error 20506-916", "Sintax Error 20506-626", "Internal Error 20503-258"}));
 }
 
 // The run-time compile of one command value: its instructions, or a fatal "Internal Error"
@@ -136,12 +149,17 @@ TEST(CompilerStatementsTest, CompileCommandOfValues) {
   EXPECT_EQ(Dump(block), CLines{"99001 @bg x=7"});
 
   move.AddStringParam("step", "linear");
-  EXPECT_EQ(FatalReports([&] { CScriptCompiler(nullptr, nullptr, 500).CompileCommand(move, CCompilePosition{}, block); }),
-            (CLines{"Sintax Error 20506-916", "Sintax Error 20506-626", "Internal Error 20503-258"}));
+  EXPECT_EQ(
+      FatalReports([&] {
+        CScriptCompiler(nullptr, nullptr, 500).CompileCommand(move, CCompilePosition{}, block);
+      }),
+      (CLines{"Sintax Error 20506-916", "Sintax Error 20506-626", "Internal Error 20503-258"}));
 
   // A name the motion registry does not hold is refused too, rather than doing nothing.
   CCommandValue log("LogTitle");
-  EXPECT_EQ(FatalReports([&] { CScriptCompiler(nullptr, nullptr, 500).CompileCommand(log, CCompilePosition{}, block); }),
+  EXPECT_EQ(FatalReports([&] {
+              CScriptCompiler(nullptr, nullptr, 500).CompileCommand(log, CCompilePosition{}, block);
+            }),
             CLines{"Internal Error 20503-258"});
 }
 
@@ -154,21 +172,27 @@ class CGameCompiler : public CScriptCompiler {
   using CScriptCompiler::CScriptCompiler;
 
   int CompileMotionCommand(CCommandInterface& command, CCodeBlock& block) override {
-    const int result = Registries().commands[0].Dispatch(command.GetName(), 50001, 10, 11, *this, command, block);
-    return result == kDispatchNotHeld ? CScriptCompiler::CompileMotionCommand(command, block) : result;
+    const int result =
+        Registries().commands[0].Dispatch(command.GetName(), 50001, 10, 11, *this, command, block);
+    return result == kDispatchNotHeld ? CScriptCompiler::CompileMotionCommand(command, block)
+                                      : result;
   }
 
-  static std::unique_ptr<CScriptCompiler> Make(CVariableLookup* variables, CFunctionLookup* functions, int mode) {
+  static std::unique_ptr<CScriptCompiler> Make(CVariableLookup* variables,
+                                               CFunctionLookup* functions, int mode) {
     return std::make_unique<CGameCompiler>(variables, functions, mode);
   }
 
  private:
   static const CCompilerRegistries& Registries() {
-    static const CCommandHandler move = [](CScriptCompiler& compiler, CCommandInterface& command, CCodeBlock& block) {
+    static const CCommandHandler move = [](CScriptCompiler& compiler, CCommandInterface& command,
+                                           CCodeBlock& block) {
       std::string to;
       CVariant x;
-      compiler.ParseKeywordParameters(command, {CKeywordParameter::DecorList("to", &to), {"x", &x}});
-      if (!compiler.IsDeferred()) block.AppendLabelled(to, std::make_unique<CFakeInstruction>(99002, x.ToString()));
+      compiler.ParseKeywordParameters(command,
+                                      {CKeywordParameter::DecorList("to", &to), {"x", &x}});
+      if (!compiler.IsDeferred())
+        block.AppendLabelled(to, std::make_unique<CFakeInstruction>(99002, x.ToString()));
     };
     static const CCompilerRegistries registries = [] {
       CCompilerRegistries made;
@@ -187,10 +211,13 @@ class CGameCompiler : public CScriptCompiler {
 // time compile through it too.
 TEST(CompilerStatementsTest, GameRegistriesComeFirst) {
   CFakeHandlers handlers;
-  WritePack("Script", {{"Main.txt", "int $v = 3;\r\nmotion M() { Move(to = \"bg\", x = 1); Draw(); Move(x = $v); }"}});
+  WritePack("Script",
+            {{"Main.txt",
+              "int $v = 3;\r\nmotion M() { Move(to = \"bg\", x = 1); Draw(); Move(x = $v); }"}});
   CScriptModule module;
   CGameCompiler(nullptr, nullptr, 0).CompileModule(CFilePath("Script\\Main.txt"), module, false);
-  EXPECT_EQ(DumpMotion(module, "M"), (CLines{"30022/1", "99002 @bg 1", "99004", "30021", "30022/2"}));
+  EXPECT_EQ(DumpMotion(module, "M"),
+            (CLines{"30022/1", "99002 @bg 1", "99004", "30021", "30022/2"}));
   EXPECT_EQ(handlers.moveCalls, 0);
 
   CFakeContext context;
@@ -204,7 +231,8 @@ TEST(CompilerStatementsTest, GameRegistriesComeFirst) {
   EXPECT_EQ(FatalReports([] {
               WritePack("Script", {{"Main.txt", "motion M() { Zoom(); }"}});
               CScriptModule refused;
-              CGameCompiler(nullptr, nullptr, 0).CompileModule(CFilePath("Script\\Main.txt"), refused, false);
+              CGameCompiler(nullptr, nullptr, 0)
+                  .CompileModule(CFilePath("Script\\Main.txt"), refused, false);
             }),
             (CLines{"Sintax Error 50001-10", "Script Error 20503-142"}));
 }
@@ -232,7 +260,9 @@ TEST(CompilerStatementsTest, ThreadRoutinesHoldAtMost65535Entries) {
 TEST(CompilerStatementsTest, LookupOrder) {
   CFakeHandlers handlers;
   EXPECT_EQ(FatalReports([] {
-              CompileMain("class C { int $v = 1; method m() { string $v = \"s\"; Move(time = $v); } }", false);
+              CompileMain(
+                  "class C { int $v = 1; method m() { string $v = \"s\"; Move(time = $v); } }",
+                  false);
             }),
             (CLines{"Sintax Error 20506-706", "Sintax Error 20506-626", "Script Error 20503-142"}));
 
@@ -253,7 +283,8 @@ TEST(CompilerStatementsTest, LookupOrder) {
 TEST(CompilerStatementsTest, ExpressionReaders) {
   COperatorTable operators;
   auto source = [&operators](const std::string& text) {
-    auto tokenizer = std::make_unique<CTokenizer>(text.c_str(), static_cast<int>(text.size()), true);
+    auto tokenizer =
+        std::make_unique<CTokenizer>(text.c_str(), static_cast<int>(text.size()), true);
     tokenizer->SetOperatorTable(operators);
     return tokenizer;
   };
@@ -281,5 +312,6 @@ TEST(CompilerStatementsTest, ExpressionReaders) {
   compiler.ParseConstant(*source(sum), value);
   EXPECT_EQ(value.ToString(), "3");
   const std::string variable = "$x";
-  EXPECT_EQ(FatalReports([&] { compiler.ParseConstant(*source(variable), value); }), CLines{"Sintax Error 20512-231"});
+  EXPECT_EQ(FatalReports([&] { compiler.ParseConstant(*source(variable), value); }),
+            CLines{"Sintax Error 20512-231"});
 }

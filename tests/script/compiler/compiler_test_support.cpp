@@ -11,8 +11,8 @@
 #include "script/compiler/keyword_parameters.h"
 #include "script/compiler/module_cache.h"
 #include "script/compiler/scope_instructions.h"
-#include "script/compiler/statement_instructions.h"
 #include "script/compiler/script_compiler.h"
+#include "script/compiler/statement_instructions.h"
 #include "script/values/eval_context.h"
 #include "script/values/script_position.h"
 #include "script/values/token_source.h"
@@ -32,16 +32,19 @@ class CCompilerEnvironment : public testing::Environment {
   void SetUp() override { g_headless = &platform::headless::InstallHeadless(); }
 };
 
-const testing::Environment* const kEnvironment = testing::AddGlobalTestEnvironment(new CCompilerEnvironment);
+const testing::Environment* const kEnvironment =
+    testing::AddGlobalTestEnvironment(new CCompilerEnvironment);
 
 std::string MarkText(const char* what, const CScriptPosition& position) {
-  return std::string(what) + " " + position.label + " " + std::to_string(position.statement) + " v" +
-         std::to_string(position.version);
+  return std::string(what) + " " + position.label + " " + std::to_string(position.statement) +
+         " v" + std::to_string(position.version);
 }
 
 }  // namespace
 
-void WritePack(const std::string& folder, const CMembers& members) { velmora_test::WriteScriptPack(folder, members); }
+void WritePack(const std::string& folder, const CMembers& members) {
+  velmora_test::WriteScriptPack(folder, members);
+}
 
 std::string TokenFileOf(const std::string& script) {
   std::vector<CTokenRecord> tokens;
@@ -65,23 +68,33 @@ std::string DetailOf(const CInstructionRoot& instruction) {
   switch (instruction.GetKind()) {
     case kKindScope: {
       const auto& scope = static_cast<const CScopeInstruction&>(instruction);
-      const bool blocks = scope.GetOperation() == kScopePushBlock || scope.GetOperation() == kScopePopBlocks;
-      return "/" + std::to_string(scope.GetOperation()) + (blocks ? "/" + std::to_string(scope.GetDepth()) : "");
+      const bool blocks =
+          scope.GetOperation() == kScopePushBlock || scope.GetOperation() == kScopePopBlocks;
+      return "/" + std::to_string(scope.GetOperation()) +
+             (blocks ? "/" + std::to_string(scope.GetDepth()) : "");
     }
     case kKindEnterStatement:
-      return " #" + std::to_string(static_cast<const CEnterStatementInstruction&>(instruction).GetPosition().statement);
+      return " #" + std::to_string(static_cast<const CEnterStatementInstruction&>(instruction)
+                                       .GetPosition()
+                                       .statement);
     case kKindLeaveStatement:
-      return " #" + std::to_string(static_cast<const CLeaveStatementInstruction&>(instruction).GetPosition().statement);
+      return " #" + std::to_string(static_cast<const CLeaveStatementInstruction&>(instruction)
+                                       .GetPosition()
+                                       .statement);
     case kKindStatementDone:
-      return " #" + std::to_string(static_cast<const CStatementDoneInstruction&>(instruction).GetPosition().statement);
+      return " #" + std::to_string(static_cast<const CStatementDoneInstruction&>(instruction)
+                                       .GetPosition()
+                                       .statement);
     case kKindDeclareVariable:
       return " $" + static_cast<const CDeclareVariableInstruction&>(instruction).GetName();
     case kKindJump: {
       const auto& jump = static_cast<const CJumpInstruction&>(instruction);
-      return jump.IsRelative() ? " " + Signed(jump.GetOffset()) : " to " + std::to_string(jump.GetOffset());
+      return jump.IsRelative() ? " " + Signed(jump.GetOffset())
+                               : " to " + std::to_string(jump.GetOffset());
     }
     case kKindConditionalJump:
-      return " skip " + std::to_string(static_cast<const CConditionalJumpInstruction&>(instruction).GetSkip());
+      return " skip " +
+             std::to_string(static_cast<const CConditionalJumpInstruction&>(instruction).GetSkip());
     case kKindSwitch: {
       const auto& switchInstruction = static_cast<const CSwitchInstruction&>(instruction);
       std::string text;
@@ -91,18 +104,18 @@ std::string DetailOf(const CInstructionRoot& instruction) {
       return text + " default@" + std::to_string(switchInstruction.GetDefault());
     }
     case kKindWaitTime:
-      return " " + std::to_string(static_cast<const CWaitTimeInstruction&>(instruction).GetMilliseconds());
-    case kKindLabel:
-      return " " + static_cast<const CLabelInstruction&>(instruction).GetLabel();
-    case kKindLoopMarker:
-      return " " + static_cast<const CLoopMarker&>(instruction).GetText();
-    case kKindReturnValue:
       return " " + std::to_string(
-                       static_cast<const CReturnValueInstruction&>(instruction).GetValue().GetResultType().GetKind());
+                       static_cast<const CWaitTimeInstruction&>(instruction).GetMilliseconds());
+    case kKindLabel: return " " + static_cast<const CLabelInstruction&>(instruction).GetLabel();
+    case kKindLoopMarker: return " " + static_cast<const CLoopMarker&>(instruction).GetText();
+    case kKindReturnValue:
+      return " " + std::to_string(static_cast<const CReturnValueInstruction&>(instruction)
+                                      .GetValue()
+                                      .GetResultType()
+                                      .GetKind());
     case kKindCall:
       return " " + static_cast<const CCallInstruction&>(instruction).GetCall().GetName();
-    default:
-      break;
+    default: break;
   }
   if (instruction.GetCategory() == kCategoryWaitAction) {
     return " " + static_cast<const velmora_test::CFakeWait&>(instruction).GetDescription();
@@ -138,14 +151,16 @@ std::vector<std::string> Dump(const CCodeBlock& block) {
 
 namespace {
 
-void DumpScope(const std::string& title, const CModuleScope& scope, std::vector<std::string>& lines) {
+void DumpScope(const std::string& title, const CModuleScope& scope,
+               std::vector<std::string>& lines) {
   for (const auto& [name, variable] : scope.GetVariables().GetEntries()) {
     lines.push_back(title + " var " + name + " = " + variable.GetValue().ToString() + " : " +
                     std::to_string(variable.GetType().GetKind()));
   }
   auto routines = [&](const char* what, const CModuleScope::Routines& map) {
     for (const auto& [name, block] : map) {
-      std::string head = title + " " + what + " " + name + " ->" + std::to_string(block->GetResultType().GetKind());
+      std::string head = title + " " + what + " " + name + " ->" +
+                         std::to_string(block->GetResultType().GetKind());
       for (int i = 0; i < block->GetParameterCount(); ++i) {
         const CCodeBlockParameter& parameter = block->GetParameter(i);
         head += " $" + parameter.name + "=" + parameter.value.GetValue().ToString();
@@ -169,38 +184,43 @@ std::vector<std::string> DumpModule(const CScriptModule& module) {
 }
 
 CFakeHandlers::CFakeHandlers() {
-  m_move = BindCommandHandler("Move", [this](CScriptCompiler& compiler, CCommandInterface& command, CCodeBlock& block) {
-    ++moveCalls;
-    std::string to;
-    CVariant x;
-    CVariant y;
-    int time = 0;
-    float z = 0;
-    EaseFunction step = easing::Linear;
-    CFilePath image;
-    compiler.ParseKeywordParameters(command, {CKeywordParameter::DecorList("to", &to),
-                                              {"x", &x},
-                                              {"y", &y},
-                                              {"time", &time},
-                                              {"z", &z},
-                                              {"step", &step},
-                                              {"image", &image}});
-    lastTime = time;
-    if (compiler.IsDeferred()) return;
-    std::string payload;
-    auto add = [&payload](const std::string& part) { payload += (payload.empty() ? "" : " ") + part; };
-    if (x.GetKind() != kKindUnknown) add("x=" + x.ToString());
-    if (y.GetKind() != kKindUnknown) add("y=" + y.ToString());
-    if (time != 0) add("time=" + std::to_string(time));
-    if (z != 0) add("z=" + std::to_string(z));
-    if (step != easing::Linear) add("step=" + std::to_string(EasingToCode(step)));
-    if (!image.GetRawName().empty()) add("image=" + image.GetFullPath());
-    block.AppendLabelled(to, std::make_unique<CFakeInstruction>(kFakeMoveKind, payload));
-  });
-  m_draw = BindCommandHandler("Draw", [](CScriptCompiler& compiler, CCommandInterface& command, CCodeBlock& block) {
-    compiler.ParseKeywordParameters(command, {});
-    if (!compiler.IsDeferred()) block.Append(std::make_unique<CFakeInstruction>(kFakeDrawKind, ""));
-  });
+  m_move = BindCommandHandler(
+      "Move", [this](CScriptCompiler& compiler, CCommandInterface& command, CCodeBlock& block) {
+        ++moveCalls;
+        std::string to;
+        CVariant x;
+        CVariant y;
+        int time = 0;
+        float z = 0;
+        EaseFunction step = easing::Linear;
+        CFilePath image;
+        compiler.ParseKeywordParameters(command, {CKeywordParameter::DecorList("to", &to),
+                                                  {"x", &x},
+                                                  {"y", &y},
+                                                  {"time", &time},
+                                                  {"z", &z},
+                                                  {"step", &step},
+                                                  {"image", &image}});
+        lastTime = time;
+        if (compiler.IsDeferred()) return;
+        std::string payload;
+        auto add = [&payload](const std::string& part) {
+          payload += (payload.empty() ? "" : " ") + part;
+        };
+        if (x.GetKind() != kKindUnknown) add("x=" + x.ToString());
+        if (y.GetKind() != kKindUnknown) add("y=" + y.ToString());
+        if (time != 0) add("time=" + std::to_string(time));
+        if (z != 0) add("z=" + std::to_string(z));
+        if (step != easing::Linear) add("step=" + std::to_string(EasingToCode(step)));
+        if (!image.GetRawName().empty()) add("image=" + image.GetFullPath());
+        block.AppendLabelled(to, std::make_unique<CFakeInstruction>(kFakeMoveKind, payload));
+      });
+  m_draw = BindCommandHandler(
+      "Draw", [](CScriptCompiler& compiler, CCommandInterface& command, CCodeBlock& block) {
+        compiler.ParseKeywordParameters(command, {});
+        if (!compiler.IsDeferred())
+          block.Append(std::make_unique<CFakeInstruction>(kFakeDrawKind, ""));
+      });
 }
 
 CFakeHandlers::~CFakeHandlers() {
@@ -217,20 +237,28 @@ CVariant CFakeContext::Evaluate(const CExpression& expression) {
 
 void CFakeContext::RunInstruction(const std::string& target, const CInstructionRoot* instruction) {
   std::string line = target + "|" + std::to_string(instruction->GetKind());
-  if (instruction->GetKind() >= 99000) line += "|" + static_cast<const CFakeInstruction*>(instruction)->GetPayload();
+  if (instruction->GetKind() >= 99000)
+    line += "|" + static_cast<const CFakeInstruction*>(instruction)->GetPayload();
   ran.push_back(line);
 }
 
-void CFakeContext::EnterStatement(const CScriptPosition& position) { marks.push_back(MarkText("enter", position)); }
-void CFakeContext::LeaveStatement(const CScriptPosition& position) { marks.push_back(MarkText("leave", position)); }
-void CFakeContext::StatementDone(const CScriptPosition& position) { marks.push_back(MarkText("done", position)); }
+void CFakeContext::EnterStatement(const CScriptPosition& position) {
+  marks.push_back(MarkText("enter", position));
+}
+void CFakeContext::LeaveStatement(const CScriptPosition& position) {
+  marks.push_back(MarkText("leave", position));
+}
+void CFakeContext::StatementDone(const CScriptPosition& position) {
+  marks.push_back(MarkText("done", position));
+}
 
 CVariable* CFakeContext::FindVariable(const std::string& name) {
   if (CVariable* local = scopeStack.FindVariable(name)) return local;
   return variables.Find(name);
 }
 
-CScriptType& CFakeContext::GetFunctionType(CScriptType& result, const std::string&, const std::vector<CScriptType>&) {
+CScriptType& CFakeContext::GetFunctionType(CScriptType& result, const std::string&,
+                                           const std::vector<CScriptType>&) {
   result = CScriptType();
   return result;
 }

@@ -9,8 +9,6 @@
 #include <utility>
 #include <vector>
 
-#include "tests/fatal_reports.h"
-#include "tests/support/null_execution_context.h"
 #include "script/compiler/code_block.h"
 #include "script/compiler/handler_registry.h"
 #include "script/compiler/module_scope.h"
@@ -18,6 +16,8 @@
 #include "script/values/scope_stack.h"
 #include "script/values/script_interfaces.h"
 #include "script/values/variable.h"
+#include "tests/fatal_reports.h"
+#include "tests/support/null_execution_context.h"
 
 namespace compiler_test {
 
@@ -41,7 +41,9 @@ std::vector<std::string> ShownBoxTexts();
 class CFakeInstruction : public CInstruction {
  public:
   CFakeInstruction(int kind, std::string payload) : m_kind(kind), m_payload(std::move(payload)) {}
-  std::unique_ptr<CInstructionRoot> Clone() const override { return std::make_unique<CFakeInstruction>(*this); }
+  std::unique_ptr<CInstructionRoot> Clone() const override {
+    return std::make_unique<CFakeInstruction>(*this);
+  }
   int GetKind() const override { return m_kind; }
   void Serialize(CSerialStream&) override {}
   void Execute(CExecutionContext&) const override {}
@@ -82,7 +84,9 @@ class CFakeHandlers {
 };
 
 // An execution context over a variable map and a scope stack that records what it runs.
-class CFakeContext : public velmora_test::CNullExecutionContext, public CVariableLookup, public CFunctionLookup {
+class CFakeContext : public velmora_test::CNullExecutionContext,
+                     public CVariableLookup,
+                     public CFunctionLookup {
  public:
   CVariableMap variables;
   CScopeStack scopeStack;
@@ -105,10 +109,12 @@ class CFakeContext : public velmora_test::CNullExecutionContext, public CVariabl
   CStructDeclaration* FindStruct(const std::string&) override { return nullptr; }
   int GetCompilerMode() override { return 500; }
   bool IsFunction(const std::string&) override { return false; }
-  CScriptType& GetFunctionType(CScriptType& result, const std::string&, const std::vector<CScriptType>&) override;
+  CScriptType& GetFunctionType(CScriptType& result, const std::string&,
+                               const std::vector<CScriptType>&) override;
   bool QuerySideEffects(const std::string&, bool*) override { return false; }
   CVariant& CallFunction(CVariant& result, const CFunctionCall&) override { return result; }
-  CVariant& CallMethod(CVariant& result, CVariableMap*, const std::string&, const CFunctionCall&) override {
+  CVariant& CallMethod(CVariant& result, CVariableMap*, const std::string&,
+                       const CFunctionCall&) override {
     return result;
   }
 };

@@ -31,9 +31,12 @@ struct COutputs {
 
   void* For(int code) {
     switch (code) {
-      case 2: case 18: return &flag;
-      case 3: case 17: return &number;
-      case 4: case 5: return &real;
+      case 2:
+      case 18: return &flag;
+      case 3:
+      case 17: return &number;
+      case 4:
+      case 5: return &real;
       case 6: return &color;
       case 8: return &command;
       case 9: return &any;
@@ -44,9 +47,12 @@ struct COutputs {
   }
   std::string Stored(int code) {
     switch (code) {
-      case 2: case 18: return flag ? "true" : "false";
-      case 3: case 17: return std::to_string(number);
-      case 4: case 5: return std::to_string(real);
+      case 2:
+      case 18: return flag ? "true" : "false";
+      case 3:
+      case 17: return std::to_string(number);
+      case 4:
+      case 5: return std::to_string(real);
       case 6: return std::to_string(color);
       case 8: return command.ToString();
       case 9: return any.ToString();
@@ -123,8 +129,10 @@ TEST(KeywordParametersTest, StoreTable) {
   for (const CStoreCase& c : kCases) {
     COutputs outputs;
     CScriptCompiler compiler(nullptr, nullptr, c.mode);
-    const CLines reports = FatalReports([&] { compiler.StoreParameterValue(c.code, outputs.For(c.code), c.value); });
-    const std::string result = reports == CLines{"no fatal error"} ? outputs.Stored(c.code) : reports.front();
+    const CLines reports =
+        FatalReports([&] { compiler.StoreParameterValue(c.code, outputs.For(c.code), c.value); });
+    const std::string result =
+        reports == CLines{"no fatal error"} ? outputs.Stored(c.code) : reports.front();
     EXPECT_EQ(result, c.result) << "code " << c.code << " " << c.value.ToString();
   }
 }
@@ -136,20 +144,22 @@ TEST(KeywordParametersTest, DeferredChecks) {
     int kind;
     const char* report;
   } kCases[] = {
-      {2, kKindInt, "Sintax Error 20506-701"},   {3, kKindFloat, "Sintax Error 20506-706"},
-      {4, kKindInt, "Sintax Error 20506-711"},   {5, kKindFloat, "Sintax Error 20506-716"},
-      {6, kKindInt, "Sintax Error 20506-721"},   {7, kKindInt, "Sintax Error 20506-726"},
-      {8, kKindInt, "Sintax Error 20506-771"},   {9, kKindMap, "no fatal error"},
-      {10, kKindInt, "Sintax Error 20506-778"},  {11, kKindInt, "Sintax Error 20506-736"},
-      {12, kKindInt, "Sintax Error 20506-746"},  {13, kKindInt, "Sintax Error 20506-741"},
-      {14, kKindInt, "Sintax Error 20506-751"},  {15, kKindInt, "Sintax Error 20506-731"},
-      {16, kKindInt, "Sintax Error 20506-756"},  {16, kKindString, "no fatal error"},
-      {17, kKindInt, "Sintax Error 20506-761"},  {18, kKindInt, "Sintax Error 20506-766"},
+      {2, kKindInt, "Sintax Error 20506-701"},  {3, kKindFloat, "Sintax Error 20506-706"},
+      {4, kKindInt, "Sintax Error 20506-711"},  {5, kKindFloat, "Sintax Error 20506-716"},
+      {6, kKindInt, "Sintax Error 20506-721"},  {7, kKindInt, "Sintax Error 20506-726"},
+      {8, kKindInt, "Sintax Error 20506-771"},  {9, kKindMap, "no fatal error"},
+      {10, kKindInt, "Sintax Error 20506-778"}, {11, kKindInt, "Sintax Error 20506-736"},
+      {12, kKindInt, "Sintax Error 20506-746"}, {13, kKindInt, "Sintax Error 20506-741"},
+      {14, kKindInt, "Sintax Error 20506-751"}, {15, kKindInt, "Sintax Error 20506-731"},
+      {16, kKindInt, "Sintax Error 20506-756"}, {16, kKindString, "no fatal error"},
+      {17, kKindInt, "Sintax Error 20506-761"}, {18, kKindInt, "Sintax Error 20506-766"},
       {1, kKindInt, "Sintax Error 20506-782"},
   };
   for (const auto& c : kCases) {
     CScriptCompiler compiler(nullptr, nullptr, 500);
-    EXPECT_EQ(FatalReports([&] { compiler.CheckDeferredParameter(c.code, CScriptType(c.kind)); }).front(), c.report)
+    EXPECT_EQ(
+        FatalReports([&] { compiler.CheckDeferredParameter(c.code, CScriptType(c.kind)); }).front(),
+        c.report)
         << c.code;
   }
 }
@@ -165,23 +175,30 @@ TEST(KeywordParametersTest, MatchingByName) {
   int time = 0;
   int z = 42;
   std::string to;
-  compiler.ParseKeywordParameters(call, {{"z", &z}, CKeywordParameter::DecorList("to", &to), {"time", &time}});
+  compiler.ParseKeywordParameters(
+      call, {{"z", &z}, CKeywordParameter::DecorList("to", &to), {"time", &time}});
   EXPECT_EQ(time, 2);
   EXPECT_EQ(to, "a");
   EXPECT_EQ(z, 42);
 
   call.AddIntParam("Time", 3);
-  EXPECT_EQ(FatalReports([&] { compiler.ParseKeywordParameters(call, {{"time", &time}, CKeywordParameter::DecorList("to", &to)}); }),
+  EXPECT_EQ(FatalReports([&] {
+              compiler.ParseKeywordParameters(
+                  call, {{"time", &time}, CKeywordParameter::DecorList("to", &to)});
+            }),
             (CLines{"Sintax Error 20506-612", "Sintax Error 20506-626"}));
 
   // The expressions reader hands expressions over unevaluated, and knows only its names.
   CCommandTemplate ready;
-  ready.AddArgument("time", CExpression(CScriptType(kKindInt), new CConstantNode(MakeIntVariant(9))));
+  ready.AddArgument("time",
+                    CExpression(CScriptType(kKindInt), new CConstantNode(MakeIntVariant(9))));
   CExpression out;
   compiler.ParseKeywordExpressions(ready, {{"time", &out}});
   EXPECT_EQ(out.GetRoot(), ready.GetParam(0)->GetExpression()->GetRoot());
   ready.AddArgument("limit", out);
-  EXPECT_EQ(FatalReports([&] { compiler.ParseKeywordExpressions(ready, {{"time", &out}}); }),
+  EXPECT_EQ(FatalReports([&] {
+              compiler.ParseKeywordExpressions(ready, {{"time", &out}});
+            }),
             (CLines{"Sintax Error 20506-674", "Sintax Error 20506-690"}));
 }
 
@@ -192,26 +209,42 @@ TEST(KeywordParametersTest, NameAndChannelChecks) {
     const char* text;
     const char* report;
   } kCases[] = {
-      {11, "menu/item_1.a", "no fatal error"},       {11, "\x83\x65\x83\x58\x83\x67", "no fatal error"},
-      {11, "", "Sintax Error 20512-19"},              {11, "a\x83", "Sintax Error 20512-32"},
-      {11, "a,b", "Sintax Error 20512-43"},           {11, "a*", "Sintax Error 20512-47"},
-      {11, "a b", "Sintax Error 20512-51"},           {11, "a\tb", "Sintax Error 20512-55"},
-      {11, "a\nb", "Sintax Error 20512-59"},          {11, "a-b", "Sintax Error 20512-63"},
-      {13, "a*, ../b,", "no fatal error"},           {13, "a,b\x83", "Sintax Error 20512-89"},
-      {13, "a,b c", "Sintax Error 20512-100"},        {13, "a\tb", "Sintax Error 20512-104"},
-      {13, "a\rb", "Sintax Error 20512-108"},         {13, "a-b", "Sintax Error 20512-112"},
-      {12, "SE1", "no fatal error"},                  {12, "SYSTEM0", "no fatal error"},
-      {12, "SE 1", "Sintax Error 20512-122"},         {12, "SE1,SE2", "Sintax Error 20512-124"},
-      {12, "BGM*", "Sintax Error 20512-128"},         {12, "MUSIC1", "Sintax Error 20512-136"},
-      {12, "SE01", "Sintax Error 20512-141"},         {12, "VOICE", "Sintax Error 20512-141"},
-      {14, "SE1", "no fatal error"},                  {14, "SE01, BGM, *, VOICE*", "no fatal error"},
-      {14, "SE1,SE 2", "Sintax Error 20512-157"},     {14, "SE1,MUSIC", "Sintax Error 20512-172"},
+      {11, "menu/item_1.a", "no fatal error"},
+      {11, "\x83\x65\x83\x58\x83\x67", "no fatal error"},
+      {11, "", "Sintax Error 20512-19"},
+      {11, "a\x83", "Sintax Error 20512-32"},
+      {11, "a,b", "Sintax Error 20512-43"},
+      {11, "a*", "Sintax Error 20512-47"},
+      {11, "a b", "Sintax Error 20512-51"},
+      {11, "a\tb", "Sintax Error 20512-55"},
+      {11, "a\nb", "Sintax Error 20512-59"},
+      {11, "a-b", "Sintax Error 20512-63"},
+      {13, "a*, ../b,", "no fatal error"},
+      {13, "a,b\x83", "Sintax Error 20512-89"},
+      {13, "a,b c", "Sintax Error 20512-100"},
+      {13, "a\tb", "Sintax Error 20512-104"},
+      {13, "a\rb", "Sintax Error 20512-108"},
+      {13, "a-b", "Sintax Error 20512-112"},
+      {12, "SE1", "no fatal error"},
+      {12, "SYSTEM0", "no fatal error"},
+      {12, "SE 1", "Sintax Error 20512-122"},
+      {12, "SE1,SE2", "Sintax Error 20512-124"},
+      {12, "BGM*", "Sintax Error 20512-128"},
+      {12, "MUSIC1", "Sintax Error 20512-136"},
+      {12, "SE01", "Sintax Error 20512-141"},
+      {12, "VOICE", "Sintax Error 20512-141"},
+      {14, "SE1", "no fatal error"},
+      {14, "SE01, BGM, *, VOICE*", "no fatal error"},
+      {14, "SE1,SE 2", "Sintax Error 20512-157"},
+      {14, "SE1,MUSIC", "Sintax Error 20512-172"},
       {14, "SE1x", "Sintax Error 20512-178"},
   };
   for (const auto& c : kCases) {
     CScriptCompiler compiler(nullptr, nullptr, 500);
     std::string out;
-    EXPECT_EQ(FatalReports([&] { compiler.StoreParameterValue(c.code, &out, MakeStringVariant(c.text)); }).front(),
+    EXPECT_EQ(FatalReports([&] {
+                compiler.StoreParameterValue(c.code, &out, MakeStringVariant(c.text));
+              }).front(),
               c.report)
         << c.code << " " << c.text;
   }
@@ -243,7 +276,8 @@ TEST(KeywordParametersTest, CompactLists) {
       {[&] { compiler.ParseIntQuad("1,2,3", q[0], q[1], q[2], q[3]); }, "Sintax Error 20512-561"},
       {[&] { compiler.ParseIntQuad("1 2", q[0], q[1], q[2], q[3]); }, "Sintax Error 20512-544"},
       {[&] { compiler.ParseIntQuad("1,2 3", q[0], q[1], q[2], q[3]); }, "Sintax Error 20512-558"},
-      {[&] { compiler.ParseIntQuad("1,2,3,4,5", q[0], q[1], q[2], q[3]); }, "Sintax Error 20512-567"},
+      {[&] { compiler.ParseIntQuad("1,2,3,4,5", q[0], q[1], q[2], q[3]); },
+       "Sintax Error 20512-567"},
       {[&] { compiler.ParseIntQuad("1,x", q[0], q[1], q[2], q[3]); }, "Sintax Error 20521-373"},
       {[&] { compiler.ParseBezierPoints("(0,0){1,1}(3,3)", points); }, "Sintax Error 20512-447"},
       {[&] { compiler.ParseBezierPoints("(0,0)", points); }, "Sintax Error 20512-448"},
@@ -274,8 +308,8 @@ TEST(KeywordParametersTest, PositionalLiteralLists) {
   CFilePath file;
   CFilePath none("x");
   CVariant any;
-  ParseArgumentList(reader, {&number, &flag, &real, CLiteralArgument::Percent(&percent), &color, &name, &command,
-                             &file, CLiteralArgument::OptionalFile(&none), &any});
+  ParseArgumentList(reader, {&number, &flag, &real, CLiteralArgument::Percent(&percent), &color,
+                             &name, &command, &file, CLiteralArgument::OptionalFile(&none), &any});
   EXPECT_EQ(number, 12);
   EXPECT_TRUE(flag);
   EXPECT_EQ(real, 2.5f);
@@ -301,7 +335,11 @@ TEST(KeywordParametersTest, PositionalLiteralLists) {
     const std::string bad = c.text;
     CLiteralReader badReader(bad.c_str(), static_cast<int>(bad.size()));
     badReader.SetBasePath("Anim");
-    EXPECT_EQ(FatalReports([&] { ParseArgumentList(badReader, {&number, &file}); }), c.reports) << c.text;
+    EXPECT_EQ(FatalReports([&] {
+                ParseArgumentList(badReader, {&number, &file});
+              }),
+              c.reports)
+        << c.text;
   }
   CLiteralReader empty("", 0);
   EXPECT_EQ(FatalReports([&] { ParseArgumentList(empty, {}); }), CLines{"Sintax Error 20517-45"});

@@ -13,7 +13,8 @@ namespace {
 
 std::unique_ptr<CCodeBlock> BlockOfLength(int length) {
   auto block = std::make_unique<CCodeBlock>();
-  for (int i = 0; i < length; ++i) block->Append(std::make_unique<CFakeInstruction>(kFakeDrawKind, ""));
+  for (int i = 0; i < length; ++i)
+    block->Append(std::make_unique<CFakeInstruction>(kFakeDrawKind, ""));
   return block;
 }
 
@@ -52,8 +53,10 @@ TEST(ModuleCacheTest, ReferenceCounts) {
   cache.Release("a");
   cache.Release("a");
   EXPECT_EQ(cache.GetModuleCount(), 1);
-  EXPECT_EQ(FatalReports([&] { cache.Release("a"); }), std::vector<std::string>{"Internal Error 20497-96"});
-  EXPECT_EQ(FatalReports([&] { cache.Release("b"); }), std::vector<std::string>{"Internal Error 20497-90"});
+  EXPECT_EQ(FatalReports([&] { cache.Release("a"); }),
+            std::vector<std::string>{"Internal Error 20497-96"});
+  EXPECT_EQ(FatalReports([&] { cache.Release("b"); }),
+            std::vector<std::string>{"Internal Error 20497-90"});
   EXPECT_EQ(cache.Find("b"), nullptr);
 }
 

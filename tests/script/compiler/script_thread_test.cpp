@@ -66,7 +66,8 @@ TEST(ScriptThreadTest, CallsReturnToTheirCaller) {
 
   // A routine its scope lacks is the scope's internal error.
   thread.Call(CFilePath("Script\\Main.txt"), "C");
-  EXPECT_EQ(FatalReports([&] { thread.NextInstructionFromScope(scope); }), CLines{"Internal Error 20495-48"});
+  EXPECT_EQ(FatalReports([&] { thread.NextInstructionFromScope(scope); }),
+            CLines{"Internal Error 20495-48"});
 }
 
 // Jumps act on the 16-bit position the next entry is taken from: a relative jump counts from the

@@ -43,8 +43,10 @@ TEST(StatementCompileTest, Layouts) {
   const CLayoutCase kCases[] = {
       {"while (true) { }", {"30009 skip 1", "10004 -2"}},
       // A break at body entry 1 of 3 leaves past the back jump; a continue there goes to the test.
-      {"while (true) { break; Draw(); }", {"30009 skip 4", "30022/4/2", "10004 +2", "99004", "10004 -5"}},
-      {"while (true) { continue; Draw(); }", {"30009 skip 4", "30022/4/2", "10004 -3", "99004", "10004 -5"}},
+      {"while (true) { break; Draw(); }",
+       {"30009 skip 4", "30022/4/2", "10004 +2", "99004", "10004 -5"}},
+      {"while (true) { continue; Draw(); }",
+       {"30009 skip 4", "30022/4/2", "10004 -3", "99004", "10004 -5"}},
       {"if (true) Draw(); else { }", {"30009 skip 1", "99004"}},
       {"if (true) Draw(); else Draw();", {"30009 skip 2", "99004", "10004 +1", "99004"}},
       {"do { Draw(); } while (true)", {"99004", "30009 skip 1", "10004 -3"}},
@@ -62,7 +64,8 @@ TEST(StatementCompileTest, Layouts) {
        {"30011 1@0 2@2 default@3", "99004", "10004 +2", "10004 +1", "99004"}},
       // Only the first case's value is compared when a case is read: 2 may come twice.
       {"switch ($g) { case 1: Draw(); case 2: Draw(); case 2: Draw(); }",
-       {"30011 1@0 2@2 2@4 default@6", "99004", "10004 +4", "99004", "10004 +2", "99004", "10004 +0"}},
+       {"30011 1@0 2@2 2@4 default@6", "99004", "10004 +4", "99004", "10004 +2", "99004",
+        "10004 +0"}},
       {"select { case \"a\": { Draw(); Draw(); } case \"b\": { } case \"c\": Draw(); }",
        {"30010 select a@0 b@3 c@4", "99004", "99004", "10004 +2", "10004 +1", "99004"}},
       {"select { case \"only\": Draw(); }", {"30010 select only@0", "99004"}},
@@ -76,7 +79,8 @@ TEST(StatementCompileTest, Layouts) {
       {"WaitSound(to = \"BGM1\", action = \"Play\");", {"30006 WaitSound BGM1 2"}},
       {"Wait(time = 300);", {"30008 Wait time=300"}},
       {"Wait();", {"30008 Wait"}},
-      {"Wait(decor = \"a,b\", decor_action = \"Move\", sound = \"SE*\", sound_action = \"Volume\");",
+      {"Wait(decor = \"a,b\", decor_action = \"Move\", sound = \"SE*\", sound_action = "
+       "\"Volume\");",
        {"30008 Wait decor=a,b/2 sound=SE*/3"}},
       // A wait whose arguments are known only when it runs compiles again then.
       {"WaitDecor(to = \"a\", action = \"Mo\" + \"ve\");", {"30005 WaitDecor a 2"}},
@@ -109,9 +113,10 @@ TEST(StatementCompileTest, MarksAroundLabelsAndUnpassedBodies) {
       "motion L() { Draw(); label \"x\"; Draw(); }\r\n"
       "motion U() { unpass() { Draw(); pass() { Draw(); } } }\r\n",
       true);
-  EXPECT_EQ(DumpMotion(*module, "L"),
-            (CLines{"30022/1", "30028 #0", "99004", "30029 #0", "30044 #1", "30028 #1", "10006 x", "30029 #1",
-                    "30044 #2", "30028 #2", "99004", "30029 #2", "30044 #3", "30022/2"}));
+  EXPECT_EQ(
+      DumpMotion(*module, "L"),
+      (CLines{"30022/1", "30028 #0", "99004", "30029 #0", "30044 #1", "30028 #1", "10006 x",
+              "30029 #1", "30044 #2", "30028 #2", "99004", "30029 #2", "30044 #3", "30022/2"}));
   EXPECT_EQ(DumpMotion(*module, "U"),
             (CLines{"30022/1", "99004", "30028 #1", "99004", "30029 #1", "30044 #2", "30022/2"}));
 }
@@ -123,7 +128,9 @@ struct CErrorCase {
   std::string report;
 };
 
-CErrorCase InMotion(const std::string& body, const std::string& report) { return {MotionText(body), report}; }
+CErrorCase InMotion(const std::string& body, const std::string& report) {
+  return {MotionText(body), report};
+}
 
 }  // namespace
 
@@ -144,14 +151,16 @@ TEST(StatementCompileTest, ErrorTable) {
       {"motion M() { switch (1) {", "Sintax Error 20507-319"},
       InMotion("switch ($g) { case $g: Draw(); }", "Sintax Error 20507-333"),
       InMotion("switch ($g) { case 1: Draw(); case 1: Draw(); }", "Sintax Error 20507-340"),
-      InMotion("switch ($g) { case 1: Draw(); case 2: Draw(); case 1: Draw(); }", "Sintax Error 20507-340"),
+      InMotion("switch ($g) { case 1: Draw(); case 2: Draw(); case 1: Draw(); }",
+               "Sintax Error 20507-340"),
       InMotion("switch ($g) { default: Draw(); default: Draw(); }", "Sintax Error 20507-358"),
       // A case takes one statement: the second is read where a clause should begin.
       InMotion("switch ($g) { case 1: Draw(); Draw(); }", "Sintax Error 20507-370"),
       InMotion("switch ($g) { 5 }", "Sintax Error 20507-375"),
       InMotion("switch ($g) { }", "Sintax Error 20507-382"),
       InMotion("while (true) { switch ($g) { case 1: break; } }", "Sintax Error 20507-428"),
-      InMotion("while (true) { switch ($g) { default: { if (true) continue; } } }", "Sintax Error 20507-462"),
+      InMotion("while (true) { switch ($g) { default: { if (true) continue; } } }",
+               "Sintax Error 20507-462"),
       InMotion("break;", "Sintax Error 20507-768"),
       InMotion("continue;", "Sintax Error 20507-781"),
       // A ready body is no loop's: a break there is outside every loop.
@@ -197,8 +206,10 @@ TEST(StatementCompileTest, ErrorTable) {
 // Without an installed wait-action factory a wait or select is as unbound as a missing handler.
 TEST(StatementCompileTest, WaitsNeedAFactory) {
   CFakeHandlers handlers;
-  for (const char* body : {"WaitKey();", "select { case \"a\": Draw(); }", "WaitDecor();", "Wait();"}) {
-    EXPECT_EQ(FatalReports([&] { CompileMain(MotionText(body), false); }).front(), "Sintax Error 20510-268")
+  for (const char* body :
+       {"WaitKey();", "select { case \"a\": Draw(); }", "WaitDecor();", "Wait();"}) {
+    EXPECT_EQ(FatalReports([&] { CompileMain(MotionText(body), false); }).front(),
+              "Sintax Error 20510-268")
         << body;
   }
 }

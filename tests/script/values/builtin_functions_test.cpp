@@ -18,14 +18,70 @@ using namespace expression_test;
 
 TEST(BuiltinFunctionsTest, RegistersAllSixtyFourInOrder) {
   const CNativeFunctionTable& table = RegisterBuiltinFunctions();
-  const std::vector<std::string> expected = {
-      "random", "srand", "randomize", "abs", "fabs", "mod", "fmod", "sin", "cos", "tan", "asin", "acos", "atan",
-      "atan2", "log", "log10", "sqrt", "ceil", "floor", "hypot", "pow", "round", "sign", "fsign", "pi", "radian",
-      "degree", "IsBool", "IsInt", "IsFloat", "IsPercent", "IsString", "IsColor", "IsCommand", "Bool", "Int",
-      "Float", "Percent", "String", "Text", "Color", "Command", "RGB", "RGBA", "ColorRed", "ColorGreen",
-      "ColorBlue", "ColorAlpha", "HSB", "HSBA", "ColorHue", "ColorSaturation", "ColorBrightness", "GetCPUTime",
-      "GetTime_Year", "GetTime_Month", "GetTime_Day", "GetTime_Hour", "GetTime_Minute", "GetTime_Second",
-      "GetTime_WeekDay", "GetTime_YearDay", "Operate", "Replace"};
+  const std::vector<std::string> expected = {"random",
+                                             "srand",
+                                             "randomize",
+                                             "abs",
+                                             "fabs",
+                                             "mod",
+                                             "fmod",
+                                             "sin",
+                                             "cos",
+                                             "tan",
+                                             "asin",
+                                             "acos",
+                                             "atan",
+                                             "atan2",
+                                             "log",
+                                             "log10",
+                                             "sqrt",
+                                             "ceil",
+                                             "floor",
+                                             "hypot",
+                                             "pow",
+                                             "round",
+                                             "sign",
+                                             "fsign",
+                                             "pi",
+                                             "radian",
+                                             "degree",
+                                             "IsBool",
+                                             "IsInt",
+                                             "IsFloat",
+                                             "IsPercent",
+                                             "IsString",
+                                             "IsColor",
+                                             "IsCommand",
+                                             "Bool",
+                                             "Int",
+                                             "Float",
+                                             "Percent",
+                                             "String",
+                                             "Text",
+                                             "Color",
+                                             "Command",
+                                             "RGB",
+                                             "RGBA",
+                                             "ColorRed",
+                                             "ColorGreen",
+                                             "ColorBlue",
+                                             "ColorAlpha",
+                                             "HSB",
+                                             "HSBA",
+                                             "ColorHue",
+                                             "ColorSaturation",
+                                             "ColorBrightness",
+                                             "GetCPUTime",
+                                             "GetTime_Year",
+                                             "GetTime_Month",
+                                             "GetTime_Day",
+                                             "GetTime_Hour",
+                                             "GetTime_Minute",
+                                             "GetTime_Second",
+                                             "GetTime_WeekDay",
+                                             "GetTime_YearDay",
+                                             "Operate",
+                                             "Replace"};
   EXPECT_EQ(table.GetNamesInOrder(), expected);
   EXPECT_EQ(table.GetCount(), 64);
   EXPECT_EQ(&RegisterBuiltinFunctions(), &table);
@@ -243,9 +299,10 @@ TEST(BuiltinFunctionsTest, OperateBudgetBelongsToItsContext) {
   CTestScope scope;
   scope.Declare("k", MakeIntVariant(0));
   scope.Declare("t", MakeStringVariant("(++$k < 32) ? Int(Operate($t)) : inner()"));
-  scope.functions.emplace("inner", CTestFunction{CTestCodeBlock({}, CScriptType(kKindInt)), true, [&](const auto&) {
-                                                   return EvaluateText(scope, "Int(Operate(\"Operate(\\\"7\\\")\"))");
-                                                 }});
+  scope.functions.emplace(
+      "inner", CTestFunction{CTestCodeBlock({}, CScriptType(kKindInt)), true, [&](const auto&) {
+                               return EvaluateText(scope, "Int(Operate(\"Operate(\\\"7\\\")\"))");
+                             }});
   EXPECT_EQ(EvaluateText(scope, "Int(Operate($t))").GetInt(), 7);
   EXPECT_EQ(scope.ValueOf("k").GetInt(), 32);
   EXPECT_EQ(scope.calls, std::vector<std::string>{"inner"});
@@ -288,7 +345,8 @@ TEST(BuiltinFunctionsTest, RandomDrawsFromTheContextsGenerator) {
 
 TEST(BuiltinFunctionsTest, ConversionsRefuseKindsWithoutMeaning) {
   CTestScope scope;
-  for (const char* text : {"Int(\"1\")", "Float(red)", "Color(1)", "Command(\"x\")", "Bool(\"true\")"}) {
+  for (const char* text :
+       {"Int(\"1\")", "Float(red)", "Color(1)", "Command(\"x\")", "Bool(\"true\")"}) {
     EXPECT_THROW(EvaluateText(scope, text), CException_Variant) << text;
   }
 }

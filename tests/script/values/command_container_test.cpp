@@ -27,7 +27,8 @@ const CScriptType kInt(kKindInt);
 const CScriptType kString(kKindString);
 
 // Calls a method on a command or container value; the text form of the result.
-std::string Call(CVariant& object, const char* method, std::initializer_list<CVariant> arguments = {}) {
+std::string Call(CVariant& object, const char* method,
+                 std::initializer_list<CVariant> arguments = {}) {
   CFunctionCall call(method);
   for (const CVariant& argument : arguments) call.AddArgument(argument);
   CVariant result;
@@ -36,16 +37,27 @@ std::string Call(CVariant& object, const char* method, std::initializer_list<CVa
 }
 
 // The result type the resolver gets for a method, or "refused" for a wrong argument list.
-std::string ResultType(const CVariant& object, const char* method, std::initializer_list<CScriptType> argumentTypes) {
+std::string ResultType(const CVariant& object, const char* method,
+                       std::initializer_list<CScriptType> argumentTypes) {
   CScriptType result;
   const std::vector<CScriptType> types(argumentTypes);
   try {
     switch (object.GetKind()) {
-      case kKindCommand: CCommandValue::GetMethodResultType(result, method, types, object.GetType()); break;
-      case kKindVector: CScriptVector::GetMethodResultType(result, method, types, object.GetType()); break;
-      case kKindList: CScriptList::GetMethodResultType(result, method, types, object.GetType()); break;
-      case kKindSet: CScriptSet::GetMethodResultType(result, method, types, object.GetType()); break;
-      case kKindMap: CScriptMap::GetMethodResultType(result, method, types, object.GetType()); break;
+      case kKindCommand:
+        CCommandValue::GetMethodResultType(result, method, types, object.GetType());
+        break;
+      case kKindVector:
+        CScriptVector::GetMethodResultType(result, method, types, object.GetType());
+        break;
+      case kKindList:
+        CScriptList::GetMethodResultType(result, method, types, object.GetType());
+        break;
+      case kKindSet:
+        CScriptSet::GetMethodResultType(result, method, types, object.GetType());
+        break;
+      case kKindMap:
+        CScriptMap::GetMethodResultType(result, method, types, object.GetType());
+        break;
       default: return "not a method host";
     }
   } catch (const CException_Operate&) {
@@ -54,7 +66,8 @@ std::string ResultType(const CVariant& object, const char* method, std::initiali
   return std::to_string(result.GetKind());
 }
 
-CCommandValue Command(const char* name, std::initializer_list<std::pair<const char*, CVariant>> params) {
+CCommandValue Command(const char* name,
+                      std::initializer_list<std::pair<const char*, CVariant>> params) {
   CCommandValue command(name);
   for (const auto& [paramName, value] : params) command.AddParam(paramName, value);
   return command;
@@ -98,7 +111,8 @@ TEST(CommandValueTest, OrderAndEquality) {
 
 // The five script methods and their argument checks.
 TEST(CommandValueTest, Methods) {
-  CVariant command = AsValue(Command("Go", {{"x", MakeIntVariant(1)}, {"to", MakeStringVariant("a")}}));
+  CVariant command =
+      AsValue(Command("Go", {{"x", MakeIntVariant(1)}, {"to", MakeStringVariant("a")}}));
   EXPECT_EQ(Call(command, "Name"), "\"Go\"");
   EXPECT_EQ(Call(command, "Param", {MakeStringVariant("to")}), "\"a\"");
   EXPECT_EQ(Call(command, "ParamName", {MakeIntVariant(0)}), "\"x\"");
@@ -125,14 +139,19 @@ TEST(CommandValueTest, Methods) {
 
 // The keyword-parameter reader stores by name and kind; a mismatch is reported twice.
 TEST(CommandValueTest, ReadParams) {
-  const CCommandValue command =
-      Command("Show", {{"flag", MakeBoolVariant(true)}, {"x", MakeIntVariant(5)}, {"z", MakeIntVariant(9)},
-                       {"alpha", MakePercentVariant(50)}, {"name", MakeStringVariant("n")}});
+  const CCommandValue command = Command("Show", {{"flag", MakeBoolVariant(true)},
+                                                 {"x", MakeIntVariant(5)},
+                                                 {"z", MakeIntVariant(9)},
+                                                 {"alpha", MakePercentVariant(50)},
+                                                 {"name", MakeStringVariant("n")}});
   int x = 0, untouched = 42;
   bool flag = false;
   float alpha = 0;
   std::string name;
-  command.ReadParams({{"x", &x}, {"flag", &flag}, CParamSlot::Percent("alpha", &alpha), {"name", &name},
+  command.ReadParams({{"x", &x},
+                      {"flag", &flag},
+                      CParamSlot::Percent("alpha", &alpha),
+                      {"name", &name},
                       {"absent", &untouched}});
   EXPECT_EQ(x, 5);
   EXPECT_TRUE(flag);
@@ -141,14 +160,16 @@ TEST(CommandValueTest, ReadParams) {
   EXPECT_EQ(untouched, 42);
 
   const CCommandValue wrong = Command("Show", {{"x", MakeFloatVariant(1.5)}});
-  EXPECT_EQ(FatalReports([&] { wrong.ReadParams({{"x", &x}}); }),
+  EXPECT_EQ(FatalReports([&] {
+              wrong.ReadParams({{"x", &x}});
+            }),
             (std::vector<std::string>{"Sintax Error 20596-457", "Sintax Error 20596-436"}));
 }
 
 TEST(CommandValueTest, StoredFormRoundTrip) {
   CCommandValue command = Command("Say", {{"text", MakeStringVariant("hello")}});
-  EXPECT_EQ(WrittenBytes(command), std::string("Say", 4) + Words({1}) + std::string("text", 5) + Words({6}) +
-                                       std::string("hello", 6));
+  EXPECT_EQ(WrittenBytes(command), std::string("Say", 4) + Words({1}) + std::string("text", 5) +
+                                       Words({6}) + std::string("hello", 6));
   CCommandValue read("Old");
   read.AddIntParam("stale", 1);
   EXPECT_EQ(ReadFromBytes(WrittenBytes(command), read), 0);
@@ -284,34 +305,42 @@ TEST(ContainerTest, DeeplyNestedEqualValuesCompareAtOnce) {
     const char* kind;
     Wrap wrap;
   } kCases[] = {
-      {"vector", [](const CVariant& inner) {
+      {"vector",
+       [](const CVariant& inner) {
          CScriptVector vector;
          vector.PushBack(inner);
          CVariant value;
          value.SetVector(vector);
          return value;
        }},
-      {"list", [](const CVariant& inner) {
+      {"list",
+       [](const CVariant& inner) {
          CVariant value(Container(kKindList, {CScriptType(kKindVariant)}));
          value.GetList()->PushBack(inner);
          return value;
        }},
-      {"set", [](const CVariant& inner) {
+      {"set",
+       [](const CVariant& inner) {
          CVariant value(Container(kKindSet, {CScriptType(kKindVariant)}));
          value.GetSet()->Insert(inner);
          return value;
        }},
-      {"map key", [](const CVariant& inner) {
+      {"map key",
+       [](const CVariant& inner) {
          CVariant value(Container(kKindMap, {CScriptType(kKindVariant), kInt}));
          value.GetMap()->Insert(inner, MakeIntVariant(0));
          return value;
        }},
-      {"map value", [](const CVariant& inner) {
+      {"map value",
+       [](const CVariant& inner) {
          CVariant value(Container(kKindMap, {kInt, CScriptType(kKindVariant)}));
          value.GetMap()->Insert(MakeIntVariant(0), inner);
          return value;
        }},
-      {"command", [](const CVariant& inner) { return AsValue(Command("A", {{"x", inner}})); }},
+      {"command",
+       [](const CVariant& inner) {
+         return AsValue(Command("A", {{"x", inner}}));
+       }},
   };
   for (const auto& c : kCases) {
     SCOPED_TRACE(c.kind);
@@ -349,15 +378,16 @@ TEST(ContainerTest, UnorderedElementsKeepTheirEffect) {
     CVariant a, b;
     bool less, lessOrEqual, greater;
   } kCases[] = {
-      {"vector", vector({MakeFloatVariant(nan)}), vector({MakeFloatVariant(nan)}), false, false, true},
+      {"vector", vector({MakeFloatVariant(nan)}), vector({MakeFloatVariant(nan)}), false, false,
+       true},
       {"vector, NaN after a smaller pair", vector({MakeIntVariant(1), MakeFloatVariant(nan)}),
        vector({MakeIntVariant(2), MakeFloatVariant(nan)}), true, true, false},
       {"vector, NaN before a larger pair", vector({MakeFloatVariant(nan), MakeIntVariant(1)}),
        vector({MakeFloatVariant(nan), MakeIntVariant(2)}), false, false, true},
       {"command", AsValue(Command("A", {{"x", MakeFloatVariant(nan)}})),
        AsValue(Command("A", {{"x", MakeFloatVariant(nan)}})), false, false, true},
-      {"map value", map(MakeIntVariant(1), MakeFloatVariant(nan)), map(MakeIntVariant(1), MakeFloatVariant(nan)),
-       false, true, false},
+      {"map value", map(MakeIntVariant(1), MakeFloatVariant(nan)),
+       map(MakeIntVariant(1), MakeFloatVariant(nan)), false, true, false},
       {"map key, nested", map(vector({MakeFloatVariant(nan)}), MakeIntVariant(1)),
        map(vector({MakeFloatVariant(nan)}), MakeIntVariant(2)), true, true, false},
   };
@@ -409,8 +439,9 @@ TEST(ContainerTest, StoredForms) {
   CValueDictionary dictionary;
   dictionary.Set("b", MakeIntVariant(2));
   dictionary.Set("a", MakeBoolVariant(false));
-  EXPECT_EQ(WrittenBytes(dictionary),
-            Words({2}) + std::string("a", 2) + Words({1}) + std::string(1, '\0') + std::string("b", 2) + Words({2, 2}));
+  EXPECT_EQ(WrittenBytes(dictionary), Words({2}) + std::string("a", 2) + Words({1}) +
+                                          std::string(1, '\0') + std::string("b", 2) +
+                                          Words({2, 2}));
   CValueDictionary readDictionary;
   EXPECT_EQ(ReadFromBytes(WrittenBytes(dictionary), readDictionary), 0);
   EXPECT_EQ(readDictionary.GetSize(), 2);

@@ -54,7 +54,8 @@ TEST(CommandTemplateTest, CopiesShareExpressions) {
   original.SetName("Go");
   original.AddArgument("x", Compile(scope, "$n + 1"));
   CCommandTemplate copy(original);
-  EXPECT_EQ(copy.GetParam(0)->GetExpression()->GetRoot(), original.GetParam(0)->GetExpression()->GetRoot());
+  EXPECT_EQ(copy.GetParam(0)->GetExpression()->GetRoot(),
+            original.GetParam(0)->GetExpression()->GetRoot());
   CCommandTemplate assigned;
   assigned = copy;
   original.ClearArguments();

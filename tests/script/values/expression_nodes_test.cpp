@@ -44,12 +44,16 @@ class ExpressionNodesTest : public ::testing::Test {
     scope.DeclarePoint("p", 3, 4);
 
     const CTestCodeBlock intToInt({CScriptType(kKindInt)}, CScriptType(kKindInt));
-    scope.functions.emplace("f", CTestFunction{intToInt, false, [](const auto& args) { return args[0]; }});
-    scope.functions.emplace("g", CTestFunction{intToInt, true, [](const auto& args) { return args[0]; }});
-    scope.functions.emplace("nothing", CTestFunction{CTestCodeBlock({}, CScriptType(kKindInt)), false,
-                                                     [](const auto&) { return CVariant(); }});
-    scope.functions.emplace("makePoint", CTestFunction{CTestCodeBlock({}, StructType("Point")), false,
-                                                       [this](const auto&) { return scope.ValueOf("p"); }});
+    scope.functions.emplace(
+        "f", CTestFunction{intToInt, false, [](const auto& args) { return args[0]; }});
+    scope.functions.emplace(
+        "g", CTestFunction{intToInt, true, [](const auto& args) { return args[0]; }});
+    scope.functions.emplace("nothing",
+                            CTestFunction{CTestCodeBlock({}, CScriptType(kKindInt)), false,
+                                          [](const auto&) { return CVariant(); }});
+    scope.functions.emplace("makePoint",
+                            CTestFunction{CTestCodeBlock({}, StructType("Point")), false,
+                                          [this](const auto&) { return scope.ValueOf("p"); }});
   }
 
   bool Compiles(const std::string& text) { return Compile(scope, text).GetRoot() != nullptr; }
@@ -63,13 +67,14 @@ class ExpressionNodesTest : public ::testing::Test {
                                                       scope.ValueOf("v") = IntVector({1});
                                                       return MakeIntVariant(5);
                                                     }});
-    scope.functions.emplace("reset", CTestFunction{noneToInt, true, [this](const auto&) {
-                                                     CVariableMap members;
-                                                     members.SetVariable("x", CVariable(CScriptType(kKindInt)));
-                                                     members.SetVariable("y", CVariable(CScriptType(kKindInt)));
-                                                     scope.ValueOf("p").GetStruct()->operator=(members);
-                                                     return MakeIntVariant(8);
-                                                   }});
+    scope.functions.emplace(
+        "reset", CTestFunction{noneToInt, true, [this](const auto&) {
+                                 CVariableMap members;
+                                 members.SetVariable("x", CVariable(CScriptType(kKindInt)));
+                                 members.SetVariable("y", CVariable(CScriptType(kKindInt)));
+                                 scope.ValueOf("p").GetStruct()->operator=(members);
+                                 return MakeIntVariant(8);
+                               }});
   }
 
   CTestScope scope;
@@ -77,39 +82,39 @@ class ExpressionNodesTest : public ::testing::Test {
 
 TEST_F(ExpressionNodesTest, RefusesIllTypedTreesAtResolution) {
   constexpr const char* kRefused[] = {
-      "makePoint().x",        // a member of a temporary
-      "{1, 2}.size()",        // a method of a list literal
-      "makePoint().len(1)",   // a method of a call's result
-      "$v[1.0]",              // the index must be int
-      "$any[0]",              // a variant is not indexed, whatever it holds
-      "$a[0]",                // an int is not a vector
-      "1 / 0",                // a constant zero divisor
+      "makePoint().x",       // a member of a temporary
+      "{1, 2}.size()",       // a method of a list literal
+      "makePoint().len(1)",  // a method of a call's result
+      "$v[1.0]",             // the index must be int
+      "$any[0]",             // a variant is not indexed, whatever it holds
+      "$a[0]",               // an int is not a vector
+      "1 / 0",               // a constant zero divisor
       "1 / (2 - 2)",
       "$a / 0",
       "1.0 / 0.0",
       "50% / 0%",
-      "1 + 2.0",              // no implicit conversion
+      "1 + 2.0",  // no implicit conversion
       "$any + 1",
-      "$t ? 1 : 2.0",         // branches must agree
-      "$a ? 1 : 2",           // the condition must be bool
-      "($a = 1) = 2",         // an assignment's value is not storage
-      "($a + 1) = 2",         // nor is an operator's
+      "$t ? 1 : 2.0",  // branches must agree
+      "$a ? 1 : 2",    // the condition must be bool
+      "($a = 1) = 2",  // an assignment's value is not storage
+      "($a + 1) = 2",  // nor is an operator's
       "1 = 2",
       "++1",
-      "$p.z",                 // no such member
-      "$p.len()",             // the method's argument check
+      "$p.z",      // no such member
+      "$p.len()",  // the method's argument check
       "$p.nope(1)",
-      "$a.x",                 // not a struct
-      "$a.size()",            // ints have no methods
-      "sin(1)",               // built-in signatures are exact
+      "$a.x",       // not a struct
+      "$a.size()",  // ints have no methods
+      "sin(1)",     // built-in signatures are exact
       "undefined(1)",
       "f(1.5)",
       "$missing",
   };
   for (const char* text : kRefused) EXPECT_FALSE(Compiles(text)) << text;
   constexpr const char* kAccepted[] = {
-      "$v[1]", "$v.size()", "$p.x", "$p.len(1)", "Int($any) + 1", "sin(1.0)", "$a / $zero", "($t ? $a : $b) = 5",
-      "f($a) + g(2)", "{}", "@Go(x=$s)",
+      "$v[1]",      "$v.size()",          "$p.x",         "$p.len(1)", "Int($any) + 1", "sin(1.0)",
+      "$a / $zero", "($t ? $a : $b) = 5", "f($a) + g(2)", "{}",        "@Go(x=$s)",
   };
   for (const char* text : kAccepted) EXPECT_TRUE(Compiles(text)) << text;
 }
@@ -213,7 +218,8 @@ TEST_F(ExpressionNodesTest, AssignmentFindsItsTargetAfterTheRightHandSide) {
   const CTestCodeBlock noneToInt({}, CScriptType(kKindInt));
   scope.functions.emplace("grow", CTestFunction{noneToInt, true, [this](const auto&) {
                                                   CScriptVector big;
-                                                  for (int i = 0; i < 100; ++i) big.PushBack(MakeIntVariant(i));
+                                                  for (int i = 0; i < 100; ++i)
+                                                    big.PushBack(MakeIntVariant(i));
                                                   scope.ValueOf("v").GetVector()->operator=(big);
                                                   return MakeIntVariant(7);
                                                 }});
@@ -247,9 +253,11 @@ TEST_F(ExpressionNodesTest, OperandsAreReadWhenTheirOperatorApplies) {
     int a;  // $a afterwards; it starts at 1
   };
   constexpr CReadCase kCases[] = {
-      {"$a * ($a = 3)", 9, 3},      {"($a = 3) * $a", 9, 3},           {"$a + $a++", 3, 2},
-      {"$a++ + $a", 3, 2},          {"-$a + ($a = 5)", 4, 5},          {"($t ? $a : $b) * ($a = 4)", 16, 4},
-      {"$v[0] * ($v[0] = 2)", 4, 1}, {"$v[$a] + $v[$a = 2]", 50, 2},   {"$a + $b * 10", 21, 1},
+      {"$a * ($a = 3)", 9, 3},       {"($a = 3) * $a", 9, 3},
+      {"$a + $a++", 3, 2},           {"$a++ + $a", 3, 2},
+      {"-$a + ($a = 5)", 4, 5},      {"($t ? $a : $b) * ($a = 4)", 16, 4},
+      {"$v[0] * ($v[0] = 2)", 4, 1}, {"$v[$a] + $v[$a = 2]", 50, 2},
+      {"$a + $b * 10", 21, 1},
   };
   for (const CReadCase& c : kCases) {
     scope.ValueOf("a").SetInt(1);
@@ -267,12 +275,14 @@ TEST_F(ExpressionNodesTest, OperandsAreReadWhenTheirOperatorApplies) {
 // argument denoted when it was evaluated.
 TEST_F(ExpressionNodesTest, CallsHandOverEveryArgument) {
   const CScriptType any(kKindVariant);
-  scope.functions.emplace("digits", CTestFunction{CTestCodeBlock({any, any, any, any, any, any}, CScriptType(kKindInt)),
-                                                  false, [](const auto& args) {
-                                                    int number = 0;
-                                                    for (const CVariant& arg : args) number = number * 10 + arg.GetInt();
-                                                    return MakeIntVariant(number);
-                                                  }});
+  scope.functions.emplace(
+      "digits", CTestFunction{CTestCodeBlock({any, any, any, any, any, any}, CScriptType(kKindInt)),
+                              false, [](const auto& args) {
+                                int number = 0;
+                                for (const CVariant& arg : args)
+                                  number = number * 10 + arg.GetInt();
+                                return MakeIntVariant(number);
+                              }});
   EXPECT_EQ(EvaluateText(scope, "digits(1, $b, 3, f(4), $a = 5, $a + 1)").GetInt(), 123456);
   EXPECT_EQ(EvaluateText(scope, "digits($a, $a++, $a, ++$a, $a, $a = 0)").GetInt(), 556770);
   EXPECT_EQ(EvaluateText(scope, "RGBA(1, $b, 3, f(4))").ToString(), "RGBA(1,2,3,4)");
@@ -314,7 +324,8 @@ TEST_F(ExpressionNodesTest, CompiledBuiltinCallsStillAskTheScopeFirst) {
   CVariant result;
   EXPECT_EQ(context.Evaluate(result, call).GetInt(), 1);
   const CTestCodeBlock intToInt({CScriptType(kKindInt)}, CScriptType(kKindInt));
-  scope.functions.emplace("abs", CTestFunction{intToInt, false, [](const auto&) { return MakeIntVariant(42); }});
+  scope.functions.emplace(
+      "abs", CTestFunction{intToInt, false, [](const auto&) { return MakeIntVariant(42); }});
   EXPECT_EQ(context.Evaluate(result, call).GetInt(), 42);
   EXPECT_EQ(scope.calls, std::vector<std::string>{"abs"});
 }
@@ -326,14 +337,18 @@ TEST_F(ExpressionNodesTest, ReportsConstancyAndSideEffects) {
     bool sideEffects;
   };
   constexpr CFlagsCase kCases[] = {
-      {"1 + 2", true, false},        {"-1", true, false},          {"$a", false, false},
-      {"$a + 1", false, false},      {"$v[0]", false, false},      {"$v[$a++]", false, true},
-      {"$a = 1", false, true},       {"$a++", false, true},        {"f(1)", false, false},
-      {"g(1)", false, true},         {"f(g(1))", false, true},     {"random(3)", false, false},
-      {"srand(3)", false, true},     {"Operate(\"1\")", false, true}, {"unknown()", false, false},
-      {"@Go()", true, false},        {"@Go(a=1)", true, false},    {"@Go(a=$a)", false, false},
-      {"@Go(a=g(1))", false, true},  {"{}", true, false},          {"{1, 2}", true, false},
-      {"{$a}", false, false},        {"$v.size()", false, true},   {"$t ? 1 : 2", false, false},
+      {"1 + 2", true, false},         {"-1", true, false},
+      {"$a", false, false},           {"$a + 1", false, false},
+      {"$v[0]", false, false},        {"$v[$a++]", false, true},
+      {"$a = 1", false, true},        {"$a++", false, true},
+      {"f(1)", false, false},         {"g(1)", false, true},
+      {"f(g(1))", false, true},       {"random(3)", false, false},
+      {"srand(3)", false, true},      {"Operate(\"1\")", false, true},
+      {"unknown()", false, false},    {"@Go()", true, false},
+      {"@Go(a=1)", true, false},      {"@Go(a=$a)", false, false},
+      {"@Go(a=g(1))", false, true},   {"{}", true, false},
+      {"{1, 2}", true, false},        {"{$a}", false, false},
+      {"$v.size()", false, true},     {"$t ? 1 : 2", false, false},
       {"$t ? g(1) : 2", false, true}, {"!true", true, false},
   };
   CEvalContext context(&scope, &scope);
@@ -355,28 +370,42 @@ TEST_F(ExpressionNodesTest, OperatorCodesKeepTheirSymbolsAndEvaluations) {
   struct COperatorCase {
     int nodeClass;
     int code;
-    const char* text;    // the text form with $n = 7 and the operands shown
-    const char* value;   // the value's text form, with $n's value afterwards for writes
+    const char* text;   // the text form with $n = 7 and the operands shown
+    const char* value;  // the value's text form, with $n's value afterwards for writes
   };
   constexpr COperatorCase kCases[] = {
-      {kBinaryNodeClass, 1, "(7+2)", "9"},          {kBinaryNodeClass, 2, "(7-2)", "5"},
-      {kBinaryNodeClass, 3, "(7*2)", "14"},         {kBinaryNodeClass, 4, "(7/2)", "3"},
-      {kBinaryNodeClass, 5, "(7==2)", "false"},     {kBinaryNodeClass, 6, "(7!=2)", "true"},
-      {kBinaryNodeClass, 7, "(7>2)", "true"},       {kBinaryNodeClass, 8, "(7<2)", "false"},
-      {kBinaryNodeClass, 9, "(7>=2)", "true"},      {kBinaryNodeClass, 10, "(7<=2)", "false"},
-      {kBinaryNodeClass, 11, "(true||false)", "true"}, {kBinaryNodeClass, 12, "(true&&false)", "false"},
-      {kUnaryNodeClass, 1, "(+7)", "7"},            {kUnaryNodeClass, 2, "(-7)", "-7"},
+      {kBinaryNodeClass, 1, "(7+2)", "9"},
+      {kBinaryNodeClass, 2, "(7-2)", "5"},
+      {kBinaryNodeClass, 3, "(7*2)", "14"},
+      {kBinaryNodeClass, 4, "(7/2)", "3"},
+      {kBinaryNodeClass, 5, "(7==2)", "false"},
+      {kBinaryNodeClass, 6, "(7!=2)", "true"},
+      {kBinaryNodeClass, 7, "(7>2)", "true"},
+      {kBinaryNodeClass, 8, "(7<2)", "false"},
+      {kBinaryNodeClass, 9, "(7>=2)", "true"},
+      {kBinaryNodeClass, 10, "(7<=2)", "false"},
+      {kBinaryNodeClass, 11, "(true||false)", "true"},
+      {kBinaryNodeClass, 12, "(true&&false)", "false"},
+      {kUnaryNodeClass, 1, "(+7)", "7"},
+      {kUnaryNodeClass, 2, "(-7)", "-7"},
       {kUnaryNodeClass, 3, "(!true)", "false"},
-      {kAssignNodeClass, 1, "($n=2)", "2 2"},       {kAssignNodeClass, 2, "($n+=2)", "9 9"},
-      {kAssignNodeClass, 3, "($n-=2)", "5 5"},      {kAssignNodeClass, 4, "($n*=2)", "14 14"},
+      {kAssignNodeClass, 1, "($n=2)", "2 2"},
+      {kAssignNodeClass, 2, "($n+=2)", "9 9"},
+      {kAssignNodeClass, 3, "($n-=2)", "5 5"},
+      {kAssignNodeClass, 4, "($n*=2)", "14 14"},
       {kAssignNodeClass, 5, "($n/=2)", "3 3"},
-      {kIncDecNodeClass, 1, "(++$n)", "8 8"},       {kIncDecNodeClass, 2, "(--$n)", "6 6"},
-      {kIncDecNodeClass, 3, "($n++)", "7 8"},       {kIncDecNodeClass, 4, "($n--)", "7 6"},
+      {kIncDecNodeClass, 1, "(++$n)", "8 8"},
+      {kIncDecNodeClass, 2, "(--$n)", "6 6"},
+      {kIncDecNodeClass, 3, "($n++)", "7 8"},
+      {kIncDecNodeClass, 4, "($n--)", "7 6"},
   };
-  const auto logical = [](int nodeClass, int code) { return nodeClass == kBinaryNodeClass && code >= 11; };
+  const auto logical = [](int nodeClass, int code) {
+    return nodeClass == kBinaryNodeClass && code >= 11;
+  };
   const auto operand = [&](int nodeClass, int code, bool left) -> ExprNodePtr {
     if (logical(nodeClass, code)) return std::make_unique<CConstantNode>(MakeBoolVariant(left));
-    if (nodeClass == kUnaryNodeClass && code == 3) return std::make_unique<CConstantNode>(MakeBoolVariant(true));
+    if (nodeClass == kUnaryNodeClass && code == 3)
+      return std::make_unique<CConstantNode>(MakeBoolVariant(true));
     if (left && (nodeClass == kAssignNodeClass || nodeClass == kIncDecNodeClass)) {
       return std::make_unique<CVariableNode>("n");
     }
@@ -385,13 +414,14 @@ TEST_F(ExpressionNodesTest, OperatorCodesKeepTheirSymbolsAndEvaluations) {
   const auto build = [&](int nodeClass, int code) -> ExprNodePtr {
     switch (nodeClass) {
       case kBinaryNodeClass:
-        return std::make_unique<CBinaryNode>(code, operand(nodeClass, code, true), operand(nodeClass, code, false));
+        return std::make_unique<CBinaryNode>(code, operand(nodeClass, code, true),
+                                             operand(nodeClass, code, false));
       case kUnaryNodeClass:
         return std::make_unique<CUnaryNode>(code, operand(nodeClass, code, true));
       case kAssignNodeClass:
-        return std::make_unique<CAssignNode>(code, operand(nodeClass, code, true), operand(nodeClass, code, false));
-      default:
-        return std::make_unique<CIncDecNode>(code, operand(nodeClass, code, true));
+        return std::make_unique<CAssignNode>(code, operand(nodeClass, code, true),
+                                             operand(nodeClass, code, false));
+      default: return std::make_unique<CIncDecNode>(code, operand(nodeClass, code, true));
     }
   };
   CEvalContext context(&scope, &scope);
@@ -406,9 +436,9 @@ TEST_F(ExpressionNodesTest, OperatorCodesKeepTheirSymbolsAndEvaluations) {
     }
     EXPECT_EQ(value, c.value) << c.text;
   }
-  constexpr std::pair<int, int> kOutside[] = {{kBinaryNodeClass, 0}, {kBinaryNodeClass, 13}, {kUnaryNodeClass, 0},
-                                              {kUnaryNodeClass, 4},  {kAssignNodeClass, 0},  {kAssignNodeClass, 6},
-                                              {kIncDecNodeClass, 0}, {kIncDecNodeClass, 5}};
+  constexpr std::pair<int, int> kOutside[] = {
+      {kBinaryNodeClass, 0}, {kBinaryNodeClass, 13}, {kUnaryNodeClass, 0},  {kUnaryNodeClass, 4},
+      {kAssignNodeClass, 0}, {kAssignNodeClass, 6},  {kIncDecNodeClass, 0}, {kIncDecNodeClass, 5}};
   for (const auto& [nodeClass, code] : kOutside) {
     ExprNodePtr node = build(nodeClass, code);
     EXPECT_EQ(node->ToString(), "") << nodeClass << " " << code;
@@ -441,7 +471,8 @@ TEST(EvalContextTest, WorksWithoutHosts) {
 // A scope's own function hides the built-in of the same name.
 TEST_F(ExpressionNodesTest, ScopeFunctionsShadowBuiltins) {
   const CTestCodeBlock intToInt({CScriptType(kKindInt)}, CScriptType(kKindInt));
-  scope.functions.emplace("abs", CTestFunction{intToInt, true, [](const auto&) { return MakeIntVariant(42); }});
+  scope.functions.emplace(
+      "abs", CTestFunction{intToInt, true, [](const auto&) { return MakeIntVariant(42); }});
   EXPECT_EQ(EvaluateText(scope, "abs(-1)").GetInt(), 42);
   CEvalContext context(&scope, &scope);
   bool sideEffects = false;

@@ -80,7 +80,8 @@ TEST(ExpressionParserTest, BuildsTreesByPrecedenceAndChaining) {
     ASSERT_NE(tree, nullptr) << c.text;
     EXPECT_EQ(tree->ToString(), c.tree) << c.text;
     EXPECT_EQ(parser.GetStatus(), c.status) << c.text;
-    const std::string expectedText = c.status == 2 ? ShiftJisFromUtf8("式を完全に解析できませんでした") : "";
+    const std::string expectedText =
+        c.status == 2 ? ShiftJisFromUtf8("式を完全に解析できませんでした") : "";
     EXPECT_EQ(parser.GetErrorText(), expectedText) << c.text;
   }
 }
@@ -92,39 +93,17 @@ struct CSyntaxErrorCase {
 };
 
 constexpr CSyntaxErrorCase kSyntaxErrors[] = {
-    {"1 + `", 20604, 141},
-    {"$c ? 1", 20604, 203},
-    {"$a.", 20604, 474},
-    {"$a.1", 20604, 474},
-    {"$o.m(1", 20604, 498},
-    {"$o.m(1;", 20604, 502},
-    {"$v[1", 20604, 536},
-    {"(1", 20604, 568},
-    {"$", 20604, 635},
-    {"$1", 20604, 635},
-    {"foo", 20604, 652},
-    {"RGB", 20604, 652},
-    {"f(1", 20604, 665},
-    {"f(1;", 20604, 669},
-    {"@", 20604, 690},
-    {"@Go", 20604, 697},
-    {"@Go(1)", 20604, 712},
-    {"@Go(a=1, a=2)", 20604, 717},
-    {"@Go(a 1)", 20604, 722},
-    {"@Go(a=1;", 20604, 740},
-    {"{1;", 20604, 779},
-    {"{1", 20604, 779},
-    {"f(1,)", 20521, 350},
-    {"{1,}", 20521, 350},
-    {"1 +", 20521, 350},
-    {"'x'", 20521, 33},
-    {"\"a\r\nb\"", 20521, 20},
-    {"\"open", 20604, 141},
-    {"05", 20521, 301},
-    {"1.", 20521, 312},
-    {"1.x", 20521, 312},
-    {"#12345", 20521, 213},
-    {"#GG0", 20521, 125},
+    {"1 + `", 20604, 141},    {"$c ? 1", 20604, 203},   {"$a.", 20604, 474},
+    {"$a.1", 20604, 474},     {"$o.m(1", 20604, 498},   {"$o.m(1;", 20604, 502},
+    {"$v[1", 20604, 536},     {"(1", 20604, 568},       {"$", 20604, 635},
+    {"$1", 20604, 635},       {"foo", 20604, 652},      {"RGB", 20604, 652},
+    {"f(1", 20604, 665},      {"f(1;", 20604, 669},     {"@", 20604, 690},
+    {"@Go", 20604, 697},      {"@Go(1)", 20604, 712},   {"@Go(a=1, a=2)", 20604, 717},
+    {"@Go(a 1)", 20604, 722}, {"@Go(a=1;", 20604, 740}, {"{1;", 20604, 779},
+    {"{1", 20604, 779},       {"f(1,)", 20521, 350},    {"{1,}", 20521, 350},
+    {"1 +", 20521, 350},      {"'x'", 20521, 33},       {"\"a\r\nb\"", 20521, 20},
+    {"\"open", 20604, 141},   {"05", 20521, 301},       {"1.", 20521, 312},
+    {"1.x", 20521, 312},      {"#12345", 20521, 213},   {"#GG0", 20521, 125},
     {"# +", 20521, 117},
 };
 
@@ -139,8 +118,10 @@ TEST(ExpressionParserTest, ReportsEachSyntaxErrorWithItsLine) {
     const auto boxes = headless.messageBoxes.Shown();
     ASSERT_FALSE(boxes.empty()) << c.text;
     EXPECT_EQ(boxes.back().caption, "Velmora! - Sintax Error") << c.text;
-    const std::string codeLine = "-" + std::to_string(c.fileId) + "-" + std::to_string(c.line) + " ";
-    EXPECT_NE(boxes.back().text.find(codeLine), std::string::npos) << c.text << ": " << boxes.back().text;
+    const std::string codeLine =
+        "-" + std::to_string(c.fileId) + "-" + std::to_string(c.line) + " ";
+    EXPECT_NE(boxes.back().text.find(codeLine), std::string::npos)
+        << c.text << ": " << boxes.back().text;
   }
 }
 

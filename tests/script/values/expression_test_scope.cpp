@@ -7,7 +7,8 @@ namespace expression_test {
 CVariant EvaluateText(CTestScope& scope, const std::string& text) {
   std::string error;
   const CExpression expression = Compile(scope, text, &error);
-  if (expression.GetRoot() == nullptr) throw std::runtime_error("does not compile: " + text + " / " + error);
+  if (expression.GetRoot() == nullptr)
+    throw std::runtime_error("does not compile: " + text + " / " + error);
   CEvalContext context(&scope, &scope);
   CVariant result;
   return context.Evaluate(result, expression);

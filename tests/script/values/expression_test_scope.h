@@ -12,10 +12,10 @@
 #include "platform/headless/headless_platform.h"
 #include "script/values/eval_context.h"
 #include "script/values/expression.h"
-#include "script/values/struct_declaration.h"
 #include "script/values/native_function.h"
 #include "script/values/scope_stack.h"
 #include "script/values/script_interfaces.h"
+#include "script/values/struct_declaration.h"
 #include "script/values/variable.h"
 #include "script/values/variant.h"
 #include "tests/support/null_execution_context.h"
@@ -42,7 +42,8 @@ class CTestCodeBlock : public CFunctionSignature {
   CScriptType CheckArguments(const std::vector<CScriptType>& argumentTypes) const override {
     if (argumentTypes.size() != m_parameters.size()) throw CException_Operate();
     for (size_t i = 0; i < m_parameters.size(); ++i) {
-      if (!m_parameters[i].IsKind(kKindVariant) && m_parameters[i] != argumentTypes[i]) throw CException_Operate();
+      if (!m_parameters[i].IsKind(kKindVariant) && m_parameters[i] != argumentTypes[i])
+        throw CException_Operate();
     }
     return m_result;
   }
@@ -69,7 +70,9 @@ struct CTestFunction {
   std::function<CVariant(const std::vector<CVariant>&)> body;
 };
 
-class CTestScope : public CVariableLookup, public CFunctionLookup, public velmora_test::CNullExecutionContext {
+class CTestScope : public CVariableLookup,
+                   public CFunctionLookup,
+                   public velmora_test::CNullExecutionContext {
  public:
   CTestScope() { platform::headless::InstallHeadless(); }
 
@@ -82,7 +85,9 @@ class CTestScope : public CVariableLookup, public CFunctionLookup, public velmor
   void Declare(const std::string& name, const CScriptType& type, const CVariant& value) {
     variables.SetVariable(name, CVariable(type, value));
   }
-  void Declare(const std::string& name, const CVariant& value) { Declare(name, value.GetType(), value); }
+  void Declare(const std::string& name, const CVariant& value) {
+    Declare(name, value.GetType(), value);
+  }
   CVariant& ValueOf(const std::string& name) { return variables.Find(name)->GetValue(); }
 
   // Declares the struct Point {int x; int y} with the method "len" (int -> int) and the
@@ -116,7 +121,8 @@ class CTestScope : public CVariableLookup, public CFunctionLookup, public velmor
   CScriptType& GetFunctionType(CScriptType& result, const std::string& name,
                                const std::vector<CScriptType>& argumentTypes) override {
     const auto found = functions.find(name);
-    result = found != functions.end() ? found->second.signature.CheckArguments(argumentTypes) : CScriptType();
+    result = found != functions.end() ? found->second.signature.CheckArguments(argumentTypes)
+                                      : CScriptType();
     return result;
   }
   bool QuerySideEffects(const std::string& name, bool* sideEffects) override {
@@ -155,7 +161,8 @@ class CTestScope : public CVariableLookup, public CFunctionLookup, public velmor
 };
 
 // Compiles text in the scope; the expression is empty when compiling failed.
-inline CExpression Compile(CTestScope& scope, const std::string& text, std::string* errorText = nullptr) {
+inline CExpression Compile(CTestScope& scope, const std::string& text,
+                           std::string* errorText = nullptr) {
   CEvalContext context(&scope, &scope);
   CExpression expression;
   context.CompileExpressionText(expression, text, 0);

@@ -9,8 +9,8 @@
 
 #include "foundation/exception.h"
 #include "script/values/scope_stack.h"
-#include "script/values/script_interfaces.h"
 #include "script/values/script_containers.h"
+#include "script/values/script_interfaces.h"
 #include "script/values/script_type.h"
 #include "script/values/variable.h"
 #include "script/values/variable_symbols.h"
@@ -185,7 +185,8 @@ TEST(ArgumentCheckTest, KindsAndTypes) {
   EXPECT_THROW(CheckFunctionArguments(Types{kFloat}, {kKindInt}), CException_Operate);
 
   CheckArgumentTypes(Types{listOfInt, kString}, {&listOfInt, &kVariant});
-  EXPECT_THROW(CheckArgumentTypes(Types{Container(kKindList, {kFloat})}, {&listOfInt}), CException_Operate);
+  EXPECT_THROW(CheckArgumentTypes(Types{Container(kKindList, {kFloat})}, {&listOfInt}),
+               CException_Operate);
   EXPECT_THROW(CheckArgumentTypes(Types{kInt}, {}), CException_Operate);
   EXPECT_THROW(CheckArgumentTypes(Types{}, {&kInt}), CException_Operate);
 }
@@ -227,7 +228,8 @@ TEST(VariableMapTest, SerialisedFormAndRoundTrip) {
   map.SetVariable("b", CVariable(kInt, MakeIntVariant(2)));
   map.SetVariable("a", CVariable(kInt, MakeIntVariant(1)));
   const std::string bytes = WrittenBytes(map);
-  EXPECT_EQ(bytes, Words({2}) + std::string("a", 2) + Words({2, 2, 1}) + std::string("b", 2) + Words({2, 2, 2}));
+  EXPECT_EQ(bytes, Words({2}) + std::string("a", 2) + Words({2, 2, 1}) + std::string("b", 2) +
+                       Words({2, 2, 2}));
 
   CVariableMap read;
   read.SetVariable("zz", CVariable(kString));
@@ -277,7 +279,8 @@ TEST(VariableMapTest, FindsEveryNameAfterGrowthCopyAndReading) {
   std::vector<std::string> names = {"", "a", "b", "ab", "ba", "x1", "x10", "\x82\xa0"};
   for (int i = 0; i < 300; ++i) names.push_back("v" + std::to_string(i * 7919 % 1000));
   auto filled = std::make_unique<CVariableMap>();
-  for (size_t i = 0; i < names.size(); ++i) filled->SetVariable(names[i], CVariable(kInt, MakeIntVariant(int(i))));
+  for (size_t i = 0; i < names.size(); ++i)
+    filled->SetVariable(names[i], CVariable(kInt, MakeIntVariant(int(i))));
   // A later value of a name replaces the first and adds no second entry.
   filled->SetVariable("ab", CVariable(kInt, MakeIntVariant(-1)));
   const auto expectAll = [&](const CVariableMap& map, const char* how) {
@@ -285,7 +288,8 @@ TEST(VariableMapTest, FindsEveryNameAfterGrowthCopyAndReading) {
     for (size_t i = 0; i < names.size(); ++i) {
       const CVariable* found = map.Find(names[i]);
       ASSERT_NE(found, nullptr) << how << " " << names[i];
-      EXPECT_EQ(found->GetValue().GetInt(), names[i] == "ab" ? -1 : int(i)) << how << " " << names[i];
+      EXPECT_EQ(found->GetValue().GetInt(), names[i] == "ab" ? -1 : int(i))
+          << how << " " << names[i];
     }
     for (const char* absent : {"c", "v1000", "A", "a ", "x100", "\x82"}) {
       EXPECT_EQ(map.Find(absent), nullptr) << how << " " << absent;
@@ -402,7 +406,8 @@ TEST(ScopeStackTest, ShadowingAndStablePlaces) {
 // never entered has none; and only the main thread may use the table, which has no lock.
 TEST(VariableSymbolsTest, NumbersStayAndTheTableIsMainThreadOnly) {
   std::vector<int> numbers;
-  for (int i = 0; i < 2000; ++i) numbers.push_back(InternVariableName("symbol test " + std::to_string(i)));
+  for (int i = 0; i < 2000; ++i)
+    numbers.push_back(InternVariableName("symbol test " + std::to_string(i)));
   for (int i = 0; i < 2000; ++i) {
     const std::string name = "symbol test " + std::to_string(i);
     EXPECT_EQ(FindVariableSymbol(name), numbers[static_cast<size_t>(i)]) << name;
@@ -410,8 +415,10 @@ TEST(VariableSymbolsTest, NumbersStayAndTheTableIsMainThreadOnly) {
   }
   EXPECT_EQ(std::set<int>(numbers.begin(), numbers.end()).size(), numbers.size());
   EXPECT_EQ(FindVariableSymbol("symbol test never entered"), kNoVariableSymbol);
-  test_support::ExpectMainThreadOnly("InternVariableName", [] { InternVariableName("symbol test"); });
-  test_support::ExpectMainThreadOnly("FindVariableSymbol", [] { FindVariableSymbol("symbol test"); });
+  test_support::ExpectMainThreadOnly("InternVariableName",
+                                     [] { InternVariableName("symbol test"); });
+  test_support::ExpectMainThreadOnly("FindVariableSymbol",
+                                     [] { FindVariableSymbol("symbol test"); });
 }
 
 // A call opens the frame itself and declares the parameters; the function's own push reuses it.
@@ -432,12 +439,24 @@ TEST(ScopeStackTest, MisuseIsFatal) {
     void (*misuse)(CScopeStack&);
     const char* report;
   } kCases[] = {
-      {"skip twice", [](CScopeStack& s) { s.SkipNextPush(); s.SkipNextPush(); }, "Internal Error 20660-221"},
+      {"skip twice",
+       [](CScopeStack& s) {
+         s.SkipNextPush();
+         s.SkipNextPush();
+       },
+       "Internal Error 20660-221"},
       {"pop frame", [](CScopeStack& s) { s.PopFrame(); }, "Internal Error 20660-151"},
       {"push block", [](CScopeStack& s) { s.PushBlock(0); }, "Internal Error 20660-167"},
       {"pop blocks", [](CScopeStack& s) { s.PopBlocks(0); }, "Internal Error 20660-182"},
-      {"declare", [](CScopeStack& s) { s.DeclareVariable("x", CVariable()); }, "Internal Error 20660-81"},
-      {"empty frame", [](CScopeStack& s) { s.PushFrame(); s.PopBlocks(-1); s.PopFrame(); }, "Internal Error 20660-189"},
+      {"declare", [](CScopeStack& s) { s.DeclareVariable("x", CVariable()); },
+       "Internal Error 20660-81"},
+      {"empty frame",
+       [](CScopeStack& s) {
+         s.PushFrame();
+         s.PopBlocks(-1);
+         s.PopFrame();
+       },
+       "Internal Error 20660-189"},
   };
   for (const auto& c : kCases) {
     CScopeStack stack;

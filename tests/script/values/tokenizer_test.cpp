@@ -264,7 +264,8 @@ TEST(LineTokenizerTest, BlockCommentAcrossSeveralLines) {
 
 // A token file written by the writer replays the tokens, kinds and lines of the text.
 TEST(TokenFileTest, WriterOutputReplaysTheText) {
-  const std::string script = "func Main() {\r\n  x += 12.5% ; /* note\r\n */ s = \"a\\\"b\";\r\n  @Go(c='q')\r\n}";
+  const std::string script =
+      "func Main() {\r\n  x += 12.5% ; /* note\r\n */ s = \"a\\\"b\";\r\n  @Go(c='q')\r\n}";
   CTokenFileSource source;
   ASSERT_EQ(LoadTokenFile(TokenFileOf(script), source), 0);
   COperatorTable operators;
@@ -336,7 +337,8 @@ TEST(TokenFileTest, HeaderAndDamage) {
 
   CTokenFileSource damaged;
   EXPECT_THROW(LoadTokenFile(header + Words({0x7FFFFFFF, 1}) + "\x81x", damaged), CException_IO);
-  EXPECT_THROW(LoadTokenFile(header + Words({1, 1}) + std::string("\x85no-nul", 7), damaged), CException_IO);
+  EXPECT_THROW(LoadTokenFile(header + Words({1, 1}) + std::string("\x85no-nul", 7), damaged),
+               CException_IO);
 }
 
 // Typed reads check the stored kind; positions come back after the end.
@@ -344,8 +346,9 @@ TEST(TokenFileTest, TypedReadsAndPositions) {
   auto record = [](int line, int kind, const std::string& text) {
     return Words({line}) + std::string(1, static_cast<char>(kind)) + text + std::string(1, '\0');
   };
-  const std::string bytes = "TOKENSET" + Words({100, 5}) + record(1, 133, "(") + record(2, 131, "(") +
-                            record(3, 130, "1A") + record(4, 200, "odd") + record(9, 129, "id");
+  const std::string bytes = "TOKENSET" + Words({100, 5}) + record(1, 133, "(") +
+                            record(2, 131, "(") + record(3, 130, "1A") + record(4, 200, "odd") +
+                            record(9, 129, "id");
   CTokenFileSource source;
   ASSERT_EQ(LoadTokenFile(bytes, source), 0);
   std::string text;
@@ -377,8 +380,8 @@ TEST(TokenFileTest, StoredKindOfAFailureCodeStillMovesOn) {
   auto record = [](int line, int kind, const std::string& text) {
     return Words({line}) + std::string(1, static_cast<char>(kind)) + text + std::string(1, '\0');
   };
-  const std::string bytes =
-      "TOKENSET" + Words({100, 3}) + record(1, kTokenEnd, "x") + record(2, 0, "y") + record(3, 129, "id");
+  const std::string bytes = "TOKENSET" + Words({100, 3}) + record(1, kTokenEnd, "x") +
+                            record(2, 0, "y") + record(3, 129, "id");
   CTokenFileSource source;
   ASSERT_EQ(LoadTokenFile(bytes, source), 0);
   std::string text;

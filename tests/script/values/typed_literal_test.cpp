@@ -74,15 +74,35 @@ struct CRefusalCase {
 };
 
 constexpr CRefusalCase kRefusals[] = {
-    {"\"a\r\nb\"", false, 20},      {"'c'", false, 33},           {"word", false, 350},     {"Red", false, 350},
-    {"RGB 1", false, 65},       {"RGB(1 2", false, 67},       {"RGB(1, 2 3", false, 69}, {"RGB(1, 2, 3", false, 71},
-    {"RGB(-1, 0, 0)", false, 73}, {"RGB(255, 0, 256)", false, 75}, {"RGBA(0, 0, 0, 300)", false, 96},
-    {"# ,", false, 117},        {"#12G", false, 125},         {"#12345", false, 213},   {"- x", false, 229},
-    {"-05", false, 232},        {"-1.x", false, 247},         {"@ 1", false, 289},      {"05", false, 301},
-    {"1.x", false, 312},        {"%", false, 350},            {"", false, 350},         {"RGB(+x", false, 379},
-    {"RGB(*", false, 363},      {"RGB(x", false, 373},
+    {"\"a\r\nb\"", false, 20},
+    {"'c'", false, 33},
+    {"word", false, 350},
+    {"Red", false, 350},
+    {"RGB 1", false, 65},
+    {"RGB(1 2", false, 67},
+    {"RGB(1, 2 3", false, 69},
+    {"RGB(1, 2, 3", false, 71},
+    {"RGB(-1, 0, 0)", false, 73},
+    {"RGB(255, 0, 256)", false, 75},
+    {"RGBA(0, 0, 0, 300)", false, 96},
+    {"# ,", false, 117},
+    {"#12G", false, 125},
+    {"#12345", false, 213},
+    {"- x", false, 229},
+    {"-05", false, 232},
+    {"-1.x", false, 247},
+    {"@ 1", false, 289},
+    {"05", false, 301},
+    {"1.x", false, 312},
+    {"%", false, 350},
+    {"", false, 350},
+    {"RGB(+x", false, 379},
+    {"RGB(*", false, 363},
+    {"RGB(x", false, 373},
     // A command literal reports its own error, then its catch-all line.
-    {"@Go", false, 462},        {"@Go(a=1 + 2)", false, 462}, {"@Go(1=2)", false, 462},
+    {"@Go", false, 462},
+    {"@Go(a=1 + 2)", false, 462},
+    {"@Go(1=2)", false, 462},
 };
 
 TEST(TypedLiteralTest, RefusesMalformedLiteralsWithTheirLines) {
@@ -94,12 +114,14 @@ TEST(TypedLiteralTest, RefusesMalformedLiteralsWithTheirLines) {
     CTokenizer tokenizer(text, true);
     tokenizer.SetOperatorTable(operators);
     CVariant value;
-    EXPECT_THROW(ParseTypedLiteral(tokenizer, value, false, c.allowBareWords), CException_Internal) << c.text;
+    EXPECT_THROW(ParseTypedLiteral(tokenizer, value, false, c.allowBareWords), CException_Internal)
+        << c.text;
     const auto boxes = headless.messageBoxes.Shown();
     ASSERT_FALSE(boxes.empty()) << c.text;
     EXPECT_EQ(boxes.back().caption, "Velmora! - Sintax Error");
     const std::string codeLine = "-20521-" + std::to_string(c.line) + " ";
-    EXPECT_NE(boxes.back().text.find(codeLine), std::string::npos) << c.text << ": " << boxes.back().text;
+    EXPECT_NE(boxes.back().text.find(codeLine), std::string::npos)
+        << c.text << ": " << boxes.back().text;
   }
 }
 

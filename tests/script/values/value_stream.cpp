@@ -45,7 +45,8 @@ class CValuesEnvironment : public testing::Environment {
   static constexpr const char* kBaseFolderVariable = "VELMORA_VALUES_TEST_BASE";
 };
 
-const testing::Environment* const kEnvironment = testing::AddGlobalTestEnvironment(new CValuesEnvironment);
+const testing::Environment* const kEnvironment =
+    testing::AddGlobalTestEnvironment(new CValuesEnvironment);
 
 }  // namespace
 
@@ -78,7 +79,8 @@ std::string Words(std::initializer_list<int> words) {
   std::string bytes;
   for (int word : words) {
     const auto value = static_cast<unsigned>(word);
-    for (int shift = 0; shift < 32; shift += 8) bytes.push_back(static_cast<char>((value >> shift) & 0xFF));
+    for (int shift = 0; shift < 32; shift += 8)
+      bytes.push_back(static_cast<char>((value >> shift) & 0xFF));
   }
   return bytes;
 }

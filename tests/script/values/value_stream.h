@@ -7,9 +7,9 @@
 #include <string>
 #include <vector>
 
-#include "tests/fatal_reports.h"
 #include "foundation/serial_stream.h"
 #include "script/values/script_type.h"
+#include "tests/fatal_reports.h"
 
 namespace values_test {
 

@@ -133,7 +133,8 @@ TEST(VariantTest, DefaultValues) {
 // own elements stays sound.
 TEST(VariantTest, Assignment) {
   CVariant target = MakeIntVariant(1);
-  EXPECT_EQ(FatalReports([&] { target = CVariant(); }), std::vector<std::string>{"Internal Error 20664-1134"});
+  EXPECT_EQ(FatalReports([&] { target = CVariant(); }),
+            std::vector<std::string>{"Internal Error 20664-1134"});
 
   CVariant vector = VectorOf({VectorOf({MakeIntVariant(5)})});
   vector = *vector.GetVector()->GetAt(0);
@@ -190,7 +191,8 @@ TEST(VariantSerialiseTest, StoredForms) {
       {MakePercentVariant(2.0), Words({4, 0, 0x40000000})},
       {MakeColorVariant(0xFF102030), Words({5, int(0xFF102030)})},
       {MakeStringVariant("hi"), Words({6}) + std::string("hi", 3)},
-      {CommandFoo(), Words({100}) + std::string("Foo", 4) + Words({1}) + std::string("x", 2) + Words({2, 1})},
+      {CommandFoo(),
+       Words({100}) + std::string("Foo", 4) + Words({1}) + std::string("x", 2) + Words({2, 1})},
       {ListOf({MakeIntVariant(7)}), Words({102, 1, 2, 1, 2, 7})},
       {VectorOf({MakeIntVariant(7), MakeIntVariant(8)}), Words({101, 1, 2, 2, 2, 7, 2, 8})},
       {SetOf({MakeIntVariant(9), MakeIntVariant(-1)}), Words({103, 1, 2, 2, 2, -1, 2, 9})},
@@ -223,8 +225,9 @@ TEST(VariantSerialiseTest, NestedRoundTrips) {
   }
 
   CVariant point = PointStruct();
-  EXPECT_EQ(WrittenBytes(point), Words({400, 0}) + std::string("Point", 6) + Words({2}) + std::string("x", 2) +
-                                     Words({2, 2, 1}) + std::string("y", 2) + Words({2, 2, 2}));
+  EXPECT_EQ(WrittenBytes(point), Words({400, 0}) + std::string("Point", 6) + Words({2}) +
+                                     std::string("x", 2) + Words({2, 2, 1}) + std::string("y", 2) +
+                                     Words({2, 2, 2}));
   CVariant readPoint;
   EXPECT_EQ(ReadFromBytes(WrittenBytes(point), readPoint), 0);
   EXPECT_EQ(readPoint.GetType().GetClassName(), "Point");
@@ -235,7 +238,8 @@ TEST(VariantSerialiseTest, NestedRoundTrips) {
 // stream.
 TEST(VariantSerialiseTest, Failures) {
   CVariant voidValue = MakeVoidValue();
-  EXPECT_EQ(FatalReports([&] { WrittenBytes(voidValue); }), std::vector<std::string>{"Internal Error 20664-267"});
+  EXPECT_EQ(FatalReports([&] { WrittenBytes(voidValue); }),
+            std::vector<std::string>{"Internal Error 20664-267"});
   CVariant read;
   EXPECT_EQ(FatalReports([&] { ReadFromBytes(Words({200}), read); }),
             std::vector<std::string>{"Internal Error 20664-311"});
@@ -265,10 +269,12 @@ std::string Apply(BinaryOperator op, const CVariant& a, const CVariant& b) {
 // and kinds outside an operator's table are refused.
 TEST(VariantOperatorTest, BinaryOperators) {
   const CVariant i7 = MakeIntVariant(7), i2 = MakeIntVariant(2), i0 = MakeIntVariant(0);
-  const CVariant p50 = MakePercentVariant(50), p25 = MakePercentVariant(25), p10 = MakePercentVariant(10);
+  const CVariant p50 = MakePercentVariant(50), p25 = MakePercentVariant(25),
+                 p10 = MakePercentVariant(10);
   const CVariant f1 = MakeFloatVariant(1), f2 = MakeFloatVariant(2);
   const CVariant t = MakeBoolVariant(true), f = MakeBoolVariant(false);
-  const CVariant imin = MakeIntVariant(INT_MIN), imax = MakeIntVariant(INT_MAX), minus1 = MakeIntVariant(-1);
+  const CVariant imin = MakeIntVariant(INT_MIN), imax = MakeIntVariant(INT_MAX),
+                 minus1 = MakeIntVariant(-1);
   const struct {
     BinaryOperator op;
     CVariant a, b;
@@ -350,7 +356,8 @@ TEST(VariantOperatorTest, Assignments) {
   EXPECT_THROW(OpSubtractAssign(stringType, s, MakeStringVariant("c")), CException_Variant);
 
   CVariant p = MakePercentVariant(50);
-  EXPECT_EQ(OpMultiplyAssign(CScriptType(kKindPercent), p, MakePercentVariant(50)).ToString(), "25.0%");
+  EXPECT_EQ(OpMultiplyAssign(CScriptType(kKindPercent), p, MakePercentVariant(50)).ToString(),
+            "25.0%");
 
   CVariant anything = MakeIntVariant(1);
   OpAssign(variantType, anything, MakeStringVariant("now text"));
@@ -386,11 +393,14 @@ TEST(VariantOperatorTest, ResultTypes) {
   EXPECT_EQ(ResolveNumericUnaryType(result, floatType), floatType);
   EXPECT_THROW(ResolveNumericUnaryType(result, boolType), CException_Variant);
 
-  EXPECT_EQ(ResolveAssignType(result, Container(kKindVector, {variantType}), Container(kKindVector, {intType})),
+  EXPECT_EQ(ResolveAssignType(result, Container(kKindVector, {variantType}),
+                              Container(kKindVector, {intType})),
             Container(kKindVector, {variantType}));
-  EXPECT_THROW(ResolveAssignType(result, Container(kKindVector, {floatType}), Container(kKindVector, {intType})),
+  EXPECT_THROW(ResolveAssignType(result, Container(kKindVector, {floatType}),
+                                 Container(kKindVector, {intType})),
                CException_Variant);
-  EXPECT_EQ(ResolveAssignType(result, variantType, Container(kKindMap, {intType, intType})), variantType);
+  EXPECT_EQ(ResolveAssignType(result, variantType, Container(kKindMap, {intType, intType})),
+            variantType);
   EXPECT_THROW(ResolveAssignType(result, variantType, CScriptType(kKindVoid)), CException_Variant);
   CScriptType point(kKindStruct);
   point.SetClassName("Point");
@@ -444,7 +454,8 @@ TEST(VariantOperatorTest, Conversions) {
       {&CVariant::AsCommand, MakeStringVariant("@Foo()"), "refused"},
       {&CVariant::AsCommand, CommandFoo(), "@Foo(x=1)"},
   };
-  for (const auto& c : kCases) EXPECT_EQ(Convert(c.conversion, c.value), c.result) << c.value.ToString();
+  for (const auto& c : kCases)
+    EXPECT_EQ(Convert(c.conversion, c.value), c.result) << c.value.ToString();
   // The converted string holds no quotes; they belong to the text form only.
   EXPECT_EQ(MakePercentVariant(12.5).AsString().GetString(), "12.5%");
 }
