@@ -177,13 +177,13 @@ CScriptModule* CScriptScope::RunningModule(const CModuleTable& table) {
   return file.GetRawName().empty() ? nullptr : table.Find(file);
 }
 
-CVariable* CScriptScope::FindScriptVariable(const CModuleTable& table, const std::string& name) {
-  if (CVariable* local = m_scopeStack.FindVariable(name)) return local;
+CVariable* CScriptScope::FindScriptVariable(const CModuleTable& table, int symbol,
+                                            const std::string& name) {
   if (m_currentObject != nullptr) {
-    if (CVariable* member = m_currentObject->Find(name)) return member;
+    if (CVariable* member = m_currentObject->Find(symbol, name)) return member;
   }
   CScriptModule* module = RunningModule(table);
-  return module != nullptr ? module->GetGlobalScope().GetVariables().Find(name) : nullptr;
+  return module != nullptr ? module->GetGlobalScope().GetVariables().Find(symbol, name) : nullptr;
 }
 
 const CCodeBlock* CScriptScope::FindScriptFunction(const CModuleTable& table,

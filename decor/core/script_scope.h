@@ -69,6 +69,11 @@ class CScriptScope : public CExecutionContext,
   // Every scope searches its stack of local variables before anything else (its FindVariable
   // overrides keep that order), so expressions may search it first by number.
   CScopeStack* GetLocalVariables() override { return &m_scopeStack; }
+  // The local variables, then the rest of the scope's order (FindVariableBeyondLocals).
+  CVariable* FindVariable(const std::string& name) final {
+    if (CVariable* local = m_scopeStack.FindVariable(name)) return local;
+    return FindVariableBeyondLocals(kNoVariableSymbol, name);
+  }
   CVariableLookup* GetVariableLookup() override { return this; }
   CFunctionLookup* GetFunctionLookup() override { return this; }
 
@@ -118,9 +123,9 @@ class CScriptScope : public CExecutionContext,
   //
   // The module the table holds for the running routine's file; null while stopped or without one.
   CScriptModule* RunningModule(const CModuleTable& table);
-  // The local variables, the members of the instance whose method runs, then the running
-  // module's globals; null when none has the name.
-  CVariable* FindScriptVariable(const CModuleTable& table, const std::string& name);
+  // Beyond the local variables: the members of the instance whose method runs, then the running
+  // module's globals; null when none has the name. symbol as FindVariableBeyondLocals's.
+  CVariable* FindScriptVariable(const CModuleTable& table, int symbol, const std::string& name);
   // A function of the class whose method runs, else one of the running module.
   const CCodeBlock* FindScriptFunction(const CModuleTable& table, const std::string& name);
   // The declared result type of a function of the running class (no argument check), else a

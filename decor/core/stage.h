@@ -199,9 +199,9 @@ class CStage : public CStageBase, public CScriptScope {
 
   // ---- CVariableLookup ----
 
-  // The variable stack, the members of the instance whose method runs, the running file's
+  // Beyond the variable stack: the members of the instance whose method runs, the running file's
   // module, then the share variables.
-  CVariable* FindVariable(const std::string& name) override;
+  CVariable* FindVariableBeyondLocals(int symbol, const std::string& name) override;
   CVariable* FindGlobalVariable(const std::string& name) override;
   CStructDeclaration* FindStruct(const std::string& className) override;
   int GetCompilerMode() override { return kEngineSpaceKind; }
