@@ -220,6 +220,17 @@ CVariant& CScriptScope::CallScriptFunction(CVariant& result, const CCodeBlock& f
   return result;
 }
 
+bool CScriptScope::TryCallScriptFirst(const CModuleTable& table, CVariant& result,
+                                      const std::string& name, const CNativeFunction* builtin,
+                                      std::span<CVariant> arguments) {
+  if (const CCodeBlock* function = FindScriptFunction(table, name)) {
+    CVariant value = function->CallSynchronously(*this, arguments);
+    result.Swap(value);
+    return true;
+  }
+  return CFunctionLookup::TryCallFunction(result, name, builtin, arguments);
+}
+
 CVariant& CScriptScope::CallScriptMethod(const CModuleTable& table, CVariant& result,
                                          CVariableMap* members, const std::string& className,
                                          const CFunctionCall& call, int fileId, int noClassLine,

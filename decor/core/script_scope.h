@@ -136,6 +136,10 @@ class CScriptScope : public CExecutionContext,
   // Runs a script function inside an expression with this scope's context.
   CVariant& CallScriptFunction(CVariant& result, const CCodeBlock& function,
                                const CFunctionCall& call);
+  // TryCallFunction for a scope whose script functions come first: FindScriptFunction's function
+  // runs on the caller's argument values, found once; the rest as CFunctionLookup's default.
+  bool TryCallScriptFirst(const CModuleTable& table, CVariant& result, const std::string& name,
+                          const CNativeFunction* builtin, std::span<CVariant> arguments);
   // Runs the method of the running module's class on the instance's members: while it runs, its
   // class and members come first in the lookups. A missing class or method is fatal at the lines.
   CVariant& CallScriptMethod(const CModuleTable& table, CVariant& result, CVariableMap* members,

@@ -210,6 +210,10 @@ class CStage : public CStageBase, public CScriptScope {
 
   // The class whose method runs, the running file's module, then the built-ins.
   bool IsFunction(const std::string& name) override;
+  bool TryCallFunction(CVariant& result, const std::string& name, const CNativeFunction* builtin,
+                       std::span<CVariant> arguments) override {
+    return TryCallScriptFirst(m_modules, result, name, builtin, arguments);
+  }
   CScriptType& GetFunctionType(CScriptType& result, const std::string& name,
                                const std::vector<CScriptType>& argumentTypes) override;
   bool QuerySideEffects(const std::string& name, bool* sideEffects) override;
