@@ -263,11 +263,11 @@ void CObjectBase::NotifyWait(int channel) {
 
 // ---- Lookups ----
 
-CVariable* CObjectBase::FindVariable(const std::string& name) {
-  if (CVariable* local = GetScopeStack()->FindVariable(name)) return local;
-  if (CVariable* member = m_members.Find(name)) return member;
+CVariable* CObjectBase::FindVariableBeyondLocals(int symbol, const std::string& name) {
+  if (CVariable* member = m_members.Find(symbol, name)) return member;
   if (m_module != nullptr) {
-    if (CVariable* global = m_module->GetGlobalScope().GetVariables().Find(name)) return global;
+    if (CVariable* global = m_module->GetGlobalScope().GetVariables().Find(symbol, name))
+      return global;
   }
   return FindGlobalVariable(name);
 }

@@ -117,7 +117,7 @@ class CObjectBase : public CNode, public CScriptScope {
 
   // ---- CVariableLookup ----
 
-  CVariable* FindVariable(const std::string& name) override;
+  CVariable* FindVariableBeyondLocals(int symbol, const std::string& name) override;
   CVariable* FindGlobalVariable(const std::string& name) override;
   CStructDeclaration* FindStruct(const std::string& className) override;
   int GetCompilerMode() override;

@@ -177,13 +177,13 @@ CScriptModule* CScriptScope::RunningModule(const CModuleTable& table) {
   return file.GetRawName().empty() ? nullptr : table.Find(file);
 }
 
-CVariable* CScriptScope::FindScriptVariable(const CModuleTable& table, const std::string& name) {
-  if (CVariable* local = m_scopeStack.FindVariable(name)) return local;
+CVariable* CScriptScope::FindScriptVariable(const CModuleTable& table, int symbol,
+                                            const std::string& name) {
   if (m_currentObject != nullptr) {
-    if (CVariable* member = m_currentObject->Find(name)) return member;
+    if (CVariable* member = m_currentObject->Find(symbol, name)) return member;
   }
   CScriptModule* module = RunningModule(table);
-  return module != nullptr ? module->GetGlobalScope().GetVariables().Find(name) : nullptr;
+  return module != nullptr ? module->GetGlobalScope().GetVariables().Find(symbol, name) : nullptr;
 }
 
 const CCodeBlock* CScriptScope::FindScriptFunction(const CModuleTable& table,
@@ -218,6 +218,17 @@ CVariant& CScriptScope::CallScriptFunction(CVariant& result, const CCodeBlock& f
   CVariant value = function.CallSynchronously(*this, call.GetArguments());
   result.Swap(value);
   return result;
+}
+
+bool CScriptScope::TryCallScriptFirst(const CModuleTable& table, CVariant& result,
+                                      const std::string& name, const CNativeFunction* builtin,
+                                      std::span<CVariant> arguments) {
+  if (const CCodeBlock* function = FindScriptFunction(table, name)) {
+    CVariant value = function->CallSynchronously(*this, arguments);
+    result.Swap(value);
+    return true;
+  }
+  return CFunctionLookup::TryCallFunction(result, name, builtin, arguments);
 }
 
 CVariant& CScriptScope::CallScriptMethod(const CModuleTable& table, CVariant& result,

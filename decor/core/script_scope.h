@@ -69,6 +69,11 @@ class CScriptScope : public CExecutionContext,
   // Every scope searches its stack of local variables before anything else (its FindVariable
   // overrides keep that order), so expressions may search it first by number.
   CScopeStack* GetLocalVariables() override { return &m_scopeStack; }
+  // The local variables, then the rest of the scope's order (FindVariableBeyondLocals).
+  CVariable* FindVariable(const std::string& name) final {
+    if (CVariable* local = m_scopeStack.FindVariable(name)) return local;
+    return FindVariableBeyondLocals(kNoVariableSymbol, name);
+  }
   CVariableLookup* GetVariableLookup() override { return this; }
   CFunctionLookup* GetFunctionLookup() override { return this; }
 
@@ -118,9 +123,9 @@ class CScriptScope : public CExecutionContext,
   //
   // The module the table holds for the running routine's file; null while stopped or without one.
   CScriptModule* RunningModule(const CModuleTable& table);
-  // The local variables, the members of the instance whose method runs, then the running
-  // module's globals; null when none has the name.
-  CVariable* FindScriptVariable(const CModuleTable& table, const std::string& name);
+  // Beyond the local variables: the members of the instance whose method runs, then the running
+  // module's globals; null when none has the name. symbol as FindVariableBeyondLocals's.
+  CVariable* FindScriptVariable(const CModuleTable& table, int symbol, const std::string& name);
   // A function of the class whose method runs, else one of the running module.
   const CCodeBlock* FindScriptFunction(const CModuleTable& table, const std::string& name);
   // The declared result type of a function of the running class (no argument check), else a
@@ -131,6 +136,10 @@ class CScriptScope : public CExecutionContext,
   // Runs a script function inside an expression with this scope's context.
   CVariant& CallScriptFunction(CVariant& result, const CCodeBlock& function,
                                const CFunctionCall& call);
+  // TryCallFunction for a scope whose script functions come first: FindScriptFunction's function
+  // runs on the caller's argument values, found once; the rest as CFunctionLookup's default.
+  bool TryCallScriptFirst(const CModuleTable& table, CVariant& result, const std::string& name,
+                          const CNativeFunction* builtin, std::span<CVariant> arguments);
   // Runs the method of the running module's class on the instance's members: while it runs, its
   // class and members come first in the lookups. A missing class or method is fatal at the lines.
   CVariant& CallScriptMethod(const CModuleTable& table, CVariant& result, CVariableMap* members,

@@ -313,8 +313,8 @@ CEndlessLoopSite CStage::GetEndlessLoopSite() {
 
 // ---- CStage: lookups ----
 
-CVariable* CStage::FindVariable(const std::string& name) {
-  if (CVariable* found = FindScriptVariable(m_modules, name)) return found;
+CVariable* CStage::FindVariableBeyondLocals(int symbol, const std::string& name) {
+  if (CVariable* found = FindScriptVariable(m_modules, symbol, name)) return found;
   return FindGlobalVariable(name);
 }
 

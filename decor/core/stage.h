@@ -199,9 +199,9 @@ class CStage : public CStageBase, public CScriptScope {
 
   // ---- CVariableLookup ----
 
-  // The variable stack, the members of the instance whose method runs, the running file's
+  // Beyond the variable stack: the members of the instance whose method runs, the running file's
   // module, then the share variables.
-  CVariable* FindVariable(const std::string& name) override;
+  CVariable* FindVariableBeyondLocals(int symbol, const std::string& name) override;
   CVariable* FindGlobalVariable(const std::string& name) override;
   CStructDeclaration* FindStruct(const std::string& className) override;
   int GetCompilerMode() override { return kEngineSpaceKind; }
@@ -210,6 +210,10 @@ class CStage : public CStageBase, public CScriptScope {
 
   // The class whose method runs, the running file's module, then the built-ins.
   bool IsFunction(const std::string& name) override;
+  bool TryCallFunction(CVariant& result, const std::string& name, const CNativeFunction* builtin,
+                       std::span<CVariant> arguments) override {
+    return TryCallScriptFirst(m_modules, result, name, builtin, arguments);
+  }
   CScriptType& GetFunctionType(CScriptType& result, const std::string& name,
                                const std::vector<CScriptType>& argumentTypes) override;
   bool QuerySideEffects(const std::string& name, bool* sideEffects) override;

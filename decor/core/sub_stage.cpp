@@ -355,8 +355,8 @@ bool CSubStage::IsButtonKey(int virtualKey) { return Owner().IsButtonKey(virtual
 
 // ---- Lookups ----
 
-CVariable* CSubStage::FindVariable(const std::string& name) {
-  if (CVariable* found = FindScriptVariable(m_modules, name)) return found;
+CVariable* CSubStage::FindVariableBeyondLocals(int symbol, const std::string& name) {
+  if (CVariable* found = FindScriptVariable(m_modules, symbol, name)) return found;
   return FindGlobalVariable(name);
 }
 

@@ -159,7 +159,7 @@ class CSubStage : public CNode, public CScriptScope {
 
   // ---- CVariableLookup ----
 
-  CVariable* FindVariable(const std::string& name) override;
+  CVariable* FindVariableBeyondLocals(int symbol, const std::string& name) override;
   CVariable* FindGlobalVariable(const std::string& name) override;
   CStructDeclaration* FindStruct(const std::string& className) override;
   int GetCompilerMode() override;
@@ -167,6 +167,10 @@ class CSubStage : public CNode, public CScriptScope {
   // ---- CFunctionLookup ----
 
   bool IsFunction(const std::string& name) override;
+  bool TryCallFunction(CVariant& result, const std::string& name, const CNativeFunction* builtin,
+                       std::span<CVariant> arguments) override {
+    return TryCallScriptFirst(m_modules, result, name, builtin, arguments);
+  }
   CScriptType& GetFunctionType(CScriptType& result, const std::string& name,
                                const std::vector<CScriptType>& argumentTypes) override;
   bool QuerySideEffects(const std::string& name, bool* sideEffects) override;

@@ -247,18 +247,19 @@ void CScriptCompiler::CompileCommand(CCommandInterface& command, const CCompileP
 
 CVariable* CScriptCompiler::FindVariable(const std::string& name) {
   if (CVariable* local = m_scopes.FindVariable(name)) return local;
-  return FindVariableBeyondLocals(name);
+  return FindVariableBeyondLocals(kNoVariableSymbol, name);
 }
 
-CVariable* CScriptCompiler::FindVariableBeyondLocals(const std::string& name) {
+CVariable* CScriptCompiler::FindVariableBeyondLocals(int symbol, const std::string& name) {
   if (m_classScope != nullptr) {
-    if (CVariable* member = m_classScope->GetVariables().Find(name)) return member;
+    if (CVariable* member = m_classScope->GetVariables().Find(symbol, name)) return member;
   }
   if (m_structScope != nullptr) {
-    if (CVariable* member = m_structScope->GetVariables().Find(name)) return member;
+    if (CVariable* member = m_structScope->GetVariables().Find(symbol, name)) return member;
   }
   if (m_module != nullptr) {
-    if (CVariable* global = m_module->GetGlobalScope().GetVariables().Find(name)) return global;
+    if (CVariable* global = m_module->GetGlobalScope().GetVariables().Find(symbol, name))
+      return global;
   }
   return FindGlobalVariable(name);
 }

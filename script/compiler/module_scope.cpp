@@ -1,5 +1,7 @@
 #include "script/compiler/module_scope.h"
 
+#include <utility>
+
 #include "script/values/script_errors.h"
 
 namespace {
@@ -38,6 +40,7 @@ CModuleScope& CModuleScope::operator=(const CModuleScope& other) {
 void CModuleScope::ClearAll() {
   m_methods.clear();
   m_functions.clear();
+  m_lastFunction = nullptr;
   m_variables = CVariableMap();
 }
 
@@ -54,11 +57,16 @@ CCodeBlock* CModuleScope::SetFunction(const std::string& name, std::unique_ptr<C
 }
 
 CCodeBlock* CModuleScope::FindFunction(const std::string& name) {
-  return FindIn(m_functions, name);
+  return const_cast<CCodeBlock*>(std::as_const(*this).FindFunction(name));
 }
 
 const CCodeBlock* CModuleScope::FindFunction(const std::string& name) const {
-  return FindIn(m_functions, name);
+  if (m_lastFunction == nullptr || !IsSameName(m_lastFunction->first, name)) {
+    const auto found = m_functions.find(name);
+    if (found == m_functions.end()) return nullptr;
+    m_lastFunction = &*found;
+  }
+  return m_lastFunction->second.get();
 }
 
 const CCodeBlock& CModuleScope::GetRequiredMethod(const std::string& name) const {

@@ -51,6 +51,9 @@ class CModuleScope : public CStructDeclaration {
  private:
   Routines m_methods;
   Routines m_functions;
+  // The function found last, as expressions (a recursion, a loop) call one function repeatedly:
+  // its entry in m_functions, or null. Entries stay in place until ClearAll, which forgets it.
+  mutable const Routines::value_type* m_lastFunction = nullptr;
   CVariableMap m_variables;
 };
 

@@ -248,7 +248,7 @@ class CScriptCompiler : public CVariableLookup, public CFunctionLookup {
   // globals, then FindGlobalVariable.
   CVariable* FindVariable(const std::string& name) override;
   CScopeStack* GetLocalVariables() override { return &m_scopes; }
-  CVariable* FindVariableBeyondLocals(const std::string& name) override;
+  CVariable* FindVariableBeyondLocals(int symbol, const std::string& name) override;
   CVariable* FindGlobalVariable(const std::string& name) override;
   CStructDeclaration* FindStruct(const std::string& className) override;
   int GetCompilerMode() override { return m_mode; }

@@ -65,7 +65,7 @@ class CEvalContext {
   CVariable* FindVariable(int symbol, const std::string& name) {
     if (m_locals != nullptr) {
       if (CVariable* local = m_locals->FindVariable(symbol)) return local;
-      return m_variables->FindVariableBeyondLocals(name);
+      return m_variables->FindVariableBeyondLocals(symbol, name);
     }
     return FindVariable(name);
   }

@@ -97,8 +97,10 @@ class CVariableLookup {
   // number and ask FindVariableBeyondLocals only for names it does not hold.
   virtual CScopeStack* GetLocalVariables() { return nullptr; }
   // FindVariable for a name the stack of local variables does not hold: the rest of the lookup
-  // order. A lookup that splits its order this way spares expressions a second search.
-  virtual CVariable* FindVariableBeyondLocals(const std::string& name) {
+  // order. A lookup that splits its order this way spares expressions a second search. symbol
+  // is the name's number (InternVariableName), or kNoVariableSymbol, for lookups that find
+  // names by it (CVariableMap::Find).
+  virtual CVariable* FindVariableBeyondLocals(int symbol, const std::string& name) {
     return FindVariable(name);
   }
   // The variable of that name at the outermost level, or null.

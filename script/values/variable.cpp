@@ -86,9 +86,36 @@ CVariableMap::Entries::value_type* CVariableMap::CNameIndex::Find(const std::str
   }
 }
 
+CVariableMap::Entries::value_type* CVariableMap::CNameIndex::Find(int symbol,
+                                                                  const std::string& name) {
+  // A miss is not remembered: the name may be inserted later.
+  Entries::value_type* entry = Find(name);
+  if (entry != nullptr && symbol != kNoVariableSymbol) Remember(symbol, *entry);
+  return entry;
+}
+
+void CVariableMap::CNameIndex::Remember(int symbol, Entries::value_type& entry) {
+  if ((m_symbolCount + 1) * 2 > m_symbolSlots.size()) {
+    std::vector<CSymbolSlot> old(m_symbolSlots.empty() ? 8 : m_symbolSlots.size() * 2,
+                                 CSymbolSlot{kNoVariableSymbol, nullptr});
+    old.swap(m_symbolSlots);
+    m_symbolCount = 0;
+    for (const CSymbolSlot& slot : old) {
+      if (slot.symbol != kNoVariableSymbol) Remember(slot.symbol, *slot.entry);
+    }
+  }
+  const size_t mask = m_symbolSlots.size() - 1;
+  size_t i = static_cast<size_t>(symbol) & mask;
+  while (m_symbolSlots[i].symbol != kNoVariableSymbol) i = (i + 1) & mask;
+  m_symbolSlots[i] = CSymbolSlot{symbol, &entry};
+  ++m_symbolCount;
+}
+
 void CVariableMap::CNameIndex::Clear() {
   m_slots.clear();
   m_count = 0;
+  m_symbolSlots.clear();
+  m_symbolCount = 0;
 }
 
 uint32_t CVariableMap::CNameIndex::Hash(const std::string& name) { return HashName(name); }

@@ -11,6 +11,7 @@
 #include "foundation/serial_stream.h"
 #include "script/values/name_order.h"
 #include "script/values/script_type.h"
+#include "script/values/variable_symbols.h"
 #include "script/values/variant.h"
 
 class CValueDictionary;
@@ -71,6 +72,13 @@ class CVariableMap : public CSerializable {
   bool Contains(const std::string& name) const { return Find(name) != nullptr; }
   CVariable* Find(const std::string& name);
   const CVariable* Find(const std::string& name) const;
+  // Find for a name whose number (InternVariableName) the caller holds, or kNoVariableSymbol.
+  // A found entry is remembered under the number, so that later finds of it compare no text.
+  CVariable* Find(int symbol, const std::string& name) {
+    Entries::value_type* entry = m_index.FindRemembered(symbol);
+    if (entry == nullptr) entry = m_index.Find(symbol, name);
+    return entry != nullptr ? &entry->second : nullptr;
+  }
   int GetSize() const { return static_cast<int>(m_entries.size()); }
   const Entries& GetEntries() const { return m_entries; }
 
@@ -102,6 +110,18 @@ class CVariableMap : public CSerializable {
     // Adds an entry whose name is not indexed yet; room must have been reserved.
     void Add(Entries::value_type& entry);
     Entries::value_type* Find(const std::string& name) const;
+    // The entry remembered under the name's number, or null (then Find by number and name).
+    Entries::value_type* FindRemembered(int symbol) const {
+      if (m_symbolSlots.empty()) return nullptr;
+      const size_t mask = m_symbolSlots.size() - 1;
+      for (size_t i = static_cast<size_t>(symbol) & mask;; i = (i + 1) & mask) {
+        const CSymbolSlot& slot = m_symbolSlots[i];
+        if (slot.symbol == symbol) return slot.entry;
+        if (slot.symbol == kNoVariableSymbol) return nullptr;
+      }
+    }
+    // The entry of the name, found by the name and remembered under its number when it is one.
+    Entries::value_type* Find(int symbol, const std::string& name);
     void Clear();
 
    private:
@@ -109,11 +129,21 @@ class CVariableMap : public CSerializable {
       uint32_t hash;
       Entries::value_type* entry;  // null for an empty slot
     };
+    // An entry by its name's number: the same open addressing, over the numbers of the names
+    // found by number so far. Numbers and names correspond one to one for the whole process, and
+    // entries are never erased but all at once (Clear), so a remembered entry stays the name's.
+    struct CSymbolSlot {
+      int symbol;  // kNoVariableSymbol for an empty slot
+      Entries::value_type* entry;
+    };
     static uint32_t Hash(const std::string& name);
     void Place(uint32_t hash, Entries::value_type& entry);
+    void Remember(int symbol, Entries::value_type& entry);
 
     std::vector<CSlot> m_slots;
     size_t m_count = 0;
+    std::vector<CSymbolSlot> m_symbolSlots;
+    size_t m_symbolCount = 0;
   };
 
   // The entry of that name, inserted (with a default variable) and indexed when absent.

@@ -162,14 +162,10 @@ CScriptModule* CTestScriptScope::CurrentModule() {
   return file.GetRawName().empty() ? nullptr : modules.Find(file);
 }
 
-CVariable* CTestScriptScope::FindVariable(const std::string& name) {
-  if (CVariable* local = GetScopeStack()->FindVariable(name)) return local;
-  return FindVariableBeyondLocals(name);
-}
-
-CVariable* CTestScriptScope::FindVariableBeyondLocals(const std::string& name) {
+CVariable* CTestScriptScope::FindVariableBeyondLocals(int symbol, const std::string& name) {
   if (CScriptModule* module = CurrentModule()) {
-    if (CVariable* global = module->GetGlobalScope().GetVariables().Find(name)) return global;
+    if (CVariable* global = module->GetGlobalScope().GetVariables().Find(symbol, name))
+      return global;
   }
   return FindGlobalVariable(name);
 }

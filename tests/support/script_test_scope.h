@@ -82,8 +82,7 @@ class CTestScriptScope : public CScriptScope {
   void Trace(const std::string& text, int value) override { traces.push_back(text); }
 
   // ---- CVariableLookup ----
-  CVariable* FindVariable(const std::string& name) override;
-  CVariable* FindVariableBeyondLocals(const std::string& name) override;
+  CVariable* FindVariableBeyondLocals(int symbol, const std::string& name) override;
   CVariable* FindGlobalVariable(const std::string& name) override { return globals.Find(name); }
   CStructDeclaration* FindStruct(const std::string& className) override;
   int GetCompilerMode() override { return 500; }

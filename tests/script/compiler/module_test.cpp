@@ -21,7 +21,8 @@ std::unique_ptr<CCodeBlock> BlockOfLength(int length) {
 }  // namespace
 
 // Routine positions and names: the end reads as null, an unknown routine is fatal; assigning a
-// scope copies its routines, so the copy outlives its source.
+// scope copies its routines, so the copy outlives its source, and the function a scope found last
+// is never found again once replaced or cleared (ASan watches).
 TEST(ModuleScopeTest, RoutinesByNameAndPosition) {
   auto base = std::make_unique<CModuleScope>();
   base->SetMethod("Run", BlockOfLength(2));
@@ -34,12 +35,23 @@ TEST(ModuleScopeTest, RoutinesByNameAndPosition) {
 
   CStructScope derived;
   derived.GetVariables().SetVariable("old", CVariable(CScriptType(kKindInt)));
+  derived.SetFunction("F", BlockOfLength(3));
+  derived.SetFunction("G", BlockOfLength(4));
+  ASSERT_EQ(derived.FindFunction("F")->GetInstructionCount(), 3);
+  derived.SetFunction("F", BlockOfLength(5));
+  EXPECT_EQ(derived.FindFunction("F")->GetInstructionCount(), 5);
+  EXPECT_EQ(derived.FindFunction("G")->GetInstructionCount(), 4);
+  EXPECT_EQ(derived.FindFunction("H"), nullptr);
   derived = *base;
   base.reset();
   EXPECT_EQ(derived.GetMethod("Run")->GetInstructionCount(), 2);
-  EXPECT_NE(derived.FindFunction("F"), nullptr);
+  EXPECT_EQ(derived.FindFunction("F")->GetInstructionCount(), 1);
+  EXPECT_EQ(derived.FindFunction("G"), nullptr);
   EXPECT_TRUE(derived.GetVariables().Contains("x"));
   EXPECT_FALSE(derived.GetVariables().Contains("old"));
+  derived.ClearAll();
+  EXPECT_EQ(derived.FindFunction("F"), nullptr);
+  EXPECT_EQ(derived.GetVariables().GetSize(), 0);
 }
 
 // The cache's misuses are internal errors; a count of 0 keeps the module.

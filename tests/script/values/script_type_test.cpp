@@ -272,9 +272,10 @@ TEST(VariableMapTest, ComparisonsAndChanges) {
   EXPECT_FALSE(first.Contains("extra"));
 }
 
-// Every name finds its own variable however the map was filled (grown past many index sizes,
-// copied, assigned or read back), never another's, and nothing is found in the source's storage
-// after the source is gone (ASan watches).
+// Every name finds its own variable, by its text or by its number, however the map was filled
+// (grown past many index sizes, copied, assigned or read back), never another's, and nothing is
+// found in the source's storage or under a number remembered before the map was replaced
+// (ASan watches).
 TEST(VariableMapTest, FindsEveryNameAfterGrowthCopyAndReading) {
   std::vector<std::string> names = {"", "a", "b", "ab", "ba", "x1", "x10", "\x82\xa0"};
   for (int i = 0; i < 300; ++i) names.push_back("v" + std::to_string(i * 7919 % 1000));
@@ -283,27 +284,36 @@ TEST(VariableMapTest, FindsEveryNameAfterGrowthCopyAndReading) {
     filled->SetVariable(names[i], CVariable(kInt, MakeIntVariant(int(i))));
   // A later value of a name replaces the first and adds no second entry.
   filled->SetVariable("ab", CVariable(kInt, MakeIntVariant(-1)));
-  const auto expectAll = [&](const CVariableMap& map, const char* how) {
+  const auto expectAll = [&](CVariableMap& map, const char* how) {
     EXPECT_EQ(map.GetSize(), static_cast<int>(names.size())) << how;
     for (size_t i = 0; i < names.size(); ++i) {
       const CVariable* found = map.Find(names[i]);
       ASSERT_NE(found, nullptr) << how << " " << names[i];
       EXPECT_EQ(found->GetValue().GetInt(), names[i] == "ab" ? -1 : int(i))
           << how << " " << names[i];
+      // By number: found by the name the first time, remembered the second.
+      const int symbol = InternVariableName(names[i]);
+      EXPECT_EQ(map.Find(symbol, names[i]), found) << how << " " << names[i];
+      EXPECT_EQ(map.Find(symbol, names[i]), found) << how << " " << names[i];
     }
-    for (const char* absent : {"c", "v1000", "A", "a ", "x100", "\x82"}) {
+    for (const char* absent : {"c", "v1000", "A", "a ", "x100", "\x82", "stale"}) {
       EXPECT_EQ(map.Find(absent), nullptr) << how << " " << absent;
       EXPECT_FALSE(map.Contains(absent)) << how << " " << absent;
+      EXPECT_EQ(map.Find(InternVariableName(absent), absent), nullptr) << how << " " << absent;
     }
+  };
+  const auto rememberStale = [](CVariableMap& map) {
+    map.SetVariable("stale", CVariable(kInt));
+    ASSERT_NE(map.Find(InternVariableName("stale"), "stale"), nullptr);
   };
   expectAll(*filled, "filled");
 
   CVariableMap copy(*filled);
   CVariableMap assigned;
-  assigned.SetVariable("stale", CVariable(kInt));
+  rememberStale(assigned);
   assigned = *filled;
   CVariableMap read;
-  read.SetVariable("stale", CVariable(kInt));
+  rememberStale(read);
   ASSERT_EQ(ReadFromBytes(WrittenBytes(*filled), read), 0);
   filled.reset();
   expectAll(copy, "copied");
