@@ -150,6 +150,9 @@ class CDialogsDisplayApp : public CWindowApp {
     // Away from the dialog's controls, so that nothing shows hovered.
     platform::Windows().SetCursorPos(originX + 2, originY + 598);
     dialogs->SetModalFrameHook([&](int frame) {
+      // The dimmed background behind a modal dialog fades in over real time (about 0.17 s):
+      // frames spaced this far apart have it whole by the shot, however fast the build runs.
+      std::this_thread::sleep_for(std::chrono::milliseconds(40));
       if (frame < kShotFrame) return true;
       dialogProblem = GrabWindow(id, width, height, shot)
                           ? CompareWithGolden(shot, "settings_dialog.png")
