@@ -3,6 +3,7 @@
 #include <string>
 
 #include "app/application.h"
+#include "app/diagnosis_report.h"
 #include "app/input_filters.h"
 #include "app/settings_dialog.h"
 #include "app/system_config.h"

@@ -270,6 +270,8 @@ void WriteFolder(CReportWriter& out, CDiagnosisProbes& probes) {
 
 }  // namespace
 
+CFilePath DiagnosisReportFile() { return CFilePath("UserData\\Info.txt"); }
+
 void WriteDiagnosisReport(const CFilePath& path) { WriteDiagnosisReport(path, DiagnosisProbes()); }
 
 void WriteDiagnosisReport(const CFilePath& path, CDiagnosisProbes& probes) {

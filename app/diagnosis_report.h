@@ -11,8 +11,11 @@
 
 class CDiagnosisProbes;
 
-// Writes the report from the probes in force, replacing the file. When it cannot be created
-// the save-error box says so and nothing is written; later write errors are ignored.
+// Where the report is written and where the window menu shows it from (the program's folder).
+CFilePath DiagnosisReportFile();
+
+// Writes the report from the probes in force, replacing the file once it is whole. When it cannot
+// be created or written the save-error box says so and the old report stays.
 void WriteDiagnosisReport(const CFilePath& path);
 void WriteDiagnosisReport(const CFilePath& path, CDiagnosisProbes& probes);
 

@@ -7,17 +7,17 @@
 #include <memory>
 #include <string>
 
+#include "platform/fonts.h"
+
 class CSurface;
 
-// Where Debian installs IPAGothic (package fonts-ipafont-gothic).
-inline constexpr const char* kIpaGothicPath = "/usr/share/fonts/opentype/ipafont-gothic/ipag.ttf";
 // The default character height, in pixels.
 inline constexpr int kDefaultTextHeight = 16;
 
 class CMonoText {
  public:
   // Loads the face; throws CException_IO naming the file and its package when it cannot.
-  explicit CMonoText(const std::string& fontFile = kIpaGothicPath,
+  explicit CMonoText(const std::string& fontFile = platform::kIpaGothicFile,
                      int cellHeight = kDefaultTextHeight);
   ~CMonoText();
   CMonoText(const CMonoText&) = delete;

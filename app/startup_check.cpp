@@ -176,7 +176,7 @@ void RunStartupCheck() {
     return;
   }
   check.Run();
-  WriteDiagnosisReport(CFilePath("UserData\\Info.txt"));
+  WriteDiagnosisReport(DiagnosisReportFile());
 }
 
 void ProbeSoundDevice() { ProbeSoundDevice(DiagnosisProbes()); }

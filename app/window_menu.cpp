@@ -74,5 +74,3 @@ int OpenWindowMenu(platform::WindowHandle window) {
 }
 
 CFilePath ReadMeFile() { return CFilePath("ReadMe.txt"); }
-
-CFilePath DiagnosisReportFile() { return CFilePath("UserData\\Info.txt"); }

@@ -32,7 +32,6 @@ platform::CMenu& WindowMenu();
 // leaves, WM_EXITMENULOOP, then the chosen command posted as WM_COMMAND. The command, or 0.
 int OpenWindowMenu(platform::WindowHandle window);
 
-// The files the help menu shows: "ReadMe.txt" and the diagnosis report "UserData/Info.txt", both
-// in the program's folder.
+// The ReadMe the help menu shows, in the program's folder (the diagnosis report's file is
+// DiagnosisReportFile()).
 CFilePath ReadMeFile();
-CFilePath DiagnosisReportFile();

@@ -10,6 +10,7 @@
 #include "backends/imgui_impl_sdl.h"
 #include "backends/imgui_impl_sdlrenderer.h"
 #include "imgui.h"
+#include "platform/fonts.h"
 #include "platform/sdl/sdl_windows.h"
 #include "platform/text_encoding.h"
 
@@ -18,7 +19,7 @@ namespace {
 
 // Where Debian puts IPA Gothic, in the order tried.
 constexpr const char* kFontFiles[] = {
-    "/usr/share/fonts/opentype/ipafont-gothic/ipag.ttf",
+    kIpaGothicFile,
     "/usr/share/fonts/truetype/fonts-japanese-gothic.ttf",
 };
 constexpr float kFontPixels = 16.0f;
