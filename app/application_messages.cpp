@@ -426,20 +426,11 @@ void CApplication::RunSettingsDialog() {
   CMainWindow* window = MainWindowObject();
   if (window == nullptr) return;
   CSystemConfig& config = SystemConfig();
-  int left = 0;
-  int top = 0;
-  window->GetWindowPos(left, top);
-  int width = 0;
-  int height = 0;
-  window->GetClientSize(width, height);
-  config.SetPosX(left);
-  config.SetPosY(top);
-  config.SetWidth(width);
-  config.SetHeight(height);
+  window->StorePlacement(config);
   CSystemSettingsDialog dialog;
   if (dialog.Run(window->GetHandle(), config) != CSettingsDialog::kButtonApply) return;
   config.Assign(dialog.GetValues());
   window->SetClientSize(config.GetWidth(), config.GetHeight());
   // A failed write has been reported to the player by Save.
-  config.Save(CFilePath("UserData\\Config.ini"));
+  config.Save(SystemConfigFile());
 }

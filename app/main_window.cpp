@@ -137,6 +137,19 @@ void CMainWindow::GetCurrentClientSize(int& width, int& height) const {
   }
 }
 
+void CMainWindow::StorePlacement(CSystemConfig& config) const {
+  int left = 0;
+  int top = 0;
+  GetWindowPos(left, top);
+  int width = 0;
+  int height = 0;
+  GetClientSize(width, height);
+  config.SetPosX(left);
+  config.SetPosY(top);
+  config.SetWidth(width);
+  config.SetHeight(height);
+}
+
 void CMainWindow::GetWindowPos(int& left, int& top) const {
   platform::WindowRect rect;
   if (IsNormalWindowed() && platform::Windows().GetWindowRect(m_window, rect)) {

@@ -11,6 +11,7 @@
 #include "platform/window.h"
 #include "raster/surface.h"
 
+class CSystemConfig;
 struct CWindowSettings;
 
 // Window style bits the settings carry.
@@ -54,6 +55,8 @@ class CMainWindow : public platform::CMessageListener {
   void GetCurrentClientSize(int& width, int& height) const;
   // The outer frame's corner in the normal windowed state, else the stored position.
   void GetWindowPos(int& left, int& top) const;
+  // The position and the configured client size into the configuration, to be saved with it.
+  void StorePlacement(CSystemConfig& config) const;
   // Normal windowed state only: stores and moves there. 1 when the move failed, else 0.
   int SetWindowPosition(int left, int top);
   void StoreWindowPos();

@@ -392,6 +392,8 @@ CSystemConfig& SystemConfig() {
   return config;
 }
 
+CFilePath SystemConfigFile() { return CFilePath("UserData\\Config.ini"); }
+
 int SendConfigMessage(int code, int value) {
   platform::WindowHandle window = GetMainWindowHandle();
   if (window == nullptr) return 0;

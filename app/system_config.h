@@ -174,6 +174,8 @@ class CSystemConfig {
 
 // The engine's configuration.
 CSystemConfig& SystemConfig();
+// Where it is read from and saved to: "UserData/Config.ini" in the program's folder.
+CFilePath SystemConfigFile();
 
 // WM_CONFIG_CHANGED to the main window, sent (the listeners have run when it returns) or
 // posted. Nothing when there is no main window (Send then answers 0).

@@ -20,7 +20,6 @@ namespace {
 
 constexpr const char* kCaption = "Velmora!";
 constexpr const char* kUserDataFolder = "UserData";
-constexpr const char* kConfigFile = "UserData\\Config.ini";
 constexpr const char* kDataDefinitionsFile = "System\\Data.def";
 constexpr const char* kSharedDataFile = "UserData\\Share.dat";
 constexpr const char* kTitleScript = "General\\Title\\Title.txt";
@@ -149,7 +148,7 @@ int CGameShell::OnStartup() {
   RemoveStaleTemporaries(OsPathOf(CFilePath(kUserDataFolder)), std::string());
   CSystemConfig& config = SystemConfig();
   config.ResetToDefaults();
-  const CFilePath configFile(kConfigFile);
+  const CFilePath configFile = SystemConfigFile();
   if (PlainFileExists(configFile) && config.Load(configFile) != 0) {
     AskToReset(
         "設定データファイルを開けません\n設定データを初期化して処理を続行しますか？\n"
@@ -174,19 +173,9 @@ int CGameShell::OnStartup() {
 }
 
 int CGameShell::OnExit() {
-  CMainWindow& window = GetMainWindow();
   CSystemConfig& config = SystemConfig();
-  int left = 0;
-  int top = 0;
-  window.GetWindowPos(left, top);
-  int width = 0;
-  int height = 0;
-  window.GetClientSize(width, height);
-  config.SetPosX(left);
-  config.SetPosY(top);
-  config.SetWidth(width);
-  config.SetHeight(height);
-  const CFilePath configFile(kConfigFile);
+  GetMainWindow().StorePlacement(config);
+  const CFilePath configFile = SystemConfigFile();
   const int result = config.Save(configFile);
   if (result != 0)
     ReportSaveError(kShellFileId, kLineConfigSave, static_cast<unsigned>(result), configFile);
