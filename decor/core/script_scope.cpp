@@ -213,6 +213,14 @@ bool CScriptScope::GetScriptFunctionType(const CModuleTable& table, CScriptType&
   return false;
 }
 
+bool CScriptScope::HoldEvaluations(CHeldEvaluations& held) {
+  CEvaluationLevel& level = CurrentEvaluationLevel();
+  const CEndlessLoopSite site = GetNoValueSite();
+  held = CHeldEvaluations{&level.context, &level.scratch, site.fileId, site.line};
+  ++m_evaluationDepth;
+  return true;
+}
+
 CVariant& CScriptScope::CallScriptFunction(CVariant& result, const CCodeBlock& function,
                                            const CFunctionCall& call) {
   CVariant value = function.CallSynchronously(*this, call.GetArguments());
@@ -222,13 +230,23 @@ CVariant& CScriptScope::CallScriptFunction(CVariant& result, const CCodeBlock& f
 
 bool CScriptScope::TryCallScriptFirst(const CModuleTable& table, CVariant& result,
                                       const std::string& name, const CNativeFunction* builtin,
-                                      std::span<CVariant> arguments) {
-  if (const CCodeBlock* function = FindScriptFunction(table, name)) {
-    CVariant value = function->CallSynchronously(*this, arguments);
-    result.Swap(value);
-    return true;
+                                      std::span<CVariant> arguments, CCallTarget* target) {
+  // The search depends on the running class and module, and holds while the table's stamp does.
+  const CScriptModule* module = RunningModule(table);
+  const void* moduleScope = module != nullptr ? &module->GetGlobalScope() : nullptr;
+  const CCodeBlock* function = target != nullptr
+                                   ? static_cast<const CCodeBlock*>(target->Find(
+                                         m_currentClass, moduleScope, table.GetStamp()))
+                                   : nullptr;
+  if (function == nullptr) {
+    function = FindScriptFunction(table, name);
+    if (function == nullptr) {
+      return CFunctionLookup::TryCallFunction(result, name, builtin, arguments, target);
+    }
+    if (target != nullptr) target->Keep(m_currentClass, moduleScope, table.GetStamp(), function);
   }
-  return CFunctionLookup::TryCallFunction(result, name, builtin, arguments);
+  function->CallSynchronously(*this, arguments, result);
+  return true;
 }
 
 CVariant& CScriptScope::CallScriptMethod(const CModuleTable& table, CVariant& result,

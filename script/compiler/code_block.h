@@ -120,6 +120,10 @@ class CCodeBlock : public CFunctionSignature {
   CVariant CallSynchronously(CExecutionContext& context, std::span<const CVariant> arguments) const;
   // The same, taking the argument values over (they are left empty).
   CVariant CallSynchronously(CExecutionContext& context, std::span<CVariant> arguments) const;
+  // The same with the value given into result, which must be out of the function's reach (the
+  // caller's own temporary); it may hold anything once a failure has thrown.
+  void CallSynchronously(CExecutionContext& context, std::span<CVariant> arguments,
+                         CVariant& result) const;
   // Opens the frame of a routine that the script thread is about to run for the command (a call
   // or an event named like the routine): the parameters with their defaults, then each of the
   // command's parameters stored into the parameter of its name. A name the routine does not
@@ -130,7 +134,8 @@ class CCodeBlock : public CFunctionSignature {
  private:
   // CallSynchronously on arguments that are copied (const CVariant) or taken over (CVariant).
   template <typename Argument>
-  CVariant RunSynchronously(CExecutionContext& context, std::span<Argument> arguments) const;
+  void RunSynchronously(CExecutionContext& context, std::span<Argument> arguments,
+                        CVariant& result) const;
 
   std::vector<CCodeBlockParameter> m_parameters;
   // Entries are held in place: a compiled block never changes, so an entry's address holds as long

@@ -40,7 +40,17 @@ class CScopeStack {
     m_skipNextPush = true;
   }
   // Closes every block of the top frame and removes it.
-  void PopFrame();
+  void PopFrame() {
+    // The usual frame at its end: its base block alone.
+    if (!m_frames.empty() && m_blocks.size() == m_frames.back().firstBlock + 1) {
+      PopEntriesTo(m_blocks.back().firstEntry);
+      m_blocks.pop_back();
+      m_frames.pop_back();
+      UpdateFrameEntryStart();
+      return;
+    }
+    PopFrameWithBlocks();
+  }
   // Appends an empty block with that nesting level to the top frame.
   void PushBlock(int level);
   // Removes, innermost first, every block of the top frame whose level is at least level.
@@ -51,7 +61,14 @@ class CScopeStack {
   void DeclareVariable(int symbol, CVariable&& variable);
   // The same with the variable built in its place from its declared type and value (taken over,
   // or copied).
-  void DeclareVariable(int symbol, const CScriptType& type, CVariant&& value);
+  void DeclareVariable(int symbol, const CScriptType& type, CVariant&& value) {
+    // The usual declaration, of a name not yet declared in the innermost block, made in place.
+    if (CEntry** innermost = FreshEntrySlot(symbol)) {
+      AddEntry(*innermost, symbol, type, std::move(value));
+      return;
+    }
+    Declare(symbol, type, std::move(value));
+  }
   void DeclareVariable(int symbol, const CScriptType& type, const CVariant& value);
   bool IsDeclaredInBlock(const std::string& name) const;
   // Searches the blocks of the top frame only, innermost first; null when absent.
@@ -95,7 +112,13 @@ class CScopeStack {
   // function they call declares its own). Emptied chunks are kept for reuse.
   static constexpr uint32_t kChunkSize = 64;
 
-  void AppendFrame();
+  void AppendFrame() {
+    m_frames.push_back(CFrame{static_cast<uint32_t>(m_blocks.size()), m_entryCount});
+    m_blocks.push_back(CBlock{-1, m_entryCount});
+    m_frameEntryStart = m_entryCount;
+  }
+  // PopFrame for a frame with blocks besides its base block, or without a frame.
+  void PopFrameWithBlocks();
   // DeclareVariable by number, the variable made from variableArguments as CVariable takes them.
   template <typename... VariableArguments>
   void Declare(int symbol, VariableArguments&&... variableArguments);
@@ -106,10 +129,38 @@ class CScopeStack {
     return !m_frames.empty() && m_blocks.size() > m_frames.back().firstBlock;
   }
   void RequireFrame(int fatalLine) const;
+  // Where a declaration of the name in the innermost block of the top frame records its entry,
+  // when the name is known to the stack, is not declared in that block yet, and the entry fits
+  // in the chunks made so far; otherwise null (Declare's general path).
+  CEntry** FreshEntrySlot(int symbol) {
+    if (!TopFrameHasBlock() || static_cast<size_t>(symbol) >= m_innermost.size() ||
+        m_entryCount / kChunkSize >= m_chunks.size())
+      return nullptr;
+    CEntry*& innermost = m_innermost[static_cast<size_t>(symbol)];
+    if (innermost != nullptr && innermost->index >= m_blocks.back().firstEntry) return nullptr;
+    return &innermost;
+  }
+  // Appends the entry of a fresh declaration, made from variableArguments as CVariable takes
+  // them, and records it as the name's innermost (innermost is the name's record).
+  template <typename... VariableArguments>
+  void AddEntry(CEntry*& innermost, int symbol, VariableArguments&&... variableArguments) {
+    const uint32_t index = m_entryCount;
+    CEntry& entry = m_chunks[index / kChunkSize].emplace_back(
+        symbol, index, innermost, std::forward<VariableArguments>(variableArguments)...);
+    ++m_entryCount;
+    innermost = &entry;
+  }
   // Destroys the entries from the end of the sequence down to firstEntry, latest first, each
   // giving its name back to the entry it hid.
-  void PopEntriesTo(uint32_t firstEntry);
-  CEntry& EntryAt(uint32_t index) { return m_chunks[index / kChunkSize][index % kChunkSize]; }
+  void PopEntriesTo(uint32_t firstEntry) {
+    while (m_entryCount > firstEntry) {
+      --m_entryCount;
+      std::vector<CEntry>& chunk = m_chunks[m_entryCount / kChunkSize];
+      const CEntry& entry = chunk.back();
+      m_innermost[static_cast<size_t>(entry.symbol)] = entry.shadowed;
+      chunk.pop_back();
+    }
+  }
   // Where the top frame's entries begin (every entry, without a frame: frames see none then).
   void UpdateFrameEntryStart() {
     m_frameEntryStart = m_frames.empty() ? UINT32_MAX : m_frames.back().firstEntry;
