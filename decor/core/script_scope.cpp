@@ -215,8 +215,8 @@ bool CScriptScope::GetScriptFunctionType(const CModuleTable& table, CScriptType&
 
 bool CScriptScope::HoldEvaluations(CHeldEvaluations& held) {
   CEvaluationLevel& level = CurrentEvaluationLevel();
-  const CEndlessLoopSite site = GetNoValueSite();
-  held = CHeldEvaluations{&level.context, &level.scratch, site.fileId, site.line};
+  if (m_noValueSite.fileId == 0) m_noValueSite = GetNoValueSite();
+  held = CHeldEvaluations{&level.context, &level.scratch, m_noValueSite.fileId, m_noValueSite.line};
   ++m_evaluationDepth;
   return true;
 }

@@ -215,6 +215,8 @@ class CScriptScope : public CExecutionContext,
   int m_waitCallDepth = 0;
   std::vector<std::unique_ptr<CWaitActionBase>> m_endedWaits;
   CReadyState* m_readyState = nullptr;
+  // GetNoValueSite's answer, asked once (file id 0 until then).
+  CEndlessLoopSite m_noValueSite{0, 0};
   // Set only while CallScriptMethod runs a method.
   CModuleScope* m_currentClass = nullptr;
   CVariableMap* m_currentObject = nullptr;

@@ -134,6 +134,7 @@ void CCodeBlock::RunSynchronously(CExecutionContext& context, std::span<Argument
 
   // Void unless a return gives a value.
   bool returnedValue = false;
+  bool returned = false;
   CStatementEvaluations evaluations(context);
   const int count = GetInstructionCount();
   while (position < count) {
@@ -146,11 +147,11 @@ void CCodeBlock::RunSynchronously(CExecutionContext& context, std::span<Argument
         evaluations.EvaluateInto(
             static_cast<const CReturnValueInstruction*>(instruction)->GetValue(), result);
         returnedValue = true;
-        stack.PopFrame();
+        returned = true;
         position = count;
         break;
       case kKindReturn:
-        stack.PopFrame();
+        returned = true;
         position = count;
         break;
       case kKindConditionalJump: {
@@ -167,6 +168,8 @@ void CCodeBlock::RunSynchronously(CExecutionContext& context, std::span<Argument
     }
   }
 
+  // A return closes the frame; the end of the block leaves that to its last instruction.
+  if (returned) stack.PopFrame();
   if (!returnedValue) {
     CVariant nothing = MakeVoidValue();
     result.Swap(nothing);

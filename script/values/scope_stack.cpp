@@ -105,6 +105,11 @@ int CScopeStack::GetInnermostBlockSize() const {
   return block != nullptr ? static_cast<int>(m_entryCount - block->firstEntry) : 0;
 }
 
+void CScopeStack::DropValue(CVariable& variable) {
+  CVariant empty;
+  variable.GetValue().Swap(empty);
+}
+
 void CScopeStack::Clear() {
   PopEntriesTo(0);
   m_frames.clear();

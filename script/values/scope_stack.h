@@ -109,7 +109,7 @@ class CScopeStack {
   };
   // Entries live in chunks of a fixed capacity that never reallocate, so that a variable stays
   // where it is while others are declared (expressions hold references to variables while a
-  // function they call declares its own). Emptied chunks are kept for reuse.
+  // function they call declares its own). Chunks and the entries built in them are kept for reuse.
   static constexpr uint32_t kChunkSize = 64;
 
   void AppendFrame() {
@@ -141,26 +141,46 @@ class CScopeStack {
     return &innermost;
   }
   // Appends the entry of a fresh declaration, made from variableArguments as CVariable takes
-  // them, and records it as the name's innermost (innermost is the name's record).
+  // them, and records it as the name's innermost (innermost is the name's record). An entry
+  // closed before at that place is declared again instead of built anew.
   template <typename... VariableArguments>
   void AddEntry(CEntry*& innermost, int symbol, VariableArguments&&... variableArguments) {
     const uint32_t index = m_entryCount;
-    CEntry& entry = m_chunks[index / kChunkSize].emplace_back(
-        symbol, index, innermost, std::forward<VariableArguments>(variableArguments)...);
+    std::vector<CEntry>& chunk = m_chunks[index / kChunkSize];
+    CEntry* entry;
+    if (chunk.size() > index % kChunkSize) {
+      entry = &chunk[index % kChunkSize];
+      entry->symbol = symbol;
+      entry->shadowed = innermost;
+      Redeclare(entry->variable, std::forward<VariableArguments>(variableArguments)...);
+    } else {
+      entry = &chunk.emplace_back(symbol, index, innermost,
+                                  std::forward<VariableArguments>(variableArguments)...);
+    }
     ++m_entryCount;
-    innermost = &entry;
+    innermost = entry;
   }
-  // Destroys the entries from the end of the sequence down to firstEntry, latest first, each
-  // giving its name back to the entry it hid.
+  // A closed entry's variable made as CVariable's constructor makes it from the arguments.
+  static void Redeclare(CVariable& variable, CVariable&& made) { variable = made; }
+  static void Redeclare(CVariable& variable, const CScriptType& type, CVariant&& value) {
+    variable.Redeclare(type, std::move(value));
+  }
+  static void Redeclare(CVariable& variable, const CScriptType& type, const CVariant& value) {
+    variable.Redeclare(type, value);
+  }
+  // Closes the entries from the end of the sequence down to firstEntry, latest first, each giving
+  // its name back to the entry it hid. A closed entry stays built for the next declaration at its
+  // place, holding nothing that owns memory: a string, container or struct value is dropped.
   void PopEntriesTo(uint32_t firstEntry) {
     while (m_entryCount > firstEntry) {
       --m_entryCount;
-      std::vector<CEntry>& chunk = m_chunks[m_entryCount / kChunkSize];
-      const CEntry& entry = chunk.back();
+      CEntry& entry = m_chunks[m_entryCount / kChunkSize][m_entryCount % kChunkSize];
       m_innermost[static_cast<size_t>(entry.symbol)] = entry.shadowed;
-      chunk.pop_back();
+      if (entry.variable.GetValue().GetKind() >= kKindString) DropValue(entry.variable);
     }
   }
+  // Replaces the variable's value with an empty one.
+  static void DropValue(CVariable& variable);
   // Where the top frame's entries begin (every entry, without a frame: frames see none then).
   void UpdateFrameEntryStart() {
     m_frameEntryStart = m_frames.empty() ? UINT32_MAX : m_frames.back().firstEntry;
