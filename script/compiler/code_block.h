@@ -26,7 +26,8 @@ class CCodeBlockEntry {
   CCodeBlockEntry(std::string target, std::unique_ptr<CInstructionRoot> instruction)
       : m_target(std::move(target)),
         m_instruction(std::move(instruction)),
-        m_category(m_instruction ? m_instruction->GetCategory() : 0) {}
+        m_category(m_instruction ? m_instruction->GetCategory() : 0),
+        m_kind(m_instruction ? m_instruction->GetKind() : 0) {}
   // Keeps the target and clones the instruction.
   CCodeBlockEntry(const CCodeBlockEntry& other);
   CCodeBlockEntry(CCodeBlockEntry&& other) noexcept = default;
@@ -39,11 +40,14 @@ class CCodeBlockEntry {
   // The instruction's category, read once as the entry is made (0 without an instruction): the
   // thread's owner dispatches every entry it runs by it.
   int GetCategory() const { return m_category; }
+  // The instruction's kind id, read once as the entry is made (0 without an instruction).
+  int GetKind() const { return m_kind; }
 
  private:
   std::string m_target;
   std::unique_ptr<CInstructionRoot> m_instruction;
   int m_category;
+  int m_kind;
 };
 
 // A declared parameter: its name and a variable holding the declared type and default value.
