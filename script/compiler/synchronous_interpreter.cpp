@@ -102,9 +102,10 @@ class CStatementEvaluations {
 // Whether the block begins as every compiled routine does, with the push of its frame.
 bool BeginsWithFramePush(const CCodeBlock& block) {
   if (block.GetInstructionCount() == 0) return false;
-  const CInstructionRoot* first = block.GetEntry(0).GetInstruction();
-  return first->GetKind() == kKindScope &&
-         static_cast<const CScopeInstruction*>(first)->GetOperation() == kScopePushFrame;
+  const CCodeBlockEntry& first = block.GetEntry(0);
+  return first.GetKind() == kKindScope &&
+         static_cast<const CScopeInstruction*>(first.GetInstruction())->GetOperation() ==
+             kScopePushFrame;
 }
 
 }  // namespace
@@ -112,8 +113,9 @@ bool BeginsWithFramePush(const CCodeBlock& block) {
 template <typename Argument>
 void CCodeBlock::RunSynchronously(CExecutionContext& context, std::span<Argument> arguments,
                                   CVariant& result) const {
-  if (arguments.size() != m_parameters.size()) RefuseCall();
-  for (size_t i = 0; i < arguments.size(); ++i) {
+  const size_t parameterCount = m_parameters.size();
+  if (arguments.size() != parameterCount) RefuseCall();
+  for (size_t i = 0; i < parameterCount; ++i) {
     if (!AcceptsType(m_parameters[i].value.GetType(), arguments[i].GetType())) RefuseCall();
   }
 
@@ -128,7 +130,7 @@ void CCodeBlock::RunSynchronously(CExecutionContext& context, std::span<Argument
     stack.SkipNextPush();
   }
   // A variant parameter holds a value of the argument's own type.
-  for (size_t i = 0; i < arguments.size(); ++i) {
+  for (size_t i = 0; i < parameterCount; ++i) {
     stack.DeclareVariable(m_parameters[i].symbol, arguments[i].GetType(), std::move(arguments[i]));
   }
 
@@ -138,10 +140,11 @@ void CCodeBlock::RunSynchronously(CExecutionContext& context, std::span<Argument
   CStatementEvaluations evaluations(context);
   const int count = GetInstructionCount();
   while (position < count) {
-    const CInstructionRoot* instruction = GetEntry(position).GetInstruction();
+    const CCodeBlockEntry& entry = GetEntry(position);
+    const CInstructionRoot* instruction = entry.GetInstruction();
     // Advanced first, so that jumps see the position that follows them.
     ++position;
-    switch (instruction->GetKind()) {
+    switch (entry.GetKind()) {
       case kKindReturnValue:
         // Stored before the frame that may hold the variable it reads goes.
         evaluations.EvaluateInto(

@@ -69,10 +69,6 @@ void CScopeStack::Declare(int symbol, VariableArguments&&... variableArguments) 
     innermost->variable = variable;
     return;
   }
-  if (m_entryCount / kChunkSize == m_chunks.size()) {
-    m_chunks.emplace_back();
-    m_chunks.back().reserve(kChunkSize);
-  }
   AddEntry(innermost, symbol, std::forward<VariableArguments>(variableArguments)...);
 }
 
@@ -103,6 +99,11 @@ CVariable* CScopeStack::FindVariable(const std::string& name) {
 int CScopeStack::GetInnermostBlockSize() const {
   const CBlock* block = InnermostBlock();
   return block != nullptr ? static_cast<int>(m_entryCount - block->firstEntry) : 0;
+}
+
+void CScopeStack::AddChunk() {
+  m_chunks.emplace_back();
+  m_chunks.back().reserve(kChunkSize);
 }
 
 void CScopeStack::DropValue(CVariable& variable) {

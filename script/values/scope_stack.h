@@ -130,12 +130,10 @@ class CScopeStack {
   }
   void RequireFrame(int fatalLine) const;
   // Where a declaration of the name in the innermost block of the top frame records its entry,
-  // when the name is known to the stack, is not declared in that block yet, and the entry fits
-  // in the chunks made so far; otherwise null (Declare's general path).
+  // when the name is known to the stack and is not declared in that block yet; otherwise null
+  // (Declare's general path).
   CEntry** FreshEntrySlot(int symbol) {
-    if (!TopFrameHasBlock() || static_cast<size_t>(symbol) >= m_innermost.size() ||
-        m_entryCount / kChunkSize >= m_chunks.size())
-      return nullptr;
+    if (!TopFrameHasBlock() || static_cast<size_t>(symbol) >= m_innermost.size()) return nullptr;
     CEntry*& innermost = m_innermost[static_cast<size_t>(symbol)];
     if (innermost != nullptr && innermost->index >= m_blocks.back().firstEntry) return nullptr;
     return &innermost;
@@ -146,20 +144,22 @@ class CScopeStack {
   template <typename... VariableArguments>
   void AddEntry(CEntry*& innermost, int symbol, VariableArguments&&... variableArguments) {
     const uint32_t index = m_entryCount;
-    std::vector<CEntry>& chunk = m_chunks[index / kChunkSize];
     CEntry* entry;
-    if (chunk.size() > index % kChunkSize) {
-      entry = &chunk[index % kChunkSize];
+    if (index < m_builtCount) {
+      entry = &m_chunks[index / kChunkSize][index % kChunkSize];
       entry->symbol = symbol;
       entry->shadowed = innermost;
       Redeclare(entry->variable, std::forward<VariableArguments>(variableArguments)...);
     } else {
-      entry = &chunk.emplace_back(symbol, index, innermost,
-                                  std::forward<VariableArguments>(variableArguments)...);
+      if (index / kChunkSize == m_chunks.size()) AddChunk();
+      entry = &m_chunks[index / kChunkSize].emplace_back(
+          symbol, index, innermost, std::forward<VariableArguments>(variableArguments)...);
+      ++m_builtCount;
     }
     ++m_entryCount;
     innermost = entry;
   }
+  void AddChunk();
   // A closed entry's variable made as CVariable's constructor makes it from the arguments.
   static void Redeclare(CVariable& variable, CVariable&& made) { variable = made; }
   static void Redeclare(CVariable& variable, const CScriptType& type, CVariant&& value) {
@@ -190,6 +190,8 @@ class CScopeStack {
   std::vector<CBlock> m_blocks;  // of every frame, in order
   std::vector<std::vector<CEntry>> m_chunks;
   uint32_t m_entryCount = 0;
+  // The entries built so far, open or closed: those below it are kept built for reuse.
+  uint32_t m_builtCount = 0;
   uint32_t m_frameEntryStart = UINT32_MAX;
   // By name number: the innermost open entry declared under it, or null.
   std::vector<CEntry*> m_innermost;
