@@ -167,8 +167,9 @@ TEST(ScriptRuntimeTest, FunctionsInsideExpressions) {
 
 // A function's value reaches its caller whole wherever the return found it: a literal of the
 // tree (given again by the next call), a local of the frame the return closes, a value computed
-// for the return, a variant parameter with its own type; and a local's place, closed after
-// holding a string, serves the next call's int, and the other way round.
+// for the return, a variant parameter with its own type, a local of a block the return leaves;
+// and a local's place, closed after holding a string, serves the next call's int, and the other
+// way round.
 TEST(ScriptRuntimeTest, FunctionsGiveTheirValueWhereverItLies) {
   platform::headless::InstallHeadless();
   const CNotesCase kCases[] = {
@@ -188,6 +189,9 @@ TEST(ScriptRuntimeTest, FunctionsGiveTheirValueWhereverItLies) {
        "function int Number(int $n) { $n += 1; return $n; }\r\n"
        "motion Main() { Note(v = Text()); Note(v = Number(5)); Note(v = Text()); }",
        {"a long text@0", "6@0", "a long text@0"}},
+      {"function int Inner(int $n) { if ($n > 0) { int $m = $n * 2; return $m; } return 0; }\r\n"
+       "motion Main() { Note(v = Inner(3) + Inner(0)); }",
+       {"6@0"}},
   };
   for (const CNotesCase& c : kCases) {
     const auto scope = RunMain(c.script);
