@@ -82,12 +82,14 @@ class CStatementEvaluations {
       RaiseScriptInternalError(m_level.noValueFileId, m_level.noValueLine);
     return value;
   }
-  // The expression's value stored into out: taken over when it lies in the level's scratch,
-  // copied otherwise.
-  void EvaluateInto(const CExpression& expression, CVariant& out) {
+  // The expression's value stored into out: taken over when it lies in the level's scratch or
+  // in a variable of the stack's top frame (which is about to go), copied otherwise.
+  void EvaluateInto(const CExpression& expression, CVariant& out, CScopeStack& stack) {
     const CVariant& value = Evaluate(expression);
     if (m_held && &value == m_level.scratch) {
       out.Swap(*m_level.scratch);
+    } else if (CVariant* own = stack.FindTopFrameValue(value)) {
+      out.Swap(*own);
     } else {
       CopyVariant(value, out);
     }
@@ -148,7 +150,7 @@ void CCodeBlock::RunSynchronously(CExecutionContext& context, std::span<Argument
       case kKindReturnValue:
         // Stored before the frame that may hold the variable it reads goes.
         evaluations.EvaluateInto(
-            static_cast<const CReturnValueInstruction*>(instruction)->GetValue(), result);
+            static_cast<const CReturnValueInstruction*>(instruction)->GetValue(), result, stack);
         returnedValue = true;
         returned = true;
         position = count;

@@ -79,6 +79,20 @@ class CScopeStack {
     CEntry* entry = m_innermost[static_cast<size_t>(symbol)];
     return entry != nullptr && entry->index >= m_frameEntryStart ? &entry->variable : nullptr;
   }
+  // The value of the variable of the top frame that value is, searched among the frame's latest
+  // few declarations; null when value lies elsewhere. A function that returns one of its own
+  // variables hands the value over instead of copying it, as the frame goes with the return.
+  CVariant* FindTopFrameValue(const CVariant& value) {
+    if (m_frameEntryStart == UINT32_MAX) return nullptr;
+    constexpr uint32_t kSearched = 8;
+    const uint32_t end =
+        m_entryCount > m_frameEntryStart + kSearched ? m_entryCount - kSearched : m_frameEntryStart;
+    for (uint32_t index = m_entryCount; index > end; --index) {
+      CVariable& variable = m_chunks[(index - 1) / kChunkSize][(index - 1) % kChunkSize].variable;
+      if (&variable.GetValue() == &value) return &variable.GetValue();
+    }
+    return nullptr;
+  }
   int GetInnermostBlockSize() const;
   int GetFrameCount() const { return static_cast<int>(m_frames.size()); }
   // Removes every frame and clears the skip.

@@ -167,9 +167,9 @@ TEST(ScriptRuntimeTest, FunctionsInsideExpressions) {
 
 // A function's value reaches its caller whole wherever the return found it: a literal of the
 // tree (given again by the next call), a local of the frame the return closes, a value computed
-// for the return, a variant parameter with its own type, a local of a block the return leaves;
-// and a local's place, closed after holding a string, serves the next call's int, and the other
-// way round.
+// for the return, a variant parameter with its own type, a local of a block the return leaves,
+// a local declared long before many others, a global (which keeps its value); and a local's
+// place, closed after holding a string, serves the next call's int, and the other way round.
 TEST(ScriptRuntimeTest, FunctionsGiveTheirValueWhereverItLies) {
   platform::headless::InstallHeadless();
   const CNotesCase kCases[] = {
@@ -192,6 +192,13 @@ TEST(ScriptRuntimeTest, FunctionsGiveTheirValueWhereverItLies) {
       {"function int Inner(int $n) { if ($n > 0) { int $m = $n * 2; return $m; } return 0; }\r\n"
        "motion Main() { Note(v = Inner(3) + Inner(0)); }",
        {"6@0"}},
+      {"function string Early() { string $s = \"first\"; int $a = 1; int $b = 2; int $c = 3; "
+       "int $d = 4; int $e = 5; int $f = 6; int $g = 7; int $h = 8; int $i = 9; return $s; }\r\n"
+       "motion Main() { Note(v = Early() + Early()); }",
+       {"firstfirst@0"}},
+      {"string $g = \"kept\";\r\nfunction string Global() { return $g; }\r\n"
+       "motion Main() { Note(v = Global() + Global()); Note(v = $g); }",
+       {"keptkept@0", "kept@0"}},
   };
   for (const CNotesCase& c : kCases) {
     const auto scope = RunMain(c.script);
