@@ -650,7 +650,8 @@ void CTransitionRenderer::CopyInPlace(const CIntRect& rect) {
 
 void CTransitionRenderer::DrawRowWhere(int y, const std::uint8_t* keep) {
   if (!m_direct) {
-    std::memcpy(MaskRow(y), keep, static_cast<std::size_t>(m_window.Width()));
+    std::uint8_t* __restrict mask = MaskRow(y);
+    for (int i = 0; i < m_window.Width(); ++i) mask[i] |= keep[i];
     return;
   }
   const int dx = static_cast<int>(m_transform.matrix.m20);
@@ -691,31 +692,23 @@ void CTransitionRenderer::MarkCells(int y, int height, int cellWidth, const std:
   const int top = std::max(y, m_window.top);
   const int bottom = std::min(y + height, m_window.bottom);
   if (top >= bottom) return;
+  // The cells spread over the window's columns once (entry i: column window left + i), then
+  // drawn a row at a time.
+  m_cellMarks.assign(static_cast<std::size_t>(m_window.Width()), 0);
   const int firstCell = std::max(m_window.left, 0) / cellWidth;
   const int endCell = std::min(cells, (m_window.right + cellWidth - 1) / cellWidth);
-  if (m_direct) {
-    // Runs of kept cells, copied in place.
-    for (int k = firstCell; k < endCell; ++k) {
-      if (keep[k] == 0) continue;
-      int end = k + 1;
-      while (end < endCell && keep[end] != 0) ++end;
-      CopyInPlace(CIntRect(std::max(k * cellWidth, m_window.left), top,
-                           std::min(end * cellWidth, m_window.right), bottom));
-      k = end;
-    }
-    return;
-  }
-  // The first row is built cell by cell, the others copied from it.
-  std::uint8_t* first = MaskRow(top);
   for (int k = firstCell; k < endCell; ++k) {
-    if (keep[k] == 0) continue;
     const int left = std::max(k * cellWidth, m_window.left);
     const int right = std::min((k + 1) * cellWidth, m_window.right);
-    FillRun(first + (left - m_window.left), right - left, std::uint8_t{1});
+    std::uint8_t* marks = m_cellMarks.data() + (left - m_window.left);
+    if (right - left == 4) {  // the usual cell: one 4-byte store
+      const std::uint32_t four = keep[k] * 0x01010101u;
+      std::memcpy(marks, &four, 4);
+    } else {
+      FillRun(marks, right - left, keep[k]);
+    }
   }
-  for (int row = top + 1; row < bottom; ++row) {
-    std::memcpy(MaskRow(row), first, static_cast<std::size_t>(m_window.Width()));
-  }
+  for (int row = top; row < bottom; ++row) DrawRowWhere(row, m_cellMarks.data());
 }
 
 void CTransitionRenderer::EndBatch() {
