@@ -77,7 +77,8 @@ void CTransitionRenderer::ShakeRect(VELMORA_ARGS) {
   const int spread = 2 * l + 1;
   const CDivisor spreadDivisor(spread);
   const int cellsPerRow = (w + 3) / 4;
-  const bool batched = BeginBatch(true);
+  // Cells land on grid places, the last ones partly beyond the image's right and bottom edges.
+  const bool batched = BeginBatch(true, CIntRect(0, 0, 4 * cellsPerRow, 4 * ((h + 3) / 4)));
   // Nearly every cell is copied as it comes (see ShakenCellsCopiedAtOnce); the others are
   // collected and drawn by DrawMovedCells.
   const CIntRect copied = batched ? ShakenCellsCopiedAtOnce(l) : CIntRect();
@@ -184,10 +185,11 @@ CTransitionRenderer::CCellCopy CTransitionRenderer::CellCopy() const {
 }
 
 // Draws the collected cells in order (batched: in the batch ShakeRect began, which it ends).
-// Cells whose destination no other cell touches are gathered and drawn together; the few that
-// overlap (only cells moved in from the image's top or left edge do) are drawn one by one
-// afterwards, in their order, which gives the same pixels since no gathered pixel lies under
-// them.
+// A batch whose drawing copies gathers every cell straight into the destination, in order, so a
+// later cell overwrites an earlier one as its draw would. Otherwise cells whose destination no
+// other cell touches are gathered and drawn together; the few that overlap (only cells moved in
+// from the image's top or left edge do) are drawn one by one afterwards, in their order, which
+// gives the same pixels since no gathered pixel lies under them.
 void CTransitionRenderer::DrawMovedCells(bool batched) {
   if (!batched) {
     for (const CMovedCell& c : m_cells) {
@@ -195,23 +197,29 @@ void CTransitionRenderer::DrawMovedCells(bool batched) {
     }
     return;
   }
+  if (m_direct) {
+    m_overlapping.assign(m_cells.size(), 0);
+    GatherMovedCells();
+    EndBatch();
+    return;
+  }
   // Only cells moved in from the image's top or left edge land off their grid place: at most 15
   // pixels in (the largest shift), 4 pixels wide, so every cell they can overlap starts within
   // kShakeEdgeReach pixels of that edge. Overlaps are looked for among the cells within that
-  // band, with coverage counts (saturating at 2) over the visible window; the marks of cells
-  // already copied lie outside the band and are left alone.
-  // Each row of a cell's visible destination, at most 4 mask bytes, is taken as one word (the
+  // band, with coverage counts (saturating at 2) over the window; the marks of cells already
+  // copied lie outside the band and are left alone.
+  // Each row of a cell's destination in the window, at most 4 mask bytes, is taken as one word (the
   // first byte lowest, missing bytes 0) and replaced by update(word, found).
-  const int stride = m_visible.Width();
+  const int stride = m_window.Width();
   const auto forEachRow = [&](const CMovedCell& c, auto update) {
-    const CIntRect target(std::max(c.x, m_visible.left), std::max(c.y, m_visible.top),
-                          std::min(c.x + c.cell.Width(), m_visible.right),
-                          std::min(c.y + c.cell.Height(), m_visible.bottom));
+    const CIntRect target(std::max(c.x, m_window.left), std::max(c.y, m_window.top),
+                          std::min(c.x + c.cell.Width(), m_window.right),
+                          std::min(c.y + c.cell.Height(), m_window.bottom));
     const int count = target.Width();
     bool found = false;
     for (int row = target.top; row < target.bottom; ++row) {
-      std::uint8_t* bytes = m_mask.data() + static_cast<std::size_t>(row - m_visible.top) * stride +
-                            (target.left - m_visible.left);
+      std::uint8_t* bytes = m_mask.data() + static_cast<std::size_t>(row - m_window.top) * stride +
+                            (target.left - m_window.left);
       std::uint32_t word = 0;
       if (count == 4) {
         std::memcpy(&word, bytes, 4);
