@@ -13,6 +13,7 @@
 #include "effects_test_support.h"
 #include "foundation/math2d.h"
 #include "foundation/random.h"
+#include "kernel_test_support.h"
 #include "raster/draw_image.h"
 #include "raster/surface.h"
 
@@ -596,6 +597,43 @@ TEST(TransitionRenderer, CollectedFramesEqualPieceByPieceFrames) {
             }
         }
       }
+}
+
+// Collected frames come out the same in every kernel form: the rows of kept dots, cells and
+// slats copied in place of a copying draw, and the pixels restored around a blended one, over
+// rows that are not a whole number of vector steps.
+TEST(TransitionRenderer, CollectedFramesAreTheSameInEveryKernelForm) {
+  for (bool copied : {false, true}) {
+    CSurface src;
+    effect_tests::MakeSheetPicture(src, 61, 45);
+    src.SetHasAlpha(!copied);
+    for (int y = 0; y < 45; ++y)
+      for (int x = 0; x < 61; ++x)
+        src.GetRow(y)[x] = (src.GetRow(y)[x] & 0xFFFFFF) | (((x * 5u + y) & 0xFF) << 24);
+    for (const char* name : {"DitherRandom", "ShaveAll", "ShaveHole", "BlindSlant", "SlashV"})
+      for (double progress : {0.1, 0.5, 0.9}) {
+        std::vector<std::uint32_t> plain;
+        for (EKernelForm form : kernel_tests::AvailableForms()) {
+          const kernel_tests::CFormScope scope(form);
+          CSurface dst;
+          MakeFilled(dst, 70, 52, 0xFF406080u);
+          CTransform2D transform;
+          transform.matrix.m20 = 5;
+          transform.matrix.m21 = 3;
+          transform.alpha = copied ? 1.0 : 0.6;
+          CTransitionRenderer renderer(31);
+          (renderer.*FindTransition(name)->function)(dst, transform, &src, nullptr, nullptr,
+                                                     progress, 1, false, kNoTint, 153);
+          const std::vector<std::uint32_t> pixels = kernel_tests::Pixels(dst);
+          if (form == EKernelForm::Plain) {
+            plain = pixels;
+          } else {
+            ASSERT_EQ(pixels, plain) << name << " progress " << progress << " "
+                                     << kernel_tests::FormName(form) << (copied ? " copied" : "");
+          }
+        }
+      }
+  }
 }
 
 // A renderer made without a seed word takes it from the C-runtime generator.
