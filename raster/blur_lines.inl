@@ -96,8 +96,8 @@ VELMORA_INLINE Ints BoxChannel(Ints sum, Ints full, std::int32_t f, Floats c) {
 VELMORA_INLINE Words BoxWord(const CValues& s, int taps, std::int32_t f) {
   const Ints full = s.w == taps;
   const Floats c = Divisor(s.w);
-  return Join(BoxChannel(s.b, full, f, c), BoxChannel(s.g, full, f, c),
-              BoxChannel(s.r, full, f, c), (s.a * f) >> 16);
+  return Join(BoxChannel(s.b, full, f, c), BoxChannel(s.g, full, f, c), BoxChannel(s.r, full, f, c),
+              (s.a * f) >> 16);
 }
 
 // The same by one multiplication per channel, for windows of at most kLargestTableTaps pixels:
@@ -204,6 +204,29 @@ VELMORA_INLINE void WalkBoxBy(const CBlurPass& pass, Source& source, std::int32_
       });
 }
 
+// Calls walk(word) with the word of windows averaged by a table of multipliers: B, G and R by
+// table[counted weight], A by alphaMultiplier (see BoxWordByMultipliers). table holds
+// kLargestTableTaps + 1 entries; its entries beyond `largest` are never looked up.
+template <class WalkWith>
+VELMORA_INLINE void WithMultipliers(const std::uint32_t* table, int largest,
+                                    std::uint32_t alphaMultiplier, WalkWith walk) {
+#if VELMORA_BLUR_LANES == 8
+  // A table of at most 8 entries is held in a register and looked up by a permutation.
+  if (largest < kLanes) {
+    __m256i held;
+    std::memcpy(&held, table, sizeof held);
+    walk([held, alphaMultiplier](const CValues& s) {
+      const __m256i m = _mm256_permutevar8x32_epi32(held, reinterpret_cast<__m256i>(s.w));
+      return BoxWordByMultipliers(s, reinterpret_cast<Words>(m), alphaMultiplier);
+    });
+    return;
+  }
+#endif
+  walk([table, alphaMultiplier](const CValues& s) {
+    return BoxWordByMultipliers(s, Multipliers(table, s.w), alphaMultiplier);
+  });
+}
+
 template <class Source>
 VELMORA_INLINE void WalkBox(const CBlurPass& pass, Source& source, std::int32_t* sums) {
   const int taps = 2 * pass.radius + 1;
@@ -215,30 +238,31 @@ VELMORA_INLINE void WalkBox(const CBlurPass& pass, Source& source, std::int32_t*
   std::uint32_t table[kLargestTableTaps + 1] = {};
   for (int c = 1; c < taps; ++c) table[c] = BoxAverageMultiplier(c);
   table[taps] = static_cast<std::uint32_t>(f) * 256;
-  const std::uint32_t alpha = table[taps];
-#if VELMORA_BLUR_LANES == 8
-  // A table of at most 8 entries is held in a register and looked up by a permutation.
-  if (taps < kLanes) {
-    __m256i held;
-    std::memcpy(&held, table, sizeof held);
-    WalkBoxBy(pass, source, sums, [held, alpha](const CValues& s) {
-      const __m256i m = _mm256_permutevar8x32_epi32(held, reinterpret_cast<__m256i>(s.w));
-      return BoxWordByMultipliers(s, reinterpret_cast<Words>(m), alpha);
-    });
+  WithMultipliers(table, taps, table[taps],
+                  [&](auto word) { WalkBoxBy(pass, source, sums, word); });
+}
+
+// Calls walk(word) with the weighted word of the pass: for a total weight of at most
+// kLargestBoxMultiplierCount by a table of multipliers (B, G and R over the counted weight, A over
+// the total: every sum is at most 255 times its divisor), else by float quotients.
+template <class WalkWith>
+VELMORA_INLINE void WithWeightedWord(const CBlurPass& pass, WalkWith walk) {
+  if (pass.total > kLargestBoxMultiplierCount) {
+    const Floats total = Floats{} + static_cast<float>(pass.total);
+    walk([total](const CValues& s) { return WeightedWord(s, total); });
     return;
   }
-#endif
-  WalkBoxBy(pass, source, sums, [&table, alpha](const CValues& s) {
-    return BoxWordByMultipliers(s, Multipliers(table, s.w), alpha);
-  });
+  const int largest = static_cast<int>(pass.total);
+  std::uint32_t table[kLargestTableTaps + 1] = {};
+  for (int c = 1; c <= largest; ++c) table[c] = BoxAverageMultiplier(c);
+  WithMultipliers(table, largest, table[largest], walk);
 }
 
 // The tent sum T slides by the sums of the window's left half (centre included) and right half:
 // T(c + 1) = T(c) - left(c) + right(c), each half sliding by one pixel.
-template <class Source>
-VELMORA_INLINE void WalkTent(const CBlurPass& pass, Source& source, std::int32_t* sums) {
+template <class Source, class Word>
+VELMORA_INLINE void WalkTent(const CBlurPass& pass, Source& source, std::int32_t* sums, Word word) {
   const int r = pass.radius;
-  const Floats total = Floats{} + static_cast<float>(pass.total);
   Drive<3>(
       pass, source, sums,
       [&](int g, CValues* s) {
@@ -253,7 +277,7 @@ VELMORA_INLINE void WalkTent(const CBlurPass& pass, Source& source, std::int32_t
         CValues& tent = s[0];
         CValues& left = s[1];
         CValues& right = s[2];
-        source.Put(j, g, WeightedWord(tent, total));
+        source.Put(j, g, word(tent));
         const int c = j + r;  // the centre's position
         const CValues entering = source.Values(c + 1, g);
         tent -= left;
@@ -265,10 +289,10 @@ VELMORA_INLINE void WalkTent(const CBlurPass& pass, Source& source, std::int32_t
       });
 }
 
-template <class Source>
-VELMORA_INLINE void WalkQuadratic(const CBlurPass& pass, Source& source, std::int32_t* sums) {
+template <class Source, class Word>
+VELMORA_INLINE void WalkQuadratic(const CBlurPass& pass, Source& source, std::int32_t* sums,
+                                  Word word) {
   const int taps = 2 * pass.radius + 1;
-  const Floats total = Floats{} + static_cast<float>(pass.total);
   Drive<1>(
       pass, source, sums, [](int, CValues*) {},
       [&](int j, int g, CValues*) {
@@ -277,21 +301,19 @@ VELMORA_INLINE void WalkQuadratic(const CBlurPass& pass, Source& source, std::in
           s += source.Values(j + k, g) *
                static_cast<std::int32_t>(BlurWeight(pass.kind, pass.radius, k));
         }
-        source.Put(j, g, WeightedWord(s, total));
+        source.Put(j, g, word(s));
       });
 }
 
 template <class Source>
 VELMORA_INLINE void Walk(const CBlurPass& pass, Source& source, std::int32_t* sums) {
   switch (pass.kind) {
-    case EBlurKind::Box:
-      WalkBox(pass, source, sums);
-      break;
+    case EBlurKind::Box: WalkBox(pass, source, sums); break;
     case EBlurKind::Tent:
-      WalkTent(pass, source, sums);
+      WithWeightedWord(pass, [&](auto word) { WalkTent(pass, source, sums, word); });
       break;
     case EBlurKind::Quadratic:
-      WalkQuadratic(pass, source, sums);
+      WithWeightedWord(pass, [&](auto word) { WalkQuadratic(pass, source, sums, word); });
       break;
   }
 }
