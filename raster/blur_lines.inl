@@ -442,6 +442,71 @@ class CColumnGroups {
   int m_lastLanes;
 };
 
+// Rows of a window of radius 0, 1 or 2, one row at a time, kLanes neighbouring outputs per step,
+// each summing its whole window from the row's extended words: for so few weights this costs less
+// than sliding sums over rows side by side, which must be transposed in and out.
+
+// The row's words at the extended positions first - r .. first + count + r - 1, as the plain form
+// reads them, then kLanes zero words (the reads of a last, partial step).
+VELMORA_INLINE void ReadExtendedRow(const CBlurPass& pass, const std::uint32_t* in,
+                                    std::uint32_t* words) {
+  const int start = pass.first - pass.radius;
+  const int n = pass.count + 2 * pass.radius;
+  const int inside = std::min(n, pass.length - start);  // positions i < inside are not past the end
+  const auto read = [&](std::uint32_t word, bool outside) {
+    return AdjustBlurRead(word, outside, pass.grow, pass.hasAlpha);
+  };
+  int i = 0;
+  for (; i < n && start + i < 0; ++i) words[i] = read(in[0], true);
+  for (; i + kLanes <= inside; i += kLanes) {
+    Save(words + i, AdjustBlurRead(Load(in + start + i), false, pass.grow, pass.hasAlpha));
+  }
+  for (; i < inside; ++i) words[i] = read(in[start + i], false);
+  for (; i < n; ++i) words[i] = read(in[pass.length - 1], true);
+  for (int k = 0; k < kLanes; ++k) words[n + k] = 0;
+}
+
+template <EBlurKind kKind, int kRadius, class Word>
+VELMORA_INLINE void WalkRowsDirect(const CBlurPass& pass, std::uint32_t* words, Word word) {
+  for (int l = 0; l < pass.lines; ++l) {
+    ReadExtendedRow(pass, pass.in + l * pass.inLine, words);
+    std::uint32_t* out = pass.out + l * pass.outLine;
+    for (int j = 0; j < pass.count; j += kLanes) {
+      CValues s{};
+      for (int k = 0; k <= 2 * kRadius; ++k) {
+        const CValues v = Counted(Load(words + j + k), pass.hasAlpha);
+        s += kKind == EBlurKind::Box ? v
+                                     : v * static_cast<std::int32_t>(BlurWeight(kKind, kRadius, k));
+      }
+      const Words result = word(s);
+      std::memcpy(out + j, &result, sizeof(std::uint32_t) * std::min(kLanes, pass.count - j));
+    }
+  }
+}
+
+template <EBlurKind kKind, int kRadius>
+VELMORA_INLINE void WalkRowsDirectOf(const CBlurPass& pass, std::uint32_t* words) {
+  if (kKind != EBlurKind::Box) {
+    WithWeightedWord(pass, [&](auto word) { WalkRowsDirect<kKind, kRadius>(pass, words, word); });
+    return;
+  }
+  constexpr int kTaps = 2 * kRadius + 1;
+  std::uint32_t table[kLargestTableTaps + 1] = {};
+  for (int c = 1; c < kTaps; ++c) table[c] = BoxAverageMultiplier(c);
+  table[kTaps] = static_cast<std::uint32_t>(65535 / kTaps) * 256;
+  WithMultipliers(table, kTaps, table[kTaps],
+                  [&](auto word) { WalkRowsDirect<kKind, kRadius>(pass, words, word); });
+}
+
+template <int kRadius>
+VELMORA_INLINE void WalkRowsDirectAt(const CBlurPass& pass, std::uint32_t* words) {
+  switch (pass.kind) {
+    case EBlurKind::Box: WalkRowsDirectOf<EBlurKind::Box, kRadius>(pass, words); break;
+    case EBlurKind::Tent: WalkRowsDirectOf<EBlurKind::Tent, kRadius>(pass, words); break;
+    case EBlurKind::Quadratic: WalkRowsDirectOf<EBlurKind::Quadratic, kRadius>(pass, words); break;
+  }
+}
+
 #undef VELMORA_INLINE
 
 }  // namespace
@@ -452,6 +517,12 @@ void BlurLines(const CBlurPass& pass, std::uint32_t* scratch) {
     CColumnGroups columns(pass);
     Walk(pass, columns, sums);
     return;
+  }
+  switch (pass.radius) {
+    case 0: WalkRowsDirectAt<0>(pass, scratch); return;
+    case 1: WalkRowsDirectAt<1>(pass, scratch); return;
+    case 2: WalkRowsDirectAt<2>(pass, scratch); return;
+    default: break;
   }
   std::uint32_t* pending = scratch + 3 * kSumInts;
   std::uint32_t* words = pending + kLanes * kLanes;
