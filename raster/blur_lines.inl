@@ -227,19 +227,24 @@ VELMORA_INLINE void WithMultipliers(const std::uint32_t* table, int largest,
   });
 }
 
-template <class Source>
-VELMORA_INLINE void WalkBox(const CBlurPass& pass, Source& source, std::int32_t* sums) {
-  const int taps = 2 * pass.radius + 1;
+// Calls walk(word) with the box word of a window of `taps` pixels: by a table of multipliers for
+// at most kLargestTableTaps, else by BoxWord.
+template <class WalkWith>
+VELMORA_INLINE void WithBoxWord(int taps, WalkWith walk) {
   const std::int32_t f = 65535 / taps;
   if (taps > kLargestTableTaps) {
-    WalkBoxBy(pass, source, sums, [taps, f](const CValues& s) { return BoxWord(s, taps, f); });
+    walk([taps, f](const CValues& s) { return BoxWord(s, taps, f); });
     return;
   }
   std::uint32_t table[kLargestTableTaps + 1] = {};
   for (int c = 1; c < taps; ++c) table[c] = BoxAverageMultiplier(c);
   table[taps] = static_cast<std::uint32_t>(f) * 256;
-  WithMultipliers(table, taps, table[taps],
-                  [&](auto word) { WalkBoxBy(pass, source, sums, word); });
+  WithMultipliers(table, taps, table[taps], walk);
+}
+
+template <class Source>
+VELMORA_INLINE void WalkBox(const CBlurPass& pass, Source& source, std::int32_t* sums) {
+  WithBoxWord(2 * pass.radius + 1, [&](auto word) { WalkBoxBy(pass, source, sums, word); });
 }
 
 // Calls walk(word) with the weighted word of the pass: for a total weight of at most
@@ -442,9 +447,50 @@ class CColumnGroups {
   int m_lastLanes;
 };
 
-// Rows of a window of radius 0, 1 or 2, one row at a time, kLanes neighbouring outputs per step,
-// each summing its whole window from the row's extended words: for so few weights this costs less
-// than sliding sums over rows side by side, which must be transposed in and out.
+// Windows of radius 0, 1 or 2 may sum every output's whole window, with the weights known when
+// compiling. For so few weights that costs less than the transposes of rows walked side by side;
+// columns gain only where they sum whole windows anyway (the quadratic), the others sliding their
+// sums at less cost.
+
+// The window's sum of the counted values at the window's positions k = 0 .. 2 kRadius
+// (values(k)), each times its weight.
+template <EBlurKind kKind, int kRadius, class ValuesAt>
+VELMORA_INLINE CValues WindowSum(ValuesAt values) {
+  CValues s{};
+  for (int k = 0; k <= 2 * kRadius; ++k) {
+    s += values(k) * static_cast<std::int32_t>(BlurWeight(kKind, kRadius, k));
+  }
+  return s;
+}
+
+// Calls walk(word) with the word of the pass's kind.
+template <class WalkWith>
+VELMORA_INLINE void WithWord(const CBlurPass& pass, WalkWith walk) {
+  if (pass.kind == EBlurKind::Box) {
+    WithBoxWord(2 * pass.radius + 1, walk);
+  } else {
+    WithWeightedWord(pass, walk);
+  }
+}
+
+// Calls f.template operator()<kind, radius>() for the pass's kind and its radius of 0, 1 or 2, and
+// answers true; false (and no call) for a wider radius.
+template <class F>
+VELMORA_INLINE bool WithNarrowWindow(const CBlurPass& pass, F f) {
+  const auto of = [&]<int kRadius>() {
+    switch (pass.kind) {
+      case EBlurKind::Box: f.template operator()<EBlurKind::Box, kRadius>(); break;
+      case EBlurKind::Tent: f.template operator()<EBlurKind::Tent, kRadius>(); break;
+      case EBlurKind::Quadratic: f.template operator()<EBlurKind::Quadratic, kRadius>(); break;
+    }
+  };
+  switch (pass.radius) {
+    case 0: of.template operator()<0>(); return true;
+    case 1: of.template operator()<1>(); return true;
+    case 2: of.template operator()<2>(); return true;
+    default: return false;
+  }
+}
 
 // The row's words at the extended positions first - r .. first + count + r - 1, as the plain form
 // reads them, then kLanes zero words (the reads of a last, partial step).
@@ -466,45 +512,29 @@ VELMORA_INLINE void ReadExtendedRow(const CBlurPass& pass, const std::uint32_t* 
   for (int k = 0; k < kLanes; ++k) words[n + k] = 0;
 }
 
+// Rows one at a time, kLanes neighbouring outputs per step.
 template <EBlurKind kKind, int kRadius, class Word>
 VELMORA_INLINE void WalkRowsDirect(const CBlurPass& pass, std::uint32_t* words, Word word) {
   for (int l = 0; l < pass.lines; ++l) {
     ReadExtendedRow(pass, pass.in + l * pass.inLine, words);
     std::uint32_t* out = pass.out + l * pass.outLine;
     for (int j = 0; j < pass.count; j += kLanes) {
-      CValues s{};
-      for (int k = 0; k <= 2 * kRadius; ++k) {
-        const CValues v = Counted(Load(words + j + k), pass.hasAlpha);
-        s += kKind == EBlurKind::Box ? v
-                                     : v * static_cast<std::int32_t>(BlurWeight(kKind, kRadius, k));
-      }
-      const Words result = word(s);
+      const Words result = word(WindowSum<kKind, kRadius>(
+          [&](int k) { return Counted(Load(words + j + k), pass.hasAlpha); }));
       std::memcpy(out + j, &result, sizeof(std::uint32_t) * std::min(kLanes, pass.count - j));
     }
   }
 }
 
-template <EBlurKind kKind, int kRadius>
-VELMORA_INLINE void WalkRowsDirectOf(const CBlurPass& pass, std::uint32_t* words) {
-  if (kKind != EBlurKind::Box) {
-    WithWeightedWord(pass, [&](auto word) { WalkRowsDirect<kKind, kRadius>(pass, words, word); });
-    return;
-  }
-  constexpr int kTaps = 2 * kRadius + 1;
-  std::uint32_t table[kLargestTableTaps + 1] = {};
-  for (int c = 1; c < kTaps; ++c) table[c] = BoxAverageMultiplier(c);
-  table[kTaps] = static_cast<std::uint32_t>(65535 / kTaps) * 256;
-  WithMultipliers(table, kTaps, table[kTaps],
-                  [&](auto word) { WalkRowsDirect<kKind, kRadius>(pass, words, word); });
-}
-
-template <int kRadius>
-VELMORA_INLINE void WalkRowsDirectAt(const CBlurPass& pass, std::uint32_t* words) {
-  switch (pass.kind) {
-    case EBlurKind::Box: WalkRowsDirectOf<EBlurKind::Box, kRadius>(pass, words); break;
-    case EBlurKind::Tent: WalkRowsDirectOf<EBlurKind::Tent, kRadius>(pass, words); break;
-    case EBlurKind::Quadratic: WalkRowsDirectOf<EBlurKind::Quadratic, kRadius>(pass, words); break;
-  }
+template <EBlurKind kKind, int kRadius, class Source, class Word>
+VELMORA_INLINE void WalkDirect(const CBlurPass& pass, Source& source, std::int32_t* sums,
+                               Word word) {
+  Drive<1>(
+      pass, source, sums, [](int, CValues*) {},
+      [&](int j, int g, CValues*) {
+        source.Put(j, g,
+                   word(WindowSum<kKind, kRadius>([&](int k) { return source.Values(j + k, g); })));
+      });
 }
 
 #undef VELMORA_INLINE
@@ -515,14 +545,18 @@ void BlurLines(const CBlurPass& pass, std::uint32_t* scratch) {
   std::int32_t* sums = reinterpret_cast<std::int32_t*>(scratch);
   if (pass.columns) {
     CColumnGroups columns(pass);
-    Walk(pass, columns, sums);
+    if (pass.kind != EBlurKind::Quadratic ||
+        !WithNarrowWindow(pass, [&]<EBlurKind kKind, int kRadius>() {
+          WithWord(pass, [&](auto word) { WalkDirect<kKind, kRadius>(pass, columns, sums, word); });
+        })) {
+      Walk(pass, columns, sums);
+    }
     return;
   }
-  switch (pass.radius) {
-    case 0: WalkRowsDirectAt<0>(pass, scratch); return;
-    case 1: WalkRowsDirectAt<1>(pass, scratch); return;
-    case 2: WalkRowsDirectAt<2>(pass, scratch); return;
-    default: break;
+  if (WithNarrowWindow(pass, [&]<EBlurKind kKind, int kRadius>() {
+        WithWord(pass, [&](auto word) { WalkRowsDirect<kKind, kRadius>(pass, scratch, word); });
+      })) {
+    return;
   }
   std::uint32_t* pending = scratch + 3 * kSumInts;
   std::uint32_t* words = pending + kLanes * kLanes;
