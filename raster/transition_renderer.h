@@ -14,7 +14,6 @@
 
 #include <cstddef>
 #include <cstdint>
-#include <cstring>
 #include <memory>
 #include <string>
 #include <vector>
@@ -274,15 +273,7 @@ class CTransitionRenderer {
     std::ptrdiff_t to;
     std::ptrdiff_t marks;
 
-    void Copy(const CGatherRow& row, int x, const std::uint32_t* pixels) const {
-      std::uint32_t* out = row.pixels + (x - row.base);
-      for (int line = 0; line < 4; ++line, out += to, pixels += from) {
-        std::memcpy(out, pixels, 4 * sizeof(std::uint32_t));
-      }
-      if (row.keep == nullptr) return;
-      std::uint8_t* keep = row.keep + (x - row.base);
-      for (int line = 0; line < 4; ++line, keep += marks) std::memset(keep, 1, 4);
-    }
+    void Copy(const CGatherRow& row, int x, const std::uint32_t* pixels) const;
   };
   CCellCopy CellCopy() const;
   // The image's pixel (x, y).

@@ -184,6 +184,17 @@ CTransitionRenderer::CCellCopy CTransitionRenderer::CellCopy() const {
           m_window.Width()};
 }
 
+void CTransitionRenderer::CCellCopy::Copy(const CGatherRow& row, int x,
+                                          const std::uint32_t* pixels) const {
+  std::uint32_t* out = row.pixels + (x - row.base);
+  for (int line = 0; line < 4; ++line, out += to, pixels += from) {
+    std::memcpy(out, pixels, 4 * sizeof(std::uint32_t));
+  }
+  if (row.keep == nullptr) return;
+  std::uint8_t* keep = row.keep + (x - row.base);
+  for (int line = 0; line < 4; ++line, keep += marks) std::memset(keep, 1, 4);
+}
+
 // Draws the collected cells in order (batched: in the batch ShakeRect began, which it ends).
 // A batch whose drawing copies gathers every cell straight into the destination, in order, so a
 // later cell overwrites an earlier one as its draw would. Otherwise cells whose destination no
