@@ -116,3 +116,19 @@ class CEvalContext {
   COperateBudget m_operateBudget;
   CScriptRandom* m_random;  // null: the shared generator
 };
+
+inline ETruth CIntTest::Test(CEvalContext& context) const {
+  const CVariable* variable = context.FindVariable(symbol, *name);
+  if (variable == nullptr || !variable->GetValue().GetType().IsKind(kKindInt))
+    return ETruth::kUndecided;
+  return compare(variable->GetValue().GetInt(), constant) ? ETruth::kTrue : ETruth::kFalse;
+}
+
+inline bool CIntUpdate::Run(CEvalContext& context) const {
+  CVariable* variable = context.FindVariable(symbol, *name);
+  if (variable == nullptr || !variable->GetType().IsKind(kKindInt)) return false;
+  CVariant& value = variable->GetValue();
+  if (!value.GetType().IsKind(kKindInt)) return false;
+  value.ReplaceInt(combine(value.GetInt(), operand));
+  return true;
+}

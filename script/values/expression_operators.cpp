@@ -7,18 +7,20 @@ namespace {
 using enum EOperatorLevel;
 
 constexpr CBinaryOperator kBinaryOperators[] = {
-    {kBinaryAdd, "+", kAdditive, ResolveAddType, OpAddInto, false},
-    {kBinarySubtract, "-", kAdditive, ResolveArithmeticType, OpSubtractInto, false},
-    {kBinaryMultiply, "*", kMultiplicative, ResolveArithmeticType, OpMultiplyInto, false},
-    {kBinaryDivide, "/", kMultiplicative, ResolveArithmeticType, OpDivideInto, true},
-    {kBinaryEqual, "==", kComparison, ResolveEqualityType, OpEqualInto, false},
-    {kBinaryNotEqual, "!=", kComparison, ResolveEqualityType, OpNotEqualInto, false},
-    {kBinaryGreater, ">", kComparison, ResolveOrderingType, OpGreaterInto, false},
-    {kBinaryLess, "<", kComparison, ResolveOrderingType, OpLessInto, false},
-    {kBinaryGreaterOrEqual, ">=", kComparison, ResolveOrderingType, OpGreaterOrEqualInto, false},
-    {kBinaryLessOrEqual, "<=", kComparison, ResolveOrderingType, OpLessOrEqualInto, false},
-    {kBinaryOr, "||", kLogicalOr, ResolveLogicalType, OpOrInto, false},
-    {kBinaryAnd, "&&", kLogicalAnd, ResolveLogicalType, OpAndInto, false},
+    {kBinaryAdd, "+", kAdditive, ResolveAddType, OpAddInto, false, nullptr},
+    {kBinarySubtract, "-", kAdditive, ResolveArithmeticType, OpSubtractInto, false, nullptr},
+    {kBinaryMultiply, "*", kMultiplicative, ResolveArithmeticType, OpMultiplyInto, false, nullptr},
+    {kBinaryDivide, "/", kMultiplicative, ResolveArithmeticType, OpDivideInto, true, nullptr},
+    {kBinaryEqual, "==", kComparison, ResolveEqualityType, OpEqualInto, false, IntEqual},
+    {kBinaryNotEqual, "!=", kComparison, ResolveEqualityType, OpNotEqualInto, false, IntNotEqual},
+    {kBinaryGreater, ">", kComparison, ResolveOrderingType, OpGreaterInto, false, IntGreater},
+    {kBinaryLess, "<", kComparison, ResolveOrderingType, OpLessInto, false, IntLess},
+    {kBinaryGreaterOrEqual, ">=", kComparison, ResolveOrderingType, OpGreaterOrEqualInto, false,
+     IntGreaterOrEqual},
+    {kBinaryLessOrEqual, "<=", kComparison, ResolveOrderingType, OpLessOrEqualInto, false,
+     IntLessOrEqual},
+    {kBinaryOr, "||", kLogicalOr, ResolveLogicalType, OpOrInto, false, nullptr},
+    {kBinaryAnd, "&&", kLogicalAnd, ResolveLogicalType, OpAndInto, false, nullptr},
 };
 
 constexpr CUnaryOperator kUnaryOperators[] = {
@@ -28,18 +30,18 @@ constexpr CUnaryOperator kUnaryOperators[] = {
 };
 
 constexpr CAssignOperator kAssignOperators[] = {
-    {kAssignPlain, "=", ResolveAssignType, OpAssignInto},
-    {kAssignAdd, "+=", ResolveAddType, OpAddAssignInto},
-    {kAssignSubtract, "-=", ResolveArithmeticType, OpSubtractAssignInto},
-    {kAssignMultiply, "*=", ResolveArithmeticType, OpMultiplyAssignInto},
-    {kAssignDivide, "/=", ResolveArithmeticType, OpDivideAssignInto},
+    {kAssignPlain, "=", ResolveAssignType, OpAssignInto, nullptr},
+    {kAssignAdd, "+=", ResolveAddType, OpAddAssignInto, WrapAdd},
+    {kAssignSubtract, "-=", ResolveArithmeticType, OpSubtractAssignInto, WrapSubtract},
+    {kAssignMultiply, "*=", ResolveArithmeticType, OpMultiplyAssignInto, WrapMultiply},
+    {kAssignDivide, "/=", ResolveArithmeticType, OpDivideAssignInto, nullptr},
 };
 
 constexpr CIncDecOperator kIncDecOperators[] = {
-    {kPreIncrement, "++", kPrefix, ResolveNumericUnaryType, OpPreIncrementInto},
-    {kPreDecrement, "--", kPrefix, ResolveNumericUnaryType, OpPreDecrementInto},
-    {kPostIncrement, "++", kPostfix, ResolveNumericUnaryType, OpPostIncrementInto},
-    {kPostDecrement, "--", kPostfix, ResolveNumericUnaryType, OpPostDecrementInto},
+    {kPreIncrement, "++", kPrefix, ResolveNumericUnaryType, OpPreIncrementInto, 1},
+    {kPreDecrement, "--", kPrefix, ResolveNumericUnaryType, OpPreDecrementInto, -1},
+    {kPostIncrement, "++", kPostfix, ResolveNumericUnaryType, OpPostIncrementInto, 1},
+    {kPostDecrement, "--", kPostfix, ResolveNumericUnaryType, OpPostDecrementInto, -1},
 };
 
 // Each table lists its codes from 1 up, so the row of code c is the table's (c - 1)th.

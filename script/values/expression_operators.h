@@ -4,6 +4,7 @@
 // operator here by level and symbol; a node finds its row by code once, when it is built, and
 // from then on resolves, evaluates and prints through that row.
 
+#include <cstdint>
 #include <string>
 
 #include "script/values/script_type.h"
@@ -72,6 +73,8 @@ struct CBinaryOperator {
   // The right operand is a divisor: zero is refused when the tree is resolved (a constant
   // divisor) and before evaluating (any other).
   bool divides;
+  // For the comparisons, the same test of two plain ints; null for the other operators.
+  bool (*compareInts)(int32_t left, int32_t right);
 };
 
 struct CUnaryOperator {
@@ -90,6 +93,9 @@ struct CAssignOperator {
   // Stores into target and writes a copy of the stored value to out, which may be the source.
   void (*evaluate)(const CScriptType& targetType, CVariant& target, const CVariant& source,
                    CVariant& out);
+  // For "+=", "-=" and "*=", the value an int target takes from an int source; null for the
+  // others.
+  int32_t (*combineInts)(int32_t target, int32_t source);
 };
 
 struct CIncDecOperator {
@@ -100,6 +106,8 @@ struct CIncDecOperator {
   CScriptType& (*resolve)(CScriptType& result, const CScriptType& operand);
   // Steps target and writes the old or new value to out.
   void (*evaluate)(const CScriptType& type, CVariant& target, CVariant& out);
+  // What the step adds: 1 or -1.
+  int delta;
 };
 
 // The row of a node's code; null for a code outside the table.
