@@ -112,7 +112,7 @@ class CScriptThread {
   // that is not quiet (not run), or null at the routine's end, where the two above take over.
   // runner.Run(entry, frame) runs an entry on the current frame.
   template <class Runner, class CountPass>
-  const CCodeBlockEntry* RunQuietEntries(const CCodeBlockEntry& first, const Runner& runner,
+  [[gnu::always_inline]] const CCodeBlockEntry* RunQuietEntries(const CCodeBlockEntry& first, const Runner& runner,
                                          CountPass&& countPass) {
     CScriptFrame& frame = *m_current;
     const CCodeBlock& block = *frame.block;

@@ -13,6 +13,7 @@
 #include "script/values/expression_nodes.h"
 #include "script/values/scope_stack.h"
 #include "script/values/script_interfaces.h"
+#include "script/values/variant_operators.h"
 
 class CExprNode;
 class CFunctionCall;
@@ -121,7 +122,9 @@ inline ETruth CIntTest::Test(CEvalContext& context) const {
   const CVariable* variable = context.FindVariable(symbol, *name);
   if (variable == nullptr || !variable->GetValue().GetType().IsKind(kKindInt))
     return ETruth::kUndecided;
-  return compare(variable->GetValue().GetInt(), constant) ? ETruth::kTrue : ETruth::kFalse;
+  const int32_t value = variable->GetValue().GetInt();
+  const unsigned order = value < constant ? kIntLess : value == constant ? kIntEqual : kIntGreater;
+  return (orders & order) != 0 ? ETruth::kTrue : ETruth::kFalse;
 }
 
 inline bool CIntUpdate::Run(CEvalContext& context) const {
@@ -129,6 +132,6 @@ inline bool CIntUpdate::Run(CEvalContext& context) const {
   if (variable == nullptr || !variable->GetType().IsKind(kKindInt)) return false;
   CVariant& value = variable->GetValue();
   if (!value.GetType().IsKind(kKindInt)) return false;
-  value.ReplaceInt(combine(value.GetInt(), operand));
+  value.ReplaceInt(WrapMultiplyAdd(value.GetInt(), multiplier, addend));
   return true;
 }

@@ -598,8 +598,8 @@ CIncDecNode::CIncDecNode(int code, ExprNodePtr operand)
   NoteOperand(m_operand);
   NoteWrites();
   if (m_operandVariable != nullptr && m_operator != nullptr) {
-    m_intUpdate = CIntUpdate{m_operandVariable->GetSymbol(), &m_operandVariable->GetName(), WrapAdd,
-                             m_operator->delta};
+    m_intUpdate = CIntUpdate{m_operandVariable->GetSymbol(), &m_operandVariable->GetName(), 1,
+                             m_operator->delta, true};
   }
 }
 
@@ -646,9 +646,17 @@ CAssignNode::CAssignNode(int code, ExprNodePtr left, ExprNodePtr right)
   NoteOperand(m_right);
   NoteWrites();
   const CVariant* source = IntConstantOf(m_right);
-  if (m_leftVariable != nullptr && m_operator != nullptr && source != nullptr) {
-    m_intUpdate = CIntUpdate{m_leftVariable->GetSymbol(), &m_leftVariable->GetName(),
-                             m_operator->combineInts, source->GetInt()};
+  if (m_leftVariable != nullptr && m_operator != nullptr && source != nullptr &&
+      m_operator->intUpdate != EIntUpdate::kNone) {
+    const int32_t operand = source->GetInt();
+    m_intUpdate =
+        CIntUpdate{m_leftVariable->GetSymbol(), &m_leftVariable->GetName(), 1, operand, true};
+    if (m_operator->intUpdate == EIntUpdate::kSubtract) {
+      m_intUpdate.addend = WrapMultiplyAdd(operand, -1, 0);
+    } else if (m_operator->intUpdate == EIntUpdate::kMultiply) {
+      m_intUpdate.multiplier = operand;
+      m_intUpdate.addend = 0;
+    }
   }
 }
 
@@ -704,7 +712,7 @@ CBinaryNode::CBinaryNode(int code, ExprNodePtr left, ExprNodePtr right)
   const CVariant* constant = IntConstantOf(m_right);
   const CVariableNode* variable = AsVariable(m_left);
   if (variable != nullptr && m_operator != nullptr && constant != nullptr) {
-    m_intTest = CIntTest{variable->GetSymbol(), &variable->GetName(), m_operator->compareInts,
+    m_intTest = CIntTest{variable->GetSymbol(), &variable->GetName(), m_operator->intOrders,
                          constant->GetInt()};
   }
 }

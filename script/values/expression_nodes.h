@@ -121,27 +121,28 @@ enum class ETruth : uint8_t { kFalse, kTrue, kUndecided };
 // A condition that compares an int variable with an int constant.
 struct CIntTest {
   // Whether the node has the shape.
-  bool Applies() const { return compare != nullptr; }
+  bool Applies() const { return orders != 0; }
   // kFalse or kTrue when the variable is found holding a plain int, else kUndecided.
   ETruth Test(CEvalContext& context) const;
 
   int symbol = kNoVariableSymbol;     // the variable's name number
   const std::string* name = nullptr;  // and its name, the node's
-  bool (*compare)(int32_t variable, int32_t constant) = nullptr;
+  uint8_t orders = 0;  // the orders of the variable against the constant that pass (EIntOrder)
   int32_t constant = 0;
 };
 
 // A statement that changes an int variable by an int, its value dropped: a step, or a compound
-// assignment of an int constant.
+// assignment of an int constant. The new value is the old one * multiplier + addend, wrapping.
 struct CIntUpdate {
-  bool Applies() const { return combine != nullptr; }
+  bool Applies() const { return applies; }
   // True once done: the variable is found, declared a plain int and holding one.
   bool Run(CEvalContext& context) const;
 
   int symbol = kNoVariableSymbol;
   const std::string* name = nullptr;
-  int32_t (*combine)(int32_t variable, int32_t operand) = nullptr;
-  int32_t operand = 0;
+  int32_t multiplier = 1;
+  int32_t addend = 0;
+  bool applies = false;
 };
 
 class CExprNode {

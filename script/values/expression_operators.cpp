@@ -7,20 +7,21 @@ namespace {
 using enum EOperatorLevel;
 
 constexpr CBinaryOperator kBinaryOperators[] = {
-    {kBinaryAdd, "+", kAdditive, ResolveAddType, OpAddInto, false, nullptr},
-    {kBinarySubtract, "-", kAdditive, ResolveArithmeticType, OpSubtractInto, false, nullptr},
-    {kBinaryMultiply, "*", kMultiplicative, ResolveArithmeticType, OpMultiplyInto, false, nullptr},
-    {kBinaryDivide, "/", kMultiplicative, ResolveArithmeticType, OpDivideInto, true, nullptr},
-    {kBinaryEqual, "==", kComparison, ResolveEqualityType, OpEqualInto, false, IntEqual},
-    {kBinaryNotEqual, "!=", kComparison, ResolveEqualityType, OpNotEqualInto, false, IntNotEqual},
-    {kBinaryGreater, ">", kComparison, ResolveOrderingType, OpGreaterInto, false, IntGreater},
-    {kBinaryLess, "<", kComparison, ResolveOrderingType, OpLessInto, false, IntLess},
+    {kBinaryAdd, "+", kAdditive, ResolveAddType, OpAddInto, false, 0},
+    {kBinarySubtract, "-", kAdditive, ResolveArithmeticType, OpSubtractInto, false, 0},
+    {kBinaryMultiply, "*", kMultiplicative, ResolveArithmeticType, OpMultiplyInto, false, 0},
+    {kBinaryDivide, "/", kMultiplicative, ResolveArithmeticType, OpDivideInto, true, 0},
+    {kBinaryEqual, "==", kComparison, ResolveEqualityType, OpEqualInto, false, kIntEqual},
+    {kBinaryNotEqual, "!=", kComparison, ResolveEqualityType, OpNotEqualInto, false,
+     kIntLess | kIntGreater},
+    {kBinaryGreater, ">", kComparison, ResolveOrderingType, OpGreaterInto, false, kIntGreater},
+    {kBinaryLess, "<", kComparison, ResolveOrderingType, OpLessInto, false, kIntLess},
     {kBinaryGreaterOrEqual, ">=", kComparison, ResolveOrderingType, OpGreaterOrEqualInto, false,
-     IntGreaterOrEqual},
+     kIntEqual | kIntGreater},
     {kBinaryLessOrEqual, "<=", kComparison, ResolveOrderingType, OpLessOrEqualInto, false,
-     IntLessOrEqual},
-    {kBinaryOr, "||", kLogicalOr, ResolveLogicalType, OpOrInto, false, nullptr},
-    {kBinaryAnd, "&&", kLogicalAnd, ResolveLogicalType, OpAndInto, false, nullptr},
+     kIntLess | kIntEqual},
+    {kBinaryOr, "||", kLogicalOr, ResolveLogicalType, OpOrInto, false, 0},
+    {kBinaryAnd, "&&", kLogicalAnd, ResolveLogicalType, OpAndInto, false, 0},
 };
 
 constexpr CUnaryOperator kUnaryOperators[] = {
@@ -30,11 +31,11 @@ constexpr CUnaryOperator kUnaryOperators[] = {
 };
 
 constexpr CAssignOperator kAssignOperators[] = {
-    {kAssignPlain, "=", ResolveAssignType, OpAssignInto, nullptr},
-    {kAssignAdd, "+=", ResolveAddType, OpAddAssignInto, WrapAdd},
-    {kAssignSubtract, "-=", ResolveArithmeticType, OpSubtractAssignInto, WrapSubtract},
-    {kAssignMultiply, "*=", ResolveArithmeticType, OpMultiplyAssignInto, WrapMultiply},
-    {kAssignDivide, "/=", ResolveArithmeticType, OpDivideAssignInto, nullptr},
+    {kAssignPlain, "=", ResolveAssignType, OpAssignInto, EIntUpdate::kNone},
+    {kAssignAdd, "+=", ResolveAddType, OpAddAssignInto, EIntUpdate::kAdd},
+    {kAssignSubtract, "-=", ResolveArithmeticType, OpSubtractAssignInto, EIntUpdate::kSubtract},
+    {kAssignMultiply, "*=", ResolveArithmeticType, OpMultiplyAssignInto, EIntUpdate::kMultiply},
+    {kAssignDivide, "/=", ResolveArithmeticType, OpDivideAssignInto, EIntUpdate::kNone},
 };
 
 constexpr CIncDecOperator kIncDecOperators[] = {

@@ -63,6 +63,13 @@ enum EIncDecOperatorCode : int {
   kPostDecrement = 4,
 };
 
+// The orders of a left int against a right one, as bits, for the comparisons' int forms.
+enum EIntOrder : uint8_t { kIntLess = 1, kIntEqual = 2, kIntGreater = 4 };
+
+// The int forms of the compound assignments and steps: the target's new value is
+// target * source + 0 or target + (+/-) source.
+enum class EIntUpdate : uint8_t { kNone, kAdd, kSubtract, kMultiply };
+
 struct CBinaryOperator {
   int code;
   const char* symbol;
@@ -73,8 +80,9 @@ struct CBinaryOperator {
   // The right operand is a divisor: zero is refused when the tree is resolved (a constant
   // divisor) and before evaluating (any other).
   bool divides;
-  // For the comparisons, the same test of two plain ints; null for the other operators.
-  bool (*compareInts)(int32_t left, int32_t right);
+  // For the comparisons, the orders of two plain ints (EIntOrder bits) that make them true; 0 for
+  // the other operators.
+  uint8_t intOrders;
 };
 
 struct CUnaryOperator {
@@ -93,9 +101,8 @@ struct CAssignOperator {
   // Stores into target and writes a copy of the stored value to out, which may be the source.
   void (*evaluate)(const CScriptType& targetType, CVariant& target, const CVariant& source,
                    CVariant& out);
-  // For "+=", "-=" and "*=", the value an int target takes from an int source; null for the
-  // others.
-  int32_t (*combineInts)(int32_t target, int32_t source);
+  // For "+=", "-=" and "*=", how an int target takes an int source; kNone for the others.
+  EIntUpdate intUpdate;
 };
 
 struct CIncDecOperator {

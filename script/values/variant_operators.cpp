@@ -19,6 +19,17 @@ bool IsNumericKind(int kind) {
   return kind == kKindInt || kind == kKindFloat || kind == kKindPercent;
 }
 
+// Two's complement arithmetic on 32 bits, computed in unsigned arithmetic so that overflow wraps
+// instead of being undefined.
+int32_t WrapAdd(int32_t a, int32_t b) {
+  return static_cast<int32_t>(static_cast<uint32_t>(a) + static_cast<uint32_t>(b));
+}
+int32_t WrapSubtract(int32_t a, int32_t b) {
+  return static_cast<int32_t>(static_cast<uint32_t>(a) - static_cast<uint32_t>(b));
+}
+int32_t WrapMultiply(int32_t a, int32_t b) {
+  return static_cast<int32_t>(static_cast<uint32_t>(a) * static_cast<uint32_t>(b));
+}
 int32_t WrapNegate(int32_t a) { return static_cast<int32_t>(0u - static_cast<uint32_t>(a)); }
 // Truncates toward zero; the one quotient that does not fit, INT_MIN / -1, wraps to INT_MIN.
 int32_t WrapDivide(int32_t a, int32_t b) {

@@ -95,21 +95,10 @@ void OpPostDecrementInto(const CScriptType& type, CVariant& target, CVariant& ou
 // A double truncated toward zero into an int: values beyond the int range saturate, NaN gives 0.
 int TruncateToInt(double value);
 
-// The int arithmetic and comparisons of the operators above, on two plain ints, for callers that
-// hold ints already. Arithmetic is two's complement on 32 bits, computed in unsigned arithmetic so
-// that overflow wraps instead of being undefined; comparisons are signed.
-inline int32_t WrapAdd(int32_t a, int32_t b) {
-  return static_cast<int32_t>(static_cast<uint32_t>(a) + static_cast<uint32_t>(b));
+// value * multiplier + addend in two's complement on 32 bits, computed in unsigned arithmetic so
+// that overflow wraps instead of being undefined, as the int arithmetic of the operators above:
+// a sum, a difference and a product of two ints are each one such form.
+inline int32_t WrapMultiplyAdd(int32_t value, int32_t multiplier, int32_t addend) {
+  return static_cast<int32_t>(static_cast<uint32_t>(value) * static_cast<uint32_t>(multiplier) +
+                              static_cast<uint32_t>(addend));
 }
-inline int32_t WrapSubtract(int32_t a, int32_t b) {
-  return static_cast<int32_t>(static_cast<uint32_t>(a) - static_cast<uint32_t>(b));
-}
-inline int32_t WrapMultiply(int32_t a, int32_t b) {
-  return static_cast<int32_t>(static_cast<uint32_t>(a) * static_cast<uint32_t>(b));
-}
-inline bool IntEqual(int32_t a, int32_t b) { return a == b; }
-inline bool IntNotEqual(int32_t a, int32_t b) { return a != b; }
-inline bool IntGreater(int32_t a, int32_t b) { return a > b; }
-inline bool IntLess(int32_t a, int32_t b) { return a < b; }
-inline bool IntGreaterOrEqual(int32_t a, int32_t b) { return a >= b; }
-inline bool IntLessOrEqual(int32_t a, int32_t b) { return a <= b; }
