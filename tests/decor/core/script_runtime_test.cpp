@@ -394,9 +394,10 @@ TEST(ScriptRuntimeTest, InstructionsRefuseValuesOfOtherKinds) {
 // Quiet entries (jumps, and conditions and statements that call nothing) run back to back, and
 // their int fast forms give what the general evaluation gives: loops over locals and module
 // globals with each comparison and update, wrapping at the int range's ends; quiet runs ended by
-// a note, a wait, a call and the routine's end. A name that finds a float at run time (a case
-// jumped past the int's declaration) is handed to the general evaluation: the step runs as a
-// float's, the test and the compound assignment are refused as a test of a general shape is.
+// a note, a wait, a call and the routine's end; a module table changed between two slices of a
+// quiet loop. A name that finds a float at run time (a case jumped past the int's declaration)
+// is handed to the general evaluation: the step runs as a float's, the test and the compound
+// assignment are refused as those of a shape without a fast form are.
 TEST(ScriptRuntimeTest, QuietEntriesRunAsAnyOther) {
   platform::headless::InstallHeadless();
   const CNotesCase kCases[] = {
@@ -425,6 +426,21 @@ TEST(ScriptRuntimeTest, QuietEntriesRunAsAnyOther) {
     EXPECT_EQ(scope->notes, c.notes) << c.script;
     EXPECT_TRUE(scope->GetScriptThread()->IsStopped()) << c.script;
   }
+
+  // The module table changes between two slices of a quiet loop over a module global: the loop
+  // goes on as a loop without fast forms does.
+  const auto notesAcrossReload = [](const std::string& test, const std::string& step) {
+    const auto scope = RunMain(
+        "int $g = 0;\r\nint $three = 3;\r\nint $one = 1;\r\nmotion Main() { "
+        "while (" +
+            test + ") { operate " + step + "; Note(v = $g); wait 10; } }",
+        16);
+    scope->modules.Clear();
+    scope->RunFrames(16, 3);
+    return scope->notes;
+  };
+  EXPECT_EQ(notesAcrossReload("$g < 3", "$g++"), notesAcrossReload("$g < $three", "$g += $one"));
+  EXPECT_EQ(notesAcrossReload("$g < 3", "$g++"), (CLines{"1@0", "2@10", "3@20"}));
 
   // The same refusal whether the statement has a fast form or not.
   const auto refusal = [](const std::string& statement) {
