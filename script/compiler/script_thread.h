@@ -110,10 +110,12 @@ class CScriptThread {
   // position, so the routine's next entry is handed out at once, with only its end checked; then
   // countPass() is called, and the entry runs if it is quiet. Returns the first entry handed out
   // that is not quiet (not run), or null at the routine's end, where the two above take over.
-  // runner.Run(entry, frame) runs an entry on the current frame.
+  // runner.Run(entry, frame) runs an entry on the current frame. Inlined into the slice's loop,
+  // so that its count of passes stays in a register.
   template <class Runner, class CountPass>
-  [[gnu::always_inline]] const CCodeBlockEntry* RunQuietEntries(const CCodeBlockEntry& first, const Runner& runner,
-                                         CountPass&& countPass) {
+  [[gnu::always_inline]] const CCodeBlockEntry* RunQuietEntries(const CCodeBlockEntry& first,
+                                                                const Runner& runner,
+                                                                CountPass&& countPass) {
     CScriptFrame& frame = *m_current;
     const CCodeBlock& block = *frame.block;
     const int count = frame.entryCount;
