@@ -18,7 +18,8 @@ constexpr int kLineGetNegative = 152;
 CCodeBlockEntry::CCodeBlockEntry(const CCodeBlockEntry& other)
     : m_target(other.m_target),
       m_instruction(other.m_instruction ? other.m_instruction->Clone() : nullptr),
-      m_category(other.m_category) {}
+      m_category(other.m_category),
+      m_quietForm(other.m_quietForm) {}
 
 CCodeBlock::CCodeBlock() : m_resultType(kKindVoid) {}
 
