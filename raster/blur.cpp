@@ -4,11 +4,11 @@
 // Two forms compute the same words. The plain form walks one line at a time with 64-bit sums. The
 // vector forms (chosen by ChooseKernelForm, for windows whose sums fit 32 bits; blur_lines.inl)
 // walk 4 or 8 lines side by side, one line per lane, with the same sums. Neither divides integers
-// per output: an
-// average n / c (0 <= n <= 255 c) is the truncated float quotient where n < 2^24 and the double
-// quotient elsewhere (n < 2^53). The quotient computed is within n / c x 2^-24 (or 2^-53) of
-// n / c, which is less than 1 / c, while a quotient that is not a whole number lies at least 1 / c
-// below the next one; so truncation gives the integer quotient.
+// per output: an average n / c (0 <= n <= 255 c) is the truncated float quotient where n < 2^24
+// and the double quotient elsewhere (n < 2^53). The quotient computed is within n / c x 2^-24 (or
+// 2^-53) of n / c, which is less than 1 / c, while a quotient that is not a whole number lies at
+// least 1 / c below the next one; so truncation gives the integer quotient. The vector forms
+// average windows whose divisors stay within 256 by multiplying instead (BoxAverageMultiplier).
 
 #include "raster/blur.h"
 

@@ -57,7 +57,8 @@ inline constexpr int kLargestBoxMultiplierCount = 256;
 
 // The vector forms walk 4 (128-bit) or 8 (256-bit) lines at once. They take windows whose counted
 // weight reaches at most kLargestLaneTotal: their sums, at most 255 x that < 2^24, fit 32-bit
-// lanes, and their averages are exact float quotients. scratch holds BlurLinesScratch pixels.
+// lanes, and their averages are exact float quotients, or products by BoxAverageMultiplier where
+// every divisor is at most kLargestBoxMultiplierCount. scratch holds BlurLinesScratch pixels.
 inline constexpr std::int64_t kLargestLaneTotal = 65792;
 [[gnu::always_inline]] inline std::size_t BlurLinesScratch(const CBlurPass& pass) {
   // Columns: three sets of five sums per group of 8. Rows: those of one group, 8 x 8 held

@@ -96,8 +96,8 @@ VELMORA_INLINE Ints BoxChannel(Ints sum, Ints full, std::int32_t f, Floats c) {
 VELMORA_INLINE Words BoxWord(const CValues& s, int taps, std::int32_t f) {
   const Ints full = s.w == taps;
   const Floats c = Divisor(s.w);
-  return Join(BoxChannel(s.b, full, f, c), BoxChannel(s.g, full, f, c),
-              BoxChannel(s.r, full, f, c), (s.a * f) >> 16);
+  return Join(BoxChannel(s.b, full, f, c), BoxChannel(s.g, full, f, c), BoxChannel(s.r, full, f, c),
+              (s.a * f) >> 16);
 }
 
 // The same by one multiplication per channel, for windows of at most kLargestTableTaps pixels:
@@ -204,41 +204,70 @@ VELMORA_INLINE void WalkBoxBy(const CBlurPass& pass, Source& source, std::int32_
       });
 }
 
-template <class Source>
-VELMORA_INLINE void WalkBox(const CBlurPass& pass, Source& source, std::int32_t* sums) {
-  const int taps = 2 * pass.radius + 1;
+// Calls walk(word) with the word of windows averaged by a table of multipliers: B, G and R by
+// table[counted weight], A by alphaMultiplier (see BoxWordByMultipliers). table holds
+// kLargestTableTaps + 1 entries; its entries beyond `largest` are never looked up.
+template <class WalkWith>
+VELMORA_INLINE void WithMultipliers(const std::uint32_t* table, int largest,
+                                    std::uint32_t alphaMultiplier, WalkWith walk) {
+#if VELMORA_BLUR_LANES == 8
+  // A table of at most 8 entries is held in a register and looked up by a permutation.
+  if (largest < kLanes) {
+    __m256i held;
+    std::memcpy(&held, table, sizeof held);
+    walk([held, alphaMultiplier](const CValues& s) {
+      const __m256i m = _mm256_permutevar8x32_epi32(held, reinterpret_cast<__m256i>(s.w));
+      return BoxWordByMultipliers(s, reinterpret_cast<Words>(m), alphaMultiplier);
+    });
+    return;
+  }
+#endif
+  walk([table, alphaMultiplier](const CValues& s) {
+    return BoxWordByMultipliers(s, Multipliers(table, s.w), alphaMultiplier);
+  });
+}
+
+// Calls walk(word) with the box word of a window of `taps` pixels: by a table of multipliers for
+// at most kLargestTableTaps, else by BoxWord.
+template <class WalkWith>
+VELMORA_INLINE void WithBoxWord(int taps, WalkWith walk) {
   const std::int32_t f = 65535 / taps;
   if (taps > kLargestTableTaps) {
-    WalkBoxBy(pass, source, sums, [taps, f](const CValues& s) { return BoxWord(s, taps, f); });
+    walk([taps, f](const CValues& s) { return BoxWord(s, taps, f); });
     return;
   }
   std::uint32_t table[kLargestTableTaps + 1] = {};
   for (int c = 1; c < taps; ++c) table[c] = BoxAverageMultiplier(c);
   table[taps] = static_cast<std::uint32_t>(f) * 256;
-  const std::uint32_t alpha = table[taps];
-#if VELMORA_BLUR_LANES == 8
-  // A table of at most 8 entries is held in a register and looked up by a permutation.
-  if (taps < kLanes) {
-    __m256i held;
-    std::memcpy(&held, table, sizeof held);
-    WalkBoxBy(pass, source, sums, [held, alpha](const CValues& s) {
-      const __m256i m = _mm256_permutevar8x32_epi32(held, reinterpret_cast<__m256i>(s.w));
-      return BoxWordByMultipliers(s, reinterpret_cast<Words>(m), alpha);
-    });
+  WithMultipliers(table, taps, table[taps], walk);
+}
+
+template <class Source>
+VELMORA_INLINE void WalkBox(const CBlurPass& pass, Source& source, std::int32_t* sums) {
+  WithBoxWord(2 * pass.radius + 1, [&](auto word) { WalkBoxBy(pass, source, sums, word); });
+}
+
+// Calls walk(word) with the weighted word of the pass: for a total weight of at most
+// kLargestBoxMultiplierCount by a table of multipliers (B, G and R over the counted weight, A over
+// the total: every sum is at most 255 times its divisor), else by float quotients.
+template <class WalkWith>
+VELMORA_INLINE void WithWeightedWord(const CBlurPass& pass, WalkWith walk) {
+  if (pass.total > kLargestBoxMultiplierCount) {
+    const Floats total = Floats{} + static_cast<float>(pass.total);
+    walk([total](const CValues& s) { return WeightedWord(s, total); });
     return;
   }
-#endif
-  WalkBoxBy(pass, source, sums, [&table, alpha](const CValues& s) {
-    return BoxWordByMultipliers(s, Multipliers(table, s.w), alpha);
-  });
+  const int largest = static_cast<int>(pass.total);
+  std::uint32_t table[kLargestTableTaps + 1] = {};
+  for (int c = 1; c <= largest; ++c) table[c] = BoxAverageMultiplier(c);
+  WithMultipliers(table, largest, table[largest], walk);
 }
 
 // The tent sum T slides by the sums of the window's left half (centre included) and right half:
 // T(c + 1) = T(c) - left(c) + right(c), each half sliding by one pixel.
-template <class Source>
-VELMORA_INLINE void WalkTent(const CBlurPass& pass, Source& source, std::int32_t* sums) {
+template <class Source, class Word>
+VELMORA_INLINE void WalkTent(const CBlurPass& pass, Source& source, std::int32_t* sums, Word word) {
   const int r = pass.radius;
-  const Floats total = Floats{} + static_cast<float>(pass.total);
   Drive<3>(
       pass, source, sums,
       [&](int g, CValues* s) {
@@ -253,7 +282,7 @@ VELMORA_INLINE void WalkTent(const CBlurPass& pass, Source& source, std::int32_t
         CValues& tent = s[0];
         CValues& left = s[1];
         CValues& right = s[2];
-        source.Put(j, g, WeightedWord(tent, total));
+        source.Put(j, g, word(tent));
         const int c = j + r;  // the centre's position
         const CValues entering = source.Values(c + 1, g);
         tent -= left;
@@ -265,10 +294,10 @@ VELMORA_INLINE void WalkTent(const CBlurPass& pass, Source& source, std::int32_t
       });
 }
 
-template <class Source>
-VELMORA_INLINE void WalkQuadratic(const CBlurPass& pass, Source& source, std::int32_t* sums) {
+template <class Source, class Word>
+VELMORA_INLINE void WalkQuadratic(const CBlurPass& pass, Source& source, std::int32_t* sums,
+                                  Word word) {
   const int taps = 2 * pass.radius + 1;
-  const Floats total = Floats{} + static_cast<float>(pass.total);
   Drive<1>(
       pass, source, sums, [](int, CValues*) {},
       [&](int j, int g, CValues*) {
@@ -277,21 +306,19 @@ VELMORA_INLINE void WalkQuadratic(const CBlurPass& pass, Source& source, std::in
           s += source.Values(j + k, g) *
                static_cast<std::int32_t>(BlurWeight(pass.kind, pass.radius, k));
         }
-        source.Put(j, g, WeightedWord(s, total));
+        source.Put(j, g, word(s));
       });
 }
 
 template <class Source>
 VELMORA_INLINE void Walk(const CBlurPass& pass, Source& source, std::int32_t* sums) {
   switch (pass.kind) {
-    case EBlurKind::Box:
-      WalkBox(pass, source, sums);
-      break;
+    case EBlurKind::Box: WalkBox(pass, source, sums); break;
     case EBlurKind::Tent:
-      WalkTent(pass, source, sums);
+      WithWeightedWord(pass, [&](auto word) { WalkTent(pass, source, sums, word); });
       break;
     case EBlurKind::Quadratic:
-      WalkQuadratic(pass, source, sums);
+      WithWeightedWord(pass, [&](auto word) { WalkQuadratic(pass, source, sums, word); });
       break;
   }
 }
@@ -420,6 +447,96 @@ class CColumnGroups {
   int m_lastLanes;
 };
 
+// Windows of radius 0, 1 or 2 may sum every output's whole window, with the weights known when
+// compiling. For so few weights that costs less than the transposes of rows walked side by side;
+// columns gain only where they sum whole windows anyway (the quadratic), the others sliding their
+// sums at less cost.
+
+// The window's sum of the counted values at the window's positions k = 0 .. 2 kRadius
+// (values(k)), each times its weight.
+template <EBlurKind kKind, int kRadius, class ValuesAt>
+VELMORA_INLINE CValues WindowSum(ValuesAt values) {
+  CValues s{};
+  for (int k = 0; k <= 2 * kRadius; ++k) {
+    s += values(k) * static_cast<std::int32_t>(BlurWeight(kKind, kRadius, k));
+  }
+  return s;
+}
+
+// Calls walk(word) with the word of the pass's kind.
+template <class WalkWith>
+VELMORA_INLINE void WithWord(const CBlurPass& pass, WalkWith walk) {
+  if (pass.kind == EBlurKind::Box) {
+    WithBoxWord(2 * pass.radius + 1, walk);
+  } else {
+    WithWeightedWord(pass, walk);
+  }
+}
+
+// Calls f.template operator()<kind, radius>() for the pass's kind and its radius of 0, 1 or 2, and
+// answers true; false (and no call) for a wider radius.
+template <class F>
+VELMORA_INLINE bool WithNarrowWindow(const CBlurPass& pass, F f) {
+  const auto of = [&]<int kRadius>() {
+    switch (pass.kind) {
+      case EBlurKind::Box: f.template operator()<EBlurKind::Box, kRadius>(); break;
+      case EBlurKind::Tent: f.template operator()<EBlurKind::Tent, kRadius>(); break;
+      case EBlurKind::Quadratic: f.template operator()<EBlurKind::Quadratic, kRadius>(); break;
+    }
+  };
+  switch (pass.radius) {
+    case 0: of.template operator()<0>(); return true;
+    case 1: of.template operator()<1>(); return true;
+    case 2: of.template operator()<2>(); return true;
+    default: return false;
+  }
+}
+
+// The row's words at the extended positions first - r .. first + count + r - 1, as the plain form
+// reads them, then kLanes zero words (the reads of a last, partial step).
+VELMORA_INLINE void ReadExtendedRow(const CBlurPass& pass, const std::uint32_t* in,
+                                    std::uint32_t* words) {
+  const int start = pass.first - pass.radius;
+  const int n = pass.count + 2 * pass.radius;
+  const int inside = std::min(n, pass.length - start);  // positions i < inside are not past the end
+  const auto read = [&](std::uint32_t word, bool outside) {
+    return AdjustBlurRead(word, outside, pass.grow, pass.hasAlpha);
+  };
+  int i = 0;
+  for (; i < n && start + i < 0; ++i) words[i] = read(in[0], true);
+  for (; i + kLanes <= inside; i += kLanes) {
+    Save(words + i, AdjustBlurRead(Load(in + start + i), false, pass.grow, pass.hasAlpha));
+  }
+  for (; i < inside; ++i) words[i] = read(in[start + i], false);
+  for (; i < n; ++i) words[i] = read(in[pass.length - 1], true);
+  for (int k = 0; k < kLanes; ++k) words[n + k] = 0;
+}
+
+// Rows one at a time, kLanes neighbouring outputs per step.
+template <EBlurKind kKind, int kRadius, class Word>
+VELMORA_INLINE void WalkRowsDirect(const CBlurPass& pass, std::uint32_t* words, Word word) {
+  for (int l = 0; l < pass.lines; ++l) {
+    ReadExtendedRow(pass, pass.in + l * pass.inLine, words);
+    std::uint32_t* out = pass.out + l * pass.outLine;
+    for (int j = 0; j < pass.count; j += kLanes) {
+      const Words result = word(WindowSum<kKind, kRadius>(
+          [&](int k) { return Counted(Load(words + j + k), pass.hasAlpha); }));
+      std::memcpy(out + j, &result, sizeof(std::uint32_t) * std::min(kLanes, pass.count - j));
+    }
+  }
+}
+
+template <EBlurKind kKind, int kRadius, class Source, class Word>
+VELMORA_INLINE void WalkDirect(const CBlurPass& pass, Source& source, std::int32_t* sums,
+                               Word word) {
+  Drive<1>(
+      pass, source, sums, [](int, CValues*) {},
+      [&](int j, int g, CValues*) {
+        source.Put(j, g,
+                   word(WindowSum<kKind, kRadius>([&](int k) { return source.Values(j + k, g); })));
+      });
+}
+
 #undef VELMORA_INLINE
 
 }  // namespace
@@ -428,7 +545,17 @@ void BlurLines(const CBlurPass& pass, std::uint32_t* scratch) {
   std::int32_t* sums = reinterpret_cast<std::int32_t*>(scratch);
   if (pass.columns) {
     CColumnGroups columns(pass);
-    Walk(pass, columns, sums);
+    if (pass.kind != EBlurKind::Quadratic ||
+        !WithNarrowWindow(pass, [&]<EBlurKind kKind, int kRadius>() {
+          WithWord(pass, [&](auto word) { WalkDirect<kKind, kRadius>(pass, columns, sums, word); });
+        })) {
+      Walk(pass, columns, sums);
+    }
+    return;
+  }
+  if (WithNarrowWindow(pass, [&]<EBlurKind kKind, int kRadius>() {
+        WithWord(pass, [&](auto word) { WalkRowsDirect<kKind, kRadius>(pass, scratch, word); });
+      })) {
     return;
   }
   std::uint32_t* pending = scratch + 3 * kSumInts;

@@ -260,12 +260,38 @@ void CopyRun(std::uint32_t* to, const std::uint32_t* from, int count) {
 // to[i] becomes from[i] where keep[i] is 1 and stays where it is 0 (kept), or the reverse
 // (restored): a branch-free select, as dithered masks defeat prediction.
 template <bool kRestore>
-void SelectRun(std::uint32_t* __restrict to, const std::uint32_t* __restrict from,
-               const std::uint8_t* __restrict keep, int count) {
+void SelectRunPlain(std::uint32_t* __restrict to, const std::uint32_t* __restrict from,
+                    const std::uint8_t* __restrict keep, int count) {
   for (int i = 0; i < count; ++i) {
     const std::uint32_t drawn = 0u - static_cast<std::uint32_t>(keep[i]);
     to[i] = kRestore ? (to[i] & drawn) | (from[i] & ~drawn) : (from[i] & drawn) | (to[i] & ~drawn);
   }
+}
+
+// The same with eight pixels per step.
+template <bool kRestore>
+__attribute__((target("avx2"))) void SelectRunAvx2(std::uint32_t* to, const std::uint32_t* from,
+                                                   const std::uint8_t* keep, int count) {
+  int i = 0;
+  for (; i + 8 <= count; i += 8) {
+    const __m256i marks =
+        _mm256_cvtepu8_epi32(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(keep + i)));
+    const __m256i drawn = _mm256_sub_epi32(_mm256_setzero_si256(), marks);
+    __m256i* out = reinterpret_cast<__m256i*>(to + i);
+    const __m256i old = _mm256_loadu_si256(out);
+    const __m256i next = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(from + i));
+    _mm256_storeu_si256(
+        out, kRestore
+                 ? _mm256_or_si256(_mm256_and_si256(old, drawn), _mm256_andnot_si256(drawn, next))
+                 : _mm256_or_si256(_mm256_and_si256(next, drawn), _mm256_andnot_si256(drawn, old)));
+  }
+  SelectRunPlain<kRestore>(to + i, from + i, keep + i, count - i);
+}
+
+template <bool kRestore>
+void SelectRun(std::uint32_t* to, const std::uint32_t* from, const std::uint8_t* keep, int count) {
+  (ChooseKernelForm() == EKernelForm::Avx2 ? SelectRunAvx2<kRestore>
+                                           : SelectRunPlain<kRestore>)(to, from, keep, count);
 }
 
 // The arrays of a column table (see CColumnTable), from one column on.
@@ -650,7 +676,8 @@ void CTransitionRenderer::CopyInPlace(const CIntRect& rect) {
 
 void CTransitionRenderer::DrawRowWhere(int y, const std::uint8_t* keep) {
   if (!m_direct) {
-    std::memcpy(MaskRow(y), keep, static_cast<std::size_t>(m_window.Width()));
+    std::uint8_t* __restrict mask = MaskRow(y);
+    for (int i = 0; i < m_window.Width(); ++i) mask[i] |= keep[i];
     return;
   }
   const int dx = static_cast<int>(m_transform.matrix.m20);
@@ -691,31 +718,35 @@ void CTransitionRenderer::MarkCells(int y, int height, int cellWidth, const std:
   const int top = std::max(y, m_window.top);
   const int bottom = std::min(y + height, m_window.bottom);
   if (top >= bottom) return;
-  const int firstCell = std::max(m_window.left, 0) / cellWidth;
-  const int endCell = std::min(cells, (m_window.right + cellWidth - 1) / cellWidth);
-  if (m_direct) {
-    // Runs of kept cells, copied in place.
-    for (int k = firstCell; k < endCell; ++k) {
-      if (keep[k] == 0) continue;
-      int end = k + 1;
-      while (end < endCell && keep[end] != 0) ++end;
-      CopyInPlace(CIntRect(std::max(k * cellWidth, m_window.left), top,
-                           std::min(end * cellWidth, m_window.right), bottom));
-      k = end;
+  // The cells spread over the window's columns once (entry i: column window left + i), then
+  // drawn a row at a time.
+  m_cellMarks.assign(static_cast<std::size_t>(m_window.Width()), 0);
+  std::uint8_t* const marks = m_cellMarks.data();
+  const int windowLeft = m_window.left;
+  const int windowRight = m_window.right;
+  const int firstCell = std::max(windowLeft, 0) / cellWidth;
+  const int endCell = std::min(cells, (windowRight + cellWidth - 1) / cellWidth);
+  // Cells wholly inside the window, [firstWhole, endWhole), and those the window cuts.
+  const int firstWhole = std::min((std::max(windowLeft, 0) + cellWidth - 1) / cellWidth, endCell);
+  const int endWhole = std::max(std::min(cells, windowRight / cellWidth), firstWhole);
+  const auto cut = [&](int k) {
+    const int left = std::max(k * cellWidth, windowLeft);
+    const int right = std::min((k + 1) * cellWidth, windowRight);
+    FillRun(marks + (left - windowLeft), right - left, keep[k]);
+  };
+  for (int k = firstCell; k < firstWhole; ++k) cut(k);
+  if (cellWidth == 4) {  // the usual cells: one 4-byte store each
+    for (int k = firstWhole; k < endWhole; ++k) {
+      const std::uint32_t four = keep[k] * 0x01010101u;
+      std::memcpy(marks + (4 * k - windowLeft), &four, 4);
     }
-    return;
+  } else {
+    for (int k = firstWhole; k < endWhole; ++k) {
+      FillRun(marks + (k * cellWidth - windowLeft), cellWidth, keep[k]);
+    }
   }
-  // The first row is built cell by cell, the others copied from it.
-  std::uint8_t* first = MaskRow(top);
-  for (int k = firstCell; k < endCell; ++k) {
-    if (keep[k] == 0) continue;
-    const int left = std::max(k * cellWidth, m_window.left);
-    const int right = std::min((k + 1) * cellWidth, m_window.right);
-    FillRun(first + (left - m_window.left), right - left, std::uint8_t{1});
-  }
-  for (int row = top + 1; row < bottom; ++row) {
-    std::memcpy(MaskRow(row), first, static_cast<std::size_t>(m_window.Width()));
-  }
+  for (int k = endWhole; k < endCell; ++k) cut(k);
+  for (int row = top; row < bottom; ++row) DrawRowWhere(row, marks);
 }
 
 void CTransitionRenderer::EndBatch() {

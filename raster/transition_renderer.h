@@ -12,6 +12,7 @@
 // transitions_random.cpp; this file holds the frame set-up, the drawing primitives they are
 // built from, the bounds functions and the name table.
 
+#include <cstddef>
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -215,8 +216,9 @@ class CTransitionRenderer {
     m_masked = true;
     return m_mask.data() + static_cast<std::size_t>(y - m_window.top) * m_window.Width();
   }
-  // Window row y drawn where keep[i] is set (entry i: column window left + i): at once when the
-  // batch's drawing would copy the pixels unchanged, else through the mask.
+  // Window row y drawn where keep[i] is 1 (entry i: column window left + i; 0 leaves the column
+  // as it was): at once when the batch's drawing would copy the pixels unchanged, else through
+  // the mask.
   void DrawRowWhere(int y, const std::uint8_t* keep);
   // Image rectangle `cell` drawn with its top-left at (x, y), gathered into the scratch picture
   // (a batch begun with gather set).
@@ -263,6 +265,17 @@ class CTransitionRenderer {
     }
   };
   CGatherRow GatherRow(int y);
+  // The row pitches of a gathering batch's whole 4 x 4 cells: the picture's, the gathered
+  // pixels' and the marks'. Copy gathers the cell whose top-left pixel is `from` at image
+  // column x of row `to`: four 16-byte copies, and its marks.
+  struct CCellCopy {
+    std::ptrdiff_t from;
+    std::ptrdiff_t to;
+    std::ptrdiff_t marks;
+
+    void Copy(const CGatherRow& row, int x, const std::uint32_t* pixels) const;
+  };
+  CCellCopy CellCopy() const;
   // The image's pixel (x, y).
   const std::uint32_t* ImageAt(int x, int y) const;
   // count values of the generator in order, as count calls of Next give them.
@@ -285,9 +298,12 @@ class CTransitionRenderer {
   void ShaveBand(double progress, bool vertical, bool towardFarEdge);
   void DrawCellRow(int y, const std::uint8_t* keep, int cells, bool batched);
   void DrawDotsWhere(int y, bool batched);
-  bool CellOutside(int x, int y) const;
+  void VisibleCells(int y, int cells, int& first, int& end) const;
   void ShaveRing(double progress, bool hole);
-  void DrawMovedCells();
+  CIntRect ShakenCellsCopiedAtOnce(int shift) const;
+  void CopyShakenCells(int y, int x, const std::ptrdiff_t* offsets, int count);
+  CIntRect WholeCellArea() const;
+  void DrawMovedCells(bool batched);
   void GatherMovedCells();
   void Slash(double progress, bool vertical);
 
@@ -328,9 +344,11 @@ class CTransitionRenderer {
   std::vector<CMovedCell> m_cells;
   std::vector<std::uint8_t> m_overlapping;
   std::vector<std::size_t> m_nearEdge;
+  std::vector<std::ptrdiff_t> m_cellOffsets;
   std::vector<std::uint8_t> m_columns;
   std::vector<int> m_draws;
-  std::vector<std::uint8_t> m_keep;  // cells kept, of the cell-grid effects
+  std::vector<std::uint8_t> m_keep;       // cells kept, of the cell-grid effects
+  std::vector<std::uint8_t> m_cellMarks;  // a row of cells spread over the window's columns
   std::vector<CColumnRun> m_columnRuns;
   std::unique_ptr<CColumnTable> m_columnTable;
 };

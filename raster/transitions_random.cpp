@@ -40,6 +40,10 @@ class CDivisor {
   std::uint64_t m_m;
 };
 
+// Cells moved in from the image's top or left edge land at most 15 pixels in (the largest
+// shift), 4 pixels wide: every grid cell they can overlap starts less than this far from it.
+constexpr int kShakeEdgeReach = 15 + 4 + 1;
+
 }  // namespace
 
 // ---- Shake ----------------------------------------------------------------------------------
@@ -73,15 +77,31 @@ void CTransitionRenderer::ShakeRect(VELMORA_ARGS) {
   const int spread = 2 * l + 1;
   const CDivisor spreadDivisor(spread);
   const int cellsPerRow = (w + 3) / 4;
+  // Cells land on grid places, the last ones partly beyond the image's right and bottom edges.
+  const bool batched = BeginBatch(true, CIntRect(0, 0, 4 * cellsPerRow, 4 * ((h + 3) / 4)));
+  // Nearly every cell is copied as it comes (see ShakenCellsCopiedAtOnce); the others are
+  // collected and drawn by DrawMovedCells.
+  const CIntRect copied = batched ? ShakenCellsCopiedAtOnce(l) : CIntRect();
   m_cells.clear();
   for (int y = 0; y < h; y += 4) {
     const int* draws = Draws(2 * cellsPerRow);  // two per cell, drawn even for unseen cells
     const bool rowOutside = y + l + 4 < m_visible.top || m_visible.bottom < y - l;
-    for (int k = 0; k < cellsPerRow; ++k) {
+    if (rowOutside) continue;
+    const auto shift = [&](int k, int axis) {
+      return spreadDivisor.Remainder(draws[2 * k + axis]) - l;
+    };
+    // Cells k in [firstCopied, endCopied) of this row are copied at once.
+    int firstCopied = cellsPerRow;
+    int endCopied = cellsPerRow;
+    if (y >= copied.top && y + 4 <= copied.bottom && copied.right - copied.left >= 4) {
+      firstCopied = (copied.left + 3) / 4;
+      endCopied = std::max(firstCopied, (copied.right - 4) / 4 + 1);
+    }
+    const auto collect = [&](int k) {
       const int x = 4 * k;
-      if (rowOutside || x + l + 4 < m_visible.left || m_visible.right < x - l) continue;
-      const int dx = spreadDivisor.Remainder(draws[2 * k]) - l;
-      const int dy = spreadDivisor.Remainder(draws[2 * k + 1]) - l;
+      if (x + l + 4 < m_visible.left || m_visible.right < x - l) return;
+      const int dx = shift(k, 0);
+      const int dy = shift(k, 1);
       CMovedCell moved{x, y, CIntRect(x + dx, y + dy, x + dx + 4, y + dy + 4)};
       CIntRect& cell = moved.cell;
       if (cell.left < 0) {
@@ -97,61 +117,151 @@ void CTransitionRenderer::ShakeRect(VELMORA_ARGS) {
       cell.right = std::min(cell.right, w);
       cell.bottom = std::min(cell.bottom, h);
       if (!cell.IsEmpty()) m_cells.push_back(moved);
+    };
+    for (int k = 0; k < firstCopied; ++k) collect(k);
+    if (firstCopied < endCopied) {
+      const int count = endCopied - firstCopied;
+      const std::ptrdiff_t pitch = m_src->GetWidth();
+      m_cellOffsets.resize(static_cast<std::size_t>(count));
+      for (int i = 0; i < count; ++i) {
+        m_cellOffsets[i] = shift(firstCopied + i, 1) * pitch + shift(firstCopied + i, 0);
+      }
+      CopyShakenCells(y, 4 * firstCopied, m_cellOffsets.data(), count);
     }
+    for (int k = endCopied; k < cellsPerRow; ++k) collect(k);
   }
-  DrawMovedCells();
+  DrawMovedCells(batched);
 }
 
-// Draws the collected cells in order. Cells whose destination no other cell touches are
-// gathered and drawn together; the few that overlap (only cells moved in from the image's
-// top or left edge do) are drawn one by one afterwards, in their order, which gives the same
-// pixels since no gathered pixel lies under them.
-void CTransitionRenderer::DrawMovedCells() {
-  if (!BeginBatch(true)) {
+// count whole cells side by side from image column x of grid row y, cell i taking the picture's
+// cell offsets[i] pixels from its place: gathered line by line, each line left to right.
+void CTransitionRenderer::CopyShakenCells(int y, int x, const std::ptrdiff_t* offsets, int count) {
+  const CGatherRow to = GatherRow(y);
+  const CCellCopy pitches = CellCopy();
+  const std::uint32_t* from = ImageAt(x, y);
+  std::uint32_t* out = to.pixels + (x - to.base);
+  for (int line = 0; line < 4; ++line, from += pitches.from, out += pitches.to) {
+    for (int i = 0; i < count; ++i) {
+      std::memcpy(out + 4 * i, from + 4 * i + offsets[i], 4 * sizeof(std::uint32_t));
+    }
+    if (to.keep != nullptr) {
+      std::memset(to.keep + line * pitches.marks + (x - to.base), 1, 4 * std::size_t(count));
+    }
+  }
+}
+
+// The grid places (image coordinates; a cell at (x, y) inside it covers x .. x + 3,
+// y .. y + 3) where a gathering batch copies a shaken cell as it comes: whatever its shift of at
+// most `shift` pixels, the cell is whole, inside the image and the source surface, and lands on
+// its own place where the batch gathers, away from the image's top and left edges, so no other
+// cell overlaps it (see DrawMovedCells). Empty when the batch does not gather.
+CIntRect CTransitionRenderer::ShakenCellsCopiedAtOnce(int shift) const {
+  if (!m_gathered) return CIntRect();
+  const CIntRect inside = WholeCellArea();
+  const CIntRect surface(-m_originX, -m_originY, m_src->GetWidth() - m_originX,
+                         m_src->GetHeight() - m_originY);
+  return CIntRect(std::max({kShakeEdgeReach, inside.left, surface.left + shift}),
+                  std::max({kShakeEdgeReach, inside.top, surface.top + shift}),
+                  std::min({inside.right, surface.right - shift, m_width - shift}),
+                  std::min({inside.bottom, surface.bottom - shift, m_height - shift}));
+}
+
+// Where a gathering batch's whole cells may land: the window, and gathered straight into the
+// destination, the area the drawing would cover.
+CIntRect CTransitionRenderer::WholeCellArea() const {
+  CIntRect inside = m_window;
+  if (m_direct) {
+    CIntRect area = m_area;
+    area.OffsetIntRect(-static_cast<int>(m_transform.matrix.m20),
+                       -static_cast<int>(m_transform.matrix.m21));
+    if (!ClipRect(inside, inside, area)) inside = CIntRect();
+  }
+  return inside;
+}
+
+CTransitionRenderer::CCellCopy CTransitionRenderer::CellCopy() const {
+  return {m_src->GetWidth(), m_direct ? m_dst->GetWidth() : m_scratch->GetWidth(),
+          m_window.Width()};
+}
+
+void CTransitionRenderer::CCellCopy::Copy(const CGatherRow& row, int x,
+                                          const std::uint32_t* pixels) const {
+  std::uint32_t* out = row.pixels + (x - row.base);
+  for (int line = 0; line < 4; ++line, out += to, pixels += from) {
+    std::memcpy(out, pixels, 4 * sizeof(std::uint32_t));
+  }
+  if (row.keep == nullptr) return;
+  std::uint8_t* keep = row.keep + (x - row.base);
+  for (int line = 0; line < 4; ++line, keep += marks) std::memset(keep, 1, 4);
+}
+
+// Draws the collected cells in order (batched: in the batch ShakeRect began, which it ends).
+// A batch whose drawing copies gathers every cell straight into the destination, in order, so a
+// later cell overwrites an earlier one as its draw would. Otherwise cells whose destination no
+// other cell touches are gathered and drawn together; the few that overlap (only cells moved in
+// from the image's top or left edge do) are drawn one by one afterwards, in their order, which
+// gives the same pixels since no gathered pixel lies under them.
+void CTransitionRenderer::DrawMovedCells(bool batched) {
+  if (!batched) {
     for (const CMovedCell& c : m_cells) {
       DrawPart(c.x, c.y, SourceRect(c.cell.left, c.cell.top, c.cell.Width(), c.cell.Height()));
     }
     return;
   }
+  if (m_direct) {
+    m_overlapping.assign(m_cells.size(), 0);
+    GatherMovedCells();
+    EndBatch();
+    return;
+  }
   // Only cells moved in from the image's top or left edge land off their grid place: at most 15
   // pixels in (the largest shift), 4 pixels wide, so every cell they can overlap starts within
-  // `reach` pixels of that edge. Overlaps are looked for among the cells within that band, with
-  // coverage counts (saturating at 2) over the visible window.
-  constexpr int reach = 15 + 4 + 1;
-  const int stride = m_visible.Width();
-  const auto forEachPixel = [&](const CMovedCell& c, auto step) {
-    const CIntRect target(std::max(c.x, m_visible.left), std::max(c.y, m_visible.top),
-                          std::min(c.x + c.cell.Width(), m_visible.right),
-                          std::min(c.y + c.cell.Height(), m_visible.bottom));
-    bool result = false;
+  // kShakeEdgeReach pixels of that edge. Overlaps are looked for among the cells within that
+  // band, with coverage counts (saturating at 2) over the window; the marks of cells already
+  // copied lie outside the band and are left alone.
+  // Each row of a cell's destination in the window, at most 4 mask bytes, is taken as one word (the
+  // first byte lowest, missing bytes 0) and replaced by update(word, found).
+  const int stride = m_window.Width();
+  const auto forEachRow = [&](const CMovedCell& c, auto update) {
+    const CIntRect target(std::max(c.x, m_window.left), std::max(c.y, m_window.top),
+                          std::min(c.x + c.cell.Width(), m_window.right),
+                          std::min(c.y + c.cell.Height(), m_window.bottom));
+    const int count = target.Width();
+    bool found = false;
     for (int row = target.top; row < target.bottom; ++row) {
-      std::uint8_t* line = m_mask.data() + static_cast<std::size_t>(row - m_visible.top) * stride;
-      for (int col = target.left; col < target.right; ++col)
-        result |= step(line[col - m_visible.left]);
+      std::uint8_t* bytes = m_mask.data() + static_cast<std::size_t>(row - m_window.top) * stride +
+                            (target.left - m_window.left);
+      std::uint32_t word = 0;
+      if (count == 4) {
+        std::memcpy(&word, bytes, 4);
+        word = update(word, found);
+        std::memcpy(bytes, &word, 4);
+        continue;
+      }
+      for (int i = 0; i < count; ++i) word |= std::uint32_t{bytes[i]} << (8 * i);
+      word = update(word, found);
+      for (int i = 0; i < count; ++i) bytes[i] = static_cast<std::uint8_t>(word >> (8 * i));
     }
-    return result;
+    return found;
   };
+  constexpr std::uint32_t kOnes = 0x01010101u;
   m_nearEdge.clear();
   for (std::size_t i = 0; i < m_cells.size(); ++i) {
-    if (m_cells[i].x < reach || m_cells[i].y < reach) m_nearEdge.push_back(i);
+    if (m_cells[i].x < kShakeEdgeReach || m_cells[i].y < kShakeEdgeReach) m_nearEdge.push_back(i);
   }
+  // Counts n of 0, 1 or 2 per byte: n + 1 - (n >> 1) counts one more, saturating at 2.
   for (std::size_t i : m_nearEdge) {
-    forEachPixel(m_cells[i], [](std::uint8_t& n) {
-      n = static_cast<std::uint8_t>(n < 2 ? n + 1 : 2);
-      return false;
-    });
+    forEachRow(m_cells[i], [](std::uint32_t n, bool&) { return n + kOnes - ((n >> 1) & kOnes); });
   }
   m_overlapping.assign(m_cells.size(), 0);
   for (std::size_t i : m_nearEdge) {
-    m_overlapping[i] = forEachPixel(m_cells[i], [](std::uint8_t& n) { return n > 1; }) ? 1 : 0;
-  }
-  // The mask now holds counts near the edges; clear them before gathering.
-  for (std::size_t i : m_nearEdge) {
-    forEachPixel(m_cells[i], [](std::uint8_t& n) {
-      n = 0;
-      return false;
+    m_overlapping[i] = forEachRow(m_cells[i], [](std::uint32_t n, bool& found) {
+      found |= (n & (2 * kOnes)) != 0;  // a count of 2
+      return n;
     });
   }
+  // The mask now holds counts near the edges; clear them before gathering.
+  for (std::size_t i : m_nearEdge) forEachRow(m_cells[i], [](std::uint32_t, bool&) { return 0u; });
   GatherMovedCells();
   EndBatch();
   for (std::size_t i = 0; i < m_cells.size(); ++i) {
@@ -161,9 +271,9 @@ void CTransitionRenderer::DrawMovedCells() {
   }
 }
 
-// Gathers the cells not overlapping any other: whole 4 x 4 cells landing on their grid place,
-// inside the source and the gathered area (nearly all of them), by four 16-byte copies; the
-// others through GatherCell.
+// Gathers the collected cells not overlapping any other: whole 4 x 4 cells landing on their
+// grid place, inside the source and the gathered area, by four 16-byte copies; the others
+// through GatherCell.
 void CTransitionRenderer::GatherMovedCells() {
   if (!m_gathered) {  // a colour rectangle: the cells mark the mask only
     for (std::size_t i = 0; i < m_cells.size(); ++i) {
@@ -171,19 +281,10 @@ void CTransitionRenderer::GatherMovedCells() {
     }
     return;
   }
-  CIntRect inside = m_window;  // where whole cells may land
-  const int dx = static_cast<int>(m_transform.matrix.m20);
-  const int dy = static_cast<int>(m_transform.matrix.m21);
-  if (m_direct) {
-    CIntRect area = m_area;
-    area.OffsetIntRect(-dx, -dy);
-    if (!ClipRect(inside, inside, area)) inside = CIntRect();
-  }
+  const CIntRect inside = WholeCellArea();
   const CIntRect surface(-m_originX, -m_originY, m_src->GetWidth() - m_originX,
                          m_src->GetHeight() - m_originY);
-  const std::ptrdiff_t fromPitch = m_src->GetWidth();
-  const std::ptrdiff_t toPitch = m_direct ? m_dst->GetWidth() : m_scratch->GetWidth();
-  const std::ptrdiff_t keepPitch = m_window.Width();
+  const CCellCopy pitches = CellCopy();
   int rowY = m_window.top - 1;
   CGatherRow to{};
   for (std::size_t i = 0; i < m_cells.size(); ++i) {
@@ -202,15 +303,7 @@ void CTransitionRenderer::GatherMovedCells() {
       rowY = c.y;
       to = GatherRow(rowY);
     }
-    std::uint32_t* pixels = to.pixels + (c.x - to.base);
-    const std::uint32_t* from = ImageAt(c.cell.left, c.cell.top);
-    for (int row = 0; row < 4; ++row, pixels += toPitch, from += fromPitch) {
-      std::memcpy(pixels, from, 4 * sizeof(std::uint32_t));
-    }
-    if (to.keep != nullptr) {
-      std::uint8_t* keep = to.keep + (c.x - to.base);
-      for (int row = 0; row < 4; ++row, keep += keepPitch) std::memset(keep, 1, 4);
-    }
+    pitches.Copy(to, c.x, ImageAt(c.cell.left, c.cell.top));
   }
 }
 
@@ -344,11 +437,17 @@ void CTransitionRenderer::DrawCellRow(int y, const std::uint8_t* keep, int cells
   }
 }
 
-// Whether cell k of the cell row at y lies outside the visible window (its value is drawn all
-// the same).
-bool CTransitionRenderer::CellOutside(int x, int y) const {
-  return y + 2 < m_visible.top || m_visible.bottom < y || x + 4 < m_visible.left ||
-         m_visible.right < x;
+// The cells of the cell row at y that reach the visible window, k in [first, end) (none when
+// the row does not): cell k at x = 4k unless x + 4 < left or right < x, the row unless
+// y + 2 < top or bottom < y. The others are not drawn, though their values are drawn all the same.
+void CTransitionRenderer::VisibleCells(int y, int cells, int& first, int& end) const {
+  first = 0;
+  end = 0;
+  if (y + 2 < m_visible.top || m_visible.bottom < y) return;
+  // x + 4 >= left for k >= ceil((left - 4) / 4) = floor((left - 1) / 4) (left >= 0); x <= right
+  // for k <= floor(right / 4).
+  first = (std::max(m_visible.left, 1) - 1) / 4;
+  end = std::min(cells, m_visible.right / 4 + 1);
 }
 
 void CTransitionRenderer::ShaveAll(VELMORA_ARGS) {
@@ -360,9 +459,11 @@ void CTransitionRenderer::ShaveAll(VELMORA_ARGS) {
   m_keep.resize(static_cast<std::size_t>(cells));
   for (int y = 0; y < h; y += 2) {
     const int* draws = Draws(cells);
-    for (int k = 0; k < cells; ++k) {
-      m_keep[k] = !CellOutside(4 * k, y) && (draws[k] & 65535) > limit ? 1 : 0;
-    }
+    int first = 0;
+    int end = 0;
+    VisibleCells(y, cells, first, end);
+    std::fill(m_keep.begin(), m_keep.end(), std::uint8_t{0});
+    for (int k = first; k < end; ++k) m_keep[k] = (draws[k] & 65535) > limit ? 1 : 0;
     DrawCellRow(y, m_keep.data(), cells, batched);
   }
   EndBatch();
@@ -455,11 +556,14 @@ void CTransitionRenderer::ShaveRing(double p, bool hole) {
   m_keep.resize(static_cast<std::size_t>(cells));
   for (int y = 0; y <= h; y += 2) {
     const int* draws = Draws(cells);
-    for (int k = 0; k < cells; ++k) {
-      const int x = 4 * k;
+    int first = 0;
+    int end = 0;
+    VisibleCells(y, cells, first, end);
+    std::fill(m_keep.begin(), m_keep.end(), std::uint8_t{0});
+    for (int k = first; k < end; ++k) {
       const int r = draws[k] & 255;
-      const bool inside = InsideEdge(2 * x - w, 2 * y - h, radius, r);
-      m_keep[k] = !CellOutside(x, y) && inside != hole ? 1 : 0;
+      const bool inside = InsideEdge(2 * 4 * k - w, 2 * y - h, radius, r);
+      m_keep[k] = inside != hole ? 1 : 0;
     }
     DrawCellRow(y, m_keep.data(), cells, batched);
   }

@@ -455,13 +455,12 @@ void CTransitionRenderer::BlindSlant(VELMORA_ARGS) {
     return;
   }
   // Row y keeps the spans starting at -(y & 15) + 16 k: the columns whose place in their slat,
-  // (x + (y & 15)) & 15, is below the span.
-  m_keep.resize(static_cast<std::size_t>(m_visible.Width()));
+  // (x + (y & 15)) & 15, is below the span. m_keep[j] marks place j & 15, so row y's marks start
+  // at entry (left + (y & 15)) & 15 of it.
+  m_keep.resize(static_cast<std::size_t>(m_visible.Width()) + 16);
+  for (std::size_t j = 0; j < m_keep.size(); ++j) m_keep[j] = static_cast<int>(j & 15) < span;
   for (int y = m_visible.top; y < m_visible.bottom; ++y) {
-    for (int x = m_visible.left; x < m_visible.right; ++x) {
-      m_keep[static_cast<std::size_t>(x - m_visible.left)] = ((x + (y & 15)) & 15) < span ? 1 : 0;
-    }
-    DrawRowWhere(y, m_keep.data());
+    DrawRowWhere(y, m_keep.data() + ((m_visible.left + (y & 15)) & 15));
   }
   EndBatch();
 }

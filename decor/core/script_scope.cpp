@@ -118,6 +118,10 @@ void CScriptScope::NotifyWait(int channel) {
   m_wait->OnActionEnd(channel);
 }
 
+CQuietEntryRunner CScriptScope::GetQuietEntryRunner() {
+  return CQuietEntryRunner{*this, CurrentEvaluationLevel().context};
+}
+
 void CScriptScope::RunTimeSlice(unsigned elapsedMs) {
   m_sliceOpen = true;
   RunScriptSlice(m_thread, *this, elapsedMs, GetEndlessLoopSite());

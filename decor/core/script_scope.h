@@ -98,6 +98,8 @@ class CScriptScope : public CExecutionContext,
   void RunEntry(const CCodeBlockEntry& entry) final {
     DispatchInstruction(entry.GetTarget(), entry.GetInstruction(), entry.GetCategory());
   }
+  // With the evaluation context of the current level of evaluations.
+  CQuietEntryRunner GetQuietEntryRunner() final;
   bool IsPreparingAhead() final { return m_readyState != nullptr && m_readyState->IsActive(); }
   unsigned AdvancePreparation(unsigned ms) final { return m_readyState->Advance(ms); }
 

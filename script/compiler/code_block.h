@@ -27,7 +27,8 @@ class CCodeBlockEntry {
       : m_target(std::move(target)),
         m_instruction(std::move(instruction)),
         m_category(m_instruction ? m_instruction->GetCategory() : 0),
-        m_kind(m_instruction ? m_instruction->GetKind() : 0) {}
+        m_kind(m_instruction ? m_instruction->GetKind() : 0),
+        m_quietForm(QuietFormOf(m_target, m_instruction.get())) {}
   // Keeps the target and clones the instruction.
   CCodeBlockEntry(const CCodeBlockEntry& other);
   CCodeBlockEntry(CCodeBlockEntry&& other) noexcept = default;
@@ -42,12 +43,22 @@ class CCodeBlockEntry {
   int GetCategory() const { return m_category; }
   // The instruction's kind id, read once as the entry is made (0 without an instruction).
   int GetKind() const { return m_kind; }
+  // The instruction's quiet form, read once as the entry is made; kNone for an entry with a
+  // target (it runs on decors) or without an instruction.
+  EQuietForm GetQuietForm() const { return m_quietForm; }
+  bool IsQuiet() const { return m_quietForm != EQuietForm::kNone; }
 
  private:
+  static EQuietForm QuietFormOf(const std::string& target, const CInstructionRoot* instruction) {
+    return target.empty() && instruction != nullptr ? instruction->GetQuietForm()
+                                                    : EQuietForm::kNone;
+  }
+
   std::string m_target;
   std::unique_ptr<CInstructionRoot> m_instruction;
   int m_category;
   int m_kind;
+  EQuietForm m_quietForm;
 };
 
 // A declared parameter: its name and a variable holding the declared type and default value.

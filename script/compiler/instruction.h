@@ -4,6 +4,7 @@
 // two numbers it answers, the category (who runs the object and how) and the kind id (which
 // class it is), never by run-time type information.
 
+#include <cstdint>
 #include <memory>
 
 #include "foundation/serializable.h"
@@ -74,6 +75,18 @@ constexpr int kKindPushControlGroup = 30040;
 constexpr int kKindPopControlGroup = 30041;
 constexpr int kKindStatementDone = 30044;
 
+// The forms of the quiet instructions: those whose run changes nothing of the script thread but
+// the position in the current routine, and nothing of the scope but the values of variables (no
+// call, no wait, no action, no other routine, no change of the running or slice flags). A script
+// owner that has checked everything before one such instruction may run the next one without
+// checking again. kNone: any other instruction.
+enum class EQuietForm : uint8_t {
+  kNone,
+  kJump,             // CJumpInstruction
+  kConditionalJump,  // CConditionalJumpInstruction whose condition calls nothing
+  kExpression,       // CExpressionInstruction whose expression calls nothing
+};
+
 class CInstructionRoot : public CSerializable {
  public:
   CInstructionRoot() = default;
@@ -86,6 +99,8 @@ class CInstructionRoot : public CSerializable {
   virtual int GetCategory() const = 0;
   // The five-digit kind id (1 for the loop marker).
   virtual int GetKind() const = 0;
+  // The instruction's quiet form, kNone unless its class has one.
+  virtual EQuietForm GetQuietForm() const { return EQuietForm::kNone; }
   // Writes or reads the object's state; instructions of the compiler have none.
   void Serialize(CSerialStream& stream) override = 0;
 };

@@ -8,8 +8,7 @@
 
 #include "foundation/error_dialogs.h"
 #include "script/compiler/script_thread.h"
-
-class CCodeBlockEntry;
+#include "script/compiler/statement_instructions.h"
 
 // What a time slice asks of the owner.
 class CScriptSliceOwner {
@@ -29,6 +28,9 @@ class CScriptSliceOwner {
   virtual const CCodeBlockEntry* NextEntry(CScriptThread& thread) = 0;
   // Runs the entry's instruction with its target in the owner's context.
   virtual void RunEntry(const CCodeBlockEntry& entry) = 0;
+  // What runs quiet entries (CCodeBlockEntry::IsQuiet) in the owner's context, for one run of
+  // them.
+  virtual CQuietEntryRunner GetQuietEntryRunner() = 0;
   // A "ready" period holds the script: the frame's time goes to it instead of the thread, and it
   // answers how much of the milliseconds it took.
   virtual bool IsPreparingAhead() { return false; }
@@ -49,6 +51,11 @@ struct CEndlessLoopSite {
 // is asked whether to go on (ReportEndlessLoop at the owner's site). The rest of the frame's time
 // then goes to the content, unless the slice was yielded.
 //
+// A quiet entry (CCodeBlockEntry::IsQuiet) run by a pass that polled nothing leaves everything the
+// next pass checks as it was, but the frame's position: that pass would poll nothing again and
+// find the same routine. So after it the frame's next entry runs at once, as a pass of its own,
+// and so on while the entries are quiet.
+//
 // Owner is the owner's own class (a CScriptSliceOwner), so that hooks it makes final are called
 // directly: the loop runs once per instruction.
 template <class Owner>
@@ -62,6 +69,12 @@ void RunScriptSlice(CScriptThread& thread, Owner& owner, unsigned elapsedMs,
   };
   unsigned rest = elapsedMs;
   int passes = 0;
+  auto countPass = [&passes, site] {
+    if (++passes >= kPassesPerEndlessLoopReport) {
+      ReportEndlessLoop(site.fileId, site.line, 0);
+      passes = 0;
+    }
+  };
   while (owner.CanRun()) {
     if (owner.IsPreparingAhead()) {
       const unsigned step = owner.AdvancePreparation(rest);
@@ -70,23 +83,25 @@ void RunScriptSlice(CScriptThread& thread, Owner& owner, unsigned elapsedMs,
       if (owner.IsPreparingAhead() && rest == 0) break;
     } else {
       // A pass where nothing waits gives no time and polls nothing: it only runs the next entry.
-      if (thread.GetWaitCount() != 0 || owner.HoldsWait()) {
+      const bool polls = thread.GetWaitCount() != 0 || owner.HoldsWait();
+      if (polls) {
         const unsigned step = std::min(static_cast<unsigned>(thread.GetWaitCount()), rest);
         thread.ReleaseWait(static_cast<int>(step));
         rest -= step;
         advanceTime(step);
         if (!owner.CanRun()) break;
       }
-      if (const CCodeBlockEntry* entry = owner.NextEntry(thread)) {
-        owner.RunEntry(*entry);
-      } else if (thread.IsStopped() || rest == 0) {
-        break;
+      const CCodeBlockEntry* entry = owner.NextEntry(thread);
+      if (entry == nullptr) {
+        if (thread.IsStopped() || rest == 0) break;
+      } else {
+        if (!polls && entry->IsQuiet()) {
+          entry = thread.RunQuietEntries(*entry, owner.GetQuietEntryRunner(), countPass);
+        }
+        if (entry != nullptr) owner.RunEntry(*entry);
       }
     }
-    if (++passes >= kPassesPerEndlessLoopReport) {
-      ReportEndlessLoop(site.fileId, site.line, 0);
-      passes = 0;
-    }
+    countPass();
   }
   if (owner.IsSliceOpen()) advanceTime(rest);
 }

@@ -12,9 +12,8 @@
 #include <vector>
 
 #include "foundation/file_path.h"
+#include "script/compiler/code_block.h"
 
-class CCodeBlock;
-class CCodeBlockEntry;
 class CModuleScope;
 class CModuleTable;
 class CScriptModule;
@@ -34,6 +33,13 @@ struct CScriptFrame {
   CScriptModule* module = nullptr;
   const void* resolvedFrom = nullptr;
   unsigned resolvedStamp = 0;
+
+  // The jumps: the relative one adds the low 16 bits of the offset, wrapping; the absolute one
+  // stores the low 16 bits of the position.
+  void JumpRelative(int offset) {
+    position = static_cast<uint16_t>(position + static_cast<uint16_t>(offset));
+  }
+  void JumpAbsolute(int target) { position = static_cast<uint16_t>(target); }
 };
 
 class CScriptThread {
@@ -58,12 +64,12 @@ class CScriptThread {
   void JumpAbsolute(int position) {
     CScriptFrame& frame = RequireFrame(kLineJumpWithoutFrame);
     m_stopped = false;
-    frame.position = static_cast<uint16_t>(position);
+    frame.JumpAbsolute(position);
   }
   void JumpRelative(int offset) {
     CScriptFrame& frame = RequireFrame(kLineJumpWithoutFrame);
     m_stopped = false;
-    frame.position = static_cast<uint16_t>(frame.position + static_cast<uint16_t>(offset));
+    frame.JumpRelative(offset);
   }
 
   // Adds to the wait count and returns it; a negative amount is an internal error.
@@ -99,6 +105,29 @@ class CScriptThread {
   // A routine the module does not have is an internal error of the module scope.
   const CCodeBlockEntry* NextInstructionFromFile(CModuleTable& table);
   const CCodeBlockEntry* NextInstructionFromScope(const CModuleScope& scope);
+  // Runs quiet entries (CCodeBlockEntry::IsQuiet) of the current routine, from first, the entry
+  // one of the two above has just handed out. A quiet entry changes nothing of the thread but the
+  // position, so the routine's next entry is handed out at once, with only its end checked; then
+  // countPass() is called, and the entry runs if it is quiet. Returns the first entry handed out
+  // that is not quiet (not run), or null at the routine's end, where the two above take over.
+  // runner.Run(entry, frame) runs an entry on the current frame. Inlined into the slice's loop,
+  // so that its count of passes stays in a register.
+  template <class Runner, class CountPass>
+  [[gnu::always_inline]] const CCodeBlockEntry* RunQuietEntries(const CCodeBlockEntry& first,
+                                                                const Runner& runner,
+                                                                CountPass&& countPass) {
+    CScriptFrame& frame = *m_current;
+    const CCodeBlock& block = *frame.block;
+    const int count = frame.entryCount;
+    const CCodeBlockEntry* entry = &first;
+    do {
+      runner.Run(*entry, frame);
+      if (frame.position >= count) return nullptr;
+      entry = &block.GetEntry(frame.position++);
+      countPass();
+    } while (entry->IsQuiet());
+    return entry;
+  }
 
  private:
   // Lines of the negative-amount errors and of a jump without a frame.

@@ -2,6 +2,7 @@
 
 #include "script/compiler/script_thread.h"
 #include "script/values/command_value.h"
+#include "script/values/expression_nodes.h"
 #include "script/values/script_errors.h"
 #include "script/values/script_interfaces.h"
 
@@ -60,6 +61,20 @@ bool EvaluateCondition(CExecutionContext& context, const CExpression& condition,
 
 [[noreturn]] void RaiseInternal(int fileId, int line) { RaiseScriptInternalError(fileId, line); }
 
+// The quiet form of an instruction that evaluates the expression: a tree that calls nothing.
+EQuietForm QuietFormIf(const CExpression& expression, EQuietForm form) {
+  const CExprNode* root = expression.GetRoot();
+  return root != nullptr && !root->MayCall() ? form : EQuietForm::kNone;
+}
+
+CIntTest IntTestOf(const CExpression& expression) {
+  return expression.GetRoot() != nullptr ? expression.GetRoot()->GetIntTest() : CIntTest();
+}
+
+CIntUpdate IntUpdateOf(const CExpression& expression) {
+  return expression.GetRoot() != nullptr ? expression.GetRoot()->GetIntUpdate() : CIntUpdate();
+}
+
 }  // namespace
 
 CStopRequestHook SetStopRequestHook(CStopRequestHook hook) {
@@ -73,14 +88,6 @@ void CFlowInstruction::Execute(CExecutionContext& context) const {
   CScriptThread* thread = context.GetScriptThread();
   if (thread == nullptr) RaiseInternal(kFlowFileId, kLineFlowWithoutThread);
   Execute(*thread);
-}
-
-void CJumpInstruction::Execute(CScriptThread& thread) const {
-  if (m_relative) {
-    thread.JumpRelative(m_offset);
-  } else {
-    thread.JumpAbsolute(m_offset);
-  }
 }
 
 void CReturnInstruction::Execute(CScriptThread& thread) const { thread.Return(); }
@@ -100,6 +107,13 @@ void CConditionalJumpInstruction::Execute(CExecutionContext& context) const {
     if (thread == nullptr) RaiseInternal(kFlowFileId, kLineFlowWithoutThread);
     thread->JumpRelative(m_skip);
   }
+}
+
+CConditionalJumpInstruction::CConditionalJumpInstruction(const CExpression& condition, int skip)
+    : m_condition(condition), m_skip(skip), m_intTest(IntTestOf(condition)) {}
+
+EQuietForm CConditionalJumpInstruction::GetQuietForm() const {
+  return QuietFormIf(m_condition, EQuietForm::kConditionalJump);
 }
 
 void CConditionalJumpInstruction::ApplySynchronous(CExecutionContext& context,
@@ -139,6 +153,13 @@ void CExpressionInstruction::Execute(CExecutionContext& context) const {
   if (context.EvaluateValue(m_expression).GetKind() == kKindUnknown) {
     RaiseInternal(kExpressionFileId, kLineExpressionNoValue);
   }
+}
+
+CExpressionInstruction::CExpressionInstruction(const CExpression& expression)
+    : m_expression(expression), m_intUpdate(IntUpdateOf(expression)) {}
+
+EQuietForm CExpressionInstruction::GetQuietForm() const {
+  return QuietFormIf(m_expression, EQuietForm::kExpression);
 }
 
 void CCallInstruction::Execute(CExecutionContext& context) const {

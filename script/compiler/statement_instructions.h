@@ -15,12 +15,13 @@
 #include <vector>
 
 #include "foundation/file_path.h"
+#include "script/compiler/code_block.h"
 #include "script/compiler/instruction.h"
+#include "script/compiler/script_thread.h"
 #include "script/values/command_template.h"
+#include "script/values/eval_context.h"
 #include "script/values/expression.h"
 #include "script/values/variant.h"
-
-class CScriptThread;
 
 // Gives an instruction class its copy (of every field) and its kind id.
 template <class Derived, int Kind, class Base>
@@ -41,10 +42,25 @@ using CFlowKind = CInstructionKind<Derived, Kind, CFlowInstruction>;
 class CJumpInstruction : public CFlowKind<CJumpInstruction, kKindJump> {
  public:
   CJumpInstruction(int offset, bool relative) : m_offset(offset), m_relative(relative) {}
+  EQuietForm GetQuietForm() const override { return EQuietForm::kJump; }
   using CFlowInstruction::Execute;
-  void Execute(CScriptThread& thread) const override;
+  void Execute(CScriptThread& thread) const override {
+    if (m_relative) {
+      thread.JumpRelative(m_offset);
+    } else {
+      thread.JumpAbsolute(m_offset);
+    }
+  }
   // The synchronous interpreter's form, on a position of its own (a full int).
   void Apply(int& position) const { position = m_relative ? position + m_offset : m_offset; }
+  // The quiet form, on the running thread's current frame.
+  void Apply(CScriptFrame& frame) const {
+    if (m_relative) {
+      frame.JumpRelative(m_offset);
+    } else {
+      frame.JumpAbsolute(m_offset);
+    }
+  }
 
   int GetOffset() const { return m_offset; }
   bool IsRelative() const { return m_relative; }
@@ -120,9 +136,22 @@ using CStatementKind = CInstructionKind<Derived, Kind, CStatementInstruction>;
 class CConditionalJumpInstruction
     : public CStatementKind<CConditionalJumpInstruction, kKindConditionalJump> {
  public:
-  CConditionalJumpInstruction(const CExpression& condition, int skip)
-      : m_condition(condition), m_skip(skip) {}
+  CConditionalJumpInstruction(const CExpression& condition, int skip);
+  EQuietForm GetQuietForm() const override;
   void Execute(CExecutionContext& context) const override;
+  // Execute of the quiet form, for an owner that hands over the running thread's current frame
+  // and the evaluation context of its current level of evaluations: a condition of the int
+  // test's shape is tested at once, any other runs as Execute runs it.
+  void ExecuteQuiet(CExecutionContext& context, CEvalContext& evaluation,
+                    CScriptFrame& frame) const {
+    const ETruth truth = m_intTest.Applies() ? m_intTest.Test(evaluation) : ETruth::kUndecided;
+    if (truth == ETruth::kTrue) return;
+    if (truth == ETruth::kFalse) {
+      frame.JumpRelative(m_skip);
+      return;
+    }
+    Execute(context);
+  }
   // The synchronous interpreter's form: the same test, the skip added to position.
   void ApplySynchronous(CExecutionContext& context, int& position) const;
   // The same on the condition's value, evaluated by the caller.
@@ -134,6 +163,7 @@ class CConditionalJumpInstruction
  private:
   CExpression m_condition;
   int m_skip;
+  CIntTest m_intTest;  // the condition's
 };
 
 // A case of a switch: its value and where its body begins, counted from after the switch.
@@ -167,12 +197,19 @@ class CSwitchInstruction : public CStatementKind<CSwitchInstruction, kKindSwitch
 // Evaluates the expression for its effect; the value is dropped.
 class CExpressionInstruction : public CStatementKind<CExpressionInstruction, kKindExpression> {
  public:
-  explicit CExpressionInstruction(const CExpression& expression) : m_expression(expression) {}
+  explicit CExpressionInstruction(const CExpression& expression);
+  EQuietForm GetQuietForm() const override;
   void Execute(CExecutionContext& context) const override;
+  // Execute of the quiet form, as CConditionalJumpInstruction's: an expression of the int
+  // update's shape runs at once, any other as Execute runs it.
+  void ExecuteQuiet(CExecutionContext& context, CEvalContext& evaluation) const {
+    if (!m_intUpdate.Applies() || !m_intUpdate.Run(evaluation)) Execute(context);
+  }
   const CExpression& GetExpression() const { return m_expression; }
 
  private:
   CExpression m_expression;
+  CIntUpdate m_intUpdate;  // the expression's
 };
 
 // Starts a routine of the running script file with the call's arguments, evaluated now; the
@@ -251,6 +288,33 @@ class CReadyBeginInstruction : public CStatementKind<CReadyBeginInstruction, kKi
 class CReadyEndInstruction : public CStatementKind<CReadyEndInstruction, kKindReadyEnd> {
  public:
   void Execute(CExecutionContext& context) const override;
+};
+
+// Runs quiet entries (CCodeBlockEntry::IsQuiet) by their forms in one owner's context, with the
+// evaluation context of its current level of evaluations, on its thread's current frame
+// (CScriptThread::RunQuietEntries). Made for one run of quiet entries: their trees call nothing,
+// so no level of evaluations begins or ends meanwhile.
+struct CQuietEntryRunner {
+  CExecutionContext& context;
+  CEvalContext& evaluation;
+
+  // Inlined into the loop of quiet entries, which it is nearly all of.
+  [[gnu::always_inline]] void Run(const CCodeBlockEntry& entry, CScriptFrame& frame) const {
+    const CInstructionRoot* instruction = entry.GetInstruction();
+    switch (entry.GetQuietForm()) {
+      case EQuietForm::kJump:
+        static_cast<const CJumpInstruction*>(instruction)->Apply(frame);
+        return;
+      case EQuietForm::kConditionalJump:
+        static_cast<const CConditionalJumpInstruction*>(instruction)
+            ->ExecuteQuiet(context, evaluation, frame);
+        return;
+      case EQuietForm::kExpression:
+        static_cast<const CExpressionInstruction*>(instruction)->ExecuteQuiet(context, evaluation);
+        return;
+      case EQuietForm::kNone: return;  // never handed to a runner
+    }
+  }
 };
 
 // How "quit" reaches the application: the program installs a hook that asks its window

@@ -13,6 +13,7 @@
 #include "script/values/expression_nodes.h"
 #include "script/values/scope_stack.h"
 #include "script/values/script_interfaces.h"
+#include "script/values/variant_operators.h"
 
 class CExprNode;
 class CFunctionCall;
@@ -125,3 +126,21 @@ class CEvalContext {
   COperateBudget m_operateBudget;
   CScriptRandom* m_random;  // null: the shared generator
 };
+
+inline ETruth CIntTest::Test(CEvalContext& context) const {
+  const CVariable* variable = context.FindVariable(symbol, *name);
+  if (variable == nullptr || !variable->GetValue().GetType().IsKind(kKindInt))
+    return ETruth::kUndecided;
+  const int32_t value = variable->GetValue().GetInt();
+  const unsigned order = value < constant ? kIntLess : value == constant ? kIntEqual : kIntGreater;
+  return (orders & order) != 0 ? ETruth::kTrue : ETruth::kFalse;
+}
+
+inline bool CIntUpdate::Run(CEvalContext& context) const {
+  CVariable* variable = context.FindVariable(symbol, *name);
+  if (variable == nullptr || !variable->GetType().IsKind(kKindInt)) return false;
+  CVariant& value = variable->GetValue();
+  if (!value.GetType().IsKind(kKindInt)) return false;
+  value.ReplaceInt(WrapMultiplyAdd(value.GetInt(), multiplier, addend));
+  return true;
+}

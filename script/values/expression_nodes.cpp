@@ -135,6 +135,13 @@ bool IsZeroDivisor(const CVariant& value) {
   }
 }
 
+// The value of a constant node holding a plain int, or null for any other node.
+const CVariant* IntConstantOf(const ExprNodePtr& node) {
+  if (!node || node->GetNodeClass() != kConstantNodeClass) return nullptr;
+  const CVariant& value = static_cast<const CConstantNode&>(*node).GetValue();
+  return value.GetType().IsKind(kKindInt) ? &value : nullptr;
+}
+
 const CVariableMap& MemberDeclarations(CEvalContext& context, const CScriptType& structType) {
   CStructDeclaration* scope = context.FindStruct(structType.GetClassName());
   if (scope == nullptr) Refuse();
@@ -588,6 +595,18 @@ const CVariant& CIncDecNode::EvaluateValue(CEvalContext& context, CVariant& scra
   return scratch;
 }
 
+CIncDecNode::CIncDecNode(int code, ExprNodePtr operand)
+    : m_operator(FindIncDecOperator(code)),
+      m_operand(std::move(operand)),
+      m_operandVariable(AsVariable(m_operand)) {
+  NoteOperand(m_operand);
+  NoteWrites();
+  if (m_operandVariable != nullptr && m_operator != nullptr) {
+    m_intUpdate = CIntUpdate{m_operandVariable->GetSymbol(), &m_operandVariable->GetName(), 1,
+                             m_operator->delta, true};
+  }
+}
+
 // ---- CUnaryNode ----
 
 std::string CUnaryNode::ToString() const {
@@ -621,6 +640,29 @@ const CVariant& CUnaryNode::EvaluateValue(CEvalContext& context, CVariant& scrat
 }
 
 // ---- CAssignNode ----
+
+CAssignNode::CAssignNode(int code, ExprNodePtr left, ExprNodePtr right)
+    : m_operator(FindAssignOperator(code)),
+      m_left(std::move(left)),
+      m_right(std::move(right)),
+      m_leftVariable(AsVariable(m_left)) {
+  NoteOperand(m_left);
+  NoteOperand(m_right);
+  NoteWrites();
+  const CVariant* source = IntConstantOf(m_right);
+  if (m_leftVariable != nullptr && m_operator != nullptr && source != nullptr &&
+      m_operator->intUpdate != EIntUpdate::kNone) {
+    const int32_t operand = source->GetInt();
+    m_intUpdate =
+        CIntUpdate{m_leftVariable->GetSymbol(), &m_leftVariable->GetName(), 1, operand, true};
+    if (m_operator->intUpdate == EIntUpdate::kSubtract) {
+      m_intUpdate.addend = WrapMultiplyAdd(operand, -1, 0);
+    } else if (m_operator->intUpdate == EIntUpdate::kMultiply) {
+      m_intUpdate.multiplier = operand;
+      m_intUpdate.addend = 0;
+    }
+  }
+}
 
 std::string CAssignNode::ToString() const {
   if (!m_left || !m_right || m_operator == nullptr) return std::string();
@@ -664,6 +706,21 @@ const CVariant& CAssignNode::EvaluateValue(CEvalContext& context, CVariant& scra
 
 // ---- CBinaryNode ----
 
+CBinaryNode::CBinaryNode(int code, ExprNodePtr left, ExprNodePtr right)
+    : m_operator(FindBinaryOperator(code)),
+      m_left(std::move(left)),
+      m_right(std::move(right)),
+      m_leftValueUse(ValueUseOf(m_left)) {
+  NoteOperand(m_left);
+  NoteOperand(m_right);
+  const CVariant* constant = IntConstantOf(m_right);
+  const CVariableNode* variable = AsVariable(m_left);
+  if (variable != nullptr && m_operator != nullptr && constant != nullptr) {
+    m_intTest = CIntTest{variable->GetSymbol(), &variable->GetName(), m_operator->intOrders,
+                         constant->GetInt()};
+  }
+}
+
 std::string CBinaryNode::ToString() const {
   if (!m_left || !m_right || m_operator == nullptr) return std::string();
   return "(" + m_left->ToString() + m_operator->symbol + m_right->ToString() + ")";
@@ -695,6 +752,13 @@ CExprValue CBinaryNode::Evaluate(CEvalContext& context) {
 }
 
 const CVariant& CBinaryNode::EvaluateValue(CEvalContext& context, CVariant& scratch) {
+  if (m_intTest.Applies()) {
+    const ETruth truth = m_intTest.Test(context);
+    if (truth != ETruth::kUndecided) {
+      scratch.SetBool(truth == ETruth::kTrue);
+      return scratch;
+    }
+  }
   // Both sides always: "&&" and "||" do not short-circuit.
   if (m_leftValueUse == EValueUse::kStorage && !m_right->MayWrite()) {
     // The left value stays in its storage, which the right side leaves as it is: the right side

@@ -3,6 +3,7 @@
 // expression is compiled, and evaluates to a value or a reference each time it runs. Every node
 // owns its operands; evaluation changes no node but a call node's memory of the function it called.
 
+#include <cstdint>
 #include <map>
 #include <memory>
 #include <optional>
@@ -109,6 +110,42 @@ enum ExprNodeClass {
   kConditionalNodeClass = 13,
 };
 
+// The fast forms of two common shapes, which a node describes once, as it is built, and callers
+// may copy and run without evaluating the node. A form tells when it runs whether it applies,
+// and changes nothing when it does not: the caller then evaluates the node in general, which
+// reports any failure as it always does. A form refers to its node's variable name, so it holds
+// while the tree does (an expression's copies keep it). Their runs are in eval_context.h.
+
+// What a condition's fast form tells.
+enum class ETruth : uint8_t { kFalse, kTrue, kUndecided };
+
+// A condition that compares an int variable with an int constant.
+struct CIntTest {
+  // Whether the node has the shape.
+  bool Applies() const { return orders != 0; }
+  // kFalse or kTrue when the variable is found holding a plain int, else kUndecided.
+  ETruth Test(CEvalContext& context) const;
+
+  int symbol = kNoVariableSymbol;     // the variable's name number
+  const std::string* name = nullptr;  // and its name, the node's
+  uint8_t orders = 0;  // the orders of the variable against the constant that pass (EIntOrder)
+  int32_t constant = 0;
+};
+
+// A statement that changes an int variable by an int, its value dropped: a step, or a compound
+// assignment of an int constant. The new value is the old one * multiplier + addend, wrapping.
+struct CIntUpdate {
+  bool Applies() const { return applies; }
+  // True once done: the variable is found, declared a plain int and holding one.
+  bool Run(CEvalContext& context) const;
+
+  int symbol = kNoVariableSymbol;
+  const std::string* name = nullptr;
+  int32_t multiplier = 1;
+  int32_t addend = 0;
+  bool applies = false;
+};
+
 class CExprNode {
  public:
   virtual ~CExprNode() = default;
@@ -130,11 +167,18 @@ class CExprNode {
   // expression can reach. Evaluation failures throw as from Evaluate.
   virtual const CVariant& EvaluateValue(CEvalContext& context, CVariant& scratch);
 
+  // The node's fast forms; one that does not apply for a node of another shape.
+  virtual CIntTest GetIntTest() const { return CIntTest(); }
+  virtual CIntUpdate GetIntUpdate() const { return CIntUpdate(); }
+
   // The number of nodes on the longest path from this node down to a leaf (1 for a leaf).
   int GetDepth() const { return m_depth; }
   // Whether evaluating this node or an operand may write to storage: assignments, increments,
   // method calls and function calls (a scope's function may do anything) anywhere in the tree.
   bool MayWrite() const { return m_mayWrite; }
+  // Whether evaluating this node or an operand may call a function or a method: a script
+  // function runs statements of its own, so such a tree may do anything the scope can.
+  bool MayCall() const { return m_mayCall || IsCallClass(GetNodeClass()); }
 
  protected:
   // Every node notes each operand it takes, so depth and writes stay known as the tree grows.
@@ -142,13 +186,19 @@ class CExprNode {
     if (!operand) return;
     if (operand->m_depth >= m_depth) m_depth = operand->m_depth + 1;
     m_mayWrite = m_mayWrite || operand->m_mayWrite;
+    m_mayCall = m_mayCall || operand->MayCall();
   }
   // Called by the nodes that may write by themselves.
   void NoteWrites() { m_mayWrite = true; }
 
  private:
+  static bool IsCallClass(int nodeClass) {
+    return nodeClass == kCallNodeClass || nodeClass == kMethodCallNodeClass;
+  }
+
   int m_depth = 1;
   bool m_mayWrite = false;
+  bool m_mayCall = false;  // an operand's, at any depth
 };
 
 using ExprNodePtr = std::unique_ptr<CExprNode>;
@@ -184,6 +234,8 @@ class CVariableNode : public CExprNode {
   // The variable the name denotes in the context, as Evaluate refers to it; refuses a name that
   // none is found for.
   CVariable& FindVariable(CEvalContext& context) const;
+  int GetSymbol() const { return m_symbol; }
+  const std::string& GetName() const { return m_name; }
 
  private:
   std::string m_name;
@@ -338,25 +390,21 @@ class CMethodCallNode : public CExprNode {
 // Codes as EIncDecOperatorCode: 1 prefix "++", 2 prefix "--", 3 postfix "++", 4 postfix "--".
 class CIncDecNode : public CExprNode {
  public:
-  CIncDecNode(int code, ExprNodePtr operand)
-      : m_operator(FindIncDecOperator(code)),
-        m_operand(std::move(operand)),
-        m_operandVariable(AsVariable(m_operand)) {
-    NoteOperand(m_operand);
-    NoteWrites();
-  }
+  CIncDecNode(int code, ExprNodePtr operand);
   std::string ToString() const override;
   CScriptType Resolve(CEvalContext& context) override;
   bool IsConstant() const override;
   bool HasSideEffects(CEvalContext& context) override { return true; }
   CExprValue Evaluate(CEvalContext& context) override;
   const CVariant& EvaluateValue(CEvalContext& context, CVariant& scratch) override;
+  CIntUpdate GetIntUpdate() const override { return m_intUpdate; }
   int GetNodeClass() const override { return kIncDecNodeClass; }
 
  private:
   const CIncDecOperator* m_operator;  // null for a code outside the table
   ExprNodePtr m_operand;
   const CVariableNode* m_operandVariable;  // the operand when it is a variable, else null
+  CIntUpdate m_intUpdate;                  // a step of a variable
 };
 
 // Codes as EUnaryOperatorCode: 1 "+", 2 "-", 3 "!".
@@ -382,21 +430,14 @@ class CUnaryNode : public CExprNode {
 // Codes as EAssignOperatorCode: 1 "=", 2 "+=", 3 "-=", 4 "*=", 5 "/=".
 class CAssignNode : public CExprNode {
  public:
-  CAssignNode(int code, ExprNodePtr left, ExprNodePtr right)
-      : m_operator(FindAssignOperator(code)),
-        m_left(std::move(left)),
-        m_right(std::move(right)),
-        m_leftVariable(AsVariable(m_left)) {
-    NoteOperand(m_left);
-    NoteOperand(m_right);
-    NoteWrites();
-  }
+  CAssignNode(int code, ExprNodePtr left, ExprNodePtr right);
   std::string ToString() const override;
   CScriptType Resolve(CEvalContext& context) override;
   bool IsConstant() const override;
   bool HasSideEffects(CEvalContext& context) override { return true; }
   CExprValue Evaluate(CEvalContext& context) override;
   const CVariant& EvaluateValue(CEvalContext& context, CVariant& scratch) override;
+  CIntUpdate GetIntUpdate() const override { return m_intUpdate; }
   int GetNodeClass() const override { return kAssignNodeClass; }
 
  private:
@@ -404,26 +445,22 @@ class CAssignNode : public CExprNode {
   ExprNodePtr m_left;
   ExprNodePtr m_right;
   const CVariableNode* m_leftVariable;  // the target when it is a variable, else null
+  // A variable target, an operator that combines ints and an int constant source.
+  CIntUpdate m_intUpdate;
 };
 
 // Codes as EBinaryOperatorCode: 1 "+", 2 "-", 3 "*", 4 "/", 5 "==", 6 "!=", 7 ">", 8 "<", 9 ">=",
 // 10 "<=", 11 "||", 12 "&&".
 class CBinaryNode : public CExprNode {
  public:
-  CBinaryNode(int code, ExprNodePtr left, ExprNodePtr right)
-      : m_operator(FindBinaryOperator(code)),
-        m_left(std::move(left)),
-        m_right(std::move(right)),
-        m_leftValueUse(ValueUseOf(m_left)) {
-    NoteOperand(m_left);
-    NoteOperand(m_right);
-  }
+  CBinaryNode(int code, ExprNodePtr left, ExprNodePtr right);
   std::string ToString() const override;
   CScriptType Resolve(CEvalContext& context) override;
   bool IsConstant() const override;
   bool HasSideEffects(CEvalContext& context) override;
   CExprValue Evaluate(CEvalContext& context) override;
   const CVariant& EvaluateValue(CEvalContext& context, CVariant& scratch) override;
+  CIntTest GetIntTest() const override { return m_intTest; }
   int GetNodeClass() const override { return kBinaryNodeClass; }
 
  private:
@@ -434,6 +471,8 @@ class CBinaryNode : public CExprNode {
   ExprNodePtr m_left;
   ExprNodePtr m_right;
   EValueUse m_leftValueUse;
+  // A comparison of a variable with an int constant.
+  CIntTest m_intTest;
 };
 
 class CConditionalNode : public CExprNode {

@@ -7,18 +7,21 @@ namespace {
 using enum EOperatorLevel;
 
 constexpr CBinaryOperator kBinaryOperators[] = {
-    {kBinaryAdd, "+", kAdditive, ResolveAddType, OpAddInto, false},
-    {kBinarySubtract, "-", kAdditive, ResolveArithmeticType, OpSubtractInto, false},
-    {kBinaryMultiply, "*", kMultiplicative, ResolveArithmeticType, OpMultiplyInto, false},
-    {kBinaryDivide, "/", kMultiplicative, ResolveArithmeticType, OpDivideInto, true},
-    {kBinaryEqual, "==", kComparison, ResolveEqualityType, OpEqualInto, false},
-    {kBinaryNotEqual, "!=", kComparison, ResolveEqualityType, OpNotEqualInto, false},
-    {kBinaryGreater, ">", kComparison, ResolveOrderingType, OpGreaterInto, false},
-    {kBinaryLess, "<", kComparison, ResolveOrderingType, OpLessInto, false},
-    {kBinaryGreaterOrEqual, ">=", kComparison, ResolveOrderingType, OpGreaterOrEqualInto, false},
-    {kBinaryLessOrEqual, "<=", kComparison, ResolveOrderingType, OpLessOrEqualInto, false},
-    {kBinaryOr, "||", kLogicalOr, ResolveLogicalType, OpOrInto, false},
-    {kBinaryAnd, "&&", kLogicalAnd, ResolveLogicalType, OpAndInto, false},
+    {kBinaryAdd, "+", kAdditive, ResolveAddType, OpAddInto, false, 0},
+    {kBinarySubtract, "-", kAdditive, ResolveArithmeticType, OpSubtractInto, false, 0},
+    {kBinaryMultiply, "*", kMultiplicative, ResolveArithmeticType, OpMultiplyInto, false, 0},
+    {kBinaryDivide, "/", kMultiplicative, ResolveArithmeticType, OpDivideInto, true, 0},
+    {kBinaryEqual, "==", kComparison, ResolveEqualityType, OpEqualInto, false, kIntEqual},
+    {kBinaryNotEqual, "!=", kComparison, ResolveEqualityType, OpNotEqualInto, false,
+     kIntLess | kIntGreater},
+    {kBinaryGreater, ">", kComparison, ResolveOrderingType, OpGreaterInto, false, kIntGreater},
+    {kBinaryLess, "<", kComparison, ResolveOrderingType, OpLessInto, false, kIntLess},
+    {kBinaryGreaterOrEqual, ">=", kComparison, ResolveOrderingType, OpGreaterOrEqualInto, false,
+     kIntEqual | kIntGreater},
+    {kBinaryLessOrEqual, "<=", kComparison, ResolveOrderingType, OpLessOrEqualInto, false,
+     kIntLess | kIntEqual},
+    {kBinaryOr, "||", kLogicalOr, ResolveLogicalType, OpOrInto, false, 0},
+    {kBinaryAnd, "&&", kLogicalAnd, ResolveLogicalType, OpAndInto, false, 0},
 };
 
 constexpr CUnaryOperator kUnaryOperators[] = {
@@ -28,18 +31,18 @@ constexpr CUnaryOperator kUnaryOperators[] = {
 };
 
 constexpr CAssignOperator kAssignOperators[] = {
-    {kAssignPlain, "=", ResolveAssignType, OpAssignInto},
-    {kAssignAdd, "+=", ResolveAddType, OpAddAssignInto},
-    {kAssignSubtract, "-=", ResolveArithmeticType, OpSubtractAssignInto},
-    {kAssignMultiply, "*=", ResolveArithmeticType, OpMultiplyAssignInto},
-    {kAssignDivide, "/=", ResolveArithmeticType, OpDivideAssignInto},
+    {kAssignPlain, "=", ResolveAssignType, OpAssignInto, EIntUpdate::kNone},
+    {kAssignAdd, "+=", ResolveAddType, OpAddAssignInto, EIntUpdate::kAdd},
+    {kAssignSubtract, "-=", ResolveArithmeticType, OpSubtractAssignInto, EIntUpdate::kSubtract},
+    {kAssignMultiply, "*=", ResolveArithmeticType, OpMultiplyAssignInto, EIntUpdate::kMultiply},
+    {kAssignDivide, "/=", ResolveArithmeticType, OpDivideAssignInto, EIntUpdate::kNone},
 };
 
 constexpr CIncDecOperator kIncDecOperators[] = {
-    {kPreIncrement, "++", kPrefix, ResolveNumericUnaryType, OpPreIncrementInto},
-    {kPreDecrement, "--", kPrefix, ResolveNumericUnaryType, OpPreDecrementInto},
-    {kPostIncrement, "++", kPostfix, ResolveNumericUnaryType, OpPostIncrementInto},
-    {kPostDecrement, "--", kPostfix, ResolveNumericUnaryType, OpPostDecrementInto},
+    {kPreIncrement, "++", kPrefix, ResolveNumericUnaryType, OpPreIncrementInto, 1},
+    {kPreDecrement, "--", kPrefix, ResolveNumericUnaryType, OpPreDecrementInto, -1},
+    {kPostIncrement, "++", kPostfix, ResolveNumericUnaryType, OpPostIncrementInto, 1},
+    {kPostDecrement, "--", kPostfix, ResolveNumericUnaryType, OpPostDecrementInto, -1},
 };
 
 // Each table lists its codes from 1 up, so the row of code c is the table's (c - 1)th.

@@ -4,6 +4,7 @@
 // operator here by level and symbol; a node finds its row by code once, when it is built, and
 // from then on resolves, evaluates and prints through that row.
 
+#include <cstdint>
 #include <string>
 
 #include "script/values/script_type.h"
@@ -62,6 +63,13 @@ enum EIncDecOperatorCode : int {
   kPostDecrement = 4,
 };
 
+// The orders of a left int against a right one, as bits, for the comparisons' int forms.
+enum EIntOrder : uint8_t { kIntLess = 1, kIntEqual = 2, kIntGreater = 4 };
+
+// The int forms of the compound assignments and steps: the target's new value is
+// target * source + 0 or target + (+/-) source.
+enum class EIntUpdate : uint8_t { kNone, kAdd, kSubtract, kMultiply };
+
 struct CBinaryOperator {
   int code;
   const char* symbol;
@@ -72,6 +80,9 @@ struct CBinaryOperator {
   // The right operand is a divisor: zero is refused when the tree is resolved (a constant
   // divisor) and before evaluating (any other).
   bool divides;
+  // For the comparisons, the orders of two plain ints (EIntOrder bits) that make them true; 0 for
+  // the other operators.
+  uint8_t intOrders;
 };
 
 struct CUnaryOperator {
@@ -90,6 +101,8 @@ struct CAssignOperator {
   // Stores into target and writes a copy of the stored value to out, which may be the source.
   void (*evaluate)(const CScriptType& targetType, CVariant& target, const CVariant& source,
                    CVariant& out);
+  // For "+=", "-=" and "*=", how an int target takes an int source; kNone for the others.
+  EIntUpdate intUpdate;
 };
 
 struct CIncDecOperator {
@@ -100,6 +113,8 @@ struct CIncDecOperator {
   CScriptType& (*resolve)(CScriptType& result, const CScriptType& operand);
   // Steps target and writes the old or new value to out.
   void (*evaluate)(const CScriptType& type, CVariant& target, CVariant& out);
+  // What the step adds: 1 or -1.
+  int delta;
 };
 
 // The row of a node's code; null for a code outside the table.

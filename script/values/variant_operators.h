@@ -4,6 +4,8 @@
 // CException_Variant with an empty message, before any value changes. Integer arithmetic wraps
 // in 32-bit two's complement; percent values keep their unit (50% * 50% is 25%).
 
+#include <cstdint>
+
 #include "script/values/script_type.h"
 #include "script/values/variant.h"
 
@@ -92,3 +94,11 @@ void OpPostDecrementInto(const CScriptType& type, CVariant& target, CVariant& ou
 
 // A double truncated toward zero into an int: values beyond the int range saturate, NaN gives 0.
 int TruncateToInt(double value);
+
+// value * multiplier + addend in two's complement on 32 bits, computed in unsigned arithmetic so
+// that overflow wraps instead of being undefined, as the int arithmetic of the operators above:
+// a sum, a difference and a product of two ints are each one such form.
+inline int32_t WrapMultiplyAdd(int32_t value, int32_t multiplier, int32_t addend) {
+  return static_cast<int32_t>(static_cast<uint32_t>(value) * static_cast<uint32_t>(multiplier) +
+                              static_cast<uint32_t>(addend));
+}

@@ -216,10 +216,11 @@ TEST(Blur, SourceRectangleIsCutToTheSource) {
   }
 }
 
-// The vector forms (4 and 8 lines side by side, rows read and written in transposed blocks) give
-// the plain form's words: pictures with and without alpha whose sizes leave partial groups of
-// lines, radii from 0 past the largest box the vector forms average by table and the largest
-// window they take, with grow, placements and a clip by the destination.
+// The vector forms (4 and 8 lines side by side, rows read and written in transposed blocks; rows
+// of radius up to 2 one at a time, 4 or 8 outputs a step) give the plain form's words: pictures
+// with and without alpha whose sizes leave partial groups of lines and steps, radii from 0 past the
+// largest box and tent (total weight 256 at radius 15) the vector forms average by table and the
+// largest window they take, with grow, placements and a clip by the destination.
 TEST(Blur, VectorFormsEqualThePlainForm) {
   using kernel_tests::AvailableForms;
   using kernel_tests::CFormScope;
@@ -236,7 +237,7 @@ TEST(Blur, VectorFormsEqualThePlainForm) {
   const CIntRect part(3, 2, 44, 27);
   for (bool alpha : {true, false}) {
     src.SetHasAlpha(alpha);
-    for (int r : {0, 1, 2, 5, 16, 45, 46, 128, 129}) {
+    for (int r : {0, 1, 2, 5, 15, 16, 45, 46, 128, 129}) {
       for (const SPass& pass : kPasses) {
         for (bool grow : {false, true}) {
           std::vector<std::uint32_t> plain;

@@ -13,6 +13,7 @@
 #include "effects_test_support.h"
 #include "foundation/math2d.h"
 #include "foundation/random.h"
+#include "kernel_test_support.h"
 #include "raster/draw_image.h"
 #include "raster/surface.h"
 
@@ -541,58 +542,98 @@ TEST(TransitionRenderer, BatchedPiecesEqualSeparateDraws) {
 // leaves the renderer's whole-pixel test unmet, so the second frame draws piece by piece. The
 // picture has alpha and the draw an opacity (the collected pieces are drawn through DrawImage),
 // or is opaque at full opacity in Normal mode (they are copied in place of that draw), placed
-// inside the destination or partly off its top-left corner, early, midway and late in the effect.
+// inside the destination or partly off its top-left corner, early, midway and late in the effect;
+// its size is a whole number of the effects' 4-pixel cells or not (the last cells then reach past
+// the picture's edge).
 TEST(TransitionRenderer, CollectedFramesEqualPieceByPieceFrames) {
   const CIntRect clip(5, 4, 60, 50);
-  for (const CIntPoint place : {CIntPoint{3, 4}, CIntPoint{-9, -7}})
-    for (bool copied : {false, true}) {
-      CSurface src;
-      effect_tests::MakeSheetPicture(src, 64, 48);
-      src.SetHasAlpha(!copied);
-      for (int y = 0; y < 48; ++y)
-        for (int x = 0; x < 64; ++x)
-          src.GetRow(y)[x] = (src.GetRow(y)[x] & 0xFFFFFF) | (((x * 7u + y) & 0xFF) << 24);
-      for (const char* name :
-           {"DitherRegular", "DitherRandom", "ShakeRect",  "ShaveAll",   "ShaveUp",
-            "ShaveRight",    "ShaveHole",    "BlindLeft",  "BlindSlant", "TileLeftTop",
-            "SlashH",        "SlashV",       "TerecoH",    "TerecoV",    "TerecoHDouble",
-            "TerecoVDouble", "TurnH",        "ShakeVLine", "FatH",       "FatV",
-            "SlimH",         "SlimV",        "Mosaic"}) {
-        const CTransitionEntry* entry = FindTransition(name);
-        for (int mode = 1; mode <= (copied ? 1 : 28); ++mode)
-          for (double progress : {0.1, 0.4, 0.9}) {
-            for (const CIntRect* clipRect : {static_cast<const CIntRect*>(nullptr), &clip}) {
-              // The dither's pattern follows the visible window, which the scale may widen by a
-              // pixel.
-              if (clipRect != nullptr && std::string(name) == "DitherRandom") continue;
-              // One destination for both frames: the Dissolve mode's pattern follows pixel
-              // addresses.
-              CSurface dst;
-              MakeFilled(dst, 72, 56, 0xFF406080u);
-              CTransform2D exact;
-              exact.matrix.m20 = place.x;
-              exact.matrix.m21 = place.y;
-              exact.alpha = copied ? 1.0 : 0.6;
-              CTransform2D perturbed = exact;
-              perturbed.matrix.m00 = 1.0 + 1e-9;
-              perturbed.translationOnly = false;
-              CTransitionRenderer a(99), b(99);
-              (a.*entry->function)(dst, exact, &src, nullptr, clipRect, progress, mode, false,
-                                   kNoTint, 153);
-              const std::vector<std::uint32_t> collected(dst.GetPixels(),
-                                                         dst.GetPixels() + 72 * 56);
-              dst.FillRect(0xFF406080u, nullptr);
-              (b.*entry->function)(dst, perturbed, &src, nullptr, clipRect, progress, mode, false,
-                                   kNoTint, 153);
-              for (int i = 0; i < 72 * 56; ++i) {
-                ASSERT_EQ(collected[i], dst.GetPixels()[i])
-                    << name << " mode " << mode << " progress " << progress
-                    << (copied ? " copied" : "") << " at " << i % 72 << "," << i / 72;
+  for (const CIntPoint size : {CIntPoint{64, 48}, CIntPoint{62, 46}})
+    for (const CIntPoint place : {CIntPoint{3, 4}, CIntPoint{-9, -7}})
+      for (bool copied : {false, true}) {
+        CSurface src;
+        effect_tests::MakeSheetPicture(src, size.x, size.y);
+        src.SetHasAlpha(!copied);
+        for (int y = 0; y < size.y; ++y)
+          for (int x = 0; x < size.x; ++x)
+            src.GetRow(y)[x] = (src.GetRow(y)[x] & 0xFFFFFF) | (((x * 7u + y) & 0xFF) << 24);
+        for (const char* name :
+             {"DitherRegular", "DitherRandom", "ShakeRect",  "ShaveAll",   "ShaveUp",
+              "ShaveRight",    "ShaveHole",    "BlindLeft",  "BlindSlant", "TileLeftTop",
+              "SlashH",        "SlashV",       "TerecoH",    "TerecoV",    "TerecoHDouble",
+              "TerecoVDouble", "TurnH",        "ShakeVLine", "FatH",       "FatV",
+              "SlimH",         "SlimV",        "Mosaic"}) {
+          const CTransitionEntry* entry = FindTransition(name);
+          for (int mode = 1; mode <= (copied ? 1 : 28); ++mode)
+            for (double progress : {0.1, 0.4, 0.9}) {
+              for (const CIntRect* clipRect : {static_cast<const CIntRect*>(nullptr), &clip}) {
+                // The dither's pattern follows the visible window, which the scale may widen by a
+                // pixel.
+                if (clipRect != nullptr && std::string(name) == "DitherRandom") continue;
+                // One destination for both frames: the Dissolve mode's pattern follows pixel
+                // addresses.
+                CSurface dst;
+                MakeFilled(dst, 72, 56, 0xFF406080u);
+                CTransform2D exact;
+                exact.matrix.m20 = place.x;
+                exact.matrix.m21 = place.y;
+                exact.alpha = copied ? 1.0 : 0.6;
+                CTransform2D perturbed = exact;
+                perturbed.matrix.m00 = 1.0 + 1e-9;
+                perturbed.translationOnly = false;
+                CTransitionRenderer a(99), b(99);
+                (a.*entry->function)(dst, exact, &src, nullptr, clipRect, progress, mode, false,
+                                     kNoTint, 153);
+                const std::vector<std::uint32_t> collected(dst.GetPixels(),
+                                                           dst.GetPixels() + 72 * 56);
+                dst.FillRect(0xFF406080u, nullptr);
+                (b.*entry->function)(dst, perturbed, &src, nullptr, clipRect, progress, mode, false,
+                                     kNoTint, 153);
+                for (int i = 0; i < 72 * 56; ++i) {
+                  ASSERT_EQ(collected[i], dst.GetPixels()[i])
+                      << name << " size " << size.x << " mode " << mode << " progress " << progress
+                      << (copied ? " copied" : "") << " at " << i % 72 << "," << i / 72;
+                }
               }
             }
-          }
+        }
       }
-    }
+}
+
+// Collected frames come out the same in every kernel form: the rows of kept dots, cells and
+// slats copied in place of a copying draw, and the pixels restored around a blended one, over
+// rows that are not a whole number of vector steps.
+TEST(TransitionRenderer, CollectedFramesAreTheSameInEveryKernelForm) {
+  for (bool copied : {false, true}) {
+    CSurface src;
+    effect_tests::MakeSheetPicture(src, 61, 45);
+    src.SetHasAlpha(!copied);
+    for (int y = 0; y < 45; ++y)
+      for (int x = 0; x < 61; ++x)
+        src.GetRow(y)[x] = (src.GetRow(y)[x] & 0xFFFFFF) | (((x * 5u + y) & 0xFF) << 24);
+    for (const char* name : {"DitherRandom", "ShaveAll", "ShaveHole", "BlindSlant", "SlashV"})
+      for (double progress : {0.1, 0.5, 0.9}) {
+        std::vector<std::uint32_t> plain;
+        for (EKernelForm form : kernel_tests::AvailableForms()) {
+          const kernel_tests::CFormScope scope(form);
+          CSurface dst;
+          MakeFilled(dst, 70, 52, 0xFF406080u);
+          CTransform2D transform;
+          transform.matrix.m20 = 5;
+          transform.matrix.m21 = 3;
+          transform.alpha = copied ? 1.0 : 0.6;
+          CTransitionRenderer renderer(31);
+          (renderer.*FindTransition(name)->function)(dst, transform, &src, nullptr, nullptr,
+                                                     progress, 1, false, kNoTint, 153);
+          const std::vector<std::uint32_t> pixels = kernel_tests::Pixels(dst);
+          if (form == EKernelForm::Plain) {
+            plain = pixels;
+          } else {
+            ASSERT_EQ(pixels, plain) << name << " progress " << progress << " "
+                                     << kernel_tests::FormName(form) << (copied ? " copied" : "");
+          }
+        }
+      }
+  }
 }
 
 // A renderer made without a seed word takes it from the C-runtime generator.

@@ -433,6 +433,89 @@ TEST(ScriptRuntimeTest, InstructionsRefuseValuesOfOtherKinds) {
   }
 }
 
+// Quiet entries (jumps, and conditions and statements that call nothing) run back to back, and
+// their int fast forms give what the general evaluation gives: loops over locals and module
+// globals with each comparison and update, wrapping at the int range's ends; quiet runs ended by
+// a note, a wait, a call and the routine's end; a module table changed between two slices of a
+// quiet loop. A name that finds a float at run time (a case jumped past the int's declaration)
+// is handed to the general evaluation: the step runs as a float's, the test and the compound
+// assignment are refused as those of a shape without a fast form are.
+TEST(ScriptRuntimeTest, QuietEntriesRunAsAnyOther) {
+  platform::headless::InstallHeadless();
+  const CNotesCase kCases[] = {
+      {"int $g = 0;\r\nmotion Main() { while ($g < 9) operate $g += 4; Note(v = $g); while ($g "
+       "!= 0) { operate $g -= 3; } Note(v = $g); }",
+       {"12@0", "0@0"}},
+      {"motion Main() { int $n = 0; for (int $i = 10; $i >= 7; --$i) { operate $n *= 2; operate "
+       "$n++; } Note(v = $n); for (int $i = 0; $i <= 2; $i++) { } Note(v = $n); }",
+       {"15@0", "15@0"}},
+      {"motion Main() { int $n = 2147483646; operate $n++; operate $n++; Note(v = $n); operate $n "
+       "-= 1; Note(v = $n); operate $n *= 2147483647; Note(v = $n); while ($n > 0) operate $n--; "
+       "Note(v = $n); }",
+       {"-2147483648@0", "2147483647@0", "1@0", "0@0"}},
+      {"motion Main() { for (int $i = 0; $i < 3; $i++) { if ($i == 1) continue; wait 10; Note(v "
+       "= $i); } }",
+       {"0@10", "2@20"}},
+      {"motion Count(int $k = 0) { while ($k < 3) operate $k++; Note(v = $k); }\r\nmotion Main() "
+       "{ call Count(k = 1); Note(v = \"back\"); }",
+       {"3@0", "back@0"}},
+      {"float $y = 2.5;\r\nmotion Main() { int $s = 2; switch ($s) { case 1: int $y = 1; case 2: "
+       "{ operate $y++; Note(v = $y); } } }",
+       {"3.5@0"}},
+  };
+  for (const CNotesCase& c : kCases) {
+    const auto scope = RunMain(c.script, 50);
+    EXPECT_EQ(scope->notes, c.notes) << c.script;
+    EXPECT_TRUE(scope->GetScriptThread()->IsStopped()) << c.script;
+  }
+
+  // The module table changes between two slices of a quiet loop over a module global: the loop
+  // goes on as a loop without fast forms does.
+  const auto notesAcrossReload = [](const std::string& test, const std::string& step) {
+    const auto scope = RunMain(
+        "int $g = 0;\r\nint $three = 3;\r\nint $one = 1;\r\nmotion Main() { "
+        "while (" +
+            test + ") { operate " + step + "; Note(v = $g); wait 10; } }",
+        16);
+    scope->modules.Clear();
+    scope->RunFrames(16, 3);
+    return scope->notes;
+  };
+  EXPECT_EQ(notesAcrossReload("$g < 3", "$g++"), notesAcrossReload("$g < $three", "$g += $one"));
+  EXPECT_EQ(notesAcrossReload("$g < 3", "$g++"), (CLines{"1@0", "2@10", "3@20"}));
+
+  // The same refusal whether the statement has a fast form or not.
+  const auto refusal = [](const std::string& statement) {
+    return FatalReportsOfMain(
+        "float $y = 2.5;\r\nmotion Main() { int $s = 2; int $three = 3; switch ($s) { case 1: int "
+        "$y = 1; case 2: " +
+        statement + " } }");
+  };
+  EXPECT_NE(refusal("if ($y < $three) { }"), CLines{"no fatal error"});
+  EXPECT_EQ(refusal("if ($y < 3) { }"), refusal("if ($y < $three) { }"));
+  EXPECT_NE(refusal("operate $y += $three;"), CLines{"no fatal error"});
+  EXPECT_EQ(refusal("operate $y += 3;"), refusal("operate $y += $three;"));
+
+  // A condition or statement that calls a function or method may do anything the scope can: it
+  // is no quiet entry.
+  WriteMain(
+      "function int F() { return 2; }\r\nmotion Main() { int $i = 0; vector<int> $v; while ($i "
+      "< F()) operate $i++; while ($i < 2) operate F(); if ($v.size() == 0) operate $v.size(); }");
+  CTestScriptScope scope;
+  scope.Start(kMain, "Main");
+  const CCodeBlock& main =
+      scope.modules.GetModule(CFilePath(kMain))->GetGlobalScope().GetRequiredMethod("Main");
+  std::vector<EQuietForm> forms;
+  for (int i = 0; i < main.GetInstructionCount(); ++i) {
+    const int kind = main.GetEntry(i).GetInstruction()->GetKind();
+    if (kind == kKindConditionalJump || kind == kKindExpression)
+      forms.push_back(main.GetEntry(i).GetQuietForm());
+  }
+  using enum EQuietForm;
+  EXPECT_EQ(forms,
+            (std::vector<EQuietForm>{kNone, kExpression, kConditionalJump, kNone, kNone, kNone}));
+}
+
 // A script that runs 1,000,000 passes in one frame asks whether to go on: answered No, the
 // program ends at the scope's site; answered Yes, the same slice goes on to the end.
 TEST(ScriptRuntimeTest, EndlessLoopsAsk) {

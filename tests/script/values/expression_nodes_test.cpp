@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <utility>
@@ -444,6 +445,90 @@ TEST_F(ExpressionNodesTest, OperatorCodesKeepTheirSymbolsAndEvaluations) {
     EXPECT_EQ(node->ToString(), "") << nodeClass << " " << code;
     EXPECT_THROW(node->Resolve(context), CException_Operate) << nodeClass << " " << code;
     EXPECT_THROW(node->Evaluate(context), CException_Operate) << nodeClass << " " << code;
+  }
+}
+
+// The int fast forms answer as the general evaluation does, over every comparison and update
+// they claim and at the ends of the int range (updates wrap), and stand aside, changing nothing,
+// where they leave the work to it: a name that finds a float, a variant or a variable declared
+// variant at run time, a name not found, and the shapes they do not claim.
+TEST_F(ExpressionNodesTest, IntFastFormsAnswerAsTheGeneralEvaluation) {
+  CEvalContext context(&scope, &scope);
+  const int kValues[] = {INT32_MIN, -8, -1, 0, 1, 6, 7, 8, INT32_MAX - 1, INT32_MAX};
+  const auto declareBoth = [this](int value) {
+    scope.Declare("n", MakeIntVariant(value));
+    scope.Declare("m", MakeIntVariant(value));
+  };
+  declareBoth(0);
+  for (const char* op : {"==", "!=", "<", "<=", ">", ">="}) {
+    for (const int constant : {0, 7, INT32_MAX}) {
+      const std::string text = std::string("$n ") + op + " " + std::to_string(constant);
+      const CExpression expression = Compile(scope, text);
+      const CIntTest test = expression.GetRoot()->GetIntTest();
+      ASSERT_TRUE(test.Applies()) << text;
+      scope.Declare("c", MakeIntVariant(constant));
+      for (const int value : kValues) {
+        declareBoth(value);
+        const bool general = EvaluateText(scope, std::string("$m ") + op + " $c").GetBool();
+        EXPECT_EQ(test.Test(context), general ? ETruth::kTrue : ETruth::kFalse)
+            << text << " with " << value;
+        EXPECT_EQ(EvaluateText(scope, text).GetBool(), general) << text << " with " << value;
+      }
+    }
+  }
+  // Each update written over the name X.
+  for (const std::string update :
+       {"++$X", "--$X", "$X++", "$X--", "$X += 7", "$X -= 7", "$X *= 7", "$X *= 2147483647"}) {
+    const auto textOf = [&update](const char* name) {
+      std::string text = update;
+      text.replace(text.find('X'), 1, name);
+      return text;
+    };
+    const CExpression expression = Compile(scope, textOf("n"));
+    const CIntUpdate fast = expression.GetRoot()->GetIntUpdate();
+    ASSERT_TRUE(fast.Applies()) << update;
+    for (const int value : kValues) {
+      declareBoth(value);
+      EXPECT_TRUE(fast.Run(context));
+      EvaluateText(scope, textOf("m"));
+      EXPECT_EQ(scope.ValueOf("n").GetInt(), scope.ValueOf("m").GetInt())
+          << update << " with " << value;
+    }
+  }
+
+  // The name finds what the compiled tree did not expect: each form stands aside.
+  // (The forms point into their trees, which the expressions keep.)
+  const CExpression comparison = Compile(scope, "$n < 7");
+  const CExpression increment = Compile(scope, "$n++");
+  const CIntTest test = comparison.GetRoot()->GetIntTest();
+  const CIntUpdate step = increment.GetRoot()->GetIntUpdate();
+  const CVariable kFound[] = {
+      CVariable(CScriptType(kKindFloat), MakeFloatVariant(2.5)),
+      CVariable(CScriptType(kKindVariant), MakeFloatVariant(2.5)),
+      CVariable(CScriptType(kKindInt), MakeFloatVariant(2.5)),
+  };
+  for (const CVariable& found : kFound) {
+    scope.variables.SetVariable("n", found);
+    EXPECT_EQ(test.Test(context), ETruth::kUndecided) << found.GetType().GetKind();
+    EXPECT_FALSE(step.Run(context)) << found.GetType().GetKind();
+    EXPECT_EQ(scope.ValueOf("n").GetFloat(), 2.5);
+  }
+  // Declared variant, holding an int: compared as the int, but stepped by the general operator.
+  scope.variables.SetVariable("n", CVariable(CScriptType(kKindVariant), MakeIntVariant(3)));
+  EXPECT_EQ(test.Test(context), ETruth::kTrue);
+  EXPECT_FALSE(step.Run(context));
+  EXPECT_EQ(scope.ValueOf("n").GetInt(), 3);
+  CTestScope empty;
+  CEvalContext emptyContext(&empty, &empty);
+  EXPECT_EQ(test.Test(emptyContext), ETruth::kUndecided);
+  EXPECT_FALSE(step.Run(emptyContext));
+
+  declareBoth(1);
+  for (const char* text : {"7 > $n", "$n < $a", "$n + 1 < 2", "$t == true", "$s == \"a\""}) {
+    EXPECT_FALSE(Compile(scope, text).GetRoot()->GetIntTest().Applies()) << text;
+  }
+  for (const char* text : {"$n = 2", "$n /= 2", "$n += $a", "$v[0]++", "$p.x += 1", "$n + 1"}) {
+    EXPECT_FALSE(Compile(scope, text).GetRoot()->GetIntUpdate().Applies()) << text;
   }
 }
 
