@@ -103,6 +103,8 @@ const CCodeBlockEntry* CObjectBase::NextEntry(CScriptThread& thread) {
   return m_class != nullptr ? thread.NextInstructionFromScope(*m_class) : nullptr;
 }
 
+CEndlessLoopSite CObjectBase::GetNoValueSite() { return {kObjectFileId, kLineNoValue}; }
+
 CEndlessLoopSite CObjectBase::GetEndlessLoopSite() { return {kObjectFileId, kLineSliceLoop}; }
 
 void CObjectBase::ReceiveMessage(const CVariant& message) {

@@ -142,6 +142,7 @@ class CObjectBase : public CNode, public CScriptScope {
   // Action requests with an empty target go to the node's channels.
   void RunRequest(CAction& request) override { CNode::RunAction(request); }
   CEndlessLoopSite GetEndlessLoopSite() override;
+  CEndlessLoopSite GetNoValueSite() override;
   // The context of the decor, which the object passes what is not its own.
   CExecutionContext& Owner();
 

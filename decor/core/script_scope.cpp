@@ -217,6 +217,14 @@ bool CScriptScope::GetScriptFunctionType(const CModuleTable& table, CScriptType&
   return false;
 }
 
+bool CScriptScope::HoldEvaluations(CHeldEvaluations& held) {
+  CEvaluationLevel& level = CurrentEvaluationLevel();
+  if (m_noValueSite.fileId == 0) m_noValueSite = GetNoValueSite();
+  held = CHeldEvaluations{&level.context, &level.scratch, m_noValueSite.fileId, m_noValueSite.line};
+  ++m_evaluationDepth;
+  return true;
+}
+
 CVariant& CScriptScope::CallScriptFunction(CVariant& result, const CCodeBlock& function,
                                            const CFunctionCall& call) {
   CVariant value = function.CallSynchronously(*this, call.GetArguments());
@@ -226,13 +234,23 @@ CVariant& CScriptScope::CallScriptFunction(CVariant& result, const CCodeBlock& f
 
 bool CScriptScope::TryCallScriptFirst(const CModuleTable& table, CVariant& result,
                                       const std::string& name, const CNativeFunction* builtin,
-                                      std::span<CVariant> arguments) {
-  if (const CCodeBlock* function = FindScriptFunction(table, name)) {
-    CVariant value = function->CallSynchronously(*this, arguments);
-    result.Swap(value);
-    return true;
+                                      std::span<CVariant> arguments, CCallTarget* target) {
+  // The search depends on the running class and module, and holds while the table's stamp does.
+  const CScriptModule* module = RunningModule(table);
+  const void* moduleScope = module != nullptr ? &module->GetGlobalScope() : nullptr;
+  const CCodeBlock* function = target != nullptr
+                                   ? static_cast<const CCodeBlock*>(target->Find(
+                                         m_currentClass, moduleScope, table.GetStamp()))
+                                   : nullptr;
+  if (function == nullptr) {
+    function = FindScriptFunction(table, name);
+    if (function == nullptr) {
+      return CFunctionLookup::TryCallFunction(result, name, builtin, arguments, target);
+    }
+    if (target != nullptr) target->Keep(m_currentClass, moduleScope, table.GetStamp(), function);
   }
-  return CFunctionLookup::TryCallFunction(result, name, builtin, arguments);
+  function->CallSynchronously(*this, arguments, result);
+  return true;
 }
 
 CVariant& CScriptScope::CallScriptMethod(const CModuleTable& table, CVariant& result,

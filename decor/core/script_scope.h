@@ -76,6 +76,9 @@ class CScriptScope : public CExecutionContext,
   }
   CVariableLookup* GetVariableLookup() override { return this; }
   CFunctionLookup* GetFunctionLookup() override { return this; }
+  // The level EvaluateValueIn would evaluate at next, held one deeper for the caller's run.
+  bool HoldEvaluations(CHeldEvaluations& held) override;
+  void ReleaseEvaluations() override { --m_evaluationDepth; }
 
   // One frame's time slice of elapsedMs: the slice opens, the script runs until it waits for
   // more time than the frame has, cannot run or stops, and the content receives the time.
@@ -141,7 +144,8 @@ class CScriptScope : public CExecutionContext,
   // TryCallFunction for a scope whose script functions come first: FindScriptFunction's function
   // runs on the caller's argument values, found once; the rest as CFunctionLookup's default.
   bool TryCallScriptFirst(const CModuleTable& table, CVariant& result, const std::string& name,
-                          const CNativeFunction* builtin, std::span<CVariant> arguments);
+                          const CNativeFunction* builtin, std::span<CVariant> arguments,
+                          CCallTarget* target);
   // Runs the method of the running module's class on the instance's members: while it runs, its
   // class and members come first in the lookups. A missing class or method is fatal at the lines.
   CVariant& CallScriptMethod(const CModuleTable& table, CVariant& result, CVariableMap* members,
@@ -154,6 +158,9 @@ class CScriptScope : public CExecutionContext,
   virtual void RunValueAction(const CInstructionRoot& instruction) {}
   // Where this scope's endless-loop report points.
   virtual CEndlessLoopSite GetEndlessLoopSite() = 0;
+  // The source-file id and line of the scope's fatal error for an expression without a value
+  // (as its Evaluate reports it), for the levels HoldEvaluations hands out.
+  virtual CEndlessLoopSite GetNoValueSite() = 0;
 
  private:
   // Counts the calls into the held wait in progress, so that a wait ending itself from inside
@@ -210,6 +217,8 @@ class CScriptScope : public CExecutionContext,
   int m_waitCallDepth = 0;
   std::vector<std::unique_ptr<CWaitActionBase>> m_endedWaits;
   CReadyState* m_readyState = nullptr;
+  // GetNoValueSite's answer, asked once (file id 0 until then).
+  CEndlessLoopSite m_noValueSite{0, 0};
   // Set only while CallScriptMethod runs a method.
   CModuleScope* m_currentClass = nullptr;
   CVariableMap* m_currentObject = nullptr;

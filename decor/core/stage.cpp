@@ -307,6 +307,8 @@ void CStage::RunRequest(CAction& request) {
   }
 }
 
+CEndlessLoopSite CStage::GetNoValueSite() { return {kStageFileId, kLineNoValue}; }
+
 CEndlessLoopSite CStage::GetEndlessLoopSite() {
   return CEndlessLoopSite{kStageFileId, kLineEndlessLoop};
 }

@@ -211,8 +211,8 @@ class CStage : public CStageBase, public CScriptScope {
   // The class whose method runs, the running file's module, then the built-ins.
   bool IsFunction(const std::string& name) override;
   bool TryCallFunction(CVariant& result, const std::string& name, const CNativeFunction* builtin,
-                       std::span<CVariant> arguments) override {
-    return TryCallScriptFirst(m_modules, result, name, builtin, arguments);
+                       std::span<CVariant> arguments, CCallTarget* target) override {
+    return TryCallScriptFirst(m_modules, result, name, builtin, arguments, target);
   }
   CScriptType& GetFunctionType(CScriptType& result, const std::string& name,
                                const std::vector<CScriptType>& argumentTypes) override;
@@ -231,6 +231,7 @@ class CStage : public CStageBase, public CScriptScope {
   // Categories 2, 4, 5 and 6 move, scale, fade or change the root decor; others do nothing here.
   void RunRequest(CAction& request) override;
   CEndlessLoopSite GetEndlessLoopSite() override;
+  CEndlessLoopSite GetNoValueSite() override;
   // The shell of the manager the stage is attached to; null before Start.
   CStageShell* GetShell() const;
 

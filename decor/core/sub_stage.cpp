@@ -212,6 +212,8 @@ void CSubStage::AdvanceContent(unsigned ms) {
   TickContent(ms);
 }
 
+CEndlessLoopSite CSubStage::GetNoValueSite() { return {kContextFileId, kLineNoValue}; }
+
 CEndlessLoopSite CSubStage::GetEndlessLoopSite() { return {kSubStageFileId, kLineSliceLoop}; }
 
 void CSubStage::RunValueAction(const CInstructionRoot& instruction) {

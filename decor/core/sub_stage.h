@@ -168,8 +168,8 @@ class CSubStage : public CNode, public CScriptScope {
 
   bool IsFunction(const std::string& name) override;
   bool TryCallFunction(CVariant& result, const std::string& name, const CNativeFunction* builtin,
-                       std::span<CVariant> arguments) override {
-    return TryCallScriptFirst(m_modules, result, name, builtin, arguments);
+                       std::span<CVariant> arguments, CCallTarget* target) override {
+    return TryCallScriptFirst(m_modules, result, name, builtin, arguments, target);
   }
   CScriptType& GetFunctionType(CScriptType& result, const std::string& name,
                                const std::vector<CScriptType>& argumentTypes) override;
@@ -193,6 +193,7 @@ class CSubStage : public CNode, public CScriptScope {
   // Categories 50010 to 50012 go to their slots; other kinds are ignored.
   void RunValueAction(const CInstructionRoot& instruction) override;
   CEndlessLoopSite GetEndlessLoopSite() override;
+  CEndlessLoopSite GetNoValueSite() override;
   // Children of order key 0 or more are shown through the front layer, whose opacity is the
   // animated value; those below through the back layer, which changes nothing.
   void ApplyChildLayer(const CDecor& child, CTransform2D& transform) override;

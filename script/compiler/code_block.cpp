@@ -19,6 +19,7 @@ CCodeBlockEntry::CCodeBlockEntry(const CCodeBlockEntry& other)
     : m_target(other.m_target),
       m_instruction(other.m_instruction ? other.m_instruction->Clone() : nullptr),
       m_category(other.m_category),
+      m_kind(other.m_kind),
       m_quietForm(other.m_quietForm) {}
 
 CCodeBlock::CCodeBlock() : m_resultType(kKindVoid) {}

@@ -27,6 +27,7 @@ class CCodeBlockEntry {
       : m_target(std::move(target)),
         m_instruction(std::move(instruction)),
         m_category(m_instruction ? m_instruction->GetCategory() : 0),
+        m_kind(m_instruction ? m_instruction->GetKind() : 0),
         m_quietForm(QuietFormOf(m_target, m_instruction.get())) {}
   // Keeps the target and clones the instruction.
   CCodeBlockEntry(const CCodeBlockEntry& other);
@@ -40,6 +41,8 @@ class CCodeBlockEntry {
   // The instruction's category, read once as the entry is made (0 without an instruction): the
   // thread's owner dispatches every entry it runs by it.
   int GetCategory() const { return m_category; }
+  // The instruction's kind id, read once as the entry is made (0 without an instruction).
+  int GetKind() const { return m_kind; }
   // The instruction's quiet form, read once as the entry is made; kNone for an entry with a
   // target (it runs on decors) or without an instruction.
   EQuietForm GetQuietForm() const { return m_quietForm; }
@@ -54,6 +57,7 @@ class CCodeBlockEntry {
   std::string m_target;
   std::unique_ptr<CInstructionRoot> m_instruction;
   int m_category;
+  int m_kind;
   EQuietForm m_quietForm;
 };
 
@@ -131,6 +135,10 @@ class CCodeBlock : public CFunctionSignature {
   CVariant CallSynchronously(CExecutionContext& context, std::span<const CVariant> arguments) const;
   // The same, taking the argument values over (they are left empty).
   CVariant CallSynchronously(CExecutionContext& context, std::span<CVariant> arguments) const;
+  // The same with the value given into result, which must be out of the function's reach (the
+  // caller's own temporary); it may hold anything once a failure has thrown.
+  void CallSynchronously(CExecutionContext& context, std::span<CVariant> arguments,
+                         CVariant& result) const;
   // Opens the frame of a routine that the script thread is about to run for the command (a call
   // or an event named like the routine): the parameters with their defaults, then each of the
   // command's parameters stored into the parameter of its name. A name the routine does not
@@ -141,7 +149,8 @@ class CCodeBlock : public CFunctionSignature {
  private:
   // CallSynchronously on arguments that are copied (const CVariant) or taken over (CVariant).
   template <typename Argument>
-  CVariant RunSynchronously(CExecutionContext& context, std::span<Argument> arguments) const;
+  void RunSynchronously(CExecutionContext& context, std::span<Argument> arguments,
+                        CVariant& result) const;
 
   std::vector<CCodeBlockParameter> m_parameters;
   // Entries are held in place: a compiled block never changes, so an entry's address holds as long

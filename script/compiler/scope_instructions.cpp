@@ -18,7 +18,10 @@ constexpr int kLineUnknownStruct = 36;
 }  // namespace
 
 void CScopeInstruction::Execute(CExecutionContext& context) const {
-  CScopeStack& stack = *context.GetScopeStack();
+  Apply(*context.GetScopeStack());
+}
+
+void CScopeInstruction::Apply(CScopeStack& stack) const {
   switch (m_operation) {
     case kScopePushFrame: stack.PushFrame(); break;
     case kScopePopFrame: stack.PopFrame(); break;

@@ -12,6 +12,8 @@
 #include "script/values/script_type.h"
 #include "script/values/variable_symbols.h"
 
+class CScopeStack;
+
 // Operations of the scope instruction.
 constexpr int kScopePushFrame = 1;
 constexpr int kScopePopFrame = 2;
@@ -32,6 +34,8 @@ class CScopeInstruction : public CInstruction {
   void Serialize(CSerialStream&) override {}
   // An unknown operation does nothing.
   void Execute(CExecutionContext& context) const override;
+  // Execute on the running script's variable stack.
+  void Apply(CScopeStack& stack) const;
 
   int GetOperation() const { return m_operation; }
   int GetDepth() const { return m_depth; }

@@ -46,12 +46,17 @@ void AddScriptWait(CScriptThread& thread, int milliseconds, int line) {
 
 // The condition's value: kind 0 and kinds other than bool are refused with the caller's boxes.
 template <class Refuse>
-bool EvaluateCondition(CExecutionContext& context, const CExpression& condition, int noValueLine,
-                       int notBoolLine, Refuse&& refuse) {
-  const CVariant& value = context.EvaluateValue(condition);
+bool CheckCondition(const CVariant& value, int noValueLine, int notBoolLine, Refuse&& refuse) {
   if (value.GetKind() == kKindUnknown) refuse(noValueLine);
   if (value.GetKind() != kKindBool) refuse(notBoolLine);
   return value.GetBool();
+}
+
+// The same for the value the context evaluates the condition to.
+template <class Refuse>
+bool EvaluateCondition(CExecutionContext& context, const CExpression& condition, int noValueLine,
+                       int notBoolLine, Refuse&& refuse) {
+  return CheckCondition(context.EvaluateValue(condition), noValueLine, notBoolLine, refuse);
 }
 
 [[noreturn]] void RaiseInternal(int fileId, int line) { RaiseScriptInternalError(fileId, line); }
@@ -113,10 +118,14 @@ EQuietForm CConditionalJumpInstruction::GetQuietForm() const {
 
 void CConditionalJumpInstruction::ApplySynchronous(CExecutionContext& context,
                                                    int& position) const {
-  const bool value = EvaluateCondition(
-      context, m_condition, kLineSynchronousConditionNoValue, kLineSynchronousConditionNotBool,
-      [](int line) { RaiseScriptSyntaxError(kConditionFileId, line); });
-  if (!value) position += m_skip;
+  ApplySynchronous(context.EvaluateValue(m_condition), position);
+}
+
+void CConditionalJumpInstruction::ApplySynchronous(const CVariant& value, int& position) const {
+  const bool holds =
+      CheckCondition(value, kLineSynchronousConditionNoValue, kLineSynchronousConditionNotBool,
+                     [](int line) { RaiseScriptSyntaxError(kConditionFileId, line); });
+  if (!holds) position += m_skip;
 }
 
 int CSwitchInstruction::SelectOffset(CExecutionContext& context, int noThreadLine,

@@ -154,6 +154,8 @@ class CConditionalJumpInstruction
   }
   // The synchronous interpreter's form: the same test, the skip added to position.
   void ApplySynchronous(CExecutionContext& context, int& position) const;
+  // The same on the condition's value, evaluated by the caller.
+  void ApplySynchronous(const CVariant& value, int& position) const;
 
   const CExpression& GetCondition() const { return m_condition; }
   int GetSkip() const { return m_skip; }

@@ -7,8 +7,10 @@
 
 #include "foundation/exception.h"
 #include "script/compiler/code_block.h"
+#include "script/compiler/scope_instructions.h"
 #include "script/compiler/statement_instructions.h"
 #include "script/values/command_value.h"
+#include "script/values/eval_context.h"
 #include "script/values/scope_stack.h"
 #include "script/values/script_errors.h"
 #include "script/values/script_interfaces.h"
@@ -41,67 +43,138 @@ CVariant CCodeBlock::CallSynchronously(CExecutionContext& context,
 
 CVariant CCodeBlock::CallSynchronously(CExecutionContext& context,
                                        std::span<const CVariant> arguments) const {
-  return RunSynchronously(context, arguments);
+  CVariant result;
+  RunSynchronously(context, arguments, result);
+  return result;
 }
 
 CVariant CCodeBlock::CallSynchronously(CExecutionContext& context,
                                        std::span<CVariant> arguments) const {
-  return RunSynchronously(context, arguments);
+  CVariant result;
+  RunSynchronously(context, arguments, result);
+  return result;
 }
 
+void CCodeBlock::CallSynchronously(CExecutionContext& context, std::span<CVariant> arguments,
+                                   CVariant& result) const {
+  RunSynchronously(context, arguments, result);
+}
+
+namespace {
+
+// The statements' evaluations of one synchronous run: at a level the context holds for the run
+// when it keeps levels, otherwise through EvaluateValue each time.
+class CStatementEvaluations {
+ public:
+  explicit CStatementEvaluations(CExecutionContext& context)
+      : m_context(context), m_held(context.HoldEvaluations(m_level)) {}
+  ~CStatementEvaluations() {
+    if (m_held) m_context.ReleaseEvaluations();
+  }
+  CStatementEvaluations(const CStatementEvaluations&) = delete;
+  CStatementEvaluations& operator=(const CStatementEvaluations&) = delete;
+
+  // EvaluateValue's value of the expression.
+  const CVariant& Evaluate(const CExpression& expression) {
+    if (!m_held) return m_context.EvaluateValue(expression);
+    const CVariant& value = m_level.context->EvaluateValue(expression, *m_level.scratch);
+    if (value.GetKind() == kKindUnknown)
+      RaiseScriptInternalError(m_level.noValueFileId, m_level.noValueLine);
+    return value;
+  }
+  // The expression's value stored into out: taken over when it lies in the level's scratch or
+  // in a variable of the stack's top frame (which is about to go), copied otherwise.
+  void EvaluateInto(const CExpression& expression, CVariant& out, CScopeStack& stack) {
+    const CVariant& value = Evaluate(expression);
+    if (m_held && &value == m_level.scratch) {
+      out.Swap(*m_level.scratch);
+    } else if (CVariant* own = stack.FindTopFrameValue(value)) {
+      out.Swap(*own);
+    } else {
+      CopyVariant(value, out);
+    }
+  }
+
+ private:
+  CExecutionContext& m_context;
+  CHeldEvaluations m_level;
+  bool m_held;
+};
+
+// Whether the block begins as every compiled routine does, with the push of its frame.
+bool BeginsWithFramePush(const CCodeBlock& block) {
+  if (block.GetInstructionCount() == 0) return false;
+  const CCodeBlockEntry& first = block.GetEntry(0);
+  return first.GetKind() == kKindScope &&
+         static_cast<const CScopeInstruction*>(first.GetInstruction())->GetOperation() ==
+             kScopePushFrame;
+}
+
+}  // namespace
+
 template <typename Argument>
-CVariant CCodeBlock::RunSynchronously(CExecutionContext& context,
-                                      std::span<Argument> arguments) const {
-  if (arguments.size() != m_parameters.size()) RefuseCall();
-  for (size_t i = 0; i < arguments.size(); ++i) {
+void CCodeBlock::RunSynchronously(CExecutionContext& context, std::span<Argument> arguments,
+                                  CVariant& result) const {
+  const size_t parameterCount = m_parameters.size();
+  if (arguments.size() != parameterCount) RefuseCall();
+  for (size_t i = 0; i < parameterCount; ++i) {
     if (!AcceptsType(m_parameters[i].value.GetType(), arguments[i].GetType())) RefuseCall();
   }
 
   CScopeStack& stack = *context.GetScopeStack();
   stack.PushFrame();
-  // The push-frame instruction that begins the routine reuses this frame.
-  stack.SkipNextPush();
+  // The push-frame instruction that begins the routine reuses this frame: it is passed over, or
+  // told to skip when the block begins otherwise.
+  int position = 0;
+  if (BeginsWithFramePush(*this)) {
+    position = 1;
+  } else {
+    stack.SkipNextPush();
+  }
   // A variant parameter holds a value of the argument's own type.
-  for (size_t i = 0; i < arguments.size(); ++i) {
+  for (size_t i = 0; i < parameterCount; ++i) {
     stack.DeclareVariable(m_parameters[i].symbol, arguments[i].GetType(), std::move(arguments[i]));
   }
 
   // Void unless a return gives a value.
-  CVariant result;
   bool returnedValue = false;
+  bool returned = false;
+  CStatementEvaluations evaluations(context);
   const int count = GetInstructionCount();
-  int position = 0;
   while (position < count) {
-    const CInstructionRoot* instruction = GetEntry(position).GetInstruction();
+    const CCodeBlockEntry& entry = GetEntry(position);
+    const CInstructionRoot* instruction = entry.GetInstruction();
     // Advanced first, so that jumps see the position that follows them.
     ++position;
-    switch (instruction->GetKind()) {
-      case kKindReturnValue: {
-        // Copied out before the frame that may hold the variable it reads goes.
-        CopyVariant(context.EvaluateValue(
-                        static_cast<const CReturnValueInstruction*>(instruction)->GetValue()),
-                    result);
+    switch (entry.GetKind()) {
+      case kKindReturnValue:
+        // Stored before the frame that may hold the variable it reads goes.
+        evaluations.EvaluateInto(
+            static_cast<const CReturnValueInstruction*>(instruction)->GetValue(), result, stack);
         returnedValue = true;
-        stack.PopFrame();
+        returned = true;
         position = count;
+        break;
+      case kKindReturn:
+        returned = true;
+        position = count;
+        break;
+      case kKindConditionalJump: {
+        const auto* jump = static_cast<const CConditionalJumpInstruction*>(instruction);
+        jump->ApplySynchronous(evaluations.Evaluate(jump->GetCondition()), position);
         break;
       }
-      case kKindReturn:
-        stack.PopFrame();
-        position = count;
-        break;
-      case kKindConditionalJump:
-        static_cast<const CConditionalJumpInstruction*>(instruction)
-            ->ApplySynchronous(context, position);
-        break;
       case kKindSwitch:
         static_cast<const CSwitchInstruction*>(instruction)->ApplySynchronous(context, position);
         break;
       case kKindJump: static_cast<const CJumpInstruction*>(instruction)->Apply(position); break;
+      case kKindScope: static_cast<const CScopeInstruction*>(instruction)->Apply(stack); break;
       default: context.ExecuteInstruction(instruction); break;
     }
   }
 
+  // A return closes the frame; the end of the block leaves that to its last instruction.
+  if (returned) stack.PopFrame();
   if (!returnedValue) {
     CVariant nothing = MakeVoidValue();
     result.Swap(nothing);
@@ -112,7 +185,6 @@ CVariant CCodeBlock::RunSynchronously(CExecutionContext& context,
   } else if (resultType.GetKind() != kKindVariant) {
     if (result.GetKind() == kKindVoid || result.GetType() != resultType) RefuseCall();
   }
-  return result;
 }
 
 void CCodeBlock::BindArguments(CExecutionContext& context, const CCommandValue& command) const {

@@ -47,11 +47,9 @@ CVariant& CEvalContext::CallFunction(CVariant& result, const CFunctionCall& call
   return FindBuiltin(call.GetName(), call.GetBuiltin()).Call(result, this, call.GetArguments());
 }
 
-CVariant& CEvalContext::CallFunctionInPlace(CVariant& result, const std::string& name,
-                                            const CNativeFunction* builtin,
-                                            std::span<CVariant> arguments) {
-  if (m_functions != nullptr && m_functions->TryCallFunction(result, name, builtin, arguments))
-    return result;
+CVariant& CEvalContext::CallBuiltinInPlace(CVariant& result, const std::string& name,
+                                           const CNativeFunction* builtin,
+                                           std::span<CVariant> arguments) {
   return FindBuiltin(name, builtin).CallInPlace(result, this, arguments);
 }
 

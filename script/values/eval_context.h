@@ -50,9 +50,15 @@ class CEvalContext {
   // CallFunction on argument values the caller holds, as a call node makes it: the host's
   // function receives them moved into a CFunctionCall, a built-in reads them in place (so the
   // call allocates nothing). builtin is the built-in of the name when the caller has found it
-  // already, else null.
+  // already, else null; target is the call site's memory of the host's function, or null.
   CVariant& CallFunctionInPlace(CVariant& result, const std::string& name,
-                                const CNativeFunction* builtin, std::span<CVariant> arguments);
+                                const CNativeFunction* builtin, std::span<CVariant> arguments,
+                                CCallTarget* target = nullptr) {
+    if (m_functions != nullptr &&
+        m_functions->TryCallFunction(result, name, builtin, arguments, target))
+      return result;
+    return CallBuiltinInPlace(result, name, builtin, arguments);
+  }
   // The host's answer when it knows the name, else the built-in's; neither: CException_Operate.
   // A mismatch of argument types throws CException_Operate from the signature check.
   virtual CScriptType& GetFunctionResultType(CScriptType& result, const std::string& name,
@@ -107,6 +113,9 @@ class CEvalContext {
 
  private:
   bool HostHasFunction(const std::string& name) const;
+  // CallFunctionInPlace for a name the host has no function of.
+  CVariant& CallBuiltinInPlace(CVariant& result, const std::string& name,
+                               const CNativeFunction* builtin, std::span<CVariant> arguments);
   // The built-in of that name (bound, when the caller found it already); none: CException_Operate.
   static const CNativeFunction& FindBuiltin(const std::string& name, const CNativeFunction* bound);
 

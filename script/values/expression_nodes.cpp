@@ -92,22 +92,26 @@ bool EvaluateArguments(const std::vector<ExprNodePtr>& nodes, CEvalContext& cont
 // built-in allocates nothing.
 class CArgumentValues {
  public:
-  explicit CArgumentValues(size_t count) : m_spills(count > kInlineCount) {
-    if (m_spills) m_spill.reserve(count);
+  explicit CArgumentValues(size_t count) {
+    if (count > kInlineCount) {
+      m_spill = std::make_unique<std::vector<CVariant>>();
+      m_spill->reserve(count);
+    }
   }
   ~CArgumentValues() {
-    for (size_t i = m_inlineCount; i > 0; --i) Inline()[i - 1].~CVariant();
+    // Each value is exactly a CVariant: destroyed without a virtual call.
+    for (size_t i = m_inlineCount; i > 0; --i) Inline()[i - 1].CVariant::~CVariant();
   }
   CArgumentValues(const CArgumentValues&) = delete;
   CArgumentValues& operator=(const CArgumentValues&) = delete;
 
   // A new empty value after the others.
   CVariant& Append() {
-    if (m_spills) return m_spill.emplace_back();
+    if (m_spill) return m_spill->emplace_back();
     return *new (Inline() + m_inlineCount++) CVariant();
   }
   std::span<CVariant> GetValues() {
-    return m_spills ? std::span<CVariant>(m_spill) : std::span(Inline(), m_inlineCount);
+    return m_spill ? std::span<CVariant>(*m_spill) : std::span(Inline(), m_inlineCount);
   }
 
  private:
@@ -117,8 +121,8 @@ class CArgumentValues {
 
   alignas(CVariant) unsigned char m_inline[kInlineCount * sizeof(CVariant)];
   size_t m_inlineCount = 0;
-  bool m_spills;
-  std::vector<CVariant> m_spill;  // all the values, when there are more than fit in place
+  // All the values, when there are more than fit in place (made only then).
+  std::unique_ptr<std::vector<CVariant>> m_spill;
 };
 
 // A divisor of int 0, float 0.0 or percent 0.0 (either sign).
@@ -371,7 +375,7 @@ const CVariant& CCallNode::EvaluateValue(CEvalContext& context, CVariant& scratc
   // The scratch is out of every function's reach: the result goes straight in, onto an empty
   // value as a function that gives nothing leaves it.
   scratch.ReleaseValue();
-  return context.CallFunctionInPlace(scratch, m_name, m_builtin, arguments.GetValues());
+  return context.CallFunctionInPlace(scratch, m_name, m_builtin, arguments.GetValues(), &m_target);
 }
 
 // ---- CCommandLiteralNode ----

@@ -1,7 +1,7 @@
 #pragma once
 // The nodes of a compiled expression tree. Each node resolves its result type once, when the
 // expression is compiled, and evaluates to a value or a reference each time it runs. Every node
-// owns its operands; evaluation changes no node.
+// owns its operands; evaluation changes no node but a call node's memory of the function it called.
 
 #include <cstdint>
 #include <map>
@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "script/values/expression_operators.h"
+#include "script/values/script_interfaces.h"
 #include "script/values/script_type.h"
 #include "script/values/variable_symbols.h"
 #include "script/values/variant.h"
@@ -300,6 +301,9 @@ class CCallNode : public CExprNode {
   // The built-in function of the name, found once as the node is resolved; the scope's own
   // functions are still asked first at every call.
   const CNativeFunction* m_builtin = nullptr;
+  // The scope's function this node called last, kept by the scope's lookup (the one state that
+  // evaluation changes in a tree: a memory the lookup checks before it trusts it).
+  CCallTarget m_target;
 };
 
 class CCommandLiteralNode : public CExprNode {

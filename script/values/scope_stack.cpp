@@ -25,15 +25,9 @@ const CScopeStack::CBlock* CScopeStack::InnermostBlock() const {
   return TopFrameHasBlock() ? &m_blocks.back() : nullptr;
 }
 
-void CScopeStack::AppendFrame() {
-  m_frames.push_back(CFrame{static_cast<uint32_t>(m_blocks.size()), m_entryCount});
-  m_blocks.push_back(CBlock{-1, m_entryCount});
-  UpdateFrameEntryStart();
-}
-
 void CScopeStack::RaiseSkipTwice() { RaiseScriptInternalError(kFileId, kLineSkipTwice); }
 
-void CScopeStack::PopFrame() {
+void CScopeStack::PopFrameWithBlocks() {
   RequireFrame(kLinePopFrameNoFrame);
   PopBlocks(-1);
   m_frames.pop_back();
@@ -51,15 +45,6 @@ void CScopeStack::PopBlocks(int level) {
   while (TopFrameHasBlock() && m_blocks.back().level >= level) {
     PopEntriesTo(m_blocks.back().firstEntry);
     m_blocks.pop_back();
-  }
-}
-
-void CScopeStack::PopEntriesTo(uint32_t firstEntry) {
-  while (m_entryCount > firstEntry) {
-    --m_entryCount;
-    CEntry& entry = EntryAt(m_entryCount);
-    m_innermost[static_cast<size_t>(entry.symbol)] = entry.shadowed;
-    m_chunks[m_entryCount / kChunkSize].pop_back();
   }
 }
 
@@ -84,24 +69,15 @@ void CScopeStack::Declare(int symbol, VariableArguments&&... variableArguments) 
     innermost->variable = variable;
     return;
   }
-  const uint32_t index = m_entryCount;
-  if (index / kChunkSize == m_chunks.size()) {
-    m_chunks.emplace_back();
-    m_chunks.back().reserve(kChunkSize);
-  }
-  CEntry& entry = m_chunks[index / kChunkSize].emplace_back(
-      symbol, index, innermost, std::forward<VariableArguments>(variableArguments)...);
-  ++m_entryCount;
-  innermost = &entry;
+  AddEntry(innermost, symbol, std::forward<VariableArguments>(variableArguments)...);
 }
 
 void CScopeStack::DeclareVariable(int symbol, CVariable&& variable) {
   Declare(symbol, std::move(variable));
 }
 
-void CScopeStack::DeclareVariable(int symbol, const CScriptType& type, CVariant&& value) {
-  Declare(symbol, type, std::move(value));
-}
+// The general path of the inline declaration by type and value.
+template void CScopeStack::Declare(int symbol, const CScriptType& type, CVariant&& value);
 
 void CScopeStack::DeclareVariable(int symbol, const CScriptType& type, const CVariant& value) {
   Declare(symbol, type, value);
@@ -123,6 +99,16 @@ CVariable* CScopeStack::FindVariable(const std::string& name) {
 int CScopeStack::GetInnermostBlockSize() const {
   const CBlock* block = InnermostBlock();
   return block != nullptr ? static_cast<int>(m_entryCount - block->firstEntry) : 0;
+}
+
+void CScopeStack::AddChunk() {
+  m_chunks.emplace_back();
+  m_chunks.back().reserve(kChunkSize);
+}
+
+void CScopeStack::DropValue(CVariable& variable) {
+  CVariant empty;
+  variable.GetValue().Swap(empty);
 }
 
 void CScopeStack::Clear() {

@@ -40,7 +40,17 @@ class CScopeStack {
     m_skipNextPush = true;
   }
   // Closes every block of the top frame and removes it.
-  void PopFrame();
+  void PopFrame() {
+    // The usual frame at its end: its base block alone.
+    if (!m_frames.empty() && m_blocks.size() == m_frames.back().firstBlock + 1) {
+      PopEntriesTo(m_blocks.back().firstEntry);
+      m_blocks.pop_back();
+      m_frames.pop_back();
+      UpdateFrameEntryStart();
+      return;
+    }
+    PopFrameWithBlocks();
+  }
   // Appends an empty block with that nesting level to the top frame.
   void PushBlock(int level);
   // Removes, innermost first, every block of the top frame whose level is at least level.
@@ -51,7 +61,14 @@ class CScopeStack {
   void DeclareVariable(int symbol, CVariable&& variable);
   // The same with the variable built in its place from its declared type and value (taken over,
   // or copied).
-  void DeclareVariable(int symbol, const CScriptType& type, CVariant&& value);
+  void DeclareVariable(int symbol, const CScriptType& type, CVariant&& value) {
+    // The usual declaration, of a name not yet declared in the innermost block, made in place.
+    if (CEntry** innermost = FreshEntrySlot(symbol)) {
+      AddEntry(*innermost, symbol, type, std::move(value));
+      return;
+    }
+    Declare(symbol, type, std::move(value));
+  }
   void DeclareVariable(int symbol, const CScriptType& type, const CVariant& value);
   bool IsDeclaredInBlock(const std::string& name) const;
   // Searches the blocks of the top frame only, innermost first; null when absent.
@@ -61,6 +78,20 @@ class CScopeStack {
     if (symbol < 0 || static_cast<size_t>(symbol) >= m_innermost.size()) return nullptr;
     CEntry* entry = m_innermost[static_cast<size_t>(symbol)];
     return entry != nullptr && entry->index >= m_frameEntryStart ? &entry->variable : nullptr;
+  }
+  // The value of the variable of the top frame that value is, searched among the frame's latest
+  // few declarations; null when value lies elsewhere. A function that returns one of its own
+  // variables hands the value over instead of copying it, as the frame goes with the return.
+  CVariant* FindTopFrameValue(const CVariant& value) {
+    if (m_frameEntryStart == UINT32_MAX) return nullptr;
+    constexpr uint32_t kSearched = 8;
+    const uint32_t end =
+        m_entryCount > m_frameEntryStart + kSearched ? m_entryCount - kSearched : m_frameEntryStart;
+    for (uint32_t index = m_entryCount; index > end; --index) {
+      CVariable& variable = m_chunks[(index - 1) / kChunkSize][(index - 1) % kChunkSize].variable;
+      if (&variable.GetValue() == &value) return &variable.GetValue();
+    }
+    return nullptr;
   }
   int GetInnermostBlockSize() const;
   int GetFrameCount() const { return static_cast<int>(m_frames.size()); }
@@ -92,10 +123,16 @@ class CScopeStack {
   };
   // Entries live in chunks of a fixed capacity that never reallocate, so that a variable stays
   // where it is while others are declared (expressions hold references to variables while a
-  // function they call declares its own). Emptied chunks are kept for reuse.
+  // function they call declares its own). Chunks and the entries built in them are kept for reuse.
   static constexpr uint32_t kChunkSize = 64;
 
-  void AppendFrame();
+  void AppendFrame() {
+    m_frames.push_back(CFrame{static_cast<uint32_t>(m_blocks.size()), m_entryCount});
+    m_blocks.push_back(CBlock{-1, m_entryCount});
+    m_frameEntryStart = m_entryCount;
+  }
+  // PopFrame for a frame with blocks besides its base block, or without a frame.
+  void PopFrameWithBlocks();
   // DeclareVariable by number, the variable made from variableArguments as CVariable takes them.
   template <typename... VariableArguments>
   void Declare(int symbol, VariableArguments&&... variableArguments);
@@ -106,10 +143,58 @@ class CScopeStack {
     return !m_frames.empty() && m_blocks.size() > m_frames.back().firstBlock;
   }
   void RequireFrame(int fatalLine) const;
-  // Destroys the entries from the end of the sequence down to firstEntry, latest first, each
-  // giving its name back to the entry it hid.
-  void PopEntriesTo(uint32_t firstEntry);
-  CEntry& EntryAt(uint32_t index) { return m_chunks[index / kChunkSize][index % kChunkSize]; }
+  // Where a declaration of the name in the innermost block of the top frame records its entry,
+  // when the name is known to the stack and is not declared in that block yet; otherwise null
+  // (Declare's general path).
+  CEntry** FreshEntrySlot(int symbol) {
+    if (!TopFrameHasBlock() || static_cast<size_t>(symbol) >= m_innermost.size()) return nullptr;
+    CEntry*& innermost = m_innermost[static_cast<size_t>(symbol)];
+    if (innermost != nullptr && innermost->index >= m_blocks.back().firstEntry) return nullptr;
+    return &innermost;
+  }
+  // Appends the entry of a fresh declaration, made from variableArguments as CVariable takes
+  // them, and records it as the name's innermost (innermost is the name's record). An entry
+  // closed before at that place is declared again instead of built anew.
+  template <typename... VariableArguments>
+  void AddEntry(CEntry*& innermost, int symbol, VariableArguments&&... variableArguments) {
+    const uint32_t index = m_entryCount;
+    CEntry* entry;
+    if (index < m_builtCount) {
+      entry = &m_chunks[index / kChunkSize][index % kChunkSize];
+      entry->symbol = symbol;
+      entry->shadowed = innermost;
+      Redeclare(entry->variable, std::forward<VariableArguments>(variableArguments)...);
+    } else {
+      if (index / kChunkSize == m_chunks.size()) AddChunk();
+      entry = &m_chunks[index / kChunkSize].emplace_back(
+          symbol, index, innermost, std::forward<VariableArguments>(variableArguments)...);
+      ++m_builtCount;
+    }
+    ++m_entryCount;
+    innermost = entry;
+  }
+  void AddChunk();
+  // A closed entry's variable made as CVariable's constructor makes it from the arguments.
+  static void Redeclare(CVariable& variable, CVariable&& made) { variable = made; }
+  static void Redeclare(CVariable& variable, const CScriptType& type, CVariant&& value) {
+    variable.Redeclare(type, std::move(value));
+  }
+  static void Redeclare(CVariable& variable, const CScriptType& type, const CVariant& value) {
+    variable.Redeclare(type, value);
+  }
+  // Closes the entries from the end of the sequence down to firstEntry, latest first, each giving
+  // its name back to the entry it hid. A closed entry stays built for the next declaration at its
+  // place, holding nothing that owns memory: a string, container or struct value is dropped.
+  void PopEntriesTo(uint32_t firstEntry) {
+    while (m_entryCount > firstEntry) {
+      --m_entryCount;
+      CEntry& entry = m_chunks[m_entryCount / kChunkSize][m_entryCount % kChunkSize];
+      m_innermost[static_cast<size_t>(entry.symbol)] = entry.shadowed;
+      if (entry.variable.GetValue().GetKind() >= kKindString) DropValue(entry.variable);
+    }
+  }
+  // Replaces the variable's value with an empty one.
+  static void DropValue(CVariable& variable);
   // Where the top frame's entries begin (every entry, without a frame: frames see none then).
   void UpdateFrameEntryStart() {
     m_frameEntryStart = m_frames.empty() ? UINT32_MAX : m_frames.back().firstEntry;
@@ -119,6 +204,8 @@ class CScopeStack {
   std::vector<CBlock> m_blocks;  // of every frame, in order
   std::vector<std::vector<CEntry>> m_chunks;
   uint32_t m_entryCount = 0;
+  // The entries built so far, open or closed: those below it are kept built for reuse.
+  uint32_t m_builtCount = 0;
   uint32_t m_frameEntryStart = UINT32_MAX;
   // By name number: the innermost open entry declared under it, or null.
   std::vector<CEntry*> m_innermost;

@@ -42,8 +42,8 @@ const CVariant& CExecutionContext::EvaluateValue(const CExpression& expression) 
 }
 
 bool CFunctionLookup::TryCallFunction(CVariant& result, const std::string& name,
-                                      const CNativeFunction* builtin,
-                                      std::span<CVariant> arguments) {
+                                      const CNativeFunction* builtin, std::span<CVariant> arguments,
+                                      CCallTarget*) {
   if (!IsFunction(name)) return false;
   CFunctionCall call(name);
   call.SetBuiltin(builtin);

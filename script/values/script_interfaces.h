@@ -18,6 +18,8 @@ class CFunctionCall;
 class CNativeFunction;
 class CExpression;
 class CDecor;
+class CFunctionSignature;
+class CEvalContext;
 class CInstructionRoot;
 class CScopeStack;
 class CStructDeclaration;
@@ -60,6 +62,34 @@ class CMethodCallable {
   virtual CVariant& CallMethod(CVariant& result, const CFunctionCall& call) = 0;
 };
 
+// What a call site keeps of the script function a lookup found for its name, so that its next
+// calls skip the search while the lookup's answer stays the same: the scopes the lookup searched
+// (the running class, the running module), the stamp of the module table they came from, and
+// the function. Only the lookup that keeps it reads it back.
+class CCallTarget {
+ public:
+  // The function kept under exactly these scopes and stamp, or null.
+  const CFunctionSignature* Find(const void* classScope, const void* moduleScope,
+                                 unsigned stamp) const {
+    return m_classScope == classScope && m_moduleScope == moduleScope && m_stamp == stamp
+               ? m_function
+               : nullptr;
+  }
+  void Keep(const void* classScope, const void* moduleScope, unsigned stamp,
+            const CFunctionSignature* function) {
+    m_classScope = classScope;
+    m_moduleScope = moduleScope;
+    m_stamp = stamp;
+    m_function = function;
+  }
+
+ private:
+  const void* m_classScope = nullptr;
+  const void* m_moduleScope = nullptr;
+  unsigned m_stamp = 0;
+  const CFunctionSignature* m_function = nullptr;
+};
+
 // The function lookup of a script scope, asked along the chain of enclosing scopes.
 class CFunctionLookup {
  public:
@@ -77,9 +107,11 @@ class CFunctionLookup {
   // IsFunction and CallFunction in one step, on argument values the caller holds (which the call
   // may move from): true once the function has run, false (nothing run) for a name this scope
   // cannot call. builtin goes with the call (CFunctionCall::SetBuiltin). A scope that can find
-  // its function once for both steps overrides it.
+  // its function once for both steps overrides it; one that finds script functions may keep
+  // what it found in target (the call site's, or null) and find it there next time.
   virtual bool TryCallFunction(CVariant& result, const std::string& name,
-                               const CNativeFunction* builtin, std::span<CVariant> arguments);
+                               const CNativeFunction* builtin, std::span<CVariant> arguments,
+                               CCallTarget* target);
   // Runs the method of the call's name declared by the struct className, with members as the
   // struct value's own variables.
   virtual CVariant& CallMethod(CVariant& result, CVariableMap* members,
@@ -111,6 +143,17 @@ class CVariableLookup {
   virtual int GetCompilerMode() = 0;
 };
 
+// A level of evaluations that a caller holds while it evaluates several expressions one after
+// another (the statements of a script function called inside an expression), so that each one
+// sets nothing up: the level's evaluation context and scratch value, and the fatal internal
+// error (source-file id and line) that a value of kind 0 is in the context that holds it.
+struct CHeldEvaluations {
+  CEvalContext* context = nullptr;
+  CVariant* scratch = nullptr;
+  int noValueFileId = 0;
+  int noValueLine = 0;
+};
+
 // The execution context of a script scope: evaluation over the scope's own lookups, its script
 // thread and the flags that let it run, the dispatch of the thread's instructions, the window
 // messages of its decors, the services of the stage that owns it, the ready state, the statement
@@ -133,6 +176,12 @@ class CExecutionContext {
   // result): the value is held by the context or lies in storage the expression denotes, and
   // stays readable until the next evaluation on this thread. By default Evaluate's value.
   virtual const CVariant& EvaluateValue(const CExpression& expression);
+  // Holds the next level of evaluations for the caller until ReleaseEvaluations: what the caller
+  // evaluates with it is what EvaluateValue would give, the scratch included (the caller may
+  // take the value out of it). False, nothing held, for a context without levels of its own: the
+  // caller then asks EvaluateValue each time.
+  virtual bool HoldEvaluations(CHeldEvaluations& held) { return false; }
+  virtual void ReleaseEvaluations() {}
   // Ends the script's current time slice: no further instruction runs this frame and the rest of
   // the frame's time is not given to the scope's content.
   virtual void YieldFrame() = 0;

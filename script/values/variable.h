@@ -34,6 +34,11 @@ class CVariable : public CSerializable {
 
   // Replaces both type and value.
   void Redeclare(const CScriptType& type, const CVariant& value);
+  // The same taking the value over: value receives this variable's former value.
+  void Redeclare(const CScriptType& type, CVariant&& value) {
+    m_type = type;
+    m_value.Swap(value);
+  }
   // The typed store of a script assignment: accepted when the declared type is exactly variant
   // or equals the value's type; a refused store changes nothing and returns false.
   bool Assign(const CVariant& value);

@@ -155,10 +155,8 @@ void CTestScriptScope::RemoveMessageListener(platform::CMessageListener* listene
   listeners.RemoveListener(listener);
 }
 
-CScriptModule* CTestScriptScope::CurrentModule() {
-  CScriptThread& thread = *GetScriptThread();
-  if (CScriptModule* resolved = thread.GetCurrentModule()) return resolved;
-  const CFilePath file = thread.GetCurrentFile();
+CScriptModule* CTestScriptScope::ModuleOfCurrentFile() {
+  const CFilePath file = GetScriptThread()->GetCurrentFile();
   return file.GetRawName().empty() ? nullptr : modules.Find(file);
 }
 
@@ -176,7 +174,10 @@ CStructDeclaration* CTestScriptScope::FindStruct(const std::string& className) {
 }
 
 const CCodeBlock* CTestScriptScope::FindFunction(const std::string& name) {
-  CScriptModule* module = CurrentModule();
+  return FindFunction(CurrentModule(), name);
+}
+
+const CCodeBlock* CTestScriptScope::FindFunction(CScriptModule* module, const std::string& name) {
   return module != nullptr ? module->GetGlobalScope().FindFunction(name) : nullptr;
 }
 
@@ -189,17 +190,27 @@ CScriptType& CTestScriptScope::GetFunctionType(CScriptType& result, const std::s
 
 CVariant& CTestScriptScope::CallFunction(CVariant& result, const CFunctionCall& call) {
   std::vector<CVariant> arguments = call.GetArguments();
-  if (!TryCallFunction(result, call.GetName(), call.GetBuiltin(), arguments))
+  if (!TryCallFunction(result, call.GetName(), call.GetBuiltin(), arguments, nullptr))
     throw CException_Operate("");
   return result;
 }
 
 bool CTestScriptScope::TryCallFunction(CVariant& result, const std::string& name,
-                                       const CNativeFunction*, std::span<CVariant> arguments) {
-  const CCodeBlock* function = FindFunction(name);
-  if (function == nullptr) return false;
-  CVariant value = function->CallSynchronously(*this, arguments);
-  result.Swap(value);
+                                       const CNativeFunction*, std::span<CVariant> arguments,
+                                       CCallTarget* target) {
+  // The search depends on the running module only, and holds while the table's stamp does.
+  CScriptModule* module = CurrentModule();
+  const void* moduleScope = module != nullptr ? &module->GetGlobalScope() : nullptr;
+  const CCodeBlock* function =
+      target != nullptr
+          ? static_cast<const CCodeBlock*>(target->Find(nullptr, moduleScope, modules.GetStamp()))
+          : nullptr;
+  if (function == nullptr) {
+    function = FindFunction(module, name);
+    if (function == nullptr) return false;
+    if (target != nullptr) target->Keep(nullptr, moduleScope, modules.GetStamp(), function);
+  }
+  function->CallSynchronously(*this, arguments, result);
   return true;
 }
 
@@ -217,6 +228,8 @@ void CTestScriptScope::AdvanceContent(unsigned ms) {
 const CCodeBlockEntry* CTestScriptScope::NextEntry(CScriptThread& thread) {
   return thread.NextInstructionFromFile(modules);
 }
+
+CEndlessLoopSite CTestScriptScope::GetNoValueSite() { return {kStageFileId, kLineNoValue}; }
 
 CEndlessLoopSite CTestScriptScope::GetEndlessLoopSite() {
   return CEndlessLoopSite{kStageFileId, kLineEndlessLoop};

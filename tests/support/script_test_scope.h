@@ -94,7 +94,7 @@ class CTestScriptScope : public CScriptScope {
   bool QuerySideEffects(const std::string&, bool*) override { return false; }
   CVariant& CallFunction(CVariant& result, const CFunctionCall& call) override;
   bool TryCallFunction(CVariant& result, const std::string& name, const CNativeFunction* builtin,
-                       std::span<CVariant> arguments) override;
+                       std::span<CVariant> arguments, CCallTarget* target) override;
   CVariant& CallMethod(CVariant& result, CVariableMap*, const std::string&,
                        const CFunctionCall&) override;
 
@@ -104,11 +104,20 @@ class CTestScriptScope : public CScriptScope {
 
  protected:
   CEndlessLoopSite GetEndlessLoopSite() override;
+  CEndlessLoopSite GetNoValueSite() override;
 
  private:
   // The module of the running routine, or null when the thread has no file.
-  CScriptModule* CurrentModule();
+  CScriptModule* CurrentModule() {
+    if (CScriptModule* resolved = CScriptScope::GetScriptThread()->GetCurrentModule())
+      return resolved;
+    return ModuleOfCurrentFile();
+  }
+  // The module the table holds for the thread's file, or null.
+  CScriptModule* ModuleOfCurrentFile();
   const CCodeBlock* FindFunction(const std::string& name);
+  // The same in the module, which is CurrentModule's.
+  static const CCodeBlock* FindFunction(CScriptModule* module, const std::string& name);
 
   uint32_t m_lastFrame = 0;
   uint32_t m_sliceStart = 0;

@@ -165,6 +165,48 @@ TEST(ScriptRuntimeTest, FunctionsInsideExpressions) {
   EXPECT_EQ(scope->GetScopeStack()->GetFrameCount(), 0);
 }
 
+// A function's value reaches its caller whole wherever the return found it: a literal of the
+// tree (given again by the next call), a local of the frame the return closes, a value computed
+// for the return, a variant parameter with its own type, a local of a block the return leaves,
+// a local declared long before many others, a global (which keeps its value); and a local's
+// place, closed after holding a string, serves the next call's int, and the other way round.
+TEST(ScriptRuntimeTest, FunctionsGiveTheirValueWhereverItLies) {
+  platform::headless::InstallHeadless();
+  const CNotesCase kCases[] = {
+      {"function string Const() { return \"k\"; }\r\n"
+       "motion Main() { Note(v = Const()); Note(v = Const() + Const()); }",
+       {"k@0", "kk@0"}},
+      {"function string Local() { string $s = \"ab\"; return $s; }\r\n"
+       "motion Main() { Note(v = Local() + Local()); }",
+       {"abab@0"}},
+      {"function string Twice(string $a) { return $a + $a; }\r\n"
+       "motion Main() { string $x = \"q\"; Note(v = Twice($x)); Note(v = $x); }",
+       {"qq@0", "q@0"}},
+      {"function variant Same(variant $v) { return $v; }\r\n"
+       "motion Main() { Note(v = Same(\"s\")); Note(v = Same(2)); }",
+       {"s@0", "2@0"}},
+      {"function string Text() { string $t = \"a long text\"; return $t; }\r\n"
+       "function int Number(int $n) { $n += 1; return $n; }\r\n"
+       "motion Main() { Note(v = Text()); Note(v = Number(5)); Note(v = Text()); }",
+       {"a long text@0", "6@0", "a long text@0"}},
+      {"function int Inner(int $n) { if ($n > 0) { int $m = $n * 2; return $m; } return 0; }\r\n"
+       "motion Main() { Note(v = Inner(3) + Inner(0)); }",
+       {"6@0"}},
+      {"function string Early() { string $s = \"first\"; int $a = 1; int $b = 2; int $c = 3; "
+       "int $d = 4; int $e = 5; int $f = 6; int $g = 7; int $h = 8; int $i = 9; return $s; }\r\n"
+       "motion Main() { Note(v = Early() + Early()); }",
+       {"firstfirst@0"}},
+      {"string $g = \"kept\";\r\nfunction string Global() { return $g; }\r\n"
+       "motion Main() { Note(v = Global() + Global()); Note(v = $g); }",
+       {"keptkept@0", "kept@0"}},
+  };
+  for (const CNotesCase& c : kCases) {
+    const auto scope = RunMain(c.script);
+    EXPECT_EQ(scope->notes, c.notes) << c.script;
+    EXPECT_EQ(scope->GetScopeStack()->GetFrameCount(), 0) << c.script;
+  }
+}
+
 // Names are looked up as the script runs, never fixed when it compiles: a local declared after a
 // use hides the global from then on, an inner block's local hides the outer one only while the
 // block is open, a case jumped to past a declaration finds the name the declaration would have

@@ -216,6 +216,22 @@ TEST_F(StageTest, NamesResolveWhileTheScriptCompiles) {
   manager.Shutdown();
 }
 
+// A call site keeps the function it found last only for the class and module it was found
+// under: the same site in a module function finds the module's function, then, while a struct's
+// function runs it, the struct's function of the same name, then the module's again.
+TEST_F(StageTest, CallSitesFollowTheRunningStruct) {
+  auto owned = ScriptStage(
+      "function int Get() { return 2; }\r\n"
+      "function int Helper() { return Get(); }\r\n"
+      "struct Box { int $v = 0; function int Get() { return 7; } "
+      "function int Via() { return Helper(); } }\r\n"
+      "motion Main() { Box $b; wait Helper() * 10000 + $b.Via() * 100 + Helper(); }");
+  CStage& stage = *owned;
+  manager.SetFirstStage(std::move(owned));
+  EXPECT_EQ(stage.GetScriptThread()->GetWaitCount(), 20702);
+  manager.Shutdown();
+}
+
 // The first frame redraws and presents the whole white screen; a frame in which nothing changed
 // presents nothing; a decor added later redraws only the cells it covers.
 TEST_F(StageTest, DrawsAndPresentsOnlyTheChangedCells) {
