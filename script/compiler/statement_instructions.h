@@ -144,13 +144,18 @@ class CConditionalJumpInstruction
   // test's shape is tested at once, any other runs as Execute runs it.
   void ExecuteQuiet(CExecutionContext& context, CEvalContext& evaluation,
                     CScriptFrame& frame) const {
-    const ETruth truth = m_intTest.Applies() ? m_intTest.Test(evaluation) : ETruth::kUndecided;
+    const ETruth truth = TestInt(evaluation);
     if (truth == ETruth::kTrue) return;
     if (truth == ETruth::kFalse) {
       frame.JumpRelative(m_skip);
       return;
     }
     Execute(context);
+  }
+  // The int test's answer in the evaluation context: kUndecided for a condition of another
+  // shape, or one the test leaves to the general evaluation.
+  ETruth TestInt(CEvalContext& evaluation) const {
+    return m_intTest.Applies() ? m_intTest.Test(evaluation) : ETruth::kUndecided;
   }
   // The synchronous interpreter's form: the same test, the skip added to position.
   void ApplySynchronous(CExecutionContext& context, int& position) const;

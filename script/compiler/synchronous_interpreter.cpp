@@ -82,6 +82,8 @@ class CStatementEvaluations {
       RaiseScriptInternalError(m_level.noValueFileId, m_level.noValueLine);
     return value;
   }
+  // The evaluation context of the held level, or null when the context keeps no levels.
+  CEvalContext* GetHeldContext() const { return m_held ? m_level.context : nullptr; }
   // The expression's value stored into out: taken over when it lies in the level's scratch or
   // in a variable of the stack's top frame (which is about to go), copied otherwise.
   void EvaluateInto(const CExpression& expression, CVariant& out, CScopeStack& stack) {
@@ -161,7 +163,14 @@ void CCodeBlock::RunSynchronously(CExecutionContext& context, std::span<Argument
         break;
       case kKindConditionalJump: {
         const auto* jump = static_cast<const CConditionalJumpInstruction*>(instruction);
-        jump->ApplySynchronous(evaluations.Evaluate(jump->GetCondition()), position);
+        // A comparison of an int variable with an int constant is answered in place.
+        CEvalContext* held = evaluations.GetHeldContext();
+        const ETruth truth = held != nullptr ? jump->TestInt(*held) : ETruth::kUndecided;
+        if (truth == ETruth::kUndecided) {
+          jump->ApplySynchronous(evaluations.Evaluate(jump->GetCondition()), position);
+        } else if (truth == ETruth::kFalse) {
+          position += jump->GetSkip();
+        }
         break;
       }
       case kKindSwitch:

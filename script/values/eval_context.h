@@ -136,6 +136,13 @@ inline ETruth CIntTest::Test(CEvalContext& context) const {
   return (orders & order) != 0 ? ETruth::kTrue : ETruth::kFalse;
 }
 
+inline bool CIntArithmetic::Compute(CEvalContext& context, int32_t& out) const {
+  const CVariable* variable = context.FindVariable(symbol, *name);
+  if (variable == nullptr || !variable->GetValue().GetType().IsKind(kKindInt)) return false;
+  out = WrapMultiplyAdd(variable->GetValue().GetInt(), multiplier, addend);
+  return true;
+}
+
 inline bool CIntUpdate::Run(CEvalContext& context) const {
   CVariable* variable = context.FindVariable(symbol, *name);
   if (variable == nullptr || !variable->GetType().IsKind(kKindInt)) return false;

@@ -142,6 +142,13 @@ const CVariant* IntConstantOf(const ExprNodePtr& node) {
   return value.GetType().IsKind(kKindInt) ? &value : nullptr;
 }
 
+// The int form of variable <form> right, for a variable operand and an int right operand.
+CIntArithmetic MakeIntArithmetic(const CVariableNode& variable, EIntUpdate form, int32_t right) {
+  const CIntMultiplyAdd terms = IntMultiplyAddOf(form, right);
+  return CIntArithmetic{variable.GetSymbol(), &variable.GetName(), terms.multiplier, terms.addend,
+                        true};
+}
+
 const CVariableMap& MemberDeclarations(CEvalContext& context, const CScriptType& structType) {
   CStructDeclaration* scope = context.FindStruct(structType.GetClassName());
   if (scope == nullptr) Refuse();
@@ -602,8 +609,7 @@ CIncDecNode::CIncDecNode(int code, ExprNodePtr operand)
   NoteOperand(m_operand);
   NoteWrites();
   if (m_operandVariable != nullptr && m_operator != nullptr) {
-    m_intUpdate = CIntUpdate{m_operandVariable->GetSymbol(), &m_operandVariable->GetName(), 1,
-                             m_operator->delta, true};
+    m_intUpdate = {MakeIntArithmetic(*m_operandVariable, EIntUpdate::kAdd, m_operator->delta)};
   }
 }
 
@@ -652,15 +658,7 @@ CAssignNode::CAssignNode(int code, ExprNodePtr left, ExprNodePtr right)
   const CVariant* source = IntConstantOf(m_right);
   if (m_leftVariable != nullptr && m_operator != nullptr && source != nullptr &&
       m_operator->intUpdate != EIntUpdate::kNone) {
-    const int32_t operand = source->GetInt();
-    m_intUpdate =
-        CIntUpdate{m_leftVariable->GetSymbol(), &m_leftVariable->GetName(), 1, operand, true};
-    if (m_operator->intUpdate == EIntUpdate::kSubtract) {
-      m_intUpdate.addend = WrapMultiplyAdd(operand, -1, 0);
-    } else if (m_operator->intUpdate == EIntUpdate::kMultiply) {
-      m_intUpdate.multiplier = operand;
-      m_intUpdate.addend = 0;
-    }
+    m_intUpdate = {MakeIntArithmetic(*m_leftVariable, m_operator->intUpdate, source->GetInt())};
   }
 }
 
@@ -718,6 +716,9 @@ CBinaryNode::CBinaryNode(int code, ExprNodePtr left, ExprNodePtr right)
   if (variable != nullptr && m_operator != nullptr && constant != nullptr) {
     m_intTest = CIntTest{variable->GetSymbol(), &variable->GetName(), m_operator->intOrders,
                          constant->GetInt()};
+    if (m_operator->intArithmetic != EIntUpdate::kNone) {
+      m_intArithmetic = MakeIntArithmetic(*variable, m_operator->intArithmetic, constant->GetInt());
+    }
   }
 }
 
@@ -759,6 +760,17 @@ const CVariant& CBinaryNode::EvaluateValue(CEvalContext& context, CVariant& scra
       return scratch;
     }
   }
+  if (m_intArithmetic.Applies()) {
+    int32_t value = 0;
+    if (m_intArithmetic.Compute(context, value)) {
+      scratch.SetInt(value);
+      return scratch;
+    }
+  }
+  return EvaluateOperands(context, scratch);
+}
+
+const CVariant& CBinaryNode::EvaluateOperands(CEvalContext& context, CVariant& scratch) {
   // Both sides always: "&&" and "||" do not short-circuit.
   if (m_leftValueUse == EValueUse::kStorage && !m_right->MayWrite()) {
     // The left value stays in its storage, which the right side leaves as it is: the right side
@@ -782,6 +794,13 @@ const CVariant& CBinaryNode::EvaluateValue(CEvalContext& context, CVariant& scra
 const CVariant& CBinaryNode::Apply(const CVariant& left, const CVariant& right,
                                    CVariant& scratch) const {
   if (m_operator == nullptr) Refuse();
+  if (m_operator->intArithmetic != EIntUpdate::kNone && left.GetType().IsKind(kKindInt) &&
+      right.GetType().IsKind(kKindInt)) {
+    // Two plain ints, as the operator's general evaluation combines them.
+    const CIntMultiplyAdd terms = IntMultiplyAddOf(m_operator->intArithmetic, right.GetInt());
+    scratch.SetInt(WrapMultiplyAdd(left.GetInt(), terms.multiplier, terms.addend));
+    return scratch;
+  }
   if (m_operator->divides && IsZeroDivisor(right)) Refuse();
   m_operator->evaluate(left, right, scratch);
   return scratch;

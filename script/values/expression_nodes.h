@@ -132,18 +132,25 @@ struct CIntTest {
   int32_t constant = 0;
 };
 
-// A statement that changes an int variable by an int, its value dropped: a step, or a compound
-// assignment of an int constant. The new value is the old one * multiplier + addend, wrapping.
-struct CIntUpdate {
+// An int variable combined with an int constant by "+", "-" or "*" (or changed by a step or a
+// compound assignment): the variable's value * multiplier + addend, wrapping as the operators do.
+struct CIntArithmetic {
   bool Applies() const { return applies; }
-  // True once done: the variable is found, declared a plain int and holding one.
-  bool Run(CEvalContext& context) const;
+  // True, with the value in out, when the variable is found holding a plain int.
+  bool Compute(CEvalContext& context, int32_t& out) const;
 
   int symbol = kNoVariableSymbol;
   const std::string* name = nullptr;
   int32_t multiplier = 1;
   int32_t addend = 0;
   bool applies = false;
+};
+
+// A statement that changes an int variable by an int, its value dropped: a step, or a compound
+// assignment of an int constant, storing the arithmetic's value into the variable.
+struct CIntUpdate : CIntArithmetic {
+  // True once done: the variable is found, declared a plain int and holding one.
+  bool Run(CEvalContext& context) const;
 };
 
 class CExprNode {
@@ -464,6 +471,9 @@ class CBinaryNode : public CExprNode {
   int GetNodeClass() const override { return kBinaryNodeClass; }
 
  private:
+  // EvaluateValue past the fast forms: both operands evaluated, then the operator applied. Kept
+  // apart so that the fast forms run without the general path's set-up.
+  [[gnu::noinline]] const CVariant& EvaluateOperands(CEvalContext& context, CVariant& scratch);
   // The operator applied to the operand values; scratch receives the result.
   const CVariant& Apply(const CVariant& left, const CVariant& right, CVariant& scratch) const;
 
@@ -473,6 +483,8 @@ class CBinaryNode : public CExprNode {
   EValueUse m_leftValueUse;
   // A comparison of a variable with an int constant.
   CIntTest m_intTest;
+  // An arithmetic operator on a variable and an int constant.
+  CIntArithmetic m_intArithmetic;
 };
 
 class CConditionalNode : public CExprNode {

@@ -66,9 +66,26 @@ enum EIncDecOperatorCode : int {
 // The orders of a left int against a right one, as bits, for the comparisons' int forms.
 enum EIntOrder : uint8_t { kIntLess = 1, kIntEqual = 2, kIntGreater = 4 };
 
-// The int forms of the compound assignments and steps: the target's new value is
-// target * source + 0 or target + (+/-) source.
+// The int forms of the arithmetic operators (+ - *) and of the compound assignments and steps:
+// the new value is left * right + 0 or left + (+/-) right, wrapping.
 enum class EIntUpdate : uint8_t { kNone, kAdd, kSubtract, kMultiply };
+
+// The multiplier and addend that make an int form's new value left * multiplier + addend for
+// the right operand (kNone: left unchanged).
+struct CIntMultiplyAdd {
+  int32_t multiplier;
+  int32_t addend;
+};
+inline CIntMultiplyAdd IntMultiplyAddOf(EIntUpdate form, int32_t right) {
+  switch (form) {
+    case EIntUpdate::kAdd: return {1, right};
+    // The negation wraps: subtracting INT32_MIN adds it.
+    case EIntUpdate::kSubtract: return {1, static_cast<int32_t>(0u - static_cast<uint32_t>(right))};
+    case EIntUpdate::kMultiply: return {right, 0};
+    case EIntUpdate::kNone: break;
+  }
+  return {1, 0};
+}
 
 struct CBinaryOperator {
   int code;
@@ -83,6 +100,8 @@ struct CBinaryOperator {
   // For the comparisons, the orders of two plain ints (EIntOrder bits) that make them true; 0 for
   // the other operators.
   uint8_t intOrders;
+  // For + - and *, how two plain ints combine; kNone for the others.
+  EIntUpdate intArithmetic;
 };
 
 struct CUnaryOperator {

@@ -165,6 +165,20 @@ TEST(ScriptRuntimeTest, FunctionsInsideExpressions) {
   EXPECT_EQ(scope->GetScopeStack()->GetFrameCount(), 0);
 }
 
+// A function's conditions that compare a variable with an int constant decide as the general
+// evaluation, each comparison on both sides of its constant.
+TEST(ScriptRuntimeTest, FunctionConditionsOnIntsDecideAsInGeneral) {
+  platform::headless::InstallHeadless();
+  const auto scope = RunMain(
+      "function int Sign(int $n) { if ($n < 0) return 1; if ($n == 0) return 2; return 3; }\r\n"
+      "function int Check(int $v) { if ($v >= 1000) return 1; if ($v <= 0) return 2; "
+      "if ($v != 5) return 3; if ($v > 4) return 4; return 5; }\r\n"
+      "motion Main() { Note(v = Sign(0 - 1)); Note(v = Sign(0)); Note(v = Sign(1)); "
+      "Note(v = Check(1000)); Note(v = Check(0 - 5)); Note(v = Check(7)); Note(v = Check(5)); }");
+  EXPECT_EQ(scope->notes, (CLines{"1@0", "2@0", "3@0", "1@0", "2@0", "3@0", "4@0"}));
+  EXPECT_EQ(scope->GetScopeStack()->GetFrameCount(), 0);
+}
+
 // A function's value reaches its caller whole wherever the return found it: a literal of the
 // tree (given again by the next call), a local of the frame the return closes, a value computed
 // for the return, a variant parameter with its own type, a local of a block the return leaves,

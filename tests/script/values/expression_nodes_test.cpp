@@ -532,6 +532,60 @@ TEST_F(ExpressionNodesTest, IntFastFormsAnswerAsTheGeneralEvaluation) {
   }
 }
 
+// The int arithmetic forms ("+", "-", "*" on a variable and an int constant, and on any two
+// operands that give plain ints) answer as the operator's general evaluation, wrapping at the
+// ends of the int range, and hand over to it what they do not claim: a float or a variant
+// holding a float (refused by the operator as before), a variant holding an int (combined as the
+// int), a name not found (refused), and "+" of two strings.
+TEST_F(ExpressionNodesTest, IntArithmeticFormsAnswerAsTheGeneralOperators) {
+  CEvalContext context(&scope, &scope);
+  const int kValues[] = {INT32_MIN, -7, -1, 0, 1, 7, INT32_MAX};
+  for (const int code : {kBinaryAdd, kBinarySubtract, kBinaryMultiply}) {
+    const CBinaryOperator& row = *FindBinaryOperator(code);
+    for (const int constant : kValues) {
+      scope.Declare("n", MakeIntVariant(0));
+      scope.Declare("c", MakeIntVariant(constant));
+      // The constant is written as an int literal; INT32_MIN has none, so it is the variable's.
+      const std::string right = constant == INT32_MIN ? "$c" : std::to_string(constant);
+      const std::string text = std::string("$n ") + row.symbol + " " + right;
+      const CExpression withConstant = Compile(scope, text);
+      const CExpression withVariables = Compile(scope, std::string("$n ") + row.symbol + " $c");
+      for (const int value : kValues) {
+        scope.Declare("n", MakeIntVariant(value));
+        CVariant general;
+        row.evaluate(MakeIntVariant(value), MakeIntVariant(constant), general);
+        for (const CExpression* expression : {&withConstant, &withVariables}) {
+          const CVariant result = context.Evaluate(*expression);
+          ASSERT_EQ(result.GetKind(), kKindInt) << text;
+          EXPECT_EQ(result.GetInt(), general.GetInt()) << text << " with " << value;
+        }
+      }
+    }
+  }
+
+  // The names find what the compiled trees did not expect.
+  scope.Declare("n", MakeIntVariant(5));
+  const CExpression sum = Compile(scope, "$n + 2");
+  const CExpression both = Compile(scope, "$n - $a");
+  scope.variables.SetVariable("n", CVariable(CScriptType(kKindVariant), MakeIntVariant(40)));
+  EXPECT_EQ(context.Evaluate(sum).GetInt(), 42);
+  EXPECT_EQ(context.Evaluate(both).GetInt(), 39);
+  const CVariable kRefused[] = {
+      CVariable(CScriptType(kKindFloat), MakeFloatVariant(2.5)),
+      CVariable(CScriptType(kKindVariant), MakeFloatVariant(2.5)),
+  };
+  for (const CVariable& found : kRefused) {
+    scope.variables.SetVariable("n", found);
+    EXPECT_THROW(context.Evaluate(sum), CException_Variant) << found.GetType().GetKind();
+    EXPECT_THROW(context.Evaluate(both), CException_Variant) << found.GetType().GetKind();
+  }
+  CTestScope empty;
+  CEvalContext emptyContext(&empty, &empty);
+  EXPECT_THROW(emptyContext.Evaluate(sum), CException_Operate);
+  EXPECT_EQ(EvaluateText(scope, "$s + \"d\"").GetString(), "abcd");
+  EXPECT_EQ(EvaluateText(scope, "2.5 * 2.0").GetFloat(), 5.0);
+}
+
 // Without hosts a context still reaches the built-ins and refuses everything else.
 TEST(EvalContextTest, WorksWithoutHosts) {
   platform::headless::InstallHeadless();
