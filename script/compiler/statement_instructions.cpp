@@ -116,11 +116,6 @@ EQuietForm CConditionalJumpInstruction::GetQuietForm() const {
   return QuietFormIf(m_condition, EQuietForm::kConditionalJump);
 }
 
-void CConditionalJumpInstruction::ApplySynchronous(CExecutionContext& context,
-                                                   int& position) const {
-  ApplySynchronous(context.EvaluateValue(m_condition), position);
-}
-
 void CConditionalJumpInstruction::ApplySynchronous(const CVariant& value, int& position) const {
   const bool holds =
       CheckCondition(value, kLineSynchronousConditionNoValue, kLineSynchronousConditionNotBool,

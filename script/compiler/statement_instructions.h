@@ -157,9 +157,8 @@ class CConditionalJumpInstruction
   ETruth TestInt(CEvalContext& evaluation) const {
     return m_intTest.Applies() ? m_intTest.Test(evaluation) : ETruth::kUndecided;
   }
-  // The synchronous interpreter's form: the same test, the skip added to position.
-  void ApplySynchronous(CExecutionContext& context, int& position) const;
-  // The same on the condition's value, evaluated by the caller.
+  // The synchronous interpreter's form, on the condition's value evaluated by the caller: the
+  // same test, the skip added to position.
   void ApplySynchronous(const CVariant& value, int& position) const;
 
   const CExpression& GetCondition() const { return m_condition; }
