@@ -127,19 +127,27 @@ class CEvalContext {
   CScriptRandom* m_random;  // null: the shared generator
 };
 
+// The value of the variable of that name when it is found holding a plain int, else null: what
+// the int forms read.
+inline const CVariant* FindPlainIntValue(CEvalContext& context, int symbol,
+                                         const std::string& name) {
+  const CVariable* variable = context.FindVariable(symbol, name);
+  if (variable == nullptr || !variable->GetValue().GetType().IsKind(kKindInt)) return nullptr;
+  return &variable->GetValue();
+}
+
 inline ETruth CIntTest::Test(CEvalContext& context) const {
-  const CVariable* variable = context.FindVariable(symbol, *name);
-  if (variable == nullptr || !variable->GetValue().GetType().IsKind(kKindInt))
-    return ETruth::kUndecided;
-  const int32_t value = variable->GetValue().GetInt();
+  const CVariant* found = FindPlainIntValue(context, symbol, *name);
+  if (found == nullptr) return ETruth::kUndecided;
+  const int32_t value = found->GetInt();
   const unsigned order = value < constant ? kIntLess : value == constant ? kIntEqual : kIntGreater;
   return (orders & order) != 0 ? ETruth::kTrue : ETruth::kFalse;
 }
 
 inline bool CIntArithmetic::Compute(CEvalContext& context, int32_t& out) const {
-  const CVariable* variable = context.FindVariable(symbol, *name);
-  if (variable == nullptr || !variable->GetValue().GetType().IsKind(kKindInt)) return false;
-  out = WrapMultiplyAdd(variable->GetValue().GetInt(), multiplier, addend);
+  const CVariant* found = FindPlainIntValue(context, symbol, *name);
+  if (found == nullptr) return false;
+  out = WrapMultiplyAdd(found->GetInt(), multiplier, addend);
   return true;
 }
 
