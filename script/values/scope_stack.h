@@ -88,7 +88,7 @@ class CScopeStack {
     const uint32_t end =
         m_entryCount > m_frameEntryStart + kSearched ? m_entryCount - kSearched : m_frameEntryStart;
     for (uint32_t index = m_entryCount; index > end; --index) {
-      CVariable& variable = m_chunks[(index - 1) / kChunkSize][(index - 1) % kChunkSize].variable;
+      CVariable& variable = EntryAt(index - 1).variable;
       if (&variable.GetValue() == &value) return &variable.GetValue();
     }
     return nullptr;
@@ -160,7 +160,7 @@ class CScopeStack {
     const uint32_t index = m_entryCount;
     CEntry* entry;
     if (index < m_builtCount) {
-      entry = &m_chunks[index / kChunkSize][index % kChunkSize];
+      entry = &EntryAt(index);
       entry->symbol = symbol;
       entry->shadowed = innermost;
       Redeclare(entry->variable, std::forward<VariableArguments>(variableArguments)...);
@@ -174,6 +174,7 @@ class CScopeStack {
     innermost = entry;
   }
   void AddChunk();
+  CEntry& EntryAt(uint32_t index) { return m_chunks[index / kChunkSize][index % kChunkSize]; }
   // A closed entry's variable made as CVariable's constructor makes it from the arguments.
   static void Redeclare(CVariable& variable, CVariable&& made) { variable = made; }
   static void Redeclare(CVariable& variable, const CScriptType& type, CVariant&& value) {
@@ -188,7 +189,7 @@ class CScopeStack {
   void PopEntriesTo(uint32_t firstEntry) {
     while (m_entryCount > firstEntry) {
       --m_entryCount;
-      CEntry& entry = m_chunks[m_entryCount / kChunkSize][m_entryCount % kChunkSize];
+      CEntry& entry = EntryAt(m_entryCount);
       m_innermost[static_cast<size_t>(entry.symbol)] = entry.shadowed;
       if (entry.variable.GetValue().GetKind() >= kKindString) DropValue(entry.variable);
     }
