@@ -133,8 +133,11 @@ void CScriptScope::PollHeldWait(unsigned ms) {
 }
 
 CScriptScope::CEvaluationLevel& CScriptScope::AddEvaluationLevel() {
-  m_evaluationLevels.push_back(std::make_unique<CEvaluationLevel>(*this));
-  return *m_evaluationLevels.back();
+  CEvaluationLevel& level =
+      *m_evaluationLevels.emplace_back(std::make_unique<CEvaluationLevel>(*this));
+  const CEndlessLoopSite noValue = GetNoValueSite();
+  AddHeldLevel(CHeldEvaluations{&level.context, &level.scratch, noValue.fileId, noValue.line});
+  return level;
 }
 
 CVariant CScriptScope::EvaluateIn(const CExpression& expression, int fileId, int line) {
@@ -217,12 +220,9 @@ bool CScriptScope::GetScriptFunctionType(const CModuleTable& table, CScriptType&
   return false;
 }
 
-bool CScriptScope::HoldEvaluations(CHeldEvaluations& held) {
-  CEvaluationLevel& level = CurrentEvaluationLevel();
-  if (m_noValueSite.fileId == 0) m_noValueSite = GetNoValueSite();
-  held = CHeldEvaluations{&level.context, &level.scratch, m_noValueSite.fileId, m_noValueSite.line};
-  ++m_evaluationDepth;
-  return true;
+bool CScriptScope::HoldNewEvaluations(CHeldEvaluations& held) {
+  CurrentEvaluationLevel();
+  return HoldEvaluations(held);
 }
 
 CVariant& CScriptScope::CallScriptFunction(CVariant& result, const CCodeBlock& function,

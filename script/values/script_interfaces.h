@@ -180,8 +180,15 @@ class CExecutionContext {
   // evaluates with it is what EvaluateValue would give, the scratch included (the caller may
   // take the value out of it). False, nothing held, for a context without levels of its own: the
   // caller then asks EvaluateValue each time.
-  virtual bool HoldEvaluations(CHeldEvaluations& held) { return false; }
-  virtual void ReleaseEvaluations() {}
+  bool HoldEvaluations(CHeldEvaluations& held) {
+    if (m_evaluationDepth < m_heldLevels.size()) {
+      held = m_heldLevels[m_evaluationDepth++];
+      return true;
+    }
+    return HoldNewEvaluations(held);
+  }
+  // Gives back the level the last successful HoldEvaluations held.
+  void ReleaseEvaluations() { --m_evaluationDepth; }
   // Ends the script's current time slice: no further instruction runs this frame and the rest of
   // the frame's time is not given to the scope's content.
   virtual void YieldFrame() = 0;
@@ -299,4 +306,18 @@ class CExecutionContext {
   static constexpr int kLeftButtonDown = 0x0201;
   // Enter and Space.
   static bool IsDecidingKey(int virtualKey) { return virtualKey == 0x0D || virtualKey == 0x20; }
+
+ protected:
+  // HoldEvaluations at a depth no level has been made for yet: a context that keeps levels makes
+  // the level (recording it with AddHeldLevel) and holds it; by default nothing is held.
+  virtual bool HoldNewEvaluations(CHeldEvaluations& held) { return false; }
+  // Records the level made for the next depth, which HoldEvaluations hands out from then on.
+  void AddHeldLevel(const CHeldEvaluations& level) { m_heldLevels.push_back(level); }
+  // The evaluations in progress that hold a level of the context's own: the depth of the level
+  // evaluated at next.
+  size_t m_evaluationDepth = 0;
+
+ private:
+  // The levels made so far, by depth.
+  std::vector<CHeldEvaluations> m_heldLevels;
 };
