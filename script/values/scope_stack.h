@@ -113,7 +113,8 @@ class CScopeStack {
   CVariable* FindVariable(const std::string& name);
   // The same by the name's number; kNoVariableSymbol finds nothing.
   CVariable* FindVariable(int symbol) {
-    if (symbol < 0 || static_cast<size_t>(symbol) >= m_innermost.size()) return nullptr;
+    // A negative number (kNoVariableSymbol) is out of range as a size_t.
+    if (static_cast<size_t>(symbol) >= m_innermost.size()) return nullptr;
     CEntry* entry = m_innermost[static_cast<size_t>(symbol)];
     return entry != nullptr && entry->index >= m_frameEntryStart ? &entry->variable : nullptr;
   }
