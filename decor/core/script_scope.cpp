@@ -136,7 +136,8 @@ CScriptScope::CEvaluationLevel& CScriptScope::AddEvaluationLevel() {
   CEvaluationLevel& level =
       *m_evaluationLevels.emplace_back(std::make_unique<CEvaluationLevel>(*this));
   const CEndlessLoopSite noValue = GetNoValueSite();
-  AddHeldLevel(CHeldEvaluations{&level.context, &level.scratch, noValue.fileId, noValue.line});
+  AddHeldLevel(CHeldEvaluations{&level.context, &level.scratch, noValue.fileId, noValue.line,
+                                &m_scopeStack});
   return level;
 }
 

@@ -88,6 +88,7 @@ class CCodeBlock : public CFunctionSignature {
   void AppendEntry(std::unique_ptr<CCodeBlockEntry> entry);
 
   int GetInstructionCount() const { return static_cast<int>(m_entries.size()); }
+  bool IsEmpty() const { return m_entries.empty(); }
   // The entry at the position, or null at or past the end. A negative position is an internal
   // error.
   CCodeBlockEntry* GetInstruction(int position);

@@ -80,6 +80,8 @@ class CStatementEvaluations {
     if (!m_held) return m_context.EvaluateValue(expression);
     return EvaluateHeld(expression, *m_level.scratch);
   }
+  // The context's stack of local variables.
+  CScopeStack& GetStack() const { return m_held ? *m_level.stack : *m_context.GetScopeStack(); }
   // The evaluation context of the held level, or null when the context keeps no levels.
   CEvalContext* GetHeldContext() const { return m_held ? m_level.context : nullptr; }
   // The expression's value stored into out, which is out of the expression's reach: computed
@@ -112,7 +114,7 @@ class CStatementEvaluations {
 
 // Whether the block begins as every compiled routine does, with the push of its frame.
 bool BeginsWithFramePush(const CCodeBlock& block) {
-  if (block.GetInstructionCount() == 0) return false;
+  if (block.IsEmpty()) return false;
   const CCodeBlockEntry& first = block.GetEntry(0);
   return first.GetKind() == kKindScope &&
          static_cast<const CScopeInstruction*>(first.GetInstruction())->GetOperation() ==
@@ -131,7 +133,8 @@ template <typename Argument>
     if (!AcceptsType(m_parameters[i].value.GetType(), arguments[i].GetType())) RefuseCall();
   }
 
-  CScopeStack& stack = *context.GetScopeStack();
+  CStatementEvaluations evaluations(context);
+  CScopeStack& stack = evaluations.GetStack();
   // The push-frame instruction that begins the routine reuses the frame opened here: it is passed
   // over, or told to skip when the block begins otherwise.
   const CCodeBlockParameter* parameters = m_parameters.data();
@@ -146,7 +149,6 @@ template <typename Argument>
   // Void unless a return gives a value.
   bool returnedValue = false;
   bool returned = false;
-  CStatementEvaluations evaluations(context);
   const int count = GetInstructionCount();
   while (position < count) {
     const CCodeBlockEntry& entry = GetEntry(position);

@@ -152,6 +152,9 @@ struct CHeldEvaluations {
   CVariant* scratch = nullptr;
   int noValueFileId = 0;
   int noValueLine = 0;
+  // The context's stack of local variables (GetScopeStack's), which the level's evaluations
+  // search first.
+  CScopeStack* stack = nullptr;
 };
 
 // The execution context of a script scope: evaluation over the scope's own lookups, its script
