@@ -223,7 +223,7 @@ bool CScriptScope::GetScriptFunctionType(const CModuleTable& table, CScriptType&
 
 bool CScriptScope::HoldNewEvaluations(CHeldEvaluations& held) {
   CurrentEvaluationLevel();
-  return HoldEvaluations(held);
+  return HoldRecordedLevel(held);
 }
 
 CVariant& CScriptScope::CallScriptFunction(CVariant& result, const CCodeBlock& function,

@@ -184,11 +184,7 @@ class CExecutionContext {
   // take the value out of it). False, nothing held, for a context without levels of its own: the
   // caller then asks EvaluateValue each time.
   bool HoldEvaluations(CHeldEvaluations& held) {
-    if (m_evaluationDepth < m_heldLevels.size()) {
-      held = m_heldLevels[m_evaluationDepth++];
-      return true;
-    }
-    return HoldNewEvaluations(held);
+    return HoldRecordedLevel(held) || HoldNewEvaluations(held);
   }
   // Gives back the level the last successful HoldEvaluations held.
   void ReleaseEvaluations() { --m_evaluationDepth; }
@@ -311,11 +307,18 @@ class CExecutionContext {
   static bool IsDecidingKey(int virtualKey) { return virtualKey == 0x0D || virtualKey == 0x20; }
 
  protected:
-  // HoldEvaluations at a depth no level has been made for yet: a context that keeps levels makes
-  // the level (recording it with AddHeldLevel) and holds it; by default nothing is held.
+  // HoldEvaluations at a depth no level has been recorded for yet: a context that keeps levels
+  // makes the level (recording it with AddHeldLevel) and holds it with HoldRecordedLevel; by
+  // default nothing is held.
   virtual bool HoldNewEvaluations(CHeldEvaluations& held) { return false; }
   // Records the level made for the next depth, which HoldEvaluations hands out from then on.
   void AddHeldLevel(const CHeldEvaluations& level) { m_heldLevels.push_back(level); }
+  // Holds the level recorded for the current depth; false, nothing held, when there is none.
+  bool HoldRecordedLevel(CHeldEvaluations& held) {
+    if (m_evaluationDepth >= m_heldLevels.size()) return false;
+    held = m_heldLevels[m_evaluationDepth++];
+    return true;
+  }
   // The evaluations in progress that hold a level of the context's own: the depth of the level
   // evaluated at next.
   size_t m_evaluationDepth = 0;
