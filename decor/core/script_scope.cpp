@@ -55,7 +55,7 @@ struct CScriptScope::CEvaluationLevel {
   CVariant scratch;
 };
 
-CScriptScope::CScriptScope() = default;
+CScriptScope::CScriptScope() { CountChanges(this, m_thread.GetChangeCount()); }
 
 CScriptScope::~CScriptScope() = default;
 
@@ -250,6 +250,7 @@ bool CScriptScope::TryCallScriptFirst(const CModuleTable& table, CVariant& resul
     }
     if (target != nullptr) target->Keep(m_currentClass, moduleScope, table.GetStamp(), function);
   }
+  if (target != nullptr) KeepCounts(*target, table.GetStampLocation());
   function->CallSynchronously(*this, arguments, result);
   return true;
 }
@@ -266,6 +267,7 @@ CVariant& CScriptScope::CallScriptMethod(const CModuleTable& table, CVariant& re
     ~CKeep() {
       scope.m_currentObject = object;
       scope.m_currentClass = scopeClass;
+      scope.NoteClassChange();
     }
   } keep{*this, m_currentObject, m_currentClass};
   m_currentObject = members;
@@ -273,6 +275,7 @@ CVariant& CScriptScope::CallScriptMethod(const CModuleTable& table, CVariant& re
   CModuleScope* scopeClass = module != nullptr ? module->FindStruct(className) : nullptr;
   if (scopeClass == nullptr) RaiseScriptInternalError(fileId, noClassLine);
   m_currentClass = scopeClass;
+  NoteClassChange();
   const CCodeBlock* method = scopeClass->FindFunction(call.GetName());
   if (method == nullptr) RaiseScriptInternalError(fileId, noMethodLine);
   return CallScriptFunction(result, *method, call);

@@ -140,6 +140,9 @@ class CCodeBlock : public CFunctionSignature {
   // caller's own temporary); it may hold anything once a failure has thrown.
   void CallSynchronously(CExecutionContext& context, std::span<CVariant> arguments,
                          CVariant& result) const;
+  // CallSynchronously into result, for a call site that runs a function its lookup kept.
+  void CallInPlace(CExecutionContext& context, std::span<CVariant> arguments,
+                   CVariant& result) const override;
   // Opens the frame of a routine that the script thread is about to run for the command (a call
   // or an event named like the routine): the parameters with their defaults, then each of the
   // command's parameters stored into the parameter of its name. A name the routine does not

@@ -58,6 +58,11 @@ CVariant CCodeBlock::CallSynchronously(CExecutionContext& context,
 
 void CCodeBlock::CallSynchronously(CExecutionContext& context, std::span<CVariant> arguments,
                                    CVariant& result) const {
+  CCodeBlock::CallInPlace(context, arguments, result);
+}
+
+void CCodeBlock::CallInPlace(CExecutionContext& context, std::span<CVariant> arguments,
+                             CVariant& result) const {
   RunSynchronously(context, arguments, result);
 }
 

@@ -13,6 +13,7 @@
 #include "script/values/expression_nodes.h"
 #include "script/values/scope_stack.h"
 #include "script/values/script_interfaces.h"
+#include "script/values/struct_declaration.h"
 #include "script/values/variant_operators.h"
 
 class CExprNode;
@@ -54,9 +55,16 @@ class CEvalContext {
   CVariant& CallFunctionInPlace(CVariant& result, const std::string& name,
                                 const CNativeFunction* builtin, std::span<CVariant> arguments,
                                 CCallTarget* target = nullptr) {
-    if (m_functions != nullptr &&
-        m_functions->TryCallFunction(result, name, builtin, arguments, target))
-      return result;
+    if (m_functions != nullptr) {
+      // A function the lookup kept at this call site, with nothing it depends on changed since.
+      if (target != nullptr) {
+        if (const CFunctionSignature* kept = m_functions->FindUnchanged(*target)) {
+          kept->CallInPlace(m_functions->GetCallContext(), arguments, result);
+          return result;
+        }
+      }
+      if (m_functions->TryCallFunction(result, name, builtin, arguments, target)) return result;
+    }
     return CallBuiltinInPlace(result, name, builtin, arguments);
   }
   // The host's answer when it knows the name, else the built-in's; neither: CException_Operate.
