@@ -81,7 +81,7 @@ struct CIntMultiplyAdd {
   int32_t multiplier;
   int32_t addend;
 };
-inline CIntMultiplyAdd IntMultiplyAddOf(EIntUpdate form, int32_t right) {
+[[gnu::always_inline]] inline CIntMultiplyAdd IntMultiplyAddOf(EIntUpdate form, int32_t right) {
   switch (form) {
     case EIntUpdate::kAdd: return {1, right};
     // The negation wraps: subtracting INT32_MIN adds it.
