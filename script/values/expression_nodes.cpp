@@ -769,6 +769,11 @@ CExprValue CBinaryNode::Evaluate(CEvalContext& context) {
 }
 
 const CVariant& CBinaryNode::EvaluateValue(CEvalContext& context, CVariant& scratch) {
+  if (m_intTest.Applies() || m_intArithmetic.Applies()) return EvaluateFastForms(context, scratch);
+  return EvaluateOperands(context, scratch);
+}
+
+const CVariant& CBinaryNode::EvaluateFastForms(CEvalContext& context, CVariant& scratch) {
   if (m_intTest.Applies()) {
     const ETruth truth = m_intTest.Test(context);
     if (truth != ETruth::kUndecided) {

@@ -493,6 +493,9 @@ class CBinaryNode : public CExprNode {
   // EvaluateValue past the fast forms: both operands evaluated, then the operator applied. Kept
   // apart so that the fast forms run without the general path's set-up.
   [[gnu::noinline]] const CVariant& EvaluateOperands(CEvalContext& context, CVariant& scratch);
+  // EvaluateValue for a node with a fast form: the form where it applies, else
+  // EvaluateOperands. Kept apart so that a node without one reaches EvaluateOperands directly.
+  [[gnu::noinline]] const CVariant& EvaluateFastForms(CEvalContext& context, CVariant& scratch);
   // The operator applied to the operand values; scratch receives the result.
   const CVariant& Apply(const CVariant& left, const CVariant& right, CVariant& scratch) const;
   // The operator applied to two plain ints by its int form, the result in scratch; false (nothing
