@@ -147,9 +147,7 @@ inline const CVariant* FindPlainIntValue(CEvalContext& context, int symbol,
 inline ETruth CIntTest::Test(CEvalContext& context) const {
   const CVariant* found = FindPlainIntValue(context, symbol, *name);
   if (found == nullptr) return ETruth::kUndecided;
-  const int32_t value = found->GetInt();
-  const unsigned order = value < constant ? kIntLess : value == constant ? kIntEqual : kIntGreater;
-  return (orders & order) != 0 ? ETruth::kTrue : ETruth::kFalse;
+  return (orders & IntOrderOf(found->GetInt(), constant)) != 0 ? ETruth::kTrue : ETruth::kFalse;
 }
 
 inline bool CIntArithmetic::Compute(CEvalContext& context, int32_t& out) const {
