@@ -55,7 +55,7 @@ struct CScriptScope::CEvaluationLevel {
   CVariant scratch;
 };
 
-CScriptScope::CScriptScope() = default;
+CScriptScope::CScriptScope() { CountChanges(this, m_thread.GetChangeCount()); }
 
 CScriptScope::~CScriptScope() = default;
 
@@ -133,8 +133,12 @@ void CScriptScope::PollHeldWait(unsigned ms) {
 }
 
 CScriptScope::CEvaluationLevel& CScriptScope::AddEvaluationLevel() {
-  m_evaluationLevels.push_back(std::make_unique<CEvaluationLevel>(*this));
-  return *m_evaluationLevels.back();
+  CEvaluationLevel& level =
+      *m_evaluationLevels.emplace_back(std::make_unique<CEvaluationLevel>(*this));
+  const CEndlessLoopSite noValue = GetNoValueSite();
+  AddHeldLevel(CHeldEvaluations{&level.context, &level.scratch, noValue.fileId, noValue.line,
+                                &m_scopeStack});
+  return level;
 }
 
 CVariant CScriptScope::EvaluateIn(const CExpression& expression, int fileId, int line) {
@@ -217,12 +221,9 @@ bool CScriptScope::GetScriptFunctionType(const CModuleTable& table, CScriptType&
   return false;
 }
 
-bool CScriptScope::HoldEvaluations(CHeldEvaluations& held) {
-  CEvaluationLevel& level = CurrentEvaluationLevel();
-  if (m_noValueSite.fileId == 0) m_noValueSite = GetNoValueSite();
-  held = CHeldEvaluations{&level.context, &level.scratch, m_noValueSite.fileId, m_noValueSite.line};
-  ++m_evaluationDepth;
-  return true;
+bool CScriptScope::HoldNewEvaluations(CHeldEvaluations& held) {
+  CurrentEvaluationLevel();
+  return HoldRecordedLevel(held);
 }
 
 CVariant& CScriptScope::CallScriptFunction(CVariant& result, const CCodeBlock& function,
@@ -249,6 +250,7 @@ bool CScriptScope::TryCallScriptFirst(const CModuleTable& table, CVariant& resul
     }
     if (target != nullptr) target->Keep(m_currentClass, moduleScope, table.GetStamp(), function);
   }
+  if (target != nullptr) KeepCounts(*target, table.GetStampLocation());
   function->CallSynchronously(*this, arguments, result);
   return true;
 }
@@ -265,6 +267,7 @@ CVariant& CScriptScope::CallScriptMethod(const CModuleTable& table, CVariant& re
     ~CKeep() {
       scope.m_currentObject = object;
       scope.m_currentClass = scopeClass;
+      scope.NoteClassChange();
     }
   } keep{*this, m_currentObject, m_currentClass};
   m_currentObject = members;
@@ -272,6 +275,7 @@ CVariant& CScriptScope::CallScriptMethod(const CModuleTable& table, CVariant& re
   CModuleScope* scopeClass = module != nullptr ? module->FindStruct(className) : nullptr;
   if (scopeClass == nullptr) RaiseScriptInternalError(fileId, noClassLine);
   m_currentClass = scopeClass;
+  NoteClassChange();
   const CCodeBlock* method = scopeClass->FindFunction(call.GetName());
   if (method == nullptr) RaiseScriptInternalError(fileId, noMethodLine);
   return CallScriptFunction(result, *method, call);

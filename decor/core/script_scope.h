@@ -76,9 +76,6 @@ class CScriptScope : public CExecutionContext,
   }
   CVariableLookup* GetVariableLookup() override { return this; }
   CFunctionLookup* GetFunctionLookup() override { return this; }
-  // The level EvaluateValueIn would evaluate at next, held one deeper for the caller's run.
-  bool HoldEvaluations(CHeldEvaluations& held) override;
-  void ReleaseEvaluations() override { --m_evaluationDepth; }
 
   // One frame's time slice of elapsedMs: the slice opens, the script runs until it waits for
   // more time than the frame has, cannot run or stops, and the content receives the time.
@@ -161,6 +158,8 @@ class CScriptScope : public CExecutionContext,
   // The source-file id and line of the scope's fatal error for an expression without a value
   // (as its Evaluate reports it), for the levels HoldEvaluations hands out.
   virtual CEndlessLoopSite GetNoValueSite() = 0;
+  // The level EvaluateValueIn would evaluate at next, made and held one deeper for the caller.
+  bool HoldNewEvaluations(CHeldEvaluations& held) override;
 
  private:
   // Counts the calls into the held wait in progress, so that a wait ending itself from inside
@@ -210,15 +209,12 @@ class CScriptScope : public CExecutionContext,
   // expression calls evaluates its own statements one level deeper), made on first use and kept:
   // an evaluation sets nothing up, and each level keeps its own state.
   std::vector<std::unique_ptr<CEvaluationLevel>> m_evaluationLevels;
-  size_t m_evaluationDepth = 0;
   bool m_running = false;
   bool m_sliceOpen = false;
   std::unique_ptr<CWaitActionBase> m_wait;
   int m_waitCallDepth = 0;
   std::vector<std::unique_ptr<CWaitActionBase>> m_endedWaits;
   CReadyState* m_readyState = nullptr;
-  // GetNoValueSite's answer, asked once (file id 0 until then).
-  CEndlessLoopSite m_noValueSite{0, 0};
   // Set only while CallScriptMethod runs a method.
   CModuleScope* m_currentClass = nullptr;
   CVariableMap* m_currentObject = nullptr;

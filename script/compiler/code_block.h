@@ -88,6 +88,7 @@ class CCodeBlock : public CFunctionSignature {
   void AppendEntry(std::unique_ptr<CCodeBlockEntry> entry);
 
   int GetInstructionCount() const { return static_cast<int>(m_entries.size()); }
+  bool IsEmpty() const { return m_entries.empty(); }
   // The entry at the position, or null at or past the end. A negative position is an internal
   // error.
   CCodeBlockEntry* GetInstruction(int position);
@@ -139,6 +140,9 @@ class CCodeBlock : public CFunctionSignature {
   // caller's own temporary); it may hold anything once a failure has thrown.
   void CallSynchronously(CExecutionContext& context, std::span<CVariant> arguments,
                          CVariant& result) const;
+  // CallSynchronously into result, for a call site that runs a function its lookup kept.
+  void CallInPlace(CExecutionContext& context, std::span<CVariant> arguments,
+                   CVariant& result) const override;
   // Opens the frame of a routine that the script thread is about to run for the command (a call
   // or an event named like the routine): the parameters with their defaults, then each of the
   // command's parameters stored into the parameter of its name. A name the routine does not

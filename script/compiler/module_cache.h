@@ -84,6 +84,8 @@ class CModuleTable {
   // Changes whenever a module this table gave out may have gone (Clear, Insert), and differs
   // between tables: a routine resolved under one stamp stays valid while the stamp holds.
   unsigned GetStamp() const { return m_stamp; }
+  // Where the stamp lies, for readers that check it later without the table.
+  const unsigned* GetStampLocation() const { return &m_stamp; }
 
  private:
   struct CEntry {

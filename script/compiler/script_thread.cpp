@@ -26,6 +26,7 @@ void CScriptThread::Call(const CFilePath& file, const std::string& routine) {
   frame->routine = routine;
   if (m_current) m_suspended.push_back(std::move(m_current));
   m_current = std::move(frame);
+  NoteChange();
 }
 
 void CScriptThread::CallLocal(const std::string& routine) {
@@ -41,6 +42,7 @@ void CScriptThread::Return() {
   m_stopped = false;
   m_current = std::move(m_suspended.back());
   m_suspended.pop_back();
+  NoteChange();
 }
 
 void CScriptThread::Reset() {
@@ -48,6 +50,7 @@ void CScriptThread::Reset() {
   m_waitCount = 0;
   m_current.reset();
   m_suspended.clear();
+  NoteChange();
 }
 
 void CScriptThread::RaiseNegativeWait(int line) { RaiseScriptInternalError(kFileId, line); }
@@ -79,6 +82,7 @@ const CCodeBlockEntry* CScriptThread::NextInstructionResolving(const void* sourc
     CScriptFrame& frame = *m_current;
     if (frame.resolvedFrom != source || frame.resolvedStamp != stamp || frame.block == nullptr) {
       resolve(resolver, frame);
+      NoteChange();
       frame.entryCount = frame.block->GetInstructionCount();
       frame.resolvedFrom = source;
       frame.resolvedStamp = stamp;

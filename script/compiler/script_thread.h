@@ -13,6 +13,7 @@
 
 #include "foundation/file_path.h"
 #include "script/compiler/code_block.h"
+#include "script/values/script_interfaces.h"
 
 class CModuleScope;
 class CModuleTable;
@@ -63,14 +64,17 @@ class CScriptThread {
   // bits of the position; the relative form adds the low 16 bits of the offset, wrapping.
   void JumpAbsolute(int position) {
     CScriptFrame& frame = RequireFrame(kLineJumpWithoutFrame);
-    m_stopped = false;
+    Resume();
     frame.JumpAbsolute(position);
   }
   void JumpRelative(int offset) {
     CScriptFrame& frame = RequireFrame(kLineJumpWithoutFrame);
-    m_stopped = false;
+    Resume();
     frame.JumpRelative(offset);
   }
+  // Where the count of changes of the current frame, its module and the stopped flag lies: a new
+  // count (NextLookupChange) at each.
+  const uint64_t* GetChangeCount() const { return &m_change; }
 
   // Adds to the wait count and returns it; a negative amount is an internal error.
   int AddWait(int milliseconds) {
@@ -145,13 +149,24 @@ class CScriptThread {
                                                                     unsigned stamp,
                                                                     ResolveFrame resolve,
                                                                     const void* resolver);
+  // Clears the stopped flag.
+  void Resume() {
+    if (!m_stopped) return;
+    m_stopped = false;
+    NoteChange();
+  }
   // The current frame, which the operation needs: without one, an internal error at the line.
   CScriptFrame& RequireFrame(int line) {
     if (!m_current) RaiseWithoutFrame(line);
     return *m_current;
   }
 
+  // Counts (NextLookupChange) every change of what the running module is found from: the current
+  // frame, its module, the stopped flag.
+  void NoteChange() { m_change = NextLookupChange(); }
+
   std::unique_ptr<CScriptFrame> m_current;
+  uint64_t m_change = NextLookupChange();
   bool m_stopped = false;
   int m_waitCount = 0;
   // Most recent caller last.

@@ -25,7 +25,8 @@ constexpr int kLineParameterType = 253;
 [[noreturn]] void RefuseCall() { throw CException_Operate(""); }
 
 // The declared type accepts a value of that type: variant anything, otherwise an equal type.
-bool AcceptsType(const CScriptType& declared, const CScriptType& type) {
+[[gnu::always_inline]] inline bool AcceptsType(const CScriptType& declared,
+                                               const CScriptType& type) {
   return declared.IsKind(kKindVariant) || declared == type;
 }
 
@@ -57,6 +58,11 @@ CVariant CCodeBlock::CallSynchronously(CExecutionContext& context,
 
 void CCodeBlock::CallSynchronously(CExecutionContext& context, std::span<CVariant> arguments,
                                    CVariant& result) const {
+  CCodeBlock::CallInPlace(context, arguments, result);
+}
+
+void CCodeBlock::CallInPlace(CExecutionContext& context, std::span<CVariant> arguments,
+                             CVariant& result) const {
   RunSynchronously(context, arguments, result);
 }
 
@@ -77,20 +83,20 @@ class CStatementEvaluations {
   // EvaluateValue's value of the expression.
   const CVariant& Evaluate(const CExpression& expression) {
     if (!m_held) return m_context.EvaluateValue(expression);
-    const CVariant& value = m_level.context->EvaluateValue(expression, *m_level.scratch);
-    if (value.GetKind() == kKindUnknown)
-      RaiseScriptInternalError(m_level.noValueFileId, m_level.noValueLine);
-    return value;
+    return EvaluateHeld(expression, *m_level.scratch);
   }
+  // The context's stack of local variables.
+  CScopeStack& GetStack() const { return m_held ? *m_level.stack : *m_context.GetScopeStack(); }
   // The evaluation context of the held level, or null when the context keeps no levels.
   CEvalContext* GetHeldContext() const { return m_held ? m_level.context : nullptr; }
-  // The expression's value stored into out: taken over when it lies in the level's scratch or
-  // in a variable of the stack's top frame (which is about to go), copied otherwise.
-  void EvaluateInto(const CExpression& expression, CVariant& out, CScopeStack& stack) {
-    const CVariant& value = Evaluate(expression);
-    if (m_held && &value == m_level.scratch) {
-      out.Swap(*m_level.scratch);
-    } else if (CVariant* own = stack.FindTopFrameValue(value)) {
+  // The expression's value stored into out, which is out of the expression's reach: computed
+  // there when the level is held, taken over when it lies in a variable of the stack's top frame
+  // (which is about to go), copied otherwise.
+  [[gnu::always_inline]] void EvaluateInto(const CExpression& expression, CVariant& out,
+                                           CScopeStack& stack) {
+    const CVariant& value = m_held ? EvaluateHeld(expression, out) : Evaluate(expression);
+    if (&value == &out) return;
+    if (CVariant* own = stack.FindTopFrameValue(value)) {
       out.Swap(*own);
     } else {
       CopyVariant(value, out);
@@ -98,6 +104,14 @@ class CStatementEvaluations {
   }
 
  private:
+  // The value at the held level, evaluated into scratch.
+  const CVariant& EvaluateHeld(const CExpression& expression, CVariant& scratch) {
+    const CVariant& value = m_level.context->EvaluateValue(expression, scratch);
+    if (value.GetKind() == kKindUnknown)
+      RaiseScriptInternalError(m_level.noValueFileId, m_level.noValueLine);
+    return value;
+  }
+
   CExecutionContext& m_context;
   CHeldEvaluations m_level;
   bool m_held;
@@ -105,7 +119,7 @@ class CStatementEvaluations {
 
 // Whether the block begins as every compiled routine does, with the push of its frame.
 bool BeginsWithFramePush(const CCodeBlock& block) {
-  if (block.GetInstructionCount() == 0) return false;
+  if (block.IsEmpty()) return false;
   const CCodeBlockEntry& first = block.GetEntry(0);
   return first.GetKind() == kKindScope &&
          static_cast<const CScopeInstruction*>(first.GetInstruction())->GetOperation() ==
@@ -115,33 +129,31 @@ bool BeginsWithFramePush(const CCodeBlock& block) {
 }  // namespace
 
 template <typename Argument>
-void CCodeBlock::RunSynchronously(CExecutionContext& context, std::span<Argument> arguments,
-                                  CVariant& result) const {
+[[gnu::always_inline]] inline void CCodeBlock::RunSynchronously(CExecutionContext& context,
+                                                                std::span<Argument> arguments,
+                                                                CVariant& result) const {
   const size_t parameterCount = m_parameters.size();
   if (arguments.size() != parameterCount) RefuseCall();
   for (size_t i = 0; i < parameterCount; ++i) {
     if (!AcceptsType(m_parameters[i].value.GetType(), arguments[i].GetType())) RefuseCall();
   }
 
-  CScopeStack& stack = *context.GetScopeStack();
-  stack.PushFrame();
-  // The push-frame instruction that begins the routine reuses this frame: it is passed over, or
-  // told to skip when the block begins otherwise.
+  CStatementEvaluations evaluations(context);
+  CScopeStack& stack = evaluations.GetStack();
+  // The push-frame instruction that begins the routine reuses the frame opened here: it is passed
+  // over, or told to skip when the block begins otherwise.
+  const CCodeBlockParameter* parameters = m_parameters.data();
+  stack.PushFrameWithParameters([parameters](size_t i) { return parameters[i].symbol; }, arguments);
   int position = 0;
   if (BeginsWithFramePush(*this)) {
     position = 1;
   } else {
     stack.SkipNextPush();
   }
-  // A variant parameter holds a value of the argument's own type.
-  for (size_t i = 0; i < parameterCount; ++i) {
-    stack.DeclareVariable(m_parameters[i].symbol, arguments[i].GetType(), std::move(arguments[i]));
-  }
 
   // Void unless a return gives a value.
   bool returnedValue = false;
   bool returned = false;
-  CStatementEvaluations evaluations(context);
   const int count = GetInstructionCount();
   while (position < count) {
     const CCodeBlockEntry& entry = GetEntry(position);

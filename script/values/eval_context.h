@@ -13,6 +13,7 @@
 #include "script/values/expression_nodes.h"
 #include "script/values/scope_stack.h"
 #include "script/values/script_interfaces.h"
+#include "script/values/struct_declaration.h"
 #include "script/values/variant_operators.h"
 
 class CExprNode;
@@ -54,9 +55,16 @@ class CEvalContext {
   CVariant& CallFunctionInPlace(CVariant& result, const std::string& name,
                                 const CNativeFunction* builtin, std::span<CVariant> arguments,
                                 CCallTarget* target = nullptr) {
-    if (m_functions != nullptr &&
-        m_functions->TryCallFunction(result, name, builtin, arguments, target))
-      return result;
+    if (m_functions != nullptr) {
+      // A function the lookup kept at this call site, with nothing it depends on changed since.
+      if (target != nullptr) {
+        if (const CFunctionSignature* kept = m_functions->FindUnchanged(*target)) {
+          kept->CallInPlace(m_functions->GetCallContext(), arguments, result);
+          return result;
+        }
+      }
+      if (m_functions->TryCallFunction(result, name, builtin, arguments, target)) return result;
+    }
     return CallBuiltinInPlace(result, name, builtin, arguments);
   }
   // The host's answer when it knows the name, else the built-in's; neither: CException_Operate.
@@ -139,9 +147,7 @@ inline const CVariant* FindPlainIntValue(CEvalContext& context, int symbol,
 inline ETruth CIntTest::Test(CEvalContext& context) const {
   const CVariant* found = FindPlainIntValue(context, symbol, *name);
   if (found == nullptr) return ETruth::kUndecided;
-  const int32_t value = found->GetInt();
-  const unsigned order = value < constant ? kIntLess : value == constant ? kIntEqual : kIntGreater;
-  return (orders & order) != 0 ? ETruth::kTrue : ETruth::kFalse;
+  return (orders & IntOrderOf(found->GetInt(), constant)) != 0 ? ETruth::kTrue : ETruth::kFalse;
 }
 
 inline bool CIntArithmetic::Compute(CEvalContext& context, int32_t& out) const {

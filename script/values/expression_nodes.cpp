@@ -1,6 +1,5 @@
 #include "script/values/expression_nodes.h"
 
-#include <new>
 #include <span>
 
 #include "foundation/exception.h"
@@ -73,57 +72,46 @@ CExprValue EvaluateTemporary(CExprNode& node, CEvalContext& context) {
   return CExprValue(std::move(value));
 }
 
-// Gathers the argument values of a call in order, each evaluated into the empty value that
-// append() adds. False as soon as one is empty (kind 0): the call is then not made and its
-// result is an empty value.
-template <typename Append>
-bool EvaluateArguments(const std::vector<ExprNodePtr>& nodes, CEvalContext& context,
-                       Append append) {
-  for (const ExprNodePtr& node : nodes) {
-    CVariant& slot = append();
-    const CVariant& value = node->EvaluateValue(context, slot);
+// Evaluates the argument nodes in order into values, one each, all empty before. An argument
+// with an int arithmetic form in intForms (null: none has) is computed by it where it applies.
+// False as soon as one value is empty (kind 0): the call is then not made and its result is an
+// empty value.
+[[gnu::always_inline]] inline bool EvaluateArguments(const std::vector<ExprNodePtr>& nodes,
+                                                     const CIntArithmetic* intForms,
+                                                     CEvalContext& context,
+                                                     std::span<CVariant> values) {
+  for (size_t i = 0; i < values.size(); ++i) {
+    CVariant& slot = values[i];
+    int32_t number = 0;
+    if (intForms != nullptr && intForms[i].Applies() && intForms[i].Compute(context, number)) {
+      slot.SetInt(number);
+      continue;
+    }
+    const CVariant& value = nodes[i]->EvaluateValue(context, slot);
     if (value.GetKind() == kKindUnknown) return false;
     HoldIn(slot, value);
   }
   return true;
 }
 
-// The argument values of one call: the first few in place on the stack, so that calling a
-// built-in allocates nothing.
-class CArgumentValues {
- public:
-  explicit CArgumentValues(size_t count) {
-    if (count > kInlineCount) {
-      m_spill = std::make_unique<std::vector<CVariant>>();
-      m_spill->reserve(count);
-    }
+// N empty values on the stack: the argument values of a call. Each is exactly a CVariant,
+// destroyed in place without a virtual call.
+template <size_t N>
+struct CArgumentSlots {
+  CArgumentSlots() : values() {}
+  ~CArgumentSlots() {
+    for (CVariant& value : values) value.CVariant::~CVariant();
   }
-  ~CArgumentValues() {
-    // Each value is exactly a CVariant: destroyed without a virtual call.
-    for (size_t i = m_inlineCount; i > 0; --i) Inline()[i - 1].CVariant::~CVariant();
-  }
-  CArgumentValues(const CArgumentValues&) = delete;
-  CArgumentValues& operator=(const CArgumentValues&) = delete;
+  CArgumentSlots(const CArgumentSlots&) = delete;
+  CArgumentSlots& operator=(const CArgumentSlots&) = delete;
 
-  // A new empty value after the others.
-  CVariant& Append() {
-    if (m_spill) return m_spill->emplace_back();
-    return *new (Inline() + m_inlineCount++) CVariant();
-  }
-  std::span<CVariant> GetValues() {
-    return m_spill ? std::span<CVariant>(*m_spill) : std::span(Inline(), m_inlineCount);
-  }
-
- private:
-  static constexpr size_t kInlineCount = 4;
-
-  CVariant* Inline() { return std::launder(reinterpret_cast<CVariant*>(m_inline)); }
-
-  alignas(CVariant) unsigned char m_inline[kInlineCount * sizeof(CVariant)];
-  size_t m_inlineCount = 0;
-  // All the values, when there are more than fit in place (made only then).
-  std::unique_ptr<std::vector<CVariant>> m_spill;
+  union {
+    CVariant values[N];
+  };
 };
+
+// Whether the value is a plain int: the int kind, without element types.
+bool IsPlainInt(const CVariant& value) { return value.GetType().IsKind(kKindInt); }
 
 // A divisor of int 0, float 0.0 or percent 0.0 (either sign).
 bool IsZeroDivisor(const CVariant& value) {
@@ -374,15 +362,42 @@ bool CCallNode::HasSideEffects(CEvalContext& context) {
 
 CExprValue CCallNode::Evaluate(CEvalContext& context) { return EvaluateTemporary(*this, context); }
 
-const CVariant& CCallNode::EvaluateValue(CEvalContext& context, CVariant& scratch) {
-  CArgumentValues arguments(m_arguments.size());
-  if (!EvaluateArguments(m_arguments, context, [&]() -> CVariant& { return arguments.Append(); })) {
+inline const CVariant& CCallNode::CallWith(CEvalContext& context, std::span<CVariant> values,
+                                           CVariant& scratch) {
+  if (!EvaluateArguments(m_arguments, m_intArguments.data(), context, values))
     return MakeEmpty(scratch);
-  }
   // The scratch is out of every function's reach: the result goes straight in, onto an empty
   // value as a function that gives nothing leaves it.
   scratch.ReleaseValue();
-  return context.CallFunctionInPlace(scratch, m_name, m_builtin, arguments.GetValues(), &m_target);
+  return context.CallFunctionInPlace(scratch, m_name, m_builtin, values, &m_target);
+}
+
+template <size_t N>
+const CVariant& CCallNode::CallWithValuesInPlace(CEvalContext& context, CVariant& scratch) {
+  if constexpr (N == 0) {
+    return CallWith(context, {}, scratch);
+  } else {
+    CArgumentSlots<N> slots;
+    return CallWith(context, slots.values, scratch);
+  }
+}
+
+const CVariant& CCallNode::CallWithValuesOnHeap(CEvalContext& context, CVariant& scratch) {
+  std::vector<CVariant> values(m_arguments.size());
+  return CallWith(context, values, scratch);
+}
+
+const CVariant& CCallNode::EvaluateValue(CEvalContext& context, CVariant& scratch) {
+  // The usual few argument values live on the stack, so that calling a built-in allocates
+  // nothing; more go to the heap.
+  switch (m_arguments.size()) {
+    case 0: return CallWithValuesInPlace<0>(context, scratch);
+    case 1: return CallWithValuesInPlace<1>(context, scratch);
+    case 2: return CallWithValuesInPlace<2>(context, scratch);
+    case 3: return CallWithValuesInPlace<3>(context, scratch);
+    case 4: return CallWithValuesInPlace<4>(context, scratch);
+    default: return CallWithValuesOnHeap(context, scratch);
+  }
 }
 
 // ---- CCommandLiteralNode ----
@@ -543,11 +558,8 @@ CExprValue CMethodCallNode::Evaluate(CEvalContext& context) {
   CExprValue object = m_object->Evaluate(context);
   CFunctionCall call(m_name);
   std::vector<CVariant>& arguments = call.GetArguments();
-  arguments.reserve(m_arguments.size());
-  if (!EvaluateArguments(m_arguments, context,
-                         [&]() -> CVariant& { return arguments.emplace_back(); })) {
-    return CExprValue();
-  }
+  arguments.resize(m_arguments.size());
+  if (!EvaluateArguments(m_arguments, nullptr, context, arguments)) return CExprValue();
   if (!object.IsReference()) Refuse();
   // The arguments may have moved or freed the object's storage: find it again.
   object.Relocate();
@@ -711,6 +723,10 @@ CBinaryNode::CBinaryNode(int code, ExprNodePtr left, ExprNodePtr right)
       m_leftValueUse(ValueUseOf(m_left)) {
   NoteOperand(m_left);
   NoteOperand(m_right);
+  if (m_operator != nullptr) {
+    m_intCombination = m_operator->intArithmetic;
+    m_intOrders = m_operator->intOrders;
+  }
   const CVariant* constant = IntConstantOf(m_right);
   const CVariableNode* variable = AsVariable(m_left);
   if (variable != nullptr && m_operator != nullptr && constant != nullptr) {
@@ -753,6 +769,11 @@ CExprValue CBinaryNode::Evaluate(CEvalContext& context) {
 }
 
 const CVariant& CBinaryNode::EvaluateValue(CEvalContext& context, CVariant& scratch) {
+  if (m_intTest.Applies() || m_intArithmetic.Applies()) return EvaluateFastForms(context, scratch);
+  return EvaluateOperands(context, scratch);
+}
+
+const CVariant& CBinaryNode::EvaluateFastForms(CEvalContext& context, CVariant& scratch) {
   if (m_intTest.Applies()) {
     const ETruth truth = m_intTest.Test(context);
     if (truth != ETruth::kUndecided) {
@@ -779,10 +800,20 @@ const CVariant& CBinaryNode::EvaluateOperands(CEvalContext& context, CVariant& s
     return Apply(left, m_right->EvaluateValue(context, scratch), scratch);
   }
   if (m_leftValueUse == EValueUse::kOwn || !m_right->MayWrite()) {
-    // A value of its own (or storage nothing writes to) outlives the right side.
-    CVariant leftScratch;
-    const CVariant& left = m_left->EvaluateValue(context, leftScratch);
-    return Apply(left, m_right->EvaluateValue(context, scratch), scratch);
+    // The left value is a constant of the tree, storage nothing writes to, or the scratch, which
+    // must make way for the right value: a plain int is kept as a number (nothing to build), any
+    // other value moves to a value of its own.
+    const CVariant& left = m_left->EvaluateValue(context, scratch);
+    if (IsPlainInt(left)) {
+      const int32_t leftInt = left.GetInt();
+      const CVariant& right = m_right->EvaluateValue(context, scratch);
+      if (IsPlainInt(right) && ApplyToInts(leftInt, right.GetInt(), scratch)) return scratch;
+      return Apply(MakeIntVariant(leftInt), right, scratch);
+    }
+    if (&left != &scratch) return Apply(left, m_right->EvaluateValue(context, scratch), scratch);
+    CVariant held;
+    held.Swap(scratch);
+    return Apply(held, m_right->EvaluateValue(context, scratch), scratch);
   }
   // The right side may move or free the storage the left side denotes: find it again after.
   CExprValue left = m_left->Evaluate(context);
@@ -791,16 +822,23 @@ const CVariant& CBinaryNode::EvaluateOperands(CEvalContext& context, CVariant& s
   return Apply(left.GetValue(), right, scratch);
 }
 
+inline bool CBinaryNode::ApplyToInts(int32_t left, int32_t right, CVariant& scratch) const {
+  // As the operator's general evaluation combines or compares two plain ints.
+  if (m_intCombination != EIntUpdate::kNone) {
+    const CIntMultiplyAdd terms = IntMultiplyAddOf(m_intCombination, right);
+    scratch.SetInt(WrapMultiplyAdd(left, terms.multiplier, terms.addend));
+    return true;
+  }
+  if (m_intOrders == 0) return false;
+  scratch.SetBool((m_intOrders & IntOrderOf(left, right)) != 0);
+  return true;
+}
+
 const CVariant& CBinaryNode::Apply(const CVariant& left, const CVariant& right,
                                    CVariant& scratch) const {
-  if (m_operator == nullptr) Refuse();
-  if (m_operator->intArithmetic != EIntUpdate::kNone && left.GetType().IsKind(kKindInt) &&
-      right.GetType().IsKind(kKindInt)) {
-    // Two plain ints, as the operator's general evaluation combines them.
-    const CIntMultiplyAdd terms = IntMultiplyAddOf(m_operator->intArithmetic, right.GetInt());
-    scratch.SetInt(WrapMultiplyAdd(left.GetInt(), terms.multiplier, terms.addend));
+  if (IsPlainInt(left) && IsPlainInt(right) && ApplyToInts(left.GetInt(), right.GetInt(), scratch))
     return scratch;
-  }
+  if (m_operator == nullptr) Refuse();
   if (m_operator->divides && IsZeroDivisor(right)) Refuse();
   m_operator->evaluate(left, right, scratch);
   return scratch;

@@ -7,6 +7,7 @@
 #include <map>
 #include <memory>
 #include <optional>
+#include <span>
 #include <string>
 #include <utility>
 #include <vector>
@@ -176,6 +177,7 @@ class CExprNode {
 
   // The node's fast forms; one that does not apply for a node of another shape.
   virtual CIntTest GetIntTest() const { return CIntTest(); }
+  virtual CIntArithmetic GetIntArithmetic() const { return CIntArithmetic(); }
   virtual CIntUpdate GetIntUpdate() const { return CIntUpdate(); }
 
   // The number of nodes on the longest path from this node down to a leaf (1 for a leaf).
@@ -292,6 +294,7 @@ class CCallNode : public CExprNode {
   explicit CCallNode(std::string name) : m_name(std::move(name)) { NoteWrites(); }
   void AddArgument(ExprNodePtr argument) {
     NoteOperand(argument);
+    m_intArguments.push_back(argument ? argument->GetIntArithmetic() : CIntArithmetic());
     m_arguments.push_back(std::move(argument));
   }
   std::string ToString() const override;
@@ -303,8 +306,23 @@ class CCallNode : public CExprNode {
   int GetNodeClass() const override { return kCallNodeClass; }
 
  private:
+  // EvaluateValue with the argument values in values, all empty: the call, or an empty result
+  // when an argument gives an empty value. Inlined into each of its callers below.
+  [[gnu::always_inline]] inline const CVariant& CallWith(CEvalContext& context,
+                                                         std::span<CVariant> values,
+                                                         CVariant& scratch);
+  // CallWith for a call of N arguments, their values on the stack: one function for each count,
+  // so that each sets up only its own values.
+  template <size_t N>
+  [[gnu::noinline, gnu::flatten]] const CVariant& CallWithValuesInPlace(CEvalContext& context,
+                                                                        CVariant& scratch);
+  // CallWith for a call of more arguments, their values on the heap.
+  [[gnu::noinline]] const CVariant& CallWithValuesOnHeap(CEvalContext& context, CVariant& scratch);
+
   std::string m_name;
   std::vector<ExprNodePtr> m_arguments;
+  // Each argument's int arithmetic form, by which its value is computed without evaluating it.
+  std::vector<CIntArithmetic> m_intArguments;
   // The built-in function of the name, found once as the node is resolved; the scope's own
   // functions are still asked first at every call.
   const CNativeFunction* m_builtin = nullptr;
@@ -468,19 +486,31 @@ class CBinaryNode : public CExprNode {
   CExprValue Evaluate(CEvalContext& context) override;
   const CVariant& EvaluateValue(CEvalContext& context, CVariant& scratch) override;
   CIntTest GetIntTest() const override { return m_intTest; }
+  CIntArithmetic GetIntArithmetic() const override { return m_intArithmetic; }
   int GetNodeClass() const override { return kBinaryNodeClass; }
 
  private:
   // EvaluateValue past the fast forms: both operands evaluated, then the operator applied. Kept
   // apart so that the fast forms run without the general path's set-up.
   [[gnu::noinline]] const CVariant& EvaluateOperands(CEvalContext& context, CVariant& scratch);
+  // EvaluateValue for a node with a fast form: the form where it applies, else
+  // EvaluateOperands. Kept apart so that a node without one reaches EvaluateOperands directly.
+  [[gnu::noinline]] const CVariant& EvaluateFastForms(CEvalContext& context, CVariant& scratch);
   // The operator applied to the operand values; scratch receives the result.
   const CVariant& Apply(const CVariant& left, const CVariant& right, CVariant& scratch) const;
+  // The operator applied to two plain ints by its int form, the result in scratch; false (nothing
+  // written) for an operator without one.
+  [[gnu::always_inline]] inline bool ApplyToInts(int32_t left, int32_t right,
+                                                 CVariant& scratch) const;
 
   const CBinaryOperator* m_operator;  // null for a code outside the table
   ExprNodePtr m_left;
   ExprNodePtr m_right;
   EValueUse m_leftValueUse;
+  // The operator's int forms, copied from its row (none without one): how "+", "-" and "*"
+  // combine two plain ints, and the orders of two plain ints that make a comparison true.
+  EIntUpdate m_intCombination = EIntUpdate::kNone;
+  uint8_t m_intOrders = 0;
   // A comparison of a variable with an int constant.
   CIntTest m_intTest;
   // An arithmetic operator on a variable and an int constant.

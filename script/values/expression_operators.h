@@ -66,6 +66,11 @@ enum EIncDecOperatorCode : int {
 // The orders of a left int against a right one, as bits, for the comparisons' int forms.
 enum EIntOrder : uint8_t { kIntLess = 1, kIntEqual = 2, kIntGreater = 4 };
 
+// The order of left against right, as its EIntOrder bit.
+inline unsigned IntOrderOf(int32_t left, int32_t right) {
+  return left < right ? kIntLess : left == right ? kIntEqual : kIntGreater;
+}
+
 // The int forms of the arithmetic operators (+ - *) and of the compound assignments and steps:
 // the new value is left * right + 0 or left + (+/-) right, wrapping.
 enum class EIntUpdate : uint8_t { kNone, kAdd, kSubtract, kMultiply };
@@ -76,7 +81,7 @@ struct CIntMultiplyAdd {
   int32_t multiplier;
   int32_t addend;
 };
-inline CIntMultiplyAdd IntMultiplyAddOf(EIntUpdate form, int32_t right) {
+[[gnu::always_inline]] inline CIntMultiplyAdd IntMultiplyAddOf(EIntUpdate form, int32_t right) {
   switch (form) {
     case EIntUpdate::kAdd: return {1, right};
     // The negation wraps: subtracting INT32_MIN adds it.

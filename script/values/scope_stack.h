@@ -11,6 +11,7 @@
 // the stack has been that deep before.
 
 #include <cstdint>
+#include <span>
 #include <string>
 #include <utility>
 #include <vector>
@@ -51,6 +52,43 @@ class CScopeStack {
     }
     PopFrameWithBlocks();
   }
+  // Opens the frame of a function called inside an expression with its parameters declared, as
+  // PushFrame and then DeclareVariable(symbolOf(i), values[i].GetType(), std::move(values[i]))
+  // for each value in order: a variant parameter holds a value of its argument's own type.
+  template <typename SymbolOf, typename Value>
+  [[gnu::always_inline]] void PushFrameWithParameters(SymbolOf symbolOf, std::span<Value> values) {
+    if (m_skipNextPush) {
+      PushFrame();
+      for (size_t i = 0; i < values.size(); ++i)
+        DeclareVariable(symbolOf(i), values[i].GetType(), std::move(values[i]));
+      return;
+    }
+    AppendFrame();
+    const uint32_t frameStart = m_entryCount;
+    for (size_t i = 0; i < values.size(); ++i) {
+      const int symbol = symbolOf(i);
+      // The usual parameter, of a name known to the stack and not declared before it.
+      if (static_cast<size_t>(symbol) < m_innermost.size()) {
+        CEntry*& innermost = m_innermost[static_cast<size_t>(symbol)];
+        if (innermost == nullptr || innermost->index < frameStart) {
+          const uint32_t index = m_entryCount;
+          if (index < m_builtCount) {
+            // The entry closed last at this place, declared again.
+            CEntry& entry = EntryAt(index);
+            entry.symbol = symbol;
+            entry.shadowed = innermost;
+            Redeclare(entry.variable, values[i].GetType(), std::move(values[i]));
+            m_entryCount = index + 1;
+            innermost = &entry;
+          } else {
+            AddEntry(innermost, symbol, values[i].GetType(), std::move(values[i]));
+          }
+          continue;
+        }
+      }
+      DeclareVariable(symbol, values[i].GetType(), std::move(values[i]));
+    }
+  }
   // Appends an empty block with that nesting level to the top frame.
   void PushBlock(int level);
   // Removes, innermost first, every block of the top frame whose level is at least level.
@@ -75,7 +113,8 @@ class CScopeStack {
   CVariable* FindVariable(const std::string& name);
   // The same by the name's number; kNoVariableSymbol finds nothing.
   CVariable* FindVariable(int symbol) {
-    if (symbol < 0 || static_cast<size_t>(symbol) >= m_innermost.size()) return nullptr;
+    // A negative number (kNoVariableSymbol) is out of range as a size_t.
+    if (static_cast<size_t>(symbol) >= m_innermost.size()) return nullptr;
     CEntry* entry = m_innermost[static_cast<size_t>(symbol)];
     return entry != nullptr && entry->index >= m_frameEntryStart ? &entry->variable : nullptr;
   }
@@ -126,7 +165,7 @@ class CScopeStack {
   // function they call declares its own). Chunks and the entries built in them are kept for reuse.
   static constexpr uint32_t kChunkSize = 64;
 
-  void AppendFrame() {
+  [[gnu::always_inline]] void AppendFrame() {
     m_frames.push_back(CFrame{static_cast<uint32_t>(m_blocks.size()), m_entryCount});
     m_blocks.push_back(CBlock{-1, m_entryCount});
     m_frameEntryStart = m_entryCount;

@@ -1,8 +1,11 @@
 #include "script/values/script_interfaces.h"
 
+#include <atomic>
+
 #include "foundation/exception.h"
 #include "script/values/native_function.h"
 #include "script/values/script_type.h"
+#include "script/values/struct_declaration.h"
 #include "script/values/variant.h"
 
 namespace {
@@ -40,6 +43,18 @@ const CVariant& CExecutionContext::EvaluateValue(const CExpression& expression) 
   held.Swap(value);
   return held;
 }
+
+void CFunctionSignature::CallInPlace(CExecutionContext&, std::span<CVariant>, CVariant&) const {
+  RefuseArguments();
+}
+
+uint64_t NextLookupChange() {
+  // Drawn from one sequence by every counter, so that no two states of any lookups share a count.
+  static std::atomic<uint64_t> last{0};
+  return last.fetch_add(1, std::memory_order_relaxed) + 1;
+}
+
+CFunctionLookup::CFunctionLookup() : m_classChange(NextLookupChange()) {}
 
 bool CFunctionLookup::TryCallFunction(CVariant& result, const std::string& name,
                                       const CNativeFunction* builtin, std::span<CVariant> arguments,

@@ -5,6 +5,7 @@
 // implement them (script objects, sub-stages, stages, the compiler's scopes) stand above this
 // layer.
 
+#include <cstdint>
 #include <initializer_list>
 #include <span>
 #include <string>
@@ -20,6 +21,8 @@ class CExpression;
 class CDecor;
 class CFunctionSignature;
 class CEvalContext;
+class CExecutionContext;
+class CFunctionLookup;
 class CInstructionRoot;
 class CScopeStack;
 class CStructDeclaration;
@@ -66,6 +69,20 @@ class CMethodCallable {
 // calls skip the search while the lookup's answer stays the same: the scopes the lookup searched
 // (the running class, the running module), the stamp of the module table they came from, and
 // the function. Only the lookup that keeps it reads it back.
+// The counts of the changes a lookup's answer for a name depends on, as a lookup that counts them
+// publishes them: the running routine and its module (the thread's), the running class, and the
+// stamp of the module table. Every count is drawn from one sequence (NextLookupChange), so equal
+// counts mean the same state of the same objects.
+struct CLookupChanges {
+  uint64_t thread = 0;
+  uint64_t runningClass = 0;
+  unsigned stamp = 0;
+  bool operator==(const CLookupChanges&) const = default;
+};
+
+// The next count of the sequence every change counter draws from; never 0.
+uint64_t NextLookupChange();
+
 class CCallTarget {
  public:
   // The function kept under exactly these scopes and stamp, or null.
@@ -82,18 +99,39 @@ class CCallTarget {
     m_stamp = stamp;
     m_function = function;
   }
+  // The kept function, when lookup kept it with these counts of its changes; null otherwise.
+  const CFunctionSignature* FindUnchanged(const CFunctionLookup* lookup,
+                                          const CLookupChanges& changes) const {
+    return m_countedBy == lookup && m_changes == changes ? m_function : nullptr;
+  }
+  // Records that lookup, with these counts of its changes, would find the kept function.
+  void KeepCounts(const CFunctionLookup* lookup, const CLookupChanges& changes) {
+    m_countedBy = lookup;
+    m_changes = changes;
+  }
 
  private:
   const void* m_classScope = nullptr;
   const void* m_moduleScope = nullptr;
   unsigned m_stamp = 0;
   const CFunctionSignature* m_function = nullptr;
+  const CFunctionLookup* m_countedBy = nullptr;
+  CLookupChanges m_changes;
 };
 
 // The function lookup of a script scope, asked along the chain of enclosing scopes.
 class CFunctionLookup {
  public:
+  CFunctionLookup();
   virtual ~CFunctionLookup() = default;
+  // The function the call site's target holds, when this lookup kept it there and counts its
+  // changes and none has happened since: TryCallFunction would run that function in the call
+  // context. Null otherwise (TryCallFunction decides).
+  const CFunctionSignature* FindUnchanged(const CCallTarget& target) const {
+    return m_threadChange != nullptr ? target.FindUnchanged(this, CountChanges()) : nullptr;
+  }
+  // The context a kept function runs in (set with the counters).
+  CExecutionContext& GetCallContext() const { return *m_callContext; }
   // A function of that name can be called in this scope or an enclosing one.
   virtual bool IsFunction(const std::string& name) = 0;
   // The result type of a call with those argument types; kind 0 when no scope knows the name.
@@ -116,6 +154,36 @@ class CFunctionLookup {
   // struct value's own variables.
   virtual CVariant& CallMethod(CVariant& result, CVariableMap* members,
                                const std::string& className, const CFunctionCall& call) = 0;
+
+ protected:
+  // Counting: a lookup whose answer for a name depends only on its running thread's routine and
+  // module, its running class and its module table's stamp runs kept functions in context, reads
+  // the thread's count of changes at threadChange, and calls NoteClassChange whenever its running
+  // class changes.
+  void CountChanges(CExecutionContext* context, const uint64_t* threadChange) {
+    m_callContext = context;
+    m_threadChange = threadChange;
+  }
+  void NoteClassChange() { m_classChange = NextLookupChange(); }
+  // Records in target, which holds the function this lookup has just found for its call site
+  // with the module table whose stamp lies at tableStamp, the counts it was found under.
+  void KeepCounts(CCallTarget& target, const unsigned* tableStamp) {
+    if (m_threadChange == nullptr) return;
+    m_tableStamp = tableStamp;
+    target.KeepCounts(this, CountChanges());
+  }
+
+ private:
+  CLookupChanges CountChanges() const {
+    return CLookupChanges{*m_threadChange, m_classChange, m_tableStamp ? *m_tableStamp : 0};
+  }
+
+  CExecutionContext* m_callContext = nullptr;
+  const uint64_t* m_threadChange = nullptr;
+  // The stamp of the table the last kept function came from. Stamps are drawn from one sequence
+  // for every table, so a count kept with another table's stamp never matches.
+  const unsigned* m_tableStamp = nullptr;
+  uint64_t m_classChange;
 };
 
 // The variable lookup of a script scope.
@@ -152,6 +220,9 @@ struct CHeldEvaluations {
   CVariant* scratch = nullptr;
   int noValueFileId = 0;
   int noValueLine = 0;
+  // The context's stack of local variables (GetScopeStack's), which the level's evaluations
+  // search first.
+  CScopeStack* stack = nullptr;
 };
 
 // The execution context of a script scope: evaluation over the scope's own lookups, its script
@@ -180,8 +251,11 @@ class CExecutionContext {
   // evaluates with it is what EvaluateValue would give, the scratch included (the caller may
   // take the value out of it). False, nothing held, for a context without levels of its own: the
   // caller then asks EvaluateValue each time.
-  virtual bool HoldEvaluations(CHeldEvaluations& held) { return false; }
-  virtual void ReleaseEvaluations() {}
+  bool HoldEvaluations(CHeldEvaluations& held) {
+    return HoldRecordedLevel(held) || HoldNewEvaluations(held);
+  }
+  // Gives back the level the last successful HoldEvaluations held.
+  void ReleaseEvaluations() { --m_evaluationDepth; }
   // Ends the script's current time slice: no further instruction runs this frame and the rest of
   // the frame's time is not given to the scope's content.
   virtual void YieldFrame() = 0;
@@ -299,4 +373,25 @@ class CExecutionContext {
   static constexpr int kLeftButtonDown = 0x0201;
   // Enter and Space.
   static bool IsDecidingKey(int virtualKey) { return virtualKey == 0x0D || virtualKey == 0x20; }
+
+ protected:
+  // HoldEvaluations at a depth no level has been recorded for yet: a context that keeps levels
+  // makes the level (recording it with AddHeldLevel) and holds it with HoldRecordedLevel; by
+  // default nothing is held.
+  virtual bool HoldNewEvaluations(CHeldEvaluations& held) { return false; }
+  // Records the level made for the next depth, which HoldEvaluations hands out from then on.
+  void AddHeldLevel(const CHeldEvaluations& level) { m_heldLevels.push_back(level); }
+  // Holds the level recorded for the current depth; false, nothing held, when there is none.
+  bool HoldRecordedLevel(CHeldEvaluations& held) {
+    if (m_evaluationDepth >= m_heldLevels.size()) return false;
+    held = m_heldLevels[m_evaluationDepth++];
+    return true;
+  }
+  // The evaluations in progress that hold a level of the context's own: the depth of the level
+  // evaluated at next.
+  size_t m_evaluationDepth = 0;
+
+ private:
+  // The levels made so far, by depth.
+  std::vector<CHeldEvaluations> m_heldLevels;
 };

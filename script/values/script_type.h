@@ -35,7 +35,13 @@ class CScriptType : public CSerializable {
   // Copies share the element types and class name until one of them changes them.
   CScriptType(const CScriptType& other) = default;
   CScriptType(CScriptType&& other) noexcept = default;
-  CScriptType& operator=(const CScriptType& other) = default;
+  CScriptType& operator=(const CScriptType& other) {
+    m_assignable = other.m_assignable;
+    m_kind = other.m_kind;
+    // Scalar types (no detail on either side) copy no reference count.
+    if (m_detail != other.m_detail) m_detail = other.m_detail;
+    return *this;
+  }
   CScriptType& operator=(CScriptType&& other) noexcept = default;
   ~CScriptType() override = default;
 

@@ -4,10 +4,13 @@
 // a script function. The compiler's module scopes and code blocks, which stand above this layer,
 // implement them; tests use small doubles.
 
+#include <span>
 #include <string>
 #include <vector>
 
+class CExecutionContext;
 class CScriptType;
+class CVariant;
 class CVariableMap;
 
 // A script function as a call in an expression sees it: its signature.
@@ -18,6 +21,11 @@ class CFunctionSignature {
   // every parameter not declared variant has a type equal to its argument's; otherwise throws
   // CException_Operate with an empty message.
   virtual CScriptType CheckArguments(const std::vector<CScriptType>& argumentTypes) const = 0;
+  // Runs the function as a call inside an expression in the context, on argument values it may
+  // take over, its value given into result (out of the function's reach). A signature that cannot
+  // run refuses: CException_Operate with an empty message.
+  virtual void CallInPlace(CExecutionContext& context, std::span<CVariant> arguments,
+                           CVariant& result) const;
 };
 
 // A script struct or class as an expression sees it: its member declarations and its functions.

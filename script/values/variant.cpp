@@ -111,12 +111,6 @@ CVariant& CVariant::operator=(const CVariant& other) {
   return *this;
 }
 
-void CVariant::ReleaseValue() {
-  DeleteOwnedObject();
-  m_type.Reset(kKindUnknown);
-  m_cell.real = 0.0;
-}
-
 void CVariant::DeleteOwnedObject() {
   switch (GetKind()) {
     case kKindCommand: delete m_cell.command; break;

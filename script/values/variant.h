@@ -40,8 +40,13 @@ class CVariant : public CSerializable {
     if (OwnsObjectKind(GetKind())) DeleteOwnedObject();
   }
 
-  // Deletes an owned object and returns to kind 0; the text is left as it is.
-  void ReleaseValue();
+  // Deletes an owned object and returns to kind 0; the text is left as it is. Inline: on the call
+  // paths the value nearly always owns nothing.
+  void ReleaseValue() {
+    if (OwnsObjectKind(GetKind())) DeleteOwnedObject();
+    m_type.Reset(kKindUnknown);
+    m_cell.real = 0.0;
+  }
   void Swap(CVariant& other) noexcept {
     m_type.Swap(other.m_type);
     std::swap(m_cell, other.m_cell);

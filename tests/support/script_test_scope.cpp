@@ -210,6 +210,7 @@ bool CTestScriptScope::TryCallFunction(CVariant& result, const std::string& name
     if (function == nullptr) return false;
     if (target != nullptr) target->Keep(nullptr, moduleScope, modules.GetStamp(), function);
   }
+  if (target != nullptr) KeepCounts(*target, modules.GetStampLocation());
   function->CallSynchronously(*this, arguments, result);
   return true;
 }

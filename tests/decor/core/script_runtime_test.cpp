@@ -10,6 +10,7 @@
 #include "platform/window_messages.h"
 #include "script/compiler/code_block.h"
 #include "script/compiler/statement_instructions.h"
+#include "script/values/eval_context.h"
 #include "script/values/expression_nodes.h"
 #include "script/values/native_function.h"
 #include "tests/fatal_reports.h"
@@ -142,6 +143,37 @@ TEST(ScriptRuntimeTest, CallsAndFarCalls) {
   EXPECT_TRUE(scope.GetScriptThread()->IsStopped());
   EXPECT_EQ(scope.GetScriptThread()->GetCurrentLabel(), "");
   EXPECT_EQ(scope.GetScopeStack()->GetFrameCount(), 0);
+}
+
+// A call site runs the function its lookup kept for it again only while the routine the thread
+// runs stays: one expression calls F of the file the thread runs, then of the file it far-calls,
+// then of the file it returns to, each twice (the second call from what the site kept).
+TEST(ScriptRuntimeTest, KeptFunctionsFollowTheRunningFile) {
+  platform::headless::InstallHeadless();
+  velmora_test::WriteScriptPack(
+      "Kept/Other", {{"Lib.txt", "function int F() { return 2; }\r\nmotion Run() { wait 10; }"}});
+  velmora_test::WriteScriptPack("Kept",
+                                {{"Main.txt",
+                                  "function int F() { return 1; }\r\nmotion Main() { wait 10; "
+                                  "far_call \"Other\\\\Lib.txt\", Run(); wait 10; }"}});
+  CTestScriptScope scope;
+  scope.Start("Kept\\Main.txt", "Main");
+  scope.RunFrame(5);
+  CExpression call;
+  CEvalContext(&scope, &scope).CompileExpressionText(call, "F()", 0);
+  ASSERT_NE(call.GetRoot(), nullptr);
+  std::vector<int> values;
+  const auto callTwice = [&] {
+    for (int i = 0; i < 2; ++i) values.push_back(scope.EvaluateValue(call).GetInt());
+  };
+  callTwice();
+  scope.RunFrame(10);
+  EXPECT_EQ(scope.GetScriptThread()->GetCurrentLabel(), "Run");
+  callTwice();
+  scope.RunFrame(10);
+  EXPECT_EQ(scope.GetScriptThread()->GetCurrentLabel(), "Main");
+  callTwice();
+  EXPECT_EQ(values, (std::vector<int>{1, 1, 2, 2, 1, 1}));
 }
 
 // Functions run inside expressions on frames of their own and give their value: recursion, a

@@ -3,10 +3,12 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <memory>
 #include <string>
 #include <utility>
+#include <vector>
 
 #include "expression_test_scope.h"
 #include "script/values/command_value.h"
@@ -584,6 +586,213 @@ TEST_F(ExpressionNodesTest, IntArithmeticFormsAnswerAsTheGeneralOperators) {
   EXPECT_THROW(emptyContext.Evaluate(sum), CException_Operate);
   EXPECT_EQ(EvaluateText(scope, "$s + \"d\"").GetString(), "abcd");
   EXPECT_EQ(EvaluateText(scope, "2.5 * 2.0").GetFloat(), 5.0);
+}
+
+// What an operator gives for two ints, as its general evaluation does: the value, or the kind of
+// failure (a zero divisor is refused before the operator runs).
+struct CIntOutcome {
+  CVariant value;
+  bool refusedByOperate = false;
+  bool refusedByVariant = false;
+};
+CIntOutcome GeneralOutcome(const CBinaryOperator& row, const CVariant& left,
+                           const CVariant& right) {
+  CIntOutcome outcome;
+  if (row.divides && right.GetKind() == kKindInt && right.GetInt() == 0) {
+    outcome.refusedByOperate = true;
+    return outcome;
+  }
+  try {
+    row.evaluate(left, right, outcome.value);
+  } catch (const CException_Variant&) {
+    outcome.refusedByVariant = true;
+  }
+  return outcome;
+}
+
+// Values a caller's scratch may hold when an expression is evaluated into it.
+std::vector<CVariant> ScratchContents(CTestScope& scope) {
+  return {CVariant(),        MakeIntVariant(-5), MakeStringVariant("left over"),
+          IntVector({7, 8}), scope.ValueOf("p"), EvaluateText(scope, "@Go(x=1)")};
+}
+
+// A binary operator whose left operand gives a value of its own (a call, another operator)
+// evaluates it in the caller's scratch and keeps a plain int of it as a number while the right
+// side runs: over every operator and the ends of the int range, and whatever the scratch held
+// before, the result is the operator's general evaluation, refusals included.
+TEST_F(ExpressionNodesTest, OperatorsOnValuesOfTheirOwnAnswerAsTheGeneralEvaluation) {
+  CEvalContext context(&scope, &scope);
+  const int kValues[] = {INT32_MIN, -7, -1, 0, 1, 7, INT32_MAX};
+  // Every operator that takes ints ("&&" and "||" take bools).
+  for (int code = kBinaryAdd; code <= kBinaryLessOrEqual; ++code) {
+    const CBinaryOperator& row = *FindBinaryOperator(code);
+    scope.Declare("x", MakeIntVariant(0));
+    scope.Declare("y", MakeIntVariant(1));
+    const std::string op = row.symbol;
+    const CExpression kShapes[] = {
+        Compile(scope, "($x + $zero) " + op + " ($y + $zero)"),  // two operators
+        Compile(scope, "-(-$x) " + op + " $y"),                  // an operator, then a variable
+        Compile(scope, "f($x) " + op + " f($y)"),                // two calls
+    };
+    for (const int x : kValues) {
+      for (const int y : kValues) {
+        scope.Declare("x", MakeIntVariant(x));
+        scope.Declare("y", MakeIntVariant(y));
+        const CIntOutcome expected = GeneralOutcome(row, MakeIntVariant(x), MakeIntVariant(y));
+        const std::string pair = op + " " + std::to_string(x) + " " + std::to_string(y);
+        for (CVariant scratch : ScratchContents(scope)) {
+          for (const CExpression& expression : kShapes) {
+            ASSERT_NE(expression.GetRoot(), nullptr) << op;
+            if (expected.refusedByOperate) {
+              EXPECT_THROW(context.EvaluateValue(expression, scratch), CException_Operate) << pair;
+            } else if (expected.refusedByVariant) {
+              EXPECT_THROW(context.EvaluateValue(expression, scratch), CException_Variant) << pair;
+            } else {
+              const CVariant& result = context.EvaluateValue(expression, scratch);
+              EXPECT_TRUE(result.Equals(expected.value)) << pair << ": " << result.ToString();
+            }
+          }
+        }
+      }
+    }
+  }
+
+  // An int left meeting a right operand that is no longer an int at run time: the general
+  // operator decides, a zero divisor first.
+  scope.Declare("n", MakeIntVariant(1));
+  const CExpression sum = Compile(scope, "f(1) + $n");
+  const CExpression quotient = Compile(scope, "f(1) / $n");
+  const CExpression equal = Compile(scope, "f(1) == $n");
+  struct CMismatch {
+    CVariable found;
+    int sum;  // 0: refused by the operator
+    bool zeroDivisor;
+  };
+  const CMismatch kMismatches[] = {
+      {CVariable(CScriptType(kKindVariant), MakeIntVariant(40)), 41, false},
+      {CVariable(CScriptType(kKindVariant), MakeFloatVariant(2.5)), 0, false},
+      {CVariable(CScriptType(kKindVariant), MakeFloatVariant(0.0)), 0, true},
+      {CVariable(CScriptType(kKindVariant), MakeStringVariant("1")), 0, false},
+  };
+  for (const CMismatch& mismatch : kMismatches) {
+    scope.variables.SetVariable("n", mismatch.found);
+    const std::string found = mismatch.found.GetValue().ToString();
+    for (CVariant scratch : ScratchContents(scope)) {
+      if (mismatch.sum != 0) {
+        EXPECT_EQ(context.EvaluateValue(sum, scratch).GetInt(), mismatch.sum) << found;
+        EXPECT_FALSE(context.EvaluateValue(equal, scratch).GetBool()) << found;
+      } else {
+        EXPECT_THROW(context.EvaluateValue(sum, scratch), CException_Variant) << found;
+        EXPECT_THROW(context.EvaluateValue(equal, scratch), CException_Variant) << found;
+      }
+      if (mismatch.zeroDivisor) {
+        EXPECT_THROW(context.EvaluateValue(quotient, scratch), CException_Operate) << found;
+      }
+    }
+  }
+}
+
+// A left operand of its own that is not an int (a string, a command) keeps its value while the
+// right side uses the caller's scratch; a constant or storage the right side leaves alone is read
+// in place; whatever the scratch held before.
+TEST_F(ExpressionNodesTest, OperatorsKeepOtherLeftValuesOfTheirOwnAcrossTheRightSide) {
+  const CTestCodeBlock noneToString({}, CScriptType(kKindString));
+  scope.functions.emplace("text", CTestFunction{noneToString, false, [](const auto&) {
+                                                  return MakeStringVariant("a long text, kept");
+                                                }});
+  struct CCase {
+    const char* text;
+    const char* result;
+  };
+  constexpr CCase kCases[] = {
+      {"text() + $s", "\"a long text, keptabc\""},
+      {"(text() + \"!\") + text()", "\"a long text, kept!a long text, kept\""},
+      {"\"<\" + text()", "\"<a long text, kept\""},
+      {"@Go(x=1) == @Go(x=f(1))", "true"},
+      {"@Go(x=1) != @Go(x=f(2))", "true"},
+      {"$v[1] * 2", "40"},
+      {"($t ? $a : $b) + 10", "11"},
+      {"($t ? text() : $s) + \".\"", "\"a long text, kept.\""},
+  };
+  CEvalContext context(&scope, &scope);
+  for (const CCase& c : kCases) {
+    const CExpression expression = Compile(scope, c.text);
+    ASSERT_NE(expression.GetRoot(), nullptr) << c.text;
+    for (CVariant scratch : ScratchContents(scope)) {
+      EXPECT_EQ(context.EvaluateValue(expression, scratch).ToString(), c.result) << c.text;
+    }
+  }
+}
+
+// A call takes the values of any number of arguments (up to four in place, more on the heap),
+// computes an argument of int arithmetic on a variable by its fast form exactly as the general
+// evaluation does (wrapping, and standing aside for a variant, a float or a missing name), and
+// is not made when an argument is empty; whatever the caller's scratch held before.
+TEST_F(ExpressionNodesTest, CallsOfAnyArgumentCountTakeTheirValues) {
+  const CScriptType any(kKindVariant);
+  for (size_t count = 0; count <= 6; ++count) {
+    scope.functions.emplace(
+        "digits" + std::to_string(count),
+        CTestFunction{CTestCodeBlock(std::vector<CScriptType>(count, any), CScriptType(kKindInt)),
+                      false, [](const auto& args) {
+                        int number = 0;
+                        for (const CVariant& arg : args) number = number * 10 + arg.GetInt();
+                        return MakeIntVariant(number);
+                      }});
+  }
+  // The arguments in turn: an int form, a constant, a call, another int form, a variable, an
+  // operator on two variables.
+  const char* kArguments[] = {"$a + 1", "3", "f(4)", "$b * 3", "$a", "$a + $b"};
+  CEvalContext context(&scope, &scope);
+  for (size_t count = 0; count <= 6; ++count) {
+    std::string arguments;
+    std::string withEmpty;
+    int expected = 0;
+    for (size_t i = 0; i < count; ++i) {
+      const std::string separator = i == 0 ? "" : ", ";
+      arguments += separator + kArguments[i];
+      withEmpty += separator + (i + 1 == count ? "nothing()" : kArguments[i]);
+      expected = expected * 10 + EvaluateText(scope, kArguments[i]).GetInt();
+    }
+    const std::string name = "digits" + std::to_string(count);
+    const CExpression call = Compile(scope, name + "(" + arguments + ")");
+    for (CVariant scratch : ScratchContents(scope)) {
+      EXPECT_EQ(context.EvaluateValue(call, scratch).GetInt(), expected) << count;
+    }
+    if (count == 0) continue;
+    const CExpression empty = Compile(scope, name + "(" + withEmpty + ")");
+    scope.calls.clear();
+    for (CVariant scratch : ScratchContents(scope)) {
+      EXPECT_EQ(context.EvaluateValue(empty, scratch).GetKind(), kKindUnknown) << count;
+    }
+    EXPECT_EQ(std::count(scope.calls.begin(), scope.calls.end(), "nothing"),
+              std::ssize(ScratchContents(scope)))
+        << count;
+    EXPECT_EQ(std::count(scope.calls.begin(), scope.calls.end(), name), 0) << count;
+  }
+
+  scope.Declare("n", MakeIntVariant(0));
+  const CExpression scriptCall = Compile(scope, "f($n - 1)");
+  const CExpression builtinCall = Compile(scope, "abs($n * 2)");
+  for (const int value : {INT32_MIN, -1, 0, 1, INT32_MAX}) {
+    scope.Declare("n", MakeIntVariant(value));
+    scope.Declare("m", MakeIntVariant(value));
+    for (CVariant scratch : ScratchContents(scope)) {
+      EXPECT_EQ(context.EvaluateValue(scriptCall, scratch).GetInt(),
+                EvaluateText(scope, "$m - 1").GetInt())
+          << value;
+      EXPECT_EQ(context.EvaluateValue(builtinCall, scratch).GetInt(),
+                EvaluateText(scope, "abs($m * 2)").GetInt())
+          << value;
+    }
+  }
+  scope.variables.SetVariable("n", CVariable(CScriptType(kKindVariant), MakeIntVariant(40)));
+  EXPECT_EQ(context.Evaluate(scriptCall).GetInt(), 39);
+  scope.variables.SetVariable("n", CVariable(CScriptType(kKindVariant), MakeFloatVariant(2.5)));
+  EXPECT_THROW(context.Evaluate(scriptCall), CException_Variant);
+  CTestScope empty;
+  CEvalContext emptyContext(&empty, &empty);
+  EXPECT_THROW(emptyContext.Evaluate(scriptCall), CException_Operate);
 }
 
 // Without hosts a context still reaches the built-ins and refuses everything else.

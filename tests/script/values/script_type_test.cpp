@@ -4,6 +4,7 @@
 
 #include <memory>
 #include <set>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -440,6 +441,85 @@ TEST(ScopeStackTest, SkipNextPush) {
   stack.PushFrame();
   EXPECT_EQ(stack.GetFrameCount(), 1);
   EXPECT_EQ(stack.FindVariable("param")->GetValue().GetInt(), 4);
+}
+
+// Opening a call's frame with its parameters declares them exactly as a push and one declaration
+// each would: on fresh and on reused places, over a caller's variable of the same name, with a
+// name given twice (the second replaces the first in place), a name the stack has never seen, a
+// push asked to be skipped, and values taken over or copied.
+TEST(ScopeStackTest, FrameWithParametersIsPushAndDeclarations) {
+  const std::vector<std::vector<std::string>> kCalls = {
+      {"a"}, {"a", "b"}, {"a", "a"}, {"outer"}, {"b", "a", "b"}, {"never seen by a stack 7"}, {}};
+  const auto describe = [](CScopeStack& stack, const std::vector<std::string>& names) {
+    std::string text =
+        std::to_string(stack.GetFrameCount()) + "/" + std::to_string(stack.GetInnermostBlockSize());
+    for (const std::string& name : names) {
+      const CVariable* variable = stack.FindVariable(name);
+      text += " " + name + "=";
+      if (variable == nullptr) continue;
+      text += std::to_string(variable->GetType().GetKind()) + ":" +
+              std::to_string(variable->GetValue().GetKind()) + ":" +
+              (variable->GetValue().GetKind() == kKindString
+                   ? variable->GetValue().GetString()
+                   : std::to_string(variable->GetValue().GetInt()));
+    }
+    return text;
+  };
+  for (const bool skip : {false, true}) {
+    for (const bool reused : {false, true}) {
+      for (const auto& names : kCalls) {
+        const auto valuesOf = [&] {
+          std::vector<CVariant> values;
+          for (size_t i = 0; i < names.size(); ++i)
+            values.push_back(i % 2 == 0 ? MakeIntVariant(static_cast<int>(10 + i))
+                                        : MakeStringVariant("s" + std::to_string(i)));
+          return values;
+        };
+        std::vector<int> symbols;
+        for (const std::string& name : names) symbols.push_back(InternVariableName(name));
+        CScopeStack general;
+        CScopeStack fast;
+        for (CScopeStack* stack : {&general, &fast}) {
+          stack->PushFrame();
+          stack->DeclareVariable("outer", CVariable(kInt, MakeIntVariant(1)));
+          if (reused) {
+            // Places closed before, holding values of other kinds.
+            stack->PushFrame();
+            for (int i = 0; i < 4; ++i)
+              stack->DeclareVariable("filler" + std::to_string(i),
+                                     CVariable(CScriptType(kKindString), MakeStringVariant("f")));
+            stack->PopFrame();
+          }
+          if (skip) stack->PushFrame();
+          if (skip) stack->SkipNextPush();
+        }
+        std::vector<CVariant> generalValues = valuesOf();
+        general.PushFrame();
+        for (size_t i = 0; i < names.size(); ++i)
+          general.DeclareVariable(symbols[i], generalValues[i].GetType(),
+                                  std::move(generalValues[i]));
+        const std::vector<CVariant> copied = valuesOf();
+        std::vector<CVariant> taken = valuesOf();
+        if (reused) {
+          fast.PushFrameWithParameters([&](size_t i) { return symbols[i]; },
+                                       std::span<const CVariant>(copied));
+          for (size_t i = 0; i < copied.size(); ++i)
+            EXPECT_TRUE(copied[i].Equals(valuesOf()[i])) << "a copied value stays";
+        } else {
+          fast.PushFrameWithParameters([&](size_t i) { return symbols[i]; },
+                                       std::span<CVariant>(taken));
+        }
+        std::vector<std::string> seen = names;
+        seen.push_back("outer");
+        const std::string context = std::string(skip ? "skip " : "") + (reused ? "reused " : "") +
+                                    std::to_string(names.size()) + " names";
+        EXPECT_EQ(describe(fast, seen), describe(general, seen)) << context;
+        general.PopFrame();
+        fast.PopFrame();
+        EXPECT_EQ(describe(fast, seen), describe(general, seen)) << context << ", closed";
+      }
+    }
+  }
 }
 
 // Misuse of the stack ends the program with the internal error of its line.
