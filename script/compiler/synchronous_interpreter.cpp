@@ -96,6 +96,14 @@ class CStatementEvaluations {
                                            CScopeStack& stack) {
     const CVariant& value = m_held ? EvaluateHeld(expression, out) : Evaluate(expression);
     if (&value == &out) return;
+    // A plain int without text (what an int variable returned holds) is copied: the value taking
+    // it over would give, found at less cost.
+    const CScriptType& type = value.GetType();
+    if (type.IsKind(kKindInt) && !type.IsAssignable() && value.GetString().empty() &&
+        out.GetString().empty()) {
+      out.SetInt(value.GetInt());
+      return;
+    }
     if (CVariant* own = stack.FindTopFrameValue(value)) {
       out.Swap(*own);
     } else {
