@@ -168,31 +168,33 @@ template <typename Argument>
     const CInstructionRoot* instruction = entry.GetInstruction();
     // Advanced first, so that jumps see the position that follows them.
     ++position;
-    switch (entry.GetKind()) {
-      case kKindReturnValue:
-        // Stored before the frame that may hold the variable it reads goes.
-        evaluations.EvaluateInto(
-            static_cast<const CReturnValueInstruction*>(instruction)->GetValue(), result, stack);
-        returnedValue = true;
-        returned = true;
-        position = count;
-        break;
+    // The two kinds every function runs come first.
+    const int kind = entry.GetKind();
+    if (kind == kKindConditionalJump) {
+      const auto* jump = static_cast<const CConditionalJumpInstruction*>(instruction);
+      // A comparison of an int variable with an int constant is answered in place.
+      CEvalContext* held = evaluations.GetHeldContext();
+      const ETruth truth = held != nullptr ? jump->TestInt(*held) : ETruth::kUndecided;
+      if (truth == ETruth::kUndecided) {
+        jump->ApplySynchronous(evaluations.Evaluate(jump->GetCondition()), position);
+      } else if (truth == ETruth::kFalse) {
+        position += jump->GetSkip();
+      }
+      continue;
+    }
+    if (kind == kKindReturnValue) {
+      // Stored before the frame that may hold the variable it reads goes.
+      evaluations.EvaluateInto(static_cast<const CReturnValueInstruction*>(instruction)->GetValue(),
+                               result, stack);
+      returnedValue = true;
+      returned = true;
+      break;
+    }
+    switch (kind) {
       case kKindReturn:
         returned = true;
         position = count;
         break;
-      case kKindConditionalJump: {
-        const auto* jump = static_cast<const CConditionalJumpInstruction*>(instruction);
-        // A comparison of an int variable with an int constant is answered in place.
-        CEvalContext* held = evaluations.GetHeldContext();
-        const ETruth truth = held != nullptr ? jump->TestInt(*held) : ETruth::kUndecided;
-        if (truth == ETruth::kUndecided) {
-          jump->ApplySynchronous(evaluations.Evaluate(jump->GetCondition()), position);
-        } else if (truth == ETruth::kFalse) {
-          position += jump->GetSkip();
-        }
-        break;
-      }
       case kKindSwitch:
         static_cast<const CSwitchInstruction*>(instruction)->ApplySynchronous(context, position);
         break;
