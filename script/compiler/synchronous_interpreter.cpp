@@ -96,6 +96,14 @@ class CStatementEvaluations {
                                            CScopeStack& stack) {
     const CVariant& value = m_held ? EvaluateHeld(expression, out) : Evaluate(expression);
     if (&value == &out) return;
+    // A plain int without text (what an int variable returned holds) is copied: the value taking
+    // it over would give, found at less cost.
+    const CScriptType& type = value.GetType();
+    if (type.IsKind(kKindInt) && !type.IsAssignable() && value.GetString().empty() &&
+        out.GetString().empty()) {
+      out.SetInt(value.GetInt());
+      return;
+    }
     if (CVariant* own = stack.FindTopFrameValue(value)) {
       out.Swap(*own);
     } else {
@@ -160,31 +168,33 @@ template <typename Argument>
     const CInstructionRoot* instruction = entry.GetInstruction();
     // Advanced first, so that jumps see the position that follows them.
     ++position;
-    switch (entry.GetKind()) {
-      case kKindReturnValue:
-        // Stored before the frame that may hold the variable it reads goes.
-        evaluations.EvaluateInto(
-            static_cast<const CReturnValueInstruction*>(instruction)->GetValue(), result, stack);
-        returnedValue = true;
-        returned = true;
-        position = count;
-        break;
+    // The two kinds every function runs come first.
+    const int kind = entry.GetKind();
+    if (kind == kKindConditionalJump) {
+      const auto* jump = static_cast<const CConditionalJumpInstruction*>(instruction);
+      // A comparison of an int variable with an int constant is answered in place.
+      CEvalContext* held = evaluations.GetHeldContext();
+      const ETruth truth = held != nullptr ? jump->TestInt(*held) : ETruth::kUndecided;
+      if (truth == ETruth::kUndecided) {
+        jump->ApplySynchronous(evaluations.Evaluate(jump->GetCondition()), position);
+      } else if (truth == ETruth::kFalse) {
+        position += jump->GetSkip();
+      }
+      continue;
+    }
+    if (kind == kKindReturnValue) {
+      // Stored before the frame that may hold the variable it reads goes.
+      evaluations.EvaluateInto(static_cast<const CReturnValueInstruction*>(instruction)->GetValue(),
+                               result, stack);
+      returnedValue = true;
+      returned = true;
+      break;
+    }
+    switch (kind) {
       case kKindReturn:
         returned = true;
         position = count;
         break;
-      case kKindConditionalJump: {
-        const auto* jump = static_cast<const CConditionalJumpInstruction*>(instruction);
-        // A comparison of an int variable with an int constant is answered in place.
-        CEvalContext* held = evaluations.GetHeldContext();
-        const ETruth truth = held != nullptr ? jump->TestInt(*held) : ETruth::kUndecided;
-        if (truth == ETruth::kUndecided) {
-          jump->ApplySynchronous(evaluations.Evaluate(jump->GetCondition()), position);
-        } else if (truth == ETruth::kFalse) {
-          position += jump->GetSkip();
-        }
-        break;
-      }
       case kKindSwitch:
         static_cast<const CSwitchInstruction*>(instruction)->ApplySynchronous(context, position);
         break;

@@ -59,8 +59,10 @@ template <typename... VariableArguments>
 void CScopeStack::Declare(int symbol, VariableArguments&&... variableArguments) {
   RequireFrame(kLineDeclareNoFrame);
   if (!TopFrameHasBlock()) return;
-  if (static_cast<size_t>(symbol) >= m_innermost.size())
+  if (static_cast<size_t>(symbol) >= m_innermostCount) {
     m_innermost.resize(static_cast<size_t>(symbol) + 1, nullptr);
+    m_innermostCount = m_innermost.size();
+  }
   CEntry*& innermost = m_innermost[static_cast<size_t>(symbol)];
   // A second declaration in one block replaces the first in place. The name's innermost entry is
   // in the innermost block exactly when it was declared there: every later block is closed.
@@ -86,7 +88,7 @@ void CScopeStack::DeclareVariable(int symbol, const CScriptType& type, const CVa
 bool CScopeStack::IsDeclaredInBlock(const std::string& name) const {
   const CBlock* block = InnermostBlock();
   const int symbol = FindVariableSymbol(name);
-  if (block == nullptr || symbol < 0 || static_cast<size_t>(symbol) >= m_innermost.size())
+  if (block == nullptr || symbol < 0 || static_cast<size_t>(symbol) >= m_innermostCount)
     return false;
   const CEntry* entry = m_innermost[static_cast<size_t>(symbol)];
   return entry != nullptr && entry->index >= block->firstEntry;

@@ -68,7 +68,7 @@ class CScopeStack {
     for (size_t i = 0; i < values.size(); ++i) {
       const int symbol = symbolOf(i);
       // The usual parameter, of a name known to the stack and not declared before it.
-      if (static_cast<size_t>(symbol) < m_innermost.size()) {
+      if (static_cast<size_t>(symbol) < m_innermostCount) {
         CEntry*& innermost = m_innermost[static_cast<size_t>(symbol)];
         if (innermost == nullptr || innermost->index < frameStart) {
           const uint32_t index = m_entryCount;
@@ -114,7 +114,7 @@ class CScopeStack {
   // The same by the name's number; kNoVariableSymbol finds nothing.
   CVariable* FindVariable(int symbol) {
     // A negative number (kNoVariableSymbol) is out of range as a size_t.
-    if (static_cast<size_t>(symbol) >= m_innermost.size()) return nullptr;
+    if (static_cast<size_t>(symbol) >= m_innermostCount) return nullptr;
     CEntry* entry = m_innermost[static_cast<size_t>(symbol)];
     return entry != nullptr && entry->index >= m_frameEntryStart ? &entry->variable : nullptr;
   }
@@ -186,7 +186,7 @@ class CScopeStack {
   // when the name is known to the stack and is not declared in that block yet; otherwise null
   // (Declare's general path).
   CEntry** FreshEntrySlot(int symbol) {
-    if (!TopFrameHasBlock() || static_cast<size_t>(symbol) >= m_innermost.size()) return nullptr;
+    if (!TopFrameHasBlock() || static_cast<size_t>(symbol) >= m_innermostCount) return nullptr;
     CEntry*& innermost = m_innermost[static_cast<size_t>(symbol)];
     if (innermost != nullptr && innermost->index >= m_blocks.back().firstEntry) return nullptr;
     return &innermost;
@@ -249,5 +249,7 @@ class CScopeStack {
   uint32_t m_frameEntryStart = UINT32_MAX;
   // By name number: the innermost open entry declared under it, or null.
   std::vector<CEntry*> m_innermost;
+  // m_innermost.size(), kept beside it: the searches by number compare with it first.
+  size_t m_innermostCount = 0;
   bool m_skipNextPush = false;
 };

@@ -64,7 +64,8 @@ class CScriptType : public CSerializable {
   void Reset(int kind) {
     m_assignable = false;
     m_kind = kind;
-    m_detail.reset();
+    // Scalar types, nearly every one reset, have no detail to drop.
+    if (m_detail) m_detail.reset();
   }
 
   int GetElementCount() const { return m_detail ? static_cast<int>(m_detail->elements.size()) : 0; }

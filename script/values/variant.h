@@ -58,7 +58,9 @@ class CVariant : public CSerializable {
 
   // The scalar setters: the cell is zeroed first, so a narrow value leaves no stale bytes.
   void SetBool(bool value) { SetScalar(kKindBool, Cell{.real = 0.0}).byte = value ? 1 : 0; }
-  void SetInt(int value) { SetScalar(kKindInt, Cell{.real = 0.0}).integer = value; }
+  [[gnu::always_inline]] void SetInt(int value) {
+    SetScalar(kKindInt, Cell{.real = 0.0}).integer = value;
+  }
   // SetInt for a value whose type is the plain int type already: only the number changes.
   void ReplaceInt(int value) { m_cell.integer = value; }
   void SetFloat(double value) { SetScalar(kKindFloat, Cell{.real = value}); }
