@@ -104,6 +104,8 @@ class CCallTarget {
                                           const CLookupChanges& changes) const {
     return m_countedBy == lookup && m_changes == changes ? m_function : nullptr;
   }
+  // Whether lookup recorded the counts the function was kept with.
+  bool IsCountedBy(const CFunctionLookup* lookup) const { return m_countedBy == lookup; }
   // Records that lookup, with these counts of its changes, would find the kept function.
   void KeepCounts(const CFunctionLookup* lookup, const CLookupChanges& changes) {
     m_countedBy = lookup;
@@ -128,7 +130,8 @@ class CFunctionLookup {
   // changes and none has happened since: TryCallFunction would run that function in the call
   // context. Null otherwise (TryCallFunction decides).
   const CFunctionSignature* FindUnchanged(const CCallTarget& target) const {
-    return m_threadChange != nullptr ? target.FindUnchanged(this, CountChanges()) : nullptr;
+    // Only a lookup that counts records counts (KeepCounts), its counters set.
+    return target.IsCountedBy(this) ? target.FindUnchanged(this, CountChanges()) : nullptr;
   }
   // The context a kept function runs in (set with the counters).
   CExecutionContext& GetCallContext() const { return *m_callContext; }
@@ -175,7 +178,7 @@ class CFunctionLookup {
 
  private:
   CLookupChanges CountChanges() const {
-    return CLookupChanges{*m_threadChange, m_classChange, m_tableStamp ? *m_tableStamp : 0};
+    return CLookupChanges{*m_threadChange, m_classChange, *m_tableStamp};
   }
 
   CExecutionContext* m_callContext = nullptr;
