@@ -251,7 +251,7 @@ bool CScriptScope::TryCallScriptFirst(const CModuleTable& table, CVariant& resul
     if (target != nullptr) target->Keep(m_currentClass, moduleScope, table.GetStamp(), function);
   }
   if (target != nullptr) KeepCounts(*target, table.GetStampLocation());
-  function->CallSynchronously(*this, arguments, result);
+  function->CallInPlace(*this, arguments, result);
   return true;
 }
 

@@ -137,12 +137,10 @@ class CCodeBlock : public CFunctionSignature {
   // The same, taking the argument values over (they are left empty).
   CVariant CallSynchronously(CExecutionContext& context, std::span<CVariant> arguments) const;
   // The same with the value given into result, which must be out of the function's reach (the
-  // caller's own temporary); it may hold anything once a failure has thrown.
-  void CallSynchronously(CExecutionContext& context, std::span<CVariant> arguments,
-                         CVariant& result) const;
-  // CallSynchronously into result, for a call site that runs a function its lookup kept.
+  // caller's own temporary); it may hold anything once a failure has thrown. Lookups run the
+  // function they find through it, and call sites the function their lookup kept.
   void CallInPlace(CExecutionContext& context, std::span<CVariant> arguments,
-                   CVariant& result) const override;
+                   CVariant& result) const final;
   // Opens the frame of a routine that the script thread is about to run for the command (a call
   // or an event named like the routine): the parameters with their defaults, then each of the
   // command's parameters stored into the parameter of its name. A name the routine does not

@@ -56,11 +56,6 @@ CVariant CCodeBlock::CallSynchronously(CExecutionContext& context,
   return result;
 }
 
-void CCodeBlock::CallSynchronously(CExecutionContext& context, std::span<CVariant> arguments,
-                                   CVariant& result) const {
-  CCodeBlock::CallInPlace(context, arguments, result);
-}
-
 void CCodeBlock::CallInPlace(CExecutionContext& context, std::span<CVariant> arguments,
                              CVariant& result) const {
   RunSynchronously(context, arguments, result);

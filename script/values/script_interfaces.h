@@ -65,10 +65,6 @@ class CMethodCallable {
   virtual CVariant& CallMethod(CVariant& result, const CFunctionCall& call) = 0;
 };
 
-// What a call site keeps of the script function a lookup found for its name, so that its next
-// calls skip the search while the lookup's answer stays the same: the scopes the lookup searched
-// (the running class, the running module), the stamp of the module table they came from, and
-// the function. Only the lookup that keeps it reads it back.
 // The counts of the changes a lookup's answer for a name depends on, as a lookup that counts them
 // publishes them: the running routine and its module (the thread's), the running class, and the
 // stamp of the module table. Every count is drawn from one sequence (NextLookupChange), so equal
@@ -83,6 +79,12 @@ struct CLookupChanges {
 // The next count of the sequence every change counter draws from; never 0.
 uint64_t NextLookupChange();
 
+// What a call site keeps of the script function a lookup found for its name, so that its next
+// calls skip the search while the lookup's answer stays the same: the scopes the lookup searched
+// (the running class, the running module), the stamp of the module table they came from, and
+// the function. Only the lookup that keeps it reads it back. A lookup that counts its changes
+// also records the counts it found the function under, so that the call site can run the function
+// without asking while they stay (CFunctionLookup::FindUnchanged).
 class CCallTarget {
  public:
   // The function kept under exactly these scopes and stamp, or null.
@@ -99,13 +101,13 @@ class CCallTarget {
     m_stamp = stamp;
     m_function = function;
   }
-  // The kept function, when lookup kept it with these counts of its changes; null otherwise.
-  const CFunctionSignature* FindUnchanged(const CFunctionLookup* lookup,
-                                          const CLookupChanges& changes) const {
-    return m_countedBy == lookup && m_changes == changes ? m_function : nullptr;
-  }
   // Whether lookup recorded the counts the function was kept with.
   bool IsCountedBy(const CFunctionLookup* lookup) const { return m_countedBy == lookup; }
+  // The kept function when its counts are these; null otherwise. Asked of the lookup that
+  // counted them (IsCountedBy).
+  const CFunctionSignature* FindCounted(const CLookupChanges& changes) const {
+    return m_changes == changes ? m_function : nullptr;
+  }
   // Records that lookup, with these counts of its changes, would find the kept function.
   void KeepCounts(const CFunctionLookup* lookup, const CLookupChanges& changes) {
     m_countedBy = lookup;
@@ -131,7 +133,7 @@ class CFunctionLookup {
   // context. Null otherwise (TryCallFunction decides).
   const CFunctionSignature* FindUnchanged(const CCallTarget& target) const {
     // Only a lookup that counts records counts (KeepCounts), its counters set.
-    return target.IsCountedBy(this) ? target.FindUnchanged(this, CountChanges()) : nullptr;
+    return target.IsCountedBy(this) ? target.FindCounted(CountChanges()) : nullptr;
   }
   // The context a kept function runs in (set with the counters).
   CExecutionContext& GetCallContext() const { return *m_callContext; }

@@ -211,7 +211,7 @@ bool CTestScriptScope::TryCallFunction(CVariant& result, const std::string& name
     if (target != nullptr) target->Keep(nullptr, moduleScope, modules.GetStamp(), function);
   }
   if (target != nullptr) KeepCounts(*target, modules.GetStampLocation());
-  function->CallSynchronously(*this, arguments, result);
+  function->CallInPlace(*this, arguments, result);
   return true;
 }
 
