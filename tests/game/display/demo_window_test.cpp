@@ -202,20 +202,21 @@ TEST(DemoWindow, ShowsTheHeadlessFrameAndEndsOnAKey) {
   ASSERT_TRUE(x.IsOpen());
   CChild program({"--data", kDemoData, "--user-data", folder.File("UserData")});
   ASSERT_TRUE(program.Started());
-  const ::Window window = x.WaitForWindow("Velmora!");
-  ASSERT_NE(window, 0u) << "no window named Velmora!";
+  ASSERT_NE(x.WaitForWindow("Velmora!"), 0u) << "no window named Velmora!";
+  // SDL may replace its first window by one it can draw into with OpenGL when the first picture
+  // goes out, so the window is looked up by its name again at every step.
   std::string difference = "never compared";
   const auto deadline = std::chrono::steady_clock::now() + kPatience;
   while (!difference.empty() && std::chrono::steady_clock::now() < deadline) {
     std::this_thread::sleep_for(std::chrono::milliseconds(100));
-    difference = x.Compare(window, expected);
+    difference = x.Compare(x.WaitForWindow("Velmora!"), expected);
   }
   EXPECT_EQ(difference, "");
   // A key that reaches the window before the window manager has given it the focus may be
   // lost: it is pressed again every few seconds until the program ends.
   int code = -1;
   for (int attempt = 0; attempt < 5 && code == -1; ++attempt) {
-    x.PressReturn(window);
+    x.PressReturn(x.WaitForWindow("Velmora!"));
     code = program.WaitForExit(std::chrono::seconds(4));
   }
   EXPECT_EQ(code, 0);
