@@ -4,6 +4,7 @@
 // parameters of the routine a script thread is about to run.
 
 #include <string>
+#include <type_traits>
 
 #include "foundation/exception.h"
 #include "script/compiler/code_block.h"
@@ -23,12 +24,6 @@ constexpr int kLineUnknownParameter = 247;
 constexpr int kLineParameterType = 253;
 
 [[noreturn]] void RefuseCall() { throw CException_Operate(""); }
-
-// The declared type accepts a value of that type: variant anything, otherwise an equal type.
-[[gnu::always_inline]] inline bool AcceptsType(const CScriptType& declared,
-                                               const CScriptType& type) {
-  return declared.IsKind(kKindVariant) || declared == type;
-}
 
 [[noreturn]] void RaiseBindingError(int line, const CCommandValue& command,
                                     const std::string& parameter) {
@@ -59,6 +54,12 @@ CVariant CCodeBlock::CallSynchronously(CExecutionContext& context,
 void CCodeBlock::CallInPlace(CExecutionContext& context, std::span<CVariant> arguments,
                              CVariant& result) const {
   RunSynchronously(context, arguments, result);
+}
+
+bool CCodeBlock::CallIntsInPlace(CExecutionContext& context, std::span<const int32_t> arguments,
+                                 CVariant& result) const {
+  RunSynchronously(context, arguments, result);
+  return true;
 }
 
 namespace {
@@ -137,8 +138,12 @@ template <typename Argument>
                                                                 CVariant& result) const {
   const size_t parameterCount = m_parameters.size();
   if (arguments.size() != parameterCount) RefuseCall();
-  for (size_t i = 0; i < parameterCount; ++i) {
-    if (!AcceptsType(m_parameters[i].value.GetType(), arguments[i].GetType())) RefuseCall();
+  if constexpr (std::is_same_v<Argument, const int32_t>) {
+    if (!m_parametersTakePlainInts) RefuseCall();
+  } else {
+    for (size_t i = 0; i < parameterCount; ++i) {
+      if (!Accepts(m_parameters[i].value.GetType(), arguments[i].GetType())) RefuseCall();
+    }
   }
 
   CStatementEvaluations evaluations(context);
@@ -171,7 +176,10 @@ template <typename Argument>
       CEvalContext* held = evaluations.GetHeldContext();
       const ETruth truth = held != nullptr ? jump->TestInt(*held) : ETruth::kUndecided;
       if (truth == ETruth::kUndecided) {
-        jump->ApplySynchronous(evaluations.Evaluate(jump->GetCondition()), position);
+        // Moved through a copy, so that the position itself stays in a register.
+        int next = position;
+        jump->ApplySynchronous(evaluations.Evaluate(jump->GetCondition()), next);
+        position = next;
       } else if (truth == ETruth::kFalse) {
         position += jump->GetSkip();
       }
@@ -190,9 +198,12 @@ template <typename Argument>
         returned = true;
         position = count;
         break;
-      case kKindSwitch:
-        static_cast<const CSwitchInstruction*>(instruction)->ApplySynchronous(context, position);
+      case kKindSwitch: {
+        int next = position;
+        static_cast<const CSwitchInstruction*>(instruction)->ApplySynchronous(context, next);
+        position = next;
         break;
+      }
       case kKindJump: static_cast<const CJumpInstruction*>(instruction)->Apply(position); break;
       case kKindScope: static_cast<const CScopeInstruction*>(instruction)->Apply(stack); break;
       default: context.ExecuteInstruction(instruction); break;
@@ -225,7 +236,7 @@ void CCodeBlock::BindArguments(CExecutionContext& context, const CCommandValue& 
     CVariable* variable = stack.FindVariable(value.GetName());
     if (variable == nullptr) RaiseBindingError(kLineUnknownParameter, command, value.GetName());
     // The class name of a struct value is not compared, only kind and element types.
-    if (!AcceptsType(variable->GetType(), value.GetType())) {
+    if (!Accepts(variable->GetType(), value.GetType())) {
       RaiseBindingError(kLineParameterType, command, value.GetName());
     }
     variable->Assign(value.Value());
