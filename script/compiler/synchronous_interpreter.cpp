@@ -69,28 +69,31 @@ namespace {
 class CStatementEvaluations {
  public:
   explicit CStatementEvaluations(CExecutionContext& context)
-      : m_context(context), m_held(context.HoldEvaluations(m_level)) {}
+      : m_context(context), m_level(context.HoldEvaluations()) {}
   ~CStatementEvaluations() {
-    if (m_held) m_context.ReleaseEvaluations();
+    if (m_level != nullptr) m_context.ReleaseEvaluations();
   }
   CStatementEvaluations(const CStatementEvaluations&) = delete;
   CStatementEvaluations& operator=(const CStatementEvaluations&) = delete;
 
   // EvaluateValue's value of the expression.
   const CVariant& Evaluate(const CExpression& expression) {
-    if (!m_held) return m_context.EvaluateValue(expression);
-    return EvaluateHeld(expression, *m_level.scratch);
+    if (m_level == nullptr) return m_context.EvaluateValue(expression);
+    return EvaluateHeld(expression, *m_level->scratch);
   }
   // The context's stack of local variables.
-  CScopeStack& GetStack() const { return m_held ? *m_level.stack : *m_context.GetScopeStack(); }
+  CScopeStack& GetStack() const {
+    return m_level != nullptr ? *m_level->stack : *m_context.GetScopeStack();
+  }
   // The evaluation context of the held level, or null when the context keeps no levels.
-  CEvalContext* GetHeldContext() const { return m_held ? m_level.context : nullptr; }
+  CEvalContext* GetHeldContext() const { return m_level != nullptr ? m_level->context : nullptr; }
   // The expression's value stored into out, which is out of the expression's reach: computed
   // there when the level is held, taken over when it lies in a variable of the stack's top frame
   // (which is about to go), copied otherwise.
   [[gnu::always_inline]] void EvaluateInto(const CExpression& expression, CVariant& out,
                                            CScopeStack& stack) {
-    const CVariant& value = m_held ? EvaluateHeld(expression, out) : Evaluate(expression);
+    const CVariant& value =
+        m_level != nullptr ? EvaluateHeld(expression, out) : Evaluate(expression);
     if (&value == &out) return;
     // A plain int without text (what an int variable returned holds) is copied: the value taking
     // it over would give, found at less cost.
@@ -110,15 +113,15 @@ class CStatementEvaluations {
  private:
   // The value at the held level, evaluated into scratch.
   const CVariant& EvaluateHeld(const CExpression& expression, CVariant& scratch) {
-    const CVariant& value = m_level.context->EvaluateValue(expression, scratch);
+    const CVariant& value = m_level->context->EvaluateValue(expression, scratch);
     if (value.GetKind() == kKindUnknown)
-      RaiseScriptInternalError(m_level.noValueFileId, m_level.noValueLine);
+      RaiseScriptInternalError(m_level->noValueFileId, m_level->noValueLine);
     return value;
   }
 
   CExecutionContext& m_context;
-  CHeldEvaluations m_level;
-  bool m_held;
+  // The level held for the run, or null.
+  const CHeldEvaluations* m_level;
 };
 
 // Whether the block begins as every compiled routine does, with the push of its frame.
