@@ -221,9 +221,9 @@ bool CScriptScope::GetScriptFunctionType(const CModuleTable& table, CScriptType&
   return false;
 }
 
-bool CScriptScope::HoldNewEvaluations(CHeldEvaluations& held) {
+const CHeldEvaluations* CScriptScope::HoldNewEvaluations() {
   CurrentEvaluationLevel();
-  return HoldRecordedLevel(held);
+  return HoldRecordedLevel();
 }
 
 CVariant& CScriptScope::CallScriptFunction(CVariant& result, const CCodeBlock& function,

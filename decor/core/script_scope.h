@@ -159,7 +159,7 @@ class CScriptScope : public CExecutionContext,
   // (as its Evaluate reports it), for the levels HoldEvaluations hands out.
   virtual CEndlessLoopSite GetNoValueSite() = 0;
   // The level EvaluateValueIn would evaluate at next, made and held one deeper for the caller.
-  bool HoldNewEvaluations(CHeldEvaluations& held) override;
+  const CHeldEvaluations* HoldNewEvaluations() override;
 
  private:
   // Counts the calls into the held wait in progress, so that a wait ending itself from inside

@@ -27,13 +27,15 @@ CCodeBlock::CCodeBlock() : m_resultType(kKindVoid) {}
 CCodeBlock::CCodeBlock(const CCodeBlock& other)
     : m_parameters(other.m_parameters),
       m_entries(other.m_entries),
-      m_resultType(other.m_resultType) {}
+      m_resultType(other.m_resultType),
+      m_parametersTakePlainInts(other.m_parametersTakePlainInts) {}
 
 CCodeBlock::~CCodeBlock() = default;
 
 void CCodeBlock::Clear() {
   m_entries.clear();
   m_parameters.clear();
+  m_parametersTakePlainInts = true;
 }
 
 void CCodeBlock::Append(std::unique_ptr<CInstructionRoot> instruction) {
@@ -82,14 +84,13 @@ void CCodeBlock::MoveInstructionsTo(CCodeBlock& other) {
 
 void CCodeBlock::AddParameter(const std::string& name, const CVariable& value) {
   m_parameters.push_back(CCodeBlockParameter{name, value, InternVariableName(name)});
+  if (!Accepts(value.GetType(), PlainIntType())) m_parametersTakePlainInts = false;
 }
 
 CScriptType CCodeBlock::CheckArguments(const std::vector<CScriptType>& argumentTypes) const {
   if (argumentTypes.size() != m_parameters.size()) throw CException_Operate("");
   for (size_t i = 0; i < m_parameters.size(); ++i) {
-    const CScriptType& declared = m_parameters[i].value.GetType();
-    if (!declared.IsKind(kKindVariant) && argumentTypes[i] != declared)
-      throw CException_Operate("");
+    if (!Accepts(m_parameters[i].value.GetType(), argumentTypes[i])) throw CException_Operate("");
   }
   return m_resultType;
 }

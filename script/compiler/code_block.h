@@ -141,6 +141,9 @@ class CCodeBlock : public CFunctionSignature {
   // function they find through it, and call sites the function their lookup kept.
   void CallInPlace(CExecutionContext& context, std::span<CVariant> arguments,
                    CVariant& result) const final;
+  // The same on plain int arguments; always runs the block.
+  bool CallIntsInPlace(CExecutionContext& context, std::span<const int32_t> arguments,
+                       CVariant& result) const final;
   // Opens the frame of a routine that the script thread is about to run for the command (a call
   // or an event named like the routine): the parameters with their defaults, then each of the
   // command's parameters stored into the parameter of its name. A name the routine does not
@@ -149,14 +152,24 @@ class CCodeBlock : public CFunctionSignature {
   void BindArguments(CExecutionContext& context, const CCommandValue& command) const;
 
  private:
-  // CallSynchronously on arguments that are copied (const CVariant) or taken over (CVariant).
+  // CallSynchronously on arguments that are copied (const CVariant), taken over (CVariant) or
+  // plain ints (const int32_t).
   template <typename Argument>
-  void RunSynchronously(CExecutionContext& context, std::span<Argument> arguments,
-                        CVariant& result) const;
+  [[gnu::always_inline]] void RunSynchronously(CExecutionContext& context,
+                                               std::span<Argument> arguments,
+                                               CVariant& result) const;
+
+  // A parameter declared of that type accepts an argument of this one: variant anything,
+  // otherwise an equal type.
+  [[gnu::always_inline]] static bool Accepts(const CScriptType& declared, const CScriptType& type) {
+    return declared.IsKind(kKindVariant) || declared == type;
+  }
 
   std::vector<CCodeBlockParameter> m_parameters;
   // Entries are held in place: a compiled block never changes, so an entry's address holds as long
   // as its block.
   std::vector<CCodeBlockEntry> m_entries;
   CScriptType m_resultType;
+  // Whether every parameter accepts a plain int (declared int or variant), kept as they are added.
+  bool m_parametersTakePlainInts = true;
 };

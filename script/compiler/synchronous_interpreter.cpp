@@ -4,6 +4,7 @@
 // parameters of the routine a script thread is about to run.
 
 #include <string>
+#include <type_traits>
 
 #include "foundation/exception.h"
 #include "script/compiler/code_block.h"
@@ -23,12 +24,6 @@ constexpr int kLineUnknownParameter = 247;
 constexpr int kLineParameterType = 253;
 
 [[noreturn]] void RefuseCall() { throw CException_Operate(""); }
-
-// The declared type accepts a value of that type: variant anything, otherwise an equal type.
-[[gnu::always_inline]] inline bool AcceptsType(const CScriptType& declared,
-                                               const CScriptType& type) {
-  return declared.IsKind(kKindVariant) || declared == type;
-}
 
 [[noreturn]] void RaiseBindingError(int line, const CCommandValue& command,
                                     const std::string& parameter) {
@@ -61,6 +56,12 @@ void CCodeBlock::CallInPlace(CExecutionContext& context, std::span<CVariant> arg
   RunSynchronously(context, arguments, result);
 }
 
+bool CCodeBlock::CallIntsInPlace(CExecutionContext& context, std::span<const int32_t> arguments,
+                                 CVariant& result) const {
+  RunSynchronously(context, arguments, result);
+  return true;
+}
+
 namespace {
 
 // The statements' evaluations of one synchronous run: at a level the context holds for the run
@@ -68,28 +69,31 @@ namespace {
 class CStatementEvaluations {
  public:
   explicit CStatementEvaluations(CExecutionContext& context)
-      : m_context(context), m_held(context.HoldEvaluations(m_level)) {}
+      : m_context(context), m_level(context.HoldEvaluations()) {}
   ~CStatementEvaluations() {
-    if (m_held) m_context.ReleaseEvaluations();
+    if (m_level != nullptr) m_context.ReleaseEvaluations();
   }
   CStatementEvaluations(const CStatementEvaluations&) = delete;
   CStatementEvaluations& operator=(const CStatementEvaluations&) = delete;
 
   // EvaluateValue's value of the expression.
   const CVariant& Evaluate(const CExpression& expression) {
-    if (!m_held) return m_context.EvaluateValue(expression);
-    return EvaluateHeld(expression, *m_level.scratch);
+    if (m_level == nullptr) return m_context.EvaluateValue(expression);
+    return EvaluateHeld(expression, *m_level->scratch);
   }
   // The context's stack of local variables.
-  CScopeStack& GetStack() const { return m_held ? *m_level.stack : *m_context.GetScopeStack(); }
+  CScopeStack& GetStack() const {
+    return m_level != nullptr ? *m_level->stack : *m_context.GetScopeStack();
+  }
   // The evaluation context of the held level, or null when the context keeps no levels.
-  CEvalContext* GetHeldContext() const { return m_held ? m_level.context : nullptr; }
+  CEvalContext* GetHeldContext() const { return m_level != nullptr ? m_level->context : nullptr; }
   // The expression's value stored into out, which is out of the expression's reach: computed
   // there when the level is held, taken over when it lies in a variable of the stack's top frame
   // (which is about to go), copied otherwise.
   [[gnu::always_inline]] void EvaluateInto(const CExpression& expression, CVariant& out,
                                            CScopeStack& stack) {
-    const CVariant& value = m_held ? EvaluateHeld(expression, out) : Evaluate(expression);
+    const CVariant& value =
+        m_level != nullptr ? EvaluateHeld(expression, out) : Evaluate(expression);
     if (&value == &out) return;
     // A plain int without text (what an int variable returned holds) is copied: the value taking
     // it over would give, found at less cost.
@@ -109,15 +113,15 @@ class CStatementEvaluations {
  private:
   // The value at the held level, evaluated into scratch.
   const CVariant& EvaluateHeld(const CExpression& expression, CVariant& scratch) {
-    const CVariant& value = m_level.context->EvaluateValue(expression, scratch);
+    const CVariant& value = m_level->context->EvaluateValue(expression, scratch);
     if (value.GetKind() == kKindUnknown)
-      RaiseScriptInternalError(m_level.noValueFileId, m_level.noValueLine);
+      RaiseScriptInternalError(m_level->noValueFileId, m_level->noValueLine);
     return value;
   }
 
   CExecutionContext& m_context;
-  CHeldEvaluations m_level;
-  bool m_held;
+  // The level held for the run, or null.
+  const CHeldEvaluations* m_level;
 };
 
 // Whether the block begins as every compiled routine does, with the push of its frame.
@@ -137,8 +141,12 @@ template <typename Argument>
                                                                 CVariant& result) const {
   const size_t parameterCount = m_parameters.size();
   if (arguments.size() != parameterCount) RefuseCall();
-  for (size_t i = 0; i < parameterCount; ++i) {
-    if (!AcceptsType(m_parameters[i].value.GetType(), arguments[i].GetType())) RefuseCall();
+  if constexpr (std::is_same_v<Argument, const int32_t>) {
+    if (!m_parametersTakePlainInts) RefuseCall();
+  } else {
+    for (size_t i = 0; i < parameterCount; ++i) {
+      if (!Accepts(m_parameters[i].value.GetType(), arguments[i].GetType())) RefuseCall();
+    }
   }
 
   CStatementEvaluations evaluations(context);
@@ -171,7 +179,10 @@ template <typename Argument>
       CEvalContext* held = evaluations.GetHeldContext();
       const ETruth truth = held != nullptr ? jump->TestInt(*held) : ETruth::kUndecided;
       if (truth == ETruth::kUndecided) {
-        jump->ApplySynchronous(evaluations.Evaluate(jump->GetCondition()), position);
+        // Moved through a copy, so that the position itself stays in a register.
+        int next = position;
+        jump->ApplySynchronous(evaluations.Evaluate(jump->GetCondition()), next);
+        position = next;
       } else if (truth == ETruth::kFalse) {
         position += jump->GetSkip();
       }
@@ -190,9 +201,12 @@ template <typename Argument>
         returned = true;
         position = count;
         break;
-      case kKindSwitch:
-        static_cast<const CSwitchInstruction*>(instruction)->ApplySynchronous(context, position);
+      case kKindSwitch: {
+        int next = position;
+        static_cast<const CSwitchInstruction*>(instruction)->ApplySynchronous(context, next);
+        position = next;
         break;
+      }
       case kKindJump: static_cast<const CJumpInstruction*>(instruction)->Apply(position); break;
       case kKindScope: static_cast<const CScopeInstruction*>(instruction)->Apply(stack); break;
       default: context.ExecuteInstruction(instruction); break;
@@ -225,7 +239,7 @@ void CCodeBlock::BindArguments(CExecutionContext& context, const CCommandValue& 
     CVariable* variable = stack.FindVariable(value.GetName());
     if (variable == nullptr) RaiseBindingError(kLineUnknownParameter, command, value.GetName());
     // The class name of a struct value is not compared, only kind and element types.
-    if (!AcceptsType(variable->GetType(), value.GetType())) {
+    if (!Accepts(variable->GetType(), value.GetType())) {
       RaiseBindingError(kLineParameterType, command, value.GetName());
     }
     variable->Assign(value.Value());

@@ -67,6 +67,16 @@ class CEvalContext {
     }
     return CallBuiltinInPlace(result, name, builtin, arguments);
   }
+  // CallFunctionInPlace on plain int arguments (each the value SetInt makes of it), done only
+  // when the call site's kept function is unchanged and runs plain ints itself; false, with
+  // nothing run, otherwise.
+  bool CallKeptWithInts(CVariant& result, std::span<const int32_t> arguments,
+                        const CCallTarget& target) {
+    if (m_functions == nullptr) return false;
+    const CFunctionSignature* kept = m_functions->FindUnchanged(target);
+    return kept != nullptr &&
+           kept->CallIntsInPlace(m_functions->GetCallContext(), arguments, result);
+  }
   // The host's answer when it knows the name, else the built-in's; neither: CException_Operate.
   // A mismatch of argument types throws CException_Operate from the signature check.
   virtual CScriptType& GetFunctionResultType(CScriptType& result, const std::string& name,

@@ -342,6 +342,36 @@ const CVariant& CIndexNode::EvaluateValue(CEvalContext& context, CVariant& scrat
 
 // ---- CCallNode ----
 
+CCallNode::CCallNode(std::string name)
+    : m_name(std::move(name)), m_call(&CCallNode::CallWithValuesInPlace<0>) {
+  NoteWrites();
+}
+
+void CCallNode::AddArgument(ExprNodePtr argument) {
+  NoteOperand(argument);
+  m_intArguments.push_back(argument ? argument->GetIntArithmetic() : CIntArithmetic());
+  m_arguments.push_back(std::move(argument));
+  // The usual few argument values live on the stack, so that calling a built-in allocates
+  // nothing; more go to the heap. Arguments that all have int forms try them first.
+  bool ints = true;
+  for (const CIntArithmetic& form : m_intArguments) ints = ints && form.Applies();
+  switch (m_arguments.size()) {
+    case 1:
+      m_call = ints ? &CCallNode::CallWithIntsInPlace<1> : &CCallNode::CallWithValuesInPlace<1>;
+      break;
+    case 2:
+      m_call = ints ? &CCallNode::CallWithIntsInPlace<2> : &CCallNode::CallWithValuesInPlace<2>;
+      break;
+    case 3:
+      m_call = ints ? &CCallNode::CallWithIntsInPlace<3> : &CCallNode::CallWithValuesInPlace<3>;
+      break;
+    case 4:
+      m_call = ints ? &CCallNode::CallWithIntsInPlace<4> : &CCallNode::CallWithValuesInPlace<4>;
+      break;
+    default: m_call = &CCallNode::CallWithValuesOnHeap; break;
+  }
+}
+
 std::string CCallNode::ToString() const { return m_name + "(" + JoinTexts(m_arguments) + ")"; }
 
 CScriptType CCallNode::Resolve(CEvalContext& context) {
@@ -382,22 +412,27 @@ const CVariant& CCallNode::CallWithValuesInPlace(CEvalContext& context, CVariant
   }
 }
 
+template <size_t N>
+const CVariant& CCallNode::CallWithIntsInPlace(CEvalContext& context, CVariant& scratch) {
+  // Int forms read and change nothing, so computing them again for the values is no second
+  // effect.
+  int32_t numbers[N];
+  for (size_t i = 0; i < N; ++i) {
+    if (!m_intArguments[i].Compute(context, numbers[i]))
+      return CallWithValuesInPlace<N>(context, scratch);
+  }
+  scratch.ReleaseValue();
+  if (context.CallKeptWithInts(scratch, numbers, m_target)) return scratch;
+  return CallWithValuesInPlace<N>(context, scratch);
+}
+
 const CVariant& CCallNode::CallWithValuesOnHeap(CEvalContext& context, CVariant& scratch) {
   std::vector<CVariant> values(m_arguments.size());
   return CallWith(context, values, scratch);
 }
 
 const CVariant& CCallNode::EvaluateValue(CEvalContext& context, CVariant& scratch) {
-  // The usual few argument values live on the stack, so that calling a built-in allocates
-  // nothing; more go to the heap.
-  switch (m_arguments.size()) {
-    case 0: return CallWithValuesInPlace<0>(context, scratch);
-    case 1: return CallWithValuesInPlace<1>(context, scratch);
-    case 2: return CallWithValuesInPlace<2>(context, scratch);
-    case 3: return CallWithValuesInPlace<3>(context, scratch);
-    case 4: return CallWithValuesInPlace<4>(context, scratch);
-    default: return CallWithValuesOnHeap(context, scratch);
-  }
+  return (this->*m_call)(context, scratch);
 }
 
 // ---- CCommandLiteralNode ----
@@ -808,18 +843,27 @@ const CVariant& CBinaryNode::EvaluateOperands(CEvalContext& context, CVariant& s
       const int32_t leftInt = left.GetInt();
       const CVariant& right = m_right->EvaluateValue(context, scratch);
       if (IsPlainInt(right) && ApplyToInts(leftInt, right.GetInt(), scratch)) return scratch;
-      return Apply(MakeIntVariant(leftInt), right, scratch);
+      return ApplyToLeftInt(leftInt, right, scratch);
     }
     if (&left != &scratch) return Apply(left, m_right->EvaluateValue(context, scratch), scratch);
-    CVariant held;
-    held.Swap(scratch);
-    return Apply(held, m_right->EvaluateValue(context, scratch), scratch);
+    return ApplyAfterScratch(context, scratch);
   }
   // The right side may move or free the storage the left side denotes: find it again after.
   CExprValue left = m_left->Evaluate(context);
   const CVariant& right = m_right->EvaluateValue(context, scratch);
   left.Relocate();
   return Apply(left.GetValue(), right, scratch);
+}
+
+const CVariant& CBinaryNode::ApplyToLeftInt(int32_t left, const CVariant& right,
+                                            CVariant& scratch) const {
+  return Apply(MakeIntVariant(left), right, scratch);
+}
+
+const CVariant& CBinaryNode::ApplyAfterScratch(CEvalContext& context, CVariant& scratch) const {
+  CVariant held;
+  held.Swap(scratch);
+  return Apply(held, m_right->EvaluateValue(context, scratch), scratch);
 }
 
 inline bool CBinaryNode::ApplyToInts(int32_t left, int32_t right, CVariant& scratch) const {

@@ -291,12 +291,8 @@ class CIndexNode : public CExprNode {
 
 class CCallNode : public CExprNode {
  public:
-  explicit CCallNode(std::string name) : m_name(std::move(name)) { NoteWrites(); }
-  void AddArgument(ExprNodePtr argument) {
-    NoteOperand(argument);
-    m_intArguments.push_back(argument ? argument->GetIntArithmetic() : CIntArithmetic());
-    m_arguments.push_back(std::move(argument));
-  }
+  explicit CCallNode(std::string name);
+  void AddArgument(ExprNodePtr argument);
   std::string ToString() const override;
   CScriptType Resolve(CEvalContext& context) override;
   bool IsConstant() const override { return false; }
@@ -316,6 +312,10 @@ class CCallNode : public CExprNode {
   template <size_t N>
   [[gnu::noinline, gnu::flatten]] const CVariant& CallWithValuesInPlace(CEvalContext& context,
                                                                         CVariant& scratch);
+  // The call of N plain int arguments, each computed by its int form, by the function the call
+  // site keeps when that runs them as they are; otherwise CallWithValuesInPlace.
+  template <size_t N>
+  [[gnu::noinline]] const CVariant& CallWithIntsInPlace(CEvalContext& context, CVariant& scratch);
   // CallWith for a call of more arguments, their values on the heap.
   [[gnu::noinline]] const CVariant& CallWithValuesOnHeap(CEvalContext& context, CVariant& scratch);
 
@@ -323,6 +323,9 @@ class CCallNode : public CExprNode {
   std::vector<ExprNodePtr> m_arguments;
   // Each argument's int arithmetic form, by which its value is computed without evaluating it.
   std::vector<CIntArithmetic> m_intArguments;
+  // How EvaluateValue calls, chosen as arguments are added: by their count, and by their int
+  // forms when every argument has one.
+  const CVariant& (CCallNode::*m_call)(CEvalContext& context, CVariant& scratch);
   // The built-in function of the name, found once as the node is resolved; the scope's own
   // functions are still asked first at every call.
   const CNativeFunction* m_builtin = nullptr;
@@ -498,6 +501,13 @@ class CBinaryNode : public CExprNode {
   [[gnu::noinline]] const CVariant& EvaluateFastForms(CEvalContext& context, CVariant& scratch);
   // The operator applied to the operand values; scratch receives the result.
   const CVariant& Apply(const CVariant& left, const CVariant& right, CVariant& scratch) const;
+  // Apply with a left plain int kept as a number, or a left value taken out of the scratch the
+  // right value then went to. Out of line: the values they make would cost every evaluation
+  // their set-up.
+  [[gnu::noinline]] const CVariant& ApplyToLeftInt(int32_t left, const CVariant& right,
+                                                   CVariant& scratch) const;
+  [[gnu::noinline]] const CVariant& ApplyAfterScratch(CEvalContext& context,
+                                                      CVariant& scratch) const;
   // The operator applied to two plain ints by its int form, the result in scratch; false (nothing
   // written) for an operator without one.
   [[gnu::always_inline]] inline bool ApplyToInts(int32_t left, int32_t right,

@@ -30,8 +30,8 @@ void CScopeStack::RaiseSkipTwice() { RaiseScriptInternalError(kFileId, kLineSkip
 void CScopeStack::PopFrameWithBlocks() {
   RequireFrame(kLinePopFrameNoFrame);
   PopBlocks(-1);
+  m_frameEntryStart = m_frames.back().callerEntryStart;
   m_frames.pop_back();
-  UpdateFrameEntryStart();
 }
 
 void CScopeStack::PushBlock(int level) {
@@ -106,6 +106,7 @@ int CScopeStack::GetInnermostBlockSize() const {
 void CScopeStack::AddChunk() {
   m_chunks.emplace_back();
   m_chunks.back().reserve(kChunkSize);
+  m_chunkStarts.push_back(m_chunks.back().data());
 }
 
 void CScopeStack::DropValue(CVariable& variable) {
@@ -118,5 +119,5 @@ void CScopeStack::Clear() {
   m_frames.clear();
   m_blocks.clear();
   m_skipNextPush = false;
-  UpdateFrameEntryStart();
+  m_frameEntryStart = UINT32_MAX;
 }

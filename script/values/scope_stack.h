@@ -46,21 +46,21 @@ class CScopeStack {
     if (!m_frames.empty() && m_blocks.size() == m_frames.back().firstBlock + 1) {
       PopEntriesTo(m_blocks.back().firstEntry);
       m_blocks.pop_back();
+      m_frameEntryStart = m_frames.back().callerEntryStart;
       m_frames.pop_back();
-      UpdateFrameEntryStart();
       return;
     }
     PopFrameWithBlocks();
   }
   // Opens the frame of a function called inside an expression with its parameters declared, as
   // PushFrame and then DeclareVariable(symbolOf(i), values[i].GetType(), std::move(values[i]))
-  // for each value in order: a variant parameter holds a value of its argument's own type.
+  // for each value in order: a variant parameter holds a value of its argument's own type. The
+  // values may also be plain ints, each declared as the value SetInt makes of it.
   template <typename SymbolOf, typename Value>
   [[gnu::always_inline]] void PushFrameWithParameters(SymbolOf symbolOf, std::span<Value> values) {
     if (m_skipNextPush) {
       PushFrame();
-      for (size_t i = 0; i < values.size(); ++i)
-        DeclareVariable(symbolOf(i), values[i].GetType(), std::move(values[i]));
+      for (size_t i = 0; i < values.size(); ++i) DeclareParameter(symbolOf(i), values[i]);
       return;
     }
     AppendFrame();
@@ -77,16 +77,16 @@ class CScopeStack {
             CEntry& entry = EntryAt(index);
             entry.symbol = symbol;
             entry.shadowed = innermost;
-            Redeclare(entry.variable, values[i].GetType(), std::move(values[i]));
+            RedeclareParameter(entry.variable, values[i]);
             m_entryCount = index + 1;
             innermost = &entry;
           } else {
-            AddEntry(innermost, symbol, values[i].GetType(), std::move(values[i]));
+            AddParameterEntry(innermost, symbol, values[i]);
           }
           continue;
         }
       }
-      DeclareVariable(symbol, values[i].GetType(), std::move(values[i]));
+      DeclareParameter(symbol, values[i]);
     }
   }
   // Appends an empty block with that nesting level to the top frame.
@@ -159,6 +159,9 @@ class CScopeStack {
   struct CFrame {
     uint32_t firstBlock;
     uint32_t firstEntry;
+    // Where the entries of the frame below begin (UINT32_MAX for none): the start again once
+    // this frame goes.
+    uint32_t callerEntryStart;
   };
   // Entries live in chunks of a fixed capacity that never reallocate, so that a variable stays
   // where it is while others are declared (expressions hold references to variables while a
@@ -166,7 +169,8 @@ class CScopeStack {
   static constexpr uint32_t kChunkSize = 64;
 
   [[gnu::always_inline]] void AppendFrame() {
-    m_frames.push_back(CFrame{static_cast<uint32_t>(m_blocks.size()), m_entryCount});
+    m_frames.push_back(
+        CFrame{static_cast<uint32_t>(m_blocks.size()), m_entryCount, m_frameEntryStart});
     m_blocks.push_back(CBlock{-1, m_entryCount});
     m_frameEntryStart = m_entryCount;
   }
@@ -205,15 +209,15 @@ class CScopeStack {
       Redeclare(entry->variable, std::forward<VariableArguments>(variableArguments)...);
     } else {
       if (index / kChunkSize == m_chunks.size()) AddChunk();
-      entry = &m_chunks[index / kChunkSize].emplace_back(
-          symbol, index, innermost, std::forward<VariableArguments>(variableArguments)...);
+      entry = &m_chunks.back().emplace_back(symbol, index, innermost,
+                                            std::forward<VariableArguments>(variableArguments)...);
       ++m_builtCount;
     }
     ++m_entryCount;
     innermost = entry;
   }
   void AddChunk();
-  CEntry& EntryAt(uint32_t index) { return m_chunks[index / kChunkSize][index % kChunkSize]; }
+  CEntry& EntryAt(uint32_t index) { return m_chunkStarts[index / kChunkSize][index % kChunkSize]; }
   // A closed entry's variable made as CVariable's constructor makes it from the arguments.
   static void Redeclare(CVariable& variable, CVariable&& made) { variable = made; }
   static void Redeclare(CVariable& variable, const CScriptType& type, CVariant&& value) {
@@ -221,6 +225,38 @@ class CScopeStack {
   }
   static void Redeclare(CVariable& variable, const CScriptType& type, const CVariant& value) {
     variable.Redeclare(type, value);
+  }
+  // A parameter's declaration as PushFrameWithParameters makes it: a value with its own type,
+  // taken over or copied, or the value SetInt makes of a plain int (out of line: a made value
+  // would cost the usual calls a frame of their own).
+  void DeclareParameter(int symbol, CVariant& value) {
+    DeclareVariable(symbol, value.GetType(), std::move(value));
+  }
+  void DeclareParameter(int symbol, const CVariant& value) {
+    DeclareVariable(symbol, value.GetType(), value);
+  }
+  [[gnu::noinline]] void DeclareParameter(int symbol, int32_t number) {
+    DeclareVariable(symbol, PlainIntType(), MakeIntVariant(number));
+  }
+  // The same as a fresh entry (AddEntry).
+  void AddParameterEntry(CEntry*& innermost, int symbol, CVariant& value) {
+    AddEntry(innermost, symbol, value.GetType(), std::move(value));
+  }
+  void AddParameterEntry(CEntry*& innermost, int symbol, const CVariant& value) {
+    AddEntry(innermost, symbol, value.GetType(), value);
+  }
+  [[gnu::noinline]] void AddParameterEntry(CEntry*& innermost, int symbol, int32_t number) {
+    AddEntry(innermost, symbol, PlainIntType(), MakeIntVariant(number));
+  }
+  // A closed entry's variable declared again as that parameter.
+  static void RedeclareParameter(CVariable& variable, CVariant& value) {
+    variable.Redeclare(value.GetType(), std::move(value));
+  }
+  static void RedeclareParameter(CVariable& variable, const CVariant& value) {
+    variable.Redeclare(value.GetType(), value);
+  }
+  static void RedeclareParameter(CVariable& variable, int32_t number) {
+    variable.RedeclarePlainInt(number);
   }
   // Closes the entries from the end of the sequence down to firstEntry, latest first, each giving
   // its name back to the entry it hid. A closed entry stays built for the next declaration at its
@@ -235,17 +271,16 @@ class CScopeStack {
   }
   // Replaces the variable's value with an empty one.
   static void DropValue(CVariable& variable);
-  // Where the top frame's entries begin (every entry, without a frame: frames see none then).
-  void UpdateFrameEntryStart() {
-    m_frameEntryStart = m_frames.empty() ? UINT32_MAX : m_frames.back().firstEntry;
-  }
 
   std::vector<CFrame> m_frames;
   std::vector<CBlock> m_blocks;  // of every frame, in order
   std::vector<std::vector<CEntry>> m_chunks;
+  // Each chunk's first entry, by chunk: where EntryAt finds an entry in one step.
+  std::vector<CEntry*> m_chunkStarts;
   uint32_t m_entryCount = 0;
   // The entries built so far, open or closed: those below it are kept built for reuse.
   uint32_t m_builtCount = 0;
+  // Where the top frame's entries begin (UINT32_MAX without a frame: no entry is the top frame's).
   uint32_t m_frameEntryStart = UINT32_MAX;
   // By name number: the innermost open entry declared under it, or null.
   std::vector<CEntry*> m_innermost;

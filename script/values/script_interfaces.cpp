@@ -48,6 +48,11 @@ void CFunctionSignature::CallInPlace(CExecutionContext&, std::span<CVariant>, CV
   RefuseArguments();
 }
 
+bool CFunctionSignature::CallIntsInPlace(CExecutionContext&, std::span<const int32_t>,
+                                         CVariant&) const {
+  return false;
+}
+
 uint64_t NextLookupChange() {
   // Drawn from one sequence by every counter, so that no two states of any lookups share a count.
   static std::atomic<uint64_t> last{0};

@@ -7,6 +7,7 @@
 
 #include <cstdint>
 #include <initializer_list>
+#include <memory>
 #include <span>
 #include <string>
 #include <vector>
@@ -254,10 +255,12 @@ class CExecutionContext {
   virtual const CVariant& EvaluateValue(const CExpression& expression);
   // Holds the next level of evaluations for the caller until ReleaseEvaluations: what the caller
   // evaluates with it is what EvaluateValue would give, the scratch included (the caller may
-  // take the value out of it). False, nothing held, for a context without levels of its own: the
-  // caller then asks EvaluateValue each time.
-  bool HoldEvaluations(CHeldEvaluations& held) {
-    return HoldRecordedLevel(held) || HoldNewEvaluations(held);
+  // take the value out of it). The level stays where it is while deeper ones are made. Null,
+  // nothing held, for a context without levels of its own: the caller then asks EvaluateValue
+  // each time.
+  const CHeldEvaluations* HoldEvaluations() {
+    if (const CHeldEvaluations* held = HoldRecordedLevel()) return held;
+    return HoldNewEvaluations();
   }
   // Gives back the level the last successful HoldEvaluations held.
   void ReleaseEvaluations() { --m_evaluationDepth; }
@@ -383,20 +386,21 @@ class CExecutionContext {
   // HoldEvaluations at a depth no level has been recorded for yet: a context that keeps levels
   // makes the level (recording it with AddHeldLevel) and holds it with HoldRecordedLevel; by
   // default nothing is held.
-  virtual bool HoldNewEvaluations(CHeldEvaluations& held) { return false; }
+  virtual const CHeldEvaluations* HoldNewEvaluations() { return nullptr; }
   // Records the level made for the next depth, which HoldEvaluations hands out from then on.
-  void AddHeldLevel(const CHeldEvaluations& level) { m_heldLevels.push_back(level); }
-  // Holds the level recorded for the current depth; false, nothing held, when there is none.
-  bool HoldRecordedLevel(CHeldEvaluations& held) {
-    if (m_evaluationDepth >= m_heldLevels.size()) return false;
-    held = m_heldLevels[m_evaluationDepth++];
-    return true;
+  void AddHeldLevel(const CHeldEvaluations& level) {
+    m_heldLevels.push_back(std::make_unique<CHeldEvaluations>(level));
+  }
+  // Holds the level recorded for the current depth; null, nothing held, when there is none.
+  const CHeldEvaluations* HoldRecordedLevel() {
+    if (m_evaluationDepth >= m_heldLevels.size()) return nullptr;
+    return m_heldLevels[m_evaluationDepth++].get();
   }
   // The evaluations in progress that hold a level of the context's own: the depth of the level
   // evaluated at next.
   size_t m_evaluationDepth = 0;
 
  private:
-  // The levels made so far, by depth.
-  std::vector<CHeldEvaluations> m_heldLevels;
+  // The levels made so far, by depth, each in a place of its own (held levels stay put).
+  std::vector<std::unique_ptr<CHeldEvaluations>> m_heldLevels;
 };

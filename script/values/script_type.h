@@ -117,5 +117,11 @@ class CScriptType : public CSerializable {
   std::shared_ptr<CDetail> m_detail;
 };
 
+// The plain int type (no element types, not assignable): the type of every value SetInt makes.
+inline const CScriptType& PlainIntType() {
+  static const CScriptType type(kKindInt);
+  return type;
+}
+
 // Whether a value of the source type may be stored where the target type is declared.
 bool IsTypeAssignable(const CScriptType& target, const CScriptType& source);

@@ -4,6 +4,7 @@
 // a script function. The compiler's module scopes and code blocks, which stand above this layer,
 // implement them; tests use small doubles.
 
+#include <cstdint>
 #include <span>
 #include <string>
 #include <vector>
@@ -26,6 +27,11 @@ class CFunctionSignature {
   // run refuses: CException_Operate with an empty message.
   virtual void CallInPlace(CExecutionContext& context, std::span<CVariant> arguments,
                            CVariant& result) const;
+  // CallInPlace on plain int arguments, each standing for the value SetInt makes of it, when the
+  // signature runs them so; false, with nothing run, when it does not (the caller then makes the
+  // values and calls CallInPlace).
+  virtual bool CallIntsInPlace(CExecutionContext& context, std::span<const int32_t> arguments,
+                               CVariant& result) const;
 };
 
 // A script struct or class as an expression sees it: its member declarations and its functions.

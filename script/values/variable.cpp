@@ -36,6 +36,11 @@ void CVariable::Redeclare(const CScriptType& type, const CVariant& value) {
   m_value.Swap(copy);
 }
 
+void CVariable::ReplaceValueWithInt(int32_t number) {
+  CVariant made = MakeIntVariant(number);
+  m_value.Swap(made);
+}
+
 bool CVariable::Assign(const CVariant& value) {
   if (!m_type.IsKind(kKindVariant) && value.GetType() != m_type) return false;
   m_value = value;

@@ -39,6 +39,16 @@ class CVariable : public CSerializable {
     m_type = type;
     m_value.Swap(value);
   }
+  // Redeclare(PlainIntType(), a value SetInt made of number), without making that value unless
+  // the former value still carries a text (which a value made by SetInt has not).
+  void RedeclarePlainInt(int32_t number) {
+    m_type.Reset(kKindInt);
+    if (!m_value.GetString().empty()) {
+      ReplaceValueWithInt(number);
+      return;
+    }
+    m_value.SetInt(number);
+  }
   // The typed store of a script assignment: accepted when the declared type is exactly variant
   // or equals the value's type; a refused store changes nothing and returns false.
   bool Assign(const CVariant& value);
@@ -57,6 +67,10 @@ class CVariable : public CSerializable {
   void Serialize(CSerialStream& stream) override;
 
  private:
+  // The value replaced by the one SetInt makes of number. Out of line: the value it makes would
+  // cost every redeclaration its set-up.
+  [[gnu::noinline]] void ReplaceValueWithInt(int32_t number);
+
   CScriptType m_type;
   CVariant m_value;
 };

@@ -125,7 +125,7 @@ class CVariant : public CSerializable {
   // Deletes the owned object of the current kind, if any, leaving the type as it is.
   void DeleteOwnedObject();
   // Becomes a scalar of that kind holding cell and returns the cell; the text is left as it is.
-  Cell& SetScalar(int kind, Cell cell) {
+  [[gnu::always_inline]] Cell& SetScalar(int kind, Cell cell) {
     if (OwnsObjectKind(GetKind())) DeleteOwnedObject();
     m_type.Reset(kind);
     m_cell = cell;

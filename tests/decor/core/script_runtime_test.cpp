@@ -290,11 +290,14 @@ TEST(ScriptRuntimeTest, NamesResolveAsTheScriptRuns) {
 
 // A call whose arguments do not fit is refused before anything runs, and leaves the caller's
 // variable stack as it was; a function of a result type whose value differs is refused after.
+// Plain int arguments given as numbers run as the values SetInt makes of them would.
 TEST(ScriptRuntimeTest, SynchronousCallsCheckTheirArguments) {
   platform::headless::InstallHeadless();
   WriteMain(
       "function int Twice(int $n) { return $n * 2; }\r\nfunction variant Same(variant $v) { return "
       "$v; }\r\n"
+      "function int One(float $f) { return 1; }\r\n"
+      "function int Sum(int $a, variant $b) { return $a * 10; }\r\n"
       "motion Main() { }");
   CTestScriptScope scope;
   scope.Start(kMain, "Main");
@@ -314,6 +317,36 @@ TEST(ScriptRuntimeTest, SynchronousCallsCheckTheirArguments) {
                 .ToString(),
             "\"x\"");
   EXPECT_EQ(scope.GetScopeStack()->GetFrameCount(), 1);
+
+  const auto outcome = [&](auto call) {
+    try {
+      const std::string value = call().ToString();
+      EXPECT_EQ(scope.GetScopeStack()->GetFrameCount(), 1);
+      return value;
+    } catch (const CException_Operate&) {
+      EXPECT_EQ(scope.GetScopeStack()->GetFrameCount(), 1);
+      return std::string("refused");
+    }
+  };
+  const struct {
+    const char* function;
+    std::vector<int32_t> numbers;
+  } kIntCalls[] = {{"Twice", {21}}, {"Twice", {}},   {"Twice", {1, 2}}, {"Same", {-5}},
+                   {"One", {3}},    {"Sum", {2, 3}}, {"Sum", {2}}};
+  for (const auto& c : kIntCalls) {
+    const CCodeBlock& function = *module->GetGlobalScope().FindFunction(c.function);
+    const std::string general = outcome([&] {
+      std::vector<CVariant> values;
+      for (const int32_t number : c.numbers) values.push_back(MakeIntVariant(number));
+      return function.CallSynchronously(scope, values);
+    });
+    const std::string numbers = outcome([&] {
+      CVariant result;
+      EXPECT_TRUE(function.CallIntsInPlace(scope, c.numbers, result));
+      return result;
+    });
+    EXPECT_EQ(numbers, general) << c.function << " of " << c.numbers.size();
+  }
 }
 
 // Binding an event or call to a routine: a parameter the routine does not declare, or a value of

@@ -444,9 +444,10 @@ TEST(ScopeStackTest, SkipNextPush) {
 }
 
 // Opening a call's frame with its parameters declares them exactly as a push and one declaration
-// each would: on fresh and on reused places, over a caller's variable of the same name, with a
-// name given twice (the second replaces the first in place), a name the stack has never seen, a
-// push asked to be skipped, and values taken over or copied.
+// each would: on fresh and on reused places (among them an int that still carries a text), over
+// a caller's variable of the same name, with a name given twice (the second replaces the first in
+// place), a name the stack has never seen, a push asked to be skipped, and values taken over,
+// copied, or given as plain ints (declared as the values SetInt makes).
 TEST(ScopeStackTest, FrameWithParametersIsPushAndDeclarations) {
   const std::vector<std::vector<std::string>> kCalls = {
       {"a"}, {"a", "b"}, {"a", "a"}, {"outer"}, {"b", "a", "b"}, {"never seen by a stack 7"}, {}};
@@ -457,66 +458,83 @@ TEST(ScopeStackTest, FrameWithParametersIsPushAndDeclarations) {
       const CVariable* variable = stack.FindVariable(name);
       text += " " + name + "=";
       if (variable == nullptr) continue;
+      const CVariant& value = variable->GetValue();
       text += std::to_string(variable->GetType().GetKind()) + ":" +
-              std::to_string(variable->GetValue().GetKind()) + ":" +
-              (variable->GetValue().GetKind() == kKindString
-                   ? variable->GetValue().GetString()
-                   : std::to_string(variable->GetValue().GetInt()));
+              std::to_string(value.GetKind()) + ":" + std::to_string(value.GetInt()) + ":" +
+              value.GetString();
     }
     return text;
   };
+  enum class EGiven { kTaken, kCopied, kInts };
   for (const bool skip : {false, true}) {
-    for (const bool reused : {false, true}) {
-      for (const auto& names : kCalls) {
-        const auto valuesOf = [&] {
-          std::vector<CVariant> values;
-          for (size_t i = 0; i < names.size(); ++i)
-            values.push_back(i % 2 == 0 ? MakeIntVariant(static_cast<int>(10 + i))
-                                        : MakeStringVariant("s" + std::to_string(i)));
-          return values;
-        };
-        std::vector<int> symbols;
-        for (const std::string& name : names) symbols.push_back(InternVariableName(name));
-        CScopeStack general;
-        CScopeStack fast;
-        for (CScopeStack* stack : {&general, &fast}) {
-          stack->PushFrame();
-          stack->DeclareVariable("outer", CVariable(kInt, MakeIntVariant(1)));
-          if (reused) {
-            // Places closed before, holding values of other kinds.
+    for (const EGiven given : {EGiven::kTaken, EGiven::kCopied, EGiven::kInts}) {
+      for (const bool reused : {false, true}) {
+        for (const auto& names : kCalls) {
+          const auto numberOf = [](size_t i) { return static_cast<int32_t>(10 + i); };
+          const auto valuesOf = [&] {
+            std::vector<CVariant> values;
+            for (size_t i = 0; i < names.size(); ++i)
+              values.push_back(i % 2 == 0 || given == EGiven::kInts
+                                   ? MakeIntVariant(numberOf(i))
+                                   : MakeStringVariant("s" + std::to_string(i)));
+            return values;
+          };
+          std::vector<int> symbols;
+          for (const std::string& name : names) symbols.push_back(InternVariableName(name));
+          CScopeStack general;
+          CScopeStack fast;
+          for (CScopeStack* stack : {&general, &fast}) {
             stack->PushFrame();
-            for (int i = 0; i < 4; ++i)
-              stack->DeclareVariable("filler" + std::to_string(i),
-                                     CVariable(CScriptType(kKindString), MakeStringVariant("f")));
-            stack->PopFrame();
+            stack->DeclareVariable("outer", CVariable(kInt, MakeIntVariant(1)));
+            if (reused) {
+              // Places closed before, holding values of other kinds: strings, and ints that
+              // still carry a text.
+              stack->PushFrame();
+              for (int i = 0; i < 4; ++i) {
+                const std::string name = "filler" + std::to_string(i);
+                stack->DeclareVariable(name,
+                                       CVariable(CScriptType(kKindString), MakeStringVariant("f")));
+                // An int stored over the string in place keeps its text.
+                if (i % 2 == 1) stack->FindVariable(name)->GetValue().SetInt(7);
+              }
+              stack->PopFrame();
+            }
+            if (skip) stack->PushFrame();
+            if (skip) stack->SkipNextPush();
           }
-          if (skip) stack->PushFrame();
-          if (skip) stack->SkipNextPush();
+          std::vector<CVariant> generalValues = valuesOf();
+          general.PushFrame();
+          for (size_t i = 0; i < names.size(); ++i)
+            general.DeclareVariable(symbols[i], generalValues[i].GetType(),
+                                    std::move(generalValues[i]));
+          const auto symbolOf = [&](size_t i) { return symbols[i]; };
+          const std::vector<CVariant> copied = valuesOf();
+          std::vector<CVariant> taken = valuesOf();
+          std::vector<int32_t> numbers;
+          for (size_t i = 0; i < names.size(); ++i) numbers.push_back(numberOf(i));
+          switch (given) {
+            case EGiven::kTaken:
+              fast.PushFrameWithParameters(symbolOf, std::span<CVariant>(taken));
+              break;
+            case EGiven::kCopied:
+              fast.PushFrameWithParameters(symbolOf, std::span<const CVariant>(copied));
+              for (size_t i = 0; i < copied.size(); ++i)
+                EXPECT_TRUE(copied[i].Equals(valuesOf()[i])) << "a copied value stays";
+              break;
+            case EGiven::kInts:
+              fast.PushFrameWithParameters(symbolOf, std::span<const int32_t>(numbers));
+              break;
+          }
+          std::vector<std::string> seen = names;
+          seen.push_back("outer");
+          const std::string context = std::string(skip ? "skip " : "") + (reused ? "reused " : "") +
+                                      "given " + std::to_string(static_cast<int>(given)) + " " +
+                                      std::to_string(names.size()) + " names";
+          EXPECT_EQ(describe(fast, seen), describe(general, seen)) << context;
+          general.PopFrame();
+          fast.PopFrame();
+          EXPECT_EQ(describe(fast, seen), describe(general, seen)) << context << ", closed";
         }
-        std::vector<CVariant> generalValues = valuesOf();
-        general.PushFrame();
-        for (size_t i = 0; i < names.size(); ++i)
-          general.DeclareVariable(symbols[i], generalValues[i].GetType(),
-                                  std::move(generalValues[i]));
-        const std::vector<CVariant> copied = valuesOf();
-        std::vector<CVariant> taken = valuesOf();
-        if (reused) {
-          fast.PushFrameWithParameters([&](size_t i) { return symbols[i]; },
-                                       std::span<const CVariant>(copied));
-          for (size_t i = 0; i < copied.size(); ++i)
-            EXPECT_TRUE(copied[i].Equals(valuesOf()[i])) << "a copied value stays";
-        } else {
-          fast.PushFrameWithParameters([&](size_t i) { return symbols[i]; },
-                                       std::span<CVariant>(taken));
-        }
-        std::vector<std::string> seen = names;
-        seen.push_back("outer");
-        const std::string context = std::string(skip ? "skip " : "") + (reused ? "reused " : "") +
-                                    std::to_string(names.size()) + " names";
-        EXPECT_EQ(describe(fast, seen), describe(general, seen)) << context;
-        general.PopFrame();
-        fast.PopFrame();
-        EXPECT_EQ(describe(fast, seen), describe(general, seen)) << context << ", closed";
       }
     }
   }
