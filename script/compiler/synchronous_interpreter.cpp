@@ -93,7 +93,7 @@ class CStatementEvaluations {
   [[gnu::always_inline]] void EvaluateInto(const CExpression& expression, CVariant& out,
                                            CScopeStack& stack) {
     const CVariant& value =
-        m_level != nullptr ? EvaluateHeld(expression, out) : Evaluate(expression);
+        m_level != nullptr ? EvaluateHeld(expression, out) : m_context.EvaluateValue(expression);
     if (&value == &out) return;
     // A plain int without text (what an int variable returned holds) is copied: the value taking
     // it over would give, found at less cost.

@@ -1,5 +1,6 @@
 #include "script/values/expression_nodes.h"
 
+#include <iterator>
 #include <span>
 
 #include "foundation/exception.h"
@@ -353,23 +354,23 @@ void CCallNode::AddArgument(ExprNodePtr argument) {
   m_arguments.push_back(std::move(argument));
   // The usual few argument values live on the stack, so that calling a built-in allocates
   // nothing; more go to the heap. Arguments that all have int forms try them first.
+  using Call = const CVariant& (CCallNode::*)(CEvalContext&, CVariant&);
+  static constexpr Call kByValues[] = {
+      &CCallNode::CallWithValuesInPlace<0>, &CCallNode::CallWithValuesInPlace<1>,
+      &CCallNode::CallWithValuesInPlace<2>, &CCallNode::CallWithValuesInPlace<3>,
+      &CCallNode::CallWithValuesInPlace<4>};
+  static constexpr Call kByInts[] = {
+      &CCallNode::CallWithValuesInPlace<0>, &CCallNode::CallWithIntsInPlace<1>,
+      &CCallNode::CallWithIntsInPlace<2>, &CCallNode::CallWithIntsInPlace<3>,
+      &CCallNode::CallWithIntsInPlace<4>};
+  const size_t count = m_arguments.size();
+  if (count >= std::size(kByValues)) {
+    m_call = &CCallNode::CallWithValuesOnHeap;
+    return;
+  }
   bool ints = true;
   for (const CIntArithmetic& form : m_intArguments) ints = ints && form.Applies();
-  switch (m_arguments.size()) {
-    case 1:
-      m_call = ints ? &CCallNode::CallWithIntsInPlace<1> : &CCallNode::CallWithValuesInPlace<1>;
-      break;
-    case 2:
-      m_call = ints ? &CCallNode::CallWithIntsInPlace<2> : &CCallNode::CallWithValuesInPlace<2>;
-      break;
-    case 3:
-      m_call = ints ? &CCallNode::CallWithIntsInPlace<3> : &CCallNode::CallWithValuesInPlace<3>;
-      break;
-    case 4:
-      m_call = ints ? &CCallNode::CallWithIntsInPlace<4> : &CCallNode::CallWithValuesInPlace<4>;
-      break;
-    default: m_call = &CCallNode::CallWithValuesOnHeap; break;
-  }
+  m_call = (ints ? kByInts : kByValues)[count];
 }
 
 std::string CCallNode::ToString() const { return m_name + "(" + JoinTexts(m_arguments) + ")"; }
@@ -396,6 +397,11 @@ inline const CVariant& CCallNode::CallWith(CEvalContext& context, std::span<CVar
                                            CVariant& scratch) {
   if (!EvaluateArguments(m_arguments, m_intArguments.data(), context, values))
     return MakeEmpty(scratch);
+  return CallWithValues(context, values, scratch);
+}
+
+inline const CVariant& CCallNode::CallWithValues(CEvalContext& context, std::span<CVariant> values,
+                                                 CVariant& scratch) {
   // The scratch is out of every function's reach: the result goes straight in, onto an empty
   // value as a function that gives nothing leaves it.
   scratch.ReleaseValue();
@@ -423,7 +429,16 @@ const CVariant& CCallNode::CallWithIntsInPlace(CEvalContext& context, CVariant& 
   }
   scratch.ReleaseValue();
   if (context.CallKeptWithInts(scratch, numbers, m_target)) return scratch;
-  return CallWithValuesInPlace<N>(context, scratch);
+  return CallWithNumbers<N>(context, numbers, scratch);
+}
+
+template <size_t N>
+const CVariant& CCallNode::CallWithNumbers(CEvalContext& context, const int32_t* numbers,
+                                           CVariant& scratch) {
+  // The values the general path's int forms would make of them.
+  CArgumentSlots<N> slots;
+  for (size_t i = 0; i < N; ++i) slots.values[i].SetInt(numbers[i]);
+  return CallWithValues(context, slots.values, scratch);
 }
 
 const CVariant& CCallNode::CallWithValuesOnHeap(CEvalContext& context, CVariant& scratch) {

@@ -307,6 +307,10 @@ class CCallNode : public CExprNode {
   [[gnu::always_inline]] inline const CVariant& CallWith(CEvalContext& context,
                                                          std::span<CVariant> values,
                                                          CVariant& scratch);
+  // The call on argument values already made (the end of CallWith).
+  [[gnu::always_inline]] inline const CVariant& CallWithValues(CEvalContext& context,
+                                                               std::span<CVariant> values,
+                                                               CVariant& scratch);
   // CallWith for a call of N arguments, their values on the stack: one function for each count,
   // so that each sets up only its own values.
   template <size_t N>
@@ -316,6 +320,11 @@ class CCallNode : public CExprNode {
   // site keeps when that runs them as they are; otherwise CallWithValuesInPlace.
   template <size_t N>
   [[gnu::noinline]] const CVariant& CallWithIntsInPlace(CEvalContext& context, CVariant& scratch);
+  // CallWithIntsInPlace's general call once the kept function does not run the numbers: each
+  // made into the value SetInt makes, without computing it again.
+  template <size_t N>
+  [[gnu::noinline]] const CVariant& CallWithNumbers(CEvalContext& context, const int32_t* numbers,
+                                                    CVariant& scratch);
   // CallWith for a call of more arguments, their values on the heap.
   [[gnu::noinline]] const CVariant& CallWithValuesOnHeap(CEvalContext& context, CVariant& scratch);
 

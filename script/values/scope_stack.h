@@ -226,34 +226,28 @@ class CScopeStack {
   static void Redeclare(CVariable& variable, const CScriptType& type, const CVariant& value) {
     variable.Redeclare(type, value);
   }
-  // A parameter's declaration as PushFrameWithParameters makes it: a value with its own type,
-  // taken over or copied, or the value SetInt makes of a plain int (out of line: a made value
-  // would cost the usual calls a frame of their own).
-  void DeclareParameter(int symbol, CVariant& value) {
+  // A parameter's declaration as PushFrameWithParameters makes it: a value (CVariant, taken over,
+  // or const CVariant, copied) with its own type, or the value SetInt makes of a plain int (out of
+  // line: a made value would cost the usual calls a frame of their own).
+  template <typename Value>
+  void DeclareParameter(int symbol, Value& value) {
     DeclareVariable(symbol, value.GetType(), std::move(value));
-  }
-  void DeclareParameter(int symbol, const CVariant& value) {
-    DeclareVariable(symbol, value.GetType(), value);
   }
   [[gnu::noinline]] void DeclareParameter(int symbol, int32_t number) {
     DeclareVariable(symbol, PlainIntType(), MakeIntVariant(number));
   }
   // The same as a fresh entry (AddEntry).
-  void AddParameterEntry(CEntry*& innermost, int symbol, CVariant& value) {
+  template <typename Value>
+  void AddParameterEntry(CEntry*& innermost, int symbol, Value& value) {
     AddEntry(innermost, symbol, value.GetType(), std::move(value));
-  }
-  void AddParameterEntry(CEntry*& innermost, int symbol, const CVariant& value) {
-    AddEntry(innermost, symbol, value.GetType(), value);
   }
   [[gnu::noinline]] void AddParameterEntry(CEntry*& innermost, int symbol, int32_t number) {
     AddEntry(innermost, symbol, PlainIntType(), MakeIntVariant(number));
   }
   // A closed entry's variable declared again as that parameter.
-  static void RedeclareParameter(CVariable& variable, CVariant& value) {
-    variable.Redeclare(value.GetType(), std::move(value));
-  }
-  static void RedeclareParameter(CVariable& variable, const CVariant& value) {
-    variable.Redeclare(value.GetType(), value);
+  template <typename Value>
+  static void RedeclareParameter(CVariable& variable, Value& value) {
+    Redeclare(variable, value.GetType(), std::move(value));
   }
   static void RedeclareParameter(CVariable& variable, int32_t number) {
     variable.RedeclarePlainInt(number);
