@@ -53,11 +53,6 @@ class CScreenTarget : public CPresentTarget {
   CScreen& m_screen;
 };
 
-CMainWindow* MainWindowObject() {
-  CWindowApp* application = GetApplication();
-  return application != nullptr ? &application->GetMainWindow() : nullptr;
-}
-
 // The pacer's calls read the clock; the observer hears of them.
 class CPacing {
  public:
@@ -95,7 +90,9 @@ void ResetFrameTimeFlags() { g_flags = CFrameTimeFlags(); }
 
 // ---- Life ----
 
-CApplication::CApplication() : m_screen(kPictureWidth, kPictureHeight) {
+CApplication::CApplication()
+    : m_mainWindow(GetApplication() != nullptr ? &GetApplication()->GetMainWindow() : nullptr),
+      m_screen(kPictureWidth, kPictureHeight, m_mainWindow) {
   AddMainWindowListener(&m_listener, 0);
   if (const platform::WindowHandle window = GetMainWindowHandle())
     platform::Dialogs().SetMenuBar(window, &WindowMenu());
@@ -149,8 +146,7 @@ void CApplication::SetupScreen() {
   const unsigned clockSeed = GetTimeMs();
   CrtSrand(m_observer != nullptr ? m_observer->TakeSeed(clockSeed) : clockSeed);
   DisableIme(GetMainWindowHandle());
-  if (CMainWindow* window = MainWindowObject())
-    window->SetSizeLock(SystemConfig().IsLockWindowSize());
+  if (CMainWindow* window = m_mainWindow) window->SetSizeLock(SystemConfig().IsLockWindowSize());
   const int mode = SystemConfig().GetScreenMode();
   bool full = false;
   for (int i = 0; i < 3; ++i) {
@@ -212,7 +208,7 @@ void CApplication::DrawFrame() {
   m_stageManager.DrawStage(*back, identity, &all);
   CScreenTarget target(m_screen);
   m_stageManager.PresentStage(target);
-  if (CMainWindow* window = MainWindowObject()) window->Flush();
+  if (CMainWindow* window = m_mainWindow) window->Flush();
 }
 
 void CApplication::PaceFrame() {
@@ -314,15 +310,45 @@ bool CApplication::IsClockSyncMaster() { return ::IsClockSyncMaster(); }
 
 void CApplication::GetCursorStagePos(int& x, int& y) {
   int position[2] = {0, 0};
-  ::GetCursorStagePos(position);
+  ::GetCursorStagePos(m_mainWindow, position);
   x = position[0];
   y = position[1];
 }
 
 void CApplication::UpdateMenuBarAutoShow() {
-  if (CMainWindow* window = MainWindowObject()) window->UpdateMenuBarAutoShow();
+  if (CMainWindow* window = m_mainWindow) window->UpdateMenuBarAutoShow();
 }
 
 bool CApplication::IsSyncReflesh() { return SystemConfig().IsSyncReflesh(); }
+
+bool CApplication::IsAutoPause() { return SystemConfig().IsAutoPause(); }
+
+bool CApplication::IsKeyOperation() {
+  return m_mainWindow != nullptr && m_mainWindow->IsKeyOperation();
+}
+
+void CApplication::SetMouseCapture() {
+  if (m_mainWindow != nullptr) m_mainWindow->SetMouseCapture();
+}
+
+void CApplication::ReleaseMouseCapture() {
+  if (m_mainWindow != nullptr) m_mainWindow->ReleaseMouseCapture();
+}
+
+bool CApplication::IsMouseCaptured() {
+  return m_mainWindow != nullptr && m_mainWindow->IsMouseCaptured();
+}
+
+bool CApplication::IsVirtualKeyDown(int virtualKey) { return ::IsVirtualKeyDown(virtualKey); }
+
+void CApplication::ScreenToPicture(int& x, int& y) { ::ScreenToPicture(m_mainWindow, x, y); }
+
+bool CApplication::IsAntiText() { return SystemConfig().IsAntiText(); }
+
+bool CApplication::IsPlayMovie() { return SystemConfig().IsPlayMovie(); }
+
+bool CApplication::IsPlayBGM() { return SystemConfig().IsPlayBGM(); }
+
+int CApplication::GetBGMVolume() { return SystemConfig().GetBGMVolume(); }
 
 const CNativeFunctionTable& CApplication::GetSystemFunctions() { return SystemFunctions(); }

@@ -117,6 +117,19 @@ class CApplication : public CStageShell {
   void WaitForVerticalBlank() override {}
   const CNativeFunctionTable& GetSystemFunctions() override;
   bool IsReadyable() override;
+  bool IsApplicationActive() override { return m_active; }
+  bool IsAutoPause() override;
+  bool IsKeyOperation() override;
+  void SetMouseCapture() override;
+  void ReleaseMouseCapture() override;
+  bool IsMouseCaptured() override;
+  bool IsCursorHidden() override { return m_mouseTracker.IsCursorHidden(); }
+  bool IsVirtualKeyDown(int virtualKey) override;
+  void ScreenToPicture(int& x, int& y) override;
+  bool IsAntiText() override;
+  bool IsPlayMovie() override;
+  bool IsPlayBGM() override;
+  int GetBGMVolume() override;
 
  private:
   // The application's part of the window messages: activation and repainting.
@@ -145,6 +158,9 @@ class CApplication : public CStageShell {
   // The pacer's wait, told to the observer.
   void PaceFrame();
 
+  // The main window of the window application this one runs in, looked up once; null when there
+  // is none (the screen and the pointer then act on no window). First: the members below use it.
+  CMainWindow* const m_mainWindow;
   CListener m_listener{*this};
   bool m_loopRunning = false;
   bool m_active = false;
@@ -159,7 +175,7 @@ class CApplication : public CStageShell {
   uint32_t m_lastClock = 0;
   CFrameObserver* m_observer = nullptr;
   CKeyFilter m_keyFilter;
-  CMouseStateTracker m_mouseTracker;
+  CMouseStateTracker m_mouseTracker{m_mainWindow};
   // Last: destroyed first, while everything it calls back still lives.
   CStageManager m_stageManager{*this};
 };

@@ -68,11 +68,6 @@ constexpr const char* kNotices[] = {
     "License v1.0",
 };
 
-CMainWindow* MainWindowObject() {
-  CWindowApp* application = GetApplication();
-  return application != nullptr ? &application->GetMainWindow() : nullptr;
-}
-
 // A box over the main window with the system's own (UTF-8) texts.
 void ShowBox(const char* utf8Caption, const std::string& utf8Text, platform::MessageBoxIcon icon) {
   platform::MessageBoxRequest request;
@@ -160,7 +155,7 @@ int CApplication::CListener::OnMessage(platform::WindowHandle window, uint32_t m
 
 int CApplication::OnMessage(platform::WindowHandle window, uint32_t message,
                             platform::WPARAM wParam, platform::LPARAM lParam) {
-  CMainWindow* mainWindow = MainWindowObject();
+  CMainWindow* mainWindow = m_mainWindow;
   const CSystemConfig& config = SystemConfig();
   switch (message) {
     case platform::WM_SIZE:
@@ -265,8 +260,7 @@ int CApplication::OnCommand(int command) {
   switch (command) {
     case kMenuExit: ConfirmExit(); return 1;
     case kMenuDefaultWindowSize:
-      if (CMainWindow* window = MainWindowObject())
-        window->SetClientSize(kPictureWidth, kPictureHeight);
+      if (CMainWindow* window = m_mainWindow) window->SetClientSize(kPictureWidth, kPictureHeight);
       RedrawFrame();
       return 1;
     case kMenuSettings: RunSettingsDialog(); return 1;
@@ -289,14 +283,14 @@ void CApplication::OnInitMenu(platform::CMenu& menu) {
   }
   int width = 0;
   int height = 0;
-  if (CMainWindow* window = MainWindowObject()) window->GetCurrentClientSize(width, height);
+  if (CMainWindow* window = m_mainWindow) window->GetCurrentClientSize(width, height);
   menu.Enable(kMenuDefaultWindowSize, width != kPictureWidth || height != kPictureHeight);
   menu.Enable(kMenuReadMe, PlainFileExists(ReadMeFile()));
   menu.Enable(kMenuDiagnosis, PlainFileExists(DiagnosisReportFile()));
 }
 
 void CApplication::OnSizing(uint32_t edge, platform::WindowRect& rect) {
-  CMainWindow* window = MainWindowObject();
+  CMainWindow* window = m_mainWindow;
   if (window == nullptr) return;
   if (SystemConfig().IsLockWindowSize()) {
     const platform::WindowRect configured = window->ComputeWindowRect();
@@ -329,7 +323,7 @@ void CApplication::OnSizing(uint32_t edge, platform::WindowRect& rect) {
 }
 
 void CApplication::FollowResize() {
-  CMainWindow* window = MainWindowObject();
+  CMainWindow* window = m_mainWindow;
   if (window == nullptr || IsFullScreen()) return;
   int width = 0;
   int height = 0;
@@ -364,7 +358,7 @@ int CApplication::OnConfigChanged(int code, int value) {
       // The keep-alive sound belongs to the sound system, which takes this code over.
       return 1;
     case kConfigIsLockWindowSize:
-      if (CMainWindow* window = MainWindowObject()) window->SetSizeLock(value != 0);
+      if (CMainWindow* window = m_mainWindow) window->SetSizeLock(value != 0);
       return 0;
     case kConfigIsCancelScreenSave:
     case kConfigIsCancelMonitorOff: ApplyScreenSaverSetting(); return 0;
@@ -423,7 +417,7 @@ void CApplication::EndSession() {
 }
 
 void CApplication::RunSettingsDialog() {
-  CMainWindow* window = MainWindowObject();
+  CMainWindow* window = m_mainWindow;
   if (window == nullptr) return;
   CSystemConfig& config = SystemConfig();
   window->StorePlacement(config);

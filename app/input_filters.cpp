@@ -2,8 +2,6 @@
 
 #include "app/main_window.h"
 #include "app/system_config.h"
-#include "app/window_app.h"
-#include "foundation/main_window.h"
 #include "platform/message_queue.h"
 #include "platform/platform.h"
 
@@ -14,11 +12,6 @@ bool IsDeactivation(platform::WPARAM wParam) {
   const uint16_t state = platform::LoWord(wParam);
   return platform::HiWord(wParam) != 0 ||
          (state != platform::WA_ACTIVE && state != platform::WA_CLICKACTIVE);
-}
-
-CMainWindow* MainWindowObject() {
-  CWindowApp* application = GetApplication();
-  return application != nullptr ? &application->GetMainWindow() : nullptr;
 }
 
 }  // namespace
@@ -67,9 +60,13 @@ void CMouseStateTracker::Start(platform::CMessageListenerList& list) {
   list.AddListener(this, 0);
 }
 
+void CMouseStateTracker::ShowCursor(bool show) {
+  if (m_window != nullptr) m_window->ShowCursor(show);
+}
+
 void CMouseStateTracker::ResetIdle() {
   if (m_hidden) {
-    if (CMainWindow* window = MainWindowObject()) window->ShowCursor(true);
+    ShowCursor(true);
     m_hidden = false;
   }
   m_idleTime = 0;
@@ -84,13 +81,13 @@ void CMouseStateTracker::Tick(uint32_t elapsedMs) {
   int x = 0;
   int y = 0;
   platform::WindowRect rect;
-  if (!windows.GetCursorPos(x, y) || !windows.GetWindowRect(GetMainWindowHandle(), rect) ||
-      !rect.Contains(x, y)) {
+  if (m_window == nullptr || !windows.GetCursorPos(x, y) ||
+      !windows.GetWindowRect(m_window->GetHandle(), rect) || !rect.Contains(x, y)) {
     return;
   }
   m_idleTime += elapsedMs;
   if (m_idleTime >= kHideAfterMs) {
-    if (CMainWindow* window = MainWindowObject()) window->ShowCursor(false);
+    ShowCursor(false);
     m_hidden = true;
   }
 }
@@ -102,7 +99,7 @@ int CMouseStateTracker::OnMessage(platform::WindowHandle, uint32_t message, plat
     case platform::WM_ACTIVATEAPP: {
       const bool leaving = message == platform::WM_ACTIVATE ? IsDeactivation(wParam) : wParam == 0;
       if (leaving) {
-        if (CMainWindow* window = MainWindowObject()) window->ShowCursor(true);
+        ShowCursor(true);
       }
       ResetIdle();
       return 0;
@@ -133,27 +130,32 @@ int CMouseStateTracker::OnMessage(platform::WindowHandle, uint32_t message, plat
   }
 }
 
-void GetCursorStagePos(int out[2]) {
-  platform::IWindowService& windows = platform::Windows();
-  int x = 0;
-  int y = 0;
-  windows.GetCursorPos(x, y);
-  if (!IsFullScreen()) {
+void ScreenToPicture(const CMainWindow* window, int& x, int& y) {
+  if (!IsFullScreen() && window != nullptr) {
     int originX = 0;
     int originY = 0;
-    windows.GetClientOrigin(GetMainWindowHandle(), originX, originY);
+    platform::Windows().GetClientOrigin(window->GetHandle(), originX, originY);
     x -= originX;
     y -= originY;
   }
   double sx = 1.0;
   double sy = 1.0;
-  if (CMainWindow* window = MainWindowObject()) window->GetWindowScale(sx, sy);
+  if (window != nullptr) window->GetWindowScale(sx, sy);
   if (sx == 0.0 || sy == 0.0) {
-    out[0] = out[1] = 0;
+    x = y = 0;
     return;
   }
-  out[0] = static_cast<int>(x / sx);
-  out[1] = static_cast<int>(y / sy);
+  x = static_cast<int>(x / sx);
+  y = static_cast<int>(y / sy);
+}
+
+void GetCursorStagePos(const CMainWindow* window, int out[2]) {
+  int x = 0;
+  int y = 0;
+  platform::Windows().GetCursorPos(x, y);
+  ScreenToPicture(window, x, y);
+  out[0] = x;
+  out[1] = y;
 }
 
 bool IsVirtualKeyDown(int virtualKey) { return platform::Windows().IsKeyDown(virtualKey); }

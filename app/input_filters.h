@@ -8,6 +8,8 @@
 
 #include "platform/message_listener.h"
 
+class CMainWindow;
+
 // One held key at a time. The private messages are sent to the window that received the key
 // message, so they travel the whole chain before the send returns. WM_KEYDOWN and WM_KEYUP
 // stop here: listeners behind the filter see only the private messages.
@@ -34,6 +36,9 @@ class CMouseStateTracker : public platform::CMessageListener {
  public:
   static constexpr uint32_t kHideAfterMs = 3000;
 
+  // The window whose pointer it hides (null: none; it then only keeps the state).
+  explicit CMouseStateTracker(CMainWindow* window) : m_window(window) {}
+
   void Start(platform::CMessageListenerList& list);
   void Stop(platform::CMessageListenerList& list) { list.RemoveListener(this); }
   // Advances the idle time by a frame's milliseconds.
@@ -47,12 +52,18 @@ class CMouseStateTracker : public platform::CMessageListener {
   uint32_t GetIdleTime() const { return m_idleTime; }
 
  private:
+  // Shows or hides the window's pointer.
+  void ShowCursor(bool show);
+
+  CMainWindow* m_window;
   uint32_t m_idleTime = 0;
   bool m_hidden = false;
 };
 
 // The pointer in picture coordinates (not clipped: outside the client area it is negative or
-// beyond 799 x 599).
-void GetCursorStagePos(int out[2]);
+// beyond 799 x 599); (0, 0) while the window has no size.
+void GetCursorStagePos(const CMainWindow* window, int out[2]);
+// A point on the screen in picture coordinates, as GetCursorStagePos maps the pointer.
+void ScreenToPicture(const CMainWindow* window, int& x, int& y);
 // The key or button (virtual-key code) is down now.
 bool IsVirtualKeyDown(int virtualKey);

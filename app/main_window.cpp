@@ -340,6 +340,8 @@ int CMainWindow::SetMouseCapture() {
 }
 
 void CMainWindow::ReleaseMouseCapture() {
+  // An unmatched release would leave the count below 0, and the next request would not capture.
+  if (m_captureCount == 0) return;
   if (--m_captureCount == 0) platform::Windows().ReleaseCapture();
 }
 

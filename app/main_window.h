@@ -90,9 +90,11 @@ class CMainWindow : public platform::CMessageListener {
 
   // Shows or hides the pointer, calling the system only when the state changes.
   void ShowCursor(bool show);
-  // Capture nests: the first call captures; answers the previous count.
+  // Capture nests: the first call captures; answers the previous count. The release that brings
+  // the count to 0 lets go; a release without a capture does nothing.
   int SetMouseCapture();
   void ReleaseMouseCapture();
+  bool IsMouseCaptured() const { return m_captureCount > 0; }
   // The last input came from the keyboard.
   bool IsKeyOperation() const { return m_keyOperation; }
   bool IsActive() const { return m_active; }

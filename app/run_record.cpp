@@ -41,6 +41,15 @@ bool ReadHash(const std::string& word, uint64_t& out) {
   return true;
 }
 
+// A 32-bit unsigned entry that may stand once in a record.
+bool ReadOnce32(const std::string& word, bool& seen, uint32_t& out) {
+  uint64_t value = 0;
+  if (seen || !ReadUnsigned(word, value) || value > UINT32_MAX) return false;
+  out = static_cast<uint32_t>(value);
+  seen = true;
+  return true;
+}
+
 // The words of a line, split at single spaces.
 std::vector<std::string> Words(const std::string& line) {
   std::vector<std::string> words;
@@ -61,6 +70,7 @@ std::string FormatFrameHash(uint64_t hash) {
 std::string CRunRecord::Format() const {
   std::ostringstream out;
   out << kHeader << '\n' << "seed " << seed << '\n';
+  out << "instance " << firstInstanceNumber << '\n';
   for (uint64_t reading : clockReadings) out << "clock " << reading << '\n';
   for (const CRecordedInput& input : inputs) {
     out << "input " << input.frame << ' ' << input.message << ' ' << input.wParam << ' '
@@ -78,6 +88,7 @@ bool CRunRecord::Parse(const std::string& text, std::string& error) {
   std::string line;
   int number = 0;
   bool seedSeen = false;
+  bool instanceSeen = false;
   bool ended = false;
   auto fail = [&](const std::string& what) {
     error = "line " + std::to_string(number) + ": " + what;
@@ -95,11 +106,10 @@ bool CRunRecord::Parse(const std::string& text, std::string& error) {
     if (kind == kEnd && words.size() == 1) {
       ended = true;
     } else if (kind == "seed" && words.size() == 2) {
-      uint64_t value = 0;
-      if (seedSeen || !ReadUnsigned(words[1], value) || value > UINT32_MAX)
-        return fail("a bad or second seed");
-      seed = static_cast<unsigned>(value);
-      seedSeen = true;
+      if (!ReadOnce32(words[1], seedSeen, seed)) return fail("a bad or second seed");
+    } else if (kind == "instance" && words.size() == 2) {
+      if (!ReadOnce32(words[1], instanceSeen, firstInstanceNumber))
+        return fail("a bad or second instance count");
     } else if (kind == "clock" && words.size() == 2) {
       uint64_t value = 0;
       if (!ReadUnsigned(words[1], value)) return fail("a bad clock reading");

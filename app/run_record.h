@@ -2,12 +2,13 @@
 // The record of a run: what made its frames and what they showed, so that the run can be played
 // again headless and compared frame by frame. It holds the clock readings the engine took, in
 // order (microseconds; the frame pacer's readings are left out), the player's input messages
-// with the frame whose message pump took them, the seed of the C run-time generator, and one
-// hash of the presented picture per frame.
+// with the frame whose message pump took them, the seed of the C run-time generator, where the
+// decors' instance count started, and one hash of the presented picture per frame.
 //
 // The file is text, one entry a line:
 //   velmora-record 1
 //   seed <unsigned>
+//   instance <unsigned>                        (optional: 1 when missing)
 //   clock <microseconds>                       (each reading, in order)
 //   input <frame> <message> <wParam> <lParam>  (frames not decreasing)
 //   hash <frame> <16 hex digits>               (frames 1, 2, 3, ... in order)
@@ -29,6 +30,7 @@ struct CRecordedInput {
 class CRunRecord {
  public:
   unsigned seed = 0;
+  uint32_t firstInstanceNumber = 1;
   std::vector<uint64_t> clockReadings;
   std::vector<CRecordedInput> inputs;
   std::vector<uint64_t> frameHashes;

@@ -6,6 +6,7 @@
 
 #include "app/window_app.h"
 #include "foundation/file_path.h"
+#include "foundation/instance_number.h"
 #include "platform/headless/headless_platform.h"
 #include "platform/message_queue.h"
 #include "platform/platform.h"
@@ -212,7 +213,13 @@ void CRunSession::SetPacing(bool pacing) {
 }
 
 unsigned CRunSession::TakeSeed(unsigned clockSeed) {
-  if (m_replayClock) return m_record.seed;
+  // The instance count is the other state a run starts from: a replay numbers its decors as the
+  // recorded run did.
+  if (m_replayClock) {
+    SetNextInstanceNumber(m_record.firstInstanceNumber);
+    return m_record.seed;
+  }
+  m_record.firstInstanceNumber = PeekNextInstanceNumber();
   m_record.seed = clockSeed;
   return clockSeed;
 }

@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "app/window_app.h"
+#include "app/main_window.h"
 #include "foundation/error_dialogs.h"
 #include "foundation/main_window.h"
 #include "foundation/text_encoding.h"
@@ -22,23 +22,21 @@ int g_desktopDepth = -1;
                   ShiftJisFromUtf8("内部で不正な処理を行いました"));
 }
 
-CMainWindow* MainWindowObject() {
-  CWindowApp* application = GetApplication();
-  return application != nullptr ? &application->GetMainWindow() : nullptr;
-}
-
 }  // namespace
 
-CScreen::CScreen(int width, int height)
-    : m_window(GetMainWindowHandle()), m_width(width), m_height(height) {}
+CScreen::CScreen(int width, int height, CMainWindow* window)
+    : m_mainWindow(window),
+      m_window(window != nullptr ? window->GetHandle() : nullptr),
+      m_width(width),
+      m_height(height) {}
 
 CScreen::~CScreen() {
   m_bitsPerPixel = kDefaultDepth;
-  if (m_window != nullptr && MainWindowObject() != nullptr) {
+  if (m_window != nullptr && m_mainWindow != nullptr) {
     m_changePending = true;
-    MainWindowObject()->SetModeChanging(true);
+    m_mainWindow->SetModeChanging(true);
     SetMode(m_width, m_height, false, m_bitsPerPixel);
-    if (CMainWindow* window = MainWindowObject()) window->SetModeChanging(false);
+    m_mainWindow->SetModeChanging(false);
   }
 }
 
@@ -55,7 +53,7 @@ int CScreen::ChangeMode(bool full, int width, int height, int bitsPerPixel) {
   if (width != 0) m_width = width;
   if (height != 0) m_height = height;
   m_bitsPerPixel = bitsPerPixel != 0 ? bitsPerPixel : kDefaultDepth;
-  CMainWindow* window = MainWindowObject();
+  CMainWindow* window = m_mainWindow;
   if (m_window == nullptr || window == nullptr) return kChangeNoDisplay;
   m_changePending = true;
   m_fullScreenRefused = false;
@@ -67,7 +65,7 @@ int CScreen::ChangeMode(bool full, int width, int height, int bitsPerPixel) {
 }
 
 int CScreen::EndModeChange() {
-  if (CMainWindow* window = MainWindowObject()) window->SetModeChanging(false);
+  if (CMainWindow* window = m_mainWindow) window->SetModeChanging(false);
   if (m_changePending) RaiseInternalError(234);
   MeasureDesktopDepth();
   return 0;
@@ -94,7 +92,7 @@ bool CScreen::EnterFullScreen(int width, int height, int bitsPerPixel) {
 
 void CScreen::SetMode(int width, int height, bool full, int bitsPerPixel) {
   if (!m_changePending) return;
-  CMainWindow* window = MainWindowObject();
+  CMainWindow* window = m_mainWindow;
   platform::IWindowService& windows = platform::Windows();
   const bool wasFull = m_fullScreen;
   // The pointer keeps its place in the picture across the change.
@@ -138,7 +136,7 @@ void CScreen::Present(const CIntRect* rect) {
   if (!m_backSurface) return;
   CIntRect target = m_backSurface->GetBounds();
   if (rect != nullptr && !ClipRect(target, target, *rect)) return;
-  if (CMainWindow* window = MainWindowObject()) {
+  if (CMainWindow* window = m_mainWindow) {
     window->Present(target.left, target.top, target.Width(), target.Height(), *m_backSurface,
                     target.left, target.top);
   }

@@ -10,6 +10,8 @@
 #include "platform/window.h"
 #include "raster/surface.h"
 
+class CMainWindow;
+
 class CScreen {
  public:
   // Results of ChangeMode.
@@ -20,8 +22,9 @@ class CScreen {
   // surface.
   static constexpr int kChangeRefused = 3;
 
-  // The mode's size (the application passes 800 x 600); the window is the main window now.
-  CScreen(int width, int height);
+  // The mode's size (the application passes 800 x 600) and the main window it shows in (null:
+  // none, the screen then changes only the display).
+  CScreen(int width, int height, CMainWindow* window);
   virtual ~CScreen();
   CScreen(const CScreen&) = delete;
   CScreen& operator=(const CScreen&) = delete;
@@ -51,6 +54,7 @@ class CScreen {
   int EndModeChange();
   bool EnterFullScreen(int width, int height, int bitsPerPixel);
 
+  CMainWindow* m_mainWindow;
   platform::WindowHandle m_window;
   std::unique_ptr<CSurface> m_backSurface;
   bool m_fullScreen = false;

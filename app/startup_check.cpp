@@ -11,13 +11,12 @@
 #include "foundation/file_path.h"
 #include "foundation/sjis_string.h"
 #include "foundation/text_encoding.h"
+#include "platform/audio_device.h"
 #include "platform/platform.h"
 #include "raster/kernel_switches.h"
 #include "raster/surface.h"
 
 namespace {
-
-bool g_soundDeviceAvailable = false;
 
 constexpr int kLineAdvance = 18;
 constexpr int kHeadingSpace = 8;
@@ -165,10 +164,6 @@ bool Contains(std::span<const int> values, int value) {
 
 }  // namespace
 
-bool SoundDeviceAvailable() { return g_soundDeviceAvailable; }
-
-void SetSoundDeviceAvailable(bool available) { g_soundDeviceAvailable = available; }
-
 void RunStartupCheck() {
   CStartupCheckWindow check;
   if (!SystemConfig().IsDiagnosis()) {
@@ -185,7 +180,7 @@ void ProbeSoundDevice(CDiagnosisProbes& probes) {
   bool emulated = false;
   const bool opened = SystemConfig().IsUseSound() && probes.OpenSoundDevice(emulated);
   if (opened) probes.CloseSoundDevice();
-  g_soundDeviceAvailable = opened;
+  platform::SetSoundDeviceAvailable(opened);
 }
 
 // ---- The window ----
@@ -210,7 +205,7 @@ void CStartupCheckWindow::Run() {
   if (SystemConfig().IsUseSound()) {
     CheckSound();
   } else {
-    g_soundDeviceAvailable = false;
+    platform::SetSoundDeviceAvailable(false);
   }
   CheckSettings();
   if (m_firstDrawnLine != 0) Pause(kScrolledPause);
@@ -342,8 +337,9 @@ void CStartupCheckWindow::CheckGraphics() {
 void CStartupCheckWindow::CheckSound() {
   AddHeading("[Sound]");
   bool emulated = false;
-  g_soundDeviceAvailable = m_probes.OpenSoundDevice(emulated);
-  if (g_soundDeviceAvailable) {
+  const bool opened = m_probes.OpenSoundDevice(emulated);
+  platform::SetSoundDeviceAvailable(opened);
+  if (opened) {
     m_probes.CloseSoundDevice();
     // A silent driver and the desktop's mixer are the player's choice: nothing to warn of.
     AddText("OK");

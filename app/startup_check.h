@@ -17,10 +17,6 @@ class CDiagnosisProbes;
 class CMonoText;
 class CSurface;
 
-// True when the sound device could be opened at start-up.
-bool SoundDeviceAvailable();
-void SetSoundDeviceAvailable(bool available);
-
 // The start-up's part: with IsDiagnosis set the full check, then the report "UserData/Info.txt";
 // otherwise the short check.
 void RunStartupCheck();

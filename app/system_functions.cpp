@@ -96,7 +96,8 @@ CVariant SetScreenModeByName(CExecutionContext&, const Arguments& arguments) {
 
 CVariant CursorCoordinate(bool vertical) {
   int position[2] = {0, 0};
-  GetCursorStagePos(position);
+  CWindowApp* application = GetApplication();
+  GetCursorStagePos(application != nullptr ? &application->GetMainWindow() : nullptr, position);
   return MakeIntVariant(position[vertical ? 1 : 0]);
 }
 

@@ -9,4 +9,6 @@ target_sources(foundation PRIVATE
   ${CMAKE_CURRENT_LIST_DIR}/main_thread.cpp
   ${CMAKE_CURRENT_LIST_DIR}/system_probe.cpp
   ${CMAKE_CURRENT_LIST_DIR}/instance_guard.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/instance_number.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/sound_volume.cpp
   ${CMAKE_CURRENT_LIST_DIR}/shell.cpp)

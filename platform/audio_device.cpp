@@ -15,6 +15,7 @@ class CNoAudioDevice final : public IAudioDevice {
 
 CNoAudioDevice g_noDevice;
 IAudioDevice* g_device = &g_noDevice;
+bool g_soundDeviceAvailable = false;
 
 }  // namespace
 
@@ -27,5 +28,9 @@ IAudioDevice& AudioDevice() { return *g_device; }
 void InstallAudioDevice(IAudioDevice* device) {
   g_device = device != nullptr ? device : &g_noDevice;
 }
+
+bool SoundDeviceAvailable() { return g_soundDeviceAvailable; }
+
+void SetSoundDeviceAvailable(bool available) { g_soundDeviceAvailable = available; }
 
 }  // namespace platform

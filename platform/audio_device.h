@@ -25,4 +25,10 @@ IAudioDevice& AudioDevice();
 // Replaces the device in force; null brings back the one that cannot be opened.
 void InstallAudioDevice(IAudioDevice* device);
 
+// Whether sound plays in this run: the start-up check sets it once, before anything plays, to
+// whether the device opened (false when the configuration turns sound off). While it is false
+// nothing opens the device again and the sound users stay silent. False until set.
+bool SoundDeviceAvailable();
+void SetSoundDeviceAvailable(bool available);
+
 }  // namespace platform

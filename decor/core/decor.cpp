@@ -4,9 +4,12 @@
 #include "decor/core/decor.h"
 
 #include "decor/core/action.h"
+#include "foundation/instance_number.h"
 
 CDecor::CDecor(int x, int y, int orderKey)
-    : m_transform(x, y, 1.0, 1.0, 1.0, 0.0), m_orderKey(orderKey) {}
+    : m_transform(x, y, 1.0, 1.0, 1.0, 0.0),
+      m_orderKey(orderKey),
+      m_instanceNumber(NextInstanceNumber()) {}
 
 CDecor::CDecor(const CDecor& other)
     : m_spaceKind(other.m_spaceKind),
@@ -19,6 +22,7 @@ CDecor::CDecor(const CDecor& other)
       m_extraEnabled(other.m_extraEnabled),
       m_originSet(other.m_originSet),
       m_orderKey(other.m_orderKey),
+      m_instanceNumber(NextInstanceNumber()),
       m_tempo(other.m_tempo),
       m_hitMode(other.m_hitMode),
       m_moveDirection(other.m_moveDirection),

@@ -22,6 +22,7 @@
 // the fatal "Internal Error" box.
 
 #include <algorithm>
+#include <cstdint>
 #include <map>
 #include <memory>
 #include <string>
@@ -335,6 +336,8 @@ class CDecor {
   void StopChildren();
 
   int GetOrderKey() const { return m_orderKey; }
+  // The run-wide number this decor took when it was built or cloned (NextInstanceNumber).
+  uint32_t GetInstanceNumber() const { return m_instanceNumber; }
   // Re-places the decor among its siblings: behind every sibling of a lower or equal key.
   void SetOrderKey(int key);
 
@@ -422,6 +425,7 @@ class CDecor {
   bool m_originSet = false;
   bool m_propagation[4] = {true, true, true, true};
   int m_orderKey;
+  uint32_t m_instanceNumber;
   double m_tempo = 1.0;
   int m_hitMode = kHitDetail;
   double m_moveDirection = 0.0;

@@ -255,7 +255,7 @@ CStageManager* CObjectBase::GetStageManager() { return Owner().GetStageManager()
 CSharedTextScale* CObjectBase::GetSharedTextScale() { return Owner().GetSharedTextScale(); }
 CFocusNavigator* CObjectBase::GetFocusNavigator() { return Owner().GetFocusNavigator(); }
 CControlGroupIndex* CObjectBase::GetControlGroupIndex() { return Owner().GetControlGroupIndex(); }
-CSoundSystem* CObjectBase::GetSoundSystem() { return Owner().GetSoundSystem(); }
+CStageSound* CObjectBase::GetSoundSystem() { return Owner().GetSoundSystem(); }
 void CObjectBase::Trace(const std::string& text, int value) { Owner().Trace(text, value); }
 
 void CObjectBase::NotifyWait(int channel) {
@@ -370,12 +370,15 @@ void CObject::Resume() {
   m_listening = true;
 }
 
-int CObject::CConfigListener::OnMessage(platform::WindowHandle, uint32_t message, platform::WPARAM,
-                                        platform::LPARAM) {
-  if (message == platform::WM_CONFIG_CHANGED) {
-    CVariant changed;
-    changed.SetCommand(CCommandValue("OnConfig_Changed"));
-    m_object.ReceiveMessage(changed);
-  }
+void CObject::OnSettingChanged(int, int) {
+  CVariant changed;
+  changed.SetCommand(CCommandValue("OnConfig_Changed"));
+  ReceiveMessage(changed);
+}
+
+int CObject::CConfigListener::OnMessage(platform::WindowHandle, uint32_t message,
+                                        platform::WPARAM wParam, platform::LPARAM lParam) {
+  if (message == platform::WM_CONFIG_CHANGED)
+    m_object.OnSettingChanged(static_cast<int>(wParam), static_cast<int>(lParam));
   return 0;
 }

@@ -110,7 +110,7 @@ class CObjectBase : public CNode, public CScriptScope {
   CSharedTextScale* GetSharedTextScale() override;
   CFocusNavigator* GetFocusNavigator() override;
   CControlGroupIndex* GetControlGroupIndex() override;
-  CSoundSystem* GetSoundSystem() override;
+  CStageSound* GetSoundSystem() override;
   void Trace(const std::string& text, int value) override;
   // The held wait hears of the channel, then the owner.
   void NotifyWait(int channel) override;
@@ -177,8 +177,13 @@ class CObject : public CObjectBase {
   void Suspend() override;
   void Resume() override;
 
+ protected:
+  // A setting changed (the message 0x8001: its change code and new value). The object sends
+  // itself "OnConfig_Changed"; controls that follow a setting override it.
+  virtual void OnSettingChanged(int code, int value);
+
  private:
-  // 0x8001 (configuration changed) sends the object "OnConfig_Changed"; every message goes on.
+  // Hands 0x8001 to OnSettingChanged; every message goes on.
   class CConfigListener : public platform::CMessageListener {
    public:
     explicit CConfigListener(CObject& object) : m_object(object) {}

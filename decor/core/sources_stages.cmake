@@ -1,6 +1,8 @@
 # Stages: the stage and its manager, the script stage, the members a stage holds for the
-# layers above it (focus navigator, ready state, control groups), and the decor queries.
+# layers above it (focus navigator, ready state, control groups), the decor queries, and the
+# wheel's notches the controls and the select read.
 target_sources(decor_core PRIVATE
+  ${CMAKE_CURRENT_LIST_DIR}/wheel_notches.cpp
   ${CMAKE_CURRENT_LIST_DIR}/control_groups.cpp
   ${CMAKE_CURRENT_LIST_DIR}/decor_queries.cpp
   ${CMAKE_CURRENT_LIST_DIR}/focus_navigator.cpp

@@ -86,6 +86,10 @@ CStageShell* CStage::GetShell() const {
   return GetManager() != nullptr ? &GetManager()->GetShell() : nullptr;
 }
 
+CStageSound* CStage::GetSoundSystem() {
+  return GetManager() != nullptr ? &GetManager()->GetSound() : nullptr;
+}
+
 void CStage::ReadCursor() {
   m_hoverPath.clear();
   if (CStageShell* shell = GetShell()) shell->GetCursorStagePos(m_cursorX, m_cursorY);

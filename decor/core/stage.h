@@ -189,8 +189,8 @@ class CStage : public CStageBase, public CScriptScope {
   CSharedTextScale* GetSharedTextScale() override { return nullptr; }
   CFocusNavigator* GetFocusNavigator() override { return &m_focusNavigator; }
   CControlGroupIndex* GetControlGroupIndex() override { return &m_controlGroups; }
-  // The sound subsystem is not there yet.
-  CSoundSystem* GetSoundSystem() override { return nullptr; }
+  // The manager's sound system; null before the stage joins a manager.
+  CStageSound* GetSoundSystem() override;
   void Trace(const std::string& text, int value) override {}
   void BeginReady(int milliseconds) override { m_readyState.Begin(milliseconds); }
   void EndReady() override { m_readyState.End(); }

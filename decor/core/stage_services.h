@@ -2,8 +2,8 @@
 // What the stages and their manager need of the layers above the decor tree, as small interfaces
 // declared here and implemented there: the application shell (the main window's listener chain,
 // the frame-time flags, the pointer, the present path and the input filters), the shared data
-// of all play-throughs, and the sound system's channel groups. The decor tree never includes the
-// layers that implement them.
+// of all play-throughs, and the sound system's channel groups and channels. The decor tree
+// never includes the layers that implement them.
 
 #include <string>
 
@@ -46,6 +46,33 @@ class CStageShell {
   virtual const CNativeFunctionTable& GetSystemFunctions() = 0;
   // The configuration lets "ready" blocks load their pictures ahead (IsReadyable, on by default).
   virtual bool IsReadyable() { return true; }
+
+  // ---- What the controls, the text decors and the movie ask ----
+
+  // The application's window is active; with IsAutoPause it gates hover tests and keys.
+  virtual bool IsApplicationActive() = 0;
+  // The configuration's IsAutoPause: nothing runs while the window is inactive.
+  virtual bool IsAutoPause() = 0;
+  // The player works with the keyboard (set by keys, cleared by the mouse): pending hover
+  // re-tests wait.
+  virtual bool IsKeyOperation() = 0;
+  // Counted capture of the pointer by the main window: the first request captures, the release
+  // that brings the count back to 0 lets go; a release without a request does nothing.
+  virtual void SetMouseCapture() = 0;
+  virtual void ReleaseMouseCapture() = 0;
+  virtual bool IsMouseCaptured() = 0;
+  // The idle pointer is hidden (IsHideCursor, after 3000 ms without mouse input).
+  virtual bool IsCursorHidden() = 0;
+  // The key or button (virtual-key code) is held now.
+  virtual bool IsVirtualKeyDown(int virtualKey) = 0;
+  // A point on the screen in 800 x 600 picture coordinates, as the pointer is mapped.
+  virtual void ScreenToPicture(int& x, int& y) = 0;
+  // The configuration's IsAntiText (four-times glyph drawing), IsPlayMovie, IsPlayBGM and
+  // BGMVolume (0..100).
+  virtual bool IsAntiText() = 0;
+  virtual bool IsPlayMovie() = 0;
+  virtual bool IsPlayBGM() = 0;
+  virtual int GetBGMVolume() = 0;
 };
 
 // Where a stage presents the rectangles it redrew (the display-mode screen).
@@ -70,8 +97,37 @@ class CSharedDataService {
   virtual CVariable* FindShareVariable(const std::string& name) = 0;
 };
 
-// The sound system's channel groups (SE 2, BGM 3, VOICE 4, SYSTEM 5). This base plays nothing:
-// it stands in until the sound subsystem derives the real groups from it.
+// The channel groups of the sound system, by kind.
+inline constexpr int kSoundGroupSE = 2;
+inline constexpr int kSoundGroupBGM = 3;
+inline constexpr int kSoundGroupVoice = 4;
+inline constexpr int kSoundGroupSystem = 5;
+
+// How CStageSound::Play starts a channel of a group.
+struct CSoundPlayParams {
+  int channel = 0;
+  bool loop = false;
+  float volume = 1.0f;  // 0..1
+  float pan = 0.0f;     // -1 (left) .. 1 (right)
+  float ratio = 1.0f;   // frequency ratio 0..1 (slower only)
+};
+
+// One numbered channel of a group, holding one loaded sound.
+class CStageSoundChannel {
+ public:
+  virtual ~CStageSoundChannel() = default;
+  // The channel's own volume, 0..1.
+  virtual void SetVolume(float volume) = 0;
+  virtual void Stop() = 0;
+  // From the start, following the sound's own play cursor (not the clock).
+  virtual void Play() = 0;
+  // The sound file the channel holds; an empty path when none is loaded.
+  virtual const CFilePath& GetPath() const = 0;
+};
+
+// The sound system's channel groups, addressed by kind (kSoundGroup*) and channel index. This
+// base is a program without sound: it plays nothing, no channel exists, nothing is busy. The
+// sound subsystem derives the real groups from it.
 class CStageSound {
  public:
   virtual ~CStageSound() = default;
@@ -80,6 +136,24 @@ class CStageSound {
   virtual void Stop() {}
   // Advances every channel's actions by the milliseconds.
   virtual void Update(unsigned elapsedMs) {}
+
+  virtual bool HasChannel(int group, int channel) { return false; }
+  // An empty channel under the index when there is none, with the group's mute and volume.
+  virtual void CreateChannel(int group, int channel) {}
+  // The channel, or null.
+  virtual CStageSoundChannel* GetChannel(int group, int channel) { return nullptr; }
+  // Creates the channel when missing and loads the sound file into it.
+  virtual void LoadChannel(int group, int channel, const CFilePath& path) {}
+  virtual void StopChannel(int group, int channel) {}
+  // Plays the channel from the start; a channel started within the group's hold time (17 ms)
+  // ignores the call.
+  virtual void Play(int group, const CSoundPlayParams& params) {}
+
   // The play position in milliseconds of the channel of the group, when it exists and plays.
   virtual bool GetPlayPosition(int group, int channel, unsigned& positionMs) { return false; }
+  // The channels a spec names ("BGM1", "SE*", "*", comma lists) still run a sound action of the
+  // kind (1 all, 2 play, 3 volume, 4 pan, 5 frequency): what WaitSound and Wait ask.
+  virtual bool IsBusy(const std::string& spec, int action) { return false; }
+  // The longest time in milliseconds those actions have left; 0xFFFFFFFF for an endless one.
+  virtual unsigned GetRestTime(const std::string& spec, int action) { return 0; }
 };

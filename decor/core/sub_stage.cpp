@@ -318,7 +318,7 @@ CExecutionContext* CSubStage::GetStageContext() { return Owner().GetStageContext
 CStageManager* CSubStage::GetStageManager() { return Owner().GetStageManager(); }
 CFocusNavigator* CSubStage::GetFocusNavigator() { return Owner().GetFocusNavigator(); }
 CControlGroupIndex* CSubStage::GetControlGroupIndex() { return Owner().GetControlGroupIndex(); }
-CSoundSystem* CSubStage::GetSoundSystem() { return Owner().GetSoundSystem(); }
+CStageSound* CSubStage::GetSoundSystem() { return Owner().GetSoundSystem(); }
 void CSubStage::Trace(const std::string& text, int value) { Owner().Trace(text, value); }
 bool CSubStage::IsReadyAllowed() { return Owner().IsReadyAllowed(); }
 

@@ -137,7 +137,7 @@ class CSubStage : public CNode, public CScriptScope {
   CSharedTextScale* GetSharedTextScale() override { return &m_textScale; }
   CFocusNavigator* GetFocusNavigator() override;
   CControlGroupIndex* GetControlGroupIndex() override;
-  CSoundSystem* GetSoundSystem() override;
+  CStageSound* GetSoundSystem() override;
   void Trace(const std::string& text, int value) override;
   void BeginReady(int milliseconds) override { m_readyState.Begin(milliseconds); }
   void EndReady() override { m_readyState.End(); }

@@ -37,8 +37,8 @@ class CModuleScope;
 class CModuleTable;
 class CScriptThread;
 class CSharedTextScale;
-class CSoundSystem;
 class CStageManager;
+class CStageSound;
 struct CIntPoint;
 namespace platform {
 class CMessageListener;
@@ -318,7 +318,8 @@ class CExecutionContext {
   virtual CSharedTextScale* GetSharedTextScale() = 0;
   virtual CFocusNavigator* GetFocusNavigator() = 0;
   virtual CControlGroupIndex* GetControlGroupIndex() = 0;
-  virtual CSoundSystem* GetSoundSystem() = 0;
+  // The sound system of the stage manager; null outside a managed stage.
+  virtual CStageSound* GetSoundSystem() = 0;
 
   // ---- Operations with defaults ----
 

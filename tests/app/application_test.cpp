@@ -12,6 +12,7 @@
 #include "decor/core/stage.h"
 #include "foundation/clock.h"
 #include "platform/headless/headless_platform.h"
+#include "platform/input_events.h"
 #include "platform/message_queue.h"
 #include "tests/app/shell_fixture.h"
 
@@ -164,4 +165,75 @@ TEST(ApplicationTest, StartupCheckStopsTheRun) {
   EXPECT_EQ(boxes[0].caption, "Velmora!");
   SystemConfig().ResetToDefaults();
   platform::headless::InstallHeadless();
+}
+
+// What controls, texts and movies ask of the shell: the settings come from the configuration as
+// it is now; capture is counted (captured at 1 and 2, let go only back at 0, an extra release
+// changes nothing and the next request captures again); keys and the pointer mapping are the
+// main window's.
+TEST(ApplicationTest, ShellAnswersForControlsAndTexts) {
+  auto& headless = platform::headless::InstallHeadless();
+  shell_test::CTestApp app;
+  app.body = [&](shell_test::CTestApp& self) {
+    CApplication application;
+    CStageShell& shell = application;
+    EXPECT_TRUE(shell.IsAntiText());
+    EXPECT_TRUE(shell.IsPlayMovie());
+    EXPECT_TRUE(shell.IsPlayBGM());
+    EXPECT_EQ(shell.GetBGMVolume(), 100);
+    EXPECT_TRUE(shell.IsAutoPause());
+    CSystemConfigValues values;
+    SystemConfig().GetValues(values);
+    values.isAntiText = false;
+    values.isPlayMovie = false;
+    values.isPlayBGM = false;
+    values.bgmVolume = 35;
+    values.isAutoPause = false;
+    SystemConfig().Assign(values);
+    EXPECT_FALSE(shell.IsAntiText());
+    EXPECT_FALSE(shell.IsPlayMovie());
+    EXPECT_FALSE(shell.IsPlayBGM());
+    EXPECT_EQ(shell.GetBGMVolume(), 35);
+    EXPECT_FALSE(shell.IsAutoPause());
+    EXPECT_FALSE(shell.IsCursorHidden());
+
+    const platform::WindowHandle window = self.GetMainWindow().GetHandle();
+    EXPECT_FALSE(shell.IsMouseCaptured());
+    shell.SetMouseCapture();
+    EXPECT_EQ(headless.windows.Capture(), window);
+    shell.SetMouseCapture();
+    EXPECT_TRUE(shell.IsMouseCaptured());
+    shell.ReleaseMouseCapture();
+    EXPECT_EQ(headless.windows.Capture(), window);
+    EXPECT_TRUE(shell.IsMouseCaptured());
+    shell.ReleaseMouseCapture();
+    EXPECT_EQ(headless.windows.Capture(), nullptr);
+    EXPECT_FALSE(shell.IsMouseCaptured());
+    shell.ReleaseMouseCapture();
+    shell.SetMouseCapture();
+    EXPECT_EQ(headless.windows.Capture(), window);
+    shell.ReleaseMouseCapture();
+
+    EXPECT_FALSE(shell.IsKeyOperation());
+    EXPECT_FALSE(shell.IsVirtualKeyDown('K'));
+    platform::InputEvent key;
+    key.kind = platform::InputEventKind::KeyDown;
+    key.virtualKey = 'K';
+    headless.windows.Inject(window, {key});
+    self.PumpMessages();
+    EXPECT_TRUE(shell.IsVirtualKeyDown('K'));
+    EXPECT_TRUE(shell.IsKeyOperation());
+
+    ASSERT_EQ(self.GetMainWindow().SetClientSize(1600, 1200), 0);
+    int originX = 0;
+    int originY = 0;
+    platform::Windows().GetClientOrigin(window, originX, originY);
+    int x = originX + 1599;
+    int y = originY + 10;
+    shell.ScreenToPicture(x, y);
+    EXPECT_EQ(x, 799);
+    EXPECT_EQ(y, 5);
+  };
+  app.Run();
+  SystemConfig().ResetToDefaults();
 }

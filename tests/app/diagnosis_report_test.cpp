@@ -8,6 +8,7 @@
 
 #include "app/startup_check.h"
 #include "foundation/text_encoding.h"
+#include "platform/audio_device.h"
 #include "platform/headless/headless_platform.h"
 #include "tests/app/diagnosis_fixture.h"
 #include "tests/support/temporary_folder.h"
@@ -179,7 +180,7 @@ TEST_F(DiagnosisReportTest, UnwritableUserDataShowsOneSaveBox) {
   ASSERT_EQ(boxes.size(), 1u);
   EXPECT_TRUE(Contains(boxes[0].text, "20585-570")) << boxes[0].text;
   EXPECT_EQ(folder.Read("UserData"), "not a folder");
-  EXPECT_TRUE(SoundDeviceAvailable());
+  EXPECT_TRUE(platform::SoundDeviceAvailable());
 }
 
 // With IsDiagnosis off the start-up writes no report: an old one stays byte for byte.

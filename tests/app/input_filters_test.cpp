@@ -93,10 +93,10 @@ TEST(MouseStateTracker, HidesAfterThreeSecondsOfStillness) {
   CSystemConfigValues values;
   values.isHideCursor = true;
   SystemConfig().Assign(values);
-  CMouseStateTracker tracker;
   platform::CMessageListenerList stages;
   CTestApp app;
   app.body = [&](CTestApp& self) {
+    CMouseStateTracker tracker(&self.GetMainWindow());
     AddMainWindowListener(&stages, 0);
     tracker.Start(stages);
     platform::WindowHandle window = self.GetMainWindow().GetHandle();
@@ -150,7 +150,7 @@ TEST(CursorFunctions, PointerInPictureCoordinates) {
     for (const auto& test : kCases) {
       headless.windows.SetPointer(originX + test.x, originY + test.y);
       int out[2] = {};
-      GetCursorStagePos(out);
+      GetCursorStagePos(&self.GetMainWindow(), out);
       EXPECT_EQ(out[0], test.stageX) << test.x;
       EXPECT_EQ(out[1], test.stageY) << test.y;
     }

@@ -102,7 +102,7 @@ TEST(MainWindow, StoredPositionIsClampedWhenLeavingFullScreen) {
         {-5000, 10, 0, 10}, {1000, 10, 218, 10}, {100, -40, 100, 0}, {100, 760, 100, 768 - 650}};
     for (const auto& test : kCases) {
       ASSERT_EQ(window.SetWindowPosition(test.storedX, test.storedY), 0);
-      CScreen screen(800, 600);
+      CScreen screen(800, 600, &self.GetMainWindow());
       ASSERT_EQ(screen.ChangeMode(true, 800, 600, 32), CScreen::kChangeDone);
       EXPECT_TRUE(IsFullScreen());
       ASSERT_EQ(screen.ChangeMode(false, 0, 0, 0), CScreen::kChangeDone);
@@ -137,7 +137,7 @@ TEST(Screen, ModeChangesAndTheirFallbacks) {
   CTestApp app;
   app.body = [&](CTestApp& self) {
     const auto& record = RecordOf(self);
-    CScreen screen(800, 600);
+    CScreen screen(800, 600, &self.GetMainWindow());
     ASSERT_EQ(screen.ChangeMode(false, 0, 0, 0), CScreen::kChangeDone);
     ASSERT_NE(screen.GetBackSurface(), nullptr);
     EXPECT_EQ(screen.GetBackSurface()->GetWidth(), 800);
@@ -172,8 +172,8 @@ TEST(Screen, AvailableDepths) {
   auto& headless = platform::headless::InstallHeadless();
   headless.windows.SetDisplay(1280, 1024, {{800, 600, 16}, {1280, 1024, 32}}, 32);
   CTestApp app;
-  app.body = [&](CTestApp&) {
-    CScreen screen(800, 600);
+  app.body = [&](CTestApp& self) {
+    CScreen screen(800, 600, &self.GetMainWindow());
     screen.MeasureDesktopDepth();
     EXPECT_TRUE(screen.IsDisplayModeAvailable(800, 600, 16));
     EXPECT_FALSE(screen.IsDisplayModeAvailable(800, 600, 24));
@@ -196,7 +196,7 @@ TEST(Screen, FlushesAreFingerprinted) {
   headless.windows.SetFrameSink([&sunk](const platform::headless::WindowRecord&) { ++sunk; });
   CTestApp app;
   app.body = [&](CTestApp& self) {
-    CScreen screen(800, 600);
+    CScreen screen(800, 600, &self.GetMainWindow());
     screen.ChangeMode(false, 0, 0, 0);
     screen.Present(nullptr);
     self.GetMainWindow().Flush();

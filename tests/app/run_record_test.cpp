@@ -17,6 +17,7 @@
 TEST(RunRecordTest, RoundTrip) {
   CRunRecord record;
   record.seed = 4242;
+  record.firstInstanceNumber = 31;
   record.clockReadings = {0, 16000, 33001};
   record.inputs = {
       {1, 0x0100, 13, 0}, {3, 0x0201, 1, (20 << 16) | 10}, {3, 0x020A, 0xFF880000u, -7}};
@@ -25,6 +26,7 @@ TEST(RunRecordTest, RoundTrip) {
   std::string error;
   ASSERT_TRUE(read.Parse(record.Format(), error)) << error;
   EXPECT_EQ(read.seed, record.seed);
+  EXPECT_EQ(read.firstInstanceNumber, record.firstInstanceNumber);
   EXPECT_EQ(read.clockReadings, record.clockReadings);
   EXPECT_EQ(read.inputs, record.inputs);
   EXPECT_EQ(read.frameHashes, record.frameHashes);
@@ -49,6 +51,9 @@ TEST(RunRecordTest, DamagedRecords) {
       {"velmora-record 1\nseed 1\nclock 5\n", "line 3: the record stops before its end"},
       {"velmora-record 1\nclock 5\nend\n", "line 3: no seed"},
       {"velmora-record 1\nseed 1\nseed 2\nend\n", "line 3: a bad or second seed"},
+      {"velmora-record 1\nseed 1\ninstance 2\ninstance 2\nend\n",
+       "line 4: a bad or second instance count"},
+      {"velmora-record 1\nseed 1\ninstance -2\nend\n", "line 3: a bad or second instance count"},
       {"velmora-record 1\nseed 1\nclock -5\nend\n", "line 3: a bad clock reading"},
       {"velmora-record 1\nseed 1\nclock 5x\nend\n", "line 3: a bad clock reading"},
       {"velmora-record 1\nseed 1\ninput 4 256 13 0\ninput 3 256 13 0\nend\n",

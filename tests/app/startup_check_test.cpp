@@ -6,6 +6,7 @@
 #include <memory>
 
 #include "foundation/text_encoding.h"
+#include "platform/audio_device.h"
 #include "raster/surface.h"
 #include "tests/app/diagnosis_fixture.h"
 #include "tests/app/shell_fixture.h"
@@ -119,7 +120,7 @@ TEST_F(StartupCheckTest, AllGoodShowsEverySectionIn700Ms) {
   EXPECT_EQ(run.elapsedMs, 700u);
   EXPECT_EQ(run.presentedFrames, expected.size());
   EXPECT_EQ(run.firstDrawnLine, 0);
-  EXPECT_TRUE(SoundDeviceAvailable());
+  EXPECT_TRUE(platform::SoundDeviceAvailable());
   EXPECT_EQ(probes.soundOpen, 0);
   EXPECT_EQ(
       compositing_tests::CompareWithGolden(*run.picture, "../../app/goldens/startup_check.png"),
@@ -167,7 +168,7 @@ TEST_F(StartupCheckTest, FindingsWarnAndPause) {
     EXPECT_EQ(run.elapsedMs, c.elapsedMs);
     EXPECT_EQ(CountOf(run.lines, W), c.warnings);
     EXPECT_EQ(HasHeading(run.lines, "[Sound]"), c.soundHeading);
-    EXPECT_EQ(SoundDeviceAvailable(), c.soundAvailable);
+    EXPECT_EQ(platform::SoundDeviceAvailable(), c.soundAvailable);
     EXPECT_EQ(probes.soundOpen, 0);
   }
 }
@@ -222,9 +223,9 @@ TEST_F(StartupCheckTest, ShortCheckProbesTheSoundDevice) {
     probes = CFixedProbes();
     probes.soundOpens = c.opens;
     Configure([&](CSystemConfigValues& v) { v.isUseSound = c.useSound; });
-    SetSoundDeviceAvailable(!c.available);
+    platform::SetSoundDeviceAvailable(!c.available);
     ProbeSoundDevice();
-    EXPECT_EQ(SoundDeviceAvailable(), c.available) << c.useSound << c.opens;
+    EXPECT_EQ(platform::SoundDeviceAvailable(), c.available) << c.useSound << c.opens;
     EXPECT_EQ(probes.soundOpenCount, c.opened);
     EXPECT_EQ(probes.soundOpen, 0);
   }

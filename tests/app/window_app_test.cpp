@@ -31,10 +31,10 @@ TEST(WindowApp, InjectedInputTravelsTheChainInOrder) {
   CRecorder stage("stage", log);
   CRecorder last("last", log);
   platform::CMessageListenerList stages;
-  CMouseStateTracker tracker;
   CKeyFilter filter;
   CTestApp app;
   app.body = [&](CTestApp& self) {
+    CMouseStateTracker tracker(&self.GetMainWindow());
     AddMainWindowListener(&later, 0);
     AddMainWindowListener(&stages, 0);
     AddMainWindowListener(&last, 0);

@@ -1,10 +1,11 @@
-# The foundation's math, random numbers, easing, clock and threads, system probes, instance guard
+# The foundation's math, random numbers, easing, the volume scale, clock and threads, system probes, instance guard
 # and shell helpers.
 velmora_test(foundation_system_tests
   SOURCES
     ${CMAKE_CURRENT_LIST_DIR}/math_test.cpp
     ${CMAKE_CURRENT_LIST_DIR}/random_test.cpp
     ${CMAKE_CURRENT_LIST_DIR}/easing_test.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/sound_volume_test.cpp
     ${CMAKE_CURRENT_LIST_DIR}/clock_test.cpp
     ${CMAKE_CURRENT_LIST_DIR}/thread_test.cpp
     ${CMAKE_CURRENT_LIST_DIR}/system_probe_test.cpp

@@ -15,6 +15,7 @@
 #include "app/run_record.h"
 #include "foundation/file_path.h"
 #include "foundation/file_system.h"
+#include "foundation/instance_number.h"
 #include "game/program.h"
 #include "platform/headless/headless_platform.h"
 #include "platform/input_events.h"
@@ -91,6 +92,8 @@ TEST(DemoRunTest, RecordsTheRunThatEndsOnEnter) {
       update != nullptr && *update != '\0' ? kGoldenRecord : folder.File("run.rec");
   // The backend is one object per process; the program installs it afresh.
   platform::headless::CHeadlessPlatform& headless = platform::headless::InstallHeadless();
+  // The record keeps where the decors' instance count stood when the run began.
+  SetNextInstanceNumber(5000);
   const int code = RunQuietly(
       DemoArguments(folder.File("UserData"), {"--headless", "--record", record}), [&](int frame) {
         if (frame != kEnterFrame) return;
@@ -106,6 +109,7 @@ TEST(DemoRunTest, RecordsTheRunThatEndsOnEnter) {
   std::string error;
   ASSERT_TRUE(recorded.Load(record, error)) << error;
   EXPECT_EQ(recorded.GetFrameCount(), kEnterFrame + 1);
+  EXPECT_EQ(recorded.firstInstanceNumber, 5000u);
   CRunRecord golden;
   ASSERT_TRUE(golden.Load(kGoldenRecord, error)) << error;
   EXPECT_EQ(recorded.frameHashes, golden.frameHashes)
@@ -123,10 +127,18 @@ TEST(DemoRunTest, ReplaysToTheGoldenHashes) {
 
   test_support::CTemporaryFolder folder;
   const std::string hashes = folder.File("hashes.txt");
+  // The replay numbers its decors from the record's start, not from where the count stands.
+  SetNextInstanceNumber(golden.firstInstanceNumber + 100000);
+  uint32_t firstFrameCount = 0;
   EXPECT_EQ(RunQuietly(DemoArguments(folder.File("UserData"),
                                      {"--replay", kGoldenRecord, "--frame-hashes", hashes,
-                                      "--capture", folder.File("frames/all")})),
+                                      "--capture", folder.File("frames/all")}),
+                       [&](int frame) {
+                         if (frame == 1) firstFrameCount = PeekNextInstanceNumber();
+                       }),
             0);
+  EXPECT_GT(firstFrameCount, golden.firstInstanceNumber);
+  EXPECT_LT(firstFrameCount, golden.firstInstanceNumber + 100000);
   const std::vector<std::string> lines = ReadLines(hashes);
   ASSERT_EQ(lines.size(), golden.frameHashes.size());
   for (size_t i = 0; i < lines.size(); ++i)

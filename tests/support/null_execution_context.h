@@ -40,7 +40,7 @@ class CNullExecutionContext : public CExecutionContext {
   CSharedTextScale* GetSharedTextScale() override { return nullptr; }
   CFocusNavigator* GetFocusNavigator() override { return nullptr; }
   CControlGroupIndex* GetControlGroupIndex() override { return nullptr; }
-  CSoundSystem* GetSoundSystem() override { return nullptr; }
+  CStageSound* GetSoundSystem() override { return nullptr; }
   void Trace(const std::string&, int) override {}
   CVariableLookup* GetVariableLookup() override { return nullptr; }
   CFunctionLookup* GetFunctionLookup() override { return nullptr; }

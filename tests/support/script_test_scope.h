@@ -78,7 +78,7 @@ class CTestScriptScope : public CScriptScope {
   CSharedTextScale* GetSharedTextScale() override { return nullptr; }
   CFocusNavigator* GetFocusNavigator() override { return nullptr; }
   CControlGroupIndex* GetControlGroupIndex() override { return nullptr; }
-  CSoundSystem* GetSoundSystem() override { return nullptr; }
+  CStageSound* GetSoundSystem() override { return nullptr; }
   void Trace(const std::string& text, int value) override { traces.push_back(text); }
 
   // ---- CVariableLookup ----

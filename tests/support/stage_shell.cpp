@@ -1,5 +1,7 @@
 #include "tests/support/stage_shell.h"
 
+#include <algorithm>
+
 #include "actions/action_commands.h"
 #include "decor/core/stage.h"
 #include "decor/library/color.h"
@@ -7,6 +9,10 @@
 #include "script/compiler/wait_action.h"
 
 namespace velmora_test {
+
+bool CTestStageShell::IsVirtualKeyDown(int virtualKey) {
+  return std::find(keysDown.begin(), keysDown.end(), virtualKey) != keysDown.end();
+}
 
 int CTestSharedData::Save(const CFilePath& file) {
   saves.push_back(file.GetRawName());

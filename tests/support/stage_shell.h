@@ -32,6 +32,20 @@ class CTestStageShell : public CStageShell {
   int filterTicks = 0;
   bool filtersStarted = false;
   CNativeFunctionTable systemFunctions;
+  // The answers the controls, texts and movies get: an active window, the configuration's
+  // defaults, no keyboard operation, nothing held, the pointer shown, picture = screen.
+  bool applicationActive = true;
+  bool autoPause = true;
+  bool keyOperation = false;
+  int captureCount = 0;
+  bool cursorHidden = false;
+  std::vector<int> keysDown;
+  int screenOffsetX = 0;
+  int screenOffsetY = 0;
+  bool antiText = true;
+  bool playMovie = true;
+  bool playBGM = true;
+  int bgmVolume = 100;
 
   void AddMainWindowListener(platform::CMessageListener* listener, int priority) override {
     mainWindow.AddListener(listener, priority);
@@ -52,6 +66,25 @@ class CTestStageShell : public CStageShell {
   bool IsSyncReflesh() override { return syncReflesh; }
   void WaitForVerticalBlank() override { ++verticalBlanks; }
   const CNativeFunctionTable& GetSystemFunctions() override { return systemFunctions; }
+  bool IsApplicationActive() override { return applicationActive; }
+  bool IsAutoPause() override { return autoPause; }
+  bool IsKeyOperation() override { return keyOperation; }
+  void SetMouseCapture() override { ++captureCount; }
+  void ReleaseMouseCapture() override {
+    if (captureCount > 0) --captureCount;
+  }
+  bool IsMouseCaptured() override { return captureCount > 0; }
+  bool IsCursorHidden() override { return cursorHidden; }
+  bool IsVirtualKeyDown(int virtualKey) override;
+  // The picture's corner lies at (screenOffsetX, screenOffsetY) on the screen, unscaled.
+  void ScreenToPicture(int& x, int& y) override {
+    x -= screenOffsetX;
+    y -= screenOffsetY;
+  }
+  bool IsAntiText() override { return antiText; }
+  bool IsPlayMovie() override { return playMovie; }
+  bool IsPlayBGM() override { return playBGM; }
+  int GetBGMVolume() override { return bgmVolume; }
 };
 
 // Share variables that report a change once `changed` is set; every save is logged by the

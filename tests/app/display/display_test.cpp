@@ -214,7 +214,7 @@ class CDisplayApp : public CWindowApp {
   void RunBody() override {
     ASSERT_TRUE(x.IsOpen());
     CMainWindow& window = GetMainWindow();
-    CScreen screen(800, 600);
+    CScreen screen(800, 600, &window);
     ASSERT_EQ(screen.ChangeMode(false, 0, 0, 0), CScreen::kChangeDone);
     Paint(*screen.GetBackSurface());
     ASSERT_TRUE(WaitForClientSize(800, 600));

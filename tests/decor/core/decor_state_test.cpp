@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include "foundation/instance_number.h"
 #include "tests/decor/core/decor_test_support.h"
 
 namespace {
@@ -178,6 +179,22 @@ TEST(DecorState, StartResetsDrawStateKeepsValues) {
   EXPECT_EQ(decor.GetMoveDirection(), 0.0);
   EXPECT_EQ(decor.GetAngle(), 30.0);
   EXPECT_TRUE(decor.IsDirty());
+}
+
+// Every decor built or cloned takes the next number of the run-wide count; the count can be set,
+// and goes on from there.
+TEST(DecorState, InstanceNumbersAtConstructionAndClone) {
+  SetNextInstanceNumber(100);
+  CNode first(0, 0, 0);
+  CNode second(0, 0, 0);
+  std::unique_ptr<CDecor> copy(first.Clone());
+  EXPECT_EQ(first.GetInstanceNumber(), 100u);
+  EXPECT_EQ(second.GetInstanceNumber(), 101u);
+  EXPECT_EQ(copy->GetInstanceNumber(), 102u);
+  EXPECT_EQ(PeekNextInstanceNumber(), 103u);
+  SetNextInstanceNumber(7);
+  EXPECT_EQ(CNode(0, 0, 0).GetInstanceNumber(), 7u);
+  EXPECT_EQ(NextInstanceNumber(), 8u);
 }
 
 }  // namespace

@@ -230,3 +230,31 @@ TEST_F(ScriptObjectTest, ConfigurationChangesReachTheObject) {
   EXPECT_EQ(Member(object, "config"), 1);
   object.Resume();
 }
+
+namespace {
+
+// A control-like object that follows the settings itself.
+class CSettingFollower : public CObject {
+ public:
+  using CObject::CObject;
+  std::vector<std::pair<int, int>> changes;
+
+ protected:
+  void OnSettingChanged(int code, int value) override { changes.emplace_back(code, value); }
+};
+
+}  // namespace
+
+// A decor that overrides the setting hook gets each change's code and value, and the script's
+// "OnConfig_Changed" is then its own choice (here: not run).
+TEST_F(ScriptObjectTest, SettingHookTakesTheChange) {
+  auto* follower =
+      new CSettingFollower(10, 20, 0, CFilePath("Objects\\Classes.txt"), CCommandValue("Actor"));
+  follower->SetContext(m_stage);
+  follower->Link();
+  m_stage->AddDecor("follower", follower);
+  m_stage->OnMessage(nullptr, platform::WM_CONFIG_CHANGED, 1017, 0);
+  m_stage->OnMessage(nullptr, platform::WM_CONFIG_CHANGED, 1026, 40);
+  EXPECT_EQ(follower->changes, (std::vector<std::pair<int, int>>{{1017, 0}, {1026, 40}}));
+  EXPECT_EQ(Member(*follower, "config"), 0);
+}

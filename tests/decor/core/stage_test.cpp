@@ -13,10 +13,12 @@
 #include "raster/surface.h"
 #include "script/compiler/script_thread.h"
 #include "tests/fatal_reports.h"
+#include "tests/support/recording_sound.h"
 #include "tests/support/script_packs.h"
 #include "tests/support/stage_shell.h"
 
 using velmora_test::CPresentLog;
+using velmora_test::CRecordingSound;
 using velmora_test::CStageTestEnvironment;
 using velmora_test::CTestSharedData;
 using velmora_test::CTestStageShell;
@@ -314,4 +316,23 @@ TEST_F(StageTest, ScriptStageStates) {
   EXPECT_EQ(velmora_test::FatalReports([&] { stage.RunEntryByName("Missing"); }),
             (CLines{"Internal Error 20543-290"}));
   manager.Shutdown();
+}
+
+// A stage's scripts reach the manager's sound system, none without a manager; the manager starts it with its first stage, updates it each frame and stops it at shut-down.
+TEST_F(StageTest, StagesReachTheManagersSound) {
+  CStage alone(CFilePath(), CCommandValue("Main"));
+  EXPECT_EQ(alone.GetSoundSystem(), nullptr);
+
+  auto owned = std::make_unique<CRecordingSound>();
+  CRecordingSound& sound = *owned;
+  manager.SetSound(std::move(owned));
+  auto stageOwned = ScriptStage("motion Main() { wait 1000; }");
+  CStage& stage = *stageOwned;
+  manager.SetFirstStage(std::move(stageOwned));
+  EXPECT_EQ(stage.GetSoundSystem(), &sound);
+  manager.Update(16);
+  manager.Update(17);
+  manager.Shutdown();
+  EXPECT_EQ(sound.log, (std::vector<std::string>{"Start", "Stop"}));
+  EXPECT_EQ(sound.updatedMs, 33u);
 }

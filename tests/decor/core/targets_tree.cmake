@@ -15,10 +15,11 @@ velmora_test(decor_core_tests
     ${CMAKE_CURRENT_LIST_DIR}/update_region_test.cpp
   LIBS decor_core test_script_scope platform)
 
-# Stages, the stage manager, the script stage and the decor queries, standing on the decor
-# library's background.
+# Stages, the stage manager and its sound system, the script stage and the decor queries,
+# standing on the decor library's background.
 velmora_test(decor_stage_tests
   SOURCES
     ${CMAKE_CURRENT_LIST_DIR}/stage_test.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/stage_sound_test.cpp
     ${CMAKE_CURRENT_LIST_DIR}/decor_queries_test.cpp
   LIBS test_stage_support decor_core platform)

@@ -1,0 +1,86 @@
+#pragma once
+// A sound system for tests of what stages, decors and waits ask of sound: every call is logged
+// as a line of text with its arguments, channels come into being as CreateChannel and
+// LoadChannel make them, and the queries answer what the test sets.
+//
+// Log lines:
+//   "Start", "Stop"
+//   "HasChannel <group> <channel>", "CreateChannel <group> <channel>",
+//   "GetChannel <group> <channel>", "LoadChannel <group> <channel> <path>",
+//   "StopChannel <group> <channel>",
+//   "Play <group> channel=<n> loop=<0|1> volume=<v> pan=<p> ratio=<r>",
+//   "GetPlayPosition <group> <channel>", "IsBusy <spec> <action>", "GetRestTime <spec> <action>",
+//   and from a channel: "<group>/<channel> SetVolume <v>", "<group>/<channel> Stop",
+//   "<group>/<channel> Play".
+// Update is counted, not logged (it comes every frame).
+
+#include <deque>
+#include <map>
+#include <memory>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "decor/core/stage_services.h"
+#include "foundation/file_path.h"
+
+namespace velmora_test {
+
+class CRecordingSoundChannel : public CStageSoundChannel {
+ public:
+  CRecordingSoundChannel(std::vector<std::string>& log, int group, int channel);
+
+  void SetVolume(float volume) override;
+  void Stop() override;
+  void Play() override;
+  const CFilePath& GetPath() const override { return path; }
+
+  CFilePath path;
+  float volume = 1.0f;
+  bool playing = false;
+
+ private:
+  void Log(const std::string& text);
+
+  std::vector<std::string>& m_log;
+  std::string m_name;
+};
+
+class CRecordingSound : public CStageSound {
+ public:
+  std::vector<std::string> log;
+  int updates = 0;
+  unsigned updatedMs = 0;
+  // What IsBusy and GetRestTime answer, whatever the spec.
+  bool busy = false;
+  unsigned restTime = 0;
+  // GetPlayPosition of (positionGroup, positionChannel) answers these in turn, then "not
+  // playing"; every other channel is not playing.
+  int positionGroup = kSoundGroupBGM;
+  int positionChannel = 0;
+  std::deque<unsigned> positions;
+
+  void Start() override { log.push_back("Start"); }
+  void Stop() override { log.push_back("Stop"); }
+  void Update(unsigned elapsedMs) override;
+
+  bool HasChannel(int group, int channel) override;
+  void CreateChannel(int group, int channel) override;
+  CStageSoundChannel* GetChannel(int group, int channel) override;
+  void LoadChannel(int group, int channel, const CFilePath& path) override;
+  void StopChannel(int group, int channel) override;
+  void Play(int group, const CSoundPlayParams& params) override;
+  bool GetPlayPosition(int group, int channel, unsigned& positionMs) override;
+  bool IsBusy(const std::string& spec, int action) override;
+  unsigned GetRestTime(const std::string& spec, int action) override;
+
+  // The channel as the fake holds it, or null (not logged).
+  CRecordingSoundChannel* FindChannel(int group, int channel);
+
+ private:
+  CRecordingSoundChannel& MakeChannel(int group, int channel);
+
+  std::map<std::pair<int, int>, std::unique_ptr<CRecordingSoundChannel>> m_channels;
+};
+
+}  // namespace velmora_test
