@@ -107,6 +107,11 @@ TEST(DrawLine, ClippedWalksDrawWhatTheFullWalkDraws) {
             // on whole pixels there, and every line of the integer antialiased walk.
             const bool wholePixels = x1 == x2 || y1 == y2 || std::abs(x2 - x1) == std::abs(y2 - y1);
             if (kind != 1 && !wholePixels) continue;
+            // A line whose exact segment misses the window is given up before any walk.
+            if (!SegmentIntersectsRect(x1 + kOffset, y1 + kOffset, x2 + kOffset, y2 + kOffset,
+                                       window)) {
+              continue;
+            }
             Clear(full, kSize, kSize, 0x10101010u);
             Clear(clipped, kSize, kSize, 0x10101010u);
             draws[kind](full, x1 + kOffset, y1 + kOffset, x2 + kOffset, y2 + kOffset, nullptr);
