@@ -1,5 +1,25 @@
 # Helpers shared by the subsystem, test, benchmark and fuzz folders.
 
+# How the test programs build quickly: their sources are compiled in batches of this many per
+# translation unit (a unity build: the GoogleTest headers are parsed once a batch, not once a
+# file), and every test source starts from one precompiled GoogleTest header. A source whose
+# helpers in an unnamed namespace clash with another's is fixed by naming its helpers apart.
+option(VELMORA_TEST_UNITY_BUILD "Compile the test programs' sources in batches (unity build)" ON)
+set(VELMORA_TEST_UNITY_BATCH 8 CACHE STRING "Test sources compiled together in one unit")
+
+# velmora_test_precompiled_headers(TARGET): TARGET (a test program or a test helper library)
+# compiles against the one precompiled GoogleTest header, made once by the test support library.
+function(velmora_test_precompiled_headers target)
+  # A header that does not fit the unit's flags would be skipped silently, and the unit parsed
+  # from scratch; this makes that a warning (an error in CI).
+  target_compile_options(${target} PRIVATE -Winvalid-pch)
+  if(target STREQUAL "velmora_test_support")
+    target_precompile_headers(${target} PRIVATE <gtest/gtest.h> <gmock/gmock.h>)
+  else()
+    target_precompile_headers(${target} REUSE_FROM velmora_test_support)
+  endif()
+endfunction()
+
 # velmora_test(NAME SOURCES a.cpp b.cpp LIBS foundation ...)
 # One GoogleTest program with the shared main and the helpers of tests/support/ (included as
 # "tests/support/..."); its cases are discovered when ctest runs, not at build time.
@@ -9,6 +29,14 @@ function(velmora_test name)
   target_link_libraries(${name}
     PRIVATE ${ARG_LIBS} velmora_test_main velmora_test_support GTest::gtest GTest::gmock)
   target_compile_definitions(${name} PRIVATE VELMORA_TEST_SOURCE_DIR="${CMAKE_SOURCE_DIR}/tests")
+  velmora_test_precompiled_headers(${name})
+  if(VELMORA_TEST_UNITY_BUILD)
+    set_target_properties(${name} PROPERTIES UNITY_BUILD ON
+                                             UNITY_BUILD_BATCH_SIZE ${VELMORA_TEST_UNITY_BATCH})
+    # A fixture in an unnamed namespace is the base of its test classes; in a unit that includes
+    # several sources g++ would take each source for a header and warn about that.
+    target_compile_options(${name} PRIVATE -Wno-subobject-linkage)
+  endif()
   gtest_discover_tests(${name} DISCOVERY_MODE PRE_TEST DISCOVERY_TIMEOUT 60)
 endfunction()
 

@@ -32,6 +32,16 @@ void InflateIntRect(CIntRect& rect, int dx, int dy) {
   rect.bottom += dy;
 }
 
+bool ClipWalkSteps(std::int64_t start, int direction, std::int64_t low, std::int64_t high,
+                   std::int64_t& first, std::int64_t& last) {
+  // The steps that reach low and high, in walking order.
+  const std::int64_t toLow = direction > 0 ? low - start : start - high;
+  const std::int64_t toHigh = direction > 0 ? high - start : start - low;
+  first = std::max(first, toLow);
+  last = std::min(last, toHigh);
+  return first <= last;
+}
+
 bool SegmentIntersectsRect(int ax, int ay, int bx, int by, const CIntRect& area) {
   // Inclusive bounds; 64-bit products so that no coordinate the caller passes can overflow.
   const std::int64_t l = area.left;
@@ -140,10 +150,23 @@ void DrawLineAntialiased(CSurface& dst, int x1, int y1, int x2, int y2, std::uin
   const bool xMajor = adx >= ady;
   const std::int64_t major = xMajor ? adx : ady;
   const std::int64_t minor = xMajor ? ady : adx;
-  std::int64_t x = x1;
-  std::int64_t y = y1;
-  std::int64_t err = -major;
-  for (std::int64_t i = 0; i <= major; ++i) {
+  // Both pixels of a step share its major coordinate, so the walk starts and ends where that
+  // coordinate enters and leaves the area.
+  std::int64_t first = 0;
+  std::int64_t last = major;
+  if (!ClipWalkSteps(xMajor ? x1 : y1, xMajor ? sx : sy, xMajor ? area.left : area.top,
+                     std::int64_t{xMajor ? area.right : area.bottom} - 1, first, last)) {
+    return;
+  }
+  // The error term after `first` steps: err = -major + 2 x minor x first, less 2 x major for
+  // each minor step taken, which keeps it in [-2 x major, 0). 128 bits because minor x first
+  // can reach 2^64.
+  const auto travelled = static_cast<__int128>(2 * minor) * first + major;
+  const auto minorSteps = static_cast<std::int64_t>(travelled / (2 * major));
+  std::int64_t err = static_cast<std::int64_t>(travelled % (2 * major)) - 2 * major;
+  std::int64_t x = x1 + sx * (xMajor ? first : minorSteps);
+  std::int64_t y = y1 + sy * (xMajor ? minorSteps : first);
+  for (std::int64_t i = first; i <= last; ++i) {
     const int w = static_cast<int>(((err + 2 * major) * alpha) / (2 * major));
     blend(x, y, w);
     if (xMajor) {

@@ -29,6 +29,12 @@ void DrawLineOpaque(CSurface& dst, double x1, double y1, double x2, double y2, s
 void DrawLineAntialiased(CSurface& dst, int x1, int y1, int x2, int y2, std::uint32_t colour,
                          const CIntRect* clipRect);
 
+// Narrows the steps first..last of a walk whose coordinate is start + direction x step
+// (direction +1 or -1) to those where the coordinate lies within low..high (inclusive); false
+// when none is left. Lets a walk begin at the picture instead of stepping to it.
+bool ClipWalkSteps(std::int64_t start, int direction, std::int64_t low, std::int64_t high,
+                   std::int64_t& first, std::int64_t& last);
+
 // left -= dx, top -= dy, right += dx, bottom += dy.
 void InflateIntRect(CIntRect& rect, int dx, int dy);
 
@@ -118,12 +124,14 @@ void RasteriseLine(double x1, double y1, double x2, double y2, const CIntRect& a
   if (width == height) {
     const int sx = ix2 > ix1 ? 1 : -1;
     const int sy = iy2 > iy1 ? 1 : -1;
-    std::int64_t x = ix1;
-    std::int64_t y = iy1;
-    for (std::int64_t i = 0; i <= width; ++i, x += sx, y += sy) {
-      if (x >= area.left && x < area.right && y >= area.top && y < area.bottom) {
-        plot(static_cast<int>(x), static_cast<int>(y));
-      }
+    std::int64_t first = 0;
+    std::int64_t last = width;
+    if (!ClipWalkSteps(ix1, sx, area.left, std::int64_t{area.right} - 1, first, last) ||
+        !ClipWalkSteps(iy1, sy, area.top, std::int64_t{area.bottom} - 1, first, last)) {
+      return;
+    }
+    for (std::int64_t i = first; i <= last; ++i) {
+      plot(static_cast<int>(ix1 + sx * i), static_cast<int>(iy1 + sy * i));
     }
     return;
   }

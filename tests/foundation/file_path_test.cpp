@@ -9,16 +9,13 @@
 #include "foundation/serial_stream.h"
 #include "platform/console_backend.h"
 #include "platform/headless/headless_platform.h"
+#include "sjis_test_support.h"
 #include "tests/support/temporary_folder.h"
 
 namespace {
 
-// 表 is 0x95 0x5C: its trail byte is '\'.
-constexpr std::string_view kHyou = "\x95\x5C";
-
-std::string S(std::string_view a, std::string_view b = {}, std::string_view c = {}) {
-  return std::string(a) + std::string(b) + std::string(c);
-}
+using sjis_test::kHyou;
+using sjis_test::S;
 
 class FilePath : public testing::Test {
  protected:

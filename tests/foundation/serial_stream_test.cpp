@@ -10,6 +10,7 @@
 #include <iterator>
 #include <string>
 
+#include "file_test_support.h"
 #include "foundation/error_dialogs.h"
 #include "foundation/exception.h"
 #include "foundation/text_encoding.h"
@@ -46,10 +47,7 @@ struct Record : CSerializable {
   }
 };
 
-std::string FileText(const fs::path& path) {
-  std::ifstream file(path, std::ios::binary);
-  return std::string((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
-}
+using file_test::FileText;
 
 class SerialStreamTest : public testing::Test {
  protected:

@@ -9,18 +9,16 @@
 #include "foundation/exception.h"
 #include "foundation/file_path.h"
 #include "platform/headless/headless_platform.h"
+#include "sjis_test_support.h"
 
 namespace {
 
-// Shift-JIS fixtures: 表 is 0x95 0x5C (trail byte '\'), ア is 0x83 0x41 (trail byte 'A'),
-// あ is 0x82 0xA0.
-constexpr std::string_view kHyou = "\x95\x5C";
+// Shift-JIS fixtures: 表 (kHyou) is 0x95 0x5C (trail byte '\'), ア is 0x83 0x41 (trail byte
+// 'A'), あ is 0x82 0xA0.
+using sjis_test::kHyou;
+using sjis_test::S;
 constexpr std::string_view kKatakanaA = "\x83\x41";
 constexpr std::string_view kHiraganaA = "\x82\xA0";
-
-std::string S(std::string_view a, std::string_view b = {}, std::string_view c = {}) {
-  return std::string(a) + std::string(b) + std::string(c);
-}
 
 // Scans step over a lead byte and its trail together, and a lead byte at the end is one
 // character of its own: no position ever leaves the string, a trail byte 0x5C is never a '\',

@@ -82,6 +82,12 @@ const std::vector<CMember>& Members() {
                                                COLOURED(OverlayQuadColor)};
   return members;
 }
+// The table's macros end here: the file may be compiled together with others.
+#undef TEXTURED
+#undef TEXTURED_O
+#undef TINTED
+#undef COLOURED
+#undef FAMILY
 
 // A quad of the whole source placed by the transform, for nearest or bilinear sampling.
 CTexturedQuad QuadFor(CSurface& dst, const CSurface& src, const CTransform2D& transform,

@@ -23,7 +23,7 @@ struct ComponentPick {
   bool lumaFromSource;
 };
 
-constexpr ComponentPick kModes[] = {
+constexpr ComponentPick kComponentPicks[] = {
     {25, true, false, false},  // Hue
     {26, false, true, false},  // Saturation
     {27, true, true, false},   // Color
@@ -85,7 +85,7 @@ TEST(ComponentModes, OperatorsEqualTheReferenceConversions) {
     src[i] = pixel();
     weights[i] = i % 3 == 0 ? 255 : static_cast<int>(random() % 255) + 1;
   }
-  for (const ComponentPick& pick : kModes) {
+  for (const ComponentPick& pick : kComponentPicks) {
     const CPixelOperator& op = GetPixelOperator(pick.mode);
     std::vector<Pixel> expected(kCount);
     std::vector<Pixel> expectedFull(kCount);

@@ -15,6 +15,9 @@ inline std::uint32_t PositionCode(int x, int y) {
   return (static_cast<std::uint32_t>(y & 0xFFF) << 12) | static_cast<std::uint32_t>(x & 0xFFF);
 }
 
+// The colour of pixels a test expects to be left alone.
+inline constexpr std::uint32_t kUntouched = 0xDEADBEEFu;
+
 // A width x height surface filled with one colour.
 void MakeFilled(CSurface& surface, int width, int height, std::uint32_t colour);
 

@@ -126,6 +126,13 @@ const std::vector<CNamedKernel>& AllKernels() {
   };
   return kernels;
 }
+// The table's macros end here: the file may be compiled together with others.
+#undef STRAIGHT
+#undef STRAIGHT_O
+#undef SCALED
+#undef SCALED_O
+#undef FAMILY
+#undef RECT_COLOUR
 
 const CNamedKernel& FindKernel(const char* name) {
   for (const CNamedKernel& k : AllKernels())

@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cstddef>
+#include <cstdlib>
+#include <iterator>
 #include <set>
 #include <utility>
 
@@ -62,6 +65,100 @@ TEST(DrawLineOpaque, HugeCoordinatesStayDefined) {
   DrawLine(dst, -1e9, 2.0, 1e9, 9.0, 0xFFFFFFFFu, nullptr, 1, true);
   DrawLine(dst, 3.0, -1e9, 4.0, 1e9, 0xFFFFFFFFu, nullptr, 2, false);
   EXPECT_FALSE(Touched(dst, 0).empty());
+}
+
+// A walk that starts where the line enters the picture draws exactly what the walk over every
+// point of the line draws there. Each line of the sweep (all octants, exact diagonals, ends
+// outside, on the edges and inside) is drawn once with all of its points inside a larger
+// picture and once clipped to a 12x9 window of it.
+TEST(DrawLine, ClippedWalksDrawWhatTheFullWalkDraws) {
+  using Draw = void (*)(CSurface&, int, int, int, int, const CIntRect*);
+  constexpr Pixel kColour = 0x80C04020u;
+  const Draw draws[] = {
+      [](CSurface& s, int x1, int y1, int x2, int y2, const CIntRect* clip) {
+        DrawLineOpaque(s, x1, y1, x2, y2, kColour, clip);
+      },
+      [](CSurface& s, int x1, int y1, int x2, int y2, const CIntRect* clip) {
+        DrawLineAntialiased(s, x1, y1, x2, y2, kColour, clip);
+      },
+      [](CSurface& s, int x1, int y1, int x2, int y2, const CIntRect* clip) {
+        DrawLine(s, x1, y1, x2, y2, kColour, clip, 1, false);
+      },
+      [](CSurface& s, int x1, int y1, int x2, int y2, const CIntRect* clip) {
+        DrawLine(s, x1, y1, x2, y2, kColour, clip, 1, true);
+      },
+  };
+  constexpr int kX[] = {-7, -1, 0, 3, 5, 11, 12, 17};
+  constexpr int kY[] = {-6, -1, 0, 4, 8, 9, 14};
+  // Every point of the sweep's lines, and an antialiased line's neighbour pixels, lie inside the
+  // larger picture once moved by kOffset.
+  constexpr int kOffset = 16;
+  constexpr int kSize = 48;
+  const CIntRect window{kOffset, kOffset, kOffset + 12, kOffset + 9};
+  CSurface full;
+  CSurface clipped;
+  for (std::size_t kind = 0; kind < std::size(draws); ++kind) {
+    for (int x1 : kX) {
+      for (int y1 : kY) {
+        for (int x2 : kX) {
+          for (int y2 : kY) {
+            // Lines through the 16.16 walk start at the area's first row from a computed
+            // position, which may round apart from the stepped one; the sweep covers the walks
+            // on whole pixels there, and every line of the integer antialiased walk.
+            const bool wholePixels = x1 == x2 || y1 == y2 || std::abs(x2 - x1) == std::abs(y2 - y1);
+            if (kind != 1 && !wholePixels) continue;
+            // A line whose exact segment misses the window is given up before any walk.
+            if (!SegmentIntersectsRect(x1 + kOffset, y1 + kOffset, x2 + kOffset, y2 + kOffset,
+                                       window)) {
+              continue;
+            }
+            Clear(full, kSize, kSize, 0x10101010u);
+            Clear(clipped, kSize, kSize, 0x10101010u);
+            draws[kind](full, x1 + kOffset, y1 + kOffset, x2 + kOffset, y2 + kOffset, nullptr);
+            draws[kind](clipped, x1 + kOffset, y1 + kOffset, x2 + kOffset, y2 + kOffset, &window);
+            int differences = 0;
+            for (int y = 0; y < kSize; ++y) {
+              for (int x = 0; x < kSize; ++x) {
+                const Pixel expected = window.Contains(x, y) ? full.GetRow(y)[x] : 0x10101010u;
+                differences += clipped.GetRow(y)[x] != expected;
+              }
+            }
+            ASSERT_EQ(differences, 0)
+                << "draw " << kind << ": " << x1 << "," << y1 << " " << x2 << "," << y2;
+          }
+        }
+      }
+    }
+  }
+}
+
+// A line from 2^30 pixels before the picture to 2^30 pixels past it draws its visible part,
+// and only that part is walked.
+TEST(DrawLine, FarLinesDrawTheirVisiblePart) {
+  constexpr int kFar = 1 << 30;
+  CSurface dst;
+  Clear(dst, 800, 600);
+  DrawLineOpaque(dst, -kFar, -kFar, kFar, kFar, 0xFFFFFFFFu, nullptr);
+  PixelSet diagonal;
+  for (int i = 0; i < 600; ++i) diagonal.insert({i, i});
+  EXPECT_EQ(Touched(dst, 0), diagonal);
+
+  // The antialiased diagonal adds the pixel above each step, up to (600, 599).
+  Clear(dst, 800, 600);
+  DrawLineAntialiased(dst, -kFar, -kFar, kFar, kFar, 0xFF0000FFu, nullptr);
+  PixelSet pairs = diagonal;
+  for (int i = 1; i <= 600; ++i) pairs.insert({i, i - 1});
+  EXPECT_EQ(Touched(dst, 0), pairs);
+  EXPECT_EQ(dst.GetRow(300)[300], 0x7E00007Eu);  // weight 127 of 255
+  EXPECT_EQ(dst.GetRow(299)[300], 0x7F00007Fu);  // weight 128
+
+  // A shallow line one row tall steps down at x = 0: from there its main pixel on row 301 has
+  // weight 0 and all of the colour goes to row 300.
+  Clear(dst, 800, 600);
+  DrawLineAntialiased(dst, -kFar, 300, kFar, 301, 0xFF0000FFu, nullptr);
+  PixelSet row;
+  for (int x = 0; x < 800; ++x) row.insert({x, 300});
+  EXPECT_EQ(Touched(dst, 0), row);
 }
 
 // Opaque lines: rounding of the ends picks the case; each case draws the listed pixels.

@@ -39,7 +39,7 @@ class CFixedWeight : public COpacitySource {
   int m_weight;
 };
 
-constexpr std::uint32_t kUntouched = 0xDEADBEEFu;
+using effect_tests::kUntouched;
 
 // The weight a mask value gets, or kUntouched when the pixel is left alone.
 std::uint32_t WeightOf(const CPairOperator& op, std::uint32_t maskValue) {

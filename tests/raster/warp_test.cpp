@@ -16,7 +16,7 @@ using effect_tests::PositionCode;
 
 namespace {
 
-constexpr std::uint32_t kUntouched = 0xDEADBEEFu;
+using effect_tests::kUntouched;
 
 // A grid mapping grid point (i, j) to source position (scale x 8i, scale x 8j).
 void FillLinearGrid(CWarpGrid& grid, float scale) {

@@ -123,12 +123,12 @@ TEST(StatementCompileTest, MarksAroundLabelsAndUnpassedBodies) {
 
 namespace {
 
-struct CErrorCase {
+struct CStatementErrorCase {
   std::string text;  // the whole script
   std::string report;
 };
 
-CErrorCase InMotion(const std::string& body, const std::string& report) {
+CStatementErrorCase InMotion(const std::string& body, const std::string& report) {
   return {MotionText(body), report};
 }
 
@@ -139,7 +139,7 @@ CErrorCase InMotion(const std::string& body, const std::string& report) {
 TEST(StatementCompileTest, ErrorTable) {
   CFakeHandlers handlers;
   velmora_test::CFakeWaitFactory waits;
-  const CErrorCase kCases[] = {
+  const CStatementErrorCase kCases[] = {
       InMotion("do { } 5", "Sintax Error 20507-124"),
       InMotion("do { } until (true)", "Sintax Error 20507-126"),
       // Nothing may follow a do's condition: the ";" is the next line's error.
@@ -196,7 +196,7 @@ TEST(StatementCompileTest, ErrorTable) {
       InMotion("Wait(sound_action = \"Loud\");", "Sintax Error 20507-1050"),
       InMotion("WaitKey(limit = \"Soon\");", "Sintax Error 20507-1088"),
   };
-  for (const CErrorCase& c : kCases) {
+  for (const CStatementErrorCase& c : kCases) {
     const CLines reports = FatalReports([&] { CompileMain(c.text, false); });
     EXPECT_EQ(reports.front(), c.report) << c.text;
     EXPECT_EQ(reports.back(), "Script Error 20503-142") << c.text;

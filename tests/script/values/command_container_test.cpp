@@ -23,8 +23,8 @@ using values_test::WrittenBytes;
 
 namespace {
 
-const CScriptType kInt(kKindInt);
-const CScriptType kString(kKindString);
+const CScriptType kIntType(kKindInt);
+const CScriptType kStringType(kKindString);
 
 // Calls a method on a command or container value; the text form of the result.
 std::string Call(CVariant& object, const char* method,
@@ -123,9 +123,9 @@ TEST(CommandValueTest, Methods) {
   EXPECT_EQ(Call(command, "Unknown"), "?");
 
   EXPECT_EQ(ResultType(command, "Name", {}), "6");
-  EXPECT_EQ(ResultType(command, "Param", {kString}), "200");
-  EXPECT_EQ(ResultType(command, "Param", {kInt}), "refused");
-  EXPECT_EQ(ResultType(command, "Add", {kString, Container(kKindList, {kInt})}), "300");
+  EXPECT_EQ(ResultType(command, "Param", {kStringType}), "200");
+  EXPECT_EQ(ResultType(command, "Param", {kIntType}), "refused");
+  EXPECT_EQ(ResultType(command, "Add", {kStringType, Container(kKindList, {kIntType})}), "300");
   EXPECT_EQ(ResultType(command, "ParamName", {}), "refused");
   EXPECT_EQ(ResultType(command, "Nothing", {}), "0");
 
@@ -178,7 +178,7 @@ TEST(CommandValueTest, StoredFormRoundTrip) {
 
 // List methods, including positions with no element, which give an empty value.
 TEST(ContainerMethodTest, List) {
-  CVariant list(Container(kKindList, {kInt}));
+  CVariant list(Container(kKindList, {kIntType}));
   Call(list, "push_back", {MakeIntVariant(1)});
   Call(list, "push_back", {MakeIntVariant(2)});
   Call(list, "push_front", {MakeIntVariant(0)});
@@ -200,14 +200,14 @@ TEST(ContainerMethodTest, List) {
   EXPECT_EQ(Call(list, "back"), "?");
   EXPECT_EQ(Call(list, "size"), "0");
 
-  EXPECT_EQ(ResultType(list, "push_back", {kString}), "refused");
-  EXPECT_EQ(ResultType(list, "push_back", {kInt}), "300");
-  EXPECT_EQ(ResultType(list, "at", {kInt}), "2");
-  EXPECT_EQ(ResultType(list, "front", {kInt}), "refused");
+  EXPECT_EQ(ResultType(list, "push_back", {kStringType}), "refused");
+  EXPECT_EQ(ResultType(list, "push_back", {kIntType}), "300");
+  EXPECT_EQ(ResultType(list, "at", {kIntType}), "2");
+  EXPECT_EQ(ResultType(list, "front", {kIntType}), "refused");
 }
 
 TEST(ContainerMethodTest, Set) {
-  CVariant set(Container(kKindSet, {kInt}));
+  CVariant set(Container(kKindSet, {kIntType}));
   for (int v : {3, 1, 3}) Call(set, "insert", {MakeIntVariant(v)});
   EXPECT_EQ(Call(set, "size"), "2");
   EXPECT_EQ(Call(set, "at", {MakeIntVariant(0)}), "1");
@@ -217,14 +217,14 @@ TEST(ContainerMethodTest, Set) {
   EXPECT_EQ(set.ToString(), "set{3}");
   Call(set, "erace", {MakeIntVariant(-1)});
   EXPECT_EQ(Call(set, "size"), "1");
-  EXPECT_EQ(ResultType(set, "IsExist", {kInt}), "1");
-  EXPECT_EQ(ResultType(set, "insert", {kString}), "refused");
+  EXPECT_EQ(ResultType(set, "IsExist", {kIntType}), "1");
+  EXPECT_EQ(ResultType(set, "insert", {kStringType}), "refused");
 }
 
 // Map methods; "at" with an absent key is an internal error, "key" and "value" beyond the
 // entries give an empty value.
 TEST(ContainerMethodTest, Map) {
-  CVariant map(Container(kKindMap, {kString, kInt}));
+  CVariant map(Container(kKindMap, {kStringType, kIntType}));
   Call(map, "insert", {MakeStringVariant("b"), MakeIntVariant(2)});
   Call(map, "insert", {MakeStringVariant("a"), MakeIntVariant(1)});
   EXPECT_EQ(Call(map, "key", {MakeIntVariant(0)}), "\"a\"");
@@ -239,15 +239,15 @@ TEST(ContainerMethodTest, Map) {
   EXPECT_EQ(FatalReports([&] { Call(map, "at", {MakeStringVariant("zz")}); }),
             std::vector<std::string>{"Internal Error 20668-70"});
 
-  EXPECT_EQ(ResultType(map, "at", {kString}), "2");
-  EXPECT_EQ(ResultType(map, "key", {kInt}), "6");
-  EXPECT_EQ(ResultType(map, "insert", {kString, kString}), "refused");
-  EXPECT_EQ(ResultType(map, "size", {kInt}), "refused");
+  EXPECT_EQ(ResultType(map, "at", {kStringType}), "2");
+  EXPECT_EQ(ResultType(map, "key", {kIntType}), "6");
+  EXPECT_EQ(ResultType(map, "insert", {kStringType, kStringType}), "refused");
+  EXPECT_EQ(ResultType(map, "size", {kIntType}), "refused");
 }
 
 // Vector methods: resize fills with int 0 whatever the element type and refuses a negative size.
 TEST(ContainerMethodTest, Vector) {
-  CVariant vector(Container(kKindVector, {kString}));
+  CVariant vector(Container(kKindVector, {kStringType}));
   EXPECT_EQ(Call(vector, "resize", {MakeIntVariant(3)}), "3");
   EXPECT_EQ(vector.ToString(), "vector{0, 0, 0}");
   Call(vector, "resize", {MakeIntVariant(1)});
@@ -257,7 +257,7 @@ TEST(ContainerMethodTest, Vector) {
   EXPECT_EQ(Call(vector, "size"), "2");
   Call(vector, "clear");
   EXPECT_EQ(Call(vector, "size"), "0");
-  EXPECT_EQ(ResultType(vector, "resize", {kInt}), "300");
+  EXPECT_EQ(ResultType(vector, "resize", {kIntType}), "300");
   EXPECT_EQ(ResultType(vector, "pop_back", {}), "0");
 }
 
@@ -269,7 +269,7 @@ TEST(ContainerTest, VectorElementType) {
   CScriptVector ints;
   ints.PushBack(MakeIntVariant(1));
   ints.PushBack(MakeIntVariant(2));
-  EXPECT_EQ(ints.GetElementType(), kInt);
+  EXPECT_EQ(ints.GetElementType(), kIntType);
   EXPECT_EQ(CScriptVector().GetElementType(), CScriptType(kKindVariant));
   EXPECT_EQ(ints.GetAt(2), nullptr);
   EXPECT_EQ(ints.GetAt(-1), nullptr);
@@ -327,13 +327,13 @@ TEST(ContainerTest, DeeplyNestedEqualValuesCompareAtOnce) {
        }},
       {"map key",
        [](const CVariant& inner) {
-         CVariant value(Container(kKindMap, {CScriptType(kKindVariant), kInt}));
+         CVariant value(Container(kKindMap, {CScriptType(kKindVariant), kIntType}));
          value.GetMap()->Insert(inner, MakeIntVariant(0));
          return value;
        }},
       {"map value",
        [](const CVariant& inner) {
-         CVariant value(Container(kKindMap, {kInt, CScriptType(kKindVariant)}));
+         CVariant value(Container(kKindMap, {kIntType, CScriptType(kKindVariant)}));
          value.GetMap()->Insert(MakeIntVariant(0), inner);
          return value;
        }},
