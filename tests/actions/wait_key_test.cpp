@@ -43,7 +43,8 @@ class CWaitKeyScope {
 }  // namespace
 
 // A left click, Enter or Space ends the wait at the next frame (and goes no further); a right
-// click, the wheel and other keys do not; without input it ends once more than 3000 ms passed.
+// click, the wheel and other keys do not; without input it holds at exactly 3000 ms and ends in
+// the frame that reaches 3001 ms, the script going on at the next.
 TEST(WaitKeyTest, EndsOnTheAcceptedInputOrTheLimit) {
   platform::headless::InstallHeadless();
   struct CCase {
@@ -64,10 +65,13 @@ TEST(WaitKeyTest, EndsOnTheAcceptedInputOrTheLimit) {
     waiting.scope.RunFrames(16, 2);
     EXPECT_EQ(waiting.scope.notes.size(), c.ends ? 1u : 0u) << c.message << " " << c.wParam;
   }
-  CWaitKeyScope waiting;
-  waiting.scope.RunFrames(16, 186);
+  CWaitKeyScope waiting;  // its first frame gave the wait 16 ms
+  waiting.scope.RunFrame(3000 - 16);
+  EXPECT_NE(waiting.scope.GetWaitAction(), nullptr);
+  waiting.scope.RunFrame(1);
+  EXPECT_EQ(waiting.scope.GetWaitAction(), nullptr);
   EXPECT_TRUE(waiting.scope.notes.empty());
-  waiting.scope.RunFrames(16, 2);
+  waiting.scope.RunFrame(16);
   EXPECT_EQ(waiting.scope.notes.size(), 1u);
 }
 

@@ -131,9 +131,17 @@ TEST_F(ReadyTest, PicturesLoadOnePerFrameAndAppearTogether) {
 }
 
 // A duration shorter than the loading: at its end what is still waiting loads at once, everything
-// appears, and the frame ends there (the script takes no more of it).
+// appears, and the frame ends there (the script takes no more of it). The end comes in the frame
+// that reaches the duration: 32 ms end a duration of 32, while one of 33 still loads.
 TEST_F(ReadyTest, ShortDurationLoadsTheRestAtItsEnd) {
-  CStage& stage = Start(20);
+  CStage& longer = Start(33);
+  Frame(16);
+  Frame(16);
+  EXPECT_TRUE(longer.GetReadyState().IsActive());
+  EXPECT_EQ(Waiting(longer), 1);
+  manager.Shutdown();
+
+  CStage& stage = Start(32);
   Frame(16);
   EXPECT_EQ(Waiting(stage), 2);
   EXPECT_EQ(Created(stage), 0);
