@@ -13,7 +13,7 @@
 #include "raster/surface.h"
 #include "tests/support/script_packs.h"
 #include "tests/support/script_test_scope.h"
-#include "tests/support/stage_shell.h"
+#include "tests/support/stage_runner.h"
 
 namespace {
 
@@ -78,8 +78,7 @@ TEST(WaitKeyTest, EndsOnTheAcceptedInputOrTheLimit) {
 // When the stage is set, its start script has run to its first wait before any frame: the
 // picture exists under its name, shown, and the key wait holds the script.
 TEST(WaitKeyTest, StartScriptRunsToItsWaitBeforeAnyFrame) {
-  platform::headless::InstallHeadless();
-  velmora_test::CStageTestEnvironment environment;
+  velmora_test::CStageRunner runner;
   CSurface logo;
   logo.CreateFilled(30, 20, 0xFF804020u);
   std::vector<unsigned char> png;
@@ -89,11 +88,8 @@ TEST(WaitKeyTest, StartScriptRunsToItsWaitBeforeAnyFrame) {
                                            "image = \"Logo.png\", x = 5); Enter(to = \"Logo\"); "
                                            "WaitKey(); quit; }"},
                                           {"Logo.png", std::string(png.begin(), png.end())}});
-  velmora_test::CTestStageShell shell;
-  CStageManager manager(shell);
-  auto owned = std::make_unique<CStage>(CFilePath("Title\\Title.txt"), CCommandValue("TitleLong"));
-  CStage& stage = *owned;
-  manager.SetFirstStage(std::move(owned));
+  CStage& stage = runner.Start(
+      std::make_unique<CStage>(CFilePath("Title\\Title.txt"), CCommandValue("TitleLong")));
   CDecor* picture = stage.GetRootDecor()->FindByPath("Logo");
   ASSERT_NE(picture, nullptr);
   EXPECT_EQ(picture->GetKind(), kDecorImage);
@@ -103,5 +99,5 @@ TEST(WaitKeyTest, StartScriptRunsToItsWaitBeforeAnyFrame) {
   EXPECT_EQ(width, 30);
   ASSERT_NE(stage.GetWaitAction(), nullptr);
   EXPECT_EQ(stage.GetWaitAction()->GetKind(), kKindWaitKeyAction);
-  manager.Shutdown();
+  runner.manager.Shutdown();
 }
