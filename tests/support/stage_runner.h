@@ -6,11 +6,11 @@
 //
 //   velmora_test::CStageRunner runner;  // or CStageRunner runner{myShell} with a derived shell
 //   CStage& stage = runner.Start(velmora_test::ScriptStage(
-//       "motion Main() { wait 100; Note(v = \"on\"); }"));
-//   runner.RunFrame(60);                // the clock moves on 60 ms, then one frame of 60 ms
+//       "motion Main() { WaitKey(); Note(v = \"on\"); }"));
+//   runner.RunFrame(16);                // the clock moves on 16 ms, then one frame of 16 ms
 //   runner.PressKey(platform::VK_RETURN);
-//   runner.RunFrame(60);
-//   EXPECT_EQ(runner.notes, (std::vector<std::string>{"on@120"}));
+//   runner.RunFrames(16, 2);            // the wait ends in the first, the script goes on next
+//   EXPECT_EQ(runner.notes, (std::vector<std::string>{"on@48"}));
 //
 // A test fixture holds a runner as a member (`runner.manager`, `runner.shell` and
 // `runner.headless` are its parts); the runner shuts the manager down when it goes.
@@ -90,7 +90,8 @@ class CStageRunner {
   platform::headless::CHeadlessPlatform& headless;
   CTestStageShell& shell;
   CStageManager manager;
-  // "<value>@<ms of frames run so far>" for every "Note(v = <value>)" a script ran.
+  // "<value>@<ms>" for every "Note(v = <value>)" a script ran, ms being the time of the frames run
+  // so far, the one that ran it included (0 before the first frame).
   std::vector<std::string> notes;
 
  private:
