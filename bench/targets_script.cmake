@@ -7,5 +7,6 @@ velmora_benchmark(script_thread_bench
     ${CMAKE_CURRENT_LIST_DIR}/script/script_thread_bench.cpp
     ${CMAKE_SOURCE_DIR}/tests/support/script_packs.cpp
     ${CMAKE_SOURCE_DIR}/tests/support/fake_wait_actions.cpp
+    ${CMAKE_SOURCE_DIR}/tests/support/note_command.cpp
     ${CMAKE_SOURCE_DIR}/tests/support/script_test_scope.cpp
   LIBS decor_core script_compiler pack_writer platform PkgConfig::LUA54)

@@ -13,7 +13,7 @@
 #include "raster/surface.h"
 #include "tests/support/script_packs.h"
 #include "tests/support/script_test_scope.h"
-#include "tests/support/stage_shell.h"
+#include "tests/support/stage_runner.h"
 
 namespace {
 
@@ -43,7 +43,8 @@ class CWaitKeyScope {
 }  // namespace
 
 // A left click, Enter or Space ends the wait at the next frame (and goes no further); a right
-// click, the wheel and other keys do not; without input it ends once more than 3000 ms passed.
+// click, the wheel and other keys do not; without input it holds at exactly 3000 ms and ends in
+// the frame that reaches 3001 ms, the script going on at the next.
 TEST(WaitKeyTest, EndsOnTheAcceptedInputOrTheLimit) {
   platform::headless::InstallHeadless();
   struct CCase {
@@ -64,18 +65,20 @@ TEST(WaitKeyTest, EndsOnTheAcceptedInputOrTheLimit) {
     waiting.scope.RunFrames(16, 2);
     EXPECT_EQ(waiting.scope.notes.size(), c.ends ? 1u : 0u) << c.message << " " << c.wParam;
   }
-  CWaitKeyScope waiting;
-  waiting.scope.RunFrames(16, 186);
+  CWaitKeyScope waiting;  // its first frame gave the wait 16 ms
+  waiting.scope.RunFrame(3000 - 16);
+  EXPECT_NE(waiting.scope.GetWaitAction(), nullptr);
+  waiting.scope.RunFrame(1);
+  EXPECT_EQ(waiting.scope.GetWaitAction(), nullptr);
   EXPECT_TRUE(waiting.scope.notes.empty());
-  waiting.scope.RunFrames(16, 2);
+  waiting.scope.RunFrame(16);
   EXPECT_EQ(waiting.scope.notes.size(), 1u);
 }
 
 // When the stage is set, its start script has run to its first wait before any frame: the
 // picture exists under its name, shown, and the key wait holds the script.
 TEST(WaitKeyTest, StartScriptRunsToItsWaitBeforeAnyFrame) {
-  platform::headless::InstallHeadless();
-  velmora_test::CStageTestEnvironment environment;
+  velmora_test::CStageRunner runner;
   CSurface logo;
   logo.CreateFilled(30, 20, 0xFF804020u);
   std::vector<unsigned char> png;
@@ -85,11 +88,8 @@ TEST(WaitKeyTest, StartScriptRunsToItsWaitBeforeAnyFrame) {
                                            "image = \"Logo.png\", x = 5); Enter(to = \"Logo\"); "
                                            "WaitKey(); quit; }"},
                                           {"Logo.png", std::string(png.begin(), png.end())}});
-  velmora_test::CTestStageShell shell;
-  CStageManager manager(shell);
-  auto owned = std::make_unique<CStage>(CFilePath("Title\\Title.txt"), CCommandValue("TitleLong"));
-  CStage& stage = *owned;
-  manager.SetFirstStage(std::move(owned));
+  CStage& stage = runner.Start(
+      std::make_unique<CStage>(CFilePath("Title\\Title.txt"), CCommandValue("TitleLong")));
   CDecor* picture = stage.GetRootDecor()->FindByPath("Logo");
   ASSERT_NE(picture, nullptr);
   EXPECT_EQ(picture->GetKind(), kDecorImage);
@@ -99,5 +99,5 @@ TEST(WaitKeyTest, StartScriptRunsToItsWaitBeforeAnyFrame) {
   EXPECT_EQ(width, 30);
   ASSERT_NE(stage.GetWaitAction(), nullptr);
   EXPECT_EQ(stage.GetWaitAction()->GetKind(), kKindWaitKeyAction);
-  manager.Shutdown();
+  runner.manager.Shutdown();
 }

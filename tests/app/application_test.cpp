@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <iterator>
 #include <map>
 
 #include "app/application.h"
@@ -73,10 +74,11 @@ class CScriptedFrames : public CFrameObserver {
 
 }  // namespace
 
-// Raw gaps become the frame time as the rules say: one gap over 3000 ms counts as 17 once, a
-// second right after it is taken unless over 10000 ms; a call, a jump, a return and an
-// activation make the next frame 17 ms whatever passed; the counter's wrap reads the true gap;
-// a clock-sync sound's position replaces the clock until its group is not a sound group.
+// Raw gaps become the frame time as the rules say: one gap over 3000 ms counts as 17 once
+// (3000 itself is taken, 3001 is not), a second right after it is taken unless over 10000 ms
+// (10000 is taken, 10001 is not); a call, a jump, a return and an activation make the next frame
+// 17 ms whatever passed; the counter's wrap reads the true gap; a clock-sync sound's position
+// replaces the clock until its group is not a sound group.
 TEST(ApplicationTest, FrameTime) {
   auto& headless = platform::headless::InstallHeadless();
   ResetFrameTimeFlags();
@@ -92,27 +94,30 @@ TEST(ApplicationTest, FrameTime) {
     FrameLimiter().SetFrameRate(0);
     headless.clock.SetMicroseconds(0xFFFFFFF0ull * 1000);
     manager.SetFirstStage(std::make_unique<CTimedStage>(updates));
-    CScriptedFrames frames(headless.clock, 20);
-    const unsigned kGaps[] = {32, 16, 5000, 16,  5000, 5000, 5000, 12000, 40, 40,
-                              40, 40, 40,   500, 40,   40,   16,   16,    16, 16};
-    for (int i = 0; i < 20; ++i) frames.gaps[i + 1] = kGaps[i];
-    frames.steps[9] = [&] { manager.CallStage(std::make_unique<CTimedStage>(updates)); };
-    frames.steps[10] = [&] { manager.ReturnStage(""); };
-    frames.steps[11] = [&] { manager.JumpStage(std::make_unique<CTimedStage>(updates)); };
-    frames.steps[12] = [&] {
+    const unsigned kGaps[] = {32, 16,   3000, 3001, 10000, 3001, 10001, 16, 5000,
+                              16, 5000, 5000, 5000, 12000, 40,   40,    40, 40,
+                              40, 500,  40,   40,   16,    16,   16,    16};
+    constexpr int kFrames = static_cast<int>(std::size(kGaps));
+    CScriptedFrames frames(headless.clock, kFrames);
+    for (int i = 0; i < kFrames; ++i) frames.gaps[i + 1] = kGaps[i];
+    frames.steps[15] = [&] { manager.CallStage(std::make_unique<CTimedStage>(updates)); };
+    frames.steps[16] = [&] { manager.ReturnStage(""); };
+    frames.steps[17] = [&] { manager.JumpStage(std::make_unique<CTimedStage>(updates)); };
+    frames.steps[18] = [&] {
       platform::SendMessage(shell.GetMainWindow().GetHandle(), platform::WM_ACTIVATE,
                             platform::WA_ACTIVE, 0);
     };
-    frames.steps[14] = [] { SetClockSyncMaster(3, 0, 1000); };
-    frames.steps[16] = [] { SetClockSyncMaster(7, 0, 0); };
+    frames.steps[20] = [] { SetClockSyncMaster(3, 0, 1000); };
+    frames.steps[22] = [] { SetClockSyncMaster(7, 0, 0); };
     application.SetFrameObserver(&frames);
     application.MainLoop();
     application.SetFrameObserver(nullptr);
     EXPECT_FALSE(IsClockSyncMaster());
   };
   EXPECT_EQ(app.Run(), CWindowApp::kRunDone);
-  const std::vector<unsigned> expected = {32, 16, 17, 16, 17, 5000, 17, 17, 17, 17,
-                                          17, 17, 40, 40, 40, 40,   16, 16, 16, 16};
+  const std::vector<unsigned> expected = {32, 16, 3000, 17, 10000, 17, 17, 16, 17,
+                                          16, 17, 5000, 17, 17,    17, 17, 17, 17,
+                                          40, 40, 40,   40, 16,    16, 16, 16};
   EXPECT_EQ(updates, expected);
 }
 

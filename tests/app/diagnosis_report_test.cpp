@@ -2,7 +2,6 @@
 
 #include <gtest/gtest.h>
 
-#include <cstdlib>
 #include <fstream>
 #include <sstream>
 
@@ -11,6 +10,7 @@
 #include "platform/audio_device.h"
 #include "platform/headless/headless_platform.h"
 #include "tests/app/diagnosis_fixture.h"
+#include "tests/support/golden_pictures.h"
 #include "tests/support/temporary_folder.h"
 
 namespace {
@@ -50,10 +50,7 @@ bool Contains(const std::string& text, const std::string& part) {
 // fixed formats); VELMORA_UPDATE_GOLDENS=1 rewrites it.
 TEST_F(DiagnosisReportTest, FixedAnswersGiveTheGoldenText) {
   const std::string report = Write();
-  const char* update = std::getenv("VELMORA_UPDATE_GOLDENS");
-  if (update != nullptr && std::string(update) == "1") {
-    std::ofstream(kGoldenPath, std::ios::binary) << report;
-  }
+  if (velmora_test::IsUpdatingGoldens()) std::ofstream(kGoldenPath, std::ios::binary) << report;
   std::ifstream file(kGoldenPath, std::ios::binary);
   std::ostringstream golden;
   golden << file.rdbuf();

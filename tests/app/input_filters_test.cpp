@@ -87,7 +87,8 @@ TEST_F(KeyFilterTest, RepeatDeactivationAndSystemKeys) {
 }
 
 // With IsHideCursor on, the pacer's frames at 60 per second hide a still pointer over the
-// window on frame 181 (after 3000 ms); the next move shows it; outside the window it never hides.
+// window on frame 181 (after 3000 ms); the next move shows it; 2999 ms of stillness do not hide
+// it, 3000 do; outside the window it never hides.
 TEST(MouseStateTracker, HidesAfterThreeSecondsOfStillness) {
   auto& headless = platform::headless::InstallHeadless();
   CSystemConfigValues values;
@@ -124,6 +125,16 @@ TEST(MouseStateTracker, HidesAfterThreeSecondsOfStillness) {
     self.PumpMessages();
     EXPECT_FALSE(tracker.IsCursorHidden());
     EXPECT_TRUE(headless.windows.IsCursorShown());
+
+    // The edge: 2999 ms of stillness keep the pointer, the 3000th millisecond hides it.
+    tracker.Tick(2999);
+    EXPECT_FALSE(tracker.IsCursorHidden());
+    tracker.Tick(1);
+    EXPECT_TRUE(tracker.IsCursorHidden());
+    move.x = 402;
+    headless.windows.Inject(window, {move});
+    self.PumpMessages();
+    EXPECT_FALSE(tracker.IsCursorHidden());
 
     headless.windows.SetPointer(-50, -50);  // off the window
     for (int frame = 0; frame < 600; ++frame) tracker.Tick(17);

@@ -19,7 +19,7 @@
 #include "platform/headless/headless_platform.h"
 #include "tests/fatal_reports.h"
 #include "tests/support/script_packs.h"
-#include "tests/support/stage_shell.h"
+#include "tests/support/stage_runner.h"
 
 namespace fs = std::filesystem;
 
@@ -272,28 +272,17 @@ TEST_F(SharedDataTest, VariantHoldingAStructComparesByItsBytes) {
 
 namespace {
 
+using velmora_test::EmptyStage;
+using velmora_test::ScriptStage;
+
 // A stage manager whose switches save the program's kind of shared data, with stages whose
 // scripts come from a pack.
 class SharedDataSwitchTest : public SharedDataTest {
  protected:
   SharedDataSwitchTest() { manager.SetSharedData(&shared); }
-  ~SharedDataSwitchTest() override { manager.Shutdown(); }
 
-  std::unique_ptr<CStage> ScriptStage(const std::string& script) {
-    const std::string folder = "Switch" + std::to_string(++m_packs);
-    velmora_test::WriteScriptPack(folder, {{"Main.txt", script}});
-    return std::make_unique<CStage>(CFilePath(folder + "\\Main.txt"), CCommandValue("Main"));
-  }
-  std::unique_ptr<CStage> EmptyStage() {
-    return std::make_unique<CStage>(CFilePath(), CCommandValue());
-  }
-
-  velmora_test::CStageTestEnvironment environment;
-  velmora_test::CTestStageShell shell;
-  CStageManager manager{shell};
-
- private:
-  int m_packs = 0;
+  velmora_test::CStageRunner runner;
+  CStageManager& manager = runner.manager;
 };
 
 }  // namespace

@@ -10,7 +10,7 @@
 #include "raster/surface.h"
 #include "tests/app/diagnosis_fixture.h"
 #include "tests/app/shell_fixture.h"
-#include "tests/raster/golden_support.h"
+#include "tests/support/golden_pictures.h"
 #include "tests/support/temporary_folder.h"
 
 namespace {
@@ -122,9 +122,7 @@ TEST_F(StartupCheckTest, AllGoodShowsEverySectionIn700Ms) {
   EXPECT_EQ(run.firstDrawnLine, 0);
   EXPECT_TRUE(platform::SoundDeviceAvailable());
   EXPECT_EQ(probes.soundOpen, 0);
-  EXPECT_EQ(
-      compositing_tests::CompareWithGolden(*run.picture, "../../app/goldens/startup_check.png"),
-      "");
+  EXPECT_EQ(velmora_test::CompareWithGolden(*run.picture, "app/goldens/startup_check.png"), "");
 }
 
 // The findings that add warnings and pauses, by the configuration and the probes' answers.
@@ -205,8 +203,7 @@ TEST_F(StartupCheckTest, OverflowScrollsAndWaitsLonger) {
   EXPECT_GT(height + (run.lines[run.firstDrawnLine - 1].type == H ? 26 : 18), 600);
   EXPECT_EQ(CountOf(run.lines, CStartupCheckWindow::kError), 2);
   EXPECT_EQ(run.elapsedMs, 1100u + 2100 + 2100 + 3000 + 3000 + 3100 + 3100 + 1000);
-  EXPECT_EQ(compositing_tests::CompareWithGolden(*run.picture,
-                                                 "../../app/goldens/startup_check_scrolled.png"),
+  EXPECT_EQ(velmora_test::CompareWithGolden(*run.picture, "app/goldens/startup_check_scrolled.png"),
             "");
 }
 

@@ -5,5 +5,4 @@ velmora_test(app_diagnosis_tests
     ${CMAKE_CURRENT_LIST_DIR}/diagnosis_probes_test.cpp
     ${CMAKE_CURRENT_LIST_DIR}/diagnosis_report_test.cpp
     ${CMAKE_CURRENT_LIST_DIR}/startup_check_test.cpp
-    ${CMAKE_CURRENT_LIST_DIR}/../raster/golden_support.cpp
-  LIBS app)
+  LIBS app test_golden_support)

@@ -9,19 +9,19 @@
 #include <vector>
 
 #include "compositing_test_support.h"
-#include "golden_support.h"
 #include "raster/affine_kernels.h"
 #include "raster/affine_kernels_sampling.h"
 #include "raster/layer_composite.h"
+#include "tests/support/golden_pictures.h"
 
 namespace {
 
 using compositing_tests::FillRandom;
-using compositing_tests::PictureDifference;
 using compositing_tests::Placement;
 using kernel_tests::CFormScope;
 using kernel_tests::Fill;
 using kernel_tests::Pixels;
+using velmora_test::PictureDifference;
 using Pixel = std::uint32_t;
 
 struct CMember {

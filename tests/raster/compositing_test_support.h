@@ -1,6 +1,6 @@
 #pragma once
 // Helpers of the compositing tests: transforms by position, scale, rotation and opacity, and
-// surfaces of random pixels. Pictures are compared through golden_support.h.
+// surfaces of random pixels. Pictures are compared through tests/support/golden_pictures.h.
 
 #include <cstdint>
 #include <random>

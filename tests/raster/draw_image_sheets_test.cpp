@@ -7,8 +7,8 @@
 #include <string>
 
 #include "compositing_test_support.h"
-#include "golden_support.h"
 #include "raster/draw_image.h"
+#include "tests/support/golden_pictures.h"
 
 namespace {
 
@@ -102,7 +102,9 @@ TEST(DrawImageSheets, MatchTheirGoldensInEveryForm) {
     for (const CSheet& sheet : kSheets) {
       CSurface out;
       DrawSheet(sheet, out);
-      EXPECT_EQ(compositing_tests::CompareWithGolden(out, sheet.file, SheetCell), "")
+      EXPECT_EQ(velmora_test::CompareWithGolden(out, std::string("raster/goldens/") + sheet.file,
+                                                SheetCell),
+                "")
           << kernel_tests::FormName(form);
     }
   }

@@ -7,7 +7,6 @@
 
 #include "compositing_test_support.h"
 #include "foundation/exception.h"
-#include "golden_support.h"
 #include "platform/headless/headless_platform.h"
 #include "raster/add_kernels.h"
 #include "raster/affine_kernels.h"
@@ -16,13 +15,14 @@
 #include "raster/draw_image.h"
 #include "raster/layer_composite.h"
 #include "raster/rect_ops.h"
+#include "tests/support/golden_pictures.h"
 
 namespace {
 
 using compositing_tests::FillRandom;
-using compositing_tests::PictureDifference;
 using compositing_tests::Placement;
 using kernel_tests::Fill;
+using velmora_test::PictureDifference;
 using Pixel = std::uint32_t;
 
 constexpr int kSrcW = 9;

@@ -9,15 +9,15 @@
 
 #include "effects_test_support.h"
 #include "foundation/math2d.h"
-#include "golden_support.h"
 #include "raster/draw_image.h"
 #include "raster/quads.h"
 #include "raster/surface.h"
 #include "raster/transition_renderer.h"
 #include "raster/warp_effects.h"
+#include "tests/support/golden_pictures.h"
 
-using compositing_tests::CompareWithGolden;
 using effect_tests::MakeFilled;
+using velmora_test::CompareWithGolden;
 
 namespace {
 
@@ -58,7 +58,7 @@ void DrawTransitionSheet(const std::vector<std::string>& names, CSurface& sheet)
 }
 
 // The cell of a transition sheet: the effect (row), the progress and the mode (column).
-compositing_tests::CellNamer TransitionCells(const std::vector<std::string>& names) {
+velmora_test::CellNamer TransitionCells(const std::vector<std::string>& names) {
   return [&names](int x, int y) {
     const int column = x / kCellWidth;
     return names[static_cast<std::size_t>(y / kCellHeight)] + " at " +
@@ -111,21 +111,24 @@ TEST(EffectGoldens, SheetsCoverEveryTransitionOnce) {
 TEST(EffectGoldens, WipeTransitions) {
   CSurface sheet;
   DrawTransitionSheet(kWipes, sheet);
-  EXPECT_EQ(CompareWithGolden(sheet, "effects/transitions_wipe.png", TransitionCells(kWipes)), "");
+  EXPECT_EQ(CompareWithGolden(sheet, "raster/goldens/effects/transitions_wipe.png",
+                              TransitionCells(kWipes)),
+            "");
 }
 
 TEST(EffectGoldens, DistortTransitions) {
   CSurface sheet;
   DrawTransitionSheet(kDistortions, sheet);
-  EXPECT_EQ(
-      CompareWithGolden(sheet, "effects/transitions_distort.png", TransitionCells(kDistortions)),
-      "");
+  EXPECT_EQ(CompareWithGolden(sheet, "raster/goldens/effects/transitions_distort.png",
+                              TransitionCells(kDistortions)),
+            "");
 }
 
 TEST(EffectGoldens, RandomTransitions) {
   CSurface sheet;
   DrawTransitionSheet(kRandom, sheet);
-  EXPECT_EQ(CompareWithGolden(sheet, "effects/transitions_random.png", TransitionCells(kRandom)),
+  EXPECT_EQ(CompareWithGolden(sheet, "raster/goldens/effects/transitions_random.png",
+                              TransitionCells(kRandom)),
             "");
 }
 
@@ -141,7 +144,7 @@ TEST(EffectGoldens, Warps) {
   DrawSphereWarp(sheet, 660, 4, texture, nullptr, 320, 240, 90, 30, 0, 0);
   const char* const kWarps[] = {"cylinder", "plane", "sphere"};
   EXPECT_EQ(
-      CompareWithGolden(sheet, "effects/warps.png",
+      CompareWithGolden(sheet, "raster/goldens/effects/warps.png",
                         [&](int x, int) { return std::string(kWarps[std::min(x / 328, 2)]); }),
       "");
 }
@@ -189,7 +192,7 @@ TEST(EffectGoldens, Quads) {
   }
   const char* const kPanels[] = {"solid",  "Gouraud",          "textured",
                                  "smooth", "Gouraud-textured", "tinted"};
-  EXPECT_EQ(CompareWithGolden(sheet, "effects/quads.png",
+  EXPECT_EQ(CompareWithGolden(sheet, "raster/goldens/effects/quads.png",
                               [&](int x, int y) {
                                 return std::string(kPanels[x / 100]) +
                                        (y < 100 ? " square" : " triangle");

@@ -7,17 +7,17 @@
 #include <string>
 
 #include "compositing_test_support.h"
-#include "golden_support.h"
 #include "raster/layer_composite.h"
 #include "raster/pixel_operator.h"
+#include "tests/support/golden_pictures.h"
 
 namespace {
 
 using compositing_tests::FillRandom;
-using compositing_tests::PictureDifference;
 using compositing_tests::Placement;
 using kernel_tests::Fill;
 using kernel_tests::Pixels;
+using velmora_test::PictureDifference;
 using Pixel = std::uint32_t;
 
 void Solid(CSurface& s, int width, int height, Pixel colour) {

@@ -9,11 +9,11 @@
 #include <utility>
 
 #include "compositing_test_support.h"
-#include "golden_support.h"
 #include "raster/color_fill.h"
 #include "raster/curves.h"
 #include "raster/draw_primitives.h"
 #include "raster/pixel_operator.h"
+#include "tests/support/golden_pictures.h"
 
 namespace {
 
@@ -313,7 +313,7 @@ TEST(Curves, MatchTheirGolden) {
   DrawBSplineCurve(dst, CPoint2(0, 60), CPoint2(30, 0), CPoint2(70, 64), CPoint2(96, 0),
                    0x90FFFFFFu, &clip, 1, true);
   DrawPixel(dst, 48, 32, 0xFFFFFFFFu, nullptr, 1);
-  EXPECT_EQ(compositing_tests::CompareWithGolden(dst, "lines_and_curves.png"), "");
+  EXPECT_EQ(velmora_test::CompareWithGolden(dst, "raster/goldens/lines_and_curves.png"), "");
 }
 
 }  // namespace

@@ -4,9 +4,6 @@
 #include "foundation/exception.h"
 #include "platform/platform.h"
 #include "script/compiler/code_block.h"
-#include "script/compiler/handler_registry.h"
-#include "script/compiler/keyword_parameters.h"
-#include "script/compiler/script_compiler.h"
 #include "script/values/command_value.h"
 #include "script/values/native_function.h"
 
@@ -21,66 +18,14 @@ constexpr int kLineEndlessLoop = 1486;
 constexpr int kLineNoModule = 1691;
 constexpr int kLineNoRoutine = 1694;
 
-constexpr int kNoteKind = 99100;
-
-// What "Note" appends: logs its value in the test scope that runs it.
-class CNoteInstruction : public CInstruction {
- public:
-  explicit CNoteInstruction(const CVariant& value) : m_value(value) {}
-  std::unique_ptr<CInstructionRoot> Clone() const override {
-    return std::make_unique<CNoteInstruction>(*this);
-  }
-  int GetKind() const override { return kNoteKind; }
-  void Serialize(CSerialStream&) override {}
-  void Execute(CExecutionContext& context) const override {
-    if (auto* scope = dynamic_cast<CTestScriptScope*>(&context)) scope->AddNote(m_value);
-  }
-
- private:
-  CVariant m_value;
-};
-
-// The scope's compiler: its own motion command registry holds "Note" in front of the engine's.
-class CTestScriptCompiler : public CScriptCompiler {
- public:
-  using CScriptCompiler::CScriptCompiler;
-
-  int CompileMotionCommand(CCommandInterface& command, CCodeBlock& block) override {
-    const int result = Registry().Dispatch(command.GetName(), 99100, 1, 2, *this, command, block);
-    return result == kDispatchNotHeld ? CScriptCompiler::CompileMotionCommand(command, block)
-                                      : result;
-  }
-
-  static std::unique_ptr<CScriptCompiler> Make(CVariableLookup* variables,
-                                               CFunctionLookup* functions, int mode) {
-    return std::make_unique<CTestScriptCompiler>(variables, functions, mode);
-  }
-
- private:
-  static const CHandlerRegistry<CCommandHandler>& Registry() {
-    static const CCommandHandler note = [](CScriptCompiler& compiler, CCommandInterface& command,
-                                           CCodeBlock& block) {
-      CVariant value;
-      compiler.ParseKeywordParameters(command, {{"v", &value}});
-      if (!compiler.IsDeferred()) block.Append(std::make_unique<CNoteInstruction>(value));
-    };
-    static const CHandlerRegistry<CCommandHandler> registry = [] {
-      CHandlerRegistry<CCommandHandler> made;
-      made.Allow("Note", &note);
-      return made;
-    }();
-    return registry;
-  }
-};
-
-std::string NoteText(const CVariant& value) {
-  return value.GetKind() == kKindString ? value.GetString() : value.ToString();
-}
-
 }  // namespace
 
 CTestScriptScope::CTestScriptScope()
-    : m_keptCompilerFactory(SetRunTimeCompilerFactory(&CTestScriptCompiler::Make)),
+    : m_noteCommand([this](CExecutionContext& context, const CVariant& value) {
+        if (&context != this) return false;
+        AddNote(value);
+        return true;
+      }),
       m_keptStopHook(SetStopRequestHook([this] { ++stops; })) {
   root.SetContext(this);
   root.Start();
@@ -93,7 +38,6 @@ CTestScriptScope::CTestScriptScope()
 CTestScriptScope::~CTestScriptScope() {
   EndWait();
   SetStopRequestHook(m_keptStopHook);
-  SetRunTimeCompilerFactory(m_keptCompilerFactory);
 }
 
 void CTestScriptScope::Start(const std::string& file, const std::string& routine) {

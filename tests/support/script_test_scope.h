@@ -5,13 +5,12 @@
 // virtual clock. It logs what the script did:
 // - ticks: the milliseconds each advance of script time gave the decors (only advances of more
 //   than 0 ms), in order;
-// - notes: "<value>@<script time in ms>" for every run of the command "Note(v = <value>)",
-//   which the scope's compiler knows besides the engine's commands (a value known only at run
-//   time compiles again then, as every command does);
+// - notes: "<value>@<script time in ms>" for every run of the test command "Note(v = <value>)"
+//   in this scope (see note_command.h);
 // - stops: the requests of "quit" to stop the application;
 // - traces: the texts handed to Trace.
-// While a scope lives, it is the compiler factory (so modules loaded on demand know "Note"), the
-// stop hook and, through its fake factory, the maker of wait and select actions.
+// While a scope lives, it holds a note command (so modules loaded on demand know "Note"), it is
+// the stop hook and, through its fake factory, the maker of wait and select actions.
 
 #include <cstdint>
 #include <memory>
@@ -26,6 +25,7 @@
 #include "script/compiler/statement_instructions.h"
 #include "script/values/variable.h"
 #include "tests/support/fake_wait_actions.h"
+#include "tests/support/note_command.h"
 
 namespace velmora_test {
 
@@ -122,7 +122,7 @@ class CTestScriptScope : public CScriptScope {
   uint32_t m_lastFrame = 0;
   uint32_t m_sliceStart = 0;
   uint32_t m_sliceAdvanced = 0;
-  CRunTimeCompilerFactory m_keptCompilerFactory;
+  CNoteCommand m_noteCommand;
   CStopRequestHook m_keptStopHook;
 };
 

@@ -5,9 +5,6 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
-#include <cstdlib>
-#include <fstream>
-#include <iterator>
 #include <string>
 #include <thread>
 #include <vector>
@@ -24,6 +21,7 @@
 #include "platform/sdl/sdl_platform.h"
 #include "raster/image_png.h"
 #include "raster/surface.h"
+#include "tests/support/golden_pictures.h"
 
 // Last: Xlib defines macros (None, Status, Bool) that clash with names above.
 #include <X11/Xlib.h>
@@ -35,15 +33,6 @@ constexpr auto kPatience = std::chrono::seconds(10);
 // The frame of a modal loop at which the screenshot is taken: the menu or dialog has settled.
 constexpr int kShotFrame = 8;
 constexpr uint32_t kBackground = 0xFF305078u;
-
-std::string GoldenPath(const std::string& name) {
-  return std::string(VELMORA_TEST_SOURCE_DIR) + "/app/display/goldens/" + name;
-}
-
-bool UpdatingGoldens() {
-  const char* flag = std::getenv("VELMORA_UPDATE_GOLDENS");
-  return flag != nullptr && std::string(flag) == "1";
-}
 
 // The whole X window (menu strip and client area) as a picture.
 bool GrabWindow(::Window window, int width, int height, CSurface& out) {
@@ -64,29 +53,14 @@ bool GrabWindow(::Window window, int width, int height, CSurface& out) {
   return image != nullptr;
 }
 
-// Empty when the shot equals the golden (or the golden was rewritten), else what differs.
+// Empty when the shot equals the golden under app/display/goldens/ (or the golden was rewritten),
+// else what differs; a differing shot is kept in /tmp for a look.
 std::string CompareWithGolden(const CSurface& shot, const std::string& name) {
-  if (UpdatingGoldens()) {
-    SavePngFile(&shot, CFilePath(GoldenPath(name)));
-    return {};
-  }
-  std::ifstream file(GoldenPath(name), std::ios::binary);
-  const std::vector<unsigned char> bytes((std::istreambuf_iterator<char>(file)),
-                                         std::istreambuf_iterator<char>());
-  CSurface golden;
-  if (bytes.empty() || DecodePng(golden, bytes.data(), bytes.size()) != 0)
-    return "no golden " + name;
-  if (golden.GetWidth() != shot.GetWidth() || golden.GetHeight() != shot.GetHeight())
-    return "size differs";
-  int differing = 0;
-  for (int y = 0; y < shot.GetHeight(); ++y) {
-    for (int x = 0; x < shot.GetWidth(); ++x) {
-      if ((golden.GetRow(y)[x] & 0xFFFFFFu) != (shot.GetRow(y)[x] & 0xFFFFFFu)) ++differing;
-    }
-  }
-  if (differing == 0) return {};
+  const std::string difference =
+      velmora_test::CompareWithGolden(shot, "app/display/goldens/" + name);
+  if (difference.empty()) return difference;
   SavePngFile(&shot, CFilePath(std::string("/tmp/") + name));
-  return std::to_string(differing) + " pixels differ (shot kept in /tmp/" + name + ")";
+  return difference + " (shot kept in /tmp/" + name + ")";
 }
 
 class CDialogsDisplayApp : public CWindowApp {

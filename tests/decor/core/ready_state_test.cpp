@@ -23,7 +23,7 @@
 #include "script/compiler/script_thread.h"
 #include "script/values/command_template.h"
 #include "tests/support/script_packs.h"
-#include "tests/support/stage_shell.h"
+#include "tests/support/stage_runner.h"
 
 namespace {
 
@@ -57,15 +57,10 @@ class ReadyTest : public ::testing::Test {
                                            {"a.png", PngOf(4, 4)},
                                            {"b.png", PngOf(5, 5)},
                                            {"c.png", PngOf(6, 6)}});
-    auto stage = std::make_unique<CStage>(CFilePath(folder + "\\Main.txt"), CCommandValue("Main"));
-    CStage& started = *stage;
-    manager.SetFirstStage(std::move(stage));
-    return started;
+    return runner.Start(
+        std::make_unique<CStage>(CFilePath(folder + "\\Main.txt"), CCommandValue("Main")));
   }
-  void Frame(unsigned ms) {
-    manager.BeginFrame();
-    manager.Update(ms);
-  }
+  void Frame(unsigned ms) { runner.RunFrame(ms); }
   // How many of the three decors are in the tree.
   static int Created(CStage& stage) {
     int count = 0;
@@ -78,10 +73,10 @@ class ReadyTest : public ::testing::Test {
   }
   static int WaitCount(CStage& stage) { return stage.GetScriptThread()->GetWaitCount(); }
 
-  velmora_test::CStageTestEnvironment environment;
-  platform::headless::CHeadlessPlatform& headless = platform::headless::InstallHeadless();
   CReadyShell shell;
-  CStageManager manager{shell};
+  velmora_test::CStageRunner runner{shell};
+  platform::headless::CHeadlessPlatform& headless = runner.headless;
+  CStageManager& manager = runner.manager;
 };
 
 }  // namespace
@@ -131,9 +126,17 @@ TEST_F(ReadyTest, PicturesLoadOnePerFrameAndAppearTogether) {
 }
 
 // A duration shorter than the loading: at its end what is still waiting loads at once, everything
-// appears, and the frame ends there (the script takes no more of it).
+// appears, and the frame ends there (the script takes no more of it). The end comes in the frame
+// that reaches the duration: 32 ms end a duration of 32, while one of 33 still loads.
 TEST_F(ReadyTest, ShortDurationLoadsTheRestAtItsEnd) {
-  CStage& stage = Start(20);
+  CStage& longer = Start(33);
+  Frame(16);
+  Frame(16);
+  EXPECT_TRUE(longer.GetReadyState().IsActive());
+  EXPECT_EQ(Waiting(longer), 1);
+  manager.Shutdown();
+
+  CStage& stage = Start(32);
   Frame(16);
   EXPECT_EQ(Waiting(stage), 2);
   EXPECT_EQ(Created(stage), 0);

@@ -17,7 +17,7 @@
 #include "script/compiler/wait_action.h"
 #include "script/values/native_function.h"
 #include "tests/support/script_packs.h"
-#include "tests/support/stage_shell.h"
+#include "tests/support/stage_runner.h"
 
 namespace {
 
@@ -25,6 +25,7 @@ constexpr const char* kClasses = R"(
 class Plain {
   int $n = 7;
   method Ping() { operate $n = 8; }
+  method Tell() { Note(v = $n); }
 }
 class Actor {
   int $start = 0;
@@ -100,11 +101,8 @@ class ScriptObjectTest : public ::testing::Test {
     for (const char* c = kClasses; *c != 0; ++c)
       classes += *c == '\n' ? std::string("\r\n") : std::string(1, *c);
     velmora_test::WriteScriptPack("Objects", {{"Classes.txt", classes}});
-    auto stage = std::make_unique<CStage>(CFilePath(), CCommandValue());
-    m_stage = stage.get();
-    manager.SetFirstStage(std::move(stage));
+    m_stage = &runner.Start(velmora_test::EmptyStage());
   }
-  ~ScriptObjectTest() override { manager.Shutdown(); }
 
   // An Object of the class at (10, 20), linked and attached under the name, started and shown.
   CObject& Create(const std::string& name, const CCommandValue& classCommand, bool silent = false) {
@@ -118,15 +116,12 @@ class ScriptObjectTest : public ::testing::Test {
   static int Member(CObject& object, const std::string& name) {
     return object.GetMembers().Find(name)->GetValue().GetInt();
   }
-  void Frame(unsigned ms) {
-    manager.BeginFrame();
-    manager.Update(ms);
-  }
+  void Frame(unsigned ms) { runner.RunFrame(ms); }
 
-  velmora_test::CStageTestEnvironment environment;
-  platform::headless::CHeadlessPlatform& headless = platform::headless::InstallHeadless();
-  velmora_test::CTestStageShell shell;
-  CStageManager manager{shell};
+  velmora_test::CStageRunner runner;
+  platform::headless::CHeadlessPlatform& headless = runner.headless;
+  velmora_test::CTestStageShell& shell = runner.shell;
+  CStageManager& manager = runner.manager;
   CStage* m_stage = nullptr;
 };
 
@@ -173,6 +168,13 @@ TEST_F(ScriptObjectTest, MessagesStartMethods) {
   object.ReceiveMessage(Message("Ping"));
   EXPECT_EQ(Member(object, "pinged"), 2);
   EXPECT_EQ(object.GetMembers().Find("how")->GetValue().GetString(), "none");
+}
+
+// A method runs the test command "Note" into the runner's notes.
+TEST_F(ScriptObjectTest, MethodsTakeNotes) {
+  CObject& object = Create("plain", CCommandValue("Plain"));
+  object.ReceiveMessage(Message("Tell"));
+  EXPECT_EQ(runner.notes, (std::vector<std::string>{"7@0"}));
 }
 
 // After "#Lock" no message runs until "#Unlock", or until the object starts again.

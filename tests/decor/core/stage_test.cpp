@@ -10,18 +10,18 @@
 #include "decor/library/color.h"
 #include "foundation/math2d.h"
 #include "platform/headless/headless_platform.h"
+#include "platform/window_messages.h"
 #include "raster/surface.h"
 #include "script/compiler/script_thread.h"
 #include "tests/fatal_reports.h"
 #include "tests/support/recording_sound.h"
-#include "tests/support/script_packs.h"
-#include "tests/support/stage_shell.h"
+#include "tests/support/stage_runner.h"
 
-using velmora_test::CPresentLog;
 using velmora_test::CRecordingSound;
-using velmora_test::CStageTestEnvironment;
+using velmora_test::CStageRunner;
 using velmora_test::CTestSharedData;
 using velmora_test::CTestStageShell;
+using velmora_test::ScriptStage;
 
 namespace {
 
@@ -88,25 +88,12 @@ class CTickLog : public CStage {
   }
 };
 
-// The folder of a new pack holding the script as "Main.txt".
-std::string PackScript(const std::string& script) {
-  static int packs = 0;
-  const std::string folder = "Stage" + std::to_string(++packs);
-  velmora_test::WriteScriptPack(folder, {{"Main.txt", script}});
-  return folder + "\\Main.txt";
-}
-
-template <class Stage = CStage>
-std::unique_ptr<Stage> ScriptStage(const std::string& script) {
-  return std::make_unique<Stage>(CFilePath(PackScript(script)), CCommandValue("Main"));
-}
-
 class StageTest : public ::testing::Test {
  protected:
-  CStageTestEnvironment environment;
-  platform::headless::CHeadlessPlatform& headless = platform::headless::InstallHeadless();
-  CTestStageShell shell;
-  CStageManager manager{shell};
+  CStageRunner runner;
+  platform::headless::CHeadlessPlatform& headless = runner.headless;
+  CTestStageShell& shell = runner.shell;
+  CStageManager& manager = runner.manager;
 };
 
 }  // namespace
@@ -132,7 +119,7 @@ TEST_F(StageTest, ManagerSwitchesInTheirOrder) {
   EXPECT_EQ(log, (CLines{"A.AcceptsResult(B, ok)", "A.TakeResult(B, ok)", "B.Suspend",
                          "B.OnRetired", "A.Resume", "A.Invalidate", "A.OnReturned(A, ok)"}));
   log.clear();
-  manager.Update(16);
+  runner.RunFrame(16);
   EXPECT_EQ(log, (CLines{"B.Shutdown", "B.deleted", "A.Update 16"}));
 
   log.clear();
@@ -195,13 +182,11 @@ TEST_F(StageTest, SharedDataIsSavedOnSwitchesAfterAChange) {
 // 100 ms at 30 ms frames gives the decors 30, 30 and 30 ms, then the 10 ms that end the wait,
 // then each following wait's time, then the rest of the frame.
 TEST_F(StageTest, WaitsSplitTheFrameTime) {
-  auto owned = ScriptStage<CTickLog>("motion Main() { wait 100; wait 5; }");
-  CTickLog& stage = *owned;
-  manager.SetFirstStage(std::move(owned));
+  CTickLog& stage = runner.Start(ScriptStage<CTickLog>("motion Main() { wait 100; wait 5; }"));
   EXPECT_EQ(stage.GetScriptThread()->GetWaitCount(), 100);
   EXPECT_TRUE(stage.ticks.empty());
   EXPECT_TRUE(stage.IsFirstRun());
-  for (int frame = 0; frame < 4; ++frame) manager.Update(30);
+  for (int frame = 0; frame < 4; ++frame) runner.RunFrame(30);
   EXPECT_EQ(stage.ticks, (std::vector<unsigned>{30, 30, 30, 10, 5, 15}));
   EXPECT_TRUE(stage.IsScriptStopped());
   manager.Shutdown();
@@ -211,9 +196,7 @@ TEST_F(StageTest, WaitsSplitTheFrameTime) {
 // does not know yet; the stage answers from what lies beyond the module, so a built-in function
 // in a declaration compiles and runs.
 TEST_F(StageTest, NamesResolveWhileTheScriptCompiles) {
-  auto owned = ScriptStage("motion Main() { int $n = abs(-3); wait $n; }");
-  CStage& stage = *owned;
-  manager.SetFirstStage(std::move(owned));
+  CStage& stage = runner.Start(ScriptStage("motion Main() { int $n = abs(-3); wait $n; }"));
   EXPECT_EQ(stage.GetScriptThread()->GetWaitCount(), 3);
   manager.Shutdown();
 }
@@ -222,14 +205,12 @@ TEST_F(StageTest, NamesResolveWhileTheScriptCompiles) {
 // under: the same site in a module function finds the module's function, then, while a struct's
 // function runs it, the struct's function of the same name, then the module's again.
 TEST_F(StageTest, CallSitesFollowTheRunningStruct) {
-  auto owned = ScriptStage(
-      "function int Get() { return 2; }\r\n"
-      "function int Helper() { return Get(); }\r\n"
-      "struct Box { int $v = 0; function int Get() { return 7; } "
-      "function int Via() { return Helper(); } }\r\n"
-      "motion Main() { Box $b; wait Helper() * 10000 + $b.Via() * 100 + Helper(); }");
-  CStage& stage = *owned;
-  manager.SetFirstStage(std::move(owned));
+  CStage& stage = runner.Start(
+      ScriptStage("function int Get() { return 2; }\r\n"
+                  "function int Helper() { return Get(); }\r\n"
+                  "struct Box { int $v = 0; function int Get() { return 7; } "
+                  "function int Via() { return Helper(); } }\r\n"
+                  "motion Main() { Box $b; wait Helper() * 10000 + $b.Via() * 100 + Helper(); }"));
   EXPECT_EQ(stage.GetScriptThread()->GetWaitCount(), 20702);
   manager.Shutdown();
 }
@@ -237,20 +218,12 @@ TEST_F(StageTest, CallSitesFollowTheRunningStruct) {
 // The first frame redraws and presents the whole white screen; a frame in which nothing changed
 // presents nothing; a decor added later redraws only the cells it covers.
 TEST_F(StageTest, DrawsAndPresentsOnlyTheChangedCells) {
-  auto owned = std::make_unique<CStage>(CFilePath(), CCommandValue());
-  CStage& stage = *owned;
-  manager.SetFirstStage(std::move(owned));
+  CStage& stage = runner.Start(velmora_test::EmptyStage());
   CSurface screen;
   ASSERT_EQ(screen.CreateFilled(800, 600, 0), CSurface::kOk);
-  const CTransform2D identity;
   auto frame = [&] {
-    CPresentLog presented;
-    manager.BeginFrame();
-    manager.Update(16);
-    manager.PrepareStage(identity);
-    manager.DrawStage(screen, identity, nullptr);
-    manager.PresentStage(presented);
-    return presented.rects;
+    runner.RunFrame(16);
+    return runner.DrawFrame(screen);
   };
   const std::vector<CIntRect> first = frame();
   EXPECT_TRUE(stage.IsScriptStopped());
@@ -266,6 +239,17 @@ TEST_F(StageTest, DrawsAndPresentsOnlyTheChangedCells) {
   EXPECT_EQ(screen.GetPixel(99, 100), 0xFFFFFFFFu);
   EXPECT_EQ(shell.menuBarUpdates, 3);
   manager.Shutdown();
+}
+
+// Stage scripts run the test command "Note" into the runner's notes, stamped with the frame time
+// run so far; a key press offered to the main window's chain ends a key wait.
+TEST_F(StageTest, RunnerTakesNotesAndKeys) {
+  runner.Start(ScriptStage("motion Main() { Note(v = \"start\"); WaitKey(); Note(v = 2); }"));
+  runner.RunFrame(16);
+  EXPECT_EQ(runner.notes, (CLines{"start@0"}));
+  EXPECT_EQ(runner.PressKey(platform::VK_RETURN), 1);
+  runner.RunFrames(16, 2);
+  EXPECT_EQ(runner.notes, (CLines{"start@0", "2@48"}));
 }
 
 // A stage never started through a manager has nothing to return to.
@@ -291,9 +275,8 @@ class CStateLog : public CScriptStage {
 // entry's script stops; changes to the current state, and while a change is pending, do
 // nothing; the history leads back.
 TEST_F(StageTest, ScriptStageStates) {
-  auto owned = ScriptStage<CStateLog>("motion Main() {}\r\nmotion Slow() { wait 500; }");
-  CStateLog& stage = *owned;
-  manager.SetFirstStage(std::move(owned));
+  CStateLog& stage =
+      runner.Start(ScriptStage<CStateLog>("motion Main() {}\r\nmotion Slow() { wait 500; }"));
   EXPECT_EQ(stage.GetState(), 0);
 
   EXPECT_EQ(stage.ChangeState(0), 0);
@@ -301,9 +284,9 @@ TEST_F(StageTest, ScriptStageStates) {
   EXPECT_EQ(stage.log, (CLines{"leave 0"}));
   EXPECT_EQ(stage.GetState(), 1);
   EXPECT_EQ(stage.ChangeState(7), 1);
-  for (int frame = 0; frame < 16; ++frame) manager.Update(30);
+  for (int frame = 0; frame < 16; ++frame) runner.RunFrame(30);
   EXPECT_EQ(stage.GetState(), 1);
-  manager.Update(30);
+  runner.RunFrame(30);
   EXPECT_EQ(stage.log, (CLines{"leave 0", "enter 5"}));
 
   stage.ChangeStateWithHistory(7, CCommandValue());

@@ -12,7 +12,6 @@
 #include "decor/core/stage_manager.h"
 #include "decor/core/sub_stage.h"
 #include "decor/library/color.h"
-#include "foundation/math2d.h"
 #include "platform/headless/headless_platform.h"
 #include "platform/window_messages.h"
 #include "raster/surface.h"
@@ -20,7 +19,7 @@
 #include "script/compiler/script_thread.h"
 #include "script/compiler/wait_action.h"
 #include "tests/support/script_packs.h"
-#include "tests/support/stage_shell.h"
+#include "tests/support/stage_runner.h"
 
 namespace {
 
@@ -81,11 +80,8 @@ class CLoggedValueAction : public CSubStageValueAction {
 class SubStageTest : public ::testing::Test {
  protected:
   SubStageTest() {
-    auto stage = std::make_unique<CMarkedStage>(CFilePath(), CCommandValue());
-    m_stage = stage.get();
-    manager.SetFirstStage(std::move(stage));
+    m_stage = &runner.Start(std::make_unique<CMarkedStage>(CFilePath(), CCommandValue()));
   }
-  ~SubStageTest() override { manager.Shutdown(); }
 
   // The file of a new pack holding the script as "Sub.txt" (a name no other test used).
   static std::string Pack(const std::string& script) {
@@ -102,15 +98,12 @@ class SubStageTest : public ::testing::Test {
     m_stage->AddDecor("game", subStage);
     return *subStage;
   }
-  void Frame(unsigned ms) {
-    manager.BeginFrame();
-    manager.Update(ms);
-  }
+  void Frame(unsigned ms) { runner.RunFrame(ms); }
 
-  velmora_test::CStageTestEnvironment environment;
-  platform::headless::CHeadlessPlatform& headless = platform::headless::InstallHeadless();
-  velmora_test::CTestStageShell shell;
-  CStageManager manager{shell};
+  velmora_test::CStageRunner runner;
+  platform::headless::CHeadlessPlatform& headless = runner.headless;
+  velmora_test::CTestStageShell& shell = runner.shell;
+  CStageManager& manager = runner.manager;
   CMarkedStage* m_stage = nullptr;
 };
 
@@ -230,14 +223,9 @@ TEST_F(SubStageTest, AnimatedValueHidesTheFrontLayer) {
   m_stage->AddDecor("game/back", new CColor(4, 0, -1, 4, 4, 0xFF0000FFu, 1));
   CSurface screen;
   ASSERT_EQ(screen.CreateFilled(800, 600, 0), CSurface::kOk);
-  const CTransform2D identity;
   auto frame = [&] {
-    velmora_test::CPresentLog presented;
     Frame(16);
-    manager.PrepareStage(identity);
-    manager.DrawStage(screen, identity, nullptr);
-    manager.PresentStage(presented);
-    return presented.rects.size();
+    return runner.DrawFrame(screen).size();
   };
   frame();
   EXPECT_EQ(screen.GetPixel(1, 1), 0xFFFF0000u);

@@ -1,6 +1,6 @@
 // Pictures compared with pictures, and golden pictures compared or rewritten.
 
-#include "golden_support.h"
+#include "tests/support/golden_pictures.h"
 
 #include <cstdio>
 #include <cstdlib>
@@ -11,20 +11,16 @@
 #include "raster/image_png.h"
 #include "raster/surface.h"
 
-namespace compositing_tests {
+namespace velmora_test {
 
-namespace {
-
-std::string GoldenPath(const std::string& fileName) {
-  return std::string(VELMORA_TEST_SOURCE_DIR) + "/raster/goldens/" + fileName;
-}
-
-bool UpdatingGoldens() {
+bool IsUpdatingGoldens() {
   const char* flag = std::getenv("VELMORA_UPDATE_GOLDENS");
   return flag != nullptr && std::string(flag) == "1";
 }
 
-}  // namespace
+std::string GoldenPath(const std::string& path) {
+  return std::string(VELMORA_TEST_SOURCE_DIR) + "/" + path;
+}
 
 std::string PictureDifference(const CSurface& actual, const CSurface& expected,
                               std::uint32_t channels, const CellNamer& cellOf) {
@@ -53,10 +49,10 @@ std::string PictureDifference(const CSurface& actual, const CSurface& expected,
          (differing == 1 ? " pixel differs, at " : " pixels differ, the first at ") + first;
 }
 
-std::string CompareWithGolden(const CSurface& picture, const std::string& fileName,
+std::string CompareWithGolden(const CSurface& picture, const std::string& goldenFile,
                               const CellNamer& cellOf) {
-  const std::string path = GoldenPath(fileName);
-  if (UpdatingGoldens()) {
+  const std::string path = GoldenPath(goldenFile);
+  if (IsUpdatingGoldens()) {
     // Written opaque: the goldens hold the colour channels only.
     CSurface opaque;
     opaque.Create(picture.GetWidth(), picture.GetHeight());
@@ -65,7 +61,7 @@ std::string CompareWithGolden(const CSurface& picture, const std::string& fileNa
         opaque.GetRow(y)[x] = picture.GetRow(y)[x] | 0xFF000000u;
     }
     std::vector<unsigned char> png;
-    if (EncodePng(opaque, png) != kPngSaveOk) return "cannot encode " + fileName;
+    if (EncodePng(opaque, png) != kPngSaveOk) return "cannot encode " + goldenFile;
     std::ofstream out(path, std::ios::binary);
     out.write(reinterpret_cast<const char*>(png.data()), static_cast<std::streamsize>(png.size()));
     return out ? "" : "cannot write " + path;
@@ -77,7 +73,7 @@ std::string CompareWithGolden(const CSurface& picture, const std::string& fileNa
   CSurface golden;
   if (DecodePng(golden, data.data(), data.size()) != kPngOk) return "cannot decode " + path;
   const std::string difference = PictureDifference(picture, golden, 0x00FFFFFFu, cellOf);
-  return difference.empty() ? "" : fileName + ": " + difference;
+  return difference.empty() ? "" : goldenFile + ": " + difference;
 }
 
-}  // namespace compositing_tests
+}  // namespace velmora_test
