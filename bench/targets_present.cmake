@@ -3,4 +3,4 @@ find_package(PkgConfig REQUIRED)
 pkg_check_modules(PIXMAN REQUIRED IMPORTED_TARGET pixman-1)
 velmora_benchmark(present_bench
   SOURCES ${CMAKE_CURRENT_LIST_DIR}/present/present_bench.cpp
-  LIBS app PkgConfig::PIXMAN)
+  LIBS app platform_headless PkgConfig::PIXMAN)

@@ -3,5 +3,5 @@ velmora_fuzzer(expression_fuzzer
   SOURCES
     ${CMAKE_CURRENT_LIST_DIR}/expressions/expression_fuzzer.cpp
     ${CMAKE_SOURCE_DIR}/tests/script/values/expression_test_scope.cpp
-  LIBS script_values platform
+  LIBS script_values platform_headless
   CORPUS expressions/corpus)

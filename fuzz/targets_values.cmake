@@ -4,6 +4,6 @@ foreach(target tokenizer token_file value literal save_reader)
   velmora_fuzzer(${target}_fuzzer
     CORPUS values/${target}
     SOURCES ${CMAKE_CURRENT_LIST_DIR}/values/${target}_fuzzer.cpp
-    LIBS script_values platform
+    LIBS script_values platform_headless
     CORPUS values/${target})
 endforeach()

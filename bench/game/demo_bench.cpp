@@ -16,16 +16,15 @@
 #include <string>
 #include <vector>
 
-#include "actions/action_commands.h"
 #include "app/window_app.h"
 #include "bench/bench_report.h"
 #include "decor/core/stage.h"
-#include "decor/library/color.h"
 #include "foundation/file_path.h"
 #include "foundation/file_reader.h"
 #include "game/game_application.h"
-#include "game/program.h"
 #include "platform/headless/headless_platform.h"
+#include "program/engine_libraries.h"
+#include "program/program.h"
 
 namespace {
 
@@ -157,8 +156,7 @@ int main(int argc, char** argv) {
   if (mkdtemp(folder) == nullptr) return 1;
   g_userData = std::string(folder) + "/UserData";
   platform::headless::InstallHeadless();
-  SetStageRootMaker(&MakeStageBackground);
-  RegisterActionCommands();
+  InstallEngineLibraries();
 
   benchmark::RegisterBenchmark("Demo/StartToFirstFrame", StartToFirstFrame)
       ->Unit(benchmark::kMicrosecond);

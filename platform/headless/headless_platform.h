@@ -86,12 +86,9 @@ struct WindowRecord final : CPlatformWindow {
   std::vector<uint32_t> picture;
   int pictureWidth = 0;
   int pictureHeight = 0;
-  // One hash of the picture per Flush, oldest first.
+  // One hash of the picture per Flush (platform::HashPicture), oldest first.
   std::vector<uint64_t> frameHashes;
 };
-
-// 64-bit FNV-1a over the size and the pixels' bytes: the fingerprint of a presented frame.
-uint64_t HashPicture(const uint32_t* pixels, int width, int height);
 
 class CWindowRecorder final : public IWindowService {
  public:

@@ -7,9 +7,8 @@ velmora_test(app_shell_tests
     ${CMAKE_CURRENT_LIST_DIR}/main_window_test.cpp
   LIBS app)
 
-# The engine application, the record of a run and the command line.
+# The engine application and its frame loop.
 velmora_test(app_engine_tests
   SOURCES
     ${CMAKE_CURRENT_LIST_DIR}/application_test.cpp
-    ${CMAKE_CURRENT_LIST_DIR}/run_record_test.cpp
   LIBS app)

@@ -15,7 +15,7 @@ velmora_test(foundation_system_tests
 
 # The guarded program the instance-guard test copies into two folders and starts.
 add_executable(foundation_guarded_program ${CMAKE_CURRENT_LIST_DIR}/instance_guard_program.cpp)
-target_link_libraries(foundation_guarded_program PRIVATE foundation)
+target_link_libraries(foundation_guarded_program PRIVATE foundation platform_headless)
 add_dependencies(foundation_system_tests foundation_guarded_program)
 target_compile_definitions(foundation_system_tests
   PRIVATE VELMORA_GUARDED_PROGRAM="$<TARGET_FILE:foundation_guarded_program>")

@@ -2,10 +2,9 @@
 
 #include <algorithm>
 
-#include "actions/action_commands.h"
 #include "decor/core/stage.h"
-#include "decor/library/color.h"
 #include "foundation/file_path.h"
+#include "program/engine_libraries.h"
 #include "script/compiler/wait_action.h"
 
 namespace velmora_test {
@@ -22,8 +21,7 @@ int CTestSharedData::Save(const CFilePath& file) {
 }
 
 CStageTestEnvironment::CStageTestEnvironment() : m_keptWaits(GetWaitActionFactory()) {
-  SetStageRootMaker(&MakeStageBackground);
-  RegisterActionCommands();
+  InstallEngineLibraries();
 }
 
 CStageTestEnvironment::~CStageTestEnvironment() {

@@ -12,14 +12,15 @@
 #include <string>
 #include <vector>
 
-#include "app/run_record.h"
 #include "foundation/file_path.h"
 #include "foundation/file_system.h"
 #include "foundation/instance_number.h"
-#include "game/program.h"
 #include "platform/headless/headless_platform.h"
 #include "platform/input_events.h"
+#include "platform/picture_hash.h"
 #include "platform/platform.h"
+#include "program/program.h"
+#include "program/run_record.h"
 #include "raster/image_png.h"
 #include "raster/surface.h"
 #include "tests/support/temporary_folder.h"
@@ -28,7 +29,7 @@ namespace {
 
 const std::string kDemoData = VELMORA_DEMO_DATA;
 const std::string kGoldenRecord =
-    std::string(VELMORA_TEST_SOURCE_DIR) + "/game/goldens/demo_run.rec";
+    std::string(VELMORA_TEST_SOURCE_DIR) + "/program/goldens/demo_run.rec";
 // The frame before whose messages the player presses Enter (well after the move's end).
 constexpr int kEnterFrame = 75;
 constexpr int kVirtualKeyReturn = 13;
@@ -166,7 +167,7 @@ TEST(DemoRunTest, ReplaysToTheGoldenHashes) {
         if (expected.x + x >= 0) screen.GetRow(kLogoY + y)[expected.x + x] = logo.GetPixel(x, y);
       }
     }
-    EXPECT_EQ(FormatFrameHash(platform::headless::HashPicture(screen.GetPixels(), 800, 600)),
+    EXPECT_EQ(FormatFrameHash(platform::HashPicture(screen.GetPixels(), 800, 600)),
               FormatFrameHash(golden.frameHashes[static_cast<size_t>(expected.frame - 1)]))
         << "frame " << expected.frame;
   }

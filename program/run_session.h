@@ -15,16 +15,13 @@
 #include <vector>
 
 #include "app/application.h"
-#include "app/run_options.h"
-#include "app/run_record.h"
+#include "program/run_options.h"
+#include "program/run_record.h"
 
 class CWindowApp;
 namespace platform {
 class IClock;
-namespace headless {
-class CWindowRecorder;
 }
-}  // namespace platform
 
 class CRunSession : public CFrameObserver {
  public:
@@ -40,9 +37,9 @@ class CRunSession : public CFrameObserver {
   // Makes the capture folder and reads the record to replay: false with the reason when the
   // folder cannot be made or the record cannot be read or is damaged.
   bool Load(std::string& error);
-  // Puts the session's clock over the platform's and its tap on the shell's pump. The pointer
-  // of a replay is moved on the headless window service given.
-  void Attach(CWindowApp& shell, platform::headless::CWindowRecorder* pointer);
+  // Puts the session's clock over the platform's and its tap on the shell's pump. A replay
+  // moves the pointer through the platform's window service.
+  void Attach(CWindowApp& shell);
   // Gives the platform its clock back and writes the record and the hashes: the run's exit code
   // (0 when all went well), with what went wrong in report.
   int Finish(std::string& report);
@@ -70,7 +67,6 @@ class CRunSession : public CFrameObserver {
   platform::IClock* m_keptClock = nullptr;
   std::unique_ptr<CRecordingClock> m_recordingClock;
   std::unique_ptr<CReplayClock> m_replayClock;
-  platform::headless::CWindowRecorder* m_pointer = nullptr;
   int m_frame = 0;
   size_t m_nextInput = 0;
   std::vector<uint64_t> m_hashes;

@@ -7,9 +7,9 @@
 
 #include <unistd.h>
 
-#include "app/run_options.h"
-#include "app/run_record.h"
-#include "app/run_session.h"
+#include "program/run_options.h"
+#include "program/run_record.h"
+#include "program/run_session.h"
 #include "raster/surface.h"
 #include "tests/support/temporary_folder.h"
 

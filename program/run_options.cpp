@@ -1,4 +1,4 @@
-#include "app/run_options.h"
+#include "program/run_options.h"
 
 #include <unistd.h>
 

@@ -2,7 +2,7 @@
 // The program velmora: reads its command line, finds the game's data and the player's UserData
 // folder, starts the real window (SDL2) or the headless backend, and runs the game; a run may be
 // limited to a number of frames, recorded, replayed against its record, hashed and captured
-// frame by frame (app/run_session.h).
+// frame by frame (program/run_session.h).
 //
 // Exit codes: 0 after a normal end; 1 when a replay differs from its record; 2 for a mistake on
 // the command line, a record that cannot be read or is damaged, an output file that cannot be

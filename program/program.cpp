@@ -1,13 +1,8 @@
-#include "game/program.h"
+#include "program/program.h"
 
 #include <cstdio>
 #include <filesystem>
 
-#include "actions/action_commands.h"
-#include "app/run_options.h"
-#include "app/run_session.h"
-#include "decor/core/stage.h"
-#include "decor/library/color.h"
 #include "foundation/exception.h"
 #include "foundation/file_path.h"
 #include "foundation/file_system.h"
@@ -17,6 +12,9 @@
 #include "platform/headless/headless_platform.h"
 #include "platform/platform.h"
 #include "platform/sdl/sdl_platform.h"
+#include "program/engine_libraries.h"
+#include "program/run_options.h"
+#include "program/run_session.h"
 
 namespace {
 
@@ -87,10 +85,9 @@ int RunVelmora(const std::vector<std::string>& arguments, const CProgramHooks& h
   PlaceFolders(options);
 
   const bool headless = options.headless || !options.replayFile.empty();
-  platform::headless::CHeadlessPlatform* virtualPlatform = nullptr;
   platform::CConsoleMessageBoxes consoleBoxes;
   if (headless) {
-    virtualPlatform = &platform::headless::InstallHeadless();
+    platform::headless::InstallHeadless();
     if (hooks.consoleBoxes) {
       platform::Services services{&consoleBoxes, &platform::Clock(), &platform::Windows(),
                                   &platform::InputMethods(), &platform::Launcher()};
@@ -102,8 +99,7 @@ int RunVelmora(const std::vector<std::string>& arguments, const CProgramHooks& h
   }
   if (hooks.afterInstall) hooks.afterInstall();
 
-  SetStageRootMaker(&MakeStageBackground);
-  RegisterActionCommands();
+  InstallEngineLibraries();
   CHookedSession session(options, hooks);
   if (!session.Load(error)) {
     std::fprintf(stderr, "velmora: %s\n", error.c_str());
@@ -112,7 +108,7 @@ int RunVelmora(const std::vector<std::string>& arguments, const CProgramHooks& h
   int code = 0;
   {
     CGameShell shell(&session);
-    session.Attach(shell, virtualPlatform != nullptr ? &virtualPlatform->windows : nullptr);
+    session.Attach(shell);
     int shellResult = CWindowApp::kRunDone;
     try {
       shellResult = shell.Run();

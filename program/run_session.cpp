@@ -1,4 +1,4 @@
-#include "app/run_session.h"
+#include "program/run_session.h"
 
 #include <cstdio>
 #include <filesystem>
@@ -7,8 +7,8 @@
 #include "app/window_app.h"
 #include "foundation/file_path.h"
 #include "foundation/instance_number.h"
-#include "platform/headless/headless_platform.h"
 #include "platform/message_queue.h"
+#include "platform/picture_hash.h"
 #include "platform/platform.h"
 #include "raster/image_png.h"
 #include "raster/surface.h"
@@ -126,8 +126,7 @@ void InstallClock(platform::IClock& clock) {
 
 }  // namespace
 
-void CRunSession::Attach(CWindowApp& shell, platform::headless::CWindowRecorder* pointer) {
-  m_pointer = pointer;
+void CRunSession::Attach(CWindowApp& shell) {
   platform::IClock& base = platform::Clock();
   if (!m_options.recordFile.empty()) {
     m_keptClock = &base;
@@ -152,16 +151,17 @@ void CRunSession::Tap(CWindowApp& shell, const platform::WindowMessage& message)
 void CRunSession::BeforeFrame(int frame) {
   m_frame = frame;
   if (!m_replayClock) return;
-  const platform::WindowHandle window = platform::Windows().MainWindow();
+  platform::IWindowService& windows = platform::Windows();
+  const platform::WindowHandle window = windows.MainWindow();
   for (; m_nextInput < m_record.inputs.size() && m_record.inputs[m_nextInput].frame <= frame;
        ++m_nextInput) {
     const CRecordedInput& input = m_record.inputs[m_nextInput];
-    if (m_pointer != nullptr && IsPointerMessage(input.message)) {
+    if (IsPointerMessage(input.message)) {
       int originX = 0;
       int originY = 0;
-      m_pointer->GetClientOrigin(window, originX, originY);
-      m_pointer->SetPointer(originX + platform::SignedLoWord(static_cast<uintptr_t>(input.lParam)),
-                            originY + platform::SignedHiWord(static_cast<uintptr_t>(input.lParam)));
+      windows.GetClientOrigin(window, originX, originY);
+      windows.SetCursorPos(originX + platform::SignedLoWord(static_cast<uintptr_t>(input.lParam)),
+                           originY + platform::SignedHiWord(static_cast<uintptr_t>(input.lParam)));
     }
     platform::PostMessage(window, input.message, static_cast<platform::WPARAM>(input.wParam),
                           static_cast<platform::LPARAM>(input.lParam));
@@ -185,7 +185,7 @@ bool CRunSession::AfterFrame(int frame, const CSurface& picture) {
     return m_options.frames == 0 || frame < m_options.frames;
   }
   const uint64_t hash =
-      platform::headless::HashPicture(picture.GetPixels(), picture.GetWidth(), picture.GetHeight());
+      platform::HashPicture(picture.GetPixels(), picture.GetWidth(), picture.GetHeight());
   m_hashes.push_back(hash);
   if (!m_options.recordFile.empty()) m_record.frameHashes.push_back(hash);
   if (m_replayClock) {

@@ -1,8 +1,8 @@
-// velmora: the game's program (game/program.h).
+// velmora: the game's program (program/program.h).
 #include <string>
 #include <vector>
 
-#include "game/program.h"
+#include "program/program.h"
 
 int main(int argc, char** argv) {
   return RunVelmora(std::vector<std::string>(argv + 1, argv + argc));

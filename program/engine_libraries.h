@@ -1,0 +1,8 @@
+#pragma once
+// The one wiring of the engine's libraries into the layers below them: the program, the
+// benchmarks and the stage tests all run on the same set.
+
+// Installs what each library above the decor tree lends to the layers below it: the decor
+// library's stage background as every stage's root, and the actions' script commands and waits.
+// Calling it again changes nothing.
+void InstallEngineLibraries();
