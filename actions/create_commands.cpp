@@ -1,5 +1,6 @@
 #include "actions/create_commands.h"
 
+#include <optional>
 #include <vector>
 
 #include "actions/create_instructions.h"
@@ -10,6 +11,7 @@
 #include "foundation/file_path.h"
 #include "script/compiler/code_block.h"
 #include "script/compiler/script_compiler.h"
+#include "script/values/named_value.h"
 #include "script/values/script_errors.h"
 
 namespace {
@@ -21,11 +23,7 @@ constexpr int kLineHitMode = 257;
 constexpr int kLineNotBuilt = 268;
 constexpr int kLineNoImage = 402;
 
-struct CHitModeName {
-  const char* name;
-  int mode;
-};
-constexpr CHitModeName kHitModes[] = {
+constexpr CNamedValue kHitModes[] = {
     {"None", kHitNone}, {"Rect", kHitRect}, {"Ellipse", kHitEllipse}, {"Detail", kHitDetail}};
 
 bool IsIntOf(const CVariant& value, int number) {
@@ -36,10 +34,9 @@ bool IsPercentOf(const CVariant& value, double number) {
   return value.GetKind() == kKindPercent && value.GetPercent() == number;
 }
 
+// An unknown hit mode's report names the word.
 int HitModeOf(const std::string& name) {
-  for (const CHitModeName& entry : kHitModes) {
-    if (name == entry.name) return entry.mode;
-  }
+  if (const std::optional<int> mode = FindNamedWord(kHitModes, name)) return *mode;
   RaiseScriptSyntaxError(kCreateFileId, kLineHitMode, name);
 }
 

@@ -6,6 +6,7 @@
 #include "script/compiler/code_block.h"
 #include "script/compiler/keyword_parameters.h"
 #include "script/compiler/script_compiler.h"
+#include "script/values/named_value.h"
 #include "script/values/script_errors.h"
 
 namespace {
@@ -15,11 +16,7 @@ constexpr int kLineEffect = 301;
 constexpr int kLineSubject = 309;
 constexpr unsigned kDefaultTimeMs = 500;
 
-struct CPresetName {
-  const char* name;
-  int preset;
-};
-constexpr CPresetName kPresets[] = {{"Instant", kPresetInstant}};
+constexpr CNamedValue kPresets[] = {{"Instant", kPresetInstant}};
 
 // "Unit" shows the decor alone, "Group" with its descendants.
 bool ParseSubject(const std::string& subject) {
@@ -50,12 +47,7 @@ void CEnterAction::Step(CDecor& decor, unsigned elapsedMs) {
   decor.OnEnterEnd(0);
 }
 
-int ParseMotionPreset(const std::string& name) {
-  for (const CPresetName& entry : kPresets) {
-    if (name == entry.name) return entry.preset;
-  }
-  return 0;
-}
+int ParseMotionPreset(const std::string& name) { return FindNamedWord(kPresets, name).value_or(0); }
 
 void CompileEnterCommand(CScriptCompiler& compiler, CCommandInterface& command, CCodeBlock& block) {
   std::string to;

@@ -5,6 +5,7 @@
 #include "foundation/file_path.h"
 #include "foundation/file_reader.h"
 #include "script/compiler/script_compiler.h"
+#include "script/values/named_value.h"
 #include "script/values/operator_table.h"
 #include "script/values/script_errors.h"
 #include "script/values/token_source.h"
@@ -31,11 +32,7 @@ constexpr int kLineTypeMismatch = 157;
 constexpr int kLineDeclaredShare = 161;
 constexpr int kLineDeclaredPlay = 163;
 
-struct CDeclarationType {
-  const char* name;
-  int kind;
-};
-constexpr CDeclarationType kDeclarationTypes[] = {
+constexpr CNamedValue kDeclarationTypes[] = {
     {"bool", kKindBool},       {"int", kKindInt},         {"float", kKindFloat},
     {"percent", kKindPercent}, {"color", kKindColor},     {"string", kKindString},
     {"command", kKindCommand}, {"variant", kKindVariant}, {"void", kKindVoid},
@@ -70,10 +67,7 @@ void ParseDeclaration(CTokenSource& source, CScriptCompiler& compiler, CVariable
 }  // namespace
 
 int ScriptTypeFromName(const std::string& name) {
-  for (const CDeclarationType& type : kDeclarationTypes) {
-    if (name == type.name) return type.kind;
-  }
-  return kKindUnknown;
+  return FindNamedWord(kDeclarationTypes, name).value_or(kKindUnknown);
 }
 
 void CDataDefinitions::Clear() {

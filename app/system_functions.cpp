@@ -11,6 +11,7 @@
 #include "decor/core/decor_queries.h"
 #include "decor/core/stage.h"
 #include "platform/window_messages.h"
+#include "script/values/named_value.h"
 #include "script/values/native_function.h"
 #include "script/values/script_errors.h"
 #include "script/values/script_interfaces.h"
@@ -189,11 +190,7 @@ constexpr CDecorQuerySite kStageSite{kSourceFileId, kLineGlobalX, kLineGlobalY, 
 
 // Key names with codes of their own; digits, letters, the number pad's digits and the function
 // keys follow as ranges.
-struct CKeyName {
-  const char* name;
-  int virtualKey;
-};
-constexpr CKeyName kNamedKeys[] = {
+constexpr CNamedValue kNamedKeys[] = {
     {"LButton", platform::VK_LBUTTON},
     {"RButton", platform::VK_RBUTTON},
     {"MButton", platform::VK_MBUTTON},
@@ -235,7 +232,7 @@ constexpr CKeyName kNamedKeys[] = {
 
 std::map<std::string, int> MakeKeyNameTable() {
   std::map<std::string, int> table;
-  for (const CKeyName& key : kNamedKeys) table.emplace(key.name, key.virtualKey);
+  for (const CNamedValue& key : kNamedKeys) table.emplace(key.name, key.value);
   for (char c = '0'; c <= '9'; ++c) table.emplace(std::string(1, c), c);
   for (char c = 'A'; c <= 'Z'; ++c) table.emplace(std::string(1, c), c);
   for (int i = 0; i < 10; ++i)

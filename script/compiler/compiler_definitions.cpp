@@ -4,10 +4,12 @@
 
 #include <list>
 #include <memory>
+#include <optional>
 #include <string>
 
 #include "script/compiler/scope_instructions.h"
 #include "script/compiler/script_compiler.h"
+#include "script/values/named_value.h"
 #include "script/values/script_errors.h"
 #include "script/values/token_source.h"
 
@@ -61,11 +63,7 @@ constexpr int kLineBodyEnd = 1052;
 constexpr int kLineSemicolon = 1091;
 
 // Type names in the order they are tried.
-struct CTypeName {
-  const char* name;
-  int kind;
-};
-constexpr CTypeName kTypeNames[] = {
+constexpr CNamedValue kTypeNames[] = {
     {"int", kKindInt},         {"float", kKindFloat},     {"percent", kKindPercent},
     {"bool", kKindBool},       {"string", kKindString},   {"color", kKindColor},
     {"command", kKindCommand}, {"variant", kKindVariant}, {"void", kKindVoid},
@@ -86,12 +84,8 @@ constexpr CElementRule kElementRules[] = {
     {kKindMap, 2, kLineMapElements},
 };
 
-// Class-body words that begin no member, each with its line.
-struct CRefusedWord {
-  const char* word;
-  int line;
-};
-constexpr CRefusedWord kClassRefusedWords[] = {
+// Class-body words that begin no member, each with the line that refuses it.
+constexpr CNamedValue kClassRefusedWords[] = {
     {"motion", 643}, {"class", 644}, {"struct", 645}, {"if", 646},
     {"while", 647},  {"for", 648},   {"call", 649},   {"select", 650},
 };
@@ -111,9 +105,7 @@ bool NextIsIdentifier(CTokenSource& source, const char* word) {
 // ---- Types ----
 
 int CScriptCompiler::GetTypeKind(const std::string& name) const {
-  for (const CTypeName& type : kTypeNames) {
-    if (name == type.name) return type.kind;
-  }
+  if (const std::optional<int> kind = FindNamedWord(kTypeNames, name)) return *kind;
   if (m_module != nullptr && m_module->FindStruct(name) != nullptr) return kKindStruct;
   return kKindUnknown;
 }
@@ -292,9 +284,8 @@ void CScriptCompiler::ParseClass(CTokenSource& source, CScriptModule& module) {
       ParseFunction(source, scope);
       continue;
     }
-    for (const CRefusedWord& refused : kClassRefusedWords) {
-      if (word == refused.word) RaiseScriptSyntaxError(kFileId, refused.line);
-    }
+    if (const std::optional<int> line = FindNamedWord(kClassRefusedWords, word))
+      RaiseScriptSyntaxError(kFileId, *line);
     const CScriptType type = ParseType(source, word, false);
     if (type.GetKind() == kKindUnknown) RaiseScriptSyntaxError(kFileId, kLineClassMemberType);
     ParseVariableDeclaration(source, type, scope.GetVariables());

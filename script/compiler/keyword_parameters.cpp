@@ -11,6 +11,7 @@
 #include "raster/pixel_operator.h"
 #include "script/compiler/script_compiler.h"
 #include "script/values/eval_context.h"
+#include "script/values/named_value.h"
 #include "script/values/script_errors.h"
 
 namespace {
@@ -92,12 +93,9 @@ struct CBlendReplacement {
 };
 constexpr CBlendReplacement kOldBlendModes[] = {{12, 13}, {15, 16}, {21, 22}};
 
-// The sampling names: "BieLinear" (so spelt) filters, "Nearest" does not.
-struct CSamplingName {
-  const char* name;
-  bool filtered;
-};
-constexpr CSamplingName kSamplingNames[] = {{"Nearest", false}, {"BieLinear", true}};
+// The sampling names, each with 1 when it filters: "BieLinear" (so spelt) does, "Nearest" does
+// not.
+constexpr CNamedValue kSamplingNames[] = {{"Nearest", 0}, {"BieLinear", 1}};
 
 }  // namespace
 
@@ -151,15 +149,10 @@ void CScriptCompiler::StoreParameterValue(int code, void* out, const CVariant& v
       *static_cast<int*>(out) = mode;
       break;
     }
-    case EStore::kSampling: {
-      for (const CSamplingName& sampling : kSamplingNames) {
-        if (value.GetString() == sampling.name) {
-          *static_cast<bool*>(out) = sampling.filtered;
-          return;
-        }
-      }
-      RaiseScriptSyntaxError(kFileId, kLineSamplingName);
-    }
+    case EStore::kSampling:
+      *static_cast<bool*>(out) =
+          ParseNamedWord(kSamplingNames, value.GetString(), kFileId, kLineSamplingName) != 0;
+      break;
   }
 }
 

@@ -5,6 +5,7 @@
 
 #include <memory>
 #include <set>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -17,6 +18,7 @@
 #include "script/compiler/statement_instructions.h"
 #include "script/compiler/wait_action.h"
 #include "script/values/expression_nodes.h"
+#include "script/values/named_value.h"
 #include "script/values/script_errors.h"
 #include "script/values/script_interfaces.h"
 #include "script/values/token_source.h"
@@ -48,25 +50,11 @@ constexpr int kLineWaitKeyLimit = 1088;
 constexpr int kRegistryFileId = 20510;
 constexpr int kLineUnbound = 268;
 
-struct CNamedNumber {
-  const char* name;
-  int number;
-};
-
 // Decor action names and their channels; sound action names and their numbers.
-constexpr CNamedNumber kDecorActions[] = {{"All", 1},    {"Move", 2},   {"Zoom", 3}, {"Rotate", 4},
-                                          {"Opaque", 5}, {"Effect", 6}, {"Tempo", 7}};
-constexpr CNamedNumber kSoundActions[] = {
+constexpr CNamedValue kDecorActions[] = {{"All", 1},    {"Move", 2},   {"Zoom", 3}, {"Rotate", 4},
+                                         {"Opaque", 5}, {"Effect", 6}, {"Tempo", 7}};
+constexpr CNamedValue kSoundActions[] = {
     {"All", 1}, {"Play", 2}, {"Volume", 3}, {"Pan", 4}, {"Frequency", 5}};
-
-// The number of the name (exact, case-sensitive), else the line's error.
-template <size_t N>
-int NumberOf(const CNamedNumber (&table)[N], const std::string& name, int line) {
-  for (const CNamedNumber& entry : table) {
-    if (name == entry.name) return entry.number;
-  }
-  RaiseStatementError(line);
-}
 
 // The installed factory; without one the word is as unbound as a missing handler.
 CWaitActionFactory& Factory(const char* word) {
@@ -211,16 +199,15 @@ void CompileReadyStatement(CScriptCompiler& compiler, CTokenSource& source, CCod
 namespace {
 
 // "WaitDecor" and "WaitSound": a target list ("*" when not given) and an action name ("All").
-template <size_t N>
 void CompileTargetWait(
     CScriptCompiler& compiler, CCommandInterface& command, CCodeBlock& block, int targetCode,
-    const CNamedNumber (&actions)[N], int actionLine, const char* word,
+    std::span<const CNamedValue> actions, int actionLine, const char* word,
     std::unique_ptr<CWaitActionBase> (CWaitActionFactory::*make)(const std::string&, int)) {
   std::string to = "*";
   std::string action = "All";
   compiler.ParseKeywordParameters(
       command, {CKeywordParameter::Untyped(targetCode, "to", &to), {"action", &action}});
-  const int number = NumberOf(actions, action, actionLine);
+  const int number = ParseNamedWord(actions, action, kStatementFileId, actionLine);
   if (!compiler.IsDeferred()) block.Append((Factory(word).*make)(to, number));
 }
 
@@ -250,8 +237,10 @@ void CompileWaitCommand(CScriptCompiler& compiler, CCommandInterface& command, C
                                             CKeywordParameter::SoundList("sound", &sound),
                                             {"sound_action", &soundAction}});
   CWaitParts parts;
-  parts.decorChannel = NumberOf(kDecorActions, decorAction, kLineWaitDecorPart);
-  parts.soundAction = NumberOf(kSoundActions, soundAction, kLineWaitSoundPart);
+  parts.decorChannel =
+      ParseNamedWord(kDecorActions, decorAction, kStatementFileId, kLineWaitDecorPart);
+  parts.soundAction =
+      ParseNamedWord(kSoundActions, soundAction, kStatementFileId, kLineWaitSoundPart);
   if (compiler.IsDeferred()) return;
   parts.hasTime = time != 0;
   parts.timeMs = time;

@@ -1,9 +1,10 @@
-# Tokenizers, token files, script types, variables, command values, containers, the value and
-# its operators.
+# Tokenizers, token files, word tables, script types, variables, command values, containers,
+# the value and its operators.
 target_sources(script_values PRIVATE
   ${CMAKE_CURRENT_LIST_DIR}/command_value.cpp
   ${CMAKE_CURRENT_LIST_DIR}/container_methods.cpp
   ${CMAKE_CURRENT_LIST_DIR}/line_tokenizer.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/named_value.cpp
   ${CMAKE_CURRENT_LIST_DIR}/operator_table.cpp
   ${CMAKE_CURRENT_LIST_DIR}/read_nesting.cpp
   ${CMAKE_CURRENT_LIST_DIR}/scope_stack.cpp

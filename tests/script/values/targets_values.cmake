@@ -5,4 +5,5 @@ velmora_test(script_values_tests
     ${CMAKE_CURRENT_LIST_DIR}/variant_test.cpp
     ${CMAKE_CURRENT_LIST_DIR}/command_container_test.cpp
     ${CMAKE_CURRENT_LIST_DIR}/tokenizer_test.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/named_value_test.cpp
   LIBS script_values token_writer pack_writer platform)
