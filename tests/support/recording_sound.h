@@ -51,7 +51,7 @@ class CRecordingSound : public CStageSound {
   std::vector<std::string> log;
   int updates = 0;
   unsigned updatedMs = 0;
-  // What IsBusy and GetRestTime answer, whatever the spec.
+  // What IsBusy and GetRestTime answer, whichever channels are named.
   bool busy = false;
   unsigned restTime = 0;
   // GetPlayPosition of (positionGroup, positionChannel) answers these in turn, then "not
