@@ -18,7 +18,7 @@ unsigned Clamp(long long value, unsigned size) {
 
 CFileReader::CFileReader() = default;
 
-CFileReader::~CFileReader() { Close(); }
+CFileReader::~CFileReader() { Release(false); }
 
 int CFileReader::Open(const CFilePath& file, bool plainFirst, unsigned maxSize) {
   Close();
@@ -89,22 +89,18 @@ int CFileReader::OpenStream(const CFilePath& file, const std::string& mode, bool
     return 0;
   }
 
-  // Writing replaces the file only on Close, by way of a temporary file beside it; appending
-  // extends the file itself. The OS knows no text mode: line ends are made by WriteString.
+  // Writing and appending replace the file only on Close, by way of a temporary file beside it
+  // (which, for appending, starts as a copy of the file). The OS knows no text mode: line ends are
+  // made by WriteString.
   m_textMode = mode.find('b') == std::string::npos;
   m_lastWasCarriageReturn = false;
   m_writeFailed = false;
-  const std::string target = OsPathOf(file);
-  if (writing) {
-    auto replacement = std::make_unique<CReplacementFile>();
-    if (replacement->Open(target) != 0) return kReaderCannotWrite;
-    m_replacement = std::move(replacement);
-    m_stream = m_replacement->GetStream();
-  } else {
-    m_stream = std::fopen(target.c_str(), mode.find('+') != std::string::npos ? "a+b" : "ab");
-    if (m_stream == nullptr) return kReaderCannotWrite;
-  }
+  auto replacement = std::make_unique<CReplacementFile>();
+  if (replacement->Open(OsPathOf(file), appending) != 0) return kReaderCannotWrite;
+  m_replacement = std::move(replacement);
+  m_stream = m_replacement->GetStream();
   m_writing = true;
+  m_appending = appending;
   m_size = 0;
   m_base = 0;
   return 0;
@@ -155,7 +151,10 @@ int CFileReader::WriteString(const std::string& text) {
     }
   }
   const std::string& bytes = m_textMode ? out : text;
-  if (!bytes.empty() && std::fwrite(bytes.data(), bytes.size(), 1, m_stream) != 1) {
+  if (bytes.empty()) return 0;
+  // Appending writes at the end wherever a seek left the position, as "a" does.
+  if ((m_appending && fseeko(m_stream, 0, SEEK_END) != 0) ||
+      std::fwrite(bytes.data(), bytes.size(), 1, m_stream) != 1) {
     m_writeFailed = true;
     return kWriteFailed;
   }
@@ -170,15 +169,12 @@ void CFileReader::SetKeystreamBuffer(CPackKeystream* buffer) {
 
 int CFileReader::Commit() {
   if (m_stream == nullptr || !m_writing) return EOF;
-  if (!m_replacement) return Close();
-  m_stream = nullptr;
-  const bool good = !m_writeFailed && m_replacement->Commit() == 0;
-  m_replacement.reset();  // removes the temporary when it was not committed
-  Close();
-  return good ? 0 : EOF;
+  return Close();
 }
 
-int CFileReader::Close() {
+int CFileReader::Close() { return Release(true); }
+
+int CFileReader::Release(bool keepWrite) {
   int result = 0;
   m_source = kSourcePlainFile;
   if (!m_callersKeystream) {
@@ -187,7 +183,9 @@ int CFileReader::Close() {
   }
   if (m_replacement) {
     m_stream = nullptr;  // the replacement's own stream
-    m_replacement.reset();
+    // A write that failed is never committed: the target keeps its earlier bytes.
+    if (keepWrite) result = !m_writeFailed && m_replacement->Commit() == 0 ? 0 : EOF;
+    m_replacement.reset();  // removes the temporary when it was not committed
   }
   if (m_stream != nullptr) {
     result = std::fclose(m_stream);
@@ -199,5 +197,6 @@ int CFileReader::Close() {
   m_base = 0;
   m_scrambled = false;
   m_writing = false;
+  m_appending = false;
   return result;
 }

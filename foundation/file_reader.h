@@ -2,8 +2,8 @@
 // Every read of a data file goes through CFileReader: the bytes come from a plain file or from the
 // member of the pack archive that stands for the file's folder (version 5 tried first, then 4),
 // loaded whole into memory or opened as a seekable stream. The reader also opens real files for
-// writing text; a file opened with "w" is written beside its target and replaces it only on
-// Commit, so a failed or abandoned write never destroys the previous copy.
+// writing text; a file opened for writing ("w" or "a") is written beside its target and replaces it
+// only on Close, so a failed or abandoned write never destroys the previous copy.
 
 #include <cstdio>
 #include <memory>
@@ -61,8 +61,9 @@ class CFileReader {
   const char* GetReadPointer() const { return m_data ? m_data.get() + m_readOffset : nullptr; }
   unsigned GetReadOffset() const { return m_readOffset; }
 
-  // Streamed reading (a mode without "w" or "a"), or writing ("w" replaces the file on Commit,
-  // "a" appends to it; pack archives are never consulted for writing).
+  // Streamed reading (a mode without "w" or "a"), or writing ("w" starts empty, "a" starts with the
+  // file's bytes and writes at their end; either replaces the file on Close; pack archives are
+  // never consulted for writing).
   int OpenStream(const CFilePath& file, const std::string& mode, bool plainFirst);
   // Reads up to n bytes at the stream position, clipped to the file or member, unscrambling a
   // member's head; returns the count (0 at the end or when the read fails).
@@ -80,15 +81,18 @@ class CFileReader {
   // Uses the caller's keystream buffer from now on (kept across Close); it starts with built = 0.
   void SetKeystreamBuffer(CPackKeystream* buffer);
 
-  // Ends a write and releases the stream. A file opened with "w" replaces its target now: 0, or
-  // EOF when a write or the replacement failed (the earlier file is then left as it was). A file
-  // opened with "a" is closed (fclose's result). EOF when nothing is open for writing.
+  // Close for a file open for writing; EOF when nothing is open for writing.
   int Commit();
-  // Releases what is open. A file opened with "w" and not committed is thrown away, leaving its
-  // target as it was (result 0); otherwise fclose's result, or 0.
+  // Releases what is open. What was written replaces the target now, as fclose keeps it: 0, or EOF
+  // when a write or the replacement failed (the earlier file is then left as it was). Otherwise
+  // fclose's result, or 0. A reader destroyed without Close (an exception unwinding) throws its
+  // write away.
   int Close();
 
  private:
+  // Close; an unfinished write is committed when keepWrite, thrown away otherwise.
+  int Release(bool keepWrite);
+
   CFilePath m_path;
   unsigned m_size = 0;
   int m_source = kSourcePlainFile;
@@ -104,6 +108,7 @@ class CFileReader {
   // the text-mode state.
   std::unique_ptr<CReplacementFile> m_replacement;
   bool m_writing = false;
+  bool m_appending = false;
   bool m_writeFailed = false;
   bool m_textMode = false;
   bool m_lastWasCarriageReturn = false;

@@ -94,6 +94,18 @@ bool WriteAll(int descriptor, const char* data, size_t size) {
   return true;
 }
 
+// Copies what is left to read from one descriptor to another, straight between the descriptors
+// (nothing passes through a stream's buffer); false with errno set on failure.
+bool CopyDescriptor(int source, int destination) {
+  std::vector<char> buffer(1 << 16);
+  for (;;) {
+    const ssize_t got = read(source, buffer.data(), buffer.size());
+    if (got < 0 && errno == EINTR) continue;
+    if (got == 0) return true;
+    if (got < 0 || !WriteAll(destination, buffer.data(), size_t(got))) return false;
+  }
+}
+
 // Temporaries of replacement writes: the target's name, the mark and random characters.
 constexpr char kTemporaryMark[] = ".tmp-";
 constexpr size_t kTemporaryRandomChars = 6;
@@ -286,22 +298,7 @@ int CopyPlainFile(const CFilePath& from, const CFilePath& to, bool failIfExists)
     close(source);
     return 1;
   }
-  // Straight to the descriptor: nothing passes through the stream's buffer.
-  const int descriptor = fileno(copy.GetStream());
-  std::vector<char> buffer(1 << 16);
-  bool good = true;
-  for (;;) {
-    const ssize_t got = read(source, buffer.data(), buffer.size());
-    if (got < 0 && errno == EINTR) continue;
-    if (got <= 0) {
-      good = got == 0;
-      break;
-    }
-    if (!WriteAll(descriptor, buffer.data(), size_t(got))) {
-      good = false;
-      break;
-    }
-  }
+  const bool good = CopyDescriptor(source, fileno(copy.GetStream()));
   close(source);
   return good && copy.Commit(failIfExists) == 0 ? 0 : 1;
 }
@@ -376,7 +373,7 @@ int GetModuleFilePath(CFilePath& out) {
   return int(name.size());
 }
 
-int CReplacementFile::Open(const std::string& osPath) {
+int CReplacementFile::Open(const std::string& osPath, bool startWithTarget) {
   Discard();
   std::string target = osPath;
   if (!FollowLinks(target)) return errno;
@@ -412,9 +409,20 @@ int CReplacementFile::Open(const std::string& osPath) {
     }
     m_temporary = std::move(temporary);
     m_target = std::move(target);
-    return 0;
+    return startWithTarget ? CopyTargetIntoTemporary() : 0;
   }
   return EEXIST;
+}
+
+int CReplacementFile::CopyTargetIntoTemporary() {
+  const int source = open(m_target.c_str(), O_RDONLY | O_CLOEXEC);
+  if (source < 0 && errno == ENOENT) return 0;  // nothing yet: the file starts empty
+  int error = 0;
+  if (source < 0 || !CopyDescriptor(source, fileno(m_stream)) || fseeko(m_stream, 0, SEEK_END) != 0)
+    error = errno;
+  if (source >= 0) close(source);
+  if (error != 0) Discard();
+  return error;
 }
 
 int CReplacementFile::Commit(bool keepExisting) {

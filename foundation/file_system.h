@@ -66,8 +66,10 @@ class CReplacementFile {
   CReplacementFile& operator=(const CReplacementFile&) = delete;
 
   // Removes the temporaries that dead writers left beside the target, then creates this writer's
-  // own (with the target's permission bits when the target exists). 0, or the errno of the failure.
-  int Open(const std::string& osPath);
+  // own (with the target's permission bits when the target exists); with startWithTarget it holds
+  // a copy of the target's bytes (none when there is no target yet) and the stream stands at their
+  // end, for appending. 0, or the errno of the failure.
+  int Open(const std::string& osPath, bool startWithTarget = false);
   // The temporary's stream, binary, for reading and writing; null when none is open.
   FILE* GetStream() const { return m_stream; }
   // Flushes the data to the disk, renames the temporary over the target and flushes the folder,
@@ -79,6 +81,8 @@ class CReplacementFile {
   void Discard();
 
  private:
+  int CopyTargetIntoTemporary();
+
   FILE* m_stream = nullptr;
   std::string m_temporary;
   std::string m_target;

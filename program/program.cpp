@@ -51,22 +51,41 @@ std::string OsFolder(const std::string& internal) {
   return name;
 }
 
+// The data folder exists and holds a game: its title archive, or the folder the archive packs.
+bool CheckDataFolder(const std::string& dataFolder, std::string& error) {
+  namespace fs = std::filesystem;
+  std::error_code failed;
+  if (!fs::is_directory(dataFolder, failed)) {
+    error = "the data folder " + dataFolder + " does not exist (--data DIR names another)";
+    return false;
+  }
+  if (!PlainFileExists(CFilePath("General\\Title.dat")) &&
+      !fs::is_directory(OsPathOf(CFilePath("General\\Title")), failed)) {
+    error = "the data folder " + dataFolder +
+            " holds no game: General/Title.dat is missing (--data DIR names another folder)";
+    return false;
+  }
+  return true;
+}
+
 // The data folder becomes the base of every relative name; the player's data goes to the
-// UserData folder chosen for it.
-void PlaceFolders(const CRunOptions& options) {
+// UserData folder chosen for it. False with the reason when the data folder holds no game.
+bool PlaceFolders(const CRunOptions& options, std::string& error) {
   namespace fs = std::filesystem;
   if (!options.dataFolder.empty())
     SetBaseDirectory(InternalFolder(fs::absolute(options.dataFolder).lexically_normal()));
   const std::string dataFolder = OsFolder(GetBaseDirectory());
+  if (!CheckDataFolder(dataFolder, error)) return false;
   const std::string userData = ChooseUserDataFolder(dataFolder, options.userDataFolder);
   const fs::path beside = (fs::path(dataFolder) / "UserData").lexically_normal();
   std::error_code ignored;
   if (fs::absolute(userData).lexically_normal() == beside) {
     SetFolderRedirect(CFilePath(), std::string());
-    return;
+    return true;
   }
   fs::create_directories(fs::path(userData).parent_path(), ignored);
   SetFolderRedirect(CFilePath("UserData"), fs::absolute(userData).lexically_normal().string());
+  return true;
 }
 
 }  // namespace
@@ -82,7 +101,10 @@ int RunVelmora(const std::vector<std::string>& arguments, const CProgramHooks& h
     std::fputs(RunOptionsUsage(), stdout);
     return 0;
   }
-  PlaceFolders(options);
+  if (!PlaceFolders(options, error)) {
+    std::fprintf(stderr, "velmora: %s\n", error.c_str());
+    return kUsageError;
+  }
 
   const bool headless = options.headless || !options.replayFile.empty();
   platform::CConsoleMessageBoxes consoleBoxes;

@@ -73,6 +73,10 @@ bool ParseRunOptions(const std::vector<std::string>& arguments, CRunOptions& out
     error = "--record and --replay exclude each other";
     return false;
   }
+  if (out.headless && out.replayFile.empty() && out.frames == 0) {
+    error = "--headless needs --frames N: without a window nothing else ends the run";
+    return false;
+  }
   if (!out.replayFile.empty() && out.frames != 0) {
     error = "a replay runs the frames of its record; --frames does not apply";
     return false;
@@ -86,6 +90,7 @@ const char* RunOptionsUsage() {
          "  --data DIR          the game's data folder (default: the program's folder)\n"
          "  --user-data DIR     the player's UserData folder\n"
          "  --headless          run on the virtual clock without a window or sound device\n"
+         "                      (with --frames N, or as a replay)\n"
          "  --frames N          run N frames, then shut down as a closed window does\n"
          "  --record FILE       store the run's input, clock readings, seed and frame hashes\n"
          "  --replay FILE       play a recorded run back headless, comparing every frame\n"

@@ -14,6 +14,7 @@ namespace {
 
 constexpr const char* kHeader = "velmora-record 1";
 constexpr const char* kEnd = "end";
+constexpr const char* kClosed = "closed";
 
 // Reads the whole of a word as an unsigned or signed decimal, or as hex digits.
 bool ReadUnsigned(const std::string& word, uint64_t& out) {
@@ -78,6 +79,7 @@ std::string CRunRecord::Format() const {
   }
   for (size_t i = 0; i < frameHashes.size(); ++i)
     out << "hash " << i + 1 << ' ' << FormatFrameHash(frameHashes[i]) << '\n';
+  if (closed) out << kClosed << '\n';
   out << kEnd << '\n';
   return out.str();
 }
@@ -105,6 +107,9 @@ bool CRunRecord::Parse(const std::string& text, std::string& error) {
     const std::string kind = words.empty() ? std::string() : words[0];
     if (kind == kEnd && words.size() == 1) {
       ended = true;
+    } else if (kind == kClosed && words.size() == 1) {
+      if (closed) return fail("a second closed");
+      closed = true;
     } else if (kind == "seed" && words.size() == 2) {
       if (!ReadOnce32(words[1], seedSeen, seed)) return fail("a bad or second seed");
     } else if (kind == "instance" && words.size() == 2) {

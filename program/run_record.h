@@ -12,6 +12,8 @@
 //   clock <microseconds>                       (each reading, in order)
 //   input <frame> <message> <wParam> <lParam>  (frames not decreasing)
 //   hash <frame> <16 hex digits>               (frames 1, 2, 3, ... in order)
+//   closed                                     (optional: the run ended by itself after its
+//                                               last frame; missing: its frame count stopped it)
 //   end
 // Anything else, or a file that stops before "end", is a damaged record.
 
@@ -34,6 +36,9 @@ class CRunRecord {
   std::vector<uint64_t> clockReadings;
   std::vector<CRecordedInput> inputs;
   std::vector<uint64_t> frameHashes;
+  // The run ended by itself (the game or its window closed) after its last frame, rather than
+  // being stopped there by its frame count: a replay must end there by itself too.
+  bool closed = false;
 
   int GetFrameCount() const { return static_cast<int>(frameHashes.size()); }
 

@@ -7,6 +7,7 @@
 #include "app/window_app.h"
 #include "foundation/file_path.h"
 #include "foundation/instance_number.h"
+#include "foundation/text_encoding.h"
 #include "platform/message_queue.h"
 #include "platform/picture_hash.h"
 #include "platform/platform.h"
@@ -92,7 +93,12 @@ class CRunSession::CReplayClock final : public platform::IClock {
   mutable uint64_t m_current = 0;
 };
 
-CRunSession::CRunSession(const CRunOptions& options) : m_options(options) {}
+CRunSession::CRunSession(const CRunOptions& options) : m_options(options) {
+  // The engine resolves relative names against the data folder; the capture folder, like every
+  // path on the command line, is taken from the current folder.
+  if (!m_options.captureFolder.empty())
+    m_options.captureFolder = std::filesystem::absolute(m_options.captureFolder).string();
+}
 
 CRunSession::~CRunSession() {
   std::string ignored;
@@ -174,15 +180,16 @@ bool CRunSession::Differ(const std::string& what) {
 }
 
 bool CRunSession::AfterFrame(int frame, const CSurface& picture) {
+  m_stoppedByFrameCount = m_options.frames != 0 && frame >= m_options.frames;
   if (!m_options.captureFolder.empty() && m_captureFailure.empty()) {
     const std::string file = CaptureName(m_options.captureFolder, frame);
-    if (SavePngFile(&picture, CFilePath(file)) != kPngSaveOk)
+    if (SavePngFile(&picture, CFilePath(ShiftJisFromUtf8(file))) != kPngSaveOk)
       m_captureFailure = "cannot write " + file;
   }
   // Hashing a frame costs a pass over the whole picture: a plain run hashes nothing and keeps
   // nothing, frame after frame.
   if (m_options.frameHashesFile.empty() && m_options.recordFile.empty() && !m_replayClock) {
-    return m_options.frames == 0 || frame < m_options.frames;
+    return !m_stoppedByFrameCount;
   }
   const uint64_t hash =
       platform::HashPicture(picture.GetPixels(), picture.GetWidth(), picture.GetHeight());
@@ -190,21 +197,26 @@ bool CRunSession::AfterFrame(int frame, const CSurface& picture) {
   if (!m_options.recordFile.empty()) m_record.frameHashes.push_back(hash);
   if (m_replayClock) {
     std::printf("frame %d %s\n", frame, FormatFrameHash(hash).c_str());
+    if (frame > m_record.GetFrameCount()) {
+      return Differ("frame " + std::to_string(frame) +
+                    " differs: the recorded run ended after frame " +
+                    std::to_string(m_record.GetFrameCount()) +
+                    " (the record lacks an input or clock reading the run needed)");
+    }
     if (m_replayClock->exhausted)
       return Differ("frame " + std::to_string(frame) + " read the clock past the record");
-    if (frame > m_record.GetFrameCount())
-      return Differ("the run goes on past the record's last frame");
     const uint64_t recorded = m_record.frameHashes[static_cast<size_t>(frame - 1)];
     if (hash != recorded) {
       return Differ("frame " + std::to_string(frame) + " differs: " + FormatFrameHash(hash) +
                     ", recorded " + FormatFrameHash(recorded));
     }
-    if (frame == m_record.GetFrameCount()) {
+    // A record that its frame count stopped stops here; one that ended by itself must end so.
+    if (frame == m_record.GetFrameCount() && !m_record.closed) {
       m_replayComplete = true;
       return false;
     }
   }
-  return m_options.frames == 0 || frame < m_options.frames;
+  return !m_stoppedByFrameCount;
 }
 
 void CRunSession::SetPacing(bool pacing) {
@@ -230,6 +242,10 @@ int CRunSession::Finish(std::string& report) {
     m_keptClock = nullptr;
   }
   int code = 0;
+  if (m_replayClock && m_difference.empty() && m_record.closed &&
+      static_cast<int>(m_hashes.size()) == m_record.GetFrameCount()) {
+    m_replayComplete = true;  // it ended by itself where the recorded run did
+  }
   if (m_replayClock && m_difference.empty() && !m_replayComplete) {
     m_difference = "the run ended after frame " + std::to_string(m_hashes.size()) +
                    "; the record has " + std::to_string(m_record.GetFrameCount());
@@ -243,6 +259,7 @@ int CRunSession::Finish(std::string& report) {
     code = kFileFailed;
   }
   std::string error;
+  m_record.closed = !m_stoppedByFrameCount;
   if (!m_options.recordFile.empty() && !m_record.Save(m_options.recordFile, error)) {
     report = error;
     code = kFileFailed;
@@ -255,6 +272,9 @@ int CRunSession::Finish(std::string& report) {
       report = "cannot write " + m_options.frameHashesFile;
       code = kFileFailed;
     }
+  }
+  if (m_replayClock && code == 0) {
+    std::printf("velmora: the replay matches its record: %d frames\n", m_record.GetFrameCount());
   }
   m_recordingClock.reset();
   m_replayClock.reset();

@@ -8,7 +8,9 @@
 // activation), stored with the frame whose pump took it and with pointer positions on the
 // 800 x 600 picture. Replaying puts a clock over the platform's that hands out the recorded
 // readings in order (the pacer's waits move it on by themselves), and posts each frame's input
-// before that frame's pump.
+// before that frame's pump. A recorded run that ended by itself must end by itself at the same
+// frame when replayed: a replay going on past it lacks something the run needed (an input, a
+// clock reading). A replay that matches its record says so in one line on standard output.
 
 #include <memory>
 #include <string>
@@ -71,6 +73,8 @@ class CRunSession : public CFrameObserver {
   size_t m_nextInput = 0;
   std::vector<uint64_t> m_hashes;
   bool m_replayComplete = false;
+  // The run's frame count stopped it (rather than the run ending by itself).
+  bool m_stoppedByFrameCount = false;
   std::string m_difference;
   // The first capture that could not be written; later frames are not captured.
   std::string m_captureFailure;

@@ -146,7 +146,7 @@ void CTransitionRenderer::DrawPart(int x, int y, const CIntRect& sourceRect) {
 void CTransitionRenderer::DrawPartScaled(double x, double y, const CIntRect& sourceRect,
                                          CSize size) {
   if (sourceRect.IsEmpty() || size.width <= 0 || size.height <= 0) return;
-  if (m_gathered) {
+  if (m_batching && m_gathered) {
     GatherScaled(x, y, sourceRect, size);
     return;
   }
@@ -750,9 +750,17 @@ void CTransitionRenderer::MarkCells(int y, int height, int cellWidth, const std:
 }
 
 void CTransitionRenderer::EndBatch() {
-  if (!m_batching) return;
-  ApplyColumnRuns();
-  m_batching = false;
+  if (m_batching) {
+    ApplyColumnRuns();
+    DrawBatch();
+  }
+  // Nothing of a batch outlives it: the next frame may draw without one, or into another
+  // destination.
+  m_columnRuns.clear();
+  m_batching = m_gathered = m_direct = m_masked = false;
+}
+
+void CTransitionRenderer::DrawBatch() {
   if (m_direct && m_gathered) return;  // the pixels are in place
   const int dx = static_cast<int>(m_transform.matrix.m20);
   const int dy = static_cast<int>(m_transform.matrix.m21);

@@ -202,6 +202,8 @@ class CTransitionRenderer {
   bool BeginBatch(bool gather, const CIntRect& reach);
   bool StartBatch(bool gather, const CIntRect& window, bool clipToTarget);
   void EndBatch();
+  // The end of a batch: the collected pieces drawn onto the destination.
+  void DrawBatch();
   // A piece in place, clipped to the window. A batch whose drawing would copy the pixels
   // unchanged copies its pieces in place at once (only mask rows written by an effect wait for
   // the end).

@@ -309,6 +309,76 @@ TEST_F(FileReaderTest, FailedWriteKeepsTheEarlierFile) {
   EXPECT_EQ(std::distance(fs::directory_iterator(m_game), fs::directory_iterator()), 1);
 }
 
+// Close keeps what was written, as fclose does, by replacing the file whole: "w" replaces the old
+// bytes, "a" appends to them (even after a seek). Only a failed write, a failed replacement or a
+// reader destroyed without Close leaves the old file as it was, and never a temporary behind.
+TEST_F(FileReaderTest, CloseKeepsTheWriteUnlessItFailed) {
+  enum Failure { kNone, kWriteFails, kNotClosed, kFolderGone };
+  struct Case {
+    const char* mode;
+    const char* earlier;  // the file before the write; null when there is none
+    bool seekToStart;
+    Failure failure;
+    const char* expected;  // the file after Close; null when the folder is gone
+  };
+  static constexpr Case kCases[] = {
+      {"wt", "old\r\n", false, kNone, "new\r\nline\r\n"},
+      {"w", nullptr, false, kNone, "new\r\nline\r\n"},
+      {"wb", "old\r\n", false, kNone, "new\nline\n"},
+      {"a", "old\r\n", false, kNone, "old\r\nnew\r\nline\r\n"},
+      {"at", nullptr, false, kNone, "new\r\nline\r\n"},
+      {"a+b", "old\n", true, kNone, "old\nnew\nline\n"},
+      {"wt", "old\r\n", false, kWriteFails, "old\r\n"},
+      {"a", "old\r\n", false, kWriteFails, "old\r\n"},
+      {"wt", "old\r\n", false, kNotClosed, "old\r\n"},
+      {"a", "old\r\n", false, kNotClosed, "old\r\n"},
+      {"wt", nullptr, false, kNotClosed, nullptr},
+      {"wt", "old\r\n", false, kFolderGone, nullptr},
+      {"a", "old\r\n", false, kFolderGone, nullptr},
+  };
+  signal(SIGXFSZ, SIG_IGN);
+  const fs::path folder = m_game / "Out";
+  const fs::path file = folder / "Log.txt";
+  for (const Case& c : kCases) {
+    SCOPED_TRACE(testing::Message() << c.mode << " failure " << int(c.failure));
+    fs::remove_all(folder);
+    fs::create_directories(folder);
+    if (c.earlier != nullptr) WriteText(file, c.earlier);
+    int closed = 0;
+    {
+      CFileReader writer;
+      ASSERT_EQ(writer.OpenStream(CFilePath("out\\Log.txt"), c.mode, true), 0);
+      EXPECT_EQ(writer.WriteString("new\n"), 0);
+      if (c.seekToStart) {
+        EXPECT_EQ(writer.SeekStream(0, 0), 0);
+      }
+      if (c.failure == kWriteFails) {
+        rlimit saved;
+        getrlimit(RLIMIT_FSIZE, &saved);
+        rlimit limited = saved;
+        limited.rlim_cur = 64;
+        ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &limited), 0);
+        EXPECT_EQ(writer.WriteString(std::string(100000, 'x')), kWriteFailed);
+        setrlimit(RLIMIT_FSIZE, &saved);
+      } else {
+        EXPECT_EQ(writer.WriteString("line\n"), 0);
+      }
+      if (c.failure == kFolderGone) fs::remove_all(folder);
+      if (c.failure != kNotClosed) closed = writer.Close();
+    }
+    EXPECT_EQ(closed == 0, c.failure == kNone || c.failure == kNotClosed);
+    if (c.expected == nullptr) {
+      EXPECT_FALSE(fs::exists(file));
+    } else {
+      EXPECT_EQ(FileText(file), c.expected);
+    }
+    if (fs::exists(folder)) {
+      EXPECT_EQ(std::distance(fs::directory_iterator(folder), fs::directory_iterator()),
+                fs::exists(file) ? 1 : 0);
+    }
+  }
+}
+
 // The file operations: rename refuses an existing target, copy may or may not replace, delete of
 // an empty name touches nothing, folders are made once.
 TEST_F(FileReaderTest, FileOperations) {

@@ -76,9 +76,10 @@ class FileReplacementTest : public testing::Test {
   fs::path m_folder;
 };
 
-// A stream opened for writing and never committed (an exception on the way, a reopen, Close)
-// throws its temporary away: the earlier file stays whole and nothing is left beside it.
-TEST_F(FileReplacementTest, UncommittedWriteLeavesTheTargetUntouched) {
+// A stream opened for writing whose reader is destroyed without Close (an exception on the way)
+// throws its temporary away: the earlier file stays whole and nothing is left beside it. Reopening
+// and Close keep what was written, as fclose does.
+TEST_F(FileReplacementTest, WriteDestroyedWithoutCloseLeavesTheTargetUntouched) {
   const std::string original = Bytes(1 << 20, 1);
   WriteText(m_folder / "Save.dat", original);
 
@@ -90,21 +91,23 @@ TEST_F(FileReplacementTest, UncommittedWriteLeavesTheTargetUntouched) {
         throw std::runtime_error("the save was interrupted");
       },
       std::runtime_error);
+  EXPECT_TRUE(FileText(m_folder / "Save.dat") == original);
+  EXPECT_EQ(Listing(m_folder), std::vector<std::string>{"Save.dat"});
+
   CFileReader writer;
   ASSERT_EQ(writer.OpenStream(CFilePath("Save.dat"), "wb", true), 0);
   EXPECT_EQ(writer.WriteString("reopened"), 0);
-  ASSERT_EQ(writer.OpenStream(CFilePath("Save.dat"), "wb", true), 0);
-  EXPECT_EQ(writer.WriteString("closed"), 0);
+  ASSERT_EQ(writer.OpenStream(CFilePath("Save.dat"), "ab", true), 0);
+  EXPECT_EQ(writer.WriteString(" closed"), 0);
   EXPECT_EQ(writer.Close(), 0);
-
-  EXPECT_TRUE(FileText(m_folder / "Save.dat") == original);
-  EXPECT_EQ(Listing(m_folder), std::vector<std::string>{"Save.dat"});
+  EXPECT_EQ(FileText(m_folder / "Save.dat"), "reopened closed");
 
   ASSERT_EQ(writer.OpenStream(CFilePath("Save.dat"), "wb", true), 0);
   EXPECT_EQ(writer.WriteString("committed"), 0);
   EXPECT_EQ(writer.Commit(), 0);
   EXPECT_EQ(writer.Close(), 0);
   EXPECT_EQ(FileText(m_folder / "Save.dat"), "committed");
+  EXPECT_EQ(Listing(m_folder), std::vector<std::string>{"Save.dat"});
 }
 
 // The temporaries of writers that died are removed by the next write of that file, whichever way

@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
 #include <functional>
 #include <sstream>
@@ -95,22 +96,25 @@ TEST(DemoRunTest, RecordsTheRunThatEndsOnEnter) {
   platform::headless::CHeadlessPlatform& headless = platform::headless::InstallHeadless();
   // The record keeps where the decors' instance count stood when the run began.
   SetNextInstanceNumber(5000);
-  const int code = RunQuietly(
-      DemoArguments(folder.File("UserData"), {"--headless", "--record", record}), [&](int frame) {
-        if (frame != kEnterFrame) return;
-        platform::InputEvent down;
-        down.kind = platform::InputEventKind::KeyDown;
-        down.virtualKey = kVirtualKeyReturn;
-        platform::InputEvent up = down;
-        up.kind = platform::InputEventKind::KeyUp;
-        headless.windows.Inject(platform::Windows().MainWindow(), {down, up});
-      });
+  const int code =
+      RunQuietly(DemoArguments(folder.File("UserData"),
+                               {"--headless", "--frames", "1000", "--record", record}),
+                 [&](int frame) {
+                   if (frame != kEnterFrame) return;
+                   platform::InputEvent down;
+                   down.kind = platform::InputEventKind::KeyDown;
+                   down.virtualKey = kVirtualKeyReturn;
+                   platform::InputEvent up = down;
+                   up.kind = platform::InputEventKind::KeyUp;
+                   headless.windows.Inject(platform::Windows().MainWindow(), {down, up});
+                 });
   EXPECT_EQ(code, 0);
   CRunRecord recorded;
   std::string error;
   ASSERT_TRUE(recorded.Load(record, error)) << error;
   EXPECT_EQ(recorded.GetFrameCount(), kEnterFrame + 1);
   EXPECT_EQ(recorded.firstInstanceNumber, 5000u);
+  EXPECT_TRUE(recorded.closed) << "the run ended by itself, not by its frame count";
   CRunRecord golden;
   ASSERT_TRUE(golden.Load(kGoldenRecord, error)) << error;
   EXPECT_EQ(recorded.frameHashes, golden.frameHashes)
@@ -131,6 +135,7 @@ TEST(DemoRunTest, ReplaysToTheGoldenHashes) {
   // The replay numbers its decors from the record's start, not from where the count stands.
   SetNextInstanceNumber(golden.firstInstanceNumber + 100000);
   uint32_t firstFrameCount = 0;
+  testing::internal::CaptureStdout();
   EXPECT_EQ(RunQuietly(DemoArguments(folder.File("UserData"),
                                      {"--replay", kGoldenRecord, "--frame-hashes", hashes,
                                       "--capture", folder.File("frames/all")}),
@@ -138,6 +143,8 @@ TEST(DemoRunTest, ReplaysToTheGoldenHashes) {
                          if (frame == 1) firstFrameCount = PeekNextInstanceNumber();
                        }),
             0);
+  const std::string output = testing::internal::GetCapturedStdout();
+  EXPECT_TRUE(output.ends_with("\nvelmora: the replay matches its record: 76 frames\n")) << output;
   EXPECT_GT(firstFrameCount, golden.firstInstanceNumber);
   EXPECT_LT(firstFrameCount, golden.firstInstanceNumber + 100000);
   const std::vector<std::string> lines = ReadLines(hashes);
@@ -197,6 +204,105 @@ TEST(DemoRunTest, RefusesDifferingAndDamagedRecords) {
   EXPECT_EQ(RunQuietly(DemoArguments(folder.File("UserData"), {"--replay", damaged})), 2);
   EXPECT_EQ(
       RunQuietly(DemoArguments(folder.File("UserData"), {"--replay", folder.File("none.rec")})), 2);
+}
+
+// A replay whose record lacks something the run then needs is reported at the first frame that
+// differs (exit 1): without the Enter that ended the recorded run the replay goes on past its last
+// frame; without a clock reading the logo stands elsewhere from frame 29 on.
+TEST(DemoRunTest, ReplayMissingAnInputOrAClockReadingDiffers) {
+  CRunRecord golden;
+  std::string error;
+  ASSERT_TRUE(golden.Load(kGoldenRecord, error)) << error;
+  struct Case {
+    bool dropInput;
+    const char* report;
+  };
+  static constexpr Case kCases[] = {
+      {true, "velmora: frame 77 differs: the recorded run ended after frame 76"},
+      {false, "velmora: frame 29 differs: "},
+  };
+  for (const Case& c : kCases) {
+    test_support::CTemporaryFolder folder;
+    CRunRecord changed = golden;
+    if (c.dropInput) {
+      changed.inputs.clear();
+    } else {
+      changed.clockReadings.erase(changed.clockReadings.begin() + 27);
+    }
+    ASSERT_TRUE(changed.Save(folder.File("changed.rec"), error)) << error;
+    testing::internal::CaptureStdout();
+    testing::internal::CaptureStderr();
+    const int code = RunVelmora(
+        DemoArguments(folder.File("UserData"), {"--replay", folder.File("changed.rec")}));
+    const std::string output = testing::internal::GetCapturedStdout();
+    const std::string errors = testing::internal::GetCapturedStderr();
+    platform::headless::InstallHeadless();
+    EXPECT_EQ(code, 1) << c.report;
+    EXPECT_NE(errors.find(c.report), std::string::npos) << errors;
+    EXPECT_EQ(output.find("matches its record"), std::string::npos) << output;
+  }
+}
+
+// A record its frame count stopped replays to that frame and no further, and says it matches.
+TEST(DemoRunTest, FrameCountStoppedRecordReplaysToItsLastFrame) {
+  test_support::CTemporaryFolder folder;
+  const std::string record = folder.File("run.rec");
+  ASSERT_EQ(RunQuietly(DemoArguments(folder.File("UserData"),
+                                     {"--headless", "--frames", "12", "--record", record})),
+            0);
+  CRunRecord recorded;
+  std::string error;
+  ASSERT_TRUE(recorded.Load(record, error)) << error;
+  EXPECT_EQ(recorded.GetFrameCount(), 12);
+  EXPECT_FALSE(recorded.closed);
+  testing::internal::CaptureStdout();
+  EXPECT_EQ(RunQuietly(DemoArguments(folder.File("UserData"), {"--replay", record})), 0);
+  EXPECT_TRUE(testing::internal::GetCapturedStdout().ends_with(
+      "\nvelmora: the replay matches its record: 12 frames\n"));
+}
+
+// What the program cannot run it refuses before anything runs (exit 2), naming the problem on
+// standard error: a headless run without a frame count, a data folder that does not exist, one
+// without the game's General/Title.dat. Nothing is written for the player.
+TEST(DemoRunTest, RefusesRunsItCannotMake) {
+  test_support::CTemporaryFolder folder;
+  const std::string missing = folder.File("NoSuchGame");
+  const std::string empty = folder.File("Empty");
+  std::filesystem::create_directories(empty);
+  const std::string userData = folder.File("UserData");
+  const struct {
+    std::vector<std::string> arguments;
+    std::string report;
+  } kCases[] = {
+      {{"--data", kDemoData, "--user-data", userData, "--headless"},
+       "velmora: --headless needs --frames N"},
+      {{"--data", missing, "--user-data", userData, "--headless", "--frames", "3"},
+       "velmora: the data folder " + missing + "/ does not exist"},
+      {{"--data", empty, "--user-data", userData, "--headless", "--frames", "3"},
+       "velmora: the data folder " + empty + "/ holds no game: General/Title.dat is missing"},
+  };
+  for (const auto& c : kCases) {
+    testing::internal::CaptureStderr();
+    EXPECT_EQ(RunQuietly(c.arguments), 2) << c.report;
+    const std::string errors = testing::internal::GetCapturedStderr();
+    EXPECT_NE(errors.find(c.report), std::string::npos) << errors;
+    EXPECT_FALSE(std::filesystem::exists(userData)) << c.report;
+    EXPECT_TRUE(std::filesystem::is_empty(empty)) << c.report;
+  }
+}
+
+// A relative capture folder is taken from the current folder, as every path on the command line
+// is, not from the data folder.
+TEST(DemoRunTest, RelativeCaptureFolderIsTakenFromTheCurrentFolder) {
+  test_support::CTemporaryFolder folder;
+  const std::filesystem::path kept = std::filesystem::current_path();
+  std::filesystem::current_path(folder.Path());
+  const int code = RunQuietly(DemoArguments(folder.File("UserData"),
+                                            {"--headless", "--frames", "2", "--capture", "shots"}));
+  std::filesystem::current_path(kept);
+  EXPECT_EQ(code, 0);
+  EXPECT_TRUE(std::filesystem::exists(folder.Path() / "shots" / "frame00002.png"));
+  EXPECT_FALSE(std::filesystem::exists(std::filesystem::path(kDemoData) / "shots"));
 }
 
 // A display the start-up check refuses ends the program with code 10 before its first frame.

@@ -22,6 +22,7 @@ TEST(RunRecordTest, RoundTrip) {
   record.inputs = {
       {1, 0x0100, 13, 0}, {3, 0x0201, 1, (20 << 16) | 10}, {3, 0x020A, 0xFF880000u, -7}};
   record.frameHashes = {0x0123456789ABCDEFull, 0xFFFFFFFFFFFFFFFFull};
+  record.closed = true;
   CRunRecord read;
   std::string error;
   ASSERT_TRUE(read.Parse(record.Format(), error)) << error;
@@ -30,6 +31,7 @@ TEST(RunRecordTest, RoundTrip) {
   EXPECT_EQ(read.clockReadings, record.clockReadings);
   EXPECT_EQ(read.inputs, record.inputs);
   EXPECT_EQ(read.frameHashes, record.frameHashes);
+  EXPECT_TRUE(read.closed);
 
   test_support::CTemporaryFolder folder;
   const std::string file = folder.File("run.rec");
@@ -64,6 +66,7 @@ TEST(RunRecordTest, DamagedRecords) {
        "line 3: frame hashes out of order"},
       {"velmora-record 1\nseed 1\nhash 1 0123\nend\n", "line 3: a bad frame hash"},
       {"velmora-record 1\nseed 1\nend\nclock 1\n", "line 4: text after the end"},
+      {"velmora-record 1\nseed 1\nclosed\nclosed\nend\n", "line 4: a second closed"},
   };
   for (const CCase& c : kCases) {
     CRunRecord record;
@@ -101,6 +104,9 @@ TEST(RunOptionsTest, Arguments) {
       {{"--record", "a", "--replay", "b"}, "--record and --replay exclude each other"},
       {{"--replay", "b", "--frames", "3"},
        "a replay runs the frames of its record; --frames does not apply"},
+      {{"--headless"}, "--headless needs --frames N: without a window nothing else ends the run"},
+      {{"--headless", "--record", "r"},
+       "--headless needs --frames N: without a window nothing else ends the run"},
   };
   for (const CCase& c : kCases) {
     EXPECT_FALSE(ParseRunOptions(c.arguments, options, error)) << c.error;

@@ -599,6 +599,110 @@ TEST(TransitionRenderer, CollectedFramesEqualPieceByPieceFrames) {
       }
 }
 
+// Collected frames stay inside both surfaces and equal piece-by-piece frames when the picture is
+// a source rectangle cut from a larger surface at an offset (reaching its right and bottom edges
+// or not) and the destination leaves margins around it or cuts it, at odd sizes. The surfaces
+// hold exactly their pixels, so under the address sanitizer a read or write past either one
+// fails at once.
+TEST(TransitionRenderer, CollectedFramesOfSourceRectanglesStayInsideTheirSurfaces) {
+  struct Geometry {
+    CIntPoint surface;  // the source surface
+    CIntRect part;      // the picture cut from it
+    CIntPoint dst;      // the destination's size
+    CIntPoint place;    // where the picture's top-left lands
+  };
+  static constexpr Geometry kGeometries[] = {
+      {{203, 171}, {21, 33, 181, 153}, {256, 216}, {48, 48}},
+      {{170, 131}, {9, 11, 170, 131}, {256, 216}, {48, 48}},
+      {{64, 50}, {3, 5, 64, 50}, {53, 41}, {-7, 9}},
+      {{67, 53}, {6, 4, 55, 51}, {45, 61}, {5, -3}},
+  };
+  const CIntRect clip(7, 6, 150, 200);
+  for (const Geometry& g : kGeometries)
+    for (bool copied : {false, true}) {
+      CSurface src;
+      effect_tests::MakeSheetPicture(src, g.surface.x, g.surface.y);
+      src.SetHasAlpha(!copied);
+      for (int y = 0; y < g.surface.y; ++y)
+        for (int x = 0; x < g.surface.x; ++x)
+          src.GetRow(y)[x] = (src.GetRow(y)[x] & 0xFFFFFF) | (((x * 7u + y) & 0xFF) << 24);
+      const std::size_t pixels = static_cast<std::size_t>(g.dst.x) * g.dst.y;
+      for (const char* name :
+           {"DitherRegular", "DitherRandom", "ShakeRect",     "ShakeHLine",  "ShakeVLine",
+            "ShaveAll",      "ShaveHole",    "BlindSlant",    "TileLeftTop", "SlashH",
+            "SlashV",        "TerecoH",      "TerecoVDouble", "TurnH",       "TurnV",
+            "FatH",          "FatV",         "SlimH",         "SlimV",       "Mosaic"}) {
+        const CTransitionEntry* entry = FindTransition(name);
+        for (double progress : {0.1, 0.1372, 0.5, 0.9})
+          for (const CIntRect* clipRect : {static_cast<const CIntRect*>(nullptr), &clip}) {
+            if (clipRect != nullptr && std::string(name) == "DitherRandom") continue;
+            CSurface dst;
+            MakeFilled(dst, g.dst.x, g.dst.y, 0xFF406080u);
+            CTransform2D exact;
+            exact.matrix.m20 = g.place.x;
+            exact.matrix.m21 = g.place.y;
+            exact.alpha = copied ? 1.0 : 0.6;
+            CTransform2D perturbed = exact;
+            perturbed.matrix.m00 = 1.0 + 1e-9;
+            perturbed.translationOnly = false;
+            CTransitionRenderer a(99), b(99);
+            (a.*entry->function)(dst, exact, &src, &g.part, clipRect, progress, 1, false, kNoTint,
+                                 153);
+            const std::vector<std::uint32_t> collected(dst.GetPixels(), dst.GetPixels() + pixels);
+            dst.FillRect(0xFF406080u, nullptr);
+            (b.*entry->function)(dst, perturbed, &src, &g.part, clipRect, progress, 1, false,
+                                 kNoTint, 153);
+            for (std::size_t i = 0; i < pixels; ++i) {
+              ASSERT_EQ(collected[i], dst.GetPixels()[i])
+                  << name << " surface " << g.surface.x << "x" << g.surface.y << " progress "
+                  << progress << (copied ? " copied" : "") << (clipRect ? " clipped" : "") << " at "
+                  << i % g.dst.x << "," << i / g.dst.x;
+            }
+          }
+      }
+    }
+}
+
+// A renderer that draws frame after frame (as a decor's does) leaves nothing of one frame's batch
+// to the next: a smoothed frame, a colour frame or a frame into another destination after a
+// collected one gives the pixels a fresh renderer gives.
+TEST(TransitionRenderer, FramesAfterACollectedFrameStartAfresh) {
+  CSurface src;
+  effect_tests::MakeSheetPicture(src, 203, 171);
+  const CIntRect part(21, 33, 181, 153);
+  CTransform2D transform;
+  transform.matrix.m20 = 48;
+  transform.matrix.m21 = 48;
+  struct Frame {
+    CIntPoint dst;
+    bool smooth;
+    bool colour;
+  };
+  static constexpr Frame kFrames[] = {{{256, 216}, false, false}, {{256, 216}, true, false},
+                                      {{101, 216}, false, false}, {{256, 216}, false, true},
+                                      {{256, 97}, false, false},  {{300, 260}, true, false}};
+  for (const char* name : {"FatH", "FatV", "SlimH", "SlimV", "TurnH", "TurnV", "TensileDown"}) {
+    const CTransitionEntry* entry = FindTransition(name);
+    CTransitionRenderer reused(7);
+    for (const Frame& f : kFrames) {
+      CSurface dst;
+      CSurface expected;
+      MakeFilled(dst, f.dst.x, f.dst.y, 0xFF406080u);
+      MakeFilled(expected, f.dst.x, f.dst.y, 0xFF406080u);
+      const CSurface* picture = f.colour ? nullptr : &src;
+      const std::uint32_t value = f.colour ? kFill : 255;
+      (reused.*entry->function)(dst, transform, picture, &part, nullptr, 0.1372, 1, f.smooth,
+                                kNoTint, value);
+      CTransitionRenderer fresh(7);
+      (fresh.*entry->function)(expected, transform, picture, &part, nullptr, 0.1372, 1, f.smooth,
+                               kNoTint, value);
+      ASSERT_EQ(kernel_tests::Pixels(dst), kernel_tests::Pixels(expected))
+          << name << " into " << f.dst.x << "x" << f.dst.y << (f.smooth ? " smooth" : "")
+          << (f.colour ? " colour" : "");
+    }
+  }
+}
+
 // Collected frames come out the same in every kernel form: the rows of kept dots, cells and
 // slats copied in place of a copying draw, and the pixels restored around a blended one, over
 // rows that are not a whole number of vector steps.
