@@ -108,6 +108,38 @@ std::unique_ptr<Backend>& TheBackend() {
   return backend;
 }
 
+bool IsSet(const char* variable) {
+  const char* value = SDL_getenv(variable);
+  return value != nullptr && *value != '\0';
+}
+
+// Keeps SDL to the desktop drivers whose session the environment names, unless
+// SDL_VIDEODRIVER chooses on purpose: without a desktop SDL would settle on its off-screen or
+// console drivers, and the program would run unseen, never to end. False when no desktop is
+// named at all.
+bool ChooseDesktopDrivers() {
+  if (IsSet("SDL_VIDEODRIVER")) return true;
+  std::string drivers;
+  if (IsSet("DISPLAY")) drivers = "x11";
+  if (IsSet("WAYLAND_DISPLAY")) drivers += drivers.empty() ? "wayland" : ",wayland";
+  if (drivers.empty()) return false;
+  SDL_SetHint(SDL_HINT_VIDEODRIVER, drivers.c_str());
+  return true;
+}
+
+// Why no window can be opened, in the player's terms.
+std::string NoDesktopReason() {
+  if (IsSet("SDL_VIDEODRIVER")) return std::string("SDL_VIDEODRIVER: ") + SDL_GetError();
+  if (!IsSet("DISPLAY") && !IsSet("WAYLAND_DISPLAY"))
+    return "no desktop session (neither DISPLAY nor WAYLAND_DISPLAY is set)";
+  std::string reason = "the desktop session does not answer (";
+  if (IsSet("DISPLAY")) reason += std::string("DISPLAY=") + SDL_getenv("DISPLAY");
+  if (IsSet("DISPLAY") && IsSet("WAYLAND_DISPLAY")) reason += ", ";
+  if (IsSet("WAYLAND_DISPLAY"))
+    reason += std::string("WAYLAND_DISPLAY=") + SDL_getenv("WAYLAND_DISPLAY");
+  return reason + ")";
+}
+
 CConsoleMessageBoxes g_consoleBoxes;
 CNoWindows g_noWindows;
 CNoDialogs g_noDialogs;
@@ -123,8 +155,9 @@ bool InstallSdl(std::string& error) {
   // The click that activates the window reaches it: the window decides to drop it.
   SDL_SetHint(SDL_HINT_MOUSE_FOCUS_CLICKTHROUGH, "1");
   SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "linear");
-  if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
-    error = SDL_GetError();
+  if (!ChooseDesktopDrivers() || SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
+    error = NoDesktopReason();
+    SDL_Quit();
     return false;
   }
   SDL_StopTextInput();
