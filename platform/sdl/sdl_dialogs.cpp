@@ -54,6 +54,7 @@ CSdlDialogs::~CSdlDialogs() {
 }
 
 void CSdlDialogs::SetMenuBar(WindowHandle window, CMenu* menu) {
+  m_windows.MarkStale(window);
   if (menu == nullptr) {
     m_menuBars.erase(window);
   } else {
@@ -90,6 +91,7 @@ bool CSdlDialogs::EnsureContext(WindowHandle window) {
 }
 
 void CSdlDialogs::ShowMenuBarOverPicture(WindowHandle window, bool shown) {
+  m_windows.MarkStale(window);
   if (shown) {
     m_barsOverPicture.insert(window);
   } else {
@@ -322,6 +324,7 @@ bool CSdlDialogs::ModalFrame(WindowHandle window, int frame) {
       }
     } while (SDL_PollEvent(&event));
   }
+  m_windows.MarkStale(window);
   m_windows.Flush(window);
   if (m_frameHook && !m_frameHook(frame)) open = false;
   return open;
@@ -345,6 +348,7 @@ int CSdlDialogs::RunMenu(WindowHandle window, CMenu& menu) {
   m_openMenu = nullptr;
   m_clickFrames = 0;
   // One more frame draws the bar closed.
+  m_windows.MarkStale(window);
   m_windows.Flush(window);
   const int chosen = m_chosen;
   m_chosen = 0;
@@ -368,6 +372,7 @@ bool CSdlDialogs::RunDialog(WindowHandle owner, CDialog& dialog, IDialogHandler&
   }
   m_dialog = nullptr;
   m_handler = nullptr;
+  m_windows.MarkStale(owner);
   m_windows.Flush(owner);
   return true;
 }

@@ -11,6 +11,8 @@ namespace {
 
 // The menu strip's colour until the menu draws itself over it.
 constexpr Uint8 kStripGrey = 0xE0;
+// The longest an unchanged window goes without being drawn again, in milliseconds.
+constexpr Uint32 kOverlayRefreshMs = 500;
 
 int StripOf(const CSdlWindow& window) {
   return window.menuStrip && !window.fullScreen ? kMenuStripHeight : 0;
@@ -183,6 +185,7 @@ void CSdlWindows::SetMenuStrip(WindowHandle window, bool present) {
   int width = 0, height = 0;
   GetClientSize(window, width, height);
   own->menuStrip = present;
+  own->stale = true;
   SetClientSize(window, width, height);
 }
 
@@ -249,6 +252,7 @@ bool CSdlWindows::EnterFullScreen(WindowHandle window, const DisplayMode* mode, 
     own->logicalHeight = logicalHeight;
   }
   own->fullScreen = true;
+  own->stale = true;
   // The picture keeps its proportions, centred; pointer events come back in its coordinates.
   SDL_RenderSetLogicalSize(own->renderer, own->logicalWidth, own->logicalHeight);
   return true;
@@ -259,6 +263,7 @@ bool CSdlWindows::LeaveFullScreen(WindowHandle window) {
   if (own == nullptr) return false;
   if (own->fullScreen && SDL_SetWindowFullscreen(own->window, 0) != 0) return false;
   own->fullScreen = false;
+  own->stale = true;
   SDL_RenderSetLogicalSize(own->renderer, 0, 0);
   return true;
 }
@@ -281,6 +286,7 @@ bool CSdlWindows::EnsureTexture(CSdlWindow& own) {
   SDL_SetTextureBlendMode(own.texture, SDL_BLENDMODE_NONE);
   own.textureWidth = width;
   own.textureHeight = height;
+  own.stale = true;
   // A new texture starts black, as a freshly shown window.
   void* pixels = nullptr;
   int pitch = 0;
@@ -302,11 +308,21 @@ void CSdlWindows::Present(WindowHandle window, int x, int y, int width, int heig
   if (!SDL_IntersectRect(&area, &bounds, &clipped)) return;
   const uint32_t* first = pixels + static_cast<ptrdiff_t>(clipped.y - y) * pitch + (clipped.x - x);
   SDL_UpdateTexture(own->texture, &clipped, first, pitch * 4);
+  own->stale = true;
+}
+
+void CSdlWindows::MarkStale(WindowHandle window) {
+  if (CSdlWindow* own = Find(window)) own->stale = true;
 }
 
 void CSdlWindows::Flush(WindowHandle window) {
   CSdlWindow* own = Find(window);
-  if (own == nullptr || !EnsureTexture(*own)) return;
+  if (own == nullptr) return;
+  const Uint32 now = SDL_GetTicks();
+  if (!own->stale && now - own->lastDrawnTicks < kOverlayRefreshMs) return;
+  if (!EnsureTexture(*own)) return;
+  own->stale = false;
+  own->lastDrawnTicks = now;
   SDL_SetRenderDrawColor(own->renderer, 0, 0, 0, 0xFF);
   SDL_RenderClear(own->renderer);
   const int strip = StripOf(*own);
@@ -371,6 +387,8 @@ void CSdlWindows::AppendEvent(const SDL_Event& event, std::vector<InputEvent>& b
     case SDL_WINDOWEVENT: {
       CSdlWindow* own = pointerWindow(event.window.windowID);
       if (own == nullptr) return;
+      // Whatever happened to the window, what it shows is drawn anew.
+      own->stale = true;
       switch (event.window.event) {
         case SDL_WINDOWEVENT_FOCUS_GAINED: out.kind = InputEventKind::FocusGained; break;
         case SDL_WINDOWEVENT_FOCUS_LOST: out.kind = InputEventKind::FocusLost; break;

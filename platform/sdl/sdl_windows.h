@@ -28,6 +28,9 @@ class CSdlWindow final : public CPlatformWindow {
   bool fullScreen = false;
   int logicalWidth = 0;  // the client size in full screen
   int logicalHeight = 0;
+  // The screen no longer shows the latest picture and overlay: the next flush draws.
+  bool stale = true;
+  Uint32 lastDrawnTicks = 0;
 };
 
 class CSdlWindows final : public IWindowService {
@@ -66,7 +69,13 @@ class CSdlWindows final : public IWindowService {
   bool IsFullScreen(WindowHandle window) override;
   void Present(WindowHandle window, int x, int y, int width, int height, const uint32_t* pixels,
                int pitch) override;
+  // Draws only when something changed since the last flush (a presented rectangle, the
+  // window shown, moved to full screen or exposed, the overlay told to change), and at least
+  // every kOverlayRefreshMs for an overlay that changed unannounced: an idle game leaves the
+  // processor alone.
   void Flush(WindowHandle window) override;
+  // The next flush of the window draws even though no picture changed (the overlay did).
+  void MarkStale(WindowHandle window);
   void SetOverlayHook(OverlayHook hook) override { m_overlay = std::move(hook); }
   bool GetCursorPos(int& x, int& y) override;
   void SetCursorPos(int x, int y) override;
