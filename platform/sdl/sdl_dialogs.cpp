@@ -3,6 +3,7 @@
 #include <SDL.h>
 
 #include <algorithm>
+#include <cfloat>
 #include <cstring>
 #include <set>
 #include <vector>
@@ -121,6 +122,11 @@ void CSdlDialogs::DrawOverlay(WindowHandle window) {
   }
   ImGui_ImplSDLRenderer_NewFrame();
   ImGui_ImplSDL2_NewFrame();
+  // The pointer where the window's events put it: the global pointer state the platform
+  // backend reads stays still under a virtual pointer (a remote desktop's).
+  io.MousePos = own != nullptr && own->pointerInside
+                    ? ImVec2(static_cast<float>(own->pointerX), static_cast<float>(own->pointerY))
+                    : ImVec2(-FLT_MAX, -FLT_MAX);
   if (m_clickFrames > 0) {
     // The click that opened the menu, given again to the item under the pointer.
     io.MouseDown[0] = m_clickFrames == 2;
@@ -135,6 +141,17 @@ void CSdlDialogs::DrawOverlay(WindowHandle window) {
   if (m_dialog != nullptr) DrawDialog();
   ImGui::Render();
   ImGui_ImplSDLRenderer_RenderDrawData(ImGui::GetDrawData());
+  m_pointerX = static_cast<int>(io.MousePos.x);
+  m_pointerY = static_cast<int>(io.MousePos.y);
+  m_hovering = ImGui::IsAnyItemHovered();
+}
+
+bool CSdlDialogs::GetOverlayPointer(int& x, int& y, bool& hovering) const {
+  if (m_contextWindow == nullptr) return false;
+  x = m_pointerX;
+  y = m_pointerY;
+  hovering = m_hovering;
+  return true;
 }
 
 void CSdlDialogs::DrawMenuBar(CMenu& menu, bool interactive) {
@@ -313,6 +330,7 @@ bool CSdlDialogs::ModalFrame(WindowHandle window, int frame) {
   SDL_Event event;
   if (SDL_WaitEventTimeout(&event, kModalFrameMs)) {
     do {
+      m_windows.TrackPointer(event);
       ImGui_ImplSDL2_ProcessEvent(&event);
       const bool closing = event.type == SDL_QUIT || (event.type == SDL_WINDOWEVENT &&
                                                       event.window.event == SDL_WINDOWEVENT_CLOSE);

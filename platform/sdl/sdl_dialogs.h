@@ -33,6 +33,9 @@ class CSdlDialogs final : public IDialogService {
   void SetModalFrameHook(std::function<bool(int frame)> hook) { m_frameHook = std::move(hook); }
   // The menu bar's top-level items as last drawn: left and right edges in window pixels.
   bool GetMenuBarItem(int index, int& left, int& right) const;
+  // Where the overlay last saw the pointer, in window pixels, and whether an item lay under
+  // it; false before the overlay was first drawn. For tests.
+  bool GetOverlayPointer(int& x, int& y, bool& hovering) const;
 
  private:
   // The ImGui frame drawn over the picture at each flush.
@@ -57,6 +60,9 @@ class CSdlDialogs final : public IDialogService {
   bool m_dialogOpened = false;
   std::string m_textViewUtf8;
   std::vector<std::pair<int, int>> m_barItems;
+  int m_pointerX = 0;
+  int m_pointerY = 0;
+  bool m_hovering = false;
   std::function<bool(int)> m_frameHook;
 };
 

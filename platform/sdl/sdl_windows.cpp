@@ -462,6 +462,26 @@ void CSdlWindows::AppendEvent(const SDL_Event& event, std::vector<InputEvent>& b
   batch.push_back(out);
 }
 
+void CSdlWindows::TrackPointer(const SDL_Event& event) {
+  const auto place = [this](Uint32 windowId, int x, int y) {
+    if (CSdlWindow* own = FindById(windowId)) {
+      own->pointerX = x;
+      own->pointerY = y;
+      own->pointerInside = true;
+    }
+  };
+  switch (event.type) {
+    case SDL_MOUSEMOTION: place(event.motion.windowID, event.motion.x, event.motion.y); break;
+    case SDL_MOUSEBUTTONDOWN:
+    case SDL_MOUSEBUTTONUP: place(event.button.windowID, event.button.x, event.button.y); break;
+    case SDL_WINDOWEVENT:
+      if (event.window.event != SDL_WINDOWEVENT_LEAVE) break;
+      if (CSdlWindow* own = FindById(event.window.windowID)) own->pointerInside = false;
+      break;
+    default: break;
+  }
+}
+
 void CSdlWindows::PollEvents() {
   if (WindowHandle raise = m_raiseRequest.exchange(nullptr)) {
     if (CSdlWindow* own = Find(raise)) {
@@ -476,6 +496,7 @@ void CSdlWindows::PollEvents() {
   while (SDL_PollEvent(&event)) {
     CSdlWindow* before = target;
     const size_t previous = batch.size();
+    TrackPointer(event);
     AppendEvent(event, batch, target);
     // One batch per window: an event of another window closes the batch of the previous one.
     if (before != nullptr && target != before) {

@@ -28,6 +28,11 @@ class CSdlWindow final : public CPlatformWindow {
   bool fullScreen = false;
   int logicalWidth = 0;  // the client size in full screen
   int logicalHeight = 0;
+  // The pointer as the window's own events last placed it, in window pixels (the picture's in
+  // full screen); not inside before the first event tells where it is.
+  bool pointerInside = false;
+  int pointerX = 0;
+  int pointerY = 0;
   // The screen no longer shows the latest picture and overlay: the next flush draws.
   bool stale = true;
   Uint32 lastDrawnTicks = 0;
@@ -76,6 +81,9 @@ class CSdlWindows final : public IWindowService {
   void Flush(WindowHandle window) override;
   // The next flush of the window draws even though no picture changed (the overlay did).
   void MarkStale(WindowHandle window);
+  // Follows the pointer through the window's motion, button and enter/leave events; every
+  // event taken from SDL passes here, whoever takes it.
+  void TrackPointer(const SDL_Event& event);
   void SetOverlayHook(OverlayHook hook) override { m_overlay = std::move(hook); }
   bool GetCursorPos(int& x, int& y) override;
   void SetCursorPos(int x, int y) override;

@@ -19,6 +19,7 @@
 #include "platform/platform.h"
 #include "platform/sdl/sdl_dialogs.h"
 #include "platform/sdl/sdl_platform.h"
+#include "platform/sdl/sdl_windows.h"
 #include "raster/image_png.h"
 #include "raster/surface.h"
 #include "tests/support/golden_pictures.h"
@@ -69,6 +70,26 @@ class CDialogsDisplayApp : public CWindowApp {
   std::string dialogProblem = "not run";
 
  protected:
+  // Frames until the window is up and the menu bar has been drawn once; the edges of 設定.
+  void WaitForMenuBar(CApplication& application, platform::sdl::CSdlDialogs& dialogs, int& left,
+                      int& right) {
+    const auto deadline = std::chrono::steady_clock::now() + kPatience;
+    while (std::chrono::steady_clock::now() < deadline) {
+      PumpMessages();
+      application.GetScreen().Present(nullptr);
+      GetMainWindow().Flush();
+      if (dialogs.GetMenuBarItem(1, left, right)) break;
+      std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
+  }
+  // Lets the window take the events of the last fifth of a second.
+  void PumpAWhile() {
+    for (int i = 0; i < 10; ++i) {
+      PumpMessages();
+      std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
+  }
+
   int GetWindowSettings(CWindowSettings& settings) override {
     CWindowApp::GetWindowSettings(settings);
     settings.title = "Velmora!";
@@ -88,17 +109,9 @@ class CDialogsDisplayApp : public CWindowApp {
     application.GetScreen().GetBackSurface()->FillRect(kBackground, nullptr);
     const int width = 800;
     const int height = 600 + window.GetMenuBarHeight();
-    // Frames until the window is up and the menu bar has been drawn once.
     int left = 0;
     int right = 0;
-    const auto deadline = std::chrono::steady_clock::now() + kPatience;
-    while (std::chrono::steady_clock::now() < deadline) {
-      PumpMessages();
-      application.GetScreen().Present(nullptr);
-      window.Flush();
-      if (dialogs->GetMenuBarItem(1, left, right)) break;
-      std::this_thread::sleep_for(std::chrono::milliseconds(20));
-    }
+    WaitForMenuBar(application, *dialogs, left, right);
     std::this_thread::sleep_for(std::chrono::milliseconds(300));
 
     // The pointer over 設定 in the strip, then the menu opened as a click there opens it.
@@ -107,10 +120,7 @@ class CDialogsDisplayApp : public CWindowApp {
     platform::Windows().GetClientOrigin(window.GetHandle(), originX, originY);
     platform::Windows().SetCursorPos(originX + (left + right) / 2,
                                      originY - window.GetMenuBarHeight() / 2);
-    for (int i = 0; i < 10; ++i) {
-      PumpMessages();
-      std::this_thread::sleep_for(std::chrono::milliseconds(20));
-    }
+    PumpAWhile();
     CSurface shot;
     dialogs->SetModalFrameHook([&](int frame) {
       if (frame < kShotFrame) return true;
@@ -139,6 +149,74 @@ class CDialogsDisplayApp : public CWindowApp {
     dialogs->SetModalFrameHook(nullptr);
   }
 };
+
+// The window's menu driven by a pointer that only the window's events know of, as a remote
+// desktop's virtual pointer: the real pointer rests at the window's bottom left while SDL's
+// motion events put the pointer on 設定 (whose click opens the menu there) and then on the menu's
+// first item, which shows hovered.
+class CVirtualPointerApp : public CDialogsDisplayApp {
+ public:
+  std::string problem = "not run";
+
+ protected:
+  void RunBody() override {
+    CApplication application;
+    application.SetupScreen();
+    CMainWindow& window = GetMainWindow();
+    platform::sdl::CSdlDialogs* dialogs = platform::sdl::SdlDialogs();
+    auto* own = dynamic_cast<platform::sdl::CSdlWindow*>(window.GetHandle());
+    if (dialogs == nullptr || own == nullptr) return;
+    int left = 0;
+    int right = 0;
+    WaitForMenuBar(application, *dialogs, left, right);
+    int originX = 0;
+    int originY = 0;
+    platform::Windows().GetClientOrigin(window.GetHandle(), originX, originY);
+    platform::Windows().SetCursorPos(originX + 2, originY + 598);
+    const int strip = window.GetMenuBarHeight();
+    const auto moveTo = [&](int x, int y) {
+      SDL_Event motion{};
+      motion.type = SDL_MOUSEMOTION;
+      motion.motion.windowID = SDL_GetWindowID(own->window);
+      motion.motion.x = x;
+      motion.motion.y = y;
+      SDL_PushEvent(&motion);
+    };
+    PumpAWhile();
+    moveTo((left + right) / 2, strip / 2);
+    PumpMessages();
+    const int itemX = left + 24;
+    const int itemY = strip + 12;
+    dialogs->SetModalFrameHook([&](int frame) {
+      if (frame == 3) moveTo(itemX, itemY);
+      if (frame < kShotFrame) return true;
+      int x = 0;
+      int y = 0;
+      bool hovering = false;
+      if (!dialogs->GetOverlayPointer(x, y, hovering)) {
+        problem = "no overlay";
+      } else if (x != itemX || y != itemY) {
+        problem = "pointer at " + std::to_string(x) + ", " + std::to_string(y);
+      } else {
+        problem = hovering ? "" : "the item under the pointer is not hovered";
+      }
+      return false;
+    });
+    OpenWindowMenu(window.GetHandle());
+    dialogs->SetModalFrameHook(nullptr);
+  }
+};
+
+TEST(DialogsDisplayTest, MenuFollowsAVirtualPointer) {
+  std::string error;
+  ASSERT_TRUE(platform::sdl::InstallSdl(error)) << error;
+  {
+    CVirtualPointerApp app;
+    app.Run();
+    EXPECT_EQ(app.problem, "");
+  }
+  platform::sdl::ShutdownSdl();
+}
 
 // The 設定 menu opens over the window with the items' states, and the settings dialog shows the
 // system page, as the goldens show them.
