@@ -32,6 +32,34 @@ constexpr size_t kEditBuffer = 256;
 
 ImFont* g_textViewFont = nullptr;
 
+// Beyond the kana, the common kanji and the full-width forms: the symbols of the Shift-JIS
+// character set the system's texts use (※ in the diagnosis report, ■ and ○ in its tables,
+// arrows, box drawing, Greek and Cyrillic letters, ★ and ♪).
+constexpr ImWchar kSymbolRanges[] = {
+    0x0391, 0x03C9,  // Greek
+    0x0401, 0x0451,  // Cyrillic
+    0x2010, 0x2312,  // punctuation, letterlike symbols, arrows, mathematical signs, ⌒
+    0x2500, 0x254B,  // box drawing
+    0x25A0, 0x25EF,  // geometric shapes
+    0x2605, 0x266F,  // stars, suns, signs, notes
+    0,
+};
+
+// The glyph ranges of the overlay's fonts: ImGui's Japanese set and the symbols above. Built
+// once; the atlas keeps pointing at it.
+const ImWchar* OverlayGlyphRanges() {
+  static const ImVector<ImWchar> ranges = [] {
+    ImFontAtlas atlas;
+    ImFontGlyphRangesBuilder builder;
+    builder.AddRanges(atlas.GetGlyphRangesJapanese());
+    builder.AddRanges(kSymbolRanges);
+    ImVector<ImWchar> built;
+    builder.BuildRanges(&built);
+    return built;
+  }();
+  return ranges.Data;
+}
+
 std::string Utf8(const std::string& shiftJis) { return Utf8FromShiftJis(shiftJis); }
 
 // "text##id": ImGui tells controls apart by the part after "##".
@@ -40,6 +68,13 @@ std::string Label(const DialogControl& control) {
 }
 
 }  // namespace
+
+bool OverlayFontsCover(uint32_t codePoint) {
+  for (const ImWchar* range = OverlayGlyphRanges(); range[0] != 0; range += 2) {
+    if (codePoint >= range[0] && codePoint <= range[1]) return true;
+  }
+  return false;
+}
 
 CSdlDialogs::CSdlDialogs(CSdlWindows& windows) : m_windows(windows) {
   m_windows.SetOverlayHook([this](WindowHandle window) { DrawOverlay(window); });
@@ -79,9 +114,9 @@ bool CSdlDialogs::EnsureContext(WindowHandle window) {
   for (const char* file : kFontFiles) {
     if (SDL_RWops* probe = SDL_RWFromFile(file, "rb")) {
       SDL_RWclose(probe);
-      io.Fonts->AddFontFromFileTTF(file, kFontPixels, nullptr, io.Fonts->GetGlyphRangesJapanese());
-      g_textViewFont = io.Fonts->AddFontFromFileTTF(file, kTextViewFontPixels, nullptr,
-                                                    io.Fonts->GetGlyphRangesJapanese());
+      io.Fonts->AddFontFromFileTTF(file, kFontPixels, nullptr, OverlayGlyphRanges());
+      g_textViewFont =
+          io.Fonts->AddFontFromFileTTF(file, kTextViewFontPixels, nullptr, OverlayGlyphRanges());
       break;
     }
   }

@@ -5,6 +5,7 @@
 // the menu or dialog until the player is done. Texts use IPA Gothic with the Japanese glyph
 // ranges (16 pixels; text views 12).
 
+#include <cstdint>
 #include <functional>
 #include <map>
 #include <set>
@@ -15,6 +16,10 @@
 namespace platform::sdl {
 
 class CSdlWindows;
+
+// The menus' and dialogs' fonts are built with a glyph for the Unicode code point (where the
+// font file has one).
+bool OverlayFontsCover(uint32_t codePoint);
 
 class CSdlDialogs final : public IDialogService {
  public:
