@@ -11,6 +11,7 @@
 #include "backends/imgui_impl_sdl.h"
 #include "backends/imgui_impl_sdlrenderer.h"
 #include "imgui.h"
+#include "imgui_internal.h"
 #include "platform/fonts.h"
 #include "platform/sdl/sdl_windows.h"
 #include "platform/text_encoding.h"
@@ -149,11 +150,14 @@ void CSdlDialogs::DrawOverlay(WindowHandle window) {
   if (!EnsureContext(window)) return;
   auto* own = dynamic_cast<CSdlWindow*>(window);
   ImGuiIO& io = ImGui::GetIO();
-  // Outside a modal loop the pointer belongs to the game.
+  // Outside a modal loop the pointer and the keys belong to the game; inside one the arrows,
+  // Enter, Esc and Tab move through the menus and controls.
   if (modal) {
     io.ConfigFlags &= ~ImGuiConfigFlags_NoMouse;
+    io.ConfigFlags |= ImGuiConfigFlags_NavEnableKeyboard;
   } else {
     io.ConfigFlags |= ImGuiConfigFlags_NoMouse;
+    io.ConfigFlags &= ~ImGuiConfigFlags_NavEnableKeyboard;
   }
   ImGui_ImplSDLRenderer_NewFrame();
   ImGui_ImplSDL2_NewFrame();
@@ -162,6 +166,9 @@ void CSdlDialogs::DrawOverlay(WindowHandle window) {
   io.MousePos = own != nullptr && own->pointerInside
                     ? ImVec2(static_cast<float>(own->pointerX), static_cast<float>(own->pointerY))
                     : ImVec2(-FLT_MAX, -FLT_MAX);
+  // Enter chooses the item the keys moved to, as Space does.
+  if (modal && (io.KeysDown[SDL_SCANCODE_RETURN] || io.KeysDown[SDL_SCANCODE_KP_ENTER]))
+    io.NavInputs[ImGuiNavInput_Activate] = 1.0f;
   if (m_clickFrames > 0) {
     // The click that opened the menu, given again to the item under the pointer.
     io.MouseDown[0] = m_clickFrames == 2;
@@ -176,6 +183,16 @@ void CSdlDialogs::DrawOverlay(WindowHandle window) {
   if (m_dialog != nullptr) DrawDialog();
   ImGui::Render();
   ImGui_ImplSDLRenderer_RenderDrawData(ImGui::GetDrawData());
+  // Typed text reaches an edit box only while SDL's text input is on.
+  const bool wantText = modal && io.WantTextInput;
+  if (wantText != m_textInput) {
+    if (wantText) {
+      SDL_StartTextInput();
+    } else {
+      SDL_StopTextInput();
+    }
+    m_textInput = wantText;
+  }
   m_pointerX = static_cast<int>(io.MousePos.x);
   m_pointerY = static_cast<int>(io.MousePos.y);
   m_hovering = ImGui::IsAnyItemHovered();
@@ -209,10 +226,28 @@ void CSdlDialogs::DrawMenuBar(CMenu& menu, bool interactive) {
           }
           break;
       }
+      if (m_focusFirstItem && item.kind != MenuItemKind::Separator && item.enabled &&
+          !ImGui::GetCurrentWindow()->Appearing) {
+        // A popup opened from the keyboard starts at its first item, highlighted (once it has
+        // appeared: ImGui's own focus on appearing would take it back).
+        ImGuiContext& context = *ImGui::GetCurrentContext();
+        ImGui::FocusWindow(ImGui::GetCurrentWindow());
+        ImGui::SetFocusID(context.LastItemData.ID, ImGui::GetCurrentWindow());
+        context.NavDisableHighlight = false;
+        m_focusFirstItem = false;
+      }
     }
   };
-  for (MenuItem& item : menu.items) {
-    const bool open = ImGui::BeginMenu(Utf8(item.text).c_str(), item.enabled);
+  for (size_t index = 0; index < menu.items.size(); ++index) {
+    MenuItem& item = menu.items[index];
+    const std::string text = Utf8(item.text);
+    if (interactive && m_keyboardPopup == static_cast<int>(index)) {
+      // Opened from the keyboard: the popup opens by itself, its first item ready for Enter.
+      ImGui::OpenPopup(text.c_str());
+      m_keyboardPopup = IDialogService::kMenuByPointer;
+      m_focusFirstItem = true;
+    }
+    const bool open = ImGui::BeginMenu(text.c_str(), item.enabled);
     m_barItems.emplace_back(static_cast<int>(ImGui::GetItemRectMin().x),
                             static_cast<int>(ImGui::GetItemRectMax().x));
     if (open) {
@@ -383,11 +418,12 @@ bool CSdlDialogs::ModalFrame(WindowHandle window, int frame) {
   return open;
 }
 
-int CSdlDialogs::RunMenu(WindowHandle window, CMenu& menu) {
+int CSdlDialogs::RunMenu(WindowHandle window, CMenu& menu, int keyboardPopup) {
   if (!EnsureContext(window)) return 0;
   m_openMenu = &menu;
   m_chosen = 0;
-  m_clickFrames = 2;
+  m_keyboardPopup = keyboardPopup;
+  m_clickFrames = keyboardPopup == kMenuByPointer ? 2 : 0;
   bool wasOpen = false;
   for (int frame = 1;; ++frame) {
     if (!ModalFrame(window, frame)) break;
@@ -400,6 +436,8 @@ int CSdlDialogs::RunMenu(WindowHandle window, CMenu& menu) {
   }
   m_openMenu = nullptr;
   m_clickFrames = 0;
+  m_keyboardPopup = kMenuByPointer;
+  m_focusFirstItem = false;
   // One more frame draws the bar closed.
   m_windows.MarkStale(window);
   m_windows.Flush(window);

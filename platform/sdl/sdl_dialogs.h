@@ -30,7 +30,7 @@ class CSdlDialogs final : public IDialogService {
 
   void SetMenuBar(WindowHandle window, CMenu* menu) override;
   void ShowMenuBarOverPicture(WindowHandle window, bool shown) override;
-  int RunMenu(WindowHandle window, CMenu& menu) override;
+  int RunMenu(WindowHandle window, CMenu& menu, int keyboardPopup) override;
   bool RunDialog(WindowHandle owner, CDialog& dialog, IDialogHandler& handler) override;
 
   // Called after each frame of a modal loop with the frame's number (from 1); false ends the
@@ -60,6 +60,9 @@ class CSdlDialogs final : public IDialogService {
   CMenu* m_openMenu = nullptr;
   int m_chosen = 0;
   int m_clickFrames = 0;
+  int m_keyboardPopup = kMenuByPointer;  // to open at the next frame
+  bool m_focusFirstItem = false;
+  bool m_textInput = false;
   CDialog* m_dialog = nullptr;
   IDialogHandler* m_handler = nullptr;
   bool m_dialogOpened = false;

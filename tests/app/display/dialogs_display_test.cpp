@@ -150,15 +150,12 @@ class CDialogsDisplayApp : public CWindowApp {
   }
 };
 
-// The window's menu driven by a pointer that only the window's events know of, as a remote
-// desktop's virtual pointer: the real pointer rests at the window's bottom left while SDL's
-// motion events put the pointer on 設定 (whose click opens the menu there) and then on the menu's
-// first item, which shows hovered.
-class CVirtualPointerApp : public CDialogsDisplayApp {
- public:
-  std::string problem = "not run";
-
+// A scenario on the real window once its menu bar is up: the edges of 設定 given.
+class CScenarioApp : public CDialogsDisplayApp {
  protected:
+  virtual void Scenario(CMainWindow& window, platform::sdl::CSdlDialogs* dialogs,
+                        platform::sdl::CSdlWindow* own, int left, int right) = 0;
+
   void RunBody() override {
     CApplication application;
     application.SetupScreen();
@@ -169,6 +166,21 @@ class CVirtualPointerApp : public CDialogsDisplayApp {
     int left = 0;
     int right = 0;
     WaitForMenuBar(application, *dialogs, left, right);
+    Scenario(window, dialogs, own, left, right);
+  }
+};
+
+// The window's menu driven by a pointer that only the window's events know of, as a remote
+// desktop's virtual pointer: the real pointer rests at the window's bottom left while SDL's
+// motion events put the pointer on 設定 (whose click opens the menu there) and then on the menu's
+// first item, which shows hovered.
+class CVirtualPointerApp : public CScenarioApp {
+ public:
+  std::string problem = "not run";
+
+ protected:
+  void Scenario(CMainWindow& window, platform::sdl::CSdlDialogs* dialogs,
+                platform::sdl::CSdlWindow* own, int left, int right) override {
     int originX = 0;
     int originY = 0;
     platform::Windows().GetClientOrigin(window.GetHandle(), originX, originY);
@@ -206,6 +218,67 @@ class CVirtualPointerApp : public CDialogsDisplayApp {
     dialogs->SetModalFrameHook(nullptr);
   }
 };
+
+// The window's menu from the keyboard: Alt+C opens 設定 with its first item ready, Down (over
+// the grayed item) and Enter choose 詳細設定; F10 opens the menu and Esc closes it with nothing
+// chosen.
+class CKeyboardMenuApp : public CScenarioApp {
+ public:
+  int chosenWithAltC = -1;
+  int chosenWithF10 = -1;
+  int framesWithF10 = 0;
+
+ protected:
+  void Scenario(CMainWindow& window, platform::sdl::CSdlDialogs* dialogs,
+                platform::sdl::CSdlWindow* own, int left, int right) override {
+    // Each key goes down at one frame and up at the next, as a player's would.
+    const auto key = [&](SDL_Scancode code, bool down) {
+      SDL_Event event{};
+      event.type = down ? SDL_KEYDOWN : SDL_KEYUP;
+      event.key.windowID = SDL_GetWindowID(own->window);
+      event.key.state = down ? SDL_PRESSED : SDL_RELEASED;
+      event.key.keysym.scancode = code;
+      event.key.keysym.sym = SDL_GetKeyFromScancode(code);
+      SDL_PushEvent(&event);
+    };
+    // The keys from frame `first` on.
+    const auto play = [&](int first, std::vector<SDL_Scancode> keys, int* frames) {
+      dialogs->SetModalFrameHook([&, first, keys, frames](int frame) {
+        if (frames != nullptr) *frames = frame;
+        const int step = frame - first;
+        if (step >= 0 && step / 2 < static_cast<int>(keys.size()))
+          key(keys[step / 2], step % 2 == 0);
+        return frame < kGiveUpFrame;
+      });
+    };
+    play(3, {SDL_SCANCODE_DOWN, SDL_SCANCODE_RETURN}, nullptr);
+    chosenWithAltC = OpenWindowMenuFromKey(window.GetHandle(), 'c');
+    play(kEscapeFrame, {SDL_SCANCODE_ESCAPE}, &framesWithF10);
+    chosenWithF10 = OpenWindowMenuFromKey(window.GetHandle(), 0);
+    dialogs->SetModalFrameHook(nullptr);
+  }
+
+ private:
+  static constexpr int kGiveUpFrame = 40;
+
+ public:
+  // Late enough that a menu that never opened would have ended the loop before it.
+  static constexpr int kEscapeFrame = 10;
+};
+
+TEST(DialogsDisplayTest, MenuFromTheKeyboard) {
+  std::string error;
+  ASSERT_TRUE(platform::sdl::InstallSdl(error)) << error;
+  {
+    CKeyboardMenuApp app;
+    app.Run();
+    EXPECT_EQ(app.chosenWithAltC, kMenuSettings);
+    EXPECT_EQ(app.chosenWithF10, 0);
+    EXPECT_GT(app.framesWithF10, CKeyboardMenuApp::kEscapeFrame) << "F10 opened no menu";
+    EXPECT_LT(app.framesWithF10, CKeyboardMenuApp::kEscapeFrame + 6) << "Esc left the menu open";
+  }
+  platform::sdl::ShutdownSdl();
+}
 
 TEST(DialogsDisplayTest, MenuFollowsAVirtualPointer) {
   std::string error;
