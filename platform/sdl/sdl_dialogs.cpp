@@ -161,6 +161,16 @@ void CSdlDialogs::DrawOverlay(WindowHandle window) {
   }
   ImGui_ImplSDLRenderer_NewFrame();
   ImGui_ImplSDL2_NewFrame();
+  // In full screen the overlay is composed at the picture's size and scaled with it, so menus,
+  // dialogs and the pointer (whose events SDL already gives in the picture's pixels) share one
+  // transform.
+  SDL_Texture* composed =
+      own != nullptr && own->fullScreen ? BeginFullScreenOverlay(*own) : nullptr;
+  if (composed != nullptr) {
+    io.DisplaySize =
+        ImVec2(static_cast<float>(own->logicalWidth), static_cast<float>(own->logicalHeight));
+    io.DisplayFramebufferScale = ImVec2(1.0f, 1.0f);
+  }
   // The pointer where the window's events put it: the global pointer state the platform
   // backend reads stays still under a virtual pointer (a remote desktop's).
   io.MousePos = own != nullptr && own->pointerInside
@@ -183,6 +193,11 @@ void CSdlDialogs::DrawOverlay(WindowHandle window) {
   if (m_dialog != nullptr) DrawDialog();
   ImGui::Render();
   ImGui_ImplSDLRenderer_RenderDrawData(ImGui::GetDrawData());
+  if (composed != nullptr) {
+    SDL_SetRenderTarget(own->renderer, nullptr);
+    SDL_Rect picture{0, 0, own->logicalWidth, own->logicalHeight};
+    SDL_RenderCopy(own->renderer, composed, nullptr, &picture);
+  }
   // Typed text reaches an edit box only while SDL's text input is on.
   const bool wantText = modal && io.WantTextInput;
   if (wantText != m_textInput) {
@@ -196,6 +211,33 @@ void CSdlDialogs::DrawOverlay(WindowHandle window) {
   m_pointerX = static_cast<int>(io.MousePos.x);
   m_pointerY = static_cast<int>(io.MousePos.y);
   m_hovering = ImGui::IsAnyItemHovered();
+}
+
+SDL_Texture* CSdlDialogs::BeginFullScreenOverlay(CSdlWindow& own) {
+  if (own.overlay != nullptr &&
+      (own.overlayWidth != own.logicalWidth || own.overlayHeight != own.logicalHeight)) {
+    SDL_DestroyTexture(own.overlay);
+    own.overlay = nullptr;
+  }
+  if (own.overlay == nullptr) {
+    own.overlay = SDL_CreateTexture(own.renderer, SDL_PIXELFORMAT_ARGB8888,
+                                    SDL_TEXTUREACCESS_TARGET, own.logicalWidth, own.logicalHeight);
+    if (own.overlay == nullptr) return nullptr;
+    SDL_SetTextureBlendMode(own.overlay, SDL_BLENDMODE_BLEND);
+    own.overlayWidth = own.logicalWidth;
+    own.overlayHeight = own.logicalHeight;
+  }
+  if (SDL_SetRenderTarget(own.renderer, own.overlay) != 0) return nullptr;
+  SDL_SetRenderDrawColor(own.renderer, 0, 0, 0, 0);
+  SDL_RenderClear(own.renderer);
+  return own.overlay;
+}
+
+bool CSdlDialogs::GetControlRect(int id, WindowRect& out) const {
+  const auto found = m_controlRects.find(id);
+  if (found == m_controlRects.end()) return false;
+  out = found->second;
+  return true;
 }
 
 bool CSdlDialogs::GetOverlayPointer(int& x, int& y, bool& hovering) const {
@@ -361,6 +403,12 @@ void CSdlDialogs::DrawDialog() {
           break;
         }
       }
+      if (control.id != 0) {
+        const ImVec2 min = ImGui::GetItemRectMin();
+        const ImVec2 max = ImGui::GetItemRectMax();
+        m_controlRects[control.id] = {static_cast<int>(min.x), static_cast<int>(min.y),
+                                      static_cast<int>(max.x), static_cast<int>(max.y)};
+      }
       ImGui::EndDisabled();
     }
   };
@@ -450,6 +498,7 @@ bool CSdlDialogs::RunDialog(WindowHandle owner, CDialog& dialog, IDialogHandler&
   if (owner == nullptr || !EnsureContext(owner) || m_dialog != nullptr) return false;
   m_dialog = &dialog;
   m_handler = &handler;
+  m_controlRects.clear();
   m_dialogOpened = false;
   m_textViewUtf8.clear();
   for (const DialogControl& control : dialog.controls) {

@@ -13,8 +13,11 @@
 
 #include "platform/dialogs.h"
 
+struct SDL_Texture;
+
 namespace platform::sdl {
 
+class CSdlWindow;
 class CSdlWindows;
 
 // The menus' and dialogs' fonts are built with a glyph for the Unicode code point (where the
@@ -41,11 +44,17 @@ class CSdlDialogs final : public IDialogService {
   // Where the overlay last saw the pointer, in window pixels, and whether an item lay under
   // it; false before the overlay was first drawn. For tests.
   bool GetOverlayPointer(int& x, int& y, bool& hovering) const;
+  // The control of the open dialog as last drawn, in the overlay's pixels (the picture's in
+  // full screen); false for a control not drawn. For tests.
+  bool GetControlRect(int id, WindowRect& out) const;
 
  private:
   // The ImGui frame drawn over the picture at each flush.
   void DrawOverlay(WindowHandle window);
   bool EnsureContext(WindowHandle window);
+  // Points the renderer at a cleared texture of the picture's size for the overlay of a full
+  // screen window; null when the renderer cannot draw into one.
+  SDL_Texture* BeginFullScreenOverlay(CSdlWindow& own);
   void DrawMenuBar(CMenu& menu, bool interactive);
   void DrawDialog();
   // One modal frame: the window's events to ImGui, then the picture and the overlay. False when
@@ -68,6 +77,7 @@ class CSdlDialogs final : public IDialogService {
   bool m_dialogOpened = false;
   std::string m_textViewUtf8;
   std::vector<std::pair<int, int>> m_barItems;
+  std::map<int, WindowRect> m_controlRects;
   int m_pointerX = 0;
   int m_pointerY = 0;
   bool m_hovering = false;

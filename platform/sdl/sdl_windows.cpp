@@ -23,6 +23,7 @@ int DepthOf(Uint32 format) { return SDL_BYTESPERPIXEL(format) * 8; }
 }  // namespace
 
 CSdlWindow::~CSdlWindow() {
+  if (overlay != nullptr) SDL_DestroyTexture(overlay);
   if (texture != nullptr) SDL_DestroyTexture(texture);
   if (renderer != nullptr) SDL_DestroyRenderer(renderer);
   if (window != nullptr) SDL_DestroyWindow(window);

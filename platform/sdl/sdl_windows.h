@@ -24,6 +24,10 @@ class CSdlWindow final : public CPlatformWindow {
   SDL_Texture* texture = nullptr;
   int textureWidth = 0;
   int textureHeight = 0;
+  // The menus and dialogs composed at the picture's size in full screen (made on first use).
+  SDL_Texture* overlay = nullptr;
+  int overlayWidth = 0;
+  int overlayHeight = 0;
   bool menuStrip = false;
   bool fullScreen = false;
   int logicalWidth = 0;  // the client size in full screen

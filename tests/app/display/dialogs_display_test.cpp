@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <functional>
 #include <string>
 #include <thread>
 #include <vector>
@@ -82,6 +83,14 @@ class CDialogsDisplayApp : public CWindowApp {
       std::this_thread::sleep_for(std::chrono::milliseconds(20));
     }
   }
+  // The settings dialog on the default configuration, with the modal hook set before; the hook
+  // is cleared after.
+  void RunSettingsDialog(platform::sdl::CSdlDialogs& dialogs) {
+    SystemConfig().ResetToDefaults();
+    CSystemSettingsDialog settings;
+    settings.Run(GetMainWindow().GetHandle(), SystemConfig());
+    dialogs.SetModalFrameHook(nullptr);
+  }
   // Lets the window take the events of the last fifth of a second.
   void PumpAWhile() {
     for (int i = 0; i < 10; ++i) {
@@ -143,18 +152,16 @@ class CDialogsDisplayApp : public CWindowApp {
                           : "no shot";
       return false;
     });
-    SystemConfig().ResetToDefaults();
-    CSystemSettingsDialog settings;
-    settings.Run(window.GetHandle(), SystemConfig());
-    dialogs->SetModalFrameHook(nullptr);
+    RunSettingsDialog(*dialogs);
   }
 };
 
 // A scenario on the real window once its menu bar is up: the edges of 設定 given.
 class CScenarioApp : public CDialogsDisplayApp {
  protected:
-  virtual void Scenario(CMainWindow& window, platform::sdl::CSdlDialogs* dialogs,
-                        platform::sdl::CSdlWindow* own, int left, int right) = 0;
+  virtual void Scenario(CApplication& application, CMainWindow& window,
+                        platform::sdl::CSdlDialogs* dialogs, platform::sdl::CSdlWindow* own,
+                        int left, int right) = 0;
 
   void RunBody() override {
     CApplication application;
@@ -163,10 +170,11 @@ class CScenarioApp : public CDialogsDisplayApp {
     platform::sdl::CSdlDialogs* dialogs = platform::sdl::SdlDialogs();
     auto* own = dynamic_cast<platform::sdl::CSdlWindow*>(window.GetHandle());
     if (dialogs == nullptr || own == nullptr) return;
+    application.GetScreen().GetBackSurface()->FillRect(kBackground, nullptr);
     int left = 0;
     int right = 0;
     WaitForMenuBar(application, *dialogs, left, right);
-    Scenario(window, dialogs, own, left, right);
+    Scenario(application, window, dialogs, own, left, right);
   }
 };
 
@@ -179,7 +187,7 @@ class CVirtualPointerApp : public CScenarioApp {
   std::string problem = "not run";
 
  protected:
-  void Scenario(CMainWindow& window, platform::sdl::CSdlDialogs* dialogs,
+  void Scenario(CApplication&, CMainWindow& window, platform::sdl::CSdlDialogs* dialogs,
                 platform::sdl::CSdlWindow* own, int left, int right) override {
     int originX = 0;
     int originY = 0;
@@ -229,7 +237,7 @@ class CKeyboardMenuApp : public CScenarioApp {
   int framesWithF10 = 0;
 
  protected:
-  void Scenario(CMainWindow& window, platform::sdl::CSdlDialogs* dialogs,
+  void Scenario(CApplication&, CMainWindow& window, platform::sdl::CSdlDialogs* dialogs,
                 platform::sdl::CSdlWindow* own, int left, int right) override {
     // Each key goes down at one frame and up at the next, as a player's would.
     const auto key = [&](SDL_Scancode code, bool down) {
@@ -266,43 +274,122 @@ class CKeyboardMenuApp : public CScenarioApp {
   static constexpr int kEscapeFrame = 10;
 };
 
-TEST(DialogsDisplayTest, MenuFromTheKeyboard) {
+// Runs the app on the SDL backend, then the checks on what it found.
+template <typename App>
+void RunOnTheDisplay(const std::function<void(App&)>& checks) {
   std::string error;
   ASSERT_TRUE(platform::sdl::InstallSdl(error)) << error;
   {
-    CKeyboardMenuApp app;
+    App app;
     app.Run();
-    EXPECT_EQ(app.chosenWithAltC, kMenuSettings);
-    EXPECT_EQ(app.chosenWithF10, 0);
-    EXPECT_GT(app.framesWithF10, CKeyboardMenuApp::kEscapeFrame) << "F10 opened no menu";
-    EXPECT_LT(app.framesWithF10, CKeyboardMenuApp::kEscapeFrame + 6) << "Esc left the menu open";
+    checks(app);
   }
   platform::sdl::ShutdownSdl();
 }
 
-TEST(DialogsDisplayTest, MenuFollowsAVirtualPointer) {
-  std::string error;
-  ASSERT_TRUE(platform::sdl::InstallSdl(error)) << error;
-  {
-    CVirtualPointerApp app;
-    app.Run();
-    EXPECT_EQ(app.problem, "");
+TEST(DialogsDisplayTest, MenuFromTheKeyboard) {
+  RunOnTheDisplay<CKeyboardMenuApp>([](CKeyboardMenuApp& app) {
+    EXPECT_EQ(app.chosenWithAltC, kMenuSettings);
+    EXPECT_EQ(app.chosenWithF10, 0);
+    EXPECT_GT(app.framesWithF10, CKeyboardMenuApp::kEscapeFrame) << "F10 opened no menu";
+    EXPECT_LT(app.framesWithF10, CKeyboardMenuApp::kEscapeFrame + 6) << "Esc left the menu open";
+  });
+}
+
+// The settings dialog in desktop full screen: placed at the middle of the picture, which is
+// centred on the screen with equal bands; a click on 起動時にシステム診断を行う (at the screen's
+// pixel that shows the box) toggles it. The whole screen is compared with a golden.
+class CFullScreenDialogApp : public CScenarioApp {
+ public:
+  std::string problem = "not run";
+
+ protected:
+  void Scenario(CApplication& application, CMainWindow& window, platform::sdl::CSdlDialogs* dialogs,
+                platform::sdl::CSdlWindow* own, int, int) override {
+    if (!platform::Windows().EnterFullScreen(window.GetHandle(), nullptr, 800, 600)) {
+      problem = "no full screen";
+      return;
+    }
+    // The window manager's answer arrives as events: the picture settles at its final place.
+    for (int i = 0; i < 25; ++i) {
+      PumpMessages();
+      application.GetScreen().Present(nullptr);
+      window.Flush();
+      std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
+    const auto send = [&](Uint32 type, int x, int y) {
+      SDL_Event event{};
+      event.type = type;
+      if (type == SDL_MOUSEMOTION) {
+        event.motion.windowID = SDL_GetWindowID(own->window);
+        event.motion.x = x;
+        event.motion.y = y;
+      } else {
+        event.button.windowID = SDL_GetWindowID(own->window);
+        event.button.button = SDL_BUTTON_LEFT;
+        event.button.state = type == SDL_MOUSEBUTTONDOWN ? SDL_PRESSED : SDL_RELEASED;
+        event.button.clicks = 1;
+        event.button.x = x;
+        event.button.y = y;
+      }
+      // SDL maps the screen's pixels to the picture's, as for the X server's own events.
+      SDL_PushEvent(&event);
+    };
+    int screenX = 0;
+    int screenY = 0;
+    dialogs->SetModalFrameHook([&](int frame) {
+      std::this_thread::sleep_for(std::chrono::milliseconds(40));
+      platform::WindowRect box;
+      if (frame == 3) {
+        if (!dialogs->GetControlRect(kCheckDiagnosis, box)) {
+          problem = "the check box was not drawn";
+          return false;
+        }
+        // The box itself, at the control's left.
+        SDL_RenderLogicalToWindow(own->renderer, static_cast<float>(box.left + 8),
+                                  static_cast<float>((box.top + box.bottom) / 2), &screenX,
+                                  &screenY);
+        send(SDL_MOUSEMOTION, screenX, screenY);
+      }
+      if (frame == 4) send(SDL_MOUSEBUTTONDOWN, screenX, screenY);
+      if (frame == 5) send(SDL_MOUSEBUTTONUP, screenX, screenY);
+      // Away from the controls, so that nothing shows hovered in the shot.
+      if (frame == 6) send(SDL_MOUSEMOTION, 4, 1000);
+      if (frame < kShotFrame + 4) return true;
+      CSurface shot;
+      problem = GrabWindow(platform::sdl::X11WindowOf(window.GetHandle()), kScreenWidth,
+                           kScreenHeight, shot)
+                    ? CompareWithGolden(shot, "settings_dialog_full_screen.png")
+                    : "no shot";
+      return false;
+    });
+    RunSettingsDialog(*dialogs);
+    platform::Windows().LeaveFullScreen(window.GetHandle());
   }
-  platform::sdl::ShutdownSdl();
+
+ private:
+  static constexpr int kCheckDiagnosis = 1013;
+  // The X server's screen (run_display_test.sh).
+  static constexpr int kScreenWidth = 1280;
+  static constexpr int kScreenHeight = 1024;
+};
+
+TEST(DialogsDisplayTest, SettingsDialogInFullScreen) {
+  RunOnTheDisplay<CFullScreenDialogApp>(
+      [](CFullScreenDialogApp& app) { EXPECT_EQ(app.problem, ""); });
+}
+
+TEST(DialogsDisplayTest, MenuFollowsAVirtualPointer) {
+  RunOnTheDisplay<CVirtualPointerApp>([](CVirtualPointerApp& app) { EXPECT_EQ(app.problem, ""); });
 }
 
 // The 設定 menu opens over the window with the items' states, and the settings dialog shows the
 // system page, as the goldens show them.
 TEST(DialogsDisplayTest, MenuAndSettingsDialogMatchTheGoldens) {
-  std::string error;
-  ASSERT_TRUE(platform::sdl::InstallSdl(error)) << error;
-  {
-    CDialogsDisplayApp app;
-    app.Run();
+  RunOnTheDisplay<CDialogsDisplayApp>([](CDialogsDisplayApp& app) {
     EXPECT_EQ(app.menuProblem, "");
     EXPECT_EQ(app.dialogProblem, "");
-  }
-  platform::sdl::ShutdownSdl();
+  });
 }
 
 }  // namespace
