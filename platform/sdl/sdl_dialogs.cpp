@@ -33,6 +33,47 @@ constexpr size_t kEditBuffer = 256;
 
 ImFont* g_textViewFont = nullptr;
 
+struct BoxButton {
+  MessageBoxAnswer answer;
+  const char* label;
+};
+
+// The buttons of a box kind in their order, with the system's own texts.
+std::vector<BoxButton> BoxButtons(MessageBoxButtons buttons) {
+  constexpr BoxButton kOk{MessageBoxAnswer::Ok, "OK"};
+  constexpr BoxButton kCancel{MessageBoxAnswer::Cancel, "キャンセル"};
+  constexpr BoxButton kYes{MessageBoxAnswer::Yes, "はい"};
+  constexpr BoxButton kNo{MessageBoxAnswer::No, "いいえ"};
+  constexpr BoxButton kRetry{MessageBoxAnswer::Retry, "再試行"};
+  switch (buttons) {
+    case MessageBoxButtons::Ok: return {kOk};
+    case MessageBoxButtons::OkCancel: return {kOk, kCancel};
+    case MessageBoxButtons::YesNo: return {kYes, kNo};
+    case MessageBoxButtons::YesNoCancel: return {kYes, kNo, kCancel};
+    case MessageBoxButtons::RetryCancel: return {kRetry, kCancel};
+  }
+  return {kOk};
+}
+
+// The keys' focus on the item just drawn, highlighted.
+void FocusLastItem() {
+  ImGuiContext& context = *ImGui::GetCurrentContext();
+  ImGui::FocusWindow(ImGui::GetCurrentWindow());
+  ImGui::SetFocusID(context.LastItemData.ID, ImGui::GetCurrentWindow());
+  context.NavDisableHighlight = false;
+}
+
+// Enter chooses the item the keys moved to, as Space does. Between the platform backend's new
+// frame and ImGui's.
+void EnterActivates(ImGuiIO& io) {
+  if (io.KeysDown[SDL_SCANCODE_RETURN] || io.KeysDown[SDL_SCANCODE_KP_ENTER])
+    io.NavInputs[ImGuiNavInput_Activate] = 1.0f;
+}
+
+constexpr float kBoxButtonWidth = 96.0f;
+// The width a box's text wraps at, in pixels.
+constexpr float kBoxTextWidth = 560.0f;
+
 // Beyond the kana, the common kanji and the full-width forms: the symbols of the Shift-JIS
 // character set the system's texts use (※ in the diagnosis report, ■ and ○ in its tables,
 // arrows, box drawing, Greek and Cyrillic letters, ★ and ♪).
@@ -99,13 +140,7 @@ void CSdlDialogs::SetMenuBar(WindowHandle window, CMenu* menu) {
   }
 }
 
-bool CSdlDialogs::EnsureContext(WindowHandle window) {
-  if (m_contextWindow == window) return true;
-  auto* own = dynamic_cast<CSdlWindow*>(window);
-  // One window draws ImGui: the first that asks (the main window).
-  if (m_contextWindow != nullptr || own == nullptr || own->renderer == nullptr) return false;
-  IMGUI_CHECKVERSION();
-  ImGui::CreateContext();
+ImFont* CSdlDialogs::SetUpContext() {
   ImGuiIO& io = ImGui::GetIO();
   io.IniFilename = nullptr;
   io.LogFilename = nullptr;
@@ -116,11 +151,20 @@ bool CSdlDialogs::EnsureContext(WindowHandle window) {
     if (SDL_RWops* probe = SDL_RWFromFile(file, "rb")) {
       SDL_RWclose(probe);
       io.Fonts->AddFontFromFileTTF(file, kFontPixels, nullptr, OverlayGlyphRanges());
-      g_textViewFont =
-          io.Fonts->AddFontFromFileTTF(file, kTextViewFontPixels, nullptr, OverlayGlyphRanges());
-      break;
+      return io.Fonts->AddFontFromFileTTF(file, kTextViewFontPixels, nullptr, OverlayGlyphRanges());
     }
   }
+  return nullptr;
+}
+
+bool CSdlDialogs::EnsureContext(WindowHandle window) {
+  if (m_contextWindow == window) return true;
+  auto* own = dynamic_cast<CSdlWindow*>(window);
+  // One window draws ImGui: the first that asks (the main window).
+  if (m_contextWindow != nullptr || own == nullptr || own->renderer == nullptr) return false;
+  IMGUI_CHECKVERSION();
+  ImGui::CreateContext();
+  g_textViewFont = SetUpContext();
   ImGui_ImplSDL2_InitForSDLRenderer(own->window);
   ImGui_ImplSDLRenderer_Init(own->renderer);
   m_contextWindow = window;
@@ -145,7 +189,7 @@ bool CSdlDialogs::GetMenuBarItem(int index, int& left, int& right) const {
 
 void CSdlDialogs::DrawOverlay(WindowHandle window) {
   const auto bar = m_menuBars.find(window);
-  const bool modal = m_openMenu != nullptr || m_dialog != nullptr;
+  const bool modal = m_openMenu != nullptr || m_dialog != nullptr || m_box != nullptr;
   if (bar == m_menuBars.end() && !modal) return;
   if (!EnsureContext(window)) return;
   auto* own = dynamic_cast<CSdlWindow*>(window);
@@ -176,9 +220,7 @@ void CSdlDialogs::DrawOverlay(WindowHandle window) {
   io.MousePos = own != nullptr && own->pointerInside
                     ? ImVec2(static_cast<float>(own->pointerX), static_cast<float>(own->pointerY))
                     : ImVec2(-FLT_MAX, -FLT_MAX);
-  // Enter chooses the item the keys moved to, as Space does.
-  if (modal && (io.KeysDown[SDL_SCANCODE_RETURN] || io.KeysDown[SDL_SCANCODE_KP_ENTER]))
-    io.NavInputs[ImGuiNavInput_Activate] = 1.0f;
+  if (modal) EnterActivates(io);
   if (m_clickFrames > 0) {
     // The click that opened the menu, given again to the item under the pointer.
     io.MouseDown[0] = m_clickFrames == 2;
@@ -191,6 +233,20 @@ void CSdlDialogs::DrawOverlay(WindowHandle window) {
     DrawMenuBar(*bar->second, m_openMenu == bar->second);
   }
   if (m_dialog != nullptr) DrawDialog();
+  if (m_box != nullptr) {
+    const std::string title = Utf8(m_box->caption) + "##box";
+    if (!ImGui::IsPopupOpen(title.c_str())) ImGui::OpenPopup(title.c_str());
+    ImGui::SetNextWindowPos(ImVec2(io.DisplaySize.x * 0.5f, io.DisplaySize.y * 0.5f),
+                            ImGuiCond_Always, ImVec2(0.5f, 0.5f));
+    const ImGuiWindowFlags flags = ImGuiWindowFlags_NoResize | ImGuiWindowFlags_NoMove |
+                                   ImGuiWindowFlags_NoCollapse | ImGuiWindowFlags_NoSavedSettings |
+                                   ImGuiWindowFlags_AlwaysAutoResize;
+    if (ImGui::BeginPopupModal(title.c_str(), nullptr, flags)) {
+      DrawMessageBoxBody();
+      if (m_boxAnswered) ImGui::CloseCurrentPopup();
+      ImGui::EndPopup();
+    }
+  }
   ImGui::Render();
   ImGui_ImplSDLRenderer_RenderDrawData(ImGui::GetDrawData());
   if (composed != nullptr) {
@@ -272,10 +328,7 @@ void CSdlDialogs::DrawMenuBar(CMenu& menu, bool interactive) {
           !ImGui::GetCurrentWindow()->Appearing) {
         // A popup opened from the keyboard starts at its first item, highlighted (once it has
         // appeared: ImGui's own focus on appearing would take it back).
-        ImGuiContext& context = *ImGui::GetCurrentContext();
-        ImGui::FocusWindow(ImGui::GetCurrentWindow());
-        ImGui::SetFocusID(context.LastItemData.ID, ImGui::GetCurrentWindow());
-        context.NavDisableHighlight = false;
+        FocusLastItem();
         m_focusFirstItem = false;
       }
     }
@@ -441,6 +494,122 @@ void CSdlDialogs::DrawDialog() {
     handler.OnCommand(-1, IDCANCEL, BN_CLICKED);
   if (handler.IsEnded()) ImGui::CloseCurrentPopup();
   ImGui::EndPopup();
+}
+
+void CSdlDialogs::DrawMessageBoxBody() {
+  ImGui::PushTextWrapPos(ImGui::GetCursorPosX() + kBoxTextWidth);
+  ImGui::TextUnformatted(Utf8(m_box->text).c_str());
+  ImGui::PopTextWrapPos();
+  ImGui::Spacing();
+  const std::vector<BoxButton> buttons = BoxButtons(m_box->buttons);
+  const ImGuiStyle& style = ImGui::GetStyle();
+  const float row = static_cast<float>(buttons.size()) * (kBoxButtonWidth + style.ItemSpacing.x) -
+                    style.ItemSpacing.x;
+  // The buttons at the right, the first one ready for Enter.
+  ImGui::SetCursorPosX(
+      std::max(ImGui::GetCursorPosX(), ImGui::GetWindowContentRegionMax().x - row));
+  for (size_t i = 0; i < buttons.size(); ++i) {
+    if (i > 0) ImGui::SameLine();
+    if (ImGui::Button(buttons[i].label, ImVec2(kBoxButtonWidth, 0.0f))) {
+      m_boxAnswer = buttons[i].answer;
+      m_boxAnswered = true;
+    }
+    // The first button ready for Enter once the box has appeared.
+    if (i == 0 && m_boxFocusPending && !ImGui::GetCurrentWindow()->Appearing) {
+      FocusLastItem();
+      m_boxFocusPending = false;
+    }
+  }
+  if (ImGui::IsKeyPressed(ImGui::GetKeyIndex(ImGuiKey_Escape))) {
+    m_boxAnswer = buttons.back().answer;
+    m_boxAnswered = true;
+  }
+}
+
+MessageBoxAnswer CSdlDialogs::RunMessageBox(WindowHandle owner, const MessageBoxRequest& request) {
+  if (m_box != nullptr) return BoxButtons(request.buttons).back().answer;
+  m_box = &request;
+  m_boxAnswered = false;
+  m_boxFocusPending = true;
+  m_boxAnswer = BoxButtons(request.buttons).back().answer;
+  if (owner == nullptr || !EnsureContext(owner)) {
+    const MessageBoxAnswer answer = RunMessageBoxAlone(request);
+    m_box = nullptr;
+    return answer;
+  }
+  for (int frame = 1; !m_boxAnswered; ++frame) {
+    if (!ModalFrame(owner, frame)) break;
+  }
+  m_box = nullptr;
+  m_windows.MarkStale(owner);
+  m_windows.Flush(owner);
+  return m_boxAnswer;
+}
+
+MessageBoxAnswer CSdlDialogs::RunMessageBoxAlone(const MessageBoxRequest& request) {
+  const MessageBoxAnswer refused = BoxButtons(request.buttons).back().answer;
+  SDL_Window* window = SDL_CreateWindow(Utf8(request.caption).c_str(), SDL_WINDOWPOS_CENTERED,
+                                        SDL_WINDOWPOS_CENTERED, 320, 120, SDL_WINDOW_HIDDEN);
+  if (window == nullptr) return refused;
+  SDL_Renderer* renderer = SDL_CreateRenderer(window, -1, 0);
+  if (renderer == nullptr) {
+    SDL_DestroyWindow(window);
+    return refused;
+  }
+  ImGuiContext* previous = ImGui::GetCurrentContext();
+  ImGuiContext* context = ImGui::CreateContext();
+  ImGui::SetCurrentContext(context);
+  SetUpContext();
+  ImGui::GetIO().ConfigFlags |= ImGuiConfigFlags_NavEnableKeyboard;
+  ImGui_ImplSDL2_InitForSDLRenderer(window);
+  ImGui_ImplSDLRenderer_Init(renderer);
+  bool sized = false;
+  for (int frame = 1; !m_boxAnswered; ++frame) {
+    SDL_Event event;
+    if (SDL_WaitEventTimeout(&event, kModalFrameMs)) {
+      do {
+        ImGui_ImplSDL2_ProcessEvent(&event);
+        const bool closing =
+            event.type == SDL_QUIT ||
+            (event.type == SDL_WINDOWEVENT && event.window.event == SDL_WINDOWEVENT_CLOSE &&
+             event.window.windowID == SDL_GetWindowID(window));
+        if (closing) m_boxAnswered = true;
+      } while (SDL_PollEvent(&event));
+    }
+    ImGui_ImplSDLRenderer_NewFrame();
+    ImGui_ImplSDL2_NewFrame();
+    EnterActivates(ImGui::GetIO());
+    ImGui::NewFrame();
+    ImGui::SetNextWindowPos(ImVec2(0.0f, 0.0f));
+    const ImGuiWindowFlags flags = ImGuiWindowFlags_NoDecoration | ImGuiWindowFlags_NoMove |
+                                   ImGuiWindowFlags_NoSavedSettings |
+                                   ImGuiWindowFlags_AlwaysAutoResize;
+    ImGui::Begin("##box", nullptr, flags);
+    DrawMessageBoxBody();
+    const ImVec2 size = ImGui::GetWindowSize();
+    ImGui::End();
+    ImGui::Render();
+    // The window takes the box's size once ImGui has measured it, then shows.
+    if (!sized && frame > 1) {
+      SDL_SetWindowSize(window, static_cast<int>(size.x), static_cast<int>(size.y));
+      SDL_SetWindowPosition(window, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED);
+      SDL_ShowWindow(window);
+      SDL_RaiseWindow(window);
+      sized = true;
+    }
+    SDL_SetRenderDrawColor(renderer, 0xF0, 0xF0, 0xF0, 0xFF);
+    SDL_RenderClear(renderer);
+    ImGui_ImplSDLRenderer_RenderDrawData(ImGui::GetDrawData());
+    SDL_RenderPresent(renderer);
+    if (m_frameHook && !m_frameHook(frame)) break;
+  }
+  ImGui_ImplSDLRenderer_Shutdown();
+  ImGui_ImplSDL2_Shutdown();
+  ImGui::DestroyContext(context);
+  ImGui::SetCurrentContext(previous);
+  SDL_DestroyRenderer(renderer);
+  SDL_DestroyWindow(window);
+  return m_boxAnswer;
 }
 
 bool CSdlDialogs::ModalFrame(WindowHandle window, int frame) {

@@ -12,8 +12,10 @@
 #include <string>
 
 #include "platform/dialogs.h"
+#include "platform/message_box.h"
 
 struct SDL_Texture;
+struct ImFont;
 
 namespace platform::sdl {
 
@@ -35,6 +37,10 @@ class CSdlDialogs final : public IDialogService {
   void ShowMenuBarOverPicture(WindowHandle window, bool shown) override;
   int RunMenu(WindowHandle window, CMenu& menu, int keyboardPopup) override;
   bool RunDialog(WindowHandle owner, CDialog& dialog, IDialogHandler& handler) override;
+  // A message box drawn with the dialogs' font: modal over the window when it is one of this
+  // backend's, else in a small window of its own. The answer of the button chosen; closing the
+  // box (Esc, the window's close button) answers as its last button.
+  MessageBoxAnswer RunMessageBox(WindowHandle owner, const MessageBoxRequest& request);
 
   // Called after each frame of a modal loop with the frame's number (from 1); false ends the
   // loop as Esc would. For screenshots.
@@ -52,11 +58,18 @@ class CSdlDialogs final : public IDialogService {
   // The ImGui frame drawn over the picture at each flush.
   void DrawOverlay(WindowHandle window);
   bool EnsureContext(WindowHandle window);
+  // The current ImGui context's style and fonts; the text views' font.
+  static ImFont* SetUpContext();
   // Points the renderer at a cleared texture of the picture's size for the overlay of a full
   // screen window; null when the renderer cannot draw into one.
   SDL_Texture* BeginFullScreenOverlay(CSdlWindow& own);
   void DrawMenuBar(CMenu& menu, bool interactive);
   void DrawDialog();
+  // The message box's caption, text and buttons in the current ImGui window; sets the answer
+  // when a button is chosen.
+  void DrawMessageBoxBody();
+  // The box in a window of its own, with an ImGui context of its own.
+  MessageBoxAnswer RunMessageBoxAlone(const MessageBoxRequest& request);
   // One modal frame: the window's events to ImGui, then the picture and the overlay. False when
   // the window asked to close.
   bool ModalFrame(WindowHandle window, int frame);
@@ -75,6 +88,11 @@ class CSdlDialogs final : public IDialogService {
   CDialog* m_dialog = nullptr;
   IDialogHandler* m_handler = nullptr;
   bool m_dialogOpened = false;
+  // The message box in progress.
+  const MessageBoxRequest* m_box = nullptr;
+  bool m_boxAnswered = false;
+  bool m_boxFocusPending = false;
+  MessageBoxAnswer m_boxAnswer = MessageBoxAnswer::Ok;
   std::string m_textViewUtf8;
   std::vector<std::pair<int, int>> m_barItems;
   std::map<int, WindowRect> m_controlRects;

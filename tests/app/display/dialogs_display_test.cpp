@@ -16,6 +16,8 @@
 #include "app/window_app.h"
 #include "app/window_menu.h"
 #include "foundation/file_path.h"
+#include "foundation/text_encoding.h"
+#include "platform/message_box.h"
 #include "platform/message_queue.h"
 #include "platform/platform.h"
 #include "platform/sdl/sdl_dialogs.h"
@@ -274,6 +276,56 @@ class CKeyboardMenuApp : public CScenarioApp {
   static constexpr int kEscapeFrame = 10;
 };
 
+// The exit question over the game window: caption, text and はい / いいえ in the dialogs' font
+// (compared with a golden); the box closed unanswered says いいえ, Enter says はい. Before the
+// window shows, the box comes in a window of its own and answers the same way.
+class CExitQuestionApp : public CScenarioApp {
+ public:
+  std::string problem = "not run";
+  platform::MessageBoxAnswer closed = platform::MessageBoxAnswer::Ok;
+  platform::MessageBoxAnswer entered = platform::MessageBoxAnswer::Ok;
+  platform::MessageBoxAnswer alone = platform::MessageBoxAnswer::Ok;
+
+ protected:
+  void Scenario(CApplication&, CMainWindow& window, platform::sdl::CSdlDialogs* dialogs,
+                platform::sdl::CSdlWindow* own, int, int) override {
+    platform::MessageBoxRequest request;
+    request.owner = window.GetHandle();
+    request.caption = ShiftJisFromUtf8("終了確認");
+    request.text = ShiftJisFromUtf8("Velmora! を終了してもよろしいですか？");
+    request.buttons = platform::MessageBoxButtons::YesNo;
+    request.icon = platform::MessageBoxIcon::Warning;
+    const ::Window id = platform::sdl::X11WindowOf(window.GetHandle());
+    dialogs->SetModalFrameHook([&](int frame) {
+      std::this_thread::sleep_for(std::chrono::milliseconds(40));
+      if (frame < kShotFrame) return true;
+      CSurface shot;
+      problem = GrabWindow(id, 800, 600 + window.GetMenuBarHeight(), shot)
+                    ? CompareWithGolden(shot, "exit_question.png")
+                    : "no shot";
+      return false;
+    });
+    closed = platform::MessageBoxes().Show(request);
+    const auto pressReturn = [&](int frame) {
+      SDL_Event event{};
+      event.type = frame == 3 ? SDL_KEYDOWN : SDL_KEYUP;
+      event.key.state = frame == 3 ? SDL_PRESSED : SDL_RELEASED;
+      event.key.keysym.scancode = SDL_SCANCODE_RETURN;
+      event.key.keysym.sym = SDLK_RETURN;
+      if (frame == 3 || frame == 4) SDL_PushEvent(&event);
+      return frame < 40;
+    };
+    dialogs->SetModalFrameHook(pressReturn);
+    entered = platform::MessageBoxes().Show(request);
+    platform::Windows().Show(window.GetHandle(), platform::ShowCommand::Hide);
+    request.owner = nullptr;
+    dialogs->SetModalFrameHook(pressReturn);
+    alone = platform::MessageBoxes().Show(request);
+    dialogs->SetModalFrameHook(nullptr);
+    (void)own;
+  }
+};
+
 // Runs the app on the SDL backend, then the checks on what it found.
 template <typename App>
 void RunOnTheDisplay(const std::function<void(App&)>& checks) {
@@ -285,6 +337,15 @@ void RunOnTheDisplay(const std::function<void(App&)>& checks) {
     checks(app);
   }
   platform::sdl::ShutdownSdl();
+}
+
+TEST(DialogsDisplayTest, ExitQuestionInTheDialogsFont) {
+  RunOnTheDisplay<CExitQuestionApp>([](CExitQuestionApp& app) {
+    EXPECT_EQ(app.problem, "");
+    EXPECT_EQ(app.closed, platform::MessageBoxAnswer::No);
+    EXPECT_EQ(app.entered, platform::MessageBoxAnswer::Yes);
+    EXPECT_EQ(app.alone, platform::MessageBoxAnswer::Yes);
+  });
 }
 
 TEST(DialogsDisplayTest, MenuFromTheKeyboard) {
