@@ -213,6 +213,10 @@ int CApplication::OnMessage(platform::WindowHandle window, uint32_t message,
             SystemConfig().SetScreenMode(mode);
           return 1;
         case platform::SC_CLOSE: return ConfirmExit() != 0 ? 1 : 0;
+        case platform::SC_KEYMENU:
+          if (mainWindow != nullptr && window == mainWindow->GetHandle())
+            OpenWindowMenuFromKey(window, static_cast<char>(lParam));
+          return 1;
         case platform::SC_SCREENSAVE: return config.IsCancelScreenSave() ? 1 : 0;
         case platform::SC_MONITORPOWER: return config.IsCancelMonitorOff() ? 1 : 0;
         default: return 0;

@@ -61,16 +61,29 @@ platform::CMenu& WindowMenu() {
   return menu;
 }
 
-int OpenWindowMenu(platform::WindowHandle window) {
+namespace {
+
+int RunWindowMenu(platform::WindowHandle window, int keyboardPopup) {
   platform::CMenu& menu = WindowMenu();
   platform::SendMessage(window, platform::WM_INITMENU, reinterpret_cast<platform::WPARAM>(&menu),
                         0);
   platform::SendMessage(window, platform::WM_ENTERMENULOOP, 0, 0);
-  const int command = platform::Dialogs().RunMenu(window, menu);
+  const int command = platform::Dialogs().RunMenu(window, menu, keyboardPopup);
   platform::SendMessage(window, platform::WM_EXITMENULOOP, 0, 0);
   if (command != 0)
     platform::PostMessage(window, platform::WM_COMMAND, static_cast<platform::WPARAM>(command), 0);
   return command;
+}
+
+}  // namespace
+
+int OpenWindowMenu(platform::WindowHandle window) {
+  return RunWindowMenu(window, platform::IDialogService::kMenuByPointer);
+}
+
+int OpenWindowMenuFromKey(platform::WindowHandle window, char key) {
+  const int popup = key == 0 ? 0 : WindowMenu().FindMnemonic(key);
+  return popup < 0 ? 0 : RunWindowMenu(window, popup);
 }
 
 CFilePath ReadMeFile() { return CFilePath("ReadMe.txt"); }

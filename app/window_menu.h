@@ -31,6 +31,9 @@ platform::CMenu& WindowMenu();
 // The menu loop: WM_INITMENU and WM_ENTERMENULOOP, the menu open until the player chooses or
 // leaves, WM_EXITMENULOOP, then the chosen command posted as WM_COMMAND. The command, or 0.
 int OpenWindowMenu(platform::WindowHandle window);
+// The same from the keyboard: F10 (key 0) opens the first popup, Alt with a letter the popup
+// whose mnemonic it is; a letter that is no popup's mnemonic opens nothing and answers 0.
+int OpenWindowMenuFromKey(platform::WindowHandle window, char key);
 
 // The ReadMe the help menu shows, in the program's folder (the diagnosis report's file is
 // DiagnosisReportFile()).

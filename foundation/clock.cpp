@@ -6,8 +6,6 @@ namespace {
 
 // 1000 ms in 16.16 fixed point.
 constexpr unsigned kSecondFixed = 65536000u;
-// The last milliseconds of a frame are waited out busily, so a coarse sleep never makes it late.
-constexpr uint32_t kBusyWaitMs = 3;
 constexpr unsigned kTimerPeriodMs = 1;
 
 }  // namespace
@@ -48,9 +46,10 @@ void CFrameLimiter::WaitNextFrame() {
     m_referenceTime = now;
     return;
   }
-  uint32_t remaining = wait - elapsed;
+  // The whole rest of the frame is slept: the clock's sleep is fine-grained, and an idle
+  // program must leave the processor alone. Only a sleep that ends early is topped up busily.
   platform::IClock& clock = platform::Clock();
-  if (remaining > kBusyWaitMs) clock.SleepMilliseconds(remaining - kBusyWaitMs);
+  clock.SleepMilliseconds(wait - elapsed);
   while (GetTimeMs() - m_referenceTime < wait) clock.Relax();
   m_referenceTime += wait;
 }

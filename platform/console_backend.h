@@ -33,7 +33,7 @@ class CNoWindows final : public IWindowService {
 // No display: a menu is left at once and no dialog can be shown.
 class CNoDialogs final : public IDialogService {
  public:
-  int RunMenu(WindowHandle, CMenu&) override { return 0; }
+  int RunMenu(WindowHandle, CMenu&, int) override { return 0; }
   bool RunDialog(WindowHandle, CDialog&, IDialogHandler&) override { return false; }
 };
 

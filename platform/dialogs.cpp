@@ -1,6 +1,7 @@
 #include "platform/dialogs.h"
 
 #include <algorithm>
+#include <cctype>
 
 namespace platform {
 namespace {
@@ -29,6 +30,17 @@ auto FindControl(Dialog& dialog, int page, int id) -> decltype(&dialog.controls.
 }  // namespace
 
 MenuItem* CMenu::Find(int command) { return FindIn(items, command); }
+
+int CMenu::FindMnemonic(char key) const {
+  // '(' is never the second byte of a Shift-JIS character, so the search cannot start inside one.
+  const char mnemonic[] = {'(', static_cast<char>(std::toupper(static_cast<unsigned char>(key))),
+                           ')', '\0'};
+  for (size_t i = 0; i < items.size(); ++i) {
+    if (items[i].kind == MenuItemKind::Popup && items[i].text.find(mnemonic) != std::string::npos)
+      return static_cast<int>(i);
+  }
+  return -1;
+}
 const MenuItem* CMenu::Find(int command) const { return FindIn(items, command); }
 
 void CMenu::Enable(int command, bool enabled) {

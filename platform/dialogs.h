@@ -39,6 +39,9 @@ class CMenu {
   void Check(int command, bool checked);
   bool IsEnabled(int command) const;
   bool IsChecked(int command) const;
+  // The top-level popup whose text carries the mnemonic "(K)" for the letter key (either case);
+  // -1 when none does.
+  int FindMnemonic(char key) const;
 };
 
 // ---- Dialogs ----
@@ -158,8 +161,11 @@ class IDialogService {
   // In full screen the menu bar is drawn over the picture's top band while shown.
   virtual void ShowMenuBarOverPicture(WindowHandle window, bool shown) {}
   // Opens the menu bar's popups over the window and waits: the command the player chose, or 0
-  // when the menu was left without one. Disabled commands cannot be chosen.
-  virtual int RunMenu(WindowHandle window, CMenu& menu) = 0;
+  // when the menu was left without one. Disabled commands cannot be chosen. `keyboardPopup` is
+  // the top-level popup opened from the keyboard (the player goes on with the arrows, Enter and
+  // Esc), or kMenuByPointer when the pointer opened the menu.
+  static constexpr int kMenuByPointer = -1;
+  virtual int RunMenu(WindowHandle window, CMenu& menu, int keyboardPopup) = 0;
   // Shows the dialog modally over the owner until the handler says it ended; false when it could
   // not be shown.
   virtual bool RunDialog(WindowHandle owner, CDialog& dialog, IDialogHandler& handler) = 0;

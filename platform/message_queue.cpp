@@ -108,6 +108,14 @@ LPARAM DefWindowProc(WindowHandle window, uint32_t message, WPARAM wParam, LPARA
         default: break;  // SC_MAXIMIZE among them: the window keeps its size
       }
       return 0;
+    case WM_SYSKEYDOWN:
+      // F10 and Alt with a letter open the window's menu: the letter picks the popup.
+      if (wParam == static_cast<WPARAM>(VK_F10)) {
+        SendMessage(window, WM_SYSCOMMAND, SC_KEYMENU, 0);
+      } else if (wParam >= 'A' && wParam <= 'Z') {
+        SendMessage(window, WM_SYSCOMMAND, SC_KEYMENU, static_cast<LPARAM>(wParam - 'A' + 'a'));
+      }
+      return 0;
     case WM_WINDOWPOSCHANGED:
       // The window manager maximised the window; the picture keeps the size the player chose.
       if (windows.IsMaximised(window)) windows.Show(window, ShowCommand::Restore);

@@ -32,7 +32,8 @@ bool PeekMessage(WindowMessage& out);
 LPARAM DispatchMessage(const WindowMessage& message);
 // What a window does with a message its procedure leaves alone: SC_CLOSE becomes WM_CLOSE,
 // WM_CLOSE destroys the window, a maximise is undone, minimise and restore are carried out,
-// WM_QUERYENDSESSION agrees; everything else answers 0.
+// WM_QUERYENDSESSION agrees, F10 and Alt+letter become SC_KEYMENU (lParam: the letter in lower
+// case, 0 for F10); everything else answers 0.
 LPARAM DefWindowProc(WindowHandle window, uint32_t message, WPARAM wParam, LPARAM lParam);
 
 // Empties the queue and forgets every window (a backend being installed anew).

@@ -116,7 +116,8 @@ int RunVelmora(const std::vector<std::string>& arguments, const CProgramHooks& h
       platform::InstallServices(services);
     }
   } else if (!platform::sdl::InstallSdl(error)) {
-    std::fprintf(stderr, "velmora: no display: %s\n", error.c_str());
+    std::fprintf(stderr, "velmora: cannot open the window: %s; run it with --headless --frames N\n",
+                 error.c_str());
     return kUsageError;
   }
   if (hooks.afterInstall) hooks.afterInstall();

@@ -165,8 +165,9 @@ void CAudioDeviceRecorder::Close() { m_open = false; }
 
 void CAudioDeviceRecorder::Reset() { *this = CAudioDeviceRecorder(); }
 
-int CDialogDriver::RunMenu(WindowHandle, CMenu& menu) {
+int CDialogDriver::RunMenu(WindowHandle, CMenu& menu, int keyboardPopup) {
   m_menus.push_back(menu);
+  m_keyboardPopups.push_back(keyboardPopup);
   if (m_choices.empty()) return 0;
   const int command = m_choices.front();
   m_choices.pop_front();
@@ -198,6 +199,7 @@ void CDialogDriver::Clear() {
   m_choices.clear();
   m_scripts.clear();
   m_menus.clear();
+  m_keyboardPopups.clear();
   m_dialogs.clear();
   m_refuseNext = false;
 }

@@ -284,7 +284,7 @@ class CDialogDriver final : public IDialogService {
  public:
   using DialogScript = std::function<void(CDialogRun&)>;
 
-  int RunMenu(WindowHandle window, CMenu& menu) override;
+  int RunMenu(WindowHandle window, CMenu& menu, int keyboardPopup) override;
   bool RunDialog(WindowHandle owner, CDialog& dialog, IDialogHandler& handler) override;
 
   void QueueMenuChoice(int command);
@@ -292,6 +292,8 @@ class CDialogDriver final : public IDialogService {
   // The next dialog cannot be shown.
   void RefuseNextDialog() { m_refuseNext = true; }
   const std::vector<CMenu>& Menus() const { return m_menus; }
+  // For each opened menu, the popup the keyboard opened (kMenuByPointer: the pointer did).
+  const std::vector<int>& KeyboardPopups() const { return m_keyboardPopups; }
   const std::vector<CDialog>& Dialogs() const { return m_dialogs; }
   void Clear();
 
@@ -299,6 +301,7 @@ class CDialogDriver final : public IDialogService {
   std::deque<int> m_choices;
   std::deque<DialogScript> m_scripts;
   std::vector<CMenu> m_menus;
+  std::vector<int> m_keyboardPopups;
   std::vector<CDialog> m_dialogs;
   bool m_refuseNext = false;
 };

@@ -3,6 +3,7 @@
 #include <SDL.h>
 
 #include <algorithm>
+#include <cfloat>
 #include <cstring>
 #include <set>
 #include <vector>
@@ -10,6 +11,7 @@
 #include "backends/imgui_impl_sdl.h"
 #include "backends/imgui_impl_sdlrenderer.h"
 #include "imgui.h"
+#include "imgui_internal.h"
 #include "platform/fonts.h"
 #include "platform/sdl/sdl_windows.h"
 #include "platform/text_encoding.h"
@@ -31,6 +33,75 @@ constexpr size_t kEditBuffer = 256;
 
 ImFont* g_textViewFont = nullptr;
 
+struct BoxButton {
+  MessageBoxAnswer answer;
+  const char* label;
+};
+
+// The buttons of a box kind in their order, with the system's own texts.
+std::vector<BoxButton> BoxButtons(MessageBoxButtons buttons) {
+  constexpr BoxButton kOk{MessageBoxAnswer::Ok, "OK"};
+  constexpr BoxButton kCancel{MessageBoxAnswer::Cancel, "キャンセル"};
+  constexpr BoxButton kYes{MessageBoxAnswer::Yes, "はい"};
+  constexpr BoxButton kNo{MessageBoxAnswer::No, "いいえ"};
+  constexpr BoxButton kRetry{MessageBoxAnswer::Retry, "再試行"};
+  switch (buttons) {
+    case MessageBoxButtons::Ok: return {kOk};
+    case MessageBoxButtons::OkCancel: return {kOk, kCancel};
+    case MessageBoxButtons::YesNo: return {kYes, kNo};
+    case MessageBoxButtons::YesNoCancel: return {kYes, kNo, kCancel};
+    case MessageBoxButtons::RetryCancel: return {kRetry, kCancel};
+  }
+  return {kOk};
+}
+
+// The keys' focus on the item just drawn, highlighted.
+void FocusLastItem() {
+  ImGuiContext& context = *ImGui::GetCurrentContext();
+  ImGui::FocusWindow(ImGui::GetCurrentWindow());
+  ImGui::SetFocusID(context.LastItemData.ID, ImGui::GetCurrentWindow());
+  context.NavDisableHighlight = false;
+}
+
+// Enter chooses the item the keys moved to, as Space does. Between the platform backend's new
+// frame and ImGui's.
+void EnterActivates(ImGuiIO& io) {
+  if (io.KeysDown[SDL_SCANCODE_RETURN] || io.KeysDown[SDL_SCANCODE_KP_ENTER])
+    io.NavInputs[ImGuiNavInput_Activate] = 1.0f;
+}
+
+constexpr float kBoxButtonWidth = 96.0f;
+// The width a box's text wraps at, in pixels.
+constexpr float kBoxTextWidth = 560.0f;
+
+// Beyond the kana, the common kanji and the full-width forms: the symbols of the Shift-JIS
+// character set the system's texts use (※ in the diagnosis report, ■ and ○ in its tables,
+// arrows, box drawing, Greek and Cyrillic letters, ★ and ♪).
+constexpr ImWchar kSymbolRanges[] = {
+    0x0391, 0x03C9,  // Greek
+    0x0401, 0x0451,  // Cyrillic
+    0x2010, 0x2312,  // punctuation, letterlike symbols, arrows, mathematical signs, ⌒
+    0x2500, 0x254B,  // box drawing
+    0x25A0, 0x25EF,  // geometric shapes
+    0x2605, 0x266F,  // stars, suns, signs, notes
+    0,
+};
+
+// The glyph ranges of the overlay's fonts: ImGui's Japanese set and the symbols above. Built
+// once; the atlas keeps pointing at it.
+const ImWchar* OverlayGlyphRanges() {
+  static const ImVector<ImWchar> ranges = [] {
+    ImFontAtlas atlas;
+    ImFontGlyphRangesBuilder builder;
+    builder.AddRanges(atlas.GetGlyphRangesJapanese());
+    builder.AddRanges(kSymbolRanges);
+    ImVector<ImWchar> built;
+    builder.BuildRanges(&built);
+    return built;
+  }();
+  return ranges.Data;
+}
+
 std::string Utf8(const std::string& shiftJis) { return Utf8FromShiftJis(shiftJis); }
 
 // "text##id": ImGui tells controls apart by the part after "##".
@@ -39,6 +110,13 @@ std::string Label(const DialogControl& control) {
 }
 
 }  // namespace
+
+bool OverlayFontsCover(uint32_t codePoint) {
+  for (const ImWchar* range = OverlayGlyphRanges(); range[0] != 0; range += 2) {
+    if (codePoint >= range[0] && codePoint <= range[1]) return true;
+  }
+  return false;
+}
 
 CSdlDialogs::CSdlDialogs(CSdlWindows& windows) : m_windows(windows) {
   m_windows.SetOverlayHook([this](WindowHandle window) { DrawOverlay(window); });
@@ -54,6 +132,7 @@ CSdlDialogs::~CSdlDialogs() {
 }
 
 void CSdlDialogs::SetMenuBar(WindowHandle window, CMenu* menu) {
+  m_windows.MarkStale(window);
   if (menu == nullptr) {
     m_menuBars.erase(window);
   } else {
@@ -61,13 +140,7 @@ void CSdlDialogs::SetMenuBar(WindowHandle window, CMenu* menu) {
   }
 }
 
-bool CSdlDialogs::EnsureContext(WindowHandle window) {
-  if (m_contextWindow == window) return true;
-  auto* own = dynamic_cast<CSdlWindow*>(window);
-  // One window draws ImGui: the first that asks (the main window).
-  if (m_contextWindow != nullptr || own == nullptr || own->renderer == nullptr) return false;
-  IMGUI_CHECKVERSION();
-  ImGui::CreateContext();
+ImFont* CSdlDialogs::SetUpContext() {
   ImGuiIO& io = ImGui::GetIO();
   io.IniFilename = nullptr;
   io.LogFilename = nullptr;
@@ -77,12 +150,21 @@ bool CSdlDialogs::EnsureContext(WindowHandle window) {
   for (const char* file : kFontFiles) {
     if (SDL_RWops* probe = SDL_RWFromFile(file, "rb")) {
       SDL_RWclose(probe);
-      io.Fonts->AddFontFromFileTTF(file, kFontPixels, nullptr, io.Fonts->GetGlyphRangesJapanese());
-      g_textViewFont = io.Fonts->AddFontFromFileTTF(file, kTextViewFontPixels, nullptr,
-                                                    io.Fonts->GetGlyphRangesJapanese());
-      break;
+      io.Fonts->AddFontFromFileTTF(file, kFontPixels, nullptr, OverlayGlyphRanges());
+      return io.Fonts->AddFontFromFileTTF(file, kTextViewFontPixels, nullptr, OverlayGlyphRanges());
     }
   }
+  return nullptr;
+}
+
+bool CSdlDialogs::EnsureContext(WindowHandle window) {
+  if (m_contextWindow == window) return true;
+  auto* own = dynamic_cast<CSdlWindow*>(window);
+  // One window draws ImGui: the first that asks (the main window).
+  if (m_contextWindow != nullptr || own == nullptr || own->renderer == nullptr) return false;
+  IMGUI_CHECKVERSION();
+  ImGui::CreateContext();
+  g_textViewFont = SetUpContext();
   ImGui_ImplSDL2_InitForSDLRenderer(own->window);
   ImGui_ImplSDLRenderer_Init(own->renderer);
   m_contextWindow = window;
@@ -90,6 +172,7 @@ bool CSdlDialogs::EnsureContext(WindowHandle window) {
 }
 
 void CSdlDialogs::ShowMenuBarOverPicture(WindowHandle window, bool shown) {
+  m_windows.MarkStale(window);
   if (shown) {
     m_barsOverPicture.insert(window);
   } else {
@@ -106,19 +189,38 @@ bool CSdlDialogs::GetMenuBarItem(int index, int& left, int& right) const {
 
 void CSdlDialogs::DrawOverlay(WindowHandle window) {
   const auto bar = m_menuBars.find(window);
-  const bool modal = m_openMenu != nullptr || m_dialog != nullptr;
+  const bool modal = m_openMenu != nullptr || m_dialog != nullptr || m_box != nullptr;
   if (bar == m_menuBars.end() && !modal) return;
   if (!EnsureContext(window)) return;
   auto* own = dynamic_cast<CSdlWindow*>(window);
   ImGuiIO& io = ImGui::GetIO();
-  // Outside a modal loop the pointer belongs to the game.
+  // Outside a modal loop the pointer and the keys belong to the game; inside one the arrows,
+  // Enter, Esc and Tab move through the menus and controls.
   if (modal) {
     io.ConfigFlags &= ~ImGuiConfigFlags_NoMouse;
+    io.ConfigFlags |= ImGuiConfigFlags_NavEnableKeyboard;
   } else {
     io.ConfigFlags |= ImGuiConfigFlags_NoMouse;
+    io.ConfigFlags &= ~ImGuiConfigFlags_NavEnableKeyboard;
   }
   ImGui_ImplSDLRenderer_NewFrame();
   ImGui_ImplSDL2_NewFrame();
+  // In full screen the overlay is composed at the picture's size and scaled with it, so menus,
+  // dialogs and the pointer (whose events SDL already gives in the picture's pixels) share one
+  // transform.
+  SDL_Texture* composed =
+      own != nullptr && own->fullScreen ? BeginFullScreenOverlay(*own) : nullptr;
+  if (composed != nullptr) {
+    io.DisplaySize =
+        ImVec2(static_cast<float>(own->logicalWidth), static_cast<float>(own->logicalHeight));
+    io.DisplayFramebufferScale = ImVec2(1.0f, 1.0f);
+  }
+  // The pointer where the window's events put it: the global pointer state the platform
+  // backend reads stays still under a virtual pointer (a remote desktop's).
+  io.MousePos = own != nullptr && own->pointerInside
+                    ? ImVec2(static_cast<float>(own->pointerX), static_cast<float>(own->pointerY))
+                    : ImVec2(-FLT_MAX, -FLT_MAX);
+  if (modal) EnterActivates(io);
   if (m_clickFrames > 0) {
     // The click that opened the menu, given again to the item under the pointer.
     io.MouseDown[0] = m_clickFrames == 2;
@@ -131,8 +233,75 @@ void CSdlDialogs::DrawOverlay(WindowHandle window) {
     DrawMenuBar(*bar->second, m_openMenu == bar->second);
   }
   if (m_dialog != nullptr) DrawDialog();
+  if (m_box != nullptr) {
+    const std::string title = Utf8(m_box->caption) + "##box";
+    if (!ImGui::IsPopupOpen(title.c_str())) ImGui::OpenPopup(title.c_str());
+    ImGui::SetNextWindowPos(ImVec2(io.DisplaySize.x * 0.5f, io.DisplaySize.y * 0.5f),
+                            ImGuiCond_Always, ImVec2(0.5f, 0.5f));
+    const ImGuiWindowFlags flags = ImGuiWindowFlags_NoResize | ImGuiWindowFlags_NoMove |
+                                   ImGuiWindowFlags_NoCollapse | ImGuiWindowFlags_NoSavedSettings |
+                                   ImGuiWindowFlags_AlwaysAutoResize;
+    if (ImGui::BeginPopupModal(title.c_str(), nullptr, flags)) {
+      DrawMessageBoxBody();
+      if (m_boxAnswered) ImGui::CloseCurrentPopup();
+      ImGui::EndPopup();
+    }
+  }
   ImGui::Render();
   ImGui_ImplSDLRenderer_RenderDrawData(ImGui::GetDrawData());
+  if (composed != nullptr) {
+    SDL_SetRenderTarget(own->renderer, nullptr);
+    SDL_Rect picture{0, 0, own->logicalWidth, own->logicalHeight};
+    SDL_RenderCopy(own->renderer, composed, nullptr, &picture);
+  }
+  // Typed text reaches an edit box only while SDL's text input is on.
+  const bool wantText = modal && io.WantTextInput;
+  if (wantText != m_textInput) {
+    if (wantText) {
+      SDL_StartTextInput();
+    } else {
+      SDL_StopTextInput();
+    }
+    m_textInput = wantText;
+  }
+  m_pointerX = static_cast<int>(io.MousePos.x);
+  m_pointerY = static_cast<int>(io.MousePos.y);
+  m_hovering = ImGui::IsAnyItemHovered();
+}
+
+SDL_Texture* CSdlDialogs::BeginFullScreenOverlay(CSdlWindow& own) {
+  if (own.overlay != nullptr &&
+      (own.overlayWidth != own.logicalWidth || own.overlayHeight != own.logicalHeight)) {
+    SDL_DestroyTexture(own.overlay);
+    own.overlay = nullptr;
+  }
+  if (own.overlay == nullptr) {
+    own.overlay = SDL_CreateTexture(own.renderer, SDL_PIXELFORMAT_ARGB8888,
+                                    SDL_TEXTUREACCESS_TARGET, own.logicalWidth, own.logicalHeight);
+    if (own.overlay == nullptr) return nullptr;
+    SDL_SetTextureBlendMode(own.overlay, SDL_BLENDMODE_BLEND);
+    own.overlayWidth = own.logicalWidth;
+    own.overlayHeight = own.logicalHeight;
+  }
+  if (SDL_SetRenderTarget(own.renderer, own.overlay) != 0) return nullptr;
+  SDL_SetRenderDrawColor(own.renderer, 0, 0, 0, 0);
+  SDL_RenderClear(own.renderer);
+  return own.overlay;
+}
+
+bool CSdlDialogs::GetControlRect(int id, WindowRect& out) const {
+  const auto found = m_controlRects.find(id);
+  if (found == m_controlRects.end()) return false;
+  out = found->second;
+  return true;
+}
+
+bool CSdlDialogs::GetOverlayPointer(int& x, int& y, bool& hovering) const {
+  if (m_contextWindow == nullptr) return false;
+  x = m_pointerX;
+  y = m_pointerY;
+  hovering = m_hovering;
+  return true;
 }
 
 void CSdlDialogs::DrawMenuBar(CMenu& menu, bool interactive) {
@@ -155,10 +324,25 @@ void CSdlDialogs::DrawMenuBar(CMenu& menu, bool interactive) {
           }
           break;
       }
+      if (m_focusFirstItem && item.kind != MenuItemKind::Separator && item.enabled &&
+          !ImGui::GetCurrentWindow()->Appearing) {
+        // A popup opened from the keyboard starts at its first item, highlighted (once it has
+        // appeared: ImGui's own focus on appearing would take it back).
+        FocusLastItem();
+        m_focusFirstItem = false;
+      }
     }
   };
-  for (MenuItem& item : menu.items) {
-    const bool open = ImGui::BeginMenu(Utf8(item.text).c_str(), item.enabled);
+  for (size_t index = 0; index < menu.items.size(); ++index) {
+    MenuItem& item = menu.items[index];
+    const std::string text = Utf8(item.text);
+    if (interactive && m_keyboardPopup == static_cast<int>(index)) {
+      // Opened from the keyboard: the popup opens by itself, its first item ready for Enter.
+      ImGui::OpenPopup(text.c_str());
+      m_keyboardPopup = IDialogService::kMenuByPointer;
+      m_focusFirstItem = true;
+    }
+    const bool open = ImGui::BeginMenu(text.c_str(), item.enabled);
     m_barItems.emplace_back(static_cast<int>(ImGui::GetItemRectMin().x),
                             static_cast<int>(ImGui::GetItemRectMax().x));
     if (open) {
@@ -272,6 +456,12 @@ void CSdlDialogs::DrawDialog() {
           break;
         }
       }
+      if (control.id != 0) {
+        const ImVec2 min = ImGui::GetItemRectMin();
+        const ImVec2 max = ImGui::GetItemRectMax();
+        m_controlRects[control.id] = {static_cast<int>(min.x), static_cast<int>(min.y),
+                                      static_cast<int>(max.x), static_cast<int>(max.y)};
+      }
       ImGui::EndDisabled();
     }
   };
@@ -306,11 +496,128 @@ void CSdlDialogs::DrawDialog() {
   ImGui::EndPopup();
 }
 
+void CSdlDialogs::DrawMessageBoxBody() {
+  ImGui::PushTextWrapPos(ImGui::GetCursorPosX() + kBoxTextWidth);
+  ImGui::TextUnformatted(Utf8(m_box->text).c_str());
+  ImGui::PopTextWrapPos();
+  ImGui::Spacing();
+  const std::vector<BoxButton> buttons = BoxButtons(m_box->buttons);
+  const ImGuiStyle& style = ImGui::GetStyle();
+  const float row = static_cast<float>(buttons.size()) * (kBoxButtonWidth + style.ItemSpacing.x) -
+                    style.ItemSpacing.x;
+  // The buttons at the right, the first one ready for Enter.
+  ImGui::SetCursorPosX(
+      std::max(ImGui::GetCursorPosX(), ImGui::GetWindowContentRegionMax().x - row));
+  for (size_t i = 0; i < buttons.size(); ++i) {
+    if (i > 0) ImGui::SameLine();
+    if (ImGui::Button(buttons[i].label, ImVec2(kBoxButtonWidth, 0.0f))) {
+      m_boxAnswer = buttons[i].answer;
+      m_boxAnswered = true;
+    }
+    // The first button ready for Enter once the box has appeared.
+    if (i == 0 && m_boxFocusPending && !ImGui::GetCurrentWindow()->Appearing) {
+      FocusLastItem();
+      m_boxFocusPending = false;
+    }
+  }
+  if (ImGui::IsKeyPressed(ImGui::GetKeyIndex(ImGuiKey_Escape))) {
+    m_boxAnswer = buttons.back().answer;
+    m_boxAnswered = true;
+  }
+}
+
+MessageBoxAnswer CSdlDialogs::RunMessageBox(WindowHandle owner, const MessageBoxRequest& request) {
+  if (m_box != nullptr) return BoxButtons(request.buttons).back().answer;
+  m_box = &request;
+  m_boxAnswered = false;
+  m_boxFocusPending = true;
+  m_boxAnswer = BoxButtons(request.buttons).back().answer;
+  if (owner == nullptr || !EnsureContext(owner)) {
+    const MessageBoxAnswer answer = RunMessageBoxAlone(request);
+    m_box = nullptr;
+    return answer;
+  }
+  for (int frame = 1; !m_boxAnswered; ++frame) {
+    if (!ModalFrame(owner, frame)) break;
+  }
+  m_box = nullptr;
+  m_windows.MarkStale(owner);
+  m_windows.Flush(owner);
+  return m_boxAnswer;
+}
+
+MessageBoxAnswer CSdlDialogs::RunMessageBoxAlone(const MessageBoxRequest& request) {
+  const MessageBoxAnswer refused = BoxButtons(request.buttons).back().answer;
+  SDL_Window* window = SDL_CreateWindow(Utf8(request.caption).c_str(), SDL_WINDOWPOS_CENTERED,
+                                        SDL_WINDOWPOS_CENTERED, 320, 120, SDL_WINDOW_HIDDEN);
+  if (window == nullptr) return refused;
+  SDL_Renderer* renderer = SDL_CreateRenderer(window, -1, 0);
+  if (renderer == nullptr) {
+    SDL_DestroyWindow(window);
+    return refused;
+  }
+  ImGuiContext* previous = ImGui::GetCurrentContext();
+  ImGuiContext* context = ImGui::CreateContext();
+  ImGui::SetCurrentContext(context);
+  SetUpContext();
+  ImGui::GetIO().ConfigFlags |= ImGuiConfigFlags_NavEnableKeyboard;
+  ImGui_ImplSDL2_InitForSDLRenderer(window);
+  ImGui_ImplSDLRenderer_Init(renderer);
+  bool sized = false;
+  for (int frame = 1; !m_boxAnswered; ++frame) {
+    SDL_Event event;
+    if (SDL_WaitEventTimeout(&event, kModalFrameMs)) {
+      do {
+        ImGui_ImplSDL2_ProcessEvent(&event);
+        const bool closing =
+            event.type == SDL_QUIT ||
+            (event.type == SDL_WINDOWEVENT && event.window.event == SDL_WINDOWEVENT_CLOSE &&
+             event.window.windowID == SDL_GetWindowID(window));
+        if (closing) m_boxAnswered = true;
+      } while (SDL_PollEvent(&event));
+    }
+    ImGui_ImplSDLRenderer_NewFrame();
+    ImGui_ImplSDL2_NewFrame();
+    EnterActivates(ImGui::GetIO());
+    ImGui::NewFrame();
+    ImGui::SetNextWindowPos(ImVec2(0.0f, 0.0f));
+    const ImGuiWindowFlags flags = ImGuiWindowFlags_NoDecoration | ImGuiWindowFlags_NoMove |
+                                   ImGuiWindowFlags_NoSavedSettings |
+                                   ImGuiWindowFlags_AlwaysAutoResize;
+    ImGui::Begin("##box", nullptr, flags);
+    DrawMessageBoxBody();
+    const ImVec2 size = ImGui::GetWindowSize();
+    ImGui::End();
+    ImGui::Render();
+    // The window takes the box's size once ImGui has measured it, then shows.
+    if (!sized && frame > 1) {
+      SDL_SetWindowSize(window, static_cast<int>(size.x), static_cast<int>(size.y));
+      SDL_SetWindowPosition(window, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED);
+      SDL_ShowWindow(window);
+      SDL_RaiseWindow(window);
+      sized = true;
+    }
+    SDL_SetRenderDrawColor(renderer, 0xF0, 0xF0, 0xF0, 0xFF);
+    SDL_RenderClear(renderer);
+    ImGui_ImplSDLRenderer_RenderDrawData(ImGui::GetDrawData());
+    SDL_RenderPresent(renderer);
+    if (m_frameHook && !m_frameHook(frame)) break;
+  }
+  ImGui_ImplSDLRenderer_Shutdown();
+  ImGui_ImplSDL2_Shutdown();
+  ImGui::DestroyContext(context);
+  ImGui::SetCurrentContext(previous);
+  SDL_DestroyRenderer(renderer);
+  SDL_DestroyWindow(window);
+  return m_boxAnswer;
+}
+
 bool CSdlDialogs::ModalFrame(WindowHandle window, int frame) {
   bool open = true;
   SDL_Event event;
   if (SDL_WaitEventTimeout(&event, kModalFrameMs)) {
     do {
+      m_windows.TrackPointer(event);
       ImGui_ImplSDL2_ProcessEvent(&event);
       const bool closing = event.type == SDL_QUIT || (event.type == SDL_WINDOWEVENT &&
                                                       event.window.event == SDL_WINDOWEVENT_CLOSE);
@@ -322,16 +629,18 @@ bool CSdlDialogs::ModalFrame(WindowHandle window, int frame) {
       }
     } while (SDL_PollEvent(&event));
   }
+  m_windows.MarkStale(window);
   m_windows.Flush(window);
   if (m_frameHook && !m_frameHook(frame)) open = false;
   return open;
 }
 
-int CSdlDialogs::RunMenu(WindowHandle window, CMenu& menu) {
+int CSdlDialogs::RunMenu(WindowHandle window, CMenu& menu, int keyboardPopup) {
   if (!EnsureContext(window)) return 0;
   m_openMenu = &menu;
   m_chosen = 0;
-  m_clickFrames = 2;
+  m_keyboardPopup = keyboardPopup;
+  m_clickFrames = keyboardPopup == kMenuByPointer ? 2 : 0;
   bool wasOpen = false;
   for (int frame = 1;; ++frame) {
     if (!ModalFrame(window, frame)) break;
@@ -344,7 +653,10 @@ int CSdlDialogs::RunMenu(WindowHandle window, CMenu& menu) {
   }
   m_openMenu = nullptr;
   m_clickFrames = 0;
+  m_keyboardPopup = kMenuByPointer;
+  m_focusFirstItem = false;
   // One more frame draws the bar closed.
+  m_windows.MarkStale(window);
   m_windows.Flush(window);
   const int chosen = m_chosen;
   m_chosen = 0;
@@ -355,6 +667,7 @@ bool CSdlDialogs::RunDialog(WindowHandle owner, CDialog& dialog, IDialogHandler&
   if (owner == nullptr || !EnsureContext(owner) || m_dialog != nullptr) return false;
   m_dialog = &dialog;
   m_handler = &handler;
+  m_controlRects.clear();
   m_dialogOpened = false;
   m_textViewUtf8.clear();
   for (const DialogControl& control : dialog.controls) {
@@ -368,6 +681,7 @@ bool CSdlDialogs::RunDialog(WindowHandle owner, CDialog& dialog, IDialogHandler&
   }
   m_dialog = nullptr;
   m_handler = nullptr;
+  m_windows.MarkStale(owner);
   m_windows.Flush(owner);
   return true;
 }

@@ -5,16 +5,26 @@
 // the menu or dialog until the player is done. Texts use IPA Gothic with the Japanese glyph
 // ranges (16 pixels; text views 12).
 
+#include <cstdint>
 #include <functional>
 #include <map>
 #include <set>
 #include <string>
 
 #include "platform/dialogs.h"
+#include "platform/message_box.h"
+
+struct SDL_Texture;
+struct ImFont;
 
 namespace platform::sdl {
 
+class CSdlWindow;
 class CSdlWindows;
+
+// The menus' and dialogs' fonts are built with a glyph for the Unicode code point (where the
+// font file has one).
+bool OverlayFontsCover(uint32_t codePoint);
 
 class CSdlDialogs final : public IDialogService {
  public:
@@ -25,21 +35,41 @@ class CSdlDialogs final : public IDialogService {
 
   void SetMenuBar(WindowHandle window, CMenu* menu) override;
   void ShowMenuBarOverPicture(WindowHandle window, bool shown) override;
-  int RunMenu(WindowHandle window, CMenu& menu) override;
+  int RunMenu(WindowHandle window, CMenu& menu, int keyboardPopup) override;
   bool RunDialog(WindowHandle owner, CDialog& dialog, IDialogHandler& handler) override;
+  // A message box drawn with the dialogs' font: modal over the window when it is one of this
+  // backend's, else in a small window of its own. The answer of the button chosen; closing the
+  // box (Esc, the window's close button) answers as its last button.
+  MessageBoxAnswer RunMessageBox(WindowHandle owner, const MessageBoxRequest& request);
 
   // Called after each frame of a modal loop with the frame's number (from 1); false ends the
   // loop as Esc would. For screenshots.
   void SetModalFrameHook(std::function<bool(int frame)> hook) { m_frameHook = std::move(hook); }
   // The menu bar's top-level items as last drawn: left and right edges in window pixels.
   bool GetMenuBarItem(int index, int& left, int& right) const;
+  // Where the overlay last saw the pointer, in window pixels, and whether an item lay under
+  // it; false before the overlay was first drawn. For tests.
+  bool GetOverlayPointer(int& x, int& y, bool& hovering) const;
+  // The control of the open dialog as last drawn, in the overlay's pixels (the picture's in
+  // full screen); false for a control not drawn. For tests.
+  bool GetControlRect(int id, WindowRect& out) const;
 
  private:
   // The ImGui frame drawn over the picture at each flush.
   void DrawOverlay(WindowHandle window);
   bool EnsureContext(WindowHandle window);
+  // The current ImGui context's style and fonts; the text views' font.
+  static ImFont* SetUpContext();
+  // Points the renderer at a cleared texture of the picture's size for the overlay of a full
+  // screen window; null when the renderer cannot draw into one.
+  SDL_Texture* BeginFullScreenOverlay(CSdlWindow& own);
   void DrawMenuBar(CMenu& menu, bool interactive);
   void DrawDialog();
+  // The message box's caption, text and buttons in the current ImGui window; sets the answer
+  // when a button is chosen.
+  void DrawMessageBoxBody();
+  // The box in a window of its own, with an ImGui context of its own.
+  MessageBoxAnswer RunMessageBoxAlone(const MessageBoxRequest& request);
   // One modal frame: the window's events to ImGui, then the picture and the overlay. False when
   // the window asked to close.
   bool ModalFrame(WindowHandle window, int frame);
@@ -52,11 +82,23 @@ class CSdlDialogs final : public IDialogService {
   CMenu* m_openMenu = nullptr;
   int m_chosen = 0;
   int m_clickFrames = 0;
+  int m_keyboardPopup = kMenuByPointer;  // to open at the next frame
+  bool m_focusFirstItem = false;
+  bool m_textInput = false;
   CDialog* m_dialog = nullptr;
   IDialogHandler* m_handler = nullptr;
   bool m_dialogOpened = false;
+  // The message box in progress.
+  const MessageBoxRequest* m_box = nullptr;
+  bool m_boxAnswered = false;
+  bool m_boxFocusPending = false;
+  MessageBoxAnswer m_boxAnswer = MessageBoxAnswer::Ok;
   std::string m_textViewUtf8;
   std::vector<std::pair<int, int>> m_barItems;
+  std::map<int, WindowRect> m_controlRects;
+  int m_pointerX = 0;
+  int m_pointerY = 0;
+  bool m_hovering = false;
   std::function<bool(int)> m_frameHook;
 };
 

@@ -19,69 +19,22 @@
 namespace platform::sdl {
 namespace {
 
+// Boxes drawn with the dialogs' font and the system's own button texts: modal over the game
+// window while it is shown, else in a window of their own.
 class CSdlMessageBoxes final : public IMessageBoxService {
  public:
-  MessageBoxAnswer Show(const MessageBoxRequest& request) override;
+  CSdlMessageBoxes(CSdlWindows& windows, CSdlDialogs& dialogs)
+      : m_windows(windows), m_dialogs(dialogs) {}
+  MessageBoxAnswer Show(const MessageBoxRequest& request) override {
+    WindowHandle owner = request.owner != nullptr ? request.owner : m_windows.MainWindow();
+    if (owner != nullptr && !m_windows.IsVisible(owner)) owner = nullptr;
+    return m_dialogs.RunMessageBox(owner, request);
+  }
 
  private:
-  CConsoleMessageBoxes m_fallback;
+  CSdlWindows& m_windows;
+  CSdlDialogs& m_dialogs;
 };
-
-struct ButtonSpec {
-  MessageBoxAnswer answer;
-  const char* label;
-};
-
-std::vector<ButtonSpec> ButtonsOf(MessageBoxButtons buttons) {
-  switch (buttons) {
-    case MessageBoxButtons::Ok: return {{MessageBoxAnswer::Ok, "OK"}};
-    case MessageBoxButtons::OkCancel:
-      return {{MessageBoxAnswer::Ok, "OK"}, {MessageBoxAnswer::Cancel, "Cancel"}};
-    case MessageBoxButtons::YesNo:
-      return {{MessageBoxAnswer::Yes, "Yes"}, {MessageBoxAnswer::No, "No"}};
-    case MessageBoxButtons::YesNoCancel:
-      return {{MessageBoxAnswer::Yes, "Yes"},
-              {MessageBoxAnswer::No, "No"},
-              {MessageBoxAnswer::Cancel, "Cancel"}};
-    case MessageBoxButtons::RetryCancel:
-      return {{MessageBoxAnswer::Retry, "Retry"}, {MessageBoxAnswer::Cancel, "Cancel"}};
-  }
-  return {{MessageBoxAnswer::Ok, "OK"}};
-}
-
-Uint32 FlagsOf(MessageBoxIcon icon) {
-  switch (icon) {
-    case MessageBoxIcon::Error: return SDL_MESSAGEBOX_ERROR;
-    case MessageBoxIcon::Warning:
-    case MessageBoxIcon::Question: return SDL_MESSAGEBOX_WARNING;
-    default: return SDL_MESSAGEBOX_INFORMATION;
-  }
-}
-
-MessageBoxAnswer CSdlMessageBoxes::Show(const MessageBoxRequest& request) {
-  const std::vector<ButtonSpec> specs = ButtonsOf(request.buttons);
-  std::vector<SDL_MessageBoxButtonData> buttons;
-  for (size_t i = 0; i < specs.size(); ++i) {
-    Uint32 flags = 0;
-    if (i == 0) flags |= SDL_MESSAGEBOX_BUTTON_RETURNKEY_DEFAULT;
-    if (i + 1 == specs.size()) flags |= SDL_MESSAGEBOX_BUTTON_ESCAPEKEY_DEFAULT;
-    buttons.push_back({flags, static_cast<int>(i), specs[i].label});
-  }
-  const std::string caption = Utf8FromShiftJis(request.caption);
-  const std::string text = Utf8FromShiftJis(request.text);
-  auto* owner = dynamic_cast<CSdlWindow*>(request.owner);
-  SDL_MessageBoxData data{FlagsOf(request.icon),
-                          owner != nullptr ? owner->window : nullptr,
-                          caption.c_str(),
-                          text.c_str(),
-                          static_cast<int>(buttons.size()),
-                          buttons.data(),
-                          nullptr};
-  int chosen = -1;
-  if (SDL_ShowMessageBox(&data, &chosen) != 0) return m_fallback.Show(request);
-  if (chosen < 0 || chosen >= static_cast<int>(specs.size())) return specs.back().answer;
-  return specs[chosen].answer;
-}
 
 // Text input (the input method's composition) runs only while an edit box takes text.
 class CSdlInputMethod final : public IInputMethodService {
@@ -98,14 +51,46 @@ class CSdlInputMethod final : public IInputMethodService {
 
 struct Backend {
   CSdlWindows windows;
-  CSdlMessageBoxes messageBoxes;
   CSdlInputMethod inputMethods;
   CSdlDialogs dialogs{windows};
+  CSdlMessageBoxes messageBoxes{windows, dialogs};
 };
 
 std::unique_ptr<Backend>& TheBackend() {
   static std::unique_ptr<Backend> backend;
   return backend;
+}
+
+bool IsSet(const char* variable) {
+  const char* value = SDL_getenv(variable);
+  return value != nullptr && *value != '\0';
+}
+
+// Keeps SDL to the desktop drivers whose session the environment names, unless
+// SDL_VIDEODRIVER chooses on purpose: without a desktop SDL would settle on its off-screen or
+// console drivers, and the program would run unseen, never to end. False when no desktop is
+// named at all.
+bool ChooseDesktopDrivers() {
+  if (IsSet("SDL_VIDEODRIVER")) return true;
+  std::string drivers;
+  if (IsSet("DISPLAY")) drivers = "x11";
+  if (IsSet("WAYLAND_DISPLAY")) drivers += drivers.empty() ? "wayland" : ",wayland";
+  if (drivers.empty()) return false;
+  SDL_SetHint(SDL_HINT_VIDEODRIVER, drivers.c_str());
+  return true;
+}
+
+// Why no window can be opened, in the player's terms.
+std::string NoDesktopReason() {
+  if (IsSet("SDL_VIDEODRIVER")) return std::string("SDL_VIDEODRIVER: ") + SDL_GetError();
+  if (!IsSet("DISPLAY") && !IsSet("WAYLAND_DISPLAY"))
+    return "no desktop session (neither DISPLAY nor WAYLAND_DISPLAY is set)";
+  std::string reason = "the desktop session does not answer (";
+  if (IsSet("DISPLAY")) reason += std::string("DISPLAY=") + SDL_getenv("DISPLAY");
+  if (IsSet("DISPLAY") && IsSet("WAYLAND_DISPLAY")) reason += ", ";
+  if (IsSet("WAYLAND_DISPLAY"))
+    reason += std::string("WAYLAND_DISPLAY=") + SDL_getenv("WAYLAND_DISPLAY");
+  return reason + ")";
 }
 
 CConsoleMessageBoxes g_consoleBoxes;
@@ -123,8 +108,9 @@ bool InstallSdl(std::string& error) {
   // The click that activates the window reaches it: the window decides to drop it.
   SDL_SetHint(SDL_HINT_MOUSE_FOCUS_CLICKTHROUGH, "1");
   SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "linear");
-  if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
-    error = SDL_GetError();
+  if (!ChooseDesktopDrivers() || SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
+    error = NoDesktopReason();
+    SDL_Quit();
     return false;
   }
   SDL_StopTextInput();

@@ -11,6 +11,8 @@ namespace {
 
 // The menu strip's colour until the menu draws itself over it.
 constexpr Uint8 kStripGrey = 0xE0;
+// The longest an unchanged window goes without being drawn again, in milliseconds.
+constexpr Uint32 kOverlayRefreshMs = 500;
 
 int StripOf(const CSdlWindow& window) {
   return window.menuStrip && !window.fullScreen ? kMenuStripHeight : 0;
@@ -21,6 +23,7 @@ int DepthOf(Uint32 format) { return SDL_BYTESPERPIXEL(format) * 8; }
 }  // namespace
 
 CSdlWindow::~CSdlWindow() {
+  if (overlay != nullptr) SDL_DestroyTexture(overlay);
   if (texture != nullptr) SDL_DestroyTexture(texture);
   if (renderer != nullptr) SDL_DestroyRenderer(renderer);
   if (window != nullptr) SDL_DestroyWindow(window);
@@ -183,6 +186,7 @@ void CSdlWindows::SetMenuStrip(WindowHandle window, bool present) {
   int width = 0, height = 0;
   GetClientSize(window, width, height);
   own->menuStrip = present;
+  own->stale = true;
   SetClientSize(window, width, height);
 }
 
@@ -249,6 +253,7 @@ bool CSdlWindows::EnterFullScreen(WindowHandle window, const DisplayMode* mode, 
     own->logicalHeight = logicalHeight;
   }
   own->fullScreen = true;
+  own->stale = true;
   // The picture keeps its proportions, centred; pointer events come back in its coordinates.
   SDL_RenderSetLogicalSize(own->renderer, own->logicalWidth, own->logicalHeight);
   return true;
@@ -259,6 +264,7 @@ bool CSdlWindows::LeaveFullScreen(WindowHandle window) {
   if (own == nullptr) return false;
   if (own->fullScreen && SDL_SetWindowFullscreen(own->window, 0) != 0) return false;
   own->fullScreen = false;
+  own->stale = true;
   SDL_RenderSetLogicalSize(own->renderer, 0, 0);
   return true;
 }
@@ -281,6 +287,7 @@ bool CSdlWindows::EnsureTexture(CSdlWindow& own) {
   SDL_SetTextureBlendMode(own.texture, SDL_BLENDMODE_NONE);
   own.textureWidth = width;
   own.textureHeight = height;
+  own.stale = true;
   // A new texture starts black, as a freshly shown window.
   void* pixels = nullptr;
   int pitch = 0;
@@ -302,11 +309,21 @@ void CSdlWindows::Present(WindowHandle window, int x, int y, int width, int heig
   if (!SDL_IntersectRect(&area, &bounds, &clipped)) return;
   const uint32_t* first = pixels + static_cast<ptrdiff_t>(clipped.y - y) * pitch + (clipped.x - x);
   SDL_UpdateTexture(own->texture, &clipped, first, pitch * 4);
+  own->stale = true;
+}
+
+void CSdlWindows::MarkStale(WindowHandle window) {
+  if (CSdlWindow* own = Find(window)) own->stale = true;
 }
 
 void CSdlWindows::Flush(WindowHandle window) {
   CSdlWindow* own = Find(window);
-  if (own == nullptr || !EnsureTexture(*own)) return;
+  if (own == nullptr) return;
+  const Uint32 now = SDL_GetTicks();
+  if (!own->stale && now - own->lastDrawnTicks < kOverlayRefreshMs) return;
+  if (!EnsureTexture(*own)) return;
+  own->stale = false;
+  own->lastDrawnTicks = now;
   SDL_SetRenderDrawColor(own->renderer, 0, 0, 0, 0xFF);
   SDL_RenderClear(own->renderer);
   const int strip = StripOf(*own);
@@ -371,6 +388,8 @@ void CSdlWindows::AppendEvent(const SDL_Event& event, std::vector<InputEvent>& b
     case SDL_WINDOWEVENT: {
       CSdlWindow* own = pointerWindow(event.window.windowID);
       if (own == nullptr) return;
+      // Whatever happened to the window, what it shows is drawn anew.
+      own->stale = true;
       switch (event.window.event) {
         case SDL_WINDOWEVENT_FOCUS_GAINED: out.kind = InputEventKind::FocusGained; break;
         case SDL_WINDOWEVENT_FOCUS_LOST: out.kind = InputEventKind::FocusLost; break;
@@ -444,6 +463,26 @@ void CSdlWindows::AppendEvent(const SDL_Event& event, std::vector<InputEvent>& b
   batch.push_back(out);
 }
 
+void CSdlWindows::TrackPointer(const SDL_Event& event) {
+  const auto place = [this](Uint32 windowId, int x, int y) {
+    if (CSdlWindow* own = FindById(windowId)) {
+      own->pointerX = x;
+      own->pointerY = y;
+      own->pointerInside = true;
+    }
+  };
+  switch (event.type) {
+    case SDL_MOUSEMOTION: place(event.motion.windowID, event.motion.x, event.motion.y); break;
+    case SDL_MOUSEBUTTONDOWN:
+    case SDL_MOUSEBUTTONUP: place(event.button.windowID, event.button.x, event.button.y); break;
+    case SDL_WINDOWEVENT:
+      if (event.window.event != SDL_WINDOWEVENT_LEAVE) break;
+      if (CSdlWindow* own = FindById(event.window.windowID)) own->pointerInside = false;
+      break;
+    default: break;
+  }
+}
+
 void CSdlWindows::PollEvents() {
   if (WindowHandle raise = m_raiseRequest.exchange(nullptr)) {
     if (CSdlWindow* own = Find(raise)) {
@@ -458,6 +497,7 @@ void CSdlWindows::PollEvents() {
   while (SDL_PollEvent(&event)) {
     CSdlWindow* before = target;
     const size_t previous = batch.size();
+    TrackPointer(event);
     AppendEvent(event, batch, target);
     // One batch per window: an event of another window closes the batch of the previous one.
     if (before != nullptr && target != before) {

@@ -24,10 +24,22 @@ class CSdlWindow final : public CPlatformWindow {
   SDL_Texture* texture = nullptr;
   int textureWidth = 0;
   int textureHeight = 0;
+  // The menus and dialogs composed at the picture's size in full screen (made on first use).
+  SDL_Texture* overlay = nullptr;
+  int overlayWidth = 0;
+  int overlayHeight = 0;
   bool menuStrip = false;
   bool fullScreen = false;
   int logicalWidth = 0;  // the client size in full screen
   int logicalHeight = 0;
+  // The pointer as the window's own events last placed it, in window pixels (the picture's in
+  // full screen); not inside before the first event tells where it is.
+  bool pointerInside = false;
+  int pointerX = 0;
+  int pointerY = 0;
+  // The screen no longer shows the latest picture and overlay: the next flush draws.
+  bool stale = true;
+  Uint32 lastDrawnTicks = 0;
 };
 
 class CSdlWindows final : public IWindowService {
@@ -66,7 +78,16 @@ class CSdlWindows final : public IWindowService {
   bool IsFullScreen(WindowHandle window) override;
   void Present(WindowHandle window, int x, int y, int width, int height, const uint32_t* pixels,
                int pitch) override;
+  // Draws only when something changed since the last flush (a presented rectangle, the
+  // window shown, moved to full screen or exposed, the overlay told to change), and at least
+  // every kOverlayRefreshMs for an overlay that changed unannounced: an idle game leaves the
+  // processor alone.
   void Flush(WindowHandle window) override;
+  // The next flush of the window draws even though no picture changed (the overlay did).
+  void MarkStale(WindowHandle window);
+  // Follows the pointer through the window's motion, button and enter/leave events; every
+  // event taken from SDL passes here, whoever takes it.
+  void TrackPointer(const SDL_Event& event);
   void SetOverlayHook(OverlayHook hook) override { m_overlay = std::move(hook); }
   bool GetCursorPos(int& x, int& y) override;
   void SetCursorPos(int x, int y) override;

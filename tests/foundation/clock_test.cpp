@@ -4,6 +4,7 @@
 
 #include "foundation/clock.h"
 #include "platform/headless/headless_platform.h"
+#include "platform/platform.h"
 
 namespace {
 
@@ -74,13 +75,46 @@ TEST(FrameLimiter, LateFrameRestartsWithoutCatchingUp) {
   uint32_t rest = GetTimeMs() - before;
   EXPECT_GE(rest, 6u);
   EXPECT_LE(rest, 7u);
-  // With 3 ms or less left the pacer spins to the exact millisecond.
+  // With little left the pacer still ends on the exact millisecond.
   headless.clock.AdvanceMilliseconds(14);
   before = GetTimeMs();
   limiter.WaitNextFrame();
   rest = GetTimeMs() - before;
   EXPECT_GE(rest, 2u);
   EXPECT_LE(rest, 3u);
+}
+
+// The virtual clock, counting the busy turns asked of it.
+class CCountingClock final : public platform::IClock {
+ public:
+  explicit CCountingClock(platform::IClock& base) : m_base(base) {}
+  uint64_t NowMicroseconds() const override { return m_base.NowMicroseconds(); }
+  void SleepMilliseconds(uint32_t milliseconds) override { m_base.SleepMilliseconds(milliseconds); }
+  void Relax() override {
+    ++busyTurns;
+    m_base.Relax();
+  }
+  platform::CalendarTime LocalTime() const override { return m_base.LocalTime(); }
+  int busyTurns = 0;
+
+ private:
+  platform::IClock& m_base;
+};
+
+// An idle program sleeps between frames: the pacer waits on the clock for the whole rest of the
+// frame, however little is left, and never spins while the clock keeps its word.
+TEST(FrameLimiter, SleepsTheWholeWaitWithoutSpinning) {
+  auto& headless = InstallHeadless();
+  CCountingClock counting(headless.clock);
+  platform::InstallServices({&headless.messageBoxes, &counting, &headless.windows,
+                             &headless.inputMethods, &headless.launcher, &headless.dialogs});
+  CFrameLimiter limiter;
+  for (const uint32_t used : {0u, 10u, 14u, 15u, 16u}) {
+    headless.clock.AdvanceMilliseconds(used);
+    limiter.WaitNextFrame();
+  }
+  EXPECT_EQ(counting.busyTurns, 0);
+  InstallHeadless();
 }
 
 TEST(FrameLimiter, ZeroRateReturnsAtOnceAndResetRestartsTheRhythm) {

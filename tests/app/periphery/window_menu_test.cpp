@@ -164,6 +164,40 @@ TEST(WindowMenuTest, ScreenModeSwitchesAndAltEnter) {
   loop.Go();
 }
 
+// The menu opens from the keyboard as from the strip: F10 opens the first popup, Alt with a
+// popup's mnemonic opens that popup, Alt with any other letter opens nothing.
+TEST(WindowMenuTest, KeysOpenTheMenuAtTheirPopup) {
+  using platform::InputEventKind;
+  struct Case {
+    int key;
+    bool withAlt;
+    int popup;  // -2: no menu opens
+  };
+  constexpr Case kCases[] = {
+      {platform::VK_F10, false, 0}, {'S', true, 0}, {'C', true, 1}, {'H', true, 2}, {'Z', true, -2},
+  };
+  for (const Case& c : kCases) {
+    SCOPED_TRACE(c.key);
+    CLoop loop;
+    loop.steps[1] = [&] {
+      std::vector<platform::InputEvent> keys;
+      if (c.withAlt) keys.push_back(shell_test::Key(InputEventKind::KeyDown, platform::VK_MENU));
+      keys.push_back(shell_test::Key(InputEventKind::KeyDown, c.key));
+      keys.push_back(shell_test::Key(InputEventKind::KeyUp, c.key));
+      if (c.withAlt) keys.push_back(shell_test::Key(InputEventKind::KeyUp, platform::VK_MENU));
+      loop.Inject(keys);
+    };
+    loop.steps[3] = [] {};
+    loop.Go();
+    const std::vector<int>& popups = loop.headless.dialogs.KeyboardPopups();
+    if (c.popup == -2) {
+      EXPECT_TRUE(popups.empty());
+    } else {
+      EXPECT_EQ(popups, std::vector<int>{c.popup});
+    }
+  }
+}
+
 // A mode the display refuses posts no 0x8002 and leaves the configuration at the window's mode,
 // unannounced.
 TEST(WindowMenuTest, RefusedModeLeavesTheWindow) {

@@ -14,6 +14,7 @@
 #include <thread>
 #include <vector>
 
+#include <fcntl.h>
 #include <spawn.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -40,14 +41,24 @@ constexpr int kStillFrame = 61;
 // A child process running the program; killed when the object goes while it still runs.
 class CChild {
  public:
-  explicit CChild(const std::vector<std::string>& arguments) {
+  explicit CChild(const std::vector<std::string>& arguments) : CChild(arguments, environ, "") {}
+  // With its own environment, and its standard error written to `errorFile` when one is named.
+  CChild(const std::vector<std::string>& arguments, char* const* environment,
+         const std::string& errorFile) {
     std::vector<char*> argv;
     argv.push_back(const_cast<char*>(kProgram.c_str()));
     for (const std::string& argument : arguments)
       argv.push_back(const_cast<char*>(argument.c_str()));
     argv.push_back(nullptr);
-    if (posix_spawn(&m_pid, kProgram.c_str(), nullptr, nullptr, argv.data(), environ) != 0)
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    if (!errorFile.empty()) {
+      posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, errorFile.c_str(),
+                                       O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    }
+    if (posix_spawn(&m_pid, kProgram.c_str(), &actions, nullptr, argv.data(), environment) != 0)
       m_pid = -1;
+    posix_spawn_file_actions_destroy(&actions);
   }
   ~CChild() {
     if (m_pid > 0 && !m_status) {
@@ -220,4 +231,37 @@ TEST(DemoWindow, ShowsTheHeadlessFrameAndEndsOnAKey) {
     code = program.WaitForExit(std::chrono::seconds(4));
   }
   EXPECT_EQ(code, 0);
+}
+
+// Without a desktop to show the window on, the program says so in one line that points to
+// --headless and ends with a non-zero code, instead of running on unseen in an off-screen
+// window: with no display named, and with one named that does not answer.
+TEST(DemoWindow, WithoutADisplayEndsWithOneLine) {
+  test_support::CTemporaryFolder folder;
+  for (const char* display : {"", ":9999"}) {
+    SCOPED_TRACE(display);
+    std::vector<std::string> variables;
+    for (char** variable = environ; *variable != nullptr; ++variable) {
+      const std::string entry = *variable;
+      if (entry.rfind("DISPLAY=", 0) != 0 && entry.rfind("WAYLAND_DISPLAY=", 0) != 0 &&
+          entry.rfind("SDL_VIDEODRIVER=", 0) != 0)
+        variables.push_back(entry);
+    }
+    if (*display != '\0') variables.push_back(std::string("DISPLAY=") + display);
+    std::vector<char*> environment;
+    for (std::string& entry : variables) environment.push_back(entry.data());
+    environment.push_back(nullptr);
+    const std::string errors = folder.File("stderr.txt");
+    CChild program({"--data", kDemoData, "--user-data", folder.File("UserData")},
+                   environment.data(), errors);
+    ASSERT_TRUE(program.Started());
+    const int code = program.WaitForExit(std::chrono::seconds(10));
+    EXPECT_GT(code, 0) << "the program did not end by itself, or ended with success";
+    std::ifstream file(errors);
+    std::vector<std::string> lines;
+    for (std::string line; std::getline(file, line);) lines.push_back(line);
+    ASSERT_EQ(lines.size(), 1u);
+    EXPECT_NE(lines[0].find("--headless"), std::string::npos) << lines[0];
+    EXPECT_NE(lines[0].find("DISPLAY"), std::string::npos) << lines[0];
+  }
 }
