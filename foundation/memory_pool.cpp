@@ -75,6 +75,9 @@ void CSmallObjectPool::ReleaseIfEmpty() {
 }
 
 void* CSmallObjectPool::Allocate(size_t size) {
+  // A large request is declined at once; only the very first request, of any size, makes the
+  // block.
+  if (size > kMaxRequest && m_block.load(std::memory_order_relaxed) != nullptr) return nullptr;
   const bool owner = IsOwnerThread();
   if (owner && size <= kMaxRequest) {
     // The owner's own lists need no lock: no other thread reads or writes them.
