@@ -76,8 +76,9 @@ void HeadlessFrames(benchmark::State& state, bool hashed) {
     arguments.push_back(g_userData + "-hashes.txt");
   }
   for (auto _ : state) {
-    if (RunVelmora(arguments, hooks) != 0) {
-      state.SkipWithError("the demo did not run");
+    first = last = Clock::time_point();
+    if (RunVelmora(arguments, hooks) != 0 || last <= first) {
+      state.SkipWithError("the demo did not run its frames");
       break;
     }
     state.SetIterationTime(std::chrono::duration<double>(last - first).count());
@@ -218,7 +219,8 @@ int main(int argc, char** argv) {
   std::printf("\n%d headless frames of the program's frame loop, after the first\n", kTimedFrames);
   PrintComparisonTable(
       reporter,
-      {{"frames without hashes / hashed", "Demo/HeadlessFrames", "Demo/HeadlessFramesHashed"}},
+      {{"frames without hashes / hashed", "Demo/HeadlessFrames/manual_time",
+        "Demo/HeadlessFramesHashed/manual_time"}},
       "hashed", 1e6, "ms");
   return 0;
 }
