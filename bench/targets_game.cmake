@@ -10,3 +10,17 @@ if(TARGET program)
   add_dependencies(demo_bench demo_data)
   target_compile_definitions(demo_bench PRIVATE VELMORA_DEMO_DATA="${CMAKE_BINARY_DIR}")
 endif()
+
+# Start to first frame as a player waits for it: the real program started 20 times, beside
+# starting a program that only decodes the logo with libpng.
+if(TARGET velmora)
+  add_executable(logo_decode ${CMAKE_CURRENT_LIST_DIR}/startup/logo_decode.cpp)
+  target_link_libraries(logo_decode PRIVATE PNG::PNG)
+  velmora_benchmark(startup_bench SOURCES ${CMAKE_CURRENT_LIST_DIR}/startup/startup_bench.cpp)
+  add_dependencies(startup_bench velmora logo_decode demo_data)
+  target_compile_definitions(startup_bench PRIVATE
+    VELMORA_PROGRAM="$<TARGET_FILE:velmora>"
+    VELMORA_LOGO_DECODE="$<TARGET_FILE:logo_decode>"
+    VELMORA_DEMO_DATA="${CMAKE_BINARY_DIR}"
+    VELMORA_DEMO_LOGO="${CMAKE_BINARY_DIR}/demo-data/General/Title/Velmora.png")
+endif()

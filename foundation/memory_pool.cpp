@@ -1,7 +1,9 @@
 #include "foundation/memory_pool.h"
 
+#include <sys/mman.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <new>
 #include <thread>
@@ -13,7 +15,14 @@ uint64_t CSmallObjectPool::PhysicalMemoryBytes() {
   return uint64_t(pages) * uint64_t(pageSize);
 }
 
-CSmallObjectPool::~CSmallObjectPool() { std::free(m_block); }
+namespace {
+// One per thread; its address tells the pool's owner from the other threads.
+thread_local char t_threadMark;
+}  // namespace
+
+CSmallObjectPool::~CSmallObjectPool() {
+  if (char* block = m_block.load()) munmap(block, kBlockSize);
+}
 
 void CSmallObjectPool::Lock() const {
   while (m_lock.test_and_set(std::memory_order_acquire)) {
@@ -23,21 +32,69 @@ void CSmallObjectPool::Lock() const {
 
 void CSmallObjectPool::Unlock() const { m_lock.clear(std::memory_order_release); }
 
+bool CSmallObjectPool::IsOwnerThread() const {
+  return m_owner.load(std::memory_order_relaxed) == &t_threadMark;
+}
+
 bool CSmallObjectPool::Create() {
-  char* block = static_cast<char*>(std::malloc(kBlockSize));
-  if (block == nullptr) return false;
-  for (size_t node = 0; node + 1 < kNodeCount; ++node)
-    reinterpret_cast<CNode*>(block + node * kNodeSize)->next =
-        reinterpret_cast<CNode*>(block + (node + 1) * kNodeSize);
-  reinterpret_cast<CNode*>(block + (kNodeCount - 1) * kNodeSize)->next = nullptr;
-  m_block = block;
-  m_head = reinterpret_cast<CNode*>(block);
+  // Anonymous memory: no page is touched (or even backed) until a node in it is used.
+  void* block = mmap(nullptr, kBlockSize, PROT_READ | PROT_WRITE,
+                     MAP_PRIVATE | MAP_ANONYMOUS | MAP_NORESERVE, -1, 0);
+  if (block == MAP_FAILED) return false;
+  m_usedNodes = 0;
+  m_sharedHead = nullptr;
+  if (m_owner.load(std::memory_order_relaxed) == nullptr)
+    m_owner.store(&t_threadMark, std::memory_order_relaxed);
+  m_block.store(static_cast<char*>(block), std::memory_order_release);
   return true;
 }
 
+bool CSmallObjectPool::RefillOwner() {
+  if (m_sharedHead != nullptr) {
+    m_ownerHead = m_sharedHead;
+    m_sharedHead = nullptr;
+    return true;
+  }
+  const size_t count = std::min(kOwnerChunk, kUsableNodes - m_usedNodes);
+  if (count == 0) return false;
+  m_ownerNext = m_block.load(std::memory_order_relaxed) + m_usedNodes * kNodeSize;
+  m_ownerEnd = m_ownerNext + count * kNodeSize;
+  m_usedNodes += count;
+  return true;
+}
+
+void CSmallObjectPool::ReleaseIfEmpty() {
+  if (m_ownerLive.load(std::memory_order_relaxed) + m_sharedLive.load(std::memory_order_relaxed) !=
+      0)
+    return;
+  munmap(m_block.load(std::memory_order_relaxed), kBlockSize);
+  m_block.store(nullptr, std::memory_order_relaxed);
+  m_ownerHead = m_sharedHead = nullptr;
+  m_ownerNext = m_ownerEnd = nullptr;
+  m_usedNodes = 0;
+}
+
 void* CSmallObjectPool::Allocate(size_t size) {
+  // A large request is declined at once; only the very first request, of any size, makes the
+  // block.
+  if (size > kMaxRequest && m_block.load(std::memory_order_relaxed) != nullptr) return nullptr;
+  const bool owner = IsOwnerThread();
+  if (owner && size <= kMaxRequest) {
+    // The owner's own lists need no lock: no other thread reads or writes them.
+    void* node = m_ownerHead;
+    if (node != nullptr) {
+      m_ownerHead = m_ownerHead->next;
+    } else if (m_ownerNext != m_ownerEnd) {
+      node = m_ownerNext;
+      m_ownerNext += kNodeSize;
+    }
+    if (node != nullptr) {
+      m_ownerLive.store(m_ownerLive.load(std::memory_order_relaxed) + 1, std::memory_order_relaxed);
+      return node;
+    }
+  }
   Lock();
-  if (m_block == nullptr) {
+  if (m_block.load(std::memory_order_relaxed) == nullptr) {
     if (!m_allowed) {
       Unlock();
       return nullptr;
@@ -53,51 +110,73 @@ void* CSmallObjectPool::Allocate(size_t size) {
       return nullptr;
     }
   }
-  // The last node of the list is never handed out.
-  if (size > kMaxRequest || m_head->next == nullptr) {
+  if (size > kMaxRequest) {
     Unlock();
     return nullptr;
   }
-  CNode* node = m_head;
-  m_head = node->next;
-  ++m_liveCount;
+  // The thread that made the first block may be this one.
+  if (owner || IsOwnerThread()) {
+    const bool refilled = RefillOwner();
+    Unlock();
+    return refilled ? Allocate(size) : nullptr;
+  }
+  void* node = m_sharedHead;
+  if (node != nullptr) {
+    m_sharedHead = m_sharedHead->next;
+  } else if (m_usedNodes < kUsableNodes) {
+    node = m_block.load(std::memory_order_relaxed) + m_usedNodes * kNodeSize;
+    ++m_usedNodes;
+  }
+  if (node != nullptr)
+    m_sharedLive.store(m_sharedLive.load(std::memory_order_relaxed) + 1, std::memory_order_relaxed);
   Unlock();
   return node;
 }
 
 bool CSmallObjectPool::Free(void* p) {
-  Lock();
   char* bytes = static_cast<char*>(p);
-  if (m_block == nullptr || bytes < m_block || bytes >= m_block + kBlockSize) {
+  CNode* node = static_cast<CNode*>(p);
+  if (IsOwnerThread()) {
+    // Only the owner gives the block back, so it stays in place while the owner looks at it.
+    char* block = m_block.load(std::memory_order_acquire);
+    if (block == nullptr || bytes < block || bytes >= block + kBlockSize) return false;
+    node->next = m_ownerHead;
+    m_ownerHead = node;
+    const int64_t live = m_ownerLive.load(std::memory_order_relaxed) - 1;
+    m_ownerLive.store(live, std::memory_order_relaxed);
+    if (live + m_sharedLive.load(std::memory_order_relaxed) == 0) {
+      Lock();
+      ReleaseIfEmpty();
+      Unlock();
+    }
+    return true;
+  }
+  Lock();
+  char* block = m_block.load(std::memory_order_relaxed);
+  if (block == nullptr || bytes < block || bytes >= block + kBlockSize) {
     Unlock();
     return false;
   }
-  CNode* node = static_cast<CNode*>(p);
-  node->next = m_head;
-  m_head = node;
-  char* released = nullptr;
-  if (--m_liveCount == 0) {
-    released = m_block;
-    m_block = nullptr;
-    m_head = nullptr;
-  }
+  node->next = m_sharedHead;
+  m_sharedHead = node;
+  m_sharedLive.store(m_sharedLive.load(std::memory_order_relaxed) - 1, std::memory_order_relaxed);
   Unlock();
-  std::free(released);
   return true;
 }
 
 bool CSmallObjectPool::IsActive() const {
   Lock();
-  const bool active = m_block != nullptr;
+  const bool active = m_block.load(std::memory_order_relaxed) != nullptr;
   Unlock();
   return active;
 }
 
 size_t CSmallObjectPool::GetLiveCount() const {
   Lock();
-  const size_t count = m_liveCount;
+  const int64_t count =
+      m_ownerLive.load(std::memory_order_relaxed) + m_sharedLive.load(std::memory_order_relaxed);
   Unlock();
-  return count;
+  return static_cast<size_t>(count);
 }
 
 namespace {

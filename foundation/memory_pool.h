@@ -4,6 +4,13 @@
 // is made on the first allocation (on machines with at least 128 MiB of physical memory) and given
 // back when its last node is freed. The pool is safe to use from several threads.
 //
+// The block is reserved address space: its pages are first touched when their nodes are handed
+// out. The thread that made the first block (the main thread, for the global pool) is the
+// pool's owner: it allocates from and frees to lists of its own without a lock. Other threads
+// share a locked list; a node may be freed on any thread. Another thread is declined when the
+// only free nodes lie in the owner's list, and only the owner's frees give the block back (a
+// block that another thread's free empties stays until the owner's frees empty it again).
+//
 // The replacement operators exist only in builds configured with VELMORA_SMALL_OBJECT_POOL; the
 // sanitizer build leaves every allocation to the C heap so the sanitizer sees it.
 
@@ -42,15 +49,38 @@ class CSmallObjectPool {
     CNode* next;
   };
 
-  // Allocates and links the block; false (and the pool stays without one) when it cannot.
+  // Reserves the block; false (and the pool stays without one) when it cannot. Under the lock.
   bool Create();
+  // The owner's refill from the shared list or the untouched rest of the block, making the block
+  // first when there is none; false when nothing is left. Under the lock.
+  bool RefillOwner();
+  // Gives the block back when no node is live. Under the lock, on the owner's thread.
+  void ReleaseIfEmpty();
+  bool IsOwnerThread() const;
   void Lock() const;
   void Unlock() const;
 
+  // Nodes the owner takes from the untouched rest of the block at a time.
+  static constexpr size_t kOwnerChunk = 256;
+  // Nodes that may be handed out at once: the last node is never handed out.
+  static constexpr size_t kUsableNodes = kNodeCount - 1;
+
   MemoryProbe m_probe;
-  char* m_block = nullptr;
-  CNode* m_head = nullptr;
-  size_t m_liveCount = 0;
+  std::atomic<char*> m_block{nullptr};
+  // The thread that made the first block, by the address of its thread mark.
+  std::atomic<const void*> m_owner{nullptr};
+  // The owner's free list and its run of never-used nodes [m_ownerNext, m_ownerEnd); only the
+  // owner's thread touches them.
+  CNode* m_ownerHead = nullptr;
+  char* m_ownerNext = nullptr;
+  char* m_ownerEnd = nullptr;
+  // Nodes the owner handed out minus nodes it took back; written by the owner only.
+  std::atomic<int64_t> m_ownerLive{0};
+  // Under the lock: the other threads' free list, how many nodes of the block were ever handed
+  // out, and nodes other threads handed out minus nodes they took back.
+  CNode* m_sharedHead = nullptr;
+  size_t m_usedNodes = 0;
+  std::atomic<int64_t> m_sharedLive{0};
   bool m_allowed = true;
   bool m_tested = false;
   mutable std::atomic_flag m_lock;

@@ -5,12 +5,17 @@
 // presented, the shut-down), beside the least any program showing it must do: read the demo's
 // two members from the archive and decode the logo with libpng.
 //
+// Headless frames: the program's own frame loop run headless for 600 frames after the first,
+// as `velmora --headless --frames N` runs it, without hashes beside the same frames with one
+// hash of the picture per frame (--frame-hashes): the frames' own cost, and what hashing adds.
+//
 // A full frame: the whole 800 x 600 title screen redrawn with the logo at its final place
 // (the white background decor and the picture decor through the tree's frame pass), beside
 // pixman filling the picture white and composing the logo over it.
 #include <pixman.h>
 #include <png.h>
 
+#include <chrono>
 #include <cstdlib>
 #include <filesystem>
 #include <string>
@@ -45,6 +50,38 @@ void StartToFirstFrame(benchmark::State& state) {
                                               kDemoData,    "--user-data", g_userData};
   for (auto _ : state) {
     if (RunVelmora(arguments, hooks) != 0) state.SkipWithError("the demo did not run");
+  }
+}
+
+// The frames timed after the first (which loads and draws everything).
+constexpr int kTimedFrames = 600;
+
+// Runs the program for the first frame and kTimedFrames more, timing only the later ones:
+// from the start of frame 2 to the start of the frame after the last.
+void HeadlessFrames(benchmark::State& state, bool hashed) {
+  using Clock = std::chrono::steady_clock;
+  Clock::time_point first;
+  Clock::time_point last;
+  CProgramHooks hooks;
+  hooks.consoleBoxes = false;
+  hooks.beforeFrame = [&](int frame) {
+    if (frame == 2) first = Clock::now();
+    if (frame == kTimedFrames + 2) last = Clock::now();
+  };
+  std::vector<std::string> arguments = {"--headless", "--frames", std::to_string(kTimedFrames + 2),
+                                        "--data",     kDemoData,  "--user-data",
+                                        g_userData};
+  if (hashed) {
+    arguments.push_back("--frame-hashes");
+    arguments.push_back(g_userData + "-hashes.txt");
+  }
+  for (auto _ : state) {
+    first = last = Clock::time_point();
+    if (RunVelmora(arguments, hooks) != 0 || last <= first) {
+      state.SkipWithError("the demo did not run its frames");
+      break;
+    }
+    state.SetIterationTime(std::chrono::duration<double>(last - first).count());
   }
 }
 
@@ -162,6 +199,12 @@ int main(int argc, char** argv) {
       ->Unit(benchmark::kMicrosecond);
   benchmark::RegisterBenchmark("Libpng/ReadAndDecode", ReadAndDecodeWithLibpng)
       ->Unit(benchmark::kMicrosecond);
+  benchmark::RegisterBenchmark("Demo/HeadlessFrames", HeadlessFrames, false)
+      ->UseManualTime()
+      ->Unit(benchmark::kMillisecond);
+  benchmark::RegisterBenchmark("Demo/HeadlessFramesHashed", HeadlessFrames, true)
+      ->UseManualTime()
+      ->Unit(benchmark::kMillisecond);
   benchmark::RegisterBenchmark("Demo/FullFrame", FullFrame)->Unit(benchmark::kMicrosecond);
   benchmark::RegisterBenchmark("Pixman/FullFrame", FullFrameWithPixman)
       ->Unit(benchmark::kMicrosecond);
@@ -173,5 +216,11 @@ int main(int argc, char** argv) {
                        {{"start to first frame", "Demo/StartToFirstFrame", "Libpng/ReadAndDecode"},
                         {"full frame, logo on white", "Demo/FullFrame", "Pixman/FullFrame"}},
                        "comparator", 1000.0, "us");
+  std::printf("\n%d headless frames of the program's frame loop, after the first\n", kTimedFrames);
+  PrintComparisonTable(
+      reporter,
+      {{"frames without hashes / hashed", "Demo/HeadlessFrames/manual_time",
+        "Demo/HeadlessFramesHashed/manual_time"}},
+      "hashed", 1e6, "ms");
   return 0;
 }

@@ -82,13 +82,20 @@ struct WindowRecord final : CPlatformWindow {
   bool fullScreen = false;
   bool desktopFullScreen = false;  // full screen on the desktop's mode, the picture scaled
   DisplayMode fullScreenMode;      // the mode, or the logical size on the desktop
-  // The presented picture, client-sized, kept between frames like a real window's contents.
+  // The presented picture, client-sized, kept between frames like a real window's contents
+  // (only while the recorder keeps pictures).
   std::vector<uint32_t> picture;
   int pictureWidth = 0;
   int pictureHeight = 0;
-  // One hash of the picture per Flush (platform::HashPicture), oldest first.
+  // One hash of the picture per Flush (platform::HashPicture), oldest first (only while the
+  // recorder keeps hashes).
   std::vector<uint64_t> frameHashes;
 };
+
+// What the window recorder keeps of the frames presented to its windows. Copying and hashing a
+// whole picture costs far more than the engine's own frame, so a plain run keeps nothing; a test
+// that reads the picture or its hashes asks for them.
+enum class FrameKeeping { kNothing, kPicture, kPictureAndHashes };
 
 class CWindowRecorder final : public IWindowService {
  public:
@@ -156,8 +163,11 @@ class CWindowRecorder final : public IWindowService {
   }
   bool IsCursorShown() const { return m_cursorShown; }
   WindowHandle Capture() const { return m_capture; }
-  // Called with every flushed frame (a test writes PNGs from it).
+  // Called with every flushed frame (a test writes PNGs from it); the record holds the picture
+  // only while pictures are kept.
   void SetFrameSink(std::function<void(const WindowRecord&)> sink) { m_sink = std::move(sink); }
+  // Nothing until a test asks; Reset goes back to nothing.
+  void SetFrameKeeping(FrameKeeping keeping) { m_keeping = keeping; }
 
   int InvalidateCount() const { return m_invalidations; }
   // A window record owned by the recorder, outside the message queue's windows, for tests that
@@ -182,6 +192,7 @@ class CWindowRecorder final : public IWindowService {
   int m_pointerY = 0;
   bool m_cursorShown = true;
   bool m_screenSaverAllowed = true;
+  FrameKeeping m_keeping = FrameKeeping::kNothing;
   WindowHandle m_capture = nullptr;
   CEventTranslator m_translator;
   OverlayHook m_overlay;

@@ -214,7 +214,7 @@ bool CWindowRecorder::IsFullScreen(WindowHandle window) {
 void CWindowRecorder::Present(WindowHandle window, int x, int y, int width, int height,
                               const uint32_t* pixels, int pitch) {
   WindowRecord* record = Find(window);
-  if (record == nullptr) return;
+  if (record == nullptr || m_keeping == FrameKeeping::kNothing) return;
   int clientWidth = 0;
   int clientHeight = 0;
   GetClientSize(window, clientWidth, clientHeight);
@@ -239,8 +239,10 @@ void CWindowRecorder::Flush(WindowHandle window) {
   WindowRecord* record = Find(window);
   if (record == nullptr) return;
   if (m_overlay) m_overlay(window);
-  record->frameHashes.push_back(
-      HashPicture(record->picture.data(), record->pictureWidth, record->pictureHeight));
+  if (m_keeping == FrameKeeping::kPictureAndHashes) {
+    record->frameHashes.push_back(
+        HashPicture(record->picture.data(), record->pictureWidth, record->pictureHeight));
+  }
   if (m_sink) m_sink(*record);
 }
 
@@ -285,6 +287,7 @@ void CWindowRecorder::Reset() {
   m_translator.Reset();
   m_overlay = nullptr;
   m_sink = nullptr;
+  m_keeping = FrameKeeping::kNothing;
 }
 
 }  // namespace platform::headless

@@ -34,7 +34,8 @@ platform::WindowRect ColouredArea(const platform::headless::WindowRecord& record
 // through the scale surface and its target widened outward: (50, 30, 150, 60) covers
 // (64, 38)-(256, 116), and nothing else of the window changes.
 TEST(MainWindow, PresentsOneToOneOrThroughTheScaleSurface) {
-  platform::headless::InstallHeadless();
+  platform::headless::InstallHeadless().windows.SetFrameKeeping(
+      platform::headless::FrameKeeping::kPicture);
   CTestApp app;
   app.body = [](CTestApp& self) {
     CMainWindow& window = self.GetMainWindow();
@@ -189,9 +190,10 @@ TEST(Screen, AvailableDepths) {
   app.Run();
 }
 
-// Each flush fingerprints the picture, and the frame sink sees every flushed frame.
+// Asked to, each flush fingerprints the picture, and the frame sink sees every flushed frame.
 TEST(Screen, FlushesAreFingerprinted) {
   auto& headless = platform::headless::InstallHeadless();
+  headless.windows.SetFrameKeeping(platform::headless::FrameKeeping::kPictureAndHashes);
   int sunk = 0;
   headless.windows.SetFrameSink([&sunk](const platform::headless::WindowRecord&) { ++sunk; });
   CTestApp app;

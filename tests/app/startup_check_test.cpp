@@ -41,6 +41,8 @@ class StartupCheckTest : public ::testing::Test {
   CheckRun Run(const std::function<void()>& prepare = {}) {
     CheckRun run;
     shell_test::CTestApp app;
+    // The frames are counted by their hashes, and the last one is compared with a golden.
+    headless.windows.SetFrameKeeping(platform::headless::FrameKeeping::kPictureAndHashes);
     app.body = [&](shell_test::CTestApp& self) {
       if (prepare) prepare();
       platform::headless::WindowRecord& record = shell_test::RecordOf(self);

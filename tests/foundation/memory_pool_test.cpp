@@ -1,8 +1,13 @@
 #include "foundation/memory_pool.h"
 
 #include <gtest/gtest.h>
+#include <sys/mman.h>
+#include <unistd.h>
 
+#include <array>
+#include <atomic>
 #include <cstdint>
+#include <mutex>
 #include <new>
 #include <thread>
 #include <vector>
@@ -98,6 +103,90 @@ TEST(SmallObjectPool, SafeUnderConcurrentUse) {
   EXPECT_EQ(clashes.load(), 0);
   EXPECT_EQ(pool.GetLiveCount(), 1u);
   EXPECT_TRUE(pool.Free(keep));
+}
+
+// Making the block touches none of its pages: after the first requests only the pages of the
+// nodes handed out are in memory, not the 16 MiB.
+TEST(SmallObjectPool, TheBlockIsReservedNotTouched) {
+  CSmallObjectPool pool(&Memory128MiB);
+  char* first = static_cast<char*>(pool.Allocate(8));
+  ASSERT_NE(first, nullptr);
+  const size_t page = static_cast<size_t>(sysconf(_SC_PAGE_SIZE));
+  ASSERT_EQ(reinterpret_cast<uintptr_t>(first) % page, 0u);  // the block starts with this node
+  std::vector<unsigned char> resident(CSmallObjectPool::kBlockSize / page);
+  ASSERT_EQ(mincore(first, CSmallObjectPool::kBlockSize, resident.data()), 0);
+  size_t touched = 0;
+  for (unsigned char flags : resident) touched += flags & 1;
+  EXPECT_LE(touched, 16u);
+  EXPECT_TRUE(pool.Free(first));
+}
+
+// The owner (the thread that made the block) and other threads pass nodes to each other: each
+// side frees what the other allocated, on the owner's lock-free lists and the locked shared
+// one alike. No node is handed out twice, the count ends balanced, and the owner's last free
+// gives the block back.
+TEST(SmallObjectPool, NodesCrossBetweenTheOwnerAndOtherThreads) {
+  CSmallObjectPool pool(&Memory128MiB);
+  void* keep = pool.Allocate(1);  // this thread owns the pool
+  constexpr int kThreads = 3;
+  constexpr int kRounds = 300;
+  constexpr int kPerRound = 40;
+  struct Mailbox {
+    std::mutex lock;
+    std::vector<uint64_t*> toOwner;   // allocated by a worker, freed by the owner
+    std::vector<uint64_t*> toWorker;  // allocated by the owner, freed by the worker
+  };
+  std::array<Mailbox, kThreads> mail;
+  std::atomic<int> clashes{0};
+  std::atomic<int> running{kThreads};
+  // One side's turn with a mailbox: it allocates nodes stamped with their address and its mark,
+  // posts them to the other side, and frees what the other side posted to it. A node handed to
+  // both sides at once shows the wrong stamp before it is freed.
+  constexpr uint64_t kOwnerMark = 0xA5A5;
+  constexpr uint64_t kWorkerMark = 0x5A5A;
+  auto exchange = [&](Mailbox& box, bool isOwner) {
+    const uint64_t mark = isOwner ? kOwnerMark : kWorkerMark;
+    std::vector<uint64_t*> made;
+    for (int i = 0; i < kPerRound; ++i) {
+      auto* node = static_cast<uint64_t*>(pool.Allocate(48));
+      if (node == nullptr) continue;
+      node[0] = reinterpret_cast<uintptr_t>(node) ^ mark;
+      made.push_back(node);
+    }
+    std::vector<uint64_t*> received;
+    {
+      std::lock_guard<std::mutex> hold(box.lock);
+      std::vector<uint64_t*>& outgoing = isOwner ? box.toWorker : box.toOwner;
+      outgoing.insert(outgoing.end(), made.begin(), made.end());
+      received.swap(isOwner ? box.toOwner : box.toWorker);
+    }
+    for (uint64_t* node : received) {
+      if (*node != (reinterpret_cast<uintptr_t>(node) ^ (mark ^ kOwnerMark ^ kWorkerMark)))
+        ++clashes;
+      if (!pool.Free(node)) ++clashes;
+    }
+  };
+  std::vector<std::thread> workers;
+  for (int t = 0; t < kThreads; ++t) {
+    workers.emplace_back([&, t] {
+      for (int round = 0; round < kRounds; ++round) exchange(mail[t], false);
+      --running;
+    });
+  }
+  auto ownerRound = [&] {
+    for (Mailbox& box : mail) exchange(box, true);
+  };
+  while (running.load() > 0) ownerRound();
+  for (std::thread& worker : workers) worker.join();
+  // What is still in the mailboxes goes back from the owner's side.
+  for (Mailbox& box : mail) {
+    for (uint64_t* node : box.toOwner) EXPECT_TRUE(pool.Free(node));
+    for (uint64_t* node : box.toWorker) EXPECT_TRUE(pool.Free(node));
+  }
+  EXPECT_EQ(clashes.load(), 0);
+  EXPECT_EQ(pool.GetLiveCount(), 1u);
+  EXPECT_TRUE(pool.Free(keep));
+  EXPECT_FALSE(pool.IsActive());
 }
 
 // The global operators really are the pool's in builds that have it: a 60-byte new takes a node,

@@ -6,6 +6,7 @@
 #include <stdexcept>
 #include <vector>
 
+#include "platform/picture_hash.h"
 #include "platform/text_encoding.h"
 
 namespace {
@@ -98,6 +99,42 @@ class CTestWindows final : public platform::IWindowService {
  private:
   platform::WindowHandle m_main = nullptr;
 };
+
+// A presented frame is copied and hashed only when a test asks: by default a flush keeps
+// nothing, and Reset goes back to that.
+TEST(HeadlessPlatform, FramesAreKeptOnlyWhenAsked) {
+  using platform::headless::FrameKeeping;
+  struct Case {
+    FrameKeeping keeping;
+    size_t pictureSize;
+    size_t hashes;
+  };
+  constexpr std::array<Case, 3> kCases{{{FrameKeeping::kNothing, 0, 0},
+                                        {FrameKeeping::kPicture, 4, 0},
+                                        {FrameKeeping::kPictureAndHashes, 4, 2}}};
+  const std::array<uint32_t, 4> pixels{1, 2, 3, 4};
+  for (const Case& c : kCases) {
+    auto& headless = platform::headless::InstallHeadless();
+    headless.windows.SetFrameKeeping(c.keeping);
+    const platform::WindowHandle window =
+        headless.windows.CreateWindow({.title = "t", .clientWidth = 2, .clientHeight = 2});
+    headless.windows.Present(window, 0, 0, 2, 2, pixels.data(), 2);
+    headless.windows.Flush(window);
+    headless.windows.Flush(window);
+    const auto& record = *static_cast<platform::headless::WindowRecord*>(window);
+    EXPECT_EQ(record.picture.size(), c.pictureSize) << int(c.keeping);
+    EXPECT_EQ(record.frameHashes.size(), c.hashes) << int(c.keeping);
+    if (c.hashes > 0) {
+      EXPECT_EQ(record.frameHashes[1], platform::HashPicture(pixels.data(), 2, 2));
+    }
+  }
+  auto& headless = platform::headless::InstallHeadless();
+  const platform::WindowHandle window =
+      headless.windows.CreateWindow({.title = "t", .clientWidth = 2, .clientHeight = 2});
+  headless.windows.Present(window, 0, 0, 2, 2, pixels.data(), 2);
+  headless.windows.Flush(window);
+  EXPECT_TRUE(static_cast<platform::headless::WindowRecord*>(window)->frameHashes.empty());
+}
 
 TEST(HeadlessPlatform, AnotherBackendsWindowsShareTheHandle) {
   auto& headless = platform::headless::InstallHeadless();
