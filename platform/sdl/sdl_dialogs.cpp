@@ -63,6 +63,13 @@ void FocusLastItem() {
   context.NavDisableHighlight = false;
 }
 
+// The kinds of control that Tab moves the focus to (when enabled); labels, group boxes and the
+// read-only text view are passed over.
+bool TakesTabFocus(ControlKind kind) {
+  return kind != ControlKind::Label && kind != ControlKind::GroupBox &&
+         kind != ControlKind::TextView;
+}
+
 // Enter chooses the item the keys moved to, as Space does. Between the platform backend's new
 // frame and ImGui's.
 void EnterActivates(ImGuiIO& io) {
@@ -371,6 +378,10 @@ void CSdlDialogs::DrawDialog() {
                                  ImGuiWindowFlags_AlwaysAutoResize;
   if (!ImGui::BeginPopupModal(title.c_str(), nullptr, flags)) return;
   const ImVec2 origin = ImGui::GetCursorPos();
+  m_tabStops = 0;
+  m_focusedStop = -1;
+  m_focusedControl = 0;
+  bool focusMoved = false;
 
   const auto drawControls = [&](int page, std::vector<DialogControl>& controls, float offsetX,
                                 float offsetY) {
@@ -380,14 +391,38 @@ void CSdlDialogs::DrawDialog() {
       const ImVec2 size(static_cast<float>(control.width), static_cast<float>(control.height));
       ImGui::SetCursorPos(at);
       ImGui::BeginDisabled(!control.enabled);
+      const int stop = control.enabled && TakesTabFocus(control.kind) ? m_tabStops++ : -1;
+      // After the item that stands for the control: notes whether it has the focus, or gives it
+      // the focus when Tab moved there.
+      const auto tabStop = [&] {
+        if (stop < 0) return;
+        if (stop == m_tabTarget) {
+          m_tabTarget = -1;
+          if (control.kind == ControlKind::Edit) {
+            // The edit becomes active at the next frame, its text selected to be typed over.
+            ImGui::SetKeyboardFocusHere(-1);
+            m_selectAllEdit = control.id;
+          } else {
+            ImGui::ClearActiveID();
+            FocusLastItem();
+          }
+          focusMoved = true;
+        } else if (focusMoved || !ImGui::IsItemFocused()) {
+          return;
+        }
+        m_focusedStop = stop;
+        m_focusedControl = control.id;
+      };
       switch (control.kind) {
         case ControlKind::Button:
           if (ImGui::Button(Label(control).c_str(), size)) dialog.Press(handler, page, control.id);
+          tabStop();
           break;
         case ControlKind::CheckBox: {
           bool checked = control.checked;
           if (ImGui::Checkbox(Label(control).c_str(), &checked))
             dialog.Press(handler, page, control.id);
+          tabStop();
           break;
         }
         case ControlKind::Edit: {
@@ -395,10 +430,14 @@ void CSdlDialogs::DrawDialog() {
               control.limit > 0 ? static_cast<size_t>(control.limit) + 1 : kEditBuffer, '\0');
           std::strncpy(buffer.data(), control.text.c_str(), buffer.size() - 1);
           ImGui::SetNextItemWidth(size.x);
+          const ImGuiInputTextFlags editFlags =
+              control.id == m_selectAllEdit ? ImGuiInputTextFlags_AutoSelectAll : 0;
           if (ImGui::InputText(("##" + std::to_string(control.id)).c_str(), buffer.data(),
-                               buffer.size())) {
+                               buffer.size(), editFlags)) {
             dialog.Type(handler, page, control.id, buffer.data());
           }
+          if (control.id == m_selectAllEdit && ImGui::IsItemActive()) m_selectAllEdit = 0;
+          tabStop();
           break;
         }
         case ControlKind::TextView:
@@ -425,7 +464,10 @@ void CSdlDialogs::DrawDialog() {
           const std::string preview =
               valid ? Utf8(control.items[control.selected].text) : std::string();
           ImGui::SetNextItemWidth(size.x);
-          if (ImGui::BeginCombo(("##" + std::to_string(control.id)).c_str(), preview.c_str())) {
+          const bool open =
+              ImGui::BeginCombo(("##" + std::to_string(control.id)).c_str(), preview.c_str());
+          tabStop();
+          if (open) {
             for (int item = 0; item < static_cast<int>(control.items.size()); ++item) {
               const std::string text = Utf8(control.items[item].text) + "##" + std::to_string(item);
               if (ImGui::Selectable(text.c_str(), item == control.selected))
@@ -442,6 +484,7 @@ void CSdlDialogs::DrawDialog() {
                                control.minimum, control.maximum, "")) {
             dialog.Slide(handler, page, control.id, position);
           }
+          tabStop();
           break;
         }
         case ControlKind::ScrollBar: {
@@ -449,10 +492,13 @@ void CSdlDialogs::DrawDialog() {
           if (ImGui::Button(("-##" + std::to_string(control.id)).c_str(), half)) {
             dialog.Scroll(handler, page, control.id, SB_LINEUP);
           }
+          // Tab reaches the first arrow; the control has the focus on either.
+          tabStop();
           ImGui::SameLine(0.0f, 2.0f);
           if (ImGui::Button(("+##" + std::to_string(control.id)).c_str(), half)) {
             dialog.Scroll(handler, page, control.id, SB_LINEDOWN);
           }
+          tabStop();
           break;
         }
       }
@@ -490,6 +536,13 @@ void CSdlDialogs::DrawDialog() {
     }
   }
   drawControls(-1, dialog.controls, 0.0f, 0.0f);
+  // Tab or Shift+Tab since the last frame: the next or previous stop, round the ends, takes the
+  // focus as it is drawn at the next frame; from no focus, the first or the last.
+  if (m_tabStep != 0 && m_tabStops > 0) {
+    m_tabTarget = m_focusedStop < 0 ? (m_tabStep > 0 ? 0 : m_tabStops - 1)
+                                    : (m_focusedStop + m_tabStep + m_tabStops) % m_tabStops;
+  }
+  m_tabStep = 0;
   if (ImGui::IsKeyPressed(ImGui::GetKeyIndex(ImGuiKey_Escape)))
     handler.OnCommand(-1, IDCANCEL, BN_CLICKED);
   if (handler.IsEnded()) ImGui::CloseCurrentPopup();
@@ -618,6 +671,13 @@ bool CSdlDialogs::ModalFrame(WindowHandle window, int frame) {
   if (SDL_WaitEventTimeout(&event, kModalFrameMs)) {
     do {
       m_windows.TrackPointer(event);
+      // In a dialog Tab goes through all its controls in our own order (ImGui's Tab reaches
+      // only edits); the key's release still goes to ImGui, so it never stays held there.
+      if (m_dialog != nullptr && m_box == nullptr && event.type == SDL_KEYDOWN &&
+          event.key.keysym.scancode == SDL_SCANCODE_TAB) {
+        m_tabStep = (event.key.keysym.mod & KMOD_SHIFT) != 0 ? -1 : 1;
+        continue;
+      }
       ImGui_ImplSDL2_ProcessEvent(&event);
       const bool closing = event.type == SDL_QUIT || (event.type == SDL_WINDOWEVENT &&
                                                       event.window.event == SDL_WINDOWEVENT_CLOSE);
@@ -669,6 +729,10 @@ bool CSdlDialogs::RunDialog(WindowHandle owner, CDialog& dialog, IDialogHandler&
   m_handler = &handler;
   m_controlRects.clear();
   m_dialogOpened = false;
+  m_focusedControl = 0;
+  m_tabStep = 0;
+  m_tabTarget = -1;
+  m_selectAllEdit = 0;
   m_textViewUtf8.clear();
   for (const DialogControl& control : dialog.controls) {
     if (control.kind == ControlKind::TextView) m_textViewUtf8 = Utf8(control.text);

@@ -53,6 +53,9 @@ class CSdlDialogs final : public IDialogService {
   // The control of the open dialog as last drawn, in the overlay's pixels (the picture's in
   // full screen); false for a control not drawn. For tests.
   bool GetControlRect(int id, WindowRect& out) const;
+  // The id of the open dialog's control that has the keyboard focus as last drawn; 0 when none
+  // has. For tests.
+  int GetFocusedControl() const { return m_focusedControl; }
 
  private:
   // The ImGui frame drawn over the picture at each flush.
@@ -88,6 +91,14 @@ class CSdlDialogs final : public IDialogService {
   CDialog* m_dialog = nullptr;
   IDialogHandler* m_handler = nullptr;
   bool m_dialogOpened = false;
+  // The dialog's Tab order: the enabled controls that take the focus, the shown page's first,
+  // then the dialog's own, counted as they are drawn.
+  int m_tabStops = 0;
+  int m_focusedStop = -1;
+  int m_focusedControl = 0;
+  int m_tabStep = 0;        // +1 (Tab) or -1 (Shift+Tab) pressed since the last frame
+  int m_tabTarget = -1;     // the stop that takes the focus as it is drawn
+  int m_selectAllEdit = 0;  // the edit entered by Tab: its text is selected as it activates
   // The message box in progress.
   const MessageBoxRequest* m_box = nullptr;
   bool m_boxAnswered = false;

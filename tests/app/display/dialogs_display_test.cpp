@@ -38,6 +38,18 @@ constexpr auto kPatience = std::chrono::seconds(10);
 constexpr int kShotFrame = 8;
 constexpr uint32_t kBackground = 0xFF305078u;
 
+// A key going down or up in the window, as the X server's event would give it.
+void PushKey(SDL_Window* window, SDL_Scancode code, bool down, Uint16 modifiers = KMOD_NONE) {
+  SDL_Event event{};
+  event.type = down ? SDL_KEYDOWN : SDL_KEYUP;
+  event.key.windowID = SDL_GetWindowID(window);
+  event.key.state = down ? SDL_PRESSED : SDL_RELEASED;
+  event.key.keysym.scancode = code;
+  event.key.keysym.sym = SDL_GetKeyFromScancode(code);
+  event.key.keysym.mod = modifiers;
+  SDL_PushEvent(&event);
+}
+
 // The whole X window (menu strip and client area) as a picture.
 bool GrabWindow(::Window window, int width, int height, CSurface& out) {
   Display* display = XOpenDisplay(nullptr);
@@ -242,15 +254,7 @@ class CKeyboardMenuApp : public CScenarioApp {
   void Scenario(CApplication&, CMainWindow& window, platform::sdl::CSdlDialogs* dialogs,
                 platform::sdl::CSdlWindow* own, int left, int right) override {
     // Each key goes down at one frame and up at the next, as a player's would.
-    const auto key = [&](SDL_Scancode code, bool down) {
-      SDL_Event event{};
-      event.type = down ? SDL_KEYDOWN : SDL_KEYUP;
-      event.key.windowID = SDL_GetWindowID(own->window);
-      event.key.state = down ? SDL_PRESSED : SDL_RELEASED;
-      event.key.keysym.scancode = code;
-      event.key.keysym.sym = SDL_GetKeyFromScancode(code);
-      SDL_PushEvent(&event);
-    };
+    const auto key = [&](SDL_Scancode code, bool down) { PushKey(own->window, code, down); };
     // The keys from frame `first` on.
     const auto play = [&](int first, std::vector<SDL_Scancode> keys, int* frames) {
       dialogs->SetModalFrameHook([&, first, keys, frames](int frame) {
@@ -450,6 +454,156 @@ TEST(DialogsDisplayTest, MenuAndSettingsDialogMatchTheGoldens) {
   RunOnTheDisplay<CDialogsDisplayApp>([](CDialogsDisplayApp& app) {
     EXPECT_EQ(app.menuProblem, "");
     EXPECT_EQ(app.dialogProblem, "");
+  });
+}
+
+// The settings dialog driven from the keyboard by a script of steps, each taken once the last
+// has settled: a key goes down at one frame and up at the next, and the focus moves over the
+// two after. The dialog's working values when it ends.
+class CKeyboardDialogApp : public CScenarioApp {
+ public:
+  enum class Act { Tab, ShiftTab, Space, TabTo, Type };
+  struct Step {
+    Act act;
+    int control = 0;             // TabTo: Tabs until this control has the focus
+    const char* text = nullptr;  // Type: one character at a time, through SDL's text input
+  };
+  std::vector<Step> script;
+  // The control with the focus after each Tab, Shift+Tab and Space.
+  std::vector<int> focus;
+  bool textInputOn = true;
+  int result = 0;
+  CSystemConfigValues defaults;
+  CSystemConfigValues values;
+  std::string problem = "not run";
+
+ protected:
+  void Scenario(CApplication&, CMainWindow& window, platform::sdl::CSdlDialogs* dialogs,
+                platform::sdl::CSdlWindow* own, int, int) override {
+    size_t next = 0;
+    size_t typed = 0;
+    int wait = 0;
+    int tabs = 0;
+    bool noteFocus = false;
+    SDL_Scancode held = SDL_SCANCODE_UNKNOWN;
+    const auto press = [&](SDL_Scancode code, Uint16 modifiers) {
+      PushKey(own->window, code, true, modifiers);
+      held = code;
+      wait = 3;
+    };
+    problem.clear();
+    dialogs->SetModalFrameHook([&](int frame) {
+      if (held != SDL_SCANCODE_UNKNOWN) {
+        PushKey(own->window, held, false);
+        held = SDL_SCANCODE_UNKNOWN;
+      }
+      if (frame < 3 || --wait > 0) return true;
+      if (noteFocus) focus.push_back(dialogs->GetFocusedControl());
+      noteFocus = false;
+      // The script ends the dialog itself; a loop still running after it ends as Esc would.
+      if (next == script.size() || frame > kGiveUpFrame) return false;
+      const Step& step = script[next];
+      switch (step.act) {
+        case Act::Tab:
+        case Act::ShiftTab:
+        case Act::Space:
+          press(step.act == Act::Space ? SDL_SCANCODE_SPACE : SDL_SCANCODE_TAB,
+                step.act == Act::ShiftTab ? KMOD_LSHIFT : KMOD_NONE);
+          noteFocus = true;
+          break;
+        case Act::TabTo:
+          if (dialogs->GetFocusedControl() == step.control) {
+            tabs = 0;
+            ++next;
+            return true;
+          }
+          if (++tabs > kMostTabs) {
+            problem = "Tab never reached " + std::to_string(step.control);
+            return false;
+          }
+          press(SDL_SCANCODE_TAB, KMOD_NONE);
+          return true;
+        case Act::Type: {
+          textInputOn = textInputOn && SDL_IsTextInputActive() == SDL_TRUE;
+          SDL_Event event{};
+          event.type = SDL_TEXTINPUT;
+          event.text.windowID = SDL_GetWindowID(own->window);
+          event.text.text[0] = step.text[typed];
+          SDL_PushEvent(&event);
+          wait = 2;
+          if (step.text[++typed] != '\0') return true;
+          typed = 0;
+          break;
+        }
+      }
+      ++next;
+      return true;
+    });
+    SystemConfig().ResetToDefaults();
+    SystemConfig().GetValues(defaults);
+    CSystemSettingsDialog settings;
+    result = settings.Run(window.GetHandle(), SystemConfig());
+    values = settings.GetValues();
+    dialogs->SetModalFrameHook(nullptr);
+  }
+
+ private:
+  static constexpr int kGiveUpFrame = 400;
+  static constexpr int kMostTabs = 40;
+};
+
+// Controls of the system page: the width edit, ウィンドウサイズを固定する (which enables the
+// size controls when cleared) and the check box before it.
+constexpr int kEditWidth = 1289;
+constexpr int kCheckLockSize = 1016;
+constexpr int kCheckExitQuestion = 1006;
+
+// Tab goes from where the dialog opened through the check boxes to ウィンドウサイズを固定する,
+// where Space clears it (the size controls become enabled); Shift+Tab goes back one and Tab
+// forward again; Tab goes on through the buttons and round to the page's first control, the
+// width edit, from which Shift+Tab goes back round to 適用, and Space there ends the dialog.
+class CTabToCheckBoxApp : public CKeyboardDialogApp {
+ public:
+  CTabToCheckBoxApp() {
+    script = {{Act::TabTo, kCheckLockSize}, {Act::Space},    {Act::ShiftTab}, {Act::Tab},
+              {Act::TabTo, kEditWidth},     {Act::ShiftTab}, {Act::Space}};
+  }
+};
+
+TEST(DialogsDisplayTest, TabReachesACheckBoxAndSpaceTogglesIt) {
+  RunOnTheDisplay<CTabToCheckBoxApp>([](CTabToCheckBoxApp& app) {
+    EXPECT_EQ(app.problem, "");
+    ASSERT_EQ(app.focus.size(), 4u);
+    EXPECT_EQ(app.focus[0], kCheckLockSize) << "Space moved the focus";
+    EXPECT_EQ(app.focus[1], kCheckExitQuestion) << "Shift+Tab went elsewhere than back one";
+    EXPECT_EQ(app.focus[2], kCheckLockSize);
+    EXPECT_EQ(app.focus[3], CSettingsDialog::kButtonApply);
+    EXPECT_EQ(app.result, CSettingsDialog::kButtonApply);
+    EXPECT_NE(app.values.isLockWindowSize, app.defaults.isLockWindowSize)
+        << "Space left the box as it was";
+  });
+}
+
+// With the size unlocked, Tab enters the width edit with its text selected and SDL's text input
+// on; the digits typed replace the width.
+class CTypeWidthApp : public CKeyboardDialogApp {
+ public:
+  CTypeWidthApp() {
+    script = {{Act::TabTo, kCheckLockSize},
+              {Act::Space},
+              {Act::TabTo, kEditWidth},
+              {Act::Type, 0, "1024"},
+              {Act::TabTo, CSettingsDialog::kButtonApply},
+              {Act::Space}};
+  }
+};
+
+TEST(DialogsDisplayTest, DigitsTypedIntoTheWidthEdit) {
+  RunOnTheDisplay<CTypeWidthApp>([](CTypeWidthApp& app) {
+    EXPECT_EQ(app.problem, "");
+    EXPECT_TRUE(app.textInputOn) << "SDL's text input was off while the edit had the focus";
+    EXPECT_EQ(app.result, CSettingsDialog::kButtonApply);
+    EXPECT_EQ(app.values.width, 1024);
   });
 }
 
