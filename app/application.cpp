@@ -104,6 +104,8 @@ CApplication::~CApplication() {
   if (const platform::WindowHandle window = GetMainWindowHandle())
     platform::Dialogs().SetMenuBar(window, nullptr);
   m_stageManager.Shutdown();
+  // Nothing draws any more: the window is put back without a new back surface.
+  m_screen.ReleaseBackSurface();
   m_screen.ChangeMode(false, SystemConfig().GetWidth(), SystemConfig().GetHeight(), 0);
   RemoveMainWindowListener(&m_listener);
 }

@@ -31,6 +31,7 @@ CScreen::CScreen(int width, int height, CMainWindow* window)
       m_height(height) {}
 
 CScreen::~CScreen() {
+  ReleaseBackSurface();
   m_bitsPerPixel = kDefaultDepth;
   if (m_window != nullptr && m_mainWindow != nullptr) {
     m_changePending = true;
@@ -121,15 +122,22 @@ void CScreen::SetMode(int width, int height, bool full, int bitsPerPixel) {
   m_height = height;
   m_bitsPerPixel = bitsPerPixel;
 
-  auto surface = std::make_unique<CSurface>();
-  surface->SetGdiCompatible(true);
-  if (surface->CreateFilled(width, height, 0) != CSurface::kOk) RaiseInternalError(202);
-  m_backSurface = std::move(surface);
+  if (!m_backSurfaceReleased) {
+    auto surface = std::make_unique<CSurface>();
+    surface->SetGdiCompatible(true);
+    if (surface->CreateFilled(width, height, 0) != CSurface::kOk) RaiseInternalError(202);
+    m_backSurface = std::move(surface);
+  }
   if (window != nullptr) window->SetScreenMode(full, width, height);
 
   if (!wasFull) windows.GetClientOrigin(m_window, originX, originY);
   windows.SetCursorPos(cursorX + (wasFull ? 0 : originX), cursorY + (wasFull ? 0 : originY));
   m_changePending = false;
+}
+
+void CScreen::ReleaseBackSurface() {
+  m_backSurface.reset();
+  m_backSurfaceReleased = true;
 }
 
 void CScreen::Present(const CIntRect* rect) {

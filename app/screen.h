@@ -41,6 +41,10 @@ class CScreen {
   int GetDesktopDepth();
   void MeasureDesktopDepth();
 
+  // The shut-down's step: drops the back surface for good. Later mode changes still switch the
+  // display and the window but build no surface that nothing would draw into.
+  void ReleaseBackSurface();
+
   CSurface* GetBackSurface() { return m_backSurface.get(); }
   bool IsFullScreen() const { return m_fullScreen; }
   bool IsChangePending() const { return m_changePending; }
@@ -64,4 +68,5 @@ class CScreen {
   int m_bitsPerPixel = 32;
   bool m_changePending = false;
   bool m_fullScreenRefused = false;
+  bool m_backSurfaceReleased = false;
 };

@@ -1,7 +1,7 @@
 #include "raster/surface.h"
 
 #include <algorithm>
-#include <new>
+#include <cstdlib>
 #include <string>
 
 #include "foundation/error_dialogs.h"
@@ -15,7 +15,11 @@
 namespace {
 
 constexpr int kSourceFileId = 10009;
-constexpr std::align_val_t kPixelAlignment{32};
+// Pixel rows start on 32-byte boundaries for the vector kernels. The pixels come from the C
+// heap (calloc can hand out zeroed memory without writing it), which promises less alignment,
+// so a block is this many bytes larger and the pixels start at its first aligned address.
+constexpr std::size_t kPixelAlignment = 32;
+constexpr std::size_t kAlignmentSlack = kPixelAlignment - 1;
 
 // The picture formats, chosen by the lower-cased extension only, never by the content.
 struct SImageFormat {
@@ -52,14 +56,18 @@ CSurface::~CSurface() { Free(); }
 int CSurface::Create(int width, int height) { return Allocate(width, height); }
 
 int CSurface::CreateFilled(int width, int height, std::uint32_t colour) {
-  const int result = Allocate(width, height);
+  // Black takes memory the heap hands out zeroed: a fresh mapping is not written at all.
+  const bool black = colour == 0;
+  const int result = AllocatePixels(width, height, black);
   if (result != kOk) return result;
   if (m_pixels == nullptr) return kNoPixels;
-  FillRect(colour, nullptr);
+  if (!black) FillRect(colour, nullptr);
   return kOk;
 }
 
-int CSurface::Allocate(int width, int height) {
+int CSurface::Allocate(int width, int height) { return AllocatePixels(width, height, false); }
+
+int CSurface::AllocatePixels(int width, int height, bool zeroed) {
   Free();
   if (width <= 0 || height <= 0) {
     static const std::string message = ShiftJisFromUtf8("内部で不正な処理を行いました");
@@ -67,9 +75,13 @@ int CSurface::Allocate(int width, int height) {
   }
   if (!IsSaneSurfaceSize(width, height)) return kTooLarge;
   const std::size_t bytes = static_cast<std::size_t>(width) * static_cast<std::size_t>(height) * 4;
-  void* block = ::operator new(bytes, kPixelAlignment, std::nothrow);
+  const std::size_t blockBytes = bytes + kAlignmentSlack;
+  void* block = zeroed ? std::calloc(blockBytes, 1) : std::malloc(blockBytes);
   if (block == nullptr) return kTooLarge;
-  m_pixels = static_cast<std::uint32_t*>(block);
+  m_block = block;
+  const std::uintptr_t start = reinterpret_cast<std::uintptr_t>(block);
+  m_pixels =
+      reinterpret_cast<std::uint32_t*>((start + kPixelAlignment - 1) & ~(kPixelAlignment - 1));
   m_bounds = CIntRect(0, 0, width, height);
   m_pitch = width * 4;
   m_allocated = true;
@@ -77,7 +89,8 @@ int CSurface::Allocate(int width, int height) {
 }
 
 void CSurface::Free() {
-  if (m_pixels != nullptr) ::operator delete(m_pixels, kPixelAlignment);
+  std::free(m_block);
+  m_block = nullptr;
   m_pixels = nullptr;
   m_hasAlpha = false;
   m_allocated = false;

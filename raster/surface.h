@@ -46,8 +46,8 @@ class CSurface {
 
   // Allocate; the pixels are left as the heap gives them.
   int Create(int width, int height);
-  // Allocate, then every pixel = colour. Allocate's code on failure, kNoPixels when no pixels
-  // exist afterwards, else 0.
+  // Allocate, then every pixel = colour (0 takes zeroed memory instead of writing it).
+  // Allocate's code on failure, kNoPixels when no pixels exist afterwards, else 0.
   int CreateFilled(int width, int height, std::uint32_t colour);
   // Frees, then allocates width x height pixels aligned to 32 bytes. A width or height of 0 or
   // below is a broken internal rule and raises the fatal "Internal Error" (never returns);
@@ -94,6 +94,10 @@ class CSurface {
   bool IsAllocated() const { return m_allocated; }
 
  private:
+  // Allocate, with the pixels zeroed when asked.
+  int AllocatePixels(int width, int height, bool zeroed);
+
+  void* m_block = nullptr;  // the heap block; m_pixels is its first 32-byte aligned address
   std::uint32_t* m_pixels = nullptr;
   CIntRect m_bounds{0, 0, 0, 0};
   int m_pitch = 0;

@@ -167,6 +167,29 @@ TEST(Screen, ModeChangesAndTheirFallbacks) {
   app.Run();
 }
 
+// Once the shut-down releases the back surface, mode changes still put the window back from
+// full screen but build no new surface.
+TEST(Screen, ReleasedBackSurfaceStaysReleasedAcrossModeChanges) {
+  platform::headless::InstallHeadless();
+  CTestApp app;
+  app.body = [&](CTestApp& self) {
+    const auto& record = RecordOf(self);
+    CScreen screen(800, 600, &self.GetMainWindow());
+    ASSERT_EQ(screen.ChangeMode(true, 800, 600, 32), CScreen::kChangeDone);
+    ASSERT_NE(screen.GetBackSurface(), nullptr);
+    ASSERT_TRUE(record.fullScreen);
+
+    screen.ReleaseBackSurface();
+    EXPECT_EQ(screen.GetBackSurface(), nullptr);
+    EXPECT_EQ(screen.ChangeMode(false, 800, 600, 0), CScreen::kChangeDone);
+    EXPECT_FALSE(record.fullScreen);
+    EXPECT_FALSE(IsFullScreen());
+    EXPECT_EQ(screen.GetBackSurface(), nullptr);
+    screen.Present(nullptr);  // nothing to present, and no fault
+  };
+  app.Run();
+}
+
 // A depth is offered when an 800 x 600 mode of it is listed or it is the desktop's; where the
 // mode cannot change (Wayland) only the desktop's depth is.
 TEST(Screen, AvailableDepths) {

@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstddef>
 #include <cstdint>
 
 #include "foundation/exception.h"
@@ -106,6 +107,35 @@ TEST(Surface, FillRectWritesExactlyTheRectangle) {
   CSurface empty;
   EXPECT_EQ(empty.FillRect(0, nullptr), 1);
   EXPECT_EQ(empty.FillRect(0, &rect), 1);
+}
+
+// Black is taken as zeroed memory rather than written: every pixel still reads 0 when the heap
+// hands back a block that held other pixels, small (from the heap's free lists) and screen-sized
+// (a fresh mapping), and rows start 32-byte aligned either way.
+TEST(Surface, BlackFillReadsZeroOverReusedMemory) {
+  struct Case {
+    int width;
+    int height;
+  };
+  constexpr Case kCases[] = {{1, 1}, {6, 5}, {800, 600}};
+  for (const Case& c : kCases) {
+    const std::size_t count = static_cast<std::size_t>(c.width) * c.height;
+    {
+      CSurface dirty;
+      ASSERT_EQ(dirty.CreateFilled(c.width, c.height, 0xDEADBEEFu), CSurface::kOk);
+      EXPECT_EQ(reinterpret_cast<std::uintptr_t>(dirty.GetPixels()) % 32, 0u);
+    }
+    CSurface black;
+    ASSERT_EQ(black.CreateFilled(c.width, c.height, 0), CSurface::kOk);
+    EXPECT_EQ(reinterpret_cast<std::uintptr_t>(black.GetPixels()) % 32, 0u);
+    std::size_t nonZero = 0;
+    for (std::size_t i = 0; i < count; ++i) nonZero += black.GetPixels()[i] != 0;
+    EXPECT_EQ(nonZero, 0u) << c.width << " x " << c.height;
+
+    // A black surface reused for a colour is written in full.
+    ASSERT_EQ(black.CreateFilled(c.width, c.height, 0x01020304u), CSurface::kOk);
+    EXPECT_EQ(black.GetPixel(c.width - 1, c.height - 1), 0x01020304u);
+  }
 }
 
 // Pixel (x, y) is the word at x + y * width, rows top-down, bytes blue, green, red, alpha.
