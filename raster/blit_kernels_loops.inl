@@ -54,7 +54,6 @@ inline U16 AlphaOfLanes(U16 v, std::index_sequence<I...>) {
 inline U16 AlphaOf(U16 v) { return AlphaOfLanes(v, std::make_index_sequence<kLanes>()); }
 // colour in the B, G, R lanes, alpha in the alpha lane.
 inline U16 WithAlphaLane(U16 colour, U16 alpha) { return Select(kAlphaLane, alpha, colour); }
-inline U16 Min(U16 a, U16 b) { return Select(Mask(a < b), a, b); }
 inline S16 Signed(U16 v) { return reinterpret_cast<S16&>(v); }
 inline U16 Unsigned(S16 v) { return reinterpret_cast<U16&>(v); }
 // Signed division by 256 truncated toward zero, as C's integer division.
@@ -349,11 +348,8 @@ struct OpAddition : COperation {
       return std::min(dc + ScaledSource<W>(sc, a, o), 255);
     });
   }
-  U16 Lanes(U16 s, U16 d) const {
-    return WithAlphaLane(Min(d + ScaledSource<W>(s, AlphaOf(s), o), Splat(255)), d);
-  }
 #if VELMORA_KERNEL_LANES > 0
-  // The whole step on packed bytes: only the source is widened to weight it; the destination is
+  // The vector forms' step, on packed bytes: only the source is widened to weight it; the destination is
   // added to with saturation as it is, and the weighted source's alpha byte is 0 so d's stays.
   StepRegister Step(StepRegister s, StepRegister d) const {
     const StepRegister colourBytes = reinterpret_cast<StepRegister>(Block{} + 0x00FFFFFFu);
