@@ -54,7 +54,6 @@ inline U16 AlphaOfLanes(U16 v, std::index_sequence<I...>) {
 inline U16 AlphaOf(U16 v) { return AlphaOfLanes(v, std::make_index_sequence<kLanes>()); }
 // colour in the B, G, R lanes, alpha in the alpha lane.
 inline U16 WithAlphaLane(U16 colour, U16 alpha) { return Select(kAlphaLane, alpha, colour); }
-inline U16 Min(U16 a, U16 b) { return Select(Mask(a < b), a, b); }
 inline S16 Signed(U16 v) { return reinterpret_cast<S16&>(v); }
 inline U16 Unsigned(S16 v) { return reinterpret_cast<U16&>(v); }
 // Signed division by 256 truncated toward zero, as C's integer division.
@@ -116,6 +115,17 @@ inline U16 MulHigh(U16 a, U16 b) {
 inline U16 MulHigh(U16 a, U16 b) {
   return reinterpret_cast<U16>(
       _mm_mulhi_epu16(reinterpret_cast<__m128i>(a), reinterpret_cast<__m128i>(b)));
+}
+#endif
+
+#if VELMORA_KERNEL_LANES > 0
+// min(a + b, 255) on every byte of a step.
+inline StepRegister AddBytesSaturated(StepRegister a, StepRegister b) {
+#if VELMORA_KERNEL_LANES == 4
+  return _mm256_adds_epu8(a, b);
+#else
+  return _mm_adds_epu8(a, b);
+#endif
 }
 #endif
 
@@ -338,9 +348,42 @@ struct OpAddition : COperation {
       return std::min(dc + ScaledSource<W>(sc, a, o), 255);
     });
   }
-  U16 Lanes(U16 s, U16 d) const {
-    return WithAlphaLane(Min(d + ScaledSource<W>(s, AlphaOf(s), o), Splat(255)), d);
+#if VELMORA_KERNEL_LANES > 0
+  // The vector forms' step, on packed bytes: only the source is widened to weight it; the destination is
+  // added to with saturation as it is, and the weighted source's alpha byte is 0 so d's stays.
+  StepRegister Step(StepRegister s, StepRegister d) const {
+    const StepRegister colourBytes = reinterpret_cast<StepRegister>(Block{} + 0x00FFFFFFu);
+    if constexpr (W == EWeight::Full) {
+      return AddBytesSaturated(d, s & colourBytes);
+    } else if constexpr (W == EWeight::Half) {
+      // s >> 1 per byte: the bit shifted in from the next byte is masked off with the alpha byte.
+      const StepRegister halved = reinterpret_cast<StepRegister>(reinterpret_cast<Block>(s) >> 1);
+      return AddBytesSaturated(d, halved & reinterpret_cast<StepRegister>(Block{} + 0x007F7F7Fu));
+    } else {
+      if constexpr (W == EWeight::Alpha) {
+        // Steps wholly transparent or wholly opaque (a sprite's surroundings and inside) add
+        // nothing or the whole source.
+        if (AllTransparent(s)) return d;
+        if (AllOpaque(s)) return AddBytesSaturated(d, s & colourBytes);
+      }
+      U16 lo;
+      U16 hi;
+      Unpack(s, lo, hi);
+      return AddBytesSaturated(d, Pack(ScaledLanes(lo), ScaledLanes(hi)) & colourBytes);
+    }
   }
+
+ private:
+  // (s * w) >> 8 as the high half of (s << 8) * w; Alpha's a = 255 takes the weight 256, which
+  // gives s whole.
+  U16 ScaledLanes(U16 s) const {
+    U16 w;
+    if constexpr (W == EWeight::Opacity) w = Splat(o);
+    if constexpr (W == EWeight::Alpha) w = AlphaOf(s) - Mask(AlphaOf(s) == 255);
+    if constexpr (W == EWeight::AlphaOpacity) w = AlphaOpacityWeight(AlphaOf(s), o);
+    return MulHigh(s << 8, w);
+  }
+#endif
 };
 
 // Multiply: d = (s' * d) >> 8 with the source pulled toward white; alpha byte kept.
@@ -745,13 +788,21 @@ class CBilinearRows {
 
 #if VELMORA_KERNEL_LANES > 0
 // One loop step: the destination pixels at d combined with the unpacked source pixels.
+// An operation with a Step of its own works on the packed bytes; the others on both sides'
+// 16-bit lanes.
 template <class Op>
-inline void ApplyStep(const Op& op, U16 sLo, U16 sHi, uint32_t* d) {
+inline void ApplyStep(const Op& op, StepRegister source, uint32_t* d) {
   StepRegister target;
   std::memcpy(&target, d, sizeof target);
-  U16 dLo, dHi;
-  Unpack(target, dLo, dHi);
-  const StepRegister result = Pack(op.Lanes(sLo, dLo), op.Lanes(sHi, dHi));
+  StepRegister result;
+  if constexpr (requires { op.Step(source, target); }) {
+    result = op.Step(source, target);
+  } else {
+    U16 sLo, sHi, dLo, dHi;
+    Unpack(source, sLo, sHi);
+    Unpack(target, dLo, dHi);
+    result = Pack(op.Lanes(sLo, dLo), op.Lanes(sHi, dHi));
+  }
   std::memcpy(d, &result, sizeof result);
 }
 #endif
@@ -761,9 +812,8 @@ template <class Op>
 inline void ApplyConstantRow(const Op& op, uint32_t colour, uint32_t* d, int n) {
   int i = 0;
 #if VELMORA_KERNEL_LANES > 0
-  U16 sLo, sHi;
-  Unpack(reinterpret_cast<StepRegister>(Block{} + colour), sLo, sHi);
-  for (; i + 2 * kVectorPixels <= n; i += 2 * kVectorPixels) ApplyStep(op, sLo, sHi, d + i);
+  const auto source = reinterpret_cast<StepRegister>(Block{} + colour);
+  for (; i + 2 * kVectorPixels <= n; i += 2 * kVectorPixels) ApplyStep(op, source, d + i);
 #endif
   for (; i < n; ++i) d[i] = op.Pixel(colour, d[i]);
 }
@@ -786,9 +836,7 @@ inline void ApplyRow(const Op& op, const uint32_t* s, uint32_t* d, int n) {
         }
         if (AllTransparent(source)) continue;
       }
-      U16 sLo, sHi;
-      Unpack(source, sLo, sHi);
-      ApplyStep(op, sLo, sHi, d + i);
+      ApplyStep(op, source, d + i);
     }
 #endif
     for (; i < n; ++i) d[i] = op.Pixel(s[i], d[i]);
