@@ -80,8 +80,7 @@ int CSurface::AllocatePixels(int width, int height, bool zeroed) {
   if (block == nullptr) return kTooLarge;
   m_block = block;
   const std::uintptr_t start = reinterpret_cast<std::uintptr_t>(block);
-  m_pixels =
-      reinterpret_cast<std::uint32_t*>((start + kPixelAlignment - 1) & ~(kPixelAlignment - 1));
+  m_pixels = reinterpret_cast<std::uint32_t*>((start + kAlignmentSlack) & ~kAlignmentSlack);
   m_bounds = CIntRect(0, 0, width, height);
   m_pitch = width * 4;
   m_allocated = true;
