@@ -1,5 +1,7 @@
 #include "actions/action_commands.h"
 
+#include "actions/context_commands.h"
+#include "actions/control_commands.h"
 #include "actions/create_commands.h"
 #include "actions/enter_action.h"
 #include "actions/move_action.h"
@@ -16,6 +18,16 @@ constexpr CCommandBinding kCommands[] = {
     {"CreateImage", CompileCreateImageCommand},
     {"Move", CompileMoveCommand},
     {"Enter", CompileEnterCommand},
+    // The script-run and interactive decors, and the commands on the script's context.
+    {"CreateObject", CompileCreateObjectCommand},
+    {"CreateHit", CompileCreateHitCommand},
+    {"CreateButton", CompileCreateButtonCommand},
+    {"CreateSubStage", CompileCreateSubStageCommand},
+    {"Request", CompileRequestCommand},
+    {"Focus", CompileFocusCommand},
+    {"SetControlGroup", CompileSetControlGroupCommand},
+    {"PushControlGroup", CompilePushControlGroupCommand},
+    {"PopControlGroup", CompilePopControlGroupCommand},
 };
 
 }  // namespace

@@ -5,6 +5,7 @@
 
 #include "actions/create_instructions.h"
 #include "actions/move_action.h"
+#include "actions/opaque_action.h"
 #include "actions/value_checks.h"
 #include "decor/core/decor.h"
 #include "decor/library/image.h"
@@ -106,7 +107,10 @@ void EmitCreateDecor(CScriptCompiler& compiler, CCodeBlock& block, std::unique_p
   }
   if (!IsPercentOf(values.sx, 100.0) || !IsPercentOf(values.sy, 100.0)) RefuseNotBuilt("Zoom");
   if (!IsIntOf(values.angle, 0)) RefuseNotBuilt("Rotate");
-  if (!IsPercentOf(values.alpha, 100.0)) RefuseNotBuilt("Opaque");
+  if (!IsPercentOf(values.alpha, 100.0)) {
+    block.AppendLabelled(values.name,
+                         std::make_unique<COpaqueAction>(0, nullptr, values.alpha, false));
+  }
   if (values.tempo != 100.0f) RefuseNotBuilt("Tempo");
 }
 

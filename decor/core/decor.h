@@ -235,6 +235,8 @@ class CDecor {
   void GetGlobalPosition(CPoint2& out);
   // Effectively visible, and the opacity handed down is not zero.
   bool IsEffectivelyVisible();
+  // Shown, under parents that are all shown; the opacity does not matter.
+  bool IsShownInTree() const { return m_effectivelyVisible; }
   bool IsShown() const { return m_shown; }
 
   // ---- Visibility and invalidation ----

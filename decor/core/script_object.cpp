@@ -376,9 +376,14 @@ void CObject::OnSettingChanged(int, int) {
   ReceiveMessage(changed);
 }
 
-int CObject::CConfigListener::OnMessage(platform::WindowHandle, uint32_t message,
-                                        platform::WPARAM wParam, platform::LPARAM lParam) {
+int CObject::OnWindowMessage(platform::WindowHandle, uint32_t message, platform::WPARAM wParam,
+                             platform::LPARAM lParam) {
   if (message == platform::WM_CONFIG_CHANGED)
-    m_object.OnSettingChanged(static_cast<int>(wParam), static_cast<int>(lParam));
+    OnSettingChanged(static_cast<int>(wParam), static_cast<int>(lParam));
   return 0;
+}
+
+int CObject::CConfigListener::OnMessage(platform::WindowHandle window, uint32_t message,
+                                        platform::WPARAM wParam, platform::LPARAM lParam) {
+  return m_object.OnWindowMessage(window, message, wParam, lParam);
 }

@@ -181,9 +181,14 @@ class CObject : public CObjectBase {
   // A setting changed (the message 0x8001: its change code and new value). The object sends
   // itself "OnConfig_Changed"; controls that follow a setting override it.
   virtual void OnSettingChanged(int code, int value);
+  // Every window message of the context's chain while the object listens; nonzero stops the
+  // chain. The object hands 0x8001 to OnSettingChanged and lets every message go on; controls
+  // that watch the pointer or keys override it and end with the object's.
+  virtual int OnWindowMessage(platform::WindowHandle window, uint32_t message,
+                              platform::WPARAM wParam, platform::LPARAM lParam);
 
  private:
-  // Hands 0x8001 to OnSettingChanged; every message goes on.
+  // Hands every message to OnWindowMessage.
   class CConfigListener : public platform::CMessageListener {
    public:
     explicit CConfigListener(CObject& object) : m_object(object) {}

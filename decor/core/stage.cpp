@@ -102,7 +102,7 @@ void CStage::Activate(CStageManager& manager) {
   m_readyState.SetOwner(this);
   UseReadyState(&m_readyState);
   m_modules.SetHost(this);
-  m_focusNavigator.Attach(*this);
+  m_focusNavigator.Attach(*this, &manager.GetShell());
   m_root->SetSpaceKind(GetCompilerMode());
   m_root->SetContext(this);
   m_root->SetStage(this);

@@ -1,0 +1,23 @@
+#pragma once
+// The Create commands of the decors that run a script class or take input: CreateObject,
+// CreateHit, CreateButton and CreateSubStage. Each reads the common keywords first, then its
+// own, and builds its prototype with the script file being compiled.
+
+class CCodeBlock;
+class CCommandInterface;
+class CScriptCompiler;
+
+// "class" (command), "tab" (an int, or "Invalid" to keep the button out of the keyboard focus;
+// checked also while the call is deferred), "group", "press_begin", "press_cycle", "key_left",
+// "key_right", "key_up", "key_down".
+void CompileCreateButtonCommand(CScriptCompiler& compiler, CCommandInterface& command,
+                                CCodeBlock& block);
+// "w" and "h" (both required as ints), "class", "hold" (true by default).
+void CompileCreateHitCommand(CScriptCompiler& compiler, CCommandInterface& command,
+                             CCodeBlock& block);
+// "class", "silent".
+void CompileCreateObjectCommand(CScriptCompiler& compiler, CCommandInterface& command,
+                                CCodeBlock& block);
+// "script" (file), "begin" (command, "Main" by default).
+void CompileCreateSubStageCommand(CScriptCompiler& compiler, CCommandInterface& command,
+                                  CCodeBlock& block);

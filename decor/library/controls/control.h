@@ -1,0 +1,120 @@
+#pragma once
+// CControl: the base of the decors that take the keyboard focus and belong to control groups
+// (buttons, sliders, edit boxes). It is an Object decor whose script class handles the events
+// the control raises. While it is started (or linked) with an execution context it is registered
+// with its stage's focus navigator, in tab order, and with the stage's control-group index under
+// its group names; stopping, unlinking or releasing it takes it out of both.
+//
+// A control may take the focus only while its tab index is valid ("tab" was not "Invalid"), it is
+// effectively visible, its input is not locked and one of its groups is the current one (or it
+// has none). Its four arrow neighbours are paths below the root of the nearest script context
+// above it.
+
+#include <string>
+
+#include "decor/core/control_groups.h"
+#include "decor/core/focus_navigator.h"
+#include "decor/core/script_object.h"
+
+class CStageShell;
+class CVariant;
+
+// The name a message to a control carries: a command value's name or a string; "" otherwise.
+std::string MessageName(const CVariant& message);
+// An event or message by name: a command value of that name without parameters.
+CVariant NamedMessage(const char* name);
+// A pending hover re-test is due: the flag is cleared, and the answer is true unless the player
+// works by keyboard (then the re-test waits for the pointer).
+bool TakeHoverRetest(CDecor& decor, bool& pending);
+
+// The shell of the stage manager the decor's stage runs under; null outside a managed stage.
+CStageShell* FindStageShell(CDecor& decor);
+// The pointer tests of controls and hit areas may run: the decor is on a managed stage, the
+// window is active or the configuration does not pause when it is not, and the idle pointer is
+// not hidden. The shell, or null when they may not.
+CStageShell* ShellForPointerTest(CDecor& decor);
+
+// Abstract: each control says how it takes and loses the focus and what it does with keys.
+class CControl : public CObject, public CFocusTarget {
+ public:
+  // The Object with no groups and no neighbours; tabValid false keeps the control out of the
+  // keyboard focus (its index is then 0).
+  CControl(int x, int y, int orderKey, const CFilePath& scriptFile,
+           const CCommandValue& classCommand, bool tabValid, int tabIndex);
+  // The settings, groups, neighbours and the group state; registration is not copied.
+  CControl(const CControl& other);
+  // Unregisters while started.
+  ~CControl() override;
+
+  // Comma-separated group names; while started with a context the control leaves its old groups
+  // and joins the new ones.
+  void SetGroups(const std::string& names);
+  const std::string& GetGroups() const { return m_groups; }
+  void SetKeyNeighbours(const std::string& left, const std::string& right, const std::string& up,
+                        const std::string& down);
+  bool IsTabValid() const { return m_tabValid; }
+  // None of the control's groups is the current one.
+  bool IsGroupInactive() const { return m_groupInactive; }
+
+  // ---- Decor operations ----
+
+  // Registers after the Object's start.
+  void Start() override;
+  // Unregisters before the Object's stop.
+  void Stop() override;
+  // Unregisters while started, then the Object's release.
+  void ReleaseActions() override;
+  int GetKind() const override;
+  void Link() override;
+  void Unlink() override;
+  bool IsControl() override { return true; }
+
+  // ---- CFocusTarget ----
+
+  int GetTabIndex() override { return m_tabIndex; }
+  std::string GetFocusPath() override { return GetFullPath(); }
+  bool CanFocus() override;
+  void GetFocusPosition(double& x, double& y) override;
+
+ protected:
+  // The group index made one of the control's groups current, or none of them.
+  virtual void ActivateGroup() { m_groupInactive = false; }
+  virtual void DeactivateGroup() { m_groupInactive = true; }
+  // The focus navigator and the control-group index of the control's stage; null without a
+  // context.
+  CFocusNavigator* GetNavigator();
+  // Moves the focus to the neighbour of an arrow key (from the anchor of the neighbour names);
+  // false for other keys and for an arrow without a neighbour name.
+  bool FocusNeighbour(CFocusNavigator& navigator, int virtualKey);
+
+ private:
+  // What the control-group index sees of the control.
+  class CGroupMember : public CGroupControl {
+   public:
+    explicit CGroupMember(CControl& control) : m_control(control) {}
+    void Enable() override { m_control.ActivateGroup(); }
+    void Disable() override { m_control.DeactivateGroup(); }
+
+   private:
+    CControl& m_control;
+  };
+
+  // With a context: joins the navigator and the group index (under the groups, or ungrouped).
+  void Register();
+  void Unregister();
+  void JoinGroupIndex(CControlGroupIndex& index);
+  void LeaveGroupIndex(CControlGroupIndex& index);
+
+  std::string m_groups;
+  bool m_tabValid;
+  int m_tabIndex;
+  std::string m_keyLeft;
+  std::string m_keyRight;
+  std::string m_keyUp;
+  std::string m_keyDown;
+  // How the neighbour names are anchored (a ResolveTargetDecor kind): the root of the nearest
+  // script context above the control.
+  int m_keyTargetKind = 2;
+  bool m_groupInactive = false;
+  CGroupMember m_groupMember{*this};
+};

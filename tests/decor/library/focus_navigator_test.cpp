@@ -1,0 +1,225 @@
+// The focus navigator over stand-in controls at fixed places (tab order, wrapping, directions,
+// names, the paused window), and over script-made controls: a tab of "Invalid", neighbours inside
+// an Object, and the Focus command of an Object's script.
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "decor/core/focus_navigator.h"
+#include "decor/core/stage.h"
+#include "decor/library/controls/button.h"
+#include "platform/window_messages.h"
+#include "tests/decor/library/control_scenes.h"
+#include "tests/support/stage_shell.h"
+
+namespace {
+
+using CLines = std::vector<std::string>;
+
+// A control at a screen point that logs its focus events into a shared log.
+class CPlacedTarget : public CFocusTarget {
+ public:
+  CPlacedTarget(std::string path, int tab, double x, double y, CLines& log)
+      : m_path(std::move(path)), m_tab(tab), m_x(x), m_y(y), m_log(log) {}
+  int GetTabIndex() override { return m_tab; }
+  std::string GetFocusPath() override { return m_path; }
+  bool CanFocus() override { return focusable; }
+  void GetFocusPosition(double& x, double& y) override {
+    x = m_x;
+    y = m_y;
+  }
+  void SetFocus() override { m_log.push_back("+" + m_path); }
+  void KillFocus() override { m_log.push_back("-" + m_path); }
+  int OnKeyDown(CFocusNavigator&, int) override { return 0; }
+  int OnKeyUp(int) override { return 0; }
+
+  bool focusable = true;
+
+ private:
+  std::string m_path;
+  int m_tab;
+  double m_x;
+  double m_y;
+  CLines& m_log;
+};
+
+class FocusNavigatorTest : public ::testing::Test {
+ protected:
+  FocusNavigatorTest() { navigator.Attach(chain, &shell); }
+  ~FocusNavigatorTest() override { navigator.Detach(chain); }
+
+  CPlacedTarget& Add(const std::string& path, int tab, double x = 0.0, double y = 0.0) {
+    targets.push_back(std::make_unique<CPlacedTarget>(path, tab, x, y, log));
+    navigator.AddControl(targets.back().get());
+    return *targets.back();
+  }
+  int Key(int virtualKey) {
+    return chain.Dispatch(nullptr, platform::WM_KEY_PRESSED,
+                          static_cast<platform::WPARAM>(virtualKey), 0);
+  }
+  std::string Focused() const {
+    return navigator.GetFocused() != nullptr ? navigator.GetFocused()->GetFocusPath() : "none";
+  }
+
+  velmora_test::CTestStageShell shell;
+  platform::CMessageListenerList chain;
+  CFocusNavigator navigator;
+  std::vector<std::unique_ptr<CPlacedTarget>> targets;
+  CLines log;
+};
+
+}  // namespace
+
+// Tab walks ascending tab indexes, equal ones in the order they registered, skipping what
+// cannot take the focus and wrapping at the end; Shift+Tab from the first wraps to the last.
+TEST_F(FocusNavigatorTest, TabOrder) {
+  Add("c", 2);
+  Add("a", 1);
+  Add("b", 1).focusable = false;
+  Add("d", 1);
+  CLines order;
+  for (int i = 0; i < 4; ++i) {
+    EXPECT_EQ(Key(platform::VK_TAB), 1);
+    order.push_back(Focused());
+  }
+  EXPECT_EQ(order, (CLines{"a", "d", "c", "a"}));
+  shell.keysDown = {platform::VK_SHIFT};
+  Key(platform::VK_TAB);
+  EXPECT_EQ(Focused(), "c");
+  EXPECT_EQ(log, (CLines{"+a", "-a", "+d", "-d", "+c", "-c", "+a", "-a", "+c"}));
+}
+
+// Tab with one focusable control keeps it without events; with none nothing is focused.
+TEST_F(FocusNavigatorTest, TabWithOneOrNone) {
+  EXPECT_EQ(Key(platform::VK_TAB), 0);
+  Add("a", 0);
+  Add("b", 0).focusable = false;
+  Key(platform::VK_TAB);
+  EXPECT_EQ(Key(platform::VK_TAB), 1);
+  EXPECT_EQ(log, CLines{"+a"});
+}
+
+// An arrow without a focused control takes the first in tab order whatever its direction. Up
+// from the focused control: one 20 px away at 45 degrees (score 100 + 2025) beats one 100 px
+// straight above (2500); one at exactly 90 degrees off is never a candidate.
+TEST_F(FocusNavigatorTest, Directions) {
+  Add("start", 0, 400.0, 300.0);
+  Add("above", 1, 400.0, 200.0);
+  Add("diagonal", 2, 400.0 + 20.0 * 0.7071067811865476, 300.0 - 20.0 * 0.7071067811865476);
+  Add("beside", 3, 401.0, 300.0);
+  EXPECT_EQ(Key(platform::VK_DOWN), 1);
+  EXPECT_EQ(Focused(), "start");
+  Key(platform::VK_UP);
+  EXPECT_EQ(Focused(), "diagonal");
+
+  targets[2]->focusable = false;
+  navigator.SetFocus(nullptr, "start", 0.0);
+  Key(platform::VK_UP);
+  EXPECT_EQ(Focused(), "above");
+  // With only "beside" left: it lies exactly 90 degrees off Up (and 180 off Left), so neither
+  // finds it; Right does.
+  targets[1]->focusable = false;
+  navigator.SetFocus(nullptr, "start", 0.0);
+  EXPECT_EQ(navigator.FindNearestInDirection(CFocusNavigator::kAngleUp), nullptr);
+  EXPECT_EQ(navigator.FindNearestInDirection(CFocusNavigator::kAngleLeft), nullptr);
+  EXPECT_EQ(navigator.FindNearestInDirection(CFocusNavigator::kAngleRight), targets[3].get());
+}
+
+// Names: the first entry that names a control able to take the focus wins; "." keeps the
+// focus, "" clears it, a list of unknown names fails; naming the focused control again makes it
+// lose and retake the focus.
+TEST_F(FocusNavigatorTest, ByName) {
+  Add("a", 0);
+  Add("b", 0);
+  Add("c", 0).focusable = false;
+  EXPECT_TRUE(navigator.SetFocus(nullptr, "nope, c ,b", 0.0));
+  EXPECT_EQ(Focused(), "b");
+  EXPECT_TRUE(navigator.SetFocus(nullptr, ".", 0.0));
+  EXPECT_EQ(Focused(), "b");
+  EXPECT_FALSE(navigator.SetFocus(nullptr, "nope,c", 0.0));
+  EXPECT_EQ(Focused(), "b");
+  EXPECT_TRUE(navigator.SetFocus(nullptr, "b", 0.0));
+  EXPECT_TRUE(navigator.SetFocus(nullptr, "", 0.0));
+  EXPECT_EQ(Focused(), "none");
+  EXPECT_EQ(log, (CLines{"+b", "-b", "+b", "-b"}));
+}
+
+// While the window is inactive and the configuration pauses then, keys are left to the
+// listeners after the navigator; activation by a click brings them back.
+TEST_F(FocusNavigatorTest, InactiveWindowLeavesKeys) {
+  Add("a", 0);
+  chain.Dispatch(nullptr, platform::WM_ACTIVATE, platform::WA_INACTIVE, 0);
+  EXPECT_EQ(Key(platform::VK_TAB), 0);
+  shell.autoPause = false;
+  EXPECT_EQ(Key(platform::VK_TAB), 1);
+  shell.autoPause = true;
+  chain.Dispatch(nullptr, platform::WM_ACTIVATE, platform::WA_CLICKACTIVE, 0);
+  EXPECT_EQ(Key(platform::VK_TAB), 1);
+  // Minimised: the high word is set.
+  chain.Dispatch(nullptr, platform::WM_ACTIVATE, platform::MakeWParam(platform::WA_ACTIVE, 1), 0);
+  EXPECT_EQ(Key(platform::VK_TAB), 0);
+}
+
+namespace {
+
+class FocusSceneTest : public ::testing::Test {
+ protected:
+  static CButton* Button(CStage& stage, const std::string& path) {
+    return static_cast<CButton*>(stage.GetRootDecor()->FindDescendant(path));
+  }
+  velmora_test::CStageRunner runner;
+};
+
+}  // namespace
+
+// A button of tab "Invalid" is never focused by the keyboard or by name, yet a click presses it.
+TEST_F(FocusSceneTest, InvalidTabIsClickedNotFocused) {
+  CStage& stage = runner.Start(velmora_test::ControlScene(
+      "CreateButton(name = \"b\", tab = \"Invalid\", class = @LogButton());"
+      " Enter(to = \"b\", subject = \"Group\"); Focus(to = \"b\");"));
+  EXPECT_EQ(runner.PressKey(platform::VK_TAB), 0);
+  EXPECT_EQ(stage.GetFocusNavigator()->GetFocused(), nullptr);
+  EXPECT_EQ(runner.Click(120, 110), 1);
+  EXPECT_EQ(velmora_test::NoteNames(runner.notes), (CLines{"Create", "Down"}));
+}
+
+// Inside an Object, a neighbour name is looked up below the Object (the nearest script context
+// above the button), so "key_right" finds the sibling.
+TEST_F(FocusSceneTest, NeighbourInsideObject) {
+  const std::string classes = std::string(velmora_test::kLogButtonClass) + R"(
+class Pair {
+  method Pair() {
+    CreateButton(name = "l", key_right = "r", class = @LogButton(t = "l"));
+    CreateButton(name = "r", x = 200, class = @LogButton(t = "r"));
+  }
+}
+)";
+  CStage& stage = runner.Start(velmora_test::ControlScene(
+      "CreateObject(name = \"o\", class = @Pair()); Enter(to = \"o\", subject = \"Group\");",
+      classes));
+  runner.PressKey(platform::VK_TAB);
+  EXPECT_EQ(runner.PressKey(platform::VK_RIGHT), 1);
+  EXPECT_EQ(stage.GetFocusNavigator()->GetFocused(), Button(stage, "o/r"));
+}
+
+// The Focus command of an Object's script takes only the first name of its list below the
+// Object: "a" is the Object's child (which may not take the focus), "b" the stage's button.
+TEST_F(FocusSceneTest, FocusCommandInObjectPrefixesFirstName) {
+  const std::string classes = std::string(velmora_test::kLogButtonClass) + R"(
+class Holder {
+  method Holder() {
+    CreateButton(name = "a", tab = "Invalid", class = @LogButton(t = "a"));
+  }
+  method Go() { Focus(to = "a,b"); }
+}
+)";
+  CStage& stage = runner.Start(velmora_test::ControlScene(
+      "CreateButton(name = \"b\", class = @LogButton(t = \"b\"));"
+      " CreateObject(name = \"o\", class = @Holder());"
+      " Enter(to = \"b,o\", subject = \"Group\"); Request(to = \"o\", order = @Go());",
+      classes));
+  EXPECT_EQ(stage.GetFocusNavigator()->GetFocused(), Button(stage, "b"));
+}
