@@ -118,7 +118,7 @@ TEST_F(ControlCommandsTest, SubStageStartsAtMain) {
 
 // The buttons of "menu" take input only while "menu" is a current group: another group set
 // leaves them out, pushing "menu" brings them in, popping restores the group before. A pop
-// with nothing pushed changes nothing.
+// with nothing pushed changes nothing. Regrouping a started button follows the current group.
 TEST_F(ControlCommandsTest, ControlGroups) {
   CStage& stage = runner.Start(velmora_test::ControlScene(
       "CreateButton(name = \"m\", group = \"menu\", class = @LogButton());"
@@ -136,6 +136,12 @@ TEST_F(ControlCommandsTest, ControlGroups) {
     runner.RunFrame(100);
   }
   EXPECT_EQ(pressable, (std::vector<bool>{true, false, true, false}));
+  // A started button moved into the current group ("game") takes input again, and out of it
+  // no longer.
+  button.SetGroups("x, game");
+  EXPECT_FALSE(button.IsGroupInactive());
+  button.SetGroups("menu");
+  EXPECT_TRUE(button.IsGroupInactive());
 }
 
 // An opacity tween of 0 ms sets its end as the decor takes it and leaves nothing running; a

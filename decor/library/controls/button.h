@@ -48,6 +48,7 @@ class CButton : public CControl {
   int GetKind() const override;
   // The pending hover test (unless the keyboard is in use), the actions, then the repeats.
   void TickContent(unsigned scaledMs) override;
+  // After "#Unlock" the hover is tested again at the next tick.
   void OnUnlocked() override { m_hoverPending = true; }
 
   // ---- CFocusTarget ----

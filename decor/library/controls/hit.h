@@ -39,6 +39,7 @@ class CHit : public CObject {
   bool HitTestSelf(double x, double y, const CTransform2D& transform, bool force) override;
   // The pending hover test (unless the keyboard is in use), then the actions.
   void TickContent(unsigned scaledMs) override;
+  // After "#Unlock" the pointer is tested again at the next tick.
   void OnUnlocked() override { m_hoverPending = true; }
 
   // Inside or outside by the pointer, raising the event of a change.

@@ -96,17 +96,19 @@ TEST_F(ButtonTest, KeyboardPressAndRightButton) {
 
 // A disabled button hears "OnButton_Disable" (started although it no longer passes events on),
 // then nothing: a push does nothing and stopping it delivers no "OnButton_Destroy". An enabled
-// one does deliver it.
+// one does deliver it. The navigator keeps pointing at the disabled button it had.
 TEST_F(ButtonTest, DisabledByRequest) {
   CStage& stage = Start(std::string(kOneButton) +
                         " CreateButton(name = \"e\", class = @LogButton(t = \"e\"));"
                         " wait 100; Request(to = \"b\", order = @Disable());"
                         " wait 100; Request(to = \"b\", order = @ButtonPush());");
+  Runner().PressKey(platform::VK_TAB);
   Runner().RunFrames(100, 3);
   EXPECT_FALSE(Button(stage, "b").IsEnabled());
+  EXPECT_EQ(stage.GetFocusNavigator()->GetFocused(), &Button(stage, "b"));
   EXPECT_EQ(Runner().shell.captureCount, 0);
   stage.RemoveDecor("b,e");
-  EXPECT_EQ(NoteNames(Notes()), (CLines{"Create", "eCreate", "Disable", "eDestroy"}));
+  EXPECT_EQ(NoteNames(Notes()), (CLines{"Create", "eCreate", "Focus", "Disable", "eDestroy"}));
 }
 
 // The repeats while a press is held, counted from the press on the engine's clock: with a
@@ -175,4 +177,23 @@ TEST_F(ButtonTest, WheelNotchInScreenCoordinates) {
   Fresh(300, 200).Start(velmora_test::ControlSceneOf<CWheelPressStage>(kOneButton));
   EXPECT_EQ(Runner().SendMessage(platform::WM_MOUSEWHEEL, notchUp, screenPoint), 1);
   EXPECT_EQ(NoteNames(Notes()), (CLines{"Create", "Down"}));
+}
+
+// Script messages: enabling a button that the navigator still points at gives it the focus
+// back; a locked button ignores every message until it is unlocked.
+TEST_F(ButtonTest, MessagesAndInputLock) {
+  CStage& stage = Start(kOneButton);
+  auto send = [&stage](const char* message) {
+    stage.GetRootDecor()->SendMessageTo("b", NamedMessage(message));
+  };
+  Runner().PressKey(platform::VK_TAB);
+  send("Disable");
+  send("Enable");
+  send("#Lock");
+  send("ButtonPush");
+  send("Disable");
+  send("#Unlock");
+  send("ButtonPush");
+  EXPECT_EQ(NoteNames(Notes()),
+            (CLines{"Create", "Focus", "Disable", "Enable", "Focus", "Down", "Up"}));
 }
