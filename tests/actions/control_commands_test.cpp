@@ -202,8 +202,7 @@ TEST_F(ControlCommandsTest, CreateImageAlpha) {
 
 // The demo's button scene: clicking its button (press and release on it) ends the program.
 TEST_F(ControlCommandsTest, DemoButtonScene) {
-  std::ifstream file(std::string(VELMORA_TEST_SOURCE_DIR) + "/../demo/scenes/button.txt",
-                     std::ios::binary);
+  std::ifstream file(VELMORA_TEST_SOURCE_DIR "/../demo/scenes/button.txt", std::ios::binary);
   ASSERT_TRUE(file.good());
   std::stringstream text;
   text << file.rdbuf();

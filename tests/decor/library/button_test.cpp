@@ -125,6 +125,8 @@ TEST_F(ButtonTest, AutoRepeat) {
        {250, 250, 100, 100, 50},
        {"Press@600", "Press@700"}},
       {"press_begin = 500, press_cycle = 0", {250, 250, 1, 249}, {"Press@501"}},
+      // Repeats a long frame passed over all come in that frame.
+      {"press_begin = 500, press_cycle = 100", {750}, {"Press@750", "Press@750"}},
   };
   for (const CCase& c : kCases) {
     Start(std::string("CreateButton(name = \"b\", class = @LogButton(), ") + c.timing +
@@ -149,6 +151,10 @@ TEST_F(ButtonTest, CaptureFreezesOtherHovers) {
   Mouse(platform::WM_MOUSEMOVE, kInsideX + 200, kInsideY);
   Runner().RunFrame(16);
   EXPECT_EQ(NoteNames(Notes()), (CLines{"aCreate", "cCreate", "aDown"}));
+  // Once the press is over, the same move gives the hover.
+  Mouse(platform::WM_LBUTTONUP, kInsideX + 200, kInsideY);
+  Mouse(platform::WM_MOUSEMOVE, kInsideX + 201, kInsideY);
+  EXPECT_EQ(NoteNames(Notes()), (CLines{"aCreate", "cCreate", "aDown", "aUp", "cFocus"}));
 }
 
 // An arrow whose neighbour names no control is still the button's: the navigator does not move

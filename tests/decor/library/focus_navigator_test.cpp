@@ -206,20 +206,24 @@ class Pair {
 }
 
 // The Focus command of an Object's script takes only the first name of its list below the
-// Object: "a" is the Object's child (which may not take the focus), "b" the stage's button.
+// Object: "a" is the Object's child, "b" the stage's button. Once "a" may not take the focus,
+// the unprefixed "b" gets it.
 TEST_F(FocusSceneTest, FocusCommandInObjectPrefixesFirstName) {
   const std::string classes = std::string(velmora_test::kLogButtonClass) + R"(
 class Holder {
-  method Holder() {
-    CreateButton(name = "a", tab = "Invalid", class = @LogButton(t = "a"));
-  }
+  method Holder() { CreateButton(name = "a", class = @LogButton(t = "a")); }
   method Go() { Focus(to = "a,b"); }
 }
 )";
-  CStage& stage = runner.Start(velmora_test::ControlScene(
-      "CreateButton(name = \"b\", class = @LogButton(t = \"b\"));"
-      " CreateObject(name = \"o\", class = @Holder());"
-      " Enter(to = \"b,o\", subject = \"Group\"); Request(to = \"o\", order = @Go());",
-      classes));
+  CStage& stage = runner.Start(
+      velmora_test::ControlScene("CreateButton(name = \"b\", class = @LogButton(t = \"b\"));"
+                                 " CreateObject(name = \"o\", class = @Holder());"
+                                 " Enter(to = \"b,o\", subject = \"Group\");",
+                                 classes));
+  CDecor& root = *stage.GetRootDecor();
+  root.SendMessageTo("o", NamedMessage("Go"));
+  EXPECT_EQ(stage.GetFocusNavigator()->GetFocused(), Button(stage, "o/a"));
+  root.SendMessageTo("o/a", NamedMessage("Disable"));
+  root.SendMessageTo("o", NamedMessage("Go"));
   EXPECT_EQ(stage.GetFocusNavigator()->GetFocused(), Button(stage, "b"));
 }
