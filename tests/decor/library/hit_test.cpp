@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "decor/core/stage.h"
+#include "decor/library/controls/control.h"
 #include "decor/library/controls/hit.h"
 #include "platform/window_messages.h"
 #include "tests/decor/library/control_scenes.h"
@@ -20,6 +21,8 @@ const std::string kHitClasses = std::string(velmora_test::kLogButtonClass) + R"(
 class LogHit {
   method OnHit_Focus() { Note(v = "hFocus"); }
   method OnHit_UnFocus() { Note(v = "hUnFocus"); }
+  method OnHit_Enable() { Note(v = "hEnable"); }
+  method OnHit_Disable() { Note(v = "hDisable"); }
 }
 )";
 
@@ -41,6 +44,14 @@ class HitTest : public ::testing::Test {
     runner.shell.cursorX = x;
     runner.shell.cursorY = y;
     return runner.SendMessage(message, 0, platform::MakeLParam(x, y));
+  }
+  // The notes of the Hit's class.
+  CLines HitNotes() const {
+    CLines notes;
+    for (const std::string& note : velmora_test::NoteNames(runner.notes)) {
+      if (note[0] == 'h') notes.push_back(note);
+    }
+    return notes;
   }
   static CHit& Hit(CStage& stage) {
     return static_cast<CHit&>(*stage.GetRootDecor()->FindDescendant("h"));
@@ -119,9 +130,22 @@ TEST_F(HitTest, TransparentAndHidden) {
   hit.SetVisible(false, false);
   Mouse(platform::WM_MOUSEMOVE, 400, 400);
   EXPECT_TRUE(hit.IsFocused());
-  CLines hitNotes;
-  for (const std::string& note : velmora_test::NoteNames(runner.notes)) {
-    if (note[0] == 'h') hitNotes.push_back(note);
-  }
-  EXPECT_EQ(hitNotes, (CLines{"hFocus", "hUnFocus", "hFocus"}));
+  EXPECT_EQ(HitNotes(), (CLines{"hFocus", "hUnFocus", "hFocus"}));
+}
+
+// "Disable" is heard although the area no longer passes events on; a disabled area stops
+// testing until "Enable". An area without a script class never changes its state.
+TEST_F(HitTest, DisabledAndClassless) {
+  CStage& stage = Start(ButtonAndHit(false, true) +
+                        " CreateHit(name = \"bare\", x = 100, y = 100, w = 100, h = 40);"
+                        " Enter(to = \"bare\");");
+  CDecor& root = *stage.GetRootDecor();
+  root.SendMessageTo("h", NamedMessage("Disable"));
+  Mouse(platform::WM_MOUSEMOVE, 120, 110);
+  EXPECT_FALSE(Hit(stage).IsFocused());
+  root.SendMessageTo("h", NamedMessage("Enable"));
+  Mouse(platform::WM_MOUSEMOVE, 121, 110);
+  EXPECT_TRUE(Hit(stage).IsFocused());
+  EXPECT_FALSE(static_cast<CHit&>(*root.FindDescendant("bare")).IsFocused());
+  EXPECT_EQ(HitNotes(), (CLines{"hDisable", "hEnable", "hFocus"}));
 }
