@@ -5,5 +5,6 @@ velmora_test(decor_library_tests
     ${CMAKE_SOURCE_DIR}/tests/decor/core/decor_test_support.cpp
     ${CMAKE_CURRENT_LIST_DIR}/color_test.cpp
     ${CMAKE_CURRENT_LIST_DIR}/image_test.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/number_test.cpp
     ${CMAKE_CURRENT_LIST_DIR}/window_test.cpp
   LIBS decor_library raster platform pack_writer)
