@@ -143,11 +143,13 @@ void COutline::OnShown() {
 }
 
 void COutline::SetBlend(int mode) {
+  if (mode == m_blendMode) return;
   m_blendMode = mode;
   MarkDirty();
 }
 
 void COutline::SetSampling(std::uint8_t sampling) {
+  if (sampling == m_sampling) return;
   m_sampling = sampling;
   MarkDirty();
 }

@@ -12,6 +12,7 @@
 #include "tests/decor/core/decor_test_support.h"
 #include "tests/fatal_reports.h"
 #include "tests/raster/picture_fixtures.h"
+#include "tests/support/stage_runner.h"
 
 namespace {
 
@@ -55,20 +56,29 @@ struct SLayoutCase {
   int width;  // of GetSize
 };
 
+// A number at (x, y) on the strip "digits.png" of the folder, "w" and "h" "Auto".
+CNumber* MakeNumber(const std::string& pictures, int x, int y, int value, int digit, bool fill,
+                    int align, int offset) {
+  return new CNumber(x, y, 0, 1, 0, CFilePath(pictures + "/digits.png"), MakeStringVariant("Auto"),
+                     MakeStringVariant("Auto"), value, digit, fill, align, offset);
+}
+
+std::string WriteStrip(const test_support::CTemporaryFolder& folder) {
+  return picture_fixtures::WritePictureArchive(folder, "Pictures", {{"digits.png", MakeStrip()}});
+}
+
 class NumberTest : public ::testing::Test {
  protected:
   void SetUp() override {
     platform::headless::InstallHeadless();
     GetImageCache().Clear();
-    m_pictures =
-        picture_fixtures::WritePictureArchive(m_folder, "Pictures", {{"digits.png", MakeStrip()}});
+    m_pictures = WriteStrip(m_folder);
   }
   void TearDown() override { GetImageCache().Clear(); }
 
   std::unique_ptr<CNumber> Started(int value, int digit, bool fill, int align, int offset) {
-    auto number = std::make_unique<CNumber>(0, 0, 0, 1, 0, CFilePath(m_pictures + "/digits.png"),
-                                            MakeStringVariant("Auto"), MakeStringVariant("Auto"),
-                                            value, digit, fill, align, offset);
+    std::unique_ptr<CNumber> number(
+        MakeNumber(m_pictures, 0, 0, value, digit, fill, align, offset));
     number->Start();
     number->Appear();
     return number;
@@ -211,4 +221,33 @@ TEST_F(NumberTest, MissingPathIsAnInternalError) {
                  0, 1, false, CNumber::kAlignRight, 0);
   EXPECT_EQ(velmora_test::FatalReports([&] { number.Start(); }),
             std::vector<std::string>{"Internal Error 20306-52"});
+}
+
+// On a stage, a left-aligned 12345 on three positions that becomes 7 leaves no digit of the old
+// value on screen: the repaint covers every digit the old value drew.
+TEST(NumberStageTest, ChangedValueLeavesNoGhosts) {
+  velmora_test::CStageRunner runner;
+  GetImageCache().Clear();
+  test_support::CTemporaryFolder folder;
+  const std::string pictures = WriteStrip(folder);
+  CStage& stage = runner.Start(velmora_test::EmptyStage());
+  stage.AddDecor("score", MakeNumber(pictures, 8, 8, 12345, 3, false, CNumber::kAlignLeft, 0));
+  CSurface screen;
+  ASSERT_EQ(screen.CreateFilled(800, 600, 0), CSurface::kOk);
+  runner.RunFrame(16);
+  runner.DrawFrame(screen);
+  for (int digit = 1; digit <= 5; ++digit)
+    ASSERT_EQ(screen.GetPixel(8 + 20 * (digit - 1) + 10, 20), DigitColour(digit));
+
+  CCommandValue setValue("SetValue");
+  setValue.AddIntParam("value", 7);
+  CVariant message;
+  message.SetCommand(setValue);
+  stage.GetRootDecor()->SendMessageTo("score", message);
+  runner.RunFrame(16);
+  runner.DrawFrame(screen);
+  EXPECT_EQ(screen.GetPixel(18, 20), DigitColour(7));
+  for (int x = 28; x < 120; ++x) ASSERT_EQ(screen.GetPixel(x, 20), 0xFFFFFFFFu) << x;
+  runner.manager.Shutdown();
+  GetImageCache().Clear();
 }

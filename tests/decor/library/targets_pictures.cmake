@@ -9,4 +9,4 @@ velmora_test(decor_library_tests
     ${CMAKE_CURRENT_LIST_DIR}/number_test.cpp
     ${CMAKE_CURRENT_LIST_DIR}/outline_test.cpp
     ${CMAKE_CURRENT_LIST_DIR}/window_test.cpp
-  LIBS decor_library raster platform pack_writer test_golden_support)
+  LIBS decor_library raster platform pack_writer test_golden_support test_stage_support)
