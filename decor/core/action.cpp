@@ -42,6 +42,21 @@ void CAction::End(CDecor& decor) {
 std::unique_ptr<CPictureEffect> CAction::ClonePictureEffect() const { return nullptr; }
 std::unique_ptr<CPictureParameter> CAction::ClonePictureParameter() const { return nullptr; }
 
+void TakePictureEffect(CDecor& decor, std::unique_ptr<CPictureEffect>& slot, CAction& request) {
+  std::unique_ptr<CPictureEffect> copy = request.ClonePictureEffect();
+  if (!copy) return;
+  FinishAction(decor, slot);
+  slot = std::move(copy);
+  slot->Begin(decor);
+  decor.MarkDirty();
+}
+
+void StepPictureEffect(CDecor& decor, std::unique_ptr<CPictureEffect>& slot, unsigned elapsedMs) {
+  if (!slot) return;
+  slot->Step(decor, elapsedMs);
+  if (slot && !slot->IsRunning()) FinishAction(decor, slot);
+}
+
 std::unique_ptr<CAction> CAction::PrepareCreation(const std::string&, CDecor*&,
                                                   std::string&) const {
   return nullptr;

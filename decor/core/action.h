@@ -77,6 +77,10 @@ class CPictureEffect : public CAction {
   virtual void DrawPicture(CSurface& target, const CSurface& picture, const CTransform2D& transform,
                            const CIntRect* srcRect, const CIntRect* clip, int blendMode,
                            bool smooth, std::uint32_t tint) = 0;
+  // Draws a width x height rectangle of the ARGB colour through the transform (a colour decor's
+  // fill).
+  virtual void DrawFill(CSurface& target, std::uint32_t colour, const CTransform2D& transform,
+                        int width, int height, const CIntRect* clip, int blendMode) = 0;
   // What the effect draws for a picture of that size, in the picture's coordinates.
   virtual void GetBounds(int width, int height, CIntRect& out) = 0;
   // Whether anything is drawn, and whether it covers the picture's rectangle, with the
@@ -84,6 +88,12 @@ class CPictureEffect : public CAction {
   virtual bool AcceptsTransform(const CTransform2D& transform) = 0;
   virtual bool IsOpaqueFor(const CTransform2D& transform) = 0;
 };
+
+// Takes a picture effect request (category 3) into the slot: the held effect ends and goes, the
+// request's copy begins on the decor and the decor is redrawn; there is no first step.
+void TakePictureEffect(CDecor& decor, std::unique_ptr<CPictureEffect>& slot, CAction& request);
+// Steps the held effect, which ends and goes once it stops running.
+void StepPictureEffect(CDecor& decor, std::unique_ptr<CPictureEffect>& slot, unsigned elapsedMs);
 
 // A picture parameter object (category 11): applied once when it arrives and then every tick,
 // it sets picture state such as the flips from another decor's move direction.

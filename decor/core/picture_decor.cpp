@@ -147,12 +147,7 @@ bool CPictureDecor::HitTestSelf(double x, double y, const CTransform2D& transfor
 void CPictureDecor::RunAction(CAction& request) {
   const int category = request.GetCategory();
   if (category == kCategoryPictureEffect) {
-    std::unique_ptr<CPictureEffect> copy = request.ClonePictureEffect();
-    if (!copy) return;
-    FinishAction(*this, m_effect);
-    m_effect = std::move(copy);
-    m_effect->Begin(*this);
-    MarkDirty();
+    TakePictureEffect(*this, m_effect, request);
     return;
   }
   if (category == kCategoryPictureParameter && request.GetKind() == kFlipDirectionParameterKind) {
@@ -166,10 +161,7 @@ void CPictureDecor::RunAction(CAction& request) {
 }
 
 void CPictureDecor::TickContent(unsigned scaledMs) {
-  if (m_effect) {
-    m_effect->Step(*this, scaledMs);
-    if (m_effect && !m_effect->IsRunning()) FinishAction(*this, m_effect);
-  }
+  StepPictureEffect(*this, m_effect, scaledMs);
   if (m_parameter) m_parameter->Apply(*this, scaledMs);
   CSurfaceDecor::TickContent(scaledMs);
 }

@@ -35,9 +35,13 @@ CColor::CColor(const CColor& other)
       m_width(other.m_width),
       m_height(other.m_height) {}
 
-CColor::~CColor() { FinishActionSlot(m_colorAction); }
+CColor::~CColor() {
+  FinishAction(*this, m_effect);
+  FinishActionSlot(m_colorAction);
+}
 
 void CColor::ReleaseActions() {
+  FinishAction(*this, m_effect);
   FinishActionSlot(m_colorAction);
   CNode::ReleaseActions();
 }
@@ -45,11 +49,14 @@ void CColor::ReleaseActions() {
 CDecor* CColor::Clone() const { return new CColor(*this); }
 
 void CColor::RunAction(CAction& request) {
-  if (request.GetCategory() != kCategoryColor) {
+  const int category = request.GetCategory();
+  if (category == kCategoryPictureEffect) {
+    TakePictureEffect(*this, m_effect, request);
+  } else if (category == kCategoryColor) {
+    TakeColorAction(*this, m_colorAction, request, true);
+  } else {
     CNode::RunAction(request);
-    return;
   }
-  TakeColorAction(*this, m_colorAction, request, true);
 }
 
 int CColor::GetKind() const { return kDecorColor; }
@@ -59,7 +66,13 @@ void CColor::GetSize(int& width, int& height) {
   height = m_height;
 }
 
-void CColor::GetDrawBounds(CIntRect& out) { out = CIntRect(0, 0, m_width, m_height); }
+void CColor::GetDrawBounds(CIntRect& out) {
+  if (m_effect) {
+    m_effect->GetBounds(m_width, m_height, out);
+    return;
+  }
+  out = CIntRect(0, 0, m_width, m_height);
+}
 
 CTransform2D CColor::FillTransform(const CTransform2D& transform) {
   CTransform2D fill = ContentTransform(transform);
@@ -68,7 +81,9 @@ CTransform2D CColor::FillTransform(const CTransform2D& transform) {
 }
 
 bool CColor::HasContent(const CTransform2D& transform) {
-  return IsEffectivelyVisible() && FillTransform(transform).IsVisible();
+  if (!IsEffectivelyVisible()) return false;
+  const CTransform2D fill = FillTransform(transform);
+  return fill.IsVisible() && (!m_effect || m_effect->AcceptsTransform(fill));
 }
 
 bool CColor::IsOpaque(const CTransform2D& transform) {
@@ -76,6 +91,7 @@ bool CColor::IsOpaque(const CTransform2D& transform) {
   if (m_width < kMinOpaqueSide && m_height < kMinOpaqueSide) return false;
   const CTransform2D fill = FillTransform(transform);
   if (fill.IsRotated() || std::fabs(fill.alpha - 1.0) >= kGeometryEpsilon) return false;
+  if (m_effect && !m_effect->IsOpaqueFor(fill)) return false;
   if (m_blendMode == kNormalBlend) return true;
   const bool white = (m_colour & 0x00FFFFFFu) == 0x00FFFFFFu;
   return white && (m_blendMode == kAddBlend || m_blendMode == kSubBlend);
@@ -83,13 +99,15 @@ bool CColor::IsOpaque(const CTransform2D& transform) {
 
 bool CColor::IsActionRunning(int channel) {
   if (CNode::IsActionRunning(channel)) return true;
-  return ChannelIncludesEffect(channel) && m_colorAction && m_colorAction->IsRunning();
+  if (!ChannelIncludesEffect(channel)) return false;
+  return (m_effect && m_effect->IsRunning()) || (m_colorAction && m_colorAction->IsRunning());
 }
 
 unsigned CColor::GetRestActionTime(int channel) {
   unsigned longest = CNode::GetRestActionTime(channel);
-  if (ChannelIncludesEffect(channel) && m_colorAction)
-    longest = std::max(longest, m_colorAction->GetRestTime());
+  if (!ChannelIncludesEffect(channel)) return longest;
+  if (m_effect) longest = std::max(longest, m_effect->GetRestTime());
+  if (m_colorAction) longest = std::max(longest, m_colorAction->GetRestTime());
   return longest;
 }
 
@@ -99,6 +117,7 @@ bool CColor::HitTestSelf(double x, double y, const CTransform2D& transform, bool
     return false;
   const CTransform2D fill = ContentTransform(transform);
   if (!fill.IsVisible()) return false;
+  if (m_effect && !m_effect->AcceptsTransform(FillTransform(transform))) return false;
   fill.InverseMapPoint(x, y);
   x = std::floor(x);
   y = std::floor(y);
@@ -109,14 +128,19 @@ bool CColor::HitTestSelf(double x, double y, const CTransform2D& transform, bool
 
 void CColor::TickContent(unsigned scaledMs) {
   StepActions(scaledMs);
+  StepPictureEffect(*this, m_effect, scaledMs);
   if (!m_colorAction) return;
   m_colorAction->Step(*this, scaledMs);
   if (m_colorAction && !m_colorAction->IsRunning()) FinishActionSlot(m_colorAction);
 }
 
 void CColor::DrawSelf(CSurface& target, const CTransform2D& transform, const CIntRect* clip) {
-  DrawColorRect(target, m_colour, ContentTransform(transform), m_width, m_height, clip,
-                m_blendMode);
+  const CTransform2D fill = ContentTransform(transform);
+  if (m_effect) {
+    m_effect->DrawFill(target, m_colour, fill, m_width, m_height, clip, m_blendMode);
+    return;
+  }
+  DrawColorRect(target, m_colour, fill, m_width, m_height, clip, m_blendMode);
 }
 
 void CColor::UpdateDirtyArea(const CTransform2D& transform, const CIntRect*) {

@@ -4,9 +4,12 @@
 #include <memory>
 
 #include "decor/core/decor_kind.h"
+#include "decor/library/image_parameters.h"
 #include "foundation/error_dialogs.h"
 #include "foundation/text_encoding.h"
+#include "raster/blit_kernels.h"
 #include "raster/image_cache.h"
+#include "raster/image_psx.h"
 #include "raster/surface.h"
 #include "script/values/script_errors.h"
 
@@ -24,6 +27,10 @@ constexpr int kLineResume = 196;
 constexpr int kLineCreatePicture = 233;
 constexpr int kLineCellKind = 318;
 constexpr int kLineCellOutside = 347;
+constexpr int kLineLayerWithoutPixels = 270;
+
+// Pictures of this extension are layered: a tree of decors instead of one picture.
+constexpr const char* kLayeredExtension = "psx";
 
 // Pictures of this extension are read whole at Start even when not yet cached.
 constexpr const char* kEagerExtension = "bmp";
@@ -76,10 +83,63 @@ CSurface* CImageBase::FetchFromCache(int line) {
   return picture;
 }
 
+bool CImageBase::LoadIfLayered() {
+  if (m_path.GetExtension() != kLayeredExtension) return false;
+  m_fromCache = false;
+  m_picture = nullptr;
+  m_width = m_height = 0;
+  LoadLayeredPicture();
+  return true;
+}
+
+void CImageBase::LoadLayeredPicture() {
+  CPsxImage layered;
+  if (layered.Load(m_path) != CPsxImage::kOk) return;
+  // The file lists the layers bottom first, a group as its end marker, its members, then its
+  // start record: walking from the top, a group's node exists before its members arrive.
+  std::vector<std::string> groups;
+  std::string prefix;
+  for (int index = layered.GetLayerCount() - 1; index >= 0; --index) {
+    const CPsxLayer& layer = *layered.GetLayer(static_cast<unsigned>(index));
+    const double opacity = layer.opacity / 255.0;
+    if (layer.kind == kPsxPictureLayer) {
+      if (!layer.image) RaiseScriptInternalError(kImageFileId, kLineLayerWithoutPixels);
+      auto* picture = new CImageBase(layer.rect.left, layer.rect.top, index, CFilePath(), 1, 0);
+      AddChild(prefix + layer.name, picture);
+      picture->CreatePicture(layer.rect.right - layer.rect.left,
+                             layer.rect.bottom - layer.rect.top);
+      CSurface& pixels = *picture->GetSurface();
+      BlitNormal(pixels, 0, 0, *layer.image, nullptr, nullptr);
+      pixels.SetHasAlpha(layer.image->HasAlpha());
+      if (layer.visible) picture->SetVisible(true, false);
+      picture->SetOpacity(opacity);
+      picture->SetBlend(layer.blendMode);
+    } else if (layer.kind == kPsxFolder) {
+      groups.push_back(layer.name);
+      prefix += layer.name;
+      auto* node = new CNode(0, 0, index);
+      AddChild(prefix, node);
+      node->Start();
+      if (layer.visible) node->SetVisible(true, false);
+      node->SetOpacity(opacity);
+      prefix += "/";
+    } else if (layer.kind == kPsxFolderEnd && !groups.empty()) {
+      // An end marker without an open group (a damaged file) closes nothing.
+      groups.pop_back();
+      prefix.clear();
+      for (const std::string& group : groups) prefix += group + "/";
+    }
+  }
+}
+
 void CImageBase::Start() {
   if (!m_loaded) {
     m_loaded = true;
     RequirePath(kLineStartNoPath);
+    if (LoadIfLayered()) {
+      CPictureDecor::Start();
+      return;
+    }
     m_fromCache = true;
     m_width = m_height = 0;
     if (GetImageCache().Contains(m_path) || m_path.GetExtension() == kEagerExtension) {
@@ -105,6 +165,7 @@ int CImageBase::Prepare() {
   m_loaded = true;
   m_fromCache = true;
   RequirePath(kLinePrepareNoPath);
+  if (LoadIfLayered()) return 0;
   m_picture = FetchFromCache(kLinePrepareLoad);
   m_width = m_height = 0;
   if (m_picture == nullptr) return 1;
@@ -195,6 +256,22 @@ void CImage::Start() {
 CDecor* CImage::Clone() const { return new CImage(*this); }
 
 int CImage::GetKind() const { return kDecorImage; }
+
+void CImage::RunAction(CAction& request) {
+  if (request.GetCategory() == kCategoryPictureParameter) {
+    // The kind names the parameter's class (image_parameters.h).
+    if (request.GetKind() == kSetSourceParameterKind) {
+      SetSourceRect(static_cast<const CSourceRectParameter&>(request).GetSourceRect());
+      return;
+    }
+    if (request.GetKind() == kSetChipParameterKind) {
+      const auto& chip = static_cast<const CChipParameter&>(request);
+      SetChip(chip.GetChipColumn(), chip.GetChipRow());
+      return;
+    }
+  }
+  CImageBase::RunAction(request);
+}
 
 void CImage::SetPicture(CSurface* surface) {
   CImageBase::SetPicture(surface);

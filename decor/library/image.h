@@ -10,6 +10,10 @@
 // fetches it again when resumed. Prototypes and fresh clones hold nothing; Start loads the
 // picture, or for a picture not yet cached only its size, the pixels following at the first draw.
 // A picture that cannot be loaded is reported as a load warning; the decor then draws nothing.
+//
+// A layered picture ("psx") is no picture of its own: the decor stays 0 x 0 and gets one child
+// CImageBase per image layer, inside plain nodes (kind 1000) for the layer groups, each ordered
+// by its layer index so that later layers lie above earlier ones.
 
 #include <cstdint>
 
@@ -26,8 +30,8 @@ class CImageBase : public CPictureDecor {
   CImageBase(const CImageBase& other);
   ~CImageBase() override;
 
-  // Fetches the picture now (the eager form of the first load), giving back a cached picture
-  // the decor still held; 1 when it could not be fetched, else 0.
+  // Fetches the picture (or builds the layers) now, the eager form of the first load, giving
+  // back a cached picture the decor still held; 1 when it could not be fetched, else 0.
   int Prepare() override;
   // The first load, then the base start.
   void Start() override;
@@ -64,6 +68,10 @@ class CImageBase : public CPictureDecor {
   CSurface* FetchFromCache(int line);
   // An empty path cannot be loaded.
   void RequirePath(int line) const;
+  // A layered picture file: no picture, size 0 x 0, and the layer tree built below the decor.
+  bool LoadIfLayered();
+  // Reads the layered picture and builds one child per layer (nothing when it cannot be read).
+  void LoadLayeredPicture();
 
   CFilePath m_path;
   CSurface* m_picture = nullptr;
@@ -83,6 +91,9 @@ class CImage : public CImageBase {
   // The base start, then the cell is computed from the picture.
   void Start() override;
   CDecor* Clone() const override;
+  // SetSource and SetChip (image_parameters.h) move the cell; every other request goes to the
+  // picture base.
+  void RunAction(CAction& request) override;
   int GetKind() const override;
   const CIntRect* GetSourceRect() override { return &m_cell; }
   void SetPicture(CSurface* surface) override;

@@ -16,43 +16,12 @@
 
 namespace {
 
+using picture_fixtures::AppendLayer;
 using picture_fixtures::Bytes;
 using picture_fixtures::CByteWriter;
-
-struct SLayerSpec {
-  int kind = kPsxPictureLayer;
-  std::string name;
-  CIntRect rect;
-  int visible = 1;
-  int opacity = 255;
-  int blendMode = 1;
-  std::uint32_t width = 0;
-  std::uint32_t height = 0;
-  int hasAlpha = 0;
-  std::vector<std::uint32_t> pixels;
-};
-
-CByteWriter PsxHeader(std::uint32_t layerCount, const std::string& magic = "PSXImage",
-                      std::uint32_t version = 100) {
-  CByteWriter out;
-  out.Text(magic).U32(version).U32(0x11).U32(0x22).U32(layerCount);
-  return out;
-}
-
-void AppendLayer(CByteWriter& out, const SLayerSpec& layer) {
-  out.U32(layer.kind).Text(layer.name).U8(0);
-  out.I32(layer.rect.left).I32(layer.rect.top).I32(layer.rect.right).I32(layer.rect.bottom);
-  out.Text("RESERVED").U8(layer.visible).U8(layer.opacity).U32(layer.blendMode);
-  if (layer.kind != kPsxPictureLayer) return;
-  out.U32(layer.width).U32(layer.height).U8(layer.hasAlpha);
-  for (std::uint32_t pixel : layer.pixels) out.U32(pixel);
-}
-
-Bytes MakePsx(const std::vector<SLayerSpec>& layers) {
-  CByteWriter out = PsxHeader(static_cast<std::uint32_t>(layers.size()));
-  for (const SLayerSpec& layer : layers) AppendLayer(out, layer);
-  return out.Get();
-}
+using picture_fixtures::MakePsx;
+using picture_fixtures::PsxHeader;
+using picture_fixtures::SLayerSpec;
 
 // Reads the bytes through a reading stream, as the loader does after reading the file.
 class PsxParse : public ::testing::Test {

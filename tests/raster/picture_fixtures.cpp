@@ -106,4 +106,25 @@ std::string WritePictureArchive(const test_support::CTemporaryFolder& folder,
   return (folder.Path() / archive).string();
 }
 
+CByteWriter PsxHeader(std::uint32_t layerCount, const std::string& magic, std::uint32_t version) {
+  CByteWriter out;
+  out.Text(magic).U32(version).U32(0x11).U32(0x22).U32(layerCount);
+  return out;
+}
+
+void AppendLayer(CByteWriter& out, const SLayerSpec& layer) {
+  out.U32(layer.kind).Text(layer.name).U8(0);
+  out.I32(layer.rect.left).I32(layer.rect.top).I32(layer.rect.right).I32(layer.rect.bottom);
+  out.Text("RESERVED").U8(layer.visible).U8(layer.opacity).U32(layer.blendMode);
+  if (layer.kind != kPsxPictureLayer) return;
+  out.U32(layer.width).U32(layer.height).U8(layer.hasAlpha);
+  for (std::uint32_t pixel : layer.pixels) out.U32(pixel);
+}
+
+Bytes MakePsx(const std::vector<SLayerSpec>& layers) {
+  CByteWriter out = PsxHeader(static_cast<std::uint32_t>(layers.size()));
+  for (const SLayerSpec& layer : layers) AppendLayer(out, layer);
+  return out.Get();
+}
+
 }  // namespace picture_fixtures

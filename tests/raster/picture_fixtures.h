@@ -1,11 +1,14 @@
 #pragma once
 // Small pictures made in code for the reader tests: a little-endian byte writer, PNG files of any
-// colour type written straight through libpng, and pack archives of pictures in a temporary folder.
+// colour type written straight through libpng, layered ("psx") pictures, and pack archives of
+// pictures in a temporary folder.
 
 #include <cstdint>
 #include <string>
 #include <vector>
 
+#include "raster/geometry.h"
+#include "raster/image_psx.h"
 #include "tests/support/temporary_folder.h"
 
 namespace picture_fixtures {
@@ -48,6 +51,27 @@ Bytes MakePng(const SPngSpec& spec);
 
 // Sets a PNG's IHDR width and height and mends the chunk's CRC.
 void PatchPngSize(Bytes& png, std::uint32_t width, std::uint32_t height);
+
+// One record of a layered picture, as the file stores it.
+struct SLayerSpec {
+  int kind = kPsxPictureLayer;
+  std::string name;
+  CIntRect rect;
+  int visible = 1;
+  int opacity = 255;
+  int blendMode = 1;
+  std::uint32_t width = 0;
+  std::uint32_t height = 0;
+  int hasAlpha = 0;
+  std::vector<std::uint32_t> pixels;
+};
+
+// The file header announcing layerCount records.
+CByteWriter PsxHeader(std::uint32_t layerCount, const std::string& magic = "PSXImage",
+                      std::uint32_t version = 100);
+void AppendLayer(CByteWriter& out, const SLayerSpec& layer);
+// A whole layered picture of the records, in file order (the bottom of the stack first).
+Bytes MakePsx(const std::vector<SLayerSpec>& layers);
 
 struct SMember {
   std::string name;

@@ -55,6 +55,12 @@ void CFakePictureEffect::End(CDecor& decor) {
   CAction::End(decor);
 }
 
+void CFakePictureEffect::DrawFill(CSurface&, std::uint32_t colour, const CTransform2D& transform,
+                                  int width, int height, const CIntRect*, int blendMode) {
+  m_log->push_back(FormatString("%s fill %08X %dx%d blend %d alpha %.2f", m_name.c_str(), colour,
+                                width, height, blendMode, transform.alpha));
+}
+
 CVariant CFakeContext::Evaluate(const CExpression&) { return CVariant(); }
 
 CLoggingNode::~CLoggingNode() { Log("deleted"); }

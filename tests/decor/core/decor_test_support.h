@@ -86,11 +86,20 @@ class CFakePictureEffect : public CPictureEffect {
   void End(CDecor& decor) override;
   void DrawPicture(CSurface&, const CSurface&, const CTransform2D&, const CIntRect*,
                    const CIntRect*, int, bool, std::uint32_t) override {}
+  // Logs "<name> fill <colour in hex> <width>x<height> blend <mode> alpha <opacity, 2 places>".
+  void DrawFill(CSurface& target, std::uint32_t colour, const CTransform2D& transform, int width,
+                int height, const CIntRect* clip, int blendMode) override;
   void GetBounds(int width, int height, CIntRect& out) override {
-    out = CIntRect(0, 0, width, height);
+    out = CIntRect(-boundsMargin, -boundsMargin, width + boundsMargin, height + boundsMargin);
   }
-  bool AcceptsTransform(const CTransform2D&) override { return true; }
-  bool IsOpaqueFor(const CTransform2D&) override { return true; }
+  bool AcceptsTransform(const CTransform2D&) override { return acceptsTransform; }
+  bool IsOpaqueFor(const CTransform2D&) override { return opaque; }
+
+  // Set on the request before it is run; its copies keep them. The bounds grow by the margin
+  // on every side.
+  int boundsMargin = 0;
+  bool acceptsTransform = true;
+  bool opaque = true;
 
  private:
   CallLog* m_log;

@@ -88,3 +88,66 @@ TEST(ColorTest, ColourActions) {
   EXPECT_FALSE(decor->IsActionRunning(kChannelAll));
   EXPECT_TRUE(decor->IsDirty());
 }
+
+// A picture effect draws the fill in place of the decor (with the colour, the size, the blend
+// mode and the transform's opacity), gives the draw bounds, counts in the Effect and All
+// channels only, and goes when it stops running.
+TEST(ColorTest, PictureEffectDrawsTheFill) {
+  decor_test::CallLog log;
+  auto decor = Shown(40, 30, 0x80336699u, 2);
+  decor->SetOpacity(0.5);
+  decor_test::CFakePictureEffect effect(log, "fx", 100);
+  effect.boundsMargin = 3;
+  decor->RunAction(effect);
+  EXPECT_EQ(log, decor_test::CallLog{"fx begin"});
+
+  CSurface target;
+  target.CreateFilled(50, 50, 0xFFFFFFFFu);
+  const CTransform2D identity;
+  decor->Draw(target, identity, nullptr);
+  EXPECT_EQ(log.back(), "fx fill 80336699 40x30 blend 2 alpha 0.50");
+  EXPECT_EQ(target.GetPixel(5, 5), 0xFFFFFFFFu);
+  CIntRect bounds;
+  decor->GetDrawBounds(bounds);
+  EXPECT_EQ(bounds, CIntRect(-3, -3, 43, 33));
+
+  EXPECT_TRUE(decor->IsActionRunning(kChannelEffect));
+  EXPECT_TRUE(decor->IsActionRunning(kChannelAll));
+  EXPECT_FALSE(decor->IsActionRunning(kChannelMove));
+  EXPECT_EQ(decor->GetRestActionTime(kChannelEffect), 100u);
+  EXPECT_EQ(decor->GetRestActionTime(kChannelMove), 0u);
+
+  decor->TickContent(100);
+  EXPECT_EQ(log.back(), "fx end");
+  EXPECT_FALSE(decor->IsActionRunning(kChannelEffect));
+  decor->GetDrawBounds(bounds);
+  EXPECT_EQ(bounds, CIntRect(0, 0, 40, 30));
+}
+
+// An effect that refuses the transform takes the content and the hits away; one that does not
+// agree to cover takes the cover away from an otherwise opaque fill.
+TEST(ColorTest, PictureEffectRefusals) {
+  decor_test::CallLog log;
+  const CTransform2D identity;
+  auto decor = Shown(100, 100, 0xFF000000u, 1);
+  ASSERT_TRUE(decor->IsOpaque(identity));
+
+  decor_test::CFakePictureEffect notOpaque(log, "clear", 1000);
+  notOpaque.opaque = false;
+  decor->RunAction(notOpaque);
+  EXPECT_FALSE(decor->IsOpaque(identity));
+  EXPECT_TRUE(decor->HasContent(identity));
+  EXPECT_TRUE(decor->HitTestSelf(5, 5, identity, false));
+
+  decor_test::CFakePictureEffect refusing(log, "refuse", 1000);
+  refusing.acceptsTransform = false;
+  decor->RunAction(refusing);
+  EXPECT_EQ(log, (decor_test::CallLog{"clear begin", "clear end", "refuse begin"}));
+  EXPECT_FALSE(decor->HasContent(identity));
+  EXPECT_FALSE(decor->HitTestSelf(5, 5, identity, true));
+
+  decor_test::CFakePictureEffect agreeing(log, "agree", 1000);
+  decor->RunAction(agreeing);
+  EXPECT_TRUE(decor->IsOpaque(identity));
+  EXPECT_TRUE(decor->HasContent(identity));
+}

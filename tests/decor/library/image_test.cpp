@@ -1,10 +1,12 @@
 // The picture decors: when a picture file is loaded (its size at once, its pixels at the first
 // draw, or whole at once for cached and BMP files), how the image cache's uses follow the
-// decors, and the cell rectangle of CImage.
+// decors, the tree a layered picture becomes, and the cell rectangle of CImage with the
+// parameter objects that move it.
 
 #include <gtest/gtest.h>
 
 #include "decor/library/image.h"
+#include "decor/library/image_parameters.h"
 #include "platform/headless/headless_platform.h"
 #include "raster/image_cache.h"
 #include "raster/image_png.h"
@@ -13,6 +15,7 @@
 #include "tests/raster/picture_fixtures.h"
 
 using picture_fixtures::Bytes;
+using picture_fixtures::SLayerSpec;
 
 namespace {
 
@@ -47,6 +50,67 @@ Bytes MakePngOf(int width, int height) {
   return bytes;
 }
 
+// Layers in file order: the group "G" is stored as its end marker, its members "b" (hidden) and
+// "a" (half opaque, with alpha), then its start record; "c" lies on top.
+Bytes MakeLayered() {
+  const std::vector<std::uint32_t> pixels(4, 0x80FF0000u);
+  return picture_fixtures::MakePsx({
+      {kPsxFolderEnd, "", {}, 1, 255, 1, 0, 0, 0, {}},
+      {kPsxPictureLayer, "b", {0, 0, 2, 2}, 0, 255, 1, 2, 2, 0, pixels},
+      {kPsxPictureLayer, "a", {5, 6, 7, 8}, 1, 128, 3, 2, 2, 1, pixels},
+      {kPsxFolder, "G", {}, 1, 255, 1, 0, 0, 0, {}},
+      {kPsxPictureLayer, "c", {0, 0, 2, 2}, 1, 255, 1, 2, 2, 0, pixels},
+  });
+}
+
+// The parameter objects as the script commands build them, with what the image decor reads.
+class CFakeSourceRect : public CSourceRectParameter {
+ public:
+  explicit CFakeSourceRect(const CIntRect& rect) : m_rect(rect) {}
+  std::unique_ptr<CInstructionRoot> Clone() const override {
+    return std::make_unique<CFakeSourceRect>(*this);
+  }
+  int GetCategory() const override { return kCategoryPictureParameter; }
+  int GetKind() const override { return kSetSourceParameterKind; }
+  void Serialize(CSerialStream&) override {}
+  CIntRect GetSourceRect() const override { return m_rect; }
+
+ private:
+  CIntRect m_rect;
+};
+
+class CFakeChip : public CChipParameter {
+ public:
+  CFakeChip(int column, int row) : m_column(column), m_row(row) {}
+  std::unique_ptr<CInstructionRoot> Clone() const override {
+    return std::make_unique<CFakeChip>(*this);
+  }
+  int GetCategory() const override { return kCategoryPictureParameter; }
+  int GetKind() const override { return kSetChipParameterKind; }
+  void Serialize(CSerialStream&) override {}
+  int GetChipColumn() const override { return m_column; }
+  int GetChipRow() const override { return m_row; }
+
+ private:
+  int m_column;
+  int m_row;
+};
+
+// The flip-by-direction parameter (kind 50015): it mirrors the picture horizontally.
+class CFakeFlipParameter : public CPictureParameter {
+ public:
+  std::unique_ptr<CInstructionRoot> Clone() const override {
+    return std::make_unique<CFakeFlipParameter>(*this);
+  }
+  int GetCategory() const override { return kCategoryPictureParameter; }
+  int GetKind() const override { return 50015; }
+  void Serialize(CSerialStream&) override {}
+  std::unique_ptr<CPictureParameter> ClonePictureParameter() const override {
+    return std::make_unique<CFakeFlipParameter>(*this);
+  }
+  void Apply(CDecor& picture, unsigned) override { picture.GetFlipInterface()->SetFlipH(true); }
+};
+
 class ImageTest : public ::testing::Test {
  protected:
   void SetUp() override {
@@ -56,7 +120,9 @@ class ImageTest : public ::testing::Test {
                                                        {{"a.png", MakePngOf(40, 30)},
                                                         {"b.png", MakePngOf(101, 20)},
                                                         {"c.bmp", MakeBmp(8, 6)},
-                                                        {"sheet.png", MakePngOf(64, 96)}});
+                                                        {"sheet.png", MakePngOf(64, 96)},
+                                                        {"chips.png", MakePngOf(192, 64)},
+                                                        {"layers.psx", MakeLayered()}});
   }
   void TearDown() override { GetImageCache().Clear(); }
 
@@ -165,4 +231,78 @@ TEST_F(ImageTest, CellRectangles) {
                               MakeIntVariant(1));
             }),
             std::vector<std::string>{"Internal Error 20301-318"});
+}
+
+// A layered picture becomes a tree: "c" and the group node "G" below the decor, "a" and "b"
+// inside "G", each ordered by its layer index; a hidden layer is attached but not shown, a
+// layer's opacity byte becomes its opacity, and the decor itself is 0 x 0 without a picture.
+// Prepare builds the same tree.
+TEST_F(ImageTest, LayeredPictureBecomesATree) {
+  for (const bool prepare : {false, true}) {
+    CImageBase decor(0, 0, 0, Picture("layers.psx"), 1, 0);
+    if (prepare) {
+      EXPECT_EQ(decor.Prepare(), 0);
+    } else {
+      decor.Start();
+    }
+    std::vector<std::string> top;
+    for (const CDecor* child : decor.GetZOrder()) top.push_back(child->GetName());
+    EXPECT_EQ(top, (std::vector<std::string>{"G", "c"}));
+    CDecor* group = decor.FindDescendant("G");
+    EXPECT_EQ(group->GetKind(), kDecorNode);
+    EXPECT_EQ(group->GetOrderKey(), 3);
+    EXPECT_TRUE(group->IsShown());
+    ASSERT_EQ(group->GetZOrder().size(), 2u);
+    EXPECT_EQ(group->GetZOrder()[0]->GetName(), "b");
+
+    auto* a = static_cast<CImageBase*>(decor.FindDescendant("G/a"));
+    auto* b = static_cast<CImageBase*>(decor.FindDescendant("G/b"));
+    auto* c = static_cast<CImageBase*>(decor.FindDescendant("c"));
+    EXPECT_EQ(a->GetKind(), kDecorImageBase);
+    EXPECT_EQ(a->GetOrderKey(), 2);
+    EXPECT_EQ(b->GetOrderKey(), 1);
+    EXPECT_EQ(c->GetOrderKey(), 4);
+    EXPECT_TRUE(a->IsShown());
+    EXPECT_FALSE(b->IsShown());
+    EXPECT_DOUBLE_EQ(a->GetOpacity(), 128 / 255.0);
+    EXPECT_DOUBLE_EQ(c->GetOpacity(), 1.0);
+    EXPECT_EQ(a->GetBlend(), 3);
+    double x = 0, y = 0;
+    a->GetPosition(x, y);
+    EXPECT_EQ(x, 5.0);
+    EXPECT_EQ(y, 6.0);
+    ASSERT_NE(a->GetSurface(), nullptr);
+    EXPECT_EQ(a->GetSurface()->GetPixel(1, 1), 0x80FF0000u);
+    EXPECT_TRUE(a->GetSurface()->HasAlpha());
+    EXPECT_FALSE(c->GetSurface()->HasAlpha());
+
+    int width = -1, height = -1;
+    decor.GetSize(width, height);
+    EXPECT_EQ(width, 0);
+    EXPECT_EQ(height, 0);
+    EXPECT_EQ(decor.GetSurface(), nullptr);
+    EXPECT_FALSE(decor.IsFromCache());
+  }
+}
+
+// SetSource hands its rectangle to the cell, SetChip moves the cell by whole cells, and the
+// other parameter objects reach the picture base, which flips the picture for kind 50015.
+TEST_F(ImageTest, ParameterObjectsMoveTheCell) {
+  CImage image(0, 0, 0, Picture("a.png"), 1, 0);
+  image.Start();
+  CFakeSourceRect source({10, 0, 30, 30});
+  image.RunAction(source);
+  EXPECT_EQ(image.GetCell(), CIntRect(10, 0, 30, 30));
+
+  CImage sheet(0, 0, 0, Picture("chips.png"), 1, 0);
+  sheet.Start();
+  sheet.SetCells(MakeIntVariant(0), MakeIntVariant(0), MakeIntVariant(64), MakeIntVariant(32));
+  CFakeChip chip(2, 1);
+  sheet.RunAction(chip);
+  EXPECT_EQ(sheet.GetCell(), CIntRect(128, 32, 192, 64));
+
+  CFakeFlipParameter flip;
+  sheet.RunAction(flip);
+  EXPECT_TRUE(sheet.GetFlipH());
+  EXPECT_EQ(sheet.GetCell(), CIntRect(128, 32, 192, 64));
 }
