@@ -1,0 +1,25 @@
+#include "decor/library/effects/effect_worker.h"
+
+#include "foundation/error_dialogs.h"
+#include "foundation/math2d.h"
+#include "foundation/text_encoding.h"
+#include "raster/surface.h"
+
+bool CEffectWorker::EffectBox(const CTransform2D& transform, const CSurface& target,
+                              const CIntRect& drawRect, CIntRect& box) const {
+  box = CIntRect(0, 0, m_width, m_height);
+  transform.MapRect(box);
+  return ClipRect(box, box, drawRect) && ClipRect(box, box, target.GetBounds());
+}
+
+CFilePath EffectPicturePath(const char* name) {
+  return CFilePath(ShiftJisFromUtf8(std::string("General\\Effect\\") + name));
+}
+
+bool LoadEffectPicture(CSurface& picture, const CFilePath& path, int fileId, int line) {
+  const int result = picture.LoadFile(path);
+  if (result == 0) return true;
+  ReportLoadError(fileId, line, static_cast<unsigned>(result));
+  picture.Free();
+  return false;
+}
