@@ -1,5 +1,6 @@
 #include "actions/action_commands.h"
 
+#include "actions/animation_commands.h"
 #include "actions/create_commands.h"
 #include "actions/enter_action.h"
 #include "actions/move_action.h"
@@ -14,6 +15,10 @@ struct CCommandBinding {
 };
 constexpr CCommandBinding kCommands[] = {
     {"CreateImage", CompileCreateImageCommand},
+    {"CreateAnimation", CompileCreateAnimationCommand},
+    {"CreateAnimationEx", CompileCreateAnimationExCommand},
+    {"CreateAnimationEx2", CompileCreateAnimationEx2Command},
+    {"CreateEffect", CompileCreateEffectCommand},
     {"Move", CompileMoveCommand},
     {"Enter", CompileEnterCommand},
 };
