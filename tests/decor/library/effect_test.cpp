@@ -98,6 +98,26 @@ class EffectTest : public ::testing::Test {
     }
   }
 
+  struct CGoldenCase {
+    const char* golden;
+    CCommandValue effect;
+  };
+  // The effect over 800 x 600, seeded with 1 and run for frames of 20 ms, drawn onto black
+  // against its golden picture.
+  void ExpectGolden(const CGoldenCase& c, int frames) {
+    CrtSrand(1);
+    CEffect& effect = Add(c.effect, 800, 600);
+    Run(20, frames);
+    CSurface screen;
+    screen.CreateFilled(800, 600, 0xFF000000u);
+    effect.DrawSelf(screen, CTransform2D(), nullptr);
+    EXPECT_EQ(velmora_test::CompareWithGolden(
+                  screen, std::string("decor/library/goldens/effect_") + c.golden + ".png"),
+              "")
+        << c.golden;
+    effect.SetVisible(false, false);
+  }
+
   CNode root{0, 0, 0};
 
  private:
@@ -113,41 +133,31 @@ Worker& WorkerOf(CEffect& effect) {
 
 // Each particle effect over 800 x 600, seeded with 1 and run for one second in frames of 20 ms,
 // draws its golden picture onto black. The bubbles start below the area and are still there
-// after one second (their goldens are black); after eight they have risen into it.
+// after one second (their goldens are black).
 TEST_F(EffectTest, ParticleGoldens) {
-  struct CCase {
-    const char* golden;
-    CCommandValue effect;
-    int frames;
-  };
   CCommandValue fall = FallCommand(64, 32);
   fall.AddIntParam("nums", 64);
   fall.AddStringParam("blend", "Add");
-  const CCase kCases[] = {
-      {"bubble", Command("Bubble"), 50},
-      {"float_bubble", Command("FloatBubble"), 50},
-      {"swarm_bubble", Command("SwarmBubble"), 50},
-      {"snow", Command("Snow"), 50},
-      {"slow_snow", Command("SlowSnow"), 50},
-      {"fall", fall, 50},
-      {"rain", Command("Rain"), 50},
-      {"look_up_rain", Command("LookUpRain"), 50},
-      {"bubble_8s", Command("Bubble"), 400},
-      {"float_bubble_8s", Command("FloatBubble"), 400},
+  const CGoldenCase kCases[] = {
+      {"bubble", Command("Bubble")},
+      {"float_bubble", Command("FloatBubble")},
+      {"swarm_bubble", Command("SwarmBubble")},
+      {"snow", Command("Snow")},
+      {"slow_snow", Command("SlowSnow")},
+      {"fall", fall},
+      {"rain", Command("Rain")},
+      {"look_up_rain", Command("LookUpRain")},
   };
-  for (const CCase& c : kCases) {
-    CrtSrand(1);
-    CEffect& effect = Add(c.effect, 800, 600);
-    Run(20, c.frames);
-    CSurface screen;
-    screen.CreateFilled(800, 600, 0xFF000000u);
-    effect.DrawSelf(screen, CTransform2D(), nullptr);
-    EXPECT_EQ(velmora_test::CompareWithGolden(
-                  screen, std::string("decor/library/goldens/effect_") + c.golden + ".png"),
-              "")
-        << c.golden;
-    effect.SetVisible(false, false);
-  }
+  for (const CGoldenCase& c : kCases) ExpectGolden(c, 50);
+}
+
+// After eight seconds the bubbles have risen into the area.
+TEST_F(EffectTest, RisenBubbleGoldens) {
+  const CGoldenCase kCases[] = {
+      {"bubble_8s", Command("Bubble")},
+      {"float_bubble_8s", Command("FloatBubble")},
+  };
+  for (const CGoldenCase& c : kCases) ExpectGolden(c, 400);
 }
 
 // The swarms move in fixed steps: a 40 ms frame moves a flake twice and keeps 8 ms, the next 8 ms
