@@ -12,6 +12,16 @@ bool CEffectWorker::EffectBox(const CTransform2D& transform, const CSurface& tar
   return ClipRect(box, box, drawRect) && ClipRect(box, box, target.GetBounds());
 }
 
+CTransform2D ComposeSprite(const CTransform2D& transform, double x, double y, double scaleX,
+                           double scaleY, double opacity) {
+  CTransformSource sprite(x, y, opacity, scaleX, scaleY, 0.0);
+  CTransform2D placed;
+  sprite.GetTransform(placed);
+  CTransform2D composed = transform;
+  composed.Compose(placed);
+  return composed;
+}
+
 CFilePath EffectPicturePath(const char* name) {
   return CFilePath(ShiftJisFromUtf8(std::string("General\\Effect\\") + name));
 }

@@ -6,10 +6,10 @@
 #include <string>
 
 #include "foundation/file_path.h"
+#include "foundation/math2d.h"
 #include "raster/geometry.h"
 
 class CSurface;
-class CTransform2D;
 
 class CEffectWorker {
  public:
@@ -46,6 +46,11 @@ class CEffectWorker {
   const int m_width;
   const int m_height;
 };
+
+// A sprite's transform composed after the decor's: scaled by (scaleX, scaleY) about its top-left
+// corner, then placed at (x, y); the opacities multiply.
+CTransform2D ComposeSprite(const CTransform2D& transform, double x, double y, double scaleX,
+                           double scaleY, double opacity);
 
 // The file of a fixed effect picture under "General\Effect\"; name is UTF-8.
 CFilePath EffectPicturePath(const char* name);

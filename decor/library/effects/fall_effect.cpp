@@ -133,12 +133,8 @@ void CFallWorker::Draw(const CTransform2D& transform, CSurface& target, const CI
     const int column = ColumnOf(particle);
     const CIntRect source(m_frameWidth * column, particle.row * m_frameHeight,
                           m_frameWidth * (column + 1), (particle.row + 1) * m_frameHeight);
-    CTransformSource sprite(x, y, 1.0, particle.size * m_scaleX * 0.125,
-                            particle.size * m_scaleY * 0.125, 0.0);
-    CTransform2D placed;
-    sprite.GetTransform(placed);
-    CTransform2D sheet = transform;
-    sheet.Compose(placed);
+    const CTransform2D sheet = ComposeSprite(transform, x, y, particle.size * m_scaleX * 0.125,
+                                             particle.size * m_scaleY * 0.125, 1.0);
     DrawImage(target, m_sheet, sheet, &source, &box, m_blendMode, m_sampling != 0, false, false,
               kNoTint);
   }

@@ -68,11 +68,8 @@ void CSwarmWorker::Draw(const CTransform2D& transform, CSurface& target, const C
   const double opacity = Opacity();
   for (const CSwarmParticle& particle : m_particles) {
     const double scale = ScaleOf(particle);
-    CTransformSource sprite(particle.x >> 8, particle.y >> 8, opacity, scale, scale, 0.0);
-    CTransform2D placed;
-    sprite.GetTransform(placed);
-    CTransform2D sheet = transform;
-    sheet.Compose(placed);
+    const CTransform2D sheet =
+        ComposeSprite(transform, particle.x >> 8, particle.y >> 8, scale, scale, opacity);
     CIntRect storage;
     DrawImage(target, m_picture, sheet, SourceOf(particle, storage), &box, kAddBlendMode, false,
               false, false, kNoTint);
