@@ -162,8 +162,8 @@ int main(int argc, char** argv) {
                        "milliseconds");
   std::printf("\nEvery effect over 800 x 600, one 16 ms frame (time, update, draw):\n");
   for (const SEffectRow& row : EffectRows()) {
-    std::printf("%-16s %10.3f ms\n", row.name,
-                reporter.Nanoseconds(std::string("Effect/") + row.name) / 1e6);
+    const double ns = reporter.Nanoseconds(std::string("Effect/") + row.name);
+    if (ns > 0) std::printf("%-16s %10.3f ms\n", row.name, ns / 1e6);
   }
   benchmark::Shutdown();
   return 0;

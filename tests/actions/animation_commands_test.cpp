@@ -82,7 +82,9 @@ CCompiled Compile(int mode, const std::string& line) {
 
 // The demo's scene as the build packs it: Shift-JIS with CR LF line ends.
 std::string PackedSceneText(const std::string& name) {
-  std::ifstream file(std::string(VELMORA_SOURCE_DIR) + "/demo/scenes/" + name);
+  std::string path = VELMORA_SOURCE_DIR;
+  path.append("/demo/scenes/").append(name);
+  std::ifstream file(path);
   std::stringstream text;
   text << file.rdbuf();
   std::string lines;

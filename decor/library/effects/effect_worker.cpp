@@ -14,6 +14,19 @@ bool CEffectWorker::EffectBox(const CTransform2D& transform, const CSurface& tar
 
 CTransform2D ComposeSprite(const CTransform2D& transform, double x, double y, double scaleX,
                            double scaleY, double opacity) {
+  if (transform.translationOnly) {
+    // The common case of an unscaled, unrotated decor, without the matrix product: the same
+    // numbers the product gives.
+    CTransform2D composed;
+    composed.matrix.SetIdentity();
+    composed.matrix.m00 = scaleX;
+    composed.matrix.m11 = scaleY;
+    composed.matrix.m20 = x + transform.matrix.m20;
+    composed.matrix.m21 = y + transform.matrix.m21;
+    composed.translationOnly = scaleX == 1.0 && scaleY == 1.0;
+    composed.alpha = transform.alpha * opacity;
+    return composed;
+  }
   CTransformSource sprite(x, y, opacity, scaleX, scaleY, 0.0);
   CTransform2D placed;
   sprite.GetTransform(placed);
