@@ -1,5 +1,6 @@
 #include "actions/action_commands.h"
 
+#include "actions/animation_commands.h"
 #include "actions/context_commands.h"
 #include "actions/control_commands.h"
 #include "actions/create_commands.h"
@@ -16,6 +17,10 @@ struct CCommandBinding {
 };
 constexpr CCommandBinding kCommands[] = {
     {"CreateImage", CompileCreateImageCommand},
+    {"CreateAnimation", CompileCreateAnimationCommand},
+    {"CreateAnimationEx", CompileCreateAnimationExCommand},
+    {"CreateAnimationEx2", CompileCreateAnimationEx2Command},
+    {"CreateEffect", CompileCreateEffectCommand},
     {"Move", CompileMoveCommand},
     {"Enter", CompileEnterCommand},
     // The script-run and interactive decors, and the commands on the script's context.

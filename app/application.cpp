@@ -1,5 +1,8 @@
 #include "app/application.h"
 
+#include <algorithm>
+#include <vector>
+
 #include "app/startup_check.h"
 #include "app/system_config.h"
 #include "app/system_functions.h"
@@ -218,8 +221,23 @@ void CApplication::PaceFrame() {
   FrameLimiter().WaitNextFrame();
 }
 
+namespace {
+
+std::vector<void (*)()>& ShutdownSteps() {
+  static std::vector<void (*)()> steps;
+  return steps;
+}
+
+}  // namespace
+
+void AddShutdownStep(void (*step)()) {
+  std::vector<void (*)()>& steps = ShutdownSteps();
+  if (std::find(steps.begin(), steps.end(), step) == steps.end()) steps.push_back(step);
+}
+
 void CApplication::Shutdown() {
   m_stageManager.Shutdown();
+  for (void (*step)() : ShutdownSteps()) step();
   ClearClockSync();
   GetImageCache().PurgeUnused();
   // Every table has given its modules back: the compiled scripts go while the program can

@@ -8,3 +8,10 @@ pkg_check_modules(PIXMAN REQUIRED IMPORTED_TARGET pixman-1)
 velmora_benchmark(decor_rect_list_bench
   SOURCES ${CMAKE_CURRENT_LIST_DIR}/decor/rect_list_bench.cpp
   LIBS decor_core PkgConfig::PIXMAN)
+# Every screen effect per frame, and the Fall effect's 2,000 sprites beside pixman compositing
+# the same scaled sprites.
+velmora_benchmark(decor_effects_bench
+  SOURCES
+    ${CMAKE_CURRENT_LIST_DIR}/decor/effects_bench.cpp
+    ${CMAKE_SOURCE_DIR}/tests/support/script_packs.cpp
+  LIBS decor_library effect_pictures script_compiler pack_writer platform_headless PkgConfig::PIXMAN)

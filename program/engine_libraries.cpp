@@ -1,12 +1,15 @@
 #include "program/engine_libraries.h"
 
 #include "actions/action_commands.h"
+#include "app/application.h"
 #include "decor/core/stage.h"
+#include "decor/library/animation/animation_registry.h"
 #include "decor/library/color.h"
 
 void InstallEngineLibraries() {
   SetStageRootMaker(&MakeStageBackground);
   RegisterActionCommands();
+  AddShutdownStep([] { GetAnimationRegistry().Purge(); });
   // The decor library's decor kinds, text, sound, the 3D scene and the game layer install
   // their registrations here, each library in floor order after the actions' commands.
 }

@@ -291,15 +291,18 @@ void CImage::SetCells(const CVariant& x, const CVariant& y, const CVariant& w, c
   UpdateCellRect();
 }
 
+void CImage::SetCellsInt(int x, int y, int w, int h) {
+  SetCells(IntValue(x), IntValue(y), IntValue(w), IntValue(h));
+}
+
 void CImage::SetSourceRect(const CIntRect& rect) {
-  SetCells(IntValue(rect.left), IntValue(rect.top), IntValue(rect.right - rect.left),
-           IntValue(rect.bottom - rect.top));
+  SetCellsInt(rect.left, rect.top, rect.right - rect.left, rect.bottom - rect.top);
 }
 
 void CImage::SetChip(int column, int row) {
   const int width = m_cell.right - m_cell.left;
   const int height = m_cell.bottom - m_cell.top;
-  SetCells(IntValue(width * column), IntValue(height * row), IntValue(width), IntValue(height));
+  SetCellsInt(width * column, height * row, width, height);
 }
 
 void CImage::UpdateCellRect() {

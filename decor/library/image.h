@@ -102,6 +102,8 @@ class CImage : public CImageBase {
   // The four source values, each an int (pixels) or a percent of the picture's width (x, w) or
   // height (y, h).
   void SetCells(const CVariant& x, const CVariant& y, const CVariant& w, const CVariant& h);
+  // The four source values as pixels (the older CreateAnimation's picture strip).
+  void SetCellsInt(int x, int y, int w, int h);
   // The cell rectangle {left, top, right, bottom} in pixels.
   void SetSourceRect(const CIntRect& rect);
   // The chip at the column and row of a sheet of chips of the current cell's size.

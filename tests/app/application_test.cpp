@@ -242,3 +242,29 @@ TEST(ApplicationTest, ShellAnswersForControlsAndTexts) {
   app.Run();
   SystemConfig().ResetToDefaults();
 }
+
+namespace {
+
+// What the shut-down steps below record; static, as the steps stay registered.
+std::vector<int> g_shutdownSteps;
+void FirstShutdownStep() { g_shutdownSteps.push_back(1); }
+void SecondShutdownStep() { g_shutdownSteps.push_back(2); }
+
+}  // namespace
+
+// The libraries' shut-down steps run at the shut-down in the order added, each once however
+// often it was added.
+TEST(ApplicationTest, ShutdownRunsEachStepOnce) {
+  platform::headless::InstallHeadless();
+  g_shutdownSteps.clear();
+  AddShutdownStep(FirstShutdownStep);
+  AddShutdownStep(SecondShutdownStep);
+  AddShutdownStep(FirstShutdownStep);
+  shell_test::CTestApp app;
+  app.body = [](shell_test::CTestApp&) {
+    CApplication application;
+    application.Shutdown();
+  };
+  app.Run();
+  EXPECT_EQ(g_shutdownSteps, (std::vector<int>{1, 2}));
+}
