@@ -1,6 +1,5 @@
 #include "decor/core/picture_decor.h"
 
-#include <algorithm>
 #include <cmath>
 
 #include "decor/core/action.h"
@@ -62,11 +61,7 @@ void CPictureDecor::GetSize(int& width, int& height) {
 void CPictureDecor::GetDrawBounds(CIntRect& out) {
   int width, height;
   GetSize(width, height);
-  if (m_effect) {
-    m_effect->GetBounds(width, height, out);
-    return;
-  }
-  out = CIntRect(0, 0, width, height);
+  GetEffectBounds(m_effect.get(), width, height, out);
 }
 
 bool CPictureDecor::HasContent(const CTransform2D& transform) {
@@ -147,12 +142,7 @@ bool CPictureDecor::HitTestSelf(double x, double y, const CTransform2D& transfor
 void CPictureDecor::RunAction(CAction& request) {
   const int category = request.GetCategory();
   if (category == kCategoryPictureEffect) {
-    std::unique_ptr<CPictureEffect> copy = request.ClonePictureEffect();
-    if (!copy) return;
-    FinishAction(*this, m_effect);
-    m_effect = std::move(copy);
-    m_effect->Begin(*this);
-    MarkDirty();
+    TakePictureEffect(*this, m_effect, request);
     return;
   }
   if (category == kCategoryPictureParameter && request.GetKind() == kFlipDirectionParameterKind) {
@@ -166,24 +156,26 @@ void CPictureDecor::RunAction(CAction& request) {
 }
 
 void CPictureDecor::TickContent(unsigned scaledMs) {
-  if (m_effect) {
-    m_effect->Step(*this, scaledMs);
-    if (m_effect && !m_effect->IsRunning()) FinishAction(*this, m_effect);
-  }
+  StepActionSlot(*this, m_effect, scaledMs);
   if (m_parameter) m_parameter->Apply(*this, scaledMs);
   CSurfaceDecor::TickContent(scaledMs);
 }
 
 bool CPictureDecor::IsActionRunning(int channel) {
-  if (CSurfaceDecor::IsActionRunning(channel)) return true;
-  return ChannelIncludesEffect(channel) && m_effect && m_effect->IsRunning();
+  return CSurfaceDecor::IsActionRunning(channel) || IsSlotRunning(channel, m_effect);
 }
 
 unsigned CPictureDecor::GetRestActionTime(int channel) {
-  unsigned longest = CSurfaceDecor::GetRestActionTime(channel);
-  if (ChannelIncludesEffect(channel) && m_effect)
-    longest = std::max(longest, m_effect->GetRestTime());
-  return longest;
+  return SlotRestTime(channel, m_effect, CSurfaceDecor::GetRestActionTime(channel));
+}
+
+void TakePictureEffect(CDecor& decor, std::unique_ptr<CPictureEffect>& slot, CAction& request) {
+  std::unique_ptr<CPictureEffect> copy = request.ClonePictureEffect();
+  if (!copy) return;
+  FinishAction(decor, slot);
+  slot = std::move(copy);
+  slot->Begin(decor);
+  decor.MarkDirty();
 }
 
 void CPictureDecor::ReleaseActions() {

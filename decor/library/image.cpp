@@ -4,8 +4,8 @@
 #include <memory>
 
 #include "decor/core/decor_kind.h"
+#include "decor/library/picture_support.h"
 #include "foundation/error_dialogs.h"
-#include "foundation/text_encoding.h"
 #include "raster/image_cache.h"
 #include "raster/surface.h"
 #include "script/values/script_errors.h"
@@ -164,8 +164,7 @@ void CImageBase::CreatePicture(int width, int height) {
   m_loaded = true;
   auto picture = std::make_unique<CSurface>();
   if (picture->Create(width, height) != CSurface::kOk) {
-    RaiseFatalError(kImageFileId, kLineCreatePicture, 0, "Graphic Error",
-                    ShiftJisFromUtf8("グラフィックス処理中に不正な処理を行いました"));
+    RaiseGraphicError(kImageFileId, kLineCreatePicture);
   }
   m_picture = picture.release();
   CPictureDecor::Start();
