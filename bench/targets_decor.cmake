@@ -8,3 +8,7 @@ pkg_check_modules(PIXMAN REQUIRED IMPORTED_TARGET pixman-1)
 velmora_benchmark(decor_rect_list_bench
   SOURCES ${CMAKE_CURRENT_LIST_DIR}/decor/rect_list_bench.cpp
   LIBS decor_core PkgConfig::PIXMAN)
+# The mask decor over moving sprites beside pixman's OVER, IN an a8 mask, OVER.
+velmora_benchmark(decor_mask_bench
+  SOURCES ${CMAKE_CURRENT_LIST_DIR}/decor/mask_bench.cpp
+  LIBS decor_library raster platform_headless pack_writer PkgConfig::PIXMAN)

@@ -14,6 +14,18 @@ constexpr int kLineCreate = 44;
 // A mask value times the opacity must exceed this for a hit.
 constexpr int kHitThreshold = 64;
 
+// Every picture pixel keeps its colour and takes the alpha (mask & kKeep) << kShift.
+template <std::uint32_t kKeep, int kShift>
+void TakeAlpha(CSurface& picture, const CSurface& mask) {
+  const int width = picture.GetWidth();
+  for (int y = 0; y < picture.GetHeight(); ++y) {
+    std::uint32_t* row = picture.GetRow(y);
+    const std::uint32_t* alpha = mask.GetRow(y);
+    for (int x = 0; x < width; ++x)
+      row[x] = (row[x] & 0x00FFFFFFu) | ((alpha[x] & kKeep) << kShift);
+  }
+}
+
 }  // namespace
 
 CMask::CMask(int x, int y, int orderKey, const CFilePath& maskPath, int blendMode,
@@ -75,13 +87,10 @@ void CMask::Render() {
   }
   DrawChildrenIntoPicture();
   // The alpha comes from the mask's alpha byte, or from its blue byte moved up.
-  const int shift = m_mask->HasAlpha() ? 0 : 24;
-  const std::uint32_t keep = m_mask->HasAlpha() ? 0xFF000000u : 0x000000FFu;
-  const int width = picture.GetWidth();
-  for (int y = 0; y < picture.GetHeight(); ++y) {
-    std::uint32_t* row = picture.GetRow(y);
-    const std::uint32_t* mask = m_mask->GetRow(y);
-    for (int x = 0; x < width; ++x) row[x] = (row[x] & 0x00FFFFFFu) | ((mask[x] & keep) << shift);
+  if (m_mask->HasAlpha()) {
+    TakeAlpha<0xFF000000u, 0>(picture, *m_mask);
+  } else {
+    TakeAlpha<0x000000FFu, 24>(picture, *m_mask);
   }
   picture.SetHasAlpha(true);
 }

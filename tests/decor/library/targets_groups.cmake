@@ -10,4 +10,5 @@ velmora_test(decor_group_tests
     ${CMAKE_CURRENT_LIST_DIR}/snapshot_test.cpp
     ${CMAKE_CURRENT_LIST_DIR}/line_test.cpp
     ${CMAKE_CURRENT_LIST_DIR}/movie_test.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/stage_groups_test.cpp
   LIBS decor_library raster platform pack_writer test_stage_support test_golden_support)
