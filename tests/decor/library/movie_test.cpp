@@ -171,6 +171,14 @@ TEST_F(MovieTest, FrameRefresh) {
   movie->EndFrame();
   movie->TickContent(16);
   EXPECT_FALSE(movie->IsDirty());
+
+  // The picture drawn is the player's.
+  CSurface frame;
+  frame.CreateFilled(2, 2, 0xFFFF0000u);
+  player->surface = &frame;
+  movie->DrawSelf(target, CTransform2D(), nullptr);
+  EXPECT_EQ(target.GetPixel(1, 1), 0xFFFF0000u);
+  EXPECT_EQ(target.GetPixel(3, 3), 0xFFFFFFFFu);
 }
 
 // A playing movie that runs once counts as a running action with its remaining time; one that
