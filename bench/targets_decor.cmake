@@ -15,3 +15,7 @@ velmora_benchmark(decor_effects_bench
     ${CMAKE_CURRENT_LIST_DIR}/decor/effects_bench.cpp
     ${CMAKE_SOURCE_DIR}/tests/support/script_packs.cpp
   LIBS decor_library effect_pictures script_compiler pack_writer platform_headless PkgConfig::PIXMAN)
+# The mask decor over moving sprites beside pixman's OVER, IN an a8 mask, OVER.
+velmora_benchmark(decor_mask_bench
+  SOURCES ${CMAKE_CURRENT_LIST_DIR}/decor/mask_bench.cpp
+  LIBS decor_library raster platform_headless pack_writer PkgConfig::PIXMAN)

@@ -18,6 +18,7 @@
 #include <vector>
 
 #include "bench/bench_report.h"
+#include "bench/pixman_pictures.h"
 #include "foundation/math2d.h"
 #include "raster/draw_image.h"
 #include "raster/surface.h"
@@ -27,47 +28,19 @@ namespace {
 constexpr int kWidth = 800;
 constexpr int kHeight = 600;
 
-// The source alpha of every pixel of a picture, and how each library is told about it.
-enum class EPixelMix {
-  Opaque,   // alpha 255, no has-alpha flag (pixman reads x8r8g8b8: both ignore the alpha byte)
-  Partial,  // alpha 0xCC on every pixel
-  Sprite,   // discs: transparent outside, opaque inside, a soft rim
-};
-
-constexpr const char* kMixNames[] = {"opaque", "partial", "sprite"};
-
-std::uint32_t MixAlpha(EPixelMix mix, int x, int y) {
-  switch (mix) {
-    case EPixelMix::Opaque: return 255;
-    case EPixelMix::Partial: return 0xCC;
-    case EPixelMix::Sprite: break;
-  }
-  const double dx = (x % 160) - 80.0;
-  const double dy = (y % 150) - 75.0;
-  const double edge = 70.0 - std::sqrt(dx * dx + dy * dy);
-  return edge <= 0 ? 0 : edge >= 4 ? 255 : static_cast<std::uint32_t>(edge * 63);
+// Discs of radius 70 on a grid of 160 x 150.
+std::uint32_t GridAlpha(EPixelMix mix, int x, int y) {
+  return MixAlpha(mix, (x % 160) - 80.0, (y % 150) - 75.0, 70.0);
 }
 
-// Random colours under the mix's alpha; colour channels never exceed the alpha, so pixman's
-// premultiplied reading sees a valid picture.
 void MakePicture(CSurface& surface, int width, int height, EPixelMix mix, unsigned seed) {
-  if (surface.Create(width, height) != 0) std::abort();
-  std::mt19937 random(seed);
-  for (int y = 0; y < height; ++y) {
-    std::uint32_t* row = surface.GetRow(y);
-    for (int x = 0; x < width; ++x) {
-      const std::uint32_t a = MixAlpha(mix, x, y);
-      const std::uint32_t v = random();
-      row[x] = (a << 24) | (((v >> 16) & 0xFF) * a / 255) << 16 |
-               (((v >> 8) & 0xFF) * a / 255) << 8 | ((v & 0xFF) * a / 255);
-    }
-  }
+  MakeRandomPicture(
+      surface, width, height, [mix](int x, int y) { return GridAlpha(mix, x, y); }, seed);
   surface.SetHasAlpha(mix != EPixelMix::Opaque);
 }
 
 pixman_image_t* Wrap(CSurface& surface, pixman_format_code_t format) {
-  return pixman_image_create_bits(format, surface.GetWidth(), surface.GetHeight(),
-                                  surface.GetPixels(), surface.GetPitch());
+  return WrapForPixman(surface, format);
 }
 
 // A source and an opaque destination, seen by both libraries.

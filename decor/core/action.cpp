@@ -51,12 +51,6 @@ void TakePictureEffect(CDecor& decor, std::unique_ptr<CPictureEffect>& slot, CAc
   decor.MarkDirty();
 }
 
-void StepPictureEffect(CDecor& decor, std::unique_ptr<CPictureEffect>& slot, unsigned elapsedMs) {
-  if (!slot) return;
-  slot->Step(decor, elapsedMs);
-  if (slot && !slot->IsRunning()) FinishAction(decor, slot);
-}
-
 std::unique_ptr<CAction> CAction::PrepareCreation(const std::string&, CDecor*&,
                                                   std::string&) const {
   return nullptr;

@@ -92,8 +92,6 @@ class CPictureEffect : public CAction {
 // Takes a picture effect request (category 3) into the slot: the held effect ends and goes, the
 // request's copy begins on the decor and the decor is redrawn; there is no first step.
 void TakePictureEffect(CDecor& decor, std::unique_ptr<CPictureEffect>& slot, CAction& request);
-// Steps the held effect, which ends and goes once it stops running.
-void StepPictureEffect(CDecor& decor, std::unique_ptr<CPictureEffect>& slot, unsigned elapsedMs);
 
 // A picture parameter object (category 11): applied once when it arrives and then every tick,
 // it sets picture state such as the flips from another decor's move direction.

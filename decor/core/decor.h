@@ -382,6 +382,10 @@ class CDecor {
 
   // The flags ReleaseActions and the destructor clear.
   void ClearRunFlags() { m_started = m_suspended = false; }
+  // The decor's own share of CollectDrawRegions, without its children: when it has content
+  // with the transform, its bounds on the screen take their visible part of remaining.
+  void CollectOwnDrawRegion(const CTransform2D& transform, std::vector<CIntRect>& remaining,
+                            const CIntRect* clip);
   // The common UpdateDirtyArea of decors that draw their own content: unless the decor draws
   // nothing with the transform, what GetDrawBounds covers, mapped through the content transform
   // into the parent's space, joins the current rectangle.

@@ -133,6 +133,11 @@ void CDecor::CollectDrawRegions(const CTransform2D& transform, std::vector<CIntR
       (*it)->CollectDrawRegions(LayeredFor(**it, childTransform), remaining, clip);
     }
   }
+  CollectOwnDrawRegion(transform, remaining, clip);
+}
+
+void CDecor::CollectOwnDrawRegion(const CTransform2D& transform, std::vector<CIntRect>& remaining,
+                                  const CIntRect* clip) {
   if (!HasContent(transform)) return;
   CIntRect bounds;
   GetDrawBounds(bounds);

@@ -1,6 +1,5 @@
 #include "decor/core/picture_decor.h"
 
-#include <algorithm>
 #include <cmath>
 
 #include "decor/core/action.h"
@@ -62,11 +61,7 @@ void CPictureDecor::GetSize(int& width, int& height) {
 void CPictureDecor::GetDrawBounds(CIntRect& out) {
   int width, height;
   GetSize(width, height);
-  if (m_effect) {
-    m_effect->GetBounds(width, height, out);
-    return;
-  }
-  out = CIntRect(0, 0, width, height);
+  GetEffectBounds(m_effect.get(), width, height, out);
 }
 
 bool CPictureDecor::HasContent(const CTransform2D& transform) {
@@ -161,21 +156,17 @@ void CPictureDecor::RunAction(CAction& request) {
 }
 
 void CPictureDecor::TickContent(unsigned scaledMs) {
-  StepPictureEffect(*this, m_effect, scaledMs);
+  StepActionSlot(*this, m_effect, scaledMs);
   if (m_parameter) m_parameter->Apply(*this, scaledMs);
   CSurfaceDecor::TickContent(scaledMs);
 }
 
 bool CPictureDecor::IsActionRunning(int channel) {
-  if (CSurfaceDecor::IsActionRunning(channel)) return true;
-  return ChannelIncludesEffect(channel) && m_effect && m_effect->IsRunning();
+  return CSurfaceDecor::IsActionRunning(channel) || IsSlotRunning(channel, m_effect);
 }
 
 unsigned CPictureDecor::GetRestActionTime(int channel) {
-  unsigned longest = CSurfaceDecor::GetRestActionTime(channel);
-  if (ChannelIncludesEffect(channel) && m_effect)
-    longest = std::max(longest, m_effect->GetRestTime());
-  return longest;
+  return SlotRestTime(channel, m_effect, CSurfaceDecor::GetRestActionTime(channel));
 }
 
 void CPictureDecor::ReleaseActions() {

@@ -72,6 +72,10 @@ class CPictureDecor : public CSurfaceDecor, public CFlipInterface {
   unsigned GetRestActionTime(int channel) override;
   void ReleaseActions() override;
 
+ protected:
+  // Ends and drops the running picture effect, if any.
+  void EndPictureEffect() { FinishAction(*this, m_effect); }
+
  private:
   // The picture pixel under (px, py) of the shown size, honouring flips and the source
   // rectangle; false outside the picture.
@@ -84,3 +88,12 @@ class CPictureDecor : public CSurfaceDecor, public CFlipInterface {
   std::unique_ptr<CPictureEffect> m_effect;
   std::unique_ptr<CPictureParameter> m_parameter;
 };
+
+// What a decor of that size draws: the running effect's bounds, else {0, 0, width, height}.
+inline void GetEffectBounds(CPictureEffect* effect, int width, int height, CIntRect& out) {
+  if (effect) {
+    effect->GetBounds(width, height, out);
+    return;
+  }
+  out = CIntRect(0, 0, width, height);
+}

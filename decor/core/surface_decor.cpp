@@ -1,7 +1,5 @@
 #include "decor/core/surface_decor.h"
 
-#include <algorithm>
-
 CSurfaceDecor::CSurfaceDecor(int x, int y, int orderKey, int blendMode, std::uint8_t sampling)
     : CNode(x, y, orderKey), m_blendMode(blendMode), m_sampling(sampling) {}
 
@@ -50,16 +48,11 @@ void CSurfaceDecor::TickContent(unsigned scaledMs) {
 }
 
 bool CSurfaceDecor::IsActionRunning(int channel) {
-  if (CNode::IsActionRunning(channel)) return true;
-  return ChannelIncludesEffect(channel) && m_colorAction && m_colorAction->IsRunning();
+  return CNode::IsActionRunning(channel) || IsSlotRunning(channel, m_colorAction);
 }
 
 unsigned CSurfaceDecor::GetRestActionTime(int channel) {
-  unsigned longest = CNode::GetRestActionTime(channel);
-  if (ChannelIncludesEffect(channel) && m_colorAction) {
-    longest = std::max(longest, m_colorAction->GetRestTime());
-  }
-  return longest;
+  return SlotRestTime(channel, m_colorAction, CNode::GetRestActionTime(channel));
 }
 
 void CSurfaceDecor::ReleaseActions() {

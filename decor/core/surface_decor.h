@@ -88,3 +88,26 @@ void TakeColorAction(CDecor& decor, std::unique_ptr<CAction>& slot, CAction& req
 inline bool ChannelIncludesEffect(int channel) {
   return channel == kChannelAll || channel == kChannelEffect;
 }
+
+// Whether the action in one of a decor's extra slots (colour action, picture effect) runs, for
+// a query on the channel.
+template <class Action>
+bool IsSlotRunning(int channel, const std::unique_ptr<Action>& slot) {
+  return ChannelIncludesEffect(channel) && slot && slot->IsRunning();
+}
+
+// The larger of longest and, for a query on the channel, the slot's remaining time.
+template <class Action>
+unsigned SlotRestTime(int channel, const std::unique_ptr<Action>& slot, unsigned longest) {
+  if (!ChannelIncludesEffect(channel) || !slot) return longest;
+  const unsigned rest = slot->GetRestTime();
+  return rest > longest ? rest : longest;
+}
+
+// Steps the action in the slot, if any, and ends and drops it once it stopped running.
+template <class Action>
+void StepActionSlot(CDecor& decor, std::unique_ptr<Action>& slot, unsigned scaledMs) {
+  if (!slot) return;
+  slot->Step(decor, scaledMs);
+  if (slot && !slot->IsRunning()) FinishAction(decor, slot);
+}

@@ -98,17 +98,13 @@ bool CColor::IsOpaque(const CTransform2D& transform) {
 }
 
 bool CColor::IsActionRunning(int channel) {
-  if (CNode::IsActionRunning(channel)) return true;
-  if (!ChannelIncludesEffect(channel)) return false;
-  return (m_effect && m_effect->IsRunning()) || (m_colorAction && m_colorAction->IsRunning());
+  return CNode::IsActionRunning(channel) || IsSlotRunning(channel, m_effect) ||
+         IsSlotRunning(channel, m_colorAction);
 }
 
 unsigned CColor::GetRestActionTime(int channel) {
-  unsigned longest = CNode::GetRestActionTime(channel);
-  if (!ChannelIncludesEffect(channel)) return longest;
-  if (m_effect) longest = std::max(longest, m_effect->GetRestTime());
-  if (m_colorAction) longest = std::max(longest, m_colorAction->GetRestTime());
-  return longest;
+  const unsigned longest = SlotRestTime(channel, m_effect, CNode::GetRestActionTime(channel));
+  return SlotRestTime(channel, m_colorAction, longest);
 }
 
 bool CColor::HitTestSelf(double x, double y, const CTransform2D& transform, bool force) {
@@ -128,7 +124,7 @@ bool CColor::HitTestSelf(double x, double y, const CTransform2D& transform, bool
 
 void CColor::TickContent(unsigned scaledMs) {
   StepActions(scaledMs);
-  StepPictureEffect(*this, m_effect, scaledMs);
+  StepActionSlot(*this, m_effect, scaledMs);
   if (!m_colorAction) return;
   m_colorAction->Step(*this, scaledMs);
   if (m_colorAction && !m_colorAction->IsRunning()) FinishActionSlot(m_colorAction);

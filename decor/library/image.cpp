@@ -5,6 +5,7 @@
 
 #include "decor/core/decor_kind.h"
 #include "decor/library/image_parameters.h"
+#include "decor/library/picture_support.h"
 #include "foundation/error_dialogs.h"
 #include "foundation/text_encoding.h"
 #include "raster/blit_kernels.h"
@@ -225,8 +226,7 @@ void CImageBase::CreatePicture(int width, int height) {
   m_loaded = true;
   auto picture = std::make_unique<CSurface>();
   if (picture->Create(width, height) != CSurface::kOk) {
-    RaiseFatalError(kImageFileId, kLineCreatePicture, 0, "Graphic Error",
-                    ShiftJisFromUtf8("グラフィックス処理中に不正な処理を行いました"));
+    RaiseGraphicError(kImageFileId, kLineCreatePicture);
   }
   m_picture = picture.release();
   CPictureDecor::Start();

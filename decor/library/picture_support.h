@@ -1,0 +1,11 @@
+#pragma once
+// Small pieces the decors that draw other decors share: the fatal report of a picture that
+// cannot be created and the inverse of a transform.
+
+#include "foundation/math2d.h"
+
+// The "Graphic Error" box (a picture could not be created); never returns.
+[[noreturn]] void RaiseGraphicError(int fileId, int line);
+
+// The matrix inverted, at opacity 1: maps what the transform placed back where it came from.
+CTransform2D InvertedTransform(const CTransform2D& transform);
