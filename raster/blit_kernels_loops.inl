@@ -664,19 +664,24 @@ class CBilinearRows {
       weight |= weight << 16;
       CStepColumns& c = m_columns[s];
       c.base = -1;
+      c.runs = 0;
 #if VELMORA_KERNEL_LANES == 4
-      // Columns within one run of kStepPixels pixels of the image's row (an enlargement's) are
-      // read by one load and picked from it by their offsets in the run.
+      // The columns of a step lie in a window of the image's row: one run of kStepPixels pixels
+      // for an enlargement, a few for a shrink. The window is read by whole loads and the columns
+      // picked from them by their offsets in it. A window at the row's right end starts early
+      // enough to end inside the row's memory.
       int low = x0[0];
       int high = x1[0];
       for (int k = 1; k < kStepPixels; ++k) {
         low = std::min(low, x0[k]);
         high = std::max(high, x1[k]);
       }
-      if (high - low < kStepPixels && low + kStepPixels <= job.srcStride) {
-        c.base = low;
-        x0 -= low;
-        x1 -= low;
+      const int runs = (high - low) / kStepPixels + 1;
+      if (runs <= kMaxWindowRuns && runs * kStepPixels <= job.srcStride) {
+        c.base = std::min(low, job.srcStride - runs * kStepPixels);
+        c.runs = runs;
+        x0 -= c.base;
+        x1 -= c.base;
       }
 #endif
       std::memcpy(&c.x0, &x0, sizeof x0);
@@ -716,9 +721,37 @@ class CBilinearRows {
   }
 
  private:
+  // The most runs of kStepPixels pixels a step's window may span: a shrink to about a quarter.
+  // Smaller shrinks gather their columns.
+  static constexpr int kMaxWindowRuns = 4;
+  // How far ahead of a window its row is asked into the cache.
+  static constexpr int kPrefetchPixels = 128;
+
+#if VELMORA_KERNEL_LANES == 4
+  // The window's pixels at offsets i0 and i1 (each below runs * kStepPixels): every run is loaded
+  // once, its pixels picked by the offsets' low bits, and kept for the offsets that reach it.
+  static void PickFromWindow(const uint32_t* window, int runs, __m256i i0, __m256i i1,
+                             StepRegister& left, StepRegister& right) {
+    StepRegister run;
+    std::memcpy(&run, window, sizeof run);
+    left = _mm256_permutevar8x32_epi32(run, i0);
+    right = _mm256_permutevar8x32_epi32(run, i1);
+    for (int r = 1; r < runs; ++r) {
+      std::memcpy(&run, window + r * kStepPixels, sizeof run);
+      const __m256i before = _mm256_set1_epi32(r * kStepPixels - 1);
+      left = _mm256_blendv_epi8(left, _mm256_permutevar8x32_epi32(run, i0),
+                                _mm256_cmpgt_epi32(i0, before));
+      right = _mm256_blendv_epi8(right, _mm256_permutevar8x32_epi32(run, i1),
+                                 _mm256_cmpgt_epi32(i1, before));
+    }
+  }
+#endif
+
   // Kept in memory as plain arrays (lane vectors may be more aligned than an allocation is).
   struct CStepColumns {
-    int32_t base;  // the first pixel of the run x0 and x1 count from, or -1: they are columns
+    // The first pixel of the window x0 and x1 count from, or -1: they are columns.
+    int32_t base;
+    int32_t runs;  // runs of kStepPixels pixels in the window
     int32_t x0[kStepPixels];
     int32_t x1[kStepPixels];
     uint32_t weight[kStepPixels];
@@ -755,10 +788,9 @@ class CBilinearRows {
       StepRegister right;
 #if VELMORA_KERNEL_LANES == 4
       if (c.base >= 0) {
-        StepRegister run;
-        std::memcpy(&run, pixels + c.base, sizeof run);
-        left = _mm256_permutevar8x32_epi32(run, reinterpret_cast<__m256i>(x0));
-        right = _mm256_permutevar8x32_epi32(run, reinterpret_cast<__m256i>(x1));
+        _mm_prefetch(reinterpret_cast<const char*>(pixels + c.base + kPrefetchPixels), _MM_HINT_T0);
+        PickFromWindow(pixels + c.base, c.runs, reinterpret_cast<__m256i>(x0),
+                       reinterpret_cast<__m256i>(x1), left, right);
       } else
 #endif
       {
