@@ -78,11 +78,15 @@ CExprNode* CExpressionParser::Parse(CTokenSource* source) {
   }
   m_source = nullptr;
   if (!m_atEnd) {
-    static const std::string kIncomplete = ShiftJisFromUtf8("式を完全に解析できませんでした");
-    m_errorText = kIncomplete;
     m_status = kStatusTrailing;
   }
   return tree.release();
+}
+
+const std::string& CExpressionParser::GetErrorText() const {
+  // Most expressions of a script are followed by more of its statement: their text is shared.
+  static const std::string kIncomplete = ShiftJisFromUtf8("式を完全に解析できませんでした");
+  return m_status == kStatusTrailing ? kIncomplete : m_errorText;
 }
 
 CExprNode* CExpressionParser::ParseBuffer(const char* text, int length) {

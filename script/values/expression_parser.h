@@ -30,7 +30,8 @@ class CExpressionParser {
   CExprNode* ParseText(const std::string& text);
 
   int GetStatus() const { return m_status; }
-  std::string GetErrorText() const { return m_errorText; }
+  // Why the parse failed, or that tokens remain (status 2); empty after a complete parse.
+  const std::string& GetErrorText() const;
 
  private:
   // Takes the next token; an operator's meanings are looked up once, here.
