@@ -691,28 +691,44 @@ class CBilinearRows {
     for (CMixedRow& mixed : m_mixes) mixed.mixes.resize(static_cast<size_t>(m_steps) * kLanes * 2);
   }
 
-  // The job's row of samples at the 16.16 source row position v.
+  // The job's row of samples at the 16.16 source row position v. A source row's mixes are read
+  // from a kept row, or made in the same pass, and kept when the next destination row samples
+  // that source row too (an enlargement's rows are mixed once; a shrink's mostly not kept).
   void Sample(int v, uint32_t* out) {
     const int ry = v >> 16;
     const U16 fy = Splat((v >> 8) & 255);
     const U16 fy0 = Splat(256) - fy;
     const int row0 = std::clamp(ry, m_job.boundTop, m_job.boundBottom);
     const int row1 = std::clamp(ry + 1, m_job.boundTop, m_job.boundBottom);
-    const uint16_t* h0 = Mixed(row0, row1);
-    const uint16_t* h1 = Mixed(row1, row0);
+    const auto nextRy = static_cast<int>((static_cast<int64_t>(v) + m_job.yStep) >> 16);
+    const int next0 = std::clamp(nextRy, m_job.boundTop, m_job.boundBottom);
+    const int next1 = std::clamp(nextRy + 1, m_job.boundTop, m_job.boundBottom);
+    const auto sampledNext = [&](int row) { return row == next0 || row == next1; };
+    // Where each row's mixes are read from (a kept row's slot) or kept to (-1: neither).
+    const int read0 = SlotOf(row0);
+    const int read1 = row1 == row0 ? read0 : SlotOf(row1);
+    int keep0 = -1;
+    int keep1 = -1;
+    if (read0 < 0 && sampledNext(row0)) keep0 = read1 >= 0 ? 1 - read1 : 0;
+    if (row1 != row0 && read1 < 0 && sampledNext(row1)) {
+      keep1 = read0 >= 0 ? 1 - read0 : keep0 >= 0 ? 1 - keep0 : 0;
+    }
+    if (keep0 >= 0) m_mixes[keep0].row = row0;
+    if (keep1 >= 0) m_mixes[keep1].row = row1;
+    const uint32_t* pixels0 = m_job.src + static_cast<int64_t>(row0) * m_job.srcStride;
+    const uint32_t* pixels1 = m_job.src + static_cast<int64_t>(row1) * m_job.srcStride;
     for (int s = 0; s < m_steps; ++s) {
-      U16 mixed[2];
-      for (int half = 0; half < 2; ++half) {
-        U16 a;
-        U16 b;
-        std::memcpy(&a, h0 + (2 * s + half) * kLanes, sizeof a);
-        std::memcpy(&b, h1 + (2 * s + half) * kLanes, sizeof b);
-        // The high halves of a * fy0 + b * fy, plus one when the low halves carry.
-        const U16 low0 = a * fy0;
-        const U16 lowSum = low0 + b * fy;
-        mixed[half] = MulHigh(a, fy0) + MulHigh(b, fy) - Mask(lowSum < low0);
+      U16 a[2];
+      U16 b[2];
+      RowStep(pixels0, s, read0, keep0, a);
+      if (row1 == row0) {
+        b[0] = a[0];
+        b[1] = a[1];
+      } else {
+        RowStep(pixels1, s, read1, keep1, b);
       }
-      const StepRegister result = Pack(mixed[0], mixed[1]);
+      const StepRegister result =
+          Pack(MixVertically(a[0], b[0], fy0, fy), MixVertically(a[1], b[1], fy0, fy));
       std::memcpy(out + s * kStepPixels, &result, sizeof result);
     }
     const int done = m_steps * kStepPixels;
@@ -767,46 +783,59 @@ class CBilinearRows {
     return static_cast<int>(m_job.xStart + static_cast<int64_t>(i) * m_job.xStep);
   }
 
-  // The horizontal mixes of source row `row`, made unless kept; the row `keep` stays kept.
-  const uint16_t* Mixed(int row, int keep) {
-    for (const CMixedRow& mixed : m_mixes)
-      if (mixed.row == row) return mixed.mixes.data();
-    CMixedRow& target = m_mixes[0].row == keep ? m_mixes[1] : m_mixes[0];
-    target.row = row;
-    const uint32_t* pixels = m_job.src + static_cast<int64_t>(row) * m_job.srcStride;
-    constexpr auto kPixelIndex = std::make_index_sequence<kStepPixels>();
-    uint16_t* h = target.mixes.data();
-    for (int s = 0; s < m_steps; ++s) {
-      const CStepColumns& c = m_columns[s];
-      StepInts x0;
-      StepInts x1;
-      StepRegister weight;
-      std::memcpy(&x0, c.x0, sizeof x0);
-      std::memcpy(&x1, c.x1, sizeof x1);
-      std::memcpy(&weight, c.weight, sizeof weight);
-      StepRegister left;
-      StepRegister right;
-#if VELMORA_KERNEL_LANES == 4
-      if (c.base >= 0) {
-        _mm_prefetch(reinterpret_cast<const char*>(pixels + c.base + kPrefetchPixels), _MM_HINT_T0);
-        PickFromWindow(pixels + c.base, c.runs, reinterpret_cast<__m256i>(x0),
-                       reinterpret_cast<__m256i>(x1), left, right);
-      } else
-#endif
-      {
-        left = Gather(pixels, x0, kPixelIndex);
-        right = Gather(pixels, x1, kPixelIndex);
-      }
-      U16 p0[2], p1[2], fx[2];
-      Unpack(left, p0[0], p0[1]);
-      Unpack(right, p1[0], p1[1]);
-      Unpack(weight, fx[0], fx[1]);
-      for (int half = 0; half < 2; ++half) {
-        const U16 mixed = Weighted(p0[half], p1[half], fx[half]);
-        std::memcpy(h + (2 * s + half) * kLanes, &mixed, sizeof mixed);
-      }
+  // (a * fy0 + b * fy) >> 16 for horizontal mixes a and b and fy0 + fy = 256: the high halves of
+  // the products, plus one when the low halves carry.
+  static U16 MixVertically(U16 a, U16 b, U16 fy0, U16 fy) {
+    const U16 low0 = a * fy0;
+    const U16 lowSum = low0 + b * fy;
+    return MulHigh(a, fy0) + MulHigh(b, fy) - Mask(lowSum < low0);
+  }
+
+  // The slot of the kept row `row`, or -1.
+  int SlotOf(int row) const {
+    return m_mixes[0].row == row ? 0 : m_mixes[1].row == row ? 1 : -1;
+  }
+
+  // Step s of a source row's mixes: read from slot `read`, else made and, with a slot `keep`,
+  // kept there.
+  void RowStep(const uint32_t* pixels, int s, int read, int keep, U16 (&mixed)[2]) {
+    const size_t at = static_cast<size_t>(2 * s * kLanes);
+    if (read >= 0) {
+      std::memcpy(mixed, m_mixes[read].mixes.data() + at, sizeof mixed);
+      return;
     }
-    return target.mixes.data();
+    MixStep(pixels, s, mixed);
+    if (keep >= 0) std::memcpy(m_mixes[keep].mixes.data() + at, mixed, sizeof mixed);
+  }
+
+  // The horizontal mixes of step s of the source row at pixels, as the halves Unpack makes.
+  void MixStep(const uint32_t* pixels, int s, U16 (&mixed)[2]) const {
+    constexpr auto kPixelIndex = std::make_index_sequence<kStepPixels>();
+    const CStepColumns& c = m_columns[s];
+    StepInts x0;
+    StepInts x1;
+    StepRegister weight;
+    std::memcpy(&x0, c.x0, sizeof x0);
+    std::memcpy(&x1, c.x1, sizeof x1);
+    std::memcpy(&weight, c.weight, sizeof weight);
+    StepRegister left;
+    StepRegister right;
+#if VELMORA_KERNEL_LANES == 4
+    if (c.base >= 0) {
+      _mm_prefetch(reinterpret_cast<const char*>(pixels + c.base + kPrefetchPixels), _MM_HINT_T0);
+      PickFromWindow(pixels + c.base, c.runs, reinterpret_cast<__m256i>(x0),
+                     reinterpret_cast<__m256i>(x1), left, right);
+    } else
+#endif
+    {
+      left = Gather(pixels, x0, kPixelIndex);
+      right = Gather(pixels, x1, kPixelIndex);
+    }
+    U16 p0[2], p1[2], fx[2];
+    Unpack(left, p0[0], p0[1]);
+    Unpack(right, p1[0], p1[1]);
+    Unpack(weight, fx[0], fx[1]);
+    for (int half = 0; half < 2; ++half) mixed[half] = Weighted(p0[half], p1[half], fx[half]);
   }
 
   const CBlitJob& m_job;
