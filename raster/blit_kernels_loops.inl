@@ -691,9 +691,9 @@ class CBilinearRows {
     for (CMixedRow& mixed : m_mixes) mixed.mixes.resize(static_cast<size_t>(m_steps) * kLanes * 2);
   }
 
-  // The job's row of samples at the 16.16 source row position v. A source row's mixes are read
-  // from a kept row, or made in the same pass, and kept when the next destination row samples
-  // that source row too (an enlargement's rows are mixed once; a shrink's mostly not kept).
+  // The job's row of samples at the 16.16 source row position v. Source rows that the next
+  // destination row samples too are mixed into the kept rows; a pair that no other row samples
+  // (a shrink's) is mixed and combined in one pass without being kept.
   void Sample(int v, uint32_t* out) {
     const int ry = v >> 16;
     const U16 fy = Splat((v >> 8) & 255);
@@ -704,32 +704,33 @@ class CBilinearRows {
     const int next0 = std::clamp(nextRy, m_job.boundTop, m_job.boundBottom);
     const int next1 = std::clamp(nextRy + 1, m_job.boundTop, m_job.boundBottom);
     const auto sampledNext = [&](int row) { return row == next0 || row == next1; };
-    // Where each row's mixes are read from (a kept row's slot) or kept to (-1: neither).
-    const int read0 = SlotOf(row0);
-    const int read1 = row1 == row0 ? read0 : SlotOf(row1);
-    int keep0 = -1;
-    int keep1 = -1;
-    if (read0 < 0 && sampledNext(row0)) keep0 = read1 >= 0 ? 1 - read1 : 0;
-    if (row1 != row0 && read1 < 0 && sampledNext(row1)) {
-      keep1 = read0 >= 0 ? 1 - read0 : keep0 >= 0 ? 1 - keep0 : 0;
-    }
-    if (keep0 >= 0) m_mixes[keep0].row = row0;
-    if (keep1 >= 0) m_mixes[keep1].row = row1;
-    const uint32_t* pixels0 = m_job.src + static_cast<int64_t>(row0) * m_job.srcStride;
-    const uint32_t* pixels1 = m_job.src + static_cast<int64_t>(row1) * m_job.srcStride;
-    for (int s = 0; s < m_steps; ++s) {
-      U16 a[2];
-      U16 b[2];
-      RowStep(pixels0, s, read0, keep0, a);
-      if (row1 == row0) {
-        b[0] = a[0];
-        b[1] = a[1];
-      } else {
-        RowStep(pixels1, s, read1, keep1, b);
+    if (!IsKept(row0) && !IsKept(row1) && !sampledNext(row0) && !sampledNext(row1)) {
+      const uint32_t* pixels0 = m_job.src + static_cast<int64_t>(row0) * m_job.srcStride;
+      const uint32_t* pixels1 = m_job.src + static_cast<int64_t>(row1) * m_job.srcStride;
+      for (int s = 0; s < m_steps; ++s) {
+        U16 a[2];
+        U16 b[2];
+        MixStep(pixels0, s, a);
+        MixStep(pixels1, s, b);
+        const StepRegister result =
+            Pack(MixVertically(a[0], b[0], fy0, fy), MixVertically(a[1], b[1], fy0, fy));
+        std::memcpy(out + s * kStepPixels, &result, sizeof result);
       }
-      const StepRegister result =
-          Pack(MixVertically(a[0], b[0], fy0, fy), MixVertically(a[1], b[1], fy0, fy));
-      std::memcpy(out + s * kStepPixels, &result, sizeof result);
+    } else {
+      const uint16_t* h0 = Mixed(row0, row1);
+      const uint16_t* h1 = Mixed(row1, row0);
+      for (int s = 0; s < m_steps; ++s) {
+        U16 mixed[2];
+        for (int half = 0; half < 2; ++half) {
+          U16 a;
+          U16 b;
+          std::memcpy(&a, h0 + (2 * s + half) * kLanes, sizeof a);
+          std::memcpy(&b, h1 + (2 * s + half) * kLanes, sizeof b);
+          mixed[half] = MixVertically(a, b, fy0, fy);
+        }
+        const StepRegister result = Pack(mixed[0], mixed[1]);
+        std::memcpy(out + s * kStepPixels, &result, sizeof result);
+      }
     }
     const int done = m_steps * kStepPixels;
     if (done < m_job.width)
@@ -791,22 +792,7 @@ class CBilinearRows {
     return MulHigh(a, fy0) + MulHigh(b, fy) - Mask(lowSum < low0);
   }
 
-  // The slot of the kept row `row`, or -1.
-  int SlotOf(int row) const {
-    return m_mixes[0].row == row ? 0 : m_mixes[1].row == row ? 1 : -1;
-  }
-
-  // Step s of a source row's mixes: read from slot `read`, else made and, with a slot `keep`,
-  // kept there.
-  void RowStep(const uint32_t* pixels, int s, int read, int keep, U16 (&mixed)[2]) {
-    const size_t at = static_cast<size_t>(2 * s * kLanes);
-    if (read >= 0) {
-      std::memcpy(mixed, m_mixes[read].mixes.data() + at, sizeof mixed);
-      return;
-    }
-    MixStep(pixels, s, mixed);
-    if (keep >= 0) std::memcpy(m_mixes[keep].mixes.data() + at, mixed, sizeof mixed);
-  }
+  bool IsKept(int row) const { return m_mixes[0].row == row || m_mixes[1].row == row; }
 
   // The horizontal mixes of step s of the source row at pixels, as the halves Unpack makes.
   void MixStep(const uint32_t* pixels, int s, U16 (&mixed)[2]) const {
@@ -836,6 +822,22 @@ class CBilinearRows {
     Unpack(right, p1[0], p1[1]);
     Unpack(weight, fx[0], fx[1]);
     for (int half = 0; half < 2; ++half) mixed[half] = Weighted(p0[half], p1[half], fx[half]);
+  }
+
+  // The horizontal mixes of source row `row`, made unless kept; the row `keep` stays kept.
+  const uint16_t* Mixed(int row, int keep) {
+    for (const CMixedRow& mixed : m_mixes)
+      if (mixed.row == row) return mixed.mixes.data();
+    CMixedRow& target = m_mixes[0].row == keep ? m_mixes[1] : m_mixes[0];
+    target.row = row;
+    const uint32_t* pixels = m_job.src + static_cast<int64_t>(row) * m_job.srcStride;
+    uint16_t* h = target.mixes.data();
+    for (int s = 0; s < m_steps; ++s) {
+      U16 mixed[2];
+      MixStep(pixels, s, mixed);
+      std::memcpy(h + 2 * s * kLanes, mixed, sizeof mixed);
+    }
+    return target.mixes.data();
   }
 
   const CBlitJob& m_job;
