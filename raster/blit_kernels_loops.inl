@@ -664,19 +664,24 @@ class CBilinearRows {
       weight |= weight << 16;
       CStepColumns& c = m_columns[s];
       c.base = -1;
+      c.runs = 0;
 #if VELMORA_KERNEL_LANES == 4
-      // Columns within one run of kStepPixels pixels of the image's row (an enlargement's) are
-      // read by one load and picked from it by their offsets in the run.
+      // The columns of a step lie in a window of the image's row: one run of kStepPixels pixels
+      // for an enlargement, a few for a shrink. The window is read by whole loads and the columns
+      // picked from them by their offsets in it. A window at the row's right end starts early
+      // enough to end inside the row's memory.
       int low = x0[0];
       int high = x1[0];
       for (int k = 1; k < kStepPixels; ++k) {
         low = std::min(low, x0[k]);
         high = std::max(high, x1[k]);
       }
-      if (high - low < kStepPixels && low + kStepPixels <= job.srcStride) {
-        c.base = low;
-        x0 -= low;
-        x1 -= low;
+      const int runs = (high - low) / kStepPixels + 1;
+      if (runs <= kMaxWindowRuns && runs * kStepPixels <= job.srcStride) {
+        c.base = std::min(low, job.srcStride - runs * kStepPixels);
+        c.runs = runs;
+        x0 -= c.base;
+        x1 -= c.base;
       }
 #endif
       std::memcpy(&c.x0, &x0, sizeof x0);
@@ -686,29 +691,46 @@ class CBilinearRows {
     for (CMixedRow& mixed : m_mixes) mixed.mixes.resize(static_cast<size_t>(m_steps) * kLanes * 2);
   }
 
-  // The job's row of samples at the 16.16 source row position v.
+  // The job's row of samples at the 16.16 source row position v. Source rows that the next
+  // destination row samples too are mixed into the kept rows; a pair that no other row samples
+  // (a shrink's) is mixed and combined in one pass without being kept.
   void Sample(int v, uint32_t* out) {
     const int ry = v >> 16;
     const U16 fy = Splat((v >> 8) & 255);
     const U16 fy0 = Splat(256) - fy;
     const int row0 = std::clamp(ry, m_job.boundTop, m_job.boundBottom);
     const int row1 = std::clamp(ry + 1, m_job.boundTop, m_job.boundBottom);
-    const uint16_t* h0 = Mixed(row0, row1);
-    const uint16_t* h1 = Mixed(row1, row0);
-    for (int s = 0; s < m_steps; ++s) {
-      U16 mixed[2];
-      for (int half = 0; half < 2; ++half) {
-        U16 a;
-        U16 b;
-        std::memcpy(&a, h0 + (2 * s + half) * kLanes, sizeof a);
-        std::memcpy(&b, h1 + (2 * s + half) * kLanes, sizeof b);
-        // The high halves of a * fy0 + b * fy, plus one when the low halves carry.
-        const U16 low0 = a * fy0;
-        const U16 lowSum = low0 + b * fy;
-        mixed[half] = MulHigh(a, fy0) + MulHigh(b, fy) - Mask(lowSum < low0);
+    const auto nextRy = static_cast<int>((static_cast<int64_t>(v) + m_job.yStep) >> 16);
+    const int next0 = std::clamp(nextRy, m_job.boundTop, m_job.boundBottom);
+    const int next1 = std::clamp(nextRy + 1, m_job.boundTop, m_job.boundBottom);
+    const auto sampledNext = [&](int row) { return row == next0 || row == next1; };
+    if (!IsKept(row0) && !IsKept(row1) && !sampledNext(row0) && !sampledNext(row1)) {
+      const uint32_t* pixels0 = m_job.src + static_cast<int64_t>(row0) * m_job.srcStride;
+      const uint32_t* pixels1 = m_job.src + static_cast<int64_t>(row1) * m_job.srcStride;
+      for (int s = 0; s < m_steps; ++s) {
+        U16 a[2];
+        U16 b[2];
+        MixStep(pixels0, s, a);
+        MixStep(pixels1, s, b);
+        const StepRegister result =
+            Pack(MixVertically(a[0], b[0], fy0, fy), MixVertically(a[1], b[1], fy0, fy));
+        std::memcpy(out + s * kStepPixels, &result, sizeof result);
       }
-      const StepRegister result = Pack(mixed[0], mixed[1]);
-      std::memcpy(out + s * kStepPixels, &result, sizeof result);
+    } else {
+      const uint16_t* h0 = Mixed(row0, row1);
+      const uint16_t* h1 = Mixed(row1, row0);
+      for (int s = 0; s < m_steps; ++s) {
+        U16 mixed[2];
+        for (int half = 0; half < 2; ++half) {
+          U16 a;
+          U16 b;
+          std::memcpy(&a, h0 + (2 * s + half) * kLanes, sizeof a);
+          std::memcpy(&b, h1 + (2 * s + half) * kLanes, sizeof b);
+          mixed[half] = MixVertically(a, b, fy0, fy);
+        }
+        const StepRegister result = Pack(mixed[0], mixed[1]);
+        std::memcpy(out + s * kStepPixels, &result, sizeof result);
+      }
     }
     const int done = m_steps * kStepPixels;
     if (done < m_job.width)
@@ -716,9 +738,37 @@ class CBilinearRows {
   }
 
  private:
+  // The most runs of kStepPixels pixels a step's window may span: a shrink to about a quarter.
+  // Smaller shrinks gather their columns.
+  static constexpr int kMaxWindowRuns = 4;
+  // How far ahead of a window its row is asked into the cache.
+  static constexpr int kPrefetchPixels = 128;
+
+#if VELMORA_KERNEL_LANES == 4
+  // The window's pixels at offsets i0 and i1 (each below runs * kStepPixels): every run is loaded
+  // once, its pixels picked by the offsets' low bits, and kept for the offsets that reach it.
+  static void PickFromWindow(const uint32_t* window, int runs, __m256i i0, __m256i i1,
+                             StepRegister& left, StepRegister& right) {
+    StepRegister run;
+    std::memcpy(&run, window, sizeof run);
+    left = _mm256_permutevar8x32_epi32(run, i0);
+    right = _mm256_permutevar8x32_epi32(run, i1);
+    for (int r = 1; r < runs; ++r) {
+      std::memcpy(&run, window + r * kStepPixels, sizeof run);
+      const __m256i before = _mm256_set1_epi32(r * kStepPixels - 1);
+      left = _mm256_blendv_epi8(left, _mm256_permutevar8x32_epi32(run, i0),
+                                _mm256_cmpgt_epi32(i0, before));
+      right = _mm256_blendv_epi8(right, _mm256_permutevar8x32_epi32(run, i1),
+                                 _mm256_cmpgt_epi32(i1, before));
+    }
+  }
+#endif
+
   // Kept in memory as plain arrays (lane vectors may be more aligned than an allocation is).
   struct CStepColumns {
-    int32_t base;  // the first pixel of the run x0 and x1 count from, or -1: they are columns
+    // The first pixel of the window x0 and x1 count from, or -1: they are columns.
+    int32_t base;
+    int32_t runs;  // runs of kStepPixels pixels in the window
     int32_t x0[kStepPixels];
     int32_t x1[kStepPixels];
     uint32_t weight[kStepPixels];
@@ -734,6 +784,46 @@ class CBilinearRows {
     return static_cast<int>(m_job.xStart + static_cast<int64_t>(i) * m_job.xStep);
   }
 
+  // (a * fy0 + b * fy) >> 16 for horizontal mixes a and b and fy0 + fy = 256: the high halves of
+  // the products, plus one when the low halves carry.
+  static U16 MixVertically(U16 a, U16 b, U16 fy0, U16 fy) {
+    const U16 low0 = a * fy0;
+    const U16 lowSum = low0 + b * fy;
+    return MulHigh(a, fy0) + MulHigh(b, fy) - Mask(lowSum < low0);
+  }
+
+  bool IsKept(int row) const { return m_mixes[0].row == row || m_mixes[1].row == row; }
+
+  // The horizontal mixes of step s of the source row at pixels, as the halves Unpack makes.
+  void MixStep(const uint32_t* pixels, int s, U16 (&mixed)[2]) const {
+    constexpr auto kPixelIndex = std::make_index_sequence<kStepPixels>();
+    const CStepColumns& c = m_columns[s];
+    StepInts x0;
+    StepInts x1;
+    StepRegister weight;
+    std::memcpy(&x0, c.x0, sizeof x0);
+    std::memcpy(&x1, c.x1, sizeof x1);
+    std::memcpy(&weight, c.weight, sizeof weight);
+    StepRegister left;
+    StepRegister right;
+#if VELMORA_KERNEL_LANES == 4
+    if (c.base >= 0) {
+      _mm_prefetch(reinterpret_cast<const char*>(pixels + c.base + kPrefetchPixels), _MM_HINT_T0);
+      PickFromWindow(pixels + c.base, c.runs, reinterpret_cast<__m256i>(x0),
+                     reinterpret_cast<__m256i>(x1), left, right);
+    } else
+#endif
+    {
+      left = Gather(pixels, x0, kPixelIndex);
+      right = Gather(pixels, x1, kPixelIndex);
+    }
+    U16 p0[2], p1[2], fx[2];
+    Unpack(left, p0[0], p0[1]);
+    Unpack(right, p1[0], p1[1]);
+    Unpack(weight, fx[0], fx[1]);
+    for (int half = 0; half < 2; ++half) mixed[half] = Weighted(p0[half], p1[half], fx[half]);
+  }
+
   // The horizontal mixes of source row `row`, made unless kept; the row `keep` stays kept.
   const uint16_t* Mixed(int row, int keep) {
     for (const CMixedRow& mixed : m_mixes)
@@ -741,38 +831,11 @@ class CBilinearRows {
     CMixedRow& target = m_mixes[0].row == keep ? m_mixes[1] : m_mixes[0];
     target.row = row;
     const uint32_t* pixels = m_job.src + static_cast<int64_t>(row) * m_job.srcStride;
-    constexpr auto kPixelIndex = std::make_index_sequence<kStepPixels>();
     uint16_t* h = target.mixes.data();
     for (int s = 0; s < m_steps; ++s) {
-      const CStepColumns& c = m_columns[s];
-      StepInts x0;
-      StepInts x1;
-      StepRegister weight;
-      std::memcpy(&x0, c.x0, sizeof x0);
-      std::memcpy(&x1, c.x1, sizeof x1);
-      std::memcpy(&weight, c.weight, sizeof weight);
-      StepRegister left;
-      StepRegister right;
-#if VELMORA_KERNEL_LANES == 4
-      if (c.base >= 0) {
-        StepRegister run;
-        std::memcpy(&run, pixels + c.base, sizeof run);
-        left = _mm256_permutevar8x32_epi32(run, reinterpret_cast<__m256i>(x0));
-        right = _mm256_permutevar8x32_epi32(run, reinterpret_cast<__m256i>(x1));
-      } else
-#endif
-      {
-        left = Gather(pixels, x0, kPixelIndex);
-        right = Gather(pixels, x1, kPixelIndex);
-      }
-      U16 p0[2], p1[2], fx[2];
-      Unpack(left, p0[0], p0[1]);
-      Unpack(right, p1[0], p1[1]);
-      Unpack(weight, fx[0], fx[1]);
-      for (int half = 0; half < 2; ++half) {
-        const U16 mixed = Weighted(p0[half], p1[half], fx[half]);
-        std::memcpy(h + (2 * s + half) * kLanes, &mixed, sizeof mixed);
-      }
+      U16 mixed[2];
+      MixStep(pixels, s, mixed);
+      std::memcpy(h + 2 * s * kLanes, mixed, sizeof mixed);
     }
     return target.mixes.data();
   }

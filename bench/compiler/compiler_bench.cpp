@@ -1,8 +1,10 @@
 // Compiling a generated script of about 2 MB (globals of every type, structs with a base,
 // classes with constructors, methods and functions, functions, motions with constant and
-// run-time command calls, nested blocks with locals) from its pack archive, beside Lua 5.4
-// compiling (luaL_loadbuffer) a generated chunk of like size and shape. Figures in MB/s of
-// source text.
+// run-time command calls, nested blocks with locals), beside Lua 5.4 compiling
+// (luaL_loadbuffer) a generated chunk of like size and shape. Both sides do the same work each
+// round: from the source text in memory to a runnable form, then release it (our module torn
+// down, Lua's function collected). Reading the script from its pack archive and unpacking it,
+// which a game's first start of a module adds, is timed apart. Figures in MB/s of source text.
 
 #include <stdlib.h>
 
@@ -15,6 +17,7 @@
 #include "bench/bench_report.h"
 #include "foundation/exception.h"
 #include "foundation/file_path.h"
+#include "foundation/file_reader.h"
 #include "foundation/pack_archive.h"
 #include "foundation/text_encoding.h"
 #include "platform/headless/headless_platform.h"
@@ -128,9 +131,10 @@ std::string Generate(const char* unit) {
   return text;
 }
 
-// The script packed as "Script/Main.txt" in a temporary base folder.
+// The script packed as "Script/Main.txt" in a temporary base folder, and its text.
 struct CScriptFixture {
   std::string folder;
+  std::string script;
   size_t bytes = 0;
 
   CScriptFixture() {
@@ -141,7 +145,7 @@ struct CScriptFixture {
     SetBaseDirectory(ShiftJisFromUtf8(folder + "/"));
     platform::headless::InstallHeadless();
     BindBenchHandlers();
-    const std::string script = Generate(kScriptUnit);
+    script = Generate(kScriptUnit);
     bytes = script.size();
     CPackWriter writer(5);
     writer.AddMember("Main.txt", script, true);
@@ -165,7 +169,7 @@ void VelmoraCompile(benchmark::State& state) {
     CScriptModule module;
     CScriptCompiler compiler(nullptr, nullptr, 500);
     try {
-      compiler.CompileModule(CFilePath("Script\\Main.txt"), module, true);
+      compiler.CompileModuleText(CFilePath("Script\\Main.txt"), fixture.script, module, true);
     } catch (const CException&) {
       state.SkipWithError("the generated script does not compile");
       return;
@@ -176,6 +180,23 @@ void VelmoraCompile(benchmark::State& state) {
   state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * fixture.bytes));
 }
 BENCHMARK(VelmoraCompile)->Unit(benchmark::kMillisecond)->MinTime(2.0);
+
+// The step before a compile that the Lua side does not have: the script's member read from its
+// pack archive and unpacked.
+void VelmoraReadAndUnpack(benchmark::State& state) {
+  const CScriptFixture& fixture = Fixture();
+  for (auto _ : state) {
+    CFileReader reader;
+    if (reader.Open(CFilePath("Script\\Main.txt"), false) != 0 ||
+        reader.GetSize() != fixture.bytes) {
+      state.SkipWithError("the packed script does not read back");
+      return;
+    }
+    benchmark::DoNotOptimize(reader.GetData());
+  }
+  state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * fixture.bytes));
+}
+BENCHMARK(VelmoraReadAndUnpack)->Unit(benchmark::kMillisecond)->MinTime(1.0);
 
 const std::string& LuaChunk() {
   static const std::string chunk = Generate(kLuaUnit);
@@ -191,6 +212,8 @@ void LuaLoadBuffer(benchmark::State& state) {
       break;
     }
     lua_pop(lua, 1);
+    // The function is released as our module is: collected within the round.
+    lua_gc(lua, LUA_GCCOLLECT);
   }
   lua_close(lua);
   state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * chunk.size()));
@@ -205,14 +228,19 @@ int main(int argc, char** argv) {
   benchmark::RunSpecifiedBenchmarks(&reporter);
   const double ours = reporter.Nanoseconds("VelmoraCompile/min_time:2.000");
   const double theirs = reporter.Nanoseconds("LuaLoadBuffer/min_time:2.000");
+  const double unpack = reporter.Nanoseconds("VelmoraReadAndUnpack/min_time:1.000");
   if (ours > 0 && theirs > 0) {
     const double oursMb = Fixture().bytes / 1048576.0 / (ours * 1e-9);
     const double theirsMb = LuaChunk().size() / 1048576.0 / (theirs * 1e-9);
     std::printf("\n%-34s %12s %12s %8s   (MB/s of source, higher is better)\n", "", "ours",
                 "Lua 5.4", "ratio");
-    std::printf("%-34s %12.1f %12.1f %8.2f\n", "compile a 2 MB script", oursMb, theirsMb,
-                oursMb / theirsMb);
+    std::printf("%-34s %12.1f %12.1f %8.2f\n", "compile a 2 MB script and release", oursMb,
+                theirsMb, oursMb / theirsMb);
     std::printf("ratio = ours / Lua 5.4 in MB/s (at least 1 means ours is as fast or faster)\n");
+  }
+  if (unpack > 0) {
+    std::printf("read and unpack it from its pack first: %.1f MB/s (%.2f ms, ours only)\n",
+                Fixture().bytes / 1048576.0 / (unpack * 1e-9), unpack * 1e-6);
   }
   benchmark::Shutdown();
   return 0;

@@ -1,6 +1,8 @@
 // Evaluating a fixed set of compiled expressions (arithmetic, a built-in call, a variable
 // assignment, a vector index) a million times, beside Lua 5.4 doing the same work in the same
-// process through its C interface. Prints both figures per set and their ratio.
+// process twice: each expression a chunk called through the C interface, and the whole set
+// evaluated inside one Lua chunk that loops over it (no C call per expression), the way Lua code
+// evaluates expressions. Prints both figures per set and their ratios.
 
 #include <benchmark/benchmark.h>
 
@@ -27,6 +29,16 @@ constexpr int64_t kSets = 1000000;
 const char* const kExpressions[] = {"$a * 3 + $b - 7", "abs($a - 100)", "$x = $x + 1", "$v[2]"};
 const char* const kLuaChunks[] = {"return a * 3 + b - 7", "return math.abs(a - 100)", "x = x + 1",
                                   "return v[3]"};
+// The same four expressions over the same globals, evaluated count times inside Lua; the sum
+// keeps every result alive as our side's checksum does.
+const char* const kLuaSetLoop =
+    "local count = ... local sum = 0 "
+    "for _ = 1, count do "
+    "sum = sum + (a * 3 + b - 7) sum = sum + math.abs(a - 100) x = x + 1 sum = sum + v[3] "
+    "end return sum";
+// Sets per call of the looping chunk: enough that the one C call per batch is lost in the noise.
+constexpr int kSetsPerBatch = 1000;
+static_assert(kSets % kSetsPerBatch == 0);
 
 void VelmoraExpressions(benchmark::State& state) {
   CTestScope scope;
@@ -83,8 +95,31 @@ void LuaExpressions(benchmark::State& state) {
   lua_close(lua);
 }
 
+void LuaExpressionsInChunk(benchmark::State& state) {
+  lua_State* lua = luaL_newstate();
+  luaL_openlibs(lua);
+  luaL_dostring(lua, "a = 5 b = 9 x = 0 v = {10, 20, 30}");
+  if (luaL_loadstring(lua, kLuaSetLoop) != LUA_OK) {
+    state.SkipWithError(kLuaSetLoop);
+    lua_close(lua);
+    return;
+  }
+  const int chunk = luaL_ref(lua, LUA_REGISTRYINDEX);
+  int64_t checksum = 0;
+  while (state.KeepRunningBatch(kSetsPerBatch)) {
+    lua_rawgeti(lua, LUA_REGISTRYINDEX, chunk);
+    lua_pushinteger(lua, kSetsPerBatch);
+    lua_call(lua, 1, 1);
+    checksum += lua_tointeger(lua, -1);
+    lua_pop(lua, 1);
+  }
+  benchmark::DoNotOptimize(checksum);
+  lua_close(lua);
+}
+
 BENCHMARK(VelmoraExpressions)->Iterations(kSets)->Unit(benchmark::kNanosecond);
 BENCHMARK(LuaExpressions)->Iterations(kSets)->Unit(benchmark::kNanosecond);
+BENCHMARK(LuaExpressionsInChunk)->Iterations(kSets)->Unit(benchmark::kNanosecond);
 
 }  // namespace
 
@@ -94,10 +129,13 @@ int main(int argc, char** argv) {
   benchmark::RunSpecifiedBenchmarks(&reporter);
   std::printf(
       "\nPer set of four expressions (arithmetic, a built-in call, an assignment, an index):\n");
-  PrintComparisonTable(reporter,
-                       {{"evaluate the set", "VelmoraExpressions/iterations:1000000",
-                         "LuaExpressions/iterations:1000000"}},
-                       "Lua 5.4", 1, "nanoseconds");
+  PrintComparisonTable(
+      reporter,
+      {{"evaluate the set, Lua via C calls", "VelmoraExpressions/iterations:1000000",
+        "LuaExpressions/iterations:1000000"},
+       {"evaluate the set, Lua in a chunk", "VelmoraExpressions/iterations:1000000",
+        "LuaExpressionsInChunk/iterations:1000000"}},
+      "Lua 5.4", 1, "nanoseconds");
   benchmark::Shutdown();
   return 0;
 }

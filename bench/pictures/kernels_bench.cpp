@@ -165,6 +165,8 @@ void OursBilinearUp(benchmark::State& state) { OursBilinear(state, 400, 300); }
 void PixmanBilinearUp(benchmark::State& state) { PixmanBilinear(state, 400, 300); }
 void OursBilinearDown(benchmark::State& state) { OursBilinear(state, 1600, 1200); }
 void PixmanBilinearDown(benchmark::State& state) { PixmanBilinear(state, 1600, 1200); }
+void OursBilinearDownFifth(benchmark::State& state) { OursBilinear(state, 1000, 750); }
+void PixmanBilinearDownFifth(benchmark::State& state) { PixmanBilinear(state, 1000, 750); }
 
 // ---- Rectangles ----
 
@@ -239,6 +241,7 @@ const std::vector<CComparisonRow> kRows = {
     {"opacity blend, x8r8g8b8", "OursOpacityBlend", "PixmanOpacityBlend"},
     {"bilinear up 400x300", "OursBilinearUp", "PixmanBilinearUp"},
     {"bilinear down 1600x1200", "OursBilinearDown", "PixmanBilinearDown"},
+    {"bilinear down 1000x750 (0.8)", "OursBilinearDownFifth", "PixmanBilinearDownFifth"},
     {"rectangle fill", "OursFill/whole", "PixmanFill/whole"},
     {"rectangle fill (13,7)-(787,593)", "OursFill/unaligned", "PixmanFill/unaligned"},
     {"rectangle blend", "OursRectBlend", "PixmanRectBlend"},
@@ -258,6 +261,8 @@ BENCHMARK(OursBilinearUp);
 BENCHMARK(PixmanBilinearUp);
 BENCHMARK(OursBilinearDown);
 BENCHMARK(PixmanBilinearDown);
+BENCHMARK(OursBilinearDownFifth);
+BENCHMARK(PixmanBilinearDownFifth);
 BENCHMARK_CAPTURE(OursFill, whole, &kWholeFill);
 BENCHMARK_CAPTURE(PixmanFill, whole, &kWholeFill);
 BENCHMARK_CAPTURE(OursFill, unaligned, &kUnalignedFill);

@@ -1,7 +1,9 @@
 // Scripts running on a script thread in one time slice of 0 ms: a for loop over a local int, a
 // while over a module global changed by "operate", and a recursive function called from
 // "operate", beside Lua 5.4 running the same loops and the same function in the same process.
-// Prints both times per run, their ratio, and our instructions per second.
+// The for loop stands beside two Lua rows: the while loop it is (a local, a test, a step) and
+// Lua's own numeric for, the form a Lua programmer writes. Prints both times per run, their
+// ratio, and our instructions per second.
 
 #include <benchmark/benchmark.h>
 
@@ -31,9 +33,10 @@ const char* const kScript =
     "motion WhileLoop() { operate $x = 0; while ($x < 300000) { operate $x += 1; } }\r\n"
     "motion CallFib() { operate Fib(20); }\r\n";
 
-// The same work in Lua: the for loop as the while it is (a local, a test, a step), the while over
-// a global, and the function.
+// The same work in Lua: the for loop as the while it is (a local, a test, a step) and as Lua's
+// numeric for over the same 300000 passes, the while over a global, and the function.
 const char* const kLuaLoop = "local i = 0 while i < 300000 do i = i + 1 end";
+const char* const kLuaNumericFor = "for i = 0, 299999 do end";
 const char* const kLuaWhile = "x = 0 while x < 300000 do x = x + 1 end";
 const char* const kLuaFib =
     "local function fib(n) if n < 2 then return n end return fib(n - 1) + fib(n - 2) end return "
@@ -85,6 +88,7 @@ void LuaChunk(benchmark::State& state, const char* chunk) {
 
 BENCHMARK_CAPTURE(VelmoraRoutine, for_loop, "ForLoop")->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(LuaChunk, for_loop, kLuaLoop)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(LuaChunk, numeric_for, kLuaNumericFor)->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(VelmoraRoutine, while_operate, "WhileLoop")->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(LuaChunk, while_operate, kLuaWhile)->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(VelmoraRoutine, fib_20, "CallFib")->Unit(benchmark::kMillisecond);
@@ -103,7 +107,8 @@ int main(int argc, char** argv) {
   std::printf("\nOne time slice of 0 ms running each routine to its end:\n");
   PrintComparisonTable(
       reporter,
-      {{"for (int $i = 0; $i < 300000; $i++)", "VelmoraRoutine/for_loop", "LuaChunk/for_loop"},
+      {{"for $i < 300000, Lua's while", "VelmoraRoutine/for_loop", "LuaChunk/for_loop"},
+       {"for $i < 300000, Lua's numeric for", "VelmoraRoutine/for_loop", "LuaChunk/numeric_for"},
        {"while ($x < 300000) operate $x += 1", "VelmoraRoutine/while_operate",
         "LuaChunk/while_operate"},
        {"operate Fib(20)", "VelmoraRoutine/fib_20", "LuaChunk/fib_20"}},

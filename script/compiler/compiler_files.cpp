@@ -58,6 +58,23 @@ CScriptCompiler::~CScriptCompiler() = default;
 
 void CScriptCompiler::CompileModule(const CFilePath& file, CScriptModule& module,
                                     bool statementMarks) {
+  BeginModule(file, module, statementMarks);
+  CompileFile(file, module, false);
+  EndModule();
+}
+
+void CScriptCompiler::CompileModuleText(const CFilePath& file, std::string_view text,
+                                        CScriptModule& module, bool statementMarks) {
+  BeginModule(file, module, statementMarks);
+  COperatorTable operators;
+  CTokenizer tokenizer(text.data(), static_cast<int>(text.size()), true);
+  tokenizer.SetOperatorTable(operators);
+  CompileSource(file, tokenizer, module, false);
+  EndModule();
+}
+
+void CScriptCompiler::BeginModule(const CFilePath& file, CScriptModule& module,
+                                  bool statementMarks) {
   if (file.GetRawName().empty()) RaiseScriptInternalError(kFileId, kLineEmptyPath);
   m_file = file;
   m_statementMarks = statementMarks;
@@ -75,23 +92,12 @@ void CScriptCompiler::CompileModule(const CFilePath& file, CScriptModule& module
   m_scopes.Clear();
   m_labelNames.clear();
   m_fileChain.clear();
-  CompileFile(file, module, false);
-  // The defaults of "base_instruction" hold for one module only.
-  m_baseInstructions.clear();
 }
 
-void CScriptCompiler::CompileFile(const CFilePath& file, CScriptModule& module, bool nested) {
-  const std::string key = GetModuleKey(file);
-  if (std::find(m_fileChain.begin(), m_fileChain.end(), key) != m_fileChain.end()) {
-    RaiseScriptSyntaxError(kFileId, kLineIncludesItself, file.GetName());
-  }
-  const std::string keptBase = m_baseDirectory;
-  const std::string keptCurrent = m_currentDirectory;
-  if (nested) {
-    m_baseDirectory = file.GetDirectory() + "\\";
-    m_currentDirectory = m_baseDirectory;
-  }
+// The defaults of "base_instruction" hold for one module only.
+void CScriptCompiler::EndModule() { m_baseInstructions.clear(); }
 
+void CScriptCompiler::CompileFile(const CFilePath& file, CScriptModule& module, bool nested) {
   // The source text when the file is a member of its folder's pack, else its token file there.
   // A loose file is never read.
   COperatorTable operators;
@@ -113,10 +119,25 @@ void CScriptCompiler::CompileFile(const CFilePath& file, CScriptModule& module, 
     if (result != 0)
       RaiseLoadError(kFileId, kLineTokenFileUnreadable, static_cast<unsigned>(result));
   }
+  CompileSource(file, *source, module, nested);
+}
+
+void CScriptCompiler::CompileSource(const CFilePath& file, CTokenSource& source,
+                                    CScriptModule& module, bool nested) {
+  const std::string key = GetModuleKey(file);
+  if (std::find(m_fileChain.begin(), m_fileChain.end(), key) != m_fileChain.end()) {
+    RaiseScriptSyntaxError(kFileId, kLineIncludesItself, file.GetName());
+  }
+  const std::string keptBase = m_baseDirectory;
+  const std::string keptCurrent = m_currentDirectory;
+  if (nested) {
+    m_baseDirectory = file.GetDirectory() + "\\";
+    m_currentDirectory = m_baseDirectory;
+  }
 
   m_fileChain.push_back(key);
   try {
-    ParseTopLevel(*source, module);
+    ParseTopLevel(source, module);
   } catch (const CException&) {
     RaiseFileFailed();
   }

@@ -17,6 +17,7 @@
 #include <set>
 #include <span>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "foundation/file_path.h"
@@ -99,6 +100,10 @@ class CScriptCompiler : public CVariableLookup, public CFunctionLookup {
 
   // Compiles the file into the module; with statementMarks, motions get statement marks.
   void CompileModule(const CFilePath& file, CScriptModule& module, bool statementMarks);
+  // The same with the file's source text given in memory (Shift-JIS, kept alive by the caller)
+  // instead of read from its pack; the files it includes are read as usual.
+  void CompileModuleText(const CFilePath& file, std::string_view text, CScriptModule& module,
+                         bool statementMarks);
   // Compiles one file into the module; directives call it for the files they include. nested:
   // the file resolves relative paths against its own folder while it compiles.
   void CompileFile(const CFilePath& file, CScriptModule& module, bool nested);
@@ -266,6 +271,12 @@ class CScriptCompiler : public CVariableLookup, public CFunctionLookup {
                        const CFunctionCall& call) override;
 
  private:
+  // The state a module's compile starts from, and what it drops when it ends.
+  void BeginModule(const CFilePath& file, CScriptModule& module, bool statementMarks);
+  void EndModule();
+  // Compiles the file's tokens from source into the module (CompileFile once it has them).
+  void CompileSource(const CFilePath& file, CTokenSource& source, CScriptModule& module,
+                     bool nested);
   // The engine registry's dispatches behind the seven operations.
   int DispatchStatement(const CCompilerRegistries& registries, int index, int forbiddenLine,
                         const std::string& word, CTokenSource& source, CCodeBlock& block);

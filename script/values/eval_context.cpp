@@ -92,9 +92,8 @@ CExpression& CEvalContext::CompileExpression(CExpression& out, CTokenSource& sou
     return out;
   }
   // The parser's text about tokens left over stays unless the resolution replaces it.
-  const std::string parserText = m_errorText;
   ResolveExpression(out, root);
-  if (out.GetRoot() != nullptr) m_errorText = parserText;
+  if (out.GetRoot() != nullptr) m_errorText = parser.GetErrorText();
   return out;
 }
 

@@ -2,14 +2,16 @@
 
 #include "script/values/expression_nodes.h"
 
-CExpression::CExpression() : m_sharedCount(new int(1)), m_root(nullptr) {}
+CExpression::CExpression() : m_sharedCount(nullptr), m_root(nullptr) {}
 
 CExpression::CExpression(const CScriptType& resultType, CExprNode* root)
-    : m_resultType(resultType), m_sharedCount(new int(1)), m_root(root) {}
+    : m_resultType(resultType),
+      m_sharedCount(root != nullptr ? new int(1) : nullptr),
+      m_root(root) {}
 
 CExpression::CExpression(const CExpression& other)
     : m_resultType(other.m_resultType), m_sharedCount(other.m_sharedCount), m_root(other.m_root) {
-  ++*m_sharedCount;
+  if (m_sharedCount != nullptr) ++*m_sharedCount;
 }
 
 CExpression& CExpression::operator=(const CExpression& other) {
@@ -21,14 +23,14 @@ CExpression& CExpression::operator=(const CExpression& other) {
   m_resultType = other.m_resultType;
   m_sharedCount = other.m_sharedCount;
   m_root = other.m_root;
-  ++*m_sharedCount;
+  if (m_sharedCount != nullptr) ++*m_sharedCount;
   return *this;
 }
 
 CExpression::~CExpression() { Release(); }
 
 void CExpression::Release() {
-  if (--*m_sharedCount == 0) {
+  if (m_sharedCount != nullptr && --*m_sharedCount == 0) {
     delete m_sharedCount;
     delete m_root;
   }

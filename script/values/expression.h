@@ -27,6 +27,9 @@ class CExpression {
   void Release();
 
   CScriptType m_resultType;
+  // Shared by the copies of a tree; null while there is no tree, so empty expressions, which
+  // every declaration without an initial value and every argument slot starts as, allocate
+  // nothing.
   int* m_sharedCount;
   CExprNode* m_root;
 };

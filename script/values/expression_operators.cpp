@@ -1,5 +1,8 @@
 #include "script/values/expression_operators.h"
 
+#include <array>
+
+#include "script/values/operator_table.h"
 #include "script/values/variant_operators.h"
 
 namespace {
@@ -57,15 +60,6 @@ const Row* RowOfCode(const Row (&table)[N], int code) {
   return code >= 1 && static_cast<size_t>(code) <= N ? &table[code - 1] : nullptr;
 }
 
-// The first row that matches.
-template <typename Row, size_t N, typename Matches>
-const Row* FindRow(const Row (&table)[N], Matches matches) {
-  for (const Row& row : table) {
-    if (matches(row)) return &row;
-  }
-  return nullptr;
-}
-
 template <typename Row, size_t N>
 constexpr bool CodesCountFromOne(const Row (&table)[N]) {
   for (size_t i = 0; i < N; ++i) {
@@ -83,23 +77,21 @@ const CUnaryOperator* FindUnaryOperator(int code) { return RowOfCode(kUnaryOpera
 const CAssignOperator* FindAssignOperator(int code) { return RowOfCode(kAssignOperators, code); }
 const CIncDecOperator* FindIncDecOperator(int code) { return RowOfCode(kIncDecOperators, code); }
 
-const CBinaryOperator* FindBinaryOperator(EOperatorLevel level, const std::string& symbol) {
-  return FindRow(kBinaryOperators, [&](const CBinaryOperator& row) {
-    return row.level == level && symbol == row.symbol;
-  });
-}
-
-const CUnaryOperator* FindUnaryOperator(const std::string& symbol) {
-  return FindRow(kUnaryOperators, [&](const CUnaryOperator& row) { return symbol == row.symbol; });
-}
-
-const CAssignOperator* FindAssignOperator(const std::string& symbol) {
-  return FindRow(kAssignOperators,
-                 [&](const CAssignOperator& row) { return symbol == row.symbol; });
-}
-
-const CIncDecOperator* FindIncDecOperator(EOperatorLevel level, const std::string& symbol) {
-  return FindRow(kIncDecOperators, [&](const CIncDecOperator& row) {
-    return row.level == level && symbol == row.symbol;
-  });
+const COperatorMeanings& MeaningsOfOperator(int number) {
+  // Made once: every row entered under the number of its symbol.
+  static const auto kMeanings = [] {
+    std::array<COperatorMeanings, COperatorTable::kCount + 1> meanings{};
+    for (const CBinaryOperator& row : kBinaryOperators)
+      meanings[COperatorTable::NumberOf(row.symbol)].binary = &row;
+    for (const CUnaryOperator& row : kUnaryOperators)
+      meanings[COperatorTable::NumberOf(row.symbol)].unary = &row;
+    for (const CAssignOperator& row : kAssignOperators)
+      meanings[COperatorTable::NumberOf(row.symbol)].assign = &row;
+    for (const CIncDecOperator& row : kIncDecOperators) {
+      COperatorMeanings& entry = meanings[COperatorTable::NumberOf(row.symbol)];
+      (row.level == kPrefix ? entry.prefix : entry.postfix) = &row;
+    }
+    return meanings;
+  }();
+  return number >= 1 && number <= COperatorTable::kCount ? kMeanings[number] : kMeanings[0];
 }

@@ -147,9 +147,15 @@ const CUnaryOperator* FindUnaryOperator(int code);
 const CAssignOperator* FindAssignOperator(int code);
 const CIncDecOperator* FindIncDecOperator(int code);
 
-// The operator of that level written as symbol; null when the level has none of that symbol.
-// The unary and assignment lookups serve their one level each.
-const CBinaryOperator* FindBinaryOperator(EOperatorLevel level, const std::string& symbol);
-const CUnaryOperator* FindUnaryOperator(const std::string& symbol);
-const CAssignOperator* FindAssignOperator(const std::string& symbol);
-const CIncDecOperator* FindIncDecOperator(EOperatorLevel level, const std::string& symbol);
+// What one operator symbol means in the grammar: its binary row (of whichever level), its
+// unary, assignment, prefix and postfix rows; null where it has none.
+struct COperatorMeanings {
+  const CBinaryOperator* binary = nullptr;
+  const CUnaryOperator* unary = nullptr;
+  const CAssignOperator* assign = nullptr;
+  const CIncDecOperator* prefix = nullptr;
+  const CIncDecOperator* postfix = nullptr;
+};
+
+// The meanings of the operator of that COperatorTable number (0 and unknown numbers: none).
+const COperatorMeanings& MeaningsOfOperator(int number);

@@ -78,11 +78,15 @@ CExprNode* CExpressionParser::Parse(CTokenSource* source) {
   }
   m_source = nullptr;
   if (!m_atEnd) {
-    static const std::string kIncomplete = ShiftJisFromUtf8("式を完全に解析できませんでした");
-    m_errorText = kIncomplete;
     m_status = kStatusTrailing;
   }
   return tree.release();
+}
+
+const std::string& CExpressionParser::GetErrorText() const {
+  // Most expressions of a script are followed by more of its statement: their text is shared.
+  static const std::string kIncomplete = ShiftJisFromUtf8("式を完全に解析できませんでした");
+  return m_status == kStatusTrailing ? kIncomplete : m_errorText;
 }
 
 CExprNode* CExpressionParser::ParseBuffer(const char* text, int length) {
@@ -102,11 +106,8 @@ void CExpressionParser::Advance() {
   m_tokenKind = m_source->PeekToken(m_tokenText);
   if (m_tokenKind == kTokenEnd) m_atEnd = true;
   if (m_tokenKind == kTokenNoMatch) Fail(141);
-}
-
-const std::string& CExpressionParser::OperatorText() const {
-  static const std::string kNone;
-  return m_tokenKind == kTokenOperator ? m_tokenText : kNone;
+  m_meanings = &MeaningsOfOperator(
+      m_tokenKind == kTokenOperator ? COperatorTable::NumberOf(m_tokenText) : 0);
 }
 
 bool CExpressionParser::IsOperator(const char* symbol) const {
@@ -116,7 +117,7 @@ bool CExpressionParser::IsOperator(const char* symbol) const {
 ExprNodePtr CExpressionParser::ParseAssignment() {
   CNestingGuard guard(m_nesting);
   ExprNodePtr left = ParseConditional();
-  const CAssignOperator* op = FindAssignOperator(OperatorText());
+  const CAssignOperator* op = m_meanings->assign;
   if (op == nullptr) return left;
   Advance();
   ExprNodePtr right = ParseAssignment();
@@ -139,7 +140,9 @@ ExprNodePtr CExpressionParser::ParseBinary(EOperatorLevel level) {
   if (level > EOperatorLevel::kMultiplicative) return ParseUnary();
   const auto tighter = static_cast<EOperatorLevel>(static_cast<int>(level) + 1);
   ExprNodePtr left = ParseBinary(tighter);
-  while (const CBinaryOperator* op = FindBinaryOperator(level, OperatorText())) {
+  for (;;) {
+    const CBinaryOperator* op = m_meanings->binary;
+    if (op == nullptr || op->level != level) break;
     Advance();
     left = Limit(std::make_unique<CBinaryNode>(op->code, std::move(left), ParseBinary(tighter)));
     // At most one comparison: "a < b < c" stops before the second one.
@@ -149,7 +152,7 @@ ExprNodePtr CExpressionParser::ParseBinary(EOperatorLevel level) {
 }
 
 ExprNodePtr CExpressionParser::ParseUnary() {
-  const CUnaryOperator* op = FindUnaryOperator(OperatorText());
+  const CUnaryOperator* op = m_meanings->unary;
   if (op == nullptr) return ParseIncrement();
   CNestingGuard guard(m_nesting);
   Advance();
@@ -157,14 +160,14 @@ ExprNodePtr CExpressionParser::ParseUnary() {
 }
 
 ExprNodePtr CExpressionParser::ParseIncrement() {
-  const CIncDecOperator* prefix = FindIncDecOperator(EOperatorLevel::kPrefix, OperatorText());
+  const CIncDecOperator* prefix = m_meanings->prefix;
   if (prefix != nullptr) {
     CNestingGuard guard(m_nesting);
     Advance();
     return Limit(std::make_unique<CIncDecNode>(prefix->code, ParseIncrement()));
   }
   ExprNodePtr operand = ParsePostfix();
-  const CIncDecOperator* postfix = FindIncDecOperator(EOperatorLevel::kPostfix, OperatorText());
+  const CIncDecOperator* postfix = m_meanings->postfix;
   if (postfix == nullptr) return operand;
   Advance();
   return Limit(std::make_unique<CIncDecNode>(postfix->code, std::move(operand)));

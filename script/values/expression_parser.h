@@ -30,12 +30,12 @@ class CExpressionParser {
   CExprNode* ParseText(const std::string& text);
 
   int GetStatus() const { return m_status; }
-  std::string GetErrorText() const { return m_errorText; }
+  // Why the parse failed, or that tokens remain (status 2); empty after a complete parse.
+  const std::string& GetErrorText() const;
 
  private:
+  // Takes the next token; an operator's meanings are looked up once, here.
   void Advance();
-  // The current token's text when it is an operator, else an empty text (no operator's).
-  const std::string& OperatorText() const;
   bool IsOperator(const char* symbol) const;
 
   ExprNodePtr ParseAssignment();
@@ -58,6 +58,8 @@ class CExpressionParser {
   bool m_acceptCharacterLiterals;
   std::string m_tokenText;
   int m_tokenKind = 1;  // 1: no token held
+  // What the current token means as an operator (all null for any other token).
+  const COperatorMeanings* m_meanings = &MeaningsOfOperator(0);
   bool m_atEnd = false;
   int m_nesting = 0;  // productions open on the stack
   int m_status = kStatusComplete;

@@ -361,7 +361,8 @@ TEST(KernelFormsTest, RandomCompositesMatchThePlainForm) {
 // the stretched-line transitions do: a picture, one of its columns and one of its rows, enlarged
 // by whole and fractional factors, at 1:1, shrunk, and stretched one way only, over the whole
 // destination and through clips that start and end off every vector step. Each fast form (which
-// keeps bilinear source rows' horizontal mixes from one destination row to the next, and fills or
+// keeps bilinear source rows' horizontal mixes from one destination row to the next, picks a
+// step's source columns from whole loads of the row around them, and fills or
 // copies runs of nearest samples reading one pixel or neighbouring pixels) writes the plain form's
 // bytes, for the bilinear kernels of every weight and the nearest ones with and without alpha.
 TEST(KernelFormsTest, StretchesMatchThePlainForm) {
@@ -371,8 +372,10 @@ TEST(KernelFormsTest, StretchesMatchThePlainForm) {
   Fill(sources[0], 80, 60, randomPixel);
   Fill(sources[1], 1, 60, randomPixel);
   Fill(sources[2], 80, 1, randomPixel);
-  constexpr int kSizes[][2] = {{160, 120}, {102, 77}, {128, 96}, {80, 60},
-                               {37, 29},   {80, 200}, {203, 60}};
+  // Enlargements, 1:1, shrinks to 0.8, a half, under a half, a quarter (the most a vector step
+  // reads by whole loads) and below it, and stretches one way only.
+  constexpr int kSizes[][2] = {{160, 120}, {102, 77}, {128, 96}, {80, 60},  {64, 48}, {40, 30},
+                               {37, 29},   {20, 15},  {13, 9},   {80, 200}, {203, 60}};
   const CIntRect kClips[] = {{0, 0, 1000, 1000}, {31, 23, 45, 36}, {3, 5, 36, 6}, {9, 0, 10, 90}};
   using Stretch = void (*)(CSurface&, const CDoubleRect&, const CSurface&, const CIntRect*);
   const Stretch kStretches[] = {

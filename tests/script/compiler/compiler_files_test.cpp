@@ -61,8 +61,9 @@ const char* const kEmbedded =
     "#include \"inner.txt\"\nmotion Embedded() { Move(to = \"e\", image = \"e.png\"); }\n";
 const char* const kInner = "motion Inner() { Move(to = \"i\"); }\n";
 
-// Packs the fixture as source texts or as token files, and compiles it.
-std::unique_ptr<CScriptModule> CompileFixture(bool tokenFiles) {
+// Packs the fixture as source texts or as token files, and compiles it; mainInMemory: the main
+// file's text is handed to the compiler instead of read from its pack.
+std::unique_ptr<CScriptModule> CompileFixture(bool tokenFiles, bool mainInMemory = false) {
   auto member = [tokenFiles](const char* title, const char* text) {
     // Script files end their lines with CR LF.
     std::string script;
@@ -76,7 +77,12 @@ std::unique_ptr<CScriptModule> CompileFixture(bool tokenFiles) {
   WritePack("Script/parts", {member("embedded", kEmbedded), member("inner", kInner)});
   auto module = std::make_unique<CScriptModule>();
   CScriptCompiler compiler(nullptr, nullptr, 0);
-  compiler.CompileModule(CFilePath("Script\\Main.txt"), *module, false);
+  if (mainInMemory) {
+    const std::string text = member("Main", kMain).second;
+    compiler.CompileModuleText(CFilePath("Script\\Main.txt"), text, *module, false);
+  } else {
+    compiler.CompileModule(CFilePath("Script\\Main.txt"), *module, false);
+  }
   return module;
 }
 
@@ -94,7 +100,8 @@ std::vector<std::string> NamesOf(const CModuleScope::Routines& routines) {
 }  // namespace
 
 // Every definition of the fixture compiles to the expected names, values and instructions, and
-// the token-file twin of the same scripts compiles to exactly the same module.
+// the token-file twin of the same scripts, and the main text handed over in memory, compile to
+// exactly the same module.
 TEST(CompilerFilesTest, CompilesAModuleFromItsPackAndTokenFiles) {
   CFakeHandlers handlers;
   const auto module = CompileFixture(false);
@@ -141,6 +148,8 @@ TEST(CompilerFilesTest, CompilesAModuleFromItsPackAndTokenFiles) {
 
   const auto twin = CompileFixture(true);
   EXPECT_EQ(DumpModule(*twin), DumpModule(*module));
+  const auto fromMemory = CompileFixture(false, true);
+  EXPECT_EQ(DumpModule(*fromMemory), DumpModule(*module));
 }
 
 struct CErrorCase {

@@ -125,6 +125,37 @@ TEST(ExpressionParserTest, ReportsEachSyntaxErrorWithItsLine) {
   }
 }
 
+// Each row of the operator tables is found by its symbol's number, at its own place: a symbol
+// with several meanings ("-", "++") carries each of them, and no operator means nothing.
+TEST(ExpressionParserTest, OperatorMeaningsByNumber) {
+  const auto meanings = [](const char* symbol) {
+    const int number = COperatorTable::NumberOf(symbol);
+    EXPECT_NE(number, 0) << symbol;
+    return MeaningsOfOperator(number);
+  };
+  for (int code = 1; FindBinaryOperator(code) != nullptr; ++code)
+    EXPECT_EQ(meanings(FindBinaryOperator(code)->symbol).binary, FindBinaryOperator(code));
+  for (int code = 1; FindUnaryOperator(code) != nullptr; ++code)
+    EXPECT_EQ(meanings(FindUnaryOperator(code)->symbol).unary, FindUnaryOperator(code));
+  for (int code = 1; FindAssignOperator(code) != nullptr; ++code)
+    EXPECT_EQ(meanings(FindAssignOperator(code)->symbol).assign, FindAssignOperator(code));
+  for (int code = 1; FindIncDecOperator(code) != nullptr; ++code) {
+    const CIncDecOperator* row = FindIncDecOperator(code);
+    const COperatorMeanings found = meanings(row->symbol);
+    EXPECT_EQ(row->level == EOperatorLevel::kPrefix ? found.prefix : found.postfix, row);
+  }
+  const COperatorMeanings minus = meanings("-");
+  EXPECT_EQ(minus.binary->code, kBinarySubtract);
+  EXPECT_EQ(minus.unary->code, kUnaryNegate);
+  EXPECT_EQ(minus.assign, nullptr);
+  for (const int number : {0, COperatorTable::NumberOf("("), COperatorTable::kCount + 1}) {
+    const COperatorMeanings& none = MeaningsOfOperator(number);
+    EXPECT_TRUE(none.binary == nullptr && none.unary == nullptr && none.assign == nullptr &&
+                none.prefix == nullptr && none.postfix == nullptr)
+        << number;
+  }
+}
+
 TEST(ExpressionParserTest, EmptyTextThrowsToTheCaller) {
   platform::headless::InstallHeadless();
   CExpressionParser parser(false);

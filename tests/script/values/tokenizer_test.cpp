@@ -2,7 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "foundation/exception.h"
@@ -105,6 +107,45 @@ TEST(TokenizerTest, TokenKinds) {
       {"  /* open", true, "=2"},
   };
   for (const auto& c : kCases) EXPECT_EQ(Tokens(c.text, c.comments), c.tokens) << c.text;
+}
+
+// The operator table's one lookup by the first two bytes: a pair wins over its first character,
+// a first character of pairs that is no operator alone matches nothing, and a pair cut off by the
+// end of the text is its first character. Every operator has its own number, found again from
+// its symbol; a symbol with more after it, or none at all, has none.
+TEST(OperatorTableTest, MatchesByTheFirstTwoBytes) {
+  const struct {
+    const char* text;
+    size_t length;  // bytes of the text the match may see
+    const char* match;
+  } kCases[] = {
+      {"+=x", 3, "+="}, {"+=", 1, "+"},    {"++", 2, "++"}, {"+-", 2, "+"}, {"||", 2, "||"},
+      {"|", 1, ""},     {"|x", 2, ""},     {"&&", 1, "&"},  {"&|", 2, "&"}, {"*/", 2, "*/"},
+      {"//", 2, "//"},  {"\\\\", 2, "\\"}, {"^", 1, ""},    {"", 0, ""},    {"\x82\xa0", 2, ""},
+      {"!=", 2, "!="},  {"=!", 2, "="},
+  };
+  const COperatorTable operators;
+  for (const auto& c : kCases) {
+    EXPECT_EQ(operators.MatchAt(c.text, c.text + c.length), c.match) << c.text << " " << c.length;
+  }
+  std::vector<bool> seen(COperatorTable::kCount + 1, false);
+  for (int first = 0; first < 256; ++first) {
+    for (int second = 0; second < 256; ++second) {
+      const char text[2] = {static_cast<char>(first), static_cast<char>(second)};
+      const std::string_view match = operators.MatchAt(text, text + 2);
+      if (match.empty()) continue;
+      const int number = COperatorTable::NumberOf(match);
+      ASSERT_GE(number, 1) << match;
+      ASSERT_LE(number, COperatorTable::kCount) << match;
+      seen[static_cast<size_t>(number)] = true;
+      if (match.size() == 1) {
+        EXPECT_TRUE(operators.IsSingleCharacterOperator(text[0])) << match;
+      }
+    }
+  }
+  EXPECT_EQ(std::count(seen.begin(), seen.end(), true), COperatorTable::kCount);
+  for (const char* symbol : {"", "+=x", "|", "^", "+++"})
+    EXPECT_EQ(COperatorTable::NumberOf(symbol), 0) << symbol;
 }
 
 // Line numbers follow CR LF pairs, also inside block comments and after line comments.
