@@ -3,6 +3,7 @@
 #include "app/startup_check.h"
 #include "app/system_config.h"
 #include "app/system_functions.h"
+#include "app/text_services.h"
 #include "app/window_app.h"
 #include "app/window_menu.h"
 #include "decor/core/stage.h"
@@ -70,6 +71,16 @@ class CPacing {
 };
 
 }  // namespace
+
+// ---- Text services ----
+
+namespace {
+CTextServiceHooks g_textHooks;
+}  // namespace
+
+void SetTextServiceHooks(const CTextServiceHooks& hooks) { g_textHooks = hooks; }
+
+const CTextServiceHooks& GetTextServiceHooks() { return g_textHooks; }
 
 // ---- Frame-time flags ----
 
@@ -144,6 +155,7 @@ void CApplication::SetupScreen() {
     g_fullScreenAvailable[i] =
         m_screen.IsDisplayModeAvailable(kPictureWidth, kPictureHeight, kFullScreenDepths[i]);
   }
+  if (g_textHooks.detectLargeMemory != nullptr) g_textHooks.detectLargeMemory();
   SetupTimerResolution();
   const unsigned clockSeed = GetTimeMs();
   CrtSrand(m_observer != nullptr ? m_observer->TakeSeed(clockSeed) : clockSeed);
@@ -218,9 +230,14 @@ void CApplication::PaceFrame() {
   FrameLimiter().WaitNextFrame();
 }
 
+void CApplication::LoadSystemDefinitions() {
+  if (g_textHooks.loadSystemDefinitions != nullptr) g_textHooks.loadSystemDefinitions();
+}
+
 void CApplication::Shutdown() {
   m_stageManager.Shutdown();
   ClearClockSync();
+  if (g_textHooks.clearCaches != nullptr) g_textHooks.clearCaches();
   GetImageCache().PurgeUnused();
   // Every table has given its modules back: the compiled scripts go while the program can
   // still report a module some table failed to give back.
