@@ -43,6 +43,8 @@ struct CFontSystem {
   FT_Library library = nullptr;
   std::map<std::string, std::unique_ptr<CFontFace>> faces;
   std::map<std::string, CFamilyRecord> families;
+  // The face of each Windows face name asked for (Shift-JIS, without "@").
+  std::map<std::string, CFontFace*> named;
   std::unordered_map<unsigned, char32_t> characters;
   bool fontconfigStarted = false;
 
@@ -276,8 +278,13 @@ std::vector<FaceInfo> EnumerateFaces() {
 
 CFontFace* FaceForName(const std::string& face) {
   const std::string name = !face.empty() && face[0] == '@' ? face.substr(1) : face;
+  auto& named = FontSystem().named;
+  const auto found = named.find(name);
+  if (found != named.end() && found->second != nullptr) return found->second;
   const CFamilyRecord& record = FindFamily(FamilyForFace(name));
-  return LoadFontFace(record.file, record.fixedPitch);
+  CFontFace* loaded = LoadFontFace(record.file, record.fixedPitch);
+  named[name] = loaded;
+  return loaded;
 }
 
 }  // namespace platform

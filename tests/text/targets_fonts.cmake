@@ -6,6 +6,8 @@ velmora_test_precompiled_headers(test_text_support)
 
 velmora_test(text_fonts_tests
   SOURCES
+    ${CMAKE_CURRENT_LIST_DIR}/glyph_sheet_test.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/raster_font_test.cpp
     ${CMAKE_CURRENT_LIST_DIR}/system_face_test.cpp
     ${CMAKE_CURRENT_LIST_DIR}/text_style_test.cpp
   LIBS test_text_support text raster_font_writer test_golden_support)

@@ -8,7 +8,8 @@
 namespace text_fixture {
 
 void WriteSystemPack(const velmora_test::CPackMembers& members) {
-  velmora_test::WriteScriptPack("System", members);
+  // Raster fonts are read as streams, which take a member as stored.
+  velmora_test::WriteScriptPack("System", members, false);
 }
 
 std::vector<std::string> FatalCaptions(const std::function<void()>& action) {

@@ -11,7 +11,8 @@
 
 namespace text_fixture {
 
-// Writes "System.dat" with the members (Font.def, TextStyle.def, raster fonts).
+// Writes "System.dat" with the members (Font.def, TextStyle.def, raster fonts), stored as they
+// are.
 void WriteSystemPack(const velmora_test::CPackMembers& members);
 
 // The captions of the boxes a fatal action shows ("Sintax Error", "Script Error").
