@@ -33,6 +33,23 @@ class CFontFace {
   // Sets the face's size when it is not that size already (every font shares the face).
   void SetPixelSize(int ppemX, int ppemY);
 
+  // What the face's glyph slot holds: the rendering of a glyph at a size with an emphasis, and
+  // whether it succeeded. A text drawn several times over (a rim) renders its glyph once.
+  struct CSlotContent {
+    bool valid = false;
+    unsigned glyph = 0;
+    int ppemX = 0;
+    int ppemY = 0;
+    bool bold = false;
+    bool italic = false;
+    bool rendered = false;
+    bool Holds(const CSlotContent& other) const {
+      return valid && glyph == other.glyph && ppemX == other.ppemX && ppemY == other.ppemY &&
+             bold == other.bold && italic == other.italic;
+    }
+  };
+  CSlotContent& SlotContent() { return m_slotContent; }
+
  private:
   // Reads the single substitutions of the 'vert' feature from the face's GSUB table, in the
   // order of the lookups.
@@ -46,6 +63,7 @@ class CFontFace {
   int m_strikeSize = 0;
   int m_ppemX = 0;
   int m_ppemY = 0;
+  CSlotContent m_slotContent;
   bool m_verticalFormsRead = false;
   std::unordered_map<unsigned, unsigned> m_verticalForms;
 };

@@ -144,6 +144,7 @@ int CFont::Advance(unsigned glyph, bool doubleByte, bool loaded) {
   if (m_metrics.fixedPitch)
     return doubleByte ? m_metrics.averageCharWidth * 2 : m_metrics.averageCharWidth;
   if (!loaded) {
+    m_face.SlotContent().valid = false;
     m_face.SetPixelSize(m_ppemX, m_request.height);
     if (FT_Load_Glyph(m_face.Get(), glyph, FT_LOAD_NO_BITMAP | FT_LOAD_TARGET_MONO) != 0) return 0;
   }
@@ -159,6 +160,21 @@ void CFont::GetTextExtent(const std::string& text, int& width, int& height) {
 }
 
 bool CFont::RenderGlyph(unsigned glyph) {
+  CFontFace::CSlotContent wanted;
+  wanted.valid = true;
+  wanted.glyph = glyph;
+  wanted.ppemX = m_ppemX;
+  wanted.ppemY = m_request.height;
+  wanted.bold = m_request.weight >= kBoldWeight;
+  wanted.italic = m_request.italic;
+  CFontFace::CSlotContent& content = m_face.SlotContent();
+  if (content.Holds(wanted)) return content.rendered;
+  content = wanted;
+  content.rendered = LoadAndRender(glyph);
+  return content.rendered;
+}
+
+bool CFont::LoadAndRender(unsigned glyph) {
   m_face.SetPixelSize(m_ppemX, m_request.height);
   const FT_Face face = m_face.Get();
   if (FT_Load_Glyph(face, glyph, FT_LOAD_NO_BITMAP | FT_LOAD_TARGET_MONO) != 0) return false;

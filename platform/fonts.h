@@ -118,9 +118,11 @@ class CFont {
 
  private:
   CFont(CFontFace& face, const FontRequest& request, bool vertical);
-  // Loads, shapes (bold, italic) and renders one glyph at the font's size into the face's
-  // slot; false when the face cannot.
+  // One glyph at the font's size and emphasis in the face's slot (rendered again only when the
+  // slot holds another); false when the face cannot render it.
   bool RenderGlyph(unsigned glyph);
+  // Loads, shapes (bold, italic) and renders one glyph into the face's slot.
+  bool LoadAndRender(unsigned glyph);
   // The advance of a glyph along the text: from the pitch, or the hinted advance (of the glyph
   // in the face's slot when `loaded`).
   int Advance(unsigned glyph, bool doubleByte, bool loaded);

@@ -148,7 +148,8 @@ void OursX1(benchmark::State& state) {
   }
 }
 
-void FreeTypeMono(benchmark::State& state) {
+// FreeType's rendering of every kanji (monochrome or grey by the load flags) into the cell.
+void FreeTypeKanji(benchmark::State& state, FT_Int32 flags) {
   CSurface cell;
   cell.CreateFilled(kSize + 3, kSize + 3, 0);
   FT_Face face = FreeType().face;
@@ -156,7 +157,7 @@ void FreeTypeMono(benchmark::State& state) {
   for (const std::string& kanji : Kanji()) characters.push_back(Utf32(kanji)[0]);
   for (auto _ : state) {
     for (char32_t character : characters) {
-      FT_Load_Char(face, character, FT_LOAD_RENDER | FT_LOAD_TARGET_MONO);
+      FT_Load_Char(face, character, flags);
       BlitBitmap(cell, face->glyph, 0, 0, 0xFF202020u);
     }
     benchmark::DoNotOptimize(cell.GetPixels());
@@ -171,21 +172,6 @@ void OursX4(benchmark::State& state, bool framed) {
   for (auto _ : state) {
     for (const std::string& kanji : Kanji())
       DrawGlyphX4(cell, kanji, CIntRect(0, 0, extent, extent), style, true);
-    benchmark::DoNotOptimize(cell.GetPixels());
-  }
-}
-
-void FreeTypeGrey(benchmark::State& state) {
-  CSurface cell;
-  cell.CreateFilled(kSize + 3, kSize + 3, 0);
-  FT_Face face = FreeType().face;
-  std::vector<char32_t> characters;
-  for (const std::string& kanji : Kanji()) characters.push_back(Utf32(kanji)[0]);
-  for (auto _ : state) {
-    for (char32_t character : characters) {
-      FT_Load_Char(face, character, FT_LOAD_RENDER);
-      BlitBitmap(cell, face->glyph, 0, 0, 0xFF202020u);
-    }
     benchmark::DoNotOptimize(cell.GetPixels());
   }
 }
@@ -260,7 +246,8 @@ void PrepareRasterFont() {
   CPackWriter writer(5);
   writer.AddMember("Font.def", "\"R\", \"Custom\", \"System\\\\r.fnt\"\r\n\"G\", \"System\", \"G\"",
                    true);
-  writer.AddMember("r.fnt", WriteRasterFont(RenderRasterFace(options)), true);
+  // Stored as it is: the engine reads raster fonts as streams.
+  writer.AddMember("r.fnt", WriteRasterFont(RenderRasterFace(options)), false);
   char folder[] = "/tmp/velmora-glyphs-bench-XXXXXX";
   if (mkdtemp(folder) == nullptr) return;
   const std::string archive = writer.Build("System.dat");
@@ -276,9 +263,9 @@ void PrepareRasterFont() {
 }
 
 const std::vector<CComparisonRow> kRows = {
-    {"2000 kanji, X1 / mono + blit", "OursX1", "FreeTypeMono"},
-    {"2000 kanji, X4 / grey + blend", "OursX4/plain", "FreeTypeGrey"},
-    {"2000 kanji, X4 rim, shadow / grey", "OursX4/framed", "FreeTypeGrey"},
+    {"2000 kanji, X1 / mono + blit", "OursX1", "FreeTypeKanji/mono"},
+    {"2000 kanji, X4 / grey + blend", "OursX4/plain", "FreeTypeKanji/grey"},
+    {"2000 kanji, X4 rim, shadow / grey", "OursX4/framed", "FreeTypeKanji/grey"},
     {"page, system face / HarfBuzz", "OursPage/system", "HarfBuzzPage"},
     {"page, warm raster font / HarfBuzz", "OursPage/raster", "HarfBuzzPage"},
 };
@@ -286,10 +273,11 @@ const std::vector<CComparisonRow> kRows = {
 }  // namespace
 
 BENCHMARK(OursX1)->Unit(benchmark::kMillisecond);
-BENCHMARK(FreeTypeMono)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(FreeTypeKanji, mono, FT_LOAD_RENDER | FT_LOAD_TARGET_MONO)
+    ->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(OursX4, plain, false)->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(OursX4, framed, true)->Unit(benchmark::kMillisecond);
-BENCHMARK(FreeTypeGrey)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(FreeTypeKanji, grey, FT_LOAD_RENDER)->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(OursPage, system, "G")->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(OursPage, raster, "R")->Unit(benchmark::kMillisecond);
 BENCHMARK(HarfBuzzPage)->Unit(benchmark::kMillisecond);

@@ -21,6 +21,8 @@ namespace {
 
 constexpr const char* kCharacters[] = {"A", "a", "\x82\xA0", "\x8A\xBF", "\xFC\x40"};
 constexpr int kSizes[] = {8, 16, 23};
+// The alias Font.def gives the input's file.
+const std::string kAlias = "R";
 
 void Exercise(bool largeMemory) {
   SetPhysicalMemoryProbe(largeMemory ? [] { return uint64_t{1} << 32; }
@@ -30,7 +32,7 @@ void Exercise(bool largeMemory) {
   target.CreateFilled(64, 64, 0);
   for (int size : kSizes) {
     CTextStyle style;
-    style.face = "R";
+    style.face = kAlias;
     style.size = size;
     style.color = 0x80FF0000u;
     style.rim = largeMemory ? 0xFF00FF00u : 0;

@@ -253,31 +253,35 @@ TEST_F(RasterFontTest, GlyphPastTheFileIsRefused) {
 }
 
 // With the large-memory flag each colour of a character is one cache entry, and the pixels are
-// those drawn from the file without it.
+// those drawn from the file without it: a glyph with rim and shadow, a character the font lacks,
+// a cell that runs past the picture's edge.
 TEST_F(RasterFontTest, CacheKeepsColoursApartAndDrawsTheSame) {
   RegisterFont(WriteRasterFont(SmallFont(4)));
   CTextStyle style = RasterStyle(16, 0xFF204060u);
   style.rim = 0xFF0000FFu;
   style.shadow = 0x80000000u;
-  const CIntRect cell(1, 1, 12, 20);
-  const std::string character = "A";
+  const auto draw = [&](CSurface& picture) {
+    picture.CreateFilled(24, 24, 0x00FFFFFFu);
+    DrawGlyphX4(picture, "A", CIntRect(1, 1, 12, 20), style, true);
+    DrawGlyphX1(picture, "B", CIntRect(12, 0, 24, 16), style, true);
+    DrawGlyphX1(picture, "A", CIntRect(18, 4, 26, 20), style, true);
+  };
   CSurface without;
-  without.CreateFilled(24, 24, 0x00FFFFFFu);
-  DrawGlyphX4(without, character, cell, style, true);
+  draw(without);
 
   SetPhysicalMemoryProbe([]() -> uint64_t { return 0x4000000; });
   DetectLargeMemory();
   ASSERT_TRUE(IsLargeMemory());
   CSurface with;
-  with.CreateFilled(24, 24, 0x00FFFFFFu);
-  DrawGlyphX4(with, character, cell, style, true);
+  draw(with);
   for (int y = 0; y < 24; ++y) {
     for (int x = 0; x < 24; ++x)
       ASSERT_EQ(with.GetPixel(x, y), without.GetPixel(x, y)) << x << "," << y;
   }
+  EXPECT_EQ(CGlyphCache::GetCount(), 2u);  // "A" and "B" in one colour
   style.color = 0xFF00FF00u;
-  DrawGlyphX1(with, character, cell, style, true);
-  EXPECT_EQ(CGlyphCache::GetCount(), 2u);
+  DrawGlyphX1(with, "A", CIntRect(1, 1, 12, 20), style, true);
+  EXPECT_EQ(CGlyphCache::GetCount(), 3u);
 
   SetPhysicalMemoryProbe([]() -> uint64_t { return 0x3FFFFFF; });
   DetectLargeMemory();

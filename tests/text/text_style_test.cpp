@@ -7,6 +7,7 @@
 #include "platform/headless/headless_platform.h"
 #include "tests/text/text_fixture.h"
 #include "text/fonts/font_registry.h"
+#include "text/fonts/text_services.h"
 #include "text/fonts/text_style.h"
 
 using text_fixture::FatalCaptions;
@@ -155,4 +156,21 @@ TEST_F(TextStyleTest, MissingFontFileWarnsAndPassesAll) {
   EXPECT_EQ(boxes.Shown().size(), 1u);
   EXPECT_TRUE(IsRegisteredFont("Anything"));
   EXPECT_FALSE(IsCustomFont("Anything"));
+}
+
+// The start-up reads each definition file only from its folder's pack: a style file alone
+// leaves every face open; both read together bind the styles' faces to the font file.
+TEST_F(TextStyleTest, StartupReadsPackedDefinitions) {
+  WriteSystemPack({{"TextStyle.def", "style A { face = \"Anything\", size = 30 }"}});
+  LoadTextDefinitions();
+  EXPECT_TRUE(IsRegisteredFont("Other"));
+  ASSERT_NE(CTextStyleTable::Find("A"), nullptr);
+  EXPECT_EQ(CTextStyleTable::Find("A")->size, 30);
+
+  WriteSystemPack({{"Font.def", "\"G\", \"System\", \"G\""},
+                   {"TextStyle.def", "style A { face = \"Anything\" }"}});
+  EXPECT_EQ(FatalCaptions([] { LoadTextDefinitions(); }), kSyntaxThenScript);
+  ClearTextLibrary();
+  EXPECT_TRUE(IsRegisteredFont("Other"));
+  EXPECT_EQ(CTextStyleTable::Find("A"), nullptr);
 }

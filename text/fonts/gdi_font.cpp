@@ -62,10 +62,9 @@ void CGdiFont::SetFace(const std::string& face) {
     m_face = names.gothic;
   } else if (face == "M") {
     m_face = names.mincho;
-  } else if (face == "@G") {
-    m_face = "@" + names.gothic;
-  } else if (face == "@M") {
-    m_face = "@" + names.mincho;
+  } else if (face == "@G" || face == "@M") {
+    m_face = face == "@G" ? names.gothic : names.mincho;
+    m_face.insert(0, 1, '@');
   } else {
     m_face = face;
   }
@@ -145,17 +144,20 @@ void CGdiFont::Draw(const platform::PixelTarget& target, int x, int y) {
 void ConfigureGdiFont(CGdiFont& font, const CTextStyle& style, const std::string& character,
                       int scale, bool& bold, int& originX, int& originY, bool horizontal) {
   const CFontEntry* entry = GetFontEntry(style.face);
-  std::string face = entry != nullptr ? entry->face : style.face;
-  bold = style.bold;
-  if (face == "C" || face == FaceNames().comic) {
-    const bool kanji =
-        !character.empty() && IsSjisKanjiLeadByte(static_cast<unsigned char>(character[0]));
-    face = kanji ? "G" : "M";
-    bold = kanji ? style.bold : true;
-  }
+  const std::string& resolved = entry != nullptr ? entry->face : style.face;
+  // The comic faces stand for a gothic kanji or a bold mincho anything else.
+  const bool comic = resolved == "C" || resolved == FaceNames().comic;
+  const bool kanji =
+      !character.empty() && IsSjisKanjiLeadByte(static_cast<unsigned char>(character[0]));
+  static const std::string kGothicShortcut = "G";
+  static const std::string kMinchoShortcut = "M";
+  const std::string& base = !comic ? resolved : kanji ? kGothicShortcut : kMinchoShortcut;
+  bold = comic && !kanji ? true : style.bold;
+  std::string face;
+  if (!horizontal) face.push_back('@');
+  face.append(base);
   originX = horizontal ? 0 : scale * style.size;
   originY = 0;
-  if (!horizontal) face = "@" + face;
   font.SetHeight(scale * style.size);
   font.SetWeight(bold ? kBoldFontWeight : kNormalWeight);
   font.SetItalic(style.italic);

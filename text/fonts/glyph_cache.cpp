@@ -57,8 +57,8 @@ const CSurface* CGlyphCache::GetGlyphImage(const std::string& alias, int size, u
     auto image = std::make_unique<CSurface>();
     image->CreateFilled(record.advance, size, 0);
     image->SetHasAlpha(true);
-    DrawRasterGlyph(*image, 0, 0, color, alias, size, code);
-    record.image = std::move(image);
+    // A character the font cannot draw keeps no image, so it draws nothing from the cache too.
+    if (DrawRasterGlyph(*image, 0, 0, color, alias, size, code)) record.image = std::move(image);
   }
   return record.image.get();
 }

@@ -33,7 +33,7 @@ class CGlyphCache {
   // face is a fatal "Internal Error".
   static CGlyphRecord& GetGlyph(const std::string& alias, int size, uint32_t color, unsigned code);
   // The record's image (advance x size, with alpha), drawn in the colour on first request; null
-  // for a character without width.
+  // for a character the font cannot draw.
   static const CSurface* GetGlyphImage(const std::string& alias, int size, uint32_t color,
                                        unsigned code);
   // The number of records (for tests).

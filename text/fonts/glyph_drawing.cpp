@@ -104,11 +104,13 @@ platform::PixelTarget TargetOf(CSurface& surface) {
 }
 
 // A raster face's glyph at (x, y) in the style's colour: from the cache on a large-memory
-// machine, else from the file.
+// machine, else from the file; either way only a glyph wholly inside the target.
 void PlaceRasterGlyph(CSurface& target, int x, int y, const CTextStyle& style, unsigned code) {
   if (IsLargeMemory()) {
     const CSurface* image = CGlyphCache::GetGlyphImage(style.face, style.size, style.color, code);
-    if (image != nullptr) BlitNormal(target, x, y, *image, nullptr, nullptr);
+    if (image != nullptr && x >= 0 && y >= 0 && x + image->GetWidth() <= target.GetWidth() &&
+        y + image->GetHeight() <= target.GetHeight())
+      BlitNormal(target, x, y, *image, nullptr, nullptr);
   } else {
     DrawRasterGlyph(target, x, y, style.color, style.face, style.size, code);
   }

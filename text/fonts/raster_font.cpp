@@ -269,15 +269,15 @@ void GetRasterGlyphMetrics(int& advance, int& ascent, int& descent, const std::s
   descent = native ? metrics.descent : ScaleBy(size, metrics.descentPerPixel);
 }
 
-void DrawRasterGlyph(CSurface& target, int x, int y, uint32_t color, const std::string& alias,
+bool DrawRasterGlyph(CSurface& target, int x, int y, uint32_t color, const std::string& alias,
                      int size, unsigned code) {
   CRasterFont& font = *FontOfAlias(alias);
   int chosen = 0;
   const CRasterSize* record = FindNearestSize(font, size, chosen);
-  if (record == nullptr || chosen == 0) return;
+  if (record == nullptr || chosen == 0) return false;
   CFontStream in(font);
   const uint32_t glyph = SeekGlyph(font, in, font.path, *record, code);
-  if (glyph == 0) return;
+  if (glyph == 0) return false;
   const CRasterClassMetrics& metrics = GetCharClassMetrics(*record, code);
   const bool lead = IsLeadCode(code);
   const bool native = chosen == size;
@@ -299,7 +299,7 @@ void DrawRasterGlyph(CSurface& target, int x, int y, uint32_t color, const std::
   if (x < 0 || y < 0 || width <= 0 || height <= 0 || sourceWidth <= 0 ||
       target.GetWidth() < static_cast<int64_t>(x) + width ||
       target.GetHeight() < static_cast<int64_t>(y) + height)
-    return;
+    return false;
 
   const uint64_t bytes =
       static_cast<uint64_t>(RasterRowBytes(static_cast<uint32_t>(sourceWidth), font.depth)) *
@@ -313,7 +313,7 @@ void DrawRasterGlyph(CSurface& target, int x, int y, uint32_t color, const std::
   if (sourceWidth == width && sourceHeight == height) {
     DecodeGlyphRows(color, font.depth, scratch.data(), target.GetRow(y) + x, width, height,
                     target.GetWidth());
-    return;
+    return true;
   }
   CSurface source;
   source.Create(sourceWidth, sourceHeight);
@@ -325,6 +325,7 @@ void DrawRasterGlyph(CSurface& target, int x, int y, uint32_t color, const std::
   } else {
     BlitNormalScaledSmooth(target, rect, source, nullptr, nullptr);
   }
+  return true;
 }
 
 void DecodeGlyphRows(uint32_t color, int depth, const uint8_t* data, uint32_t* pixels, int width,

@@ -71,8 +71,8 @@ void GetRasterGlyphMetrics(int& advance, int& ascent, int& descent, const std::s
                            int size, unsigned code);
 // Draws a character of a raster alias at a requested size into the target with its top-left
 // corner at (x, y), every pixel of its cell written (not blended); nothing when the cell does not
-// lie wholly inside the target.
-void DrawRasterGlyph(CSurface& target, int x, int y, uint32_t color, const std::string& alias,
+// lie wholly inside the target. True when the glyph was drawn.
+bool DrawRasterGlyph(CSurface& target, int x, int y, uint32_t color, const std::string& alias,
                      int size, unsigned code);
 // Writes `rows` rows of a bitmap of the depth (1, 4 or 8) as pixels of the colour with the
 // bitmap's coverage as alpha.
