@@ -6,6 +6,7 @@
 #include "app/startup_check.h"
 #include "app/system_config.h"
 #include "app/system_functions.h"
+#include "app/text_services.h"
 #include "app/window_app.h"
 #include "app/window_menu.h"
 #include "decor/core/stage.h"
@@ -73,6 +74,16 @@ class CPacing {
 };
 
 }  // namespace
+
+// ---- Text services ----
+
+namespace {
+CTextServiceHooks g_textHooks;
+}  // namespace
+
+void SetTextServiceHooks(const CTextServiceHooks& hooks) { g_textHooks = hooks; }
+
+const CTextServiceHooks& GetTextServiceHooks() { return g_textHooks; }
 
 // ---- Frame-time flags ----
 
@@ -147,6 +158,7 @@ void CApplication::SetupScreen() {
     g_fullScreenAvailable[i] =
         m_screen.IsDisplayModeAvailable(kPictureWidth, kPictureHeight, kFullScreenDepths[i]);
   }
+  if (g_textHooks.detectLargeMemory != nullptr) g_textHooks.detectLargeMemory();
   SetupTimerResolution();
   const unsigned clockSeed = GetTimeMs();
   CrtSrand(m_observer != nullptr ? m_observer->TakeSeed(clockSeed) : clockSeed);
@@ -235,10 +247,15 @@ void AddShutdownStep(void (*step)()) {
   if (std::find(steps.begin(), steps.end(), step) == steps.end()) steps.push_back(step);
 }
 
+void CApplication::LoadSystemDefinitions() {
+  if (g_textHooks.loadSystemDefinitions != nullptr) g_textHooks.loadSystemDefinitions();
+}
+
 void CApplication::Shutdown() {
   m_stageManager.Shutdown();
   for (void (*step)() : ShutdownSteps()) step();
   ClearClockSync();
+  if (g_textHooks.clearCaches != nullptr) g_textHooks.clearCaches();
   GetImageCache().PurgeUnused();
   // Every table has given its modules back: the compiled scripts go while the program can
   // still report a module some table failed to give back.

@@ -62,8 +62,8 @@ class CApplication : public CStageShell {
   virtual int Run();
   // The start-up check: false, after telling the player, when no display can be used.
   virtual bool Startup();
-  // The text subsystem's definition files; the game calls it from Begin.
-  virtual void LoadSystemDefinitions() {}
+  // The text subsystem's definition files (through its hook); the game calls it from Begin.
+  virtual void LoadSystemDefinitions();
   // The configured screen mode and frame rate, the timer and the random seed.
   virtual void SetupScreen();
   // The game sets its first stage here.

@@ -1,7 +1,7 @@
 #pragma once
-// Monochrome text drawn with FreeType: the stand-in for the system's plain bitmap font as the
-// start-up check uses it (IPAGothic, a character cell 16 pixels high, no smoothing). A pixel of
-// a glyph is either the text colour or left alone.
+// Monochrome text drawn through the font layer: the stand-in for the system's plain bitmap font
+// as the start-up check uses it (IPAGothic, a character cell 16 pixels high, no smoothing). A
+// pixel of a glyph is either the text colour or left alone.
 
 #include <cstdint>
 #include <memory>
@@ -28,6 +28,5 @@ class CMonoText {
   void Draw(CSurface& surface, int x, int y, const std::string& shiftJis, uint32_t colour);
 
  private:
-  struct CFace;
-  std::unique_ptr<CFace> m_face;
+  std::unique_ptr<platform::CFont> m_font;
 };

@@ -1,10 +1,8 @@
 # The computer's diagnosis: the probes behind one interface, the report "UserData/Info.txt", and
-# the start-up check drawn with FreeType's monochrome glyphs.
-find_package(PkgConfig REQUIRED)
-pkg_check_modules(FREETYPE REQUIRED IMPORTED_TARGET freetype2)
+# the start-up check drawn with the font layer's monochrome glyphs.
 target_sources(app PRIVATE
   ${CMAKE_CURRENT_LIST_DIR}/diagnosis_probes.cpp
   ${CMAKE_CURRENT_LIST_DIR}/diagnosis_report.cpp
   ${CMAKE_CURRENT_LIST_DIR}/mono_text.cpp
   ${CMAKE_CURRENT_LIST_DIR}/startup_check.cpp)
-target_link_libraries(app PRIVATE PkgConfig::FREETYPE)
+target_link_libraries(app PRIVATE platform_fonts)

@@ -2,14 +2,18 @@
 
 #include "actions/action_commands.h"
 #include "app/application.h"
+#include "app/text_services.h"
 #include "decor/core/stage.h"
 #include "decor/library/animation/animation_registry.h"
 #include "decor/library/color.h"
+#include "text/fonts/glyph_cache.h"
+#include "text/fonts/text_services.h"
 
 void InstallEngineLibraries() {
   SetStageRootMaker(&MakeStageBackground);
   RegisterActionCommands();
   AddShutdownStep([] { GetAnimationRegistry().Purge(); });
+  SetTextServiceHooks({&LoadTextDefinitions, &DetectLargeMemory, &ClearTextLibrary});
   // The decor library's decor kinds, text, sound, the 3D scene and the game layer install
   // their registrations here, each library in floor order after the actions' commands.
 }

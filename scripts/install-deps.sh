@@ -10,6 +10,7 @@ packages=(
   zlib1g-dev libpng-dev libogg-dev libvorbis-dev
   libsdl2-dev libx11-dev xvfb openbox
   libfreetype-dev libimgui-dev fonts-ipafont-gothic
+  libfontconfig-dev fonts-ipafont-mincho libharfbuzz-dev
   ccache
 )
 for arg in "$@"; do

@@ -10,6 +10,7 @@
 
 #include "app/application.h"
 #include "app/system_config.h"
+#include "app/text_services.h"
 #include "decor/core/stage.h"
 #include "foundation/clock.h"
 #include "platform/headless/headless_platform.h"
@@ -267,4 +268,28 @@ TEST(ApplicationTest, ShutdownRunsEachStepOnce) {
   };
   app.Run();
   EXPECT_EQ(g_shutdownSteps, (std::vector<int>{1, 2}));
+}
+
+// The text library's hooks run where the shell's steps need them: the memory check during
+// screen set-up, the definition files when the game loads them, the clears at shut-down.
+TEST(ApplicationTest, TextServiceHooksRunInTheirSteps) {
+  platform::headless::InstallHeadless();
+  ResetFrameTimeFlags();
+  SystemConfig().ResetToDefaults();
+  static std::vector<std::string> calls;
+  calls.clear();
+  const CTextServiceHooks saved = GetTextServiceHooks();
+  SetTextServiceHooks({[] { calls.push_back("definitions"); }, [] { calls.push_back("memory"); },
+                       [] { calls.push_back("clear"); }});
+  shell_test::CTestApp app;
+  app.body = [&](shell_test::CTestApp&) {
+    CApplication application;
+    application.SetupScreen();
+    EXPECT_EQ(calls, std::vector<std::string>{"memory"});
+    application.LoadSystemDefinitions();
+    application.Shutdown();
+  };
+  app.Run();
+  SetTextServiceHooks(saved);
+  EXPECT_EQ(calls, (std::vector<std::string>{"memory", "definitions", "clear"}));
 }

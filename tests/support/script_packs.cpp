@@ -38,9 +38,9 @@ const std::string& ScriptPackFolder() {
   return *folder;
 }
 
-void WriteScriptPack(const std::string& folder, const CPackMembers& members) {
+void WriteScriptPack(const std::string& folder, const CPackMembers& members, bool compress) {
   CPackWriter writer(5);
-  for (const auto& [name, bytes] : members) writer.AddMember(name, bytes, true);
+  for (const auto& [name, bytes] : members) writer.AddMember(name, bytes, compress);
   const std::string& base = ScriptPackFolder();
   const std::string path = base + folder + ".dat";
   // Make the folders the archive lies in.

@@ -16,7 +16,9 @@ using CPackMembers = std::vector<std::pair<std::string, std::string>>;
 const std::string& ScriptPackFolder();
 
 // Writes "<folder>.dat" (version 5) with the members, makes the temporary folder the base of
-// relative paths, and makes the readers and the module cache forget what they had read.
-void WriteScriptPack(const std::string& folder, const CPackMembers& members);
+// relative paths, and makes the readers and the module cache forget what they had read. Members
+// are compressed where that makes them smaller unless `compress` is false (files the engine
+// reads as streams, which take members as stored).
+void WriteScriptPack(const std::string& folder, const CPackMembers& members, bool compress = true);
 
 }  // namespace velmora_test

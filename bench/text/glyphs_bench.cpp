@@ -1,0 +1,295 @@
+// Glyph drawing beside the libraries a user would otherwise draw text with: 2000 kanji of the
+// gothic face at 24 pixels, DrawGlyphX1 beside FreeType's monochrome rendering plus a blit into
+// the cell, DrawGlyphX4 (plain, and with rim and shadow) beside FreeType's grey rendering plus a
+// blend; and a page of 1000 characters measured and drawn beside HarfBuzz shaping plus FreeType
+// drawing, from the system face and from a warm raster font.
+
+#include <benchmark/benchmark.h>
+#include <ft2build.h>
+#include FT_FREETYPE_H
+#include <hb-ft.h>
+#include <hb.h>
+
+#include <cstdio>
+#include <string>
+#include <vector>
+
+#include "bench/bench_report.h"
+#include "foundation/file_system.h"
+#include "foundation/pack_archive.h"
+#include "foundation/text_encoding.h"
+#include "platform/fonts.h"
+#include "platform/headless/headless_platform.h"
+#include "raster/surface.h"
+#include "text/fonts/font_registry.h"
+#include "text/fonts/glyph_cache.h"
+#include "text/fonts/glyph_drawing.h"
+#include "text/fonts/text_style.h"
+#include "tools/pack_writer/pack_writer.h"
+#include "tools/raster_font_writer/raster_font_writer.h"
+
+namespace {
+
+constexpr int kSize = 24;
+constexpr int kKanjiCount = 2000;
+constexpr int kPageCharacters = 1000;
+constexpr int kPageWidth = 800;
+constexpr int kPageHeight = 600;
+
+// The first 2000 kanji of the first level, as Shift-JIS characters.
+const std::vector<std::string>& Kanji() {
+  static const std::vector<std::string> kanji = [] {
+    std::vector<std::string> list;
+    for (unsigned lead = 0x88; lead <= 0x9F && list.size() < kKanjiCount; ++lead) {
+      for (unsigned trail = lead == 0x88 ? 0x9F : 0x40; trail <= 0xFC && list.size() < kKanjiCount;
+           ++trail) {
+        if (trail == 0x7F) continue;
+        list.push_back(std::string{static_cast<char>(lead), static_cast<char>(trail)});
+      }
+    }
+    return list;
+  }();
+  return kanji;
+}
+
+// A page of kana and kanji, 1000 characters.
+const std::string& PageText() {
+  static const std::string page = [] {
+    const std::string kana = ShiftJisFromUtf8("あいうえおかきくけこさしすせそたちつてとなにぬねの");
+    std::string text;
+    for (int i = 0; i < kPageCharacters; ++i) {
+      text += i % 3 == 0 ? Kanji()[static_cast<size_t>(i * 7) % Kanji().size()]
+                         : kana.substr(static_cast<size_t>(i % 25) * 2, 2);
+    }
+    return text;
+  }();
+  return page;
+}
+
+std::u32string Utf32(const std::string& sjis) {
+  const std::wstring wide = AnsiToWide(sjis);
+  return std::u32string(wide.begin(), wide.end());
+}
+
+CTextStyle Style(const char* face, bool framed) {
+  CTextStyle style;
+  style.face = face;
+  style.size = kSize;
+  style.color = 0xFF202020u;
+  if (framed) {
+    style.rim = 0xFFFFFFFFu;
+    style.shadow = 0x80000000u;
+  }
+  return style;
+}
+
+// FreeType on the same face at the same size, as a program drawing text itself would use it.
+struct CFreeType {
+  FT_Library library = nullptr;
+  FT_Face face = nullptr;
+  hb_font_t* shaper = nullptr;
+  CFreeType() {
+    FT_Init_FreeType(&library);
+    FT_New_Face(library, platform::kIpaGothicFile, 0, &face);
+    FT_Set_Pixel_Sizes(face, 0, kSize);
+    shaper = hb_ft_font_create_referenced(face);
+  }
+  ~CFreeType() {
+    hb_font_destroy(shaper);
+    FT_Done_Face(face);
+    FT_Done_FreeType(library);
+  }
+};
+
+CFreeType& FreeType() {
+  static CFreeType freeType;
+  return freeType;
+}
+
+// The rendered glyph's bitmap into the 32-bit cell at (x, y): one-bit pixels copied in the
+// colour, grey ones blended over what is there.
+void BlitBitmap(CSurface& target, const FT_GlyphSlot slot, int x, int y, uint32_t color) {
+  const FT_Bitmap& bitmap = slot->bitmap;
+  const int left = x + slot->bitmap_left;
+  const int top = y + kSize * 7 / 8 - slot->bitmap_top;
+  for (unsigned row = 0; row < bitmap.rows; ++row) {
+    const int ty = top + static_cast<int>(row);
+    if (ty < 0 || ty >= target.GetHeight()) continue;
+    const unsigned char* bits = bitmap.buffer + static_cast<long>(row) * bitmap.pitch;
+    uint32_t* out = target.GetRow(ty);
+    for (unsigned column = 0; column < bitmap.width; ++column) {
+      const int tx = left + static_cast<int>(column);
+      if (tx < 0 || tx >= target.GetWidth()) continue;
+      if (bitmap.pixel_mode == FT_PIXEL_MODE_MONO) {
+        if (bits[column >> 3] & (0x80 >> (column & 7))) out[tx] = color;
+      } else {
+        const uint32_t a = bits[column];
+        const uint32_t d = out[tx];
+        uint32_t blended = 0;
+        for (int shift = 0; shift < 32; shift += 8) {
+          const uint32_t s = (color >> shift) & 0xFF;
+          const uint32_t b = (d >> shift) & 0xFF;
+          blended |= ((s * a + b * (255 - a)) / 255) << shift;
+        }
+        out[tx] = blended;
+      }
+    }
+  }
+}
+
+void OursX1(benchmark::State& state) {
+  CSurface cell;
+  cell.CreateFilled(kSize + 3, kSize + 3, 0);
+  const CTextStyle style = Style("G", false);
+  for (auto _ : state) {
+    for (const std::string& kanji : Kanji())
+      DrawGlyphX1(cell, kanji, CIntRect(0, 0, kSize, kSize), style, true);
+    benchmark::DoNotOptimize(cell.GetPixels());
+  }
+}
+
+// FreeType's rendering of every kanji (monochrome or grey by the load flags) into the cell.
+void FreeTypeKanji(benchmark::State& state, FT_Int32 flags) {
+  CSurface cell;
+  cell.CreateFilled(kSize + 3, kSize + 3, 0);
+  FT_Face face = FreeType().face;
+  std::vector<char32_t> characters;
+  for (const std::string& kanji : Kanji()) characters.push_back(Utf32(kanji)[0]);
+  for (auto _ : state) {
+    for (char32_t character : characters) {
+      FT_Load_Char(face, character, flags);
+      BlitBitmap(cell, face->glyph, 0, 0, 0xFF202020u);
+    }
+    benchmark::DoNotOptimize(cell.GetPixels());
+  }
+}
+
+void OursX4(benchmark::State& state, bool framed) {
+  CSurface cell;
+  cell.CreateFilled(kSize + 3, kSize + 3, 0);
+  const CTextStyle style = Style("G", framed);
+  const int extent = kSize + (framed ? 3 : 0);
+  for (auto _ : state) {
+    for (const std::string& kanji : Kanji())
+      DrawGlyphX4(cell, kanji, CIntRect(0, 0, extent, extent), style, true);
+    benchmark::DoNotOptimize(cell.GetPixels());
+  }
+}
+
+// The page: every character measured, then drawn into its cell, lines wrapped at the width.
+void OursPage(benchmark::State& state, const char* face) {
+  CSurface page;
+  page.CreateFilled(kPageWidth, kPageHeight, 0);
+  const CTextStyle style = Style(face, false);
+  const std::string& text = PageText();
+  for (auto _ : state) {
+    int x = 0;
+    int y = 0;
+    for (size_t pos = 0; pos < text.size(); pos += 2) {
+      const std::string character = text.substr(pos, 2);
+      int originX, originY, advance, height, cellWidth, cellHeight, ascent, descent;
+      MeasureGlyph(style, character, true, originX, originY, advance, height, cellWidth, cellHeight,
+                   ascent, descent);
+      if (x + cellWidth > kPageWidth) {
+        x = 0;
+        y += height;
+      }
+      DrawGlyphX1(page, character, CIntRect(x, y, x + cellWidth, y + cellHeight), style, true);
+      x += advance;
+    }
+    benchmark::DoNotOptimize(page.GetPixels());
+  }
+}
+
+void HarfBuzzPage(benchmark::State& state) {
+  CSurface page;
+  page.CreateFilled(kPageWidth, kPageHeight, 0);
+  CFreeType& freeType = FreeType();
+  const std::u32string text = Utf32(PageText());
+  for (auto _ : state) {
+    hb_buffer_t* buffer = hb_buffer_create();
+    hb_buffer_add_utf32(buffer, reinterpret_cast<const uint32_t*>(text.data()),
+                        static_cast<int>(text.size()), 0, static_cast<int>(text.size()));
+    hb_buffer_guess_segment_properties(buffer);
+    hb_shape(freeType.shaper, buffer, nullptr, 0);
+    unsigned count = 0;
+    const hb_glyph_info_t* glyphs = hb_buffer_get_glyph_infos(buffer, &count);
+    const hb_glyph_position_t* positions = hb_buffer_get_glyph_positions(buffer, &count);
+    int x = 0;
+    int y = 0;
+    for (unsigned i = 0; i < count; ++i) {
+      const int advance = positions[i].x_advance >> 6;
+      if (x + advance > kPageWidth) {
+        x = 0;
+        y += kSize;
+      }
+      FT_Load_Glyph(freeType.face, glyphs[i].codepoint, FT_LOAD_RENDER | FT_LOAD_TARGET_MONO);
+      BlitBitmap(page, freeType.face->glyph, x, y, 0xFF202020u);
+      x += advance;
+    }
+    hb_buffer_destroy(buffer);
+    benchmark::DoNotOptimize(page.GetPixels());
+  }
+}
+
+// The raster font "R": the gothic face at 24 pixels with the page's characters, in a pack, the
+// glyph cache warmed by one page.
+void PrepareRasterFont() {
+  platform::headless::InstallHeadless();
+  CRasterFaceOptions options;
+  options.face = ShiftJisFromUtf8("ＭＳ ゴシック");
+  options.sizes = {kSize};
+  const std::string& text = PageText();
+  for (size_t pos = 0; pos < text.size(); pos += 2)
+    options.codes.push_back((static_cast<unsigned char>(text[pos]) << 8) |
+                            static_cast<unsigned char>(text[pos + 1]));
+  CPackWriter writer(5);
+  writer.AddMember("Font.def", "\"R\", \"Custom\", \"System\\\\r.fnt\"\r\n\"G\", \"System\", \"G\"",
+                   true);
+  // Stored as it is: the engine reads raster fonts as streams.
+  writer.AddMember("r.fnt", WriteRasterFont(RenderRasterFace(options)), false);
+  char folder[] = "/tmp/velmora-glyphs-bench-XXXXXX";
+  if (mkdtemp(folder) == nullptr) return;
+  const std::string archive = writer.Build("System.dat");
+  FILE* file = std::fopen((std::string(folder) + "/System.dat").c_str(), "wb");
+  if (file == nullptr) return;
+  std::fwrite(archive.data(), 1, archive.size(), file);
+  std::fclose(file);
+  SetBaseDirectory(std::string(folder) + "/");
+  CPackArchive::ForgetIndexes();
+  LoadFontDefinitions(CFilePath("System\\Font.def"));
+  SetPhysicalMemoryProbe([]() -> uint64_t { return uint64_t{1} << 32; });
+  DetectLargeMemory();
+}
+
+const std::vector<CComparisonRow> kRows = {
+    {"2000 kanji, X1 / mono + blit", "OursX1", "FreeTypeKanji/mono"},
+    {"2000 kanji, X4 / grey + blend", "OursX4/plain", "FreeTypeKanji/grey"},
+    {"2000 kanji, X4 rim, shadow / grey", "OursX4/framed", "FreeTypeKanji/grey"},
+    {"page, system face / HarfBuzz", "OursPage/system", "HarfBuzzPage"},
+    {"page, warm raster font / HarfBuzz", "OursPage/raster", "HarfBuzzPage"},
+};
+
+}  // namespace
+
+BENCHMARK(OursX1)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(FreeTypeKanji, mono, FT_LOAD_RENDER | FT_LOAD_TARGET_MONO)
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(OursX4, plain, false)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(OursX4, framed, true)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(FreeTypeKanji, grey, FT_LOAD_RENDER)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(OursPage, system, "G")->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(OursPage, raster, "R")->Unit(benchmark::kMillisecond);
+BENCHMARK(HarfBuzzPage)->Unit(benchmark::kMillisecond);
+
+int main(int argc, char** argv) {
+  benchmark::Initialize(&argc, argv);
+  PrepareRasterFont();
+  CTimeKeepingReporter reporter;
+  benchmark::RunSpecifiedBenchmarks(&reporter);
+  std::printf(
+      "\nIPAGothic at %d pixels; targets: X1 at most 1.3, X4 at most 4, raster page under 0.5\n",
+      kSize);
+  PrintComparisonTable(reporter, kRows, "FreeType", 1e6, "milliseconds");
+  return 0;
+}

@@ -1,0 +1,194 @@
+// System faces through the font layer: the measures of a character, how a style prepares its
+// font, and the four-times drawing with its filters, rim and shadow.
+
+#include <gtest/gtest.h>
+
+#include "foundation/text_encoding.h"
+#include "raster/surface.h"
+#include "tests/text/text_fixture.h"
+#include "text/fonts/gdi_font.h"
+#include "text/fonts/glyph_drawing.h"
+#include "text/fonts/text_style.h"
+
+namespace {
+
+struct CMeasures {
+  int originX = 0, originY = 0, advance = 0, height = 0, cellWidth = 0, cellHeight = 0, ascent = 0,
+      descent = 0;
+};
+
+CMeasures Measure(const CTextStyle& style, const std::string& utf8, bool horizontal = true) {
+  CMeasures m;
+  MeasureGlyph(style, ShiftJisFromUtf8(utf8), horizontal, m.originX, m.originY, m.advance, m.height,
+               m.cellWidth, m.cellHeight, m.ascent, m.descent);
+  return m;
+}
+
+CTextStyle StyleOf(const char* face, int size) {
+  CTextStyle style;
+  style.face = face;
+  style.size = size;
+  return style;
+}
+
+using SystemFaceTest = text_fixture::CTextTest;
+
+}  // namespace
+
+// Both faces are fixed-pitch: a double-byte character is as wide as the size, a single-byte one
+// half of it; ascent and descent split the size by the face's typographic ascender.
+TEST_F(SystemFaceTest, MeasuresOfBothFaces) {
+  for (const char* face : {"G", "M"}) {
+    const CMeasures kana = Measure(StyleOf(face, 16), "あ");
+    EXPECT_EQ(kana.advance, 16) << face;
+    EXPECT_EQ(kana.height, 16) << face;
+    EXPECT_EQ(kana.ascent, 14) << face;
+    EXPECT_EQ(kana.descent, 2) << face;
+    EXPECT_EQ(Measure(StyleOf(face, 16), "A").advance, 8) << face;
+  }
+}
+
+// Italic widens by a quarter of the height; a rim and a shadow grow the cell by 3 and put the
+// body at (1, 1); vertical text exchanges advance and height.
+TEST_F(SystemFaceTest, ItalicRimShadowAndVerticalMeasures) {
+  CTextStyle italic = StyleOf("G", 20);
+  italic.italic = true;
+  EXPECT_EQ(Measure(italic, "A").advance - Measure(StyleOf("G", 20), "A").advance, 5);
+
+  CTextStyle framed = StyleOf("G", 16);
+  framed.rim = 0xFF0000FFu;
+  framed.shadow = 0x80000000u;
+  const CMeasures plain = Measure(StyleOf("G", 16), "あ");
+  const CMeasures withBoth = Measure(framed, "あ");
+  EXPECT_EQ(withBoth.cellWidth, plain.cellWidth + 3);
+  EXPECT_EQ(withBoth.cellHeight, plain.cellHeight + 3);
+  EXPECT_EQ(withBoth.originX, 1);
+  EXPECT_EQ(withBoth.originY, 1);
+  EXPECT_EQ(plain.originX, 0);
+
+  const CMeasures vertical = Measure(StyleOf("G", 16), "A", false);
+  EXPECT_EQ(vertical.advance, 16);
+  EXPECT_EQ(vertical.height, 8);
+}
+
+// The face "C" draws kanji in the gothic face with the style's weight, everything else bold in
+// the mincho face; vertical text takes the "@" face, escapement -900 and its origin at the
+// right of the scaled column.
+TEST_F(SystemFaceTest, ConfigureChoosesFaceWeightAndDirection) {
+  const std::string gothic = ShiftJisFromUtf8("ＭＳ ゴシック");
+  const std::string mincho = ShiftJisFromUtf8("ＭＳ 明朝");
+  CGdiFont font;
+  bool bold = true;
+  int x = -1, y = -1;
+  const std::string kanji = ShiftJisFromUtf8("漢");
+  ASSERT_EQ(static_cast<unsigned char>(kanji[0]), 0x8A);
+  ConfigureGdiFont(font, StyleOf("C", 16), kanji, 1, bold, x, y, true);
+  EXPECT_EQ(font.GetFace(), gothic);
+  EXPECT_FALSE(bold);
+  EXPECT_EQ(font.GetWeight(), kNormalWeight);
+  ConfigureGdiFont(font, StyleOf("C", 16), "a", 1, bold, x, y, true);
+  EXPECT_EQ(font.GetFace(), mincho);
+  EXPECT_TRUE(bold);
+  EXPECT_EQ(font.GetWeight(), kBoldFontWeight);
+
+  ConfigureGdiFont(font, StyleOf("M", 20), ShiftJisFromUtf8("あ"), 4, bold, x, y, false);
+  EXPECT_EQ(font.GetFace(), "@" + mincho);
+  EXPECT_EQ(font.GetHeight(), 80);
+  EXPECT_EQ(font.GetEscapement(), -900);
+  EXPECT_EQ(x, 80);
+  EXPECT_EQ(y, 0);
+}
+
+// The bold filter reads six columns inside a row and four at its end.
+TEST_F(SystemFaceTest, Reduce4xBoldAtHalfCoverage) {
+  CSurface work;
+  work.CreateFilled(16, 8, 0x00000080u);
+  CSurface target;
+  target.CreateFilled(4, 2, 0);
+  Reduce4xBold(target, CIntRect(0, 0, 4, 2), work, 0xFF102030u);
+  for (int y = 0; y < 2; ++y) {
+    for (int x = 0; x < 3; ++x) EXPECT_EQ(target.GetPixel(x, y), 0xC0102030u) << x << "," << y;
+    EXPECT_EQ(target.GetPixel(3, y), 0xFF102030u) << y;
+  }
+  work.FillRect(0x000000FFu, nullptr);
+  Reduce4xBold(target, CIntRect(0, 0, 4, 2), work, 0xFF102030u);
+  for (int x = 0; x < 4; ++x) EXPECT_EQ(target.GetPixel(x, 0), 0xFF102030u);
+}
+
+// Painting behind keeps an opaque pixel and gives a clear one the paint at the coverage.
+TEST_F(SystemFaceTest, CompositeBehind2xKeepsOpaqueAndFillsClear) {
+  CSurface work;
+  work.CreateFilled(4, 2, 0x00000064u);
+  CSurface target;
+  target.CreateFilled(2, 1, 0);
+  target.GetRow(0)[0] = 0xFF123456u;
+  CompositeBehind2x(target, CIntRect(0, 0, 2, 1), work, 0xFFABCDEFu);
+  EXPECT_EQ(target.GetPixel(0, 0), 0xFF123456u);
+  EXPECT_EQ(target.GetPixel(1, 0), 0x64ABCDEFu);
+}
+
+// "M" is brightened at 16 pixels and not at 17; the filters are told apart by drawing the
+// character's work picture as the glyph drawing does and reducing it both ways.
+TEST_F(SystemFaceTest, SmallMinchoIsBrightened) {
+  for (int size : {16, 17}) {
+    const CTextStyle style = StyleOf("M", size);
+    const std::string character = ShiftJisFromUtf8("永");
+    const CIntRect cell(0, 0, size, size);
+    CSurface drawn;
+    drawn.CreateFilled(size, size, 0);
+    DrawGlyphX4(drawn, character, cell, style, true);
+
+    CSurface work;
+    work.CreateFilled(4 * size, 4 * size, 0);
+    CGdiFont font;
+    bool bold = false;
+    int x = 0, y = 0;
+    ConfigureGdiFont(font, style, character, 4, bold, x, y, true);
+    font.SetColor(0xFF0000u);
+    font.Draw({work.GetPixels(), work.GetWidth(), work.GetHeight(), work.GetWidth()}, x, y);
+    CSurface bright, plain;
+    bright.CreateFilled(size, size, 0);
+    plain.CreateFilled(size, size, 0);
+    Reduce4xBright(bright, cell, work, style.color);
+    Reduce4x(plain, cell, work, style.color);
+    const CSurface& expected = size == 16 ? bright : plain;
+    const CSurface& other = size == 16 ? plain : bright;
+    bool differs = false;
+    for (int j = 0; j < size; ++j) {
+      for (int i = 0; i < size; ++i) {
+        ASSERT_EQ(drawn.GetPixel(i, j), expected.GetPixel(i, j)) << size << ": " << i << "," << j;
+        differs |= drawn.GetPixel(i, j) != other.GetPixel(i, j);
+      }
+    }
+    EXPECT_TRUE(differs) << size;
+  }
+}
+
+// A colour of alpha 0 draws no text: an opaque cell stays as it was, a clear one still gets
+// its rim and shadow.
+TEST_F(SystemFaceTest, ClearColourKeepsTheCellAndAddsRimAndShadow) {
+  CTextStyle style = StyleOf("G", 16);
+  style.color = 0x00FFFFFFu;
+  style.rim = 0xFF0000FFu;
+  style.shadow = 0xFF000000u;
+  const CIntRect cell(0, 0, 19, 19);
+  CSurface opaque;
+  opaque.CreateFilled(19, 19, 0xFF445566u);
+  DrawGlyphX4(opaque, ShiftJisFromUtf8("あ"), cell, style, true);
+  for (int j = 0; j < 19; ++j) {
+    for (int i = 0; i < 19; ++i) ASSERT_EQ(opaque.GetPixel(i, j), 0xFF445566u) << i << "," << j;
+  }
+  CSurface clear;
+  clear.CreateFilled(19, 19, 0);
+  DrawGlyphX4(clear, ShiftJisFromUtf8("あ"), cell, style, true);
+  int rim = 0, shadow = 0;
+  for (int j = 0; j < 19; ++j) {
+    for (int i = 0; i < 19; ++i) {
+      const uint32_t pixel = clear.GetPixel(i, j);
+      rim += (pixel >> 24) != 0 && (pixel & 0xFF) != 0;
+      shadow += (pixel >> 24) != 0 && (pixel & 0xFFFFFF) == 0;
+    }
+  }
+  EXPECT_GT(rim, 20);
+  EXPECT_GT(shadow, 5);
+}

@@ -1,0 +1,361 @@
+#include "text/fonts/glyph_drawing.h"
+
+#include <algorithm>
+
+#include "foundation/sjis_string.h"
+#include "foundation/text_encoding.h"
+#include "raster/blit_kernels.h"
+#include "raster/surface.h"
+#include "raster/warp_grid_paint.h"
+#include "text/fonts/font_registry.h"
+#include "text/fonts/gdi_font.h"
+#include "text/fonts/glyph_cache.h"
+#include "text/fonts/raster_font.h"
+#include "text/fonts/text_style.h"
+
+namespace {
+
+// The offsets of the rim's copies around the body: four for a raster face at the final size,
+// eight at twice the size for a system face.
+constexpr int kRasterRim[4][2] = {{0, -1}, {0, 1}, {-1, 0}, {1, 0}};
+constexpr int kRasterShadowWithRim[4][2] = {{1, 0}, {1, 2}, {0, 1}, {2, 1}};
+constexpr int kSystemRim[8][2] = {{0, 2}, {4, 2}, {2, 0}, {2, 4}, {1, 1}, {3, 1}, {3, 3}, {1, 3}};
+// System faces whose small sizes are brightened: "ＭＳ 明朝" and its shortcut.
+constexpr int kBrightMaxSize = 16;
+
+unsigned FirstCode(const std::string& character) {
+  unsigned short code = 0;
+  ReadSjisCode(character, 0, &code);
+  return code;
+}
+
+uint32_t Rgb(uint32_t color) { return color & 0x00FFFFFFu; }
+uint32_t Alpha(uint32_t color) { return color >> 24; }
+
+// The cell's pixels that lie inside the target and whose block of `scale` x `scale` work
+// samples lies inside the work picture: columns [0, width) and rows [0, height) from the cell's
+// corner, which itself must not lie left of or above the target.
+struct CCellSpan {
+  int width = 0;
+  int height = 0;
+};
+
+CCellSpan SpanOf(const CSurface& target, const CIntRect& cell, const CSurface& work, int scale) {
+  CCellSpan span;
+  if (cell.left < 0 || cell.top < 0) return span;
+  span.width =
+      std::min({cell.right - cell.left, target.GetWidth() - cell.left, work.GetWidth() / scale});
+  span.height =
+      std::min({cell.bottom - cell.top, target.GetHeight() - cell.top, work.GetHeight() / scale});
+  span.width = std::max(span.width, 0);
+  span.height = std::max(span.height, 0);
+  return span;
+}
+
+// The sum of the coverage bytes of `columns` samples starting at x in four work rows.
+unsigned SumBlock(const uint32_t* const rows[4], int x, int columns) {
+  unsigned sum = 0;
+  for (int r = 0; r < 4; ++r) {
+    for (int c = 0; c < columns; ++c) sum += rows[r][x + c] & 0xFF;
+  }
+  return sum;
+}
+
+// Writes each cell pixel from its 4 x 4 block: alpha(sum of the block, sum of the 2 columns
+// after it or 0 at the row's end, last pixel of the row).
+template <typename AlphaOf>
+void Reduce(CSurface& target, const CIntRect& cell, const CSurface& work, uint32_t color,
+            AlphaOf alphaOf) {
+  const CCellSpan span = SpanOf(target, cell, work, 4);
+  const uint32_t rgb = Rgb(color);
+  const int cellWidth = cell.right - cell.left;
+  for (int j = 0; j < span.height; ++j) {
+    const uint32_t* const rows[4] = {work.GetRow(4 * j), work.GetRow(4 * j + 1),
+                                     work.GetRow(4 * j + 2), work.GetRow(4 * j + 3)};
+    uint32_t* out = target.GetRow(cell.top + j) + cell.left;
+    for (int i = 0; i < span.width; ++i) {
+      const bool last = i == cellWidth - 1 || 4 * i + 6 > work.GetWidth();
+      const unsigned sum = SumBlock(rows, 4 * i, 4);
+      const unsigned next = last ? 0 : SumBlock(rows, 4 * i + 4, 2);
+      out[i] = rgb | (std::min(255u, alphaOf(sum, next, last)) << 24);
+    }
+  }
+}
+
+// A character of a system face prepared at a scale (`bold` and the origin as ConfigureGdiFont
+// gives them), and the work picture of the cell's size times the scale, cleared.
+struct CGlyphWork {
+  CSurface work;
+  CGdiFont font;
+  bool bold = false;
+  int originX = 0;
+  int originY = 0;
+
+  CGlyphWork(const CIntRect& cell, const CTextStyle& style, const std::string& character, int scale,
+             bool horizontal) {
+    work.SetGdiCompatible(true);
+    work.CreateFilled((cell.right - cell.left) * scale, (cell.bottom - cell.top) * scale, 0);
+    ConfigureGdiFont(font, style, character, scale, bold, originX, originY, horizontal);
+  }
+};
+
+platform::PixelTarget TargetOf(CSurface& surface) {
+  return {surface.GetPixels(), surface.GetWidth(), surface.GetHeight(), surface.GetWidth()};
+}
+
+// A raster face's glyph at (x, y) in the style's colour: from the cache on a large-memory
+// machine, else from the file; either way only a glyph wholly inside the target.
+void PlaceRasterGlyph(CSurface& target, int x, int y, const CTextStyle& style, unsigned code) {
+  if (IsLargeMemory()) {
+    const CSurface* image = CGlyphCache::GetGlyphImage(style.face, style.size, style.color, code);
+    if (image != nullptr && x >= 0 && y >= 0 && x + image->GetWidth() <= target.GetWidth() &&
+        y + image->GetHeight() <= target.GetHeight())
+      BlitNormal(target, x, y, *image, nullptr, nullptr);
+  } else {
+    DrawRasterGlyph(target, x, y, style.color, style.face, style.size, code);
+  }
+}
+
+// DrawGlyphX4 of a raster face: the body, then the rim and the shadow behind it.
+void DrawRasterGlyphX4(CSurface& target, const CIntRect& cell, const CTextStyle& style,
+                       unsigned code) {
+  const bool rim = IsColorOn(style.rim);
+  const bool shadow = IsColorOn(style.shadow);
+  CIntRect clipped;
+  const bool inside = ClipRect(clipped, cell, target.GetBounds());
+  if ((rim || shadow) && inside) target.FillRect(Rgb(style.color), &clipped);
+  PlaceRasterGlyph(target, cell.left + (rim ? 1 : 0), cell.top + (rim ? 1 : 0), style, code);
+  if ((!rim && !shadow) || !inside) return;
+
+  CSurface mask;
+  mask.Create(cell.right - cell.left, cell.bottom - cell.top);
+  BlitNormal(mask, 0, 0, target, &cell, nullptr);
+  const auto paint = [&](const int(*offsets)[2], int count, uint32_t color) {
+    for (int k = 0; k < count; ++k)
+      PaintAlphaBehind(target, cell.left + offsets[k][0], cell.top + offsets[k][1], clipped, mask,
+                       color);
+  };
+  if (rim) paint(kRasterRim, 4, style.rim);
+  if (shadow) {
+    constexpr int kShadowAlone[1][2] = {{1, 1}};
+    if (rim) {
+      paint(kRasterShadowWithRim, 4, style.shadow);
+    } else {
+      paint(kShadowAlone, 1, style.shadow);
+    }
+  }
+}
+
+// One pass of a system face into the work picture's top-left quarter at twice the size:
+// cleared, then the character drawn at each offset in the coverage, then composited behind the
+// cell in the colour.
+void CompositeSystemPass(CSurface& target, const CIntRect& cell, CSurface& work, CGdiFont& font,
+                         int originX, int originY, const int (*offsets)[2], int count,
+                         uint32_t color) {
+  const CIntRect quarter(0, 0, 2 * (cell.right - cell.left), 2 * (cell.bottom - cell.top));
+  work.FillRect(0, &quarter);
+  font.SetColor(Alpha(color) * 0x10000u);
+  for (int k = 0; k < count; ++k)
+    font.Draw(TargetOf(work), originX + offsets[k][0], originY + offsets[k][1]);
+  CompositeBehind2x(target, cell, work, color);
+}
+
+// DrawGlyphX4 of a system face.
+void DrawSystemGlyphX4(CSurface& target, const std::string& character, const CIntRect& cell,
+                       const CTextStyle& style, bool horizontal) {
+  const bool rim = IsColorOn(style.rim);
+  const bool shadow = IsColorOn(style.shadow);
+  CGlyphWork glyph(cell, style, character, 4, horizontal);
+  CSurface& work = glyph.work;
+  CGdiFont& font = glyph.font;
+  bool& bold = glyph.bold;
+  int& originX = glyph.originX;
+  int& originY = glyph.originY;
+  if (Alpha(style.color) != 0) {
+    font.SetColor(Alpha(style.color) * 0x10000u);
+    font.Draw(TargetOf(work), originX + (rim ? 4 : 0), originY + (rim ? 4 : 0));
+    static const std::string mincho = ShiftJisFromUtf8("ＭＳ 明朝");
+    if (bold) {
+      Reduce4xBold(target, cell, work, style.color);
+    } else if (style.size <= kBrightMaxSize &&
+               (font.GetFace() == mincho || font.GetFace() == "M")) {
+      Reduce4xBright(target, cell, work, style.color);
+    } else {
+      Reduce4x(target, cell, work, style.color);
+    }
+  }
+  if (!rim && !shadow) return;
+  ConfigureGdiFont(font, style, character, 2, bold, originX, originY, horizontal);
+  if (rim)
+    CompositeSystemPass(target, cell, work, font, originX, originY, kSystemRim, 8, style.rim);
+  if (shadow) {
+    const int offset = rim ? 4 : 2;
+    const int offsets[1][2] = {{offset, offset}};
+    CompositeSystemPass(target, cell, work, font, originX, originY, offsets, 1, style.shadow);
+  }
+}
+
+}  // namespace
+
+void MeasureGlyph(const CTextStyle& style, const std::string& character, bool horizontal,
+                  int& originX, int& originY, int& advance, int& height, int& cellWidth,
+                  int& cellHeight, int& ascent, int& descent) {
+  if (IsCustomFont(style.face)) {
+    const unsigned code = FirstCode(character);
+    height = style.size;
+    if (IsLargeMemory()) {
+      const CGlyphRecord& glyph = CGlyphCache::GetGlyph(style.face, style.size, style.color, code);
+      advance = glyph.advance;
+      ascent = glyph.ascent;
+      descent = glyph.descent;
+    } else {
+      GetRasterGlyphMetrics(advance, ascent, descent, style.face, style.size, code);
+    }
+  } else {
+    CGdiFont font;
+    bool bold = false;
+    int x = 0;
+    int y = 0;
+    ConfigureGdiFont(font, style, character, 1, bold, x, y, horizontal);
+    int width = 0;
+    int extentHeight = 0;
+    font.GetTextExtent(width, extentHeight);
+    advance = horizontal ? width : extentHeight;
+    height = horizontal ? extentHeight : width;
+    platform::FontMetrics metrics;
+    font.GetTextMetrics(metrics);
+    ascent = metrics.ascent;
+    descent = metrics.descent;
+  }
+  cellWidth = advance;
+  cellHeight = height;
+  originX = 0;
+  originY = 0;
+  if (IsColorOn(style.shadow)) {
+    ++cellWidth;
+    ++cellHeight;
+  }
+  if (IsColorOn(style.rim)) {
+    cellWidth += 2;
+    cellHeight += 2;
+    originX = 1;
+    originY = 1;
+  }
+}
+
+void MeasureText(const CTextStyle& style, bool horizontal, const std::string& text, int& width,
+                 int& height) {
+  width = 0;
+  height = 0;
+  const bool raster = IsCustomFont(style.face);
+  CGdiFont font;
+  if (!raster) {
+    font.SetHeight(style.size);
+    font.SetColor(0);
+    font.SetFace(style.face);
+    font.SetWeight(style.bold ? kBoldFontWeight : kNormalWeight);
+  }
+  const int grow = (IsColorOn(style.shadow) ? 1 : 0) + (IsColorOn(style.rim) ? 2 : 0);
+  for (int pos = 0; pos < static_cast<int>(text.size());) {
+    unsigned short code = 0;
+    const int next = ReadSjisCode(text, pos, &code);
+    int advance = 0;
+    int charHeight = 0;
+    if (raster) {
+      int ascent = 0;
+      int descent = 0;
+      if (IsLargeMemory()) {
+        advance = CGlyphCache::GetGlyph(style.face, style.size, style.color, code).advance;
+      } else {
+        GetRasterGlyphMetrics(advance, ascent, descent, style.face, style.size, code);
+      }
+      charHeight = style.size;
+    } else {
+      font.SetText(text.substr(pos, next - pos));
+      font.GetTextExtent(advance, charHeight);
+    }
+    advance += grow;
+    charHeight += grow;
+    if (horizontal) {
+      width += advance;
+      height = std::max(height, charHeight);
+    } else {
+      height += advance;
+      width = std::max(width, charHeight);
+    }
+    pos = next;
+  }
+}
+
+void DrawGlyphX1(CSurface& target, const std::string& character, const CIntRect& cell,
+                 const CTextStyle& style, bool horizontal) {
+  if (cell.right <= cell.left || cell.bottom <= cell.top) return;
+  if (IsCustomFont(style.face)) {
+    PlaceRasterGlyph(target, cell.left, cell.top, style, FirstCode(character));
+    return;
+  }
+  CGlyphWork glyph(cell, style, character, 1, horizontal);
+  CSurface& work = glyph.work;
+  glyph.font.SetColor(Alpha(style.color) * 0x010101u);
+  glyph.font.SetBackColor(0);
+  glyph.font.Draw(TargetOf(work), glyph.originX, glyph.originY);
+  const CCellSpan span = SpanOf(target, cell, work, 1);
+  const uint32_t rgb = Rgb(style.color);
+  for (int j = 0; j < span.height; ++j) {
+    const uint32_t* in = work.GetRow(j);
+    uint32_t* out = target.GetRow(cell.top + j) + cell.left;
+    for (int i = 0; i < span.width; ++i) out[i] = rgb | ((in[i] & 0xFF) << 24);
+  }
+}
+
+void DrawGlyphX4(CSurface& target, const std::string& character, const CIntRect& cell,
+                 const CTextStyle& style, bool horizontal) {
+  if (cell.right <= cell.left || cell.bottom <= cell.top) return;
+  if (IsCustomFont(style.face)) {
+    DrawRasterGlyphX4(target, cell, style, FirstCode(character));
+  } else {
+    DrawSystemGlyphX4(target, character, cell, style, horizontal);
+  }
+}
+
+void Reduce4x(CSurface& target, const CIntRect& cell, const CSurface& work, uint32_t color) {
+  Reduce(target, cell, work, color, [](unsigned sum, unsigned, bool) { return sum >> 4; });
+}
+
+void Reduce4xBright(CSurface& target, const CIntRect& cell, const CSurface& work, uint32_t color) {
+  Reduce(target, cell, work, color,
+         [](unsigned sum, unsigned, bool) { return (sum + (sum >> 2)) >> 4; });
+}
+
+void Reduce4xBold(CSurface& target, const CIntRect& cell, const CSurface& work, uint32_t color) {
+  Reduce(target, cell, work, color, [](unsigned sum, unsigned next, bool last) {
+    return last ? sum >> 3 : (sum + next) >> 4;
+  });
+}
+
+void CompositeBehind2x(CSurface& target, const CIntRect& cell, const CSurface& work,
+                       uint32_t color) {
+  const CCellSpan span = SpanOf(target, cell, work, 2);
+  const uint32_t paint[3] = {color & 0xFF, (color >> 8) & 0xFF, (color >> 16) & 0xFF};
+  for (int j = 0; j < span.height; ++j) {
+    const uint32_t* upper = work.GetRow(2 * j);
+    const uint32_t* lower = work.GetRow(2 * j + 1);
+    uint32_t* out = target.GetRow(cell.top + j) + cell.left;
+    for (int i = 0; i < span.width; ++i) {
+      const uint32_t coverage = ((upper[2 * i] & 0xFF) + (upper[2 * i + 1] & 0xFF) +
+                                 (lower[2 * i] & 0xFF) + (lower[2 * i + 1] & 0xFF)) >>
+                                2;
+      const uint32_t pixel = out[i];
+      const uint32_t d = pixel >> 24;
+      const uint32_t e = coverage * (255 - d) / 255;
+      const uint32_t f = d + e;
+      if (f == 0) continue;
+      uint32_t result = f << 24;
+      for (int channel = 0; channel < 3; ++channel) {
+        const uint32_t below = (pixel >> (8 * channel)) & 0xFF;
+        result |= ((paint[channel] * e + below * d) / f) << (8 * channel);
+      }
+      out[i] = result;
+    }
+  }
+}
