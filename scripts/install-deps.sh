@@ -11,12 +11,13 @@ packages=(
   libsdl2-dev libx11-dev xvfb openbox
   libfreetype-dev libimgui-dev fonts-ipafont-gothic
   ccache
+  sox
 )
 for arg in "$@"; do
   case "$arg" in
-    --bench) packages+=(libbenchmark-dev libpixman-1-dev liblua5.4-dev) ;;
+    --bench) packages+=(libbenchmark-dev libpixman-1-dev liblua5.4-dev libsamplerate0-dev) ;;
     --fuzz) packages+=(clang libclang-rt-14-dev) ;;
-    --all) packages+=(libbenchmark-dev libpixman-1-dev liblua5.4-dev clang libclang-rt-14-dev) ;;
+    --all) packages+=(libbenchmark-dev libpixman-1-dev liblua5.4-dev libsamplerate0-dev clang libclang-rt-14-dev) ;;
     *) echo "unknown option: $arg" >&2; exit 2 ;;
   esac
 done
