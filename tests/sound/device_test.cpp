@@ -6,6 +6,7 @@
 #include "sound/sound_buffer.h"
 #include "sound/sound_device.h"
 #include "sound/static_buffer.h"
+#include "sound/wave_decoder.h"
 #include "tests/sound/sound_fixture.h"
 
 namespace {
@@ -55,6 +56,29 @@ TEST_F(DeviceTest, TheKeepAliveLoopsSilence) {
   EXPECT_EQ(Captured(), std::vector<int16_t>(Captured().size(), 0));
   EXPECT_EQ(keepAlive.Release(), 1);
   EXPECT_FALSE(keepAlive.IsCreated());
+}
+
+// The headless device's capture written as a WAVE file reads back as the mix.
+TEST_F(DeviceTest, TheCaptureWritesAsAWaveFile) {
+  CSoundDeviceUse use;
+  m_headless->audio.StartCapture();
+  platform::CAudioVoice* voice = nullptr;
+  const platform::PcmFormat format{1, 2, 44100, 176400, 4, 16};
+  ASSERT_EQ(use.Device().GetMixer()->CreateVoice(format, 4000, 0, &voice), platform::kDsOk);
+  void* data = nullptr;
+  uint32_t bytes = 0;
+  voice->Lock(0, 4000, &data, &bytes, nullptr, nullptr);
+  for (uint32_t i = 0; i < bytes; ++i) static_cast<uint8_t*>(data)[i] = static_cast<uint8_t>(i * 7);
+  voice->Play(platform::kVoicePlayLooping);
+  Advance(50);
+  use.Device().GetMixer()->ReleaseVoice(voice);
+  ASSERT_TRUE(m_headless->audio.WriteCaptureWave(m_folder.File("mix.wav")));
+  CSoundWaveDecoder decoder;
+  ASSERT_EQ(decoder.Open(CFilePath("mix.wav")), 0);
+  ASSERT_EQ(decoder.GetDataSize(), Captured().size() * 2);
+  std::vector<int16_t> read(Captured().size());
+  ASSERT_EQ(decoder.Read(read.data(), static_cast<unsigned>(read.size() * 2)), read.size() * 2);
+  EXPECT_EQ(read, Captured());
 }
 
 // The mixer's percent rule: to the nearest percent of the range; an empty range answers false.
