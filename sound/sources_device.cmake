@@ -1,4 +1,3 @@
-# The shared device, the keep-alive sound, the mixer query, and the application's link to them.
+# The shared device, the keep-alive sound and the mixer query.
 target_sources(sound PRIVATE
-  ${CMAKE_CURRENT_LIST_DIR}/sound_device.cpp
-  ${CMAKE_CURRENT_LIST_DIR}/sound_device_link.cpp)
+  ${CMAKE_CURRENT_LIST_DIR}/sound_device.cpp)

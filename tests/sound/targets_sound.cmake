@@ -8,4 +8,4 @@ velmora_test(sound_tests
     ${CMAKE_CURRENT_LIST_DIR}/buffers_test.cpp
     ${CMAKE_CURRENT_LIST_DIR}/device_test.cpp
     ${CMAKE_CURRENT_LIST_DIR}/application_sound_test.cpp
-  LIBS sound app PkgConfig::VORBISENC)
+  LIBS sound_app_link app PkgConfig::VORBISENC)
