@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <vector>
 
+#include "app/sound_device_link.h"
 #include "app/startup_check.h"
 #include "app/system_config.h"
 #include "app/system_functions.h"
@@ -16,6 +17,7 @@
 #include "foundation/random.h"
 #include "foundation/shell.h"
 #include "foundation/text_encoding.h"
+#include "platform/audio_device.h"
 #include "platform/platform.h"
 #include "raster/image_cache.h"
 #include "script/compiler/module_cache.h"
@@ -118,6 +120,7 @@ CApplication::~CApplication() {
   if (const platform::WindowHandle window = GetMainWindowHandle())
     platform::Dialogs().SetMenuBar(window, nullptr);
   m_stageManager.Shutdown();
+  if (m_holdsSoundDevice) SoundDeviceLink().ReleaseDevice();
   // Nothing draws any more: the window is put back without a new back surface.
   m_screen.ReleaseBackSurface();
   m_screen.ChangeMode(false, SystemConfig().GetWidth(), SystemConfig().GetHeight(), 0);
@@ -136,6 +139,12 @@ int CApplication::Run() {
 }
 
 bool CApplication::Startup() {
+  // The device is created by the application's use, which lasts its whole life; the check then
+  // decides from it whether sound plays in this run.
+  if (SystemConfig().IsUseSound() && !m_holdsSoundDevice) {
+    SoundDeviceLink().AcquireDevice();
+    m_holdsSoundDevice = true;
+  }
   RunStartupCheck();
   // The display is usable when the main window exists and the desktop reports its mode.
   const platform::WindowHandle window = GetMainWindowHandle();
@@ -177,6 +186,10 @@ void CApplication::SetupScreen() {
   CPacing pacing(m_observer);
   FrameLimiter().SetFrameRate(static_cast<unsigned>(SystemConfig().GetBaseFPS()));
   ApplyScreenSaverSetting();
+  if (platform::SoundDeviceAvailable() && SystemConfig().IsNoiseCut()) {
+    SoundDeviceLink().CreateKeepAlive();
+    SoundDeviceLink().PlayKeepAlive();
+  }
 }
 
 bool CApplication::IsFullScreenAvailable(int bitsPerPixel) const {
@@ -254,6 +267,7 @@ void CApplication::LoadSystemDefinitions() {
 void CApplication::Shutdown() {
   m_stageManager.Shutdown();
   for (void (*step)() : ShutdownSteps()) step();
+  SoundDeviceLink().ReleaseKeepAlive();
   ClearClockSync();
   if (g_textHooks.clearCaches != nullptr) g_textHooks.clearCaches();
   GetImageCache().PurgeUnused();

@@ -168,6 +168,8 @@ class CApplication : public CStageShell {
   CMainWindow* const m_mainWindow;
   CListener m_listener{*this};
   bool m_loopRunning = false;
+  // The application's own use of the sound device, taken at start-up when sound is on.
+  bool m_holdsSoundDevice = false;
   bool m_active = false;
   bool m_appActive = false;
   bool m_sizing = false;

@@ -6,6 +6,7 @@
 #include "app/diagnosis_report.h"
 #include "app/input_filters.h"
 #include "app/settings_dialog.h"
+#include "app/sound_device_link.h"
 #include "app/system_config.h"
 #include "app/window_app.h"
 #include "app/window_menu.h"
@@ -13,6 +14,7 @@
 #include "foundation/file_system.h"
 #include "foundation/main_window.h"
 #include "foundation/text_encoding.h"
+#include "platform/audio_device.h"
 #include "platform/message_queue.h"
 #include "platform/platform.h"
 
@@ -359,7 +361,12 @@ int CApplication::OnConfigChanged(int code, int value) {
       return 0;
     case kConfigBaseFPS: FrameLimiter().SetFrameRate(static_cast<unsigned>(value)); return 1;
     case kConfigIsNoiseCut:
-      // The keep-alive sound belongs to the sound system, which takes this code over.
+      // A keep-alive not made at start-up (the setting was off then) stays silent.
+      if (platform::SoundDeviceAvailable() && value != 0) {
+        SoundDeviceLink().PlayKeepAlive();
+      } else {
+        SoundDeviceLink().StopKeepAlive();
+      }
       return 1;
     case kConfigIsLockWindowSize:
       if (CMainWindow* window = m_mainWindow) window->SetSizeLock(value != 0);

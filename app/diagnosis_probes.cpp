@@ -13,6 +13,7 @@
 #include <fstream>
 #include <sstream>
 
+#include "app/sound_device_link.h"
 #include "foundation/error_dialogs.h"
 #include "foundation/file_path.h"
 #include "foundation/file_system.h"
@@ -266,14 +267,15 @@ CGraphicsInfo CSystemProbes::Graphics() {
 }
 
 bool CSystemProbes::OpenSoundDevice(bool& emulated) {
-  std::string error;
-  platform::IAudioDevice& device = platform::AudioDevice();
-  if (!device.Open(error)) return false;
-  emulated = platform::IsSilentAudioDriver(device.DriverName());
+  if (SoundDeviceLink().AcquireDevice() != 0) {
+    SoundDeviceLink().ReleaseDevice();
+    return false;
+  }
+  emulated = platform::IsSilentAudioDriver(platform::AudioDevice().DriverName());
   return true;
 }
 
-void CSystemProbes::CloseSoundDevice() { platform::AudioDevice().Close(); }
+void CSystemProbes::CloseSoundDevice() { SoundDeviceLink().ReleaseDevice(); }
 
 std::string CSystemProbes::ModuleVersionString(const std::string& key) {
   for (const CVersionValue& entry : kVersionValues) {

@@ -3,6 +3,7 @@
 target_sources(app PRIVATE
   ${CMAKE_CURRENT_LIST_DIR}/diagnosis_probes.cpp
   ${CMAKE_CURRENT_LIST_DIR}/diagnosis_report.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/sound_device_link.cpp
   ${CMAKE_CURRENT_LIST_DIR}/mono_text.cpp
   ${CMAKE_CURRENT_LIST_DIR}/startup_check.cpp)
 target_link_libraries(app PRIVATE platform_fonts)

@@ -10,6 +10,9 @@ namespace platform {
 class IAudioDevice {
  public:
   virtual ~IAudioDevice() = default;
+  // Starts the audio system the device belongs to; false, with the reason, when it cannot
+  // start (Open would fail for every device).
+  virtual bool StartAudio(std::string& error) { return true; }
   // Opens the device; false, with the reason, when it cannot be opened.
   virtual bool Open(std::string& error) = 0;
   // Closes what Open opened; nothing when it is not open.

@@ -7,6 +7,7 @@
 #include "decor/library/animation/animation_registry.h"
 #include "decor/library/color.h"
 #include "text/fonts/glyph_cache.h"
+#include "sound/sound_device_link.h"
 #include "text/fonts/text_services.h"
 
 void InstallEngineLibraries() {
@@ -14,6 +15,7 @@ void InstallEngineLibraries() {
   RegisterActionCommands();
   AddShutdownStep([] { GetAnimationRegistry().Purge(); });
   SetTextServiceHooks({&LoadTextDefinitions, &DetectLargeMemory, &ClearTextLibrary});
+  InstallSoundLibrary();
   // The decor library's decor kinds, text, sound, the 3D scene and the game layer install
   // their registrations here, each library in floor order after the actions' commands.
 }

@@ -12,12 +12,13 @@ packages=(
   libfreetype-dev libimgui-dev fonts-ipafont-gothic
   libfontconfig-dev fonts-ipafont-mincho libharfbuzz-dev
   ccache
+  sox
 )
 for arg in "$@"; do
   case "$arg" in
-    --bench) packages+=(libbenchmark-dev libpixman-1-dev liblua5.4-dev) ;;
+    --bench) packages+=(libbenchmark-dev libpixman-1-dev liblua5.4-dev libsamplerate0-dev) ;;
     --fuzz) packages+=(clang libclang-rt-14-dev) ;;
-    --all) packages+=(libbenchmark-dev libpixman-1-dev liblua5.4-dev clang libclang-rt-14-dev) ;;
+    --all) packages+=(libbenchmark-dev libpixman-1-dev liblua5.4-dev libsamplerate0-dev clang libclang-rt-14-dev) ;;
     *) echo "unknown option: $arg" >&2; exit 2 ;;
   esac
 done

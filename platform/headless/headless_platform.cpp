@@ -1,6 +1,9 @@
 #include "platform/headless/headless_platform.h"
 
+#include <algorithm>
 #include <chrono>
+#include <cstdio>
+#include <limits>
 #include <stdexcept>
 
 #include "platform/console_backend.h"
@@ -42,6 +45,20 @@ void CVirtualClock::SetLocalTime(int year, int month, int day, int hour, int min
                          seconds(second) + std::chrono::milliseconds(milliseconds);
   m_calendarSetAt.store(m_now.load());
   m_calendarMicroseconds.store(duration_cast<microseconds>(since1970).count());
+}
+
+void CVirtualClock::AdvanceMicroseconds(uint64_t microseconds) {
+  // The driver runs once at a time; an advance from inside its work only moves the time.
+  thread_local bool t_driving = false;
+  IAdvanceDriver* driver = m_driver.load();
+  if (driver != nullptr && !t_driving && !m_driving.test_and_set()) {
+    t_driving = true;
+    driver->AdvanceTo(*this, m_now.load() + microseconds);
+    t_driving = false;
+    m_driving.clear();
+    return;
+  }
+  m_now.fetch_add(microseconds);
 }
 
 void CVirtualClock::Reset() {
@@ -151,11 +168,34 @@ void CLauncherRecorder::Clear() {
   m_results.clear();
 }
 
+namespace {
+
+// The backend's own clock. The device and the timers read it directly, not through the clock
+// service in force: a run's record of clock readings (which wraps the service) holds only the
+// engine's own readings.
+CVirtualClock* g_virtualClock = nullptr;
+
+uint64_t VirtualNow() {
+  return g_virtualClock != nullptr ? g_virtualClock->NowMicroseconds() : Clock().NowMicroseconds();
+}
+
+// The frames of the mix that start before a time in microseconds.
+uint64_t FramesBefore(uint64_t microseconds) {
+  return microseconds * CAudioMixer::kOutputRate / 1'000'000;
+}
+
+void PutLittleEndian(std::vector<uint8_t>& out, uint32_t value, int bytes) {
+  for (int i = 0; i < bytes; ++i) out.push_back(static_cast<uint8_t>(value >> (8 * i)));
+}
+
+}  // namespace
+
 bool CAudioDeviceRecorder::Open(std::string& error) {
   if (m_refuse) {
     error = "the sound device is refused";
     return false;
   }
+  if (!m_open) m_mixedFrames = FramesBefore(VirtualNow());
   m_open = true;
   ++m_opens;
   return true;
@@ -163,7 +203,150 @@ bool CAudioDeviceRecorder::Open(std::string& error) {
 
 void CAudioDeviceRecorder::Close() { m_open = false; }
 
-void CAudioDeviceRecorder::Reset() { *this = CAudioDeviceRecorder(); }
+void CAudioDeviceRecorder::StartCapture() {
+  m_capture.clear();
+  m_capturing = true;
+}
+
+void CAudioDeviceRecorder::MixTo(uint64_t microseconds) {
+  if (!m_open) return;
+  const uint64_t target = FramesBefore(microseconds);
+  if (m_block.empty()) m_block.resize(CAudioMixer::kBlockFrames * 2);
+  while (m_mixedFrames < target) {
+    const size_t frames = std::min<uint64_t>(target - m_mixedFrames, CAudioMixer::kBlockFrames);
+    AudioMixer().Mix(m_block.data(), frames);
+    if (m_capturing)
+      m_capture.insert(m_capture.end(), m_block.begin(), m_block.begin() + frames * 2);
+    m_mixedFrames += frames;
+  }
+}
+
+void CAudioDeviceRecorder::SkipTo(uint64_t microseconds) {
+  m_mixedFrames = FramesBefore(microseconds);
+}
+
+bool CAudioDeviceRecorder::WriteCaptureWave(const std::string& path) const {
+  const uint32_t dataBytes = static_cast<uint32_t>(m_capture.size() * sizeof(int16_t));
+  std::vector<uint8_t> file;
+  file.insert(file.end(), {'R', 'I', 'F', 'F'});
+  PutLittleEndian(file, 36 + dataBytes, 4);
+  file.insert(file.end(), {'W', 'A', 'V', 'E', 'f', 'm', 't', ' '});
+  PutLittleEndian(file, 16, 4);
+  PutLittleEndian(file, 1, 2);  // PCM
+  PutLittleEndian(file, 2, 2);
+  PutLittleEndian(file, CAudioMixer::kOutputRate, 4);
+  PutLittleEndian(file, CAudioMixer::kOutputRate * 4, 4);
+  PutLittleEndian(file, 4, 2);
+  PutLittleEndian(file, 16, 2);
+  file.insert(file.end(), {'d', 'a', 't', 'a'});
+  PutLittleEndian(file, dataBytes, 4);
+  for (int16_t sample : m_capture) PutLittleEndian(file, static_cast<uint16_t>(sample), 2);
+  FILE* out = std::fopen(path.c_str(), "wb");
+  if (out == nullptr) return false;
+  const bool written = std::fwrite(file.data(), 1, file.size(), out) == file.size();
+  return std::fclose(out) == 0 && written;
+}
+
+void CAudioDeviceRecorder::Reset() {
+  *this = CAudioDeviceRecorder();
+  AudioMixer().ResetFaults();
+}
+
+uint32_t CVirtualTimers::SetEvent(uint32_t periodMs, Callback callback, void* user) {
+  if (periodMs == 0 || callback == nullptr) return 0;
+  std::lock_guard<std::mutex> guard(m_lock);
+  if (++m_lastId == 0) ++m_lastId;
+  const uint64_t period = periodMs * 1000ull;
+  m_timers.push_back({m_lastId, period, VirtualNow() + period, callback, user});
+  return m_lastId;
+}
+
+void CVirtualTimers::Kill(uint32_t id) {
+  std::lock_guard<std::mutex> guard(m_lock);
+  std::erase_if(m_timers, [id](const Timer& timer) { return timer.id == id; });
+}
+
+uint64_t CVirtualTimers::NextDue() const {
+  std::lock_guard<std::mutex> guard(m_lock);
+  uint64_t due = std::numeric_limits<uint64_t>::max();
+  for (const Timer& timer : m_timers) due = std::min(due, timer.due);
+  return due;
+}
+
+void CVirtualTimers::RunDue(uint64_t now) {
+  std::vector<uint32_t> due;
+  {
+    std::lock_guard<std::mutex> guard(m_lock);
+    for (const Timer& timer : m_timers) {
+      if (timer.due <= now) due.push_back(timer.id);
+    }
+  }
+  for (uint32_t id : due) {
+    Timer run{};
+    {
+      // A callback that ran before may have killed this timer.
+      std::lock_guard<std::mutex> guard(m_lock);
+      auto found = std::find_if(m_timers.begin(), m_timers.end(),
+                                [id](const Timer& timer) { return timer.id == id; });
+      if (found == m_timers.end()) continue;
+      found->due += found->period;
+      run = *found;
+    }
+    run.callback(run.id, run.user);
+    SkipLateTicks(id);
+  }
+}
+
+void CVirtualTimers::SkipLateTicks(uint32_t id) {
+  std::lock_guard<std::mutex> guard(m_lock);
+  const uint64_t now = VirtualNow();
+  for (Timer& timer : m_timers) {
+    if (timer.id == id && timer.due <= now)
+      timer.due += ((now - timer.due) / timer.period + 1) * timer.period;
+  }
+}
+
+size_t CVirtualTimers::Count() const {
+  std::lock_guard<std::mutex> guard(m_lock);
+  return m_timers.size();
+}
+
+void CVirtualTimers::Reset() {
+  std::lock_guard<std::mutex> guard(m_lock);
+  m_timers.clear();
+}
+
+namespace {
+
+// Moves the virtual clock through the due times of the timers, mixing the sound up to each one
+// before its callbacks run.
+class CMixAndTimersDriver final : public CVirtualClock::IAdvanceDriver {
+ public:
+  CMixAndTimersDriver(CAudioDeviceRecorder& audio, CVirtualTimers& timers)
+      : m_audio(audio), m_timers(timers) {}
+
+  void AdvanceTo(CVirtualClock& clock, uint64_t target) override {
+    for (;;) {
+      const uint64_t due = m_timers.NextDue();
+      const uint64_t stop = std::min(due, target);
+      if (stop > clock.NowMicroseconds()) {
+        m_audio.MixTo(stop);
+        clock.RaiseTo(stop);
+      }
+      if (due > target) break;
+      m_timers.RunDue(clock.NowMicroseconds());
+    }
+    // A callback that slept may have moved the time past the target.
+    m_audio.MixTo(clock.NowMicroseconds());
+  }
+  void TimeSet(uint64_t now) override { m_audio.SkipTo(now); }
+
+ private:
+  CAudioDeviceRecorder& m_audio;
+  CVirtualTimers& m_timers;
+};
+
+}  // namespace
 
 int CDialogDriver::RunMenu(WindowHandle, CMenu& menu, int keyboardPopup) {
   m_menus.push_back(menu);
@@ -212,11 +395,16 @@ CHeadlessPlatform& InstallHeadless() {
   headless.inputMethods.Clear();
   headless.launcher.Clear();
   headless.audio.Reset();
+  headless.timers.Reset();
   headless.dialogs.Clear();
   ResetMessageQueue();
   InstallServices({&headless.messageBoxes, &headless.clock, &headless.windows,
                    &headless.inputMethods, &headless.launcher, &headless.dialogs});
   InstallAudioDevice(&headless.audio);
+  InstallTimerService(&headless.timers);
+  g_virtualClock = &headless.clock;
+  static CMixAndTimersDriver driver(headless.audio, headless.timers);
+  headless.clock.SetAdvanceDriver(&driver);
   InstallVideoDriverQuery([] { return VideoDriverInfo{"headless", "software", false}; });
   return headless;
 }

@@ -12,22 +12,48 @@
 #include <vector>
 
 #include "platform/audio_device.h"
+#include "platform/audio_mixer.h"
 #include "platform/input_events.h"
 #include "platform/platform.h"
+#include "platform/timer_service.h"
 
 namespace platform::headless {
 
 class CVirtualClock final : public IClock {
  public:
+  // What moves the clock forward in steps, running the work due on the way (the sound mix and
+  // the timers) at the time it is due.
+  class IAdvanceDriver {
+   public:
+    virtual ~IAdvanceDriver() = default;
+    // Moves the clock to `target` (RaiseTo), stopping at every due time before it.
+    virtual void AdvanceTo(CVirtualClock& clock, uint64_t target) = 0;
+    // The clock was set to `now` without passing the time between: nothing is due for it.
+    virtual void TimeSet(uint64_t now) {}
+  };
+
   uint64_t NowMicroseconds() const override { return m_now.load(); }
   void SleepMilliseconds(uint32_t milliseconds) override {
     AdvanceMicroseconds(milliseconds * 1000ull);
   }
   // A busy wait moves virtual time on by one millisecond per turn.
   void Relax() override { AdvanceMicroseconds(1000); }
-  void AdvanceMicroseconds(uint64_t microseconds) { m_now.fetch_add(microseconds); }
+  // Through the driver when one is installed; an advance made while the driver is at work (a
+  // timer callback that sleeps, another thread) only moves the time.
+  void AdvanceMicroseconds(uint64_t microseconds);
+  void SetAdvanceDriver(IAdvanceDriver* driver) { m_driver.store(driver); }
   void AdvanceMilliseconds(uint64_t milliseconds) { AdvanceMicroseconds(milliseconds * 1000); }
-  void SetMicroseconds(uint64_t now) { m_now.store(now); }
+  // Sets the time; the sound mix does not make up the time skipped.
+  void SetMicroseconds(uint64_t now) {
+    m_now.store(now);
+    if (IAdvanceDriver* driver = m_driver.load()) driver->TimeSet(now);
+  }
+  // Moves the time forward to `now`; never back (another thread may have moved it further).
+  void RaiseTo(uint64_t now) {
+    uint64_t current = m_now.load();
+    while (current < now && !m_now.compare_exchange_weak(current, now)) {
+    }
+  }
 
   // The calendar: the date and time last set, moved on by the virtual time passed since, so a
   // script that watches the seconds sees them follow the clock. No time zone applies.
@@ -41,6 +67,8 @@ class CVirtualClock final : public IClock {
 
  private:
   std::atomic<uint64_t> m_now{0};
+  std::atomic<IAdvanceDriver*> m_driver{nullptr};
+  std::atomic_flag m_driving;
   // The calendar in microseconds since 1970-01-01 00:00, and the monotonic time it was set at.
   std::atomic<int64_t> m_calendarMicroseconds{kDefaultCalendarMicroseconds};
   std::atomic<uint64_t> m_calendarSetAt{0};
@@ -240,7 +268,9 @@ class CLauncherRecorder final : public ILauncher {
   std::deque<bool> m_results;
 };
 
-// The null sound device: it opens unless told to refuse, counts its uses and plays nothing.
+// The null sound device: it opens unless told to refuse and counts its uses. While it is open,
+// the virtual clock's advance mixes exactly the frames up to the new time (frame n at n / 44100
+// seconds), into the capture when one is running.
 class CAudioDeviceRecorder final : public IAudioDevice {
  public:
   bool Open(std::string& error) override;
@@ -250,12 +280,58 @@ class CAudioDeviceRecorder final : public IAudioDevice {
   void RefuseOpen(bool refuse) { m_refuse = refuse; }
   bool IsOpen() const { return m_open; }
   int OpenCount() const { return m_opens; }
+  // Faults of the voices: the next `count` creations answer that the controls asked for are
+  // unavailable; the next Lock or Play finds its voice lost.
+  void PlanControlRefusals(int count) { AudioMixer().PlanControlRefusals(count); }
+  void PlanBufferLoss() { AudioMixer().PlanBufferLoss(); }
+  // Keeps every frame mixed from now on (interleaved stereo), after dropping what was kept.
+  void StartCapture();
+  const std::vector<int16_t>& Capture() const { return m_capture; }
+  // The capture as a 16-bit stereo 44100 Hz WAVE file; false when it cannot be written.
+  bool WriteCaptureWave(const std::string& path) const;
+  // Mixes the frames before `microseconds` not mixed yet (nothing while closed).
+  void MixTo(uint64_t microseconds);
+  // The mix goes on from `microseconds`, whatever was mixed before.
+  void SkipTo(uint64_t microseconds);
   void Reset();
 
  private:
   bool m_refuse = false;
   bool m_open = false;
   int m_opens = 0;
+  bool m_capturing = false;
+  uint64_t m_mixedFrames = 0;  // the frames before this one are mixed
+  std::vector<int16_t> m_capture;
+  std::vector<int16_t> m_block;
+};
+
+// Timers on the virtual clock: the clock's advance runs each callback when its due time comes,
+// on the advancing thread.
+class CVirtualTimers final : public ITimerService {
+ public:
+  uint32_t SetEvent(uint32_t periodMs, Callback callback, void* user) override;
+  void Kill(uint32_t id) override;
+  // The earliest due time in microseconds; UINT64_MAX when no timer runs.
+  uint64_t NextDue() const;
+  // Runs the timers due at `now` once each; the ticks that fell due meanwhile are dropped (the
+  // next one is the first period end after the callback returned).
+  void RunDue(uint64_t now);
+  size_t Count() const;
+  void Reset();
+
+ private:
+  struct Timer {
+    uint32_t id;
+    uint64_t period;  // microseconds
+    uint64_t due;
+    Callback callback;
+    void* user;
+  };
+  void SkipLateTicks(uint32_t id);
+
+  mutable std::mutex m_lock;
+  std::vector<Timer> m_timers;
+  uint32_t m_lastId = 0;
 };
 
 // A dialog open under the headless driver, as a test's script works it.
@@ -324,6 +400,7 @@ struct CHeadlessPlatform {
   CInputMethodRecorder inputMethods;
   CLauncherRecorder launcher;
   CAudioDeviceRecorder audio;
+  CVirtualTimers timers;
   CDialogDriver dialogs;
 };
 

@@ -3,6 +3,7 @@
 #include <SDL.h>
 
 #include "platform/audio_device.h"
+#include "platform/audio_mixer.h"
 #include "platform/platform.h"
 #include "platform/sdl/sdl_platform.h"
 #include "platform/video_driver.h"
@@ -10,27 +11,37 @@
 namespace platform::sdl {
 namespace {
 
-// The sound output through SDL's audio subsystem, which starts with the first Open. The mix
-// arrives with the sound system; until then an opened device plays silence.
+// The sound output through SDL's audio subsystem, which starts with the first Open. SDL's
+// callback asks the mixer for each block (SDL converts when the hardware wants another format).
+void MixCallback(void*, Uint8* stream, int bytes) {
+  AudioMixer().Mix(reinterpret_cast<int16_t*>(stream), static_cast<size_t>(bytes) / 4);
+}
+
 class CSdlAudioDevice final : public IAudioDevice {
  public:
-  bool Open(std::string& error) override {
-    if (m_device != 0) return true;
+  bool StartAudio(std::string& error) override {
     if (SDL_WasInit(SDL_INIT_AUDIO) == 0 && SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
       error = SDL_GetError();
       return false;
     }
+    return true;
+  }
+  bool Open(std::string& error) override {
+    if (m_device != 0) return true;
+    if (!StartAudio(error)) return false;
     SDL_AudioSpec wanted{};
     wanted.freq = 44100;
     wanted.format = AUDIO_S16SYS;
     wanted.channels = 2;
     wanted.samples = 1024;
+    wanted.callback = &MixCallback;
     SDL_AudioSpec obtained{};
     m_device = SDL_OpenAudioDevice(nullptr, 0, &wanted, &obtained, 0);
     if (m_device == 0) {
       error = SDL_GetError();
       return false;
     }
+    SDL_PauseAudioDevice(m_device, 0);
     return true;
   }
   void Close() override {

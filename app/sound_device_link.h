@@ -1,0 +1,25 @@
+#pragma once
+// What the application needs of the sound system, which stands above it: a use of the shared
+// sound device for its whole life and for the checks of the start-up window and the diagnosis
+// report, and the keep-alive sound. The sound library installs its own link when the engine's
+// libraries are wired; until then the platform's device serves the uses directly, counted
+// here, and there is no keep-alive.
+
+class ISoundDeviceLink {
+ public:
+  virtual ~ISoundDeviceLink() = default;
+  // Takes a use of the shared device (the first one creates it) and answers the device's
+  // creation result: 0 when it opened.
+  virtual int AcquireDevice() = 0;
+  // Gives a use back; the last one closes the device.
+  virtual void ReleaseDevice() = 0;
+  // The keep-alive sound: made (on an opened device), looped, stopped, released.
+  virtual void CreateKeepAlive() = 0;
+  virtual void PlayKeepAlive() = 0;
+  virtual void StopKeepAlive() = 0;
+  virtual void ReleaseKeepAlive() = 0;
+};
+
+ISoundDeviceLink& SoundDeviceLink();
+// Replaces the link in force; null brings back the platform's device without a keep-alive.
+void InstallSoundDeviceLink(ISoundDeviceLink* link);

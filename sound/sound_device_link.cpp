@@ -1,0 +1,29 @@
+#include "sound/sound_device_link.h"
+
+#include "app/sound_device_link.h"
+#include "sound/sound_device.h"
+
+namespace {
+
+class CSoundLibraryLink final : public ISoundDeviceLink {
+ public:
+  int AcquireDevice() override { return CSoundDevice::Acquire().GetResult(); }
+  void ReleaseDevice() override { CSoundDevice::Release(); }
+  void CreateKeepAlive() override {
+    CSoundDevice* device = CSoundDevice::Shared();
+    if (device != nullptr && device->GetMixer() != nullptr) m_keepAlive.Create(*device->GetMixer());
+  }
+  void PlayKeepAlive() override { m_keepAlive.Play(); }
+  void StopKeepAlive() override { m_keepAlive.Stop(); }
+  void ReleaseKeepAlive() override { m_keepAlive.Release(); }
+
+ private:
+  CSoundKeepAlive m_keepAlive;
+};
+
+}  // namespace
+
+void InstallSoundLibrary() {
+  static CSoundLibraryLink link;
+  InstallSoundDeviceLink(&link);
+}

@@ -1,0 +1,33 @@
+#pragma once
+// The static buffer: the whole sound decoded into one voice when it is opened, for short
+// sounds. Playing, pausing, muting and positioning then cost no decoding.
+
+#include "sound/sound_buffer.h"
+
+class CSoundStaticBuffer final : public CSoundVoiceBuffer {
+ public:
+  CSoundStaticBuffer() = default;
+  ~CSoundStaticBuffer() override = default;
+
+  // Takes the decoder (not owned) and fills a voice of its whole data.
+  bool Open(CSoundDecoder* decoder) override;
+  bool Close() override;
+  void Play() override;
+  void Stop() override;
+  void Pause() override;
+  void Resume() override;
+  // Only streams start at a position.
+  void PlayFrom(int) override {}
+  int SetLoop(bool loop) override;
+  bool IsPlaying() override;
+  int GetCursorPosition() override;
+  int GetPosition() override;
+
+ private:
+  void HaltOutput() override;
+  void StartAtHeld() override;
+  void Fill(uint32_t bytes);
+  void StartVoice();
+  // The voice answers that it plays.
+  bool VoicePlays();
+};

@@ -1,0 +1,39 @@
+// The SDL sound device mixes in its callback: under SDL's dummy driver a playing voice's cursor
+// advances in real time.
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <string>
+#include <thread>
+
+#include "platform/audio_device.h"
+#include "platform/audio_mixer.h"
+#include "platform/headless/headless_platform.h"
+#include "platform/sdl/sdl_devices.h"
+
+namespace {
+
+TEST(SdlAudioTest, APlayingVoiceAdvancesInRealTime) {
+  setenv("SDL_AUDIODRIVER", "dummy", 1);
+  platform::sdl::InstallSdlDevices();
+  std::string error;
+  ASSERT_TRUE(platform::AudioDevice().Open(error)) << error;
+  EXPECT_EQ(platform::AudioDevice().DriverName(), "dummy");
+  const platform::PcmFormat format{1, 2, 44100, 176400, 4, 16};
+  platform::CAudioVoice* voice = nullptr;
+  ASSERT_EQ(platform::AudioMixer().CreateVoice(format, 176400, 0, &voice), platform::kDsOk);
+  voice->Play(platform::kVoicePlayLooping);
+  uint32_t cursor = 0;
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+  while (cursor < 4 * 4410 && std::chrono::steady_clock::now() < deadline) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    voice->GetCurrentPosition(&cursor, nullptr);
+  }
+  EXPECT_GE(cursor, 4u * 4410);  // at least 100 ms played
+  platform::AudioMixer().ReleaseVoice(voice);
+  platform::sdl::ShutdownSdlDevices();
+  platform::headless::InstallHeadless();
+}
+
+}  // namespace
