@@ -1,5 +1,7 @@
 #include "app/application.h"
 
+#include <exception>
+
 #include "app/startup_check.h"
 #include "app/system_config.h"
 #include "app/system_functions.h"
@@ -7,6 +9,7 @@
 #include "app/window_menu.h"
 #include "decor/core/stage.h"
 #include "foundation/clock.h"
+#include "foundation/exception.h"
 #include "foundation/main_window.h"
 #include "foundation/math2d.h"
 #include "foundation/random.h"
@@ -103,10 +106,15 @@ CApplication::~CApplication() {
   SetStopRequestHook(nullptr);
   if (const platform::WindowHandle window = GetMainWindowHandle())
     platform::Dialogs().SetMenuBar(window, nullptr);
-  m_stageManager.Shutdown();
-  // Nothing draws any more: the window is put back without a new back surface.
-  m_screen.ReleaseBackSurface();
-  m_screen.ChangeMode(false, SystemConfig().GetWidth(), SystemConfig().GetHeight(), 0);
+  // A destructor never throws: what fails here has shown its box, and the run is ending anyway.
+  try {
+    m_stageManager.Shutdown();
+    // Nothing draws any more: the window is put back without a new back surface.
+    m_screen.ReleaseBackSurface();
+    m_screen.ChangeMode(false, SystemConfig().GetWidth(), SystemConfig().GetHeight(), 0);
+  } catch (const CException&) {
+  } catch (const std::exception&) {
+  }
   RemoveMainWindowListener(&m_listener);
 }
 
