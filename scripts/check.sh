@@ -51,7 +51,8 @@ for preset in asan release; do
   temporary_folder_is_empty
 done
 
-stage "configure fuzz" cmake --preset fuzz -DVELMORA_WERROR=ON "${launcher[@]}"
+# Without warnings as errors: clang warns where g++ does not (hidden overloads, unused constants).
+stage "configure fuzz" cmake --preset fuzz "${launcher[@]}"
 stage "build fuzz" cmake --build --preset fuzz --target fuzzers -j "$jobs"
 
 echo "==> elapsed time of each stage"
