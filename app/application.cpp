@@ -1,6 +1,7 @@
 #include "app/application.h"
 
 #include <algorithm>
+#include <exception>
 #include <vector>
 
 #include "app/sound_device_link.h"
@@ -12,6 +13,7 @@
 #include "app/window_menu.h"
 #include "decor/core/stage.h"
 #include "foundation/clock.h"
+#include "foundation/exception.h"
 #include "foundation/main_window.h"
 #include "foundation/math2d.h"
 #include "foundation/random.h"
@@ -119,11 +121,16 @@ CApplication::~CApplication() {
   SetStopRequestHook(nullptr);
   if (const platform::WindowHandle window = GetMainWindowHandle())
     platform::Dialogs().SetMenuBar(window, nullptr);
-  m_stageManager.Shutdown();
+  // A destructor never throws: what fails here has shown its box, and the run is ending anyway.
+  try {
+    m_stageManager.Shutdown();
+    // Nothing draws any more: the window is put back without a new back surface.
+    m_screen.ReleaseBackSurface();
+    m_screen.ChangeMode(false, SystemConfig().GetWidth(), SystemConfig().GetHeight(), 0);
+  } catch (const CException&) {
+  } catch (const std::exception&) {
+  }
   if (m_holdsSoundDevice) SoundDeviceLink().ReleaseDevice();
-  // Nothing draws any more: the window is put back without a new back surface.
-  m_screen.ReleaseBackSurface();
-  m_screen.ChangeMode(false, SystemConfig().GetWidth(), SystemConfig().GetHeight(), 0);
   RemoveMainWindowListener(&m_listener);
 }
 

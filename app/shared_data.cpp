@@ -14,9 +14,8 @@ namespace {
 
 constexpr char kMagic[8] = {'S', 'h', 'a', 'r', 'D', 'a', 't', 'a'};
 constexpr uint32_t kVersion = 100;
-// The scrambler's fixed seed of the first pass, and the check word that opens the scrambled
-// region: a key word that does not belong to the file makes the check word come out wrong.
-constexpr uint32_t kScrambleSeed = 0x5A17C3E1u;
+// The check word that opens the scrambled region: a key word that does not belong to the file
+// makes the check word come out wrong.
 constexpr uint32_t kCheckWord = 0x7E1A0D5Bu;
 // Header: magic and version; the scrambled region follows; the key word ends the file.
 constexpr size_t kHeaderBytes = 12;
@@ -92,7 +91,7 @@ int CSharedData::Load(const CFilePath& file) {
     uint32_t keyWord = 0;
     std::memcpy(&keyWord, header.GetBytes().data() + size - kKeyWordBytes, sizeof keyWord);
     UnscrambleBytes(region.data(), region.size(), keyWord);
-    UnscrambleBytes(region.data(), region.size(), kScrambleSeed);
+    UnscrambleBytes(region.data(), region.size(), kShareScrambleSeed);
 
     CSerialStream body(false);
     body.LoadFromBytes(region.data(), region.size(), file);
@@ -127,14 +126,13 @@ int CSharedData::Save(const CFilePath& file) {
   std::vector<char> bytes = stream.GetBytes();
   char* region = bytes.data() + kHeaderBytes;
   const size_t regionSize = bytes.size() - kHeaderBytes;
-  const uint32_t keyWord = ScrambleBytes(region, regionSize, kScrambleSeed);
+  const uint32_t keyWord = ScrambleBytes(region, regionSize, kShareScrambleSeed);
   ScrambleBytes(region, regionSize, keyWord);
   bytes.resize(bytes.size() + kKeyWordBytes);
   std::memcpy(bytes.data() + bytes.size() - kKeyWordBytes, &keyWord, sizeof keyWord);
 
   m_timestamp = timestamp;
-  const int result =
-      CSerialStream::WriteWholeFile(file, bytes.data(), static_cast<int>(bytes.size()));
+  const int result = CSerialStream::WriteWholeFile(file, bytes.data(), bytes.size());
   if (result == 0) m_saved = m_current;
   return result;
 }

@@ -28,6 +28,8 @@ constexpr int kShareOtherDeclarations = 100;  // its variables are not the decla
 // which then takes in the byte's plain value. Both return the final state; unscrambling with the
 // seed scrambling started from restores the bytes.
 uint32_t ScrambleBytes(char* data, size_t size, uint32_t seed);
+// The seed of the scrambler's first pass over the region; the key word is the state it ends in.
+constexpr uint32_t kShareScrambleSeed = 0x5A17C3E1u;
 uint32_t UnscrambleBytes(char* data, size_t size, uint32_t seed);
 
 class CSharedData : public CSharedDataService {

@@ -5,6 +5,7 @@
 #include <string_view>
 
 #include "app/config_values.h"
+#include "app/main_window.h"
 #include "foundation/error_dialogs.h"
 #include "foundation/file_reader.h"
 #include "foundation/main_window.h"
@@ -16,8 +17,10 @@
 namespace {
 
 constexpr int kSourceFileId = 20405;
-constexpr int kMaxClientSide = 65535;
 constexpr int kMaxVolume = 100;
+// Stored window positions stay within this distance of the desktop's origin: far beyond any
+// desktop, and far from overflowing the placement's sums of position and size.
+constexpr int kMaxStoredPosition = 1 << 20;
 constexpr int kMaxFramesPerSecond = 60;
 
 using Values = CSystemConfigValues;
@@ -291,6 +294,8 @@ void CSystemConfig::Assign(const CSystemConfigValues& in) {
 void CSystemConfig::ResetToDefaults() { m_values.SetDefaults(); }
 
 void CSystemConfig::Validate() {
+  m_values.posX = std::clamp(m_values.posX, -kMaxStoredPosition, kMaxStoredPosition);
+  m_values.posY = std::clamp(m_values.posY, -kMaxStoredPosition, kMaxStoredPosition);
   m_values.width = std::clamp(m_values.width, 0, kMaxClientSide);
   m_values.height = std::clamp(m_values.height, 0, kMaxClientSide);
   int fps = std::clamp(m_values.baseFPS, 1, kMaxFramesPerSecond);

@@ -49,7 +49,8 @@ endfunction()
 
 # velmora_fuzzer(NAME SOURCES a.cpp ... LIBS foundation ... CORPUS dir ...)
 # One fuzz target and its seed inputs (CORPUS folders, relative to the calling file's folder).
-# A VELMORA_FUZZ build (clang) makes the libFuzzer program NAME. A VELMORA_TESTS build makes
+# A VELMORA_FUZZ build (clang) makes the libFuzzer program NAME, which the target "fuzzers"
+# builds with all the others. A VELMORA_TESTS build makes
 # NAME_replay, which feeds every seed once to the target, and runs it as the ctest test
 # NAME_seeds under that build's own sanitizers or optimisation.
 function(velmora_fuzzer name)
@@ -70,6 +71,11 @@ function(velmora_fuzzer name)
     add_executable(${name} ${ARG_SOURCES})
     target_link_libraries(${name} PRIVATE ${ARG_LIBS})
     target_link_options(${name} PRIVATE -fsanitize=fuzzer)
+    # The target "fuzzers" builds every fuzz target and only what they need.
+    if(NOT TARGET fuzzers)
+      add_custom_target(fuzzers)
+    endif()
+    add_dependencies(fuzzers ${name})
   endif()
   if(VELMORA_TESTS)
     add_executable(${name}_replay ${ARG_SOURCES})

@@ -4,6 +4,7 @@
 
 #include "foundation/exception.h"
 #include "foundation/file_path.h"
+#include "foundation/file_system.h"
 #include "foundation/main_window.h"
 #include "foundation/sjis_string.h"
 #include "foundation/text_encoding.h"
@@ -16,6 +17,10 @@ namespace {
 bool g_saveErrorsSilenced = false;
 bool g_loadErrorsSilenced = false;
 bool g_endlessLoopsSilenced = false;
+// No one is there to answer questions (SetUnattended), and what the run has reported so far.
+bool g_unattended = false;
+bool g_errorShown = false;
+bool g_saveFailed = false;
 
 // The system's own texts, written here in UTF-8 and converted to Shift-JIS once.
 struct SDialogTexts {
@@ -82,6 +87,7 @@ enum class EBoxStyle { Error, Question };
 // Shows one box owned by the main window. The text is formatted whole: a long message or file
 // name is never cut.
 platform::MessageBoxAnswer ShowBox(const char* caption, EBoxStyle style, const std::string& text) {
+  g_errorShown = true;
   platform::MessageBoxRequest request;
   request.owner = GetMainWindowHandle();
   request.caption = caption;
@@ -145,14 +151,18 @@ void RaiseLoadError(int fileId, int line, unsigned code) {
 void ReportEndlessLoop(int fileId, int line, unsigned code) {
   if (g_endlessLoopsSilenced) return;
   std::string text = FormatString(Texts().endlessLoop.c_str(), fileId, line, code);
-  if (!AskSilenceable(g_endlessLoopsSilenced, kLoopCaption, text)) Terminate(kLoopCaption);
+  // Unattended, going on would run the loop for ever: whatever the answer, the program ends.
+  if (!AskSilenceable(g_endlessLoopsSilenced, kLoopCaption, text) || g_unattended)
+    Terminate(kLoopCaption);
 }
 
 void ReportSaveError(int fileId, int line, unsigned code, const CFilePath& file) {
+  g_saveFailed = true;
   if (g_saveErrorsSilenced) return;
-  AskSilenceable(
-      g_saveErrorsSilenced, kSaveCaption,
-      FormatString(Texts().saveError.c_str(), file.GetName().c_str(), fileId, line, code));
+  // The box names the file the OS was asked to write, wherever the player's data lies.
+  const std::string written = ShiftJisFromUtf8(OsPathOf(file));
+  AskSilenceable(g_saveErrorsSilenced, kSaveCaption,
+                 FormatString(Texts().saveError.c_str(), written.c_str(), fileId, line, code));
 }
 
 void ReportDataError(int fileId, int line, unsigned code, const CFilePath& file) {
@@ -169,7 +179,15 @@ std::string& FormatSystemError(std::string& out, unsigned code) {
 
 void SilenceSaveErrors() { g_saveErrorsSilenced = true; }
 
+void SetUnattended(bool unattended) { g_unattended = unattended; }
+
+bool HasShownErrorBox() { return g_errorShown; }
+
+bool HasFailedToSave() { return g_saveFailed; }
+
 void ResetErrorReportFlags() {
+  g_errorShown = false;
+  g_saveFailed = false;
   g_saveErrorsSilenced = false;
   g_loadErrorsSilenced = false;
   g_endlessLoopsSilenced = false;

@@ -22,6 +22,8 @@ void ReportLoadError(int fileId, int line, unsigned code);
 // The same failure when going on is impossible: box, then throw.
 [[noreturn]] void RaiseLoadError(int fileId, int line, unsigned code);
 // A loop ran past its iteration limit: asks, returns or ends like ReportLoadError.
+// The loops of scripts ask every kPassesPerEndlessLoopReport passes.
+inline constexpr int kPassesPerEndlessLoopReport = 1000000;
 void ReportEndlessLoop(int fileId, int line, unsigned code);
 // A write of file failed: always returns; answered Yes, later save errors are not reported.
 void ReportSaveError(int fileId, int line, unsigned code, const CFilePath& file);
@@ -35,5 +37,14 @@ std::string& FormatSystemError(std::string& out, unsigned code);
 // From now on save errors are not reported (the start-up does this when it cannot create the
 // player's data folder, after telling the player).
 void SilenceSaveErrors();
-// Clears the three "do not report again" answers, as at the start of a run. For tests.
+// Marks a run that no one watches (a headless run): the endless-loop question still shows, but
+// ends the program whatever its answer.
+void SetUnattended(bool unattended);
+// Whether a box of this file has been shown, and whether a save has failed (reported or not),
+// since the flags were last reset: a run that had either does not end as a clean one.
+bool HasShownErrorBox();
+bool HasFailedToSave();
+
+// Clears the three "do not report again" answers and what the run has reported, as at the start
+// of a run. For tests.
 void ResetErrorReportFlags();

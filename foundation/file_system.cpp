@@ -12,8 +12,10 @@
 #include <mutex>
 #include <new>
 #include <random>
+#include <utility>
 #include <vector>
 
+#include "foundation/os_folders.h"
 #include "foundation/pack_archive.h"
 #include "foundation/text_encoding.h"
 
@@ -151,14 +153,13 @@ bool IsTemporaryOf(const std::string& entry, const std::string& fileName) {
   return entry.find_first_not_of(kTemporaryAlphabet, nameLength + markLength) == std::string::npos;
 }
 
-// Flushes a folder's entries to the disk (a rename is durable only then). 0 or the errno; a file
-// system that cannot flush folders has nothing to flush.
-int FlushFolder(const std::string& folder) {
+// Flushes a folder's entries to the disk (a rename is durable only then), where the folder can be
+// opened and its file system flushes folders.
+void FlushFolder(const std::string& folder) {
   const int descriptor = open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-  if (descriptor < 0) return errno;
-  const int error = fsync(descriptor) == 0 || errno == EINVAL ? 0 : errno;
+  if (descriptor < 0) return;
+  fsync(descriptor);
   close(descriptor);
-  return error;
 }
 
 // The folder redirect: names under `from` (lower-cased OS form) resolve under `to`.
@@ -173,15 +174,47 @@ CFolderRedirect& Redirect() {
   return *redirect;
 }
 
+// Whether the written OS name lies in the folder (lower-cased, without a final '/'), or is it.
+bool IsUnder(const std::string& written, const std::string& folder) {
+  const std::string lower = LowerAscii(written);
+  return lower.compare(0, folder.size(), folder) == 0 &&
+         (lower.size() == folder.size() || lower[folder.size()] == '/');
+}
+
 // The written OS name with a redirected folder replaced by its OS folder.
 std::string ApplyRedirect(const std::string& written) {
   CFolderRedirect& redirect = Redirect();
   std::lock_guard lock(redirect.mutex);
-  if (redirect.from.empty()) return written;
-  const std::string lower = LowerAscii(written);
-  if (lower.compare(0, redirect.from.size(), redirect.from) != 0) return written;
-  if (lower.size() > redirect.from.size() && lower[redirect.from.size()] != '/') return written;
+  if (redirect.from.empty() || !IsUnder(written, redirect.from)) return written;
   return redirect.to + written.substr(redirect.from.size());
+}
+
+// The OS folders whose names Shift-JIS cannot hold: the written form of the engine's name
+// (lower-cased, without a final '/') and the OS's bytes.
+struct COsFolders {
+  std::mutex mutex;
+  std::vector<std::pair<std::string, std::string>> folders;
+};
+
+COsFolders& OsFolders() {
+  static COsFolders* folders = new COsFolders;  // lives until the process ends
+  return *folders;
+}
+
+// The written OS name with the engine's name of a recorded OS folder replaced by its bytes.
+std::string ApplyOsFolders(const std::string& written) {
+  COsFolders& known = OsFolders();
+  std::lock_guard lock(known.mutex);
+  for (const auto& [from, to] : known.folders) {
+    if (IsUnder(written, from)) return to + written.substr(from.size());
+  }
+  return written;
+}
+
+// An OS folder name without its final '/' (the root keeps it).
+std::string WithoutFinalSlash(std::string folder) {
+  while (folder.size() > 1 && folder.back() == '/') folder.pop_back();
+  return folder;
 }
 
 }  // namespace
@@ -192,19 +225,41 @@ void SetFolderRedirect(const CFilePath& folder, const std::string& osFolder) {
   for (char& c : from)
     if (c == '\\') c = '/';
   while (!from.empty() && from.back() == '/') from.pop_back();
-  std::string to = osFolder;
-  while (to.size() > 1 && to.back() == '/') to.pop_back();
+  const std::string to = WithoutFinalSlash(osFolder);
   CFolderRedirect& redirect = Redirect();
   std::lock_guard lock(redirect.mutex);
   redirect.from = osFolder.empty() ? std::string() : from;
   redirect.to = to;
 }
 
-std::string ResolveOsPath(const std::string& name) {
+// The written OS form of an engine name: UTF-8 with '/' separators.
+std::string WrittenOsName(const std::string& name) {
   std::string written = Utf8FromShiftJis(name);
   for (char& c : written)
     if (c == '\\') c = '/';
-  written = ApplyRedirect(written);
+  return written;
+}
+
+std::string InternalFolderOf(const std::string& osFolder) {
+  std::string internal = ShiftJisFromUtf8(osFolder);
+  for (char& c : internal)
+    if (c == '/') c = '\\';
+  if (internal.empty() || internal.back() != '\\') internal += '\\';
+  const std::string written = WithoutFinalSlash(WrittenOsName(internal));
+  const std::string os = WithoutFinalSlash(osFolder);
+  if (written != os) {
+    COsFolders& known = OsFolders();
+    std::lock_guard lock(known.mutex);
+    const std::string key = LowerAscii(written);
+    std::erase_if(known.folders, [&key](const auto& folder) { return folder.first == key; });
+    known.folders.emplace_back(key, os);
+  }
+  return internal;
+}
+
+std::string ResolveOsPath(const std::string& name) {
+  // The redirect first: it is named in the engine's form of the folders above it.
+  std::string written = ApplyOsFolders(ApplyRedirect(WrittenOsName(name)));
   if (written.empty() || Exists(written)) return written;
 
   std::vector<std::string> components;
@@ -368,7 +423,11 @@ int GetModuleFilePath(CFilePath& out) {
   const ssize_t length = readlink("/proc/self/exe", buffer, sizeof buffer - 1);
   if (length <= 0) return 0;
   buffer[length] = '\0';
-  const std::string name = ShiftJisFromUtf8(buffer);
+  const std::string os(buffer);
+  const size_t slash = os.find_last_of('/');
+  const std::string name = slash == std::string::npos ? ShiftJisFromUtf8(os)
+                                                      : InternalFolderOf(os.substr(0, slash + 1)) +
+                                                            ShiftJisFromUtf8(os.substr(slash + 1));
   out = CFilePath(name);
   return int(name.size());
 }
@@ -377,9 +436,13 @@ int CReplacementFile::Open(const std::string& osPath, bool startWithTarget) {
   Discard();
   std::string target = osPath;
   if (!FollowLinks(target)) return errno;
-  RemoveStaleTemporaries(FolderOf(target), NameOf(target));
   struct stat existing;
-  const bool keepMode = stat(target.c_str(), &existing) == 0 && S_ISREG(existing.st_mode);
+  const bool exists = stat(target.c_str(), &existing) == 0;
+  // A folder, device, pipe or socket is never replaced by a file: the rename would take its place
+  // (a device node among them, for whoever may write to its folder).
+  if (exists && !S_ISREG(existing.st_mode)) return S_ISDIR(existing.st_mode) ? EISDIR : EPERM;
+  RemoveStaleTemporaries(FolderOf(target), NameOf(target));
+  const bool keepMode = exists;
 
   std::random_device random;
   for (int tries = 0; tries < kMaxCreateTries; ++tries) {
@@ -441,7 +504,9 @@ int CReplacementFile::Commit(bool keepExisting) {
   if (std::fclose(m_stream) != 0 && error == 0) error = errno;
   m_stream = nullptr;
   m_temporary.clear();
-  if (error == 0) error = FlushFolder(FolderOf(m_target));
+  // Renamed, the file is in place: a folder that cannot be flushed (one that may be written but
+  // not read, say) costs the rename's durability at a power cut, never the save.
+  if (error == 0) FlushFolder(FolderOf(m_target));
   return error;
 }
 

@@ -66,14 +66,16 @@ class CReplacementFile {
   CReplacementFile& operator=(const CReplacementFile&) = delete;
 
   // Removes the temporaries that dead writers left beside the target, then creates this writer's
-  // own (with the target's permission bits when the target exists); with startWithTarget it holds
-  // a copy of the target's bytes (none when there is no target yet) and the stream stands at their
-  // end, for appending. 0, or the errno of the failure.
+  // own (with the target's permission bits when the target exists). An existing target that is
+  // not a regular file is refused: EISDIR for a folder, EPERM for a device, pipe or socket. With
+  // startWithTarget it holds a copy of the target's bytes (none when there is no target yet) and
+  // the stream stands at their end, for appending. 0, or the errno of the failure.
   int Open(const std::string& osPath, bool startWithTarget = false);
   // The temporary's stream, binary, for reading and writing; null when none is open.
   FILE* GetStream() const { return m_stream; }
   // Flushes the data to the disk, renames the temporary over the target and flushes the folder,
-  // so that after a power cut the folder holds the old or the new file whole. With keepExisting an
+  // so that after a power cut the folder holds the old or the new file whole (a folder that cannot
+  // be flushed fails nothing: the file is in place). With keepExisting an
   // existing target is refused (EEXIST). 0, or the errno of the failure; the temporary is gone
   // either way, and after a failure before the rename the target is as it was.
   int Commit(bool keepExisting = false);
@@ -93,6 +95,6 @@ class CReplacementFile {
 void RemoveStaleTemporaries(const std::string& osFolder, const std::string& fileName);
 
 // Writes `size` bytes as the whole file at an OS path through a CReplacementFile. 0 done; 1 the
-// temporary file cannot be created; 2 the write failed; 3 flushing, closing, the rename or
-// flushing the folder failed. `error` receives the errno of the failure.
+// temporary file cannot be created; 2 the write failed; 3 flushing, closing or the rename
+// failed. `error` receives the errno of the failure.
 int ReplaceFileAtomically(const std::string& osPath, const void* data, size_t size, int& error);

@@ -1,6 +1,7 @@
 #include "foundation/serial_stream.h"
 
 #include <algorithm>
+#include <cerrno>
 #include <cstring>
 
 #include "foundation/error_dialogs.h"
@@ -79,7 +80,7 @@ CSerialStream& CSerialStream::Transfer(bool& value) {
 
 int CSerialStream::SaveToFile(const CFilePath& file) {
   m_file = CFilePath();
-  return WriteWholeFile(file, m_bytes.data(), int(m_bytes.size()));
+  return WriteWholeFile(file, m_bytes.data(), m_bytes.size());
 }
 
 int CSerialStream::LoadFromFile(const CFilePath& file, bool plainFirst, unsigned maxBytes) {
@@ -110,9 +111,13 @@ void CSerialStream::ThrowReadError() const {
   throw CException_IO(ShiftJisFromUtf8("ファイルの読み込みに失敗しました\n") + m_file.GetName());
 }
 
-int CSerialStream::WriteWholeFile(const CFilePath& file, const void* data, int n) {
+int CSerialStream::WriteWholeFile(const CFilePath& file, const void* data, size_t n) {
+  if (n > kMaxStoredFileBytes) {
+    ReportSaveError(kSaveSourceFileId, 72, unsigned(EFBIG), file);
+    return 2;
+  }
   int error = 0;
-  const int result = ReplaceFileAtomically(OsPathOf(file), data, n > 0 ? size_t(n) : 0, error);
+  const int result = ReplaceFileAtomically(OsPathOf(file), data, n, error);
   if (result == 1) ReportSaveError(kSaveSourceFileId, 60, unsigned(error), file);
   if (result == 2) ReportSaveError(kSaveSourceFileId, 72, unsigned(error), file);
   return result;

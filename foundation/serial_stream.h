@@ -74,7 +74,9 @@ class CSerialStream {
   [[noreturn]] void ThrowReadError() const;
 
   // The whole-file write behind SaveToFile (same codes), for callers that hold their own bytes.
-  static int WriteWholeFile(const CFilePath& file, const void* data, int n);
+  // More than kMaxStoredFileBytes, which no reader would load again, is a failed write (2, EFBIG)
+  // that keeps the earlier file.
+  static int WriteWholeFile(const CFilePath& file, const void* data, size_t n);
 
   const std::vector<char>& GetBytes() const { return m_bytes; }
   int GetSize() const { return int(m_bytes.size()); }

@@ -1,11 +1,14 @@
 #pragma once
 // The base directory a fuzz target writes its files into: a fresh folder under the system's
-// temporary folder, made at the first input and removed with its content when the program ends.
+// temporary folder, made at the first input and removed with its content when the program ends;
+// and the writing of a file there.
 
+#include <stdio.h>
 #include <stdlib.h>
 
 #include <filesystem>
 #include <string>
+#include <string_view>
 #include <system_error>
 
 #include "foundation/file_path.h"
@@ -33,5 +36,14 @@ class CScratchFolder {
  private:
   std::string m_path;
 };
+
+// Writes the bytes as the whole file at the OS path; the process ends when it cannot (the target
+// would test nothing).
+inline void WriteScratchFile(const std::string& path, std::string_view bytes) {
+  FILE* file = std::fopen(path.c_str(), "wb");
+  if (file == nullptr) abort();
+  if (!bytes.empty()) std::fwrite(bytes.data(), 1, bytes.size(), file);
+  std::fclose(file);
+}
 
 }  // namespace fuzz_support

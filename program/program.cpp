@@ -1,15 +1,22 @@
 #include "program/program.h"
 
+#include <signal.h>
+
+#include <csignal>
 #include <cstdio>
 #include <filesystem>
+#include <new>
+#include <optional>
 
+#include "foundation/error_dialogs.h"
 #include "foundation/exception.h"
 #include "foundation/file_path.h"
 #include "foundation/file_system.h"
-#include "foundation/text_encoding.h"
+#include "foundation/os_folders.h"
 #include "game/game_application.h"
 #include "platform/console_backend.h"
 #include "platform/headless/headless_platform.h"
+#include "platform/input_events.h"
 #include "platform/platform.h"
 #include "platform/sdl/sdl_platform.h"
 #include "program/engine_libraries.h"
@@ -21,35 +28,59 @@ namespace {
 constexpr int kUsageError = 2;
 constexpr int kNoWindow = 3;
 constexpr int kGameFailed = 4;
+constexpr int kDataNotSaved = 5;
 
-// The session, with the test's hook run first.
+// SIGTERM or SIGINT arrived during a headless run: its session ends at the next frame.
+volatile std::sig_atomic_t g_stopSignalled = 0;
+
+void NoteStopSignal(int) { g_stopSignalled = 1; }
+
+// For its lifetime, SIGTERM and SIGINT end a headless run as they end a run in the window (where
+// they arrive as the end of the session): the earlier handlers come back afterwards.
+class CStopSignals {
+ public:
+  CStopSignals() {
+    g_stopSignalled = 0;
+    struct sigaction action {};
+    action.sa_handler = NoteStopSignal;
+    sigemptyset(&action.sa_mask);
+    sigaction(SIGTERM, &action, &m_term);
+    sigaction(SIGINT, &action, &m_interrupt);
+  }
+  ~CStopSignals() {
+    sigaction(SIGTERM, &m_term, nullptr);
+    sigaction(SIGINT, &m_interrupt, nullptr);
+  }
+  CStopSignals(const CStopSignals&) = delete;
+  CStopSignals& operator=(const CStopSignals&) = delete;
+
+ private:
+  struct sigaction m_term {};
+  struct sigaction m_interrupt {};
+};
+
+// The session, with the test's hook run first. In a headless run (headless is its backend) a
+// stop signal becomes the session's end before the frame's messages are taken.
 class CHookedSession : public CRunSession {
  public:
-  CHookedSession(const CRunOptions& options, const CProgramHooks& hooks)
-      : CRunSession(options), m_hooks(hooks) {}
+  CHookedSession(const CRunOptions& options, const CProgramHooks& hooks,
+                 platform::headless::CHeadlessPlatform* headless)
+      : CRunSession(options), m_hooks(hooks), m_headless(headless) {}
   void BeforeFrame(int frame) override {
     if (m_hooks.beforeFrame) m_hooks.beforeFrame(frame);
+    if (m_headless != nullptr && g_stopSignalled != 0) {
+      g_stopSignalled = 0;
+      platform::InputEvent end;
+      end.kind = platform::InputEventKind::Terminate;
+      m_headless->windows.Inject(platform::Windows().MainWindow(), {end});
+    }
     CRunSession::BeforeFrame(frame);
   }
 
  private:
   const CProgramHooks& m_hooks;
+  platform::headless::CHeadlessPlatform* m_headless;
 };
-
-// An OS folder as the engine names it: Shift-JIS with a final separator.
-std::string InternalFolder(const std::filesystem::path& folder) {
-  std::string name = ShiftJisFromUtf8(folder.string());
-  if (name.empty() || (name.back() != '/' && name.back() != '\\')) name += '\\';
-  return name;
-}
-
-// An engine folder name as the OS names it.
-std::string OsFolder(const std::string& internal) {
-  std::string name = Utf8FromShiftJis(internal);
-  for (char& c : name)
-    if (c == '\\') c = '/';
-  return name;
-}
 
 // The data folder exists and holds a game: its title archive, or the folder the archive packs.
 bool CheckDataFolder(const std::string& dataFolder, std::string& error) {
@@ -73,8 +104,10 @@ bool CheckDataFolder(const std::string& dataFolder, std::string& error) {
 bool PlaceFolders(const CRunOptions& options, std::string& error) {
   namespace fs = std::filesystem;
   if (!options.dataFolder.empty())
-    SetBaseDirectory(InternalFolder(fs::absolute(options.dataFolder).lexically_normal()));
-  const std::string dataFolder = OsFolder(GetBaseDirectory());
+    SetBaseDirectory(
+        InternalFolderOf(fs::absolute(options.dataFolder).lexically_normal().string()));
+  std::string dataFolder = ResolveOsPath(GetBaseDirectory());
+  if (dataFolder.empty() || dataFolder.back() != '/') dataFolder += '/';
   if (!CheckDataFolder(dataFolder, error)) return false;
   const std::string userData = ChooseUserDataFolder(dataFolder, options.userDataFolder);
   const fs::path beside = (fs::path(dataFolder) / "UserData").lexically_normal();
@@ -88,9 +121,8 @@ bool PlaceFolders(const CRunOptions& options, std::string& error) {
   return true;
 }
 
-}  // namespace
-
-int RunVelmora(const std::vector<std::string>& arguments, const CProgramHooks& hooks) {
+// RunVelmora without its guard against running out of memory.
+int RunGuarded(const std::vector<std::string>& arguments, const CProgramHooks& hooks) {
   CRunOptions options;
   std::string error;
   if (!ParseRunOptions(arguments, options, error)) {
@@ -107,9 +139,14 @@ int RunVelmora(const std::vector<std::string>& arguments, const CProgramHooks& h
   }
 
   const bool headless = options.headless || !options.replayFile.empty();
+  ResetErrorReportFlags();
+  SetUnattended(headless);
   platform::CConsoleMessageBoxes consoleBoxes;
+  platform::headless::CHeadlessPlatform* headlessPlatform = nullptr;
+  std::optional<CStopSignals> stopSignals;
   if (headless) {
-    platform::headless::InstallHeadless();
+    headlessPlatform = &platform::headless::InstallHeadless();
+    stopSignals.emplace();
     if (hooks.consoleBoxes) {
       platform::Services services{&consoleBoxes, &platform::Clock(), &platform::Windows(),
                                   &platform::InputMethods(), &platform::Launcher()};
@@ -123,7 +160,7 @@ int RunVelmora(const std::vector<std::string>& arguments, const CProgramHooks& h
   if (hooks.afterInstall) hooks.afterInstall();
 
   InstallEngineLibraries();
-  CHookedSession session(options, hooks);
+  CHookedSession session(options, hooks, headlessPlatform);
   if (!session.Load(error)) {
     std::fprintf(stderr, "velmora: %s\n", error.c_str());
     return kUsageError;
@@ -146,12 +183,33 @@ int RunVelmora(const std::vector<std::string>& arguments, const CProgramHooks& h
       code = kNoWindow;
     } else if (shell.GetApplicationResult() < 0) {
       code = kGameFailed;
+    } else if (shell.GetApplicationResult() == CApplication::kStartupRefused) {
+      code = CApplication::kStartupRefused;
     } else if (shell.GetApplicationResult() > 0) {
-      code = shell.GetApplicationResult();
+      // The end-of-session save failed (its box said so).
+      code = kDataNotSaved;
     } else {
       code = sessionResult;
     }
   }
+  // A run that reported an error along the way, and went on, does not end as a clean one.
+  if (code == 0 && HasFailedToSave()) {
+    code = kDataNotSaved;
+  } else if (code == 0 && HasShownErrorBox()) {
+    code = kGameFailed;
+  }
   if (!headless) platform::sdl::ShutdownSdl();
   return code;
+}
+
+}  // namespace
+
+int RunVelmora(const std::vector<std::string>& arguments, const CProgramHooks& hooks) {
+  try {
+    return RunGuarded(arguments, hooks);
+  } catch (const std::bad_alloc&) {
+    // Past the game's own handler (which shows its box): the program's own reading and writing.
+    std::fputs("velmora: out of memory\n", stderr);
+    return kGameFailed;
+  }
 }

@@ -1,20 +1,52 @@
 #include "program/run_record.h"
 
+#include <algorithm>
 #include <cctype>
 #include <cerrno>
 #include <cinttypes>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <fstream>
+#include <iterator>
 #include <sstream>
 
 #include "foundation/file_system.h"
+#include "platform/window_messages.h"
 
 namespace {
 
 constexpr const char* kHeader = "velmora-record 1";
 constexpr const char* kEnd = "end";
 constexpr const char* kClosed = "closed";
+
+constexpr uint32_t kInputMessages[] = {
+    platform::WM_ACTIVATE,  platform::WM_ACTIVATEAPP,   platform::WM_KEYDOWN,
+    platform::WM_KEYUP,     platform::WM_CHAR,          platform::WM_SYSKEYDOWN,
+    platform::WM_SYSKEYUP,  platform::WM_MOUSEMOVE,     platform::WM_LBUTTONDOWN,
+    platform::WM_LBUTTONUP, platform::WM_LBUTTONDBLCLK, platform::WM_RBUTTONDOWN,
+    platform::WM_RBUTTONUP, platform::WM_RBUTTONDBLCLK, platform::WM_MBUTTONDOWN,
+    platform::WM_MBUTTONUP, platform::WM_MBUTTONDBLCLK, platform::WM_MOUSEWHEEL,
+};
+
+// The next line without its line feed, up to kMaxRecordLineBytes bytes; false at the end of the
+// stream, with tooLong set when the line goes on past the limit.
+bool ReadLine(std::istream& lines, std::string& line, bool& tooLong) {
+  line.clear();
+  tooLong = false;
+  char c = 0;
+  bool any = false;
+  while (lines.get(c)) {
+    any = true;
+    if (c == '\n') return true;
+    if (line.size() == kMaxRecordLineBytes) {
+      tooLong = true;
+      return true;
+    }
+    line.push_back(c);
+  }
+  return any;
+}
 
 // Reads the whole of a word as an unsigned or signed decimal, or as hex digits.
 bool ReadUnsigned(const std::string& word, uint64_t& out) {
@@ -62,6 +94,11 @@ std::vector<std::string> Words(const std::string& line) {
 
 }  // namespace
 
+bool IsRecordedInputMessage(uint32_t message) {
+  return std::find(std::begin(kInputMessages), std::end(kInputMessages), message) !=
+         std::end(kInputMessages);
+}
+
 std::string FormatFrameHash(uint64_t hash) {
   char text[17];
   std::snprintf(text, sizeof text, "%016" PRIx64, hash);
@@ -85,9 +122,16 @@ std::string CRunRecord::Format() const {
 }
 
 bool CRunRecord::Parse(const std::string& text, std::string& error) {
-  *this = CRunRecord();
   std::istringstream lines(text);
+  return Parse(lines, error);
+}
+
+bool CRunRecord::Parse(std::istream& lines, std::string& error, uint64_t maxBytes) {
+  *this = CRunRecord();
   std::string line;
+  bool tooLong = false;
+  // The bytes read so far, line feeds included.
+  uint64_t size = 0;
   int number = 0;
   bool seedSeen = false;
   bool instanceSeen = false;
@@ -96,8 +140,14 @@ bool CRunRecord::Parse(const std::string& text, std::string& error) {
     error = "line " + std::to_string(number) + ": " + what;
     return false;
   };
-  while (std::getline(lines, line)) {
+  while (ReadLine(lines, line, tooLong)) {
     ++number;
+    size += line.size() + 1;
+    if (size > maxBytes)
+      return fail("the record goes on past " + std::to_string(maxBytes) + " bytes");
+    if (tooLong)
+      return fail("a line longer than " + std::to_string(kMaxRecordLineBytes) + " bytes");
+    if (std::memchr(line.data(), '\0', line.size()) != nullptr) return fail("a NUL byte");
     if (ended) return fail("text after the end");
     if (number == 1) {
       if (line != kHeader) return fail("not a velmora record");
@@ -127,6 +177,8 @@ bool CRunRecord::Parse(const std::string& text, std::string& error) {
           !ReadSigned(words[4], lParam)) {
         return fail("a bad input");
       }
+      if (!IsRecordedInputMessage(static_cast<uint32_t>(message)))
+        return fail("message " + words[2] + " is no recorded input");
       if (!inputs.empty() && static_cast<int>(frame) < inputs.back().frame)
         return fail("input out of frame order");
       inputs.push_back({static_cast<int>(frame), static_cast<uint32_t>(message), wParam, lParam});
@@ -146,6 +198,10 @@ bool CRunRecord::Parse(const std::string& text, std::string& error) {
   }
   if (!seedSeen) return fail("no seed");
   if (!ended) return fail("the record stops before its end");
+  // The pump of the frame after the last hashed one may take input before the run closes; no
+  // later frame runs.
+  if (!inputs.empty() && inputs.back().frame > GetFrameCount() + 1)
+    return fail("input for frame " + std::to_string(inputs.back().frame) + " after the last frame");
   return true;
 }
 
@@ -155,9 +211,7 @@ bool CRunRecord::Load(const std::string& osPath, std::string& error) {
     error = "cannot read " + osPath;
     return false;
   }
-  std::ostringstream text;
-  text << file.rdbuf();
-  if (!Parse(text.str(), error)) {
+  if (!Parse(file, error)) {
     error = osPath + ": " + error;
     return false;
   }
@@ -168,7 +222,7 @@ bool CRunRecord::Save(const std::string& osPath, std::string& error) const {
   const std::string text = Format();
   int code = 0;
   if (ReplaceFileAtomically(osPath, text.data(), text.size(), code) != 0) {
-    error = "cannot write " + osPath;
+    error = "cannot write " + osPath + ": " + std::strerror(code);
     return false;
   }
   return true;

@@ -15,11 +15,26 @@
 //   closed                                     (optional: the run ended by itself after its
 //                                               last frame; missing: its frame count stopped it)
 //   end
-// Anything else, or a file that stops before "end", is a damaged record.
+// Anything else, or a file that stops before "end", is a damaged record: a line longer than
+// kMaxRecordLineBytes or holding a NUL byte, a record longer than kMaxRecordBytes, an input message
+// the recorder never writes (IsRecordedInputMessage), and an input after the frame that follows
+// the last hashed one (the pump of that frame may take input before the run closes).
 
 #include <cstdint>
+#include <iosfwd>
 #include <string>
 #include <vector>
+
+// No line of a record the program wrote is longer; an endless line is refused before it is
+// held.
+inline constexpr size_t kMaxRecordLineBytes = 256;
+// A record longer than this is refused as soon as it is read that far: hours of frames stay far
+// below it.
+inline constexpr uint64_t kMaxRecordBytes = uint64_t{256} << 20;
+
+// The window messages that carry the player's input, which the recorder writes and a replay posts:
+// keys, buttons, pointer, wheel and activation.
+bool IsRecordedInputMessage(uint32_t message);
 
 struct CRecordedInput {
   int frame = 0;
@@ -45,8 +60,10 @@ class CRunRecord {
   std::string Format() const;
   // False with the reason (the line and what is wrong) when the text is not a whole record.
   bool Parse(const std::string& text, std::string& error);
+  // The same, read line by line from the stream, refused once more than maxBytes were read.
+  bool Parse(std::istream& lines, std::string& error, uint64_t maxBytes = kMaxRecordBytes);
   // The file at the OS path: false with the reason when it cannot be read or written, or when
-  // it is damaged.
+  // it is damaged. Read line by line: the record is never held as text.
   bool Load(const std::string& osPath, std::string& error);
   bool Save(const std::string& osPath, std::string& error) const;
 };

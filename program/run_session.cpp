@@ -16,21 +16,6 @@
 
 namespace {
 
-// The messages that carry the player's input.
-constexpr uint32_t kInputMessages[] = {
-    platform::WM_ACTIVATE,  platform::WM_ACTIVATEAPP,   platform::WM_KEYDOWN,
-    platform::WM_KEYUP,     platform::WM_CHAR,          platform::WM_SYSKEYDOWN,
-    platform::WM_SYSKEYUP,  platform::WM_MOUSEMOVE,     platform::WM_LBUTTONDOWN,
-    platform::WM_LBUTTONUP, platform::WM_LBUTTONDBLCLK, platform::WM_RBUTTONDOWN,
-    platform::WM_RBUTTONUP, platform::WM_RBUTTONDBLCLK, platform::WM_MBUTTONDOWN,
-    platform::WM_MBUTTONUP, platform::WM_MBUTTONDBLCLK, platform::WM_MOUSEWHEEL,
-};
-
-bool IsInputMessage(uint32_t message) {
-  return std::find(std::begin(kInputMessages), std::end(kInputMessages), message) !=
-         std::end(kInputMessages);
-}
-
 bool IsPointerMessage(uint32_t message) {
   return message >= platform::WM_MOUSEMOVE && message <= platform::WM_MBUTTONDBLCLK;
 }
@@ -148,7 +133,7 @@ void CRunSession::Attach(CWindowApp& shell) {
 }
 
 void CRunSession::Tap(CWindowApp& shell, const platform::WindowMessage& message) {
-  if (!IsInputMessage(message.id)) return;
+  if (!IsRecordedInputMessage(message.id)) return;
   const platform::LPARAM position =
       ScaleMousePosition(shell.GetMainWindow(), message.id, message.lParam);
   m_record.inputs.push_back({m_frame, message.id, message.wParam, position});

@@ -36,14 +36,24 @@ struct CBlurPass {
   return kind == EBlurKind::Quadratic ? linear * linear : kind == EBlurKind::Tent ? linear : 1;
 }
 
-// The word read at an extended position, from the pixel at the clamped position: beyond the
-// line's ends (outside), with grow, it loses its alpha; inside, with grow, a source without the
-// has-alpha flag counts as opaque. Word is one pixel or the pixels of several lines.
-template <class Word>
-[[gnu::always_inline]] inline Word AdjustBlurRead(Word word, bool outside, bool grow,
-                                                  bool hasAlpha) {
-  if (!grow) return word;
-  return outside ? word & 0x00FFFFFFu : (hasAlpha ? word : word | 0xFF000000u);
+// The read rule of the extended positions as two masks: the word read at an extended position is
+// (pixel & keep) | set, from the pixel at the clamped position. Beyond the line's ends (outside),
+// with grow, it loses its alpha; inside, with grow, a source without the has-alpha flag counts as
+// opaque. The vector forms apply the masks to their lanes themselves, as their vectors may not
+// cross into code compiled for other processors.
+struct CBlurReadMasks {
+  std::uint32_t keep;
+  std::uint32_t set;
+};
+[[gnu::always_inline]] inline CBlurReadMasks BlurReadMasks(bool outside, bool grow, bool hasAlpha) {
+  if (!grow) return {0xFFFFFFFFu, 0};
+  if (outside) return {0x00FFFFFFu, 0};
+  return {0xFFFFFFFFu, hasAlpha ? 0u : 0xFF000000u};
+}
+[[gnu::always_inline]] inline std::uint32_t AdjustBlurRead(std::uint32_t word, bool outside,
+                                                           bool grow, bool hasAlpha) {
+  const CBlurReadMasks masks = BlurReadMasks(outside, grow, hasAlpha);
+  return (word & masks.keep) | masks.set;
 }
 
 // The multiplier that averages a box window's sum over `count` counted pixels (1 <= count <= 256)

@@ -127,6 +127,12 @@ VELMORA_INLINE Words WeightedWord(const CValues& s, Floats total) {
   return Join(Quotient(s.b, c), Quotient(s.g, c), Quotient(s.r, c), Quotient(s.a, total));
 }
 
+// AdjustBlurRead on the words of kLanes lines.
+VELMORA_INLINE Words AdjustRead(Words word, bool outside, bool grow, bool hasAlpha) {
+  const CBlurReadMasks masks = BlurReadMasks(outside, grow, hasAlpha);
+  return (word & masks.keep) | masks.set;
+}
+
 // Running sums kept in memory between steps, as ints.
 VELMORA_INLINE CValues LoadSums(const std::int32_t* at) {
   CValues v;
@@ -370,7 +376,7 @@ class CRowGroup {
         Transpose(block);
         for (int k = 0; k < kLanes; ++k) {
           Save(m_words + static_cast<std::size_t>(i + k) * kLanes,
-               AdjustBlurRead(block[k], false, m_pass.grow, m_pass.hasAlpha));
+               AdjustRead(block[k], false, m_pass.grow, m_pass.hasAlpha));
         }
         i += kLanes;
         continue;
@@ -381,7 +387,7 @@ class CRowGroup {
         word[l] = m_in[std::min(l, m_lanes - 1) * m_pass.inLine + clamped];
       }
       Save(m_words + static_cast<std::size_t>(i) * kLanes,
-           AdjustBlurRead(word, q != clamped, m_pass.grow, m_pass.hasAlpha));
+           AdjustRead(word, q != clamped, m_pass.grow, m_pass.hasAlpha));
       ++i;
     }
   }
@@ -428,7 +434,7 @@ class CColumnGroups {
     } else {
       for (int l = 0; l < kLanes; ++l) word[l] = at[std::min(l, m_lastLanes - 1)];
     }
-    return Counted(AdjustBlurRead(word, q != clamped, m_pass.grow, m_pass.hasAlpha),
+    return Counted(AdjustRead(word, q != clamped, m_pass.grow, m_pass.hasAlpha),
                    m_pass.hasAlpha);
   }
   VELMORA_INLINE void Put(int j, int g, Words word) {
@@ -505,7 +511,7 @@ VELMORA_INLINE void ReadExtendedRow(const CBlurPass& pass, const std::uint32_t* 
   int i = 0;
   for (; i < n && start + i < 0; ++i) words[i] = read(in[0], true);
   for (; i + kLanes <= inside; i += kLanes) {
-    Save(words + i, AdjustBlurRead(Load(in + start + i), false, pass.grow, pass.hasAlpha));
+    Save(words + i, AdjustRead(Load(in + start + i), false, pass.grow, pass.hasAlpha));
   }
   for (; i < inside; ++i) words[i] = read(in[start + i], false);
   for (; i < n; ++i) words[i] = read(in[pass.length - 1], true);

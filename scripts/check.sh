@@ -37,7 +37,7 @@ temporary_folder_is_empty() {
 }
 
 started=$SECONDS
-stage "install dependencies" scripts/install-deps.sh --bench
+stage "install dependencies" scripts/install-deps.sh --bench --fuzz
 
 launcher=()
 if command -v ccache >/dev/null; then
@@ -50,6 +50,10 @@ for preset in asan release; do
   stage "test $preset" env TMPDIR="$tests_tmp" ctest --preset "$preset" -j "$jobs"
   temporary_folder_is_empty
 done
+
+# Without warnings as errors: clang warns where g++ does not (hidden overloads, unused constants).
+stage "configure fuzz" cmake --preset fuzz "${launcher[@]}"
+stage "build fuzz" cmake --build --preset fuzz --target fuzzers -j "$jobs"
 
 echo "==> elapsed time of each stage"
 printf '%s\n' "${timings[@]}"

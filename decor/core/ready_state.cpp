@@ -16,7 +16,6 @@ namespace {
 // Where the expansion's endless-loop report points.
 constexpr int kFileId = 20579;
 constexpr int kLineExpandLoop = 308;
-constexpr int kPassesPerEndlessLoopReport = 1000000;
 
 std::string JoinPath(const std::string& prefix, const std::string& path) {
   if (prefix.empty()) return path;

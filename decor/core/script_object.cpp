@@ -30,7 +30,6 @@ constexpr int kLineLoadNoModule = 358;
 constexpr int kLineLoadNoClass = 361;
 constexpr int kLineNoValue = 380;
 constexpr int kLinePrepareLoop = 416;
-constexpr int kPassesPerEndlessLoopReport = 1000000;
 
 bool CountsScript(int channel) { return channel == kChannelAll || channel == kChannelEffect; }
 

@@ -28,10 +28,8 @@ const std::string& Folder() {
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const std::string archivePath = Folder() + "/Fuzz.dat";
-  FILE* file = std::fopen(archivePath.c_str(), "wb");
-  if (file == nullptr) abort();
-  if (size > 0) std::fwrite(data, 1, size, file);
-  std::fclose(file);
+  fuzz_support::WriteScratchFile(archivePath,
+                                 std::string_view(reinterpret_cast<const char*>(data), size));
   CPackArchive::ForgetIndexes();
 
   const CFilePath archive("Fuzz.dat");

@@ -7,21 +7,18 @@
 
 #include <cstddef>
 #include <cstdint>
-#include <cstdio>
 #include <memory>
 #include <string>
 
 #include "foundation/exception.h"
 #include "foundation/file_path.h"
-#include "foundation/pack_archive.h"
 #include "foundation/text_encoding.h"
-#include "fuzz/scratch_folder.h"
+#include "fuzz/scratch_pack.h"
 #include "platform/headless/headless_platform.h"
 #include "script/compiler/handler_registry.h"
 #include "script/compiler/module_scope.h"
 #include "script/compiler/scope_instructions.h"
 #include "script/compiler/script_compiler.h"
-#include "tools/pack_writer/pack_writer.h"
 
 namespace {
 
@@ -82,15 +79,8 @@ const std::string& Folder() {
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   // Longer texts explore nothing new and only slow the run down.
   if (size > 4096) return 0;
-  const std::string folder = Folder();
-  CPackWriter writer(5);
-  writer.AddMember("Main.txt", std::string(reinterpret_cast<const char*>(data), size), false);
-  const std::string archive = writer.Build("Script.dat");
-  FILE* file = std::fopen((folder + "/Script.dat").c_str(), "wb");
-  if (file == nullptr) abort();
-  std::fwrite(archive.data(), 1, archive.size(), file);
-  std::fclose(file);
-  CPackArchive::ForgetIndexes();
+  fuzz_support::WriteScratchPack(Folder(), "Script.dat", "Main.txt",
+                                 std::string(reinterpret_cast<const char*>(data), size));
   // The recorder keeps every box; start each input without the last one's.
   platform::headless::InstallHeadless();
 

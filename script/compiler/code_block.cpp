@@ -25,7 +25,8 @@ CCodeBlockEntry::CCodeBlockEntry(const CCodeBlockEntry& other)
 CCodeBlock::CCodeBlock() : m_resultType(kKindVoid) {}
 
 CCodeBlock::CCodeBlock(const CCodeBlock& other)
-    : m_parameters(other.m_parameters),
+    : m_name(other.m_name),
+      m_parameters(other.m_parameters),
       m_entries(other.m_entries),
       m_resultType(other.m_resultType),
       m_parametersTakePlainInts(other.m_parametersTakePlainInts) {}

@@ -116,6 +116,11 @@ class CCodeBlock : public CFunctionSignature {
     return m_parameters[static_cast<size_t>(index)];
   }
 
+  // The name the block is stored under in its scope (Shift-JIS), which error boxes show; empty
+  // for a block no scope holds.
+  void SetName(const std::string& name) { m_name = name; }
+  const std::string& GetName() const { return m_name; }
+
   void SetResultType(const CScriptType& type) { m_resultType = type; }
   const CScriptType& GetResultType() const { return m_resultType; }
 
@@ -130,7 +135,11 @@ class CCodeBlock : public CFunctionSignature {
   // each of its parameter's type unless that is variant) become the parameters of a fresh frame
   // of the context's variable stack, the instructions run to a return or the end, and the value
   // returned must be of the declared result type (anything for variant, nothing for void).
-  // Every failure of the call throws CException_Operate with an empty message.
+  // Every failure of the call throws CException_Operate with an empty message. A call that would
+  // run deeper than kMaxCallDepth functions inside one another in the context is a fatal
+  // "Script Error" naming the block; every kPassesPerEndlessLoopReport instructions of one call
+  // the player is asked whether to go on (ReportEndlessLoop).
+  static constexpr int kMaxCallDepth = 1000;
   CVariant CallSynchronously(CExecutionContext& context,
                              const std::vector<CVariant>& arguments) const;
   CVariant CallSynchronously(CExecutionContext& context, std::span<const CVariant> arguments) const;
@@ -165,6 +174,7 @@ class CCodeBlock : public CFunctionSignature {
     return declared.IsKind(kKindVariant) || declared == type;
   }
 
+  std::string m_name;
   std::vector<CCodeBlockParameter> m_parameters;
   // Entries are held in place: a compiled block never changes, so an entry's address holds as long
   // as its block.

@@ -45,6 +45,7 @@ void CModuleScope::ClearAll() {
 }
 
 CCodeBlock* CModuleScope::SetMethod(const std::string& name, std::unique_ptr<CCodeBlock> block) {
+  block->SetName(name);
   return StoreIn(m_methods, name, std::move(block));
 }
 
@@ -53,6 +54,7 @@ CCodeBlock* CModuleScope::GetMethod(const std::string& name) const {
 }
 
 CCodeBlock* CModuleScope::SetFunction(const std::string& name, std::unique_ptr<CCodeBlock> block) {
+  block->SetName(name);
   return StoreIn(m_functions, name, std::move(block));
 }
 

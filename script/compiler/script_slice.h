@@ -61,7 +61,6 @@ struct CEndlessLoopSite {
 template <class Owner>
 void RunScriptSlice(CScriptThread& thread, Owner& owner, unsigned elapsedMs,
                     CEndlessLoopSite site) {
-  constexpr int kPassesPerEndlessLoopReport = 1000000;
   // Script time passes for the owner: its content only when time passed, its wait always.
   auto advanceTime = [&owner](unsigned ms) {
     if (ms > 0) owner.AdvanceContent(ms);

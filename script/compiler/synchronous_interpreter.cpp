@@ -6,6 +6,7 @@
 #include <string>
 #include <type_traits>
 
+#include "foundation/error_dialogs.h"
 #include "foundation/exception.h"
 #include "script/compiler/code_block.h"
 #include "script/compiler/scope_instructions.h"
@@ -22,6 +23,8 @@ namespace {
 constexpr int kFileId = 20501;
 constexpr int kLineUnknownParameter = 247;
 constexpr int kLineParameterType = 253;
+constexpr int kLineTooDeep = 270;
+constexpr int kLineEndlessLoop = 292;
 
 [[noreturn]] void RefuseCall() { throw CException_Operate(""); }
 
@@ -124,6 +127,26 @@ class CStatementEvaluations {
   const CHeldEvaluations* m_level;
 };
 
+// One level of functions running inside one another in the context, for as long as a call runs.
+// A level past CCodeBlock::kMaxCallDepth is refused before anything runs: each level costs native
+// stack (the call node, the evaluation, this interpreter), and a recursion without end would
+// otherwise end the process without a word.
+class CCallLevel {
+ public:
+  CCallLevel(CExecutionContext& context, const CCodeBlock& block) : m_context(context) {
+    if (context.EnterCall() > CCodeBlock::kMaxCallDepth) {
+      context.LeaveCall();
+      RaiseScriptError(kFileId, kLineTooDeep, block.GetName());
+    }
+  }
+  ~CCallLevel() { m_context.LeaveCall(); }
+  CCallLevel(const CCallLevel&) = delete;
+  CCallLevel& operator=(const CCallLevel&) = delete;
+
+ private:
+  CExecutionContext& m_context;
+};
+
 // Whether the block begins as every compiled routine does, with the push of its frame.
 bool BeginsWithFramePush(const CCodeBlock& block) {
   if (block.IsEmpty()) return false;
@@ -149,6 +172,7 @@ template <typename Argument>
     }
   }
 
+  const CCallLevel level(context, *this);
   CStatementEvaluations evaluations(context);
   CScopeStack& stack = evaluations.GetStack();
   // The push-frame instruction that begins the routine reuses the frame opened here: it is passed
@@ -166,7 +190,13 @@ template <typename Argument>
   bool returnedValue = false;
   bool returned = false;
   const int count = GetInstructionCount();
+  // Instructions run so far since the last question whether to go on.
+  int passes = 0;
   while (position < count) {
+    if (++passes >= kPassesPerEndlessLoopReport) {
+      ReportEndlessLoop(kFileId, kLineEndlessLoop, 0);
+      passes = 0;
+    }
     const CCodeBlockEntry& entry = GetEntry(position);
     const CInstructionRoot* instruction = entry.GetInstruction();
     // Advanced first, so that jumps see the position that follows them.

@@ -264,6 +264,11 @@ class CExecutionContext {
   }
   // Gives back the level the last successful HoldEvaluations held.
   void ReleaseEvaluations() { --m_evaluationDepth; }
+  // The script functions running inside one another in this context: a function called inside an
+  // expression enters a level as it begins (EnterCall gives the new depth) and leaves it as it
+  // ends, however it ends, so that the caller can refuse a depth the stack cannot take.
+  int EnterCall() { return ++m_callDepth; }
+  void LeaveCall() { --m_callDepth; }
   // Ends the script's current time slice: no further instruction runs this frame and the rest of
   // the frame's time is not given to the scope's content.
   virtual void YieldFrame() = 0;
@@ -402,6 +407,7 @@ class CExecutionContext {
   size_t m_evaluationDepth = 0;
 
  private:
+  int m_callDepth = 0;
   // The levels made so far, by depth, each in a place of its own (held levels stay put).
   std::vector<std::unique_ptr<CHeldEvaluations>> m_heldLevels;
 };

@@ -60,6 +60,10 @@ void CVariable::Serialize(CSerialStream& stream) {
   stream.Transfer(kind);
   m_type = CScriptType(kind);
   m_value.Serialize(stream);
+  // A value read that its declaration cannot hold is damage: no variable the program wrote holds
+  // one, and every later read of it would fail far from the file.
+  if (!stream.IsWriting() && !m_type.IsKind(kKindVariant) && m_value.GetKind() != kind)
+    stream.ThrowReadError();
 }
 
 // ---- CVariableMap::CNameIndex ----

@@ -18,7 +18,6 @@ constexpr int kFileId = 20664;
 constexpr int kLineLessUnordered = 127;
 constexpr int kLineLessOrEqualUnordered = 153;
 constexpr int kLineWriteNoForm = 267;
-constexpr int kLineReadNoForm = 311;
 constexpr int kLineEqualsNoEquality = 475;
 constexpr int kLineAssignNoValue = 1134;
 
@@ -340,9 +339,10 @@ void CVariant::Serialize(CSerialStream& stream) {
       break;
     default:
       if (writing) RaiseScriptInternalError(kFileId, kLineWriteNoForm);
-      // The type read names no value form; the value is left empty before the report.
+      // The type read names no value form: the data is damaged (a program-written file never
+      // holds one), which its reader answers like data that ends early. The value is left empty.
       m_type = CScriptType();
-      RaiseScriptInternalError(kFileId, kLineReadNoForm);
+      stream.ThrowReadError();
   }
 }
 

@@ -52,6 +52,20 @@ std::string Framed(const std::string& header, std::string inner, uint32_t key) {
   return header + inner + std::string(reinterpret_cast<const char*>(&key), 4);
 }
 
+// The region between the version and the key word as the program wrote it, both scrambling
+// passes undone.
+std::string PlainRegion(const std::string& file) {
+  std::string region = InnerRegion(file);
+  UnscrambleBytes(region.data(), region.size(), kShareScrambleSeed);
+  return region;
+}
+
+// A file of the header and a plain region, scrambled as the program scrambles it.
+std::string Sealed(const std::string& header, std::string plain) {
+  const uint32_t key = ScrambleBytes(plain.data(), plain.size(), kShareScrambleSeed);
+  return Framed(header, plain, key);
+}
+
 // Holds the process's file-size limit low for its lifetime: writes past it fail (EFBIG).
 class CFileSizeLimit {
  public:
@@ -219,6 +233,38 @@ TEST_F(SharedDataTest, LoadAnswersEachDamage) {
     EXPECT_EQ(target.GetCurrent().Find("Count")->GetValue().GetInt(), test.code == 0 ? 3 : 0)
         << test.what;
   }
+
+  // Damage inside the variables the scrambling hides: a value kind no value has (one bit of the
+  // int's kind 2 flipped, or 7), and a declared string holding an int.
+  const std::string plain = PlainRegion(good);
+  const size_t count = plain.find(std::string("Count", 6));
+  ASSERT_NE(count, std::string::npos);
+  const size_t declaredKind = count + 6;
+  const size_t valueKind = declaredKind + 4;
+  ASSERT_EQ(plain[declaredKind], kKindInt);
+  ASSERT_EQ(plain[valueKind], kKindInt);
+  const auto plainWith = [&](size_t offset, char byte) {
+    std::string bytes = plain;
+    bytes[offset] = byte;
+    return Sealed(header, bytes);
+  };
+  ASSERT_EQ(plainWith(valueKind, kKindInt), good);
+  const struct {
+    const char* what;
+    std::string bytes;
+  } kDamagedValues[] = {
+      {"value kind 3, a float in an int", plainWith(valueKind, kKindInt ^ 1)},
+      {"value kind 7", plainWith(valueKind, 7)},
+      {"an int declared string", plainWith(declaredKind, kKindString)},
+  };
+  for (const auto& test : kDamagedValues) {
+    WriteWhole(ShareFile(), test.bytes);
+    CSharedData target;
+    target.Reset();
+    EXPECT_EQ(target.Load(CFilePath(kShareFile)), kShareTruncated) << test.what;
+    EXPECT_EQ(target.GetCurrent().Find("Count")->GetValue().GetInt(), 0) << test.what;
+  }
+  EXPECT_TRUE(headless.messageBoxes.Shown().empty());
 
   // A file written before a new share variable was declared.
   Define("share int $Count = 0; share string $Name = \"x\"; share bool $New = false;");

@@ -9,6 +9,7 @@
 #include <sstream>
 
 #include "app/config_values.h"
+#include "app/main_window.h"
 #include "foundation/error_dialogs.h"
 #include "foundation/file_path.h"
 #include "platform/message_queue.h"
@@ -98,7 +99,16 @@ TEST_F(SystemConfigTest, LoadReadsEveryRuleOfTheTable) {
       {"SEVolume = -5", &CSystemConfig::GetSEVolume, 0},
       {"PosX = -10000", &CSystemConfig::GetPosX, -10000},
       {"PosY = +25", &CSystemConfig::GetPosY, 25},
-      {"Width = 70000", &CSystemConfig::GetWidth, 65535},
+      // Far enough from the int range's ends that the placement's sums cannot overflow.
+      {"PosX = 1048576", &CSystemConfig::GetPosX, 1048576},
+      {"PosX = 1048577", &CSystemConfig::GetPosX, 1048576},
+      {"PosX = 2147483647", &CSystemConfig::GetPosX, 1048576},
+      {"PosY = -2147483647", &CSystemConfig::GetPosY, -1048576},
+      // The window and its scale surface take sides up to kMaxClientSide.
+      {"Width = 70000", &CSystemConfig::GetWidth, kMaxClientSide},
+      {"Width = 8192", &CSystemConfig::GetWidth, 8192},
+      {"Width = 8193", &CSystemConfig::GetWidth, 8192},
+      {"Height = 8193", &CSystemConfig::GetHeight, 8192},
       {"IsAutoMute = TRUE", [](const CSystemConfig& c) { return int{c.IsAutoMute()}; }, 0},
       {"IsAutoMute = true", [](const CSystemConfig& c) { return int{c.IsAutoMute()}; }, 1},
       {"IsAutoPause = false", [](const CSystemConfig& c) { return int{c.IsAutoPause()}; }, 0},

@@ -7,6 +7,7 @@
 
 #include "foundation/exception.h"
 #include "foundation/file_path.h"
+#include "foundation/file_system.h"
 #include "foundation/main_window.h"
 #include "foundation/text_encoding.h"
 #include "platform/headless/headless_platform.h"
@@ -192,14 +193,22 @@ TEST_F(ErrorDialogs, SaveErrorAlwaysReturnsAndYesSilences) {
   ASSERT_EQ(shown.size(), 2u);
   EXPECT_EQ(shown[0].caption, "Velmora! - Save Error");
   EXPECT_EQ(shown[0].buttons, MessageBoxButtons::YesNo);
-  EXPECT_TRUE(Contains(shown[0].text, "\nC:\\Game\\UserData\\Save01.dat\n"));
+  EXPECT_TRUE(Contains(shown[0].text, "\nC:/Game/UserData/Save01.dat\n"));
   EXPECT_TRUE(Contains(shown[1].text, "Code: KR07VX-1.0-10108-72 [0000001C]"));
   EXPECT_EQ(Invalidations(), 0);
+
+  // It names the OS's file, where the player's data goes elsewhere too.
+  ResetErrorReportFlags();
+  SetFolderRedirect(CFilePath("UserData"), "/elsewhere/u");
+  ReportSaveError(10108, 60, 13, file);
+  SetFolderRedirect(CFilePath(), std::string());
+  ASSERT_EQ(Shown().size(), 3u);
+  EXPECT_TRUE(Contains(Shown()[2].text, "\n/elsewhere/u/Save01.dat\n")) << Shown()[2].text;
 
   ResetErrorReportFlags();
   SilenceSaveErrors();
   ReportSaveError(10108, 60, 13, file);
-  EXPECT_EQ(Shown().size(), 2u);
+  EXPECT_EQ(Shown().size(), 3u);
 }
 
 // A data error is shown every time, with the file's absolute name, and returns.

@@ -181,6 +181,33 @@ TEST_F(FileReplacementTest, ReplacingKeepsTheModeAndTheLink) {
   }
 }
 
+// A target that is not a regular file is never replaced: a pipe (reached directly or through a
+// link) is refused with EPERM and a folder with EISDIR, by every writer, and each stays what it
+// was with nothing left beside it.
+TEST_F(FileReplacementTest, TargetsThatAreNoRegularFilesAreRefused) {
+  ASSERT_EQ(mkfifo((m_folder / "Pipe").c_str(), 0600), 0);
+  fs::create_symlink("Pipe", m_folder / "Link");
+  fs::create_directories(m_folder / "Folder");
+  const struct {
+    const char* name;
+    int error;
+  } kTargets[] = {{"Pipe", EPERM}, {"Link", EPERM}, {"Folder", EISDIR}};
+  for (const auto& target : kTargets) {
+    SCOPED_TRACE(target.name);
+    const std::string path = (m_folder / target.name).string();
+    int error = 0;
+    EXPECT_EQ(ReplaceFileAtomically(path, "new", 3, error), 1);
+    EXPECT_EQ(error, target.error);
+    CReplacementFile file;
+    EXPECT_EQ(file.Open(path), target.error);
+    EXPECT_EQ(CSerialStream::WriteWholeFile(CFilePath(target.name), "new", 3), 1);
+  }
+  EXPECT_TRUE(fs::is_fifo(m_folder / "Pipe"));
+  EXPECT_TRUE(fs::is_symlink(m_folder / "Link"));
+  EXPECT_TRUE(fs::is_directory(m_folder / "Folder"));
+  EXPECT_EQ(Listing(m_folder), (std::vector<std::string>{"Folder", "Link", "Pipe"}));
+}
+
 // A large save killed at random moments always leaves the earlier or the new file whole; the
 // temporary a killed save leaves is removed by the next save of that file, and the sweep a start
 // makes leaves nothing behind. VELMORA_CRASH_SAVE_MB sets the size of a save (default 8; a

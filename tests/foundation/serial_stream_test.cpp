@@ -9,6 +9,7 @@
 #include <fstream>
 #include <iterator>
 #include <string>
+#include <vector>
 
 #include "file_test_support.h"
 #include "foundation/error_dialogs.h"
@@ -254,6 +255,25 @@ TEST_F(SerialStreamTest, FilesBeyondTheLimitAreRefused) {
     EXPECT_EQ(stream.LoadFromFile(CFilePath(c.file), c.plainFirst, c.limit), c.expected);
     EXPECT_EQ(stream.GetSize(), c.expected == 0 ? int(c.limit) : 0);
   }
+}
+
+// What the readers would refuse is never written: a whole file of exactly the stored-file limit
+// is written and loads again; one byte more is a failed write (2, after the save-error box) that
+// keeps the earlier file.
+TEST_F(SerialStreamTest, WritesBeyondTheLimitAreRefused) {
+  const std::vector<char> bytes(size_t{kMaxStoredFileBytes} + 1, 's');
+  const fs::path share = m_folder.Path() / "Share.dat";
+  ASSERT_EQ(
+      CSerialStream::WriteWholeFile(CFilePath("Share.dat"), bytes.data(), kMaxStoredFileBytes), 0);
+  EXPECT_EQ(fs::file_size(share), kMaxStoredFileBytes);
+  CSerialStream in(false);
+  EXPECT_EQ(in.LoadFromFile(CFilePath("Share.dat"), true), 0);
+
+  std::ofstream(share, std::ios::binary) << "earlier";
+  EXPECT_EQ(CSerialStream::WriteWholeFile(CFilePath("Share.dat"), bytes.data(), bytes.size()), 2);
+  EXPECT_EQ(FileText(share), "earlier");
+  ASSERT_EQ(m_platform->messageBoxes.Shown().size(), 1u);
+  EXPECT_NE(m_platform->messageBoxes.Shown()[0].text.find("10108-72"), std::string::npos);
 }
 
 }  // namespace

@@ -4,6 +4,7 @@
 
 #include <cstdlib>
 #include <optional>
+#include <sstream>
 
 #include <unistd.h>
 
@@ -41,12 +42,16 @@ TEST(RunRecordTest, RoundTrip) {
   EXPECT_FALSE(read.Load(folder.File("none.rec"), error));
 }
 
-// A damaged record is refused with the line and what is wrong there.
+// A damaged record is refused with the line and what is wrong there: among the damage, what the
+// recorder never writes (a message that is no input, such as WM_ENDSESSION, WM_COMMAND or
+// WM_SYSCOMMAND; input for a frame past the one after the last; a NUL byte; a line past 256 bytes).
 TEST(RunRecordTest, DamagedRecords) {
   struct CCase {
-    const char* text;
+    std::string text;
     const char* error;
   };
+  const std::string hashed = "velmora-record 1\nseed 1\nhash 1 0123456789abcdef\n";
+  const std::string longest = "clock " + std::string(250, '1');
   const CCase kCases[] = {
       {"", "empty file"},
       {"velmora-record 2\nseed 1\nend\n", "line 1: not a velmora record"},
@@ -67,6 +72,16 @@ TEST(RunRecordTest, DamagedRecords) {
       {"velmora-record 1\nseed 1\nhash 1 0123\nend\n", "line 3: a bad frame hash"},
       {"velmora-record 1\nseed 1\nend\nclock 1\n", "line 4: text after the end"},
       {"velmora-record 1\nseed 1\nclosed\nclosed\nend\n", "line 4: a second closed"},
+      {"velmora-record 1\nseed 1\ninput 1 22 1 0\nend\n",
+       "line 3: message 22 is no recorded input"},
+      {"velmora-record 1\nseed 1\ninput 1 273 1 0\nend\n",
+       "line 3: message 273 is no recorded input"},
+      {"velmora-record 1\nseed 1\ninput 1 274 61536 0\nend\n",
+       "line 3: message 274 is no recorded input"},
+      {hashed + "input 3 256 13 0\nend\n", "line 5: input for frame 3 after the last frame"},
+      {hashed + "clock 5" + std::string(1, '\0') + "\nend\n", "line 4: a NUL byte"},
+      {hashed + longest + "\nend\n", "line 4: a bad clock reading"},
+      {hashed + longest + "1\nend\n", "line 4: a line longer than 256 bytes"},
   };
   for (const CCase& c : kCases) {
     CRunRecord record;
@@ -74,6 +89,25 @@ TEST(RunRecordTest, DamagedRecords) {
     EXPECT_FALSE(record.Parse(c.text, error)) << c.text;
     EXPECT_EQ(error, c.error) << c.text;
   }
+}
+
+// What the recorder may write is read: input taken by the pump of the frame after the last
+// hashed one (a run that closed there), and a record of exactly the size limit; one byte more is
+// refused as soon as it is read. An endless source is refused at its first line.
+TEST(RunRecordTest, LimitsOfARecord) {
+  const std::string text =
+      "velmora-record 1\nseed 1\ninput 2 256 13 0\nhash 1 0123456789abcdef\nclosed\nend\n";
+  CRunRecord record;
+  std::string error;
+  std::istringstream exact(text);
+  ASSERT_TRUE(record.Parse(exact, error, text.size())) << error;
+  EXPECT_EQ(record.inputs.size(), 1u);
+  std::istringstream over(text);
+  EXPECT_FALSE(record.Parse(over, error, text.size() - 1));
+  EXPECT_EQ(error, "line 6: the record goes on past " + std::to_string(text.size() - 1) + " bytes");
+
+  EXPECT_FALSE(record.Load("/dev/zero", error));
+  EXPECT_EQ(error, "/dev/zero: line 1: a line longer than 256 bytes");
 }
 
 // The command line's options, and the mistakes it refuses.

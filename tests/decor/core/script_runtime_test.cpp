@@ -288,6 +288,32 @@ TEST(ScriptRuntimeTest, NamesResolveAsTheScriptRuns) {
   }
 }
 
+// Functions calling one another run CCodeBlock::kMaxCallDepth levels deep and no deeper: the
+// next level is a fatal Script Error whose box names the function, before the native stack runs
+// out, and so is a recursion without end.
+TEST(ScriptRuntimeTest, CallDepthIsLimited) {
+  const std::string recursion =
+      "function int R(int $n) { if ($n == 0) return 0; return R($n - 1) + 1; }\r\n"
+      "function int Endless(int $n) { return Endless($n + 1); }\r\n";
+  const int limit = CCodeBlock::kMaxCallDepth;
+  const auto scope =
+      RunMain(recursion + "motion Main() { Note(v = R(" + std::to_string(limit - 1) + ")); }");
+  EXPECT_EQ(scope->notes, CLines{std::to_string(limit - 1) + "@0"});
+  EXPECT_EQ(scope->GetScopeStack()->GetFrameCount(), 0);
+
+  for (const std::string& call : {"R(" + std::to_string(limit) + ")", std::string("Endless(0)")}) {
+    auto& headless = platform::headless::InstallHeadless();
+    EXPECT_EQ(FatalReportsOfMain(recursion + "motion Main() { operate " + call + "; }"),
+              CLines{"Script Error 20501-270"})
+        << call;
+    ASSERT_FALSE(headless.messageBoxes.Shown().empty());
+    const std::string name = call.substr(0, call.find('('));
+    EXPECT_NE(headless.messageBoxes.Shown().front().text.find("\n" + name + "\n"),
+              std::string::npos)
+        << headless.messageBoxes.Shown().front().text;
+  }
+}
+
 // A call whose arguments do not fit is refused before anything runs, and leaves the caller's
 // variable stack as it was; a function of a result type whose value differs is refused after.
 // Plain int arguments given as numbers run as the values SetInt makes of them would.
@@ -595,23 +621,56 @@ TEST(ScriptRuntimeTest, QuietEntriesRunAsAnyOther) {
             (std::vector<EQuietForm>{kNone, kExpression, kConditionalJump, kNone, kNone, kNone}));
 }
 
-// A script that runs 1,000,000 passes in one frame asks whether to go on: answered No, the
-// program ends at the scope's site; answered Yes, the same slice goes on to the end.
+// A script that runs 1,000,000 passes in one frame asks whether to go on, in a motion and inside a
+// function alike: answered No, the program ends at the scope's or the interpreter's site;
+// answered Yes, the same slice or function goes on to its end. A run no one watches ends at the
+// question whatever the answer.
 TEST(ScriptRuntimeTest, EndlessLoopsAsk) {
-  ResetErrorReportFlags();
-  WriteMain("motion Main() { while (true) { } }");
-  const CLines refused = FatalReports([] {
-    platform::headless::InstallHeadless().messageBoxes.QueueAnswer(platform::MessageBoxAnswer::No);
-    CTestScriptScope scope;
-    scope.Start(kMain, "Main");
-    scope.RunFrame(16);
-  });
-  EXPECT_EQ(refused.front(), "InfiniteLoop Error 20529-1486");
+  const struct {
+    const char* endless;
+    const char* site;
+    const char* finite;
+    const char* note;
+  } kCases[] = {
+      {"motion Main() { while (true) { } }", "InfiniteLoop Error 20529-1486",
+       "motion Main() { for (int $i = 0; $i < 350000; $i++) { } Note(v = \"done\"); }", "done@0"},
+      {"function int Spin() { while (true) { } return 0; }\r\nmotion Main() { operate Spin(); }",
+       "InfiniteLoop Error 20501-292",
+       "function int Count() { int $i = 0; while ($i < 600000) { $i += 1; } return $i; }\r\n"
+       "motion Main() { Note(v = Count()); }",
+       "600000@0"},
+  };
+  for (const auto& c : kCases) {
+    ResetErrorReportFlags();
+    // Each run compiles the script in a pack of its own: no call site keeps what an earlier
+    // scope found.
+    const auto runEndless = [&c] {
+      static int packs = 0;
+      const std::string folder = "Endless" + std::to_string(++packs);
+      velmora_test::WriteScriptPack(folder, {{"Main.txt", c.endless}});
+      CTestScriptScope scope;
+      scope.Start(folder + "\\Main.txt", "Main");
+      scope.RunFrame(16);
+    };
+    const CLines refused = FatalReports([&] {
+      platform::headless::InstallHeadless().messageBoxes.QueueAnswer(
+          platform::MessageBoxAnswer::No);
+      runEndless();
+    });
+    EXPECT_EQ(refused.front(), c.site);
+    SetUnattended(true);
+    const CLines unattended = FatalReports([&] {
+      platform::headless::InstallHeadless();
+      runEndless();
+    });
+    SetUnattended(false);
+    ResetErrorReportFlags();
+    EXPECT_EQ(unattended, refused) << "asked, answered Yes, then ended as if answered No";
 
-  auto& headless = platform::headless::InstallHeadless();
-  const auto scope =
-      RunMain("motion Main() { for (int $i = 0; $i < 350000; $i++) { } Note(v = \"done\"); }");
-  EXPECT_EQ(headless.messageBoxes.Shown().size(), 1u);
-  EXPECT_EQ(scope->notes, CLines{"done@0"});
+    auto& headless = platform::headless::InstallHeadless();
+    const auto scope = RunMain(c.finite);
+    EXPECT_EQ(headless.messageBoxes.Shown().size(), 1u) << c.finite;
+    EXPECT_EQ(scope->notes, CLines{c.note});
+  }
   ResetErrorReportFlags();
 }

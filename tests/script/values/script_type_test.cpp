@@ -213,14 +213,18 @@ TEST(VariableTest, TypedStore) {
   EXPECT_EQ(CVariable(kString).GetValue().GetKind(), kKindString);
 }
 
-// A variable stores only its declared kind; its value keeps the full type.
+// A variable stores only its declared kind; its value keeps the full type. A value read that its
+// declared kind cannot hold (an int in a list) is damaged data, refused as data that ends early.
 TEST(VariableTest, SerialisedForm) {
-  CVariable variable(Container(kKindList, {kInt}), MakeIntVariant(5));
-  EXPECT_EQ(WrittenBytes(variable), Words({0x66, 2, 5}));
+  const CScriptType listOfInt = Container(kKindList, {kInt});
+  CVariable variable(listOfInt, CVariant(listOfInt));
+  EXPECT_EQ(WrittenBytes(variable), Words({0x66}) + WrittenBytes(variable.GetValue()));
   CVariable read;
   EXPECT_EQ(ReadFromBytes(WrittenBytes(variable), read), 0);
   EXPECT_EQ(read.GetType(), CScriptType(kKindList));
-  EXPECT_EQ(read.GetValue().GetInt(), 5);
+  EXPECT_EQ(read.GetValue().GetType(), listOfInt);
+
+  EXPECT_THROW(ReadFromBytes(Words({0x66, 2, 5}), read), CException_IO);
 }
 
 // Maps write their entries in name order; reading replaces every earlier entry.

@@ -234,17 +234,15 @@ TEST(VariantSerialiseTest, NestedRoundTrips) {
   EXPECT_EQ(*readPoint.GetStruct(), *point.GetStruct());
 }
 
-// Kinds without a stored form are internal errors both ways; truncated data throws from the
-// stream.
+// Writing a kind without a stored form is an internal error; reading one is damaged data, which
+// throws from the stream as truncated data does, so that the file's reader answers it.
 TEST(VariantSerialiseTest, Failures) {
   CVariant voidValue = MakeVoidValue();
   EXPECT_EQ(FatalReports([&] { WrittenBytes(voidValue); }),
             std::vector<std::string>{"Internal Error 20664-267"});
   CVariant read;
-  EXPECT_EQ(FatalReports([&] { ReadFromBytes(Words({200}), read); }),
-            std::vector<std::string>{"Internal Error 20664-311"});
-  EXPECT_EQ(FatalReports([&] { ReadFromBytes(Words({7}), read); }),
-            std::vector<std::string>{"Internal Error 20664-311"});
+  EXPECT_THROW(ReadFromBytes(Words({200}), read), CException_IO);
+  EXPECT_THROW(ReadFromBytes(Words({7}), read), CException_IO);
   EXPECT_THROW(ReadFromBytes(Words({2}) + "\x01\x02", read), CException_IO);
   // A huge element count of a container is read one element at a time, up to the read error.
   EXPECT_THROW(ReadFromBytes(Words({101, 1, 2, 0x7FFFFFFF, 2, 1}), read), CException_IO);

@@ -1,0 +1,139 @@
+// The program run whole and headless on small games of the test's own: how a run ends, and with
+// which code, when its script recurses or loops without end, when it reported an error and went
+// on, and when the player's data cannot be saved.
+
+#include <gtest/gtest.h>
+
+#include <signal.h>
+
+#include <filesystem>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "platform/headless/headless_platform.h"
+#include "program/program.h"
+#include "tests/support/temporary_folder.h"
+#include "tools/pack_writer/pack_writer.h"
+
+namespace {
+
+// Runs the game whose title motion "TitleLong" the script text holds (packed in the data folder
+// <place>/Game, the player's data in <place>/UserData) for a number of frames, with message boxes
+// recorded; the captions of the boxes shown go to captions.
+int RunTitle(const test_support::CTemporaryFolder& folder, const std::string& script,
+             std::vector<std::string>& captions, int frames = 3,
+             std::function<void(int)> beforeFrame = {}, const std::string& place = ".") {
+  CPackWriter title(5);
+  title.AddMember("Title.txt", script, false);
+  folder.Write(place + "/Game/General/Title.dat", title.Build("Title.dat"));
+  CProgramHooks hooks;
+  hooks.consoleBoxes = false;
+  hooks.beforeFrame = std::move(beforeFrame);
+  platform::headless::CHeadlessPlatform& headless = platform::headless::InstallHeadless();
+  const int code = RunVelmora(
+      {"--data", folder.File(place + "/Game"), "--user-data", folder.File(place + "/UserData"),
+       "--headless", "--frames", std::to_string(frames)},
+      hooks);
+  captions.clear();
+  for (const auto& box : headless.messageBoxes.Shown()) captions.push_back(box.caption);
+  platform::headless::InstallHeadless();
+  return code;
+}
+
+}  // namespace
+
+// A headless run that no one watches ends with code 4 where a player would have been asked:
+// a recursion without end (refused at its depth limit, far before the stack ends) and an
+// endless loop, in a motion or in a function, answer the question by ending. A script that
+// needs nothing special ends cleanly.
+TEST(GameRunTest, ScriptsThatWouldRunForEverEndTheRun) {
+  const struct {
+    const char* script;
+    int code;
+    std::vector<std::string> captions;
+  } kCases[] = {
+      {"motion TitleLong() { }", 0, {}},
+      {"function int R(int $n) { return R($n + 1); }\r\nmotion TitleLong() { operate R(0); }",
+       4,
+       {"Velmora! - Script Error"}},
+      {"motion TitleLong() { while (true) { } }",
+       4,
+       {"Velmora! - InfiniteLoop Error", "Velmora! - InfiniteLoop Error"}},
+      {"function int Spin() { while (true) { } return 0; }\r\nmotion TitleLong() { operate "
+       "Spin(); }",
+       4,
+       {"Velmora! - InfiniteLoop Error", "Velmora! - InfiniteLoop Error"}},
+  };
+  for (const auto& c : kCases) {
+    test_support::CTemporaryFolder folder;
+    std::vector<std::string> captions;
+    EXPECT_EQ(RunTitle(folder, c.script, captions), c.code) << c.script;
+    EXPECT_EQ(captions, c.captions) << c.script;
+  }
+}
+
+// A run that showed an error box and went on does not end as a clean one: a missing picture,
+// answered "go on", ends with 4; an end-of-session save that fails (the shared data's file is a
+// folder) with 5, the code of data that could not be saved.
+TEST(GameRunTest, ReportedErrorsNeverEndCleanly) {
+  {
+    test_support::CTemporaryFolder folder;
+    std::vector<std::string> captions;
+    EXPECT_EQ(RunTitle(folder,
+                       "motion TitleLong() { CreateImage(name = \"Logo\", image = \"None.png\"); }",
+                       captions),
+              4);
+    EXPECT_FALSE(captions.empty());
+  }
+  test_support::CTemporaryFolder folder;
+  std::filesystem::create_directories(folder.Path() / "UserData" / "Share.dat");
+  std::vector<std::string> captions;
+  EXPECT_EQ(RunTitle(folder, "motion TitleLong() { }", captions), 5);
+  EXPECT_FALSE(captions.empty());
+}
+
+// SIGTERM and SIGINT end a headless run as they end one in the window: at the next frame, through
+// the end of the session, which saves the player's data; the run ends cleanly.
+TEST(GameRunTest, StopSignalsEndTheSession) {
+  for (const int signal : {SIGTERM, SIGINT}) {
+    test_support::CTemporaryFolder folder;
+    std::vector<std::string> captions;
+    int lastFrame = 0;
+    EXPECT_EQ(RunTitle(folder, "motion TitleLong() { }", captions, 1000,
+                       [&](int frame) {
+                         lastFrame = frame;
+                         if (frame == 3) raise(signal);
+                       }),
+              0)
+        << signal;
+    EXPECT_EQ(lastFrame, 3) << signal;
+    EXPECT_TRUE(std::filesystem::exists(folder.Path() / "UserData" / "Share.dat")) << signal;
+  }
+}
+
+// The program's folders keep the OS's names, which Shift-JIS cannot always hold: a game in a
+// folder named with an accent, Japanese and an emoji, or with an umlaut and a backslash, starts,
+// runs and saves the player's data there.
+TEST(GameRunTest, FoldersNamedOutsideShiftJisStart) {
+  for (const char* const place : {"café/データ 😀", "Ä\\b"}) {
+    test_support::CTemporaryFolder folder;
+    std::vector<std::string> captions;
+    EXPECT_EQ(RunTitle(folder, "motion TitleLong() { quit; }", captions, 30, {}, place), 0)
+        << place;
+    EXPECT_EQ(captions, std::vector<std::string>{}) << place;
+    EXPECT_TRUE(std::filesystem::exists(folder.Path() / place / "UserData" / "Share.dat")) << place;
+  }
+}
+
+// A configuration stored with sizes beyond what the window takes and positions at the int range's
+// end starts and ends cleanly: the sizes and positions are kept within what the window and its
+// placement can take.
+TEST(GameRunTest, ConfigurationBeyondTheWindowsLimitsStarts) {
+  test_support::CTemporaryFolder folder;
+  folder.Write("./UserData/Config.ini",
+               "PosX = 2147483647\r\nPosY = 2147483647\r\nWidth = 20000\r\nHeight = 65535\r\n");
+  std::vector<std::string> captions;
+  EXPECT_EQ(RunTitle(folder, "motion TitleLong() { }", captions), 0);
+  EXPECT_EQ(captions, std::vector<std::string>{});
+}
