@@ -12,6 +12,7 @@
 #include "decor/core/stage.h"
 #include "decor/core/stage_services.h"
 #include "decor/library/controls/button_ex.h"
+#include "decor/library/image.h"
 #include "platform/audio_device.h"
 #include "platform/window_messages.h"
 #include "tests/decor/library/control_scenes.h"
@@ -211,4 +212,28 @@ TEST_F(ButtonExTest, SilentAndPlain) {
   Mouse(platform::WM_LBUTTONUP, kOnLookX, kOnLookY);
   EXPECT_TRUE(Plays().empty());
   EXPECT_EQ(NoteNames(Notes()), (CLines{"Create", "Focus", "Down", "Up"}));
+}
+
+// "OnButton_Create" is raised before the state pictures exist; they are there after Start.
+TEST_F(ButtonExTest, CreateComesBeforeThePictures) {
+  class CProbe : public CButtonEx {
+   public:
+    using CButtonEx::CButtonEx;
+    bool sawNormal = true;
+
+   protected:
+    void OnCreate() override {
+      sawNormal = FindDescendant(kButtonExNormal) != nullptr;
+      CButtonEx::OnCreate();
+    }
+  };
+  Start("normal = \"bn.png\"");
+  CButtonExLooks looks;
+  looks.normal = static_cast<CImageBase&>(*Button().FindDescendant(kButtonExNormal)).GetPath();
+  auto* probe =
+      new CProbe(0, 0, 0, CFilePath(), CCommandValue(), false, 0, CCommandValue(), looks, "", 0, 0);
+  Stage().GetRootDecor()->AddChild("probe", probe);
+  probe->Start();
+  EXPECT_FALSE(probe->sawNormal);
+  EXPECT_NE(probe->FindDescendant(kButtonExNormal), nullptr);
 }
