@@ -33,6 +33,8 @@ constexpr CCommandBinding kCommands[] = {
     {"SetControlGroup", CompileSetControlGroupCommand},
     {"PushControlGroup", CompilePushControlGroupCommand},
     {"PopControlGroup", CompilePopControlGroupCommand},
+    // The Button with its own state pictures, sound and order.
+    {"CreateButtonEx", CompileCreateButtonExCommand},
 };
 
 }  // namespace

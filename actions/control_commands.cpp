@@ -7,6 +7,7 @@
 #include "decor/core/script_object.h"
 #include "decor/core/sub_stage.h"
 #include "decor/library/controls/button.h"
+#include "decor/library/controls/button_ex.h"
 #include "decor/library/controls/hit.h"
 #include "foundation/file_path.h"
 #include "script/compiler/script_compiler.h"
@@ -18,14 +19,12 @@ constexpr int kCreateFileId = 20508;
 constexpr int kLineHitWidth = 563;
 constexpr int kLineHitHeight = 566;
 
-}  // namespace
+// What CreateButton and CreateButtonEx both read.
+struct CButtonValues {
+  CButtonValues() { tab.SetInt(0); }
 
-void CompileCreateButtonCommand(CScriptCompiler& compiler, CCommandInterface& command,
-                                CCodeBlock& block) {
-  CCreateCommonValues common;
   CCommandValue classCommand;
   CVariant tab;
-  tab.SetInt(0);
   std::string groups;
   int pressBegin = 0;
   int pressCycle = 0;
@@ -33,25 +32,71 @@ void CompileCreateButtonCommand(CScriptCompiler& compiler, CCommandInterface& co
   std::string keyRight;
   std::string keyUp;
   std::string keyDown;
-  ParseCreateKeywords(compiler, command, common,
-                      {{"class", &classCommand},
-                       {"tab", &tab},
-                       {"group", &groups},
-                       {"press_begin", &pressBegin},
-                       {"press_cycle", &pressCycle},
-                       {"key_left", &keyLeft},
-                       {"key_right", &keyRight},
-                       {"key_up", &keyUp},
-                       {"key_down", &keyDown}});
   bool tabValid = true;
   int tabIndex = 0;
-  compiler.ParseIndexOrInvalid(tab, tabValid, tabIndex);
-  if (compiler.IsDeferred()) return;
-  auto button = std::make_unique<CButton>(0, 0, common.z, compiler.GetFile(), classCommand,
-                                          tabValid, tabIndex, pressBegin, pressCycle);
-  button->SetKeyNeighbours(keyLeft, keyRight, keyUp, keyDown);
-  button->SetGroups(groups);
+};
+
+// The common keywords, the Button's, then more; "tab" is checked also while deferred.
+void ParseButtonKeywords(CScriptCompiler& compiler, CCommandInterface& command,
+                         CCreateCommonValues& common, CButtonValues& values,
+                         std::initializer_list<CKeywordParameter> more = {}) {
+  ParseCreateKeywords(compiler, command, common,
+                      {{"class", &values.classCommand},
+                       {"tab", &values.tab},
+                       {"group", &values.groups},
+                       {"press_begin", &values.pressBegin},
+                       {"press_cycle", &values.pressCycle},
+                       {"key_left", &values.keyLeft},
+                       {"key_right", &values.keyRight},
+                       {"key_up", &values.keyUp},
+                       {"key_down", &values.keyDown}},
+                      more);
+  compiler.ParseIndexOrInvalid(values.tab, values.tabValid, values.tabIndex);
+}
+
+void EmitButton(CScriptCompiler& compiler, CCodeBlock& block, std::unique_ptr<CButton> button,
+                const CCreateCommonValues& common, const CButtonValues& values) {
+  button->SetKeyNeighbours(values.keyLeft, values.keyRight, values.keyUp, values.keyDown);
+  button->SetGroups(values.groups);
   EmitCreateDecor(compiler, block, std::move(button), common);
+}
+
+}  // namespace
+
+void CompileCreateButtonCommand(CScriptCompiler& compiler, CCommandInterface& command,
+                                CCodeBlock& block) {
+  CCreateCommonValues common;
+  CButtonValues values;
+  ParseButtonKeywords(compiler, command, common, values);
+  if (compiler.IsDeferred()) return;
+  EmitButton(compiler, block,
+             std::make_unique<CButton>(0, 0, common.z, compiler.GetFile(), values.classCommand,
+                                       values.tabValid, values.tabIndex, values.pressBegin,
+                                       values.pressCycle),
+             common, values);
+}
+
+void CompileCreateButtonExCommand(CScriptCompiler& compiler, CCommandInterface& command,
+                                  CCodeBlock& block) {
+  CCreateCommonValues common;
+  CButtonValues values;
+  CButtonExLooks looks;
+  std::string target;
+  CCommandValue order;
+  ParseButtonKeywords(compiler, command, common, values,
+                      {{"normal", &looks.normal},
+                       {"focus", &looks.focus},
+                       {"down", &looks.down},
+                       {"invalid", &looks.invalid},
+                       {"sound", &looks.sound},
+                       {"target", &target},
+                       {"order", &order}});
+  if (compiler.IsDeferred()) return;
+  EmitButton(compiler, block,
+             std::make_unique<CButtonEx>(0, 0, common.z, compiler.GetFile(), values.classCommand,
+                                         values.tabValid, values.tabIndex, order, looks, target,
+                                         values.pressBegin, values.pressCycle),
+             common, values);
 }
 
 void CompileCreateHitCommand(CScriptCompiler& compiler, CCommandInterface& command,

@@ -1,7 +1,7 @@
 #pragma once
 // The Create commands of the decors that run a script class or take input: CreateObject,
-// CreateHit, CreateButton and CreateSubStage. Each reads the common keywords first, then its
-// own, and builds its prototype with the script file being compiled.
+// CreateHit, CreateButton, CreateButtonEx and CreateSubStage. Each reads the common keywords first,
+// then its own, and builds its prototype with the script file being compiled.
 
 class CCodeBlock;
 class CCommandInterface;
@@ -12,6 +12,11 @@ class CScriptCompiler;
 // "key_right", "key_up", "key_down".
 void CompileCreateButtonCommand(CScriptCompiler& compiler, CCommandInterface& command,
                                 CCodeBlock& block);
+// What CreateButton reads, then "normal", "focus", "down", "invalid", "sound" (files), "target"
+// (a decor pattern under the root of the script context; "" for the context) and "order" (a
+// command sent at every press).
+void CompileCreateButtonExCommand(CScriptCompiler& compiler, CCommandInterface& command,
+                                  CCodeBlock& block);
 // "w" and "h" (both required as ints), "class", "hold" (true by default).
 void CompileCreateHitCommand(CScriptCompiler& compiler, CCommandInterface& command,
                              CCodeBlock& block);

@@ -5,10 +5,10 @@
 
 #include "actions/create_instructions.h"
 #include "actions/move_action.h"
-#include "actions/opaque_action.h"
 #include "actions/value_checks.h"
 #include "decor/core/decor.h"
 #include "decor/library/image.h"
+#include "decor/library/opaque_action.h"
 #include "foundation/file_path.h"
 #include "script/compiler/code_block.h"
 #include "script/compiler/script_compiler.h"
@@ -61,8 +61,8 @@ CCreateCommonValues::CCreateCommonValues() {
 }
 
 void ParseCreateKeywords(CScriptCompiler& compiler, CCommandInterface& command,
-                         CCreateCommonValues& values,
-                         std::initializer_list<CKeywordParameter> own) {
+                         CCreateCommonValues& values, std::initializer_list<CKeywordParameter> own,
+                         std::initializer_list<CKeywordParameter> more) {
   std::vector<CKeywordParameter> parameters = {CKeywordParameter::DecorName("name", &values.name),
                                                {"ox", &values.ox},
                                                {"oy", &values.oy},
@@ -77,6 +77,7 @@ void ParseCreateKeywords(CScriptCompiler& compiler, CCommandInterface& command,
                                                {"propagation", &values.propagation},
                                                {"hit", &values.hit}};
   parameters.insert(parameters.end(), own.begin(), own.end());
+  parameters.insert(parameters.end(), more.begin(), more.end());
   compiler.ParseKeywordParameters(command, parameters);
 }
 

@@ -35,9 +35,10 @@ struct CCreateCommonValues {
   std::string hit = "Detail";
 };
 
-// Reads the common keywords, then the command's own, in one reading of the call.
+// Reads the common keywords, then the command's own (own, then more), in one reading of the call.
 void ParseCreateKeywords(CScriptCompiler& compiler, CCommandInterface& command,
-                         CCreateCommonValues& values, std::initializer_list<CKeywordParameter> own);
+                         CCreateCommonValues& values, std::initializer_list<CKeywordParameter> own,
+                         std::initializer_list<CKeywordParameter> more = {});
 
 // Checks the common values, gives the decor the compiler's version level, its propagation and
 // hit mode, and appends the create instruction (holding the decor) and the trailing

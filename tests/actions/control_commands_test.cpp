@@ -10,11 +10,11 @@
 #include <vector>
 
 #include "actions/create_instructions.h"
-#include "actions/opaque_action.h"
 #include "decor/core/action.h"
 #include "decor/core/node.h"
 #include "decor/core/stage.h"
 #include "decor/library/controls/button.h"
+#include "decor/library/opaque_action.h"
 #include "platform/window_messages.h"
 #include "raster/surface.h"
 #include "script/compiler/code_block.h"

@@ -1,4 +1,4 @@
-#include "actions/opaque_action.h"
+#include "decor/library/opaque_action.h"
 
 #include "decor/core/decor.h"
 #include "script/values/script_errors.h"
