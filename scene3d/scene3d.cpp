@@ -22,14 +22,19 @@ constexpr int kHitTexelFloor = 64;
 
 std::uint32_t Channel(std::uint32_t c, int shift) { return c >> shift & 0xFF; }
 
-// A screen coordinate in 16.16, kept to the int32 range (a NaN from a damaged model is 0).
-std::int32_t ToFixed(double value) {
-  const double scaled = value * 65536;
-  if (!(scaled == scaled)) return 0;
+// A value truncated to an int32, kept to its range (a NaN from a damaged model is 0).
+std::int32_t ClampToInt(double value) {
+  if (!(value == value)) return 0;
   constexpr double kLow = std::numeric_limits<std::int32_t>::min();
   constexpr double kHigh = std::numeric_limits<std::int32_t>::max();
-  return static_cast<std::int32_t>(std::clamp(scaled, kLow, kHigh));
+  return static_cast<std::int32_t>(std::clamp(value, kLow, kHigh));
 }
+
+// A screen coordinate in 16.16.
+std::int32_t ToFixed(double value) { return ClampToInt(value * 65536); }
+
+// A factor kept to 0..1; a NaN from a damaged model is 0.
+double UnitFactor(double value) { return value > 0 ? std::min(value, 1.0) : 0.0; }
 
 void GrowExtent(double extent[4], double x, double y) {
   if (extent[0] >= extent[2] || extent[1] >= extent[3]) {
@@ -53,7 +58,7 @@ void GrowExtent(double extent[4], double x, double y) {
 double LightTerm(const CVector3& normal, const CVector3& light, bool twoSided, double diffuse) {
   double l = normal.Dot(light);
   if (l < 0) l = twoSided ? -l : 0;
-  return std::clamp(l * diffuse, 0.0, 1.0);
+  return UnitFactor(l * diffuse);
 }
 
 CIntPoint CornerOf(const CScreenVertex& v) { return CIntPoint(v.screenX, v.screenY); }
@@ -331,7 +336,7 @@ void CScene3D::MakePolygonItem(CModel3D& model, int base, int index, int mode,
   }
   item.depth = depth / polygon.cornerCount;
   const std::uint32_t alpha =
-      ((1 + static_cast<std::uint32_t>(std::clamp((1 - surface.transparency) * 255, 0.0, 255.0))) *
+      ((1 + static_cast<std::uint32_t>(UnitFactor(1 - surface.transparency) * 255)) *
        (surface.colour >> 24)) >>
       8;
   if (mode == kRender3DGlow) {
@@ -401,8 +406,7 @@ void CScene3D::DrawItem(const CDrawItem3D& item, CSurface& target, const CIntRec
   CIntPoint d[4], s[4];
   for (int i = 0; i < 4; ++i) {
     d[i] = CornerOf(vertex(polygon.corners[corner(i)]));
-    s[i] = CIntPoint(static_cast<int>(polygon.sourceU[corner(i)]),
-                     static_cast<int>(polygon.sourceV[corner(i)]));
+    s[i] = CIntPoint(ClampToInt(polygon.sourceU[corner(i)]), ClampToInt(polygon.sourceV[corner(i)]));
   }
   if (polygon.textured && polygon.texture == nullptr) return;
   const std::uint32_t rgb = polygon.litColour & 0xFFFFFF;

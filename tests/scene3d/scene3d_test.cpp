@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <numbers>
 #include <vector>
 
@@ -198,6 +199,26 @@ TEST_F(Scene3DTest, PolygonsAcrossAndBehindTheEyeAreNotDrawn) {
         EXPECT_TRUE(m_scene.GetDrawList().empty());
         EXPECT_FALSE(m_scene.HitTest(400, 300, hit, polygon, true));
       }
+      m_scene.Root().RemoveChild(&model);
+    }
+  }
+}
+
+// Factors read from a damaged file may be anything; the colours stay bytes.
+TEST_F(Scene3DTest, DamagedSurfaceFactorsAreKeptInRange) {
+  for (int mode : {kRender3DFlat, kRender3DGlow}) {
+    for (double factor : {std::nan(""), -3.0, 1e300}) {
+      m_scene.ClearLists();
+      CModel3D& model = AddModel(Square(100, 199));
+      model.renderMode = mode;
+      model.GetSurface("S").diffuse = factor;
+      model.GetSurface("S").transparency = factor;
+      m_scene.SetLightDirection(CVector3(0, 0, -1));
+      m_scene.Build();
+      ASSERT_EQ(m_scene.GetDrawList().size(), 1u);
+      const auto& item = static_cast<const CPolygonItem3D&>(*m_scene.GetDrawList()[0]);
+      const std::uint32_t red = (mode == kRender3DFlat ? item.litColour : item.cornerColours[0]) >> 16 & 0xFF;
+      EXPECT_GE(red, 128u);
       m_scene.Root().RemoveChild(&model);
     }
   }
