@@ -6,10 +6,14 @@
 
 #include <cmath>
 #include <numbers>
+#include <string>
 #include <vector>
 
+#include "foundation/file_path.h"
+#include "raster/image_png.h"
 #include "raster/surface.h"
 #include "scene3d/scene3d.h"
+#include "tests/support/script_packs.h"
 
 namespace {
 
@@ -222,6 +226,35 @@ TEST_F(Scene3DTest, DamagedSurfaceFactorsAreKeptInRange) {
       m_scene.Root().RemoveChild(&model);
     }
   }
+}
+
+// Hit mode 3 asks the texel under the point: a clear texel is not hit, an opaque one is.
+TEST_F(Scene3DTest, TexelAlphaDecidesTheHit) {
+  CSurface picture;
+  picture.CreateFilled(2, 1, 0xFFFF0000u);
+  picture.GetRow(0)[0] = 0x00FF0000u;
+  picture.SetHasAlpha(true);
+  std::vector<unsigned char> png;
+  EncodePng(picture, png);
+  velmora_test::WriteScriptPack("Texel", {{"t.png", std::string(png.begin(), png.end())}});
+  CModel3D& model = AddModel(Square(100, 199));
+  model.hitMode = 3;
+  model.SetTexture(0, CFilePath("Texel\\t.png"));
+  ASSERT_NE(model.GetTexture(0), nullptr);
+  ASSERT_TRUE(model.GetTexture(0)->HasAlpha());
+  model.GetSurface("S").textured = true;
+  CModelPolygon& polygon = model.Polygons()[0];
+  const double u[4] = {0, 1, 1, 0}, v[4] = {0, 0, 1, 1};
+  std::copy(u, u + 4, polygon.u);
+  std::copy(v, v + 4, polygon.v);
+  m_scene.Build();
+  CModel3D* hit = nullptr;
+  int index = -1;
+  EXPECT_FALSE(m_scene.HitTest(300, 300, hit, index, false));
+  EXPECT_TRUE(m_scene.HitTest(500, 300, hit, index, false));
+  // Shape only: the clear half is hit too.
+  model.hitMode = 2;
+  EXPECT_TRUE(m_scene.HitTest(300, 300, hit, index, false));
 }
 
 }  // namespace
