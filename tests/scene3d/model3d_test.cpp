@@ -3,7 +3,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <numbers>
+#include <vector>
 
 #include "scene3d/model3d.h"
 
@@ -88,6 +90,33 @@ TEST(Model3DTest, RemovedNodesLiveUntilPurged) {
   EXPECT_TRUE(group->GetChildren().empty());
   root.PurgeRemoved();
   EXPECT_EQ(root.GetChildren().size(), 1u);
+}
+
+// The extent rounded outward must overlap the rectangle strictly on every side; a disabled model
+// is never collected.
+TEST(Model3DTest, CollectModelsByRoundedExtent) {
+  CNode3D root;
+  auto* model = new CModel3D;
+  root.AddChild(model);
+  const double extent[4] = {10.2, 20.5, 30.1, 40.9};
+  std::copy(extent, extent + 4, model->extent);
+  struct CCase {
+    int left, top, right, bottom;
+    bool collected;
+  };
+  constexpr CCase kCases[] = {{30, 0, 50, 50, true},  {31, 0, 50, 50, false},
+                              {0, 0, 11, 50, true},   {0, 0, 10, 50, false},
+                              {0, 40, 50, 60, true},  {0, 41, 50, 60, false},
+                              {0, 0, 50, 21, true},   {0, 0, 50, 20, false}};
+  for (const CCase& c : kCases) {
+    std::vector<CModel3D*> out;
+    root.CollectModels(c.left, c.top, c.right, c.bottom, out);
+    EXPECT_EQ(out.size(), c.collected ? 1u : 0u) << c.left << " " << c.top << " " << c.right << " " << c.bottom;
+  }
+  model->enabled = false;
+  std::vector<CModel3D*> out;
+  root.CollectModels(0, 0, 100, 100, out);
+  EXPECT_TRUE(out.empty());
 }
 
 }  // namespace
