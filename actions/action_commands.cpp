@@ -4,6 +4,7 @@
 #include "actions/context_commands.h"
 #include "actions/control_commands.h"
 #include "actions/create_commands.h"
+#include "actions/decor_state_commands.h"
 #include "actions/enter_action.h"
 #include "actions/move_action.h"
 #include "actions/wait_key_action.h"
@@ -33,6 +34,19 @@ constexpr CCommandBinding kCommands[] = {
     {"SetControlGroup", CompileSetControlGroupCommand},
     {"PushControlGroup", CompilePushControlGroupCommand},
     {"PopControlGroup", CompilePopControlGroupCommand},
+    // The commands that change a decor's state at once, and the picture parameter objects.
+    {"Delete", CompileDeleteCommand},
+    {"Rename", CompileRenameCommand},
+    {"Lock", CompileLockCommand},
+    {"Unlock", CompileUnlockCommand},
+    {"SetHitMode", CompileSetHitModeCommand},
+    {"SetDepth", CompileSetDepthCommand},
+    {"SetBlend", CompileSetBlendCommand},
+    {"SetSampling", CompileSetSamplingCommand},
+    {"SetFlip", CompileSetFlipCommand},
+    {"SetSource", CompileSetSourceCommand},
+    {"SetChip", CompileSetChipCommand},
+    {"FlipDirection", CompileFlipDirectionCommand},
 };
 
 }  // namespace

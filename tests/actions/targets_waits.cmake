@@ -3,3 +3,8 @@ velmora_test(actions_wait_tests
   SOURCES
     ${CMAKE_CURRENT_LIST_DIR}/decor_waits_test.cpp
   LIBS actions test_stage_support raster platform)
+# The commands that change a decor's state at once and the picture parameter objects.
+velmora_test(actions_state_tests
+  SOURCES
+    ${CMAKE_CURRENT_LIST_DIR}/decor_state_commands_test.cpp
+  LIBS actions test_stage_support decor_library raster platform)
