@@ -7,6 +7,7 @@
 #include "actions/decor_state_commands.h"
 #include "actions/enter_action.h"
 #include "actions/move_action.h"
+#include "actions/script_context_commands.h"
 #include "actions/wait_key_action.h"
 #include "script/compiler/handler_registry.h"
 
@@ -47,6 +48,9 @@ constexpr CCommandBinding kCommands[] = {
     {"SetSource", CompileSetSourceCommand},
     {"SetChip", CompileSetChipCommand},
     {"FlipDirection", CompileFlipDirectionCommand},
+    // System and Trace, on the script's context.
+    {"System", CompileSystemCommand},
+    {"Trace", CompileTraceCommand},
 };
 
 }  // namespace

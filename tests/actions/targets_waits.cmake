@@ -8,3 +8,8 @@ velmora_test(actions_state_tests
   SOURCES
     ${CMAKE_CURRENT_LIST_DIR}/decor_state_commands_test.cpp
   LIBS actions test_stage_support decor_library raster platform)
+# System and Trace.
+velmora_test(actions_context_tests
+  SOURCES
+    ${CMAKE_CURRENT_LIST_DIR}/script_context_commands_test.cpp
+  LIBS actions test_stage_support platform)
