@@ -10,6 +10,9 @@
 #include "actions/move_action.h"
 #include "actions/opaque_action.h"
 #include "decor/core/decor.h"
+#include "decor/core/script_scope.h"
+#include "decor/library/controls/control.h"
+#include "platform/window_messages.h"
 #include "raster/image_png.h"
 #include "raster/surface.h"
 #include "tests/support/recording_sound.h"
@@ -138,4 +141,60 @@ TEST(DecorWaitsTest, WaitHoldsForABusySound) {
                         fake.busy = now < 300;
                       }),
             CNotes{"on@300"});
+}
+
+// An object's method holds a WaitDecor on its child's endless action; when the object's
+// context ends the wait from outside, the method's next note runs in the next slice.
+TEST(DecorWaitsTest, EndedFromOutsideTheWaitLetsTheScriptRun) {
+  CWaitScene scene;
+  CSurface picture;
+  picture.CreateFilled(8, 8, 0xFF204080u);
+  std::vector<unsigned char> png;
+  EncodePng(picture, png);
+  CStage& stage = scene.runner.Start(velmora_test::ScriptStage(
+      "motion Main() { CreateObject(name = \"o\", class = @Box()); } "
+      "class Box { method Box() { CreateImage(name = \"c\", image = \"P.png\"); } "
+      "method Go() { WaitDecor(to = \"c\"); Note(v = \"on\"); } }",
+      {{"P.png", std::string(png.begin(), png.end())}}));
+  CDecor& object = *stage.GetRootDecor()->FindByPath("o");
+  CEndlessAction endless;
+  object.FindByPath("c")->RunAction(endless);
+  stage.GetRootDecor()->SendMessageTo("o", NamedMessage("Go"));
+  scene.runner.RunFrames(10, 3);
+  EXPECT_TRUE(scene.runner.notes.empty());
+  auto* scope = dynamic_cast<CScriptScope*>(&object);
+  ASSERT_NE(scope, nullptr);
+  ASSERT_NE(scope->GetWaitAction(), nullptr);
+  scope->EndWait();
+  scene.runner.RunFrame(10);
+  EXPECT_EQ(scene.runner.notes, CNotes{"on@40"});
+}
+
+// The demo's scene: the card's 600 ms slide is awaited with WaitDecor, then a key wait holds
+// the scene until Enter.
+TEST(DecorWaitsTest, DemoSceneAwaitsTheSlide) {
+  velmora_test::CStageRunner runner;
+  CSurface card;
+  card.CreateFilled(40, 60, 0xFFC0A040u);
+  std::vector<unsigned char> png;
+  EncodePng(card, png);
+  CStage& stage = runner.Start(std::make_unique<CStage>(
+      CFilePath(velmora_test::PackMainScript(
+          velmora_test::PackedScriptText(VELMORA_SOURCE_DIR "/demo/scenes/wait_decor.txt"),
+          {{"Card.png", std::string(png.begin(), png.end())}})),
+      CCommandValue("Main")));
+  runner.RunFrames(10, 59);
+  ASSERT_NE(stage.GetWaitAction(), nullptr);
+  EXPECT_EQ(stage.GetWaitAction()->GetKind(), kKindWaitDecorAction);
+  runner.RunFrames(10, 2);
+  ASSERT_NE(stage.GetWaitAction(), nullptr);
+  EXPECT_EQ(stage.GetWaitAction()->GetKind(), kKindWaitKeyAction);
+  double x = 0.0, y = 0.0;
+  stage.GetRootDecor()->FindByPath("Card")->GetPosition(x, y);
+  EXPECT_EQ(x, 300.0);
+  EXPECT_EQ(y, 200.0);
+  runner.PressKey(platform::VK_RETURN);
+  runner.RunFrames(10, 2);
+  EXPECT_EQ(stage.GetWaitAction(), nullptr);
+  runner.manager.Shutdown();
 }

@@ -2,7 +2,8 @@
 velmora_test(actions_wait_tests
   SOURCES
     ${CMAKE_CURRENT_LIST_DIR}/decor_waits_test.cpp
-  LIBS actions test_stage_support raster platform)
+  LIBS actions test_stage_support decor_library raster platform)
+target_compile_definitions(actions_wait_tests PRIVATE VELMORA_SOURCE_DIR="${CMAKE_SOURCE_DIR}")
 # The commands that change a decor's state at once and the picture parameter objects.
 velmora_test(actions_state_tests
   SOURCES

@@ -19,4 +19,8 @@ const std::string& ScriptPackFolder();
 // relative paths, and makes the readers and the module cache forget what they had read.
 void WriteScriptPack(const std::string& folder, const CPackMembers& members);
 
+// A script kept in the source tree (UTF-8, LF line ends) as the build packs it: Shift-JIS with
+// CR LF line ends. An unreadable file gives an empty text.
+std::string PackedScriptText(const std::string& path);
+
 }  // namespace velmora_test
