@@ -4,8 +4,10 @@
 #include "actions/context_commands.h"
 #include "actions/control_commands.h"
 #include "actions/create_commands.h"
+#include "actions/decor_state_commands.h"
 #include "actions/enter_action.h"
 #include "actions/move_action.h"
+#include "actions/script_context_commands.h"
 #include "actions/wait_key_action.h"
 #include "script/compiler/handler_registry.h"
 
@@ -35,6 +37,22 @@ constexpr CCommandBinding kCommands[] = {
     {"PopControlGroup", CompilePopControlGroupCommand},
     // The Button with its own state pictures, sound and order.
     {"CreateButtonEx", CompileCreateButtonExCommand},
+    // The commands that change a decor's state at once, and the picture parameter objects.
+    {"Delete", CompileDeleteCommand},
+    {"Rename", CompileRenameCommand},
+    {"Lock", CompileLockCommand},
+    {"Unlock", CompileUnlockCommand},
+    {"SetHitMode", CompileSetHitModeCommand},
+    {"SetDepth", CompileSetDepthCommand},
+    {"SetBlend", CompileSetBlendCommand},
+    {"SetSampling", CompileSetSamplingCommand},
+    {"SetFlip", CompileSetFlipCommand},
+    {"SetSource", CompileSetSourceCommand},
+    {"SetChip", CompileSetChipCommand},
+    {"FlipDirection", CompileFlipDirectionCommand},
+    // System and Trace, on the script's context.
+    {"System", CompileSystemCommand},
+    {"Trace", CompileTraceCommand},
 };
 
 }  // namespace

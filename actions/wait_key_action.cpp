@@ -1,5 +1,6 @@
 #include "actions/wait_key_action.h"
 
+#include "actions/decor_waits.h"
 #include "script/values/script_errors.h"
 #include "script/values/script_interfaces.h"
 
@@ -56,16 +57,17 @@ std::unique_ptr<CWaitActionBase> CActionWaitFactory::MakeWaitKey(int limitMs) {
   return std::make_unique<CWaitKeyAction>(limitMs);
 }
 
-std::unique_ptr<CWaitActionBase> CActionWaitFactory::MakeWaitDecor(const std::string&, int) {
-  RefuseNotBuilt("WaitDecor");
+std::unique_ptr<CWaitActionBase> CActionWaitFactory::MakeWaitDecor(const std::string& targets,
+                                                                   int channel) {
+  return std::make_unique<CWaitDecorAction>(targets, channel);
 }
 
 std::unique_ptr<CWaitActionBase> CActionWaitFactory::MakeWaitSound(const std::string&, int) {
   RefuseNotBuilt("WaitSound");
 }
 
-std::unique_ptr<CWaitActionBase> CActionWaitFactory::MakeWait(const CWaitParts&) {
-  RefuseNotBuilt("Wait");
+std::unique_ptr<CWaitActionBase> CActionWaitFactory::MakeWait(const CWaitParts& parts) {
+  return std::make_unique<CWaitAction>(parts);
 }
 
 std::unique_ptr<CWaitActionBase> CActionWaitFactory::MakeSelect(const std::vector<CSelectChoice>&) {

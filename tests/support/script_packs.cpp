@@ -5,11 +5,13 @@
 
 #include <filesystem>
 #include <fstream>
+#include <sstream>
 #include <stdexcept>
 
 #include "foundation/file_path.h"
 #include "foundation/file_system.h"
 #include "foundation/pack_archive.h"
+#include "platform/text_encoding.h"
 #include "script/compiler/module_cache.h"
 #include "tools/pack_writer/pack_writer.h"
 
@@ -56,6 +58,16 @@ void WriteScriptPack(const std::string& folder, const CPackMembers& members, boo
   CPackArchive::ForgetIndexes();
   ForgetResolvedPaths();
   GetModuleCache().DropUnreferenced();
+}
+
+std::string PackedScriptText(const std::string& path) {
+  std::ifstream file(path, std::ios::binary);
+  std::stringstream text;
+  text << file.rdbuf();
+  std::string lines;
+  for (char c : platform::ShiftJisFromUtf8(text.str()))
+    lines += c == '\n' ? std::string("\r\n") : std::string(1, c);
+  return lines;
 }
 
 }  // namespace velmora_test

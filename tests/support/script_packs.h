@@ -21,4 +21,8 @@ const std::string& ScriptPackFolder();
 // reads as streams, which take members as stored).
 void WriteScriptPack(const std::string& folder, const CPackMembers& members, bool compress = true);
 
+// A script kept in the source tree (UTF-8, LF line ends) as the build packs it: Shift-JIS with
+// CR LF line ends. An unreadable file gives an empty text.
+std::string PackedScriptText(const std::string& path);
+
 }  // namespace velmora_test

@@ -1,0 +1,2 @@
+# The waits on decor actions, sound actions and time.
+target_sources(actions PRIVATE ${CMAKE_CURRENT_LIST_DIR}/decor_waits.cpp)
