@@ -6,6 +6,9 @@
 #include "actions/create_commands.h"
 #include "actions/enter_action.h"
 #include "actions/move_action.h"
+#include "actions/picture_create_commands.h"
+#include "actions/transform_action.h"
+#include "actions/transit_action.h"
 #include "actions/wait_key_action.h"
 #include "script/compiler/handler_registry.h"
 
@@ -33,6 +36,21 @@ constexpr CCommandBinding kCommands[] = {
     {"SetControlGroup", CompileSetControlGroupCommand},
     {"PushControlGroup", CompilePushControlGroupCommand},
     {"PopControlGroup", CompilePopControlGroupCommand},
+    // The Create commands of the plain, picture and shape decors.
+    {"CreateNode", CompileCreateNodeCommand},
+    {"CreateColor", CompileCreateColorCommand},
+    {"CreateWindow", CompileCreateWindowCommand},
+    {"CreateBuffer", CompileCreateBufferCommand},
+    {"CreateMask", CompileCreateMaskCommand},
+    {"CreateLine", CompileCreateLineCommand},
+    {"CreateMovie", CompileCreateMovieCommand},
+    {"CreateNumber", CompileCreateNumberCommand},
+    {"CreateCopy", CompileCreateCopyCommand},
+    {"CreateSnapshot", CompileCreateSnapshotCommand},
+    // The picture effects.
+    {"Transform", CompileTransformCommand},
+    {"Transit", CompileTransitCommand},
+    {"UniversalTransit", CompileUniversalTransitCommand},
 };
 
 }  // namespace
