@@ -8,6 +8,9 @@
 #include "actions/enter_action.h"
 #include "actions/move_action.h"
 #include "actions/script_context_commands.h"
+#include "actions/picture_create_commands.h"
+#include "actions/transform_action.h"
+#include "actions/transit_action.h"
 #include "actions/wait_key_action.h"
 #include "script/compiler/handler_registry.h"
 
@@ -53,6 +56,21 @@ constexpr CCommandBinding kCommands[] = {
     // System and Trace, on the script's context.
     {"System", CompileSystemCommand},
     {"Trace", CompileTraceCommand},
+    // The Create commands of the plain, picture and shape decors.
+    {"CreateNode", CompileCreateNodeCommand},
+    {"CreateColor", CompileCreateColorCommand},
+    {"CreateWindow", CompileCreateWindowCommand},
+    {"CreateBuffer", CompileCreateBufferCommand},
+    {"CreateMask", CompileCreateMaskCommand},
+    {"CreateLine", CompileCreateLineCommand},
+    {"CreateMovie", CompileCreateMovieCommand},
+    {"CreateNumber", CompileCreateNumberCommand},
+    {"CreateCopy", CompileCreateCopyCommand},
+    {"CreateSnapshot", CompileCreateSnapshotCommand},
+    // The picture effects.
+    {"Transform", CompileTransformCommand},
+    {"Transit", CompileTransitCommand},
+    {"UniversalTransit", CompileUniversalTransitCommand},
 };
 
 }  // namespace

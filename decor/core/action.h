@@ -87,7 +87,14 @@ class CPictureEffect : public CAction {
   // transform.
   virtual bool AcceptsTransform(const CTransform2D& transform) = 0;
   virtual bool IsOpaqueFor(const CTransform2D& transform) = 0;
+  // Whether the decor may drop the effect now. The base: once it stopped running; an effect
+  // that keeps drawing its last state stays attached after its time.
+  virtual bool IsFinished() const { return !IsRunning(); }
 };
+
+// Whether the action in a decor's slot is done and may go.
+inline bool IsSlotActionFinished(const CAction& action) { return !action.IsRunning(); }
+inline bool IsSlotActionFinished(const CPictureEffect& effect) { return effect.IsFinished(); }
 
 // Takes a picture effect request (category 3) into the slot: the held effect ends and goes, the
 // request's copy begins on the decor and the decor is redrawn; there is no first step.

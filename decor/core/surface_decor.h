@@ -104,10 +104,11 @@ unsigned SlotRestTime(int channel, const std::unique_ptr<Action>& slot, unsigned
   return rest > longest ? rest : longest;
 }
 
-// Steps the action in the slot, if any, and ends and drops it once it stopped running.
+// Steps the action in the slot, if any, and ends and drops it once it is finished (a picture
+// effect may stay after its time).
 template <class Action>
 void StepActionSlot(CDecor& decor, std::unique_ptr<Action>& slot, unsigned scaledMs) {
   if (!slot) return;
   slot->Step(decor, scaledMs);
-  if (slot && !slot->IsRunning()) FinishAction(decor, slot);
+  if (slot && IsSlotActionFinished(*slot)) FinishAction(decor, slot);
 }
