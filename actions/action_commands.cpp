@@ -6,6 +6,7 @@
 #include "actions/create_commands.h"
 #include "actions/enter_action.h"
 #include "actions/move_action.h"
+#include "actions/tween_actions.h"
 #include "actions/wait_key_action.h"
 #include "script/compiler/handler_registry.h"
 
@@ -33,6 +34,12 @@ constexpr CCommandBinding kCommands[] = {
     {"SetControlGroup", CompileSetControlGroupCommand},
     {"PushControlGroup", CompilePushControlGroupCommand},
     {"PopControlGroup", CompilePopControlGroupCommand},
+    // The tweens of scale, angle, opacity, colour and tempo.
+    {"Zoom", CompileZoomCommand},
+    {"Rotate", CompileRotateCommand},
+    {"Opaque", CompileOpaqueCommand},
+    {"Color", CompileColorCommand},
+    {"Tempo", CompileTempoCommand},
 };
 
 }  // namespace
