@@ -6,6 +6,7 @@
 #include "actions/create_commands.h"
 #include "actions/enter_action.h"
 #include "actions/move_action.h"
+#include "actions/position_actions.h"
 #include "actions/tween_actions.h"
 #include "actions/wait_key_action.h"
 #include "script/compiler/handler_registry.h"
@@ -40,6 +41,11 @@ constexpr CCommandBinding kCommands[] = {
     {"Opaque", CompileOpaqueCommand},
     {"Color", CompileColorCommand},
     {"Tempo", CompileTempoCommand},
+    // The jittering, pursuing and direction-following motions.
+    {"MoveShake", CompileMoveShakeCommand},
+    {"Shake", CompileShakeCommand},
+    {"MoveHoming", CompileMoveHomingCommand},
+    {"RotateDirective", CompileRotateDirectiveCommand},
 };
 
 }  // namespace

@@ -49,6 +49,9 @@ class CMoveAction : public CMoveActionBase {
   double GetEndX() const { return m_endX; }
   double GetEndY() const { return m_endY; }
 
+ protected:
+  const CTween& GetTween() const { return m_tween; }
+
  private:
   CVariant m_targetX;
   CVariant m_targetY;

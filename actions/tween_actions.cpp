@@ -54,12 +54,6 @@ std::uint32_t ColorChannel(const CTween& tween, std::uint32_t from, std::uint32_
   return static_cast<std::uint32_t>(tween.InterpolateInt(a, b)) << shift;
 }
 
-CVariant Word(const char* text) {
-  CVariant value;
-  value.SetString(text);
-  return value;
-}
-
 }  // namespace
 
 CZoomAction::CZoomAction(unsigned timeMs, const CVariant& x, const CVariant& y, bool relativeX,
@@ -167,8 +161,8 @@ void CompileZoomCommand(CScriptCompiler& compiler, CCommandInterface& command, C
   std::string to;
   int time = 0;
   EaseFunction ease = easing::Linear;
-  CVariant x = Word(kIntact);
-  CVariant y = Word(kIntact);
+  CVariant x = MakeStringVariant(kIntact);
+  CVariant y = MakeStringVariant(kIntact);
   CVariant relative = MakeBoolVariant(false);
   compiler.ParseKeywordParameters(command, {CKeywordParameter::DecorList("to", &to),
                                             {"time", &time},

@@ -2,5 +2,6 @@
 velmora_test(actions_tweens_tests
   SOURCES
     ${CMAKE_SOURCE_DIR}/tests/decor/library/control_scenes.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/action_test_support.cpp
     ${CMAKE_CURRENT_LIST_DIR}/tween_actions_test.cpp
   LIBS actions test_stage_support test_script_scope decor_library raster platform)

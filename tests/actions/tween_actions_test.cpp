@@ -13,22 +13,14 @@
 #include "decor/core/stage.h"
 #include "decor/core/surface_decor.h"
 #include "decor/library/color.h"
-#include "script/compiler/module_cache.h"
+#include "tests/actions/action_test_support.h"
 #include "tests/decor/library/control_scenes.h"
 #include "tests/fatal_reports.h"
-#include "tests/support/script_packs.h"
 #include "tests/support/stage_runner.h"
-#include "tests/support/stage_shell.h"
 
 namespace {
 
 using CLines = std::vector<std::string>;
-
-CVariant Word(const char* text) {
-  CVariant value;
-  value.SetString(text);
-  return value;
-}
 
 // A started 200 x 100 colour decor, opaque black.
 struct CBox {
@@ -38,15 +30,6 @@ struct CBox {
     return static_cast<std::uint32_t>(decor.GetColorInterface()->GetColor());
   }
 };
-
-// The boxes compiling "motion Main() { <body> }" shows, or {"no fatal error"}.
-CLines CompileReports(const std::string& body) {
-  static int packs = 0;
-  const std::string folder = "Tweens" + std::to_string(++packs);
-  velmora_test::WriteScriptPack(folder, {{"Main.txt", "motion Main() { " + body + " }"}});
-  CModuleTable table;
-  return velmora_test::FatalReports([&] { table.GetModule(CFilePath(folder + "\\Main.txt")); });
-}
 
 }  // namespace
 
@@ -61,9 +44,9 @@ TEST(TweenActionsTest, ZoomAndRotateEnds) {
     double endY;
   };
   const CZoomCase kZooms[] = {
-      {MakeIntVariant(300), Word("Intact"), false, 1.5, 1.0},
-      {MakeIntVariant(300), Word("Intact"), true, 2.5, 1.0},
-      {MakePercentVariant(50), Word("Intact"), false, 0.5, 1.0},
+      {MakeIntVariant(300), MakeStringVariant("Intact"), false, 1.5, 1.0},
+      {MakeIntVariant(300), MakeStringVariant("Intact"), true, 2.5, 1.0},
+      {MakePercentVariant(50), MakeStringVariant("Intact"), false, 0.5, 1.0},
       {MakeFloatVariant(50.0), MakePercentVariant(200), true, 1.25, 3.0},
   };
   for (const CZoomCase& c : kZooms) {
@@ -96,9 +79,9 @@ TEST(TweenActionsTest, ZoomAndRotateEnds) {
     double end;
   };
   const CRotateCase kRotates[] = {
-      {MakePercentVariant(50), false, 0.0, 180.0}, {MakePercentVariant(50), true, 90.0, 270.0},
-      {MakeIntVariant(720), false, 0.0, 720.0},    {MakeFloatVariant(-12.5), true, 10.0, -2.5},
-      {Word("Intact"), false, 33.0, 33.0},
+      {MakePercentVariant(50), false, 0.0, 180.0},      {MakePercentVariant(50), true, 90.0, 270.0},
+      {MakeIntVariant(720), false, 0.0, 720.0},         {MakeFloatVariant(-12.5), true, 10.0, -2.5},
+      {MakeStringVariant("Intact"), false, 33.0, 33.0},
   };
   for (const CRotateCase& c : kRotates) {
     CBox box;
@@ -121,12 +104,18 @@ TEST(TweenActionsTest, WrongTargetsAtBegin) {
     const char* report;
   };
   const CCase kCases[] = {
-      {MakeBoolVariant(true), Word("Intact"), Word("Intact"), "Internal Error 20257-88"},
-      {Word("Center"), Word("Intact"), Word("Intact"), "Internal Error 20257-85"},
-      {Word("Intact"), MakeBoolVariant(true), Word("Intact"), "Internal Error 20257-103"},
-      {Word("Intact"), Word("Top"), Word("Intact"), "Internal Error 20257-100"},
-      {Word("Intact"), Word("Intact"), MakeBoolVariant(true), "Internal Error 20242-63"},
-      {Word("Intact"), Word("Intact"), Word("Half"), "Internal Error 20242-60"},
+      {MakeBoolVariant(true), MakeStringVariant("Intact"), MakeStringVariant("Intact"),
+       "Internal Error 20257-88"},
+      {MakeStringVariant("Center"), MakeStringVariant("Intact"), MakeStringVariant("Intact"),
+       "Internal Error 20257-85"},
+      {MakeStringVariant("Intact"), MakeBoolVariant(true), MakeStringVariant("Intact"),
+       "Internal Error 20257-103"},
+      {MakeStringVariant("Intact"), MakeStringVariant("Top"), MakeStringVariant("Intact"),
+       "Internal Error 20257-100"},
+      {MakeStringVariant("Intact"), MakeStringVariant("Intact"), MakeBoolVariant(true),
+       "Internal Error 20242-63"},
+      {MakeStringVariant("Intact"), MakeStringVariant("Intact"), MakeStringVariant("Half"),
+       "Internal Error 20242-60"},
   };
   for (const CCase& c : kCases) {
     CBox box;
@@ -172,7 +161,8 @@ TEST(TweenActionsTest, TempoSlowsTheSubtree) {
   auto* child = new CColor(0, 0, 0, 10, 10, 0xFF000000u, 1);
   parent.AddChild("c", child);
   child->Start();
-  CMoveAction move(1000, MakeIntVariant(1000), Word("Intact"), false, false, 1, false, nullptr);
+  CMoveAction move(1000, MakeIntVariant(1000), MakeStringVariant("Intact"), false, false, 1, false,
+                   nullptr);
   child->RunAction(move);
   CTempoAction stop(1000, 0.0, false, nullptr);
   parent.RunAction(stop);
@@ -209,7 +199,6 @@ TEST(TweenActionsTest, CloneKeepsElapsedTime) {
 
 // The commands' refusals while compiling, and the values they accept.
 TEST(TweenCommandsTest, CompileChecks) {
-  velmora_test::CStageTestEnvironment environment;
   struct CCase {
     const char* body;
     const char* report;
@@ -224,8 +213,7 @@ TEST(TweenCommandsTest, CompileChecks) {
       {"Rotate(angle = \"Half\", relative = true);", "no fatal error"},
   };
   for (const CCase& c : kCases) {
-    const CLines reports = CompileReports(c.body);
-    EXPECT_EQ(reports.empty() ? std::string() : reports.front(), c.report) << c.body;
+    EXPECT_EQ(velmora_test::FirstCompileReport(c.body), c.report) << c.body;
   }
 }
 
