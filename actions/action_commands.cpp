@@ -46,6 +46,8 @@ constexpr CCommandBinding kCommands[] = {
     {"Shake", CompileShakeCommand},
     {"MoveHoming", CompileMoveHomingCommand},
     {"RotateDirective", CompileRotateDirectiveCommand},
+    // The hiding motion (Enter's animated presets are Enter's own).
+    {"Exit", CompileExitCommand},
 };
 
 }  // namespace

@@ -107,7 +107,9 @@ TEST_F(CreateCommandsTest, RefusedValues) {
       {"CreateImage(name = \"a\", image = \"p.png\", ox = 5);", "Sintax Error 20508-268"},
       {"Move(relative = \"z\");", "Sintax Error 20505-118"},
       {"Move(relative = 1);", "Sintax Error 20505-118"},
-      {"Enter(effect = \"Fade\");", "Sintax Error 20505-301"},
+      {"Enter(effect = \"fade\");", "Sintax Error 20505-301"},
+      {"Exit(effect = \"Push\");", "Sintax Error 20505-331"},
+      {"Exit(subject = \"All\");", "Sintax Error 20505-309"},
       {"Enter(subject = \"All\");", "Sintax Error 20505-309"},
   };
   for (const CCase& c : kCases) EXPECT_EQ(FirstRefusal(c.line), c.refusal) << c.line;
