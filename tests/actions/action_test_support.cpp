@@ -1,6 +1,10 @@
 #include "tests/actions/action_test_support.h"
 
+#include <fstream>
+#include <sstream>
 #include <vector>
+
+#include "foundation/text_encoding.h"
 
 #include "script/compiler/module_cache.h"
 #include "tests/fatal_reports.h"
@@ -18,6 +22,16 @@ std::string FirstCompileReport(const std::string& body) {
   const std::vector<std::string> reports =
       FatalReports([&] { table.GetModule(CFilePath(folder + "\\Main.txt")); });
   return reports.empty() ? std::string() : reports.front();
+}
+
+std::string PackedDemoScene(const std::string& name) {
+  std::ifstream file(std::string(VELMORA_SOURCE_DIR) + "/demo/scenes/" + name);
+  std::stringstream text;
+  text << file.rdbuf();
+  std::string lines;
+  for (char c : ShiftJisFromUtf8(text.str()))
+    lines += c == '\n' ? std::string("\r\n") : std::string(1, c);
+  return lines;
 }
 
 }  // namespace velmora_test

@@ -6,9 +6,13 @@
 #include <cmath>
 
 #include "actions/enter_action.h"
+#include "decor/core/stage.h"
 #include "decor/library/color.h"
 #include "foundation/math2d.h"
+#include "raster/surface.h"
 #include "tests/actions/action_test_support.h"
+#include "tests/decor/library/control_scenes.h"
+#include "tests/support/stage_runner.h"
 
 namespace {
 
@@ -173,4 +177,30 @@ TEST(ShowHideCommandsTest, CompileChecks) {
             "no fatal error");
   EXPECT_EQ(velmora_test::FirstCompileReport("Exit(effect = \"Shock\");"), "no fatal error");
   EXPECT_EQ(velmora_test::FirstCompileReport("Exit(effect = \"Push\");"), "Sintax Error 20505-331");
+}
+
+// The demo's fade scene as the build packs it: the centred picture enters with "Fade", half
+// transparent at 250 ms and whole with its extra transform off after 500.
+TEST(ShowHideCommandsTest, DemoFadeScene) {
+  velmora_test::CStageRunner runner;
+  CStage& stage =
+      runner.Start(velmora_test::ScriptStage(velmora_test::PackedDemoScene("enter_fade.txt"),
+                                             {{"Picture.png", velmora_test::OpaquePng(200, 100)}}));
+  CDecor* picture = stage.GetRootDecor()->FindDescendant("Picture");
+  ASSERT_NE(picture, nullptr);
+  double x = 0.0, y = 0.0;
+  picture->GetPosition(x, y);
+  EXPECT_EQ(x, 300.0);
+  EXPECT_EQ(y, 250.0);
+  EXPECT_TRUE(picture->IsShown());
+  EXPECT_TRUE(picture->IsExtraTransformEnabled());
+  runner.RunFrames(10, 25);
+  CSurface screen;
+  ASSERT_EQ(screen.CreateFilled(800, 600, 0xFFFFFFFFu), CSurface::kOk);
+  runner.DrawFrame(screen);
+  EXPECT_NEAR(static_cast<int>(screen.GetPixel(400, 300) & 0xFF), 0x80, 2);
+  runner.RunFrames(10, 25);
+  EXPECT_FALSE(picture->IsExtraTransformEnabled());
+  EXPECT_FALSE(picture->IsActionRunning(kChannelEffect));
+  runner.manager.Shutdown();
 }

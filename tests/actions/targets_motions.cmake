@@ -5,3 +5,4 @@ velmora_test(actions_motions_tests
     ${CMAKE_CURRENT_LIST_DIR}/action_test_support.cpp
     ${CMAKE_CURRENT_LIST_DIR}/position_actions_test.cpp
   LIBS actions test_stage_support test_script_scope decor_library raster platform)
+target_compile_definitions(actions_motions_tests PRIVATE VELMORA_SOURCE_DIR="${CMAKE_SOURCE_DIR}")
