@@ -4,6 +4,7 @@
 #include "actions/context_commands.h"
 #include "actions/control_commands.h"
 #include "actions/create_commands.h"
+#include "actions/curve_actions.h"
 #include "actions/enter_action.h"
 #include "actions/move_action.h"
 #include "actions/position_actions.h"
@@ -48,6 +49,10 @@ constexpr CCommandBinding kCommands[] = {
     {"RotateDirective", CompileRotateDirectiveCommand},
     // The hiding motion (Enter's animated presets are Enter's own).
     {"Exit", CompileExitCommand},
+    // The curve moves.
+    {"MoveHermite", CompileMoveHermiteCommand},
+    {"MoveBezier", CompileMoveBezierCommand},
+    {"MoveBSpline", CompileMoveBSplineCommand},
 };
 
 }  // namespace
