@@ -4,13 +4,16 @@
 #include "actions/context_commands.h"
 #include "actions/control_commands.h"
 #include "actions/create_commands.h"
+#include "actions/curve_actions.h"
 #include "actions/decor_state_commands.h"
 #include "actions/enter_action.h"
 #include "actions/move_action.h"
 #include "actions/picture_create_commands.h"
+#include "actions/position_actions.h"
 #include "actions/script_context_commands.h"
 #include "actions/transform_action.h"
 #include "actions/transit_action.h"
+#include "actions/tween_actions.h"
 #include "actions/wait_key_action.h"
 #include "script/compiler/handler_registry.h"
 
@@ -71,6 +74,23 @@ constexpr CCommandBinding kCommands[] = {
     {"Transform", CompileTransformCommand},
     {"Transit", CompileTransitCommand},
     {"UniversalTransit", CompileUniversalTransitCommand},
+    // The tweens of scale, angle, opacity, colour and tempo.
+    {"Zoom", CompileZoomCommand},
+    {"Rotate", CompileRotateCommand},
+    {"Opaque", CompileOpaqueCommand},
+    {"Color", CompileColorCommand},
+    {"Tempo", CompileTempoCommand},
+    // The jittering, pursuing and direction-following motions.
+    {"MoveShake", CompileMoveShakeCommand},
+    {"Shake", CompileShakeCommand},
+    {"MoveHoming", CompileMoveHomingCommand},
+    {"RotateDirective", CompileRotateDirectiveCommand},
+    // The hiding motion (Enter's animated presets are Enter's own).
+    {"Exit", CompileExitCommand},
+    // The curve moves.
+    {"MoveHermite", CompileMoveHermiteCommand},
+    {"MoveBezier", CompileMoveBezierCommand},
+    {"MoveBSpline", CompileMoveBSplineCommand},
 };
 
 }  // namespace

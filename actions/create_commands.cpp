@@ -5,6 +5,7 @@
 
 #include "actions/create_instructions.h"
 #include "actions/move_action.h"
+#include "actions/tween_actions.h"
 #include "actions/value_checks.h"
 #include "decor/core/decor.h"
 #include "decor/library/image.h"
@@ -106,13 +107,22 @@ void EmitCreateDecor(CScriptCompiler& compiler, CCodeBlock& block, std::unique_p
     block.AppendLabelled(values.name, std::make_unique<CMoveAction>(0, values.x, values.y, false,
                                                                     false, 1, false, nullptr));
   }
-  if (!IsPercentOf(values.sx, 100.0) || !IsPercentOf(values.sy, 100.0)) RefuseNotBuilt("Zoom");
-  if (!IsIntOf(values.angle, 0)) RefuseNotBuilt("Rotate");
+  if (!IsPercentOf(values.sx, 100.0) || !IsPercentOf(values.sy, 100.0)) {
+    block.AppendLabelled(
+        values.name, std::make_unique<CZoomAction>(0, values.sx, values.sy, false, false, nullptr));
+  }
+  if (!IsIntOf(values.angle, 0)) {
+    block.AppendLabelled(values.name,
+                         std::make_unique<CRotateAction>(0, nullptr, values.angle, false));
+  }
   if (!IsPercentOf(values.alpha, 100.0)) {
     block.AppendLabelled(values.name,
                          std::make_unique<COpaqueAction>(0, nullptr, values.alpha, false));
   }
-  if (values.tempo != 100.0f) RefuseNotBuilt("Tempo");
+  if (values.tempo != 100.0f) {
+    block.AppendLabelled(values.name,
+                         std::make_unique<CTempoAction>(0, values.tempo * 0.01, false, nullptr));
+  }
 }
 
 void CompileCreateImageCommand(CScriptCompiler& compiler, CCommandInterface& command,

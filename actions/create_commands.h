@@ -42,8 +42,8 @@ void ParseCreateKeywords(CScriptCompiler& compiler, CCommandInterface& command,
 
 // Checks the common values, gives the decor the compiler's version level, its propagation and
 // hit mode, and appends the create instruction (holding the decor) and the trailing
-// instructions. Every refusal is a fatal "Sintax Error"; so, for now, is a trailing instruction
-// of a kind not built yet (origin, scale, angle and tempo), which names it.
+// instructions. Every refusal is a fatal "Sintax Error"; so, for now, is an origin other than the
+// default, whose trailing instruction is not built yet (the refusal names it).
 void EmitCreateDecor(CScriptCompiler& compiler, CCodeBlock& block, std::unique_ptr<CDecor> decor,
                      const CCreateCommonValues& values);
 

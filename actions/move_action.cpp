@@ -81,21 +81,6 @@ CDecor* FindReference(CDecor& decor) {
   return nullptr;
 }
 
-// "relative" as a bool for both axes, or an axis word.
-void SplitRelative(const CVariant& relative, bool& x, bool& y) {
-  if (relative.GetKind() == kKindBool) {
-    x = y = relative.GetBool();
-    return;
-  }
-  if (relative.GetKind() == kKindString &&
-      (relative.GetString() == "x" || relative.GetString() == "y")) {
-    x = relative.GetString() == "x";
-    y = !x;
-    return;
-  }
-  RaiseScriptSyntaxError(kCommandFileId, kLineRelative);
-}
-
 CVariant Word(const char* text) {
   CVariant value;
   value.SetString(text);
@@ -103,6 +88,21 @@ CVariant Word(const char* text) {
 }
 
 }  // namespace
+
+void SplitRelative(const CVariant& relative, const char* xWord, const char* yWord, int line,
+                   bool& x, bool& y) {
+  if (relative.GetKind() == kKindBool) {
+    x = y = relative.GetBool();
+    return;
+  }
+  if (relative.GetKind() == kKindString &&
+      (relative.GetString() == xWord || relative.GetString() == yWord)) {
+    x = relative.GetString() == xWord;
+    y = !x;
+    return;
+  }
+  RaiseScriptSyntaxError(kCommandFileId, line);
+}
 
 CMoveAction::CMoveAction(unsigned timeMs, const CVariant& x, const CVariant& y, bool relativeX,
                          bool relativeY, int pitch, bool all, EaseFunction ease)
@@ -190,7 +190,7 @@ void CompileMoveCommand(CScriptCompiler& compiler, CCommandInterface& command, C
                                             {"all", &all}});
   bool relativeX = false;
   bool relativeY = false;
-  SplitRelative(relative, relativeX, relativeY);
+  SplitRelative(relative, "x", "y", kLineRelative, relativeX, relativeY);
   if (compiler.IsDeferred()) return;
   block.AppendLabelled(to, std::make_unique<CMoveAction>(static_cast<unsigned>(time), x, y,
                                                          relativeX, relativeY, pitch, all, ease));

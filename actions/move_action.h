@@ -49,6 +49,9 @@ class CMoveAction : public CMoveActionBase {
   double GetEndX() const { return m_endX; }
   double GetEndY() const { return m_endY; }
 
+ protected:
+  const CTween& GetTween() const { return m_tween; }
+
  private:
   CVariant m_targetX;
   CVariant m_targetY;
@@ -61,6 +64,11 @@ class CMoveAction : public CMoveActionBase {
   double m_endX = 0.0;
   double m_endY = 0.0;
 };
+
+// The "relative" of the Move, MoveShake and Zoom commands: a bool sets both axes, the word
+// xWord or yWord one of them; anything else is a "Sintax Error" of the command file at line.
+void SplitRelative(const CVariant& relative, const char* xWord, const char* yWord, int line,
+                   bool& x, bool& y);
 
 // The Move command: "to", "time", "step", "pitch", "x", "y", "relative" (a bool for both axes,
 // or "x" or "y" for one), "all".

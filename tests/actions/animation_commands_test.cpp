@@ -4,8 +4,6 @@
 
 #include <gtest/gtest.h>
 
-#include <fstream>
-#include <sstream>
 #include <string>
 #include <vector>
 
@@ -15,11 +13,11 @@
 #include "decor/library/effects/effect.h"
 #include "decor/library/image.h"
 #include "foundation/random.h"
-#include "foundation/text_encoding.h"
 #include "platform/headless/headless_platform.h"
 #include "raster/surface.h"
 #include "script/compiler/code_block.h"
 #include "script/compiler/module_cache.h"
+#include "tests/actions/action_test_support.h"
 #include "tests/fatal_reports.h"
 #include "tests/support/null_execution_context.h"
 #include "tests/support/stage_runner.h"
@@ -78,19 +76,6 @@ CCompiled Compile(int mode, const std::string& line) {
   });
   if (reports != CLines{"no fatal error"}) compiled.refusal = reports.front();
   return compiled;
-}
-
-// The demo's scene as the build packs it: Shift-JIS with CR LF line ends.
-std::string PackedSceneText(const std::string& name) {
-  std::string path = VELMORA_SOURCE_DIR;
-  path.append("/demo/scenes/").append(name);
-  std::ifstream file(path);
-  std::stringstream text;
-  text << file.rdbuf();
-  std::string lines;
-  for (char c : ShiftJisFromUtf8(text.str()))
-    lines += c == '\n' ? std::string("\r\n") : std::string(1, c);
-  return lines;
 }
 
 class AnimationCommandsTest : public ::testing::Test {
@@ -197,7 +182,7 @@ TEST_F(AnimationCommandsTest, DemoSnowScene) {
   CrtSrand(1);
   velmora_test::CStageRunner runner;
   CStage& stage = runner.Start(velmora_test::ScriptStage<CGameStage>(
-      PackedSceneText("snow.txt"), {{"Night.bmp", EncodeBmp24(night)}}));
+      velmora_test::PackedDemoScene("snow.txt"), {{"Night.bmp", EncodeBmp24(night)}}));
   runner.RunFrames(20, 50);
   auto& snow = static_cast<CEffect&>(*stage.GetRootDecor()->GetChild("Snow"));
   ASSERT_NE(snow.GetWorker(), nullptr);

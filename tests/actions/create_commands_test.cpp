@@ -5,6 +5,7 @@
 
 #include "actions/create_instructions.h"
 #include "actions/move_action.h"
+#include "actions/tween_actions.h"
 #include "decor/core/node.h"
 #include "decor/library/image.h"
 #include "platform/headless/headless_platform.h"
@@ -66,6 +67,24 @@ TEST_F(CreateCommandsTest, CreateImageAppendsItsInstructions) {
     EXPECT_EQ(placed.GetEntry(first + 1).GetInstruction()->GetKind(), kKindMoveAction);
     EXPECT_EQ(placed.GetEntry(first + 1).GetTarget(), "a/b");
   }
+  // Scale, angle and tempo other than their defaults (an int 100 and a float 0 are not) each add
+  // their tween of no time.
+  struct CTrailing {
+    const char* keyword;
+    int kind;
+  };
+  constexpr CTrailing kTrailing[] = {
+      {"sx = 100", kKindZoomAction},
+      {"angle = 0.0", kKindRotateAction},
+      {"tempo = 50%", kKindTempoAction},
+  };
+  for (const CTrailing& t : kTrailing) {
+    const CCodeBlock& tweened = CompileMain(
+        table, std::string("CreateImage(name = \"a\", image = \"p.png\", ") + t.keyword + ");");
+    ASSERT_EQ(tweened.GetInstructionCount(), frame + 2) << t.keyword;
+    EXPECT_EQ(tweened.GetEntry(first + 1).GetInstruction()->GetKind(), t.kind) << t.keyword;
+    EXPECT_EQ(tweened.GetEntry(first + 1).GetTarget(), "a");
+  }
 }
 
 // The values the Create commands refuse, each at the site of its check; the placing
@@ -85,12 +104,12 @@ TEST_F(CreateCommandsTest, RefusedValues) {
       {"CreateImage(name = \"a\", image = \"p.png\", ox = \"Middle\");", "Sintax Error 20206-52"},
       {"CreateImage(name = \"a\", image = \"p.png\", hit = \"Box\");", "Sintax Error 20508-257"},
       {"CreateImage(name = \"a\", image = \"p.png\", propagation = 1);", "Sintax Error 20508-241"},
-      {"CreateImage(name = \"a\", image = \"p.png\", sx = 100);", "Sintax Error 20508-268"},
       {"CreateImage(name = \"a\", image = \"p.png\", ox = 5);", "Sintax Error 20508-268"},
-      {"CreateImage(name = \"a\", image = \"p.png\", tempo = 50%);", "Sintax Error 20508-268"},
       {"Move(relative = \"z\");", "Sintax Error 20505-118"},
       {"Move(relative = 1);", "Sintax Error 20505-118"},
-      {"Enter(effect = \"Fade\");", "Sintax Error 20505-301"},
+      {"Enter(effect = \"fade\");", "Sintax Error 20505-301"},
+      {"Exit(effect = \"Push\");", "Sintax Error 20505-331"},
+      {"Exit(subject = \"All\");", "Sintax Error 20505-309"},
       {"Enter(subject = \"All\");", "Sintax Error 20505-309"},
   };
   for (const CCase& c : kCases) EXPECT_EQ(FirstRefusal(c.line), c.refusal) << c.line;

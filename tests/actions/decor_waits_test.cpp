@@ -8,7 +8,7 @@
 
 #include "actions/decor_waits.h"
 #include "actions/move_action.h"
-#include "actions/opaque_action.h"
+#include "decor/library/opaque_action.h"
 #include "decor/core/decor.h"
 #include "decor/core/script_scope.h"
 #include "decor/library/controls/control.h"
