@@ -3,10 +3,10 @@
 #include <string>
 
 #include "actions/move_action.h"
-#include "decor/library/opaque_action.h"
 #include "actions/value_checks.h"
 #include "decor/core/decor.h"
 #include "decor/core/surface_decor.h"
+#include "decor/library/opaque_action.h"
 #include "script/compiler/code_block.h"
 #include "script/compiler/keyword_parameters.h"
 #include "script/compiler/script_compiler.h"

@@ -1,6 +1,5 @@
 #include "decor/library/opaque_action.h"
 
-#include "actions/value_checks.h"
 #include "decor/core/decor.h"
 #include "script/values/script_errors.h"
 
@@ -20,10 +19,6 @@ COpaqueAction::COpaqueAction(unsigned timeMs, double alpha, bool relative, EaseF
 COpaqueAction::COpaqueAction(unsigned timeMs, EaseFunction ease, const CVariant& alpha,
                              bool relative)
     : m_tween(timeMs, ease, 1), m_target(alpha), m_relative(relative) {}
-
-void COpaqueAction::CheckTarget(const CVariant& value) {
-  CheckTargetValue(ETargetValue::kOpaque, value);
-}
 
 bool COpaqueAction::Begin(CDecor& decor) {
   m_start = decor.GetOpacity();

@@ -23,9 +23,6 @@ class COpaqueAction : public CAction {
   // The target as the script gave it: a percent or "Intact" (checked when the action begins).
   COpaqueAction(unsigned timeMs, EaseFunction ease, const CVariant& alpha, bool relative);
 
-  // The compile-time check of a target, as the Create commands make it: a percent or "Intact".
-  static void CheckTarget(const CVariant& value);
-
   std::unique_ptr<CInstructionRoot> Clone() const override { return CloneAction(); }
   int GetCategory() const override { return kCategoryOpacity; }
   int GetKind() const override { return kKindOpaqueAction; }

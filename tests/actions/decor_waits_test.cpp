@@ -8,10 +8,10 @@
 
 #include "actions/decor_waits.h"
 #include "actions/move_action.h"
-#include "decor/library/opaque_action.h"
 #include "decor/core/decor.h"
 #include "decor/core/script_scope.h"
 #include "decor/library/controls/control.h"
+#include "decor/library/opaque_action.h"
 #include "platform/window_messages.h"
 #include "raster/image_png.h"
 #include "raster/surface.h"
