@@ -1,10 +1,6 @@
 #include "tests/actions/action_test_support.h"
 
-#include <fstream>
-#include <sstream>
 #include <vector>
-
-#include "foundation/text_encoding.h"
 
 #include "script/compiler/module_cache.h"
 #include "tests/fatal_reports.h"
@@ -25,13 +21,10 @@ std::string FirstCompileReport(const std::string& body) {
 }
 
 std::string PackedDemoScene(const std::string& name) {
-  std::ifstream file(std::string(VELMORA_SOURCE_DIR) + "/demo/scenes/" + name);
-  std::stringstream text;
-  text << file.rdbuf();
-  std::string lines;
-  for (char c : ShiftJisFromUtf8(text.str()))
-    lines += c == '\n' ? std::string("\r\n") : std::string(1, c);
-  return lines;
+  std::string path = VELMORA_SOURCE_DIR;
+  path += "/demo/scenes/";
+  path += name;
+  return PackedScriptText(path);
 }
 
 }  // namespace velmora_test
