@@ -25,9 +25,6 @@ constexpr int kLineHitMode = 257;
 constexpr int kLineNotBuilt = 268;
 constexpr int kLineNoImage = 402;
 
-constexpr CNamedValue kHitModes[] = {
-    {"None", kHitNone}, {"Rect", kHitRect}, {"Ellipse", kHitEllipse}, {"Detail", kHitDetail}};
-
 bool IsIntOf(const CVariant& value, int number) {
   return value.GetKind() == kKindInt && value.GetInt() == number;
 }
@@ -38,7 +35,7 @@ bool IsPercentOf(const CVariant& value, double number) {
 
 // An unknown hit mode's report names the word.
 int HitModeOf(const std::string& name) {
-  if (const std::optional<int> mode = FindNamedWord(kHitModes, name)) return *mode;
+  if (const std::optional<int> mode = FindNamedWord(kHitModeWords, name)) return *mode;
   RaiseScriptSyntaxError(kCreateFileId, kLineHitMode, name);
 }
 

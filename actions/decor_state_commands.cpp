@@ -1,5 +1,6 @@
 #include "actions/decor_state_commands.h"
 
+#include "actions/value_checks.h"
 #include "decor/core/decor.h"
 #include "decor/core/decor_kind.h"
 #include "decor/core/decor_path.h"
@@ -18,9 +19,6 @@ constexpr int kLineFlipV = 1464;
 
 constexpr int kFlipDirectionFileId = 20350;
 constexpr int kLineMissingTarget = 35;
-
-constexpr CNamedValue kHitModeWords[] = {
-    {"None", kHitNone}, {"Rect", kHitRect}, {"Ellipse", kHitEllipse}, {"Detail", kHitDetail}};
 
 // A flip keyword: a bool sets the axis to it; "Intact" leaves the axis alone.
 void ReadFlipValue(const CVariant& value, bool& set, bool& flip, int line) {

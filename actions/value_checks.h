@@ -4,7 +4,14 @@
 // of the kinds the value allows, or one of its words. Anything else is a fatal "Sintax Error" at
 // the source-file id and line of the check.
 
+#include "decor/core/decor_kind.h"
+#include "script/values/named_value.h"
+
 class CVariant;
+
+// The words of a decor's hit mode, as CreateX's "hit" and SetHitMode read them.
+inline constexpr CNamedValue kHitModeWords[] = {
+    {"None", kHitNone}, {"Rect", kHitRect}, {"Ellipse", kHitEllipse}, {"Detail", kHitDetail}};
 
 enum class ETargetValue {
   kMoveX,  // int, float, percent, "OutLeft" "InLeft" "Center" "InRight" "OutRight" "OnLeft"
