@@ -1,6 +1,5 @@
 #include "decor/library/color.h"
 
-#include <algorithm>
 #include <cmath>
 
 #include "decor/core/action.h"
