@@ -241,7 +241,8 @@ const OggFile& SixtySecondOgg() {
 std::vector<double> g_ourTicks;
 std::vector<double> g_bareTicks;
 
-// The stream played on the virtual clock: each 100 ms step runs one refill tick.
+// The stream played on the virtual clock: each 100 ms step mixes what the voice played (not
+// timed: that is the mixer's work, measured above) and then runs the due refill tick, timed.
 void OggStreamTicks(benchmark::State& state) {
   SixtySecondOgg();
   auto& headless = platform::headless::InstallHeadless();
@@ -254,8 +255,11 @@ void OggStreamTicks(benchmark::State& state) {
     buffer.Play();
     g_ourTicks.clear();
     for (int tick = 0; tick < 570; ++tick) {
+      const uint64_t due = headless.clock.NowMicroseconds() + 100'000;
+      headless.audio.MixTo(due);
+      headless.clock.RaiseTo(due);
       const auto start = std::chrono::steady_clock::now();
-      headless.clock.AdvanceMilliseconds(100);
+      headless.timers.RunDue(due);
       g_ourTicks.push_back(
           std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start)
               .count());
