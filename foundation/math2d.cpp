@@ -90,29 +90,6 @@ bool FloatNearlyEqual(float a, float b) {
 
 // ---- CMatrix3 ----
 
-CMatrix3::CMatrix3() {
-  BuildSineTable();
-  SetIdentity();
-}
-
-CMatrix3::CMatrix3(const CMatrix3& other) {
-  BuildSineTable();
-  *this = other;
-}
-
-CMatrix3& CMatrix3::operator=(const CMatrix3& other) {
-  if (this == &other) return *this;
-  m00 = other.m00, m01 = other.m01, m02 = other.m02;
-  m10 = other.m10, m11 = other.m11, m12 = other.m12;
-  m20 = other.m20, m21 = other.m21, m22 = other.m22;
-  return *this;
-}
-
-void CMatrix3::SetIdentity() {
-  m00 = 1, m01 = 0, m02 = 0;
-  m10 = 0, m11 = 1, m12 = 0;
-  m20 = 0, m21 = 0, m22 = 1;
-}
 
 void CMatrix3::PostMultiply(const CMatrix3& m) { Multiply(*this, *this, m); }
 
@@ -268,6 +245,8 @@ bool CTransform2D::IsTranslationOnly() const {
 }
 
 bool CTransform2D::IsRotated() const {
+  // Axes that stay on themselves, pointing the same way, normalise to exactly (1, 0) and (0, 1).
+  if (matrix.m01 == 0.0 && matrix.m10 == 0.0 && matrix.m00 > 0.0 && matrix.m11 > 0.0) return false;
   CPoint2 xAxis(1.0, 0.0);
   xAxis.TransformLinear(matrix);
   xAxis.Normalize();

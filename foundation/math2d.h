@@ -50,12 +50,17 @@ concept PointFields = requires(P p) {
 
 class CMatrix3 {
  public:
-  CMatrix3();
-  CMatrix3(const CMatrix3& other);
-  CMatrix3& operator=(const CMatrix3& other);
+  // The identity. The sine table the rotations read is built on its first use.
+  CMatrix3() { SetIdentity(); }
+  CMatrix3(const CMatrix3& other) = default;
+  CMatrix3& operator=(const CMatrix3& other) = default;
   virtual ~CMatrix3() = default;
 
-  void SetIdentity();
+  void SetIdentity() {
+    m00 = 1, m01 = 0, m02 = 0;
+    m10 = 0, m11 = 1, m12 = 0;
+    m20 = 0, m21 = 0, m22 = 1;
+  }
   // this = this x m.
   void PostMultiply(const CMatrix3& m);
   // this = m x this.

@@ -282,10 +282,3 @@ bool DigitsToFraction(const std::string& digits, double* out) {
   return true;
 }
 
-int RoundToInt(double x) {
-  double rounded = std::floor(x + 0.5);
-  if (std::isnan(rounded)) return 0;
-  if (rounded <= static_cast<double>(INT_MIN)) return INT_MIN;
-  if (rounded >= static_cast<double>(INT_MAX)) return INT_MAX;
-  return static_cast<int>(rounded);
-}

@@ -9,6 +9,8 @@
 //
 // Positions are byte indexes; -1 means "not found".
 
+#include <climits>
+#include <cmath>
 #include <cstdarg>
 #include <string>
 #include <vector>
@@ -110,6 +112,12 @@ bool ParseUnsignedInt(const std::string& text, int* out);
 bool DigitsToFraction(const std::string& digits, double* out);
 // floor(x + 0.5): halves round up (2.5 gives 3, -2.5 gives -2). Results outside the int range
 // are clamped to it; NaN gives 0.
-int RoundToInt(double x);
+inline int RoundToInt(double x) {
+  const double rounded = std::floor(x + 0.5);
+  if (std::isnan(rounded)) return 0;
+  if (rounded <= static_cast<double>(INT_MIN)) return INT_MIN;
+  if (rounded >= static_cast<double>(INT_MAX)) return INT_MAX;
+  return static_cast<int>(rounded);
+}
 // (a / 2) x 2 with division toward zero (7 gives 6, -7 gives -6).
 constexpr int RoundDownToEven(int a) { return (a / 2) * 2; }

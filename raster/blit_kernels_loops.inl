@@ -934,8 +934,9 @@ inline void FillRow(uint32_t* d, int n, uint32_t colour) {
 }
 
 // Nearest sampling of n pixels of one source row; the column and its accumulator carry over.
-inline void GatherNearest(const CBlitJob& job, const uint32_t* row, int& column, int& fraction,
-                          uint32_t* out, int n) {
+inline __attribute__((always_inline)) void GatherNearest(const CBlitJob& job, const uint32_t* row,
+                                                         int& column, int& fraction, uint32_t* out,
+                                                         int n) {
 #if VELMORA_KERNEL_LANES > 0
   // Enlarged or 1:1 runs whose reads are one pixel (a stretched line) or n neighbouring pixels
   // inside the bounds are a fill or a copy. Pixel i reads column + (fraction + i x xStep) >> 16,
@@ -960,6 +961,25 @@ inline void GatherNearest(const CBlitJob& job, const uint32_t* row, int& column,
     }
   }
 #endif
+  // A run whose first and last reads lie inside the bounds reads inside them throughout (the
+  // columns move one way): each read is its own position, with no clamp and no carried column.
+  if (n > 0 && fraction >= 0 && fraction < 0x10000) {
+    const int64_t start = (int64_t{column} << 16) + fraction;
+    const int64_t total = start + int64_t{job.xStep} * n;
+    const int64_t lastRead = (total - job.xStep) >> 16;
+    if (column >= job.boundLeft && column <= job.boundRight && lastRead >= job.boundLeft &&
+        lastRead <= job.boundRight) {
+      const int64_t step = job.xStep;
+      int64_t position = start;
+      for (int i = 0; i < n; ++i) {
+        out[i] = row[position >> 16];
+        position += step;
+      }
+      column = static_cast<int>(total >> 16);
+      fraction = static_cast<int>(total & 0xFFFF);
+      return;
+    }
+  }
   for (int i = 0; i < n; ++i) {
     out[i] = row[std::clamp(column, job.boundLeft, job.boundRight)];
     fraction += job.xStep;
