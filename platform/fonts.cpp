@@ -70,6 +70,30 @@ void FillFrameRect(const PixelTarget& target, const CTextFrame& frame, int u0, i
 // Plots a one-bit bitmap whose top-left pixel lies at (u0, v0) of the frame.
 void PlotBitmap(const PixelTarget& target, const CTextFrame& frame, const FT_Bitmap& bitmap, int u0,
                 int v0, std::uint32_t pixel) {
+  if (!frame.turned) {
+    // Upright: the rows and columns inside the target are found once, and empty bytes of the
+    // bitmap are passed over eight pixels at a time.
+    const long left = static_cast<long>(frame.x) + u0;
+    const long top = static_cast<long>(frame.y) + v0;
+    const long firstRow = std::max(0L, -top);
+    const long endRow = std::min<long>(bitmap.rows, target.height - top);
+    const long firstColumn = std::max(0L, -left);
+    const long endColumn = std::min<long>(bitmap.width, target.width - left);
+    for (long row = firstRow; row < endRow; ++row) {
+      const unsigned char* bits = bitmap.buffer + row * bitmap.pitch;
+      std::uint32_t* out = target.pixels + (top + row) * target.stride + left;
+      for (long column = firstColumn; column < endColumn;) {
+        const unsigned byte = bits[column >> 3];
+        if (byte == 0) {
+          column = (column | 7) + 1;
+          continue;
+        }
+        if (byte & (0x80u >> (column & 7))) out[column] = pixel;
+        ++column;
+      }
+    }
+    return;
+  }
   for (unsigned row = 0; row < bitmap.rows; ++row) {
     const unsigned char* bits = bitmap.buffer + static_cast<long>(row) * bitmap.pitch;
     const int v = v0 + static_cast<int>(row);
