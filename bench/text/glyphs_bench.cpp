@@ -1,8 +1,10 @@
 // Glyph drawing beside the libraries a user would otherwise draw text with: 2000 kanji of the
 // gothic face at 24 pixels, DrawGlyphX1 beside FreeType's monochrome rendering plus a blit into
-// the cell, DrawGlyphX4 (plain, and with rim and shadow) beside FreeType's grey rendering plus a
-// blend; and a page of 1000 characters measured and drawn beside HarfBuzz shaping plus FreeType
-// drawing, from the system face and from a warm raster font.
+// the cell, DrawGlyphX4 plain beside FreeType's grey rendering plus a blend, DrawGlyphX4 with rim
+// and shadow beside FreeType's grey rendering blended as the same three layers (the shadow, the
+// rim as eight copies around the body, the body); and a page of 1000 characters measured and
+// drawn beside HarfBuzz shaping plus FreeType drawing, from the system face and from a warm
+// raster font.
 
 #include <benchmark/benchmark.h>
 #include <ft2build.h>
@@ -164,6 +166,28 @@ void FreeTypeKanji(benchmark::State& state, FT_Int32 flags) {
   }
 }
 
+// The same glyph with rim and shadow from FreeType, built as ours builds them: the body rendered
+// grey once, then blended back to front: the shadow (two pixels down and right), the rim (the body
+// at the eight neighbouring offsets around the body's place), the body one pixel in.
+void FreeTypeFramed(benchmark::State& state) {
+  constexpr int kRimOffsets[8][2] = {{0, 1}, {2, 1}, {1, 0}, {1, 2}, {0, 0}, {2, 0}, {2, 2}, {0, 2}};
+  CSurface cell;
+  cell.CreateFilled(kSize + 3, kSize + 3, 0);
+  FT_Face face = FreeType().face;
+  std::vector<char32_t> characters;
+  for (const std::string& kanji : Kanji()) characters.push_back(Utf32(kanji)[0]);
+  for (auto _ : state) {
+    for (char32_t character : characters) {
+      FT_Load_Char(face, character, FT_LOAD_RENDER);
+      BlitBitmap(cell, face->glyph, 2, 2, 0x80000000u);
+      for (const auto& offset : kRimOffsets)
+        BlitBitmap(cell, face->glyph, offset[0], offset[1], 0xFFFFFFFFu);
+      BlitBitmap(cell, face->glyph, 1, 1, 0xFF202020u);
+    }
+    benchmark::DoNotOptimize(cell.GetPixels());
+  }
+}
+
 void OursX4(benchmark::State& state, bool framed) {
   CSurface cell;
   cell.CreateFilled(kSize + 3, kSize + 3, 0);
@@ -265,7 +289,7 @@ void PrepareRasterFont() {
 const std::vector<CComparisonRow> kRows = {
     {"2000 kanji, X1 / mono + blit", "OursX1", "FreeTypeKanji/mono"},
     {"2000 kanji, X4 / grey + blend", "OursX4/plain", "FreeTypeKanji/grey"},
-    {"2000 kanji, X4 rim, shadow / grey", "OursX4/framed", "FreeTypeKanji/grey"},
+    {"2000 kanji, X4 rim, shadow / 10 blends", "OursX4/framed", "FreeTypeFramed"},
     {"page, system face / HarfBuzz", "OursPage/system", "HarfBuzzPage"},
     {"page, warm raster font / HarfBuzz", "OursPage/raster", "HarfBuzzPage"},
 };
@@ -278,6 +302,7 @@ BENCHMARK_CAPTURE(FreeTypeKanji, mono, FT_LOAD_RENDER | FT_LOAD_TARGET_MONO)
 BENCHMARK_CAPTURE(OursX4, plain, false)->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(OursX4, framed, true)->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(FreeTypeKanji, grey, FT_LOAD_RENDER)->Unit(benchmark::kMillisecond);
+BENCHMARK(FreeTypeFramed)->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(OursPage, system, "G")->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(OursPage, raster, "R")->Unit(benchmark::kMillisecond);
 BENCHMARK(HarfBuzzPage)->Unit(benchmark::kMillisecond);
