@@ -150,8 +150,10 @@ void OursX1(benchmark::State& state) {
   }
 }
 
-// FreeType's rendering of every kanji (monochrome or grey by the load flags) into the cell.
-void FreeTypeKanji(benchmark::State& state, FT_Int32 flags) {
+// FreeType's rendering of every kanji (monochrome or grey by the load flags), each glyph handed
+// to `draw` with the cell.
+template <class Draw>
+void RenderKanji(benchmark::State& state, FT_Int32 flags, Draw draw) {
   CSurface cell;
   cell.CreateFilled(kSize + 3, kSize + 3, 0);
   FT_Face face = FreeType().face;
@@ -160,32 +162,31 @@ void FreeTypeKanji(benchmark::State& state, FT_Int32 flags) {
   for (auto _ : state) {
     for (char32_t character : characters) {
       FT_Load_Char(face, character, flags);
-      BlitBitmap(cell, face->glyph, 0, 0, 0xFF202020u);
+      draw(cell, face->glyph);
     }
     benchmark::DoNotOptimize(cell.GetPixels());
   }
+}
+
+// Every kanji rendered and blitted (or blended) into the cell.
+void FreeTypeKanji(benchmark::State& state, FT_Int32 flags) {
+  RenderKanji(state, flags, [](CSurface& cell, FT_GlyphSlot glyph) {
+    BlitBitmap(cell, glyph, 0, 0, 0xFF202020u);
+  });
 }
 
 // The same glyph with rim and shadow from FreeType, built as ours builds them: the body rendered
 // grey once, then blended back to front: the shadow (two pixels down and right), the rim (the body
 // at the eight neighbouring offsets around the body's place), the body one pixel in.
 void FreeTypeFramed(benchmark::State& state) {
-  constexpr int kRimOffsets[8][2] = {{0, 1}, {2, 1}, {1, 0}, {1, 2}, {0, 0}, {2, 0}, {2, 2}, {0, 2}};
-  CSurface cell;
-  cell.CreateFilled(kSize + 3, kSize + 3, 0);
-  FT_Face face = FreeType().face;
-  std::vector<char32_t> characters;
-  for (const std::string& kanji : Kanji()) characters.push_back(Utf32(kanji)[0]);
-  for (auto _ : state) {
-    for (char32_t character : characters) {
-      FT_Load_Char(face, character, FT_LOAD_RENDER);
-      BlitBitmap(cell, face->glyph, 2, 2, 0x80000000u);
-      for (const auto& offset : kRimOffsets)
-        BlitBitmap(cell, face->glyph, offset[0], offset[1], 0xFFFFFFFFu);
-      BlitBitmap(cell, face->glyph, 1, 1, 0xFF202020u);
-    }
-    benchmark::DoNotOptimize(cell.GetPixels());
-  }
+  static constexpr int kRimOffsets[8][2] = {{0, 1}, {2, 1}, {1, 0}, {1, 2},
+                                            {0, 0}, {2, 0}, {2, 2}, {0, 2}};
+  RenderKanji(state, FT_LOAD_RENDER, [](CSurface& cell, FT_GlyphSlot glyph) {
+    BlitBitmap(cell, glyph, 2, 2, 0x80000000u);
+    for (const auto& offset : kRimOffsets)
+      BlitBitmap(cell, glyph, offset[0], offset[1], 0xFFFFFFFFu);
+    BlitBitmap(cell, glyph, 1, 1, 0xFF202020u);
+  });
 }
 
 void OursX4(benchmark::State& state, bool framed) {
