@@ -344,8 +344,8 @@ TEST(SelectActionTest, ClickFindsTheLongestPrefix) {
   }
 }
 
-// While the window is inactive (and the configuration pauses then) clicks and keys do nothing;
-// activation focuses the choice under the pointer again.
+// While the window is inactive (and the configuration pauses then) clicks, keys and the pointer
+// do nothing; activation focuses the choice under the pointer again.
 TEST(SelectActionTest, InactiveWindowIgnoresInput) {
   CSelectScene scene({"yes", "no"}, kYesNo);
   scene.runner.RunFrame(10);
@@ -354,6 +354,7 @@ TEST(SelectActionTest, InactiveWindowIgnoresInput) {
   scene.runner.SendMessage(platform::WM_ACTIVATE, platform::WA_INACTIVE, 0);
   EXPECT_EQ(scene.runner.Click(150, 150), 0);
   EXPECT_EQ(scene.runner.PressKey(platform::VK_TAB), 0);
+  scene.MoveTo(150, 150);
   EXPECT_EQ(scene.TakeLog(), CLog{});
   scene.runner.shell.applicationActive = true;
   scene.runner.shell.cursorX = 350;
