@@ -32,8 +32,10 @@ int SegmentCount(ECurve curve, int entries) {
 
 using CCommandReader = void (CScriptCompiler::*)(const std::string&, std::vector<CListPoint>&);
 
+// Builds the plain or the uniform class of the curve.
+template <class Plain, class Uniform>
 void CompileCurveCommand(CScriptCompiler& compiler, CCommandInterface& command, CCodeBlock& block,
-                         ECurve curve, CCommandReader reader) {
+                         CCommandReader reader) {
   std::string to;
   int time = 0;
   EaseFunction ease = easing::Linear;
@@ -49,32 +51,30 @@ void CompileCurveCommand(CScriptCompiler& compiler, CCommandInterface& command, 
   if (compiler.IsDeferred()) return;
   std::vector<CListPoint> list;
   (compiler.*reader)(points, list);
-  block.AppendLabelled(to, std::make_unique<CCurveMoveAction>(
-                               curve, uniform, static_cast<unsigned>(time), list, relative, ease));
+  const auto timeMs = static_cast<unsigned>(time);
+  if (uniform) {
+    block.AppendLabelled(to, std::make_unique<Uniform>(timeMs, list, relative, ease));
+  } else {
+    block.AppendLabelled(to, std::make_unique<Plain>(timeMs, list, relative, ease));
+  }
 }
 
 }  // namespace
 
-CCurveMoveAction::CCurveMoveAction(ECurve curve, bool uniform, unsigned timeMs,
-                                   const std::vector<CListPoint>& points, bool relative,
-                                   EaseFunction ease)
-    : m_curve(curve),
-      m_uniform(uniform),
+CCurveMoveBase::CCurveMoveBase(ECurve curve, unsigned timeMs, const std::vector<CListPoint>& points,
+                               bool relative, EaseFunction ease)
+    : m_tween(timeMs, ease, 1),
+      m_curve(curve),
       m_points(curve == ECurve::kBSpline ? SplineEntries(points) : points),
       m_relative(relative),
-      m_segments(SegmentCount(curve, static_cast<int>(m_points.size()))),
-      m_tween(timeMs, ease, 1) {}
+      m_segments(SegmentCount(curve, static_cast<int>(m_points.size()))) {}
 
-int CCurveMoveAction::GetKind() const {
-  switch (m_curve) {
-    case ECurve::kHermite: return kKindMoveHermiteAction;
-    case ECurve::kBezier: return kKindMoveBezierAction;
-    case ECurve::kBSpline: return kKindMoveBSplineAction;
-  }
-  return 0;
+void CCurveMoveBase::TakeBase(CDecor& decor) {
+  m_baseX = m_baseY = 0.0;
+  if (m_relative) decor.GetPosition(m_baseX, m_baseY);
 }
 
-void CCurveMoveAction::Evaluate(double p, CSample& point, CSample& derivative) const {
+void CCurveMoveBase::Evaluate(double p, CSample& point, CSample& derivative) const {
   const double s = p * m_segments;
   int k = static_cast<int>(s);
   // Hermite and Bezier end on their last segment; the B-spline's repeated last entries make
@@ -103,7 +103,7 @@ void CCurveMoveAction::Evaluate(double p, CSample& point, CSample& derivative) c
       dw[3] = t2 / 2;
       break;
   }
-  point = {0.0, 0.0};
+  point = {m_baseX, m_baseY};
   derivative = {0.0, 0.0};
   for (int i = 0; i < 4; ++i) {
     const CListPoint& entry = m_points[first + i];
@@ -112,10 +112,22 @@ void CCurveMoveAction::Evaluate(double p, CSample& point, CSample& derivative) c
   }
 }
 
-bool CCurveMoveAction::Begin(CDecor& decor) {
-  m_baseX = m_baseY = 0.0;
-  if (m_relative) decor.GetPosition(m_baseX, m_baseY);
-  if (!m_uniform) return true;
+bool CPlainCurveMove::Begin(CDecor& decor) {
+  TakeBase(decor);
+  return true;
+}
+
+void CPlainCurveMove::Step(CDecor& decor, unsigned elapsedMs) {
+  m_tween.Advance(elapsedMs);
+  CSample point, derivative;
+  Evaluate(m_tween.GetProgress(), point, derivative);
+  decor.SetPosition(point.x, point.y);
+  if (std::fabs(derivative.x) >= kGeometryEpsilon || std::fabs(derivative.y) >= kGeometryEpsilon)
+    decor.SetMoveDirection(std::atan2(-derivative.y, derivative.x) * kDegreesPerRadian);
+}
+
+bool CUniformCurveMove::Begin(CDecor& decor) {
+  TakeBase(decor);
   m_length = m_walked = 0.0;
   m_index = 0;
   m_samples.assign(kSampleSteps + 1, CSample{});
@@ -123,50 +135,40 @@ bool CCurveMoveAction::Begin(CDecor& decor) {
   for (int k = 0; k <= kSampleSteps; ++k) {
     CSample& sample = m_samples[k];
     Evaluate(k * 0.001, sample, derivative);
-    sample.x += m_baseX, sample.y += m_baseY;
     decor.SetPosition(sample.x, sample.y);
     if (k > 0) m_length += std::hypot(sample.x - m_samples[k - 1].x, sample.y - m_samples[k - 1].y);
   }
   return true;
 }
 
-void CCurveMoveAction::Step(CDecor& decor, unsigned elapsedMs) {
+void CUniformCurveMove::Step(CDecor& decor, unsigned elapsedMs) {
   m_tween.Advance(elapsedMs);
-  const double p = m_tween.GetProgress();
-  if (m_uniform) {
-    const double goal = p * m_length;
-    while (m_index < kSampleSteps) {
-      const CSample& here = m_samples[m_index];
-      const CSample& next = m_samples[m_index + 1];
-      const double m = std::hypot(next.x - here.x, next.y - here.y);
-      if (goal < m_walked + m) break;
-      ++m_index;
-      m_walked += m;
-    }
-    decor.SetPosition(m_samples[m_index].x, m_samples[m_index].y);
-    return;
+  const double goal = m_tween.GetProgress() * m_length;
+  while (m_index < kSampleSteps) {
+    const CSample& here = m_samples[m_index];
+    const CSample& next = m_samples[m_index + 1];
+    const double m = std::hypot(next.x - here.x, next.y - here.y);
+    if (goal < m_walked + m) break;
+    ++m_index;
+    m_walked += m;
   }
-  CSample point, derivative;
-  Evaluate(p, point, derivative);
-  decor.SetPosition(point.x + m_baseX, point.y + m_baseY);
-  if (std::fabs(derivative.x) >= kGeometryEpsilon || std::fabs(derivative.y) >= kGeometryEpsilon)
-    decor.SetMoveDirection(std::atan2(-derivative.y, derivative.x) * kDegreesPerRadian);
+  decor.SetPosition(m_samples[m_index].x, m_samples[m_index].y);
 }
 
 void CompileMoveHermiteCommand(CScriptCompiler& compiler, CCommandInterface& command,
                                CCodeBlock& block) {
-  CompileCurveCommand(compiler, command, block, ECurve::kHermite,
-                      &CScriptCompiler::ParseHermitePoints);
+  CompileCurveCommand<CMoveHermiteAction, CMoveHermiteUniformAction>(
+      compiler, command, block, &CScriptCompiler::ParseHermitePoints);
 }
 
 void CompileMoveBezierCommand(CScriptCompiler& compiler, CCommandInterface& command,
                               CCodeBlock& block) {
-  CompileCurveCommand(compiler, command, block, ECurve::kBezier,
-                      &CScriptCompiler::ParseBezierPoints);
+  CompileCurveCommand<CMoveBezierAction, CMoveBezierUniformAction>(
+      compiler, command, block, &CScriptCompiler::ParseBezierPoints);
 }
 
 void CompileMoveBSplineCommand(CScriptCompiler& compiler, CCommandInterface& command,
                                CCodeBlock& block) {
-  CompileCurveCommand(compiler, command, block, ECurve::kBSpline,
-                      &CScriptCompiler::ParseSplinePoints);
+  CompileCurveCommand<CMoveBSplineAction, CMoveBSplineUniformAction>(
+      compiler, command, block, &CScriptCompiler::ParseSplinePoints);
 }

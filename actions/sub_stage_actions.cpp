@@ -1,7 +1,6 @@
 #include "actions/sub_stage_actions.h"
 
 #include "decor/core/shared_text_scale.h"
-#include "script/values/script_interfaces.h"
 
 namespace {
 
@@ -21,10 +20,6 @@ bool CValueTweenAction::Begin(CDecor& subStage) {
 void CValueTweenAction::Step(CDecor& subStage, unsigned elapsedMs) {
   m_tween.Advance(elapsedMs);
   SetValue(subStage, m_tween.InterpolateReal(m_start, m_target));
-}
-
-void CValueTweenAction::End(CDecor& subStage) {
-  if (CExecutionContext* owner = subStage.GetContext()) owner->NotifyWait(kChannelEffect);
 }
 
 double CValueTweenAction::GetValue(CDecor& subStage) const {

@@ -22,8 +22,6 @@ class CValueTweenAction : public CSubStageValueAction {
   void Step(CDecor& subStage, unsigned elapsedMs) override;
   bool IsRunning() const override { return m_tween.IsRunning(); }
   unsigned GetRestTime() const override { return m_tween.GetRemaining(); }
-  // Tells the sub-stage's owner that an action of the Effect channel ended.
-  void End(CDecor& subStage) override;
 
  protected:
   // The value the tween moves, of the sub-stage.

@@ -1,6 +1,7 @@
 #include "actions/wait_key_action.h"
 
 #include "actions/decor_waits.h"
+#include "actions/select_action.h"
 #include "script/values/script_errors.h"
 #include "script/values/script_interfaces.h"
 
@@ -70,6 +71,9 @@ std::unique_ptr<CWaitActionBase> CActionWaitFactory::MakeWait(const CWaitParts& 
   return std::make_unique<CWaitAction>(parts);
 }
 
-std::unique_ptr<CWaitActionBase> CActionWaitFactory::MakeSelect(const std::vector<CSelectChoice>&) {
-  RefuseNotBuilt("select");
+std::unique_ptr<CWaitActionBase> CActionWaitFactory::MakeSelect(
+    const std::vector<CSelectChoice>& choices) {
+  auto select = std::make_unique<CSelectAction>();
+  for (const CSelectChoice& choice : choices) select->AddChoice(choice.name, choice.offset);
+  return select;
 }

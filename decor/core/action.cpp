@@ -11,10 +11,16 @@ struct SCategoryChannel {
 };
 
 constexpr SCategoryChannel kCategoryChannels[] = {
-    {kCategoryPictureEffect, kChannelEffect}, {kCategoryOpacity, kChannelOpaque},
-    {kCategoryScale, kChannelZoom},           {kCategoryPosition, kChannelMove},
-    {kCategoryAngle, kChannelRotate},         {kCategoryShowHidePreset, kChannelEffect},
-    {kCategoryColor, kChannelEffect},         {kCategoryTempo, kChannelTempo},
+    {kCategoryPictureEffect, kChannelEffect},
+    {kCategoryOpacity, kChannelOpaque},
+    {kCategoryScale, kChannelZoom},
+    {kCategoryPosition, kChannelMove},
+    {kCategoryAngle, kChannelRotate},
+    {kCategoryShowHidePreset, kChannelEffect},
+    {kCategoryColor, kChannelEffect},
+    {kCategoryTempo, kChannelTempo},
+    // Only sub-stages take these; their tweens end as Effect actions for the waits.
+    {kCategorySubStageValue, kChannelEffect},
 };
 
 }  // namespace

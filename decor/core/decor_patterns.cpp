@@ -14,6 +14,37 @@ namespace {
 
 bool HasWildcard(const std::string& component) { return FindCharSjis(component, '*') >= 0; }
 
+// The decor a first-level name stands for, seen from decor: "" and "." the decor itself, ".." its
+// parent, any other name its child of that name. Null where there is none.
+CDecor* NameTarget(CDecor& decor, const std::string& name) {
+  if (name.empty() || name == ".") return &decor;
+  if (name == "..") return decor.GetParent();
+  return decor.GetChild(name);
+}
+
+// The targets of a query, which changes no decor's children: a single path is resolved level by
+// level straight from the children, in name order as VisitTargets does, without copying the
+// names a wildcard matches (a wait polls this every frame). A list of paths, and the empty
+// pattern, go to general (decor, pattern).
+template <class Apply, class General>
+bool QueryTargets(CDecor& decor, const std::string& pattern, Apply& apply, General& general) {
+  if (pattern.empty() || FindCharSjis(pattern, ',') >= 0) return general(decor, pattern);
+  std::string first, rest;
+  SplitDecorPath(pattern, first, rest);
+  auto visit = [&](CDecor* target) {
+    if (target == nullptr) return false;
+    return rest.empty() ? apply(*target) : QueryTargets(*target, rest, apply, general);
+  };
+  if (!HasWildcard(first)) return visit(NameTarget(decor, first));
+  for (const auto& [name, child] : decor.GetChildren()) {
+    if (!MatchWildcard(first, name)) continue;
+    // "." and ".." keep their meaning even where a child bears them.
+    const bool dots = name.size() <= 2 && (name == "." || name == "..");
+    if (visit(dots ? NameTarget(decor, name) : child)) return true;
+  }
+  return false;
+}
+
 }  // namespace
 
 void CDecor::ExpandPattern(const std::string& pattern,
@@ -57,14 +88,7 @@ bool CDecor::VisitTargets(const std::string& pattern, Apply& apply) {
   std::map<std::string, std::string> targets;
   ExpandPattern(pattern, targets);
   for (const auto& [name, rest] : targets) {
-    CDecor* target = nullptr;
-    if (name.empty() || name == ".") {
-      target = this;
-    } else if (name == "..") {
-      target = m_parent;
-    } else {
-      target = GetChild(name);
-    }
+    CDecor* target = NameTarget(*this, name);
     if (!target) continue;
     if (rest.empty() ? apply(*target) : target->VisitTargets(rest, apply)) return true;
   }
@@ -101,16 +125,25 @@ unsigned CDecor::GetRestActionTimeOf(const std::string& pattern, int channel) {
     longest = std::max(longest, target.GetRestActionTime(channel));
     return false;
   };
-  VisitTargets(pattern, apply);
+  auto general = [&apply](CDecor& decor, const std::string& rest) {
+    return decor.VisitTargets(rest, apply);
+  };
+  QueryTargets(*this, pattern, apply, general);
   return longest;
 }
 
 bool CDecor::IsActionRunningOn(const std::string& pattern, int channel) {
   auto apply = [channel](CDecor& target) { return target.IsActionRunning(channel); };
-  return VisitTargets(pattern, apply);
+  auto general = [&apply](CDecor& decor, const std::string& rest) {
+    return decor.VisitTargets(rest, apply);
+  };
+  return QueryTargets(*this, pattern, apply, general);
 }
 
 bool CDecor::ExistsPath(const std::string& pattern) {
   auto apply = [](CDecor&) { return true; };
-  return VisitTargets(pattern, apply);
+  auto general = [&apply](CDecor& decor, const std::string& rest) {
+    return decor.VisitTargets(rest, apply);
+  };
+  return QueryTargets(*this, pattern, apply, general);
 }

@@ -2,6 +2,7 @@
 
 #include <vector>
 
+#include "script/compiler/code_block.h"
 #include "script/compiler/module_cache.h"
 #include "tests/fatal_reports.h"
 #include "tests/support/script_packs.h"
@@ -9,15 +10,35 @@
 
 namespace velmora_test {
 
-std::string FirstCompileReport(const std::string& body) {
+namespace {
+
+// A new pack holding "Main.txt" with the motion; its path.
+std::string PackMotion(const std::string& body) {
   static int packs = 0;
-  CStageTestEnvironment environment;
   const std::string folder = "ActionCommands" + std::to_string(++packs);
   WriteScriptPack(folder, {{"Main.txt", "motion Main() { " + body + " }"}});
+  return folder + "\\Main.txt";
+}
+
+}  // namespace
+
+std::string FirstCompileReport(const std::string& body) {
+  CStageTestEnvironment environment;
+  const std::string path = PackMotion(body);
   CModuleTable table;
-  const std::vector<std::string> reports =
-      FatalReports([&] { table.GetModule(CFilePath(folder + "\\Main.txt")); });
+  const std::vector<std::string> reports = FatalReports([&] { table.GetModule(CFilePath(path)); });
   return reports.empty() ? std::string() : reports.front();
+}
+
+std::unique_ptr<CInstructionRoot> FirstCompiledOfCategory(const std::string& body, int category) {
+  CStageTestEnvironment environment;
+  const CFilePath path(PackMotion(body));
+  CModuleTable table;
+  for (int position = 0;; ++position) {
+    const CCodeBlockEntry* entry = table.GetInstruction(path, "Main", position);
+    if (entry == nullptr) return nullptr;
+    if (entry->GetCategory() == category) return entry->GetInstruction()->Clone();
+  }
 }
 
 std::string PackedDemoScene(const std::string& name) {

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <memory>
 #include <vector>
 
 #include "actions/curve_actions.h"
@@ -14,12 +15,14 @@ namespace {
 
 using CPoints = std::vector<CListPoint>;
 
-// Runs the curve move on a fresh decor at (0, 0) for ms and answers where the decor stands.
-CListPoint After(ECurve curve, bool uniform, const CPoints& points, unsigned ms,
-                 EaseFunction ease = nullptr, double* direction = nullptr) {
+// Runs a 1000 ms curve move of the class on a fresh decor at (0, 0) for ms and answers where
+// the decor stands.
+template <class Move>
+CListPoint After(const CPoints& points, unsigned ms, EaseFunction ease = nullptr,
+                 double* direction = nullptr) {
   CColor decor(0, 0, 0, 10, 10, 0xFF000000u, 1);
   decor.Start();
-  CCurveMoveAction move(curve, uniform, 1000, points, false, ease);
+  Move move(1000, points, false, ease);
   decor.RunAction(move);
   decor.StepActions(ms);
   double x = 0.0, y = 0.0;
@@ -33,18 +36,18 @@ CListPoint After(ECurve curve, bool uniform, const CPoints& points, unsigned ms,
 TEST(CurveMoveTest, PlainCurves) {
   const CPoints arch = {{0, 0}, {0, 100}, {100, 100}, {100, 0}};
   double direction = -1.0;
-  EXPECT_EQ(After(ECurve::kBezier, false, arch, 500, nullptr, &direction), (CListPoint{50, 75}));
+  EXPECT_EQ(After<CMoveBezierAction>(arch, 500, nullptr, &direction), (CListPoint{50, 75}));
   EXPECT_NEAR(direction, 0.0, 1e-9);
-  EXPECT_EQ(After(ECurve::kBezier, false, arch, 1000), (CListPoint{100, 0}));
+  EXPECT_EQ(After<CMoveBezierAction>(arch, 1000), (CListPoint{100, 0}));
   // Seven points: two segments of equal time, the joint at half time.
   const CPoints two = {{0, 0}, {0, 10}, {10, 10}, {10, 0}, {10, -10}, {20, -10}, {20, 0}};
-  EXPECT_EQ(After(ECurve::kBezier, false, two, 500), (CListPoint{10, 0}));
+  EXPECT_EQ(After<CMoveBezierAction>(two, 500), (CListPoint{10, 0}));
   const CPoints hermite = {{0, 0}, {100, 0}, {100, 100}, {100, 0}};
-  EXPECT_EQ(After(ECurve::kHermite, false, hermite, 0), (CListPoint{0, 0}));
-  EXPECT_EQ(After(ECurve::kHermite, false, hermite, 1000), (CListPoint{100, 100}));
+  EXPECT_EQ(After<CMoveHermiteAction>(hermite, 0), (CListPoint{0, 0}));
+  EXPECT_EQ(After<CMoveHermiteAction>(hermite, 1000), (CListPoint{100, 100}));
   const CPoints line = {{10, 20}, {110, 220}};
-  EXPECT_EQ(After(ECurve::kBSpline, false, line, 0), (CListPoint{10, 20}));
-  EXPECT_EQ(After(ECurve::kBSpline, false, line, 1000), (CListPoint{110, 220}));
+  EXPECT_EQ(After<CMoveBSplineAction>(line, 0), (CListPoint{10, 20}));
+  EXPECT_EQ(After<CMoveBSplineAction>(line, 1000), (CListPoint{110, 220}));
 }
 
 // Two straight Bezier segments of lengths 100 and 900: the plain move is at the joint at half
@@ -52,9 +55,9 @@ TEST(CurveMoveTest, PlainCurves) {
 // uniform move still ends on its last sample.
 TEST(CurveMoveTest, UniformWalksTheArc) {
   const CPoints bent = {{0, 0}, {0, 0}, {100, 0}, {100, 0}, {100, 0}, {1000, 0}, {1000, 0}};
-  EXPECT_EQ(After(ECurve::kBezier, false, bent, 500), (CListPoint{100, 0}));
-  EXPECT_NEAR(After(ECurve::kBezier, true, bent, 500).x, 500, 3);
-  EXPECT_EQ(After(ECurve::kBezier, true, bent, 1000, easing::Linear), (CListPoint{1000, 0}));
+  EXPECT_EQ(After<CMoveBezierAction>(bent, 500), (CListPoint{100, 0}));
+  EXPECT_NEAR(After<CMoveBezierUniformAction>(bent, 500).x, 500, 3);
+  EXPECT_EQ(After<CMoveBezierUniformAction>(bent, 1000, easing::Linear), (CListPoint{1000, 0}));
 }
 
 TEST(CurveMoveTest, PointListRefusals) {
@@ -66,4 +69,32 @@ TEST(CurveMoveTest, PointListRefusals) {
             "Sintax Error 20512");
   EXPECT_EQ(velmora_test::FirstCompileReport("MoveBSpline(points = \"(0,0)\");").substr(0, 18),
             "Sintax Error 20512");
+}
+
+// Each command builds the plain class of its curve, or with "uniform" the uniform one, both of
+// the curve's kind.
+TEST(CurveMoveTest, CommandsBuildTheClassOfTheirCurve) {
+  struct CCase {
+    const char* body;
+    int kind;
+    bool uniform;
+  };
+  const CCase kCases[] = {
+      {"MoveHermite(points = \"(0,0){1,0}(1,1){1,0}\");", kKindMoveHermiteAction, false},
+      {"MoveHermite(points = \"(0,0){1,0}(1,1){1,0}\", uniform = true);", kKindMoveHermiteAction,
+       true},
+      {"MoveBezier(points = \"(0,0){0,1}{1,1}(1,0)\");", kKindMoveBezierAction, false},
+      {"MoveBezier(points = \"(0,0){0,1}{1,1}(1,0)\", uniform = true);", kKindMoveBezierAction,
+       true},
+      {"MoveBSpline(points = \"(0,0)(1,1)\");", kKindMoveBSplineAction, false},
+      {"MoveBSpline(points = \"(0,0)(1,1)\", uniform = true);", kKindMoveBSplineAction, true},
+  };
+  for (const CCase& c : kCases) {
+    const std::unique_ptr<CInstructionRoot> built =
+        velmora_test::FirstCompiledOfCategory(c.body, kCategoryPosition);
+    ASSERT_NE(built, nullptr) << c.body;
+    EXPECT_EQ(built->GetKind(), c.kind) << c.body;
+    EXPECT_EQ(dynamic_cast<CUniformCurveMove*>(built.get()) != nullptr, c.uniform) << c.body;
+    EXPECT_EQ(dynamic_cast<CPlainCurveMove*>(built.get()) != nullptr, !c.uniform) << c.body;
+  }
 }

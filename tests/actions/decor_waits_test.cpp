@@ -5,6 +5,7 @@
 
 #include <functional>
 #include <memory>
+#include <string>
 
 #include "actions/decor_waits.h"
 #include "actions/move_action.h"
@@ -92,6 +93,16 @@ TEST(DecorWaitsTest, ScriptWaits) {
       {"WaitDecor(to = \"a\");", "on@0"},
       {"Move(to = \"a\", x = 10, time = 500); WaitDecor(to = \"a\", action = \"Zoom\");", "on@0"},
       {"Move(to = \"a\", x = 10, time = 500); WaitDecor(to = \"a\", action = \"Move\");", "on@500"},
+      // Wait's decor part: the longer of the time and the decor's actions of its channel.
+      {"Move(to = \"a\", x = 10, time = 500); Wait(time = 800, decor = \"a\");", "on@800"},
+      {"Move(to = \"a\", x = 10, time = 500); Wait(decor = \"a\");", "on@500"},
+      {"Wait(time = 200, decor = \"a\");", "on@200"},
+      {"Move(to = \"a\", x = 10, time = 500); Wait(decor = \"a\", decor_action = \"Zoom\");",
+       "on@0"},
+      {"Move(to = \"a\", x = 10, time = 500); "
+       "Wait(time = 200, decor = \"a\", decor_action = \"Move\");",
+       "on@500"},
+      {"Move(to = \"a\", x = 10, time = 500); Wait(time = 200, decor = \"b\");", "on@200"},
   };
   for (const CCase& c : kCases) {
     CWaitScene scene;
@@ -99,30 +110,69 @@ TEST(DecorWaitsTest, ScriptWaits) {
   }
 }
 
-// A move replaced at 200 ms by one of 300 ms: the wait follows the new move to 500 ms.
-TEST(DecorWaitsTest, WaitDecorFollowsAReplacedMove) {
-  CWaitScene scene;
-  CMoveAction replacement(300, Number(50), Intact(), false, false, 1, false, nullptr);
-  EXPECT_EQ(scene.Run("Move(to = \"a\", x = 10, time = 500); WaitDecor(to = \"a\");",
-                      [&](unsigned ms, CDecor& a) {
-                        if (ms == 200) a.RunAction(replacement);
-                      }),
-            CNotes{"on@500"});
+// A timed command whose time is a variable is built when it runs, with the variable's value.
+TEST(DecorWaitsTest, VariableTimesBuildWhenRun) {
+  const char* const kCommands[] = {
+      "Move(to = \"a\", x = 10, time = $t);",
+      "Zoom(to = \"a\", sx = 200, time = $t);",
+      "Rotate(to = \"a\", angle = 90, time = $t);",
+      "Opaque(to = \"a\", alpha = 50%, time = $t);",
+      "MoveBezier(to = \"a\", points = \"(0,0){0,1}{1,1}(1,0)\", time = $t);",
+  };
+  for (const char* command : kCommands) {
+    CWaitScene scene;
+    EXPECT_EQ(scene.Run(std::string("int $t = 300; ") + command + " WaitDecor(to = \"a\");"),
+              CNotes{"on@300"})
+        << command;
+  }
 }
 
-// An endless action holds WaitDecor until an action of 100 ms replaces it at 300 ms; held
-// without a count, the wait sees that one end at 400 ms and the script goes on in the next
-// slice.
-TEST(DecorWaitsTest, WaitDecorHoldsOnAnEndlessAction) {
-  CWaitScene scene;
-  CEndlessAction endless;
-  COpaqueAction fade(100, 0.5, false, nullptr);
-  EXPECT_EQ(scene.Run("Wait(time = 100); WaitDecor(to = \"a\");",
-                      [&](unsigned ms, CDecor& a) {
-                        if (ms == 50) a.RunAction(endless);
-                        if (ms == 300) a.RunAction(fade);
-                      }),
-            CNotes{"on@410"});
+// A 500 ms move replaced by one of 300 ms: the waits follow the new move, whether the end comes
+// while Wait's time part runs or while the wait sleeps for the old move's rest.
+TEST(DecorWaitsTest, WaitsFollowAReplacedMove) {
+  struct CCase {
+    const char* wait;
+    unsigned replacedAt;
+    const char* note;
+  };
+  const CCase kCases[] = {
+      {"WaitDecor(to = \"a\");", 200, "on@500"},
+      {"WaitDecor(to = \"a\");", 300, "on@600"},
+      {"Wait(time = 200, decor = \"a\");", 100, "on@400"},
+      {"Wait(time = 200, decor = \"a\");", 300, "on@600"},
+  };
+  for (const CCase& c : kCases) {
+    CWaitScene scene;
+    CMoveAction replacement(300, Number(50), Intact(), false, false, 1, false, nullptr);
+    EXPECT_EQ(scene.Run(std::string("Move(to = \"a\", x = 10, time = 500); ") + c.wait,
+                        [&](unsigned ms, CDecor& a) {
+                          if (ms == c.replacedAt) a.RunAction(replacement);
+                        }),
+              CNotes{c.note})
+        << c.wait << " " << c.replacedAt;
+  }
+}
+
+// An endless action holds WaitDecor, and Wait's decor part, until an action of 100 ms replaces
+// it at 300 ms; held without a count, the wait sees that one end at 400 ms and the script goes
+// on in the next slice.
+TEST(DecorWaitsTest, WaitsHoldOnAnEndlessAction) {
+  const char* const kBodies[] = {
+      "Wait(time = 100); WaitDecor(to = \"a\");",
+      "Wait(time = 100, decor = \"a\");",
+  };
+  for (const char* body : kBodies) {
+    CWaitScene scene;
+    CEndlessAction endless;
+    COpaqueAction fade(100, 0.5, false, nullptr);
+    EXPECT_EQ(scene.Run(body,
+                        [&](unsigned ms, CDecor& a) {
+                          if (ms == 50) a.RunAction(endless);
+                          if (ms == 300) a.RunAction(fade);
+                        }),
+              CNotes{"on@410"})
+        << body;
+  }
 }
 
 // The sound part: a sound busy for 300 ms holds the script 300 ms (the fake answers for the

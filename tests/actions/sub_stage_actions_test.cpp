@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <vector>
+
 #include "actions/sub_stage_actions.h"
 #include "decor/core/stage.h"
 #include "tests/support/stage_runner.h"
@@ -80,4 +82,41 @@ TEST_F(SubStageActionsTest, TimedSwitch) {
   subStage->SetRunning(false);
   subStage->StopValueAnimation();
   EXPECT_FALSE(subStage->IsRunning());
+}
+
+namespace {
+
+// A stage that logs the channels of the action ends its decors report.
+class CEndLoggingStage : public CStage {
+ public:
+  using CStage::CStage;
+  void NotifyWait(int channel) override {
+    ended.push_back(channel);
+    CStage::NotifyWait(channel);
+  }
+  std::vector<int> ended;
+};
+
+}  // namespace
+
+// The value tweens end as Effect actions for the waits of the sub-stage's owner; the timed
+// switch is never ended.
+TEST(SubStageActionEndsTest, TweensReportTheEffectChannel) {
+  velmora_test::CStageRunner runner;
+  auto& stage = runner.Start(velmora_test::ScriptStage<CEndLoggingStage>(
+      "motion Main() { CreateSubStage(name = \"s\", script = \"Sub.txt\"); }",
+      {{"Sub.txt", "motion Main() { }"}}));
+  auto* subStage = static_cast<CSubStage*>(stage.GetRootDecor()->FindDescendant("s"));
+  ASSERT_NE(subStage, nullptr);
+  stage.ended.clear();
+  CValueTweenAction tween(30, 0.5, nullptr);
+  CValueTween2Action scale(30, 2.0, nullptr);
+  CTimedSwitchAction hold(30);
+  subStage->RunAction(tween);
+  subStage->RunAction(scale);
+  subStage->RunAction(hold);
+  runner.RunFrames(10, 2);
+  EXPECT_EQ(stage.ended, std::vector<int>{});
+  runner.RunFrame(10);
+  EXPECT_EQ(stage.ended, (std::vector<int>{kChannelEffect, kChannelEffect}));
 }

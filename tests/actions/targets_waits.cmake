@@ -14,3 +14,8 @@ velmora_test(actions_context_tests
   SOURCES
     ${CMAKE_CURRENT_LIST_DIR}/script_context_commands_test.cpp
   LIBS actions test_stage_support platform)
+# The select statement's choices on running stages.
+velmora_test(actions_select_tests
+  SOURCES
+    ${CMAKE_CURRENT_LIST_DIR}/select_action_test.cpp
+  LIBS actions test_stage_support decor_library platform)

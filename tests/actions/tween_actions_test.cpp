@@ -171,7 +171,9 @@ TEST(TweenActionsTest, TempoSlowsTheSubtree) {
   EXPECT_FALSE(parent.IsActionRunning(kChannelTempo));
   double x = 0.0, y = 0.0;
   child->GetPosition(x, y);
-  EXPECT_NEAR(x, 500.0, 15.0);
+  // The children get each frame's 10 ms times the tempo already stepped, rounded: 1000 ms of
+  // tempo falling from 0.99 to 0 give 495 to 500 ms, within 0.5 % of the move's 1000 px of half.
+  EXPECT_NEAR(x, 500.0, 5.0);
   parent.Tick(100);
   double later = 0.0;
   child->GetPosition(later, y);

@@ -106,6 +106,34 @@ TEST_F(Patterns, ActionsAndQueries) {
   EXPECT_FALSE(root.IsActionRunningOn("missing", kChannelAll));
 }
 
+// The queries walk a single path straight through the children: they reach the targets the
+// messages reach, wildcards at any level, "." and ".." included.
+TEST_F(Patterns, QueriesReachTheTargetsOfMessages) {
+  const char* const kPatterns[] = {"btn*",    "b*A",     "menu/*",  "*/item2", "*/item9",
+                                   "menu/..", "m*/i*1",  ".",       "..",      "x*",
+                                   "*",       "menu/i*", "title/*", "*/*/*",   "btn*,menu"};
+  for (const char* pattern : kPatterns) {
+    EXPECT_EQ(root.ExistsPath(pattern), !Sent(pattern).empty()) << pattern;
+  }
+  CFakeAction fadeA(log, "a", kCategoryOpacity, 300);
+  CFakeAction fadeB(log, "b", kCategoryOpacity, 500);
+  CFakeAction fadeItem(log, "i", kCategoryOpacity, 900);
+  root.RunActionOn("btnA", fadeA);
+  root.RunActionOn("btnB", fadeB);
+  root.RunActionOn("menu/item2", fadeItem);
+  struct SCase {
+    const char* pattern;
+    unsigned rest;
+  };
+  constexpr SCase kRests[] = {{"btn*", 500},   {"b*A", 300},    {"menu/*", 900},
+                              {"*/item2", 900}, {"*/item1", 0},  {"menu/..", 900},
+                              {"m*/i*1", 0},    {"l*", 0},       {"*", 900}};
+  for (const SCase& c : kRests) {
+    EXPECT_EQ(root.GetRestActionTimeOf(c.pattern, kChannelOpaque), c.rest) << c.pattern;
+    EXPECT_EQ(root.IsActionRunningOn(c.pattern, kChannelOpaque), c.rest != 0) << c.pattern;
+  }
+}
+
 // Removal by pattern: the targets leave their parents; the empty pattern removes the decor
 // itself from its parent; ".." removes the parent; a decor without parent stays.
 TEST_F(Patterns, RemoveByPath) {
