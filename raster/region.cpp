@@ -11,6 +11,16 @@ namespace {
 
 int ClampCoord(int v) { return std::clamp(v, -kRegionCoordLimit, kRegionCoordLimit); }
 
+// The rectangle with its corners clamped and put in order.
+CIntRect OrderedBox(int left, int top, int right, int bottom) {
+  left = ClampCoord(left);
+  top = ClampCoord(top);
+  right = ClampCoord(right);
+  bottom = ClampCoord(bottom);
+  return {std::min(left, right), std::min(top, bottom), std::max(left, right),
+          std::max(top, bottom)};
+}
+
 // floor(n / d) for d > 0.
 std::int64_t FloorDiv(std::int64_t n, std::int64_t d) {
   std::int64_t q = n / d;
@@ -101,37 +111,23 @@ class CRegionBuilder {
 };
 
 CRegion CRegion::Rect(int left, int top, int right, int bottom) {
-  left = ClampCoord(left);
-  top = ClampCoord(top);
-  right = ClampCoord(right);
-  bottom = ClampCoord(bottom);
-  if (left > right) {
-    std::swap(left, right);
-  }
-  if (top > bottom) {
-    std::swap(top, bottom);
-  }
+  const CIntRect box = OrderedBox(left, top, right, bottom);
   CRegion region;
   CRegionBuilder builder(region);
-  const CRegionSpan span{left, right};
-  if (left < right) {
-    builder.AddBand(top, bottom, &span, 1);
+  const CRegionSpan span{box.left, box.right};
+  if (box.left < box.right) {
+    builder.AddBand(box.top, box.bottom, &span, 1);
   }
   return region;
 }
 
 CRegion CRegion::RoundRect(int left, int top, int right, int bottom, int cornerWidth,
                            int cornerHeight) {
-  left = ClampCoord(left);
-  top = ClampCoord(top);
-  right = ClampCoord(right);
-  bottom = ClampCoord(bottom);
-  if (left > right) {
-    std::swap(left, right);
-  }
-  if (top > bottom) {
-    std::swap(top, bottom);
-  }
+  const CIntRect ordered = OrderedBox(left, top, right, bottom);
+  left = ordered.left;
+  top = ordered.top;
+  right = ordered.right;
+  bottom = ordered.bottom;
   const std::int64_t w = right - left;
   const std::int64_t h = bottom - top;
   const CRoundedBox box{2 * std::int64_t{left},
