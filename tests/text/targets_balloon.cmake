@@ -1,0 +1,7 @@
+# The speech balloon: shape and padding tables, outlines with tails, and painters.
+velmora_test(text_balloon_tests
+  SOURCES
+    ${CMAKE_CURRENT_LIST_DIR}/balloon_tables_test.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/balloon_outline_test.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/balloon_painters_test.cpp
+  LIBS test_text_support text)
