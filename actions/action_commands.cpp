@@ -15,6 +15,8 @@
 #include "actions/transit_action.h"
 #include "actions/tween_actions.h"
 #include "actions/wait_key_action.h"
+// SetOrigin.
+#include "actions/origin_command.h"
 #include "script/compiler/handler_registry.h"
 
 namespace {
@@ -91,6 +93,8 @@ constexpr CCommandBinding kCommands[] = {
     {"MoveHermite", CompileMoveHermiteCommand},
     {"MoveBezier", CompileMoveBezierCommand},
     {"MoveBSpline", CompileMoveBSplineCommand},
+    // SetOrigin.
+    {"SetOrigin", CompileSetOriginCommand},
 };
 
 }  // namespace

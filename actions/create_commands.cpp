@@ -5,6 +5,7 @@
 
 #include "actions/create_instructions.h"
 #include "actions/move_action.h"
+#include "actions/origin_command.h"
 #include "actions/tween_actions.h"
 #include "actions/value_checks.h"
 #include "decor/core/decor.h"
@@ -22,7 +23,6 @@ constexpr int kCreateFileId = 20508;
 constexpr int kLineEmptyName = 212;
 constexpr int kLinePropagation = 241;
 constexpr int kLineHitMode = 257;
-constexpr int kLineNotBuilt = 268;
 constexpr int kLineNoImage = 402;
 
 bool IsIntOf(const CVariant& value, int number) {
@@ -37,11 +37,6 @@ bool IsPercentOf(const CVariant& value, double number) {
 int HitModeOf(const std::string& name) {
   if (const std::optional<int> mode = FindNamedWord(kHitModeWords, name)) return *mode;
   RaiseScriptSyntaxError(kCreateFileId, kLineHitMode, name);
-}
-
-// A trailing instruction whose action the engine does not have yet.
-[[noreturn]] void RefuseNotBuilt(const char* command) {
-  RaiseScriptSyntaxError(kCreateFileId, kLineNotBuilt, command);
 }
 
 }  // namespace
@@ -88,8 +83,8 @@ void EmitCreateDecor(CScriptCompiler& compiler, CCodeBlock& block, std::unique_p
   CheckTargetValue(ETargetValue::kZoomY, values.sy);
   CheckTargetValue(ETargetValue::kRotate, values.angle);
   CheckTargetValue(ETargetValue::kOpaque, values.alpha);
-  CheckTargetValue(ETargetValue::kOriginX, values.ox);
-  CheckTargetValue(ETargetValue::kOriginY, values.oy);
+  CSetOriginInstruction::CheckAlignX(values.ox);
+  CSetOriginInstruction::CheckAlignY(values.oy);
   decor->SetSpaceKind(compiler.GetMode());
   CDecor& created = *decor;
   block.Append(std::make_unique<CCreateDecorInstruction>(values.name, std::move(decor)));
@@ -99,7 +94,10 @@ void EmitCreateDecor(CScriptCompiler& compiler, CCodeBlock& block, std::unique_p
   created.SetPropagation(propagation, propagation, propagation, propagation);
   created.SetHitMode(HitModeOf(values.hit));
 
-  if (!IsIntOf(values.ox, 0) || !IsIntOf(values.oy, 0)) RefuseNotBuilt("SetOrigin");
+  if (!IsIntOf(values.ox, 0) || !IsIntOf(values.oy, 0)) {
+    block.AppendLabelled(values.name,
+                         std::make_unique<CSetOriginInstruction>(values.ox, values.oy, false));
+  }
   if (!IsIntOf(values.x, 0) || !IsIntOf(values.y, 0)) {
     block.AppendLabelled(values.name, std::make_unique<CMoveAction>(0, values.x, values.y, false,
                                                                     false, 1, false, nullptr));

@@ -3,8 +3,8 @@
 #include "foundation/error_dialogs.h"
 #include "foundation/text_encoding.h"
 
-void RaiseGraphicError(int fileId, int line) {
-  RaiseFatalError(fileId, line, 0, "Graphic Error",
+void RaiseGraphicError(int fileId, int line, unsigned code) {
+  RaiseFatalError(fileId, line, code, "Graphic Error",
                   ShiftJisFromUtf8("グラフィックス処理中に不正な処理を行いました"));
 }
 

@@ -4,8 +4,9 @@
 
 #include "foundation/math2d.h"
 
-// The "Graphic Error" box (a picture could not be created); never returns.
-[[noreturn]] void RaiseGraphicError(int fileId, int line);
+// The "Graphic Error" box (a picture could not be created), with the picture's error code;
+// never returns.
+[[noreturn]] void RaiseGraphicError(int fileId, int line, unsigned code = 0);
 
 // The matrix inverted, at opacity 1: maps what the transform placed back where it came from.
 CTransform2D InvertedTransform(const CTransform2D& transform);

@@ -104,7 +104,6 @@ TEST_F(CreateCommandsTest, RefusedValues) {
       {"CreateImage(name = \"a\", image = \"p.png\", ox = \"Middle\");", "Sintax Error 20206-52"},
       {"CreateImage(name = \"a\", image = \"p.png\", hit = \"Box\");", "Sintax Error 20508-257"},
       {"CreateImage(name = \"a\", image = \"p.png\", propagation = 1);", "Sintax Error 20508-241"},
-      {"CreateImage(name = \"a\", image = \"p.png\", ox = 5);", "Sintax Error 20508-268"},
       {"Move(relative = \"z\");", "Sintax Error 20505-118"},
       {"Move(relative = 1);", "Sintax Error 20505-118"},
       {"Enter(effect = \"fade\");", "Sintax Error 20505-301"},

@@ -1,0 +1,189 @@
+// Regions of pixels: the shape makers against spans worked out by hand, the set operations,
+// scaling, framing and the pens that draw into masks.
+#include "raster/region.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "raster/surface.h"
+
+namespace {
+
+// The region row by row as "y:[l,r)[l,r) ..." over the rows of its bounds, so a failure shows
+// the whole shape.
+std::string Describe(const CRegion& region) {
+  std::string text;
+  const CIntRect bounds = region.GetBounds();
+  for (int y = bounds.top; y < bounds.bottom; ++y) {
+    text += std::to_string(y) + ":";
+    for (const CRegionSpan& s : region.GetRowSpans(y)) {
+      text += "[" + std::to_string(s.left) + "," + std::to_string(s.right) + ")";
+    }
+    text += " ";
+  }
+  return text;
+}
+
+struct CShapeCase {
+  const char* what;
+  CRegion region;
+  const char* rows;
+};
+
+TEST(RegionTest, ShapesHoldThePixelsWhoseCentresTheyHold) {
+  const CIntPoint triangle[] = {{0, 0}, {4, 0}, {0, 4}};
+  const CIntPoint reversed[] = {{0, 4}, {4, 0}, {0, 0}};
+  const CIntPoint slanted[] = {{0, 0}, {3, 0}, {7, 4}, {4, 4}};
+  const CShapeCase cases[] = {
+      {"rectangle", CRegion::Rect(1, 2, 4, 5), "2:[1,4) 3:[1,4) 4:[1,4) "},
+      {"rectangle, corners swapped", CRegion::Rect(4, 5, 1, 2), "2:[1,4) 3:[1,4) 4:[1,4) "},
+      // The hypotenuse x + y = 4 passes through the centre of (3, 0) and similar: a right
+      // edge, so those pixels stay out.
+      {"triangle", CRegion::Polygon(triangle, 3), "0:[0,3) 1:[0,2) 2:[0,1) "},
+      {"triangle, other direction", CRegion::Polygon(reversed, 3), "0:[0,3) 1:[0,2) 2:[0,1) "},
+      // A parallelogram whose both slanted edges pass through pixel centres: the centres on
+      // the left edge are in, those on the right edge out.
+      {"parallelogram", CRegion::Polygon(slanted, 4), "0:[0,3) 1:[1,4) 2:[2,5) 3:[3,6) "},
+      // Rows 0 and 4 at dy = 2 of 2.5 leave half-width 2 of 3.5.
+      {"7 x 5 ellipse", CRegion::Ellipse(0, 0, 7, 5), "0:[1,6) 1:[0,7) 2:[0,7) 3:[0,7) 4:[1,6) "},
+      {"4 x 4 ellipse", CRegion::Ellipse(10, 10, 14, 14),
+       "10:[11,13) 11:[10,14) 12:[10,14) 13:[11,13) "},
+      {"round rectangle, 4 x 4 corners", CRegion::RoundRect(0, 0, 8, 4, 4, 4),
+       "0:[1,7) 1:[0,8) 2:[0,8) 3:[1,7) "},
+      {"round rectangle, square corners", CRegion::RoundRect(0, 0, 3, 2, 0, 0), "0:[0,3) 1:[0,3) "},
+  };
+  for (const CShapeCase& c : cases) {
+    EXPECT_EQ(Describe(c.region), c.rows) << c.what;
+  }
+}
+
+TEST(RegionTest, DegenerateShapesAreEmpty) {
+  const CIntPoint line[] = {{0, 0}, {5, 5}};
+  const CIntPoint flat[] = {{0, 3}, {5, 3}, {9, 3}};
+  EXPECT_TRUE(CRegion::Rect(3, 3, 3, 9).IsEmpty());
+  EXPECT_TRUE(CRegion::Ellipse(0, 0, 0, 0).IsEmpty());
+  EXPECT_TRUE(CRegion::Polygon(line, 2).IsEmpty());
+  EXPECT_TRUE(CRegion::Polygon(flat, 3).IsEmpty());
+  EXPECT_EQ(CRegion::Ellipse(0, 0, 0, 0).GetBounds(), CIntRect());
+  EXPECT_FALSE(CRegion().Contains(0, 0));
+}
+
+// A pentagram drawn in one stroke winds twice round its centre: the centre is inside by
+// non-zero winding (even-odd filling would leave a hole there).
+TEST(RegionTest, PentagramCentreIsInsideByNonZeroWinding) {
+  const CIntPoint star[] = {{50, 0}, {79, 90}, {2, 35}, {98, 35}, {21, 90}};
+  const CRegion region = CRegion::Polygon(star, 5);
+  EXPECT_TRUE(region.Contains(50, 45));
+  EXPECT_TRUE(region.Contains(50, 10));   // the top arm
+  EXPECT_FALSE(region.Contains(50, 85));  // between the two lower arms
+}
+
+TEST(RegionTest, SetOperationsKeepTheRightPixels) {
+  const CRegion a = CRegion::Rect(0, 0, 4, 2);
+  const CRegion b = CRegion::Rect(2, 1, 6, 3);
+  struct CCase {
+    CRegion::ECombine op;
+    const char* rows;
+  };
+  const CCase cases[] = {
+      {CRegion::ECombine::kUnion, "0:[0,4) 1:[0,6) 2:[2,6) "},
+      {CRegion::ECombine::kIntersect, "1:[2,4) "},
+      {CRegion::ECombine::kDifference, "0:[0,4) 1:[0,2) "},
+      {CRegion::ECombine::kXor, "0:[0,4) 1:[0,2)[4,6) 2:[2,6) "},
+  };
+  for (const CCase& c : cases) {
+    EXPECT_EQ(Describe(CRegion::Combine(a, b, c.op)), c.rows) << static_cast<int>(c.op);
+  }
+  // Touching rectangles join into one span and rows with equal spans into one band.
+  CRegion joined = CRegion::Rect(0, 0, 2, 3);
+  joined.Unite(CRegion::Rect(2, 0, 5, 3));
+  EXPECT_EQ(joined, CRegion::Rect(0, 0, 5, 3));
+  EXPECT_EQ(joined.GetBandCount(), 1);
+  EXPECT_TRUE(CRegion::Combine(a, a, CRegion::ECombine::kXor).IsEmpty());
+  EXPECT_EQ(CRegion::Combine(CRegion(), a, CRegion::ECombine::kUnion), a);
+}
+
+TEST(RegionTest, ScaledCopyRoundsEachEdgeHalfUp) {
+  CRegion steps = CRegion::Rect(0, 0, 4, 2);
+  steps.Unite(CRegion::Rect(1, 2, 3, 3));
+  // Band [2, 3) becomes rows round(1.0) .. round(1.5) = 1 .. 2, its span [round(0.5),
+  // round(1.5)) = [1, 2).
+  EXPECT_EQ(Describe(steps.Scaled(0.5f, 0.5f)), "0:[0,2) 1:[1,2) ");
+  // 40 / 64: 3 -> 1.875 -> 2, 10 -> 6.25 -> 6, 5 -> 3.125 -> 3, 13 -> 8.125 -> 8; 4 and 12
+  // land on 2.5 and 7.5 and go up.
+  const float fraction = 40.0f / 64.0f;
+  EXPECT_EQ(CRegion::Rect(3, 5, 10, 13).Scaled(fraction, fraction), CRegion::Rect(2, 3, 6, 8));
+  EXPECT_EQ(CRegion::Rect(4, 4, 12, 12).Scaled(fraction, fraction), CRegion::Rect(3, 3, 8, 8));
+  // A one-pixel row scaled by one half may vanish; rows must not overlap afterwards.
+  const CRegion thin = CRegion::Rect(0, 1, 4, 2);
+  EXPECT_TRUE(thin.Scaled(0.5f, 0.5f).IsEmpty());
+  EXPECT_TRUE(CRegion::Rect(0, 0, 4, 4).Scaled(0.0f, 1.0f).IsEmpty());
+}
+
+TEST(RegionTest, FrameIsTheRegionLessItsErosion) {
+  EXPECT_EQ(Describe(CRegion::Rect(0, 0, 6, 5).Frame(2, 2)),
+            "0:[0,6) 1:[0,6) 2:[0,2)[4,6) 3:[0,6) 4:[0,6) ");
+  EXPECT_EQ(Describe(CRegion::Rect(0, 0, 4, 3).Frame(1, 1)), "0:[0,4) 1:[0,1)[3,4) 2:[0,4) ");
+  // A region too thin to erode is all frame.
+  EXPECT_EQ(CRegion::Rect(0, 0, 3, 9).Frame(2, 2), CRegion::Rect(0, 0, 3, 9));
+}
+
+TEST(RegionTest, PointTestAndBoundsFollowTheSpans) {
+  CRegion region = CRegion::Rect(0, 0, 2, 2);
+  region.Unite(CRegion::Rect(5, 0, 7, 2));
+  region.Unite(CRegion::Rect(3, 4, 4, 6));
+  struct CCase {
+    int x, y;
+    bool inside;
+  };
+  constexpr CCase kCases[] = {{0, 0, true},  {1, 1, true}, {2, 1, false}, {4, 1, false},
+                              {5, 1, true},  {6, 0, true}, {7, 0, false}, {3, 3, false},
+                              {3, 4, true},  {3, 5, true}, {3, 6, false}, {-1, 0, false},
+                              {0, -1, false}};
+  for (const CCase& c : kCases) {
+    EXPECT_EQ(region.Contains(c.x, c.y), c.inside) << c.x << "," << c.y;
+  }
+  EXPECT_EQ(region.GetBounds(), CIntRect(0, 0, 7, 6));
+  EXPECT_EQ(region.Offset(10, -1).GetBounds(), CIntRect(10, -1, 17, 5));
+}
+
+// The rows of a mask as text, one character per pixel: '.' for 0, '#' for the word drawn.
+std::string MaskRows(const CSurface& mask) {
+  std::string text;
+  for (int y = 0; y < mask.GetHeight(); ++y) {
+    for (int x = 0; x < mask.GetWidth(); ++x) {
+      text += mask.GetPixel(x, y) == 0 ? '.' : '#';
+    }
+    text += '\n';
+  }
+  return text;
+}
+
+TEST(RegionTest, FillWritesTheWordInsideTheSurfaceOnly) {
+  CSurface mask;
+  ASSERT_EQ(mask.CreateFilled(4, 3, 0), 0);
+  CRegion::Rect(-2, 1, 3, 9).Fill(mask, 0x80);
+  EXPECT_EQ(MaskRows(mask), "....\n###.\n###.\n");
+  EXPECT_EQ(mask.GetPixel(0, 1), 0x80u);
+}
+
+TEST(RegionTest, PensDrawTheirPixels) {
+  CSurface mask;
+  ASSERT_EQ(mask.CreateFilled(6, 4, 0), 0);
+  // Four steps along x, one down: the end point (4, 1) is left out.
+  DrawPenLine(mask, 0, 0, 4, 1, 0xFF);
+  EXPECT_EQ(MaskRows(mask), "##....\n..##..\n......\n......\n");
+
+  ASSERT_EQ(mask.CreateFilled(6, 6, 0), 0);
+  // A round pen 4 wide on one point: the 4 x 4 block about the corner (3, 3) less its corners.
+  DrawRoundPenLine(mask, 3, 3, 3, 3, 4, 0xFF);
+  EXPECT_EQ(MaskRows(mask), "......\n..##..\n.####.\n.####.\n..##..\n......\n");
+
+  ASSERT_EQ(mask.CreateFilled(7, 5, 0), 0);
+  FillEllipse(mask, 0, 0, 7, 5, 0x40);
+  EXPECT_EQ(MaskRows(mask), ".#####.\n#######\n#######\n#######\n.#####.\n");
+}
+
+}  // namespace

@@ -1,0 +1,8 @@
+# The speech balloon: shape and padding tables, outlines with tails, and painters.
+velmora_test(text_balloon_tests
+  SOURCES
+    ${CMAKE_CURRENT_LIST_DIR}/balloon_tables_test.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/balloon_outline_test.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/balloon_painters_test.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/balloon_sheet_test.cpp
+  LIBS test_text_support text test_golden_support)

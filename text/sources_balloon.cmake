@@ -1,0 +1,10 @@
+# The speech balloon: its shape and padding tables, outlines with tails, and painters.
+target_sources(text PRIVATE
+  ${CMAKE_CURRENT_LIST_DIR}/balloon/balloon_tables.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/balloon/balloon_outline.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/balloon/balloon_plain_shapes.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/balloon/balloon_chamfered_shapes.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/balloon/balloon_painters.cpp)
+# Shape name patterns match through the decor tree's wildcard; a failed mask is the decor
+# library's "Graphic Error".
+target_link_libraries(text PUBLIC decor_library decor_core)
