@@ -11,10 +11,18 @@ struct SCategoryChannel {
 };
 
 constexpr SCategoryChannel kCategoryChannels[] = {
-    {kCategoryPictureEffect, kChannelEffect}, {kCategoryOpacity, kChannelOpaque},
-    {kCategoryScale, kChannelZoom},           {kCategoryPosition, kChannelMove},
-    {kCategoryAngle, kChannelRotate},         {kCategoryShowHidePreset, kChannelEffect},
-    {kCategoryColor, kChannelEffect},         {kCategoryTempo, kChannelTempo},
+    {kCategoryPictureEffect, kChannelEffect},
+    {kCategoryOpacity, kChannelOpaque},
+    {kCategoryScale, kChannelZoom},
+    {kCategoryPosition, kChannelMove},
+    {kCategoryAngle, kChannelRotate},
+    {kCategoryShowHidePreset, kChannelEffect},
+    {kCategoryColor, kChannelEffect},
+    {kCategoryTempo, kChannelTempo},
+    // The 3D decors run their 3D actions apart from the channels, but wake the same waits.
+    {kCategory3DPosition, kChannelMove},
+    {kCategory3DScale, kChannelZoom},
+    {kCategory3DRotation, kChannelRotate},
 };
 
 }  // namespace
