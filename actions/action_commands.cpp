@@ -1,5 +1,6 @@
 #include "actions/action_commands.h"
 
+#include "actions/actions3d.h"
 #include "actions/animation_commands.h"
 #include "actions/context_commands.h"
 #include "actions/control_commands.h"
@@ -91,6 +92,10 @@ constexpr CCommandBinding kCommands[] = {
     {"MoveHermite", CompileMoveHermiteCommand},
     {"MoveBezier", CompileMoveBezierCommand},
     {"MoveBSpline", CompileMoveBSplineCommand},
+    // The 3D actions.
+    {"Move3D", CompileMove3DCommand},
+    {"Zoom3D", CompileZoom3DCommand},
+    {"Rotate3D", CompileRotate3DCommand},
 };
 
 }  // namespace
