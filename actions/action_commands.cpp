@@ -4,6 +4,7 @@
 #include "actions/animation_commands.h"
 #include "actions/context_commands.h"
 #include "actions/control_commands.h"
+#include "actions/create3d_commands.h"
 #include "actions/create_commands.h"
 #include "actions/curve_actions.h"
 #include "actions/decor_state_commands.h"
@@ -96,6 +97,14 @@ constexpr CCommandBinding kCommands[] = {
     {"Move3D", CompileMove3DCommand},
     {"Zoom3D", CompileZoom3DCommand},
     {"Rotate3D", CompileRotate3DCommand},
+    // The Create commands of the 3D stage and its decors.
+    {"Create3DStage", CompileCreate3DStageCommand},
+    {"Create3DNode", CompileCreate3DNodeCommand},
+    {"Create3DImage", CompileCreate3DImageCommand},
+    {"Create3DColor", CompileCreate3DColorCommand},
+    {"Create3DModel", CompileCreate3DModelCommand},
+    {"Create3DAnimation", CompileCreate3DAnimationCommand},
+    {"Create3DNumber", CompileCreate3DNumberCommand},
 };
 
 }  // namespace

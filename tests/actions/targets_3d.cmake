@@ -4,5 +4,8 @@ velmora_test(actions_3d_tests
     ${CMAKE_SOURCE_DIR}/tests/scene3d/decors3d_support.cpp
     ${CMAKE_CURRENT_LIST_DIR}/action_test_support.cpp
     ${CMAKE_CURRENT_LIST_DIR}/actions3d_test.cpp
-  LIBS actions scene3d test_stage_support test_script_scope decor_library raster platform)
+    ${CMAKE_CURRENT_LIST_DIR}/effect_command_refusals.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/create3d_commands_test.cpp
+  LIBS actions scene3d engine_wiring test_stage_support test_script_scope decor_library raster
+       platform)
 target_compile_definitions(actions_3d_tests PRIVATE VELMORA_SOURCE_DIR="${CMAKE_SOURCE_DIR}")
