@@ -1,8 +1,10 @@
 #include "actions/action_commands.h"
 
+#include "actions/actions3d.h"
 #include "actions/animation_commands.h"
 #include "actions/context_commands.h"
 #include "actions/control_commands.h"
+#include "actions/create3d_commands.h"
 #include "actions/create_commands.h"
 #include "actions/curve_actions.h"
 #include "actions/decor_state_commands.h"
@@ -95,6 +97,18 @@ constexpr CCommandBinding kCommands[] = {
     {"MoveBSpline", CompileMoveBSplineCommand},
     // SetOrigin.
     {"SetOrigin", CompileSetOriginCommand},
+    // The 3D actions.
+    {"Move3D", CompileMove3DCommand},
+    {"Zoom3D", CompileZoom3DCommand},
+    {"Rotate3D", CompileRotate3DCommand},
+    // The Create commands of the 3D stage and its decors.
+    {"Create3DStage", CompileCreate3DStageCommand},
+    {"Create3DNode", CompileCreate3DNodeCommand},
+    {"Create3DImage", CompileCreate3DImageCommand},
+    {"Create3DColor", CompileCreate3DColorCommand},
+    {"Create3DModel", CompileCreate3DModelCommand},
+    {"Create3DAnimation", CompileCreate3DAnimationCommand},
+    {"Create3DNumber", CompileCreate3DNumberCommand},
 };
 
 }  // namespace

@@ -21,6 +21,10 @@ constexpr SCategoryChannel kCategoryChannels[] = {
     {kCategoryTempo, kChannelTempo},
     // Only sub-stages take these; their tweens end as Effect actions for the waits.
     {kCategorySubStageValue, kChannelEffect},
+    // The 3D decors run their 3D actions apart from the channels, but wake the same waits.
+    {kCategory3DPosition, kChannelMove},
+    {kCategory3DScale, kChannelZoom},
+    {kCategory3DRotation, kChannelRotate},
 };
 
 }  // namespace

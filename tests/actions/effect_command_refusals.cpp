@@ -44,6 +44,7 @@ CCompiledLine CompileLine(const std::string& line, const std::string& classes) {
         *table.GetModule(CFilePath(folder + "\\Main.txt"))->GetGlobalScope().GetMethod("Main");
     for (int i = 0; i < block.GetInstructionCount(); ++i) {
       const CInstructionRoot* instruction = block.GetEntry(i).GetInstruction();
+      if (instruction != nullptr) ++compiled.instructions;
       if (instruction == nullptr || instruction->GetKind() != kKindCreateDecor) continue;
       ++compiled.creations;
       if (!compiled.prototype) {

@@ -14,6 +14,8 @@ struct CCompiledLine {
   std::string refusal;
   // The create instructions the line left in the method.
   int creations = 0;
+  // Every instruction the line left in the method.
+  int instructions = 0;
   // A copy of the decor the first create instruction holds, or null.
   std::unique_ptr<CDecor> prototype;
 };
