@@ -1,12 +1,14 @@
 #include "actions/action_commands.h"
 
 #include "actions/animation_commands.h"
+#include "actions/blur_action.h"
 #include "actions/context_commands.h"
 #include "actions/control_commands.h"
 #include "actions/create_commands.h"
 #include "actions/curve_actions.h"
 #include "actions/decor_state_commands.h"
 #include "actions/enter_action.h"
+#include "actions/map_transform_action.h"
 #include "actions/move_action.h"
 #include "actions/picture_create_commands.h"
 #include "actions/position_actions.h"
@@ -91,6 +93,11 @@ constexpr CCommandBinding kCommands[] = {
     {"MoveHermite", CompileMoveHermiteCommand},
     {"MoveBezier", CompileMoveBezierCommand},
     {"MoveBSpline", CompileMoveBSplineCommand},
+    // The map warp and the blur, and the Create commands of frames and outlines.
+    {"MapTransform", CompileMapTransformCommand},
+    {"Blur", CompileBlurCommand},
+    {"CreateFrame", CompileCreateFrameCommand},
+    {"CreateOutline", CompileCreateOutlineCommand},
 };
 
 }  // namespace
