@@ -107,14 +107,15 @@ void CBlurAction::Render(const CSurface& picture, const CIntRect& source, int rx
   const int width = source.Width() + 2 * m_marginX;
   const int height = source.Height() + 2 * m_marginY;
   const bool twoPasses = rx > 0 && ry > 0;
+  // The surfaces start clear: a source rectangle reaching beyond the picture leaves pixels the
+  // passes never write. A picture too large to blur leaves m_blurred empty: nothing is drawn.
   if (m_blurred.GetWidth() != width || m_blurred.GetHeight() != height) {
-    // A picture too large to blur leaves m_blurred empty, and nothing is drawn.
-    if (m_blurred.Create(width, height) != 0) m_blurred.Free();
+    if (m_blurred.CreateFilled(width, height, 0) != 0) m_blurred.Free();
   }
   if (!twoPasses) {
     m_pass.Free();
   } else if (m_pass.GetWidth() != width || m_pass.GetHeight() != height) {
-    if (m_pass.Create(width, height) != 0) {
+    if (m_pass.CreateFilled(width, height, 0) != 0) {
       m_pass.Free();
       m_blurred.Free();
     }

@@ -1,5 +1,6 @@
 #include "actions/map_transform_action.h"
 
+#include <algorithm>
 #include <exception>
 #include <string>
 
@@ -38,6 +39,9 @@ constexpr int kLineTrailing = 326;
 constexpr int kLineReadFailed = 331;
 
 constexpr double kFixedOne = 65536.0;
+// How far from the picture a node may stand, in pixels: far beyond any picture, and near enough
+// that the node's pixel rectangle and the cell arithmetic stay within the int range.
+constexpr double kNodeReach = 1 << 20;
 
 void Expect(CTokenSource& tokens, const char* symbol, int line) {
   if (tokens.ExpectSymbol(symbol) != kTokenSuccess) RaiseScriptSyntaxError(kMapFileId, line);
@@ -72,6 +76,11 @@ void ReadGrid(CTokenizer& tokens, CMapGrid& grid, const CMapGrid* match) {
   if (!tokens.IsAtEnd()) RaiseScriptSyntaxError(kMapFileId, kLineTrailing);
   grid.columns = columns;
   grid.rows = rows;
+}
+
+// A node's pixel coordinate, truncated and kept within the reach.
+int ClampedNode(double pixels) {
+  return TruncToIntSaturated(std::clamp(pixels, -kNodeReach, kNodeReach));
 }
 
 // A 16.16 coordinate from a pixel one, saturated.
@@ -163,8 +172,8 @@ void CMapTransformAction::PlaceNodes(int width, int height) {
       const double gx = j * width / (columns - 1);
       const double gy = i * height / (rows - 1);
       CIntPoint& node = m_nodes[k];
-      node.x = TruncToIntSaturated(p * (double(to.x) - from.x) + gx + from.x);
-      node.y = TruncToIntSaturated(p * (double(to.y) - from.y) + gy + from.y);
+      node.x = ClampedNode(p * (double(to.x) - from.x) + gx + from.x);
+      node.y = ClampedNode(p * (double(to.y) - from.y) + gy + from.y);
       UnionRect(m_nodeBounds, m_nodeBounds, CIntRect(node.x, node.y, node.x + 1, node.y + 1));
     }
   }

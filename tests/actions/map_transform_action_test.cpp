@@ -135,6 +135,29 @@ TEST(MapTransformAction, SlidesAndKeepsItsFinalShape) {
   EXPECT_EQ(bounds, CIntRect(10, 0, kSide + 11, kSide + 1));
 }
 
+// Nodes displaced to the ends of the int range draw and fill without fault, and what they draw
+// stays on the target.
+TEST(MapTransformAction, FarNodesDrawSafely) {
+  const std::string kFar[] = {
+      "map 2, 2 { (2147483647, 0) (0, 0) (0, -2147483647) (0, 0) }",
+      "map 2, 2 { (-2147483647, -2147483647) (2147483647, 2147483647) (5, 5) (-9, 0) }",
+      "map 3, 2 { (40000, 0) (-40000, 0) (0, 40000) (0, -40000) (70000, 70000) (0, 0) }"};
+  for (const std::string& far : kFar) {
+    CWarpScene scene({{"far.map", far}});
+    CMapTransformAction warp(scene.File("far.map"), scene.File("far.map"), 0, nullptr);
+    scene.picture->RunAction(warp);
+    scene.Frame(16);
+    CColor* colour = AddShown(scene.root, "colour", new CColor(0, 0, 0, 13, 9, 0xFF20A040u, 1));
+    colour->RunAction(warp);
+    CSurface target;
+    target.CreateFilled(kTargetWidth, kSide, kSentinel);
+    colour->Draw(target, kIdentity, nullptr);
+    CIntRect bounds;
+    scene.picture->GetDrawBounds(bounds);
+    EXPECT_FALSE(bounds.IsEmpty()) << far;
+  }
+}
+
 // A colour rectangle under still maps covers the pixels its plain fill covers, in the same
 // colour (the quad filler leaves the alpha byte of the target its own way).
 TEST(MapTransformAction, FillsAColourRectangle) {
