@@ -2,6 +2,7 @@
 
 #include "actions/actions3d.h"
 #include "actions/animation_commands.h"
+#include "actions/blur_action.h"
 #include "actions/context_commands.h"
 #include "actions/control_commands.h"
 #include "actions/create3d_commands.h"
@@ -9,6 +10,7 @@
 #include "actions/curve_actions.h"
 #include "actions/decor_state_commands.h"
 #include "actions/enter_action.h"
+#include "actions/map_transform_action.h"
 #include "actions/move_action.h"
 #include "actions/picture_create_commands.h"
 #include "actions/position_actions.h"
@@ -109,6 +111,11 @@ constexpr CCommandBinding kCommands[] = {
     {"Create3DModel", CompileCreate3DModelCommand},
     {"Create3DAnimation", CompileCreate3DAnimationCommand},
     {"Create3DNumber", CompileCreate3DNumberCommand},
+    // The map warp and the blur, and the Create commands of frames and outlines.
+    {"MapTransform", CompileMapTransformCommand},
+    {"Blur", CompileBlurCommand},
+    {"CreateFrame", CompileCreateFrameCommand},
+    {"CreateOutline", CompileCreateOutlineCommand},
 };
 
 }  // namespace

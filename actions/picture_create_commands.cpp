@@ -1,5 +1,6 @@
 #include "actions/picture_create_commands.h"
 
+#include <algorithm>
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -9,10 +10,12 @@
 #include "decor/library/buffer.h"
 #include "decor/library/color.h"
 #include "decor/library/copy.h"
+#include "decor/library/frame.h"
 #include "decor/library/line.h"
 #include "decor/library/mask.h"
 #include "decor/library/movie.h"
 #include "decor/library/number.h"
+#include "decor/library/outline.h"
 #include "decor/library/snapshot.h"
 #include "decor/library/window.h"
 #include "foundation/file_path.h"
@@ -31,8 +34,14 @@ constexpr int kLineLineConnect = 603;
 constexpr int kLineLineQuality = 605;
 constexpr int kLineMovieFlow = 632;
 constexpr int kLineNumberAlign = 672;
+constexpr int kLineOutlineShape = 742;
+constexpr int kLineOutlinePart = 748;
+constexpr int kLineOutlineWidth = 771;
+constexpr int kLineOutlineHeight = 773;
 
 constexpr std::uint32_t kOpaqueBlack = 0xFF000000u;
+constexpr std::uint32_t kOpaqueWhite = 0xFFFFFFFFu;
+constexpr int kOutlineThick = 12;
 
 constexpr CNamedValue kLineShapes[] = {
     {"Point", 1}, {"Linear", 2}, {"Hermite", 3}, {"Bezier", 4}, {"BSpline", 5}};
@@ -42,6 +51,12 @@ constexpr CNamedValue kMovieFlows[] = {{"Once", 0}, {"Repeat", 1}};
 constexpr CNamedValue kNumberAligns[] = {{"Left", CNumber::kAlignLeft},
                                          {"Center", CNumber::kAlignCenter},
                                          {"Right", CNumber::kAlignRight}};
+
+constexpr CNamedValue kOutlineParts[] = {{"Left", kOutlinePartLeft},
+                                         {"Top", kOutlinePartTop},
+                                         {"Right", kOutlinePartRight},
+                                         {"Bottom", kOutlinePartBottom},
+                                         {"All", kOutlinePartAll}};
 
 std::uint8_t SamplingOf(bool smooth) { return smooth ? 1 : 0; }
 
@@ -53,6 +68,13 @@ int WordCode(std::span<const CNamedValue> table, const std::string& word, int li
   return *code;
 }
 
+// The code of a border style name; another name is refused, naming it.
+int OutlineStyleCode(const std::string& name) {
+  const int code = OutlineStyleFromName(name);
+  if (code == 0) RaiseScriptSyntaxError(kCreateFileId, kLineOutlineShape, name);
+  return code;
+}
+
 // The int a size keyword must hold.
 int RequiredInt(const CVariant& value, int line) {
   if (value.GetKind() != kKindInt) RaiseScriptSyntaxError(kCreateFileId, line);
@@ -60,6 +82,17 @@ int RequiredInt(const CVariant& value, int line) {
 }
 
 }  // namespace
+
+int OutlinePartBits(const std::string& list) {
+  int bits = 0;
+  std::size_t at = 0;
+  while (at < list.size()) {
+    const std::size_t end = std::min(list.find_first_of(", \t", at), list.size());
+    if (end > at) bits |= WordCode(kOutlineParts, list.substr(at, end - at), kLineOutlinePart);
+    at = end + 1;
+  }
+  return bits;
+}
 
 void CompileCreateNodeCommand(CScriptCompiler& compiler, CCommandInterface& command,
                               CCodeBlock& block) {
@@ -233,4 +266,71 @@ void CompileCreateSnapshotCommand(CScriptCompiler& compiler, CCommandInterface& 
   if (compiler.IsDeferred()) return;
   EmitCreateDecor(compiler, block,
                   std::make_unique<CSnapshot>(0, 0, common.z, blend, SamplingOf(smooth)), common);
+}
+
+void CompileCreateFrameCommand(CScriptCompiler& compiler, CCommandInterface& command,
+                               CCodeBlock& block) {
+  CCreateCommonValues common;
+  CFilePath image;
+  int blend = 1;
+  bool smooth = false;
+  std::string shape = "Fade";
+  std::uint32_t colour = kOpaqueWhite;
+  int thick = kOutlineThick;
+  int outlineBlend = 1;
+  bool outlineSmooth = false;
+  std::string part = "All";
+  bool adaptive = false;
+  ParseCreateKeywords(compiler, command, common,
+                      {{"image", &image},
+                       CKeywordParameter::Blend("blend", &blend),
+                       CKeywordParameter::Sampling("sampling", &smooth),
+                       {"outline_shape", &shape},
+                       {"outline_color", &colour},
+                       {"outline_thick", &thick},
+                       CKeywordParameter::Blend("outline_blend", &outlineBlend),
+                       CKeywordParameter::Sampling("outline_sampling", &outlineSmooth),
+                       {"outline_part", &part},
+                       {"outline_adaptive", &adaptive}});
+  const int style = OutlineStyleCode(shape);
+  const int bits = OutlinePartBits(part);
+  if (compiler.IsDeferred()) return;
+  EmitCreateDecor(
+      compiler, block,
+      std::make_unique<CFrame>(0, 0, common.z, image, blend, SamplingOf(smooth), style, colour,
+                               thick, bits, outlineBlend, SamplingOf(outlineSmooth), adaptive),
+      common);
+}
+
+void CompileCreateOutlineCommand(CScriptCompiler& compiler, CCommandInterface& command,
+                                 CCodeBlock& block) {
+  CCreateCommonValues common;
+  CVariant width = MakePercentVariant(100.0);
+  CVariant height = MakePercentVariant(100.0);
+  std::string shape = "Fade";
+  std::uint32_t colour = kOpaqueWhite;
+  int thick = kOutlineThick;
+  int blend = 1;
+  bool smooth = false;
+  std::string part = "All";
+  bool adaptive = false;
+  ParseCreateKeywords(compiler, command, common,
+                      {{"w", &width},
+                       {"h", &height},
+                       {"shape", &shape},
+                       {"color", &colour},
+                       {"thick", &thick},
+                       CKeywordParameter::Blend("blend", &blend),
+                       CKeywordParameter::Sampling("sampling", &smooth),
+                       {"part", &part},
+                       {"adaptive", &adaptive}});
+  const int bits = OutlinePartBits(part);
+  const int style = OutlineStyleCode(shape);
+  if (compiler.IsDeferred()) return;
+  const int w = RequiredInt(width, kLineOutlineWidth);
+  const int h = RequiredInt(height, kLineOutlineHeight);
+  EmitCreateDecor(compiler, block,
+                  std::make_unique<COutline>(0, 0, common.z, w, h, style, colour, thick, bits,
+                                             blend, SamplingOf(smooth), adaptive),
+                  common);
 }
