@@ -26,6 +26,7 @@
 #include "tests/decor/library/control_scenes.h"
 #include "tests/fatal_reports.h"
 #include "tests/support/script_packs.h"
+#include "tests/support/stage_runner.h"
 
 namespace {
 
@@ -310,4 +311,42 @@ TEST_F(ControlCommandsTest, DemoButtonScene) {
   runner.SendMessage(platform::WM_LBUTTONUP, 0, platform::MakeLParam(400, 300));
   EXPECT_EQ(stops, 1);
   SetStopRequestHook(kept);
+}
+
+// The demo's ButtonEx scene, from "Main" as the packed-script tests run it and from "TitleLong"
+// as a game's title: the highlight fades in under the pointer, a click beside the button does
+// nothing, a click on it ends the program.
+TEST_F(ControlCommandsTest, DemoButtonExScene) {
+  // Pictures stored plain, as the game's packer stores them: the state pictures read their size
+  // from a stream of the member, which takes the bytes as stored.
+  velmora_test::WriteScriptPack(
+      "ButtonExScene",
+      {{"Main.txt",
+        velmora_test::PackedScriptText(VELMORA_TEST_SOURCE_DIR "/../demo/scenes/button_ex.txt")},
+       {"Normal.png", velmora_test::OpaquePng(100, 40)},
+       {"Highlight.png", velmora_test::OpaquePng(100, 40)}},
+      false);
+  for (const char* entry : {"Main", "TitleLong"}) {
+    SCOPED_TRACE(entry);
+    velmora_test::CStageRunner scene;
+    int stops = 0;
+    const CStopRequestHook kept = SetStopRequestHook([&stops] { ++stops; });
+    CStage& stage = scene.Start(
+        std::make_unique<CStage>(CFilePath("ButtonExScene\\Main.txt"), CCommandValue(entry)));
+    scene.RunFrame(10);
+    CDecor* highlight = stage.GetRootDecor()->FindDescendant("Quit/Highlight");
+    ASSERT_NE(highlight, nullptr);
+    scene.shell.cursorX = 400;
+    scene.shell.cursorY = 300;
+    scene.SendMessage(platform::WM_MOUSEMOVE, 0, platform::MakeLParam(400, 300));
+    scene.RunFrames(10, 10);
+    EXPECT_DOUBLE_EQ(highlight->GetOpacity(), 1.0);
+    EXPECT_EQ(scene.Click(300, 300), 0);
+    scene.SendMessage(platform::WM_LBUTTONUP, 0, platform::MakeLParam(300, 300));
+    EXPECT_EQ(stops, 0);
+    EXPECT_EQ(scene.Click(400, 300), 1);
+    scene.SendMessage(platform::WM_LBUTTONUP, 0, platform::MakeLParam(400, 300));
+    EXPECT_EQ(stops, 1);
+    SetStopRequestHook(kept);
+  }
 }
