@@ -49,6 +49,8 @@ constexpr CCommandBinding kCommands[] = {
     {"PopControlGroup", CompilePopControlGroupCommand},
     // The Button with its own state pictures, sound and order.
     {"CreateButtonEx", CompileCreateButtonExCommand},
+    // The Slider.
+    {"CreateSlider", CompileCreateSliderCommand},
     // The commands that change a decor's state at once, and the picture parameter objects.
     {"Delete", CompileDeleteCommand},
     {"Rename", CompileRenameCommand},

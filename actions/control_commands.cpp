@@ -9,8 +9,10 @@
 #include "decor/library/controls/button.h"
 #include "decor/library/controls/button_ex.h"
 #include "decor/library/controls/hit.h"
+#include "decor/library/controls/slider.h"
 #include "foundation/file_path.h"
 #include "script/compiler/script_compiler.h"
+#include "script/values/named_value.h"
 #include "script/values/script_errors.h"
 
 namespace {
@@ -18,16 +20,19 @@ namespace {
 constexpr int kCreateFileId = 20508;
 constexpr int kLineHitWidth = 563;
 constexpr int kLineHitHeight = 566;
+constexpr int kLineSliderDirection = 612;
 
-// What CreateButton and CreateButtonEx both read.
-struct CButtonValues {
-  CButtonValues() { tab.SetInt(0); }
+// The slider's "direction" words: the flag of a vertical slider. The horizontal word is spelled
+// so by the scripts.
+constexpr CNamedValue kSliderDirectionWords[] = {{"Horizonal", 0}, {"Vertical", 1}};
+
+// What every control's Create command reads after the common keywords.
+struct CControlValues {
+  CControlValues() { tab.SetInt(0); }
 
   CCommandValue classCommand;
   CVariant tab;
   std::string groups;
-  int pressBegin = 0;
-  int pressCycle = 0;
   std::string keyLeft;
   std::string keyRight;
   std::string keyUp;
@@ -36,29 +41,28 @@ struct CButtonValues {
   int tabIndex = 0;
 };
 
-// The common keywords, the Button's, then more; "tab" is checked also while deferred.
-void ParseButtonKeywords(CScriptCompiler& compiler, CCommandInterface& command,
-                         CCreateCommonValues& common, CButtonValues& values,
-                         std::initializer_list<CKeywordParameter> more = {}) {
+// The common keywords, the controls', then the command's own; "tab" is checked also while
+// deferred.
+void ParseControlKeywords(CScriptCompiler& compiler, CCommandInterface& command,
+                          CCreateCommonValues& common, CControlValues& values,
+                          std::initializer_list<CKeywordParameter> own) {
   ParseCreateKeywords(compiler, command, common,
                       {{"class", &values.classCommand},
                        {"tab", &values.tab},
                        {"group", &values.groups},
-                       {"press_begin", &values.pressBegin},
-                       {"press_cycle", &values.pressCycle},
                        {"key_left", &values.keyLeft},
                        {"key_right", &values.keyRight},
                        {"key_up", &values.keyUp},
                        {"key_down", &values.keyDown}},
-                      more);
+                      own);
   compiler.ParseIndexOrInvalid(values.tab, values.tabValid, values.tabIndex);
 }
 
-void EmitButton(CScriptCompiler& compiler, CCodeBlock& block, std::unique_ptr<CButton> button,
-                const CCreateCommonValues& common, const CButtonValues& values) {
-  button->SetKeyNeighbours(values.keyLeft, values.keyRight, values.keyUp, values.keyDown);
-  button->SetGroups(values.groups);
-  EmitCreateDecor(compiler, block, std::move(button), common);
+void EmitControl(CScriptCompiler& compiler, CCodeBlock& block, std::unique_ptr<CControl> control,
+                 const CCreateCommonValues& common, const CControlValues& values) {
+  control->SetKeyNeighbours(values.keyLeft, values.keyRight, values.keyUp, values.keyDown);
+  control->SetGroups(values.groups);
+  EmitCreateDecor(compiler, block, std::move(control), common);
 }
 
 }  // namespace
@@ -66,37 +70,72 @@ void EmitButton(CScriptCompiler& compiler, CCodeBlock& block, std::unique_ptr<CB
 void CompileCreateButtonCommand(CScriptCompiler& compiler, CCommandInterface& command,
                                 CCodeBlock& block) {
   CCreateCommonValues common;
-  CButtonValues values;
-  ParseButtonKeywords(compiler, command, common, values);
+  CControlValues values;
+  int pressBegin = 0;
+  int pressCycle = 0;
+  ParseControlKeywords(compiler, command, common, values,
+                       {{"press_begin", &pressBegin}, {"press_cycle", &pressCycle}});
   if (compiler.IsDeferred()) return;
-  EmitButton(compiler, block,
-             std::make_unique<CButton>(0, 0, common.z, compiler.GetFile(), values.classCommand,
-                                       values.tabValid, values.tabIndex, values.pressBegin,
-                                       values.pressCycle),
-             common, values);
+  EmitControl(compiler, block,
+              std::make_unique<CButton>(0, 0, common.z, compiler.GetFile(), values.classCommand,
+                                        values.tabValid, values.tabIndex, pressBegin, pressCycle),
+              common, values);
 }
 
 void CompileCreateButtonExCommand(CScriptCompiler& compiler, CCommandInterface& command,
                                   CCodeBlock& block) {
   CCreateCommonValues common;
-  CButtonValues values;
+  CControlValues values;
+  int pressBegin = 0;
+  int pressCycle = 0;
   CButtonExLooks looks;
   std::string target;
   CCommandValue order;
-  ParseButtonKeywords(compiler, command, common, values,
-                      {{"normal", &looks.normal},
-                       {"focus", &looks.focus},
-                       {"down", &looks.down},
-                       {"invalid", &looks.invalid},
-                       {"sound", &looks.sound},
-                       {"target", &target},
-                       {"order", &order}});
+  ParseControlKeywords(compiler, command, common, values,
+                       {{"press_begin", &pressBegin},
+                        {"press_cycle", &pressCycle},
+                        {"normal", &looks.normal},
+                        {"focus", &looks.focus},
+                        {"down", &looks.down},
+                        {"invalid", &looks.invalid},
+                        {"sound", &looks.sound},
+                        {"target", &target},
+                        {"order", &order}});
   if (compiler.IsDeferred()) return;
-  EmitButton(compiler, block,
-             std::make_unique<CButtonEx>(0, 0, common.z, compiler.GetFile(), values.classCommand,
-                                         values.tabValid, values.tabIndex, order, looks, target,
-                                         values.pressBegin, values.pressCycle),
-             common, values);
+  EmitControl(compiler, block,
+              std::make_unique<CButtonEx>(0, 0, common.z, compiler.GetFile(), values.classCommand,
+                                          values.tabValid, values.tabIndex, order, looks, target,
+                                          pressBegin, pressCycle),
+              common, values);
+}
+
+void CompileCreateSliderCommand(CScriptCompiler& compiler, CCommandInterface& command,
+                                CCodeBlock& block) {
+  CCreateCommonValues common;
+  CControlValues values;
+  std::string notify;
+  CSliderRange range;
+  bool reverse = false;
+  std::string direction = "Horizonal";
+  ParseControlKeywords(compiler, command, common, values,
+                       {CKeywordParameter::DecorList("notify", &notify),
+                        {"min", &range.min},
+                        {"max", &range.max},
+                        {"init", &range.init},
+                        {"pitch", &range.pitch},
+                        {"snap", &range.snap},
+                        {"page", &range.page},
+                        {"reverse", &reverse},
+                        {"direction", &direction},
+                        {"length", &range.length}});
+  if (compiler.IsDeferred()) return;
+  const bool vertical =
+      ParseNamedWord(kSliderDirectionWords, direction, kCreateFileId, kLineSliderDirection) != 0;
+  EmitControl(
+      compiler, block,
+      std::make_unique<CSlider>(0, 0, common.z, compiler.GetFile(), values.classCommand,
+                                values.tabValid, values.tabIndex, notify, range, vertical, reverse),
+      common, values);
 }
 
 void CompileCreateHitCommand(CScriptCompiler& compiler, CCommandInterface& command,

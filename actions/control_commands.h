@@ -1,7 +1,7 @@
 #pragma once
 // The Create commands of the decors that run a script class or take input: CreateObject,
-// CreateHit, CreateButton, CreateButtonEx and CreateSubStage. Each reads the common keywords first,
-// then its own, and builds its prototype with the script file being compiled.
+// CreateHit, CreateButton, CreateButtonEx, CreateSlider and CreateSubStage. Each reads the common
+// keywords first, then its own, and builds its prototype with the script file being compiled.
 
 class CCodeBlock;
 class CCommandInterface;
@@ -17,6 +17,11 @@ void CompileCreateButtonCommand(CScriptCompiler& compiler, CCommandInterface& co
 // command sent at every press).
 void CompileCreateButtonExCommand(CScriptCompiler& compiler, CCommandInterface& command,
                                   CCodeBlock& block);
+// "class", "tab", "group", the four "key_*", then "notify" (the decors told of changes), "min",
+// "max", "init", "pitch", "snap", "page", "reverse", "direction" ("Horizonal" or "Vertical",
+// checked when the call is not deferred) and "length".
+void CompileCreateSliderCommand(CScriptCompiler& compiler, CCommandInterface& command,
+                                CCodeBlock& block);
 // "w" and "h" (both required as ints), "class", "hold" (true by default).
 void CompileCreateHitCommand(CScriptCompiler& compiler, CCommandInterface& command,
                              CCodeBlock& block);

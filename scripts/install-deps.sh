@@ -13,6 +13,8 @@ packages=(
   libfontconfig-dev fonts-ipafont-mincho libharfbuzz-dev
   ccache
   sox
+  # The display tests' pointer (XTEST).
+  libxtst-dev
 )
 for arg in "$@"; do
   case "$arg" in

@@ -14,6 +14,8 @@
 #include "decor/core/node.h"
 #include "decor/core/stage.h"
 #include "decor/library/controls/button.h"
+#include "decor/library/controls/button_ex.h"
+#include "decor/library/controls/slider.h"
 #include "decor/library/opaque_action.h"
 #include "platform/window_messages.h"
 #include "raster/surface.h"
@@ -24,6 +26,7 @@
 #include "tests/decor/library/control_scenes.h"
 #include "tests/fatal_reports.h"
 #include "tests/support/script_packs.h"
+#include "tests/support/stage_runner.h"
 
 namespace {
 
@@ -67,7 +70,8 @@ class ControlCommandsTest : public ::testing::Test {
 }  // namespace
 
 // What the commands refuse when they are compiled: a "tab" word other than "Invalid", a Hit
-// without its size (the percent defaults are no size), and the context commands inside a class
+// without its size (the percent defaults are no size), a slider "direction" other than the two
+// words (the horizontal one spelled "Horizonal"), and the context commands inside a class
 // constructor, which may not act on the context.
 TEST_F(ControlCommandsTest, CompileRefusals) {
   struct CCase {
@@ -80,6 +84,12 @@ TEST_F(ControlCommandsTest, CompileRefusals) {
       {"motion Main() { CreateHit(name = \"h\"); }", "Sintax Error 20508-563"},
       {"motion Main() { CreateHit(name = \"h\", w = 10); }", "Sintax Error 20508-566"},
       {"motion Main() { CreateHit(name = \"h\", w = 10, h = 50%); }", "Sintax Error 20508-566"},
+      {"motion Main() { CreateButtonEx(name = \"b\", tab = \"None\"); }", "Sintax Error 20512-595"},
+      {"motion Main() { CreateSlider(name = \"s\", tab = \"None\"); }", "Sintax Error 20512-595"},
+      {"motion Main() { CreateSlider(name = \"s\", direction = \"Horizontal\"); }",
+       "Sintax Error 20508-612"},
+      {"motion Main() { CreateSlider(name = \"s\", direction = \"vertical\"); }",
+       "Sintax Error 20508-612"},
       {"class C { method C() { Request(to = \"x\"); } }", "Sintax Error 20510-257"},
       {"class C { method C() { Focus(to = \"x\"); } }", "Sintax Error 20510-257"},
   };
@@ -103,6 +113,88 @@ TEST_F(ControlCommandsTest, TabValues) {
                            EXPECT_EQ(const_cast<CButton&>(b).GetTabIndex(), 7);
                            EXPECT_EQ(b.GetGroups(), "g");
                          });
+}
+
+// A slider "direction" word in a line with a variable is checked only when the line runs: the
+// module compiles, and the run ends with the error a line of constants gives (then the report of
+// the run that it ended).
+TEST_F(ControlCommandsTest, SliderDirectionOfAVariableLineFailsWhenRun) {
+  const std::string script =
+      "motion Main() { int $top = 100; wait 10;"
+      " CreateSlider(name = \"s\", max = $top, direction = \"Horizontal\"); }";
+  EXPECT_EQ(ModuleReports(script), CLines{"no fatal error"});
+  velmora_test::CStageRunner local;
+  local.Start(velmora_test::ScriptStage(script));
+  const CLines reports = velmora_test::FatalReports([&] { local.RunFrames(10, 2); });
+  ASSERT_FALSE(reports.empty());
+  EXPECT_EQ(reports.front(), "Sintax Error 20508-612");
+}
+
+// Every keyword of CreateSlider reaches the prototype; "Vertical" makes it vertical. Without
+// keywords it is a horizontal slider over 0..0 with pitch 1.
+TEST_F(ControlCommandsTest, SliderKeywords) {
+  WithPrototype<CSlider>(
+      "CreateSlider(name = \"s\", tab = 3, group = \"g\", notify = \"..,a/*\", min = -5,"
+      " max = 50, init = 7, pitch = 2, snap = 10, page = 4, reverse = true,"
+      " direction = \"Vertical\", length = 120);",
+      [](const CSlider& slider) {
+        const CSliderRange& range = slider.GetRange();
+        EXPECT_EQ(slider.GetKind(), 3015);
+        EXPECT_EQ(const_cast<CSlider&>(slider).GetTabIndex(), 3);
+        EXPECT_EQ(slider.GetGroups(), "g");
+        EXPECT_EQ(slider.GetNotify(), "..,a/*");
+        EXPECT_EQ((std::vector<int>{range.min, range.max, range.init, range.pitch, range.page,
+                                    range.snap, range.length}),
+                  (std::vector<int>{-5, 50, 7, 2, 4, 10, 120}));
+        EXPECT_TRUE(slider.IsVertical());
+        EXPECT_TRUE(slider.IsReverse());
+      });
+  WithPrototype<CSlider>("CreateSlider(name = \"s\");", [](const CSlider& slider) {
+    const CSliderRange& range = slider.GetRange();
+    EXPECT_EQ((std::vector<int>{range.min, range.max, range.init, range.pitch, range.page,
+                                range.snap, range.length}),
+              (std::vector<int>{0, 0, 0, 1, 0, 0, 0}));
+    EXPECT_FALSE(slider.IsVertical());
+    EXPECT_FALSE(slider.IsReverse());
+    EXPECT_TRUE(slider.IsTabValid());
+  });
+}
+
+// Every keyword of CreateButtonEx reaches the prototype: the Button's, the four pictures and the
+// sound (resolved as files), the target and the order with its arguments.
+TEST_F(ControlCommandsTest, ButtonExKeywords) {
+  WithPrototype<CButtonEx>(
+      "CreateButtonEx(name = \"b\", tab = \"Invalid\", group = \"m\", press_begin = 500,"
+      " press_cycle = 100, normal = \"n.png\", focus = \"f.png\", down = \"d.png\","
+      " invalid = \"i.png\", sound = \"c.wav\", target = \"menu/*\","
+      " order = @Go(to = 3));",
+      [](const CButtonEx& button) {
+        const CButtonExLooks& looks = button.GetLooks();
+        EXPECT_EQ(button.GetKind(), 3006);
+        EXPECT_FALSE(button.IsTabValid());
+        EXPECT_EQ(button.GetGroups(), "m");
+        EXPECT_EQ(button.GetPressBegin(), 500);
+        EXPECT_EQ(button.GetPressCycle(), 100);
+        const std::vector<std::string> names = {looks.normal.GetRawName(), looks.focus.GetRawName(),
+                                                looks.down.GetRawName(), looks.invalid.GetRawName(),
+                                                looks.sound.GetRawName()};
+        for (size_t i = 0; i < names.size(); ++i) {
+          static const char* const kEnds[] = {"n.png", "f.png", "d.png", "i.png", "c.wav"};
+          const std::string end = kEnds[i];
+          EXPECT_TRUE(names[i].size() >= end.size() &&
+                      names[i].compare(names[i].size() - end.size(), end.size(), end) == 0)
+              << names[i];
+        }
+        EXPECT_EQ(button.GetTarget(), "menu/*");
+        EXPECT_EQ(button.GetOrder().ToString(), "@Go(to=3)");
+      });
+  // Without keywords: no pictures, no sound, no order.
+  WithPrototype<CButtonEx>("CreateButtonEx(name = \"b\");", [](const CButtonEx& button) {
+    EXPECT_TRUE(button.GetLooks().normal.GetRawName().empty());
+    EXPECT_TRUE(button.GetLooks().sound.GetRawName().empty());
+    EXPECT_TRUE(button.GetOrder().GetName().empty());
+    EXPECT_EQ(button.GetPressBegin(), 0);
+  });
 }
 
 // A sub-stage created without "begin" runs its script from "Main".
@@ -219,4 +311,42 @@ TEST_F(ControlCommandsTest, DemoButtonScene) {
   runner.SendMessage(platform::WM_LBUTTONUP, 0, platform::MakeLParam(400, 300));
   EXPECT_EQ(stops, 1);
   SetStopRequestHook(kept);
+}
+
+// The demo's ButtonEx scene, from "Main" as the packed-script tests run it and from "TitleLong"
+// as a game's title: the highlight fades in under the pointer, a click beside the button does
+// nothing, a click on it ends the program.
+TEST_F(ControlCommandsTest, DemoButtonExScene) {
+  // Pictures stored plain, as the game's packer stores them: the state pictures read their size
+  // from a stream of the member, which takes the bytes as stored.
+  velmora_test::WriteScriptPack(
+      "ButtonExScene",
+      {{"Main.txt",
+        velmora_test::PackedScriptText(VELMORA_TEST_SOURCE_DIR "/../demo/scenes/button_ex.txt")},
+       {"Normal.png", velmora_test::OpaquePng(100, 40)},
+       {"Highlight.png", velmora_test::OpaquePng(100, 40)}},
+      false);
+  for (const char* entry : {"Main", "TitleLong"}) {
+    SCOPED_TRACE(entry);
+    velmora_test::CStageRunner scene;
+    int stops = 0;
+    const CStopRequestHook kept = SetStopRequestHook([&stops] { ++stops; });
+    CStage& stage = scene.Start(
+        std::make_unique<CStage>(CFilePath("ButtonExScene\\Main.txt"), CCommandValue(entry)));
+    scene.RunFrame(10);
+    CDecor* highlight = stage.GetRootDecor()->FindDescendant("Quit/Highlight");
+    ASSERT_NE(highlight, nullptr);
+    scene.shell.cursorX = 400;
+    scene.shell.cursorY = 300;
+    scene.SendMessage(platform::WM_MOUSEMOVE, 0, platform::MakeLParam(400, 300));
+    scene.RunFrames(10, 10);
+    EXPECT_DOUBLE_EQ(highlight->GetOpacity(), 1.0);
+    EXPECT_EQ(scene.Click(300, 300), 0);
+    scene.SendMessage(platform::WM_LBUTTONUP, 0, platform::MakeLParam(300, 300));
+    EXPECT_EQ(stops, 0);
+    EXPECT_EQ(scene.Click(400, 300), 1);
+    scene.SendMessage(platform::WM_LBUTTONUP, 0, platform::MakeLParam(400, 300));
+    EXPECT_EQ(stops, 1);
+    SetStopRequestHook(kept);
+  }
 }

@@ -18,17 +18,35 @@ if(TARGET program)
 endif()
 
 # The real window: the program started under a private X server (the shell's display script)
-# and compared with its headless frame.
+# and compared with its headless frame; the pointer helpers of the harness need XTEST.
 find_package(PkgConfig REQUIRED)
 pkg_check_modules(X11 IMPORTED_TARGET x11)
-if(TARGET velmora AND X11_FOUND)
+pkg_check_modules(XTST IMPORTED_TARGET xtst)
+if(TARGET velmora AND X11_FOUND AND XTST_FOUND)
+  add_library(x_window_harness STATIC ${CMAKE_CURRENT_LIST_DIR}/display/x_window_harness.cpp)
+  target_link_libraries(x_window_harness PUBLIC raster foundation PkgConfig::X11 PkgConfig::XTST)
+  target_compile_definitions(x_window_harness PRIVATE VELMORA_PROGRAM="$<TARGET_FILE:velmora>")
+
   add_executable(program_display_test ${CMAKE_CURRENT_LIST_DIR}/display/demo_window_test.cpp)
-  target_link_libraries(program_display_test PRIVATE raster foundation PkgConfig::X11 velmora_test_main
+  target_link_libraries(program_display_test PRIVATE x_window_harness velmora_test_main
                         velmora_test_support GTest::gtest)
-  target_compile_definitions(program_display_test PRIVATE VELMORA_PROGRAM="$<TARGET_FILE:velmora>"
-                             VELMORA_DEMO_DATA="${CMAKE_BINARY_DIR}")
+  target_compile_definitions(program_display_test PRIVATE VELMORA_DEMO_DATA="${CMAKE_BINARY_DIR}")
   add_dependencies(program_display_test velmora demo_data)
   add_test(NAME program_display
            COMMAND ${CMAKE_SOURCE_DIR}/tests/app/display/run_display_test.sh $<TARGET_FILE:program_display_test>)
   set_tests_properties(program_display PROPERTIES TIMEOUT 120)
+
+  # The demo's ButtonEx scene as a game's title, driven by the pointer and compared with the
+  # replay of its record.
+  add_executable(program_button_display_test
+                 ${CMAKE_CURRENT_LIST_DIR}/display/button_ex_window_test.cpp)
+  target_link_libraries(program_button_display_test PRIVATE x_window_harness pack_writer
+                        test_script_support
+                        velmora_test_main velmora_test_support GTest::gtest)
+  target_compile_definitions(program_button_display_test PRIVATE
+                             VELMORA_SOURCE_DIR="${CMAKE_SOURCE_DIR}")
+  add_dependencies(program_button_display_test velmora)
+  add_test(NAME program_button_display
+           COMMAND ${CMAKE_SOURCE_DIR}/tests/app/display/run_display_test.sh $<TARGET_FILE:program_button_display_test>)
+  set_tests_properties(program_button_display PROPERTIES TIMEOUT 120)
 endif()

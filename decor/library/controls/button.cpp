@@ -85,15 +85,7 @@ void CButton::ActivateGroup() {
 
 void CButton::ReceiveMessage(const CVariant& message) {
   const std::string name = MessageName(message);
-  if (name == "#Lock") {
-    LockInput();
-    return;
-  }
-  if (name == "#Unlock") {
-    UnlockInput();
-    return;
-  }
-  if (IsInputLocked()) return;
+  if (TakeLockMessage(*this, name)) return;
   if (name == "Enable") {
     Enable();
   } else if (name == "Disable") {
@@ -218,10 +210,8 @@ int CButton::PressTest(int message, int x, int y) {
   CExecutionContext* context = GetContext();
   if (context == nullptr || !context->IsButtonMessage(message)) return 0;
   if (IsGroupInactive() || m_pressed || !IsOperable() || !IsEffectivelyVisible()) return 0;
-  CStage* stage = GetStage();
-  if (stage == nullptr) return 0;
   std::string hit;
-  if (!stage->GetRootDecor()->HitTestPath(x, y, CTransform2D(), false, hit)) return 0;
+  if (!HitPathAt(*this, x, y, hit)) return 0;
   if (!IsPathPrefix(GetFullPath(), hit)) return 0;
   Down();
   return 1;

@@ -32,6 +32,8 @@ class CButton : public CControl {
   bool IsPressed() const { return m_pressed; }
   bool IsFocused() const { return m_focused; }
   bool IsPressLocked() const { return m_pressLocked; }
+  int GetPressBegin() const { return m_pressBegin; }
+  int GetPressCycle() const { return m_pressCycle; }
 
   // ---- Decor operations ----
 

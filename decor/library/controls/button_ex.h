@@ -39,6 +39,10 @@ class CButtonEx : public CButton {
   // The Button's settings, the paths, the target and the order; the pictures come at Start.
   CButtonEx(const CButtonEx& other);
 
+  const CButtonExLooks& GetLooks() const { return m_looks; }
+  const std::string& GetTarget() const { return m_target; }
+  const CCommandValue& GetOrder() const { return m_order; }
+
   CDecor* Clone() const override;
   // The Button's start ("OnButton_Create" first), then the state pictures.
   void Start() override;

@@ -13,6 +13,15 @@ CVariant NamedMessage(const char* name) {
   return message;
 }
 
+bool TakeLockMessage(CObjectBase& object, const std::string& name) {
+  if (name == "#Lock") {
+    object.LockInput();
+  } else if (name == "#Unlock") {
+    object.UnlockInput();
+  }
+  return name == "#Lock" || name == "#Unlock" || object.IsInputLocked();
+}
+
 bool TakeHoverRetest(CDecor& decor, bool& pending) {
   if (!pending) return false;
   pending = false;
@@ -24,6 +33,11 @@ std::string MessageName(const CVariant& message) {
   if (message.GetKind() == kKindCommand) return message.GetCommand()->GetName();
   if (message.GetKind() == kKindString) return message.GetString();
   return std::string();
+}
+
+bool HitPathAt(CDecor& decor, int x, int y, std::string& path) {
+  CStage* stage = decor.GetStage();
+  return stage != nullptr && stage->GetRootDecor()->HitTestPath(x, y, CTransform2D(), false, path);
 }
 
 CStageShell* FindStageShell(CDecor& decor) {

@@ -23,10 +23,16 @@ class CVariant;
 std::string MessageName(const CVariant& message);
 // An event or message by name: a command value of that name without parameters.
 CVariant NamedMessage(const char* name);
+// "#Lock" and "#Unlock" lock and unlock the object's input. True when the message ends there:
+// it was one of them, or the input is locked.
+bool TakeLockMessage(CObjectBase& object, const std::string& name);
 // A pending hover re-test is due: the flag is cleared, and the answer is true unless the player
 // works by keyboard (then the re-test waits for the pointer).
 bool TakeHoverRetest(CDecor& decor, bool& pending);
 
+// The path of the topmost decor at the picture point on the decor's stage; false when the decor
+// is on no stage or nothing there is hit.
+bool HitPathAt(CDecor& decor, int x, int y, std::string& path);
 // The shell of the stage manager the decor's stage runs under; null outside a managed stage.
 CStageShell* FindStageShell(CDecor& decor);
 // The pointer tests of controls and hit areas may run: the decor is on a managed stage, the

@@ -58,15 +58,7 @@ void CHit::Raise(const char* event) { ReceiveMessage(NamedMessage(event)); }
 
 void CHit::ReceiveMessage(const CVariant& message) {
   const std::string name = MessageName(message);
-  if (name == "#Lock") {
-    LockInput();
-    return;
-  }
-  if (name == "#Unlock") {
-    UnlockInput();
-    return;
-  }
-  if (IsInputLocked()) return;
+  if (TakeLockMessage(*this, name)) return;
   if (name == "Enable") {
     if (m_enabled) return;
     m_enabled = true;

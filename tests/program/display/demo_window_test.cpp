@@ -5,188 +5,27 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
-#include <csignal>
 #include <cstdio>
 #include <fstream>
-#include <iterator>
-#include <optional>
 #include <string>
 #include <thread>
 #include <vector>
 
-#include <fcntl.h>
-#include <spawn.h>
-#include <sys/wait.h>
-#include <unistd.h>
-
-#include "raster/image_png.h"
 #include "raster/surface.h"
+#include "tests/program/display/x_window_harness.h"
 #include "tests/support/temporary_folder.h"
-
-// Last: Xlib defines macros (None, Status, Bool) that clash with names above.
-#include <X11/Xlib.h>
-#include <X11/Xutil.h>
-#include <X11/keysym.h>
 
 extern char** environ;
 
 namespace {
 
-const std::string kProgram = VELMORA_PROGRAM;
+using display_test::CChild;
+using display_test::CXScreen;
+using display_test::kPatience;
+
 const std::string kDemoData = VELMORA_DEMO_DATA;
-constexpr auto kPatience = std::chrono::seconds(20);
 // The frame after the logo's move (which ends at frame 60 at 60 frames a second).
 constexpr int kStillFrame = 61;
-
-// A child process running the program; killed when the object goes while it still runs.
-class CChild {
- public:
-  explicit CChild(const std::vector<std::string>& arguments) : CChild(arguments, environ, "") {}
-  // With its own environment, and its standard error written to `errorFile` when one is named.
-  CChild(const std::vector<std::string>& arguments, char* const* environment,
-         const std::string& errorFile) {
-    std::vector<char*> argv;
-    argv.push_back(const_cast<char*>(kProgram.c_str()));
-    for (const std::string& argument : arguments)
-      argv.push_back(const_cast<char*>(argument.c_str()));
-    argv.push_back(nullptr);
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    if (!errorFile.empty()) {
-      posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, errorFile.c_str(),
-                                       O_WRONLY | O_CREAT | O_TRUNC, 0644);
-    }
-    if (posix_spawn(&m_pid, kProgram.c_str(), &actions, nullptr, argv.data(), environment) != 0)
-      m_pid = -1;
-    posix_spawn_file_actions_destroy(&actions);
-  }
-  ~CChild() {
-    if (m_pid > 0 && !m_status) {
-      kill(m_pid, SIGKILL);
-      waitpid(m_pid, nullptr, 0);
-    }
-  }
-  CChild(const CChild&) = delete;
-  CChild& operator=(const CChild&) = delete;
-
-  bool Started() const { return m_pid > 0; }
-  // The exit code once the program ended within the time; -1 when it did not end or was killed.
-  int WaitForExit(std::chrono::seconds patience) {
-    const auto deadline = std::chrono::steady_clock::now() + patience;
-    while (!m_status && std::chrono::steady_clock::now() < deadline) {
-      int status = 0;
-      if (waitpid(m_pid, &status, WNOHANG) == m_pid) {
-        m_status = status;
-        break;
-      }
-      std::this_thread::sleep_for(std::chrono::milliseconds(20));
-    }
-    return m_status && WIFEXITED(*m_status) ? WEXITSTATUS(*m_status) : -1;
-  }
-
- private:
-  pid_t m_pid = -1;
-  std::optional<int> m_status;
-};
-
-// A connection of our own to the X server: finds the program's window, reads it back and types
-// on it.
-class CXScreen {
- public:
-  // Errors of requests (a window that goes while it is read) make the request fail, not the test
-  // program end.
-  CXScreen() : m_display(XOpenDisplay(nullptr)) {
-    XSetErrorHandler([](Display*, XErrorEvent*) { return 0; });
-  }
-  ~CXScreen() {
-    if (m_display != nullptr) XCloseDisplay(m_display);
-  }
-  bool IsOpen() const { return m_display != nullptr; }
-
-  // The first window below `parent` whose name is `name` (depth first); 0 when there is none.
-  ::Window FindByName(::Window parent, const char* name) {
-    char* own = nullptr;
-    if (XFetchName(m_display, parent, &own) != 0 && own != nullptr) {
-      const bool found = std::string(own) == name;
-      XFree(own);
-      if (found) return parent;
-    }
-    ::Window root = 0, up = 0;
-    ::Window* children = nullptr;
-    unsigned count = 0;
-    if (XQueryTree(m_display, parent, &root, &up, &children, &count) == 0) return 0;
-    ::Window found = 0;
-    for (unsigned i = 0; i < count && found == 0; ++i) found = FindByName(children[i], name);
-    if (children != nullptr) XFree(children);
-    return found;
-  }
-
-  ::Window WaitForWindow(const char* name) {
-    const auto deadline = std::chrono::steady_clock::now() + kPatience;
-    while (std::chrono::steady_clock::now() < deadline) {
-      if (const ::Window window = FindByName(DefaultRootWindow(m_display), name)) return window;
-      std::this_thread::sleep_for(std::chrono::milliseconds(50));
-    }
-    return 0;
-  }
-
-  // The window's lowest 800 x 600 pixels (below the menu bar, when it shows one) as the first
-  // difference from `expected`; empty when they are equal.
-  std::string Compare(::Window window, const CSurface& expected) {
-    XWindowAttributes attributes;
-    XSync(m_display, False);
-    if (!XGetWindowAttributes(m_display, window, &attributes)) return "the window is gone";
-    if (attributes.map_state != IsViewable) return "the window is not shown";
-    const int width = expected.GetWidth();
-    const int height = expected.GetHeight();
-    if (attributes.width != width || attributes.height < height) {
-      return "the window is " + std::to_string(attributes.width) + " x " +
-             std::to_string(attributes.height);
-    }
-    XImage* image =
-        XGetImage(m_display, window, 0, attributes.height - height, static_cast<unsigned>(width),
-                  static_cast<unsigned>(height), AllPlanes, ZPixmap);
-    if (image == nullptr) return "no screenshot";
-    std::string difference;
-    for (int y = 0; y < height && difference.empty(); ++y) {
-      for (int x = 0; x < width && difference.empty(); ++x) {
-        const unsigned long theirs = XGetPixel(image, x, y) & 0xFFFFFFu;
-        const uint32_t ours = expected.GetPixel(x, y) & 0xFFFFFFu;
-        if (theirs != ours) {
-          char text[96];
-          std::snprintf(text, sizeof text, "(%d, %d): screen %06lX, headless %06X", x, y, theirs,
-                        ours);
-          difference = text;
-        }
-      }
-    }
-    XDestroyImage(image);
-    return difference;
-  }
-
-  // Gives the window the focus and presses and releases Return on it.
-  void PressReturn(::Window window) {
-    XSetInputFocus(m_display, window, RevertToParent, CurrentTime);
-    XKeyEvent key{};
-    key.display = m_display;
-    key.window = window;
-    key.root = DefaultRootWindow(m_display);
-    key.subwindow = 0;
-    key.time = CurrentTime;
-    key.same_screen = True;
-    key.keycode = XKeysymToKeycode(m_display, XK_Return);
-    for (const int type : {KeyPress, KeyRelease}) {
-      key.type = type;
-      XEvent event{};
-      event.xkey = key;
-      XSendEvent(m_display, window, True, type == KeyPress ? KeyPressMask : KeyReleaseMask, &event);
-    }
-    XFlush(m_display);
-  }
-
- private:
-  Display* m_display;
-};
 
 }  // namespace
 
@@ -203,11 +42,8 @@ TEST(DemoWindow, ShowsTheHeadlessFrameAndEndsOnAKey) {
   }
   char name[32];
   std::snprintf(name, sizeof name, "/frame%05d.png", kStillFrame);
-  std::ifstream file(frames + name, std::ios::binary);
-  const std::vector<unsigned char> png((std::istreambuf_iterator<char>(file)),
-                                       std::istreambuf_iterator<char>());
   CSurface expected;
-  ASSERT_EQ(DecodePng(expected, png.data(), png.size()), kPngOk);
+  ASSERT_TRUE(display_test::ReadPng(frames + name, expected));
 
   CXScreen x;
   ASSERT_TRUE(x.IsOpen());

@@ -1,0 +1,231 @@
+#include "tests/program/display/x_window_harness.h"
+
+#include <csignal>
+#include <cstdio>
+#include <fstream>
+#include <iterator>
+#include <thread>
+
+#include <fcntl.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include "raster/image_png.h"
+#include "raster/surface.h"
+
+// Last: Xlib defines macros (None, Status, Bool) that clash with names above.
+#include <X11/Xlib.h>
+#include <X11/Xutil.h>
+#include <X11/extensions/XTest.h>
+#include <X11/keysym.h>
+
+extern char** environ;
+
+namespace display_test {
+
+// ---- The program ----
+
+CChild::CChild(const std::vector<std::string>& arguments) : CChild(arguments, environ, "") {}
+
+CChild::CChild(const std::vector<std::string>& arguments, char* const* environment,
+               const std::string& errorFile) {
+  const std::string program = VELMORA_PROGRAM;
+  std::vector<char*> argv;
+  argv.push_back(const_cast<char*>(program.c_str()));
+  for (const std::string& argument : arguments) argv.push_back(const_cast<char*>(argument.c_str()));
+  argv.push_back(nullptr);
+  posix_spawn_file_actions_t actions;
+  posix_spawn_file_actions_init(&actions);
+  if (!errorFile.empty()) {
+    posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, errorFile.c_str(),
+                                     O_WRONLY | O_CREAT | O_TRUNC, 0644);
+  }
+  if (posix_spawn(&m_pid, program.c_str(), &actions, nullptr, argv.data(), environment) != 0)
+    m_pid = -1;
+  posix_spawn_file_actions_destroy(&actions);
+}
+
+CChild::~CChild() {
+  if (m_pid > 0 && !m_status) {
+    kill(m_pid, SIGKILL);
+    waitpid(m_pid, nullptr, 0);
+  }
+}
+
+int CChild::WaitForExit(std::chrono::seconds patience) {
+  const auto deadline = std::chrono::steady_clock::now() + patience;
+  while (m_pid > 0 && !m_status && std::chrono::steady_clock::now() < deadline) {
+    int status = 0;
+    if (waitpid(m_pid, &status, WNOHANG) == m_pid) {
+      m_status = status;
+      break;
+    }
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+  }
+  return m_status && WIFEXITED(*m_status) ? WEXITSTATUS(*m_status) : -1;
+}
+
+// ---- Pictures ----
+
+bool ReadPng(const std::string& path, CSurface& out) {
+  std::ifstream file(path, std::ios::binary);
+  const std::vector<unsigned char> png((std::istreambuf_iterator<char>(file)),
+                                       std::istreambuf_iterator<char>());
+  return !png.empty() && DecodePng(out, png.data(), png.size()) == kPngOk;
+}
+
+std::string FirstDifference(const CSurface& screen, const CSurface& headless) {
+  if (screen.GetWidth() != headless.GetWidth() || screen.GetHeight() != headless.GetHeight())
+    return "the pictures differ in size";
+  for (int y = 0; y < screen.GetHeight(); ++y) {
+    for (int x = 0; x < screen.GetWidth(); ++x) {
+      const uint32_t theirs = screen.GetPixel(x, y) & 0xFFFFFFu;
+      const uint32_t ours = headless.GetPixel(x, y) & 0xFFFFFFu;
+      if (theirs != ours) {
+        char text[96];
+        std::snprintf(text, sizeof text, "(%d, %d): screen %06X, headless %06X", x, y, theirs,
+                      ours);
+        return text;
+      }
+    }
+  }
+  return std::string();
+}
+
+// ---- The X server ----
+
+namespace {
+
+// The first window below `parent` whose name is `name` (depth first); 0 when there is none.
+::Window FindByName(Display* display, ::Window parent, const char* name) {
+  char* own = nullptr;
+  if (XFetchName(display, parent, &own) != 0 && own != nullptr) {
+    const bool found = std::string(own) == name;
+    XFree(own);
+    if (found) return parent;
+  }
+  ::Window root = 0, up = 0;
+  ::Window* children = nullptr;
+  unsigned count = 0;
+  if (XQueryTree(display, parent, &root, &up, &children, &count) == 0) return 0;
+  ::Window found = 0;
+  for (unsigned i = 0; i < count && found == 0; ++i) found = FindByName(display, children[i], name);
+  if (children != nullptr) XFree(children);
+  return found;
+}
+
+}  // namespace
+
+CXScreen::CXScreen() : m_display(XOpenDisplay(nullptr)) {
+  XSetErrorHandler([](Display*, XErrorEvent*) { return 0; });
+}
+
+CXScreen::~CXScreen() {
+  if (m_display != nullptr) XCloseDisplay(m_display);
+}
+
+bool CXScreen::HasXTest() {
+  int event = 0, error = 0, major = 0, minor = 0;
+  return XTestQueryExtension(m_display, &event, &error, &major, &minor) != 0;
+}
+
+CXScreen::WindowId CXScreen::WaitForWindow(const char* title) {
+  const auto deadline = std::chrono::steady_clock::now() + kPatience;
+  while (std::chrono::steady_clock::now() < deadline) {
+    if (const ::Window window = FindByName(m_display, DefaultRootWindow(m_display), title))
+      return window;
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+  }
+  return 0;
+}
+
+bool CXScreen::Capture(WindowId window, int width, int height, CSurface& out) {
+  XWindowAttributes attributes;
+  XSync(m_display, False);
+  if (!XGetWindowAttributes(m_display, window, &attributes)) return false;
+  if (attributes.map_state != IsViewable) return false;
+  if (attributes.width != width || attributes.height < height) return false;
+  XImage* image =
+      XGetImage(m_display, window, 0, attributes.height - height, static_cast<unsigned>(width),
+                static_cast<unsigned>(height), AllPlanes, ZPixmap);
+  if (image == nullptr) return false;
+  const bool made = out.CreateFilled(width, height, 0) == CSurface::kOk;
+  for (int y = 0; made && y < height; ++y) {
+    uint32_t* row = out.GetRow(y);
+    for (int x = 0; x < width; ++x)
+      row[x] = 0xFF000000u | static_cast<uint32_t>(XGetPixel(image, x, y) & 0xFFFFFFu);
+  }
+  XDestroyImage(image);
+  return made;
+}
+
+std::string CXScreen::Compare(WindowId window, const CSurface& expected) {
+  XWindowAttributes attributes;
+  XSync(m_display, False);
+  if (!XGetWindowAttributes(m_display, window, &attributes)) return "the window is gone";
+  if (attributes.map_state != IsViewable) return "the window is not shown";
+  if (attributes.width != expected.GetWidth() || attributes.height < expected.GetHeight()) {
+    return "the window is " + std::to_string(attributes.width) + " x " +
+           std::to_string(attributes.height);
+  }
+  CSurface screen;
+  if (!Capture(window, expected.GetWidth(), expected.GetHeight(), screen)) return "no screenshot";
+  return FirstDifference(screen, expected);
+}
+
+void CXScreen::PressReturn(WindowId window) {
+  XSetInputFocus(m_display, window, RevertToParent, CurrentTime);
+  XKeyEvent key{};
+  key.display = m_display;
+  key.window = window;
+  key.root = DefaultRootWindow(m_display);
+  key.subwindow = 0;
+  key.time = CurrentTime;
+  key.same_screen = True;
+  key.keycode = XKeysymToKeycode(m_display, XK_Return);
+  for (const int type : {KeyPress, KeyRelease}) {
+    key.type = type;
+    XEvent event{};
+    event.xkey = key;
+    XSendEvent(m_display, window, True, type == KeyPress ? KeyPressMask : KeyReleaseMask, &event);
+  }
+  XFlush(m_display);
+}
+
+bool CXScreen::PictureToWindow(WindowId window, int& x, int& y) {
+  XWindowAttributes attributes;
+  if (!XGetWindowAttributes(m_display, window, &attributes)) return false;
+  y += attributes.height - kPictureHeight;
+  return true;
+}
+
+bool CXScreen::MovePointer(const char* title, int x, int y) {
+  const WindowId window = WaitForWindow(title);
+  if (window == 0 || !PictureToWindow(window, x, y)) return false;
+  // XTEST moves the pointer on the screen, as a mouse does. A mouse arrives in several motions:
+  // the pointer comes from the pixel to the left, since the first motion after a still spell
+  // may only show a pointer the program had hidden.
+  int screenX = 0;
+  int screenY = 0;
+  ::Window child = 0;
+  if (!XTranslateCoordinates(m_display, window, DefaultRootWindow(m_display), x, y, &screenX,
+                             &screenY, &child))
+    return false;
+  for (const int dx : {-1, 0}) {
+    XTestFakeMotionEvent(m_display, DefaultScreen(m_display), screenX + dx, screenY, CurrentTime);
+    XSync(m_display, False);
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+  }
+  return true;
+}
+
+bool CXScreen::Click(const char* title, int x, int y, unsigned button) {
+  if (!MovePointer(title, x, y)) return false;
+  XTestFakeButtonEvent(m_display, button, True, CurrentTime);
+  XTestFakeButtonEvent(m_display, button, False, CurrentTime);
+  XSync(m_display, False);
+  return true;
+}
+
+}  // namespace display_test

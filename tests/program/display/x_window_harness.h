@@ -1,0 +1,100 @@
+#pragma once
+// What the real-window tests need to drive the program velmora on a private X server (started by
+// tests/app/display/run_display_test.sh): the program as a child process, and a connection of
+// the test's own that finds the program's window by its title, reads its picture back, types on
+// it and moves and clicks the pointer on it. The pointer's moves and buttons go through the
+// XTEST extension, so they reach the program as a real mouse's do; the window is looked up by
+// title again at every step, since SDL may replace its first window by another.
+//
+// Xlib is not included here: its macros (None, Status, Bool) clash with names in other headers.
+
+#include <chrono>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include <sys/types.h>
+
+class CSurface;
+// Xlib's Display.
+struct _XDisplay;
+
+namespace display_test {
+
+// How long a step may wait for the program: its start-up check alone takes a good part of it on
+// a busy machine under the sanitizers.
+inline constexpr auto kPatience = std::chrono::seconds(60);
+// The game's picture, which fills the window below its menu bar.
+inline constexpr int kPictureWidth = 800;
+inline constexpr int kPictureHeight = 600;
+
+// A child process running the program; killed when the object goes while it still runs.
+class CChild {
+ public:
+  explicit CChild(const std::vector<std::string>& arguments);
+  // With its own environment, and its standard error written to `errorFile` when one is named.
+  CChild(const std::vector<std::string>& arguments, char* const* environment,
+         const std::string& errorFile);
+  ~CChild();
+  CChild(const CChild&) = delete;
+  CChild& operator=(const CChild&) = delete;
+
+  bool Started() const { return m_pid > 0; }
+  // The exit code once the program ended within the time; -1 when it did not end or was killed.
+  int WaitForExit(std::chrono::seconds patience);
+
+ private:
+  pid_t m_pid = -1;
+  std::optional<int> m_status;
+};
+
+// A PNG file read into a picture; false when it cannot be read.
+bool ReadPng(const std::string& path, CSurface& out);
+// The first pixel in which two pictures of the same size differ, as "(x, y): screen RRGGBB,
+// headless RRGGBB" (the alpha byte is not compared); empty when they are equal.
+std::string FirstDifference(const CSurface& screen, const CSurface& headless);
+
+// A connection to the X server named by DISPLAY.
+class CXScreen {
+ public:
+  // An X window id (Xlib's Window).
+  using WindowId = unsigned long;
+
+  // Errors of requests (a window that goes while it is read) make the request fail, not the test
+  // program end.
+  CXScreen();
+  ~CXScreen();
+  CXScreen(const CXScreen&) = delete;
+  CXScreen& operator=(const CXScreen&) = delete;
+
+  bool IsOpen() const { return m_display != nullptr; }
+  // The server offers the XTEST extension the pointer helpers need.
+  bool HasXTest();
+
+  // The window of that title, waiting for it up to kPatience; 0 when none came.
+  WindowId WaitForWindow(const char* title);
+
+  // The window's lowest width x height pixels (the game's picture, below the menu bar when the
+  // window shows one); false when the window is gone, not shown or of another width.
+  bool Capture(WindowId window, int width, int height, CSurface& out);
+  // The first difference of the window's picture from `expected` (as FirstDifference), or what
+  // kept the picture from being read; empty when they are equal.
+  std::string Compare(WindowId window, const CSurface& expected);
+
+  // Gives the window the focus and presses and releases Return on it.
+  void PressReturn(WindowId window);
+
+  // Moves the pointer to the point of the game's picture (x, y) in the window of that title.
+  bool MovePointer(const char* title, int x, int y);
+  // Moves the pointer there, then presses and releases the mouse button (1 is the left one).
+  bool Click(const char* title, int x, int y, unsigned button = 1);
+
+ private:
+  // The window's point of the picture's (x, y): the picture is the window's lowest
+  // kPictureHeight rows.
+  bool PictureToWindow(WindowId window, int& x, int& y);
+
+  ::_XDisplay* m_display;
+};
+
+}  // namespace display_test
