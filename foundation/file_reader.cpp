@@ -74,11 +74,12 @@ int CFileReader::OpenStream(const CFilePath& file, const std::string& mode, bool
   if (!writing && !appending) {
     if (plainFirst && OpenPlainStream(file, m_stream, m_base, m_size) == 0) {
       m_source = kSourcePlainFile;
-    } else if (CPackArchive::OpenMemberStreamV5(file, m_stream, m_base, m_size, m_scrambled) == 0) {
+    } else if (CPackArchive::OpenMemberStreamV5(file, m_stream, m_base, m_size, m_scrambled,
+                                                m_data) == 0) {
       m_source = kSourcePackV5;
     } else {
       const int code =
-          CPackArchive::OpenMemberStreamV4(file, m_stream, m_base, m_size, m_scrambled);
+          CPackArchive::OpenMemberStreamV4(file, m_stream, m_base, m_size, m_scrambled, m_data);
       if (code != 0) return kReaderPackCodeBase + code;
       m_source = kSourcePackV4;
     }
@@ -107,6 +108,7 @@ int CFileReader::OpenStream(const CFilePath& file, const std::string& mode, bool
 }
 
 unsigned CFileReader::ReadStream(char* out, unsigned n) {
+  if (IsStreamInMemory()) return Read(out, n);
   if (m_stream == nullptr) return 0;
   const off_t at = ftello(m_stream);
   if (at < off_t(m_base)) return 0;
@@ -120,7 +122,9 @@ unsigned CFileReader::ReadStream(char* out, unsigned n) {
 }
 
 int CFileReader::SeekStream(int offset, int origin) {
-  if (m_stream == nullptr || origin < 0 || origin > 2) return 0;
+  if (origin < 0 || origin > 2) return 0;
+  if (IsStreamInMemory()) return Seek(offset, origin);
+  if (m_stream == nullptr) return 0;
   long long from = 0;
   if (origin == 1) from = TellStream();
   if (origin == 2) from = m_size;
@@ -135,6 +139,7 @@ int CFileReader::SeekStream(int offset, int origin) {
 }
 
 int CFileReader::TellStream() const {
+  if (IsStreamInMemory()) return int(m_readOffset);
   if (m_stream == nullptr) return -1;
   return int(ftello(m_stream) - off_t(m_base));
 }

@@ -61,7 +61,8 @@ class CFileReader {
   const char* GetReadPointer() const { return m_data ? m_data.get() + m_readOffset : nullptr; }
   unsigned GetReadOffset() const { return m_readOffset; }
 
-  // Streamed reading (a mode without "w" or "a"), or writing ("w" starts empty, "a" starts with the
+  // Streamed reading (a mode without "w" or "a"; a compressed pack member is expanded whole and
+  // read from memory), or writing ("w" starts empty, "a" starts with the
   // file's bytes and writes at their end; either replaces the file on Close; pack archives are
   // never consulted for writing).
   int OpenStream(const CFilePath& file, const std::string& mode, bool plainFirst);
@@ -92,6 +93,8 @@ class CFileReader {
  private:
   // Close; an unfinished write is committed when keepWrite, thrown away otherwise.
   int Release(bool keepWrite);
+  // A stream opened for reading whose bytes were expanded into m_data (no file stream).
+  bool IsStreamInMemory() const { return m_stream == nullptr && m_data != nullptr; }
 
   CFilePath m_path;
   unsigned m_size = 0;

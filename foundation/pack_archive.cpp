@@ -249,12 +249,10 @@ int CPackArchive::ReadEntry(FILE* archive, uint64_t fileSize, const CPackEntry& 
   return 0;
 }
 
-int CPackArchive::ReadMember(int version, const CFilePath& member, std::unique_ptr<char[]>& data,
-                             unsigned& size) {
-  const CLookup lookup = Lookup(version, member);
-  if (lookup.code == -1) return kReadLoaderOffset + lookup.loaderCode;
-  if (lookup.code != 0) return lookup.code;
+namespace {
 
+// The whole member that lookup found, unscrambled and expanded (CPackArchive::ReadMember).
+int ReadFoundMember(int version, const CLookup& lookup, std::unique_ptr<char[]>& data) {
   FILE* raw = std::fopen(OsPathOf(lookup.archive).c_str(), "rb");
   if (raw == nullptr) return kCannotOpen;
   CFileHandle file(raw);
@@ -263,24 +261,49 @@ int CPackArchive::ReadMember(int version, const CFilePath& member, std::unique_p
   CPackKeystream keystream;
   BuildPackKeystream(version, lookup.lowerFileName, GetPackScramble(version), keystream);
   std::unique_ptr<char[]> result;
-  const int read = ReadEntry(raw, fileSize, lookup.entry, keystream, result);
+  const int read = CPackArchive::ReadEntry(raw, fileSize, lookup.entry, keystream, result);
   if (read != 0) return read;
   if (std::fclose(file.release()) != 0) return kReadFailed;
   data = std::move(result);
+  return 0;
+}
+
+}  // namespace
+
+int CPackArchive::ReadMember(int version, const CFilePath& member, std::unique_ptr<char[]>& data,
+                             unsigned& size) {
+  const CLookup lookup = Lookup(version, member);
+  if (lookup.code == -1) return kReadLoaderOffset + lookup.loaderCode;
+  if (lookup.code != 0) return lookup.code;
+  const int read = ReadFoundMember(version, lookup, data);
+  if (read != 0) return read;
   size = lookup.entry.originalSize;
   return 0;
 }
 
 int CPackArchive::OpenMemberStream(int version, const CFilePath& member, FILE*& stream,
-                                   unsigned& base, unsigned& size, bool& scrambled) {
+                                   unsigned& base, unsigned& size, bool& scrambled,
+                                   std::unique_ptr<char[]>& expanded) {
   const CLookup lookup = Lookup(version, member);
   if (lookup.code == -1) return kStreamLoaderOffset + lookup.loaderCode;
   if (lookup.code != 0) return lookup.code;
 
+  // Compressed bytes mean nothing before they are expanded, and an expansion cannot start at
+  // any offset: such a member is read whole.
+  if (lookup.entry.storedSize != lookup.entry.originalSize) {
+    const int read = ReadFoundMember(version, lookup, expanded);
+    if (read != 0) return read;
+    stream = nullptr;
+    base = 0;
+    size = lookup.entry.originalSize;
+    scrambled = false;
+    return 0;
+  }
+
   FILE* raw = OpenFileStream(lookup.archive, "rb");
   if (raw == nullptr) return kCannotOpen;
   CFileHandle file(raw);
-  // A stream reads the member as stored, original-size bytes from its offset.
+  // A stored member is read in place: its bytes from its offset.
   uint64_t fileSize;
   if (!FileSizeOf(raw, fileSize) ||
       uint64_t(lookup.entry.offset) + lookup.entry.originalSize > fileSize ||

@@ -74,15 +74,19 @@ class CPackArchive {
     return ReadMember(5, member, data, size);
   }
 
-  // The archive opened for reading and positioned at the member (base); size is the original
-  // size; the bytes are read as stored (no LZSS) and their head must be unscrambled.
+  // A stored member: the archive opened for reading and positioned at the member (base), whose
+  // bytes are read in place and whose head must be unscrambled (scrambled). A compressed member:
+  // no stream, its bytes expanded whole in `expanded` (as ReadMember gives them, nothing to
+  // unscramble). size is the original size.
   static int OpenMemberStreamV4(const CFilePath& member, FILE*& stream, unsigned& base,
-                                unsigned& size, bool& scrambled) {
-    return OpenMemberStream(4, member, stream, base, size, scrambled);
+                                unsigned& size, bool& scrambled,
+                                std::unique_ptr<char[]>& expanded) {
+    return OpenMemberStream(4, member, stream, base, size, scrambled, expanded);
   }
   static int OpenMemberStreamV5(const CFilePath& member, FILE*& stream, unsigned& base,
-                                unsigned& size, bool& scrambled) {
-    return OpenMemberStream(5, member, stream, base, size, scrambled);
+                                unsigned& size, bool& scrambled,
+                                std::unique_ptr<char[]>& expanded) {
+    return OpenMemberStream(5, member, stream, base, size, scrambled, expanded);
   }
 
   static int FindMemberV4(const CFilePath& member) { return FindMember(4, member); }
@@ -105,7 +109,7 @@ class CPackArchive {
   static int ReadMember(int version, const CFilePath& member, std::unique_ptr<char[]>& data,
                         unsigned& size);
   static int OpenMemberStream(int version, const CFilePath& member, FILE*& stream, unsigned& base,
-                              unsigned& size, bool& scrambled);
+                              unsigned& size, bool& scrambled, std::unique_ptr<char[]>& expanded);
   static int FindMember(int version, const CFilePath& member);
   static void UnscrambleHead(int version, const CFilePath& member, unsigned position, char* bytes,
                              unsigned n, CPackKeystream& keystream);

@@ -97,12 +97,15 @@ std::uint32_t* SurfaceRowFor(CSurface& surface, std::int64_t fileRow) {
 
 // ---- Direct converters ----
 
+// The picture has no alpha and is drawn opaque: the fourth byte says so too (0xFF), so that what
+// copies the pixels as they are leaves opaque pixels wherever it puts them.
 void Convert24(CSurface& surface, const SBmpHeader& header, const unsigned char* data) {
+  constexpr std::uint32_t kOpaque = 0xFF000000u;
   const std::size_t stride = RowStride(header);
   for (std::int64_t row = 0; row < header.height; ++row) {
     const unsigned char* in = data + header.pixelOffset + row * stride;
     std::uint32_t* out = SurfaceRowFor(surface, row);
-    for (std::int64_t x = 0; x < header.width; ++x) out[x] = PixelFromBgr(in + x * 3);
+    for (std::int64_t x = 0; x < header.width; ++x) out[x] = PixelFromBgr(in + x * 3) | kOpaque;
   }
 }
 

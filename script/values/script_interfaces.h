@@ -133,8 +133,10 @@ class CFunctionLookup {
   // changes and none has happened since: TryCallFunction would run that function in the call
   // context. Null otherwise (TryCallFunction decides).
   const CFunctionSignature* FindUnchanged(const CCallTarget& target) const {
-    // Only a lookup that counts records counts (KeepCounts), its counters set.
-    return target.IsCountedBy(this) ? target.FindCounted(CountChanges()) : nullptr;
+    // Only a lookup that has kept counts itself (KeepCounts) has counters to compare: a target
+    // may name a lookup that ended and left its address to this one, which counts nothing yet.
+    if (m_tableStamp == nullptr || !target.IsCountedBy(this)) return nullptr;
+    return target.FindCounted(CountChanges());
   }
   // The context a kept function runs in (set with the counters).
   CExecutionContext& GetCallContext() const { return *m_callContext; }

@@ -123,6 +123,48 @@ TEST_F(FileReaderTest, StreamsUnscrambleTheHeadInAnyChunking) {
   EXPECT_EQ(std::string(head, 8), "RASTFONT");
 }
 
+// A compressed member streams its expanded bytes, in either version: in any chunking, and with
+// positions and seeks inside the expanded member as a stored one has them.
+TEST_F(FileReaderTest, StreamsOfCompressedMembersGiveTheExpandedBytes) {
+  std::string text;
+  for (int i = 0; i < 300; ++i) text += "Line " + std::to_string(i % 7) + " of the script\r\n";
+  const CPackWriter five = Pack("Five", 5, {{"Text.txt", text, true}});
+  const CPackWriter four = Pack("Four", 4, {{"Text.txt", text, true}});
+  ASSERT_LT(five.GetStoredSize(0), five.GetOriginalSize(0));
+  ASSERT_LT(four.GetStoredSize(0), four.GetOriginalSize(0));
+
+  for (const char* path : {"five\\TEXT.txt", "Four\\text.TXT"}) {
+    for (const unsigned chunk : {1u, 100u, 1024u, 65536u}) {
+      CFileReader reader;
+      ASSERT_EQ(reader.OpenStream(CFilePath(path), "rb", false), 0) << path;
+      std::string read;
+      std::vector<char> buffer(chunk);
+      while (unsigned got = reader.ReadStream(buffer.data(), chunk))
+        read.append(buffer.data(), got);
+      EXPECT_EQ(read, text) << path << " " << chunk;
+    }
+    CFileReader reader;
+    ASSERT_EQ(reader.OpenStream(CFilePath(path), "rb", false), 0);
+    char buffer[16];
+    EXPECT_EQ(reader.SeekStream(0, 2), 0);
+    EXPECT_EQ(reader.TellStream(), int(text.size()));
+    EXPECT_EQ(reader.ReadStream(buffer, 16), 0u);
+    reader.SeekStream(-6, 2);
+    ASSERT_EQ(reader.ReadStream(buffer, 16), 6u);
+    EXPECT_EQ(std::string(buffer, 6), text.substr(text.size() - 6));
+    reader.SeekStream(-100, 0);
+    EXPECT_EQ(reader.TellStream(), 0);
+    reader.SeekStream(30, 1);
+    ASSERT_EQ(reader.ReadStream(buffer, 10), 10u);
+    EXPECT_EQ(std::string(buffer, 10), text.substr(30, 10));
+    EXPECT_EQ(reader.SeekStream(3, 7), 0);
+    EXPECT_EQ(reader.TellStream(), 40);
+    reader.Close();
+    EXPECT_EQ(reader.TellStream(), -1);
+    EXPECT_EQ(reader.ReadStream(buffer, 16), 0u);
+  }
+}
+
 // Positions are the member's, never the archive file's: seeks clamp to the member, a read near
 // its end is clipped, and the end is base + size.
 TEST_F(FileReaderTest, StreamPositionsStayInsideTheMember) {

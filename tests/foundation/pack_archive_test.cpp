@@ -135,7 +135,7 @@ TEST_F(PackArchiveTest, DamagedEntriesAreReadErrors) {
   };
   constexpr Case kCases[] = {
       {"Offset", 1, 16, 0xFFFFFF00u, 5},
-      {"Stored", 1, 20, 0x7FFFFFFFu, 0},  // a stream reads original-size bytes, which fit
+      {"Stored", 1, 20, 0x7FFFFFFFu, 5},  // sizes that differ make it a compressed member
       {"Original", 0, 24, 0xFFFFFFF0u, 5},
       {"ShortData", 0, 20, 2, -1},
   };
@@ -155,8 +155,10 @@ TEST_F(PackArchiveTest, DamagedEntriesAreReadErrors) {
     FILE* stream = nullptr;
     unsigned base = 0, size = 0;
     bool scrambled = false;
+    std::unique_ptr<char[]> expanded;
     const CFilePath path(std::string(c.name) + "\\" + members[c.entry]);
-    EXPECT_EQ(CPackArchive::OpenMemberStreamV5(path, stream, base, size, scrambled), c.stream)
+    EXPECT_EQ(CPackArchive::OpenMemberStreamV5(path, stream, base, size, scrambled, expanded),
+              c.stream)
         << c.name;
     if (stream != nullptr) fclose(stream);
   }
@@ -289,8 +291,11 @@ TEST_F(PackArchiveTest, PacksAFolder) {
     FILE* stream = nullptr;
     unsigned base = 0;
     bool scrambled = false;
-    ASSERT_EQ(CPackArchive::OpenMemberStreamV5(CFilePath(streamed), stream, base, size, scrambled),
+    std::unique_ptr<char[]> expanded;
+    ASSERT_EQ(CPackArchive::OpenMemberStreamV5(CFilePath(streamed), stream, base, size, scrambled,
+                                               expanded),
               0);
+    ASSERT_NE(stream, nullptr) << streamed;  // stored, so read in place
     fclose(stream);
     CPackArchive::Index index;
     ASSERT_TRUE(CPackArchive::CopyIndex(5, CFilePath("Image.dat").GetLowerName(), index));

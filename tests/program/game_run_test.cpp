@@ -13,6 +13,7 @@
 
 #include "platform/headless/headless_platform.h"
 #include "program/program.h"
+#include "tests/support/permission_bound_run.h"
 #include "tests/support/temporary_folder.h"
 #include "tools/pack_writer/pack_writer.h"
 
@@ -20,10 +21,11 @@ namespace {
 
 // Runs the game whose title motion "TitleLong" the script text holds (packed in the data folder
 // <place>/Game, the player's data in <place>/UserData) for a number of frames, with message boxes
-// recorded; the captions of the boxes shown go to captions.
+// recorded; the captions of the boxes shown go to captions, their texts to texts when given.
 int RunTitle(const test_support::CTemporaryFolder& folder, const std::string& script,
              std::vector<std::string>& captions, int frames = 3,
-             std::function<void(int)> beforeFrame = {}, const std::string& place = ".") {
+             std::function<void(int)> beforeFrame = {}, const std::string& place = ".",
+             std::vector<std::string>* texts = nullptr) {
   CPackWriter title(5);
   title.AddMember("Title.txt", script, false);
   folder.Write(place + "/Game/General/Title.dat", title.Build("Title.dat"));
@@ -36,7 +38,11 @@ int RunTitle(const test_support::CTemporaryFolder& folder, const std::string& sc
        "--headless", "--frames", std::to_string(frames)},
       hooks);
   captions.clear();
-  for (const auto& box : headless.messageBoxes.Shown()) captions.push_back(box.caption);
+  if (texts != nullptr) texts->clear();
+  for (const auto& box : headless.messageBoxes.Shown()) {
+    captions.push_back(box.caption);
+    if (texts != nullptr) texts->push_back(box.text);
+  }
   platform::headless::InstallHeadless();
   return code;
 }
@@ -136,4 +142,45 @@ TEST(GameRunTest, ConfigurationBeyondTheWindowsLimitsStarts) {
   std::vector<std::string> captions;
   EXPECT_EQ(RunTitle(folder, "motion TitleLong() { }", captions), 0);
   EXPECT_EQ(captions, std::vector<std::string>{});
+}
+
+// The player's data folder decides whether the end of the session saves, whoever runs the tests: a
+// UserData that may not be written fails the save with code 5 and a box naming the OS path that
+// was written; one that may be written but not read (so the folder cannot be flushed after the
+// rename) keeps the files in place, and the run ends cleanly.
+TEST(GameRunTest, UserDataFoldersThatRefuseReadingOrWriting) {
+  namespace fs = std::filesystem;
+  const struct {
+    fs::perms mode;
+    int code;
+    bool saved;
+  } kCases[] = {
+      {fs::perms::owner_read | fs::perms::owner_exec, 5, false},
+      {fs::perms::owner_write | fs::perms::owner_exec, 0, true},
+  };
+  for (const auto& c : kCases) {
+    test_support::CTemporaryFolder folder;
+    const fs::path userData = folder.Path() / "UserData";
+    fs::create_directories(userData);
+    fs::permissions(userData, c.mode);
+    const auto run = test_support::RunBoundByPermissions([&](std::string& text) {
+      std::vector<std::string> captions;
+      std::vector<std::string> texts;
+      const int code = RunTitle(folder, "motion TitleLong() { }", captions, 3, {}, ".", &texts);
+      for (size_t i = 0; i < captions.size(); ++i) text += captions[i] + "\n" + texts[i] + "\n";
+      return code;
+    });
+    // Back to a mode anyone may list and empty, so the folder goes whoever runs the test.
+    fs::permissions(userData, fs::perms::owner_all);
+    if (!run) GTEST_SKIP() << "permissions cannot be made to hold for this process";
+    EXPECT_EQ(run->code, c.code) << run->text;
+    EXPECT_EQ(fs::exists(userData / "Share.dat"), c.saved) << run->text;
+    EXPECT_EQ(fs::exists(userData / "Config.ini"), c.saved) << run->text;
+    if (c.saved) {
+      EXPECT_EQ(run->text, "");
+    } else {
+      EXPECT_NE(run->text.find("Velmora! - Save Error"), std::string::npos) << run->text;
+      EXPECT_NE(run->text.find(userData.string() + "/"), std::string::npos) << run->text;
+    }
+  }
 }

@@ -65,8 +65,8 @@ std::vector<std::uint32_t> Decode(const Bytes& bmp, int expectedResult = kBmpOk)
   return {surface.GetPixels(), surface.GetPixels() + surface.GetWidth() * surface.GetHeight()};
 }
 
-// Every form gives top-down pixels from bottom-first rows; only the 8-bit info converter puts a
-// non-zero fourth byte (the palette's reserved byte).
+// Every form gives top-down pixels from bottom-first rows; the fourth byte is 0 but for the 8-bit
+// info converter (the palette's reserved byte) and the 24-bit one (0xFF: opaque).
 TEST(BmpReader, EveryFormDecodesToTopDownPixels) {
   struct Case {
     const char* what;
@@ -78,8 +78,8 @@ TEST(BmpReader, EveryFormDecodesToTopDownPixels) {
       {"24-bit",
        {false, 3, 2, 24, 0, 0, {}, {}, {1,  2,  3,  4,  5,  6,  7,  8,  9,  0xEE, 0xEE, 0xEE,
                                         10, 11, 12, 13, 14, 15, 16, 17, 18, 0xEE, 0xEE, 0xEE}},
-       {0x0C0B0Au, 0x0F0E0Du, 0x121110u, 0x030201u, 0x060504u, 0x090807u}},
-      {"24-bit core", {true, 1, 1, 24, 0, 0, {}, {}, {0xAA, 0xBB, 0xCC, 0}}, {0xCCBBAAu}},
+       {0xFF0C0B0Au, 0xFF0F0E0Du, 0xFF121110u, 0xFF030201u, 0xFF060504u, 0xFF090807u}},
+      {"24-bit core", {true, 1, 1, 24, 0, 0, {}, {}, {0xAA, 0xBB, 0xCC, 0}}, {0xFFCCBBAAu}},
       {"8-bit info",
        {false, 2, 1, 8, 0, 0, InfoPalette(256), {}, {5, 200, 0, 0}},
        {0x850F0A05u, 0x485890C8u}},

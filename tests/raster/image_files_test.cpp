@@ -3,14 +3,20 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <string>
 
+#include "compositing_test_support.h"
 #include "foundation/error_dialogs.h"
 #include "foundation/file_path.h"
+#include "foundation/pack_archive.h"
 #include "picture_fixtures.h"
 #include "platform/headless/headless_platform.h"
+#include "raster/draw_image.h"
+#include "raster/image_png.h"
 #include "raster/image_psx.h"
 #include "raster/surface.h"
+#include "tools/pack_writer/pack_writer.h"
 
 namespace {
 
@@ -69,12 +75,44 @@ TEST_F(PictureFiles, LoadFileChoosesTheReaderByExtension) {
   EXPECT_EQ(surface.GetPixel(5, 100), 0x08646464u);
 
   ASSERT_EQ(surface.LoadFile(Member("small.BMP")), 0);
-  EXPECT_EQ(surface.GetPixel(1, 0), 0x060504u);
+  EXPECT_EQ(surface.GetPixel(1, 0), 0xFF060504u);
   EXPECT_FALSE(surface.HasAlpha());
 
   ASSERT_EQ(surface.LoadFile(Member("Small.tga")), 0);
   EXPECT_EQ(surface.GetPixel(0, 0), 0x40070809u);
   EXPECT_TRUE(surface.HasAlpha());
+}
+
+// A 24-bit bitmap has no alpha and is drawn opaque: what it draws is opaque, copied, blended or
+// faded into another picture, over a target that was clear.
+TEST_F(PictureFiles, BitmapsWithoutAlphaDrawOpaque) {
+  CSurface bitmap;
+  ASSERT_EQ(bitmap.LoadFile(Member("small.bmp")), 0);
+  const CTransform2D place = compositing_tests::Placement(0, 0);
+  const struct {
+    const char* what;
+    std::function<void(CSurface&)> draw;
+  } kDraws[] = {
+      {"copy",
+       [&](CSurface& target) {
+         DrawImage(target, bitmap, place, nullptr, nullptr, 1, false, false, false, kNoTint);
+       }},
+      {"flipped",
+       [&](CSurface& target) {
+         DrawImage(target, bitmap, place, nullptr, nullptr, 1, false, true, false, kNoTint);
+       }},
+      {"cross-fade",
+       [&](CSurface& target) {
+         DrawImageCrossFade(target, bitmap, place, nullptr, nullptr, 1, false, bitmap, 0.5);
+       }},
+  };
+  for (const auto& d : kDraws) {
+    CSurface target;
+    ASSERT_EQ(target.Create(2, 1), CSurface::kOk);
+    d.draw(target);
+    EXPECT_EQ(target.GetPixel(0, 0) >> 24, 0xFFu) << d.what;
+    EXPECT_EQ(target.GetPixel(1, 0) >> 24, 0xFFu) << d.what;
+  }
 }
 
 // Any reader failure is code 2, whatever the reader's own code.
@@ -105,6 +143,28 @@ TEST_F(PictureFiles, LoadImageSizeSetsOnlyTheBounds) {
     EXPECT_EQ(surface.FillRect(0, nullptr), 1);
     EXPECT_EQ(surface.GetPixels(), nullptr);
   }
+}
+
+// A picture that its packer compressed is read as a stored one is: its size without pixels (a
+// stream of the member) and its pixels.
+TEST_F(PictureFiles, CompressedPicturesReadAsStoredOnes) {
+  const Bytes png = Png320x240();
+  CPackWriter writer(5);
+  writer.AddMember("Squeezed.png", std::string(png.begin(), png.end()), true);
+  ASSERT_LT(writer.GetStoredSize(0), writer.GetOriginalSize(0));
+  m_folder.Write("Packed.dat", writer.Build("Packed.dat"));
+  CPackArchive::ForgetIndexes();
+  const CFilePath member((m_folder.Path() / "Packed").string() + "/squeezed.PNG");
+
+  int size[2] = {};
+  ASSERT_EQ(GetPngSize(size, member), kPngOk);
+  EXPECT_EQ(size[0], 320);
+  EXPECT_EQ(size[1], 240);
+  CSurface surface;
+  ASSERT_EQ(surface.LoadImageSize(member), 0);
+  EXPECT_EQ(surface.GetBounds(), CIntRect(0, 0, 320, 240));
+  ASSERT_EQ(surface.LoadFile(member), 0);
+  EXPECT_EQ(surface.GetPixel(5, 100), 0x08646464u);
 }
 
 // The layered loader reads from the pack; a wrong magic shows the load warning with line 72 and

@@ -2,7 +2,8 @@
 // Builds pack archives (versions 4 and 5) for the engine's reader: members are keyed by the MD5 of
 // their lower-cased Shift-JIS file name, their head is XORed with the member's keystream, and they
 // are stored plain or LZSS-compressed. Members that the engine streams (sounds, pictures, raster
-// fonts) must be stored plain, since a stream is read as stored.
+// fonts) are best stored plain: a stream reads a stored member in place, a compressed one only
+// after expanding it whole.
 
 #include <cstdint>
 #include <stdexcept>

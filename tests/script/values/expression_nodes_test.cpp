@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cstdint>
 #include <memory>
+#include <new>
 #include <string>
 #include <utility>
 #include <vector>
@@ -826,6 +827,50 @@ TEST_F(ExpressionNodesTest, ScopeFunctionsShadowBuiltins) {
   bool sideEffects = false;
   EXPECT_TRUE(context.HasSideEffects("abs", &sideEffects));
   EXPECT_TRUE(sideEffects);
+}
+
+// A lookup that counts its changes when given a thread count (as a stage's scope does), and keeps
+// the counts of the function it is said to have found at a call site.
+class CCountingLookup : public CFunctionLookup {
+ public:
+  explicit CCountingLookup(const uint64_t* threadChange) {
+    if (threadChange != nullptr) CountChanges(nullptr, threadChange);
+  }
+  void KeepFound(CCallTarget& target, const CFunctionSignature& function, const unsigned* stamp) {
+    target.Keep(nullptr, nullptr, *stamp, &function);
+    KeepCounts(target, stamp);
+  }
+  bool IsFunction(const std::string&) override { return false; }
+  CScriptType& GetFunctionType(CScriptType& result, const std::string&,
+                               const std::vector<CScriptType>&) override {
+    return result;
+  }
+  bool QuerySideEffects(const std::string&, bool*) override { return false; }
+  CVariant& CallFunction(CVariant& result, const CFunctionCall&) override { return result; }
+  CVariant& CallMethod(CVariant& result, CVariableMap*, const std::string&,
+                       const CFunctionCall&) override {
+    return result;
+  }
+};
+
+// A call site keeps the lookup that found its function by address; a lookup that ended leaves that
+// address to the next one, which has kept nothing yet (counting or not) and must not run the
+// ended lookup's function nor read counters it does not have.
+TEST(CallTargetTest, ALookupInAnEndedLookupsPlaceFindsNothingKept) {
+  const CTestCodeBlock function({}, CScriptType(kKindInt));
+  const uint64_t threadChange = NextLookupChange();
+  const unsigned stamp = 7;
+  for (const bool counting : {true, false}) {
+    alignas(CCountingLookup) unsigned char place[sizeof(CCountingLookup)];
+    CCallTarget target;
+    auto* first = new (place) CCountingLookup(&threadChange);
+    first->KeepFound(target, function, &stamp);
+    EXPECT_EQ(first->FindUnchanged(target), &function);
+    first->~CCountingLookup();
+    auto* next = new (place) CCountingLookup(counting ? &threadChange : nullptr);
+    EXPECT_EQ(next->FindUnchanged(target), nullptr) << counting;
+    next->~CCountingLookup();
+  }
 }
 
 }  // namespace
