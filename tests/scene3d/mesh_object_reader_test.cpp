@@ -16,49 +16,6 @@
 
 namespace {
 
-// The unit cube's corners and its six quads (counter-clockwise seen from outside).
-void CubePoints(CMeshWriter& w) {
-  w.Points({-1, -1, -1, 1, -1, -1, 1, 1, -1, -1, 1, -1, -1, -1, 1, 1, -1, 1, 1, 1, 1, -1, 1, 1});
-}
-constexpr int kCubeFaces[6][4] = {{0, 3, 2, 1}, {4, 5, 6, 7}, {0, 1, 5, 4},
-                                  {2, 3, 7, 6}, {0, 4, 7, 3}, {1, 2, 6, 5}};
-
-// An LWOB object: the cube of surface "Red", then what the test adds to the polygons.
-CMeshWriter LwobCube(const std::vector<std::vector<int>>& extra = {}) {
-  CMeshWriter w;
-  w.Form("LWOB");
-  CubePoints(w);
-  w.Open("SRFS");
-  w.S0("Red");
-  w.S0("Green");
-  w.S0("Blue");
-  w.Close();
-  w.Open("POLS");
-  for (const auto& face : kCubeFaces) {
-    w.U2(4);
-    for (int index : face) w.U2(static_cast<unsigned>(index));
-    w.I2(1);
-  }
-  // Each extra row: the corners, then the surface number (and a detail count when negative).
-  for (const auto& row : extra) {
-    w.U2(static_cast<unsigned>(row.size() - 1));
-    for (size_t i = 0; i + 1 < row.size(); ++i) w.U2(static_cast<unsigned>(row[i]));
-    w.I2(row.back());
-    if (row.back() < 0) w.U2(0);
-  }
-  w.Close();
-  w.Open("SURF");
-  w.S0("Red");
-  w.Open("COLR", true);
-  w.U1(255), w.U1(0), w.U1(0), w.U1(0);
-  w.Close();
-  w.Open("DIFF", true);
-  w.I2(204);
-  w.Close();
-  w.Close();
-  return w;
-}
-
 // An LWO2 object: the cube tagged "Red", with a colour image block on clip imageClip.
 CMeshWriter Lwo2Cube(std::uint32_t imageClip, std::uint32_t clipIndex = 1,
                      const std::string& surfaceName = "Red") {

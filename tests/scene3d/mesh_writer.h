@@ -85,3 +85,49 @@ class CMeshWriter {
   std::string m_bytes;
   std::vector<COpen> m_open;
 };
+
+// The corners of the cube of that half size about the origin (the unit cube by default) and its
+// six quads (counter-clockwise seen from outside).
+inline void CubePoints(CMeshWriter& w, float half = 1) {
+  const float h = half;
+  w.Points({-h, -h, -h, h, -h, -h, h, h, -h, -h, h, -h, -h, -h, h, h, -h, h, h, h, h, -h, h, h});
+}
+inline constexpr int kCubeFaces[6][4] = {{0, 3, 2, 1}, {4, 5, 6, 7}, {0, 1, 5, 4},
+                                         {2, 3, 7, 6}, {0, 4, 7, 3}, {1, 2, 6, 5}};
+
+// An LWOB object: the cube of surface "Red" (diffuse 0.8), then what the test adds to the
+// polygons.
+inline CMeshWriter LwobCube(const std::vector<std::vector<int>>& extra = {}, float half = 1) {
+  CMeshWriter w;
+  w.Form("LWOB");
+  CubePoints(w, half);
+  w.Open("SRFS");
+  w.S0("Red");
+  w.S0("Green");
+  w.S0("Blue");
+  w.Close();
+  w.Open("POLS");
+  for (const auto& face : kCubeFaces) {
+    w.U2(4);
+    for (int index : face) w.U2(static_cast<unsigned>(index));
+    w.I2(1);
+  }
+  // Each extra row: the corners, then the surface number (and a detail count when negative).
+  for (const auto& row : extra) {
+    w.U2(static_cast<unsigned>(row.size() - 1));
+    for (size_t i = 0; i + 1 < row.size(); ++i) w.U2(static_cast<unsigned>(row[i]));
+    w.I2(row.back());
+    if (row.back() < 0) w.U2(0);
+  }
+  w.Close();
+  w.Open("SURF");
+  w.S0("Red");
+  w.Open("COLR", true);
+  w.U1(255), w.U1(0), w.U1(0), w.U1(0);
+  w.Close();
+  w.Open("DIFF", true);
+  w.I2(204);
+  w.Close();
+  w.Close();
+  return w;
+}

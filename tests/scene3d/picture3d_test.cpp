@@ -152,6 +152,22 @@ TEST(Picture3DTest, NumberSizeRequestNeitherIntNorAutoIsFatal) {
   }
 }
 
+TEST(Picture3DTest, NumberWithoutStripShowsEmptyCells) {
+  // Even a cell size given in units has no strip to cut from: every cell is 0 x 0.
+  for (const CVariant& width : {MakeStringVariant("Auto"), MakeIntVariant(20)}) {
+    C3DStageFixture f;
+    auto& number = f.Add(
+        "n", new C3DNumber(0, 1, false, CFilePath("Nowhere\\digits.png"), width,
+                           MakeStringVariant("Auto"), 42, 3, false, C3DNumber::kAlignRight, 0));
+    EXPECT_EQ(number.GetCellWidth(), 0);
+    EXPECT_EQ(number.GetCellHeight(), 0);
+    for (const CModelVertex& vertex : number.GetModel()->Vertices()) {
+      EXPECT_EQ(vertex.position.y, 0);
+      EXPECT_EQ(vertex.position.x, 0);
+    }
+  }
+}
+
 class Animation3DTest : public testing::Test {
  protected:
   void TearDown() override { GetAnimationRegistry().Purge(); }
