@@ -10,18 +10,14 @@ struct SCategoryChannel {
   int channel;
 };
 
+// The 3D decors run their own actions (categories 12 to 14) apart from the channels, but those
+// wake the waits of the same channels.
 constexpr SCategoryChannel kCategoryChannels[] = {
-    {kCategoryPictureEffect, kChannelEffect},
-    {kCategoryOpacity, kChannelOpaque},
-    {kCategoryScale, kChannelZoom},
-    {kCategoryPosition, kChannelMove},
-    {kCategoryAngle, kChannelRotate},
-    {kCategoryShowHidePreset, kChannelEffect},
-    {kCategoryColor, kChannelEffect},
-    {kCategoryTempo, kChannelTempo},
-    // The 3D decors run their 3D actions apart from the channels, but wake the same waits.
-    {kCategory3DPosition, kChannelMove},
-    {kCategory3DScale, kChannelZoom},
+    {kCategoryPictureEffect, kChannelEffect}, {kCategoryOpacity, kChannelOpaque},
+    {kCategoryScale, kChannelZoom},           {kCategoryPosition, kChannelMove},
+    {kCategoryAngle, kChannelRotate},         {kCategoryShowHidePreset, kChannelEffect},
+    {kCategoryColor, kChannelEffect},         {kCategoryTempo, kChannelTempo},
+    {kCategory3DPosition, kChannelMove},      {kCategory3DScale, kChannelZoom},
     {kCategory3DRotation, kChannelRotate},
 };
 
