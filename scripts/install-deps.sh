@@ -23,6 +23,10 @@ for arg in "$@"; do
     --all) packages+=(libbenchmark-dev libpixman-1-dev liblua5.4-dev libsamplerate0-dev clang libclang-rt-14-dev) ;;
     *) echo "unknown option: $arg" >&2; exit 2 ;;
   esac
+  # The 3D renderer's benchmark draws beside OSMesa.
+  case "$arg" in
+    --bench|--all) packages+=(libosmesa6-dev) ;;
+  esac
 done
 
 missing=()

@@ -10,6 +10,8 @@ struct SCategoryChannel {
   int channel;
 };
 
+// The 3D decors run their own actions (categories 12 to 14) apart from the channels, but those
+// wake the waits of the same channels.
 constexpr SCategoryChannel kCategoryChannels[] = {
     {kCategoryPictureEffect, kChannelEffect},
     {kCategoryOpacity, kChannelOpaque},
@@ -21,7 +23,6 @@ constexpr SCategoryChannel kCategoryChannels[] = {
     {kCategoryTempo, kChannelTempo},
     // Only sub-stages take these; their tweens end as Effect actions for the waits.
     {kCategorySubStageValue, kChannelEffect},
-    // The 3D decors run their 3D actions apart from the channels, but wake the same waits.
     {kCategory3DPosition, kChannelMove},
     {kCategory3DScale, kChannelZoom},
     {kCategory3DRotation, kChannelRotate},
