@@ -22,6 +22,12 @@ for arg in "$@"; do
     *) echo "unknown option: $arg" >&2; exit 2 ;;
   esac
 done
+# The balloon benchmark fills polygons beside cairo.
+for arg in "$@"; do
+  case "$arg" in
+    --bench | --all) packages+=(libcairo2-dev) ;;
+  esac
+done
 
 missing=()
 for p in "${packages[@]}"; do
