@@ -1,9 +1,52 @@
 #include "tests/text/markup_description.h"
 
+#include <type_traits>
+
 #include "foundation/sjis_string.h"
 #include "foundation/text_encoding.h"
 
 namespace text_fixture {
+
+namespace {
+
+// The description of a list of items or elements, whose first nine kinds mean the same.
+template <class Char, class Style, class Wait, class Ruby, class Space, class Entry>
+std::string Describe(const std::vector<std::unique_ptr<Entry>>& entries,
+                     const CTextStyle& reference) {
+  std::vector<std::string> tokens;
+  for (const auto& entry : entries) {
+    switch (entry->GetKind()) {
+      case 1: tokens.push_back(Utf8FromShiftJis(static_cast<const Char&>(*entry).character)); break;
+      case 2:
+        tokens.push_back(DescribeStyle(static_cast<const Style&>(*entry).style, reference));
+        break;
+      case 3:
+        tokens.push_back("W" + std::to_string(static_cast<const Wait&>(*entry).milliseconds));
+        break;
+      case 4: tokens.push_back("BR"); break;
+      case 5: tokens.push_back("IMG"); break;
+      case 6: tokens.push_back("SND"); break;
+      case 7:
+        tokens.push_back("R" + Utf8FromShiftJis(static_cast<const Ruby&>(*entry).rubyText));
+        break;
+      case 8: tokens.push_back("/R"); break;
+      case 9:
+        tokens.push_back("SP" + std::to_string(static_cast<const Space&>(*entry).pixels));
+        break;
+      case kTextElementObject: tokens.push_back("OBJ"); break;
+      case kTextElementClickWait:
+        if constexpr (std::is_same_v<Entry, CTextElement>) {
+          tokens.push_back("CW" +
+                           std::to_string(static_cast<const CTextClickWaitElement&>(*entry).index));
+        }
+        break;
+      default: tokens.push_back("?"); break;
+    }
+  }
+  return JoinStrings(" ", tokens);
+}
+
+}  // namespace
 
 std::string DescribeStyle(const CTextStyle& style, const CTextStyle& reference) {
   std::vector<std::string> fields;
@@ -24,62 +67,14 @@ std::string DescribeStyle(const CTextStyle& style, const CTextStyle& reference) 
 
 std::string DescribeItems(const std::vector<std::unique_ptr<CTextItem>>& items,
                           const CTextStyle& reference) {
-  std::vector<std::string> tokens;
-  for (const auto& item : items) {
-    switch (item->GetKind()) {
-      case kTextItemCharacter:
-        tokens.push_back(Utf8FromShiftJis(static_cast<const CTextCharItem&>(*item).character));
-        break;
-      case kTextItemStyle:
-        tokens.push_back(DescribeStyle(static_cast<const CTextStyleItem&>(*item).style, reference));
-        break;
-      case kTextItemWait:
-        tokens.push_back("W" +
-                         std::to_string(static_cast<const CTextWaitItem&>(*item).milliseconds));
-        break;
-      case kTextItemBreak: tokens.push_back("BR"); break;
-      case kTextItemImage: tokens.push_back("IMG"); break;
-      case kTextItemSound: tokens.push_back("SND"); break;
-      case kTextItemRuby:
-        tokens.push_back("R" + Utf8FromShiftJis(static_cast<const CTextRubyItem&>(*item).rubyText));
-        break;
-      case kTextItemRubyEnd: tokens.push_back("/R"); break;
-      case kTextItemSpace:
-        tokens.push_back("SP" + std::to_string(static_cast<const CTextSpaceItem&>(*item).pixels));
-        break;
-      default: tokens.push_back("?"); break;
-    }
-  }
-  return JoinStrings(" ", tokens);
+  return Describe<CTextCharItem, CTextStyleItem, CTextWaitItem, CTextRubyItem, CTextSpaceItem>(
+      items, reference);
 }
 
-void CDescribingBuilder::AddCharacter(const std::string& character) {
-  Add(Utf8FromShiftJis(character));
-  m_kanji.resize(m_tokens.size());
-  m_kanji.back() = IsSjisKanjiLeadByte(static_cast<unsigned char>(character[0]));
-  m_characters += character;
+std::string DescribeElements(const std::vector<std::unique_ptr<CTextElement>>& elements,
+                             const CTextStyle& reference) {
+  return Describe<CTextCharElement, CTextStyleElement, CTextWaitElement, CTextRubyElement,
+                  CTextSpaceElement>(elements, reference);
 }
-
-void CDescribingBuilder::AddRuby(const std::string& rubyText) {
-  Add("R" + Utf8FromShiftJis(rubyText));
-}
-
-int CDescribingBuilder::CountTrailingKanji() const {
-  int count = 0;
-  for (size_t i = m_tokens.size(); i > 0; --i) {
-    if (i > m_kanji.size() || !m_kanji[i - 1]) break;
-    ++count;
-  }
-  return count;
-}
-
-void CDescribingBuilder::InsertRuby(int count, const std::string& rubyText) {
-  const auto at = static_cast<std::ptrdiff_t>(m_tokens.size()) - count;
-  m_tokens.insert(m_tokens.begin() + at, "R" + Utf8FromShiftJis(rubyText));
-  m_kanji.resize(m_tokens.size() - 1);
-  m_kanji.insert(m_kanji.begin() + at, false);
-}
-
-std::string CDescribingBuilder::Text() const { return JoinStrings(" ", m_tokens); }
 
 }  // namespace text_fixture

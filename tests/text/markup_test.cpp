@@ -15,13 +15,14 @@
 #include "tests/fatal_reports.h"
 #include "tests/text/markup_description.h"
 #include "tests/text/text_fixture.h"
+#include "text/decors/dynamic_text.h"
 #include "text/decors/text.h"
 #include "text/fonts/font_registry.h"
 #include "text/markup/markup_writer.h"
 
 namespace {
 
-using text_fixture::CDescribingBuilder;
+using text_fixture::DescribeElements;
 using text_fixture::DescribeItems;
 
 struct CMarkupCase {
@@ -67,18 +68,15 @@ class MarkupTest : public text_fixture::CTextTest {
 
   static std::string ParseDynamic(const CMarkupCase& c) {
     return Outcome([&] {
-      CMarkupSettings settings;
-      settings.version = c.version;
-      settings.baseSize = c.baseSize;
-      settings.startDelay = c.startDelay;
-      CMarkupState state;
-      CTextStyle base;
-      base.size = c.baseSize;
-      state.Reset(base);
-      CDescribingBuilder builder(base);
-      ParseMarkupText(ShiftJisFromUtf8(c.markup), EMarkupDialect::kDynamicText, settings, state,
-                      builder, true);
-      return builder.Text();
+      CDynamicText text(0, 0, 0, 0, 0);
+      text.SetSpaceKind(c.version);
+      text.SetBaseSize(c.baseSize);
+      text.SetBaseSpeed(200);
+      text.SetBaseInterval(100);
+      text.SetStartDelay(c.startDelay);
+      text.GetCurrentStyle() = text.GetBaseStyle();
+      text.ParseMarkup(ShiftJisFromUtf8(c.markup), text.GetCurrentStyle(), true);
+      return DescribeElements(text.GetElements(), text.GetBaseStyle());
     });
   }
 };
@@ -202,19 +200,33 @@ TEST_F(MarkupTest, DynamicTextDialectTable) {
 }
 
 // Pieces parsed one after another share the style and the open tags: "<I>" in one leaves the
-// next italic, and the ruby bracket finds its base in the piece before.
+// next italic; a start delay waits before the first piece only.
 TEST_F(MarkupTest, DynamicTextPiecesCarryTagsAndStyle) {
-  CMarkupSettings settings;
-  CMarkupState state;
-  state.Reset(CTextStyle());
-  CDescribingBuilder builder{CTextStyle()};
+  CDynamicText text(0, 0, 0, 0, 0);
+  text.SetBaseStyle(CTextStyle());
+  text.SetStartDelay(30);
+  text.GetCurrentStyle() = text.GetBaseStyle();
   for (const char* piece : {"<I>a", "b<B>", "漢(かん)", "c</I>d"}) {
-    ParseMarkupText(ShiftJisFromUtf8(piece), EMarkupDialect::kDynamicText, settings, state, builder,
-                    false);
+    text.ParseMarkup(ShiftJisFromUtf8(piece), text.GetCurrentStyle(), false);
   }
-  EXPECT_EQ(builder.Text(), "S S[i] a S[i] b S[b i] S[b i] Rかん 漢 /R S[b i] c S[i] S d");
-  EXPECT_EQ(state.characterCount, 5);
-  EXPECT_TRUE(state.tagStack.empty());
+  EXPECT_EQ(DescribeElements(text.GetElements(), CTextStyle()),
+            "S W30 S[i] a S[i] b S[b i] S[b i] Rかん 漢 /R S[b i] c S[i] S d");
+  EXPECT_EQ(text.GetMarkupState().characterCount, 5);
+  EXPECT_TRUE(text.GetMarkupState().tagStack.empty());
+  EXPECT_FALSE(text.GetCurrentStyle().italic);
+}
+
+// The markup writer: a ruby bracket comes back as a RUBY tag, a break as BR, escapes where
+// they are needed; waits and styles are left out.
+TEST_F(MarkupTest, DynamicTextExportsMarkup) {
+  CDynamicText text(0, 0, 0, 0, 0);
+  text.ParseMarkup(ShiftJisFromUtf8("日(に)<BR>&,"), text.GetCurrentStyle(), true);
+  text.ParseMarkup(ShiftJisFromUtf8("<B>&<&&x</B>,<OBJECT src=@Face(n=1)>"), text.GetCurrentStyle(),
+                   true);
+  const int count = static_cast<int>(text.GetElements().size());
+  EXPECT_EQ(Utf8FromShiftJis(text.ExportMarkup(0, count)),
+            "<RUBY text='に'>日</RUBY><BR>,&<&&x<OBJECT src=@Face(n=1)>");
+  EXPECT_EQ(text.ExportMarkup(0, 1), "");
 }
 
 // Plain text escaped for the markup reads back as the same characters in both dialects.
@@ -223,15 +235,18 @@ TEST_F(MarkupTest, EscapedTextParsesBackUnchanged) {
     const std::string text = ShiftJisFromUtf8(plain);
     const std::string markup = EscapeMarkupText(text);
 
-    CMarkupState state;
-    state.Reset(CTextStyle());
-    CDescribingBuilder builder{CTextStyle()};
-    ParseMarkupText(markup, EMarkupDialect::kDynamicText, CMarkupSettings(), state, builder, true);
-    EXPECT_EQ(builder.Characters(), text) << plain;
+    CDynamicText dynamic(0, 0, 0, 0, 0);
+    dynamic.ParseMarkup(markup, dynamic.GetCurrentStyle(), true);
+    std::string characters;
+    for (const auto& element : dynamic.GetElements()) {
+      if (element->GetKind() == kTextElementCharacter)
+        characters += static_cast<const CTextCharElement&>(*element).character;
+    }
+    EXPECT_EQ(characters, text) << plain;
 
     CText decor(0, 0, 0, 0, 0, markup);
     decor.ParseMarkup(true);
-    std::string characters;
+    characters.clear();
     for (const auto& item : decor.GetItems()) {
       if (item->GetKind() == kTextItemCharacter)
         characters += static_cast<const CTextCharItem&>(*item).character;

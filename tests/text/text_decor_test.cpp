@@ -264,6 +264,11 @@ TEST_F(TextDecorTest, RubyTypesWhenReached) {
   EXPECT_EQ(ruby->GetElapsed(), 10);
   text->ReceiveMessage(MakeStringVariant("Erase"));
   EXPECT_EQ(ruby->GetTypingState(), kTextErased);
+  text->ReceiveMessage(MakeStringVariant("Typing"));
+  EXPECT_EQ(ruby->GetTypingState(), kTextErased);
+  text->TickContent(130);
+  EXPECT_EQ(ruby->GetTypingState(), kTextTyping);
+  EXPECT_EQ(ruby->GetElapsed(), 30);
 }
 
 // Character k of a text with interval 100 is first drawn at k x 100 ms.
@@ -323,6 +328,11 @@ TEST_F(TextDecorTest, TypingSoundsPlayOnChannelZero) {
   const std::vector<std::string> second = {"HasChannel 2 0", "GetChannel 2 0", "2/0 SetVolume 1",
                                            "2/0 Stop", "2/0 Play"};
   EXPECT_EQ(reports.sound.log, second);
+
+  reports.sound.log.clear();
+  text->ReceiveMessage(MakeStringVariant("Typing"));
+  text->TickContent(0);
+  EXPECT_EQ(reports.sound.log, second) << "typing again sounds again";
 
   reports.sound.log.clear();
   platform::SetSoundDeviceAvailable(false);

@@ -107,14 +107,7 @@ class CText::CItemBuilder : public CMarkupBuilder {
     m_items.push_back(std::move(item));
   }
   int CountTrailingKanji() const override {
-    int count = 0;
-    for (auto it = m_items.rbegin(); it != m_items.rend(); ++it) {
-      if ((*it)->GetKind() != kTextItemCharacter) break;
-      const std::string& character = static_cast<const CTextCharItem&>(**it).character;
-      if (!IsSjisKanjiLeadByte(static_cast<unsigned char>(character[0]))) break;
-      ++count;
-    }
-    return count;
+    return CountTrailingKanjiCharacters<CTextCharItem>(m_items);
   }
   void InsertRuby(int count, const std::string& rubyText) override {
     m_items.insert(m_items.end() - count, MakeRuby(rubyText));

@@ -14,6 +14,7 @@
 #include <string>
 
 #include "foundation/file_path.h"
+#include "foundation/sjis_string.h"
 #include "text/fonts/text_style.h"
 
 class CCommandValue;
@@ -97,6 +98,20 @@ class CMarkupBuilder {
  protected:
   ~CMarkupBuilder() = default;
 };
+
+// For CMarkupBuilder::CountTrailingKanji over a list of owned items or elements: the number of
+// characters (kind 1, of the Character class) at its end whose first byte is a kanji lead byte.
+template <class Character, class List>
+int CountTrailingKanjiCharacters(const List& list) {
+  int count = 0;
+  for (auto it = list.rbegin(); it != list.rend(); ++it) {
+    if ((*it)->GetKind() != 1) break;
+    const std::string& character = static_cast<const Character&>(**it).character;
+    if (!IsSjisKanjiLeadByte(static_cast<unsigned char>(character[0]))) break;
+    ++count;
+  }
+  return count;
+}
 
 // Parses one piece: a style element with the current style, the start delay's wait, then the
 // markup. With closeAll every tag still open at the end is closed.
