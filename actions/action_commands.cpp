@@ -11,6 +11,7 @@
 #include "actions/picture_create_commands.h"
 #include "actions/position_actions.h"
 #include "actions/script_context_commands.h"
+#include "actions/text_create_commands.h"
 #include "actions/transform_action.h"
 #include "actions/transit_action.h"
 #include "actions/tween_actions.h"
@@ -95,6 +96,8 @@ constexpr CCommandBinding kCommands[] = {
     {"MoveBSpline", CompileMoveBSplineCommand},
     // SetOrigin.
     {"SetOrigin", CompileSetOriginCommand},
+    // The Create command of the Text decor.
+    {"CreateText", CompileCreateTextCommand},
 };
 
 }  // namespace

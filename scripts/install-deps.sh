@@ -22,6 +22,12 @@ for arg in "$@"; do
     *) echo "unknown option: $arg" >&2; exit 2 ;;
   esac
 done
+# The text benchmark lays text out beside Pango.
+for arg in "$@"; do
+  case "$arg" in
+    --bench | --all) packages+=(libpango1.0-dev) ;;
+  esac
+done
 # The balloon benchmark fills polygons beside cairo.
 for arg in "$@"; do
   case "$arg" in
