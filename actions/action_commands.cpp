@@ -18,6 +18,8 @@
 #include "actions/wait_key_action.h"
 // SetOrigin.
 #include "actions/origin_command.h"
+// The speech balloon.
+#include "actions/balloon_create_command.h"
 #include "script/compiler/handler_registry.h"
 
 namespace {
@@ -98,6 +100,8 @@ constexpr CCommandBinding kCommands[] = {
     {"SetOrigin", CompileSetOriginCommand},
     // The Create command of the Text decor.
     {"CreateText", CompileCreateTextCommand},
+    // The speech balloon.
+    {"CreateBalloon", CompileCreateBalloonCommand},
 };
 
 }  // namespace

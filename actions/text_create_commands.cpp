@@ -26,21 +26,6 @@ constexpr int kLineHeight = 1106;
 constexpr int kLineLogBracket = 1107;
 constexpr int kLineStyle = 1108;
 
-constexpr CNamedValue kHAligns[] = {{"Left", kTextAlignLeft},
-                                    {"Center", kTextAlignCenter},
-                                    {"BaseLine", kTextAlignBaseLine},
-                                    {"Right", kTextAlignRight},
-                                    {"JustFit", kTextAlignJustFit}};
-constexpr CNamedValue kVAligns[] = {{"Top", kTextAlignTop},
-                                    {"Middle", kTextAlignMiddle},
-                                    {"BaseLine", kTextAlignBaseLine},
-                                    {"Bottom", kTextAlignBottom},
-                                    {"JustFit", kTextAlignJustFit}};
-constexpr CNamedValue kDirections[] = {{"Horizonal", 1}, {"Vertical", 0}};
-constexpr CNamedValue kVoiceFlows[] = {{"Once", 0}, {"Repeat", 1}};
-constexpr CNamedValue kLogBrackets[] = {{"None", 1},  {"Space", 2},  {"Key", 3},   {"DKey", 4},
-                                        {"Paren", 5}, {"Square", 6}, {"Quote", 7}, {"DQuote", 8}};
-
 int WordCode(std::span<const CNamedValue> table, const std::string& word, int line) {
   const std::optional<int> code = FindNamedWord(table, word);
   if (!code) RaiseScriptSyntaxError(kCreateFileId, line, word);
