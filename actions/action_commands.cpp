@@ -15,12 +15,15 @@
 #include "actions/picture_create_commands.h"
 #include "actions/position_actions.h"
 #include "actions/script_context_commands.h"
+#include "actions/text_create_commands.h"
 #include "actions/transform_action.h"
 #include "actions/transit_action.h"
 #include "actions/tween_actions.h"
 #include "actions/wait_key_action.h"
 // SetOrigin.
 #include "actions/origin_command.h"
+// The speech balloon.
+#include "actions/balloon_create_command.h"
 #include "script/compiler/handler_registry.h"
 
 namespace {
@@ -118,6 +121,10 @@ constexpr CCommandBinding kCommands[] = {
     {"Blur", CompileBlurCommand},
     {"CreateFrame", CompileCreateFrameCommand},
     {"CreateOutline", CompileCreateOutlineCommand},
+    // The Create command of the Text decor.
+    {"CreateText", CompileCreateTextCommand},
+    // The speech balloon.
+    {"CreateBalloon", CompileCreateBalloonCommand},
 };
 
 }  // namespace

@@ -169,7 +169,23 @@ void GetCpuSignature(int* family, int* model, int* stepping) {
   if (stepping) *stepping = info.stepping;
 }
 
+namespace {
+
+std::function<unsigned()>& TimeStampSource() {
+  static std::function<unsigned()> source;
+  return source;
+}
+
+}  // namespace
+
 unsigned ReadTimeStampCounter() {
+  const std::function<unsigned()>& source = TimeStampSource();
+  return source ? source() : ReadProcessorTimeStampCounter();
+}
+
+void SetTimeStampSource(std::function<unsigned()> source) { TimeStampSource() = std::move(source); }
+
+unsigned ReadProcessorTimeStampCounter() {
 #ifdef VELMORA_X86
   if (IsCpuidSupported() && ReadCpu(&CCpuInfo::timeStampCounter))
     return static_cast<unsigned>(__rdtsc());

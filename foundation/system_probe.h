@@ -7,6 +7,7 @@
 // Every probe detects once per run and keeps its answer. Tests replace the processor answer
 // with SetCpuInfoForTesting.
 
+#include <functional>
 #include <string>
 
 struct CCpuInfo {
@@ -59,8 +60,14 @@ bool Has3DNowExt();
 std::string GetCpuVendorString();
 std::string GetCpuVendorName();
 void GetCpuSignature(int* family, int* model, int* stepping);
-// The low 32 bits of the time-stamp counter, or 0 when the processor has none.
+// The low 32 bits of the time-stamp counter, or 0 when the processor has none; or the reading
+// of the source installed in its place.
 unsigned ReadTimeStampCounter();
+// The processor's own reading, whatever source is installed.
+unsigned ReadProcessorTimeStampCounter();
+// Replaces where ReadTimeStampCounter reads (tests, and runs that record or replay their
+// readings); an empty source restores the processor's counter.
+void SetTimeStampSource(std::function<unsigned()> source);
 
 // Counted start-up of the component system: the first call initialises, later calls count; 0 on
 // success. Nothing needs initialising here, so it always succeeds.

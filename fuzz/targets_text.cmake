@@ -8,3 +8,8 @@ velmora_fuzzer(definitions_fuzzer
   CORPUS text/definitions
   SOURCES ${CMAKE_CURRENT_LIST_DIR}/text/definitions_fuzzer.cpp
   LIBS text pack_writer platform_headless)
+# The markup reader of the typing text decors, in both dialects, and the markup they write back.
+velmora_fuzzer(markup_fuzzer
+  CORPUS text/markup
+  SOURCES ${CMAKE_CURRENT_LIST_DIR}/text/markup_fuzzer.cpp
+  LIBS text platform_headless)

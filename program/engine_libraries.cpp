@@ -9,6 +9,8 @@
 #include "text/fonts/glyph_cache.h"
 #include "sound/sound_device_link.h"
 #include "text/fonts/text_services.h"
+// Balloons.
+#include "text/balloon/balloon_tables.h"
 
 void InstallEngineLibraries() {
   SetStageRootMaker(&MakeStageBackground);
@@ -16,6 +18,8 @@ void InstallEngineLibraries() {
   AddShutdownStep([] { GetAnimationRegistry().Purge(); });
   SetTextServiceHooks({&LoadTextDefinitions, &DetectLargeMemory, &ClearTextLibrary});
   InstallSoundLibrary();
+  // Balloons: the padding file is read first of the text library's definition files.
+  SetTextServiceHooks({&LoadBalloonAndTextDefinitions, &DetectLargeMemory, &ClearTextLibrary});
   // The decor library's decor kinds, text, sound, the 3D scene and the game layer install
   // their registrations here, each library in floor order after the actions' commands.
 }

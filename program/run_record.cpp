@@ -110,6 +110,7 @@ std::string CRunRecord::Format() const {
   out << kHeader << '\n' << "seed " << seed << '\n';
   out << "instance " << firstInstanceNumber << '\n';
   for (uint64_t reading : clockReadings) out << "clock " << reading << '\n';
+  for (uint32_t reading : stampReadings) out << "stamp " << reading << '\n';
   for (const CRecordedInput& input : inputs) {
     out << "input " << input.frame << ' ' << input.message << ' ' << input.wParam << ' '
         << input.lParam << '\n';
@@ -169,6 +170,11 @@ bool CRunRecord::Parse(std::istream& lines, std::string& error, uint64_t maxByte
       uint64_t value = 0;
       if (!ReadUnsigned(words[1], value)) return fail("a bad clock reading");
       clockReadings.push_back(value);
+    } else if (kind == "stamp" && words.size() == 2) {
+      uint64_t value = 0;
+      if (!ReadUnsigned(words[1], value) || value > UINT32_MAX)
+        return fail("a bad time-stamp reading");
+      stampReadings.push_back(static_cast<uint32_t>(value));
     } else if (kind == "input" && words.size() == 5) {
       uint64_t frame = 0, message = 0, wParam = 0;
       int64_t lParam = 0;

@@ -1,7 +1,8 @@
 #pragma once
 // The record of a run: what made its frames and what they showed, so that the run can be played
 // again headless and compared frame by frame. It holds the clock readings the engine took, in
-// order (microseconds; the frame pacer's readings are left out), the player's input messages
+// order (microseconds; the frame pacer's readings are left out), the time-stamp counter's
+// readings (which seed the balloons' shapes), the player's input messages
 // with the frame whose message pump took them, the seed of the C run-time generator, where the
 // decors' instance count started, and one hash of the presented picture per frame.
 //
@@ -10,6 +11,7 @@
 //   seed <unsigned>
 //   instance <unsigned>                        (optional: 1 when missing)
 //   clock <microseconds>                       (each reading, in order)
+//   stamp <unsigned>                           (each time-stamp counter reading, in order)
 //   input <frame> <message> <wParam> <lParam>  (frames not decreasing)
 //   hash <frame> <16 hex digits>               (frames 1, 2, 3, ... in order)
 //   closed                                     (optional: the run ended by itself after its
@@ -49,6 +51,7 @@ class CRunRecord {
   unsigned seed = 0;
   uint32_t firstInstanceNumber = 1;
   std::vector<uint64_t> clockReadings;
+  std::vector<uint32_t> stampReadings;
   std::vector<CRecordedInput> inputs;
   std::vector<uint64_t> frameHashes;
   // The run ended by itself (the game or its window closed) after its last frame, rather than

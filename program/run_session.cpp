@@ -7,6 +7,7 @@
 #include "app/window_app.h"
 #include "foundation/file_path.h"
 #include "foundation/instance_number.h"
+#include "foundation/system_probe.h"
 #include "foundation/text_encoding.h"
 #include "platform/message_queue.h"
 #include "platform/picture_hash.h"
@@ -123,12 +124,22 @@ void CRunSession::Attach(CWindowApp& shell) {
     m_keptClock = &base;
     m_recordingClock = std::make_unique<CRecordingClock>(base, m_record.clockReadings);
     InstallClock(*m_recordingClock);
+    SetTimeStampSource([this] {
+      const unsigned reading = ReadProcessorTimeStampCounter();
+      m_record.stampReadings.push_back(reading);
+      return reading;
+    });
     shell.SetMessageTap(
         [this, &shell](const platform::WindowMessage& message) { Tap(shell, message); });
   } else if (!m_options.replayFile.empty()) {
     m_keptClock = &base;
     m_replayClock = std::make_unique<CReplayClock>(base, m_record.clockReadings);
     InstallClock(*m_replayClock);
+    SetTimeStampSource([this] {
+      if (m_nextStamp < m_record.stampReadings.size()) return m_record.stampReadings[m_nextStamp++];
+      m_stampsExhausted = true;
+      return 0u;
+    });
   }
 }
 
@@ -190,6 +201,10 @@ bool CRunSession::AfterFrame(int frame, const CSurface& picture) {
     }
     if (m_replayClock->exhausted)
       return Differ("frame " + std::to_string(frame) + " read the clock past the record");
+    if (m_stampsExhausted) {
+      return Differ("frame " + std::to_string(frame) +
+                    " read the time-stamp counter past the record");
+    }
     const uint64_t recorded = m_record.frameHashes[static_cast<size_t>(frame - 1)];
     if (hash != recorded) {
       return Differ("frame " + std::to_string(frame) + " differs: " + FormatFrameHash(hash) +
@@ -225,6 +240,7 @@ int CRunSession::Finish(std::string& report) {
   if (m_keptClock != nullptr) {
     InstallClock(*m_keptClock);
     m_keptClock = nullptr;
+    SetTimeStampSource(nullptr);
   }
   int code = 0;
   if (m_replayClock && m_difference.empty() && m_record.closed &&

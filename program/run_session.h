@@ -71,6 +71,9 @@ class CRunSession : public CFrameObserver {
   std::unique_ptr<CReplayClock> m_replayClock;
   int m_frame = 0;
   size_t m_nextInput = 0;
+  // The next time-stamp reading a replay hands out, and whether it ran past the recorded ones.
+  size_t m_nextStamp = 0;
+  bool m_stampsExhausted = false;
   std::vector<uint64_t> m_hashes;
   bool m_replayComplete = false;
   // The run's frame count stopped it (rather than the run ending by itself).

@@ -28,6 +28,18 @@ for arg in "$@"; do
     --bench|--all) packages+=(libosmesa6-dev) ;;
   esac
 done
+# The text benchmark lays text out beside Pango.
+for arg in "$@"; do
+  case "$arg" in
+    --bench | --all) packages+=(libpango1.0-dev) ;;
+  esac
+done
+# The balloon benchmark fills polygons beside cairo.
+for arg in "$@"; do
+  case "$arg" in
+    --bench | --all) packages+=(libcairo2-dev) ;;
+  esac
+done
 
 missing=()
 for p in "${packages[@]}"; do

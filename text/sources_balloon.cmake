@@ -1,5 +1,6 @@
 # The speech balloon: its shape and padding tables, outlines with tails, and painters.
 target_sources(text PRIVATE
+  ${CMAKE_CURRENT_LIST_DIR}/balloon/balloon.cpp
   ${CMAKE_CURRENT_LIST_DIR}/balloon/balloon_tables.cpp
   ${CMAKE_CURRENT_LIST_DIR}/balloon/balloon_outline.cpp
   ${CMAKE_CURRENT_LIST_DIR}/balloon/balloon_plain_shapes.cpp

@@ -335,18 +335,18 @@ void CSubStage::NotifyWait(int channel) {
   if (GetContext() != nullptr) Owner().NotifyWait(channel);
 }
 
-void CSubStage::ExportText(const std::string& logKey, const std::string& markup,
-                           const CFilePath& voice, int reserved, int sameKey) {
-  if (m_forwardText) Owner().ExportText(logKey, markup, voice, reserved, sameKey);
+void CSubStage::OnTextLogged(const std::string& key, const std::string& markup,
+                             const CFilePath& voice, bool bracketed, bool sameKey) {
+  if (m_forwardText) Owner().OnTextLogged(key, markup, voice, bracketed, sameKey);
 }
-void CSubStage::NotifyTextProgress(CDecor* decor) {
-  if (m_forwardText) Owner().NotifyTextProgress(decor);
+void CSubStage::OnTextBegin(CDecor* decor) {
+  if (m_forwardText) Owner().OnTextBegin(decor);
 }
-void CSubStage::NotifyTextPosition(CDecor* decor, const CIntPoint& end, int characters) {
-  if (m_forwardText) Owner().NotifyTextPosition(decor, end, characters);
+void CSubStage::OnTextEnd(CDecor* decor, const CIntPoint& end, int characters) {
+  if (m_forwardText) Owner().OnTextEnd(decor, end, characters);
 }
-void CSubStage::NotifyTextStopped(CDecor* decor) {
-  if (m_forwardText) Owner().NotifyTextStopped(decor);
+void CSubStage::OnTextDecorRemoved(CDecor* decor) {
+  if (m_forwardText) Owner().OnTextDecorRemoved(decor);
 }
 bool CSubStage::IsWaitKeyMessage(int code) { return Owner().IsWaitKeyMessage(code); }
 bool CSubStage::IsWaitKeyKey(int virtualKey) { return Owner().IsWaitKeyKey(virtualKey); }

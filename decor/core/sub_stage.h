@@ -145,11 +145,11 @@ class CSubStage : public CNode, public CScriptScope {
   void EnterStatement(const CScriptPosition& position) override;
   void LeaveStatement(const CScriptPosition& position) override;
   void NotifyWait(int channel) override;
-  void ExportText(const std::string& logKey, const std::string& markup, const CFilePath& voice,
-                  int reserved, int sameKey) override;
-  void NotifyTextProgress(CDecor* decor) override;
-  void NotifyTextPosition(CDecor* decor, const CIntPoint& end, int characters) override;
-  void NotifyTextStopped(CDecor* decor) override;
+  void OnTextLogged(const std::string& key, const std::string& markup, const CFilePath& voice,
+                    bool bracketed, bool sameKey) override;
+  void OnTextBegin(CDecor* decor) override;
+  void OnTextEnd(CDecor* decor, const CIntPoint& end, int characters) override;
+  void OnTextDecorRemoved(CDecor* decor) override;
   bool IsWaitKeyMessage(int code) override;
   bool IsWaitKeyKey(int virtualKey) override;
   bool IsSelectMessage(int code) override;

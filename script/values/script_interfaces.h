@@ -345,16 +345,17 @@ class CExecutionContext {
   // An action of the channel (1 All ... 7 Tempo) ended in a decor of this scope, so that a wait
   // for the channel can end.
   virtual void NotifyWait(int channel) {}
-  // Text decors hand out the text they display: the log key, the exported markup, the voice
-  // file, a reserved 0 and whether the key is the previous addition's.
-  virtual void ExportText(const std::string& logKey, const std::string& markup,
-                          const CFilePath& voice, int reserved, int sameKey) {}
-  // A text decor's typing reached the start of an addition.
-  virtual void NotifyTextProgress(CDecor* decor) {}
-  // A text decor's typing reached the end of an addition: where, and after how many characters.
-  virtual void NotifyTextPosition(CDecor* decor, const CIntPoint& end, int characters) {}
+  // A text decor logs the text it typed for the message history: the log key, the text in its
+  // log markup, the voice file, whether the markup is wrapped in a bracket, and whether the key
+  // is the previous addition's.
+  virtual void OnTextLogged(const std::string& key, const std::string& markup,
+                            const CFilePath& voice, bool bracketed, bool sameKey) {}
+  // A text decor begins typing.
+  virtual void OnTextBegin(CDecor* decor) {}
+  // A text decor's typing ended: where the text ends, and after how many characters.
+  virtual void OnTextEnd(CDecor* decor, const CIntPoint& end, int characters) {}
   // A text decor that reports its typing is being stopped.
-  virtual void NotifyTextStopped(CDecor* decor) {}
+  virtual void OnTextDecorRemoved(CDecor* decor) {}
   virtual void StatementDone(const CScriptPosition& position) {}
   // Asked on the stage context when a key wait begins and ends.
   virtual void OnWaitKeyBegin() {}

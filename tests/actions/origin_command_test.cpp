@@ -5,28 +5,16 @@
 #include <gtest/gtest.h>
 
 #include "actions/origin_command.h"
-#include "decor/core/node.h"
 #include "raster/image_png.h"
 #include "raster/surface.h"
 #include "tests/fatal_reports.h"
+#include "tests/support/sized_node.h"
 #include "tests/support/stage_runner.h"
 
 namespace origin_tests {
 namespace {
 
-// A node of a fixed size.
-class CSizedNode : public CNode {
- public:
-  CSizedNode(int width, int height) : CNode(0, 0, 0), m_width(width), m_height(height) {}
-  void GetSize(int& width, int& height) override {
-    width = m_width;
-    height = m_height;
-  }
-
- private:
-  int m_width;
-  int m_height;
-};
+using velmora_test::CSizedNode;
 
 CVariant Int(int v) {
   CVariant value;
@@ -73,7 +61,7 @@ TEST(OriginCommandTest, ValuesResolveAgainstTheSize) {
       {100, 40, Word("Intact"), Word("Intact"), 7.0, 8.0},
   };
   for (const CCase& c : cases) {
-    CSizedNode node(c.width, c.height);
+    CSizedNode node(0, 0, c.width, c.height);
     node.SetOrigin(7.0, 8.0);
     CSetOriginInstruction(c.ox, c.oy, false).Apply(node);
     double x = 0.0;
@@ -87,7 +75,7 @@ TEST(OriginCommandTest, ValuesResolveAgainstTheSize) {
 // With save the decor moves by the change of origin, so its picture stays on the screen.
 TEST(OriginCommandTest, SaveKeepsThePictureInPlace) {
   for (const bool save : {true, false}) {
-    CSizedNode node(100, 40);
+    CSizedNode node(0, 0, 100, 40);
     node.SetPosition(10.0, 20.0);
     node.SetOrigin(4.0, 0.0);
     CSetOriginInstruction(Word("Center"), Int(10), save).Apply(node);
@@ -101,7 +89,7 @@ TEST(OriginCommandTest, SaveKeepsThePictureInPlace) {
 
 // A word of the other axis, or a value of another kind, stops the script when it runs.
 TEST(OriginCommandTest, WrongValuesFailWhenApplied) {
-  CSizedNode node(100, 40);
+  CSizedNode node(0, 0, 100, 40);
   CVariant flag;
   flag.SetBool(true);
   EXPECT_EQ(velmora_test::FatalReports(

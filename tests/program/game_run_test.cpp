@@ -29,6 +29,10 @@ int RunTitle(const test_support::CTemporaryFolder& folder, const std::string& sc
   CPackWriter title(5);
   title.AddMember("Title.txt", script, false);
   folder.Write(place + "/Game/General/Title.dat", title.Build("Title.dat"));
+  // The start-up reads the balloons' padding file; a game without it would be warned about.
+  CPackWriter system(5);
+  system.AddMember("BalloonPadding.def", "", false);
+  folder.Write(place + "/Game/System.dat", system.Build("System.dat"));
   CProgramHooks hooks;
   hooks.consoleBoxes = false;
   hooks.beforeFrame = std::move(beforeFrame);

@@ -20,6 +20,7 @@ TEST(RunRecordTest, RoundTrip) {
   record.seed = 4242;
   record.firstInstanceNumber = 31;
   record.clockReadings = {0, 16000, 33001};
+  record.stampReadings = {0, 4294967295u, 7};
   record.inputs = {
       {1, 0x0100, 13, 0}, {3, 0x0201, 1, (20 << 16) | 10}, {3, 0x020A, 0xFF880000u, -7}};
   record.frameHashes = {0x0123456789ABCDEFull, 0xFFFFFFFFFFFFFFFFull};
@@ -30,6 +31,7 @@ TEST(RunRecordTest, RoundTrip) {
   EXPECT_EQ(read.seed, record.seed);
   EXPECT_EQ(read.firstInstanceNumber, record.firstInstanceNumber);
   EXPECT_EQ(read.clockReadings, record.clockReadings);
+  EXPECT_EQ(read.stampReadings, record.stampReadings);
   EXPECT_EQ(read.inputs, record.inputs);
   EXPECT_EQ(read.frameHashes, record.frameHashes);
   EXPECT_TRUE(read.closed);
@@ -63,6 +65,8 @@ TEST(RunRecordTest, DamagedRecords) {
       {"velmora-record 1\nseed 1\ninstance -2\nend\n", "line 3: a bad or second instance count"},
       {"velmora-record 1\nseed 1\nclock -5\nend\n", "line 3: a bad clock reading"},
       {"velmora-record 1\nseed 1\nclock 5x\nend\n", "line 3: a bad clock reading"},
+      {"velmora-record 1\nseed 1\nstamp 4294967296\nend\n", "line 3: a bad time-stamp reading"},
+      {"velmora-record 1\nseed 1\nstamp -1\nend\n", "line 3: a bad time-stamp reading"},
       {"velmora-record 1\nseed 1\ninput 4 256 13 0\ninput 3 256 13 0\nend\n",
        "line 4: input out of frame order"},
       {"velmora-record 1\nseed 1\ninput 4 256 13\nend\n",

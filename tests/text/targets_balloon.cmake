@@ -5,4 +5,5 @@ velmora_test(text_balloon_tests
     ${CMAKE_CURRENT_LIST_DIR}/balloon_outline_test.cpp
     ${CMAKE_CURRENT_LIST_DIR}/balloon_painters_test.cpp
     ${CMAKE_CURRENT_LIST_DIR}/balloon_sheet_test.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/balloon_decor_test.cpp
   LIBS test_text_support text test_golden_support)

@@ -11,3 +11,13 @@ velmora_test(text_fonts_tests
     ${CMAKE_CURRENT_LIST_DIR}/system_face_test.cpp
     ${CMAKE_CURRENT_LIST_DIR}/text_style_test.cpp
   LIBS test_text_support text raster_font_writer test_golden_support)
+
+# The markup language and the Text decor, on box-shaped raster fonts the tests make.
+velmora_test(text_decors_tests
+  SOURCES
+    ${CMAKE_CURRENT_LIST_DIR}/markup_description.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/markup_test.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/text_decor_test.cpp
+    ${CMAKE_SOURCE_DIR}/tests/decor/core/decor_test_support.cpp
+    ${CMAKE_SOURCE_DIR}/tests/support/recording_sound.cpp
+  LIBS test_text_support text raster_font_writer)

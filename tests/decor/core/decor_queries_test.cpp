@@ -9,23 +9,11 @@
 #include "script/values/script_type.h"
 #include "script/values/variant.h"
 #include "tests/fatal_reports.h"
+#include "tests/support/sized_node.h"
 
 namespace {
 
-// A node of a given size.
-class CSizedNode : public CNode {
- public:
-  CSizedNode(int x, int y, int width, int height)
-      : CNode(x, y, 0), m_width(width), m_height(height) {}
-  void GetSize(int& width, int& height) override {
-    width = m_width;
-    height = m_height;
-  }
-
- private:
-  int m_width;
-  int m_height;
-};
+using velmora_test::CSizedNode;
 
 CVariant Ask(const CNativeFunctionTable& table, CDecor& caller, const std::string& name,
              const std::string& path) {

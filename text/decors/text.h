@@ -1,0 +1,281 @@
+#pragma once
+// CText: one piece of markup text that types itself out. Characters appear one after another
+// at the pace of their style, each with its appearance effect, with pauses, typing sounds,
+// sounds, inline pictures and ruby (each ruby group becomes a child Text decor named
+// "RUBY0000", "RUBY0001", ... that types the reading over its base). When typing ends the decor
+// hands the text in its log form to its execution context and reports where the text ended.
+//
+// A decor is built erased (typing state 1) and shows nothing until OnEnter or the message
+// "Typing" starts typing (state 2); the end of typing or "TypeOut" shows the whole text
+// (state 3), and a picture effect draws the whole text through the effect (state 4). Characters
+// are rendered into the text picture once, when first reached; typing frames copy their cells.
+//
+// The markup is the Text dialect of text/markup/markup_parser.h. Markup errors are the fatal
+// "Sintax Error" box; CheckMarkup lets the creating command report them at compile time.
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "decor/core/action.h"
+#include "decor/core/surface_decor.h"
+#include "foundation/file_path.h"
+#include "raster/surface.h"
+#include "text/decors/text_items.h"
+#include "text/markup/markup_parser.h"
+
+class CVariant;
+
+inline constexpr int kTextErased = 1;
+inline constexpr int kTextTyping = 2;
+inline constexpr int kTextTypedOut = 3;
+inline constexpr int kTextPictureEffect = 4;
+
+// Alignment codes: v_align Top 1, Middle 2, BaseLine 3, Bottom 4, JustFit 5; h_align Left 1,
+// Center 2, BaseLine 3, Right 4, JustFit 5.
+inline constexpr int kTextAlignTop = 1;
+inline constexpr int kTextAlignLeft = 1;
+inline constexpr int kTextAlignMiddle = 2;
+inline constexpr int kTextAlignCenter = 2;
+inline constexpr int kTextAlignBaseLine = 3;
+inline constexpr int kTextAlignBottom = 4;
+inline constexpr int kTextAlignRight = 4;
+inline constexpr int kTextAlignJustFit = 5;
+
+// Log brackets: None 1, Space 2, Key 3, DKey 4, Paren 5, Square 6, Quote 7, DQuote 8.
+inline constexpr int kLogBracketNone = 1;
+inline constexpr int kLogBracketKey = 3;
+
+class CText : public CSurfaceDecor {
+ public:
+  // width or height 0: "Auto".
+  CText(int x, int y, int orderKey, int width, int height, const std::string& markup);
+  // Copies the markup, the box and every setting; the copy has no items and no picture, is not
+  // prepared and waits to type (state 2, nothing timed yet).
+  CText(const CText& other);
+  ~CText() override;
+
+  // ---- Settings, made before the decor is used ----
+
+  void SetSize(int width, int height);
+  void SetFixedWidth(bool fixed) { m_fixedWidth = fixed; }
+  void SetHorizontal(bool horizontal) { m_horizontal = horizontal; }
+  void SetLineSpace(int pixels) { m_lineSpace = pixels; }
+  void SetLineMin(int pixels) { m_lineMin = pixels; }
+  void SetCharSpace(int pixels) { m_charSpace = pixels; }
+  void SetVAlign(int align) { m_vAlign = align; }
+  void SetHAlign(int align) { m_hAlign = align; }
+  void SetStartDelay(int milliseconds) { m_startDelay = milliseconds; }
+  void SetShortWait(int milliseconds) { m_shortWait = milliseconds; }
+  void SetLongWait(int milliseconds) { m_longWait = milliseconds; }
+  void SetRubySize(int pixels) { m_rubySize = pixels; }
+  void SetRubyOffset(int pixels) { m_rubyOffset = pixels; }
+  void SetIndentHead(int pixels) { m_indentHead = pixels; }
+  void SetIndentNext(int pixels) { m_indentNext = pixels; }
+  void SetReportTyping(bool report) { m_reportTyping = report; }
+  void SetBaseFolder(const std::string& folder) { m_baseFolder = folder; }
+  // Each also sets the base style's size, speed or interval.
+  void SetBaseSize(int size);
+  void SetBaseSpeed(int speed);
+  void SetBaseInterval(int interval);
+  // Single fields of the base style; the size is truncated.
+  void SetStyleSize(float size);
+  void SetStyleEffect(int effect) { m_baseStyle.effect = effect; }
+  void SetStyleInterval(int interval) { m_baseStyle.interval = static_cast<uint32_t>(interval); }
+  void SetStyleSpeed(int speed) { m_baseStyle.speed = static_cast<uint32_t>(speed); }
+  void SetStyleFace(const std::string& face) { m_baseStyle.face = face; }
+  CTextStyle& GetBaseStyle() { return m_baseStyle; }
+  void SetBaseStyle(const CTextStyle& style) { m_baseStyle = style; }
+  // The log key, the voice handed with the log, the log bracket (kLogBracket*), and the voice's
+  // repeat flag, volume, pan and frequency (kept and copied; the decor does not use them).
+  void SetVoice(const std::string& id, const CFilePath& voice, int bracket, bool repeat,
+                float volume, float pan, float frequency);
+
+  // ---- What creators and tests read ----
+
+  const std::string& GetMarkup() const { return m_markup; }
+  int GetTypingState() const { return m_typingState; }
+  // Milliseconds from the start of typing to its end; -1 until the text is built.
+  int GetTotalTypingTime() const { return m_totalTypingTime; }
+  int GetElapsed() const { return m_elapsed; }
+  const std::vector<std::unique_ptr<CTextItem>>& GetItems() const { return m_items; }
+  int GetCharacterCount() const { return m_markupState.characterCount; }
+  // The point just after the last item placed, and the lowest bottom edge, after layout.
+  CIntPoint GetEndPoint() const { return m_endPoint; }
+  int GetEndMaxY() const { return m_endMaxY; }
+  const CSurface& GetTextPicture() const { return m_picture; }
+  bool IsPrepared() const { return m_prepared; }
+  const std::string& GetId() const { return m_id; }
+  const CFilePath& GetVoice() const { return m_voice; }
+  int GetLogBracket() const { return m_logBracket; }
+  bool IsVoiceRepeat() const { return m_voiceRepeat; }
+  float GetVoiceVolume() const { return m_voiceVolume; }
+  float GetVoicePan() const { return m_voicePan; }
+  float GetVoiceFrequency() const { return m_voiceFrequency; }
+  int GetVAlign() const { return m_vAlign; }
+  int GetHAlign() const { return m_hAlign; }
+  bool IsHorizontal() const { return m_horizontal; }
+  bool IsFixedWidth() const { return m_fixedWidth; }
+
+  // ---- The text ----
+
+  // Parses the markup into items from the base style (a start delay first); closeAll closes
+  // every tag still open at the end.
+  void ParseMarkup(bool closeAll);
+  // Parses once to report markup errors, then releases the result.
+  void CheckMarkup();
+  // Resets the typing state (erased), parses, times, lays out, aligns and makes the text
+  // picture; a parse that fails is followed by the fatal "Internal Error".
+  void BuildText();
+  // The typing time of the whole text: the pauses and intervals, plus what the last
+  // characters' effects still need.
+  int ComputeTypingTime() const;
+  // The text as the message history keeps it: characters (blanks left out), pictures and ruby
+  // tags, wrapped by the log bracket.
+  std::string BuildLogMarkup() const;
+  // Unless typed out already, the end of typing (log, end report); then state 3.
+  void TypeOut();
+  // Applies the appearance effect of a character `time` ms after it appeared to the transform
+  // (its cell's rectangle, its style); returns the milliseconds the effect still runs.
+  int ApplyTypingEffect(int effect, unsigned speed, int time, CTransform2D& transform,
+                        const CIntRect& rect, const CTextStyle& style) const;
+
+  // ---- Decor operations ----
+
+  int Prepare() override;
+  void Start() override;
+  void Stop() override;
+  void ReleaseActions() override;
+  CDecor* Clone() const override;
+  // "Erase", "Typing", "TypeOut".
+  void ReceiveMessage(const CVariant& message) override;
+  // A picture effect (category 3) replaces the held one and shows the whole text through it.
+  void RunAction(CAction& request) override;
+  int GetKind() const override;
+  void GetSize(int& width, int& height) override;
+  void GetDrawBounds(CIntRect& out) override;
+  bool HasContent(const CTransform2D& transform) override;
+  // Channels 1 and 6 also see the picture effect and the typing.
+  bool IsActionRunning(int channel) override;
+  unsigned GetRestActionTime(int channel) override;
+  bool HitTestSelf(double x, double y, const CTransform2D& transform, bool force) override;
+  void FlushDirtyRects(std::vector<CIntRect>& target, const CTransform2D& transform,
+                       const CIntRect* clip) override;
+  void EndFrame() override;
+  // Starts typing from the first character, `time` ms already passed.
+  void OnEnter(int time) override;
+  // With the shared text factor of the context in the opacity.
+  void GetLocalTransform(CTransform2D& out) override;
+  void GetContentTransform(CTransform2D& out) override;
+  void TickContent(unsigned scaledMs) override;
+  void DrawSelf(CSurface& target, const CTransform2D& transform, const CIntRect* clip) override;
+  void UpdateDirtyArea(const CTransform2D& transform, const CIntRect* clip) override;
+  void AddUpdateRects(CUpdateRegion& region, const CTransform2D& transform,
+                      const CIntRect* clip) override;
+
+ private:
+  struct CPen;
+  struct CRubyRecord;
+  class CItemBuilder;
+
+  // Calls visit(index, item, style, budget) for every item typing has reached at elapsed, with
+  // the style in force and the budget left on arriving (a character's time since it appeared);
+  // true when the walk reached the last item.
+  template <class Visit>
+  bool WalkTimeLine(Visit&& visit) const;
+  void SetTypingState(int state);
+  void FireTypingEvents();
+  void PlayTypingSound(const CFilePath& sound);
+  void PlaySoundItem(const CFilePath& sound);
+  void ReportTypingEnd();
+  void SendToRubies(const char* message);
+  double SharedTextScale();
+  bool IsAntiText();
+  CMarkupSettings MarkupSettings() const;
+
+  // Layout.
+  void Layout();
+  void MeasureChar(CTextCharItem& item, const CTextStyle& style);
+  void PlaceItem(CPen& pen, CRubyRecord& ruby, CTextPlacedItem& item, const CTextStyle& style);
+  void WrapIfNeeded(CPen& pen, CRubyRecord& ruby, const CTextPlacedItem& item);
+  void NewLine(CPen& pen, CRubyRecord& ruby, bool wrapped);
+  void BeginRuby(CRubyRecord& ruby, int x, int y, CTextRubyItem& item);
+  void EndRuby(CPen& pen, CRubyRecord& ruby, const CTextStyle& style);
+  void AlignHorizontal();
+  void AlignVertical();
+  void AlignLine(size_t first, size_t end, int top, int height, int ascent);
+  void AlignColumn(size_t first, size_t end, int left, int width);
+  // The characters and pictures in [first, end), and their largest right (horizontal) or
+  // bottom (vertical) edge.
+  void MeasureLine(size_t first, size_t end, int& count, int& farEdge) const;
+  void MoveRubyChildren(size_t first, size_t end, int dx, int dy);
+
+  // Drawing.
+  void RenderChar(const CTextCharItem& item, const CTextStyle& style);
+  void RenderImage(const CTextImageItem& item);
+  void RenderItem(const CTextItem& item, const CTextStyle& style);
+  void RenderTyped();
+  void RenderAll();
+  // The transform of a reached character: through `base`, moved to its cell, with its effect
+  // unless the effect is 1. Answers false for an item that is not placed.
+  CTransform2D ItemTransform(const CTransform2D& base, const CTextPlacedItem& item,
+                             const CTextStyle& style, int time) const;
+  void DrawTyped(CSurface& target, const CTransform2D& transform, const CIntRect* clip);
+  void MarkTypingDirty();
+  bool HitTestTyped(double x, double y, const CTransform2D& transform, bool force);
+  bool HitTestWhole(double x, double y, const CTransform2D& transform, bool force);
+  bool HitPlacedItem(const CTextPlacedItem& item, int px, int py, double opacity, bool force);
+
+  std::string m_markup;
+  int m_width;
+  int m_height;
+  int m_charSpace = 0;
+  int m_lineSpace = 8;
+  int m_lineMin = 16;
+  std::string m_baseFolder;
+  int m_glyphMode = 4;
+  bool m_horizontal = true;
+  int m_vAlign = kTextAlignBaseLine;
+  int m_hAlign = kTextAlignLeft;
+  bool m_fixedWidth = true;
+  int m_startDelay = 0;
+  int m_shortWait = 100;
+  int m_longWait = 500;
+  int m_baseSize = 16;
+  int m_baseSpeed = 200;
+  int m_baseInterval = 100;
+  int m_rubySize = 8;
+  int m_rubyOffset = 0;
+  CTextStyle m_baseStyle;
+  int m_indentHead = 0;
+  int m_indentNext = 0;
+  bool m_reportTyping = true;
+  std::string m_id;
+  CFilePath m_voice;
+  int m_logBracket = kLogBracketNone;
+  bool m_voiceRepeat = false;
+  float m_voiceVolume = 1.0f;
+  float m_voicePan = 0.0f;
+  float m_voiceFrequency = 1.0f;
+
+  std::vector<std::unique_ptr<CTextItem>> m_items;
+  CMarkupState m_markupState;
+  CIntPoint m_endPoint;
+  int m_endMaxX = 0;
+  int m_endMaxY = 0;
+  int m_totalTypingTime = -1;
+  CSurface m_picture;
+  int m_contentWidth = 0;
+  int m_contentHeight = 0;
+  bool m_rendered = false;
+  int m_lastRendered = -1;
+  int m_lastFired = -1;
+  int m_typingState = kTextTyping;
+  int m_elapsed = 0;
+  bool m_prepared = false;
+  int m_lastSettled = -1;
+  CIntRect m_dirtyRect;
+  CIntRect m_previousDirtyRect;
+  std::unique_ptr<CPictureEffect> m_effect;
+};

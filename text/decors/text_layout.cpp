@@ -1,0 +1,595 @@
+// The Text decor's layout (lines or columns, wrapping, indents, pictures, spaces), its ruby
+// children, the alignment of lines and columns, the typing time and the appearance effects.
+
+#include <algorithm>
+#include <cmath>
+#include <numbers>
+
+#include "foundation/random.h"
+#include "foundation/sjis_string.h"
+#include "script/values/script_errors.h"
+#include "text/decors/text.h"
+#include "text/fonts/glyph_drawing.h"
+
+namespace {
+
+// Source-file id and lines of this file's reports.
+constexpr int kFileId = 20814;
+constexpr int kLinePicture = 40;
+constexpr int kLineNestedRuby = 41;
+constexpr int kLineRubyNotOpen = 42;
+constexpr int kLineRubySize = 43;
+constexpr int kLineUnknownEffect = 44;
+
+// "Bang" shakes this long after it has shrunk.
+constexpr int kBangShakeMs = 250;
+
+void MoveRect(CIntRect& rect, int dx, int dy) { rect.OffsetIntRect(dx, dy); }
+
+}  // namespace
+
+struct CText::CPen {
+  int x = 0;
+  int y = 0;
+  int maxX = 0;
+  int maxY = 0;
+  int lineExtent = 0;
+  int endX = 0;
+  int endY = 0;
+};
+
+struct CText::CRubyRecord {
+  int counter = 0;
+  int baseCount = 0;
+  int x0 = 0, y0 = 0;
+  int x1 = 0, y1 = 0;
+  int typingTime = 0;
+  std::string name;
+  bool open = false;
+  bool cut = false;
+  std::string text;
+};
+
+// ---- Layout ----
+
+void CText::Layout() {
+  // Children of an earlier build make way for the new ones.
+  RemoveByPath("RUBY*");
+  CPen pen;
+  if (m_horizontal) {
+    pen.x = m_indentHead;
+  } else {
+    pen.y = m_indentHead;
+  }
+  pen.lineExtent = m_lineMin;
+  CRubyRecord ruby;
+  const CTextStyle* style = &m_baseStyle;
+  for (const auto& owned : m_items) {
+    CTextItem& item = *owned;
+    switch (item.GetKind()) {
+      case kTextItemCharacter: {
+        auto& character = static_cast<CTextCharItem&>(item);
+        MeasureChar(character, *style);
+        PlaceItem(pen, ruby, character, *style);
+        break;
+      }
+      case kTextItemStyle: style = &static_cast<CTextStyleItem&>(item).style; break;
+      case kTextItemWait:
+        if (ruby.open) ruby.typingTime += static_cast<CTextWaitItem&>(item).milliseconds;
+        break;
+      case kTextItemBreak: NewLine(pen, ruby, false); break;
+      case kTextItemImage: {
+        auto& image = static_cast<CTextImageItem&>(item);
+        if (image.picture.LoadFile(image.path) != CSurface::kOk) {
+          RaiseScriptInternalError(kFileId, kLinePicture);
+        }
+        image.rect = CIntRect(0, 0, image.picture.GetWidth(), image.picture.GetHeight());
+        image.ascent = image.picture.GetHeight();
+        image.descent = 0;
+        PlaceItem(pen, ruby, image, *style);
+        break;
+      }
+      case kTextItemRuby: BeginRuby(ruby, pen.x, pen.y, static_cast<CTextRubyItem&>(item)); break;
+      case kTextItemRubyEnd: EndRuby(pen, ruby, *style); break;
+      case kTextItemSpace:
+        if (m_horizontal) {
+          pen.x += static_cast<CTextSpaceItem&>(item).pixels;
+        } else {
+          pen.y += static_cast<CTextSpaceItem&>(item).pixels;
+        }
+        break;
+      default: break;
+    }
+  }
+  m_contentWidth = pen.maxX;
+  m_contentHeight = pen.maxY;
+  m_endPoint = CIntPoint(pen.endX, pen.endY);
+  m_endMaxX = pen.maxX;
+  m_endMaxY = pen.maxY;
+}
+
+void CText::MeasureChar(CTextCharItem& item, const CTextStyle& style) {
+  int originX, originY, advance, height, cellWidth, cellHeight;
+  MeasureGlyph(style, item.character, m_horizontal, originX, originY, advance, height, cellWidth,
+               cellHeight, item.ascent, item.descent);
+  item.rect = CIntRect(0, 0, cellWidth, cellHeight);
+}
+
+void CText::WrapIfNeeded(CPen& pen, CRubyRecord& ruby, const CTextPlacedItem& item) {
+  const bool overflows =
+      m_horizontal ? m_width < pen.x + item.rect.Width() : m_height < pen.y + item.rect.Height();
+  if (overflows) NewLine(pen, ruby, true);
+}
+
+void CText::PlaceItem(CPen& pen, CRubyRecord& ruby, CTextPlacedItem& item,
+                      const CTextStyle& style) {
+  const int width = item.rect.Width();
+  const int height = item.rect.Height();
+  if (m_fixedWidth) WrapIfNeeded(pen, ruby, item);
+  if (ruby.open && !ruby.cut) {
+    ++ruby.baseCount;
+    ruby.typingTime += static_cast<int>(style.interval);
+  }
+  pen.lineExtent = std::max(pen.lineExtent, m_horizontal ? height : width);
+  item.rect = CIntRect(pen.x, pen.y, pen.x + width, pen.y + height);
+  pen.maxX = std::max(pen.maxX, item.rect.right);
+  pen.maxY = std::max(pen.maxY, item.rect.bottom);
+  if (m_horizontal) {
+    pen.endX = pen.x + width;
+    pen.endY = pen.y;
+    pen.x += width + m_charSpace;
+  } else {
+    pen.endX = pen.x;
+    pen.endY = pen.y + height;
+    pen.y += height + m_charSpace;
+  }
+}
+
+void CText::NewLine(CPen& pen, CRubyRecord& ruby, bool wrapped) {
+  const int indent = wrapped ? m_indentNext : m_indentHead;
+  const int beforeX = pen.x;
+  const int beforeY = pen.y;
+  if (m_horizontal) {
+    pen.x = indent;
+    pen.y += pen.lineExtent + m_lineSpace;
+  } else {
+    pen.x += pen.lineExtent + m_lineSpace;
+    pen.y = indent;
+  }
+  pen.lineExtent = m_lineMin;
+  if (!ruby.open || ruby.cut) return;
+  if (ruby.baseCount > 0) {
+    // The ruby stays over the part of its base before the break.
+    ruby.x1 = beforeX;
+    ruby.y1 = beforeY;
+    ruby.cut = true;
+  } else {
+    ruby.x0 = pen.x;
+    ruby.y0 = pen.y;
+  }
+}
+
+void CText::BeginRuby(CRubyRecord& ruby, int x, int y, CTextRubyItem& item) {
+  if (ruby.open) RaiseScriptInternalError(kFileId, kLineNestedRuby);
+  ruby.x0 = x;
+  ruby.y0 = y;
+  ruby.open = true;
+  ruby.cut = false;
+  ruby.text = item.rubyText;
+  ruby.baseCount = 0;
+  ruby.typingTime = 0;
+  ruby.name = FormatString("RUBY%04d", ruby.counter++);
+  item.name = ruby.name;
+}
+
+void CText::EndRuby(CPen& pen, CRubyRecord& ruby, const CTextStyle& style) {
+  if (!ruby.open) RaiseScriptInternalError(kFileId, kLineRubyNotOpen);
+  ruby.open = false;
+  if (!ruby.cut) {
+    ruby.x1 = pen.x;
+    ruby.y1 = pen.y;
+  }
+  const int n = CountSjisChars(ruby.text);
+  if (n == 0) return;
+  if (m_rubySize <= 0) RaiseScriptInternalError(kFileId, kLineRubySize);
+  CTextStyle rubyStyle = style;
+  rubyStyle.size = m_rubySize;
+  rubyStyle.face = "G";
+  int textWidth = 0;
+  int textHeight = 0;
+  MeasureText(rubyStyle, m_horizontal, ruby.text, textWidth, textHeight);
+
+  const int base = ruby.baseCount;
+  const int extent = m_horizontal ? ruby.x1 - ruby.x0 : ruby.y1 - ruby.y0;
+  const int pitch = base != 0 ? extent / base : 0;
+  const int need = extent - (n < base ? 2 * pitch : pitch) + m_rubySize;
+  int x, y, width, height;
+  if (m_horizontal) {
+    width = std::max(textWidth, need);
+    height = textHeight;
+    x = ruby.x0 + (extent - width) / 2;
+    y = ruby.y0 + m_rubyOffset - m_rubySize;
+  } else {
+    height = std::max(textHeight, need);
+    width = textWidth;
+    x = ruby.x0 + m_rubyOffset;
+    y = ruby.y0 + (extent - height) / 2;
+  }
+
+  // The reading types over the time its base takes.
+  const int total = ruby.typingTime;
+  const int interval = static_cast<int>(style.interval);
+  int rubyInterval = 0;
+  int startDelay = 0;
+  if (n >= 2) {
+    rubyInterval = base >= 2 ? std::max(0, (total - interval) / (n - 1)) : total / n;
+  } else if (base >= 2) {
+    startDelay = total / 2;
+  }
+
+  auto* child = new CText(x, y, 0, width, height, ruby.text);
+  child->SetReportTyping(false);
+  child->SetFixedWidth(false);
+  child->SetHAlign(kTextAlignJustFit);
+  child->SetVAlign(kTextAlignJustFit);
+  CTextStyle childStyle = rubyStyle;
+  childStyle.effect = 1;
+  childStyle.sound = CFilePath();
+  childStyle.interval = static_cast<uint32_t>(rubyInterval);
+  childStyle.speed = static_cast<uint32_t>(rubyInterval);
+  child->SetBaseStyle(childStyle);
+  child->SetStartDelay(startDelay);
+  child->SetBlend(GetBlend());
+  child->SetSampling(GetSampling());
+  child->SetHorizontal(m_horizontal);
+  AddChild(ruby.name, child);
+  child->Start();
+}
+
+// ---- Alignment ----
+
+void CText::MeasureLine(size_t first, size_t end, int& count, int& farEdge) const {
+  count = 0;
+  farEdge = 0;
+  for (size_t i = first; i < end; ++i) {
+    if (!IsPlacedTextItem(*m_items[i])) continue;
+    const CIntRect& rect = static_cast<const CTextPlacedItem&>(*m_items[i]).rect;
+    farEdge = std::max(farEdge, m_horizontal ? rect.right : rect.bottom);
+    ++count;
+  }
+}
+
+void CText::MoveRubyChildren(size_t first, size_t end, int dx, int dy) {
+  for (size_t i = first; i < end; ++i) {
+    if (m_items[i]->GetKind() != kTextItemRuby) continue;
+    CDecor* child = GetChild(static_cast<const CTextRubyItem&>(*m_items[i]).name);
+    if (child == nullptr) continue;
+    double x, y;
+    child->GetPosition(x, y);
+    child->SetPosition(x + dx, y + dy);
+  }
+}
+
+namespace {
+
+// Calls group(first, end) for each run of placed items sharing the key (their top in lines,
+// their left in columns); items between two runs belong to the following one, items after
+// the last to the last.
+template <class Key, class Group>
+void ForEachRun(const std::vector<std::unique_ptr<CTextItem>>& items, Key key, Group group) {
+  size_t first = 0;
+  size_t lastPlaced = 0;
+  bool open = false;
+  int current = 0;
+  for (size_t i = 0; i < items.size(); ++i) {
+    if (!IsPlacedTextItem(*items[i])) continue;
+    const int value = key(static_cast<const CTextPlacedItem&>(*items[i]).rect);
+    if (open && value != current) {
+      group(first, lastPlaced + 1);
+      first = lastPlaced + 1;
+    }
+    open = true;
+    current = value;
+    lastPlaced = i;
+  }
+  if (open) group(first, items.size());
+}
+
+// Spreads the placed items of [first, end) over the free room along one axis: one item to the
+// middle, more from 0 with equal gaps (single precision, edges truncated). Returns the far edge
+// of the last item moved, or -1 when nothing moved.
+int JustifyRun(const std::vector<std::unique_ptr<CTextItem>>& items, size_t first, size_t end,
+               int count, int freeRoom, int charSpace, bool horizontal) {
+  auto shift = [&](CIntRect& rect, int to) {
+    if (horizontal) {
+      rect.OffsetIntRect(to - rect.left, 0);
+    } else {
+      rect.OffsetIntRect(0, to - rect.top);
+    }
+  };
+  int lastEdge = -1;
+  if (count == 1) {
+    for (size_t i = first; i < end; ++i) {
+      if (!IsPlacedTextItem(*items[i])) continue;
+      CIntRect& rect = static_cast<CTextPlacedItem&>(*items[i]).rect;
+      shift(rect, freeRoom / 2);
+      lastEdge = horizontal ? rect.right : rect.bottom;
+    }
+    return lastEdge;
+  }
+  if (freeRoom < 1) return -1;
+  const float gap = static_cast<float>(freeRoom) / static_cast<float>(count - 1);
+  float position = 0.0f;
+  for (size_t i = first; i < end; ++i) {
+    if (!IsPlacedTextItem(*items[i])) continue;
+    CIntRect& rect = static_cast<CTextPlacedItem&>(*items[i]).rect;
+    const int extent = horizontal ? rect.Width() : rect.Height();
+    const float farEdge = position + static_cast<float>(extent);
+    if (horizontal) {
+      rect.left = static_cast<int>(position);
+      rect.right = static_cast<int>(farEdge);
+    } else {
+      rect.top = static_cast<int>(position);
+      rect.bottom = static_cast<int>(farEdge);
+    }
+    lastEdge = horizontal ? rect.right : rect.bottom;
+    position = farEdge + static_cast<float>(charSpace) + gap;
+  }
+  return lastEdge;
+}
+
+}  // namespace
+
+void CText::AlignHorizontal() {
+  ForEachRun(
+      m_items, [](const CIntRect& rect) { return rect.top; },
+      [&](size_t first, size_t end) {
+        int top = 0, height = 0, ascent = 0;
+        bool seen = false;
+        for (size_t i = first; i < end; ++i) {
+          if (!IsPlacedTextItem(*m_items[i])) continue;
+          const auto& placed = static_cast<const CTextPlacedItem&>(*m_items[i]);
+          if (!seen) top = placed.rect.top;
+          seen = true;
+          height = std::max(height, placed.rect.Height());
+          ascent = std::max(ascent, placed.ascent);
+        }
+        AlignLine(first, end, top, height, ascent);
+      });
+}
+
+void CText::AlignLine(size_t first, size_t end, int top, int height, int ascent) {
+  for (size_t i = first; i < end; ++i) {
+    if (!IsPlacedTextItem(*m_items[i])) continue;
+    auto& placed = static_cast<CTextPlacedItem&>(*m_items[i]);
+    const int h = placed.rect.Height();
+    int itemTop = placed.rect.top;
+    switch (m_vAlign) {
+      case kTextAlignTop: itemTop = top; break;
+      case kTextAlignMiddle:
+      case kTextAlignJustFit: itemTop = top + (height - h) / 2; break;
+      case kTextAlignBaseLine: itemTop = top + ascent - placed.ascent; break;
+      case kTextAlignBottom: itemTop = top + height - h; break;
+      default: break;
+    }
+    if (itemTop < top) itemTop = top;
+    if (itemTop + h > top + height) itemTop = top + height - h;
+    MoveRect(placed.rect, 0, itemTop - placed.rect.top);
+  }
+  if (m_hAlign != kTextAlignCenter && m_hAlign != kTextAlignRight &&
+      m_hAlign != kTextAlignJustFit) {
+    return;
+  }
+  int count = 0;
+  int right = 0;
+  MeasureLine(first, end, count, right);
+  if (m_width > m_endMaxX) m_contentWidth = m_width;
+  const int room = std::max(m_endMaxX, m_width) - right;
+  const bool endLine = top == m_endPoint.y;
+  if (m_hAlign == kTextAlignJustFit) {
+    const int lastEdge =
+        JustifyRun(m_items, first, end, count, room, m_charSpace, /*horizontal=*/true);
+    if (lastEdge < 0) return;
+    for (size_t i = first; i < end; ++i) {
+      if (IsPlacedTextItem(*m_items[i])) {
+        m_contentWidth =
+            std::max(m_contentWidth, static_cast<CTextPlacedItem&>(*m_items[i]).rect.right);
+      }
+    }
+    if (endLine) m_endPoint.x = lastEdge;
+    return;
+  }
+  const int dx = m_hAlign == kTextAlignCenter ? room / 2 : room;
+  for (size_t i = first; i < end; ++i) {
+    if (!IsPlacedTextItem(*m_items[i])) continue;
+    auto& placed = static_cast<CTextPlacedItem&>(*m_items[i]);
+    MoveRect(placed.rect, dx, 0);
+    m_contentWidth = std::max(m_contentWidth, placed.rect.right);
+  }
+  MoveRubyChildren(first, end, dx, 0);
+  if (endLine) m_endPoint.x += dx;
+}
+
+void CText::AlignVertical() {
+  ForEachRun(
+      m_items, [](const CIntRect& rect) { return rect.left; },
+      [&](size_t first, size_t end) {
+        int left = 0, width = 0;
+        bool seen = false;
+        for (size_t i = first; i < end; ++i) {
+          if (!IsPlacedTextItem(*m_items[i])) continue;
+          const auto& placed = static_cast<const CTextPlacedItem&>(*m_items[i]);
+          if (!seen) left = placed.rect.left;
+          seen = true;
+          width = std::max(width, placed.rect.Width());
+        }
+        AlignColumn(first, end, left, width);
+      });
+  // The first column goes to the right.
+  for (const auto& item : m_items) {
+    if (!IsPlacedTextItem(*item)) continue;
+    CIntRect& rect = static_cast<CTextPlacedItem&>(*item).rect;
+    const int left = m_contentWidth - rect.right;
+    rect.right = m_contentWidth - rect.left;
+    rect.left = left;
+  }
+  for (const auto& [name, child] : GetChildren()) {
+    if (name.compare(0, 4, "RUBY") != 0) continue;
+    double x, y;
+    child->GetPosition(x, y);
+    child->SetPosition(m_contentWidth - x, y);
+  }
+  m_endPoint.x = m_contentWidth - m_endPoint.x;
+}
+
+void CText::AlignColumn(size_t first, size_t end, int left, int width) {
+  const bool endColumn = left == m_endPoint.x;
+  if (m_vAlign == kTextAlignMiddle || m_vAlign == kTextAlignBottom ||
+      m_vAlign == kTextAlignJustFit) {
+    int count = 0;
+    int bottom = 0;
+    MeasureLine(first, end, count, bottom);
+    if (m_height > m_endMaxY) m_contentHeight = m_height;
+    const int room = std::max(m_endMaxY, m_height) - bottom;
+    if (m_vAlign == kTextAlignJustFit) {
+      const int lastEdge =
+          JustifyRun(m_items, first, end, count, room, m_charSpace, /*horizontal=*/false);
+      if (lastEdge >= 0 && endColumn) m_endPoint.y = lastEdge;
+    } else {
+      const int dy = m_vAlign == kTextAlignMiddle ? room / 2 : room;
+      for (size_t i = first; i < end; ++i) {
+        if (IsPlacedTextItem(*m_items[i])) {
+          MoveRect(static_cast<CTextPlacedItem&>(*m_items[i]).rect, 0, dy);
+        }
+      }
+      MoveRubyChildren(first, end, 0, dy);
+      if (endColumn) m_endPoint.y += dy;
+    }
+  }
+  for (size_t i = first; i < end; ++i) {
+    if (!IsPlacedTextItem(*m_items[i])) continue;
+    CIntRect& rect = static_cast<CTextPlacedItem&>(*m_items[i]).rect;
+    const int w = rect.Width();
+    int itemLeft = rect.left;
+    switch (m_hAlign) {
+      case kTextAlignLeft: itemLeft = left + width - w; break;
+      case kTextAlignRight: itemLeft = left; break;
+      case kTextAlignCenter:
+      case kTextAlignBaseLine:
+      case kTextAlignJustFit: itemLeft = left + (width - w) / 2; break;
+      default: break;
+    }
+    if (itemLeft < left) itemLeft = left;
+    MoveRect(rect, itemLeft - rect.left, 0);
+  }
+}
+
+// ---- Typing time and effects ----
+
+int CText::ComputeTypingTime() const {
+  int sum = 0;
+  int tail = 0;
+  const CTextStyle* style = &m_baseStyle;
+  for (const auto& item : m_items) {
+    switch (item->GetKind()) {
+      case kTextItemStyle: style = &static_cast<const CTextStyleItem&>(*item).style; break;
+      case kTextItemWait: sum += static_cast<const CTextWaitItem&>(*item).milliseconds; break;
+      case kTextItemCharacter:
+      case kTextItemImage: {
+        CTransform2D scratch;
+        const auto& placed = static_cast<const CTextPlacedItem&>(*item);
+        const int effectTime =
+            ApplyTypingEffect(style->effect, style->speed, 0, scratch, placed.rect, *style);
+        tail = std::max(tail, effectTime) - static_cast<int>(style->interval);
+        sum += static_cast<int>(style->interval);
+        break;
+      }
+      default: break;
+    }
+  }
+  return sum + tail;
+}
+
+int CText::ApplyTypingEffect(int effect, unsigned speed, int time, CTransform2D& transform,
+                             const CIntRect& rect, const CTextStyle& style) const {
+  if (speed == 0) return 0;
+  const long long elapsed = time;
+  const long long span = static_cast<long long>(speed) + (effect == 3 ? kBangShakeMs : 0);
+  if (elapsed >= span) return 0;
+  const double p = std::min(1.0, static_cast<double>(time) / static_cast<double>(speed));
+  constexpr double kPi = std::numbers::pi;
+  double opacity = 1.0, sx = 1.0, sy = 1.0, dx = 0.0, dy = 0.0;
+  // The two 31-bit values of a generator seeded for this frame and decor.
+  auto shake = [&](unsigned& r1, unsigned& r2) {
+    CRandomMT random(static_cast<unsigned>(m_elapsed) + GetInstanceNumber());
+    r1 = static_cast<unsigned>(random.Next()) >> 1;
+    r2 = static_cast<unsigned>(random.Next()) >> 1;
+  };
+  switch (effect) {
+    case 1: break;
+    case 2: {
+      const double c = std::cos(p * kPi / 2);
+      opacity = 1 - c;
+      sx = sy = 2 * c + 1;
+      break;
+    }
+    case 3:
+      sx = sy = 2 - p * p;
+      if (elapsed >= speed) {
+        unsigned r1, r2;
+        shake(r1, r2);
+        dx = -(static_cast<int>(r1 % 5) - 2);
+        dy = -(static_cast<int>(r2 % 5) - 2);
+      }
+      break;
+    case 4: dy = std::trunc(-8 * std::sin(p * kPi)); break;
+    case 5: opacity = 1 - std::cos(p * kPi / 2); break;
+    case 6: sx = std::sin(p * kPi / 2); break;
+    case 7: sx = sy = std::sin(p * 2 * kPi) + 1; break;
+    case 8: sx = sy = 0.5 * std::sin(p * 2 * kPi) + 1; break;
+    case 9: {
+      opacity = p;
+      unsigned r1, r2;
+      shake(r1, r2);
+      const unsigned m = 1 + static_cast<unsigned>(std::trunc(32 * (1 - p)));
+      const int k = static_cast<int>(std::trunc(16 * (1 - p)));
+      dx = static_cast<int>(r1 % m) - k;
+      dy = static_cast<int>(r2 % m) - k;
+      break;
+    }
+    case 10:
+      opacity = std::sin(p * kPi / 2);
+      dy = std::trunc(std::cos(p * kPi / 2) * rect.Height());
+      break;
+    case 11: dy = std::trunc(-3 * std::sin(p * 2 * kPi)); break;
+    case 12:
+      if (p < 1) {
+        const double s = std::sin(p * kPi);
+        dx = style.size * s * 0.2;
+        sx = 1.2 * s + 1;
+      }
+      break;
+    case 13: {
+      const double s = std::sin(p * kPi);
+      const double d = style.size * s * 0.25;
+      dx = d;
+      dy = -d;
+      sx = sy = 0.3 * s + 1;
+      break;
+    }
+    default: RaiseScriptInternalError(kFileId, kLineUnknownEffect);
+  }
+  // (x, y) of the cell goes to (sx (x + dx - hw) + hw, sy (y + dy - hh) + hh).
+  const int halfWidth = rect.Width() / 2;
+  const int halfHeight = rect.Height() / 2;
+  CTransform2D cell;
+  cell.matrix.m00 = sx;
+  cell.matrix.m11 = sy;
+  cell.matrix.m20 = sx * (dx - halfWidth) + halfWidth;
+  cell.matrix.m21 = sy * (dy - halfHeight) + halfHeight;
+  cell.translationOnly = sx == 1.0 && sy == 1.0;
+  cell.alpha = opacity;
+  transform.Compose(cell);
+  const long long rest = span - elapsed;
+  return rest > 0 ? static_cast<int>(rest) : 0;
+}
