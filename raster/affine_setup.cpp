@@ -24,7 +24,6 @@ void UsableRows(const CIntRect& clip, int& first, int& end) {
 }
 
 using Attributes = CQuadScan::Attributes;
-constexpr int kAttributeCount = CQuadScan::kAttributeCount;
 
 Attributes MakeAttributes(CIntPoint uv, uint32_t c) {
   const CColorAccumulators acc = SplitColor(c);

@@ -51,8 +51,7 @@ for preset in asan release; do
   temporary_folder_is_empty
 done
 
-# Without warnings as errors: clang warns where g++ does not (hidden overloads, unused constants).
-stage "configure fuzz" cmake --preset fuzz "${launcher[@]}"
+stage "configure fuzz" cmake --preset fuzz -DVELMORA_WERROR=ON "${launcher[@]}"
 stage "build fuzz" cmake --build --preset fuzz --target fuzzers -j "$jobs"
 
 echo "==> elapsed time of each stage"

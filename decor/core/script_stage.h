@@ -23,6 +23,8 @@ class CScriptStage : public CStage {
   // runs it to its first wait: true. False when the stage has no module for its script; a
   // routine the module lacks is an internal error (a stage's compiler mode is above 100).
   virtual bool RunEntry(const CCommandValue& command);
+  // The scope's run of one entry of a routine stays callable beside the run of a whole routine.
+  using CStage::RunEntry;
   virtual bool RunEntryByName(const std::string& name);
   // The stage's script has stopped.
   virtual bool IsEntryFinished();
