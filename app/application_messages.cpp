@@ -66,8 +66,9 @@ constexpr const char* kNotices[] = {
     "SDL2  Copyright (C) 1997-2023 Sam Lantinga",
     "Dear ImGui  Copyright (c) 2014-2021 Omar Cornut",
     "FreeType  Portions of this software are copyright (C) The FreeType Project (www.freetype.org)",
-    "IPAフォント  Copyright (C) Information-technology Promotion Agency, Japan (IPA), IPA Font "
-    "License v1.0",
+    // One notice over two lines: the parentheses say the two literals are one on purpose.
+    ("IPAフォント  Copyright (C) Information-technology Promotion Agency, Japan (IPA), IPA Font "
+     "License v1.0"),
 };
 
 // A box over the main window with the system's own (UTF-8) texts.

@@ -28,8 +28,8 @@ namespace {
 // games that wrote the seeds.
 constexpr const char* kDeclarations[] = {
     "",
-    "share int $Count = 0;\r\nshare string $Name = \"x\";\r\nshare variant $v = 1;\r\nshare float "
-    "$f = 0.5;\r\nshare bool $b = true;\r\nplay bool $Seen = false;\r\n",
+    ("share int $Count = 0;\r\nshare string $Name = \"x\";\r\nshare variant $v = 1;\r\n"
+     "share float $f = 0.5;\r\nshare bool $b = true;\r\nplay bool $Seen = false;\r\n"),
     "share variant $v = 1;\r\nshare int $n = 0;\r\nplay int $p = 0;\r\n",
 };
 

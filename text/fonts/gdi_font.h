@@ -18,8 +18,6 @@ inline constexpr int kBoldFontWeight = 700;
 inline constexpr int kLightWeight = 300;
 // Escapement of vertical text, tenths of a degree.
 inline constexpr int kVerticalEscapement = -900;
-// The quality passed to the layer (which always draws without smoothing).
-inline constexpr int kNonAntialiasedQuality = 3;
 
 class CGdiFont {
  public:
@@ -61,7 +59,6 @@ class CGdiFont {
                  uint32_t colorRef, bool opaque);
 
   std::string m_text;
-  int m_quality = kNonAntialiasedQuality;
   uint32_t m_color = 0x00FFFFFFu;
   uint32_t m_shadowColor = kNoColorRef;
   uint32_t m_backColor = kNoColorRef;
