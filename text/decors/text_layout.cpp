@@ -194,7 +194,8 @@ void CText::EndRuby(CPen& pen, CRubyRecord& ruby, const CTextStyle& style) {
   if (m_rubySize <= 0) RaiseScriptInternalError(kFileId, kLineRubySize);
   CTextStyle rubyStyle = style;
   rubyStyle.size = m_rubySize;
-  rubyStyle.face = "G";
+  // A string, not the literal: g++ 12 at -O2 warns falsely (-Wrestrict) on assigning the literal.
+  rubyStyle.face = std::string("G");
   int textWidth = 0;
   int textHeight = 0;
   MeasureText(rubyStyle, m_horizontal, ruby.text, textWidth, textHeight);
