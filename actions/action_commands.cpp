@@ -16,6 +16,7 @@
 #include "actions/tween_actions.h"
 #include "actions/wait_key_action.h"
 #include "script/compiler/handler_registry.h"
+#include "sound/sound_commands.h"
 
 namespace {
 
@@ -91,6 +92,20 @@ constexpr CCommandBinding kCommands[] = {
     {"MoveHermite", CompileMoveHermiteCommand},
     {"MoveBezier", CompileMoveBezierCommand},
     {"MoveBSpline", CompileMoveBSplineCommand},
+    // The sound commands, and Draw, which SoundSyncPlay also ends with.
+    {"SoundLoad", CompileSoundLoadCommand},
+    {"SoundPlay", CompileSoundPlayCommand},
+    {"SoundSyncPlay", CompileSoundSyncPlayCommand},
+    {"SoundUnsync", CompileSoundUnsyncCommand},
+    {"SoundStop", CompileSoundStopCommand},
+    {"SoundClear", CompileSoundClearCommand},
+    {"SoundPause", CompileSoundPauseCommand},
+    {"SoundResume", CompileSoundResumeCommand},
+    {"SoundVolume", CompileSoundVolumeCommand},
+    {"SoundPan", CompileSoundPanCommand},
+    {"SoundFrequency", CompileSoundFrequencyCommand},
+    {"SoundFlow", CompileSoundFlowCommand},
+    {"Draw", CompileDrawCommand},
 };
 
 }  // namespace

@@ -42,8 +42,8 @@ class CWaitKeyAction : public CWaitActionBase, public platform::CMessageListener
   unsigned m_elapsed = 0;
 };
 
-// The waits of the actions library. WaitSound and the select are not built yet: compiling one
-// is a "Sintax Error" that names it.
+// The waits of the actions library. The select is not built yet: compiling one is a "Sintax
+// Error" that names it.
 class CActionWaitFactory : public CWaitActionFactory {
  public:
   std::unique_ptr<CWaitActionBase> MakeWaitKey(int limitMs) override;

@@ -22,6 +22,12 @@ for arg in "$@"; do
     *) echo "unknown option: $arg" >&2; exit 2 ;;
   esac
 done
+# The sound-load benchmark's comparator (libsndfile), with the other benchmark packages.
+for arg in "$@"; do
+  case "$arg" in
+    --bench | --all) packages+=(libsndfile1-dev) ;;
+  esac
+done
 
 missing=()
 for p in "${packages[@]}"; do
