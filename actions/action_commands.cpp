@@ -25,6 +25,7 @@
 // The speech balloon.
 #include "actions/balloon_create_command.h"
 #include "script/compiler/handler_registry.h"
+#include "sound/sound_commands.h"
 
 namespace {
 
@@ -125,6 +126,20 @@ constexpr CCommandBinding kCommands[] = {
     {"CreateText", CompileCreateTextCommand},
     // The speech balloon.
     {"CreateBalloon", CompileCreateBalloonCommand},
+    // The sound commands, and Draw, which SoundSyncPlay also ends with.
+    {"SoundLoad", CompileSoundLoadCommand},
+    {"SoundPlay", CompileSoundPlayCommand},
+    {"SoundSyncPlay", CompileSoundSyncPlayCommand},
+    {"SoundUnsync", CompileSoundUnsyncCommand},
+    {"SoundStop", CompileSoundStopCommand},
+    {"SoundClear", CompileSoundClearCommand},
+    {"SoundPause", CompileSoundPauseCommand},
+    {"SoundResume", CompileSoundResumeCommand},
+    {"SoundVolume", CompileSoundVolumeCommand},
+    {"SoundPan", CompileSoundPanCommand},
+    {"SoundFrequency", CompileSoundFrequencyCommand},
+    {"SoundFlow", CompileSoundFlowCommand},
+    {"Draw", CompileDrawCommand},
 };
 
 }  // namespace

@@ -145,3 +145,25 @@ void CWaitAction::Poll(unsigned elapsedMs) {
   m_context->SetRunning(true);
   Rearm();
 }
+
+CWaitSoundAction::CWaitSoundAction(std::string targets, int soundAction)
+    : m_targets(std::move(targets)), m_soundAction(soundAction) {}
+
+void CWaitSoundAction::Begin(CExecutionContext& context) {
+  m_context = &context;
+  context.OnSoundWaitBegin(m_targets);
+  Poll(0);
+}
+
+void CWaitSoundAction::End() {
+  if (m_context != nullptr) m_context->SetRunning(true);
+}
+
+void CWaitSoundAction::Poll(unsigned) {
+  CStageSound* sound = m_context->GetSoundSystem();
+  if (sound != nullptr && sound->IsBusy(m_targets, m_soundAction)) {
+    m_context->SetRunning(false);
+    return;
+  }
+  m_context->EndWait();
+}

@@ -7,6 +7,9 @@
 // an action end seen meanwhile (a replaced action ends early) makes it look again. An endless
 // action holds the context itself until the decors are idle.
 //
+// CWaitSoundAction holds a script while CStageSound::IsBusy says the sound channels its list
+// names still run a sound action of its kind (1 All, 2 Play, 3 Volume, 4 Pan, 5 Frequency).
+//
 // CWaitAction holds a script at least its time (counted from Begin), then until its decor part
 // and its sound part (CStageSound::IsBusy and GetRestTime) are idle. With no part it ends at once.
 
@@ -70,4 +73,28 @@ class CWaitAction : public CWaitActionBase {
   bool m_begun = false;
   bool m_endSeen = false;
   unsigned m_elapsed = 0;
+};
+
+class CWaitSoundAction : public CWaitActionBase {
+ public:
+  CWaitSoundAction(std::string targets, int soundAction);
+
+  int GetKind() const override { return kKindWaitSoundAction; }
+  std::unique_ptr<CWaitActionBase> CloneWait() const override {
+    return std::make_unique<CWaitSoundAction>(m_targets, m_soundAction);
+  }
+  // Announces the channels to the context, then polls.
+  void Begin(CExecutionContext& context) override;
+  // Lets the script run again.
+  void End() override;
+  void Poll(unsigned elapsedMs) override;
+  void OnActionEnd(int channel) override {}
+
+  const std::string& GetTargets() const { return m_targets; }
+  int GetSoundAction() const { return m_soundAction; }
+
+ private:
+  std::string m_targets;
+  int m_soundAction;
+  CExecutionContext* m_context = nullptr;
 };

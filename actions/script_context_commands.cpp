@@ -6,6 +6,7 @@
 #include "script/compiler/code_block.h"
 #include "script/compiler/keyword_parameters.h"
 #include "script/compiler/script_compiler.h"
+#include "script/compiler/statement_instructions.h"
 #include "script/values/script_interfaces.h"
 
 void CCallCommandInstruction::Execute(CExecutionContext& context) const {
@@ -18,6 +19,12 @@ void CompileSystemCommand(CScriptCompiler& compiler, CCommandInterface& command,
   compiler.ParseKeywordParameters(command, {{"order", &order}});
   if (compiler.IsDeferred()) return;
   block.Append(std::make_unique<CCallCommandInstruction>(order));
+}
+
+void CompileDrawCommand(CScriptCompiler& compiler, CCommandInterface& command, CCodeBlock& block) {
+  compiler.ParseKeywordParameters(command, {});
+  if (compiler.IsDeferred()) return;
+  block.Append(std::make_unique<CDrawInstruction>());
 }
 
 void CompileTraceCommand(CScriptCompiler& compiler, CCommandInterface& command, CCodeBlock&) {

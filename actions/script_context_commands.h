@@ -25,5 +25,7 @@ class CCallCommandInstruction
 
 // System: "order" (command value).
 void CompileSystemCommand(CScriptCompiler& compiler, CCommandInterface& command, CCodeBlock& block);
+// Draw: no keywords; ends the script's work for the frame so the screen is drawn.
+void CompileDrawCommand(CScriptCompiler& compiler, CCommandInterface& command, CCodeBlock& block);
 // Trace: "text", "sound" (strings); checks them and appends nothing.
 void CompileTraceCommand(CScriptCompiler& compiler, CCommandInterface& command, CCodeBlock& block);

@@ -63,8 +63,9 @@ std::unique_ptr<CWaitActionBase> CActionWaitFactory::MakeWaitDecor(const std::st
   return std::make_unique<CWaitDecorAction>(targets, channel);
 }
 
-std::unique_ptr<CWaitActionBase> CActionWaitFactory::MakeWaitSound(const std::string&, int) {
-  RefuseNotBuilt("WaitSound");
+std::unique_ptr<CWaitActionBase> CActionWaitFactory::MakeWaitSound(const std::string& targets,
+                                                                   int soundAction) {
+  return std::make_unique<CWaitSoundAction>(targets, soundAction);
 }
 
 std::unique_ptr<CWaitActionBase> CActionWaitFactory::MakeWait(const CWaitParts& parts) {

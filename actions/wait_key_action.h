@@ -42,8 +42,7 @@ class CWaitKeyAction : public CWaitActionBase, public platform::CMessageListener
   unsigned m_elapsed = 0;
 };
 
-// The waits of the actions library. WaitSound is not built yet: compiling one is a "Sintax
-// Error" that names it.
+// The waits of the actions library.
 class CActionWaitFactory : public CWaitActionFactory {
  public:
   std::unique_ptr<CWaitActionBase> MakeWaitKey(int limitMs) override;

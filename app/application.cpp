@@ -104,6 +104,13 @@ void ClearClockSync() { g_flags.clockSync = false; }
 
 bool IsClockSyncMaster() { return g_flags.clockSync; }
 
+bool GetClockSyncMaster(int& group, int& channel) {
+  if (!g_flags.clockSync) return false;
+  group = g_flags.clockSyncGroup;
+  channel = g_flags.clockSyncChannel;
+  return true;
+}
+
 void ResetFrameTimeFlags() { g_flags = CFrameTimeFlags(); }
 
 // ---- Life ----

@@ -196,6 +196,8 @@ void SetSkipFrameTime();
 void SetClockSyncMaster(int group, int channel, unsigned positionMs);
 void ClearClockSync();
 bool IsClockSyncMaster();
+// The group and channel of the clock master; false (and nothing written) when there is none.
+bool GetClockSyncMaster(int& group, int& channel);
 // Back to the state of a program start (for tests).
 void ResetFrameTimeFlags();
 

@@ -7,3 +7,11 @@ if(SOUND_BENCH_DEPS_FOUND)
     SOURCES ${CMAKE_CURRENT_LIST_DIR}/sound/sound_bench.cpp
     LIBS sound platform_headless PkgConfig::SOUND_BENCH_DEPS)
 endif()
+
+# Fifty SoundLoads of short WAVE effects in one frame beside libsndfile reading the same files.
+pkg_check_modules(SOUND_LOAD_BENCH_DEPS IMPORTED_TARGET sndfile)
+if(SOUND_LOAD_BENCH_DEPS_FOUND)
+  velmora_benchmark(sound_load_bench
+    SOURCES ${CMAKE_CURRENT_LIST_DIR}/sound/sound_load_bench.cpp
+    LIBS sound_system platform_headless PkgConfig::SOUND_LOAD_BENCH_DEPS)
+endif()

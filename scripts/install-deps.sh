@@ -40,6 +40,12 @@ for arg in "$@"; do
     --bench | --all) packages+=(libcairo2-dev) ;;
   esac
 done
+# The sound-load benchmark's comparator (libsndfile), with the other benchmark packages.
+for arg in "$@"; do
+  case "$arg" in
+    --bench | --all) packages+=(libsndfile1-dev) ;;
+  esac
+done
 
 missing=()
 for p in "${packages[@]}"; do

@@ -1,5 +1,7 @@
 #include "decor/core/ready_state.h"
 
+#include <utility>
+
 #include "decor/core/action.h"
 #include "decor/core/decor.h"
 #include "decor/core/script_object.h"
@@ -17,12 +19,19 @@ namespace {
 constexpr int kFileId = 20579;
 constexpr int kLineExpandLoop = 308;
 
+CReadySoundPreparer g_soundPreparer = nullptr;
+
 std::string JoinPath(const std::string& prefix, const std::string& path) {
   if (prefix.empty()) return path;
   return path.empty() ? prefix : prefix + "/" + path;
 }
 
 }  // namespace
+
+CReadySoundPreparer SetReadySoundPreparer(CReadySoundPreparer preparer) {
+  std::swap(g_soundPreparer, preparer);
+  return preparer;
+}
 
 void CReadyWaitList::Add(CDecor* decor) {
   if (!m_active) m_waiters.push_back(decor);
@@ -134,7 +143,9 @@ void CReadyState::CollectEntry(CExecutionContext& context, const std::string& pr
       for (int i = 0; i < block.GetInstructionCount(); ++i)
         CollectEntry(context, prefix, *block.GetInstruction(i));
     } else if (kind == kKindSoundCommand) {
-      m_prepared.emplace_back(std::string(), instruction->Clone());
+      m_prepared.emplace_back(std::string(), g_soundPreparer != nullptr
+                                                 ? g_soundPreparer(*instruction)
+                                                 : instruction->Clone());
     } else {
       static_cast<const CInstruction*>(instruction)->Execute(context);
     }

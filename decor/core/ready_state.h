@@ -18,6 +18,12 @@
 class CDecor;
 class CExecutionContext;
 
+// How the ready state copies a sound command it takes out of the script; the sound library
+// installs one that loads a SoundLoad's sound ahead. Null: a plain copy. Returns the one
+// installed before.
+using CReadySoundPreparer = std::unique_ptr<CInstructionRoot> (*)(const CInstructionRoot& command);
+CReadySoundPreparer SetReadySoundPreparer(CReadySoundPreparer preparer);
+
 // The decors still to load, prepared one per call of Poll. Decors are owned by the prepared
 // instructions that attach them.
 class CReadyWaitList {

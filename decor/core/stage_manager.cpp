@@ -1,5 +1,7 @@
 #include "decor/core/stage_manager.h"
 
+#include <utility>
+
 #include "decor/core/stage.h"
 #include "foundation/error_dialogs.h"
 #include "foundation/file_path.h"
@@ -18,10 +20,20 @@ constexpr int kLineReturnSave = 180;
 
 constexpr const char* kSharedDataFile = "UserData\\Share.dat";
 
+CStageSoundMaker g_soundMaker = nullptr;
+
+std::unique_ptr<CStageSound> MakeStageSound(CStageShell& shell) {
+  return g_soundMaker != nullptr ? g_soundMaker(shell) : std::make_unique<CStageSound>();
+}
+
 }  // namespace
 
-CStageManager::CStageManager(CStageShell& shell)
-    : m_shell(shell), m_sound(std::make_unique<CStageSound>()) {}
+CStageManager::CStageManager(CStageShell& shell) : m_shell(shell), m_sound(MakeStageSound(shell)) {}
+
+CStageSoundMaker SetStageSoundMaker(CStageSoundMaker maker) {
+  std::swap(g_soundMaker, maker);
+  return maker;
+}
 
 CStageManager::~CStageManager() { Shutdown(); }
 

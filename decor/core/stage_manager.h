@@ -66,7 +66,7 @@ class CStageManager : public platform::CMessageListenerList {
   // The shared data written before switches (not owned; null: none yet).
   void SetSharedData(CSharedDataService* sharedData) { m_sharedData = sharedData; }
   CSharedDataService* GetSharedData() const { return m_sharedData; }
-  // The sound channel groups (a silent stand-in until the sound system replaces it).
+  // The sound channel groups: the installed maker's, or a silent stand-in.
   CStageSound& GetSound() { return *m_sound; }
   void SetSound(std::unique_ptr<CStageSound> sound) { m_sound = std::move(sound); }
 
@@ -83,6 +83,11 @@ class CStageManager : public platform::CMessageListenerList {
   CSharedDataService* m_sharedData = nullptr;
   bool m_inMainWindow = false;
 };
+
+// What makes each new manager's sound system from its shell (the sound library installs it);
+// null: the silent stand-in. Returns the maker installed before.
+using CStageSoundMaker = std::unique_ptr<CStageSound> (*)(CStageShell& shell);
+CStageSoundMaker SetStageSoundMaker(CStageSoundMaker maker);
 
 // Asks the main window to close: the main loop ends at its next message pump.
 void RequestExit();

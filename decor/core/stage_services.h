@@ -97,6 +97,8 @@ class CSharedDataService {
   virtual CVariable* FindShareVariable(const std::string& name) = 0;
 };
 
+class CInstructionRoot;
+
 // The channel groups of the sound system, by kind.
 inline constexpr int kSoundGroupSE = 2;
 inline constexpr int kSoundGroupBGM = 3;
@@ -121,6 +123,9 @@ class CStageSoundChannel {
   virtual void Stop() = 0;
   // From the start, following the sound's own play cursor (not the clock).
   virtual void Play() = 0;
+  // Whether the sound follows the clock (true) or its own play cursor (false); the clock master
+  // gives it back with true.
+  virtual void SetClockSync(bool sync) = 0;
   // The sound file the channel holds; an empty path when none is loaded.
   virtual const CFilePath& GetPath() const = 0;
 };
@@ -149,6 +154,9 @@ class CStageSound {
   // ignores the call.
   virtual void Play(int group, const CSoundPlayParams& params) {}
 
+  // Runs a compiled sound action (the carrier of a sound command holds it) on every channel the
+  // spec names ("BGM1", "SE*", "*", comma lists).
+  virtual void RunActionOnSpec(const std::string& spec, CInstructionRoot& action) {}
   // The play position in milliseconds of the channel of the group, when it exists and plays.
   virtual bool GetPlayPosition(int group, int channel, unsigned& positionMs) { return false; }
   // The channels a spec names ("BGM1", "SE*", "*", comma lists) still run a sound action of the

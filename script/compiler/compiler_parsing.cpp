@@ -270,11 +270,12 @@ void CScriptCompiler::ValidateSoundChannelList(const std::string& text) {
   for (const std::string& item : items) {
     if (FindCharSjis(item, ' ') >= 0) RaiseScriptSyntaxError(kFileId, kLineChannelListBlank);
     if (IsChannelWildcard(item)) continue;
-    // Unlike a single channel, a bare prefix and numbers with leading zeros pass here.
+    // Every other item names one channel, as a single channel must: a group prefix and a
+    // number without leading zeros, so that the run time never meets a bare prefix or "BGM01".
     const size_t prefix = ChannelPrefixLength(item);
     if (prefix == 0) RaiseScriptSyntaxError(kFileId, kLineChannelListPrefix);
-    for (size_t i = prefix; i < item.size(); ++i) {
-      if (item[i] < '0' || item[i] > '9') RaiseScriptSyntaxError(kFileId, kLineChannelListDigit);
-    }
+    int number = 0;
+    if (!ParseUnsignedInt(item.substr(prefix), &number))
+      RaiseScriptSyntaxError(kFileId, kLineChannelListDigit);
   }
 }

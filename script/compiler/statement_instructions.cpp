@@ -183,6 +183,8 @@ void CQuitInstruction::Execute(CExecutionContext& context) const {
   if (StopRequestHook()) StopRequestHook()();
 }
 
+void CDrawInstruction::Execute(CExecutionContext& context) const { context.YieldFrame(); }
+
 void CFinishInstruction::Execute(CExecutionContext& context) const {
   context.YieldFrame();
   context.StopScript();

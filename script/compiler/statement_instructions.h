@@ -272,6 +272,13 @@ class CQuitInstruction : public CStatementKind<CQuitInstruction, kKindQuit> {
   void Execute(CExecutionContext& context) const override;
 };
 
+// Ends the script's work for this frame so the screen is drawn (the command Draw); the next
+// frame then counts 17 ms. While a sound drives the frame clock it does nothing.
+class CDrawInstruction : public CStatementKind<CDrawInstruction, kKindDraw> {
+ public:
+  void Execute(CExecutionContext& context) const override;
+};
+
 // Ends the frame's slice and the scope's script.
 class CFinishInstruction : public CStatementKind<CFinishInstruction, kKindFinish> {
  public:

@@ -89,19 +89,6 @@ class MixerTest : public testing::Test {
   uint64_t m_captureStart = 0;  // the first of them captured
 };
 
-// Signal power at one frequency (Goertzel) over mono samples.
-double Goertzel(const std::vector<double>& samples, double hertz, double rate) {
-  const double coefficient = 2 * std::cos(2 * M_PI * hertz / rate);
-  double previous = 0;
-  double before = 0;
-  for (double sample : samples) {
-    const double current = sample + coefficient * previous - before;
-    before = previous;
-    previous = current;
-  }
-  return previous * previous + before * before - coefficient * previous * before;
-}
-
 std::vector<double> LeftChannel(const std::vector<int16_t>& stereo, size_t frames) {
   std::vector<double> out;
   for (size_t i = 0; i < frames; ++i) out.push_back(stereo[2 * i]);
@@ -184,8 +171,10 @@ TEST_F(MixerTest, TheRateRatioResamplesByLinearInterpolation) {
   voice->Play(0);
   MixFrames(44100);
   const auto atOwnRate = LeftChannel(Captured(), 44100);
-  EXPECT_GT(Goertzel(atOwnRate, 1000, 44100), 100 * Goertzel(atOwnRate, 900, 44100));
-  EXPECT_GT(Goertzel(atOwnRate, 1000, 44100), 100 * Goertzel(atOwnRate, 1100, 44100));
+  EXPECT_GT(test_support::Goertzel(atOwnRate, 1000, 44100),
+            100 * test_support::Goertzel(atOwnRate, 900, 44100));
+  EXPECT_GT(test_support::Goertzel(atOwnRate, 1000, 44100),
+            100 * test_support::Goertzel(atOwnRate, 1100, 44100));
   EXPECT_EQ(Captured()[2 * 44099 + 1], Captured()[2 * 44099]);  // mono feeds both sides
 
   RestartCapture();
@@ -194,8 +183,10 @@ TEST_F(MixerTest, TheRateRatioResamplesByLinearInterpolation) {
   voice->Play(0);
   MixFrames(88200 + 10);
   const auto slowed = LeftChannel(Captured(), 88200);
-  EXPECT_GT(Goertzel(slowed, 500, 44100), 100 * Goertzel(slowed, 450, 44100));
-  EXPECT_GT(Goertzel(slowed, 500, 44100), 100 * Goertzel(slowed, 550, 44100));
+  EXPECT_GT(test_support::Goertzel(slowed, 500, 44100),
+            100 * test_support::Goertzel(slowed, 450, 44100));
+  EXPECT_GT(test_support::Goertzel(slowed, 500, 44100),
+            100 * test_support::Goertzel(slowed, 550, 44100));
   uint32_t status = 1;
   voice->GetStatus(&status);
   EXPECT_EQ(status, 0u);

@@ -2,6 +2,8 @@
 
 #include <cstdio>
 
+#include "script/compiler/instruction.h"
+
 namespace velmora_test {
 namespace {
 
@@ -36,6 +38,10 @@ void CRecordingSoundChannel::Stop() {
 void CRecordingSoundChannel::Play() {
   playing = true;
   Log("Play");
+}
+
+void CRecordingSoundChannel::SetClockSync(bool sync) {
+  Log(std::string("SetClockSync ") + (sync ? "1" : "0"));
 }
 
 void CRecordingSound::Update(unsigned elapsedMs) {
@@ -84,6 +90,10 @@ void CRecordingSound::Play(int group, const CSoundPlayParams& params) {
                 " loop=" + (params.loop ? "1" : "0") + " volume=" + FormatFloat(params.volume) +
                 " pan=" + FormatFloat(params.pan) + " ratio=" + FormatFloat(params.ratio));
   if (CRecordingSoundChannel* found = FindChannel(group, params.channel)) found->playing = true;
+}
+
+void CRecordingSound::RunActionOnSpec(const std::string& spec, CInstructionRoot& action) {
+  log.push_back("RunActionOnSpec " + spec + " " + std::to_string(action.GetKind()));
 }
 
 bool CRecordingSound::GetPlayPosition(int group, int channel, unsigned& positionMs) {

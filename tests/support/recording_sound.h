@@ -10,8 +10,9 @@
 //   "StopChannel <group> <channel>",
 //   "Play <group> channel=<n> loop=<0|1> volume=<v> pan=<p> ratio=<r>",
 //   "GetPlayPosition <group> <channel>", "IsBusy <spec> <action>", "GetRestTime <spec> <action>",
+//   "RunActionOnSpec <spec> <kind>",
 //   and from a channel: "<group>/<channel> SetVolume <v>", "<group>/<channel> Stop",
-//   "<group>/<channel> Play".
+//   "<group>/<channel> Play", "<group>/<channel> SetClockSync <0|1>".
 // Update is counted, not logged (it comes every frame).
 
 #include <deque>
@@ -33,6 +34,7 @@ class CRecordingSoundChannel : public CStageSoundChannel {
   void SetVolume(float volume) override;
   void Stop() override;
   void Play() override;
+  void SetClockSync(bool sync) override;
   const CFilePath& GetPath() const override { return path; }
 
   CFilePath path;
@@ -70,6 +72,7 @@ class CRecordingSound : public CStageSound {
   void LoadChannel(int group, int channel, const CFilePath& path) override;
   void StopChannel(int group, int channel) override;
   void Play(int group, const CSoundPlayParams& params) override;
+  void RunActionOnSpec(const std::string& spec, CInstructionRoot& action) override;
   bool GetPlayPosition(int group, int channel, unsigned& positionMs) override;
   bool IsBusy(const std::string& spec, int action) override;
   unsigned GetRestTime(const std::string& spec, int action) override;

@@ -83,6 +83,19 @@ inline std::vector<int16_t> Sine(double hertz, int rate, int frames, int channel
   return out;
 }
 
+// Signal power at one frequency (Goertzel) over mono samples.
+inline double Goertzel(const std::vector<double>& samples, double hertz, double rate) {
+  const double coefficient = 2 * std::cos(2 * M_PI * hertz / rate);
+  double previous = 0;
+  double before = 0;
+  for (double sample : samples) {
+    const double current = sample + coefficient * previous - before;
+    before = previous;
+    previous = current;
+  }
+  return previous * previous + before * before - coefficient * previous * before;
+}
+
 // Reproducible noise over the full 16-bit range.
 inline std::vector<int16_t> Noise(size_t samples, uint32_t seed) {
   std::vector<int16_t> out(samples);

@@ -107,7 +107,8 @@ TEST_F(StageTest, ManagerSwitchesInTheirOrder) {
   manager.SetFirstStage(std::make_unique<CLoggingStage>("A", log));
   EXPECT_EQ(log, CLines{"A.Start"});
   EXPECT_TRUE(shell.filtersStarted);
-  EXPECT_EQ(shell.mainWindow.CountListeners(), 1);
+  // The manager and its sound system.
+  EXPECT_EQ(shell.mainWindow.CountListeners(), 2);
 
   log.clear();
   EXPECT_EQ(manager.CallStage(std::make_unique<CLoggingStage>("B", log)), 0);
