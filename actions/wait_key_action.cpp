@@ -2,20 +2,12 @@
 
 #include "actions/decor_waits.h"
 #include "actions/select_action.h"
-#include "script/values/script_errors.h"
 #include "script/values/script_interfaces.h"
 
 namespace {
 
 // After every other listener of the context.
 constexpr int kListenerPriority = -1000;
-
-constexpr int kFactoryFileId = 20505;
-constexpr int kLineNotBuilt = 512;
-
-[[noreturn]] void RefuseNotBuilt(const char* word) {
-  RaiseScriptSyntaxError(kFactoryFileId, kLineNotBuilt, word);
-}
 
 }  // namespace
 
