@@ -42,7 +42,8 @@ std::string FilledPng(uint32_t colour) {
   return std::string(bytes.begin(), bytes.end());
 }
 
-// Writes the game: General/Title.dat holding the scene as its title script and its pictures.
+// Writes the game: General/Title.dat holding the scene as its title script and its pictures, and
+// System.dat holding an empty padding file.
 void WriteGame(const test_support::CTemporaryFolder& folder, const std::string& game) {
   CPackWriter title(5);
   title.AddMember("Title.txt",
@@ -51,6 +52,10 @@ void WriteGame(const test_support::CTemporaryFolder& folder, const std::string& 
   title.AddMember("Normal.png", FilledPng(kNormal), false);
   title.AddMember("Highlight.png", FilledPng(kHighlight), false);
   folder.Write(game + "/General/Title.dat", title.Build("Title.dat"));
+  // The balloons' padding file, without which the start warns.
+  CPackWriter system(5);
+  system.AddMember("BalloonPadding.def", "", false);
+  folder.Write(game + "/System.dat", system.Build("System.dat"));
 }
 
 // Polls the window's picture until the pixel at (x, y) shows the colour, leaving that picture in
