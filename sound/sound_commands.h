@@ -2,7 +2,7 @@
 // The twelve sound commands of the script language. Each handler reads its keywords and, when
 // sound is enabled and the call is not deferred, appends a carrier that holds the command's
 // sound action and its channel spec; executing the carrier runs the action on every channel
-// the spec selects. SoundSyncPlay also appends a Draw, SoundUnsync its own instruction. While
+// its spec selects. SoundSyncPlay also appends a Draw, SoundUnsync its own instruction. While
 // sound is disabled a script compiles to no sound instruction at all.
 
 #include <memory>
