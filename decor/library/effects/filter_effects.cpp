@@ -10,7 +10,6 @@ constexpr int kNoiseFileId = 20723;
 constexpr int kLineLoad = 40;
 
 constexpr int kTileSide = 64;
-constexpr int kTileCount = 16;
 
 }  // namespace
 
