@@ -56,6 +56,10 @@ CBalloonOutline::CBuilder CBalloonOutline::FindBuilder(int shapeId) {
       {13, &CBalloonOutline::BuildAngleRect}, {14, &CBalloonOutline::BuildEmerald},
       {15, &CBalloonOutline::BuildIce},       {16, &CBalloonOutline::BuildPolyRect},
       {17, &CBalloonOutline::BuildRoundRect}, {18, &CBalloonOutline::BuildStrainRect},
+      // Jittered, noise and shock, and periodic outlines.
+
+      // Star, burst, soft, splash, notched, ringed, stepped, cloud, thought and drop outlines.
+
   };
   for (const CRow& row : kBuilders) {
     if (row.shapeId == shapeId) return row.builder;

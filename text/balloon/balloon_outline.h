@@ -15,6 +15,7 @@
 //
 // The balloon decor derives from this class and owns the text; everything here is pixels.
 
+#include <cmath>
 #include <cstdint>
 #include <optional>
 #include <vector>
@@ -108,6 +109,18 @@ class CBalloonOutline {
   void BuildEmerald(int left, int top, int width, int height, int scale);
   void BuildAngleRect(int left, int top, int width, int height, int scale);
   void BuildStrainRect(int left, int top, int width, int height, int scale);
+  // Builders of the jittered, noise and shock, and periodic outlines.
+
+  // Builders of the star, burst, soft, splash, notched, ringed, stepped, cloud, thought and drop
+  // outlines.
+
+  // The box's diagonal d = sqrt(W^2 + H^2), in double precision; D is its truncation.
+  static double BoxDiagonal(int width, int height) {
+    return std::sqrt(static_cast<double>(width) * width + static_cast<double>(height) * height);
+  }
+  static int TruncatedBoxDiagonal(int width, int height) {
+    return static_cast<int>(BoxDiagonal(width, height));
+  }
 
   // The regular polygon of n vertices on the box's ellipse, the first vertex k degrees past the
   // tail (or past a random turn without one); a shaken polygon moves each vertex by up to slip
