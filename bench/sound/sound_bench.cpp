@@ -16,6 +16,7 @@
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <limits>
 #include <memory>
 #include <vector>
 
@@ -238,8 +239,23 @@ const OggFile& SixtySecondOgg() {
   return file;
 }
 
+// Each side plays the whole stream kRuns times and keeps, for every tick, its fastest run: what
+// the data costs stays (a tick that decodes more packets is slower in every run), while a tick
+// that the machine happened to interrupt once does not decide the worst figure.
+constexpr int kTicks = 570;
+constexpr int kRuns = 5;
 std::vector<double> g_ourTicks;
 std::vector<double> g_bareTicks;
+
+void KeepFastest(std::vector<double>& ticks, int tick, double milliseconds) {
+  if (ticks.size() < kTicks) ticks.assign(kTicks, std::numeric_limits<double>::infinity());
+  ticks[tick] = std::min(ticks[tick], milliseconds);
+}
+
+double MillisecondsSince(std::chrono::steady_clock::time_point start) {
+  return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start)
+      .count();
+}
 
 // The stream played on the virtual clock: each 100 ms step mixes what the voice played (not
 // timed: that is the mixer's work, measured above) and then runs the due refill tick, timed.
@@ -248,54 +264,54 @@ void OggStreamTicks(benchmark::State& state) {
   auto& headless = platform::headless::InstallHeadless();
   SetBaseDirectory(ShiftJisFromUtf8(SixtySecondOgg().folder.string() + "/"));
   for (auto _ : state) {
-    CSoundOggDecoder decoder;
-    decoder.Open(CFilePath("music.ogg"));
-    CSoundStreamBuffer buffer;
-    buffer.Open(&decoder);
-    buffer.Play();
     g_ourTicks.clear();
-    for (int tick = 0; tick < 570; ++tick) {
-      const uint64_t due = headless.clock.NowMicroseconds() + 100'000;
-      headless.audio.MixTo(due);
-      headless.clock.RaiseTo(due);
-      const auto start = std::chrono::steady_clock::now();
-      headless.timers.RunDue(due);
-      g_ourTicks.push_back(
-          std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start)
-              .count());
+    for (int run = 0; run < kRuns; ++run) {
+      CSoundOggDecoder decoder;
+      decoder.Open(CFilePath("music.ogg"));
+      CSoundStreamBuffer buffer;
+      buffer.Open(&decoder);
+      buffer.Play();
+      for (int tick = 0; tick < kTicks; ++tick) {
+        const uint64_t due = headless.clock.NowMicroseconds() + 100'000;
+        headless.audio.MixTo(due);
+        headless.clock.RaiseTo(due);
+        const auto start = std::chrono::steady_clock::now();
+        headless.timers.RunDue(due);
+        KeepFastest(g_ourTicks, tick, MillisecondsSince(start));
+      }
+      buffer.Stop();
     }
-    buffer.Stop();
   }
 }
 
 // ov_read of the same bytes a tick refills (17640 a step).
 void OggBareTicks(benchmark::State& state) {
   for (auto _ : state) {
-    OggVorbis_File file;
-    ov_fopen(SixtySecondOgg().path.c_str(), &file);
-    std::vector<char> out(17640);
-    // The ring's first fill, as the stream's open does.
-    for (int i = 0; i < 20; ++i) {
-      int section = 0;
-      for (long got = 0; got < 17640;)
-        got += std::max(
-            1L, ov_read(&file, out.data() + got, static_cast<int>(17640 - got), 0, 2, 1, &section));
-    }
     g_bareTicks.clear();
-    for (int tick = 0; tick < 570; ++tick) {
-      const auto start = std::chrono::steady_clock::now();
-      int section = 0;
-      for (long got = 0; got < 17640;) {
-        const long read =
-            ov_read(&file, out.data() + got, static_cast<int>(17640 - got), 0, 2, 1, &section);
-        if (read <= 0) break;
-        got += read;
+    for (int run = 0; run < kRuns; ++run) {
+      OggVorbis_File file;
+      ov_fopen(SixtySecondOgg().path.c_str(), &file);
+      std::vector<char> out(17640);
+      // The ring's first fill, as the stream's open does.
+      for (int i = 0; i < 20; ++i) {
+        int section = 0;
+        for (long got = 0; got < 17640;)
+          got += std::max(1L, ov_read(&file, out.data() + got, static_cast<int>(17640 - got), 0,
+                                      2, 1, &section));
       }
-      g_bareTicks.push_back(
-          std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start)
-              .count());
+      for (int tick = 0; tick < kTicks; ++tick) {
+        const auto start = std::chrono::steady_clock::now();
+        int section = 0;
+        for (long got = 0; got < 17640;) {
+          const long read =
+              ov_read(&file, out.data() + got, static_cast<int>(17640 - got), 0, 2, 1, &section);
+          if (read <= 0) break;
+          got += read;
+        }
+        KeepFastest(g_bareTicks, tick, MillisecondsSince(start));
+      }
+      ov_clear(&file);
     }
-    ov_clear(&file);
   }
 }
 
@@ -331,7 +347,10 @@ int main(int argc, char** argv) {
       "SRC+SDL", 1e6, "milliseconds");
   std::printf("worst 1024-frame block of our mixer: %.3f ms (target: under 2.3 ms)\n",
               g_worstBlockMs);
-  std::printf("\nRefill ticks of a 60 s Ogg Vorbis stream beside a bare ov_read loop:\n");
+  std::printf(
+      "\nRefill ticks of a 60 s Ogg Vorbis stream beside a bare ov_read loop (each tick the "
+      "fastest of %d runs):\n",
+      kRuns);
   std::printf("%-34s %12s %12s %8s   (milliseconds, lower is better)\n", "", "ours", "ov_read",
               "ratio");
   const double ourMean = Mean(g_ourTicks);
