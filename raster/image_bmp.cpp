@@ -34,8 +34,6 @@ std::uint32_t ReadU32(const unsigned char* p) {
 }
 std::int32_t ReadI32(const unsigned char* p) { return static_cast<std::int32_t>(ReadU32(p)); }
 
-std::uint32_t PixelFromBgr(const unsigned char* p) { return p[0] | (p[1] << 8) | (p[2] << 16); }
-
 // The headers' fields, taken from the core (12-byte) header or the info header.
 struct SBmpHeader {
   bool core = false;

@@ -38,3 +38,8 @@ int ReadBmpSize(int out[2], const unsigned char* data, std::size_t size);
 // A 15-bit x RRRRR GGGGG BBBBB value as an opaque-less pixel (fourth byte 0): every 5-bit channel
 // v becomes (v << 3) | (v >> 2). Shared with the TGA reader.
 std::uint32_t PixelFromRgb555(unsigned value);
+
+// Three bytes blue, green, red as a pixel with a fourth byte of 0. Shared with the TGA reader.
+inline std::uint32_t PixelFromBgr(const unsigned char* p) {
+  return p[0] | (p[1] << 8) | (p[2] << 16);
+}

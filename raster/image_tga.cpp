@@ -79,8 +79,6 @@ bool DataFits(const STgaHeader& header, std::size_t size) {
   return header.pixelOffset <= size && pixelBytes <= size - header.pixelOffset;
 }
 
-std::uint32_t PixelFromBgr(const unsigned char* p) { return p[0] | (p[1] << 8) | (p[2] << 16); }
-
 // One colour-map entry or 16-bit pixel as a pixel with fourth byte 0.
 std::uint32_t PixelFromEntry(const unsigned char* p, std::size_t bytes) {
   return bytes == 2 ? PixelFromRgb555(ReadU16(p)) : PixelFromBgr(p);
