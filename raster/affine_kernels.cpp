@@ -241,17 +241,62 @@ RowFunction ChooseRow(EKernelForm form = ChooseKernelForm()) {
 
 // ---- The three loops ------------------------------------------------------------------------
 
+// n texels at the 16.16 positions (u + i du, v + i dv) >> 16 of a run that lies inside the picture
+// (sampling::GatherNearest's test), eight at a time through the processor's gather: the same
+// texels as the plain loop, which spends most of a turned draw's time on its per-texel address
+// arithmetic.
+__attribute__((target("avx2"))) void GatherNearestInsideWide(const Pixel* pixels, int width, int u,
+                                                             int v, int du, int dv, int n,
+                                                             Pixel* out) {
+  const __m256i lanes = _mm256_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7);
+  __m256i pu =
+      _mm256_add_epi32(_mm256_set1_epi32(u), _mm256_mullo_epi32(lanes, _mm256_set1_epi32(du)));
+  __m256i pv =
+      _mm256_add_epi32(_mm256_set1_epi32(v), _mm256_mullo_epi32(lanes, _mm256_set1_epi32(dv)));
+  const __m256i stepU = _mm256_slli_epi32(_mm256_set1_epi32(du), 3);
+  const __m256i stepV = _mm256_slli_epi32(_mm256_set1_epi32(dv), 3);
+  const __m256i rowPixels = _mm256_set1_epi32(width);
+  int i = 0;
+  for (; i + 8 <= n; i += 8) {
+    const __m256i at = _mm256_add_epi32(_mm256_mullo_epi32(_mm256_srai_epi32(pv, 16), rowPixels),
+                                        _mm256_srai_epi32(pu, 16));
+    _mm256_storeu_si256(reinterpret_cast<__m256i*>(out + i),
+                        _mm256_i32gather_epi32(reinterpret_cast<const int*>(pixels), at, 4));
+    pu = _mm256_add_epi32(pu, stepU);
+    pv = _mm256_add_epi32(pv, stepV);
+  }
+  for (; i < n; ++i) {
+    const int pi = u + du * i;
+    const int vi = v + dv * i;
+    out[i] = pixels[(vi >> 16) * width + (pi >> 16)];
+  }
+}
+
+// n texels as sampling::GatherNearest gives them; the wide form gathers runs inside the picture
+// eight at a time.
+void GatherTexels(const CSurface& src, bool wide, std::int64_t u, std::int64_t v, int du, int dv,
+                  int n, Pixel* out) {
+  if (wide && sampling::NearestRunInside(src, u, v, du, dv, n)) {
+    GatherNearestInsideWide(src.GetPixels(), src.GetWidth(), static_cast<int>(u),
+                            static_cast<int>(v), du, dv, n, out);
+  } else {
+    sampling::GatherNearest(src, u, v, du, dv, n, out);
+  }
+}
+
 template <class Rule>
 void DrawNearest(const CTexturedQuad& quad, const CKernelArgs& k) {
   if (!sampling::CanDrawQuad(quad)) return;
-  const RowFunction row = ChooseRow<Rule>();
+  const EKernelForm form = ChooseKernelForm();
+  const RowFunction row = ChooseRow<Rule>(form);
+  const bool wide = form == EKernelForm::Avx2;
   const CSurface& src = *quad.src;
   sampling::ForEachQuadSpan(quad, [&](Pixel* dst, int count, int u, int v, int du, int dv) {
     Pixel texels[kChunk];
     for (int done = 0; done < count; done += kChunk) {
       const int n = std::min(kChunk, count - done);
-      sampling::GatherNearest(src, u + std::int64_t{du} * done, v + std::int64_t{dv} * done, du, dv,
-                              n, texels);
+      GatherTexels(src, wide, u + std::int64_t{du} * done, v + std::int64_t{dv} * done, du, dv, n,
+                   texels);
       row(dst + done, texels, n, k);
     }
   });
@@ -261,13 +306,16 @@ void DrawNearest(const CTexturedQuad& quad, const CKernelArgs& k) {
 // go through that kernel's loop as a one-row straight job.
 void DrawNearestStraight(const CTexturedQuad& quad, const CKernelLoops& loops, int opacity) {
   if (!sampling::CanDrawQuad(quad)) return;
+  const EKernelForm form = ChooseKernelForm();
+  const KernelLoop loop = ChooseKernelLoop(loops);
+  const bool wide = form == EKernelForm::Avx2;
   const CSurface& src = *quad.src;
   sampling::ForEachQuadSpan(quad, [&](Pixel* dst, int count, int u, int v, int du, int dv) {
     Pixel texels[kChunk];
     for (int done = 0; done < count; done += kChunk) {
       const int n = std::min(kChunk, count - done);
-      sampling::GatherNearest(src, u + std::int64_t{du} * done, v + std::int64_t{dv} * done, du, dv,
-                              n, texels);
+      GatherTexels(src, wide, u + std::int64_t{du} * done, v + std::int64_t{dv} * done, du, dv, n,
+                   texels);
       CBlitJob job;
       job.kind = ESourceKind::Straight;
       job.dst = dst + done;
@@ -277,7 +325,7 @@ void DrawNearestStraight(const CTexturedQuad& quad, const CKernelLoops& loops, i
       job.src = texels;
       job.srcStride = n;
       job.opacity = opacity;
-      RunKernel(job, loops);
+      loop(job);
     }
   });
 }

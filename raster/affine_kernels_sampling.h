@@ -38,18 +38,27 @@ inline CSampleBounds BoundsOf(const CSurface& src, const CIntRect* rect) {
   return {inside.left, inside.top, inside.right - 1, inside.bottom - 1};
 }
 
-// n texels at the 16.16 positions (u + i du, v + i dv) >> 16. The span is linear, so when both
-// ends lie inside the image every texel does; otherwise each position is clamped to the image.
+// True when the n 16.16 positions (u + i du, v + i dv) all lie inside the image: the span is
+// linear, so it is enough that both ends do. Every position then fits an int.
+inline bool NearestRunInside(const CSurface& src, std::int64_t u, std::int64_t v, int du, int dv,
+                             int n) {
+  const std::int64_t uLast = u + std::int64_t{du} * (n - 1);
+  const std::int64_t vLast = v + std::int64_t{dv} * (n - 1);
+  const std::int64_t uLimit = std::int64_t{src.GetWidth()} << 16;
+  const std::int64_t vLimit = std::int64_t{src.GetHeight()} << 16;
+  return std::min<std::int64_t>(u, uLast) >= 0 && std::max<std::int64_t>(u, uLast) < uLimit &&
+         std::min<std::int64_t>(v, vLast) >= 0 && std::max<std::int64_t>(v, vLast) < vLimit;
+}
+
+// n texels at the 16.16 positions (u + i du, v + i dv) >> 16: read directly when the run lies
+// inside the image (NearestRunInside), otherwise each position is clamped to the image.
 inline void GatherNearest(const CSurface& src, std::int64_t u, std::int64_t v, int du, int dv,
                           int n, Pixel* out) {
   const Pixel* pixels = src.GetPixels();
   const int width = src.GetWidth();
-  const std::int64_t uLast = u + std::int64_t{du} * (n - 1);
-  const std::int64_t vLast = v + std::int64_t{dv} * (n - 1);
   const std::int64_t uLimit = std::int64_t{width} << 16;
   const std::int64_t vLimit = std::int64_t{src.GetHeight()} << 16;
-  if (std::min<std::int64_t>(u, uLast) >= 0 && std::max<std::int64_t>(u, uLast) < uLimit &&
-      std::min<std::int64_t>(v, vLast) >= 0 && std::max<std::int64_t>(v, vLast) < vLimit) {
+  if (NearestRunInside(src, u, v, du, dv, n)) {
     auto pu = static_cast<int>(u);
     auto pv = static_cast<int>(v);
     for (int i = 0; i < n; ++i) {

@@ -35,13 +35,16 @@ CBlitJob SampledJob(CSurface& dst, const CSurface& src, const CScaledStepping& s
 
 }  // namespace
 
-void RunKernel(const CBlitJob& job, const CKernelLoops& loops) {
+KernelLoop ChooseKernelLoop(const CKernelLoops& loops) {
   switch (ChooseKernelForm()) {
-    case EKernelForm::Avx2: loops.avx2(job); break;
-    case EKernelForm::Sse2: loops.sse2(job); break;
-    case EKernelForm::Plain: loops.plain(job); break;
+    case EKernelForm::Avx2: return loops.avx2;
+    case EKernelForm::Sse2: return loops.sse2;
+    case EKernelForm::Plain: break;
   }
+  return loops.plain;
 }
+
+void RunKernel(const CBlitJob& job, const CKernelLoops& loops) { ChooseKernelLoop(loops)(job); }
 
 void RunStraightKernel(CSurface& dst, int x, int y, const CSurface& src, const CIntRect* srcRect,
                        const CIntRect* clipRect, int opacity, const CKernelLoops& loops) {

@@ -93,6 +93,8 @@ struct CKernelLoops {
 #define VELMORA_KERNEL_LOOPS(Name) \
   CKernelLoops { kernel_plain::Name, kernel_sse2::Name, kernel_avx2::Name }
 
+// The loop of the form chosen now (ChooseKernelForm), for callers that run many jobs of one draw.
+KernelLoop ChooseKernelLoop(const CKernelLoops& loops);
 // Runs the job through the loop of the form chosen for this call.
 void RunKernel(const CBlitJob& job, const CKernelLoops& loops);
 

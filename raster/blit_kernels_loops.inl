@@ -479,14 +479,36 @@ struct OpMixKeep : COperation {
 // d = ((d * (256 - a)) >> 8) + ((c * a) >> 8); alpha kept.
 struct OpBlendRect : COperation {
   int a;
-  explicit OpBlendRect(const CBlitJob& job) : a(job.opacity) {}
+  explicit OpBlendRect(const CBlitJob& job) : a(job.opacity) {
+#if VELMORA_KERNEL_LANES > 0
+    U16 colour;
+    Unpack(reinterpret_cast<StepRegister>(Block{} + job.colour), colour, colour);
+    m_kept = WithAlphaLane(Splat((256 - a) << 8), Splat(0));
+    m_added = WithAlphaLane((colour * Splat(a)) >> 8, Splat(0));
+#endif
+  }
   uint32_t Pixel(uint32_t c, uint32_t d) const {
     return PerChannel(c, d, AlphaByte(d),
                       [this](int cc, int dc) { return ((dc * (256 - a)) >> 8) + ((cc * a) >> 8); });
   }
-  U16 Lanes(U16 c, U16 d) const {
-    return WithAlphaLane(((d * Splat(256 - a)) >> 8) + ((c * Splat(a)) >> 8), d);
+#if VELMORA_KERNEL_LANES > 0
+  // The vector forms' step: the colour's part is the same for every pixel and made once;
+  // (d * (256 - a)) >> 8 is the high half of d * ((256 - a) << 8). Both are 0 in the alpha lane,
+  // and the destination's alpha byte is put back after packing. A weight of 0 (which would need a
+  // factor of 65536) leaves the destination as it is.
+  StepRegister Step(StepRegister, StepRegister d) const {
+    if (a == 0) return d;
+    U16 lo;
+    U16 hi;
+    Unpack(d, lo, hi);
+    const StepRegister alpha = reinterpret_cast<StepRegister>(Block{} + 0xFF000000u);
+    return Pack(MulHigh(lo, m_kept) + m_added, MulHigh(hi, m_kept) + m_added) | (d & alpha);
   }
+
+ private:
+  U16 m_kept;   // (256 - a) << 8 in the B, G, R lanes
+  U16 m_added;  // (c * a) >> 8 in the B, G, R lanes
+#endif
 };
 
 // d = (d >> 1) + (c >> 1); alpha kept.
@@ -881,8 +903,11 @@ inline void ApplyConstantRow(const Op& op, uint32_t colour, uint32_t* d, int n) 
   for (; i < n; ++i) d[i] = op.Pixel(colour, d[i]);
 }
 
+// Always inlined: the straight loops call it for rows of a few steps (a small sprite's), where a
+// call and its constant set-up per row would cost as much as the row.
 template <class Op>
-inline void ApplyRow(const Op& op, const uint32_t* s, uint32_t* d, int n) {
+inline __attribute__((always_inline)) void ApplyRow(const Op& op, const uint32_t* s, uint32_t* d,
+                                                    int n) {
   if constexpr (Op::kCopy) {
     std::memmove(d, s, static_cast<size_t>(n) * sizeof(uint32_t));
   } else {
@@ -990,6 +1015,14 @@ inline __attribute__((always_inline)) void GatherNearest(const CBlitJob& job, co
 
 template <class Op>
 void RunJob(const CBlitJob& job, const Op& op) {
+  // Straight rows, the most common and often short, run in a loop of their own.
+  if (job.kind == ESourceKind::Straight) {
+    for (int r = 0; r < job.height; ++r) {
+      ApplyRow(op, job.src + static_cast<int64_t>(r) * job.srcStride,
+               job.dst + static_cast<int64_t>(r) * job.dstStride, job.width);
+    }
+    return;
+  }
   uint32_t buffer[kChunkPixels];
 #if VELMORA_KERNEL_LANES > 0
   // Bilinear sampling keeps source rows' mixes from one destination row to the next, and makes a
@@ -1006,9 +1039,7 @@ void RunJob(const CBlitJob& job, const Op& op) {
     const int y = static_cast<int>(
         (static_cast<int64_t>(job.yStart) + static_cast<int64_t>(r) * job.yStep) >> 16);
     switch (job.kind) {
-      case ESourceKind::Straight:
-        ApplyRow(op, job.src + static_cast<int64_t>(r) * job.srcStride, d, job.width);
-        break;
+      case ESourceKind::Straight: break;  // done above
       case ESourceKind::Constant:
         if constexpr (Op::kCopy) {
           FillRow(d, job.width, job.colour);

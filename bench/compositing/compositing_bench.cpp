@@ -1,9 +1,10 @@
 // DrawImage beside pixman on the same 800 x 600 work: the layer blend modes pixman also has
-// (against its OVER, ADD and PDF separable and non-separable operators), each with three source
-// pixel mixes; a picture turned 30 degrees that covers the whole frame, with and without
-// smoothing (against pixman's transformed OVER with the nearest or bilinear filter); and 200
-// small sprites at random places. After Google Benchmark's own table the program prints, per row,
-// our time, pixman's and their ratio.
+// (against its OVER, ADD and PDF separable and non-separable operators; ADD of a source with alpha
+// through that source as its mask, so that it weights the source by its alpha as ours does), each
+// with three source pixel mixes; a picture turned 30 degrees that covers the whole frame, with and
+// without smoothing (against pixman's transformed OVER with the nearest or bilinear filter); and
+// 200 small sprites at random places. After Google Benchmark's own table the program prints, per
+// row, our time, pixman's and their ratio.
 //
 // The draws run in the form the processor allows (both kernel switches on).
 
@@ -107,11 +108,19 @@ void OursBlend(benchmark::State& state, int mode, EPixelMix mix) {
   }
 }
 
+// Our Add weights the source by its alpha (d + s a); pixman's ADD of a premultiplied source adds
+// it as it is (d + s). So that both do the same arithmetic on the same pixels, pixman's ADD of a
+// source with alpha takes the source itself as its mask, which weights it by its alpha the same
+// way. Opaque sources carry no alpha on either side and need no mask.
+pixman_image_t* MaskFor(pixman_op_t op, EPixelMix mix, pixman_image_t* source) {
+  return op == PIXMAN_OP_ADD && mix != EPixelMix::Opaque ? source : nullptr;
+}
+
 void PixmanBlend(benchmark::State& state, pixman_op_t op, EPixelMix mix) {
   CWork work(kWidth, kHeight, mix);
+  pixman_image_t* mask = MaskFor(op, mix, work.pixSrc);
   for (auto _ : state) {
-    pixman_image_composite32(op, work.pixSrc, nullptr, work.pixDst, 0, 0, 0, 0, 0, 0, kWidth,
-                             kHeight);
+    pixman_image_composite32(op, work.pixSrc, mask, work.pixDst, 0, 0, 0, 0, 0, 0, kWidth, kHeight);
     benchmark::ClobberMemory();
   }
 }
