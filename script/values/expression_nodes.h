@@ -6,12 +6,14 @@
 #include <cstdint>
 #include <map>
 #include <memory>
+#include <new>
 #include <optional>
 #include <span>
 #include <string>
 #include <utility>
 #include <vector>
 
+#include "script/values/expression_node_arena.h"
 #include "script/values/expression_operators.h"
 #include "script/values/script_interfaces.h"
 #include "script/values/script_type.h"
@@ -157,6 +159,18 @@ struct CIntUpdate : CIntArithmetic {
 class CExprNode {
  public:
   virtual ~CExprNode() = default;
+
+  // A node takes its bytes from the node arena in use on its thread, if any (a module's while it
+  // compiles), else from the heap; deleting it destroys it and gives them back where they came
+  // from.
+  static void* operator new(size_t size) { return CExprNodeArena::AllocateNode(size); }
+  static void operator delete(CExprNode* node, std::destroying_delete_t, size_t size) {
+    node->~CExprNode();
+    CExprNodeArena::ReleaseNode(node, size);
+  }
+  // The bytes of a node whose constructor threw.
+  static void operator delete(void* node, size_t size) { CExprNodeArena::ReleaseNode(node, size); }
+
   // The text form; no blanks anywhere. Also the error text of a failed resolution.
   virtual std::string ToString() const = 0;
   // The result type; throws CException_Operate or CException_Variant on a type error.
