@@ -128,6 +128,8 @@ struct CIntTest {
   bool Applies() const { return orders != 0; }
   // kFalse or kTrue when the variable is found holding a plain int, else kUndecided.
   ETruth Test(CEvalContext& context) const;
+  // Whether the variable holding value passes.
+  bool Passes(int32_t value) const;
 
   int symbol = kNoVariableSymbol;     // the variable's name number
   const std::string* name = nullptr;  // and its name, the node's
@@ -153,7 +155,9 @@ struct CIntArithmetic {
 // assignment of an int constant, storing the arithmetic's value into the variable.
 struct CIntUpdate : CIntArithmetic {
   // True once done: the variable is found, declared a plain int and holding one.
-  bool Run(CEvalContext& context) const;
+  bool Run(CEvalContext& context) const { return Apply(context) != nullptr; }
+  // Run's work, answering the variable's new value (a plain int), or null when not done.
+  const CVariant* Apply(CEvalContext& context) const;
 };
 
 class CExprNode {
