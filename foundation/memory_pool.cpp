@@ -84,6 +84,9 @@ void* CSmallObjectPool::Allocate(size_t size) {
     void* node = m_ownerHead;
     if (node != nullptr) {
       m_ownerHead = m_ownerHead->next;
+      // Freed nodes lie scattered, so reading the next one's link is a cache miss: fetching it
+      // now lets the miss overlap the caller's work until the next request.
+      __builtin_prefetch(m_ownerHead, 1);
     } else if (m_ownerNext != m_ownerEnd) {
       node = m_ownerNext;
       m_ownerNext += kNodeSize;

@@ -13,6 +13,14 @@ constexpr int kLineReplaceNegative = 98;
 constexpr int kLineReplacePastEnd = 101;
 constexpr int kLineGetNegative = 152;
 
+// Most blocks hold a handful of entries: the first append makes room for that many at once
+// instead of growing through 1, 2 and 4.
+constexpr size_t kFirstEntries = 8;
+
+void ReserveFirstEntries(std::vector<CCodeBlockEntry>& entries) {
+  if (entries.capacity() == 0) entries.reserve(kFirstEntries);
+}
+
 }  // namespace
 
 CCodeBlockEntry::CCodeBlockEntry(const CCodeBlockEntry& other)
@@ -40,11 +48,13 @@ void CCodeBlock::Clear() {
 }
 
 void CCodeBlock::Append(std::unique_ptr<CInstructionRoot> instruction) {
+  ReserveFirstEntries(m_entries);
   m_entries.emplace_back(std::string(), std::move(instruction));
 }
 
 void CCodeBlock::AppendLabelled(const std::string& target,
                                 std::unique_ptr<CInstructionRoot> instruction) {
+  ReserveFirstEntries(m_entries);
   m_entries.emplace_back(target, std::move(instruction));
 }
 

@@ -58,6 +58,7 @@ CScriptCompiler::~CScriptCompiler() = default;
 
 void CScriptCompiler::CompileModule(const CFilePath& file, CScriptModule& module,
                                     bool statementMarks) {
+  const CExprNodeArena::CUse nodes(module.GetNodeArena().Get());
   BeginModule(file, module, statementMarks);
   CompileFile(file, module, false);
   EndModule();
@@ -65,6 +66,7 @@ void CScriptCompiler::CompileModule(const CFilePath& file, CScriptModule& module
 
 void CScriptCompiler::CompileModuleText(const CFilePath& file, std::string_view text,
                                         CScriptModule& module, bool statementMarks) {
+  const CExprNodeArena::CUse nodes(module.GetNodeArena().Get());
   BeginModule(file, module, statementMarks);
   COperatorTable operators;
   CTokenizer tokenizer(text.data(), static_cast<int>(text.size()), true);

@@ -16,6 +16,7 @@
 #include "script/compiler/script_compiler.h"
 #include "script/compiler/statement_handlers.h"
 #include "script/compiler/statement_instructions.h"
+#include "script/values/expression_nodes.h"
 #include "script/values/script_errors.h"
 #include "script/values/token_source.h"
 
@@ -232,8 +233,15 @@ void CompileForStatement(CScriptCompiler& compiler, CTokenSource& source, CCodeB
     block.Append(std::make_unique<CExpressionInstruction>(initExpression));
   if (hasCondition) AppendConditionalJump(block, condition, n + after);
   body.MoveInstructionsTo(block);
-  if (hasStep) block.Append(std::make_unique<CExpressionInstruction>(step));
-  AppendJump(block, -(n + after + hasCondition));
+  const int back = -(n + after + hasCondition);
+  if (hasStep) {
+    auto stepInstruction = std::make_unique<CExpressionInstruction>(step);
+    // Each pass runs the step, the jump back and the test, or the three as one: from after the
+    // step, the body lies back past the jump and the test, and the exit just past the jump.
+    if (hasCondition) stepInstruction->FuseLoopTest(condition.GetRoot()->GetIntTest(), back + 2, 1);
+    block.Append(std::move(stepInstruction));
+  }
+  AppendJump(block, back);
   if (declares) block.Append(std::make_unique<CScopeInstruction>(kScopePopBlocks, forDepth));
 
   scopes.PopBlocks(forDepth);

@@ -88,6 +88,7 @@ enum class EQuietForm : uint8_t {
   kJump,             // CJumpInstruction
   kConditionalJump,  // CConditionalJumpInstruction whose condition calls nothing
   kExpression,       // CExpressionInstruction whose expression calls nothing
+  kLoopStep,         // the same, a for loop's step fused with the loop's test (FuseLoopTest)
 };
 
 class CInstructionRoot : public CSerializable {

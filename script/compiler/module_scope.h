@@ -9,6 +9,7 @@
 #include <string>
 
 #include "script/compiler/code_block.h"
+#include "script/values/expression_node_arena.h"
 #include "script/values/name_order.h"
 #include "script/values/struct_declaration.h"
 #include "script/values/variable.h"
@@ -92,7 +93,13 @@ class CScriptModule {
     return m_structs;
   }
 
+  // Where the module's expression nodes come from while it compiles; its memory goes with the
+  // module (or with the last node kept past it).
+  const CExprNodeArenaRef& GetNodeArena() const { return m_nodeArena; }
+
  private:
+  // First, so that it goes last, after every scope that holds nodes.
+  CExprNodeArenaRef m_nodeArena = CExprNodeArenaRef::Make();
   int m_version = kDefaultVersion;
   CModuleScope m_globalScope;
   std::map<std::string, std::unique_ptr<CModuleScope>> m_classes;

@@ -114,8 +114,9 @@ class CScriptThread {
   // position, so the routine's next entry is handed out at once, with only its end checked; then
   // countPass() is called, and the entry runs if it is quiet. Returns the first entry handed out
   // that is not quiet (not run), or null at the routine's end, where the two above take over.
-  // runner.Run(entry, frame) runs an entry on the current frame. Inlined into the slice's loop,
-  // so that its count of passes stays in a register.
+  // runner.Run(entry, frame) runs an entry on the current frame and answers how many entries it
+  // stood for; each beyond the first counts a pass of its own. Inlined into the slice's loop, so
+  // that its count of passes stays in a register.
   template <class Runner, class CountPass>
   [[gnu::always_inline]] const CCodeBlockEntry* RunQuietEntries(const CCodeBlockEntry& first,
                                                                 const Runner& runner,
@@ -125,7 +126,7 @@ class CScriptThread {
     const int count = frame.entryCount;
     const CCodeBlockEntry* entry = &first;
     do {
-      runner.Run(*entry, frame);
+      for (int more = runner.Run(*entry, frame) - 1; more > 0; --more) countPass();
       if (frame.position >= count) return nullptr;
       entry = &block.GetEntry(frame.position++);
       countPass();

@@ -154,7 +154,15 @@ CExpressionInstruction::CExpressionInstruction(const CExpression& expression)
     : m_expression(expression), m_intUpdate(IntUpdateOf(expression)) {}
 
 EQuietForm CExpressionInstruction::GetQuietForm() const {
-  return QuietFormIf(m_expression, EQuietForm::kExpression);
+  const EQuietForm form = QuietFormIf(m_expression, EQuietForm::kExpression);
+  return form == EQuietForm::kExpression && m_loopTest.Applies() ? EQuietForm::kLoopStep : form;
+}
+
+void CExpressionInstruction::FuseLoopTest(const CIntTest& test, int bodyDelta, int exitDelta) {
+  if (!test.Applies() || !m_intUpdate.Applies() || test.symbol != m_intUpdate.symbol) return;
+  m_loopTest = test;
+  m_bodyDelta = bodyDelta;
+  m_exitDelta = exitDelta;
 }
 
 void CCallInstruction::Execute(CExecutionContext& context) const {

@@ -211,9 +211,32 @@ class CExpressionInstruction : public CStatementKind<CExpressionInstruction, kKi
   }
   const CExpression& GetExpression() const { return m_expression; }
 
+  // Makes this step of a for loop stand for itself, the jump back that follows it and the
+  // loop's test that the jump lands on, when the step is an int update of the variable that the
+  // test (of the int test's shape) compares: the quiet form kLoopStep then runs the three at
+  // once. bodyDelta and exitDelta lead from the position after this entry to the loop's body and
+  // to its exit. Called before the instruction joins a block; otherwise nothing changes.
+  void FuseLoopTest(const CIntTest& test, int bodyDelta, int exitDelta);
+  // The fused form in the evaluation context: true, with the delta to add to the position after
+  // this entry, once the step and the test have run as the three entries would have; false,
+  // with nothing changed, when the variable holds no plain int (the step then runs as Execute
+  // runs it, and the jump and the test as entries of their own).
+  bool RunLoopStep(CEvalContext& evaluation, int& delta) const {
+    const CVariant* value = m_intUpdate.Apply(evaluation);
+    if (value == nullptr) return false;
+    delta = m_loopTest.Passes(value->GetInt()) ? m_bodyDelta : m_exitDelta;
+    return true;
+  }
+  // The entries a fused step stands for.
+  static constexpr int kFusedEntries = 3;
+
  private:
   CExpression m_expression;
   CIntUpdate m_intUpdate;  // the expression's
+  // The loop's test once fused (it applies then), and where it leads.
+  CIntTest m_loopTest;
+  int m_bodyDelta = 0;
+  int m_exitDelta = 0;
 };
 
 // Starts a routine of the running script file with the call's arguments, evaluated now; the
@@ -309,22 +332,34 @@ struct CQuietEntryRunner {
   CExecutionContext& context;
   CEvalContext& evaluation;
 
-  // Inlined into the loop of quiet entries, which it is nearly all of.
-  [[gnu::always_inline]] void Run(const CCodeBlockEntry& entry, CScriptFrame& frame) const {
+  // Runs the entry; answers how many entries it stood for (a fused loop step, three). Inlined
+  // into the loop of quiet entries, which it is nearly all of.
+  [[gnu::always_inline]] int Run(const CCodeBlockEntry& entry, CScriptFrame& frame) const {
     const CInstructionRoot* instruction = entry.GetInstruction();
     switch (entry.GetQuietForm()) {
       case EQuietForm::kJump:
         static_cast<const CJumpInstruction*>(instruction)->Apply(frame);
-        return;
+        return 1;
       case EQuietForm::kConditionalJump:
         static_cast<const CConditionalJumpInstruction*>(instruction)
             ->ExecuteQuiet(context, evaluation, frame);
-        return;
+        return 1;
       case EQuietForm::kExpression:
         static_cast<const CExpressionInstruction*>(instruction)->ExecuteQuiet(context, evaluation);
-        return;
-      case EQuietForm::kNone: return;  // never handed to a runner
+        return 1;
+      case EQuietForm::kLoopStep: {
+        const auto* step = static_cast<const CExpressionInstruction*>(instruction);
+        int delta = 0;
+        if (step->RunLoopStep(evaluation, delta)) {
+          frame.JumpRelative(delta);
+          return CExpressionInstruction::kFusedEntries;
+        }
+        step->Execute(context);
+        return 1;
+      }
+      case EQuietForm::kNone: return 1;  // never handed to a runner
     }
+    return 1;
   }
 };
 

@@ -218,6 +218,17 @@ template <typename Argument>
       }
       continue;
     }
+    if (entry.GetQuietForm() == EQuietForm::kLoopStep) {
+      // A for loop's step fused with its test runs the three entries it stands for at once.
+      CEvalContext* held = evaluations.GetHeldContext();
+      int delta = 0;
+      if (held != nullptr &&
+          static_cast<const CExpressionInstruction*>(instruction)->RunLoopStep(*held, delta)) {
+        position += delta;
+        passes += CExpressionInstruction::kFusedEntries - 1;
+        continue;
+      }
+    }
     if (kind == kKindReturnValue) {
       // Stored before the frame that may hold the variable it reads goes.
       evaluations.EvaluateInto(static_cast<const CReturnValueInstruction*>(instruction)->GetValue(),

@@ -154,10 +154,14 @@ inline const CVariant* FindPlainIntValue(CEvalContext& context, int symbol,
   return &variable->GetValue();
 }
 
+inline bool CIntTest::Passes(int32_t value) const {
+  return (orders & IntOrderOf(value, constant)) != 0;
+}
+
 inline ETruth CIntTest::Test(CEvalContext& context) const {
   const CVariant* found = FindPlainIntValue(context, symbol, *name);
   if (found == nullptr) return ETruth::kUndecided;
-  return (orders & IntOrderOf(found->GetInt(), constant)) != 0 ? ETruth::kTrue : ETruth::kFalse;
+  return Passes(found->GetInt()) ? ETruth::kTrue : ETruth::kFalse;
 }
 
 inline bool CIntArithmetic::Compute(CEvalContext& context, int32_t& out) const {
@@ -167,11 +171,11 @@ inline bool CIntArithmetic::Compute(CEvalContext& context, int32_t& out) const {
   return true;
 }
 
-inline bool CIntUpdate::Run(CEvalContext& context) const {
+inline const CVariant* CIntUpdate::Apply(CEvalContext& context) const {
   CVariable* variable = context.FindVariable(symbol, *name);
-  if (variable == nullptr || !variable->GetType().IsKind(kKindInt)) return false;
+  if (variable == nullptr || !variable->GetType().IsKind(kKindInt)) return nullptr;
   CVariant& value = variable->GetValue();
-  if (!value.GetType().IsKind(kKindInt)) return false;
+  if (!value.GetType().IsKind(kKindInt)) return nullptr;
   value.ReplaceInt(WrapMultiplyAdd(value.GetInt(), multiplier, addend));
-  return true;
+  return &value;
 }

@@ -6,12 +6,14 @@
 #include <cstdint>
 #include <map>
 #include <memory>
+#include <new>
 #include <optional>
 #include <span>
 #include <string>
 #include <utility>
 #include <vector>
 
+#include "script/values/expression_node_arena.h"
 #include "script/values/expression_operators.h"
 #include "script/values/script_interfaces.h"
 #include "script/values/script_type.h"
@@ -126,6 +128,8 @@ struct CIntTest {
   bool Applies() const { return orders != 0; }
   // kFalse or kTrue when the variable is found holding a plain int, else kUndecided.
   ETruth Test(CEvalContext& context) const;
+  // Whether the variable holding value passes.
+  bool Passes(int32_t value) const;
 
   int symbol = kNoVariableSymbol;     // the variable's name number
   const std::string* name = nullptr;  // and its name, the node's
@@ -151,12 +155,26 @@ struct CIntArithmetic {
 // assignment of an int constant, storing the arithmetic's value into the variable.
 struct CIntUpdate : CIntArithmetic {
   // True once done: the variable is found, declared a plain int and holding one.
-  bool Run(CEvalContext& context) const;
+  bool Run(CEvalContext& context) const { return Apply(context) != nullptr; }
+  // Run's work, answering the variable's new value (a plain int), or null when not done.
+  const CVariant* Apply(CEvalContext& context) const;
 };
 
 class CExprNode {
  public:
   virtual ~CExprNode() = default;
+
+  // A node takes its bytes from the node arena in use on its thread, if any (a module's while it
+  // compiles), else from the heap; deleting it destroys it and gives them back where they came
+  // from.
+  static void* operator new(size_t size) { return CExprNodeArena::AllocateNode(size); }
+  static void operator delete(CExprNode* node, std::destroying_delete_t, size_t size) {
+    node->~CExprNode();
+    CExprNodeArena::ReleaseNode(node, size);
+  }
+  // The bytes of a node whose constructor threw.
+  static void operator delete(void* node, size_t size) { CExprNodeArena::ReleaseNode(node, size); }
+
   // The text form; no blanks anywhere. Also the error text of a failed resolution.
   virtual std::string ToString() const = 0;
   // The result type; throws CException_Operate or CException_Variant on a type error.

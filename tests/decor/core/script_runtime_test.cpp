@@ -4,6 +4,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <initializer_list>
+
 #include "foundation/error_dialogs.h"
 #include "foundation/exception.h"
 #include "platform/headless/headless_platform.h"
@@ -53,6 +56,22 @@ CLines FatalReportsOfMain(const std::string& text, const std::string& routine = 
     scope.Start(kMain, routine);
     scope.RunFrame(16);
   });
+}
+
+// The quiet forms of the entries of motion Main of the text whose kinds are among kinds, in order.
+std::vector<EQuietForm> QuietFormsOfMain(const std::string& text,
+                                         std::initializer_list<int> kinds) {
+  WriteMain(text);
+  CTestScriptScope scope;
+  scope.Start(kMain, "Main");
+  const CCodeBlock& main =
+      scope.modules.GetModule(CFilePath(kMain))->GetGlobalScope().GetRequiredMethod("Main");
+  std::vector<EQuietForm> forms;
+  for (int i = 0; i < main.GetInstructionCount(); ++i) {
+    if (std::find(kinds.begin(), kinds.end(), main.GetEntry(i).GetKind()) != kinds.end())
+      forms.push_back(main.GetEntry(i).GetQuietForm());
+  }
+  return forms;
 }
 
 // The texts of the boxes shown since the headless platform was last installed.
@@ -603,22 +622,50 @@ TEST(ScriptRuntimeTest, QuietEntriesRunAsAnyOther) {
 
   // A condition or statement that calls a function or method may do anything the scope can: it
   // is no quiet entry.
-  WriteMain(
-      "function int F() { return 2; }\r\nmotion Main() { int $i = 0; vector<int> $v; while ($i "
-      "< F()) operate $i++; while ($i < 2) operate F(); if ($v.size() == 0) operate $v.size(); }");
-  CTestScriptScope scope;
-  scope.Start(kMain, "Main");
-  const CCodeBlock& main =
-      scope.modules.GetModule(CFilePath(kMain))->GetGlobalScope().GetRequiredMethod("Main");
-  std::vector<EQuietForm> forms;
-  for (int i = 0; i < main.GetInstructionCount(); ++i) {
-    const int kind = main.GetEntry(i).GetInstruction()->GetKind();
-    if (kind == kKindConditionalJump || kind == kKindExpression)
-      forms.push_back(main.GetEntry(i).GetQuietForm());
-  }
   using enum EQuietForm;
-  EXPECT_EQ(forms,
+  EXPECT_EQ(QuietFormsOfMain("function int F() { return 2; }\r\nmotion Main() { int $i = 0; "
+                             "vector<int> $v; while ($i < F()) operate $i++; while ($i < 2) "
+                             "operate F(); if ($v.size() == 0) operate $v.size(); }",
+                             {kKindConditionalJump, kKindExpression}),
             (std::vector<EQuietForm>{kNone, kExpression, kConditionalJump, kNone, kNone, kNone}));
+}
+
+// A for loop whose step updates the int its test compares runs the step, the jump back and the
+// test as one entry, in a motion and inside a function alike, and ends where the three entries
+// would: through the test, a break, a continue, a body that changes the variable, a test written
+// constant first, and a step that wraps past the int range's end. Other loops keep the step alone.
+TEST(ScriptRuntimeTest, ForLoopStepsRunWithTheirTest) {
+  platform::headless::InstallHeadless();
+  const CNotesCase kCases[] = {
+      {"motion Main() { int $n = 0; for (int $i = 0; $i < 5; $i++) { operate $n += $i; } Note(v = "
+       "$n); for (int $i = 0; $i < 0; $i++) { Note(v = \"never\"); } }",
+       {"10@0"}},
+      {"motion Main() { int $n = 0; for (int $i = 0; $i < 9; $i += 2) { if ($i == 4) continue; "
+       "if ($i == 8) break; operate $n += $i; } Note(v = $n); }",
+       {"8@0"}},
+      {"motion Main() { int $i; for ($i = 0; $i <= 10; $i++) { operate $i *= 2; } Note(v = $i); "
+       "for ($i = 9; 3 < $i; $i -= 3) { Note(v = $i); } }",
+       {"15@0", "9@0", "6@0"}},
+      {"motion Main() { int $n = 0; for (int $i = 2147483646; $i > 0; $i++) { operate $n++; } "
+       "Note(v = $n); }",
+       {"2@0"}},
+      {"function int Sum() { int $n = 0; for (int $i = 0; $i < 6; $i++) { if ($i == 3) continue; "
+       "if ($i == 5) break; $n += $i; } return $n; }\r\nmotion Main() { Note(v = Sum()); "
+       "}",
+       {"7@0"}},
+  };
+  for (const CNotesCase& c : kCases) {
+    const auto scope = RunMain(c.script, 50);
+    EXPECT_EQ(scope->notes, c.notes) << c.script;
+    EXPECT_TRUE(scope->GetScriptThread()->IsStopped()) << c.script;
+  }
+
+  using enum EQuietForm;
+  EXPECT_EQ(QuietFormsOfMain("motion Main() { int $j = 0; int $k = 3; for (int $i = 0; $i < 3; "
+                             "$i++) { } for (int $i = 0; $j < 3; $i++) { } for (int $i = 0; $i < "
+                             "$k; $i++) { } }",
+                             {kKindExpression}),
+            (std::vector<EQuietForm>{kLoopStep, kExpression, kExpression}));
 }
 
 // A script that runs 1,000,000 passes in one frame asks whether to go on, in a motion and inside a

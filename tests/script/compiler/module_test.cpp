@@ -6,6 +6,9 @@
 #include "compiler_test_support.h"
 #include "script/compiler/module_cache.h"
 #include "script/compiler/module_scope.h"
+#include "script/compiler/script_compiler.h"
+#include "script/compiler/statement_instructions.h"
+#include "script/values/expression_nodes.h"
 
 using namespace compiler_test;
 
@@ -52,6 +55,43 @@ TEST(ModuleScopeTest, RoutinesByNameAndPosition) {
   derived.ClearAll();
   EXPECT_EQ(derived.FindFunction("F"), nullptr);
   EXPECT_EQ(derived.GetVariables().GetSize(), 0);
+}
+
+// A module's expression nodes come from its arena, and releasing the module destroys them all;
+// a class scope copied out of it shares its trees, which then hold the arena's blocks and still
+// read after the module is gone (ASan watches), until the copy lets go.
+TEST(ModuleScopeTest, ReleasingAModuleReleasesItsExpressionNodes) {
+  const std::string text =
+      "int $g = 2 * 3;\r\n"
+      "class Counter { int $state = 0; method Step() { operate $state = $state + 1; } }\r\n"
+      "motion Start() { int $i = $g; while ($i < 9) { operate $i++; } }\r\n";
+  for (const bool keepClass : {false, true}) {
+    auto module = std::make_unique<CScriptModule>();
+    CScriptCompiler compiler(nullptr, nullptr, 0);
+    compiler.CompileModuleText(CFilePath("Script\\Main.txt"), text, *module, false);
+    const CExprNodeArenaRef arena = module->GetNodeArena();
+    EXPECT_GT(arena->GetLiveNodeCount(), 0u);
+    EXPECT_GT(arena->GetBlockCount(), 0u);
+
+    CModuleScope copy;
+    if (keepClass) copy = *module->FindClass("Counter");
+    module.reset();
+    if (!keepClass) {
+      EXPECT_EQ(arena->GetLiveNodeCount(), 0u);
+      continue;
+    }
+    EXPECT_GT(arena->GetLiveNodeCount(), 0u);
+    std::vector<std::string> texts;
+    const CCodeBlock& step = *copy.GetMethod("Step");
+    for (int i = 0; i < step.GetInstructionCount(); ++i) {
+      const auto* statement =
+          dynamic_cast<const CExpressionInstruction*>(step.GetEntry(i).GetInstruction());
+      if (statement != nullptr) texts.push_back(statement->GetExpression().GetRoot()->ToString());
+    }
+    EXPECT_EQ(texts, std::vector<std::string>{"($state=($state+1))"});
+    copy.ClearAll();
+    EXPECT_EQ(arena->GetLiveNodeCount(), 0u);
+  }
 }
 
 // The cache's misuses are internal errors; a count of 0 keeps the module.

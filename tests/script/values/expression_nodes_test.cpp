@@ -13,6 +13,7 @@
 
 #include "expression_test_scope.h"
 #include "script/values/command_value.h"
+#include "script/values/expression_node_arena.h"
 #include "script/values/expression_nodes.h"
 #include "script/values/expression_parser.h"
 #include "script/values/script_containers.h"
@@ -852,6 +853,35 @@ class CCountingLookup : public CFunctionLookup {
     return result;
   }
 };
+
+// Nodes made while an arena is in use come from it and hold it: the arena's handle may go first,
+// and a kept tree still evaluates from its blocks, which go with its last node (the leak checker
+// reports them otherwise). Nodes made with no arena in use come from the heap.
+TEST_F(ExpressionNodesTest, ArenaNodesHoldTheirArena) {
+  CExprNodeArenaRef arena = CExprNodeArenaRef::Make();
+  CExpression kept;
+  size_t keptNodes = 0;
+  {
+    const CExprNodeArena::CUse use(arena.Get());
+    kept = Compile(scope, "$a + $b * 3");
+    keptNodes = arena->GetLiveNodeCount();
+    EXPECT_GE(keptNodes, 3u);
+    const CExpression dropped = Compile(scope, "f($a) - 1");
+    EXPECT_GT(arena->GetLiveNodeCount(), keptNodes);
+  }
+  EXPECT_EQ(arena->GetLiveNodeCount(), keptNodes);
+  const CExpression onTheHeap = Compile(scope, "$a - 1");
+  EXPECT_EQ(arena->GetLiveNodeCount(), keptNodes);
+  EXPECT_EQ(scope.Evaluate(onTheHeap).GetInt(), 0);
+
+  const CExprNodeArena* blocks = arena.Get();
+  arena = CExprNodeArenaRef();
+  EXPECT_EQ(blocks->GetLiveNodeCount(), keptNodes);
+  EXPECT_EQ(scope.Evaluate(kept).GetInt(), 7);
+  const CExpression copy = kept;
+  kept = CExpression();
+  EXPECT_EQ(scope.Evaluate(copy).GetInt(), 7);
+}
 
 // A call site keeps the lookup that found its function by address; a lookup that ended leaves that
 // address to the next one, which has kept nothing yet (counting or not) and must not run the
