@@ -224,7 +224,7 @@ TEST(BalloonOutlineTest, NoSizeNoRegionsAndBadIdsAreFatal) {
   EXPECT_EQ(velmora_test::FatalReports([&] { unknown.Build(); }),
             std::vector<std::string>{"Internal Error 20817-60"});
   for (int id = 1; id <= 92; ++id) {
-    const bool built = id <= 18 || (id >= 49 && id <= 54) || id >= 86;
+    const bool built = id <= 18 || (id >= 25 && id <= 30) || (id >= 49 && id <= 70) || id >= 82;
     EXPECT_EQ(CBalloonOutline::HasBuilder(id), built) << id;
   }
 }

@@ -62,6 +62,19 @@ CBalloonOutline::CBuilder CBalloonOutline::FindBuilder(int shapeId) {
       {49, &CBalloonOutline::BuildExplode},   {50, &CBalloonOutline::BuildStrike},
       {51, &CBalloonOutline::BuildStar},      {52, &CBalloonOutline::BuildFatStar},
       {53, &CBalloonOutline::BuildPunch},     {54, &CBalloonOutline::BuildSplashEllipse},
+      {25, &CBalloonOutline::BuildPool},      {26, &CBalloonOutline::BuildCloud},
+      {27, &CBalloonOutline::BuildRock},      {28, &CBalloonOutline::BuildLump},
+      {29, &CBalloonOutline::BuildLackEllipse}, {30, &CBalloonOutline::BuildLackRect},
+      {55, &CBalloonOutline::BuildDropEllipse}, {56, &CBalloonOutline::BuildDropDumpling},
+      {57, &CBalloonOutline::BuildDropPotato}, {58, &CBalloonOutline::BuildDropClay},
+      {59, &CBalloonOutline::BuildThinkEllipse}, {60, &CBalloonOutline::BuildThinkDumpling},
+      {61, &CBalloonOutline::BuildThinkPotato}, {62, &CBalloonOutline::BuildThinkClay},
+      {63, &CBalloonOutline::BuildThinkCloud}, {64, &CBalloonOutline::BuildBlockEllipse},
+      {65, &CBalloonOutline::BuildBlockRect},  {66, &CBalloonOutline::BuildStepEllipse},
+      {67, &CBalloonOutline::BuildStepRect},   {68, &CBalloonOutline::BuildJaggedCircle},
+      {69, &CBalloonOutline::BuildJaggedRect}, {70, &CBalloonOutline::BuildWart},
+      {82, &CBalloonOutline::BuildRimEllipse}, {83, &CBalloonOutline::BuildRimRect},
+      {84, &CBalloonOutline::BuildDoubleEllipse}, {85, &CBalloonOutline::BuildDoubleRect},
 
   };
   for (const CRow& row : kBuilders) {

@@ -161,6 +161,15 @@ class CBalloonOutline {
   void BuildDropPotato(int left, int top, int width, int height, int scale);
   void BuildDropClay(int left, int top, int width, int height, int scale);
 
+  // The clouds: the central ellipse over the middle half of the picture and a ring of
+  // "vertex" lobes round it, the two lobes beside the tail sized from a second draw at
+  // besideTailSize plus up to 9 percent.
+  void BuildCloudOutline(float besideTailSize);
+  // The drops: an outline of the box's diagonal in points that, with a tail, runs out into a
+  // point in the tail's direction on top of the profile's own wave.
+  enum class EDropProfile { kEllipse, kDumpling, kPotato, kClay };
+  void BuildDropOutline(int left, int top, int width, int height, EDropProfile profile);
+
   // The box's ellipse with radii counted in units of the box's truncated diagonal D: the point
   // at an angle (radians, clockwise on the screen) and radius D lies on the ellipse, radius
   // D + 16 lies 16 / D of the half axes beyond it.
