@@ -499,6 +499,21 @@ TEST(BalloonStarCloudShapesTest, BlockRectStartsItsBattlementsInside) {
   EXPECT_EQ(points[137], (CIntPoint{556, 47}));
 }
 
+// "JaggedRect" zigzags on the box inset by 4 without a point on a corner: the top's first
+// points at 300 x 200 lie 520 / 66 units apart, every other one 4 units in.
+TEST(BalloonStarCloudShapesTest, JaggedRectCutsItsCorners) {
+  const CTestOutline jagged = Built("JaggedRect", 300, 200, kNoTail);
+  const std::vector<CIntPoint>& points = jagged.GetPolygon();
+  ASSERT_EQ(points.size(), 208u);
+  EXPECT_EQ(points[0], (CIntPoint{47, 40}));
+  EXPECT_EQ(points[1], (CIntPoint{55, 44}));
+  EXPECT_EQ(points[64], (CIntPoint{552, 40}));  // the top's last, s = 65
+  EXPECT_EQ(points[65], (CIntPoint{560, 48}));  // the right side's first, s = 1 of 40
+  for (const CIntPoint& p : points) {
+    EXPECT_FALSE((p.x == 40 || p.x == 560) && (p.y == 40 || p.y == 360));
+  }
+}
+
 // "StepRect" always turns its corners on the outer level, whatever the seed.
 TEST(BalloonStarCloudShapesTest, StepRectKeepsItsCornersOuter) {
   const CIntRect box = CBalloonOutline::GetOutlineBox(300, 200);
