@@ -259,7 +259,8 @@ TEST(BalloonOutlineTest, NoSizeNoRegionsAndBadIdsAreFatal) {
   EXPECT_EQ(velmora_test::FatalReports([&] { unknown.Build(); }),
             std::vector<std::string>{"Internal Error 20817-60"});
   for (int id = 1; id <= 92; ++id) {
-    const bool built = id <= 2 || (id >= 9 && id <= 18) || id >= 86;
+    const bool built = id <= 2 || (id >= 9 && id <= 24) || (id >= 31 && id <= 48) ||
+                       (id >= 71 && id <= 81) || id >= 86;
     EXPECT_EQ(CBalloonOutline::HasBuilder(id), built) << id;
   }
 }
