@@ -10,6 +10,7 @@
 
 #include "script/values/variant.h"
 #include "tests/fatal_reports.h"
+#include "tests/text/balloon_draws.h"
 #include "text/balloon/balloon_outline.h"
 #include "text/balloon/balloon_tables.h"
 
@@ -31,17 +32,7 @@ class CEdgeOutline : public CBalloonOutline {
   int BuildAndCountDraws() {
     GetRandom().Seed(7);
     BuildOutline();
-    // The next three numbers of the used generator found in the seed's own sequence.
-    const int next[3] = {GetRandom().Next(), GetRandom().Next(), GetRandom().Next()};
-    CRandomMT reference(7);
-    std::vector<int> sequence;
-    for (int i = 0; i < 20000; ++i) sequence.push_back(reference.Next());
-    for (size_t k = 0; k + 2 < sequence.size(); ++k) {
-      if (sequence[k] == next[0] && sequence[k + 1] == next[1] && sequence[k + 2] == next[2]) {
-        return static_cast<int>(k);
-      }
-    }
-    return -1;
+    return velmora_test::CountDrawsSinceSeed(GetRandom(), 7);
   }
   using CBalloonOutline::BurstThreshold;
 };

@@ -118,22 +118,29 @@ std::vector<CIntPoint> ShakenRect(CRandomMT& random, int reach, int left, int to
 
 }  // namespace
 
-int ClampLength(int length) { return std::clamp(length, -kRegionCoordLimit, kRegionCoordLimit); }
+void CBalloonOutline::SetOutlineAndTail(const std::vector<CIntPoint>& points, int tailMode) {
+  SetOutlineFromPoints(points.data(), static_cast<int>(points.size()));
+  if (tailMode != 0) AddTail(tailMode);
+}
+
+void CBalloonOutline::SetOutlineAndNearestTail(const std::vector<CIntPoint>& points, int left,
+                                               int top, int width, int height) {
+  SetOutlineFromPoints(points.data(), static_cast<int>(points.size()));
+  AddTailAtNearestVertex(points, left + width / 2, top + height / 2, width, height);
+}
 
 void CBalloonOutline::BuildNumbEllipse(int left, int top, int width, int height, int) {
   const CInwardJitter jitter = ReadInwardJitter(m_shape, 2, 100.0f);
   const std::vector<CIntPoint> points = JitteredEllipse(m_random, jitter, left, top, width, height,
                                                         TruncatedBoxDiagonal(width, height));
-  SetOutlineFromPoints(points.data(), static_cast<int>(points.size()));
-  AddTailAtNearestVertex(points, left + width / 2, top + height / 2, width, height);
+  SetOutlineAndNearestTail(points, left, top, width, height);
 }
 
 void CBalloonOutline::BuildNumbRect(int left, int top, int width, int height, int) {
   const CInwardJitter jitter = ReadInwardJitter(m_shape, 1, 100.0f);
   const std::vector<CIntPoint> points =
       JitteredRect(m_random, jitter, left, top, width, height, width / 2, height / 2);
-  SetOutlineFromPoints(points.data(), static_cast<int>(points.size()));
-  AddTailAtNearestVertex(points, left + width / 2, top + height / 2, width, height);
+  SetOutlineAndNearestTail(points, left, top, width, height);
 }
 
 void CBalloonOutline::BuildWormEllipse(int left, int top, int width, int height, int) {
@@ -141,16 +148,14 @@ void CBalloonOutline::BuildWormEllipse(int left, int top, int width, int height,
   const int count = static_cast<int>(0.25 * BoxDiagonal(width, height));
   const std::vector<CIntPoint> points =
       JitteredEllipse(m_random, jitter, left, top, width, height, count);
-  SetOutlineFromPoints(points.data(), static_cast<int>(points.size()));
-  AddTail(1);
+  SetOutlineAndTail(points, 1);
 }
 
 void CBalloonOutline::BuildWormRect(int left, int top, int width, int height, int) {
   const CInwardJitter jitter = ReadInwardJitter(m_shape, 3, 10.0f);
   const std::vector<CIntPoint> points =
       JitteredRect(m_random, jitter, left, top, width, height, width / 8, height / 8);
-  SetOutlineFromPoints(points.data(), static_cast<int>(points.size()));
-  AddTail(2);
+  SetOutlineAndTail(points, 2);
 }
 
 void CBalloonOutline::BuildFlickerEllipse(int left, int top, int width, int height, int) {
@@ -176,8 +181,7 @@ void CBalloonOutline::BuildFlickerRect(int left, int top, int width, int height,
   const int reach = ReadShakeReach(m_shape, 1);
   const std::vector<CIntPoint> points =
       ShakenRect(m_random, reach, left, top, width, height, width / 32, height / 32 + 1);
-  SetOutlineFromPoints(points.data(), static_cast<int>(points.size()));
-  AddTailAtNearestVertex(points, left + width / 2, top + height / 2, width, height);
+  SetOutlineAndNearestTail(points, left, top, width, height);
 }
 
 void CBalloonOutline::BuildTearEllipse(int left, int top, int width, int height, int) {
@@ -206,6 +210,5 @@ void CBalloonOutline::BuildTearRect(int left, int top, int width, int height, in
   const int reach = ReadShakeReach(m_shape, 2);
   const std::vector<CIntPoint> points =
       ShakenRect(m_random, reach, left, top, width, height, width / 8, height / 8 + 1);
-  SetOutlineFromPoints(points.data(), static_cast<int>(points.size()));
-  AddTailAtNearestVertex(points, left + width / 2, top + height / 2, width, height);
+  SetOutlineAndNearestTail(points, left, top, width, height);
 }

@@ -88,8 +88,8 @@ int CBalloonOutline::BurstThreshold(int positions, float rate) {
   return divisor > 0 ? static_cast<int>(bursts * 10000 / divisor) : 0;
 }
 
-void CBalloonOutline::BuildBurstEllipse(int left, int top, int width, int height,
-                                        const CBurstEllipseStyle& style) {
+std::vector<CIntPoint> CBalloonOutline::LayBurstEllipse(int left, int top, int width, int height,
+                                                        const CBurstEllipseStyle& style) {
   float rate = style.rate;
   const int amplitude = ReadAmplitude(m_shape, style.amplitude, rate);
   const int envelope = style.envelopeFactor * amplitude;
@@ -142,8 +142,7 @@ void CBalloonOutline::BuildBurstEllipse(int left, int top, int width, int height
         break;
     }
   }
-  SetOutlineFromPoints(points.data(), static_cast<int>(points.size()));
-  AddTail(1);
+  return points;
 }
 
 void CBalloonOutline::BuildBurstRect(int left, int top, int width, int height,
@@ -202,42 +201,47 @@ void CBalloonOutline::BuildBurstRect(int left, int top, int width, int height,
 // N = D / 2 equals trunc(d / 2) for every diagonal, so the half-density ellipses share it.
 void CBalloonOutline::BuildNoiseEllipse(int left, int top, int width, int height, int) {
   static constexpr CBurstEllipseStyle kStyle{8, 25, 2, 8, EDisplacement::kRadial, 0, false};
-  BuildBurstEllipse(left, top, width, height, kStyle);
+  SetOutlineAndTail(LayBurstEllipse(left, top, width, height, kStyle), 1);
 }
 
 void CBalloonOutline::BuildHNoiseEllipse(int left, int top, int width, int height, int) {
   static constexpr CBurstEllipseStyle kStyle{8, 25, 2, 2, EDisplacement::kAlongX, 0, false};
-  BuildBurstEllipse(left, top, width, height, kStyle);
+  SetOutlineAndTail(LayBurstEllipse(left, top, width, height, kStyle), 1);
 }
 
 void CBalloonOutline::BuildVNoiseEllipse(int left, int top, int width, int height, int) {
   static constexpr CBurstEllipseStyle kStyle{8, 25, 2, 2, EDisplacement::kAlongY, 0, false};
-  BuildBurstEllipse(left, top, width, height, kStyle);
+  SetOutlineAndTail(LayBurstEllipse(left, top, width, height, kStyle), 1);
 }
 
 void CBalloonOutline::BuildExactNoiseEllipse(int left, int top, int width, int height, int) {
   static constexpr CBurstEllipseStyle kStyle{12, 10, 1, 8, EDisplacement::kRadial, 0, true};
-  BuildBurstEllipse(left, top, width, height, kStyle);
+  SetOutlineAndTail(LayBurstEllipse(left, top, width, height, kStyle), 1);
 }
 
 void CBalloonOutline::BuildShockEllipse(int left, int top, int width, int height, int) {
   static constexpr CBurstEllipseStyle kStyle{12, 50, 2, 8, EDisplacement::kRadial, 12, false};
-  BuildBurstEllipse(left, top, width, height, kStyle);
+  SetOutlineAndTail(LayBurstEllipse(left, top, width, height, kStyle), 1);
 }
 
 void CBalloonOutline::BuildHShockEllipse(int left, int top, int width, int height, int) {
   static constexpr CBurstEllipseStyle kStyle{12, 50, 2, 2, EDisplacement::kAlongX, 6, false};
-  BuildBurstEllipse(left, top, width, height, kStyle);
+  SetOutlineAndTail(LayBurstEllipse(left, top, width, height, kStyle), 1);
 }
 
 void CBalloonOutline::BuildVShockEllipse(int left, int top, int width, int height, int) {
   static constexpr CBurstEllipseStyle kStyle{12, 50, 2, 2, EDisplacement::kAlongY, 6, false};
-  BuildBurstEllipse(left, top, width, height, kStyle);
+  SetOutlineAndTail(LayBurstEllipse(left, top, width, height, kStyle), 1);
+}
+
+std::vector<CIntPoint> CBalloonOutline::LayExactShockEllipse(int left, int top, int width,
+                                                             int height) {
+  static constexpr CBurstEllipseStyle kStyle{12, 25, 1, 8, EDisplacement::kRadial, 8, false};
+  return LayBurstEllipse(left, top, width, height, kStyle);
 }
 
 void CBalloonOutline::BuildExactShockEllipse(int left, int top, int width, int height, int) {
-  static constexpr CBurstEllipseStyle kStyle{12, 25, 1, 8, EDisplacement::kRadial, 8, false};
-  BuildBurstEllipse(left, top, width, height, kStyle);
+  SetOutlineAndTail(LayExactShockEllipse(left, top, width, height), 1);
 }
 
 void CBalloonOutline::BuildHNoiseRect(int left, int top, int width, int height, int) {

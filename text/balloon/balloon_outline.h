@@ -145,10 +145,18 @@ class CBalloonOutline {
   void BuildHollyRect(int left, int top, int width, int height, int scale);
   void BuildRippleEllipse(int left, int top, int width, int height, int scale);
   void BuildRippleRect(int left, int top, int width, int height, int scale);
+  // The outline of the points, then AddTail of the mode (0: no tail).
+  void SetOutlineAndTail(const std::vector<CIntPoint>& points, int tailMode);
+  // The outline of the points with the tail at the nearest of them, seen from the box's centre.
+  void SetOutlineAndNearestTail(const std::vector<CIntPoint>& points, int left, int top, int width,
+                                int height);
   // The shared loops behind them: the style rows live beside the builders.
   struct CBurstEllipseStyle;
   struct CBurstRectStyle;
-  void BuildBurstEllipse(int left, int top, int width, int height, const CBurstEllipseStyle& style);
+  std::vector<CIntPoint> LayBurstEllipse(int left, int top, int width, int height,
+                                         const CBurstEllipseStyle& style);
+  // The densest of all outlines: one point per unit of the box's diagonal.
+  std::vector<CIntPoint> LayExactShockEllipse(int left, int top, int width, int height);
   void BuildBurstRect(int left, int top, int width, int height, const CBurstRectStyle& style);
   // The threshold (out of 10000) at which a burst starts at one of `positions` positions, so
   // that about `rate` percent of them lie in bursts of eight; "rate" is held to 0 .. 100, and a

@@ -109,8 +109,7 @@ void CBalloonOutline::BuildPrickleEllipse(int left, int top, int width, int heig
     const double s = q % 2 == 0 ? 64 * std::sin(alpha) : 16 * std::sin(alpha) + 48;
     return diagonal - s;
   });
-  SetOutlineFromPoints(points.data(), static_cast<int>(points.size()));
-  AddTail(1);
+  SetOutlineAndTail(points, 1);
 }
 
 // Drawn without a tail.
@@ -125,7 +124,7 @@ void CBalloonOutline::BuildPlosiveEllipse(int left, int top, int width, int heig
     const double s = k % 2 == 0 ? 128 * std::sin(m * kPi) : 48 * std::sin(m * kPi) + 80;
     return diagonal - s + 48;
   });
-  SetOutlineFromPoints(points.data(), static_cast<int>(points.size()));
+  SetOutlineAndTail(points, 0);
 }
 
 void CBalloonOutline::BuildPlosiveRect(int left, int top, int width, int height, int) {
@@ -137,8 +136,7 @@ void CBalloonOutline::BuildPlosiveRect(int left, int top, int width, int height,
   const auto points =
       ProfiledRect(left, top, width, height, 24, 16 * (RoundDownToEven(width / 32) + 1),
                    16 * (RoundDownToEven(height / 32) + 1), profile);
-  SetOutlineFromPoints(points.data(), static_cast<int>(points.size()));
-  AddTail(2);
+  SetOutlineAndTail(points, 2);
 }
 
 // The deepest point of a valley lies in the tail's direction, so the spikes turn with the tail.
@@ -150,16 +148,14 @@ void CBalloonOutline::BuildSpineEllipse(int left, int top, int width, int height
     const double alpha = std::fmod(2.0 * f * kPi * i / diagonal + phase, kPi);
     return diagonal + 64 * std::sin(alpha + kPi);
   });
-  SetOutlineFromPoints(points.data(), static_cast<int>(points.size()));
-  AddTail(1);
+  SetOutlineAndTail(points, 1);
 }
 
 void CBalloonOutline::BuildSpineRect(int left, int top, int width, int height, int) {
   const auto profile = [](int i) { return (1 - std::sin(std::fmod(i * kPi / 8, kPi))) * 16; };
   const auto points = ProfiledRect(left, top, width, height, 16, 8 * RoundDownToEven(width / 32),
                                    8 * RoundDownToEven(height / 32), profile);
-  SetOutlineFromPoints(points.data(), static_cast<int>(points.size()));
-  AddTail(2);
+  SetOutlineAndTail(points, 2);
 }
 
 // The middle of a tooth lies in the tail's direction; drawn without a tail.
@@ -171,15 +167,14 @@ void CBalloonOutline::BuildSawEllipse(int left, int top, int width, int height, 
     const double alpha = std::fmod(2.0 * f * kPi * i / diagonal + phase, kPi);
     return diagonal + 32 * std::cos(alpha);
   });
-  SetOutlineFromPoints(points.data(), static_cast<int>(points.size()));
+  SetOutlineAndTail(points, 0);
 }
 
 void CBalloonOutline::BuildSawRect(int left, int top, int width, int height, int) {
   const auto profile = [](int i) { return (1 - std::sin(std::fmod(i * kPi / 16, kPi / 2))) * 16; };
   const auto points = ProfiledRect(left, top, width, height, 16, 8 * RoundDownToEven(width / 32),
                                    8 * RoundDownToEven(height / 32), profile);
-  SetOutlineFromPoints(points.data(), static_cast<int>(points.size()));
-  AddTail(2);
+  SetOutlineAndTail(points, 2);
 }
 
 // A notch between petals lies in the tail's direction.
@@ -192,8 +187,7 @@ void CBalloonOutline::BuildFlowerEllipse(int left, int top, int width, int heigh
     const double alpha = std::fmod(f * angle + phase, kPi);
     return diagonal - 32 + 32 * std::sin(alpha);
   });
-  SetOutlineFromPoints(points.data(), static_cast<int>(points.size()));
-  AddTail(1);
+  SetOutlineAndTail(points, 1);
 }
 
 // The corners are rounded even where a side has no points.
@@ -201,8 +195,7 @@ void CBalloonOutline::BuildFlowerRect(int left, int top, int width, int height, 
   const auto profile = [](int i) { return 24 * std::sin(std::fmod(i * kPi / 16 + kPi / 2, kPi)); };
   const auto points = ProfiledRect(left, top, width, height, 24, 16 * (width / 64),
                                    16 * (height / 64), profile, true);
-  SetOutlineFromPoints(points.data(), static_cast<int>(points.size()));
-  AddTail(2);
+  SetOutlineAndTail(points, 2);
 }
 
 // Scallops whose two halves differ in depth (32 and 64): the depth changes at the deepest
@@ -216,8 +209,7 @@ void CBalloonOutline::BuildHollyEllipse(int left, int top, int width, int height
     const int a = (std::int64_t{2} * f * i / n) % 2 == 1 ? 64 : 32;
     return diagonal + a * std::sin(alpha + kPi);
   });
-  SetOutlineFromPoints(points.data(), static_cast<int>(points.size()));
-  AddTail(1);
+  SetOutlineAndTail(points, 1);
 }
 
 // No inset, and the profile is never positive: the scallops bite into the box.
@@ -230,8 +222,7 @@ void CBalloonOutline::BuildHollyRect(int left, int top, int width, int height, i
   const auto points =
       ProfiledRect(left, top, width, height, 0, 17 * (RoundDownToEven(width / 32) + 1),
                    17 * (RoundDownToEven(height / 32) + 1), profile);
-  SetOutlineFromPoints(points.data(), static_cast<int>(points.size()));
-  AddTail(2);
+  SetOutlineAndTail(points, 2);
 }
 
 // One draw shifts the wave along the outline.
@@ -245,8 +236,7 @@ void CBalloonOutline::BuildRippleEllipse(int left, int top, int width, int heigh
     const auto position = static_cast<std::int32_t>(shift + static_cast<std::uint32_t>(i));
     return diagonal + reach * std::sin(static_cast<double>(position) * waves * kPi / diagonal);
   });
-  SetOutlineFromPoints(points.data(), static_cast<int>(points.size()));
-  AddTailAtNearestVertex(points, left + width / 2, top + height / 2, width, height);
+  SetOutlineAndNearestTail(points, left, top, width, height);
 }
 
 // The wave bites into the rectangle.
@@ -255,6 +245,5 @@ void CBalloonOutline::BuildRippleRect(int left, int top, int width, int height, 
   const auto profile = [&](int i) { return -(std::sin(i * kPi / 4) * reach); };
   const auto points =
       ProfiledRect(left, top, width, height, reach, 8 * (width / 64), 8 * (height / 64), profile);
-  SetOutlineFromPoints(points.data(), static_cast<int>(points.size()));
-  AddTailAtNearestVertex(points, left + width / 2, top + height / 2, width, height);
+  SetOutlineAndNearestTail(points, left, top, width, height);
 }
