@@ -1,7 +1,7 @@
 // The speech balloon's picture: building the outline and painting body and rim of each shape at
 // 800 x 600, beside the 16 ms of one frame; region polygon filling beside cairo's (antialiasing
-// off, non-zero winding) into a mask of twice that size; and the region set operations beside
-// pixman's region32 on the same spans.
+// off, non-zero winding) into a mask of twice that size, for stars and for the densest balloon
+// outline; and the region set operations beside pixman's region32 on the same spans.
 
 #include <cairo.h>
 #include <pixman.h>
@@ -23,14 +23,18 @@ namespace {
 constexpr int kWidth = 800;
 constexpr int kHeight = 600;
 
-constexpr const char* kShapes[] = {
-    "None",         "Ellipse",  "Rectangle", "RoundRect", "Polygon",    "Pentagon",  "Octagon",
-    "Ice",          "PolyRect", "Emerald",   "AngleRect", "StrainRect", "PopUrchin", "HuskyUrchin",
-    "PeakedUrchin", "Gas",      "Urchin",    "Burst",     "Mist"};
+// Every shape this build draws, in the order of its id.
+std::vector<std::string> DrawnShapes() {
+  std::vector<std::string> names;
+  for (int id = 1; id <= CBalloonShapeTable::kShapeCount; ++id) {
+    if (CBalloonOutline::HasBuilder(id)) names.push_back(CBalloonShapeTable::FindName(id));
+  }
+  return names;
+}
 
 class CBenchBalloon : public CBalloonOutline {
  public:
-  explicit CBenchBalloon(const char* shape) {
+  explicit CBenchBalloon(const std::string& shape) {
     SetShape(CCommandValue(shape));
     SetShapeId(CBalloonShapeTable::FindId(shape));
     SetOutlineSize(kWidth, kHeight);
@@ -38,9 +42,15 @@ class CBenchBalloon : public CBalloonOutline {
     SetRim(kRimFade, 0xF5FFFFFF, 0xFF000000);
     GetPicture().Create(kWidth, kHeight);
   }
+  // The points of the densest outline, "ExactShockEllipse" from seed 7, in the doubled space.
+  std::vector<CIntPoint> DensestOutline() {
+    const CIntRect box = GetOutlineBox(kWidth, kHeight);
+    GetRandom().Seed(7);
+    return LayExactShockEllipse(box.left, box.top, box.Width(), box.Height());
+  }
 };
 
-void BuildAndPaint(benchmark::State& state, const char* shape) {
+void BuildAndPaint(benchmark::State& state, const std::string& shape) {
   CBenchBalloon balloon(shape);
   for (auto _ : state) {
     balloon.GetRandom().Seed(7);
@@ -62,8 +72,14 @@ std::vector<CIntPoint> StarPolygon(int points) {
   return star;
 }
 
+// The polygon a fill benchmark fills: the star of so many points, or (0) the densest balloon
+// outline.
+std::vector<CIntPoint> FillPolygon(int points) {
+  return points > 0 ? StarPolygon(points) : CBenchBalloon("ExactShockEllipse").DensestOutline();
+}
+
 void OursFill(benchmark::State& state) {
-  const std::vector<CIntPoint> star = StarPolygon(static_cast<int>(state.range(0)));
+  const std::vector<CIntPoint> star = FillPolygon(static_cast<int>(state.range(0)));
   CSurface mask;
   mask.CreateFilled(2 * kWidth, 2 * kHeight, 0);
   for (auto _ : state) {
@@ -73,7 +89,7 @@ void OursFill(benchmark::State& state) {
 }
 
 void CairoFill(benchmark::State& state) {
-  const std::vector<CIntPoint> star = StarPolygon(static_cast<int>(state.range(0)));
+  const std::vector<CIntPoint> star = FillPolygon(static_cast<int>(state.range(0)));
   cairo_surface_t* surface =
       cairo_image_surface_create(CAIRO_FORMAT_ARGB32, 2 * kWidth, 2 * kHeight);
   cairo_t* cr = cairo_create(surface);
@@ -149,11 +165,12 @@ void PixmanSetOperation(benchmark::State& state) {
 
 int main(int argc, char** argv) {
   benchmark::Initialize(&argc, argv);
-  for (const char* shape : kShapes) {
-    benchmark::RegisterBenchmark((std::string("Balloon/") + shape).c_str(), BuildAndPaint, shape)
+  const std::vector<std::string> shapes = DrawnShapes();
+  for (const std::string& shape : shapes) {
+    benchmark::RegisterBenchmark(("Balloon/" + shape).c_str(), BuildAndPaint, shape)
         ->Unit(benchmark::kMillisecond);
   }
-  for (const int points : {12, 400}) {
+  for (const int points : {12, 400, 0}) {
     benchmark::RegisterBenchmark("Ours/Fill", OursFill)->Arg(points)->Unit(benchmark::kMicrosecond);
     benchmark::RegisterBenchmark("Cairo/Fill", CairoFill)
         ->Arg(points)
@@ -173,15 +190,16 @@ int main(int argc, char** argv) {
   std::printf("\nBuild and paint at 800 x 600 with a tail and a fade rim, beside one frame:\n");
   std::printf("%-34s %12s %12s %8s   (milliseconds, lower is better)\n", "", "ours", "frame",
               "ratio");
-  for (const char* shape : kShapes) {
-    const double ours = reporter.Nanoseconds(std::string("Balloon/") + shape) / 1e6;
+  for (const std::string& shape : shapes) {
+    const double ours = reporter.Nanoseconds("Balloon/" + shape) / 1e6;
     if (ours == 0) continue;
-    std::printf("%-34s %12.3f %12.3f %8.2f\n", shape, ours, 16.0, ours / 16.0);
+    std::printf("%-34s %12.3f %12.3f %8.2f\n", shape.c_str(), ours, 16.0, ours / 16.0);
   }
   std::printf("ratio = ours / 16 ms (at most 1 means a balloon builds within a frame)\n\n");
   PrintComparisonTable(reporter,
                        {{"polygon fill, 12 points", "Ours/Fill/12", "Cairo/Fill/12"},
-                        {"polygon fill, 400 points", "Ours/Fill/400", "Cairo/Fill/400"}},
+                        {"polygon fill, 400 points", "Ours/Fill/400", "Cairo/Fill/400"},
+                        {"densest outline (ExactShockEllipse)", "Ours/Fill/0", "Cairo/Fill/0"}},
                        "cairo", 1e3, "microseconds");
   std::printf("\n");
   PrintComparisonTable(reporter,

@@ -215,7 +215,8 @@ TEST(BalloonOutlineTest, NoneHasAnEmptyOutline) {
   EXPECT_TRUE(outline.GetHitRegion()->IsEmpty());
 }
 
-// A balloon without a size has no regions; a shape id out of range is a broken rule.
+// A balloon without a size has no regions; a shape id out of range is a broken rule; every id
+// of the shape table has its builder.
 TEST(BalloonOutlineTest, NoSizeNoRegionsAndBadIdsAreFatal) {
   CTestOutline empty("Rectangle", 0, 100);
   empty.Build();
@@ -223,8 +224,5 @@ TEST(BalloonOutlineTest, NoSizeNoRegionsAndBadIdsAreFatal) {
   CTestOutline unknown("Nothing", 200, 100);
   EXPECT_EQ(velmora_test::FatalReports([&] { unknown.Build(); }),
             std::vector<std::string>{"Internal Error 20817-60"});
-  for (int id = 1; id <= 92; ++id) {
-    const bool built = id <= 18 || (id >= 25 && id <= 30) || (id >= 49 && id <= 70) || id >= 82;
-    EXPECT_EQ(CBalloonOutline::HasBuilder(id), built) << id;
-  }
+  for (int id = 1; id <= 92; ++id) EXPECT_TRUE(CBalloonOutline::HasBuilder(id)) << id;
 }

@@ -3,6 +3,8 @@ velmora_test(text_balloon_tests
   SOURCES
     ${CMAKE_CURRENT_LIST_DIR}/balloon_tables_test.cpp
     ${CMAKE_CURRENT_LIST_DIR}/balloon_outline_test.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/balloon_edge_shapes_test.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/balloon_shape_table_test.cpp
     ${CMAKE_CURRENT_LIST_DIR}/balloon_painters_test.cpp
     ${CMAKE_CURRENT_LIST_DIR}/balloon_sheet_test.cpp
     ${CMAKE_CURRENT_LIST_DIR}/balloon_decor_test.cpp

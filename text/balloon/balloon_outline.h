@@ -119,6 +119,58 @@ class CBalloonOutline {
   void BuildAngleRect(int left, int top, int width, int height, int scale);
   void BuildStrainRect(int left, int top, int width, int height, int scale);
   // Builders of the jittered, noise and shock, and periodic outlines.
+  void BuildNumbEllipse(int left, int top, int width, int height, int scale);
+  void BuildNumbRect(int left, int top, int width, int height, int scale);
+  void BuildWormEllipse(int left, int top, int width, int height, int scale);
+  void BuildWormRect(int left, int top, int width, int height, int scale);
+  void BuildFlickerEllipse(int left, int top, int width, int height, int scale);
+  void BuildFlickerRect(int left, int top, int width, int height, int scale);
+  void BuildTearEllipse(int left, int top, int width, int height, int scale);
+  void BuildTearRect(int left, int top, int width, int height, int scale);
+  void BuildNoiseEllipse(int left, int top, int width, int height, int scale);
+  void BuildHNoiseEllipse(int left, int top, int width, int height, int scale);
+  void BuildVNoiseEllipse(int left, int top, int width, int height, int scale);
+  void BuildHNoiseRect(int left, int top, int width, int height, int scale);
+  void BuildVNoiseRect(int left, int top, int width, int height, int scale);
+  void BuildExactNoiseEllipse(int left, int top, int width, int height, int scale);
+  void BuildExactNoiseRect(int left, int top, int width, int height, int scale);
+  void BuildShockEllipse(int left, int top, int width, int height, int scale);
+  void BuildHShockEllipse(int left, int top, int width, int height, int scale);
+  void BuildVShockEllipse(int left, int top, int width, int height, int scale);
+  void BuildHShockRect(int left, int top, int width, int height, int scale);
+  void BuildVShockRect(int left, int top, int width, int height, int scale);
+  void BuildExactShockEllipse(int left, int top, int width, int height, int scale);
+  void BuildExactShockRect(int left, int top, int width, int height, int scale);
+  void BuildPrickleEllipse(int left, int top, int width, int height, int scale);
+  void BuildPlosiveEllipse(int left, int top, int width, int height, int scale);
+  void BuildPlosiveRect(int left, int top, int width, int height, int scale);
+  void BuildSpineEllipse(int left, int top, int width, int height, int scale);
+  void BuildSpineRect(int left, int top, int width, int height, int scale);
+  void BuildSawEllipse(int left, int top, int width, int height, int scale);
+  void BuildSawRect(int left, int top, int width, int height, int scale);
+  void BuildFlowerEllipse(int left, int top, int width, int height, int scale);
+  void BuildFlowerRect(int left, int top, int width, int height, int scale);
+  void BuildHollyEllipse(int left, int top, int width, int height, int scale);
+  void BuildHollyRect(int left, int top, int width, int height, int scale);
+  void BuildRippleEllipse(int left, int top, int width, int height, int scale);
+  void BuildRippleRect(int left, int top, int width, int height, int scale);
+  // The outline of the points, then AddTail of the mode (0: no tail).
+  void SetOutlineAndTail(const std::vector<CIntPoint>& points, int tailMode);
+  // The outline of the points with the tail at the nearest of them, seen from the box's centre.
+  void SetOutlineAndNearestTail(const std::vector<CIntPoint>& points, int left, int top, int width,
+                                int height);
+  // The shared loops behind them: the style rows live beside the builders.
+  struct CBurstEllipseStyle;
+  struct CBurstRectStyle;
+  std::vector<CIntPoint> LayBurstEllipse(int left, int top, int width, int height,
+                                         const CBurstEllipseStyle& style);
+  // The densest of all outlines: one point per unit of the box's diagonal.
+  std::vector<CIntPoint> LayExactShockEllipse(int left, int top, int width, int height);
+  void BuildBurstRect(int left, int top, int width, int height, const CBurstRectStyle& style);
+  // The threshold (out of 10000) at which a burst starts at one of `positions` positions, so
+  // that about `rate` percent of them lie in bursts of eight; "rate" is held to 0 .. 100, and a
+  // threshold without positions is 0.
+  static int BurstThreshold(int positions, float rate);
 
   // Builders of the star, burst, soft, splash, notched, ringed, stepped, cloud, thought and drop
   // outlines.

@@ -162,6 +162,13 @@ const std::map<std::string, int>& CBalloonShapeTable::GetEntries() {
   return ShapeEntries();
 }
 
+std::string CBalloonShapeTable::FindName(int id) {
+  for (const auto& [name, entryId] : GetEntries()) {
+    if (entryId == id) return name;
+  }
+  return "";
+}
+
 void CBalloonPaddingTable::Load(const CFilePath& path) {
   Clear();
   CFileReader reader;

@@ -21,6 +21,8 @@ class CBalloonShapeTable {
   static int FindId(const std::string& name);
   // Every name with its id, in the order of the names' bytes.
   static const std::map<std::string, int>& GetEntries();
+  // The name of an id, or "" for an id the table does not hold.
+  static std::string FindName(int id);
 };
 
 // Extra room between a balloon's text and its edge, in pixels.
