@@ -23,6 +23,7 @@
 #include "foundation/file_path.h"
 #include "raster/surface.h"
 #include "text/decors/text_items.h"
+#include "text/decors/typing_dirty_rects.h"
 #include "text/markup/markup_parser.h"
 
 class CVariant;
@@ -177,7 +178,6 @@ class CText : public CSurfaceDecor {
  private:
   struct CPen;
   struct CRubyRecord;
-  class CItemBuilder;
 
   // Calls visit(index, item, style, budget) for every item typing has reached at elapsed, with
   // the style in force and the budget left on arriving (a character's time since it appeared);
@@ -186,8 +186,6 @@ class CText : public CSurfaceDecor {
   bool WalkTimeLine(Visit&& visit) const;
   void SetTypingState(int state);
   void FireTypingEvents();
-  void PlayTypingSound(const CFilePath& sound);
-  void PlaySoundItem(const CFilePath& sound);
   void ReportTypingEnd();
   void SendToRubies(const char* message);
   double SharedTextScale();
@@ -275,7 +273,6 @@ class CText : public CSurfaceDecor {
   int m_elapsed = 0;
   bool m_prepared = false;
   int m_lastSettled = -1;
-  CIntRect m_dirtyRect;
-  CIntRect m_previousDirtyRect;
+  CTypingDirtyRects m_dirtyRects;
   std::unique_ptr<CPictureEffect> m_effect;
 };

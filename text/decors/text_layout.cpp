@@ -3,12 +3,11 @@
 
 #include <algorithm>
 #include <cmath>
-#include <numbers>
 
-#include "foundation/random.h"
 #include "foundation/sjis_string.h"
 #include "script/values/script_errors.h"
 #include "text/decors/text.h"
+#include "text/decors/typing_effects.h"
 #include "text/fonts/glyph_drawing.h"
 
 namespace {
@@ -20,9 +19,6 @@ constexpr int kLineNestedRuby = 41;
 constexpr int kLineRubyNotOpen = 42;
 constexpr int kLineRubySize = 43;
 constexpr int kLineUnknownEffect = 44;
-
-// "Bang" shakes this long after it has shrunk.
-constexpr int kBangShakeMs = 250;
 
 void MoveRect(CIntRect& rect, int dx, int dy) { rect.OffsetIntRect(dx, dy); }
 
@@ -513,84 +509,8 @@ int CText::ComputeTypingTime() const {
 
 int CText::ApplyTypingEffect(int effect, unsigned speed, int time, CTransform2D& transform,
                              const CIntRect& rect, const CTextStyle& style) const {
-  if (speed == 0) return 0;
-  const long long elapsed = time;
-  const long long span = static_cast<long long>(speed) + (effect == 3 ? kBangShakeMs : 0);
-  if (elapsed >= span) return 0;
-  const double p = std::min(1.0, static_cast<double>(time) / static_cast<double>(speed));
-  constexpr double kPi = std::numbers::pi;
-  double opacity = 1.0, sx = 1.0, sy = 1.0, dx = 0.0, dy = 0.0;
-  // The two 31-bit values of a generator seeded for this frame and decor.
-  auto shake = [&](unsigned& r1, unsigned& r2) {
-    CRandomMT random(static_cast<unsigned>(m_elapsed) + GetInstanceNumber());
-    r1 = static_cast<unsigned>(random.Next()) >> 1;
-    r2 = static_cast<unsigned>(random.Next()) >> 1;
-  };
-  switch (effect) {
-    case 1: break;
-    case 2: {
-      const double c = std::cos(p * kPi / 2);
-      opacity = 1 - c;
-      sx = sy = 2 * c + 1;
-      break;
-    }
-    case 3:
-      sx = sy = 2 - p * p;
-      if (elapsed >= speed) {
-        unsigned r1, r2;
-        shake(r1, r2);
-        dx = -(static_cast<int>(r1 % 5) - 2);
-        dy = -(static_cast<int>(r2 % 5) - 2);
-      }
-      break;
-    case 4: dy = std::trunc(-8 * std::sin(p * kPi)); break;
-    case 5: opacity = 1 - std::cos(p * kPi / 2); break;
-    case 6: sx = std::sin(p * kPi / 2); break;
-    case 7: sx = sy = std::sin(p * 2 * kPi) + 1; break;
-    case 8: sx = sy = 0.5 * std::sin(p * 2 * kPi) + 1; break;
-    case 9: {
-      opacity = p;
-      unsigned r1, r2;
-      shake(r1, r2);
-      const unsigned m = 1 + static_cast<unsigned>(std::trunc(32 * (1 - p)));
-      const int k = static_cast<int>(std::trunc(16 * (1 - p)));
-      dx = static_cast<int>(r1 % m) - k;
-      dy = static_cast<int>(r2 % m) - k;
-      break;
-    }
-    case 10:
-      opacity = std::sin(p * kPi / 2);
-      dy = std::trunc(std::cos(p * kPi / 2) * rect.Height());
-      break;
-    case 11: dy = std::trunc(-3 * std::sin(p * 2 * kPi)); break;
-    case 12:
-      if (p < 1) {
-        const double s = std::sin(p * kPi);
-        dx = style.size * s * 0.2;
-        sx = 1.2 * s + 1;
-      }
-      break;
-    case 13: {
-      const double s = std::sin(p * kPi);
-      const double d = style.size * s * 0.25;
-      dx = d;
-      dy = -d;
-      sx = sy = 0.3 * s + 1;
-      break;
-    }
-    default: RaiseScriptInternalError(kFileId, kLineUnknownEffect);
-  }
-  // (x, y) of the cell goes to (sx (x + dx - hw) + hw, sy (y + dy - hh) + hh).
-  const int halfWidth = rect.Width() / 2;
-  const int halfHeight = rect.Height() / 2;
-  CTransform2D cell;
-  cell.matrix.m00 = sx;
-  cell.matrix.m11 = sy;
-  cell.matrix.m20 = sx * (dx - halfWidth) + halfWidth;
-  cell.matrix.m21 = sy * (dy - halfHeight) + halfHeight;
-  cell.translationOnly = sx == 1.0 && sy == 1.0;
-  cell.alpha = opacity;
-  transform.Compose(cell);
-  const long long rest = span - elapsed;
-  return rest > 0 ? static_cast<int>(rest) : 0;
+  // The shake and the scatter change every frame and differ between decors.
+  const unsigned seed = static_cast<unsigned>(m_elapsed) + GetInstanceNumber();
+  return ApplyTypingEffectTo(effect, speed, time, {seed, seed}, transform, rect, style.size,
+                             kFileId, kLineUnknownEffect);
 }
