@@ -24,6 +24,7 @@
 #include "decor/core/action.h"
 #include "decor/core/surface_decor.h"
 #include "foundation/file_path.h"
+#include "text/decors/text_flow.h"
 #include "text/decors/typing_dirty_rects.h"
 #include "text/markup/markup_parser.h"
 #include "text/markup/text_elements.h"
@@ -46,26 +47,6 @@ class CTextAddParameter : public CAction {
  public:
   virtual const std::string& GetText() const = 0;
   virtual const std::string& GetLogKey() const = 0;
-};
-
-// Where the next element goes, and what the flow has met so far; one per decor, reset by Clear.
-struct CTextLayoutPen {
-  int x = 0;
-  int y = 0;
-  int contentRight = 0;   // largest right edge of any layout cell
-  int contentBottom = 0;  // largest bottom edge
-  int lineExtent = 0;     // the current line's size across the writing direction
-  int lineNumber = 1;
-  int rubyCounter = 0;    // number of the next "RUBY%03d" child
-  int rubyBaseCount = 0;  // base elements placed in the open ruby
-  int rubyStartX = 0, rubyStartY = 0;
-  int rubyEndX = 0, rubyEndY = 0;
-  int rubyTime = 0;  // typing time of the open ruby's base, ms
-  std::string rubyName;
-  bool inRuby = false;
-  bool rubySplit = false;  // the open ruby's base was broken by a line end
-  std::string rubyText;
-  int endX = 0, endY = 0;  // just after the last placed element
 };
 
 class CDynamicText : public CSurfaceDecor {
@@ -237,9 +218,7 @@ class CDynamicText : public CSurfaceDecor {
   void ResetLayout();
   void MeasureElements(int first, int end);
   void FlowElements(int first, int end);
-  CIntRect PlaceElement(CTextLayoutPen& pen, CTextBoxElement& element, const CTextStyle& style);
-  void CheckWrap(CTextLayoutPen& pen, const CTextBoxElement& element);
-  void NewLine(CTextLayoutPen& pen, bool wrapped);
+  CTextFlowRules FlowRules() const;
   void BeginRuby(CTextLayoutPen& pen, CTextRubyElement& ruby);
   void EndRuby(CTextLayoutPen& pen, const CTextStyle& style);
   void AlignLines();

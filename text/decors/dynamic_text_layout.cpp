@@ -36,14 +36,22 @@ bool IsValidAlign(int code) { return code >= 1 && code <= 5; }
 
 }  // namespace
 
+CTextFlowRules CDynamicText::FlowRules() const {
+  CTextFlowRules rules;
+  rules.horizontal = m_horizontal;
+  rules.wrap = m_wrap;
+  rules.width = m_width;
+  rules.height = m_height;
+  rules.charSpace = m_charSpace;
+  rules.lineSpace = m_lineSpace;
+  rules.lineMin = m_lineMin;
+  rules.indentHead = m_indentHead;
+  rules.indentNext = m_indentNext;
+  return rules;
+}
+
 void CDynamicText::ResetLayout() {
-  m_pen = CTextLayoutPen();
-  if (m_horizontal) {
-    m_pen.x = m_indentHead;
-  } else {
-    m_pen.y = m_indentHead;
-  }
-  m_pen.lineExtent = m_lineMin;
+  m_pen = StartTextPen(FlowRules());
   m_contentWidth = m_contentHeight = m_alignWidth = 0;
   m_textBounds = m_contentBounds = CIntRect();
 }
@@ -100,7 +108,7 @@ void CDynamicText::MeasureElements(int first, int end) {
         auto& object = static_cast<CTextObjectElement&>(element);
         if (object.name.empty()) {
           object.name = FormatString("OBJECT%03d", m_objectCounter++);
-          auto* child = new CObjectBase(0, 0, 0, m_scriptPath, object.command);
+          auto* child = new CObject(0, 0, 0, m_scriptPath, object.command);
           AddChild(object.name, child);
           child->Start();
           child->GetSubtreeBounds(object.childRect);
@@ -120,6 +128,7 @@ void CDynamicText::MeasureElements(int first, int end) {
 // ---- Flow ----
 
 void CDynamicText::FlowElements(int first, int end) {
+  const CTextFlowRules rules = FlowRules();
   const CTextStyle* style = &m_markupState.current;
   for (int index = first; index < end; ++index) {
     CTextElement& element = *m_elements[static_cast<size_t>(index)];
@@ -132,7 +141,8 @@ void CDynamicText::FlowElements(int first, int end) {
           const auto& object = static_cast<CTextObjectElement&>(element);
           if (CDecor* child = GetChild(object.name)) child->SetPosition(m_pen.x, m_pen.y);
         }
-        box.cell = PlaceElement(m_pen, box, *style);
+        box.cell = PlaceTextBox(m_pen, rules, box.advanceWidth, box.advanceHeight,
+                                static_cast<int>(style->interval));
         box.pictureRect = CIntRect(box.cell.left - box.pictureX, box.cell.top - box.pictureY,
                                    box.cell.left - box.pictureX + box.pictureWidth,
                                    box.cell.top - box.pictureY + box.pictureHeight);
@@ -142,7 +152,7 @@ void CDynamicText::FlowElements(int first, int end) {
       case kTextElementWait:
         if (m_pen.inRuby) m_pen.rubyTime += static_cast<CTextWaitElement&>(element).milliseconds;
         break;
-      case kTextElementBreak: NewLine(m_pen, false); break;
+      case kTextElementBreak: BreakTextLine(m_pen, rules, false); break;
       case kTextElementRuby: BeginRuby(m_pen, static_cast<CTextRubyElement&>(element)); break;
       case kTextElementRubyEnd: EndRuby(m_pen, *style); break;
       case kTextElementSpace:
@@ -160,83 +170,16 @@ void CDynamicText::FlowElements(int first, int end) {
   m_alignWidth = m_contentWidth;
 }
 
-void CDynamicText::CheckWrap(CTextLayoutPen& pen, const CTextBoxElement& element) {
-  const bool overflows = m_horizontal ? pen.x + element.advanceWidth > m_width
-                                      : pen.y + element.advanceHeight > m_height;
-  if (overflows) NewLine(pen, true);
-}
-
-CIntRect CDynamicText::PlaceElement(CTextLayoutPen& pen, CTextBoxElement& element,
-                                    const CTextStyle& style) {
-  if (m_wrap) CheckWrap(pen, element);
-  if (pen.inRuby && !pen.rubySplit) {
-    ++pen.rubyBaseCount;
-    pen.rubyTime += static_cast<int>(style.interval);
-  }
-  pen.lineExtent =
-      std::max(pen.lineExtent, m_horizontal ? element.advanceHeight : element.advanceWidth);
-  const CIntRect cell(pen.x, pen.y, pen.x + element.advanceWidth, pen.y + element.advanceHeight);
-  pen.contentRight = std::max(pen.contentRight, cell.right);
-  pen.contentBottom = std::max(pen.contentBottom, cell.bottom);
-  if (m_horizontal) {
-    pen.endX = cell.right;
-    pen.endY = pen.y;
-    pen.x = cell.right + m_charSpace;
-  } else {
-    pen.endX = pen.x;
-    pen.endY = cell.bottom;
-    pen.y = cell.bottom + m_charSpace;
-  }
-  return cell;
-}
-
-void CDynamicText::NewLine(CTextLayoutPen& pen, bool wrapped) {
-  ++pen.lineNumber;
-  const int indent = wrapped ? m_indentNext : m_indentHead;
-  const int beforeX = pen.x;
-  const int beforeY = pen.y;
-  if (m_horizontal) {
-    pen.x = indent;
-    pen.y += pen.lineExtent + m_lineSpace;
-  } else {
-    pen.x += pen.lineExtent + m_lineSpace;
-    pen.y = indent;
-  }
-  pen.lineExtent = m_lineMin;
-  if (!pen.inRuby || pen.rubySplit) return;
-  if (pen.rubyBaseCount > 0) {
-    // The ruby stays over the part of its base before the break.
-    pen.rubyEndX = beforeX;
-    pen.rubyEndY = beforeY;
-    pen.rubySplit = true;
-  } else {
-    pen.rubyStartX = pen.x;
-    pen.rubyStartY = pen.y;
-  }
-}
-
 // ---- Ruby ----
 
 void CDynamicText::BeginRuby(CTextLayoutPen& pen, CTextRubyElement& ruby) {
-  if (pen.inRuby) RaiseScriptInternalError(kFileId, kLineNestedRuby);
-  pen.inRuby = true;
-  pen.rubySplit = false;
-  pen.rubyStartX = pen.x;
-  pen.rubyStartY = pen.y;
-  pen.rubyBaseCount = 0;
-  pen.rubyTime = 0;
-  pen.rubyText = ruby.rubyText;
-  pen.rubyName = FormatString("RUBY%03d", pen.rubyCounter++);
+  if (!OpenTextRuby(pen, ruby.rubyText, "RUBY%03d"))
+    RaiseScriptInternalError(kFileId, kLineNestedRuby);
   ruby.name = pen.rubyName;
 }
 
 void CDynamicText::EndRuby(CTextLayoutPen& pen, const CTextStyle& style) {
-  if (!pen.inRuby) RaiseScriptInternalError(kFileId, kLineRubyNotOpen);
-  pen.inRuby = false;
-  if (!pen.rubySplit) {
-    pen.rubyEndX = pen.x;
-    pen.rubyEndY = pen.y;
-  }
+  if (!CloseTextRuby(pen)) RaiseScriptInternalError(kFileId, kLineRubyNotOpen);
   const int n = CountSjisChars(pen.rubyText);
   if (n == 0) return;
   if (m_rubySize < 1) RaiseScriptInternalError(kFileId, kLineRubySize);
@@ -249,36 +192,10 @@ void CDynamicText::EndRuby(CTextLayoutPen& pen, const CTextStyle& style) {
   int textWidth = 0;
   int textHeight = 0;
   MeasureText(rubyStyle, m_horizontal, pen.rubyText, textWidth, textHeight);
-
-  const int k = pen.rubyBaseCount;
-  const int span = m_horizontal ? pen.rubyEndX - pen.rubyStartX : pen.rubyEndY - pen.rubyStartY;
-  int step = k != 0 ? span / k : 0;
-  if (n < k) step *= 2;
-  CIntRect box;
-  if (m_horizontal) {
-    const int width = std::max(textWidth, span - step + m_rubySize);
-    box.left = pen.rubyStartX + (span - width) / 2;
-    box.top = pen.rubyStartY + m_rubyOffset - m_rubySize;
-    box.right = box.left + width;
-    box.bottom = box.top + textHeight;
-  } else {
-    const int height = std::max(textHeight, span - step + m_rubySize);
-    box.left = pen.rubyStartX + m_rubyOffset;
-    box.top = pen.rubyStartY + (span - height) / 2;
-    box.right = box.left + textWidth;
-    box.bottom = box.top + height;
-  }
-
-  // The reading is typed while its base is.
-  int interval = 0;
-  int startDelay = 0;
-  if (n <= 1) {
-    if (k >= 2) startDelay = pen.rubyTime / 2;
-  } else if (k <= 1) {
-    interval = pen.rubyTime / n;
-  } else {
-    interval = std::max(0, (pen.rubyTime - static_cast<int>(style.interval)) / (n - 1));
-  }
+  const CTextRubyPlacement placement =
+      PlaceTextRuby(pen, FlowRules(), m_rubySize, m_rubyOffset, n, textWidth, textHeight,
+                    static_cast<int>(style.interval));
+  const CIntRect& box = placement.box;
 
   if (CDecor* existing = GetChild(pen.rubyName)) {
     existing->SetPosition(box.left, box.top);
@@ -291,12 +208,12 @@ void CDynamicText::EndRuby(CTextLayoutPen& pen, const CTextStyle& style) {
   child->SetVAlign(5);
   CTextStyle childStyle = rubyStyle;
   childStyle.effect = 1;
-  childStyle.interval = static_cast<uint32_t>(interval);
+  childStyle.interval = static_cast<uint32_t>(placement.interval);
   childStyle.speed = 0;
   childStyle.sound = CFilePath();
   if (!m_rubyFace.empty()) childStyle.face = m_rubyFace;
   child->SetBaseStyle(childStyle);
-  child->SetStartDelay(startDelay);
+  child->SetStartDelay(placement.startDelay);
   child->SetBlend(GetBlend());
   child->SetSampling(GetSampling());
   child->SetDirection(m_horizontal);

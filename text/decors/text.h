@@ -22,6 +22,7 @@
 #include "decor/core/surface_decor.h"
 #include "foundation/file_path.h"
 #include "raster/surface.h"
+#include "text/decors/text_flow.h"
 #include "text/decors/text_items.h"
 #include "text/decors/typing_dirty_rects.h"
 #include "text/markup/markup_parser.h"
@@ -176,9 +177,6 @@ class CText : public CSurfaceDecor {
                       const CIntRect* clip) override;
 
  private:
-  struct CPen;
-  struct CRubyRecord;
-
   // Calls visit(index, item, style, budget) for every item typing has reached at elapsed, with
   // the style in force and the budget left on arriving (a character's time since it appeared);
   // true when the walk reached the last item.
@@ -195,11 +193,10 @@ class CText : public CSurfaceDecor {
   // Layout.
   void Layout();
   void MeasureChar(CTextCharItem& item, const CTextStyle& style);
-  void PlaceItem(CPen& pen, CRubyRecord& ruby, CTextPlacedItem& item, const CTextStyle& style);
-  void WrapIfNeeded(CPen& pen, CRubyRecord& ruby, const CTextPlacedItem& item);
-  void NewLine(CPen& pen, CRubyRecord& ruby, bool wrapped);
-  void BeginRuby(CRubyRecord& ruby, int x, int y, CTextRubyItem& item);
-  void EndRuby(CPen& pen, CRubyRecord& ruby, const CTextStyle& style);
+  CTextFlowRules FlowRules() const;
+  void PlaceItem(CTextLayoutPen& pen, CTextPlacedItem& item, const CTextStyle& style);
+  void BeginRuby(CTextLayoutPen& pen, CTextRubyItem& item);
+  void EndRuby(CTextLayoutPen& pen, const CTextStyle& style);
   void AlignHorizontal();
   void AlignVertical();
   void AlignLine(size_t first, size_t end, int top, int height, int ascent);
