@@ -7,6 +7,7 @@
 #include "decor/core/stage_manager.h"
 #include "decor/core/stage_services.h"
 #include "foundation/sjis_string.h"
+#include "script/values/command_value.h"
 #include "script/values/script_interfaces.h"
 #include "script/values/variant.h"
 #include "text/decors/markup_record_builder.h"
@@ -260,8 +261,13 @@ void CDynamicText::ReleaseActions() {
 CDecor* CDynamicText::Clone() const { return new CDynamicText(*this); }
 
 void CDynamicText::ReceiveMessage(const CVariant& message) {
-  if (message.GetKind() != kKindString) return;
-  const std::string& text = message.GetString();
+  // Scripts send command values (Request), decors the bare name.
+  std::string text;
+  if (message.GetKind() == kKindCommand) {
+    text = message.GetCommand()->GetName();
+  } else if (message.GetKind() == kKindString) {
+    text = message.GetString();
+  }
   if (text == "Erase") {
     SetTypingState(kTypingErased);
   } else if (text == "Typing") {

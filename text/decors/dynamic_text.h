@@ -141,7 +141,8 @@ class CDynamicText : public CSurfaceDecor {
   int GetTypedTime() const;
   // When the last effect before the first unpassed click wait (or the end) ends.
   int GetTotalTime() const;
-  // The characters, pictures and objects that have started at the current elapsed time.
+  // The characters, pictures and objects on show: none while erased, all once typed out, else
+  // those whose start time has come.
   int CountStartedElements() const;
   void SetTypingState(int state);
   // Composes the effect of an element that started t ms ago into the transform (box: its

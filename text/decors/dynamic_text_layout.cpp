@@ -15,7 +15,7 @@
 namespace {
 
 // Source-file id and lines of this file's reports.
-constexpr int kFileId = 20816;
+constexpr int kFileId = 20818;
 constexpr int kLinePicture = 40;
 constexpr int kLineNestedRuby = 41;
 constexpr int kLineRubyNotOpen = 42;

@@ -14,7 +14,7 @@
 namespace {
 
 // Source-file id and lines of this file's reports.
-constexpr int kFileId = 20817;
+constexpr int kFileId = 20819;
 constexpr int kLineUnknownEffect = 44;
 
 bool IsPositioned(int kind) {
@@ -51,7 +51,12 @@ int CDynamicText::GetTotalTime() const {
 }
 
 int CDynamicText::CountStartedElements() const {
+  if (m_typingState == kTypingMade || m_typingState == kTypingErased) return 0;
   int count = 0;
+  if (m_typingState == kTypingDone) {
+    for (const auto& element : m_elements) count += IsPositioned(element->GetKind()) ? 1 : 0;
+    return count;
+  }
   WalkStartTimes([&](int, CTextElement& element, const CTextStyle&, int start) {
     if (start > m_elapsed) return false;
     if (IsPositioned(element.GetKind())) ++count;
