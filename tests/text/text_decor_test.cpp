@@ -14,38 +14,11 @@
 #include "tests/text/text_fixture.h"
 #include "text/decors/text.h"
 #include "text/fonts/font_registry.h"
-#include "tools/raster_font_writer/raster_font_writer.h"
 
 namespace {
 
-// A glyph `width` wide and the size high, inked in its first `inked` columns.
-CRasterGlyphBitmap Box(int width, int height, int inked) {
-  CRasterGlyphBitmap glyph;
-  glyph.width = static_cast<uint16_t>(width);
-  glyph.widthPerPixel = static_cast<float>(width) / height;
-  glyph.coverage.assign(static_cast<size_t>(width) * height, 0);
-  for (int y = 0; y < height; ++y) {
-    for (int x = 0; x < inked; ++x) glyph.coverage[static_cast<size_t>(y * width + x)] = 255;
-  }
-  return glyph;
-}
-
-// A compact raster font of one size with ascent 3/4 of it and the glyphs given.
-std::string BoxFont(int size, const std::map<unsigned, CRasterGlyphBitmap>& glyphs) {
-  CRasterFontSource font;
-  font.compact = true;
-  CRasterSizeSource source;
-  source.size = static_cast<uint32_t>(size);
-  for (CRasterClassRecord& record : source.classes) {
-    record.ascent = static_cast<uint16_t>(size * 3 / 4);
-    record.descent = static_cast<uint16_t>(size - size * 3 / 4);
-    record.ascentPerPixel = 0.75f;
-    record.descentPerPixel = 0.25f;
-  }
-  source.glyphs = glyphs;
-  font.sizes.push_back(source);
-  return WriteRasterFont(font);
-}
+using text_fixture::Box;
+using text_fixture::BoxFont;
 
 // What a script context hears from text decors.
 class CTextReports : public velmora_test::CNullExecutionContext {
