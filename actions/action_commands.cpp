@@ -24,6 +24,8 @@
 #include "actions/origin_command.h"
 // The speech balloon.
 #include "actions/balloon_create_command.h"
+// The DynamicText decor and the commands that feed it.
+#include "actions/text_feed_commands.h"
 #include "script/compiler/handler_registry.h"
 #include "sound/sound_commands.h"
 
@@ -126,6 +128,10 @@ constexpr CCommandBinding kCommands[] = {
     {"CreateText", CompileCreateTextCommand},
     // The speech balloon.
     {"CreateBalloon", CompileCreateBalloonCommand},
+    // The DynamicText decor and the commands that feed it.
+    {"CreateDynamicText", CompileCreateDynamicTextCommand},
+    {"TextAdd", CompileTextAddCommand},
+    {"TextClear", CompileTextClearCommand},
     // The sound commands, and Draw, which SoundSyncPlay also ends with.
     {"SoundLoad", CompileSoundLoadCommand},
     {"SoundPlay", CompileSoundPlayCommand},

@@ -6,7 +6,7 @@
 
 #include "actions/create_commands.h"
 #include "actions/origin_command.h"
-#include "actions/text_create_commands.h"
+#include "actions/text_keywords.h"
 #include "foundation/file_path.h"
 #include "foundation/sjis_string.h"
 #include "script/compiler/code_block.h"
@@ -25,14 +25,9 @@ constexpr int kLineShapeNotBuilt = 616;
 constexpr int kLineRimStyle = 619;
 constexpr int kLineTail = 623;
 constexpr int kLineSize = 628;
-constexpr int kLineAlign = 633;
-constexpr int kLineDirection = 636;
-constexpr int kLineVoiceFlow = 639;
 constexpr int kLineTextEnter = 642;
 constexpr int kLineSeed = 646;
 constexpr int kLinePadding = 651;
-constexpr int kLineLogBracket = 655;
-constexpr int kLineTextStyle = 658;
 
 CVariant Word(const char* word) {
   CVariant value;
@@ -97,71 +92,29 @@ void CompileCreateBalloonCommand(CScriptCompiler& compiler, CCommandInterface& c
   CVariant textOy;
   textOx.SetInt(0);
   textOy.SetInt(0);
-  int lineSpace = 8;
-  int lineMin = 16;
-  int charSpace = 0;
-  int textBlend = 1;
-  bool textSmooth = false;
-  std::string hAlign = "BaseLine";
-  std::string vAlign = "BaseLine";
-  std::string direction = "Horizonal";
   std::string textEnter = "After";
-  int rubySize = 8;
-  int rubyOffset = 0;
   std::string padding = "0,0,0,0";
-  std::string id;
-  CFilePath voice;
-  float voiceVolume = 100.0f;
-  float voicePan = 0.0f;
-  float voiceFrequency = 100.0f;
-  std::string voiceFlow = "Once";
-  std::string logBracket = "Key";
-  int baseSize = 16;
-  int baseInterval = 100;
-  int baseSpeed = 200;
-  int shortWait = 100;
-  int longWait = 500;
-  std::string textStyle;
-  ParseCreateKeywords(compiler, command, common,
-                      {{"w", &w},
-                       {"h", &h},
-                       {"shape", &shape},
-                       {"tail", &tail},
-                       {"seed", &seed},
-                       {"rim_shape", &rimShape},
-                       {"rim_color", &rimColor},
-                       {"body_color", &bodyColor},
-                       CKeywordParameter::Blend("blend", &blend),
-                       CKeywordParameter::Sampling("sampling", &smooth),
-                       {"text", &text},
-                       {"text_base", &textBase},
-                       {"text_ox", &textOx},
-                       {"text_oy", &textOy},
-                       {"text_line_space", &lineSpace},
-                       {"text_line_min", &lineMin},
-                       {"text_char_space", &charSpace},
-                       CKeywordParameter::Blend("text_blend", &textBlend),
-                       CKeywordParameter::Sampling("text_sampling", &textSmooth),
-                       {"text_h_align", &hAlign},
-                       {"text_v_align", &vAlign},
-                       {"text_direction", &direction},
-                       {"text_enter", &textEnter},
-                       {"text_ruby_size", &rubySize},
-                       {"text_ruby_offset", &rubyOffset},
-                       {"padding", &padding}},
-                      {{"id", &id},
-                       {"voice", &voice},
-                       CKeywordParameter::Percent("voice_volume", &voiceVolume),
-                       CKeywordParameter::Percent("voice_pan", &voicePan),
-                       CKeywordParameter::Percent("voice_frequency", &voiceFrequency),
-                       {"voice_flow", &voiceFlow},
-                       {"log_bracket", &logBracket},
-                       {"text_base_size", &baseSize},
-                       {"text_base_interval", &baseInterval},
-                       {"text_base_speed", &baseSpeed},
-                       {"text_short_wait", &shortWait},
-                       {"text_long_wait", &longWait},
-                       {"text_style", &textStyle}});
+  CTextKeywords keywords;
+  CVoiceKeywords voice;
+  std::vector<CKeywordParameter> parameters = {{"w", &w},
+                                               {"h", &h},
+                                               {"shape", &shape},
+                                               {"tail", &tail},
+                                               {"seed", &seed},
+                                               {"rim_shape", &rimShape},
+                                               {"rim_color", &rimColor},
+                                               {"body_color", &bodyColor},
+                                               CKeywordParameter::Blend("blend", &blend),
+                                               CKeywordParameter::Sampling("sampling", &smooth),
+                                               {"text", &text},
+                                               {"text_base", &textBase},
+                                               {"text_ox", &textOx},
+                                               {"text_oy", &textOy},
+                                               {"text_enter", &textEnter},
+                                               {"padding", &padding}};
+  keywords.AddTo(parameters, kEmbeddedTextKeywordNames);
+  voice.AddTo(parameters);
+  ParseCreateKeywords(compiler, command, common, parameters);
 
   // The words are converted before the check-only test, so that a constant word error is
   // reported even on a line whose other arguments are variables.
@@ -186,22 +139,14 @@ void CompileCreateBalloonCommand(CScriptCompiler& compiler, CCommandInterface& c
   int height = 0;
   const bool autoWidth = !IntOrWord(w, "Auto", kLineSize, width);
   const bool autoHeight = !IntOrWord(h, "Auto", kLineSize, height);
-  const int hAlignCode = ParseNamedWord(kHAligns, hAlign, kCreateFileId, kLineAlign);
-  const int vAlignCode = ParseNamedWord(kVAligns, vAlign, kCreateFileId, kLineAlign);
-  const bool horizontal =
-      ParseNamedWord(kDirections, direction, kCreateFileId, kLineDirection) != 0;
-  const bool repeat = ParseNamedWord(kVoiceFlows, voiceFlow, kCreateFileId, kLineVoiceFlow) != 0;
+  keywords.ConvertWords();
+  voice.Convert();
   const int enter = ParseBalloonTextEnter(textEnter);
   if (enter == 0) RaiseScriptSyntaxError(kCreateFileId, kLineTextEnter, textEnter);
   int seedValue = 0;
   const bool hasSeed = IntOrWord(seed, "Random", kLineSeed, seedValue);
   const CBalloonPadding margins = ParsePadding(padding);
-  const int bracket = ParseNamedWord(kLogBrackets, logBracket, kCreateFileId, kLineLogBracket);
-  const CTextStyleEntry* style = nullptr;
-  if (!textStyle.empty()) {
-    style = CTextStyleTable::Find(textStyle);
-    if (style == nullptr) RaiseScriptSyntaxError(kCreateFileId, kLineTextStyle, textStyle);
-  }
+  keywords.FindStyle();
   if (compiler.IsDeferred()) return;
 
   auto balloon = std::make_unique<CBalloon>(
@@ -211,29 +156,9 @@ void CompileCreateBalloonCommand(CScriptCompiler& compiler, CCommandInterface& c
   balloon->SetAutoSize(autoWidth, autoHeight);
   balloon->SetPadding(margins.left, margins.top, margins.right, margins.bottom);
   CText& embedded = balloon->GetText();
-  if (style != nullptr) style->ApplyTo(embedded.GetBaseStyle(), 1.0);
-  embedded.SetHorizontal(horizontal);
-  embedded.SetStyleSize(16.0f);
-  embedded.SetStyleEffect(1);
-  embedded.SetStyleInterval(100);
-  embedded.SetStyleSpeed(200);
+  keywords.ApplyTo(embedded);
   embedded.SetBaseFolder(compiler.GetBaseDirectory());
-  embedded.SetLineSpace(lineSpace);
-  embedded.SetLineMin(lineMin);
-  embedded.SetRubyOffset(rubyOffset);
-  embedded.SetRubySize(rubySize);
-  embedded.SetVAlign(vAlignCode);
-  embedded.SetHAlign(hAlignCode);
-  embedded.SetCharSpace(charSpace);
-  embedded.SetBlend(textBlend);
-  embedded.SetSampling(static_cast<std::uint8_t>(textSmooth ? 1 : 0));
-  embedded.SetVoice(id, voice, bracket, repeat, voiceVolume * 0.01f, voicePan * 0.01f,
-                    voiceFrequency * 0.01f);
-  embedded.SetBaseSize(baseSize);
-  embedded.SetBaseSpeed(baseSpeed);
-  embedded.SetBaseInterval(baseInterval);
-  embedded.SetShortWait(shortWait);
-  embedded.SetLongWait(longWait);
+  voice.ApplyTo(embedded);
   embedded.CheckMarkup();
   const std::string name = common.name;
   EmitCreateDecor(compiler, block, std::move(balloon), common);

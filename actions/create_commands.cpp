@@ -56,6 +56,13 @@ CCreateCommonValues::CCreateCommonValues() {
 void ParseCreateKeywords(CScriptCompiler& compiler, CCommandInterface& command,
                          CCreateCommonValues& values, std::initializer_list<CKeywordParameter> own,
                          std::initializer_list<CKeywordParameter> more) {
+  std::vector<CKeywordParameter> parameters(own);
+  parameters.insert(parameters.end(), more.begin(), more.end());
+  ParseCreateKeywords(compiler, command, values, parameters);
+}
+
+void ParseCreateKeywords(CScriptCompiler& compiler, CCommandInterface& command,
+                         CCreateCommonValues& values, const std::vector<CKeywordParameter>& own) {
   std::vector<CKeywordParameter> parameters = {CKeywordParameter::DecorName("name", &values.name),
                                                {"ox", &values.ox},
                                                {"oy", &values.oy},
@@ -70,7 +77,6 @@ void ParseCreateKeywords(CScriptCompiler& compiler, CCommandInterface& command,
                                                {"propagation", &values.propagation},
                                                {"hit", &values.hit}};
   parameters.insert(parameters.end(), own.begin(), own.end());
-  parameters.insert(parameters.end(), more.begin(), more.end());
   compiler.ParseKeywordParameters(command, parameters);
 }
 

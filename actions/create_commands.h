@@ -7,6 +7,7 @@
 #include <initializer_list>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "script/compiler/keyword_parameters.h"
 #include "script/values/variant.h"
@@ -39,6 +40,8 @@ struct CCreateCommonValues {
 void ParseCreateKeywords(CScriptCompiler& compiler, CCommandInterface& command,
                          CCreateCommonValues& values, std::initializer_list<CKeywordParameter> own,
                          std::initializer_list<CKeywordParameter> more = {});
+void ParseCreateKeywords(CScriptCompiler& compiler, CCommandInterface& command,
+                         CCreateCommonValues& values, const std::vector<CKeywordParameter>& own);
 
 // Checks the common values, gives the decor the compiler's version level, its propagation and
 // hit mode, and appends the create instruction (holding the decor) and the trailing

@@ -52,7 +52,7 @@ TEST(BalloonCreateTest, RefusedWords) {
       {"padding = \"1,2,3\"", "Sintax Error 20508-651"},
       {"padding = \"1,x\"", "Sintax Error 20508-651"},
       {"w = \"auto\"", "Sintax Error 20508-628"},
-      {"text_h_align = \"Middle\"", "Sintax Error 20508-633"},
+      {"text_h_align = \"Middle\"", "Sintax Error 20508-1101"},
       {"w = -1", "Internal Error 20815-118"},
       {"tail = 90, seed = 3, padding = \"1,2,3,4\", shape = @Polygon(vertex = 5)",
        "no fatal error"},

@@ -9,6 +9,7 @@
 #include "script/values/command_value.h"
 #include "script/values/variant.h"
 #include "tests/support/stage_runner.h"
+#include "tests/text/text_decor_support.h"
 #include "tests/text/text_fixture.h"
 #include "text/decors/static_text.h"
 #include "text/decors/text.h"

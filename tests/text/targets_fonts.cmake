@@ -1,7 +1,7 @@
 # Text styles, the font registry, raster fonts, system faces and glyph drawing, on definition
 # files and raster fonts the tests make (from the IPA faces for the writer's own).
 add_library(test_text_support STATIC ${CMAKE_CURRENT_LIST_DIR}/text_fixture.cpp)
-target_link_libraries(test_text_support PUBLIC text raster_font_writer test_script_support GTest::gtest)
+target_link_libraries(test_text_support PUBLIC text test_script_support GTest::gtest)
 velmora_test_precompiled_headers(test_text_support)
 
 velmora_test(text_fonts_tests

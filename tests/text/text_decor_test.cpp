@@ -9,8 +9,7 @@
 #include "platform/audio_device.h"
 #include "script/values/variant.h"
 #include "tests/decor/core/decor_test_support.h"
-#include "tests/support/null_execution_context.h"
-#include "tests/support/recording_sound.h"
+#include "tests/text/text_decor_support.h"
 #include "tests/text/text_fixture.h"
 #include "text/decors/text.h"
 #include "text/fonts/font_registry.h"
@@ -19,26 +18,6 @@ namespace {
 
 using text_fixture::Box;
 using text_fixture::BoxFont;
-
-// What a script context hears from text decors.
-class CTextReports : public velmora_test::CNullExecutionContext {
- public:
-  CStageSound* GetSoundSystem() override { return &sound; }
-  void OnTextLogged(const std::string& key, const std::string& markup, const CFilePath& voice,
-                    bool bracketed, bool sameKey) override {
-    log.push_back("logged " + key + " " + markup + " voice=" + voice.GetRawName() +
-                  (bracketed ? " bracketed" : "") + (sameKey ? " same" : ""));
-  }
-  void OnTextBegin(CDecor*) override { log.push_back("begin"); }
-  void OnTextEnd(CDecor*, const CIntPoint& end, int characters) override {
-    log.push_back("end " + std::to_string(end.x) + "," + std::to_string(end.y) + " " +
-                  std::to_string(characters));
-  }
-  void OnTextDecorRemoved(CDecor*) override { log.push_back("removed"); }
-
-  std::vector<std::string> log;
-  velmora_test::CRecordingSound sound;
-};
 
 class TextDecorTest : public text_fixture::CTextTest {
  protected:
@@ -88,7 +67,7 @@ class TextDecorTest : public text_fixture::CTextTest {
     return CIntRect(-1, -1, -1, -1);
   }
 
-  CTextReports reports;
+  text_fixture::CTextReports reports;
 };
 
 // Wrapping at a fixed width 100: the fourth 30-wide character goes to the next line, four

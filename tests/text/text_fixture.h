@@ -4,23 +4,16 @@
 
 #include <gtest/gtest.h>
 
-#include <map>
 #include <string>
 #include <vector>
 
 #include "tests/support/script_packs.h"
-#include "tools/raster_font_writer/raster_font_writer.h"
 
 namespace text_fixture {
 
 // Writes "System.dat" with the members (Font.def, TextStyle.def, raster fonts), stored as they
 // are.
 void WriteSystemPack(const velmora_test::CPackMembers& members);
-
-// A glyph `width` wide and `height` high, inked in its first `inked` columns.
-CRasterGlyphBitmap Box(int width, int height, int inked);
-// A compact raster font of one size with ascent 3/4 of it and the glyphs given.
-std::string BoxFont(int size, const std::map<unsigned, CRasterGlyphBitmap>& glyphs);
 
 // The captions of the boxes a fatal action shows ("Sintax Error", "Script Error").
 std::vector<std::string> FatalCaptions(const std::function<void()>& action);

@@ -1,78 +1,37 @@
 #include "text/decors/dynamic_text.h"
 
+#include <algorithm>
+
 #include "decor/core/decor_kind.h"
+#include "decor/core/shared_text_scale.h"
+#include "decor/core/stage_manager.h"
+#include "decor/core/stage_services.h"
 #include "foundation/sjis_string.h"
+#include "script/values/command_value.h"
+#include "script/values/script_interfaces.h"
 #include "script/values/variant.h"
+#include "text/decors/markup_record_builder.h"
 #include "text/markup/markup_writer.h"
 
-// Builds the decor's elements from the parser's.
-class CDynamicText::CElementBuilder : public CMarkupBuilder {
- public:
-  explicit CElementBuilder(std::vector<std::unique_ptr<CTextElement>>& elements)
-      : m_elements(elements) {}
+namespace {
 
-  void AddStyle(const CTextStyle& style) override {
-    auto element = std::make_unique<CTextStyleElement>();
-    element->style = style;
-    m_elements.push_back(std::move(element));
-  }
-  void AddCharacter(const std::string& character) override {
-    auto element = std::make_unique<CTextCharElement>();
-    element->character = character;
-    m_elements.push_back(std::move(element));
-  }
-  void AddWait(int milliseconds) override {
-    auto element = std::make_unique<CTextWaitElement>();
-    element->milliseconds = milliseconds;
-    m_elements.push_back(std::move(element));
-  }
-  void AddBreak() override { m_elements.push_back(std::make_unique<CTextBreakElement>()); }
-  void AddImage(const CFilePath& path, bool fontSize, bool fontColor, bool fontShape) override {
-    auto element = std::make_unique<CTextImageElement>();
-    element->path = path;
-    element->fontSize = fontSize;
-    element->fontColor = fontColor;
-    element->fontShape = fontShape;
-    m_elements.push_back(std::move(element));
-  }
-  void AddSound(const CFilePath& path) override {
-    auto element = std::make_unique<CTextSoundElement>();
-    element->path = path;
-    m_elements.push_back(std::move(element));
-  }
-  void AddRuby(const std::string& rubyText) override { m_elements.push_back(MakeRuby(rubyText)); }
-  void AddRubyEnd() override { m_elements.push_back(std::make_unique<CTextRubyEndElement>()); }
-  void AddSpace(int pixels) override {
-    auto element = std::make_unique<CTextSpaceElement>();
-    element->pixels = pixels;
-    m_elements.push_back(std::move(element));
-  }
-  void AddObject(const CCommandValue& command) override {
-    auto element = std::make_unique<CTextObjectElement>();
-    element->command = command;
-    m_elements.push_back(std::move(element));
-  }
-  void AddClickWait(int index) override {
-    auto element = std::make_unique<CTextClickWaitElement>();
-    element->index = index;
-    m_elements.push_back(std::move(element));
-  }
-  int CountTrailingKanji() const override {
-    return CountTrailingKanjiCharacters<CTextCharElement>(m_elements);
-  }
-  void InsertRuby(int count, const std::string& rubyText) override {
-    m_elements.insert(m_elements.end() - count, MakeRuby(rubyText));
-  }
-
- private:
-  static std::unique_ptr<CTextElement> MakeRuby(const std::string& rubyText) {
-    auto element = std::make_unique<CTextRubyElement>();
-    element->rubyText = rubyText;
-    return element;
-  }
-
-  std::vector<std::unique_ptr<CTextElement>>& m_elements;
+// The records the DynamicText decor parses its markup into.
+struct CDynamicTextRecords {
+  using Base = CTextElement;
+  using Style = CTextStyleElement;
+  using Character = CTextCharElement;
+  using Wait = CTextWaitElement;
+  using Break = CTextBreakElement;
+  using Image = CTextImageElement;
+  using Sound = CTextSoundElement;
+  using Ruby = CTextRubyElement;
+  using RubyEnd = CTextRubyEndElement;
+  using Space = CTextSpaceElement;
+  using Object = CTextObjectElement;
+  using ClickWait = CTextClickWaitElement;
 };
+
+}  // namespace
 
 CDynamicText::CDynamicText(int x, int y, int orderKey, int width, int height)
     : CSurfaceDecor(x, y, orderKey, 1, 0), m_width(width), m_height(height) {
@@ -156,7 +115,7 @@ void CDynamicText::ParseMarkup(const std::string& markup, CTextStyle& current, b
   const bool firstPiece = start == 0;
   const bool ownStyle = &current == &m_markupState.current;
   if (!ownStyle) m_markupState.current = current;
-  CElementBuilder builder(m_elements);
+  CMarkupRecordBuilder<CDynamicTextRecords> builder(m_elements);
   ParseMarkupText(markup, EMarkupDialect::kDynamicText, MarkupSettings(firstPiece), m_markupState,
                   builder, closeAll);
   if (!ownStyle) current = m_markupState.current;
@@ -191,6 +150,107 @@ std::string CDynamicText::ExportMarkup(int first, int end) const {
   return markup;
 }
 
+// ---- Additions ----
+
+void CDynamicText::AddText(const std::string& markup, const std::string& logKey) {
+  if (markup.empty()) return;
+  if (IsShown() && m_typingState != kTypingRunning && m_typingState != kTypingClickWait) {
+    m_typingState = kTypingRunning;
+    // The new text starts now, however long the typed text has stood.
+    const int typed = GetTypedTime();
+    if (m_elapsed != typed) {
+      auto wait = std::make_unique<CTextWaitElement>();
+      wait->milliseconds = m_elapsed - typed;
+      m_elements.push_back(std::move(wait));
+    }
+  }
+  m_rendered = false;
+  m_elements.push_back(std::make_unique<CTextAddStartElement>());
+  const int charactersBefore = m_markupState.characterCount;
+  ParseMarkup(markup, m_markupState.current, false);
+  if (m_quality == 4) m_quality = IsAntiText() ? 3 : 1;
+
+  const int total = GetTotalTime();
+  const int typed = GetTypedTime();
+  if (!logKey.empty()) {
+    auto log = std::make_unique<CTextLogElement>();
+    log->time = total - typed;
+    log->key = logKey;
+    log->markup = ExportMarkup(m_additionStart, static_cast<int>(m_elements.size()));
+    log->sameKey = logKey == m_lastLogKey;
+    m_elements.push_back(std::move(log));
+  }
+  const int end = static_cast<int>(m_elements.size());
+  MeasureElements(m_additionStart, end);
+  FlowElements(m_additionStart, end);
+
+  auto finish = std::make_unique<CTextAddEndElement>();
+  finish->time = total - typed;
+  finish->end = CIntPoint(m_pen.endX, m_pen.endY + (m_pen.contentBottom - m_pen.endY) / 2);
+  finish->characters = m_markupState.characterCount - charactersBefore;
+  m_elements.push_back(std::move(finish));
+
+  if (m_horizontal) {
+    AlignLines();
+  } else {
+    AlignColumns();
+  }
+  PlaceObjectChildren();
+  if (HasSoftShadow()) ComputeShadowRects();
+  ComputeBounds();
+
+  m_totalTime = total;
+  m_additionStart = static_cast<int>(m_elements.size());
+  m_lastLogKey = logKey;
+  RenderAll();
+}
+
+void CDynamicText::AddBreak() { AddText("<BR>", std::string()); }
+
+void CDynamicText::Clear() {
+  MarkDirty();
+  m_objectCounter = 0;
+  m_additionStart = 0;
+  m_totalTime = 0;
+  m_markupState.Reset(m_baseStyle);
+  ResetLayout();
+  m_typingState = kTypingErased;
+  m_elapsed = 0;
+  m_nextCount = 0;
+  m_currentClickWait = m_lastRendered = m_lastEvent = m_lastSettled = -1;
+  m_rendered = false;
+  m_lastLogKey.clear();
+  m_elements.clear();
+  RemoveByPath("OBJECT*");
+  RemoveByPath("RUBY*");
+  AddText(m_baseText, std::string());
+}
+
+// ---- Decor operations ----
+
+int CDynamicText::Prepare() {
+  m_prepared = true;
+  Clear();
+  return 0;
+}
+
+void CDynamicText::Start() {
+  m_typingState = kTypingErased;
+  if (!m_prepared) Prepare();
+  if (CExecutionContext* context = GetContext()) {
+    if (CSharedTextScale* scale = context->GetSharedTextScale()) scale->Register(this);
+  }
+  CSurfaceDecor::Start();
+}
+
+void CDynamicText::Stop() {
+  if (CExecutionContext* context = GetContext()) {
+    if (CSharedTextScale* scale = context->GetSharedTextScale()) scale->Unregister(this);
+    if (m_report) context->OnTextDecorRemoved(this);
+  }
+  CSurfaceDecor::Stop();
+}
+
 void CDynamicText::ReleaseActions() {
   m_elements.clear();
   m_markupState.styleStack.clear();
@@ -200,4 +260,94 @@ void CDynamicText::ReleaseActions() {
 
 CDecor* CDynamicText::Clone() const { return new CDynamicText(*this); }
 
+void CDynamicText::ReceiveMessage(const CVariant& message) {
+  // Scripts send command values (Request), decors the bare name.
+  std::string text;
+  if (message.GetKind() == kKindCommand) {
+    text = message.GetCommand()->GetName();
+  } else if (message.GetKind() == kKindString) {
+    text = message.GetString();
+  }
+  if (text == "Erase") {
+    SetTypingState(kTypingErased);
+  } else if (text == "Typing") {
+    SetTypingState(kTypingRunning);
+  } else if (text == "TypeOut") {
+    SetTypingState(kTypingDone);
+  } else if (text == "Next") {
+    ++m_nextCount;
+    if (m_typingState != kTypingClickWait) return;
+    const int typed = GetTypedTime();
+    for (const auto& element : m_elements) {
+      if (element->GetKind() != kTextElementClickWait) continue;
+      auto& wait = static_cast<CTextClickWaitElement&>(*element);
+      if (wait.index != m_currentClickWait) continue;
+      wait.passed = true;
+      wait.waitedMs = m_elapsed - typed;
+    }
+    m_typingState = kTypingRunning;
+    m_totalTime = GetTotalTime();
+  }
+}
+
+void CDynamicText::RunAction(CAction& request) {
+  if (request.GetKind() == kTextAddParameterKind) {
+    const auto& add = static_cast<const CTextAddParameter&>(request);
+    AddText(add.GetText(), add.GetLogKey());
+  } else if (request.GetKind() == kTextClearParameterKind) {
+    Clear();
+  } else {
+    CSurfaceDecor::RunAction(request);
+  }
+}
+
 int CDynamicText::GetKind() const { return kDecorDynamicText; }
+
+void CDynamicText::GetSize(int& width, int& height) {
+  width = m_textBounds.Width();
+  height = m_textBounds.Height();
+}
+
+void CDynamicText::GetLocalRect(CIntRect& out) { out = m_textBounds; }
+
+bool CDynamicText::HasContent(const CTransform2D& transform) {
+  return IsEffectivelyVisible() && ContentTransform(transform).IsVisible() &&
+         m_typingState != kTypingErased;
+}
+
+bool CDynamicText::IsActionRunning(int channel) {
+  if (CSurfaceDecor::IsActionRunning(channel)) return true;
+  return ChannelIncludesEffect(channel) && m_typingState == kTypingRunning;
+}
+
+unsigned CDynamicText::GetRestActionTime(int channel) {
+  unsigned rest = CSurfaceDecor::GetRestActionTime(channel);
+  if (ChannelIncludesEffect(channel) &&
+      (m_typingState == kTypingRunning || m_typingState == kTypingClickWait)) {
+    const int typing = m_totalTime - m_elapsed;
+    if (typing > 0) rest = std::max(rest, static_cast<unsigned>(typing));
+  }
+  return rest;
+}
+
+double CDynamicText::SharedTextScale() {
+  CExecutionContext* context = GetContext();
+  CSharedTextScale* scale = context != nullptr ? context->GetSharedTextScale() : nullptr;
+  return scale != nullptr ? scale->Get() : 1.0;
+}
+
+bool CDynamicText::IsAntiText() {
+  CExecutionContext* context = GetContext();
+  CStageManager* manager = context != nullptr ? context->GetStageManager() : nullptr;
+  return manager == nullptr || manager->GetShell().IsAntiText();
+}
+
+void CDynamicText::GetLocalTransform(CTransform2D& out) {
+  CSurfaceDecor::GetLocalTransform(out);
+  out.alpha *= SharedTextScale();
+}
+
+void CDynamicText::GetContentTransform(CTransform2D& out) {
+  CSurfaceDecor::GetContentTransform(out);
+  out.alpha *= SharedTextScale();
+}

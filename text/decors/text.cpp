@@ -18,6 +18,9 @@
 #include "script/values/script_errors.h"
 #include "script/values/script_interfaces.h"
 #include "script/values/variant.h"
+#include "text/decors/markup_record_builder.h"
+#include "text/decors/typing_dirty_rects.h"
+#include "text/decors/typing_sounds.h"
 #include "text/fonts/glyph_drawing.h"
 #include "text/markup/markup_writer.h"
 
@@ -68,60 +71,23 @@ CIntRect CellOf(const CTextPlacedItem& item) {
 
 }  // namespace
 
-// Builds the decor's items from the parser's elements.
-class CText::CItemBuilder : public CMarkupBuilder {
- public:
-  explicit CItemBuilder(std::vector<std::unique_ptr<CTextItem>>& items) : m_items(items) {}
+namespace {
 
-  void AddStyle(const CTextStyle& style) override {
-    auto item = std::make_unique<CTextStyleItem>();
-    item->style = style;
-    m_items.push_back(std::move(item));
-  }
-  void AddCharacter(const std::string& character) override {
-    auto item = std::make_unique<CTextCharItem>();
-    item->character = character;
-    m_items.push_back(std::move(item));
-  }
-  void AddWait(int milliseconds) override {
-    auto item = std::make_unique<CTextWaitItem>();
-    item->milliseconds = milliseconds;
-    m_items.push_back(std::move(item));
-  }
-  void AddBreak() override { m_items.push_back(std::make_unique<CTextBreakItem>()); }
-  void AddImage(const CFilePath& path, bool, bool, bool) override {
-    auto item = std::make_unique<CTextImageItem>();
-    item->path = path;
-    m_items.push_back(std::move(item));
-  }
-  void AddSound(const CFilePath& path) override {
-    auto item = std::make_unique<CTextSoundItem>();
-    item->path = path;
-    m_items.push_back(std::move(item));
-  }
-  void AddRuby(const std::string& rubyText) override { m_items.push_back(MakeRuby(rubyText)); }
-  void AddRubyEnd() override { m_items.push_back(std::make_unique<CTextRubyEndItem>()); }
-  void AddSpace(int pixels) override {
-    auto item = std::make_unique<CTextSpaceItem>();
-    item->pixels = pixels;
-    m_items.push_back(std::move(item));
-  }
-  int CountTrailingKanji() const override {
-    return CountTrailingKanjiCharacters<CTextCharItem>(m_items);
-  }
-  void InsertRuby(int count, const std::string& rubyText) override {
-    m_items.insert(m_items.end() - count, MakeRuby(rubyText));
-  }
-
- private:
-  static std::unique_ptr<CTextItem> MakeRuby(const std::string& rubyText) {
-    auto item = std::make_unique<CTextRubyItem>();
-    item->rubyText = rubyText;
-    return item;
-  }
-
-  std::vector<std::unique_ptr<CTextItem>>& m_items;
+// The records the Text decor parses its markup into.
+struct CTextItemRecords {
+  using Base = CTextItem;
+  using Style = CTextStyleItem;
+  using Character = CTextCharItem;
+  using Wait = CTextWaitItem;
+  using Break = CTextBreakItem;
+  using Image = CTextImageItem;
+  using Sound = CTextSoundItem;
+  using Ruby = CTextRubyItem;
+  using RubyEnd = CTextRubyEndItem;
+  using Space = CTextSpaceItem;
 };
+
+}  // namespace
 
 CText::CText(int x, int y, int orderKey, int width, int height, const std::string& markup)
     : CSurfaceDecor(x, y, orderKey, 1, 0), m_markup(markup), m_width(width), m_height(height) {
@@ -216,7 +182,7 @@ CMarkupSettings CText::MarkupSettings() const {
 
 void CText::ParseMarkup(bool closeAll) {
   m_markupState.current = m_baseStyle;
-  CItemBuilder builder(m_items);
+  CMarkupRecordBuilder<CTextItemRecords> builder(m_items);
   ParseMarkupText(m_markup, EMarkupDialect::kText, MarkupSettings(), m_markupState, builder,
                   closeAll);
 }
@@ -335,31 +301,6 @@ void CText::ReportTypingEnd() {
   context->OnTextEnd(this, end, m_markupState.characterCount);
 }
 
-void CText::PlayTypingSound(const CFilePath& sound) {
-  CStageSound* system = GetContext()->GetSoundSystem();
-  if (system == nullptr) return;
-  if (!system->HasChannel(kSoundGroupSE, 0)) system->CreateChannel(kSoundGroupSE, 0);
-  CStageSoundChannel* channel = system->GetChannel(kSoundGroupSE, 0);
-  if (channel == nullptr) return;
-  if (!channel->GetPath().Equals(sound)) {
-    system->LoadChannel(kSoundGroupSE, 0, sound);
-    channel = system->GetChannel(kSoundGroupSE, 0);
-    if (channel == nullptr) return;
-  }
-  channel->SetVolume(1.0f);
-  channel->Stop();
-  channel->Play();
-}
-
-void CText::PlaySoundItem(const CFilePath& sound) {
-  CStageSound* system = GetContext()->GetSoundSystem();
-  if (system == nullptr) return;
-  if (!system->HasChannel(kSoundGroupSE, 0)) system->CreateChannel(kSoundGroupSE, 0);
-  system->LoadChannel(kSoundGroupSE, 0, sound);
-  system->StopChannel(kSoundGroupSE, 0);
-  system->Play(kSoundGroupSE, CSoundPlayParams{});
-}
-
 void CText::FireTypingEvents() {
   const bool canPlay = GetContext() != nullptr && platform::SoundDeviceAvailable();
   WalkTimeLine([&](int index, const CTextItem& item, const CTextStyle& style, int budget) {
@@ -367,11 +308,17 @@ void CText::FireTypingEvents() {
     switch (item.GetKind()) {
       case kTextItemCharacter:
       case kTextItemImage:
-        if (canPlay && !style.sound.GetRawName().empty()) PlayTypingSound(style.sound);
+        if (canPlay && !style.sound.GetRawName().empty()) {
+          if (CStageSound* system = GetContext()->GetSoundSystem())
+            PlayTypingSound(*system, style.sound);
+        }
         m_lastFired = index;
         break;
       case kTextItemSound:
-        if (canPlay) PlaySoundItem(static_cast<const CTextSoundItem&>(item).path);
+        if (canPlay) {
+          if (CStageSound* system = GetContext()->GetSoundSystem())
+            PlayTextSound(*system, static_cast<const CTextSoundItem&>(item).path);
+        }
         m_lastFired = index;
         break;
       case kTextItemRuby:
@@ -662,7 +609,7 @@ void CText::MarkTypingDirty() {
     }
     CIntRect rect = CellOf(placed);
     cell.MapRectBounds(rect);
-    UnionRect(m_dirtyRect, m_dirtyRect, rect);
+    m_dirtyRects.Add(rect);
     if (settling && rest <= 0) {
       m_lastSettled = index;
       AddDirtyRect(rect);
@@ -680,28 +627,18 @@ void CText::UpdateDirtyArea(const CTransform2D& transform, const CIntRect*) {
 void CText::AddUpdateRects(CUpdateRegion& region, const CTransform2D& transform,
                            const CIntRect* clip) {
   CSurfaceDecor::AddUpdateRects(region, transform, clip);
-  if (m_dirtyRect.IsEmpty()) return;
-  CIntRect rect = m_dirtyRect;
-  transform.MapRectBounds(rect);
-  if (clip && !ClipRect(rect, rect, *clip)) return;
-  if (!rect.IsEmpty()) region.AddRect(rect);
+  m_dirtyRects.AddUpdateRects(region, transform, clip);
 }
 
 void CText::FlushDirtyRects(std::vector<CIntRect>& target, const CTransform2D& transform,
                             const CIntRect* clip) {
   CSurfaceDecor::FlushDirtyRects(target, transform, clip);
-  if (m_previousDirtyRect.IsEmpty()) return;
-  CIntRect rect = m_previousDirtyRect;
-  m_previousDirtyRect = CIntRect();
-  transform.MapRectBounds(rect);
-  if (clip && !ClipRect(rect, rect, *clip)) return;
-  if (!rect.IsEmpty()) target.push_back(rect);
+  m_dirtyRects.Flush(target, transform, clip);
 }
 
 void CText::EndFrame() {
   CSurfaceDecor::EndFrame();
-  m_previousDirtyRect = m_dirtyRect;
-  m_dirtyRect = CIntRect();
+  m_dirtyRects.EndFrame();
 }
 
 // ---- Hit testing ----

@@ -22,7 +22,9 @@
 #include "decor/core/surface_decor.h"
 #include "foundation/file_path.h"
 #include "raster/surface.h"
+#include "text/decors/text_flow.h"
 #include "text/decors/text_items.h"
+#include "text/decors/typing_dirty_rects.h"
 #include "text/markup/markup_parser.h"
 
 class CVariant;
@@ -175,10 +177,6 @@ class CText : public CSurfaceDecor {
                       const CIntRect* clip) override;
 
  private:
-  struct CPen;
-  struct CRubyRecord;
-  class CItemBuilder;
-
   // Calls visit(index, item, style, budget) for every item typing has reached at elapsed, with
   // the style in force and the budget left on arriving (a character's time since it appeared);
   // true when the walk reached the last item.
@@ -186,8 +184,6 @@ class CText : public CSurfaceDecor {
   bool WalkTimeLine(Visit&& visit) const;
   void SetTypingState(int state);
   void FireTypingEvents();
-  void PlayTypingSound(const CFilePath& sound);
-  void PlaySoundItem(const CFilePath& sound);
   void ReportTypingEnd();
   void SendToRubies(const char* message);
   double SharedTextScale();
@@ -197,11 +193,10 @@ class CText : public CSurfaceDecor {
   // Layout.
   void Layout();
   void MeasureChar(CTextCharItem& item, const CTextStyle& style);
-  void PlaceItem(CPen& pen, CRubyRecord& ruby, CTextPlacedItem& item, const CTextStyle& style);
-  void WrapIfNeeded(CPen& pen, CRubyRecord& ruby, const CTextPlacedItem& item);
-  void NewLine(CPen& pen, CRubyRecord& ruby, bool wrapped);
-  void BeginRuby(CRubyRecord& ruby, int x, int y, CTextRubyItem& item);
-  void EndRuby(CPen& pen, CRubyRecord& ruby, const CTextStyle& style);
+  CTextFlowRules FlowRules() const;
+  void PlaceItem(CTextLayoutPen& pen, CTextPlacedItem& item, const CTextStyle& style);
+  void BeginRuby(CTextLayoutPen& pen, CTextRubyItem& item);
+  void EndRuby(CTextLayoutPen& pen, const CTextStyle& style);
   void AlignHorizontal();
   void AlignVertical();
   void AlignLine(size_t first, size_t end, int top, int height, int ascent);
@@ -275,7 +270,6 @@ class CText : public CSurfaceDecor {
   int m_elapsed = 0;
   bool m_prepared = false;
   int m_lastSettled = -1;
-  CIntRect m_dirtyRect;
-  CIntRect m_previousDirtyRect;
+  CTypingDirtyRects m_dirtyRects;
   std::unique_ptr<CPictureEffect> m_effect;
 };

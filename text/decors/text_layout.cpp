@@ -3,12 +3,11 @@
 
 #include <algorithm>
 #include <cmath>
-#include <numbers>
 
-#include "foundation/random.h"
 #include "foundation/sjis_string.h"
 #include "script/values/script_errors.h"
 #include "text/decors/text.h"
+#include "text/decors/typing_effects.h"
 #include "text/fonts/glyph_drawing.h"
 
 namespace {
@@ -21,48 +20,17 @@ constexpr int kLineRubyNotOpen = 42;
 constexpr int kLineRubySize = 43;
 constexpr int kLineUnknownEffect = 44;
 
-// "Bang" shakes this long after it has shrunk.
-constexpr int kBangShakeMs = 250;
-
 void MoveRect(CIntRect& rect, int dx, int dy) { rect.OffsetIntRect(dx, dy); }
 
 }  // namespace
-
-struct CText::CPen {
-  int x = 0;
-  int y = 0;
-  int maxX = 0;
-  int maxY = 0;
-  int lineExtent = 0;
-  int endX = 0;
-  int endY = 0;
-};
-
-struct CText::CRubyRecord {
-  int counter = 0;
-  int baseCount = 0;
-  int x0 = 0, y0 = 0;
-  int x1 = 0, y1 = 0;
-  int typingTime = 0;
-  std::string name;
-  bool open = false;
-  bool cut = false;
-  std::string text;
-};
 
 // ---- Layout ----
 
 void CText::Layout() {
   // Children of an earlier build make way for the new ones.
   RemoveByPath("RUBY*");
-  CPen pen;
-  if (m_horizontal) {
-    pen.x = m_indentHead;
-  } else {
-    pen.y = m_indentHead;
-  }
-  pen.lineExtent = m_lineMin;
-  CRubyRecord ruby;
+  const CTextFlowRules rules = FlowRules();
+  CTextLayoutPen pen = StartTextPen(rules);
   const CTextStyle* style = &m_baseStyle;
   for (const auto& owned : m_items) {
     CTextItem& item = *owned;
@@ -70,14 +38,14 @@ void CText::Layout() {
       case kTextItemCharacter: {
         auto& character = static_cast<CTextCharItem&>(item);
         MeasureChar(character, *style);
-        PlaceItem(pen, ruby, character, *style);
+        PlaceItem(pen, character, *style);
         break;
       }
       case kTextItemStyle: style = &static_cast<CTextStyleItem&>(item).style; break;
       case kTextItemWait:
-        if (ruby.open) ruby.typingTime += static_cast<CTextWaitItem&>(item).milliseconds;
+        if (pen.inRuby) pen.rubyTime += static_cast<CTextWaitItem&>(item).milliseconds;
         break;
-      case kTextItemBreak: NewLine(pen, ruby, false); break;
+      case kTextItemBreak: BreakTextLine(pen, rules, false); break;
       case kTextItemImage: {
         auto& image = static_cast<CTextImageItem&>(item);
         if (image.picture.LoadFile(image.path) != CSurface::kOk) {
@@ -86,11 +54,11 @@ void CText::Layout() {
         image.rect = CIntRect(0, 0, image.picture.GetWidth(), image.picture.GetHeight());
         image.ascent = image.picture.GetHeight();
         image.descent = 0;
-        PlaceItem(pen, ruby, image, *style);
+        PlaceItem(pen, image, *style);
         break;
       }
-      case kTextItemRuby: BeginRuby(ruby, pen.x, pen.y, static_cast<CTextRubyItem&>(item)); break;
-      case kTextItemRubyEnd: EndRuby(pen, ruby, *style); break;
+      case kTextItemRuby: BeginRuby(pen, static_cast<CTextRubyItem&>(item)); break;
+      case kTextItemRubyEnd: EndRuby(pen, *style); break;
       case kTextItemSpace:
         if (m_horizontal) {
           pen.x += static_cast<CTextSpaceItem&>(item).pixels;
@@ -101,11 +69,11 @@ void CText::Layout() {
       default: break;
     }
   }
-  m_contentWidth = pen.maxX;
-  m_contentHeight = pen.maxY;
+  m_contentWidth = pen.contentRight;
+  m_contentHeight = pen.contentBottom;
   m_endPoint = CIntPoint(pen.endX, pen.endY);
-  m_endMaxX = pen.maxX;
-  m_endMaxY = pen.maxY;
+  m_endMaxX = pen.contentRight;
+  m_endMaxY = pen.contentBottom;
 }
 
 void CText::MeasureChar(CTextCharItem& item, const CTextStyle& style) {
@@ -115,81 +83,34 @@ void CText::MeasureChar(CTextCharItem& item, const CTextStyle& style) {
   item.rect = CIntRect(0, 0, cellWidth, cellHeight);
 }
 
-void CText::WrapIfNeeded(CPen& pen, CRubyRecord& ruby, const CTextPlacedItem& item) {
-  const bool overflows =
-      m_horizontal ? m_width < pen.x + item.rect.Width() : m_height < pen.y + item.rect.Height();
-  if (overflows) NewLine(pen, ruby, true);
+CTextFlowRules CText::FlowRules() const {
+  CTextFlowRules rules;
+  rules.horizontal = m_horizontal;
+  rules.wrap = m_fixedWidth;
+  rules.width = m_width;
+  rules.height = m_height;
+  rules.charSpace = m_charSpace;
+  rules.lineSpace = m_lineSpace;
+  rules.lineMin = m_lineMin;
+  rules.indentHead = m_indentHead;
+  rules.indentNext = m_indentNext;
+  return rules;
 }
 
-void CText::PlaceItem(CPen& pen, CRubyRecord& ruby, CTextPlacedItem& item,
-                      const CTextStyle& style) {
-  const int width = item.rect.Width();
-  const int height = item.rect.Height();
-  if (m_fixedWidth) WrapIfNeeded(pen, ruby, item);
-  if (ruby.open && !ruby.cut) {
-    ++ruby.baseCount;
-    ruby.typingTime += static_cast<int>(style.interval);
-  }
-  pen.lineExtent = std::max(pen.lineExtent, m_horizontal ? height : width);
-  item.rect = CIntRect(pen.x, pen.y, pen.x + width, pen.y + height);
-  pen.maxX = std::max(pen.maxX, item.rect.right);
-  pen.maxY = std::max(pen.maxY, item.rect.bottom);
-  if (m_horizontal) {
-    pen.endX = pen.x + width;
-    pen.endY = pen.y;
-    pen.x += width + m_charSpace;
-  } else {
-    pen.endX = pen.x;
-    pen.endY = pen.y + height;
-    pen.y += height + m_charSpace;
-  }
+void CText::PlaceItem(CTextLayoutPen& pen, CTextPlacedItem& item, const CTextStyle& style) {
+  item.rect = PlaceTextBox(pen, FlowRules(), item.rect.Width(), item.rect.Height(),
+                           static_cast<int>(style.interval));
 }
 
-void CText::NewLine(CPen& pen, CRubyRecord& ruby, bool wrapped) {
-  const int indent = wrapped ? m_indentNext : m_indentHead;
-  const int beforeX = pen.x;
-  const int beforeY = pen.y;
-  if (m_horizontal) {
-    pen.x = indent;
-    pen.y += pen.lineExtent + m_lineSpace;
-  } else {
-    pen.x += pen.lineExtent + m_lineSpace;
-    pen.y = indent;
-  }
-  pen.lineExtent = m_lineMin;
-  if (!ruby.open || ruby.cut) return;
-  if (ruby.baseCount > 0) {
-    // The ruby stays over the part of its base before the break.
-    ruby.x1 = beforeX;
-    ruby.y1 = beforeY;
-    ruby.cut = true;
-  } else {
-    ruby.x0 = pen.x;
-    ruby.y0 = pen.y;
-  }
+void CText::BeginRuby(CTextLayoutPen& pen, CTextRubyItem& item) {
+  if (!OpenTextRuby(pen, item.rubyText, "RUBY%04d"))
+    RaiseScriptInternalError(kFileId, kLineNestedRuby);
+  item.name = pen.rubyName;
 }
 
-void CText::BeginRuby(CRubyRecord& ruby, int x, int y, CTextRubyItem& item) {
-  if (ruby.open) RaiseScriptInternalError(kFileId, kLineNestedRuby);
-  ruby.x0 = x;
-  ruby.y0 = y;
-  ruby.open = true;
-  ruby.cut = false;
-  ruby.text = item.rubyText;
-  ruby.baseCount = 0;
-  ruby.typingTime = 0;
-  ruby.name = FormatString("RUBY%04d", ruby.counter++);
-  item.name = ruby.name;
-}
-
-void CText::EndRuby(CPen& pen, CRubyRecord& ruby, const CTextStyle& style) {
-  if (!ruby.open) RaiseScriptInternalError(kFileId, kLineRubyNotOpen);
-  ruby.open = false;
-  if (!ruby.cut) {
-    ruby.x1 = pen.x;
-    ruby.y1 = pen.y;
-  }
-  const int n = CountSjisChars(ruby.text);
+void CText::EndRuby(CTextLayoutPen& pen, const CTextStyle& style) {
+  if (!CloseTextRuby(pen)) RaiseScriptInternalError(kFileId, kLineRubyNotOpen);
+  const int n = CountSjisChars(pen.rubyText);
   if (n == 0) return;
   if (m_rubySize <= 0) RaiseScriptInternalError(kFileId, kLineRubySize);
   CTextStyle rubyStyle = style;
@@ -198,37 +119,13 @@ void CText::EndRuby(CPen& pen, CRubyRecord& ruby, const CTextStyle& style) {
   rubyStyle.face = std::string("G");
   int textWidth = 0;
   int textHeight = 0;
-  MeasureText(rubyStyle, m_horizontal, ruby.text, textWidth, textHeight);
+  MeasureText(rubyStyle, m_horizontal, pen.rubyText, textWidth, textHeight);
+  const CTextRubyPlacement placement =
+      PlaceTextRuby(pen, FlowRules(), m_rubySize, m_rubyOffset, n, textWidth, textHeight,
+                    static_cast<int>(style.interval));
+  const CIntRect& box = placement.box;
 
-  const int base = ruby.baseCount;
-  const int extent = m_horizontal ? ruby.x1 - ruby.x0 : ruby.y1 - ruby.y0;
-  const int pitch = base != 0 ? extent / base : 0;
-  const int need = extent - (n < base ? 2 * pitch : pitch) + m_rubySize;
-  int x, y, width, height;
-  if (m_horizontal) {
-    width = std::max(textWidth, need);
-    height = textHeight;
-    x = ruby.x0 + (extent - width) / 2;
-    y = ruby.y0 + m_rubyOffset - m_rubySize;
-  } else {
-    height = std::max(textHeight, need);
-    width = textWidth;
-    x = ruby.x0 + m_rubyOffset;
-    y = ruby.y0 + (extent - height) / 2;
-  }
-
-  // The reading types over the time its base takes.
-  const int total = ruby.typingTime;
-  const int interval = static_cast<int>(style.interval);
-  int rubyInterval = 0;
-  int startDelay = 0;
-  if (n >= 2) {
-    rubyInterval = base >= 2 ? std::max(0, (total - interval) / (n - 1)) : total / n;
-  } else if (base >= 2) {
-    startDelay = total / 2;
-  }
-
-  auto* child = new CText(x, y, 0, width, height, ruby.text);
+  auto* child = new CText(box.left, box.top, 0, box.Width(), box.Height(), pen.rubyText);
   child->SetReportTyping(false);
   child->SetFixedWidth(false);
   child->SetHAlign(kTextAlignJustFit);
@@ -236,14 +133,14 @@ void CText::EndRuby(CPen& pen, CRubyRecord& ruby, const CTextStyle& style) {
   CTextStyle childStyle = rubyStyle;
   childStyle.effect = 1;
   childStyle.sound = CFilePath();
-  childStyle.interval = static_cast<uint32_t>(rubyInterval);
-  childStyle.speed = static_cast<uint32_t>(rubyInterval);
+  childStyle.interval = static_cast<uint32_t>(placement.interval);
+  childStyle.speed = static_cast<uint32_t>(placement.interval);
   child->SetBaseStyle(childStyle);
-  child->SetStartDelay(startDelay);
+  child->SetStartDelay(placement.startDelay);
   child->SetBlend(GetBlend());
   child->SetSampling(GetSampling());
   child->SetHorizontal(m_horizontal);
-  AddChild(ruby.name, child);
+  AddChild(pen.rubyName, child);
   child->Start();
 }
 
@@ -513,84 +410,8 @@ int CText::ComputeTypingTime() const {
 
 int CText::ApplyTypingEffect(int effect, unsigned speed, int time, CTransform2D& transform,
                              const CIntRect& rect, const CTextStyle& style) const {
-  if (speed == 0) return 0;
-  const long long elapsed = time;
-  const long long span = static_cast<long long>(speed) + (effect == 3 ? kBangShakeMs : 0);
-  if (elapsed >= span) return 0;
-  const double p = std::min(1.0, static_cast<double>(time) / static_cast<double>(speed));
-  constexpr double kPi = std::numbers::pi;
-  double opacity = 1.0, sx = 1.0, sy = 1.0, dx = 0.0, dy = 0.0;
-  // The two 31-bit values of a generator seeded for this frame and decor.
-  auto shake = [&](unsigned& r1, unsigned& r2) {
-    CRandomMT random(static_cast<unsigned>(m_elapsed) + GetInstanceNumber());
-    r1 = static_cast<unsigned>(random.Next()) >> 1;
-    r2 = static_cast<unsigned>(random.Next()) >> 1;
-  };
-  switch (effect) {
-    case 1: break;
-    case 2: {
-      const double c = std::cos(p * kPi / 2);
-      opacity = 1 - c;
-      sx = sy = 2 * c + 1;
-      break;
-    }
-    case 3:
-      sx = sy = 2 - p * p;
-      if (elapsed >= speed) {
-        unsigned r1, r2;
-        shake(r1, r2);
-        dx = -(static_cast<int>(r1 % 5) - 2);
-        dy = -(static_cast<int>(r2 % 5) - 2);
-      }
-      break;
-    case 4: dy = std::trunc(-8 * std::sin(p * kPi)); break;
-    case 5: opacity = 1 - std::cos(p * kPi / 2); break;
-    case 6: sx = std::sin(p * kPi / 2); break;
-    case 7: sx = sy = std::sin(p * 2 * kPi) + 1; break;
-    case 8: sx = sy = 0.5 * std::sin(p * 2 * kPi) + 1; break;
-    case 9: {
-      opacity = p;
-      unsigned r1, r2;
-      shake(r1, r2);
-      const unsigned m = 1 + static_cast<unsigned>(std::trunc(32 * (1 - p)));
-      const int k = static_cast<int>(std::trunc(16 * (1 - p)));
-      dx = static_cast<int>(r1 % m) - k;
-      dy = static_cast<int>(r2 % m) - k;
-      break;
-    }
-    case 10:
-      opacity = std::sin(p * kPi / 2);
-      dy = std::trunc(std::cos(p * kPi / 2) * rect.Height());
-      break;
-    case 11: dy = std::trunc(-3 * std::sin(p * 2 * kPi)); break;
-    case 12:
-      if (p < 1) {
-        const double s = std::sin(p * kPi);
-        dx = style.size * s * 0.2;
-        sx = 1.2 * s + 1;
-      }
-      break;
-    case 13: {
-      const double s = std::sin(p * kPi);
-      const double d = style.size * s * 0.25;
-      dx = d;
-      dy = -d;
-      sx = sy = 0.3 * s + 1;
-      break;
-    }
-    default: RaiseScriptInternalError(kFileId, kLineUnknownEffect);
-  }
-  // (x, y) of the cell goes to (sx (x + dx - hw) + hw, sy (y + dy - hh) + hh).
-  const int halfWidth = rect.Width() / 2;
-  const int halfHeight = rect.Height() / 2;
-  CTransform2D cell;
-  cell.matrix.m00 = sx;
-  cell.matrix.m11 = sy;
-  cell.matrix.m20 = sx * (dx - halfWidth) + halfWidth;
-  cell.matrix.m21 = sy * (dy - halfHeight) + halfHeight;
-  cell.translationOnly = sx == 1.0 && sy == 1.0;
-  cell.alpha = opacity;
-  transform.Compose(cell);
-  const long long rest = span - elapsed;
-  return rest > 0 ? static_cast<int>(rest) : 0;
+  // The shake and the scatter change every frame and differ between decors.
+  const unsigned seed = static_cast<unsigned>(m_elapsed) + GetInstanceNumber();
+  return ApplyTypingEffectTo(effect, speed, time, {seed, seed}, transform, rect, style.size,
+                             kFileId, kLineUnknownEffect);
 }

@@ -1,0 +1,403 @@
+// The DynamicText decor's pictures and drawing: glyphs and inline pictures rendered once into
+// pictures of their own with their soft shadows, drawn whole or as typed (each started element
+// under its effect), the areas redrawn while typing, the draw bounds and the hit tests.
+
+#include <algorithm>
+#include <cmath>
+
+#include "decor/core/decor_kind.h"
+#include "decor/core/rect_list.h"
+#include "foundation/curves.h"
+#include "foundation/math2d.h"
+#include "raster/bilinear.h"
+#include "raster/blit_kernels.h"
+#include "raster/draw_image.h"
+#include "raster/warp_grid_paint.h"
+#include "text/decors/dynamic_text.h"
+#include "text/fonts/glyph_drawing.h"
+
+namespace {
+
+// A pixel hits when its alpha times the opacity, truncated, exceeds this.
+constexpr int kHitAlphaThreshold = 64;
+// The soft shadow's mask is brightened this many times before it is coloured.
+constexpr unsigned kShadowGain = 3;
+
+CTransform2D Translation(int x, int y) {
+  CTransform2D move;
+  move.matrix.m20 = x;
+  move.matrix.m21 = y;
+  return move;
+}
+
+bool IsDrawn(int kind) { return kind == kTextElementCharacter || kind == kTextElementImage; }
+
+uint32_t Alpha(uint32_t color) { return color >> 24; }
+
+}  // namespace
+
+bool CDynamicText::HasSoftShadow() const { return Alpha(m_shadowColor) != 0 && m_shadowThick > 0; }
+
+// ---- Pictures ----
+
+void CDynamicText::RenderAll() {
+  const CTextStyle* style = &m_baseStyle;
+  for (size_t index = 0; index < m_elements.size(); ++index) {
+    CTextElement& element = *m_elements[index];
+    if (element.GetKind() == kTextElementStyle)
+      style = &static_cast<CTextStyleElement&>(element).style;
+    if (static_cast<int>(index) > m_lastRendered) RenderElement(element, *style);
+  }
+  m_lastRendered = static_cast<int>(m_elements.size());
+  m_rendered = true;
+}
+
+void CDynamicText::RenderTyped() {
+  bool stopped = false;
+  WalkStartTimes([&](int index, CTextElement& element, const CTextStyle& style, int start) {
+    if (start > m_elapsed) {
+      stopped = true;
+      return false;
+    }
+    if (index > m_lastRendered && IsDrawn(element.GetKind())) {
+      RenderElement(element, style);
+      m_lastRendered = index;
+    }
+    return true;
+  });
+  if (stopped) return;
+  RenderAll();
+}
+
+void CDynamicText::RenderElement(CTextElement& element, const CTextStyle& style) {
+  if (element.GetKind() == kTextElementCharacter) {
+    RenderChar(static_cast<CTextCharElement&>(element), style);
+  } else if (element.GetKind() == kTextElementImage) {
+    RenderImage(static_cast<CTextImageElement&>(element), style);
+  }
+}
+
+void CDynamicText::RenderChar(CTextCharElement& element, const CTextStyle& style) {
+  if (element.pictureWidth <= 0 || element.pictureHeight <= 0) return;
+  auto picture = std::make_unique<CSurface>();
+  if (picture->CreateFilled(element.pictureWidth, element.pictureHeight, 0) != CSurface::kOk)
+    return;
+  picture->SetHasAlpha(true);
+  const CIntRect cell(0, 0, element.pictureWidth, element.pictureHeight);
+  if (m_quality == 1) {
+    DrawGlyphX1(*picture, element.character, cell, style, m_horizontal);
+  } else {
+    DrawGlyphX4(*picture, element.character, cell, style, m_horizontal);
+  }
+  element.picture = std::move(picture);
+  if (HasSoftShadow()) MakeSoftShadow(element, *element.picture, true, style);
+}
+
+void CDynamicText::MakeSoftShadow(CTextBoxElement& element, const CSurface& source, bool glyph,
+                                  const CTextStyle& style) {
+  const int t = m_shadowThick;
+  const int width = source.GetWidth() + 2 * t;
+  const int height = source.GetHeight() + 2 * t;
+  auto mask = std::make_unique<CSurface>();
+  auto work = std::make_unique<CSurface>();
+  if (mask->CreateFilled(width, height, 0) != CSurface::kOk ||
+      work->CreateFilled(width, height, 0) != CSurface::kOk)
+    return;
+  if (glyph) {
+    // The glyph alone: no shadow or rim of its own.
+    CTextStyle plain = style;
+    plain.shadow = 0;
+    plain.rim = 0;
+    const CIntRect cell(t, t, t + source.GetWidth(), t + source.GetHeight());
+    if (m_quality == 1) {
+      DrawGlyphX1(*mask, static_cast<CTextCharElement&>(element).character, cell, plain,
+                  m_horizontal);
+    } else {
+      DrawGlyphX4(*mask, static_cast<CTextCharElement&>(element).character, cell, plain,
+                  m_horizontal);
+    }
+  } else {
+    BlitNormal(*mask, t, t, source, nullptr, nullptr);
+  }
+  ExtractAlphaMask(*mask);
+  for (int pass = 0; pass < t; ++pass) {
+    SmoothMask8(*work, *mask, nullptr);
+    std::swap(work, mask);
+  }
+  ColorizeMask(*mask, kShadowGain, m_shadowColor);
+  mask->SetHasAlpha(true);
+  element.shadow = std::move(mask);
+}
+
+void CDynamicText::RenderImage(CTextImageElement& element, const CTextStyle& style) {
+  if (!element.picture || !element.picture->IsAllocated()) return;
+  CSurface& loaded = *element.picture;
+  loaded.SetHasAlpha(true);
+  if (element.fontColor) RecolorImage(loaded, style.color);
+  if (element.fontSize && loaded.GetHeight() != style.size && loaded.GetHeight() != 0) {
+    const int height = style.size;
+    const int width =
+        static_cast<int>(static_cast<double>(loaded.GetWidth()) * height / loaded.GetHeight());
+    auto scaled = std::make_unique<CSurface>();
+    if (width > 0 && height > 0 && scaled->CreateFilled(width, height, 0) == CSurface::kOk) {
+      scaled->SetHasAlpha(true);
+      BlitNormalScaledSmooth(
+          *scaled, CDoubleRect{0, 0, static_cast<double>(width), static_cast<double>(height)},
+          loaded, nullptr, nullptr);
+      element.picture = std::move(scaled);
+    }
+  }
+  const bool rim = Alpha(style.rim) != 0;
+  const bool shadow = Alpha(style.shadow) != 0;
+  if (element.fontShape && (rim || shadow)) {
+    auto shaped = std::make_unique<CSurface>();
+    if (shaped->CreateFilled(element.pictureWidth, element.pictureHeight,
+                             style.color & 0x00FFFFFFu) == CSurface::kOk) {
+      shaped->SetHasAlpha(true);
+      const CSurface& body = *element.picture;
+      const int px = rim ? 1 : 0;
+      const int py = rim ? 1 : 0;
+      BlitNormal(*shaped, px, py, body, nullptr, nullptr);
+      const CIntRect all = shaped->GetBounds();
+      if (rim) {
+        constexpr int kRim[4][2] = {{0, -1}, {0, 1}, {-1, 0}, {1, 0}};
+        for (const auto& d : kRim)
+          PaintAlphaBehind(*shaped, px + d[0], py + d[1], all, body, style.rim);
+      }
+      if (shadow) {
+        if (!rim) {
+          PaintAlphaBehind(*shaped, px + 1, py + 1, all, body, style.shadow);
+        } else {
+          constexpr int kShadow[4][2] = {{1, 0}, {1, 2}, {0, 1}, {2, 1}};
+          for (const auto& d : kShadow)
+            PaintAlphaBehind(*shaped, px + d[0], py + d[1], all, body, style.shadow);
+        }
+      }
+      element.picture = std::move(shaped);
+    }
+  }
+  if (element.fontShape && HasSoftShadow()) MakeSoftShadow(element, *element.picture, false, style);
+}
+
+// ---- Drawing ----
+
+int CDynamicText::ElementTransform(const CTransform2D& base, const CTextBoxElement& element,
+                                   const CTextStyle& style, int time, bool shadow,
+                                   CTransform2D& out) const {
+  const CIntRect& box = shadow ? element.shadowRect : element.pictureRect;
+  out = base;
+  out.Compose(Translation(box.left, box.top));
+  if (style.effect == 1) return 0;
+  return ApplyTypingEffect(style.effect, style.speed, time, out, box, style);
+}
+
+void CDynamicText::DrawAll(CSurface& target, const CTransform2D& transform, const CIntRect* clip) {
+  const bool smooth = GetSampling() != 0;
+  const auto tint = static_cast<uint32_t>(GetColor());
+  for (const auto& element : m_elements) {
+    if (!IsDrawn(element->GetKind())) continue;
+    const auto& box = static_cast<const CTextBoxElement&>(*element);
+    if (!box.picture) continue;
+    CTransform2D place = transform;
+    place.Compose(Translation(box.pictureRect.left, box.pictureRect.top));
+    DrawImage(target, *box.picture, place, nullptr, clip, GetBlend(), smooth, false, false, tint);
+  }
+}
+
+void CDynamicText::DrawAllShadows(CSurface& target, const CTransform2D& transform,
+                                  const CIntRect* clip) {
+  const bool smooth = GetSampling() != 0;
+  const int blend = m_shadowBlend != 0 ? m_shadowBlend : GetBlend();
+  for (const auto& element : m_elements) {
+    if (!IsDrawn(element->GetKind())) continue;
+    const auto& box = static_cast<const CTextBoxElement&>(*element);
+    if (!box.shadow) continue;
+    CTransform2D place = transform;
+    place.Compose(Translation(box.shadowRect.left, box.shadowRect.top));
+    DrawImage(target, *box.shadow, place, nullptr, clip, blend, smooth, false, false, kNoTint);
+  }
+}
+
+void CDynamicText::DrawTyped(CSurface& target, const CTransform2D& transform,
+                             const CIntRect* clip) {
+  const bool smooth = GetSampling() != 0;
+  const auto tint = static_cast<uint32_t>(GetColor());
+  WalkStartTimes([&](int, CTextElement& element, const CTextStyle& style, int start) {
+    if (start > m_elapsed) return false;
+    if (!IsDrawn(element.GetKind())) return true;
+    const auto& box = static_cast<const CTextBoxElement&>(element);
+    if (!box.picture) return true;
+    CTransform2D place;
+    ElementTransform(transform, box, style, m_elapsed - start, false, place);
+    DrawImage(target, *box.picture, place, nullptr, clip, GetBlend(), smooth, false, false, tint);
+    return true;
+  });
+}
+
+void CDynamicText::DrawTypedShadows(CSurface& target, const CTransform2D& transform,
+                                    const CIntRect* clip) {
+  const bool smooth = GetSampling() != 0;
+  const int blend = m_shadowBlend != 0 ? m_shadowBlend : GetBlend();
+  WalkStartTimes([&](int, CTextElement& element, const CTextStyle& style, int start) {
+    if (start > m_elapsed) return false;
+    if (!IsDrawn(element.GetKind())) return true;
+    const auto& box = static_cast<const CTextBoxElement&>(element);
+    if (!box.shadow) return true;
+    CTransform2D place;
+    ElementTransform(transform, box, style, m_elapsed - start, true, place);
+    DrawImage(target, *box.shadow, place, nullptr, clip, blend, smooth, false, false, kNoTint);
+    return true;
+  });
+}
+
+void CDynamicText::DrawSelf(CSurface& target, const CTransform2D& transform, const CIntRect* clip) {
+  if (m_typingState == kTypingMade || m_typingState == kTypingErased || m_elements.empty()) return;
+  const CTransform2D content = ContentTransform(transform);
+  if (m_typingState == kTypingDone) {
+    if (!m_rendered) RenderAll();
+    if (HasSoftShadow()) DrawAllShadows(target, content, clip);
+    DrawAll(target, content, clip);
+  } else {
+    if (!m_rendered) RenderTyped();
+    if (HasSoftShadow()) DrawTypedShadows(target, content, clip);
+    DrawTyped(target, content, clip);
+  }
+}
+
+void CDynamicText::GetDrawBounds(CIntRect& out) {
+  out = CIntRect();
+  if (m_typingState == kTypingDone) {
+    out = m_contentBounds;
+    return;
+  }
+  if (m_typingState != kTypingRunning && m_typingState != kTypingClickWait) return;
+  const CTransform2D identity;
+  WalkStartTimes([&](int, CTextElement& element, const CTextStyle& style, int start) {
+    if (start > m_elapsed) return false;
+    if (!IsDrawn(element.GetKind())) return true;
+    const auto& box = static_cast<const CTextBoxElement&>(element);
+    for (const bool shadow : {false, true}) {
+      const CSurface* picture = shadow ? box.shadow.get() : box.picture.get();
+      const CIntRect& place = shadow ? box.shadowRect : box.pictureRect;
+      if (shadow && picture == nullptr) continue;
+      CTransform2D mapped;
+      ElementTransform(identity, box, style, m_elapsed - start, shadow, mapped);
+      CIntRect rect(0, 0, place.Width(), place.Height());
+      mapped.MapRectBounds(rect);
+      UnionRect(out, out, rect);
+    }
+    return true;
+  });
+}
+
+// ---- Redraw areas ----
+
+void CDynamicText::UpdateTypingDirty() {
+  CTransform2D content;
+  GetContentTransform(content);
+  bool settling = true;
+  WalkStartTimes([&](int index, CTextElement& element, const CTextStyle& style, int start) {
+    if (start > m_elapsed) return false;
+    if (index <= m_lastSettled || !IsDrawn(element.GetKind())) return true;
+    const auto& box = static_cast<const CTextBoxElement&>(element);
+    CIntRect area;
+    int rest = 0;
+    for (const bool shadow : {false, true}) {
+      if (shadow && !box.shadow) continue;
+      const CIntRect& place = shadow ? box.shadowRect : box.pictureRect;
+      CTransform2D mapped;
+      rest =
+          std::max(rest, ElementTransform(content, box, style, m_elapsed - start, shadow, mapped));
+      CIntRect rect(0, 0, place.Width(), place.Height());
+      mapped.MapRectBounds(rect);
+      UnionRect(area, area, rect);
+    }
+    m_typingDirty.Add(area);
+    if (settling && rest <= 0) {
+      m_lastSettled = index;
+      AddDirtyRect(area);
+    } else {
+      settling = false;
+    }
+    return true;
+  });
+}
+
+void CDynamicText::UpdateDirtyArea(const CTransform2D& transform, const CIntRect*) {
+  if (m_elements.empty() || m_typingState < kTypingRunning) return;
+  AddContentDirtyRect(transform);
+}
+
+void CDynamicText::AddUpdateRects(CUpdateRegion& region, const CTransform2D& transform,
+                                  const CIntRect* clip) {
+  CSurfaceDecor::AddUpdateRects(region, transform, clip);
+  m_typingDirty.AddUpdateRects(region, transform, clip);
+}
+
+void CDynamicText::FlushDirtyRects(std::vector<CIntRect>& target, const CTransform2D& transform,
+                                   const CIntRect* clip) {
+  CSurfaceDecor::FlushDirtyRects(target, transform, clip);
+  m_typingDirty.Flush(target, transform, clip);
+}
+
+void CDynamicText::EndFrame() {
+  CSurfaceDecor::EndFrame();
+  m_typingDirty.EndFrame();
+}
+
+// ---- Hit tests ----
+
+int CDynamicText::HitTestElements(double x, double y, const CTransform2D& transform, bool force) {
+  if ((GetHitMode() == kHitNone && !force) || !IsEffectivelyVisible()) return -1;
+  const CTransform2D content = ContentTransform(transform);
+  if (!content.IsVisible() || m_typingState == kTypingMade || m_typingState == kTypingErased ||
+      m_elements.empty())
+    return -1;
+  const bool detail = force || GetHitMode() == kHitDetail;
+  // The point in the element's picture under the transform that maps the picture.
+  auto hits = [&](const CTextBoxElement& box, const CTransform2D& place) {
+    if (!box.picture) return false;
+    double lx = x;
+    double ly = y;
+    place.InverseMapPoint(lx, ly);
+    const int px = static_cast<int>(std::floor(lx));
+    const int py = static_cast<int>(std::floor(ly));
+    if (!box.picture->GetBounds().Contains(px, py)) return false;
+    if (detail) {
+      const uint32_t alpha = box.picture->GetPixel(px, py) >> 24;
+      return static_cast<int>(alpha * place.alpha) > kHitAlphaThreshold;
+    }
+    if (GetHitMode() == kHitEllipse)
+      return PointInEllipseF(CIntRect(0, 0, box.picture->GetWidth(), box.picture->GetHeight()), lx,
+                             ly);
+    return GetHitMode() == kHitRect;
+  };
+  if (m_typingState == kTypingDone) {
+    if (!m_rendered) RenderAll();
+    for (size_t index = 0; index < m_elements.size(); ++index) {
+      if (!IsDrawn(m_elements[index]->GetKind())) continue;
+      const auto& box = static_cast<const CTextBoxElement&>(*m_elements[index]);
+      CTransform2D place = content;
+      place.Compose(Translation(box.pictureRect.left, box.pictureRect.top));
+      if (hits(box, place)) return static_cast<int>(index);
+    }
+    return -1;
+  }
+  if (!m_rendered) RenderTyped();
+  int hit = -1;
+  WalkStartTimes([&](int index, CTextElement& element, const CTextStyle& style, int start) {
+    if (start > m_elapsed) return false;
+    if (!IsDrawn(element.GetKind())) return true;
+    const auto& box = static_cast<const CTextBoxElement&>(element);
+    CTransform2D place;
+    ElementTransform(content, box, style, m_elapsed - start, false, place);
+    if (!hits(box, place)) return true;
+    hit = index;
+    return false;
+  });
+  return hit;
+}
+
+bool CDynamicText::HitTestSelf(double x, double y, const CTransform2D& transform, bool force) {
+  return HitTestElements(x, y, transform, force) >= 0;
+}
