@@ -3,4 +3,4 @@
 velmora_test(text_static_tests
   SOURCES
     ${CMAKE_CURRENT_LIST_DIR}/static_text_test.cpp
-  LIBS test_text_support test_stage_support text)
+  LIBS test_text_support test_stage_support text raster_font_writer)
