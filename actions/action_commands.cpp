@@ -57,6 +57,8 @@ constexpr CCommandBinding kCommands[] = {
     {"CreateButtonEx", CompileCreateButtonExCommand},
     // The Slider.
     {"CreateSlider", CompileCreateSliderCommand},
+    // The Edit box.
+    {"CreateEdit", CompileCreateEditCommand},
     // The commands that change a decor's state at once, and the picture parameter objects.
     {"Delete", CompileDeleteCommand},
     {"Rename", CompileRenameCommand},

@@ -8,6 +8,7 @@
 #include "decor/core/sub_stage.h"
 #include "decor/library/controls/button.h"
 #include "decor/library/controls/button_ex.h"
+#include "decor/library/controls/edit.h"
 #include "decor/library/controls/hit.h"
 #include "decor/library/controls/slider.h"
 #include "foundation/file_path.h"
@@ -136,6 +137,34 @@ void CompileCreateSliderCommand(CScriptCompiler& compiler, CCommandInterface& co
       std::make_unique<CSlider>(0, 0, common.z, compiler.GetFile(), values.classCommand,
                                 values.tabValid, values.tabIndex, notify, range, vertical, reverse),
       common, values);
+}
+
+void CompileCreateEditCommand(CScriptCompiler& compiler, CCommandInterface& command,
+                              CCodeBlock& block) {
+  CCreateCommonValues common;
+  CControlValues values;
+  int width = 0;
+  int height = 0;
+  std::string format;
+  std::string defaultText;
+  // The Edit has no arrow neighbours.
+  ParseCreateKeywords(compiler, command, common,
+                      {{"class", &values.classCommand},
+                       {"tab", &values.tab},
+                       {"group", &values.groups},
+                       {"w", &width},
+                       {"h", &height},
+                       {"format", &format},
+                       {"default", &defaultText}});
+  compiler.ParseIndexOrInvalid(values.tab, values.tabValid, values.tabIndex);
+  if (compiler.IsDeferred()) return;
+  auto edit = std::make_unique<CEdit>(0, 0, common.z, width, height, compiler.GetFile(),
+                                      values.classCommand);
+  edit->SetTab(values.tabValid, values.tabIndex);
+  edit->SetFormat(format);
+  edit->SetDefault(defaultText);
+  edit->SetGroups(values.groups);
+  EmitCreateDecor(compiler, block, std::move(edit), common);
 }
 
 void CompileCreateHitCommand(CScriptCompiler& compiler, CCommandInterface& command,

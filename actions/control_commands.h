@@ -1,7 +1,8 @@
 #pragma once
 // The Create commands of the decors that run a script class or take input: CreateObject,
-// CreateHit, CreateButton, CreateButtonEx, CreateSlider and CreateSubStage. Each reads the common
-// keywords first, then its own, and builds its prototype with the script file being compiled.
+// CreateHit, CreateButton, CreateButtonEx, CreateSlider, CreateEdit and CreateSubStage. Each reads
+// the common keywords first, then its own, and builds its prototype with the script file being
+// compiled.
 
 class CCodeBlock;
 class CCommandInterface;
@@ -22,6 +23,10 @@ void CompileCreateButtonExCommand(CScriptCompiler& compiler, CCommandInterface& 
 // checked when the call is not deferred) and "length".
 void CompileCreateSliderCommand(CScriptCompiler& compiler, CCommandInterface& command,
                                 CCodeBlock& block);
+// "class", "tab" (as CreateButton's), "group", "w", "h", "format" (the markup before the text)
+// and "default" (the text at start).
+void CompileCreateEditCommand(CScriptCompiler& compiler, CCommandInterface& command,
+                              CCodeBlock& block);
 // "w" and "h" (both required as ints), "class", "hold" (true by default).
 void CompileCreateHitCommand(CScriptCompiler& compiler, CCommandInterface& command,
                              CCodeBlock& block);

@@ -1,7 +1,11 @@
 #include "platform/input_events.h"
 
+#include <algorithm>
+
+#include "platform/input_method.h"
 #include "platform/message_queue.h"
 #include "platform/platform.h"
+#include "platform/text_encoding.h"
 
 namespace platform {
 namespace {
@@ -33,6 +37,11 @@ LPARAM ScreenPoint(WindowHandle window, int x, int y) {
   Windows().GetClientOrigin(window, originX, originY);
   return MakeLParam(x + originX, y + originY);
 }
+
+// The keys whose press also types a control character, as the character.
+constexpr int kCharacterKeys[] = {VK_RETURN, VK_BACK, VK_TAB, VK_ESCAPE};
+
+bool IsPrintableAscii(char c) { return c >= 0x20 && c <= 0x7E; }
 
 // A press of the same batch after the focus arrived, before the focus left again.
 bool ClickFollows(const std::vector<InputEvent>& events, size_t from) {
@@ -70,8 +79,29 @@ void CEventTranslator::TranslateKey(WindowHandle window, const InputEvent& event
   m_down[key] = down;
   uint32_t message =
       down ? (system ? WM_SYSKEYDOWN : WM_KEYDOWN) : (system ? WM_SYSKEYUP : WM_KEYUP);
-  PostMessage(window, message, static_cast<WPARAM>(key),
-              KeyLParam(event.scanCode, alt, down ? (wasDown || event.repeat) : true, !down));
+  const LPARAM lParam =
+      KeyLParam(event.scanCode, alt, down ? (wasDown || event.repeat) : true, !down);
+  PostMessage(window, message, static_cast<WPARAM>(key), lParam);
+  if (message == WM_KEYDOWN && std::find(std::begin(kCharacterKeys), std::end(kCharacterKeys),
+                                         key) != std::end(kCharacterKeys)) {
+    PostMessage(window, WM_CHAR, static_cast<WPARAM>(key), lParam);
+  }
+}
+
+void CEventTranslator::TranslateText(WindowHandle window, const InputEvent& event) {
+  if (event.kind == InputEventKind::TextEditing) {
+    if (!event.text.empty() && !m_composing) PostMessage(window, WM_IME_STARTCOMPOSITION, 0, 0);
+    m_composing = !event.text.empty();
+    return;
+  }
+  m_composing = false;
+  const std::string text = ShiftJisFromUtf8Dropping(event.text);
+  if (text.empty()) return;
+  if (std::all_of(text.begin(), text.end(), IsPrintableAscii)) {
+    for (const char c : text) PostMessage(window, WM_CHAR, static_cast<unsigned char>(c), 1);
+  } else {
+    PostCompositionResult(window, text);
+  }
 }
 
 void CEventTranslator::TranslatePointer(WindowHandle window, const InputEvent& event) {
@@ -135,6 +165,8 @@ void CEventTranslator::Translate(WindowHandle window, const std::vector<InputEve
       case InputEventKind::ButtonDown:
       case InputEventKind::ButtonUp:
       case InputEventKind::Wheel: TranslatePointer(window, event); break;
+      case InputEventKind::TextInput:
+      case InputEventKind::TextEditing: TranslateText(window, event); break;
     }
   }
 }

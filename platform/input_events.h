@@ -4,6 +4,7 @@
 // from its event queue, the headless backend from what a test injects.
 
 #include <array>
+#include <string>
 #include <vector>
 
 #include "platform/window.h"
@@ -27,6 +28,8 @@ enum class InputEventKind {
   ButtonDown,
   ButtonUp,
   Wheel,
+  TextInput,    // text: finished text (UTF-8) the player typed or the input method composed
+  TextEditing,  // text: the composition so far (UTF-8); empty when it was cancelled or taken
 };
 
 enum class MouseButton { Left, Right, Middle };
@@ -40,6 +43,7 @@ struct InputEvent {
   bool repeat = false;  // a key held down repeating
   MouseButton button = MouseButton::Left;
   int wheelSteps = 0;  // notches; positive away from the player
+  std::string text{};  // text events
 };
 
 // Turns batches of events into posted messages and keeps the key and button state they imply.
@@ -49,19 +53,30 @@ struct InputEvent {
 // WM_ACTIVATE with WA_CLICKACTIVE when a button press follows in the same batch (the click that
 // raised the window), else WA_ACTIVE. A pointer over the menu strip produces the non-client
 // mouse messages. The wheel moves in steps of WHEEL_DELTA.
+//
+// Text as the input method delivers it: Return, Backspace, Tab and Escape pressed without Alt
+// also give WM_CHAR 13, 8, 9, 27. Finished text is converted to CP932 (characters CP932 lacks
+// are left out); printable ASCII becomes one WM_CHAR per byte, any other text one
+// WM_IME_COMPOSITION carrying the whole result (PostCompositionResult). The first non-empty
+// composition after none gives WM_IME_STARTCOMPOSITION.
 class CEventTranslator {
  public:
   void Translate(WindowHandle window, const std::vector<InputEvent>& events);
   bool IsKeyDown(int virtualKey) const;
   // Everything up (a backend being installed anew).
-  void Reset() { m_down.fill(false); }
+  void Reset() {
+    m_down.fill(false);
+    m_composing = false;
+  }
 
  private:
   void TranslateKey(WindowHandle window, const InputEvent& event);
   void TranslatePointer(WindowHandle window, const InputEvent& event);
+  void TranslateText(WindowHandle window, const InputEvent& event);
   WPARAM MouseFlags() const;
 
   std::array<bool, kVirtualKeyCount> m_down{};
+  bool m_composing = false;
 };
 
 }  // namespace platform

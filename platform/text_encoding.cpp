@@ -98,6 +98,10 @@ std::string ShiftJisFromUtf8(const std::string& utf8) {
   return Converters().utf8ToSjis.Convert(utf8.data(), utf8.size(), "?", Utf8UnitLength);
 }
 
+std::string ShiftJisFromUtf8Dropping(const std::string& utf8) {
+  return Converters().utf8ToSjis.Convert(utf8.data(), utf8.size(), "", Utf8UnitLength);
+}
+
 std::string Utf8FromShiftJis(const std::string& shiftJis) {
   return Converters().sjisToUtf8.Convert(shiftJis.data(), shiftJis.size(), "?", SjisUnitLength);
 }

@@ -13,6 +13,8 @@ namespace platform {
 
 std::string ShiftJisFromUtf8(const std::string& utf8);
 std::string Utf8FromShiftJis(const std::string& shiftJis);
+// The same conversion with every character that CP932 lacks (or that is not UTF-8) left out.
+std::string ShiftJisFromUtf8Dropping(const std::string& utf8);
 // The wide form is the platform's wchar_t (UTF-32).
 std::wstring WideFromShiftJis(const std::string& shiftJis);
 std::string ShiftJisFromWide(const std::wstring& wide);

@@ -56,6 +56,7 @@ inline constexpr uint32_t WM_KEYUP = 0x0101;
 inline constexpr uint32_t WM_CHAR = 0x0102;
 inline constexpr uint32_t WM_SYSKEYDOWN = 0x0104;
 inline constexpr uint32_t WM_SYSKEYUP = 0x0105;
+inline constexpr uint32_t WM_IME_STARTCOMPOSITION = 0x010D;
 inline constexpr uint32_t WM_IME_COMPOSITION = 0x010F;
 inline constexpr uint32_t WM_COMMAND = 0x0111;
 inline constexpr uint32_t WM_SYSCOMMAND = 0x0112;
@@ -124,6 +125,8 @@ inline constexpr uint32_t WMSZ_BOTTOMRIGHT = 8;
 inline constexpr uint32_t PWR_SUSPENDREQUEST = 1;
 inline constexpr uint32_t PBT_APMQUERYSUSPEND = 0;
 inline constexpr intptr_t BROADCAST_QUERY_DENY = 0x424D5144;
+// WM_IME_COMPOSITION: lParam holds this flag when a finished result string is there to read.
+inline constexpr LPARAM GCS_RESULTSTR = 0x0800;
 // WM_IME_NOTIFY: the input method is about to open its status window.
 inline constexpr uint32_t IMN_OPENSTATUSWINDOW = 2;
 

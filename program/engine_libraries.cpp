@@ -12,6 +12,9 @@
 #include "text/fonts/text_services.h"
 // Balloons.
 #include "text/balloon/balloon_tables.h"
+// The edit box's text.
+#include "decor/library/controls/edit_text.h"
+#include "text/decors/dynamic_text_edit.h"
 
 void InstallEngineLibraries() {
   SetStageRootMaker(&MakeStageBackground);
@@ -24,4 +27,6 @@ void InstallEngineLibraries() {
   InstallSoundSystem();
   // The decor library's decor kinds, text, sound, the 3D scene and the game layer install
   // their registrations here, each library in floor order after the actions' commands.
+  // The edit box's "Text" child: a DynamicText.
+  SetEditTextService(&DynamicTextEditService());
 }

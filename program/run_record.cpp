@@ -21,13 +21,52 @@ constexpr const char* kEnd = "end";
 constexpr const char* kClosed = "closed";
 
 constexpr uint32_t kInputMessages[] = {
-    platform::WM_ACTIVATE,  platform::WM_ACTIVATEAPP,   platform::WM_KEYDOWN,
-    platform::WM_KEYUP,     platform::WM_CHAR,          platform::WM_SYSKEYDOWN,
-    platform::WM_SYSKEYUP,  platform::WM_MOUSEMOVE,     platform::WM_LBUTTONDOWN,
-    platform::WM_LBUTTONUP, platform::WM_LBUTTONDBLCLK, platform::WM_RBUTTONDOWN,
-    platform::WM_RBUTTONUP, platform::WM_RBUTTONDBLCLK, platform::WM_MBUTTONDOWN,
-    platform::WM_MBUTTONUP, platform::WM_MBUTTONDBLCLK, platform::WM_MOUSEWHEEL,
+    platform::WM_ACTIVATE,
+    platform::WM_ACTIVATEAPP,
+    platform::WM_KEYDOWN,
+    platform::WM_KEYUP,
+    platform::WM_CHAR,
+    platform::WM_SYSKEYDOWN,
+    platform::WM_SYSKEYUP,
+    platform::WM_MOUSEMOVE,
+    platform::WM_LBUTTONDOWN,
+    platform::WM_LBUTTONUP,
+    platform::WM_LBUTTONDBLCLK,
+    platform::WM_RBUTTONDOWN,
+    platform::WM_RBUTTONUP,
+    platform::WM_RBUTTONDBLCLK,
+    platform::WM_MBUTTONDOWN,
+    platform::WM_MBUTTONUP,
+    platform::WM_MBUTTONDBLCLK,
+    platform::WM_MOUSEWHEEL,
+    platform::WM_IME_STARTCOMPOSITION,
+    platform::WM_IME_COMPOSITION,
 };
+
+std::string HexOf(const std::string& bytes) {
+  static constexpr char kDigits[] = "0123456789abcdef";
+  std::string hex;
+  for (const char c : bytes) {
+    const auto byte = static_cast<unsigned char>(c);
+    hex += kDigits[byte >> 4];
+    hex += kDigits[byte & 0xF];
+  }
+  return hex;
+}
+
+// An even number of hex digits, at least two, at most kMaxRecordedResultBytes bytes.
+bool ReadHexBytes(const std::string& word, std::string& out) {
+  if (word.empty() || word.size() % 2 != 0 || word.size() > 2 * kMaxRecordedResultBytes)
+    return false;
+  out.clear();
+  for (size_t i = 0; i < word.size(); i += 2) {
+    if (!std::isxdigit(static_cast<unsigned char>(word[i])) ||
+        !std::isxdigit(static_cast<unsigned char>(word[i + 1])))
+      return false;
+    out += static_cast<char>(std::stoi(word.substr(i, 2), nullptr, 16));
+  }
+  return true;
+}
 
 // The next line without its line feed, up to kMaxRecordLineBytes bytes; false at the end of the
 // stream, with tooLong set when the line goes on past the limit.
@@ -112,6 +151,10 @@ std::string CRunRecord::Format() const {
   for (uint64_t reading : clockReadings) out << "clock " << reading << '\n';
   for (uint32_t reading : stampReadings) out << "stamp " << reading << '\n';
   for (const CRecordedInput& input : inputs) {
+    if (input.message == platform::WM_IME_COMPOSITION) {
+      out << "composition " << input.frame << ' ' << HexOf(input.result) << '\n';
+      continue;
+    }
     out << "input " << input.frame << ' ' << input.message << ' ' << input.wParam << ' '
         << input.lParam << '\n';
   }
@@ -183,11 +226,22 @@ bool CRunRecord::Parse(std::istream& lines, std::string& error, uint64_t maxByte
           !ReadSigned(words[4], lParam)) {
         return fail("a bad input");
       }
-      if (!IsRecordedInputMessage(static_cast<uint32_t>(message)))
+      if (!IsRecordedInputMessage(static_cast<uint32_t>(message)) ||
+          message == platform::WM_IME_COMPOSITION)
         return fail("message " + words[2] + " is no recorded input");
       if (!inputs.empty() && static_cast<int>(frame) < inputs.back().frame)
         return fail("input out of frame order");
-      inputs.push_back({static_cast<int>(frame), static_cast<uint32_t>(message), wParam, lParam});
+      inputs.push_back(
+          {static_cast<int>(frame), static_cast<uint32_t>(message), wParam, lParam, {}});
+    } else if (kind == "composition" && words.size() == 3) {
+      uint64_t frame = 0;
+      std::string result;
+      if (!ReadUnsigned(words[1], frame) || frame > INT32_MAX || !ReadHexBytes(words[2], result))
+        return fail("a bad composition");
+      if (!inputs.empty() && static_cast<int>(frame) < inputs.back().frame)
+        return fail("input out of frame order");
+      inputs.push_back({static_cast<int>(frame), platform::WM_IME_COMPOSITION, 0,
+                        platform::GCS_RESULTSTR, result});
     } else if (kind == "hash" && words.size() == 3) {
       uint64_t frame = 0, hash = 0;
       if (!ReadUnsigned(words[1], frame) || !ReadHash(words[2], hash))

@@ -13,6 +13,8 @@
 //   clock <microseconds>                       (each reading, in order)
 //   stamp <unsigned>                           (each time-stamp counter reading, in order)
 //   input <frame> <message> <wParam> <lParam>  (frames not decreasing)
+//   composition <frame> <hex bytes>            (a finished composition, WM_IME_COMPOSITION with
+//                                               its CP932 result; in frame order with the inputs)
 //   hash <frame> <16 hex digits>               (frames 1, 2, 3, ... in order)
 //   closed                                     (optional: the run ended by itself after its
 //                                               last frame; missing: its frame count stopped it)
@@ -29,13 +31,17 @@
 
 // No line of a record the program wrote is longer; an endless line is refused before it is
 // held.
-inline constexpr size_t kMaxRecordLineBytes = 256;
+inline constexpr size_t kMaxRecordLineBytes = 600;
+// A composition result is recorded up to this many bytes: the edit box, its one reader, drops
+// every result this long, so a longer one replays alike.
+inline constexpr size_t kMaxRecordedResultBytes = 256;
 // A record longer than this is refused as soon as it is read that far: hours of frames stay far
 // below it.
 inline constexpr uint64_t kMaxRecordBytes = uint64_t{256} << 20;
 
 // The window messages that carry the player's input, which the recorder writes and a replay posts:
-// keys, buttons, pointer, wheel and activation.
+// keys, buttons, pointer, wheel, activation, typed characters and the input method's
+// compositions (WM_IME_COMPOSITION only as a composition entry with its result).
 bool IsRecordedInputMessage(uint32_t message);
 
 struct CRecordedInput {
@@ -43,6 +49,8 @@ struct CRecordedInput {
   uint32_t message = 0;
   uint64_t wParam = 0;
   int64_t lParam = 0;
+  // WM_IME_COMPOSITION: the result it announced (wParam and lParam are not kept).
+  std::string result{};
   friend bool operator==(const CRecordedInput&, const CRecordedInput&) = default;
 };
 

@@ -1,5 +1,6 @@
 #include "program/run_session.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
@@ -9,6 +10,7 @@
 #include "foundation/instance_number.h"
 #include "foundation/system_probe.h"
 #include "foundation/text_encoding.h"
+#include "platform/input_method.h"
 #include "platform/message_queue.h"
 #include "platform/picture_hash.h"
 #include "platform/platform.h"
@@ -145,9 +147,17 @@ void CRunSession::Attach(CWindowApp& shell) {
 
 void CRunSession::Tap(CWindowApp& shell, const platform::WindowMessage& message) {
   if (!IsRecordedInputMessage(message.id)) return;
+  if (message.id == platform::WM_IME_COMPOSITION) {
+    if ((message.lParam & platform::GCS_RESULTSTR) == 0) return;
+    std::string result = platform::InputMethods().GetResultString(message.window, message.wParam);
+    if (result.empty()) return;
+    result.resize(std::min(result.size(), kMaxRecordedResultBytes));
+    m_record.inputs.push_back({m_frame, message.id, 0, platform::GCS_RESULTSTR, result});
+    return;
+  }
   const platform::LPARAM position =
       ScaleMousePosition(shell.GetMainWindow(), message.id, message.lParam);
-  m_record.inputs.push_back({m_frame, message.id, message.wParam, position});
+  m_record.inputs.push_back({m_frame, message.id, message.wParam, position, {}});
 }
 
 void CRunSession::BeforeFrame(int frame) {
@@ -164,6 +174,10 @@ void CRunSession::BeforeFrame(int frame) {
       windows.GetClientOrigin(window, originX, originY);
       windows.SetCursorPos(originX + platform::SignedLoWord(static_cast<uintptr_t>(input.lParam)),
                            originY + platform::SignedHiWord(static_cast<uintptr_t>(input.lParam)));
+    }
+    if (input.message == platform::WM_IME_COMPOSITION) {
+      platform::PostCompositionResult(window, input.result);
+      continue;
     }
     platform::PostMessage(window, input.message, static_cast<platform::WPARAM>(input.wParam),
                           static_cast<platform::LPARAM>(input.lParam));

@@ -109,6 +109,23 @@ void CInputMethodRecorder::Attach(WindowHandle window, InputMethodContext contex
   std::erase(m_detached, window);
 }
 
+void CInputMethodRecorder::SetCompositionWindow(WindowHandle window, int x, int y) {
+  std::lock_guard<std::mutex> guard(m_lock);
+  std::erase_if(m_positions, [window](const CPosition& kept) { return kept.window == window; });
+  m_positions.push_back({window, x, y});
+}
+
+bool CInputMethodRecorder::GetCompositionWindow(WindowHandle window, int& x, int& y) const {
+  std::lock_guard<std::mutex> guard(m_lock);
+  for (const CPosition& kept : m_positions) {
+    if (kept.window != window) continue;
+    x = kept.x;
+    y = kept.y;
+    return true;
+  }
+  return false;
+}
+
 bool CInputMethodRecorder::IsDetached(WindowHandle window) const {
   std::lock_guard<std::mutex> guard(m_lock);
   for (WindowHandle detached : m_detached) {
@@ -130,6 +147,7 @@ int CInputMethodRecorder::AttachCount() const {
 void CInputMethodRecorder::Clear() {
   std::lock_guard<std::mutex> guard(m_lock);
   m_detached.clear();
+  m_positions.clear();
   m_detaches = m_attaches = 0;
 }
 

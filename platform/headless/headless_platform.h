@@ -227,11 +227,16 @@ class CWindowRecorder final : public IWindowService {
   std::function<void(const WindowRecord&)> m_sink;
 };
 
-// Input-method state per window: Detach hands out numbered contexts, Attach records them.
+// Input-method state per window: Detach hands out numbered contexts, Attach records them, and
+// the last composition-window position is kept. Tests type through CWindowRecorder::Inject with
+// TextInput and TextEditing events.
 class CInputMethodRecorder final : public IInputMethodService {
  public:
   InputMethodContext Detach(WindowHandle window) override;
   void Attach(WindowHandle window, InputMethodContext context) override;
+  void SetCompositionWindow(WindowHandle window, int x, int y) override;
+  // The last position given for the window; false when none was.
+  bool GetCompositionWindow(WindowHandle window, int& x, int& y) const;
   // True while the window's context is detached.
   bool IsDetached(WindowHandle window) const;
   int DetachCount() const;
@@ -241,6 +246,12 @@ class CInputMethodRecorder final : public IInputMethodService {
  private:
   mutable std::mutex m_lock;
   std::vector<WindowHandle> m_detached;
+  struct CPosition {
+    WindowHandle window;
+    int x;
+    int y;
+  };
+  std::vector<CPosition> m_positions;
   int m_detaches = 0;
   int m_attaches = 0;
 };

@@ -91,4 +91,17 @@ int VirtualKeyFromScancode(SDL_Scancode scancode) {
   return scancode >= 0 && scancode < SDL_NUM_SCANCODES ? kTable[scancode] : 0;
 }
 
+bool TextEventFromSdl(const SDL_Event& event, InputEvent& out) {
+  if (event.type == SDL_TEXTINPUT) {
+    out.kind = InputEventKind::TextInput;
+    out.text = event.text.text;
+  } else if (event.type == SDL_TEXTEDITING) {
+    out.kind = InputEventKind::TextEditing;
+    out.text = event.edit.text;
+  } else {
+    return false;
+  }
+  return true;
+}
+
 }  // namespace platform::sdl

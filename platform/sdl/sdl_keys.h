@@ -1,12 +1,18 @@
 #pragma once
 // Keys by their position on the board (SDL scan codes) to the virtual-key codes the engine's
-// listeners know.
+// listeners know, and SDL's text events to the backends' text input events.
 
 #include <SDL.h>
+
+#include "platform/input_events.h"
 
 namespace platform::sdl {
 
 // 0 for a key the engine has no code for.
 int VirtualKeyFromScancode(SDL_Scancode scancode);
+
+// SDL_TEXTINPUT as TextInput and SDL_TEXTEDITING as TextEditing, with their UTF-8 text; false
+// for any other event.
+bool TextEventFromSdl(const SDL_Event& event, InputEvent& out);
 
 }  // namespace platform::sdl

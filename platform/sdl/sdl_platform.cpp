@@ -36,22 +36,32 @@ class CSdlMessageBoxes final : public IMessageBoxService {
   CSdlDialogs& m_dialogs;
 };
 
-// Text input (the input method's composition) runs only while an edit box takes text.
+// Text input (the input method's composition) runs only while an edit box takes text. The main
+// window always has a context to hand out, even with text input already stopped (as it is from
+// the start), so that attaching it again starts text input.
 class CSdlInputMethod final : public IInputMethodService {
  public:
-  InputMethodContext Detach(WindowHandle) override {
+  explicit CSdlInputMethod(CSdlWindows& windows) : m_windows(windows) {}
+  InputMethodContext Detach(WindowHandle window) override {
     const bool active = SDL_IsTextInputActive() == SDL_TRUE;
     SDL_StopTextInput();
-    return active ? 1 : 0;
+    return active || window == m_windows.MainWindow() ? 1 : 0;
   }
   void Attach(WindowHandle, InputMethodContext context) override {
     if (context != 0) SDL_StartTextInput();
   }
+  void SetCompositionWindow(WindowHandle, int x, int y) override {
+    SDL_Rect rect{x, y, 1, 1};
+    SDL_SetTextInputRect(&rect);
+  }
+
+ private:
+  CSdlWindows& m_windows;
 };
 
 struct Backend {
   CSdlWindows windows;
-  CSdlInputMethod inputMethods;
+  CSdlInputMethod inputMethods{windows};
   CSdlDialogs dialogs{windows};
   CSdlMessageBoxes messageBoxes{windows, dialogs};
 };

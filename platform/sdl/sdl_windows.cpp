@@ -458,6 +458,13 @@ void CSdlWindows::AppendEvent(const SDL_Event& event, std::vector<InputEvent>& b
       out.y -= StripOf(*own);
       break;
     }
+    case SDL_TEXTINPUT:
+    case SDL_TEXTEDITING:
+      if (pointerWindow(event.type == SDL_TEXTINPUT ? event.text.windowID : event.edit.windowID) ==
+          nullptr)
+        return;
+      TextEventFromSdl(event, out);
+      break;
     default: return;
   }
   batch.push_back(out);

@@ -21,13 +21,19 @@ TEST(RunRecordTest, RoundTrip) {
   record.firstInstanceNumber = 31;
   record.clockReadings = {0, 16000, 33001};
   record.stampReadings = {0, 4294967295u, 7};
-  record.inputs = {
-      {1, 0x0100, 13, 0}, {3, 0x0201, 1, (20 << 16) | 10}, {3, 0x020A, 0xFF880000u, -7}};
+  record.inputs = {{1, 0x0100, 13, 0, {}},
+                   {3, 0x0201, 1, (20 << 16) | 10, {}},
+                   {3, 0x020A, 0xFF880000u, -7, {}},
+                   {3, 0x010D, 0, 0, {}},
+                   // A composition keeps its result, written as hex.
+                   {3, 0x010F, 0, 0x0800, "\x93\xFA\x96\x7B"},
+                   {3, 0x010F, 0, 0x0800, std::string(kMaxRecordedResultBytes, '\xFF')}};
   record.frameHashes = {0x0123456789ABCDEFull, 0xFFFFFFFFFFFFFFFFull};
   record.closed = true;
   CRunRecord read;
   std::string error;
   ASSERT_TRUE(read.Parse(record.Format(), error)) << error;
+  EXPECT_NE(record.Format().find("composition 3 93fa967b\n"), std::string::npos);
   EXPECT_EQ(read.seed, record.seed);
   EXPECT_EQ(read.firstInstanceNumber, record.firstInstanceNumber);
   EXPECT_EQ(read.clockReadings, record.clockReadings);
@@ -46,14 +52,19 @@ TEST(RunRecordTest, RoundTrip) {
 
 // A damaged record is refused with the line and what is wrong there: among the damage, what the
 // recorder never writes (a message that is no input, such as WM_ENDSESSION, WM_COMMAND or
-// WM_SYSCOMMAND; input for a frame past the one after the last; a NUL byte; a line past 256 bytes).
+// WM_SYSCOMMAND, or a composition without its result; input for a frame past the one after the
+// last; a NUL byte; a line past the longest; a composition result past the longest).
 TEST(RunRecordTest, DamagedRecords) {
   struct CCase {
     std::string text;
     const char* error;
   };
   const std::string hashed = "velmora-record 1\nseed 1\nhash 1 0123456789abcdef\n";
-  const std::string longest = "clock " + std::string(250, '1');
+  const std::string longest = "clock " + std::string(kMaxRecordLineBytes - 6, '1');
+  const std::string tooLong =
+      "line 4: a line longer than " + std::to_string(kMaxRecordLineBytes) + " bytes";
+  const std::string overlongResult =
+      "composition 1 " + std::string(2 * kMaxRecordedResultBytes + 2, 'a');
   const CCase kCases[] = {
       {"", "empty file"},
       {"velmora-record 2\nseed 1\nend\n", "line 1: not a velmora record"},
@@ -82,10 +93,18 @@ TEST(RunRecordTest, DamagedRecords) {
        "line 3: message 273 is no recorded input"},
       {"velmora-record 1\nseed 1\ninput 1 274 61536 0\nend\n",
        "line 3: message 274 is no recorded input"},
+      {"velmora-record 1\nseed 1\ninput 1 271 1 2048\nend\n",
+       "line 3: message 271 is no recorded input"},
+      {"velmora-record 1\nseed 1\ncomposition 1 93f\nend\n", "line 3: a bad composition"},
+      {"velmora-record 1\nseed 1\ncomposition 1 9x\nend\n", "line 3: a bad composition"},
+      {"velmora-record 1\nseed 1\ncomposition 1\nend\n", "line 3: unknown entry \"composition 1\""},
+      {"velmora-record 1\nseed 1\n" + overlongResult + "\nend\n", "line 3: a bad composition"},
+      {"velmora-record 1\nseed 1\ncomposition 2 41\ninput 1 256 13 0\nend\n",
+       "line 4: input out of frame order"},
       {hashed + "input 3 256 13 0\nend\n", "line 5: input for frame 3 after the last frame"},
       {hashed + "clock 5" + std::string(1, '\0') + "\nend\n", "line 4: a NUL byte"},
       {hashed + longest + "\nend\n", "line 4: a bad clock reading"},
-      {hashed + longest + "1\nend\n", "line 4: a line longer than 256 bytes"},
+      {hashed + longest + "1\nend\n", tooLong.c_str()},
   };
   for (const CCase& c : kCases) {
     CRunRecord record;
@@ -111,7 +130,8 @@ TEST(RunRecordTest, LimitsOfARecord) {
   EXPECT_EQ(error, "line 6: the record goes on past " + std::to_string(text.size() - 1) + " bytes");
 
   EXPECT_FALSE(record.Load("/dev/zero", error));
-  EXPECT_EQ(error, "/dev/zero: line 1: a line longer than 256 bytes");
+  EXPECT_EQ(error, "/dev/zero: line 1: a line longer than " + std::to_string(kMaxRecordLineBytes) +
+                       " bytes");
 }
 
 // The command line's options, and the mistakes it refuses.

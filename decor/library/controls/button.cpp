@@ -3,7 +3,6 @@
 #include "decor/core/decor_path.h"
 #include "decor/core/stage.h"
 #include "decor/core/stage_services.h"
-#include "decor/core/wheel_notches.h"
 #include "foundation/clock.h"
 #include "script/values/variant.h"
 
@@ -192,27 +191,17 @@ void CButton::Disable() {
 }
 
 void CButton::HoverTest() {
-  if (IsGroupInactive() || !IsEffectivelyVisible() || !IsOperable() || m_inHoverTest) return;
-  CStage* stage = GetStage();
-  CStageShell* shell = ShellForPointerTest(*this);
+  if (IsGroupInactive() || !IsEffectivelyVisible() || !IsOperable()) return;
   // While any press holds the pointer no button changes its hover state.
-  if (stage == nullptr || shell == nullptr || shell->IsMouseCaptured()) return;
-  m_inHoverTest = true;
-  if (IsPathPrefix(GetFullPath(), stage->GetHoverPath())) {
-    Focus();
-  } else {
-    UnFocus();
-  }
-  m_inHoverTest = false;
+  RunHoverTest(
+      *this, m_inHoverTest, [this] { Focus(); }, [this] { UnFocus(); });
 }
 
 int CButton::PressTest(int message, int x, int y) {
   CExecutionContext* context = GetContext();
   if (context == nullptr || !context->IsButtonMessage(message)) return 0;
   if (IsGroupInactive() || m_pressed || !IsOperable() || !IsEffectivelyVisible()) return 0;
-  std::string hit;
-  if (!HitPathAt(*this, x, y, hit)) return 0;
-  if (!IsPathPrefix(GetFullPath(), hit)) return 0;
+  if (!IsHitAt(*this, x, y)) return 0;
   Down();
   return 1;
 }
@@ -264,13 +253,11 @@ int CButton::OnWindowMessage(platform::WindowHandle window, uint32_t message,
       if (m_pressed) Up();
       break;
     case platform::WM_MOUSEWHEEL: {
-      const int notches = WheelDeltaToNotches(platform::SignedHiWord(wParam), m_wheelRemainder);
-      if (notches == 0) break;
-      // The wheel reports the pointer on the screen, unlike the other mouse messages.
-      int px = x;
-      int py = y;
-      if (CStageShell* shell = FindStageShell(*this)) shell->ScreenToPicture(px, py);
-      return PressTest(notches > 0 ? -1 : 1, px, py);
+      int px = 0;
+      int py = 0;
+      const int press = WheelPress(*this, wParam, lParam, m_wheelRemainder, px, py);
+      if (press == 0) break;
+      return PressTest(press, px, py);
     }
     default: break;
   }

@@ -4,6 +4,7 @@
 #include "decor/core/stage.h"
 #include "decor/core/stage_manager.h"
 #include "decor/core/stage_services.h"
+#include "decor/core/wheel_notches.h"
 #include "platform/window_messages.h"
 #include "script/values/variant.h"
 
@@ -52,6 +53,29 @@ CStageShell* ShellForPointerTest(CDecor& decor) {
   if (!shell->IsApplicationActive() && shell->IsAutoPause()) return nullptr;
   if (shell->IsCursorHidden()) return nullptr;
   return shell;
+}
+
+int HoverState(CDecor& decor) {
+  CStage* stage = decor.GetStage();
+  CStageShell* shell = ShellForPointerTest(decor);
+  if (stage == nullptr || shell == nullptr || shell->IsMouseCaptured()) return -1;
+  return IsPathPrefix(decor.GetFullPath(), stage->GetHoverPath()) ? 1 : 0;
+}
+
+int WheelPress(CDecor& decor, platform::WPARAM wParam, platform::LPARAM lParam, int& remainder,
+               int& x, int& y) {
+  const int notches = WheelDeltaToNotches(platform::SignedHiWord(wParam), remainder);
+  if (notches == 0) return 0;
+  const auto point = static_cast<platform::WPARAM>(lParam);
+  x = platform::SignedLoWord(point);
+  y = platform::SignedHiWord(point);
+  if (CStageShell* shell = FindStageShell(decor)) shell->ScreenToPicture(x, y);
+  return notches > 0 ? -1 : 1;
+}
+
+bool IsHitAt(CDecor& decor, int x, int y) {
+  std::string hit;
+  return HitPathAt(decor, x, y, hit) && IsPathPrefix(decor.GetFullPath(), hit);
 }
 
 CControl::CControl(int x, int y, int orderKey, const CFilePath& scriptFile,

@@ -39,6 +39,30 @@ CStageShell* FindStageShell(CDecor& decor);
 // window is active or the configuration does not pause when it is not, and the idle pointer is
 // not hidden. The shell, or null when they may not.
 CStageShell* ShellForPointerTest(CDecor& decor);
+// Where the pointer is by the hover path of the decor's stage: 1 over the decor or a decor below
+// it, 0 elsewhere, -1 when no pointer test may run or a press holds the pointer.
+int HoverState(CDecor& decor);
+// The hover test of a control: focus() over it, unfocus() elsewhere, nothing when no test may
+// run; `running` guards against a test started from inside one.
+template <class Focus, class UnFocus>
+void RunHoverTest(CDecor& decor, bool& running, Focus&& focus, UnFocus&& unfocus) {
+  if (running) return;
+  const int state = HoverState(decor);
+  if (state < 0) return;
+  running = true;
+  if (state == 1) {
+    focus();
+  } else {
+    unfocus();
+  }
+  running = false;
+}
+// A wheel message as the press code of its turn (-1 notches up, 1 down) at the picture point
+// (the wheel reports the pointer on the screen); 0 while no whole notch has turned.
+int WheelPress(CDecor& decor, platform::WPARAM wParam, platform::LPARAM lParam, int& remainder,
+               int& x, int& y);
+// The topmost decor at the picture point is the decor or one below it.
+bool IsHitAt(CDecor& decor, int x, int y);
 
 // Abstract: each control says how it takes and loses the focus and what it does with keys.
 class CControl : public CObject, public CFocusTarget {
@@ -89,6 +113,11 @@ class CControl : public CObject, public CFocusTarget {
   // The focus navigator and the control-group index of the control's stage; null without a
   // context.
   CFocusNavigator* GetNavigator();
+  // The tab place after construction: an invalid one keeps index 0.
+  void SetTabPlace(bool valid, int index) {
+    m_tabValid = valid;
+    m_tabIndex = valid ? index : 0;
+  }
   // Moves the focus to the neighbour of an arrow key (from the anchor of the neighbour names);
   // false for other keys and for an arrow without a neighbour name.
   bool FocusNeighbour(CFocusNavigator& navigator, int virtualKey);
