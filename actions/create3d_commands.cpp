@@ -5,6 +5,7 @@
 #include "actions/actions3d.h"
 #include "actions/create_commands.h"
 #include "actions/create_instructions.h"
+#include "actions/picture_create_commands.h"
 #include "foundation/file_path.h"
 #include "scene3d/animation3d.h"
 #include "scene3d/number3d.h"
@@ -232,31 +233,16 @@ void CompileCreate3DAnimationCommand(CScriptCompiler& compiler, CCommandInterfac
 void CompileCreate3DNumberCommand(CScriptCompiler& compiler, CCommandInterface& command,
                                   CCodeBlock& block) {
   CCreate3DCommonValues common;
-  CFilePath image;
-  int blend = 1;
-  bool smooth = false;
-  CVariant width = MakeStringVariant("Auto");
-  CVariant height = MakeStringVariant("Auto");
-  int value = 0;
-  int digit = 1;
-  bool fill = false;
-  int offset = 0;
-  std::string align = "Right";
-  ParseCreate3DKeywords(compiler, command, common,
-                        {{"image", &image},
-                         CKeywordParameter::Blend("blend", &blend),
-                         CKeywordParameter::Sampling("sampling", &smooth),
-                         {"w", &width},
-                         {"h", &height},
-                         {"value", &value},
-                         {"digit", &digit},
-                         {"fill", &fill},
-                         {"offset", &offset},
-                         {"align", &align}});
-  const int alignCode = ParseNamedWord(kNumberAligns, align, kCreateFileId, kLineNumberAlign);
+  CCreateNumberValues number;
+  number.ReadWith([&](std::initializer_list<CKeywordParameter> own) {
+    ParseCreate3DKeywords(compiler, command, common, own);
+  });
+  const int alignCode =
+      ParseNamedWord(kNumberAligns, number.align, kCreateFileId, kLineNumberAlign);
   if (compiler.IsDeferred()) return;
   EmitCreate3DDecor(compiler, block,
-                    std::make_unique<C3DNumber>(0, blend, smooth, image, width, height, value,
-                                                digit, fill, alignCode, offset),
+                    std::make_unique<C3DNumber>(
+                        0, number.blend, number.smooth, number.image, number.width, number.height,
+                        number.value, number.digit, number.fill, alignCode, number.offset),
                     common);
 }
