@@ -8,7 +8,9 @@
 #include "actions/picture_create_commands.h"
 #include "foundation/file_path.h"
 #include "scene3d/animation3d.h"
+#include "scene3d/button3d.h"
 #include "scene3d/number3d.h"
+#include "scene3d/object3d.h"
 #include "scene3d/picture3d.h"
 #include "scene3d/stage3d.h"
 #include "script/compiler/code_block.h"
@@ -142,6 +144,29 @@ void CompileCreate3DNodeCommand(CScriptCompiler& compiler, CCommandInterface& co
   ParseCreate3DKeywords(compiler, command, common, {});
   if (compiler.IsDeferred()) return;
   EmitCreate3DDecor(compiler, block, std::make_unique<C3DNode>(0), common);
+}
+
+void CompileCreate3DObjectCommand(CScriptCompiler& compiler, CCommandInterface& command,
+                                  CCodeBlock& block) {
+  CCreate3DCommonValues common;
+  CCommandValue classCommand;
+  ParseCreate3DKeywords(compiler, command, common, {{"class", &classCommand}});
+  if (compiler.IsDeferred()) return;
+  EmitCreate3DDecor(compiler, block, std::make_unique<C3DObject>(compiler.GetFile(), classCommand),
+                    common);
+}
+
+void CompileCreate3DButtonCommand(CScriptCompiler& compiler, CCommandInterface& command,
+                                  CCodeBlock& block) {
+  CCreate3DCommonValues common;
+  CCommandValue classCommand;
+  std::string groups;
+  ParseCreate3DKeywords(compiler, command, common, {{"class", &classCommand}, {"group", &groups}});
+  if (compiler.IsDeferred()) return;
+  auto button = std::make_unique<C3DButton>(compiler.GetFile(), classCommand, true, 0,
+                                            C3DButton::kPressBegin, C3DButton::kPressCycle);
+  button->SetGroups(groups);
+  EmitCreate3DDecor(compiler, block, std::move(button), common);
 }
 
 void CompileCreate3DImageCommand(CScriptCompiler& compiler, CCommandInterface& command,
