@@ -121,6 +121,9 @@ constexpr CCommandBinding kCommands[] = {
     {"Create3DModel", CompileCreate3DModelCommand},
     {"Create3DAnimation", CompileCreate3DAnimationCommand},
     {"Create3DNumber", CompileCreate3DNumberCommand},
+    // The Create commands of the 3D script object and the 3D button.
+    {"Create3DObject", CompileCreate3DObjectCommand},
+    {"Create3DButton", CompileCreate3DButtonCommand},
     // The map warp and the blur, and the Create commands of frames and outlines.
     {"MapTransform", CompileMapTransformCommand},
     {"Blur", CompileBlurCommand},

@@ -5,9 +5,12 @@
 #include "actions/actions3d.h"
 #include "actions/create_commands.h"
 #include "actions/create_instructions.h"
+#include "actions/picture_create_commands.h"
 #include "foundation/file_path.h"
 #include "scene3d/animation3d.h"
+#include "scene3d/button3d.h"
 #include "scene3d/number3d.h"
+#include "scene3d/object3d.h"
 #include "scene3d/picture3d.h"
 #include "scene3d/stage3d.h"
 #include "script/compiler/code_block.h"
@@ -143,6 +146,29 @@ void CompileCreate3DNodeCommand(CScriptCompiler& compiler, CCommandInterface& co
   EmitCreate3DDecor(compiler, block, std::make_unique<C3DNode>(0), common);
 }
 
+void CompileCreate3DObjectCommand(CScriptCompiler& compiler, CCommandInterface& command,
+                                  CCodeBlock& block) {
+  CCreate3DCommonValues common;
+  CCommandValue classCommand;
+  ParseCreate3DKeywords(compiler, command, common, {{"class", &classCommand}});
+  if (compiler.IsDeferred()) return;
+  EmitCreate3DDecor(compiler, block, std::make_unique<C3DObject>(compiler.GetFile(), classCommand),
+                    common);
+}
+
+void CompileCreate3DButtonCommand(CScriptCompiler& compiler, CCommandInterface& command,
+                                  CCodeBlock& block) {
+  CCreate3DCommonValues common;
+  CCommandValue classCommand;
+  std::string groups;
+  ParseCreate3DKeywords(compiler, command, common, {{"class", &classCommand}, {"group", &groups}});
+  if (compiler.IsDeferred()) return;
+  auto button = std::make_unique<C3DButton>(compiler.GetFile(), classCommand, true, 0,
+                                            C3DButton::kPressBegin, C3DButton::kPressCycle);
+  button->SetGroups(groups);
+  EmitCreate3DDecor(compiler, block, std::move(button), common);
+}
+
 void CompileCreate3DImageCommand(CScriptCompiler& compiler, CCommandInterface& command,
                                  CCodeBlock& block) {
   CCreate3DCommonValues common;
@@ -232,31 +258,16 @@ void CompileCreate3DAnimationCommand(CScriptCompiler& compiler, CCommandInterfac
 void CompileCreate3DNumberCommand(CScriptCompiler& compiler, CCommandInterface& command,
                                   CCodeBlock& block) {
   CCreate3DCommonValues common;
-  CFilePath image;
-  int blend = 1;
-  bool smooth = false;
-  CVariant width = MakeStringVariant("Auto");
-  CVariant height = MakeStringVariant("Auto");
-  int value = 0;
-  int digit = 1;
-  bool fill = false;
-  int offset = 0;
-  std::string align = "Right";
-  ParseCreate3DKeywords(compiler, command, common,
-                        {{"image", &image},
-                         CKeywordParameter::Blend("blend", &blend),
-                         CKeywordParameter::Sampling("sampling", &smooth),
-                         {"w", &width},
-                         {"h", &height},
-                         {"value", &value},
-                         {"digit", &digit},
-                         {"fill", &fill},
-                         {"offset", &offset},
-                         {"align", &align}});
-  const int alignCode = ParseNamedWord(kNumberAligns, align, kCreateFileId, kLineNumberAlign);
+  CCreateNumberValues number;
+  number.ReadWith([&](std::initializer_list<CKeywordParameter> own) {
+    ParseCreate3DKeywords(compiler, command, common, own);
+  });
+  const int alignCode =
+      ParseNamedWord(kNumberAligns, number.align, kCreateFileId, kLineNumberAlign);
   if (compiler.IsDeferred()) return;
   EmitCreate3DDecor(compiler, block,
-                    std::make_unique<C3DNumber>(0, blend, smooth, image, width, height, value,
-                                                digit, fill, alignCode, offset),
+                    std::make_unique<C3DNumber>(
+                        0, number.blend, number.smooth, number.image, number.width, number.height,
+                        number.value, number.digit, number.fill, alignCode, number.offset),
                     common);
 }

@@ -48,6 +48,13 @@ void CompileCreate3DStageCommand(CScriptCompiler& compiler, CCommandInterface& c
                                  CCodeBlock& block);
 void CompileCreate3DNodeCommand(CScriptCompiler& compiler, CCommandInterface& command,
                                 CCodeBlock& block);
+// Create3DObject: "class", the script class of the object (from the file being compiled).
+void CompileCreate3DObjectCommand(CScriptCompiler& compiler, CCommandInterface& command,
+                                  CCodeBlock& block);
+// Create3DButton: "class" and "group" (comma-separated control groups); focusable, first in
+// tab order, repeating after 500 ms every 100 ms.
+void CompileCreate3DButtonCommand(CScriptCompiler& compiler, CCommandInterface& command,
+                                  CCodeBlock& block);
 // Create3DImage: "image", "blend", "sampling", "back", "ox", "oy", "render"; the alignment of
 // the picture by "ox" and "oy" follows the create instruction.
 void CompileCreate3DImageCommand(CScriptCompiler& compiler, CCommandInterface& command,

@@ -216,33 +216,16 @@ void CompileCreateMovieCommand(CScriptCompiler& compiler, CCommandInterface& com
 void CompileCreateNumberCommand(CScriptCompiler& compiler, CCommandInterface& command,
                                 CCodeBlock& block) {
   CCreateCommonValues common;
-  CFilePath image;
-  int blend = 1;
-  bool smooth = false;
-  CVariant width;
-  width.SetString("Auto");
-  CVariant height = width;
-  int value = 0;
-  int digit = 1;
-  bool fill = false;
-  int offset = 0;
-  std::string align = "Right";
-  ParseCreateKeywords(compiler, command, common,
-                      {{"image", &image},
-                       CKeywordParameter::Blend("blend", &blend),
-                       CKeywordParameter::Sampling("sampling", &smooth),
-                       {"w", &width},
-                       {"h", &height},
-                       {"value", &value},
-                       {"digit", &digit},
-                       {"fill", &fill},
-                       {"offset", &offset},
-                       {"align", &align}});
-  const int alignCode = WordCode(kNumberAligns, align, kLineNumberAlign);
+  CCreateNumberValues number;
+  number.ReadWith([&](std::initializer_list<CKeywordParameter> own) {
+    ParseCreateKeywords(compiler, command, common, own);
+  });
+  const int alignCode = WordCode(kNumberAligns, number.align, kLineNumberAlign);
   if (compiler.IsDeferred()) return;
   EmitCreateDecor(compiler, block,
-                  std::make_unique<CNumber>(0, 0, common.z, blend, SamplingOf(smooth), image, width,
-                                            height, value, digit, fill, alignCode, offset),
+                  std::make_unique<CNumber>(0, 0, common.z, number.blend, SamplingOf(number.smooth),
+                                            number.image, number.width, number.height, number.value,
+                                            number.digit, number.fill, alignCode, number.offset),
                   common);
 }
 

@@ -7,6 +7,10 @@
 
 #include <string>
 
+#include "foundation/file_path.h"
+#include "script/compiler/keyword_parameters.h"
+#include "script/values/variant.h"
+
 class CCodeBlock;
 class CCommandInterface;
 class CScriptCompiler;
@@ -33,8 +37,39 @@ void CompileCreateLineCommand(CScriptCompiler& compiler, CCommandInterface& comm
 // "movie" (file), "blend", "sampling", "audio" (true), "flow" ("Once" or "Repeat").
 void CompileCreateMovieCommand(CScriptCompiler& compiler, CCommandInterface& command,
                                CCodeBlock& block);
-// "image" (file), "blend", "sampling", "w", "h" (an int or "Auto"), "value" (0), "digit" (1),
-// "fill" (false), "offset" (0), "align" ("Left", "Center", "Right").
+// The own keywords of the number decors' Create commands, 2D and 3D, holding their defaults
+// until read: "image" (file), "blend", "sampling", "w", "h" (an int or "Auto"), "value" (0),
+// "digit" (1), "fill" (false), "offset" (0), "align" ("Right"; each command maps the word).
+struct CCreateNumberValues {
+  CFilePath image;
+  int blend = 1;
+  bool smooth = false;
+  CVariant width = MakeStringVariant("Auto");
+  CVariant height = MakeStringVariant("Auto");
+  int value = 0;
+  int digit = 1;
+  bool fill = false;
+  int offset = 0;
+  std::string align = "Right";
+
+  // Hands the keywords that read these values to read, which reads them in one reading of the
+  // call with the command's common keywords.
+  template <class Read>
+  void ReadWith(Read&& read) {
+    read({{"image", &image},
+          CKeywordParameter::Blend("blend", &blend),
+          CKeywordParameter::Sampling("sampling", &smooth),
+          {"w", &width},
+          {"h", &height},
+          {"value", &value},
+          {"digit", &digit},
+          {"fill", &fill},
+          {"offset", &offset},
+          {"align", &align}});
+  }
+};
+
+// The number keywords; "align" is "Left", "Center" or "Right".
 void CompileCreateNumberCommand(CScriptCompiler& compiler, CCommandInterface& command,
                                 CCodeBlock& block);
 // "target": the path of the decor whose drawing the copy repeats, checked when it draws.

@@ -1,7 +1,7 @@
 #pragma once
-// Script object decors. CObjectBase is a decor that is also a script scope: its thread runs the
-// methods of one script class, whose member variables are the object's own. Scripts drive it by
-// messages: a message named like a method of the class starts that method with the message's
+// Script object decors. A script object is a decor that is also a script scope: its thread runs
+// the methods of one script class, whose member variables are the object's own. Scripts drive it
+// by messages: a message named like a method of the class starts that method with the message's
 // parameters, abandoning whatever the object's script was doing. "#Lock" stops messages from
 // starting methods until "#Unlock" (or a new Start). The object runs its script each frame from
 // its tick, inside the frame's time: waits split the frame between the script and the children.
@@ -11,8 +11,12 @@
 // (its owner). Names resolve through the local variables, the members, the module's globals,
 // then the owner; functions through the class, the decor queries, then the owner.
 //
-// CObject is the script's Object decor: while it is in the tree and not suspended it listens for
-// configuration changes (0x8001) and sends itself "OnConfig_Changed".
+// The machinery is one template over the node class the object is: CObjectBase and CObject are
+// the script's 2D Object decors (over CNode); the 3D stage builds its objects over its own node
+// decor. The config-listening layer (CObject in 2D): while the object is in the tree and not
+// suspended it listens for configuration changes (0x8001) and sends itself "OnConfig_Changed".
+// The template members are defined in script_object_impl.h, which only the files that
+// instantiate them include.
 
 #include <string>
 
@@ -24,17 +28,48 @@
 #include "script/values/variable.h"
 
 class CModuleScope;
+class CNativeFunctionTable;
 class CScriptModule;
 
-class CObjectBase : public CNode, public CScriptScope {
+// Where a kind of script object points its fatal errors and which decor queries it offers.
+struct CScriptObjectSites {
+  // Linking: no module table, module or class.
+  int linkFileId;
+  int linkNoTable;
+  int linkNoModule;
+  int linkNoClass;
+  // Starting: no module table, module or class.
+  int loadFileId;
+  int loadNoTable;
+  int loadNoModule;
+  int loadNoClass;
+  // The script: an endless time slice, an expression without value, an endless preparation, a
+  // method that cannot bind its arguments (no class, no method).
+  int scriptFileId;
+  int sliceLoop;
+  int noValue;
+  int prepareLoop;
+  int bindNoClass;
+  int bindNoMethod;
+  // A call of another file's entry.
+  int callEntryFileId;
+  int callEntry;
+  // The built-in decor queries of the object's scripts.
+  const CNativeFunctionTable& (*queries)();
+};
+
+template <class TNode>
+class CScriptObjectOn : public TNode, public CScriptScope {
  public:
   // Unlinked, not running, not prepared, not silent. The class command's name is the class, its
-  // parameters the creation arguments.
-  CObjectBase(int x, int y, int orderKey, const CFilePath& scriptFile,
-              const CCommandValue& classCommand);
+  // parameters the creation arguments; the node is built from nodeArgs.
+  template <class... TNodeArgs>
+  CScriptObjectOn(const CFilePath& scriptFile, const CCommandValue& classCommand,
+                  TNodeArgs... nodeArgs)
+      : TNode(nodeArgs...), m_scriptFile(scriptFile), m_classCommand(classCommand) {}
   // The node part, the script file, the class command and the silent flag; no script state.
-  CObjectBase(const CObjectBase& other);
-  ~CObjectBase() override;
+  CScriptObjectOn(const CScriptObjectOn& other);
+  ~CScriptObjectOn() override;
 
   // A silent object never reports a running action.
   void SetSilent(bool silent) { m_silent = silent; }
@@ -45,7 +80,6 @@ class CObjectBase : public CNode, public CScriptScope {
 
   // ---- Decor operations ----
 
-  CDecor* Clone() const override;
   // Unlocks, loads the class (unless prepared ahead) and starts its constructor, a method named
   // like the class, with the creation arguments; then runs the script for 0 ms.
   void Start() override;
@@ -61,7 +95,6 @@ class CObjectBase : public CNode, public CScriptScope {
   void Suspend() override;
   void LockInput() override;
   void UnlockInput() override;
-  int GetKind() const override;
   // Channels 1 (All) and 6 (Effect) also count the running script; nothing when silent.
   bool IsActionRunning(int channel) override;
   unsigned GetRestActionTime(int channel) override;
@@ -140,11 +173,13 @@ class CObjectBase : public CNode, public CScriptScope {
 
  protected:
   // Action requests with an empty target go to the node's channels.
-  void RunRequest(CAction& request) override { CNode::RunAction(request); }
+  void RunRequest(CAction& request) override { TNode::RunAction(request); }
   CEndlessLoopSite GetEndlessLoopSite() override;
   CEndlessLoopSite GetNoValueSite() override;
   // The context of the decor, which the object passes what is not its own.
   CExecutionContext& Owner();
+  // Where this kind of object points its fatal errors and which queries it offers.
+  virtual const CScriptObjectSites& GetObjectSites() const = 0;
 
  private:
   // The method of the class named like the thread's current label binds the command's
@@ -162,14 +197,15 @@ class CObjectBase : public CNode, public CScriptScope {
   bool m_silent = false;
 };
 
-class CObject : public CObjectBase {
+// The config-listening layer over a script object class.
+template <class TObject>
+class CConfigObjectOn : public TObject {
  public:
-  using CObjectBase::CObjectBase;
-  CObject(const CObject& other);
+  using TObject::TObject;
+  CConfigObjectOn(const CConfigObjectOn& other) : TObject(other) {}
   // When started: leaves the chain and releases as ReleaseActions does.
-  ~CObject() override;
+  ~CConfigObjectOn() override;
 
-  CDecor* Clone() const override;
   // Joins the context's listener chain with priority 0 after starting.
   void Start() override;
   void Stop() override;
@@ -191,14 +227,43 @@ class CObject : public CObjectBase {
   // Hands every message to OnWindowMessage.
   class CConfigListener : public platform::CMessageListener {
    public:
-    explicit CConfigListener(CObject& object) : m_object(object) {}
+    explicit CConfigListener(CConfigObjectOn& object) : m_object(object) {}
     int OnMessage(platform::WindowHandle window, uint32_t message, platform::WPARAM wParam,
-                  platform::LPARAM lParam) override;
+                  platform::LPARAM lParam) override {
+      return m_object.OnWindowMessage(window, message, wParam, lParam);
+    }
 
    private:
-    CObject& m_object;
+    CConfigObjectOn& m_object;
   };
 
   CConfigListener m_listener{*this};
   bool m_listening = false;
 };
+
+// The script's 2D object base (kind 3009).
+class CObjectBase : public CScriptObjectOn<CNode> {
+ public:
+  CObjectBase(int x, int y, int orderKey, const CFilePath& scriptFile,
+              const CCommandValue& classCommand)
+      : CScriptObjectOn(scriptFile, classCommand, x, y, orderKey) {}
+  CObjectBase(const CObjectBase& other) = default;
+
+  CDecor* Clone() const override;
+  int GetKind() const override;
+
+ protected:
+  const CScriptObjectSites& GetObjectSites() const override;
+};
+
+// The script's Object decor: the 2D object that listens for configuration changes.
+class CObject : public CConfigObjectOn<CObjectBase> {
+ public:
+  using CConfigObjectOn::CConfigObjectOn;
+  CObject(const CObject& other) = default;
+
+  CDecor* Clone() const override;
+};
+
+extern template class CScriptObjectOn<CNode>;
+extern template class CConfigObjectOn<CObjectBase>;

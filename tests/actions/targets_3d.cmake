@@ -7,6 +7,8 @@ velmora_test(actions_3d_tests
     ${CMAKE_CURRENT_LIST_DIR}/effect_command_refusals.cpp
     ${CMAKE_CURRENT_LIST_DIR}/create3d_commands_test.cpp
     ${CMAKE_CURRENT_LIST_DIR}/turn3d_scene_test.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/object3d_test.cpp
+    ${CMAKE_SOURCE_DIR}/tests/decor/library/control_scenes.cpp
   LIBS actions scene3d engine_wiring test_stage_support test_golden_support test_script_scope decor_library raster
        platform)
 target_compile_definitions(actions_3d_tests PRIVATE VELMORA_SOURCE_DIR="${CMAKE_SOURCE_DIR}")

@@ -11,22 +11,28 @@
 // Events reach the script only while the button is enabled and its input is not locked; a new
 // event cuts the handler of the previous one short. Every press holds one count of the main
 // window's pointer capture until the press ends in any way.
+//
+// The button's machinery is a template over the control class it is built on (CButtonOn), so
+// the 3D stage builds its button on its own control; its members are in button_impl.h, included
+// only where it is instantiated.
 
 #include <cstdint>
 
 #include "decor/library/controls/control.h"
 
-class CButton : public CControl {
+template <class TControl>
+class CButtonOn : public TControl {
  public:
   // pressBegin: milliseconds a press is held before it repeats (0 or less: never); pressCycle:
-  // milliseconds between repeats (0 or less: a single repeat).
-  CButton(int x, int y, int orderKey, const CFilePath& scriptFile,
-          const CCommandValue& classCommand, bool tabValid, int tabIndex, int pressBegin,
-          int pressCycle);
+  // milliseconds between repeats (0 or less: a single repeat). The control is built from
+  // controlArgs.
+  template <class... TControlArgs>
+  CButtonOn(int pressBegin, int pressCycle, TControlArgs... controlArgs)
+      : TControl(controlArgs...), m_pressBegin(pressBegin), m_pressCycle(pressCycle) {}
   // The control's settings and the press timing; the state is set by Start.
-  CButton(const CButton& other);
+  CButtonOn(const CButtonOn& other);
   // While started: OnRelease, and a held press gives the capture back.
-  ~CButton() override;
+  ~CButtonOn() override;
 
   bool IsEnabled() const { return m_enabled; }
   bool IsPressed() const { return m_pressed; }
@@ -37,7 +43,6 @@ class CButton : public CControl {
 
   // ---- Decor operations ----
 
-  CDecor* Clone() const override;
   // Enabled and idle, the control's start, then "OnButton_Create".
   void Start() override;
   // "OnButton_Destroy", a held press dropped, then the control's stop.
@@ -47,7 +52,6 @@ class CButton : public CControl {
   void ReceiveMessage(const CVariant& message) override;
   void Suspend() override;
   void Resume() override;
-  int GetKind() const override;
   // The pending hover test (unless the keyboard is in use), the actions, then the repeats.
   void TickContent(unsigned scaledMs) override;
   // After "#Unlock" the hover is tested again at the next tick.
@@ -76,7 +80,8 @@ class CButton : public CControl {
   // Focused when the topmost decor under the pointer is the button or below it, else not.
   void HoverTest();
   // A mouse press (message, or -1 / 1 for a wheel notch up / down) at the picture point: when
-  // the context counts it as a press and it lands on the button, Down; 1 when it did.
+  // the context counts it as a press and it lands on the button, Down (and for a wheel notch Up
+  // at once when ClicksOnWheel); 1 when it did.
   int PressTest(int message, int x, int y);
 
  protected:
@@ -95,6 +100,9 @@ class CButton : public CControl {
   virtual void OnPress();
   virtual void OnPressLock();
   virtual void OnPressRelease();
+
+  // A wheel notch the context counts as a press is a whole click; false: it only presses.
+  virtual bool ClicksOnWheel() const { return false; }
 
   void ActivateGroup() override;
   int OnWindowMessage(platform::WindowHandle window, uint32_t message, platform::WPARAM wParam,
@@ -124,3 +132,19 @@ class CButton : public CControl {
   // The wheel's travel short of a whole notch.
   int m_wheelRemainder = 0;
 };
+
+// The script's 2D button (kind 3011).
+class CButton : public CButtonOn<CControl> {
+ public:
+  CButton(int x, int y, int orderKey, const CFilePath& scriptFile,
+          const CCommandValue& classCommand, bool tabValid, int tabIndex, int pressBegin,
+          int pressCycle)
+      : CButtonOn(pressBegin, pressCycle, x, y, orderKey, scriptFile, classCommand, tabValid,
+                  tabIndex) {}
+  CButton(const CButton& other) = default;
+
+  CDecor* Clone() const override;
+  int GetKind() const override;
+};
+
+extern template class CButtonOn<CControl>;

@@ -1,9 +1,12 @@
 #pragma once
 // CControl: the base of the decors that take the keyboard focus and belong to control groups
 // (buttons, sliders, edit boxes). It is an Object decor whose script class handles the events
-// the control raises. While it is started (or linked) with an execution context it is registered
-// with its stage's focus navigator, in tab order, and with the stage's control-group index under
-// its group names; stopping, unlinking or releasing it takes it out of both.
+// the control raises. The control's machinery is a template over the object class it is built
+// on (CControlOn), so the 3D stage builds its controls on its own objects; its members are in
+// control_impl.h, included only where it is instantiated. While it is started (or linked) with an
+// execution context it is registered with its stage's focus navigator, in tab order, and with the
+// stage's control-group index under its group names; stopping, unlinking or releasing it takes it
+// out of both.
 //
 // A control may take the focus only while its tab index is valid ("tab" was not "Invalid"), it is
 // effectively visible, its input is not locked and one of its groups is the current one (or it
@@ -25,7 +28,15 @@ std::string MessageName(const CVariant& message);
 CVariant NamedMessage(const char* name);
 // "#Lock" and "#Unlock" lock and unlock the object's input. True when the message ends there:
 // it was one of them, or the input is locked.
-bool TakeLockMessage(CObjectBase& object, const std::string& name);
+template <class TObject>
+bool TakeLockMessage(TObject& object, const std::string& name) {
+  if (name == "#Lock") {
+    object.LockInput();
+  } else if (name == "#Unlock") {
+    object.UnlockInput();
+  }
+  return name == "#Lock" || name == "#Unlock" || object.IsInputLocked();
+}
 // A pending hover re-test is due: the flag is cleared, and the answer is true unless the player
 // works by keyboard (then the re-test waits for the pointer).
 bool TakeHoverRetest(CDecor& decor, bool& pending);
@@ -64,17 +75,20 @@ int WheelPress(CDecor& decor, platform::WPARAM wParam, platform::LPARAM lParam, 
 // The topmost decor at the picture point is the decor or one below it.
 bool IsHitAt(CDecor& decor, int x, int y);
 
-// Abstract: each control says how it takes and loses the focus and what it does with keys.
-class CControl : public CObject, public CFocusTarget {
+// Abstract: each control says how it takes and loses the focus and what it does with keys, and
+// where it stands for the focus navigation.
+template <class TObject>
+class CControlOn : public TObject, public CFocusTarget {
  public:
-  // The Object with no groups and no neighbours; tabValid false keeps the control out of the
-  // keyboard focus (its index is then 0).
-  CControl(int x, int y, int orderKey, const CFilePath& scriptFile,
-           const CCommandValue& classCommand, bool tabValid, int tabIndex);
+  // The object (built from objectArgs) with no groups and no neighbours; tabValid false keeps
+  // the control out of the keyboard focus (its index is then 0).
+  template <class... TObjectArgs>
+  CControlOn(bool tabValid, int tabIndex, TObjectArgs... objectArgs)
+      : TObject(objectArgs...), m_tabValid(tabValid), m_tabIndex(tabValid ? tabIndex : 0) {}
   // The settings, groups, neighbours and the group state; registration is not copied.
-  CControl(const CControl& other);
+  CControlOn(const CControlOn& other);
   // Unregisters while started.
-  ~CControl() override;
+  ~CControlOn() override;
 
   // Comma-separated group names; while started with a context the control leaves its old groups
   // and joins the new ones.
@@ -94,7 +108,6 @@ class CControl : public CObject, public CFocusTarget {
   void Stop() override;
   // Unregisters while started, then the Object's release.
   void ReleaseActions() override;
-  int GetKind() const override;
   void Link() override;
   void Unlink() override;
   bool IsControl() override { return true; }
@@ -102,9 +115,8 @@ class CControl : public CObject, public CFocusTarget {
   // ---- CFocusTarget ----
 
   int GetTabIndex() override { return m_tabIndex; }
-  std::string GetFocusPath() override { return GetFullPath(); }
+  std::string GetFocusPath() override { return this->GetFullPath(); }
   bool CanFocus() override;
-  void GetFocusPosition(double& x, double& y) override;
 
  protected:
   // The group index made one of the control's groups current, or none of them.
@@ -126,12 +138,12 @@ class CControl : public CObject, public CFocusTarget {
   // What the control-group index sees of the control.
   class CGroupMember : public CGroupControl {
    public:
-    explicit CGroupMember(CControl& control) : m_control(control) {}
+    explicit CGroupMember(CControlOn& control) : m_control(control) {}
     void Enable() override { m_control.ActivateGroup(); }
     void Disable() override { m_control.DeactivateGroup(); }
 
    private:
-    CControl& m_control;
+    CControlOn& m_control;
   };
 
   // With a context: joins the navigator and the group index (under the groups, or ungrouped).
@@ -153,3 +165,18 @@ class CControl : public CObject, public CFocusTarget {
   bool m_groupInactive = false;
   CGroupMember m_groupMember{*this};
 };
+
+// The script's 2D control (kind 3010), built on the Object decor.
+class CControl : public CControlOn<CObject> {
+ public:
+  CControl(int x, int y, int orderKey, const CFilePath& scriptFile,
+           const CCommandValue& classCommand, bool tabValid, int tabIndex)
+      : CControlOn(tabValid, tabIndex, x, y, orderKey, scriptFile, classCommand) {}
+  CControl(const CControl& other) = default;
+
+  int GetKind() const override;
+  // The control's global position.
+  void GetFocusPosition(double& x, double& y) override;
+};
+
+extern template class CControlOn<CObject>;
