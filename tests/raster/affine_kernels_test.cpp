@@ -143,6 +143,39 @@ TEST(AffineKernels, EveryFormEqualsThePlainForm) {
   }
 }
 
+// Turned draws of a larger picture onto a destination wider than a chunk of texels: the wide form
+// gathers the texels of runs inside the picture eight at a time, and every nearest member writes
+// the plain form's bytes, along whole runs, at their ends and across chunk boundaries.
+TEST(AffineKernels, LongTurnedSpansMatchThePlainForm) {
+  std::mt19937 random(5);
+  CSurface src;
+  FillRandom(src, 120, 90, random, true);
+  CSurface background;
+  FillRandom(background, 320, 32, random, false);
+  constexpr double kDegrees[] = {30, 211};
+  for (double degrees : kDegrees) {
+    const CTransform2D transform = Placement(160, 16, 3.1, 2.9, degrees);
+    for (const CMember& member : Members()) {
+      const std::string name = member.name;
+      if (name.find("Affine") == std::string::npos || name.find("Smooth") != std::string::npos)
+        continue;
+      CSurface plain;
+      for (EKernelForm form : kernel_tests::AvailableForms()) {
+        CSurface dst;
+        Fill(dst, 320, 32, [&](int x, int y) { return background.GetRow(y)[x]; });
+        const CFormScope scope(form);
+        member.call(QuadFor(dst, src, transform, false), 200, 0x80C08040u);
+        if (form == EKernelForm::Plain) {
+          Fill(plain, 320, 32, [&](int x, int y) { return dst.GetRow(y)[x]; });
+        } else {
+          EXPECT_EQ(PictureDifference(dst, plain), "")
+              << name << " " << degrees << " " << kernel_tests::FormName(form);
+        }
+      }
+    }
+  }
+}
+
 // A turn of 180 degrees at scale 1 samples every source pixel exactly once, mirrored both ways.
 TEST(AffineKernels, HalfTurnSamplesEveryPixelOnce) {
   CSurface src;
