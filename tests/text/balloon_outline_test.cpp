@@ -3,49 +3,14 @@
 
 #include <gtest/gtest.h>
 
-#include <climits>
 #include <string>
 
 #include "tests/fatal_reports.h"
-#include "text/balloon/balloon_outline.h"
-#include "text/balloon/balloon_tables.h"
+#include "tests/text/balloon_outline_fixture.h"
 
-namespace {
-
-constexpr int kNoTail = INT_MIN;
-
-// An outline with its protected steps in reach.
-class CTestOutline : public CBalloonOutline {
- public:
-  CTestOutline(const std::string& shape, int width, int height) {
-    SetShape(CCommandValue(shape));
-    SetShapeId(CBalloonShapeTable::FindId(shape));
-    SetOutlineSize(width, height);
-  }
-  CTestOutline(const CCommandValue& shape, int width, int height)
-      : CTestOutline(shape.GetName(), width, height) {
-    SetShape(shape);
-  }
-  // Builds from a fresh seed.
-  void Build(unsigned seed = 7) {
-    GetRandom().Seed(seed);
-    BuildOutline();
-  }
-  using CBalloonOutline::AddTail;
-  using CBalloonOutline::AddThoughtBubbles;
-  using CBalloonOutline::AddThoughtTail;
-  using CBalloonOutline::m_outlineRegion;
-  using CBalloonOutline::SetOutlineFromPoints;
-};
-
-CTestOutline Built(const std::string& shape, int width, int height, int tail, unsigned seed = 7) {
-  CTestOutline outline(shape, width, height);
-  outline.SetTail(tail != kNoTail, tail);
-  outline.Build(seed);
-  return outline;
-}
-
-}  // namespace
+using velmora_test::Built;
+using velmora_test::CTestOutline;
+using velmora_test::kNoTail;
 
 TEST(BalloonOutlineTest, BoxKeepsTheTailsMarginInTheDoubledSpace) {
   // A "PolyRect" of 200 x 100 pixels draws in a box of 328 x 128.
@@ -258,9 +223,8 @@ TEST(BalloonOutlineTest, NoSizeNoRegionsAndBadIdsAreFatal) {
   CTestOutline unknown("Nothing", 200, 100);
   EXPECT_EQ(velmora_test::FatalReports([&] { unknown.Build(); }),
             std::vector<std::string>{"Internal Error 20817-60"});
-  for (int id = 1; id <= 92; ++id) {
-    const bool built = id <= 2 || (id >= 9 && id <= 24) || (id >= 31 && id <= 48) ||
-                       (id >= 71 && id <= 81) || id >= 86;
-    EXPECT_EQ(CBalloonOutline::HasBuilder(id), built) << id;
-  }
+  // Every shape of the table has its builder.
+  for (int id = 1; id <= 92; ++id) EXPECT_TRUE(CBalloonOutline::HasBuilder(id)) << id;
+  EXPECT_FALSE(CBalloonOutline::HasBuilder(0));
+  EXPECT_FALSE(CBalloonOutline::HasBuilder(93));
 }

@@ -8,4 +8,6 @@ velmora_test(text_balloon_tests
     ${CMAKE_CURRENT_LIST_DIR}/balloon_painters_test.cpp
     ${CMAKE_CURRENT_LIST_DIR}/balloon_sheet_test.cpp
     ${CMAKE_CURRENT_LIST_DIR}/balloon_decor_test.cpp
+    # Star, burst, soft, splash, notched, ringed, stepped, cloud, thought and drop outlines.
+    ${CMAKE_CURRENT_LIST_DIR}/balloon_star_cloud_shapes_test.cpp
   LIBS test_text_support text test_golden_support)

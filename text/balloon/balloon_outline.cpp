@@ -20,10 +20,9 @@ constexpr int kLargeMinimumShapes[] = {13, 14, 17, 18, 49, 50};
 // pixels out, the base 8 pixels behind the anchor and 16 wide.
 constexpr CIntPoint kTailTriangle[] = {{-8, -8}, {32, 0}, {-8, 8}};
 
-// The point of the rectangle's border in the direction of f degrees (0 .. 359), running
-// counter-clockwise from the middle of the right side; each product is formed before its
-// division.
-CIntPoint RectBorderPoint(const CIntRect& rect, int f) {
+}  // namespace
+
+CIntPoint CBalloonOutline::RectBorderPoint(const CIntRect& rect, int f) {
   const std::int64_t w = rect.right - rect.left;
   const std::int64_t h = rect.bottom - rect.top;
   if (f < 45) return {rect.right, static_cast<int>(rect.bottom - (f + 45) * h / 90)};
@@ -32,8 +31,6 @@ CIntPoint RectBorderPoint(const CIntRect& rect, int f) {
   if (f < 315) return {static_cast<int>(rect.left + (f - 225) * w / 90), rect.bottom};
   return {rect.right, static_cast<int>(rect.bottom - (f - 315) * h / 90)};
 }
-
-}  // namespace
 
 CBalloonOutline::CBalloonOutline(const CBalloonOutline& other)
     : m_shape(other.m_shape),
@@ -100,6 +97,44 @@ CBalloonOutline::CBuilder CBalloonOutline::FindBuilder(int shapeId) {
       {81, &CBalloonOutline::BuildHollyRect},
 
       // Star, burst, soft, splash, notched, ringed, stepped, cloud, thought and drop outlines.
+      {3, &CBalloonOutline::BuildDumpling},
+      {4, &CBalloonOutline::BuildClay},
+      {5, &CBalloonOutline::BuildPotato},
+      {6, &CBalloonOutline::BuildBall},
+      {7, &CBalloonOutline::BuildCocoon},
+      {8, &CBalloonOutline::BuildBale},
+      {49, &CBalloonOutline::BuildExplode},
+      {50, &CBalloonOutline::BuildStrike},
+      {51, &CBalloonOutline::BuildStar},
+      {52, &CBalloonOutline::BuildFatStar},
+      {53, &CBalloonOutline::BuildPunch},
+      {54, &CBalloonOutline::BuildSplashEllipse},
+      {25, &CBalloonOutline::BuildPool},
+      {26, &CBalloonOutline::BuildCloud},
+      {27, &CBalloonOutline::BuildRock},
+      {28, &CBalloonOutline::BuildLump},
+      {29, &CBalloonOutline::BuildLackEllipse},
+      {30, &CBalloonOutline::BuildLackRect},
+      {55, &CBalloonOutline::BuildDropEllipse},
+      {56, &CBalloonOutline::BuildDropDumpling},
+      {57, &CBalloonOutline::BuildDropPotato},
+      {58, &CBalloonOutline::BuildDropClay},
+      {59, &CBalloonOutline::BuildThinkEllipse},
+      {60, &CBalloonOutline::BuildThinkDumpling},
+      {61, &CBalloonOutline::BuildThinkPotato},
+      {62, &CBalloonOutline::BuildThinkClay},
+      {63, &CBalloonOutline::BuildThinkCloud},
+      {64, &CBalloonOutline::BuildBlockEllipse},
+      {65, &CBalloonOutline::BuildBlockRect},
+      {66, &CBalloonOutline::BuildStepEllipse},
+      {67, &CBalloonOutline::BuildStepRect},
+      {68, &CBalloonOutline::BuildJaggedCircle},
+      {69, &CBalloonOutline::BuildJaggedRect},
+      {70, &CBalloonOutline::BuildWart},
+      {82, &CBalloonOutline::BuildRimEllipse},
+      {83, &CBalloonOutline::BuildRimRect},
+      {84, &CBalloonOutline::BuildDoubleEllipse},
+      {85, &CBalloonOutline::BuildDoubleRect},
 
   };
   for (const CRow& row : kBuilders) {

@@ -64,6 +64,15 @@ class CBalloonOutline {
   // the creation command).
   static bool HasBuilder(int shapeId);
 
+  // The most vertices (or cloud lobes) a "vertex" parameter gives an outline; a larger count
+  // counts as this one. A full-screen balloon is under 4,500 units round in the doubled space,
+  // so at this count its vertices lie a few units apart and more of them show nothing new,
+  // while each one costs points, draws and, for a cloud, a region of its own.
+  static constexpr int kMaxOutlineVertices = 1024;
+  static int ClampVertexCount(int vertex) {
+    return vertex < kMaxOutlineVertices ? vertex : kMaxOutlineVertices;
+  }
+
   // The settings, as the creation command and the decor set them.
   void SetShape(const CCommandValue& shape) { m_shape = shape; }
   const CCommandValue& GetShape() const { return m_shape; }
@@ -165,6 +174,71 @@ class CBalloonOutline {
 
   // Builders of the star, burst, soft, splash, notched, ringed, stepped, cloud, thought and drop
   // outlines.
+  void BuildExplode(int left, int top, int width, int height, int scale);
+  void BuildStrike(int left, int top, int width, int height, int scale);
+  void BuildStar(int left, int top, int width, int height, int scale);
+  void BuildFatStar(int left, int top, int width, int height, int scale);
+  void BuildPunch(int left, int top, int width, int height, int scale);
+  void BuildDumpling(int left, int top, int width, int height, int scale);
+  void BuildClay(int left, int top, int width, int height, int scale);
+  void BuildPotato(int left, int top, int width, int height, int scale);
+  void BuildBall(int left, int top, int width, int height, int scale);
+  void BuildBale(int left, int top, int width, int height, int scale);
+  void BuildCocoon(int left, int top, int width, int height, int scale);
+  void BuildSplashEllipse(int left, int top, int width, int height, int scale);
+  void BuildLackEllipse(int left, int top, int width, int height, int scale);
+  void BuildLackRect(int left, int top, int width, int height, int scale);
+  void BuildWart(int left, int top, int width, int height, int scale);
+  void BuildRimEllipse(int left, int top, int width, int height, int scale);
+  void BuildRimRect(int left, int top, int width, int height, int scale);
+  void BuildDoubleEllipse(int left, int top, int width, int height, int scale);
+  void BuildDoubleRect(int left, int top, int width, int height, int scale);
+  void BuildBlockEllipse(int left, int top, int width, int height, int scale);
+  void BuildBlockRect(int left, int top, int width, int height, int scale);
+  void BuildStepEllipse(int left, int top, int width, int height, int scale);
+  void BuildStepRect(int left, int top, int width, int height, int scale);
+  void BuildJaggedCircle(int left, int top, int width, int height, int scale);
+  void BuildJaggedRect(int left, int top, int width, int height, int scale);
+  void BuildPool(int left, int top, int width, int height, int scale);
+  void BuildCloud(int left, int top, int width, int height, int scale);
+  void BuildRock(int left, int top, int width, int height, int scale);
+  void BuildLump(int left, int top, int width, int height, int scale);
+  void BuildThinkCloud(int left, int top, int width, int height, int scale);
+  void BuildThinkEllipse(int left, int top, int width, int height, int scale);
+  void BuildThinkDumpling(int left, int top, int width, int height, int scale);
+  void BuildThinkPotato(int left, int top, int width, int height, int scale);
+  void BuildThinkClay(int left, int top, int width, int height, int scale);
+  void BuildDropEllipse(int left, int top, int width, int height, int scale);
+  void BuildDropDumpling(int left, int top, int width, int height, int scale);
+  void BuildDropPotato(int left, int top, int width, int height, int scale);
+  void BuildDropClay(int left, int top, int width, int height, int scale);
+
+  // The clouds: the central ellipse over the middle half of the picture and a ring of
+  // "vertex" lobes round it, the two lobes beside the tail sized from a second draw at
+  // besideTailSize plus up to 9 percent.
+  void BuildCloudOutline(float besideTailSize);
+  // The drops: an outline of the box's diagonal in points that, with a tail, runs out into a
+  // point in the tail's direction on top of the profile's own wave.
+  enum class EDropProfile { kEllipse, kDumpling, kPotato, kClay };
+  void BuildDropOutline(int left, int top, int width, int height, EDropProfile profile);
+
+  // The box's ellipse with radii counted in units of the box's truncated diagonal D: the point
+  // at an angle (radians, clockwise on the screen) and radius D lies on the ellipse, radius
+  // D + 16 lies 16 / D of the half axes beyond it.
+  struct CDiagonalEllipse {
+    CDiagonalEllipse(int left, int top, int width, int height);
+    CIntPoint At(double radius, double angle) const;
+    double rx, ry, cx, cy;
+    int diagonal;
+  };
+  // The outline of a point list, or none for an empty list.
+  void SetOutlineFromPolygon(const std::vector<CIntPoint>& points) {
+    SetOutlineFromPoints(points.data(), static_cast<int>(points.size()));
+  }
+  // The point of the rectangle's border in the direction of the degrees (0 .. 359), running
+  // counter-clockwise from the middle of the right side; each product is formed before its
+  // division.
+  static CIntPoint RectBorderPoint(const CIntRect& rect, int degrees);
 
   // The box's diagonal d = sqrt(W^2 + H^2), in double precision; D is its truncation.
   static double BoxDiagonal(int width, int height) {
@@ -182,7 +256,8 @@ class CBalloonOutline {
                            int slip, int tailSteps);
 
   // outlineRegion = the polygon of the points (non-zero winding), or none without points.
-  void SetOutlineFromPoints(const CIntPoint* points, int count);
+  // Virtual so that tests can see the points a builder lays.
+  virtual void SetOutlineFromPoints(const CIntPoint* points, int count);
 
   // The outline of the points with the tail at the nearest of its edges cut into tailSteps
   // points each, seen from the box's centre on the box's ellipse.

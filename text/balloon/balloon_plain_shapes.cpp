@@ -54,6 +54,7 @@ void CBalloonOutline::BuildRegularPolygon(int left, int top, int width, int heig
 void CBalloonOutline::BuildPolygon(int left, int top, int width, int height, int) {
   int vertex = 12;
   m_shape.ReadParams({{"vertex", &vertex}});
+  vertex = ClampVertexCount(vertex);
   // Without a vertex there is no polygon: no outline, nothing drawn.
   if (vertex < 1) return;
   BuildRegularPolygon(left, top, width, height, vertex, 360 / (2 * vertex), false, 0, 360 / vertex);
@@ -71,6 +72,7 @@ void CBalloonOutline::BuildIce(int left, int top, int width, int height, int) {
   int vertex = 7;
   int slip = 16;
   m_shape.ReadParams({{"vertex", &vertex}, {"slip", &slip}});
+  vertex = ClampVertexCount(vertex);
   if (vertex < 1) return;
   BuildRegularPolygon(left, top, width, height, vertex, 180, true, slip, 100);
 }
