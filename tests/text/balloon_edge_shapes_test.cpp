@@ -4,35 +4,29 @@
 
 #include <gtest/gtest.h>
 
-#include <climits>
 #include <string>
 #include <vector>
 
 #include "script/values/variant.h"
 #include "tests/fatal_reports.h"
-#include "tests/text/balloon_draws.h"
-#include "text/balloon/balloon_outline.h"
-#include "text/balloon/balloon_tables.h"
+#include "tests/text/balloon_outline_fixture.h"
 
 // A named namespace: the test sources are compiled in batches, and their helpers must not meet.
 namespace balloon_edge_shapes_test {
 
-constexpr int kNoTail = INT_MIN;
+using velmora_test::kNoTail;
 
-class CEdgeOutline : public CBalloonOutline {
+class CEdgeOutline : public velmora_test::CTestOutline {
  public:
-  CEdgeOutline(const CCommandValue& shape, int width, int height, int tail) {
-    SetShape(shape);
-    SetShapeId(CBalloonShapeTable::FindId(shape.GetName()));
-    SetOutlineSize(width, height);
+  CEdgeOutline(const CCommandValue& shape, int width, int height, int tail)
+      : CTestOutline(shape, width, height) {
     SetTail(tail != kNoTail, tail == kNoTail ? 0 : tail);
     SetRim(kRimNone, 0xFFFFFFFF, 0xFF000000);
   }
   // Builds from seed 7 and returns how many numbers the builder drew.
   int BuildAndCountDraws() {
-    GetRandom().Seed(7);
-    BuildOutline();
-    return velmora_test::CountDrawsSinceSeed(GetRandom(), 7);
+    Build(7);
+    return CountDraws(7);
   }
   using CBalloonOutline::BurstThreshold;
 };
@@ -275,6 +269,21 @@ TEST(BalloonEdgeShapesTest, SmallBoxesMayHaveNoPoints) {
     outline.BuildAndCountDraws();
     EXPECT_FALSE(outline.GetOutlineRegion().has_value()) << shape;
     EXPECT_EQ(outline.GetOutlineDrawBounds(), CIntRect(0, 0, 64, 64)) << shape;
+  }
+}
+
+// "HollyRect" has no inset: even a box narrower than 32 units a side keeps 17 positions per
+// side, so 16 points on each of the four.
+TEST(BalloonEdgeShapesTest, HollyRectKeepsSixteenPointsASide) {
+  CEdgeOutline outline(Shape("HollyRect"), 64, 64, kNoTail);
+  outline.BuildAndCountDraws();
+  const std::vector<CIntPoint>& points = outline.GetPolygon();
+  ASSERT_EQ(points.size(), 64u);
+  // The top run: x from L + 56 / 17 onward, y bitten into the box (36 .. 48).
+  for (size_t i = 0; i < 16; ++i) {
+    EXPECT_EQ(points[i].x, 36 + static_cast<int>(i + 1) * 56 / 17) << i;
+    EXPECT_GE(points[i].y, 36) << i;
+    EXPECT_LE(points[i].y, 48) << i;
   }
 }
 

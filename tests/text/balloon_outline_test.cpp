@@ -215,8 +215,7 @@ TEST(BalloonOutlineTest, NoneHasAnEmptyOutline) {
   EXPECT_TRUE(outline.GetHitRegion()->IsEmpty());
 }
 
-// A balloon without a size has no regions; a shape id out of range is a broken rule; every id
-// of the shape table has its builder.
+// A balloon without a size has no regions; a shape id out of range is a broken rule.
 TEST(BalloonOutlineTest, NoSizeNoRegionsAndBadIdsAreFatal) {
   CTestOutline empty("Rectangle", 0, 100);
   empty.Build();
@@ -224,5 +223,8 @@ TEST(BalloonOutlineTest, NoSizeNoRegionsAndBadIdsAreFatal) {
   CTestOutline unknown("Nothing", 200, 100);
   EXPECT_EQ(velmora_test::FatalReports([&] { unknown.Build(); }),
             std::vector<std::string>{"Internal Error 20817-60"});
+  // Every shape of the table has its builder.
   for (int id = 1; id <= 92; ++id) EXPECT_TRUE(CBalloonOutline::HasBuilder(id)) << id;
+  EXPECT_FALSE(CBalloonOutline::HasBuilder(0));
+  EXPECT_FALSE(CBalloonOutline::HasBuilder(93));
 }

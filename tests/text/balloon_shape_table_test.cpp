@@ -13,7 +13,6 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <climits>
 #include <cstdint>
 #include <cstdio>
 #include <fstream>
@@ -23,15 +22,14 @@
 #include <vector>
 
 #include "tests/support/golden_pictures.h"
-#include "tests/text/balloon_draws.h"
-#include "text/balloon/balloon_outline.h"
+#include "tests/text/balloon_outline_fixture.h"
 #include "text/balloon/balloon_tables.h"
 
 // A named namespace: the test sources are compiled in batches, and their helpers must not meet.
 namespace balloon_shape_table_test {
 
 constexpr const char* kTablePath = "text/goldens/balloon_shapes.txt";
-constexpr int kNoTail = INT_MIN;
+using velmora_test::kNoTail;
 
 struct CSize {
   int width;
@@ -49,21 +47,18 @@ struct CEntry {
   std::uint32_t hash = 0;
 };
 
-class CTableBalloon : public CBalloonOutline {
+class CTableBalloon : public velmora_test::CTestOutline {
  public:
-  CTableBalloon(const std::string& shape, CSize size, int tail) {
-    SetShape(CCommandValue(shape));
-    SetShapeId(CBalloonShapeTable::FindId(shape));
-    SetOutlineSize(size.width, size.height);
+  CTableBalloon(const std::string& shape, CSize size, int tail)
+      : CTestOutline(shape, size.width, size.height) {
     SetTail(tail != kNoTail, tail == kNoTail ? 0 : tail);
     SetRim(kRimNone, 0xF5FFFFFF, 0xFF000000);
   }
 
   CEntry Build() {
-    GetRandom().Seed(7);
-    BuildOutline();
+    CTestOutline::Build(7);
     CEntry entry;
-    entry.draws = velmora_test::CountDrawsSinceSeed(GetRandom(), 7);
+    entry.draws = CountDraws(7);
     if (!m_outlineRegion) return entry;
     entry.hasOutline = true;
     entry.bounds = m_outlineRegion->GetBounds();

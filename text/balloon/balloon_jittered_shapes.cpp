@@ -202,8 +202,7 @@ void CBalloonOutline::BuildTearEllipse(int left, int top, int width, int height,
     const int y = TruncToIntSaturated(h + std::sin(angle) * ry - reach + cy);
     points.push_back({x, y});
   }
-  SetOutlineFromPoints(points.data(), count);
-  AddTail(1);
+  SetOutlineAndTail(points, 1);
 }
 
 void CBalloonOutline::BuildTearRect(int left, int top, int width, int height, int) {
