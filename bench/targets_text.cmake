@@ -6,8 +6,8 @@ velmora_benchmark(glyphs_bench
   SOURCES ${CMAKE_CURRENT_LIST_DIR}/text/glyphs_bench.cpp
   LIBS text raster_font_writer pack_writer platform_headless PkgConfig::BENCH_FREETYPE PkgConfig::BENCH_HARFBUZZ)
 
-# The Text decor's layout beside Pango's, and its typing frames beside pixman compositing the
-# same cells.
+# The Text and DynamicText decors' layout beside Pango's, and their typing frames beside pixman
+# compositing the same cells.
 pkg_check_modules(BENCH_PANGO REQUIRED IMPORTED_TARGET pangoft2)
 pkg_check_modules(BENCH_PIXMAN REQUIRED IMPORTED_TARGET pixman-1)
 velmora_benchmark(typing_bench

@@ -1,8 +1,10 @@
-// The Text decor beside the libraries a user would otherwise lay out and show typed text with:
-// a 2000-character text of kana and kanji built (parsed, measured, wrapped at 600 pixels) beside
-// Pango laying out the same text in the same face, size and width; and the frames of 600
-// characters typing in with "Fade" (mean and 99th percentile over 10 s of 16 ms frames) beside
-// pixman compositing the same cells from the same text picture at the same opacities.
+// The Text and DynamicText decors beside the libraries a user would otherwise lay out and show
+// typed text with: a 2000-character text of kana and kanji built (parsed, measured, wrapped at
+// 600 pixels) beside Pango laying out the same text in the same face, size and width; the same
+// text added to a DynamicText (parsed, measured, flowed, aligned and its glyph pictures made)
+// beside Pango laying it out in IPAMincho and rendering it; and the frames of 600 characters
+// typing in with "Fade" (mean and 99th percentile over 10 s of 16 ms frames) in either decor
+// beside pixman compositing the same cells from the same pictures at the same opacities.
 
 #include <benchmark/benchmark.h>
 #include <pango/pangoft2.h>
@@ -20,6 +22,7 @@
 #include "foundation/text_encoding.h"
 #include "platform/headless/headless_platform.h"
 #include "raster/surface.h"
+#include "text/decors/dynamic_text.h"
 #include "text/decors/text.h"
 
 namespace {
@@ -88,8 +91,67 @@ void PangoBuild(benchmark::State& state) {
   g_object_unref(map);
 }
 
+// A started DynamicText of the mincho face at 24 pixels, wrapped at 600, shown.
+std::unique_ptr<CDynamicText> MakeDynamicText(int effect, int speed, int interval) {
+  auto text = std::make_unique<CDynamicText>(0, 0, 0, kWidth, 0);
+  text->SetWrap(true);
+  text->SetBaseSize(kSize);
+  text->SetBaseSpeed(speed);
+  text->SetBaseInterval(interval);
+  text->SetStyleEffect(effect);
+  text->Start();
+  text->SetVisible(true, false);
+  return text;
+}
+
+void OursDynamicAdd(benchmark::State& state) {
+  std::unique_ptr<CDynamicText> text = MakeDynamicText(1, 0, 0);
+  const std::string markup = SampleText(kLayoutCharacters);
+  for (auto _ : state) {
+    state.PauseTiming();
+    text->Clear();
+    state.ResumeTiming();
+    text->AddText(markup, "");
+    benchmark::DoNotOptimize(text->GetTextBounds());
+  }
+}
+
+void PangoMinchoRender(benchmark::State& state) {
+  PangoFontMap* map = pango_ft2_font_map_new();
+  PangoContext* context = pango_font_map_create_context(map);
+  PangoFontDescription* font = pango_font_description_from_string("IPAMincho");
+  pango_font_description_set_absolute_size(font, kSize * PANGO_SCALE);
+  const std::string utf8 = Utf8FromShiftJis(SampleText(kLayoutCharacters));
+  std::vector<unsigned char> pixels;
+  for (auto _ : state) {
+    PangoLayout* layout = pango_layout_new(context);
+    pango_layout_set_font_description(layout, font);
+    pango_layout_set_width(layout, kWidth * PANGO_SCALE);
+    pango_layout_set_wrap(layout, PANGO_WRAP_CHAR);
+    pango_layout_set_text(layout, utf8.c_str(), static_cast<int>(utf8.size()));
+    PangoRectangle logical;
+    pango_layout_get_pixel_extents(layout, nullptr, &logical);
+    FT_Bitmap bitmap{};
+    bitmap.rows = static_cast<unsigned>(logical.height);
+    bitmap.width = static_cast<unsigned>(logical.width);
+    bitmap.pitch = logical.width;
+    bitmap.num_grays = 256;
+    bitmap.pixel_mode = FT_PIXEL_MODE_GRAY;
+    pixels.assign(static_cast<size_t>(logical.width) * static_cast<size_t>(logical.height), 0);
+    bitmap.buffer = pixels.data();
+    pango_ft2_render_layout(&bitmap, layout, 0, 0);
+    benchmark::DoNotOptimize(pixels.data());
+    g_object_unref(layout);
+  }
+  pango_font_description_free(font);
+  g_object_unref(context);
+  g_object_unref(map);
+}
+
 BENCHMARK(OursBuild)->Unit(benchmark::kMillisecond);
 BENCHMARK(PangoBuild)->Unit(benchmark::kMillisecond);
+BENCHMARK(OursDynamicAdd)->Unit(benchmark::kMillisecond);
+BENCHMARK(PangoMinchoRender)->Unit(benchmark::kMillisecond);
 
 struct CFrameTimes {
   double mean = 0;
@@ -112,7 +174,8 @@ double Microseconds(CClock::time_point from, CClock::time_point to) {
 }
 
 // Our frames: the decor steps its typing and draws the reached characters into the screen.
-CFrameTimes OursTyping(CText& text, CSurface& screen) {
+template <class Decor>
+CFrameTimes OursTyping(Decor& text, CSurface& screen) {
   text.OnEnter(0);
   std::vector<double> times;
   const CTransform2D identity;
@@ -126,20 +189,23 @@ CFrameTimes OursTyping(CText& text, CSurface& screen) {
   return Summarise(times);
 }
 
-// pixman's frames: the same reached cells, from the same text picture, over the screen at the
+// One typed cell for pixman: where its pixels lie in a source picture, and where they go.
+struct CPixmanCell {
+  pixman_image_t* source;
+  int sourceX;
+  int sourceY;
+  CIntRect target;
+};
+
+pixman_image_t* PixmanImage(CSurface& picture) {
+  return pixman_image_create_bits(PIXMAN_a8r8g8b8, picture.GetWidth(), picture.GetHeight(),
+                                  picture.GetPixels(), picture.GetPitch());
+}
+
+// pixman's frames: the same reached cells, from the same pictures, over the screen at the
 // "Fade" opacity of their time.
-CFrameTimes PixmanTyping(CText& text, CSurface& screen) {
-  CSurface& picture = const_cast<CSurface&>(text.GetTextPicture());
-  pixman_image_t* source =
-      pixman_image_create_bits(PIXMAN_a8r8g8b8, picture.GetWidth(), picture.GetHeight(),
-                               picture.GetPixels(), picture.GetPitch());
-  pixman_image_t* target =
-      pixman_image_create_bits(PIXMAN_a8r8g8b8, screen.GetWidth(), screen.GetHeight(),
-                               screen.GetPixels(), screen.GetPitch());
-  std::vector<CIntRect> cells;
-  for (const auto& item : text.GetItems()) {
-    if (IsPlacedTextItem(*item)) cells.push_back(static_cast<const CTextPlacedItem&>(*item).rect);
-  }
+CFrameTimes PixmanTyping(const std::vector<CPixmanCell>& cells, CSurface& screen) {
+  pixman_image_t* target = PixmanImage(screen);
   std::vector<double> times;
   for (int frame = 0; frame < kFrames; ++frame) {
     screen.FillRect(0xFFFFFFFFu, nullptr);
@@ -152,16 +218,26 @@ CFrameTimes PixmanTyping(CText& text, CSurface& screen) {
       const double opacity = 1 - std::cos(p * std::numbers::pi / 2);
       const pixman_color_t alpha = {0, 0, 0, static_cast<uint16_t>(opacity * 0xFFFF)};
       pixman_image_t* mask = pixman_image_create_solid_fill(&alpha);
-      const CIntRect& cell = cells[i];
-      pixman_image_composite32(PIXMAN_OP_OVER, source, mask, target, cell.left, cell.top, 0, 0,
-                               cell.left, cell.top, cell.Width(), cell.Height());
+      const CPixmanCell& cell = cells[i];
+      pixman_image_composite32(PIXMAN_OP_OVER, cell.source, mask, target, cell.sourceX,
+                               cell.sourceY, 0, 0, cell.target.left, cell.target.top,
+                               cell.target.Width(), cell.target.Height());
       pixman_image_unref(mask);
     }
     times.push_back(Microseconds(start, CClock::now()));
   }
-  pixman_image_unref(source);
   pixman_image_unref(target);
   return Summarise(times);
+}
+
+void PrintTyping(const char* decor, const CFrameTimes& ours, const CFrameTimes& theirs) {
+  std::printf("\n%s: %d \"Fade\" characters, %d ms frames over 10 s (microseconds a frame)\n",
+              decor, kTypingCharacters, kFrameMs);
+  std::printf("%-10s %12s %12s %8s\n", "", "ours", "pixman", "ratio");
+  std::printf("%-10s %12.1f %12.1f %8.2f\n", "mean", ours.mean, theirs.mean,
+              ours.mean / theirs.mean);
+  std::printf("%-10s %12.1f %12.1f %8.2f\n", "p99", ours.p99, theirs.p99, ours.p99 / theirs.p99);
+  std::printf("target: ratio at most 1 (no slower than pixman)\n");
 }
 
 void CompareTyping() {
@@ -171,18 +247,42 @@ void CompareTyping() {
   if (screen.CreateFilled(800, 600, 0xFFFFFFFFu) != CSurface::kOk) return;
   const CFrameTimes ours = OursTyping(*text, screen);
   // The text picture now holds every character, as the comparator needs it.
-  const CFrameTimes theirs = PixmanTyping(*text, screen);
-  std::printf("\n%d \"Fade\" characters, %d ms frames over 10 s (microseconds a frame)\n",
-              kTypingCharacters, kFrameMs);
-  std::printf("%-10s %12s %12s %8s\n", "", "ours", "pixman", "ratio");
-  std::printf("%-10s %12.1f %12.1f %8.2f\n", "mean", ours.mean, theirs.mean,
-              ours.mean / theirs.mean);
-  std::printf("%-10s %12.1f %12.1f %8.2f\n", "p99", ours.p99, theirs.p99, ours.p99 / theirs.p99);
-  std::printf("target: ratio at most 1 (no slower than pixman)\n");
+  pixman_image_t* picture = PixmanImage(const_cast<CSurface&>(text->GetTextPicture()));
+  std::vector<CPixmanCell> cells;
+  for (const auto& item : text->GetItems()) {
+    if (!IsPlacedTextItem(*item)) continue;
+    const CIntRect& rect = static_cast<const CTextPlacedItem&>(*item).rect;
+    cells.push_back({picture, rect.left, rect.top, rect});
+  }
+  const CFrameTimes theirs = PixmanTyping(cells, screen);
+  pixman_image_unref(picture);
+  PrintTyping("Text", ours, theirs);
+}
+
+void CompareDynamicTyping() {
+  std::unique_ptr<CDynamicText> text = MakeDynamicText(5, kFadeSpeed, kInterval);
+  text->AddText(SampleText(kTypingCharacters), "");
+  CSurface screen;
+  if (screen.CreateFilled(800, 600, 0xFFFFFFFFu) != CSurface::kOk) return;
+  const CFrameTimes ours = OursTyping(*text, screen);
+  // Every character has its own picture, made when the text was added.
+  std::vector<CPixmanCell> cells;
+  for (const auto& element : text->GetElements()) {
+    if (element->GetKind() != kTextElementCharacter) continue;
+    auto& box = static_cast<CTextBoxElement&>(*element);
+    if (!box.picture) continue;
+    cells.push_back({PixmanImage(*box.picture), 0, 0, box.pictureRect});
+  }
+  const CFrameTimes theirs = PixmanTyping(cells, screen);
+  for (const CPixmanCell& cell : cells) pixman_image_unref(cell.source);
+  PrintTyping("DynamicText", ours, theirs);
 }
 
 const std::vector<CComparisonRow> kRows = {
     {"2000 characters built, 600 wide", "OursBuild", "PangoBuild"},
+};
+const std::vector<CComparisonRow> kDynamicRows = {
+    {"2000 characters added and drawn", "OursDynamicAdd", "PangoMinchoRender"},
 };
 
 }  // namespace
@@ -194,6 +294,12 @@ int main(int argc, char** argv) {
   benchmark::RunSpecifiedBenchmarks(&reporter);
   std::printf("\nIPAGothic at %d pixels; target: ratio below 1 (faster than Pango)\n", kSize);
   PrintComparisonTable(reporter, kRows, "Pango", 1e6, "milliseconds");
+  std::printf(
+      "\nDynamicText, IPAMincho at %d pixels, 600 wide: the addition parsed, laid out and\n"
+      "its glyph pictures made, beside Pango's layout rendered; target: ratio below 1\n",
+      kSize);
+  PrintComparisonTable(reporter, kDynamicRows, "Pango", 1e6, "milliseconds");
   CompareTyping();
+  CompareDynamicTyping();
   return 0;
 }

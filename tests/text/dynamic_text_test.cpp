@@ -12,6 +12,7 @@
 #include "foundation/math2d.h"
 #include "foundation/text_encoding.h"
 #include "platform/audio_device.h"
+#include "raster/surface.h"
 #include "script/values/variant.h"
 #include "tests/text/text_decor_support.h"
 #include "tests/text/text_fixture.h"
@@ -412,6 +413,47 @@ TEST_F(DynamicTextTest, SoftShadow) {
   EXPECT_EQ(box.shadowRect, CIntRect(-8, -8, 24, 24));
   EXPECT_EQ(text->GetContentBounds(), CIntRect(-8, -8, 24, 24));
   EXPECT_EQ(text->GetTextBounds(), CIntRect(0, 0, 16, 16));
+}
+
+// Drawing: nothing while erased; a "Fade" character half way through its effect is drawn
+// faint, typed out in full; the redraw area while typing is that of the animating character.
+TEST_F(DynamicTextTest, DrawsAsTyped) {
+  std::unique_ptr<CDynamicText> text = Make();
+  Start(*text);
+  text->AddText("<FONT effect=\"Fade\">ab", "");
+  CSurface target;
+  ASSERT_EQ(target.CreateFilled(48, 16, 0xFFFFFFFFu), CSurface::kOk);
+  const CTransform2D identity;
+  text->DrawSelf(target, identity, nullptr);
+  EXPECT_EQ(target.GetPixel(4, 4), 0xFFFFFFFFu) << "erased";
+
+  Show(*text);
+  text->TickContent(50);
+  text->EndFrame();
+  std::vector<CIntRect> flushed;
+  text->FlushDirtyRects(flushed, identity, nullptr);
+  ASSERT_FALSE(flushed.empty());
+  EXPECT_EQ(flushed.back(), CIntRect(0, 0, 16, 16)) << "only a has started";
+  text->TickContent(49);
+  text->DrawSelf(target, identity, nullptr);
+  const uint32_t faint = target.GetPixel(4, 4) & 0xFF;
+  EXPECT_GT(faint, 150u);
+  EXPECT_LT(faint, 210u);
+  EXPECT_EQ(target.GetPixel(20, 4), 0xFFFFFFFFu) << "b starts at 100";
+
+  text->ReceiveMessage(MakeStringVariant("TypeOut"));
+  target.FillRect(0xFFFFFFFFu, nullptr);
+  text->DrawSelf(target, identity, nullptr);
+  EXPECT_EQ(target.GetPixel(4, 4), 0xFF000000u);
+  EXPECT_EQ(target.GetPixel(20, 4), 0xFF000000u);
+}
+
+// A picture that cannot be loaded is the "Internal Error" box.
+TEST_F(DynamicTextTest, MissingPictureIsAnInternalError) {
+  std::unique_ptr<CDynamicText> text = Make();
+  Start(*text);
+  EXPECT_EQ(text_fixture::FatalCaptions([&] { text->AddText("a<IMG src=\"missing.png\">", ""); }),
+            std::vector<std::string>{"Internal Error"});
 }
 
 // A style sound plays on SE channel 0 for every character; without a sound device the

@@ -150,17 +150,13 @@ void CDynamicText::FlowElements(int first, int end) {
       }
       case kTextElementStyle: style = &static_cast<CTextStyleElement&>(element).style; break;
       case kTextElementWait:
-        if (m_pen.inRuby) m_pen.rubyTime += static_cast<CTextWaitElement&>(element).milliseconds;
+        AddTextPause(m_pen, static_cast<CTextWaitElement&>(element).milliseconds);
         break;
       case kTextElementBreak: BreakTextLine(m_pen, rules, false); break;
       case kTextElementRuby: BeginRuby(m_pen, static_cast<CTextRubyElement&>(element)); break;
       case kTextElementRubyEnd: EndRuby(m_pen, *style); break;
       case kTextElementSpace:
-        if (m_horizontal) {
-          m_pen.x += static_cast<CTextSpaceElement&>(element).pixels;
-        } else {
-          m_pen.y += static_cast<CTextSpaceElement&>(element).pixels;
-        }
+        SkipTextSpace(m_pen, rules, static_cast<CTextSpaceElement&>(element).pixels);
         break;
       default: break;
     }

@@ -42,6 +42,18 @@ CIntRect PlaceTextBox(CTextLayoutPen& pen, const CTextFlowRules& rules, int adva
   return cell;
 }
 
+void SkipTextSpace(CTextLayoutPen& pen, const CTextFlowRules& rules, int pixels) {
+  if (rules.horizontal) {
+    pen.x += pixels;
+  } else {
+    pen.y += pixels;
+  }
+}
+
+void AddTextPause(CTextLayoutPen& pen, int milliseconds) {
+  if (pen.inRuby) pen.rubyTime += milliseconds;
+}
+
 void BreakTextLine(CTextLayoutPen& pen, const CTextFlowRules& rules, bool wrapped) {
   ++pen.lineNumber;
   const int indent = wrapped ? rules.indentNext : rules.indentHead;

@@ -47,6 +47,10 @@ CTextLayoutPen StartTextPen(const CTextFlowRules& rules);
 // its typing interval, and advances; returns the box's layout cell.
 CIntRect PlaceTextBox(CTextLayoutPen& pen, const CTextFlowRules& rules, int advanceWidth,
                       int advanceHeight, int interval);
+// A "SPACE": the pen moves along the writing direction.
+void SkipTextSpace(CTextLayoutPen& pen, const CTextFlowRules& rules, int pixels);
+// A pause inside an open ruby lengthens the time its reading has to type.
+void AddTextPause(CTextLayoutPen& pen, int milliseconds);
 // A new line (column): at indent_next when wrapped, else at indent_head. An open ruby whose
 // base has begun keeps only the part before the break.
 void BreakTextLine(CTextLayoutPen& pen, const CTextFlowRules& rules, bool wrapped);

@@ -42,9 +42,7 @@ void CText::Layout() {
         break;
       }
       case kTextItemStyle: style = &static_cast<CTextStyleItem&>(item).style; break;
-      case kTextItemWait:
-        if (pen.inRuby) pen.rubyTime += static_cast<CTextWaitItem&>(item).milliseconds;
-        break;
+      case kTextItemWait: AddTextPause(pen, static_cast<CTextWaitItem&>(item).milliseconds); break;
       case kTextItemBreak: BreakTextLine(pen, rules, false); break;
       case kTextItemImage: {
         auto& image = static_cast<CTextImageItem&>(item);
@@ -60,11 +58,7 @@ void CText::Layout() {
       case kTextItemRuby: BeginRuby(pen, static_cast<CTextRubyItem&>(item)); break;
       case kTextItemRubyEnd: EndRuby(pen, *style); break;
       case kTextItemSpace:
-        if (m_horizontal) {
-          pen.x += static_cast<CTextSpaceItem&>(item).pixels;
-        } else {
-          pen.y += static_cast<CTextSpaceItem&>(item).pixels;
-        }
+        SkipTextSpace(pen, rules, static_cast<CTextSpaceItem&>(item).pixels);
         break;
       default: break;
     }
