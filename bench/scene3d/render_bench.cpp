@@ -4,7 +4,8 @@
 // matrices: back faces culled, no depth test, alpha blending, nearest texels, one directional
 // light over an ambient term. A second pair compares building alone: "Point" against "Flat" on
 // a model of 5,000 vertices. After Google Benchmark's own table the program prints milliseconds
-// per frame and their ratio.
+// per frame and their ratio. Each side's last frame must show the model: a side that drew
+// (next to) nothing would time no work, so the program then says so and fails.
 
 #include <GL/gl.h>
 #include <GL/osmesa.h>
@@ -43,6 +44,29 @@ constexpr int kGridRows = 50;
 // One step of the turn a frame, in radians.
 constexpr double kTurnStep = 2 * std::numbers::pi / 4096;
 constexpr double kFarZ = 1000;
+// The fewest pixels a frame of the torus covers on either side; it covers tens of thousands.
+constexpr int kMinDrawnPixels = 1000;
+// The picture both sides clear to: opaque black (the same value in our pixels and OSMesa's BGRA).
+constexpr std::uint32_t kClearColour = 0xFF000000u;
+
+// Set when a side's frame showed no model; main then fails.
+bool g_drewNothing = false;
+
+// The frame, whose rows row(y) gives, must show the model: otherwise the benchmark stops with an
+// error and the program fails at its end.
+template <class Row>
+void CheckDrawn(benchmark::State& state, const char* side, Row row) {
+  int drawn = 0;
+  for (int y = 0; y < kHeight; ++y) {
+    const std::uint32_t* pixels = row(y);
+    for (int x = 0; x < kWidth; ++x) drawn += pixels[x] != kClearColour ? 1 : 0;
+  }
+  if (drawn >= kMinDrawnPixels) return;
+  std::fprintf(stderr, "%s drew %d pixels of the model, fewer than %d: its timing is void\n", side,
+               drawn, kMinDrawnPixels);
+  g_drewNothing = true;
+  state.SkipWithError("the frame shows no model");
+}
 
 // A texture in a pack of its own, removed when the program ends.
 class CTextureFile {
@@ -170,6 +194,7 @@ void BM_OursFrame(benchmark::State& state, int mode) {
     scene.Draw(target, nullptr);
     benchmark::DoNotOptimize(target.GetRow(kHeight / 2)[kWidth / 2]);
   }
+  CheckDrawn(state, "The software renderer", [&target](int y) { return target.GetRow(y); });
 }
 
 // The OSMesa context over a BGRA buffer, made once: llvmpipe on the calling thread alone.
@@ -213,6 +238,8 @@ class COsMesa {
   }
   COsMesa(const COsMesa&) = delete;
   COsMesa& operator=(const COsMesa&) = delete;
+  // A row of the picture drawn last.
+  const std::uint32_t* Row(int y) const { return m_buffer.data() + y * kWidth; }
 
  private:
   OSMesaContext m_context = nullptr;
@@ -272,6 +299,7 @@ void BM_OsMesaFrame(benchmark::State& state, bool smooth) {
     glDrawArrays(GL_TRIANGLES, 0, static_cast<GLsizei>(positions.size() / 3));
     glFinish();
   }
+  CheckDrawn(state, "OSMesa", [](int y) { return context.Row(y); });
   glDisableClientState(GL_VERTEX_ARRAY);
   glDisableClientState(GL_NORMAL_ARRAY);
   glDisableClientState(GL_TEXTURE_COORD_ARRAY);
@@ -339,5 +367,9 @@ int main(int argc, char** argv) {
   std::printf("\nBuilding a 5,000-vertex grid, per frame:\n");
   PrintComparisonTable(reporter, {{"Point beside Flat", "build/point", "build/flat"}}, "Flat", 1e6,
                        "milliseconds");
+  if (g_drewNothing) {
+    std::fprintf(stderr, "\nA side drew no model (above): the comparison is void.\n");
+    return 1;
+  }
   return 0;
 }
