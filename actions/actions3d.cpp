@@ -99,9 +99,9 @@ void C3DTweenAction::Step(CDecor& decor, unsigned elapsedMs) {
   m_tween.Advance(elapsedMs);
   C3DNode* node = As3DNode(decor);
   if (node == nullptr) return;
-  const CVector3 value(m_tween.InterpolateReal(m_start.x, m_end.x),
-                       m_tween.InterpolateReal(m_start.y, m_end.y),
-                       m_tween.InterpolateReal(m_start.z, m_end.z));
+  const CTweenPoint point = m_tween.GetPoint();
+  const CVector3 value(point.Between(m_start.x, m_end.x), point.Between(m_start.y, m_end.y),
+                       point.Between(m_start.z, m_end.z));
   switch (m_vector) {
     case kPosition: node->SetPosition(value); break;
     case kRotation: node->SetRotation(value); break;

@@ -42,9 +42,9 @@ int ClampRadius(int radius) { return std::clamp(radius, 0, kMaxSurfaceSide); }
 
 CBlurAction::CBlurAction(unsigned timeMs, int type, bool overflow, int widthBegin, int heightBegin,
                          int widthEnd, int heightEnd, double begin, double end, EaseFunction ease)
-    : m_begin(begin),
+    : CTweenedPictureEffect(timeMs, ease),
+      m_begin(begin),
       m_end(end),
-      m_tween(timeMs, ease, 1),
       m_widthBegin(ClampRadius(widthBegin)),
       m_heightBegin(ClampRadius(heightBegin)),
       m_widthEnd(ClampRadius(widthEnd)),
@@ -56,10 +56,9 @@ CBlurAction::CBlurAction(unsigned timeMs, int type, bool overflow, int widthBegi
 }
 
 CBlurAction::CBlurAction(const CBlurAction& other)
-    : CPictureEffect(other),
+    : CTweenedPictureEffect(other),
       m_begin(other.m_begin),
       m_end(other.m_end),
-      m_tween(other.m_tween),
       m_widthBegin(other.m_widthBegin),
       m_heightBegin(other.m_heightBegin),
       m_widthEnd(other.m_widthEnd),
@@ -67,14 +66,6 @@ CBlurAction::CBlurAction(const CBlurAction& other)
       m_type(other.m_type),
       m_overflow(other.m_overflow),
       m_value(other.m_value) {}
-
-std::unique_ptr<CAction> CBlurAction::CloneAction() const {
-  return std::make_unique<CBlurAction>(*this);
-}
-
-std::unique_ptr<CPictureEffect> CBlurAction::ClonePictureEffect() const {
-  return std::make_unique<CBlurAction>(*this);
-}
 
 bool CBlurAction::Begin(CDecor& decor) {
   m_value = m_begin;

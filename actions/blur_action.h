@@ -13,6 +13,7 @@
 
 #include <memory>
 
+#include "actions/tweened_picture_effect.h"
 #include "decor/core/action.h"
 #include "foundation/easing.h"
 #include "raster/geometry.h"
@@ -27,7 +28,7 @@ inline constexpr int kKindBlurAction = 50018;
 // The blur types, as the command's "type" words give them.
 enum EBlurType : int { kBlurBox = 1, kBlurStack = 2, kBlurGaus = 3 };
 
-class CBlurAction : public CPictureEffect {
+class CBlurAction : public CTweenedPictureEffect<CBlurAction, kKindBlurAction> {
  public:
   // begin and end are fractions 0..1 (else a fatal internal error); radii in pixels; a null
   // easing is linear. A type other than the three is refused when the blur is drawn.
@@ -36,17 +37,8 @@ class CBlurAction : public CPictureEffect {
   // A copy of the settings and the tween; surfaces, cache and decor start empty.
   CBlurAction(const CBlurAction& other);
 
-  std::unique_ptr<CInstructionRoot> Clone() const override { return CloneAction(); }
-  int GetCategory() const override { return kCategoryPictureEffect; }
-  int GetKind() const override { return kKindBlurAction; }
-  void Serialize(CSerialStream&) override {}
-  std::unique_ptr<CAction> CloneAction() const override;
-  std::unique_ptr<CPictureEffect> ClonePictureEffect() const override;
-
   bool Begin(CDecor& decor) override;
   void Step(CDecor& decor, unsigned elapsedMs) override;
-  bool IsRunning() const override { return m_tween.IsRunning(); }
-  unsigned GetRestTime() const override { return m_tween.GetRemaining(); }
   bool IsFinished() const override { return !IsRunning() && m_value == 0.0; }
   void End(CDecor& decor) override;
 
@@ -58,7 +50,6 @@ class CBlurAction : public CPictureEffect {
                 int height, const CIntRect* clip, int blendMode) override;
   // The picture's rectangle, grown by the current radii on every side with overflow.
   void GetBounds(int width, int height, CIntRect& out) override;
-  bool AcceptsTransform(const CTransform2D&) override { return true; }
   bool IsOpaqueFor(const CTransform2D&) override { return !m_overflow; }
 
   double GetProgress() const { return m_value; }
@@ -72,7 +63,6 @@ class CBlurAction : public CPictureEffect {
 
   double m_begin;
   double m_end;
-  CTween m_tween;
   int m_widthBegin;
   int m_heightBegin;
   int m_widthEnd;

@@ -113,21 +113,12 @@ void ReadMapFile(const CFilePath& file, CMapGrid& grid, const CMapGrid* match) {
 
 CMapTransformAction::CMapTransformAction(const CFilePath& firstMap, const CFilePath& secondMap,
                                          unsigned timeMs, EaseFunction ease)
-    : m_firstFile(firstMap), m_secondFile(secondMap), m_tween(timeMs, ease, 1) {}
+    : CTweenedPictureEffect(timeMs, ease), m_firstFile(firstMap), m_secondFile(secondMap) {}
 
 CMapTransformAction::CMapTransformAction(const CMapTransformAction& other)
-    : CPictureEffect(other),
+    : CTweenedPictureEffect(other),
       m_firstFile(other.m_firstFile),
-      m_secondFile(other.m_secondFile),
-      m_tween(other.m_tween) {}
-
-std::unique_ptr<CAction> CMapTransformAction::CloneAction() const {
-  return std::make_unique<CMapTransformAction>(*this);
-}
-
-std::unique_ptr<CPictureEffect> CMapTransformAction::ClonePictureEffect() const {
-  return std::make_unique<CMapTransformAction>(*this);
-}
+      m_secondFile(other.m_secondFile) {}
 
 bool CMapTransformAction::Begin(CDecor& decor) {
   End(decor);

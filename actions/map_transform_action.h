@@ -16,6 +16,7 @@
 #include <memory>
 #include <vector>
 
+#include "actions/tweened_picture_effect.h"
 #include "decor/core/action.h"
 #include "foundation/easing.h"
 #include "foundation/file_path.h"
@@ -45,7 +46,8 @@ void ParseMapGrid(const char* text, int length, CMapGrid& grid, const CMapGrid* 
 // is a fatal load error.
 void ReadMapFile(const CFilePath& file, CMapGrid& grid, const CMapGrid* match);
 
-class CMapTransformAction : public CPictureEffect {
+class CMapTransformAction
+    : public CTweenedPictureEffect<CMapTransformAction, kKindMapTransformAction> {
  public:
   // A null easing is linear. The files are read when the warp begins on a decor.
   CMapTransformAction(const CFilePath& firstMap, const CFilePath& secondMap, unsigned timeMs,
@@ -53,18 +55,9 @@ class CMapTransformAction : public CPictureEffect {
   // A copy of the files and the tween; grids and decor start empty.
   CMapTransformAction(const CMapTransformAction& other);
 
-  std::unique_ptr<CInstructionRoot> Clone() const override { return CloneAction(); }
-  int GetCategory() const override { return kCategoryPictureEffect; }
-  int GetKind() const override { return kKindMapTransformAction; }
-  void Serialize(CSerialStream&) override {}
-  std::unique_ptr<CAction> CloneAction() const override;
-  std::unique_ptr<CPictureEffect> ClonePictureEffect() const override;
-
   // Reads both maps (fatal errors as ParseMapGrid and ReadMapFile) and takes the first step.
   bool Begin(CDecor& decor) override;
   void Step(CDecor& decor, unsigned elapsedMs) override;
-  bool IsRunning() const override { return m_tween.IsRunning(); }
-  unsigned GetRestTime() const override { return m_tween.GetRemaining(); }
   bool IsFinished() const override { return false; }
   void End(CDecor& decor) override;
 
@@ -76,7 +69,6 @@ class CMapTransformAction : public CPictureEffect {
                 int height, const CIntRect* clip, int blendMode) override;
   // The hull of the warped nodes for a picture of that size.
   void GetBounds(int width, int height, CIntRect& out) override;
-  bool AcceptsTransform(const CTransform2D&) override { return true; }
   bool IsOpaqueFor(const CTransform2D&) override { return false; }
 
   // The eased progress 0..1 from the first map to the second.
@@ -92,7 +84,6 @@ class CMapTransformAction : public CPictureEffect {
 
   CFilePath m_firstFile;
   CFilePath m_secondFile;
-  CTween m_tween;
   CDecor* m_decor = nullptr;
   CMapGrid m_first;
   CMapGrid m_second;

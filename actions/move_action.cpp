@@ -106,9 +106,9 @@ void SplitRelative(const CVariant& relative, const char* xWord, const char* yWor
 
 CMoveAction::CMoveAction(unsigned timeMs, const CVariant& x, const CVariant& y, bool relativeX,
                          bool relativeY, int pitch, bool all, EaseFunction ease)
-    : m_targetX(x),
+    : m_tween(timeMs, ease, pitch),
+      m_targetX(x),
       m_targetY(y),
-      m_tween(timeMs, ease, pitch),
       m_relativeX(relativeX),
       m_relativeY(relativeY),
       m_all(all) {}
@@ -167,8 +167,8 @@ bool CMoveAction::Begin(CDecor& decor) {
 
 void CMoveAction::Step(CDecor& decor, unsigned elapsedMs) {
   m_tween.Advance(elapsedMs);
-  decor.SetPosition(m_tween.InterpolateReal(m_startX, m_endX),
-                    m_tween.InterpolateReal(m_startY, m_endY));
+  const CTweenPoint point = m_tween.GetPoint();
+  decor.SetPosition(point.Between(m_startX, m_endX), point.Between(m_startY, m_endY));
 }
 
 void CompileMoveCommand(CScriptCompiler& compiler, CCommandInterface& command, CCodeBlock& block) {

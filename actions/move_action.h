@@ -53,16 +53,17 @@ class CMoveAction : public CMoveActionBase {
   const CTween& GetTween() const { return m_tween; }
 
  private:
-  CVariant m_targetX;
-  CVariant m_targetY;
+  // What every step reads first, the targets only Begin reads after.
   CTween m_tween;
-  bool m_relativeX;
-  bool m_relativeY;
-  bool m_all;
   double m_startX = 0.0;
   double m_startY = 0.0;
   double m_endX = 0.0;
   double m_endY = 0.0;
+  CVariant m_targetX;
+  CVariant m_targetY;
+  bool m_relativeX;
+  bool m_relativeY;
+  bool m_all;
 };
 
 // The "relative" of the Move, MoveShake and Zoom commands: a bool sets both axes, the word

@@ -38,7 +38,7 @@ bool IsFraction(double value) { return value >= 0.0 && value <= 1.0; }
 
 CTransformAction::CTransformAction(unsigned timeMs, const std::string& effect, double begin,
                                    double end, EaseFunction ease)
-    : m_effect(effect), m_begin(begin), m_end(end), m_tween(timeMs, ease, 1) {
+    : CTweenedPictureEffect(timeMs, ease), m_effect(effect), m_begin(begin), m_end(end) {
   if (!IsFraction(begin) || !IsFraction(end)) {
     RaiseScriptInternalError(kTransformFileId, kLineRange);
   }
@@ -50,20 +50,11 @@ CTransformAction::CTransformAction(unsigned timeMs, const std::string& effect, d
 // A copy keeps the settings and the tween's time but neither the decor nor the renderer's
 // state: it gets a renderer of its own.
 CTransformAction::CTransformAction(const CTransformAction& other)
-    : CPictureEffect(other),
+    : CTweenedPictureEffect(other),
       m_effect(other.m_effect),
       m_begin(other.m_begin),
       m_end(other.m_end),
-      m_tween(other.m_tween),
       m_entry(other.m_entry) {}
-
-std::unique_ptr<CAction> CTransformAction::CloneAction() const {
-  return std::make_unique<CTransformAction>(*this);
-}
-
-std::unique_ptr<CPictureEffect> CTransformAction::ClonePictureEffect() const {
-  return std::make_unique<CTransformAction>(*this);
-}
 
 bool CTransformAction::Begin(CDecor& decor) {
   m_decor = &decor;

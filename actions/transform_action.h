@@ -9,6 +9,7 @@
 #include <memory>
 #include <string>
 
+#include "actions/tweened_picture_effect.h"
 #include "decor/core/action.h"
 #include "foundation/easing.h"
 #include "raster/transition_renderer.h"
@@ -24,7 +25,7 @@ inline constexpr int kKindTransformAction = 50016;
 // shakes).
 enum class ETransformRedraw { Never = 1, Between = 2, NotZero = 3 };
 
-class CTransformAction : public CPictureEffect {
+class CTransformAction : public CTweenedPictureEffect<CTransformAction, kKindTransformAction> {
  public:
   // begin and end are fractions 0..1; outside that, and an empty or unknown effect name, are
   // fatal internal errors. A null easing is linear.
@@ -32,17 +33,8 @@ class CTransformAction : public CPictureEffect {
                    EaseFunction ease);
   CTransformAction(const CTransformAction& other);
 
-  std::unique_ptr<CInstructionRoot> Clone() const override { return CloneAction(); }
-  int GetCategory() const override { return kCategoryPictureEffect; }
-  int GetKind() const override { return kKindTransformAction; }
-  void Serialize(CSerialStream&) override {}
-  std::unique_ptr<CAction> CloneAction() const override;
-  std::unique_ptr<CPictureEffect> ClonePictureEffect() const override;
-
   bool Begin(CDecor& decor) override;
   void Step(CDecor& decor, unsigned elapsedMs) override;
-  bool IsRunning() const override { return m_tween.IsRunning(); }
-  unsigned GetRestTime() const override { return m_tween.GetRemaining(); }
   bool IsFinished() const override { return !IsRunning() && GetProgress() == 0.0; }
   void End(CDecor& decor) override;
 
@@ -52,7 +44,6 @@ class CTransformAction : public CPictureEffect {
   void DrawFill(CSurface& target, std::uint32_t colour, const CTransform2D& transform, int width,
                 int height, const CIntRect* clip, int blendMode) override;
   void GetBounds(int width, int height, CIntRect& out) override;
-  bool AcceptsTransform(const CTransform2D&) override { return true; }
   // Only a translated picture at value 0 still covers its rectangle.
   bool IsOpaqueFor(const CTransform2D& transform) override;
 
@@ -66,7 +57,6 @@ class CTransformAction : public CPictureEffect {
   std::string m_effect;
   double m_begin;
   double m_end;
-  CTween m_tween;
   const CTransitionEntry* m_entry;
   ETransformRedraw m_redraw = ETransformRedraw::Never;
   CDecor* m_decor = nullptr;

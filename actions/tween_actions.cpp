@@ -58,11 +58,11 @@ std::uint32_t ColorChannel(const CTween& tween, std::uint32_t from, std::uint32_
 
 CZoomAction::CZoomAction(unsigned timeMs, const CVariant& x, const CVariant& y, bool relativeX,
                          bool relativeY, EaseFunction ease)
-    : m_targetX(x),
+    : m_tween(timeMs, ease, 1),
+      m_targetX(x),
       m_targetY(y),
       m_relativeX(relativeX),
-      m_relativeY(relativeY),
-      m_tween(timeMs, ease, 1) {}
+      m_relativeY(relativeY) {}
 
 void CZoomAction::CheckTargetX(const CVariant& value) {
   CheckTargetValue(ETargetValue::kZoomX, value);
@@ -86,8 +86,8 @@ bool CZoomAction::Begin(CDecor& decor) {
 
 void CZoomAction::Step(CDecor& decor, unsigned elapsedMs) {
   m_tween.Advance(elapsedMs);
-  decor.SetScale(m_tween.InterpolateReal(m_startX, m_endX),
-                 m_tween.InterpolateReal(m_startY, m_endY));
+  const CTweenPoint point = m_tween.GetPoint();
+  decor.SetScale(point.Between(m_startX, m_endX), point.Between(m_startY, m_endY));
 }
 
 CRotateAction::CRotateAction(unsigned timeMs, EaseFunction ease, const CVariant& angle,

@@ -53,15 +53,16 @@ class CZoomAction : public CAction {
   double GetEndY() const { return m_endY; }
 
  private:
-  CVariant m_targetX;
-  CVariant m_targetY;
-  bool m_relativeX;
-  bool m_relativeY;
+  // What every step reads first, the targets only Begin reads after.
+  CTween m_tween;
   double m_startX = 0.0;
   double m_startY = 0.0;
   double m_endX = 0.0;
   double m_endY = 0.0;
-  CTween m_tween;
+  CVariant m_targetX;
+  CVariant m_targetY;
+  bool m_relativeX;
+  bool m_relativeY;
 };
 
 // The base of every action of the Rotate channel.

@@ -138,6 +138,8 @@ int CTween::Advance(unsigned dt) {
 }
 
 double CTween::QuantisedElapsed() const {
+  // A step of 1, the usual one, quantises nothing: no division.
+  if (m_step == 1) return static_cast<double>(m_elapsed);
   return static_cast<double>(m_elapsed - m_elapsed % m_step);
 }
 
@@ -147,10 +149,15 @@ double CTween::GetProgress() const {
   return m_ease ? m_ease(p) : p;
 }
 
-double CTween::InterpolateReal(double from, double to) const {
-  if (!IsRunning()) return to;
-  double q = QuantisedElapsed();
-  return m_ease ? from + m_ease(q / m_duration) * (to - from) : from + (to - from) * q / m_duration;
+CTweenPoint CTween::GetPoint() const {
+  CTweenPoint point;
+  if (!IsRunning()) return point;
+  point.m_done = false;
+  point.m_elapsed = QuantisedElapsed();
+  point.m_duration = m_duration;
+  point.m_eased = m_ease != nullptr;
+  if (m_ease) point.m_progress = m_ease(point.m_elapsed / m_duration);
+  return point;
 }
 
 int CTween::InterpolateInt(int from, int to) const {

@@ -58,6 +58,25 @@ EaseFunction CodeToEasing(int code);
 // A millisecond counter from 0 to a duration, quantised to a step, with an optional curve that
 // bends the progress. Finished when elapsed reaches the duration; it then stays there and every
 // interpolation answers the target.
+// A tween's point at one moment, read once to interpolate several values with one easing call.
+class CTweenPoint {
+ public:
+  // The value between from and to, as CTween::InterpolateReal gives it.
+  double Between(double from, double to) const {
+    if (m_done) return to;
+    // The linear form multiplies before it divides, as the eased one cannot.
+    return m_eased ? from + m_progress * (to - from) : from + (to - from) * m_elapsed / m_duration;
+  }
+
+ private:
+  friend class CTween;
+  bool m_done = true;
+  bool m_eased = false;
+  double m_progress = 1.0;  // eased, 0..1
+  double m_elapsed = 0.0;   // whole steps, in milliseconds
+  double m_duration = 1.0;
+};
+
 class CTween : public CSerializable {
  public:
   CTween() = default;
@@ -77,7 +96,9 @@ class CTween : public CSerializable {
   double GetProgress() const;
   // The value between from and to at the current progress.
   int InterpolateInt(int from, int to) const;
-  double InterpolateReal(double from, double to) const;
+  double InterpolateReal(double from, double to) const { return GetPoint().Between(from, to); }
+  // The point now, for interpolating several values at once.
+  CTweenPoint GetPoint() const;
   // 16 bytes: duration, elapsed, step, curve code (each 32-bit little-endian).
   void Serialize(CSerialStream& stream) override;
 

@@ -353,6 +353,14 @@ class CDecor {
 
   // The children by name (byte order) and in z order (lowest key first).
   const std::map<std::string, CDecor*>& GetChildren() const { return m_children; }
+  // A child with its entry in the children map (name and decor).
+  struct CChildEntry {
+    CDecor* child;
+    std::map<std::string, CDecor*>::const_iterator place;
+  };
+  // The children in name order as a list, built again only after they changed: walking it is
+  // cheaper than walking the map. Valid until the children change.
+  const std::vector<CChildEntry>& GetChildList();
   const std::vector<CDecor*>& GetZOrder() const { return m_zOrder; }
   CDecor* GetChild(const std::string& name) const;
   int GetRemovedCount() const { return static_cast<int>(m_removed.size()); }
@@ -420,10 +428,15 @@ class CDecor {
   // Paths that must name existing decors.
   CDecor* GetRequiredChild(const std::string& name, int wildcardLine, int missingLine);
 
+  // What every frame reads of every decor comes first, so that a frame touches few cache lines
+  // of each: the flags, the tempo, the children (whether there are any) and the transform.
   int m_spaceKind = kEngineSpaceKind;
   bool m_started = false;
   bool m_suspended = false;
   bool m_shown = false;
+  bool m_dirty = false;
+  double m_tempo = 1.0;
+  std::map<std::string, CDecor*> m_children;
   CTransformSource m_transform;
   CTransformSource m_origin;
   CTransform2D m_extraMatrix;
@@ -432,12 +445,10 @@ class CDecor {
   bool m_propagation[4] = {true, true, true, true};
   int m_orderKey;
   uint32_t m_instanceNumber;
-  double m_tempo = 1.0;
   int m_hitMode = kHitDetail;
   double m_moveDirection = 0.0;
   bool m_exiting = false;
   bool m_effectivelyVisible = false;
-  bool m_dirty = false;
   CIntRect m_currentRect;
   CIntRect m_previousRect;
   std::vector<CIntRect> m_pendingRects;
@@ -445,7 +456,6 @@ class CDecor {
   CStage* m_stage = nullptr;
   CExecutionContext* m_context = nullptr;
   CDecor* m_parent = nullptr;
-  std::map<std::string, CDecor*> m_children;
   std::vector<CDecor*> m_zOrder;
   // In the order of removal, so that deletion is in a fixed order.
   std::vector<CDecor*> m_removed;
@@ -453,11 +463,71 @@ class CDecor {
   bool m_awaitingPurge = false;
   // Counts changes of the children map, so that walks notice them.
   unsigned m_childrenVersion = 0;
+
+  // A ForEachChildSafely in progress on this decor: the child it visits next. Before a child
+  // leaves the map, the decor copies that child's name into every walk, so that a walk can go on
+  // by name after its next child is gone.
+  struct CChildWalk {
+    explicit CChildWalk(CDecor& decor) : owner(decor), outer(decor.m_walks) {
+      decor.m_walks = this;
+    }
+    ~CChildWalk() { owner.m_walks = outer; }
+    CChildWalk(const CChildWalk&) = delete;
+    CChildWalk& operator=(const CChildWalk&) = delete;
+    void Arm(const CChildEntry& entry) {
+      next = entry.place;
+      nextChild = entry.child;
+      armed = true;
+      nameSaved = false;
+    }
+    CDecor& owner;
+    CChildWalk* outer;
+    std::map<std::string, CDecor*>::const_iterator next;
+    CDecor* nextChild = nullptr;
+    bool armed = false;
+    bool nameSaved = false;
+    std::string nextName;
+  };
+  // Called before any child leaves the map: every armed walk keeps the name of its next child.
+  void SaveWalkNames();
+  // The rest of a walk whose visit changed the children: it goes on at the next child by name
+  // and ends when that child was removed.
+  template <class Visit>
+  void ContinueWalkAfterChange(CChildWalk& walk, Visit& visit);
+
+  std::vector<CChildEntry> m_childList;
+  unsigned m_childListVersion = 0;
+  bool m_childListBuilt = false;
+  CChildWalk* m_walks = nullptr;
 };
 
 template <class Visit>
 void CDecor::ForEachChildSafely(Visit&& visit) {
-  auto it = m_children.begin();
+  if (m_children.empty()) return;
+  CChildWalk walk(*this);
+  const unsigned version = m_childrenVersion;
+  // While the children stay as they are, the cached list gives them in name order without
+  // stepping through the map; it is rebuilt only after a change, so it stays valid meanwhile.
+  const std::vector<CChildEntry>& list = GetChildList();
+  const size_t count = list.size();
+  for (size_t i = 0; i + 1 < count; ++i) {
+    walk.Arm(list[i + 1]);
+    visit(list[i].child);
+    if (version != m_childrenVersion) {
+      ContinueWalkAfterChange(walk, visit);
+      return;
+    }
+  }
+  walk.armed = false;
+  visit(list[count - 1].child);
+}
+
+template <class Visit>
+void CDecor::ContinueWalkAfterChange(CChildWalk& walk, Visit& visit) {
+  // Only compared: a child detached meanwhile may already be deleted.
+  if (std::find(m_removed.begin(), m_removed.end(), walk.nextChild) != m_removed.end()) return;
+  auto it = walk.nameSaved ? m_children.find(walk.nextName) : walk.next;
+  walk.armed = false;
   while (it != m_children.end()) {
     CDecor* child = it->second;
     auto next = std::next(it);
@@ -470,7 +540,6 @@ void CDecor::ForEachChildSafely(Visit&& visit) {
     const unsigned version = m_childrenVersion;
     visit(child);
     if (version != m_childrenVersion) {
-      // Only compared: a child detached meanwhile may already be deleted.
       if (std::find(m_removed.begin(), m_removed.end(), nextChild) != m_removed.end()) return;
       next = m_children.find(nextName);
     }

@@ -9,14 +9,10 @@ namespace {
 
 constexpr int kTargetFileId = 20557;
 
-// The byte length of the unit at pos: 2 for a lead byte with a byte after it, else 1.
-size_t UnitLength(const std::string& text, size_t pos) {
-  return IsSjisLeadByte(static_cast<unsigned char>(text[pos])) && pos + 1 < text.size() ? 2 : 1;
-}
-
-bool SameUnit(const std::string& pattern, size_t p, const std::string& name, size_t n) {
-  size_t length = UnitLength(pattern, p);
-  return length == UnitLength(name, n) && pattern.compare(p, length, name, n, length) == 0;
+// The byte length of the unit at pos of a text of size bytes: 2 for a lead byte with a byte
+// after it, else 1.
+size_t UnitLength(const char* text, size_t size, size_t pos) {
+  return IsSjisLeadByte(static_cast<unsigned char>(text[pos])) && pos + 1 < size ? 2 : 1;
 }
 
 }  // namespace
@@ -40,29 +36,40 @@ bool IsPathPrefix(const std::string& prefix, const std::string& path) {
 bool MatchWildcard(const std::string& pattern, const std::string& name) {
   if (pattern.empty() || name.empty()) return false;
   if (pattern == "*") return true;
+  // Raw bytes and sizes: a wait matches every child's name against its pattern each frame.
+  const char* pat = pattern.data();
+  const char* str = name.data();
+  const size_t patSize = pattern.size();
+  const size_t strSize = name.size();
   size_t p = 0;
   size_t n = 0;
   // Where matching resumes after the last "*": the pattern just past it, and the name position
   // that "*" is to swallow up to next.
   size_t starPattern = std::string::npos;
   size_t starName = 0;
-  while (n < name.size()) {
-    if (p < pattern.size() && pattern[p] == '*') {
+  while (n < strSize) {
+    if (p < patSize && pat[p] == '*') {
       starPattern = ++p;
       starName = n;
-    } else if (p < pattern.size() && SameUnit(pattern, p, name, n)) {
-      p += UnitLength(pattern, p);
-      n += UnitLength(name, n);
-    } else if (starPattern != std::string::npos) {
-      starName += UnitLength(name, starName);
-      p = starPattern;
-      n = starName;
-    } else {
-      return false;
+      continue;
     }
+    if (p < patSize) {
+      // The same unit: as long in both texts, with the same bytes.
+      const size_t length = UnitLength(pat, patSize, p);
+      if (length == UnitLength(str, strSize, n) && pat[p] == str[n] &&
+          (length == 1 || pat[p + 1] == str[n + 1])) {
+        p += length;
+        n += length;
+        continue;
+      }
+    }
+    if (starPattern == std::string::npos) return false;
+    starName += UnitLength(str, strSize, starName);
+    p = starPattern;
+    n = starName;
   }
-  while (p < pattern.size() && pattern[p] == '*') ++p;
-  return p == pattern.size();
+  while (p < patSize && pat[p] == '*') ++p;
+  return p == patSize;
 }
 
 CDecor* ResolveTargetDecor(CDecor* decor, int targetKind) {

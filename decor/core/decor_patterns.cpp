@@ -36,7 +36,9 @@ bool QueryTargets(CDecor& decor, const std::string& pattern, Apply& apply, Gener
     return rest.empty() ? apply(*target) : QueryTargets(*target, rest, apply, general);
   };
   if (!HasWildcard(first)) return visit(NameTarget(decor, first));
-  for (const auto& [name, child] : decor.GetChildren()) {
+  for (const CDecor::CChildEntry& entry : decor.GetChildList()) {
+    const std::string& name = entry.place->first;
+    CDecor* child = entry.child;
     if (!MatchWildcard(first, name)) continue;
     // "." and ".." keep their meaning even where a child bears them.
     const bool dots = name.size() <= 2 && (name == "." || name == "..");

@@ -11,7 +11,10 @@ void CDecor::GetPosition(double& x, double& y) const {
   y = m_transform.y;
 }
 
-void CDecor::BeginTransformChange() { FlushChildRects(nullptr); }
+void CDecor::BeginTransformChange() {
+  // Without children there is nothing to take over, whatever clip a decor class adds.
+  if (!m_children.empty()) FlushChildRects(nullptr);
+}
 
 void CDecor::ChangeTransformValues(double& first, double firstValue, double& second,
                                    double secondValue) {

@@ -178,6 +178,7 @@ void CDecor::RenameChild(const std::string& oldPath, const std::string& newPath)
   auto found = m_children.find(oldFirst);
   if (found == m_children.end() || m_children.count(newFirst)) return;
   CDecor* child = found->second;
+  SaveWalkNames();
   m_children.erase(found);
   m_children.emplace(newFirst, child);
   ++m_childrenVersion;
@@ -242,6 +243,7 @@ void CDecor::RemoveAllChildren() {
       child->FlushDirtyRects(m_pendingRects, local, clipped ? &extra : nullptr);
       PutAside(child);
     });
+    SaveWalkNames();
     std::erase_if(m_children, [](const auto& entry) { return entry.second->m_awaitingPurge; });
     std::erase_if(m_zOrder, [](const CDecor* decor) { return decor->m_awaitingPurge; });
     ++m_childrenVersion;
@@ -261,8 +263,27 @@ void CDecor::StopChildren() {
 void CDecor::EraseFromZOrder(CDecor* child) { std::erase(m_zOrder, child); }
 
 void CDecor::EraseFromChildren(CDecor* child) {
+  SaveWalkNames();
   std::erase_if(m_children, [child](const auto& entry) { return entry.second == child; });
   ++m_childrenVersion;
+}
+
+const std::vector<CDecor::CChildEntry>& CDecor::GetChildList() {
+  if (m_childListBuilt && m_childListVersion == m_childrenVersion) return m_childList;
+  m_childList.clear();
+  for (auto it = m_children.cbegin(); it != m_children.cend(); ++it)
+    m_childList.push_back({it->second, it});
+  m_childListVersion = m_childrenVersion;
+  m_childListBuilt = true;
+  return m_childList;
+}
+
+void CDecor::SaveWalkNames() {
+  for (CChildWalk* walk = m_walks; walk != nullptr; walk = walk->outer) {
+    if (!walk->armed || walk->nameSaved) continue;
+    walk->nextName = walk->next->first;
+    walk->nameSaved = true;
+  }
 }
 
 // ---- Z order ----

@@ -125,26 +125,28 @@ void CNode::GetDrawBounds(CIntRect& out) { out = CIntRect(); }
 bool CNode::HasContent(const CTransform2D&) { return false; }
 bool CNode::IsOpaque(const CTransform2D&) { return false; }
 
-bool CNode::IsOwnActionRunning(int channel) {
-  if (channel == kChannelAll) {
-    for (const SChannelField& entry : kChannelFields) {
-      if (IsOwnActionRunning(entry.channel)) return true;
-    }
-    return false;
+template <class Visit>
+bool CNode::VisitOwnSlots(int channel, Visit&& visit) {
+  // One pass over the fields: a wait asks every channel of many decors each frame.
+  for (const SChannelField& entry : kChannelFields) {
+    if (channel != kChannelAll && entry.channel != channel) continue;
+    const std::unique_ptr<CAction>& slot = this->*entry.field;
+    if (slot && visit(*slot)) return true;
   }
-  std::unique_ptr<CAction>* slot = ChannelSlot(channel);
-  return slot && *slot && (*slot)->IsRunning();
+  return false;
+}
+
+bool CNode::IsOwnActionRunning(int channel) {
+  return VisitOwnSlots(channel, [](const CAction& action) { return action.IsRunning(); });
 }
 
 unsigned CNode::GetOwnRestTime(int channel) {
-  if (channel == kChannelAll) {
-    unsigned longest = 0;
-    for (const SChannelField& entry : kChannelFields)
-      longest = std::max(longest, GetOwnRestTime(entry.channel));
-    return longest;
-  }
-  std::unique_ptr<CAction>* slot = ChannelSlot(channel);
-  return slot && *slot ? (*slot)->GetRestTime() : 0;
+  unsigned longest = 0;
+  VisitOwnSlots(channel, [&longest](const CAction& action) {
+    longest = std::max(longest, action.GetRestTime());
+    return false;
+  });
+  return longest;
 }
 
 bool CNode::IsActionRunning(int channel) {

@@ -64,6 +64,10 @@ class CNode : public CDecor {
  private:
   // The field of a channel number 2..7, or null.
   std::unique_ptr<CAction>* ChannelSlot(int channel);
+  // Calls visit for the action of every channel the number names (all six for kChannelAll),
+  // in field order, until it answers true; answers whether one did.
+  template <class Visit>
+  bool VisitOwnSlots(int channel, Visit&& visit);
   // Whether the channel's action is present and running, and its remaining time.
   bool IsOwnActionRunning(int channel);
   unsigned GetOwnRestTime(int channel);

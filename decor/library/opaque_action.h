@@ -41,9 +41,10 @@ class COpaqueAction : public CAction {
   double GetEndOpacity() const { return m_end; }
 
  private:
+  // What every step reads first, the target only Begin reads after.
   CTween m_tween;
-  CVariant m_target;
-  bool m_relative;
   double m_start = 0.0;
   double m_end = 0.0;
+  CVariant m_target;
+  bool m_relative;
 };

@@ -248,23 +248,36 @@ TEST(DecorTree, StopWalkSurvivesRemoval) {
   EXPECT_EQ(log, (CallLog{"a deleted", "b deleted", "c deleted", "d deleted"}));
 }
 
-// The tick walk survives children leaving during a child's tick: it goes on by name past a
-// removed later sibling, ends when the child it was to visit next was removed, and ends
-// without touching freed memory when that child was detached.
+// The tick walk survives children leaving or arriving during a child's tick: it goes on by
+// name past a removed later sibling, reaches a sibling added after the next one, ends when the
+// child it was to visit next was removed or renamed, and ends without touching freed memory
+// when that child was detached, unless a new child took its name.
 TEST(DecorTree, TickWalkSurvivesRemovals) {
   struct SCase {
     const char* what;
-    std::function<void(CNode& parent)> duringTickOfA;
+    std::function<void(CNode& parent, CallLog& log)> duringTickOfA;
     CallLog log;
   };
   const SCase kCases[] = {
       {"a later sibling removed",
-       [](CNode& p) { p.RemoveByPath("c"); },
+       [](CNode& p, CallLog&) { p.RemoveByPath("c"); },
        {"a tick", "c stop", "b tick"}},
-      {"the next sibling removed", [](CNode& p) { p.RemoveByPath("b"); }, {"a tick", "b stop"}},
+      {"the next sibling removed",
+       [](CNode& p, CallLog&) { p.RemoveByPath("b"); },
+       {"a tick", "b stop"}},
       {"the next sibling detached",
-       [](CNode& p) { delete p.DetachByPath("b"); },
+       [](CNode& p, CallLog&) { delete p.DetachByPath("b"); },
        {"a tick", "b deleted"}},
+      {"a sibling added after the next",
+       [](CNode& p, CallLog& log) { p.AddChild("bb", new CLoggingNode(log, "bb")); },
+       {"a tick", "b tick", "bb tick", "c tick"}},
+      {"the next sibling renamed", [](CNode& p, CallLog&) { p.RenameChild("b", "e"); }, {"a tick"}},
+      {"the next sibling replaced under its name",
+       [](CNode& p, CallLog& log) {
+         delete p.DetachByPath("b");
+         p.AddChild("b", new CLoggingNode(log, "new b"));
+       },
+       {"a tick", "b deleted", "new b tick", "c tick"}},
   };
   for (const SCase& c : kCases) {
     CallLog log;
@@ -274,12 +287,42 @@ TEST(DecorTree, TickWalkSurvivesRemovals) {
       parent.AddChild("a", a);
       parent.AddChild("b", new CLoggingNode(log, "b"));
       parent.AddChild("c", new CLoggingNode(log, "c"));
-      a->onTick = [&] { c.duringTickOfA(parent); };
+      a->onTick = [&] { c.duringTickOfA(parent, log); };
       parent.Tick(5);
       EXPECT_EQ(log, c.log) << c.what;
       log.clear();
     }
   }
+}
+
+// Walks after a change see the children as they are now, in name order, and a walk nested in
+// another over the same children leaves the outer one where it was.
+TEST(DecorTree, WalksFollowTheChildrenAsTheyAreNow) {
+  CallLog log;
+  CNode parent(0, 0, 0);
+  parent.AddChild("b", new CLoggingNode(log, "b"));
+  parent.AddChild("d", new CLoggingNode(log, "d"));
+  parent.Tick(5);
+  parent.AddChild("a", new CLoggingNode(log, "a"));
+  parent.AddChild("c", new CLoggingNode(log, "c"));
+  parent.RemoveByPath("d");
+  parent.PurgeRemoved();
+  log.clear();
+  parent.Tick(5);
+  EXPECT_EQ(log, (CallLog{"a tick", "b tick", "c tick"}));
+
+  // During b's tick the whole tree ticks once more and c leaves: the outer walk ends at c.
+  auto* b = static_cast<CLoggingNode*>(parent.GetChild("b"));
+  bool nested = false;
+  b->onTick = [&] {
+    if (nested) return;
+    nested = true;
+    parent.Tick(5);
+    parent.RemoveByPath("c");
+  };
+  log.clear();
+  parent.Tick(5);
+  EXPECT_EQ(log, (CallLog{"a tick", "b tick", "a tick", "b tick", "c tick", "c stop"}));
 }
 
 // Deleting a parent deletes its children, those awaiting the purge included.

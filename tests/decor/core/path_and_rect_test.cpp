@@ -72,6 +72,14 @@ TEST(DecorPath, MatchWildcard) {
       {"\x82\xA0*", "\x82\xA0\x82\xA2", true},
       {"*\xA2", "\x82\xA2", false},
       {"\x82*", "\x82\xA0", false},
+      // An ASCII trail byte is no character of its own; a lead byte at the end is one; a lead
+      // byte takes the "*" after it as its second byte.
+      {"*A",
+       "\x83"
+       "A",
+       false},
+      {"x\x82", "x\x82", true},
+      {"\x82*", "\x82*", true},
   };
   for (const SCase& c : kCases)
     EXPECT_EQ(MatchWildcard(c.pattern, c.name), c.matches) << c.pattern << " ~ " << c.name;
