@@ -7,9 +7,9 @@
 
 #include "raster/surface.h"
 #include "tests/actions/action_test_support.h"
-#include "tests/scene3d/mesh_writer.h"
 #include "tests/support/golden_pictures.h"
 #include "tests/support/stage_runner.h"
+#include "tools/mesh_writer/mesh_writer.h"
 
 namespace {
 

@@ -11,8 +11,8 @@
 #include "raster/surface.h"
 #include "scene3d/mesh_object_reader.h"
 #include "scene3d/model3d.h"
-#include "tests/scene3d/mesh_writer.h"
 #include "tests/support/script_packs.h"
+#include "tools/mesh_writer/mesh_writer.h"
 
 namespace {
 

@@ -1,6 +1,7 @@
 #pragma once
-// Writes mesh object files for the tests: IFF chunks with big-endian numbers, in either form.
-// Sizes are filled in when a chunk is closed, unless the test gives one of its own.
+// Writes mesh object files: IFF chunks with big-endian numbers, in either form. The tests build
+// their fixtures with it, and the demo its 3D object. Sizes are filled in when a chunk is closed,
+// unless the writer is given one of its own.
 
 #include <bit>
 #include <cstdint>
