@@ -228,4 +228,20 @@ bool CXScreen::Click(const char* title, int x, int y, unsigned button) {
   return true;
 }
 
+bool CXScreen::TypeLetters(const char* title, const std::string& letters) {
+  const WindowId window = WaitForWindow(title);
+  if (window == 0) return false;
+  XSetInputFocus(m_display, window, RevertToParent, CurrentTime);
+  for (const char letter : letters) {
+    const KeySym keysym = XStringToKeysym(std::string(1, letter).c_str());
+    const KeyCode keycode = XKeysymToKeycode(m_display, keysym);
+    if (keysym == NoSymbol || keycode == 0) return false;
+    XTestFakeKeyEvent(m_display, keycode, True, CurrentTime);
+    XTestFakeKeyEvent(m_display, keycode, False, CurrentTime);
+    XSync(m_display, False);
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+  }
+  return true;
+}
+
 }  // namespace display_test

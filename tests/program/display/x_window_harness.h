@@ -84,6 +84,10 @@ class CXScreen {
   // Gives the window the focus and presses and releases Return on it.
   void PressReturn(WindowId window);
 
+  // Gives the window of that title the focus and types the lower-case letters through XTEST, as
+  // a keyboard does.
+  bool TypeLetters(const char* title, const std::string& letters);
+
   // Moves the pointer to the point of the game's picture (x, y) in the window of that title.
   bool MovePointer(const char* title, int x, int y);
   // Moves the pointer there, then presses and releases the mouse button (1 is the left one).
