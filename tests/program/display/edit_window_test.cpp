@@ -7,7 +7,6 @@
 #include <algorithm>
 #include <chrono>
 #include <cstdlib>
-#include <filesystem>
 #include <fstream>
 #include <string>
 #include <thread>
@@ -81,16 +80,6 @@ bool WaitForSteadyPicture(CXScreen& x, Done&& done, CSurface& shot) {
   return false;
 }
 
-// The capture of the highest frame number in the folder; empty when there is none.
-std::string LastFrame(const std::string& folder) {
-  std::string last;
-  for (const auto& entry : std::filesystem::directory_iterator(folder)) {
-    const std::string path = entry.path().string();
-    if (entry.path().extension() == ".png" && path > last) last = path;
-  }
-  return last;
-}
-
 }  // namespace
 
 TEST(EditWindow, TypedTextMatchesTheReplayAndAPressBesideEnds) {
@@ -131,7 +120,7 @@ TEST(EditWindow, TypedTextMatchesTheReplayAndAPressBesideEnds) {
   ASSERT_TRUE(replay.Started());
   ASSERT_EQ(replay.WaitForExit(kPatience), 0);
   CSurface replayed;
-  ASSERT_TRUE(display_test::ReadPng(LastFrame(frames), replayed));
+  ASSERT_TRUE(display_test::ReadPng(display_test::LastFrame(frames), replayed));
   EXPECT_EQ(display_test::FirstDifference(typed, replayed), "");
   // For a look at what was typed: VELMORA_EDIT_SHOT names a file for the window's picture.
   if (const char* path = std::getenv("VELMORA_EDIT_SHOT")) {

@@ -2,6 +2,7 @@
 
 #include <csignal>
 #include <cstdio>
+#include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <thread>
@@ -67,6 +68,15 @@ int CChild::WaitForExit(std::chrono::seconds patience) {
 }
 
 // ---- Pictures ----
+
+std::string LastFrame(const std::string& folder) {
+  std::string last;
+  for (const auto& entry : std::filesystem::directory_iterator(folder)) {
+    const std::string path = entry.path().string();
+    if (entry.path().extension() == ".png" && path > last) last = path;
+  }
+  return last;
+}
 
 bool ReadPng(const std::string& path, CSurface& out) {
   std::ifstream file(path, std::ios::binary);

@@ -48,6 +48,8 @@ class CChild {
   std::optional<int> m_status;
 };
 
+// The capture (--capture) of the highest frame number in the folder; empty when there is none.
+std::string LastFrame(const std::string& folder);
 // A PNG file read into a picture; false when it cannot be read.
 bool ReadPng(const std::string& path, CSurface& out);
 // The first pixel in which two pictures of the same size differ, as "(x, y): screen RRGGBB,
