@@ -13,3 +13,9 @@ pkg_check_modules(BENCH_PIXMAN REQUIRED IMPORTED_TARGET pixman-1)
 velmora_benchmark(typing_bench
   SOURCES ${CMAKE_CURRENT_LIST_DIR}/text/typing_bench.cpp
   LIBS text platform_headless PkgConfig::BENCH_PANGO PkgConfig::BENCH_PIXMAN)
+
+# The message history's StaticText scrolled a pixel a frame beside pixman compositing the same
+# glyphs from its glyph cache.
+velmora_benchmark(static_text_bench
+  SOURCES ${CMAKE_CURRENT_LIST_DIR}/text/static_text_bench.cpp
+  LIBS text raster_font_writer pack_writer platform_headless PkgConfig::BENCH_PIXMAN)

@@ -49,4 +49,16 @@ if(TARGET velmora AND X11_FOUND AND XTST_FOUND)
   add_test(NAME program_button_display
            COMMAND ${CMAKE_SOURCE_DIR}/tests/app/display/run_display_test.sh $<TARGET_FILE:program_button_display_test>)
   set_tests_properties(program_button_display PROPERTIES TIMEOUT 120)
+
+  # The demo's name box as a game's title: typed on the keyboard through SDL's text input and
+  # compared with the replay of its record.
+  add_executable(program_edit_display_test ${CMAKE_CURRENT_LIST_DIR}/display/edit_window_test.cpp)
+  target_link_libraries(program_edit_display_test PRIVATE x_window_harness pack_writer
+                        test_script_support velmora_test_main velmora_test_support GTest::gtest)
+  target_compile_definitions(program_edit_display_test PRIVATE
+                             VELMORA_SOURCE_DIR="${CMAKE_SOURCE_DIR}")
+  add_dependencies(program_edit_display_test velmora)
+  add_test(NAME program_edit_display
+           COMMAND ${CMAKE_SOURCE_DIR}/tests/app/display/run_display_test.sh $<TARGET_FILE:program_edit_display_test>)
+  set_tests_properties(program_edit_display PROPERTIES TIMEOUT 120)
 endif()

@@ -6,7 +6,6 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
-#include <filesystem>
 #include <string>
 #include <thread>
 #include <vector>
@@ -72,16 +71,6 @@ bool WaitForColour(CXScreen& x, int px, int py, uint32_t colour, CSurface& shot)
   return false;
 }
 
-// The capture of the highest frame number in the folder; empty when there is none.
-std::string LastFrame(const std::string& folder) {
-  std::string last;
-  for (const auto& entry : std::filesystem::directory_iterator(folder)) {
-    const std::string path = entry.path().string();
-    if (entry.path().extension() == ".png" && path > last) last = path;
-  }
-  return last;
-}
-
 }  // namespace
 
 // The highlight under the pointer matches the replay's last frame before the click; a click
@@ -127,6 +116,6 @@ TEST(ButtonExWindow, PointerHighlightsAndAClickEnds) {
   ASSERT_TRUE(replay.Started());
   ASSERT_EQ(replay.WaitForExit(kPatience), 0);
   CSurface replayed;
-  ASSERT_TRUE(display_test::ReadPng(LastFrame(frames), replayed));
+  ASSERT_TRUE(display_test::ReadPng(display_test::LastFrame(frames), replayed));
   EXPECT_EQ(display_test::FirstDifference(highlighted, replayed), "");
 }

@@ -2,6 +2,7 @@
 
 #include <csignal>
 #include <cstdio>
+#include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <thread>
@@ -67,6 +68,15 @@ int CChild::WaitForExit(std::chrono::seconds patience) {
 }
 
 // ---- Pictures ----
+
+std::string LastFrame(const std::string& folder) {
+  std::string last;
+  for (const auto& entry : std::filesystem::directory_iterator(folder)) {
+    const std::string path = entry.path().string();
+    if (entry.path().extension() == ".png" && path > last) last = path;
+  }
+  return last;
+}
 
 bool ReadPng(const std::string& path, CSurface& out) {
   std::ifstream file(path, std::ios::binary);
@@ -225,6 +235,22 @@ bool CXScreen::Click(const char* title, int x, int y, unsigned button) {
   XTestFakeButtonEvent(m_display, button, True, CurrentTime);
   XTestFakeButtonEvent(m_display, button, False, CurrentTime);
   XSync(m_display, False);
+  return true;
+}
+
+bool CXScreen::TypeLetters(const char* title, const std::string& letters) {
+  const WindowId window = WaitForWindow(title);
+  if (window == 0) return false;
+  XSetInputFocus(m_display, window, RevertToParent, CurrentTime);
+  for (const char letter : letters) {
+    const KeySym keysym = XStringToKeysym(std::string(1, letter).c_str());
+    const KeyCode keycode = XKeysymToKeycode(m_display, keysym);
+    if (keysym == NoSymbol || keycode == 0) return false;
+    XTestFakeKeyEvent(m_display, keycode, True, CurrentTime);
+    XTestFakeKeyEvent(m_display, keycode, False, CurrentTime);
+    XSync(m_display, False);
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+  }
   return true;
 }
 

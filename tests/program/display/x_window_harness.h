@@ -48,6 +48,8 @@ class CChild {
   std::optional<int> m_status;
 };
 
+// The capture (--capture) of the highest frame number in the folder; empty when there is none.
+std::string LastFrame(const std::string& folder);
 // A PNG file read into a picture; false when it cannot be read.
 bool ReadPng(const std::string& path, CSurface& out);
 // The first pixel in which two pictures of the same size differ, as "(x, y): screen RRGGBB,
@@ -83,6 +85,10 @@ class CXScreen {
 
   // Gives the window the focus and presses and releases Return on it.
   void PressReturn(WindowId window);
+
+  // Gives the window of that title the focus and types the lower-case letters through XTEST, as
+  // a keyboard does.
+  bool TypeLetters(const char* title, const std::string& letters);
 
   // Moves the pointer to the point of the game's picture (x, y) in the window of that title.
   bool MovePointer(const char* title, int x, int y);
