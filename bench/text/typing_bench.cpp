@@ -69,26 +69,51 @@ void OursBuild(benchmark::State& state) {
   }
 }
 
-void PangoBuild(benchmark::State& state) {
-  PangoFontMap* map = pango_ft2_font_map_new();
-  PangoContext* context = pango_font_map_create_context(map);
-  PangoFontDescription* font = pango_font_description_from_string("IPAGothic");
-  pango_font_description_set_absolute_size(font, kSize * PANGO_SCALE);
-  const std::string utf8 = Utf8FromShiftJis(SampleText(kLayoutCharacters));
-  for (auto _ : state) {
-    PangoLayout* layout = pango_layout_new(context);
-    pango_layout_set_font_description(layout, font);
+// Pango's side: a font map, a context and a face at our size, and the sample text as UTF-8,
+// laid out at our width with wrapping at any character.
+class CPangoText {
+ public:
+  explicit CPangoText(const char* face)
+      : m_map(pango_ft2_font_map_new()),
+        m_context(pango_font_map_create_context(m_map)),
+        m_font(pango_font_description_from_string(face)),
+        m_utf8(Utf8FromShiftJis(SampleText(kLayoutCharacters))) {
+    pango_font_description_set_absolute_size(m_font, kSize * PANGO_SCALE);
+  }
+  ~CPangoText() {
+    pango_font_description_free(m_font);
+    g_object_unref(m_context);
+    g_object_unref(m_map);
+  }
+  CPangoText(const CPangoText&) = delete;
+  CPangoText& operator=(const CPangoText&) = delete;
+
+  // A new layout of the text, laid out; its logical extents in pixels go to `logical`.
+  PangoLayout* Layout(PangoRectangle& logical) const {
+    PangoLayout* layout = pango_layout_new(m_context);
+    pango_layout_set_font_description(layout, m_font);
     pango_layout_set_width(layout, kWidth * PANGO_SCALE);
     pango_layout_set_wrap(layout, PANGO_WRAP_CHAR);
-    pango_layout_set_text(layout, utf8.c_str(), static_cast<int>(utf8.size()));
-    PangoRectangle logical;
+    pango_layout_set_text(layout, m_utf8.c_str(), static_cast<int>(m_utf8.size()));
     pango_layout_get_pixel_extents(layout, nullptr, &logical);
+    return layout;
+  }
+
+ private:
+  PangoFontMap* m_map;
+  PangoContext* m_context;
+  PangoFontDescription* m_font;
+  std::string m_utf8;
+};
+
+void PangoBuild(benchmark::State& state) {
+  const CPangoText pango("IPAGothic");
+  for (auto _ : state) {
+    PangoRectangle logical;
+    PangoLayout* layout = pango.Layout(logical);
     benchmark::DoNotOptimize(logical);
     g_object_unref(layout);
   }
-  pango_font_description_free(font);
-  g_object_unref(context);
-  g_object_unref(map);
 }
 
 // A started DynamicText of the mincho face at 24 pixels, wrapped at 600, shown.
@@ -117,20 +142,11 @@ void OursDynamicAdd(benchmark::State& state) {
 }
 
 void PangoMinchoRender(benchmark::State& state) {
-  PangoFontMap* map = pango_ft2_font_map_new();
-  PangoContext* context = pango_font_map_create_context(map);
-  PangoFontDescription* font = pango_font_description_from_string("IPAMincho");
-  pango_font_description_set_absolute_size(font, kSize * PANGO_SCALE);
-  const std::string utf8 = Utf8FromShiftJis(SampleText(kLayoutCharacters));
+  const CPangoText pango("IPAMincho");
   std::vector<unsigned char> pixels;
   for (auto _ : state) {
-    PangoLayout* layout = pango_layout_new(context);
-    pango_layout_set_font_description(layout, font);
-    pango_layout_set_width(layout, kWidth * PANGO_SCALE);
-    pango_layout_set_wrap(layout, PANGO_WRAP_CHAR);
-    pango_layout_set_text(layout, utf8.c_str(), static_cast<int>(utf8.size()));
     PangoRectangle logical;
-    pango_layout_get_pixel_extents(layout, nullptr, &logical);
+    PangoLayout* layout = pango.Layout(logical);
     FT_Bitmap bitmap{};
     bitmap.rows = static_cast<unsigned>(logical.height);
     bitmap.width = static_cast<unsigned>(logical.width);
@@ -143,9 +159,6 @@ void PangoMinchoRender(benchmark::State& state) {
     benchmark::DoNotOptimize(pixels.data());
     g_object_unref(layout);
   }
-  pango_font_description_free(font);
-  g_object_unref(context);
-  g_object_unref(map);
 }
 
 BENCHMARK(OursBuild)->Unit(benchmark::kMillisecond);
