@@ -8,6 +8,7 @@
 #include "foundation/main_window.h"
 #include "foundation/sjis_string.h"
 #include "foundation/text_encoding.h"
+#include "foundation/unattended_run.h"
 #include "platform/platform.h"
 
 namespace {
@@ -138,7 +139,10 @@ void RaiseFatalError(int fileId, int line, unsigned code, const std::string& cap
 void ReportLoadError(int fileId, int line, unsigned code) {
   if (g_loadErrorsSilenced) return;
   std::string text = FormatString(Texts().loadQuestion.c_str(), fileId, line, code);
-  if (!AskSilenceable(g_loadErrorsSilenced, kLoadCaption, text)) Terminate(kLoadCaption);
+  // Unattended, going on would run the game without its data and then save the player's files
+  // from that run: whatever the answer, the program ends.
+  if (!AskSilenceable(g_loadErrorsSilenced, kLoadCaption, text) || g_unattended)
+    Terminate(kLoadCaption);
 }
 
 void RaiseLoadError(int fileId, int line, unsigned code) {
@@ -180,6 +184,8 @@ std::string& FormatSystemError(std::string& out, unsigned code) {
 void SilenceSaveErrors() { g_saveErrorsSilenced = true; }
 
 void SetUnattended(bool unattended) { g_unattended = unattended; }
+
+bool IsUnattended() { return g_unattended; }
 
 bool HasShownErrorBox() { return g_errorShown; }
 

@@ -13,6 +13,7 @@
 #include "foundation/file_system.h"
 #include "foundation/main_window.h"
 #include "foundation/text_encoding.h"
+#include "foundation/unattended_run.h"
 #include "platform/platform.h"
 #include "script/values/command_value.h"
 
@@ -42,10 +43,14 @@ platform::MessageBoxAnswer ShowBox(const char* caption, const std::string& utf8T
   return platform::MessageBoxes().Show(request);
 }
 
-// Asks whether to reset a player file that cannot be read; No ends the program quietly.
+// Asks whether to reset a player file that cannot be read; No ends the program quietly. A run
+// that no one watches ends whatever the answer: resetting would overwrite the player's file at
+// the end with values no one chose (a game whose definitions are damaged reads every good file
+// as foreign).
 void AskToReset(const std::string& utf8Question) {
   if (ShowBox(kCaption, utf8Question, platform::MessageBoxButtons::YesNo) !=
-      platform::MessageBoxAnswer::Yes)
+          platform::MessageBoxAnswer::Yes ||
+      IsUnattended())
     throw CException_Internal("");
 }
 

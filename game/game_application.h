@@ -22,7 +22,8 @@ class CGameApplication : public CApplication {
   void Begin() override;
   // The engine's definitions, then "System/Data.def" (when the System archive holds it) and the
   // share variables: reset, then read from "UserData/Share.dat" when it exists. A file that
-  // cannot be read asks whether to reset them: No ends the program quietly.
+  // cannot be read asks whether to reset them: No ends the program quietly, and so does any
+  // answer in a run that no one watches.
   void LoadSystemDefinitions() override;
   // Writes "UserData/Share.dat"; a failure is shown with the save-error box. Its result.
   int SaveData() override;

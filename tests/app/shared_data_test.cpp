@@ -2,9 +2,6 @@
 // "UserData/Share.dat": what the declarations accept and refuse, the file's round trip and every
 // answer of its reader, the change test, and saves that fail or are interrupted.
 
-#include <signal.h>
-#include <sys/resource.h>
-
 #include <gtest/gtest.h>
 #include <cstring>
 #include <filesystem>
@@ -18,6 +15,7 @@
 #include "foundation/file_path.h"
 #include "platform/headless/headless_platform.h"
 #include "tests/fatal_reports.h"
+#include "tests/support/file_size_limit.h"
 #include "tests/support/script_packs.h"
 #include "tests/support/stage_runner.h"
 
@@ -65,22 +63,6 @@ std::string Sealed(const std::string& header, std::string plain) {
   const uint32_t key = ScrambleBytes(plain.data(), plain.size(), kShareScrambleSeed);
   return Framed(header, plain, key);
 }
-
-// Holds the process's file-size limit low for its lifetime: writes past it fail (EFBIG).
-class CFileSizeLimit {
- public:
-  explicit CFileSizeLimit(rlim_t bytes) {
-    signal(SIGXFSZ, SIG_IGN);
-    getrlimit(RLIMIT_FSIZE, &m_saved);
-    rlimit limited = m_saved;
-    limited.rlim_cur = bytes;
-    setrlimit(RLIMIT_FSIZE, &limited);
-  }
-  ~CFileSizeLimit() { setrlimit(RLIMIT_FSIZE, &m_saved); }
-
- private:
-  rlimit m_saved{};
-};
 
 class SharedDataTest : public ::testing::Test {
  protected:
@@ -282,7 +264,7 @@ TEST_F(SharedDataTest, FailedSaveKeepsTheFileAndIsRetried) {
   shared.GetCurrent().Find("Name")->GetValue().SetString(std::string(4096, 'n'));
   headless.messageBoxes.QueueAnswer(platform::MessageBoxAnswer::No);
   {
-    const CFileSizeLimit limit(1024);
+    const test_support::CFileSizeLimit limit(1024);
     EXPECT_EQ(shared.Save(CFilePath(kShareFile)), 2);
   }
   EXPECT_EQ(ReadWhole(ShareFile()), before);
@@ -361,7 +343,7 @@ TEST_F(SharedDataSwitchTest, AFailedSaveIsReportedAndRetried) {
   headless.messageBoxes.QueueAnswer(platform::MessageBoxAnswer::No);
   headless.messageBoxes.QueueAnswer(platform::MessageBoxAnswer::No);
   {
-    const CFileSizeLimit limit(1024);
+    const test_support::CFileSizeLimit limit(1024);
     manager.CallStage(EmptyStage());
   }
   EXPECT_EQ(ReadWhole(ShareFile()), before);

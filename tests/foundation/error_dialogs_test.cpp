@@ -162,6 +162,21 @@ TEST_P(SilenceableQuestions, NoEndsTheProgram) {
   EXPECT_EQ(Shown().size(), 3u);
 }
 
+// In a run that no one watches the question still shows, but a Yes that would go on ends the
+// program as No does.
+TEST_P(SilenceableQuestions, UnattendedEndsWhateverTheAnswer) {
+  const SQuestion& question = QuestionAt(GetParam());
+  SetUnattended(true);
+  m_headless->messageBoxes.QueueAnswer(MessageBoxAnswer::Yes);
+  EXPECT_THROW(question.ask(), CException_Internal);
+  SetUnattended(false);
+  auto shown = Shown();
+  ASSERT_EQ(shown.size(), 2u);
+  EXPECT_EQ(shown[0].buttons, MessageBoxButtons::YesNo);
+  EXPECT_EQ(shown[1].caption, question.caption);
+  EXPECT_EQ(shown[1].text, TerminateText());
+}
+
 INSTANTIATE_TEST_SUITE_P(, SilenceableQuestions, testing::Values(0, 1),
                          [](const testing::TestParamInfo<int>& info) {
                            return std::string(QuestionAt(info.param).name);

@@ -83,9 +83,9 @@ TEST(GameRunTest, ScriptsThatWouldRunForEverEndTheRun) {
   }
 }
 
-// A run that showed an error box and went on does not end as a clean one: a missing picture,
-// answered "go on", ends with 4; an end-of-session save that fails (the shared data's file is a
-// folder) with 5, the code of data that could not be saved.
+// A run that showed an error box does not end as a clean one: a missing picture, whose question
+// ends a run that no one watches, ends with 4; an end-of-session save that fails (the shared
+// data's file is a folder) with 5, the code of data that could not be saved.
 TEST(GameRunTest, ReportedErrorsNeverEndCleanly) {
   {
     test_support::CTemporaryFolder folder;

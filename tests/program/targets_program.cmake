@@ -62,3 +62,15 @@ if(TARGET velmora AND X11_FOUND AND XTST_FOUND)
            COMMAND ${CMAKE_SOURCE_DIR}/tests/app/display/run_display_test.sh $<TARGET_FILE:program_edit_display_test>)
   set_tests_properties(program_edit_display PROPERTIES TIMEOUT 120)
 endif()
+
+# The program on damaged copies of the demo's data, and the ways a run ends and saves the
+# player's share variables.
+if(TARGET program)
+  velmora_test(program_end_tests
+    SOURCES
+      ${CMAKE_CURRENT_LIST_DIR}/damaged_data_test.cpp
+      ${CMAKE_CURRENT_LIST_DIR}/session_end_test.cpp
+    LIBS program app pack_writer)
+  add_dependencies(program_end_tests demo_data)
+  target_compile_definitions(program_end_tests PRIVATE VELMORA_DEMO_DATA="${CMAKE_BINARY_DIR}")
+endif()

@@ -1,0 +1,203 @@
+// Every way a run ends saves the player's share variables once and whole: the window's close
+// button, SIGTERM, the script's quit, both of the last at once, and the end of a headless run's
+// frames. A save that fails part-way leaves the earlier file as it was, leaves no temporary file
+// behind, and ends the run with code 5.
+
+#include <gtest/gtest.h>
+
+#include <signal.h>
+#include <sys/inotify.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cstring>
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "app/shared_data.h"
+#include "foundation/file_path.h"
+#include "foundation/pack_archive.h"
+#include "foundation/text_encoding.h"
+#include "platform/headless/headless_platform.h"
+#include "platform/input_events.h"
+#include "platform/platform.h"
+#include "program/program.h"
+#include "tests/support/file_size_limit.h"
+#include "tests/support/temporary_folder.h"
+#include "tools/pack_writer/pack_writer.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+// The game: two share variables, which its title sets at once and then keeps until the run ends.
+constexpr const char* kDeclarations = "share int $Count = 0;\r\nshare string $Name = \"none\";\r\n";
+constexpr const char* kWaitingTitle =
+    "motion TitleLong() { operate $Count = 7; operate $Name = \"Mio\"; wait 100000; }";
+// The same, ending itself by "quit" in the frame before kEndFrame, whose messages end the run.
+constexpr const char* kQuittingTitle =
+    "motion TitleLong() { operate $Count = 7; operate $Name = \"Mio\"; wait 75; quit; }";
+// A title that leaves the share variables as declared.
+constexpr const char* kIdleTitle = "motion TitleLong() { wait 100000; }";
+// The frame before whose messages the player or the system ends the run.
+constexpr int kEndFrame = 6;
+// The frame from which writes fail, in the runs whose save fails: after the start, before the end.
+constexpr int kFailFrame = 3;
+
+// Counts the renames onto one file name in a folder: a replacing write ends in exactly one.
+class CRenameCounter {
+ public:
+  explicit CRenameCounter(const fs::path& folder) : m_watch(inotify_init1(IN_NONBLOCK)) {
+    inotify_add_watch(m_watch, folder.c_str(), IN_MOVED_TO);
+  }
+  ~CRenameCounter() { close(m_watch); }
+  CRenameCounter(const CRenameCounter&) = delete;
+  CRenameCounter& operator=(const CRenameCounter&) = delete;
+
+  // The renames onto `name` since the last call.
+  int Take(const std::string& name) {
+    int count = 0;
+    alignas(inotify_event) char buffer[4096];
+    for (ssize_t n; (n = read(m_watch, buffer, sizeof buffer)) > 0;) {
+      for (ssize_t at = 0; at < n;) {
+        const auto* event = reinterpret_cast<const inotify_event*>(buffer + at);
+        if (event->len > 0 && name == event->name) ++count;
+        at += static_cast<ssize_t>(sizeof(inotify_event) + event->len);
+      }
+    }
+    return count;
+  }
+
+ private:
+  int m_watch;
+};
+
+// The ways a run ends, each made to happen by the messages of kEndFrame (the script's quit and
+// SIGTERM in the same frame's messages for kQuitAndSignal).
+enum class EEnd { kCloseButton, kTerminateSignal, kScriptQuit, kQuitAndSignal, kFrameCount };
+
+struct SEndCase {
+  const char* name;
+  EEnd end;
+  // The captions of the boxes a run whose save succeeds shows (the close button's exit question).
+  std::vector<std::string> captions;
+};
+
+struct SEndRun {
+  int code = 0;
+  std::vector<std::string> captions;
+  int lastFrame = 0;
+};
+
+// Runs the game (packed under <folder>/Game, the player's data in <folder>/UserData) until it
+// ends as `end` says; with failFrom set, every write from frame kFailFrame on fails part-way. The
+// title sets the share variables, unless `idle`.
+SEndRun RunUntil(const test_support::CTemporaryFolder& folder, EEnd end, bool failFrom,
+                 bool idle = false) {
+  const bool quits = end == EEnd::kScriptQuit || end == EEnd::kQuitAndSignal;
+  CPackWriter title(5);
+  title.AddMember("Title.txt", idle ? kIdleTitle : quits ? kQuittingTitle : kWaitingTitle, false);
+  folder.Write("Game/General/Title.dat", title.Build("Title.dat"));
+  CPackWriter system(5);
+  system.AddMember("BalloonPadding.def", "", false);
+  system.AddMember("Data.def", kDeclarations, false);
+  folder.Write("Game/System.dat", system.Build("System.dat"));
+
+  platform::headless::CHeadlessPlatform& headless = platform::headless::InstallHeadless();
+  std::optional<test_support::CFileSizeLimit> limit;
+  CProgramHooks hooks;
+  hooks.consoleBoxes = false;
+  SEndRun run;
+  hooks.beforeFrame = [&](int frame) {
+    run.lastFrame = frame;
+    if (failFrom && frame == kFailFrame) limit.emplace(16);
+    if (frame != kEndFrame) return;
+    if (end == EEnd::kCloseButton) {
+      platform::InputEvent close;
+      close.kind = platform::InputEventKind::CloseRequested;
+      headless.windows.Inject(platform::Windows().MainWindow(), {close});
+    }
+    if (end == EEnd::kTerminateSignal || end == EEnd::kQuitAndSignal) raise(SIGTERM);
+  };
+  const int frames = end == EEnd::kFrameCount ? kEndFrame : 1000;
+  run.code = RunVelmora({"--data", folder.File("Game"), "--user-data", folder.File("UserData"),
+                         "--headless", "--frames", std::to_string(frames)},
+                        hooks);
+  limit.reset();
+  for (const auto& box : headless.messageBoxes.Shown()) run.captions.push_back(box.caption);
+  platform::headless::InstallHeadless();
+  // The next run may pack other archives under the same names.
+  CPackArchive::ForgetIndexes();
+  return run;
+}
+
+const std::vector<SEndCase>& EndCases() {
+  static const std::vector<SEndCase> cases = {
+      {"close button", EEnd::kCloseButton, {ShiftJisFromUtf8("終了確認")}},
+      {"SIGTERM", EEnd::kTerminateSignal, {}},
+      {"script quit", EEnd::kScriptQuit, {}},
+      {"quit and SIGTERM at once", EEnd::kQuitAndSignal, {}},
+      {"frame count", EEnd::kFrameCount, {}},
+  };
+  return cases;
+}
+
+// The names in the folder that are not the player's own files: temporaries of unfinished writes.
+std::vector<std::string> Leftovers(const fs::path& userData) {
+  std::vector<std::string> names;
+  for (const auto& entry : fs::directory_iterator(userData)) {
+    const std::string name = entry.path().filename().string();
+    if (name != "Share.dat" && name != "Config.ini" && name != "Info.txt") names.push_back(name);
+  }
+  return names;
+}
+
+}  // namespace
+
+// Each way of ending writes Share.dat exactly once, by one rename, and the file holds what the
+// script set: the values read back through the game's own reader.
+TEST(SessionEndTest, EveryEndSavesTheShareVariablesOnce) {
+  for (const SEndCase& c : EndCases()) {
+    test_support::CTemporaryFolder folder;
+    fs::create_directories(folder.Path() / "UserData");
+    CRenameCounter renames(folder.Path() / "UserData");
+    const SEndRun run = RunUntil(folder, c.end, false);
+    EXPECT_EQ(run.code, 0) << c.name;
+    EXPECT_EQ(run.lastFrame, kEndFrame) << c.name;
+    EXPECT_EQ(run.captions, c.captions) << c.name;
+    EXPECT_EQ(renames.Take("Share.dat"), 1) << c.name;
+    EXPECT_EQ(Leftovers(folder.Path() / "UserData"), std::vector<std::string>{}) << c.name;
+
+    // The run left the game's declarations and its UserData folder in place.
+    CSharedData saved;
+    ASSERT_EQ(saved.Load(CFilePath("UserData\\Share.dat")), 0) << c.name;
+    ASSERT_NE(saved.FindShareVariable("Count"), nullptr) << c.name;
+    EXPECT_EQ(saved.FindShareVariable("Count")->GetValue().GetInt(), 7) << c.name;
+    EXPECT_EQ(saved.FindShareVariable("Name")->GetValue().GetString(), "Mio") << c.name;
+  }
+}
+
+// A save that fails part-way through its write (the file system refuses more bytes) costs the
+// player nothing: every way of ending leaves the earlier Share.dat and Config.ini byte for byte,
+// no temporary beside them, shows the save error and ends with code 5.
+TEST(SessionEndTest, FailedSaveKeepsTheEarlierFiles) {
+  for (const SEndCase& c : EndCases()) {
+    test_support::CTemporaryFolder folder;
+    const fs::path userData = folder.Path() / "UserData";
+    ASSERT_EQ(RunUntil(folder, EEnd::kFrameCount, false, true).code, 0) << c.name;
+    const std::string share = folder.Read("UserData/Share.dat");
+    const std::string config = folder.Read("UserData/Config.ini");
+    ASSERT_FALSE(share.empty());
+
+    const SEndRun run = RunUntil(folder, c.end, true);
+    EXPECT_EQ(run.code, 5) << c.name << " " << testing::PrintToString(run.captions);
+    EXPECT_NE(std::find(run.captions.begin(), run.captions.end(), "Velmora! - Save Error"),
+              run.captions.end())
+        << c.name;
+    EXPECT_EQ(folder.Read("UserData/Share.dat"), share) << c.name;
+    EXPECT_EQ(folder.Read("UserData/Config.ini"), config) << c.name;
+    EXPECT_EQ(Leftovers(userData), std::vector<std::string>{}) << c.name;
+  }
+}
