@@ -6,8 +6,6 @@
 #include <gtest/gtest.h>
 
 #include <signal.h>
-#include <sys/inotify.h>
-#include <unistd.h>
 
 #include <algorithm>
 #include <cstring>
@@ -25,6 +23,7 @@
 #include "platform/platform.h"
 #include "program/program.h"
 #include "tests/support/file_size_limit.h"
+#include "tests/support/rename_counter.h"
 #include "tests/support/temporary_folder.h"
 #include "tools/pack_writer/pack_writer.h"
 
@@ -45,34 +44,6 @@ constexpr const char* kIdleTitle = "motion TitleLong() { wait 100000; }";
 constexpr int kEndFrame = 6;
 // The frame from which writes fail, in the runs whose save fails: after the start, before the end.
 constexpr int kFailFrame = 3;
-
-// Counts the renames onto one file name in a folder: a replacing write ends in exactly one.
-class CRenameCounter {
- public:
-  explicit CRenameCounter(const fs::path& folder) : m_watch(inotify_init1(IN_NONBLOCK)) {
-    inotify_add_watch(m_watch, folder.c_str(), IN_MOVED_TO);
-  }
-  ~CRenameCounter() { close(m_watch); }
-  CRenameCounter(const CRenameCounter&) = delete;
-  CRenameCounter& operator=(const CRenameCounter&) = delete;
-
-  // The renames onto `name` since the last call.
-  int Take(const std::string& name) {
-    int count = 0;
-    alignas(inotify_event) char buffer[4096];
-    for (ssize_t n; (n = read(m_watch, buffer, sizeof buffer)) > 0;) {
-      for (ssize_t at = 0; at < n;) {
-        const auto* event = reinterpret_cast<const inotify_event*>(buffer + at);
-        if (event->len > 0 && name == event->name) ++count;
-        at += static_cast<ssize_t>(sizeof(inotify_event) + event->len);
-      }
-    }
-    return count;
-  }
-
- private:
-  int m_watch;
-};
 
 // The ways a run ends, each made to happen by the messages of kEndFrame (the script's quit and
 // SIGTERM in the same frame's messages for kQuitAndSignal).
@@ -162,12 +133,12 @@ TEST(SessionEndTest, EveryEndSavesTheShareVariablesOnce) {
   for (const SEndCase& c : EndCases()) {
     test_support::CTemporaryFolder folder;
     fs::create_directories(folder.Path() / "UserData");
-    CRenameCounter renames(folder.Path() / "UserData");
+    test_support::CRenameCounter renames(folder.Path() / "UserData");
     const SEndRun run = RunUntil(folder, c.end, false);
     EXPECT_EQ(run.code, 0) << c.name;
     EXPECT_EQ(run.lastFrame, kEndFrame) << c.name;
     EXPECT_EQ(run.captions, c.captions) << c.name;
-    EXPECT_EQ(renames.Take("Share.dat"), 1) << c.name;
+    EXPECT_EQ(renames.Count("Share.dat"), 1) << c.name;
     EXPECT_EQ(Leftovers(folder.Path() / "UserData"), std::vector<std::string>{}) << c.name;
 
     // The run left the game's declarations and its UserData folder in place.

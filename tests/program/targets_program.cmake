@@ -74,3 +74,17 @@ if(TARGET program)
   add_dependencies(program_end_tests demo_data)
   target_compile_definitions(program_end_tests PRIVATE VELMORA_DEMO_DATA="${CMAKE_BINARY_DIR}")
 endif()
+
+# SIGTERM to the program in its real window, under the private X server.
+if(TARGET x_window_harness)
+  add_executable(program_terminate_display_test
+                 ${CMAKE_CURRENT_LIST_DIR}/display/terminate_window_test.cpp)
+  target_link_libraries(program_terminate_display_test PRIVATE x_window_harness velmora_test_main
+                        velmora_test_support GTest::gtest)
+  target_compile_definitions(program_terminate_display_test PRIVATE
+                             VELMORA_DEMO_DATA="${CMAKE_BINARY_DIR}")
+  add_dependencies(program_terminate_display_test velmora demo_data)
+  add_test(NAME program_terminate_display
+           COMMAND ${CMAKE_SOURCE_DIR}/tests/app/display/run_display_test.sh $<TARGET_FILE:program_terminate_display_test>)
+  set_tests_properties(program_terminate_display PROPERTIES TIMEOUT 120)
+endif()

@@ -67,6 +67,8 @@ int CChild::WaitForExit(std::chrono::seconds patience) {
   return m_status && WIFEXITED(*m_status) ? WEXITSTATUS(*m_status) : -1;
 }
 
+bool CChild::Signal(int number) { return m_pid > 0 && !m_status && kill(m_pid, number) == 0; }
+
 // ---- Pictures ----
 
 std::string LastFrame(const std::string& folder) {

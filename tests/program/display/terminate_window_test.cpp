@@ -1,0 +1,47 @@
+// The program velmora in its real window on a private X server (run by
+// tests/app/display/run_display_test.sh): SIGTERM, as a desktop's log-out or a service manager
+// sends it, ends the game as the end of the session does.
+#include <gtest/gtest.h>
+
+#include <signal.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "tests/program/display/x_window_harness.h"
+#include "tests/support/rename_counter.h"
+#include "tests/support/temporary_folder.h"
+
+namespace {
+
+const std::string kDemoData = VELMORA_DEMO_DATA;
+
+}  // namespace
+
+// As soon as the window shows, SIGTERM ends the program without the exit question, with code 0, the
+// configuration and the share variables written once each by a rename and no temporary left.
+TEST(TerminateWindow, SigtermEndsTheSessionAndSavesOnce) {
+  namespace fs = std::filesystem;
+  test_support::CTemporaryFolder folder;
+  const fs::path userData = folder.Path() / "UserData";
+  fs::create_directories(userData);
+  test_support::CRenameCounter renames(userData);
+  display_test::CXScreen x;
+  ASSERT_TRUE(x.IsOpen());
+  display_test::CChild program({"--data", kDemoData, "--user-data", userData.string()});
+  ASSERT_TRUE(program.Started());
+  ASSERT_NE(x.WaitForWindow("Velmora!"), 0u) << "no window named Velmora!";
+  // At once: the window shows before the game's first frame, and the signal must not be lost in
+  // the start-up that is still going on.
+  ASSERT_TRUE(program.Signal(SIGTERM));
+  EXPECT_EQ(program.WaitForExit(display_test::kPatience), 0);
+  EXPECT_EQ(renames.Count("Share.dat"), 1);
+  EXPECT_EQ(renames.Count("Config.ini"), 1);
+  std::vector<std::string> names;
+  for (const auto& entry : fs::directory_iterator(userData))
+    names.push_back(entry.path().filename().string());
+  std::sort(names.begin(), names.end());
+  EXPECT_EQ(names, (std::vector<std::string>{"Config.ini", "Info.txt", "Share.dat"}));
+}
