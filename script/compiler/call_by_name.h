@@ -5,6 +5,7 @@
 
 #include <memory>
 #include <string>
+#include <utility>
 
 #include "foundation/file_path.h"
 #include "script/compiler/instruction.h"
@@ -25,8 +26,8 @@ struct CCompilePosition {
 
 class CCallByName : public CInstruction {
  public:
-  CCallByName(const CCommandTemplate& command, const CCompilePosition& position)
-      : m_command(command), m_position(position) {}
+  CCallByName(CCommandTemplate command, const CCompilePosition& position)
+      : m_command(std::move(command)), m_position(position) {}
 
   std::unique_ptr<CInstructionRoot> Clone() const override {
     return std::make_unique<CCallByName>(*this);

@@ -69,7 +69,8 @@ struct CCodeBlockParameter {
   int symbol = kNoVariableSymbol;
 };
 
-class CCodeBlock : public CFunctionSignature {
+// Blocks made with new come from the arena of the module being compiled (CArenaAllocated).
+class CCodeBlock : public CFunctionSignature, public CArenaAllocated {
  public:
   // No parameters, no entries, result type void.
   CCodeBlock();
@@ -108,6 +109,10 @@ class CCodeBlock : public CFunctionSignature {
   // Appends every entry of this block to other, in order, and leaves this block without entries.
   // The entries change owner; parameters and result types stay where they were.
   void MoveInstructionsTo(CCodeBlock& other);
+  // Exchanges the block's entries, with the room their storage has, for those of storage. A
+  // compiler hands the emptied room of its temporary blocks on this way instead of allocating it
+  // again.
+  void SwapEntries(std::vector<CCodeBlockEntry>& storage) { m_entries.swap(storage); }
 
   void AddParameter(const std::string& name, const CVariable& value);
   int GetParameterCount() const { return static_cast<int>(m_parameters.size()); }

@@ -337,6 +337,10 @@ void CScriptCompiler::ParseStruct(CTokenSource& source, CScriptModule& module) {
 
 void CScriptCompiler::OpenBlockScope(CCodeBlock& temporary) {
   if (m_blockDepth >= kMaxNestingDepth) RaiseScriptSyntaxError(kFileId, kLineBlocksTooDeep);
+  if (!m_spareEntries.empty()) {
+    temporary.SwapEntries(m_spareEntries.back());
+    m_spareEntries.pop_back();
+  }
   ++m_blockDepth;
   m_scopes.PushBlock(m_blockDepth);
   BeginStatement(temporary);
@@ -353,6 +357,8 @@ void CScriptCompiler::CloseBlockScope(CCodeBlock& temporary, CCodeBlock& target)
   }
   m_scopes.PopBlocks(m_blockDepth);
   --m_blockDepth;
+  m_spareEntries.emplace_back();
+  temporary.SwapEntries(m_spareEntries.back());
 }
 
 void CScriptCompiler::CompileUntilBlockEnd(CTokenSource& source, CCodeBlock& block, int endLine) {

@@ -4,6 +4,7 @@
 
 #include <memory>
 #include <string>
+#include <utility>
 
 #include "script/compiler/call_by_name.h"
 #include "script/compiler/handler_registry.h"
@@ -164,7 +165,7 @@ int CScriptCompiler::CompileStatement(CTokenSource& source, CCodeBlock& block) {
   m_deferred = keptDeferred;
   if (!allConstant) {
     block.Append(std::make_unique<CCallByName>(
-        call, CCompilePosition{m_file, m_baseDirectory, m_currentDirectory}));
+        std::move(call), CCompilePosition{m_file, m_baseDirectory, m_currentDirectory}));
   }
   return kStatementCompiled;
 }

@@ -94,6 +94,8 @@ void CScriptCompiler::BeginModule(const CFilePath& file, CScriptModule& module,
   m_scopes.Clear();
   m_labelNames.clear();
   m_fileChain.clear();
+  // Also here, as EndModule is not reached when a compile fails.
+  m_baseInstructions.clear();
 }
 
 // The defaults of "base_instruction" hold for one module only.

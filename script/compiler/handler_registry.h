@@ -16,6 +16,7 @@
 #include <map>
 #include <string>
 
+#include "script/values/name_order.h"
 #include "script/values/script_errors.h"
 
 class CCodeBlock;
@@ -57,7 +58,8 @@ class CHandlerRegistry {
                CScriptCompiler& compiler, Args&... args) const;
 
  private:
-  std::map<std::string, const Handler*> m_entries;
+  // Names compared in line (see name_order.h): a dispatch per statement line compares a few.
+  std::map<std::string, const Handler*, CNameOrder> m_entries;
 };
 
 // The seven registries of one compiler: statements of motions (1), methods (2), constructors

@@ -8,6 +8,7 @@
 #include <memory>
 
 #include "foundation/serializable.h"
+#include "script/values/expression_node_arena.h"
 
 class CExecutionContext;
 class CScriptThread;
@@ -91,7 +92,8 @@ enum class EQuietForm : uint8_t {
   kLoopStep,         // the same, a for loop's step fused with the loop's test (FuseLoopTest)
 };
 
-class CInstructionRoot : public CSerializable {
+// Instructions come from the arena of the module being compiled (CArenaAllocated).
+class CInstructionRoot : public CSerializable, public CArenaAllocated {
  public:
   CInstructionRoot() = default;
   CInstructionRoot(const CInstructionRoot&) = default;

@@ -14,10 +14,14 @@
 #include "script/values/struct_declaration.h"
 #include "script/values/variable.h"
 
-class CModuleScope : public CStructDeclaration {
+// Scopes made with new come from the arena of the module being compiled (CArenaAllocated).
+class CModuleScope : public CStructDeclaration, public CArenaAllocated {
  public:
-  // Ordered as std::string orders, compared in line (see name_order.h).
-  using Routines = std::map<std::string, std::unique_ptr<CCodeBlock>, CNameOrder>;
+  // Ordered as std::string orders, compared in line (see name_order.h); the nodes of a module's
+  // maps come from its arena while it compiles.
+  using Routines =
+      std::map<std::string, std::unique_ptr<CCodeBlock>, CNameOrder,
+               CArenaAllocator<std::pair<const std::string, std::unique_ptr<CCodeBlock>>>>;
 
   CModuleScope() = default;
   CModuleScope(const CModuleScope&) = delete;
@@ -67,6 +71,11 @@ class CStructScope : public CModuleScope {
 class CScriptModule {
  public:
   static constexpr int kDefaultVersion = 100;
+  // Ordered and allocated as the routines of a scope are.
+  template <class Scope>
+  using ScopesByName =
+      std::map<std::string, std::unique_ptr<Scope>, CNameOrder,
+               CArenaAllocator<std::pair<const std::string, std::unique_ptr<Scope>>>>;
 
   CScriptModule() = default;
   CScriptModule(const CScriptModule&) = delete;
@@ -86,12 +95,8 @@ class CScriptModule {
   CStructScope* AddStruct(const std::string& name, std::unique_ptr<CStructScope> scope);
   CStructScope* FindStruct(const std::string& name) const;
 
-  const std::map<std::string, std::unique_ptr<CModuleScope>>& GetClasses() const {
-    return m_classes;
-  }
-  const std::map<std::string, std::unique_ptr<CStructScope>>& GetStructs() const {
-    return m_structs;
-  }
+  const ScopesByName<CModuleScope>& GetClasses() const { return m_classes; }
+  const ScopesByName<CStructScope>& GetStructs() const { return m_structs; }
 
   // Where the module's expression nodes come from while it compiles; its memory goes with the
   // module (or with the last node kept past it).
@@ -102,6 +107,6 @@ class CScriptModule {
   CExprNodeArenaRef m_nodeArena = CExprNodeArenaRef::Make();
   int m_version = kDefaultVersion;
   CModuleScope m_globalScope;
-  std::map<std::string, std::unique_ptr<CModuleScope>> m_classes;
-  std::map<std::string, std::unique_ptr<CStructScope>> m_structs;
+  ScopesByName<CModuleScope> m_classes;
+  ScopesByName<CStructScope> m_structs;
 };

@@ -39,6 +39,8 @@ class CCommandTemplate : public CCommandInterface {
   CCommandTemplate();
   // Copies each argument; the expressions are shared, not recompiled.
   CCommandTemplate(const CCommandTemplate& other);
+  // Takes the name and the arguments over; other is left without arguments.
+  CCommandTemplate(CCommandTemplate&& other) noexcept = default;
   CCommandTemplate& operator=(const CCommandTemplate& other);
   ~CCommandTemplate() override;
 

@@ -1,12 +1,16 @@
 #include "script/values/expression.h"
 
+#include <new>
+
+#include "script/values/expression_node_arena.h"
 #include "script/values/expression_nodes.h"
 
 CExpression::CExpression() : m_sharedCount(nullptr), m_root(nullptr) {}
 
+// The count of a tree's copies comes from the arena in use, as the tree's nodes do.
 CExpression::CExpression(const CScriptType& resultType, CExprNode* root)
     : m_resultType(resultType),
-      m_sharedCount(root != nullptr ? new int(1) : nullptr),
+      m_sharedCount(root != nullptr ? new (CArenaAllocator<int>().allocate(1)) int(1) : nullptr),
       m_root(root) {}
 
 CExpression::CExpression(const CExpression& other)
@@ -31,7 +35,7 @@ CExpression::~CExpression() { Release(); }
 
 void CExpression::Release() {
   if (m_sharedCount != nullptr && --*m_sharedCount == 0) {
-    delete m_sharedCount;
+    CArenaAllocator<int>().deallocate(m_sharedCount, 1);
     delete m_root;
   }
   m_sharedCount = nullptr;

@@ -3,6 +3,7 @@
 #include <sanitizer/asan_interface.h>
 
 #include <algorithm>
+#include <mutex>
 #include <new>
 
 namespace {
@@ -21,6 +22,43 @@ size_t RoundUp(size_t size) { return (size + kAlignment - 1) & ~(kAlignment - 1)
 
 thread_local CExprNodeArena* t_current = nullptr;
 
+// Largest blocks of released arenas, kept for the arenas made after them up to this many bytes:
+// the modules a game releases and compiles one after another reuse the same memory instead of
+// the system handing it out again page by page.
+constexpr size_t kKeptBytes = 32 * 1024 * 1024;
+
+// The kept blocks, shared by every thread: each starts with the link to the next.
+struct CKeptBlock {
+  CKeptBlock* next;
+};
+std::mutex g_keptLock;
+CKeptBlock* g_kept = nullptr;
+size_t g_keptBytes = 0;
+
+// A kept block (of the largest size), or null.
+void* TakeKeptBlock() {
+  const std::lock_guard<std::mutex> lock(g_keptLock);
+  CKeptBlock* block = g_kept;
+  if (block != nullptr) {
+    g_kept = block->next;
+    g_keptBytes -= kLargestBlockBytes;
+  }
+  return block;
+}
+
+// Keeps a block of the largest size while there is room; false when it was not kept. The block
+// is off limits while kept, but for its link.
+bool KeepBlock(void* bytes) {
+  const std::lock_guard<std::mutex> lock(g_keptLock);
+  if (g_keptBytes + kLargestBlockBytes > kKeptBytes) return false;
+  auto* block = static_cast<CKeptBlock*>(bytes);
+  block->next = g_kept;
+  g_kept = block;
+  g_keptBytes += kLargestBlockBytes;
+  ASAN_POISON_MEMORY_REGION(block + 1, kLargestBlockBytes - sizeof(CKeptBlock));
+  return true;
+}
+
 }  // namespace
 
 // A block's bookkeeping lies at its start, its nodes after it.
@@ -38,6 +76,7 @@ CExprNodeArena::~CExprNodeArena() {
     CBlock* block = m_blocks;
     m_blocks = block->older;
     ASAN_UNPOISON_MEMORY_REGION(block, block->bytes);
+    if (block->bytes == kLargestBlockBytes && KeepBlock(block)) continue;
     ::operator delete(block);
   }
 }
@@ -51,7 +90,12 @@ void* CExprNodeArena::Take(size_t size) {
     const size_t last = m_blocks != nullptr ? m_blocks->bytes : kFirstBlockBytes / 2;
     const size_t header = RoundUp(sizeof(CBlock));
     const size_t bytes = std::max(std::min(last * 2, kLargestBlockBytes), header + size);
-    auto* block = static_cast<CBlock*>(::operator new(bytes));
+    auto* block = static_cast<CBlock*>(bytes == kLargestBlockBytes ? TakeKeptBlock() : nullptr);
+    if (block != nullptr) {
+      ASAN_UNPOISON_MEMORY_REGION(block, bytes);
+    } else {
+      block = static_cast<CBlock*>(::operator new(bytes));
+    }
     block->older = m_blocks;
     block->bytes = bytes;
     m_blocks = block;

@@ -82,3 +82,40 @@ class CExprNodeArenaRef {
  private:
   CExprNodeArena* m_arena = nullptr;
 };
+
+// A base that makes a class's objects take their bytes as expression nodes do: from the arena in
+// use on this thread (a module's while it compiles), else from the heap. The compiled things of a
+// module (its instructions and code blocks) then lie together with its nodes, and its release
+// gives their memory back at once. Deleting through a base pointer needs a virtual destructor,
+// as always.
+class CArenaAllocated {
+ public:
+  static void* operator new(size_t size) { return CExprNodeArena::AllocateNode(size); }
+  static void operator delete(void* object, size_t size) {
+    CExprNodeArena::ReleaseNode(object, size);
+  }
+};
+
+// A standard allocator over the same memory, for the containers of a module's compiled things
+// (a variable map's nodes): from the arena in use when an element is made, else from the heap.
+// It holds no state, so every copy of it equals every other.
+template <class T>
+class CArenaAllocator {
+ public:
+  using value_type = T;
+
+  CArenaAllocator() = default;
+  template <class U>
+  CArenaAllocator(const CArenaAllocator<U>&) {}
+
+  T* allocate(size_t count) {
+    return static_cast<T*>(CExprNodeArena::AllocateNode(count * sizeof(T)));
+  }
+  void deallocate(T* elements, size_t count) {
+    CExprNodeArena::ReleaseNode(elements, count * sizeof(T));
+  }
+  template <class U>
+  bool operator==(const CArenaAllocator<U>&) const {
+    return true;
+  }
+};

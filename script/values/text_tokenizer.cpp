@@ -55,6 +55,11 @@ bool CTextTokenizer::SkipBlockComment(bool stopAtLineEnd) {
 }
 
 int CTextTokenizer::NextToken(std::string& text) {
+  if (m_peekValid && IsPeekedHere(m_peekResult)) {
+    const int result = m_peekResult;
+    TakePeeked(text);
+    return result;
+  }
   if (const int result = SkipBlanks()) return result;
   const unsigned char c = static_cast<unsigned char>(*m_position);
   int result = 0;
@@ -105,8 +110,21 @@ int CTextTokenizer::ReadQuoted(char quote, std::string& text) {
   return kTokenSuccess;
 }
 
-int CTextTokenizer::ReadString(std::string& text) { return ReadQuoted('"', text); }
-int CTextTokenizer::ReadCharacter(std::string& text) { return ReadQuoted('\'', text); }
+int CTextTokenizer::ReadString(std::string& text) {
+  if (IsPeekedHere(kTokenString)) {
+    TakePeeked(text);
+    return kTokenSuccess;
+  }
+  return ReadQuoted('"', text);
+}
+
+int CTextTokenizer::ReadCharacter(std::string& text) {
+  if (IsPeekedHere(kTokenCharacter)) {
+    TakePeeked(text);
+    return kTokenSuccess;
+  }
+  return ReadQuoted('\'', text);
+}
 
 void CTextTokenizer::TakeWord(std::string& text) {
   const char* p = m_position;
@@ -116,6 +134,10 @@ void CTextTokenizer::TakeWord(std::string& text) {
 }
 
 int CTextTokenizer::ReadIdentifier(std::string& text) {
+  if (IsPeekedHere(kTokenIdentifier)) {
+    TakePeeked(text);
+    return kTokenSuccess;
+  }
   if (const int result = SkipBlanks()) return result;
   if (!IsWordStart(static_cast<unsigned char>(*m_position))) return kTokenNoMatch;
   TakeWord(text);
@@ -130,6 +152,10 @@ int CTextTokenizer::ReadNumber(std::string& text) {
 }
 
 int CTextTokenizer::ReadInteger(std::string& text) {
+  if (IsPeekedHere(kTokenNumber)) {
+    TakePeeked(text);
+    return kTokenSuccess;
+  }
   if (const int result = SkipBlanks()) return result;
   const char* p = m_position;
   while (p < m_end && IsDigit(static_cast<unsigned char>(*p))) ++p;
@@ -141,6 +167,10 @@ int CTextTokenizer::ReadInteger(std::string& text) {
 }
 
 int CTextTokenizer::ReadOperator(std::string& text) {
+  if (IsPeekedHere(kTokenOperator)) {
+    TakePeeked(text);
+    return kTokenSuccess;
+  }
   if (const int result = SkipBlanks()) return result;
   const std::string_view op = COperatorTable().MatchAt(m_position, m_end);
   if (op.empty()) return kTokenNoMatch;
@@ -150,6 +180,13 @@ int CTextTokenizer::ReadOperator(std::string& text) {
 }
 
 int CTextTokenizer::ExpectSymbol(const char* symbol) {
+  // A peeked operator that differs takes the long way, which leaves the blanks before it read.
+  if (IsPeekedHere(kTokenOperator) && m_peekText == symbol) {
+    m_position = m_peekAfter;
+    m_line = m_peekLineAfter;
+    SetScanState(m_peekStateAfter);
+    return kTokenSuccess;
+  }
   if (const int result = SkipBlanks()) return result;
   const std::string_view op = COperatorTable().MatchAt(m_position, m_end);
   if (op.empty() || op != symbol) return kTokenNoMatch;
@@ -158,10 +195,15 @@ int CTextTokenizer::ExpectSymbol(const char* symbol) {
 }
 
 int CTextTokenizer::PeekToken(std::string& text) {
+  if (m_peekValid && IsPeekedHere(m_peekResult)) {
+    if (IsTokenKind(m_peekResult)) text.assign(m_peekText);
+    return m_peekResult;
+  }
   const char* from = m_position;
   const int line = m_line;
   const bool state = GetScanState();
-  const int result = NextToken(text);
+  m_peekValid = false;
+  const int result = NextToken(m_peekText);
   m_peekAfter = m_position;
   m_peekLineAfter = m_line;
   m_peekStateAfter = GetScanState();
@@ -170,15 +212,26 @@ int CTextTokenizer::PeekToken(std::string& text) {
   SetScanState(state);
   m_peekValid = true;
   m_peekFrom = from;
+  m_peekLineFrom = line;
+  m_peekStateFrom = state;
+  m_peekResult = result;
+  if (IsTokenKind(result)) text.assign(m_peekText);
   return result;
 }
 
+void CTextTokenizer::TakePeeked(std::string& text) {
+  // A failure reads no text: the caller's stays.
+  if (IsTokenKind(m_peekResult)) text.assign(m_peekText);
+  m_position = m_peekAfter;
+  m_line = m_peekLineAfter;
+  SetScanState(m_peekStateAfter);
+}
+
 void CTextTokenizer::SkipToken() {
-  if (m_peekValid && m_position == m_peekFrom) {
+  if (m_peekValid && IsPeekedHere(m_peekResult)) {
     m_position = m_peekAfter;
     m_line = m_peekLineAfter;
     SetScanState(m_peekStateAfter);
-    m_peekValid = false;
     return;
   }
   std::string ignored;

@@ -58,10 +58,23 @@ class CTextTokenizer : public CTokenSource {
   // Reads a word whose first byte passed its test: letters, digits, '_', double-byte characters.
   void TakeWord(std::string& text);
   void DropPeek() { m_peekValid = false; }
+  // Whether the last peek started where the tokenizer stands, so that its token is the next one:
+  // readers that would read the same token hand out the peeked one instead of reading it again.
+  bool IsPeekedHere(int result) const {
+    return m_peekValid && m_peekResult == result && m_position == m_peekFrom &&
+           m_line == m_peekLineFrom && GetScanState() == m_peekStateFrom;
+  }
+  // The peeked token's text (none after a failure), the tokenizer moved past it.
+  void TakePeeked(std::string& text);
 
   COperatorTable* m_operators = nullptr;
+  // The last peek: where it started, what it answered and read, and where it ended.
   bool m_peekValid = false;
   const char* m_peekFrom = nullptr;
+  int m_peekLineFrom = 0;
+  bool m_peekStateFrom = false;
+  int m_peekResult = 0;
+  std::string m_peekText;
   const char* m_peekAfter = nullptr;
   int m_peekLineAfter = 0;
   bool m_peekStateAfter = false;

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "foundation/serial_stream.h"
+#include "script/values/expression_node_arena.h"
 #include "script/values/name_order.h"
 #include "script/values/script_type.h"
 #include "script/values/variable_symbols.h"
@@ -79,7 +80,9 @@ class CVariable : public CSerializable {
 // hash index, since expressions look their variables and members up at every evaluation.
 class CVariableMap : public CSerializable {
  public:
-  using Entries = std::map<std::string, CVariable, CNameOrder>;
+  // The nodes of a module's maps come from its arena while it compiles.
+  using Entries = std::map<std::string, CVariable, CNameOrder,
+                           CArenaAllocator<std::pair<const std::string, CVariable>>>;
 
   CVariableMap() = default;
   CVariableMap(const CVariableMap& other);

@@ -107,6 +107,24 @@ TEST(CompilerStatementsTest, BaseInstructionDefaults) {
   EXPECT_EQ(DumpMotion(*deferred, "A"), (CLines{"30022/1", "30021", "30022/2"}));
 }
 
+// The defaults belong to the module that set them, also when its compile failed: the next
+// module of the same compiler starts without them.
+TEST(CompilerStatementsTest, BaseInstructionDefaultsEndWithAFailedModule) {
+  CFakeHandlers handlers;
+  CScriptCompiler compiler(nullptr, nullptr, 0);
+  CScriptModule failed;
+  EXPECT_EQ(FatalReports([&] {
+              compiler.CompileModuleText(
+                  CFilePath("Script\\Main.txt"),
+                  "#base_instruction Move(time = 500)\r\nmotion A() { Nope(); }", failed, false);
+            }),
+            (CLines{"Sintax Error 20510-110", "Script Error 20503-142"}));
+  CScriptModule next;
+  compiler.CompileModuleText(CFilePath("Script\\Main.txt"), "motion A() { Move(to = \"bg\"); }",
+                             next, false);
+  EXPECT_EQ(DumpMotion(next, "A"), (CLines{"30022/1", "99001 @bg", "30022/2"}));
+}
+
 // A call with a variable argument appends one call by name and nothing else; run, it compiles
 // the command with the values of that moment and hands over what comes out. A value the
 // command refuses stops the program then, not at compile time.

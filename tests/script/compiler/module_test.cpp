@@ -6,6 +6,7 @@
 #include "compiler_test_support.h"
 #include "script/compiler/module_cache.h"
 #include "script/compiler/module_scope.h"
+#include "script/compiler/scope_instructions.h"
 #include "script/compiler/script_compiler.h"
 #include "script/compiler/statement_instructions.h"
 #include "script/values/expression_nodes.h"
@@ -95,6 +96,26 @@ TEST(ModuleScopeTest, ReleasingAModuleReleasesItsExpressionNodes) {
 }
 
 // The cache's misuses are internal errors; a count of 0 keeps the module.
+// A module's code blocks, scopes and instructions come from its arena while it compiles, and
+// its release gives them back there; a copy made after the compile comes from the heap.
+TEST(ModuleScopeTest, CompiledBlocksAndInstructionsComeFromTheModulesArena) {
+  CScriptModule module;
+  const CExprNodeArenaRef arena = module.GetNodeArena();
+  {
+    const CExprNodeArena::CUse use(arena.Get());
+    auto block = std::make_unique<CCodeBlock>();
+    block->Append(std::make_unique<CScopeInstruction>(kScopePushFrame, 0));
+    module.AddClass("K", std::make_unique<CModuleScope>())->SetMethod("A", std::move(block));
+  }
+  // The scope, the block, the instruction and the two map entries naming the first two.
+  EXPECT_EQ(arena->GetLiveNodeCount(), 5u);
+  const auto copy = std::make_unique<CCodeBlock>(*module.FindClass("K")->GetMethod("A"));
+  EXPECT_EQ(arena->GetLiveNodeCount(), 5u);
+  module.FindClass("K")->ClearAll();
+  EXPECT_EQ(arena->GetLiveNodeCount(), 2u);
+  EXPECT_EQ(copy->GetEntry(0).GetKind(), kKindScope);
+}
+
 TEST(ModuleCacheTest, ReferenceCounts) {
   CModuleCache cache;
   cache.Add("a", std::make_unique<CScriptModule>());

@@ -3,6 +3,9 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <iterator>
+#include <memory>
+#include <random>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -218,6 +221,73 @@ TEST(TokenizerTest, PeekSkipAndPositions) {
   tokenizer.SkipToken();
   EXPECT_EQ(tokenizer.NextToken(text), kTokenIdentifier);
   EXPECT_EQ(text, "c");
+}
+
+// A read right after a peek hands out the peeked token instead of reading it again: every
+// reading operation, after any number of peeks, answers, reads and moves exactly as it does
+// without them, over texts with every token kind, failures, comments and line ends, for both
+// text tokenizers.
+TEST(TokenizerTest, ReadsAfterAPeekMatchReadsWithout) {
+  const std::string texts[] = {
+      "int $a = 12 + b_2.5 % 3;\r\nMove(to = \"bg\\\"x\", c = 'q');",
+      "/* one\r\n two */ 12ab <<= >> -= // tail\r\n  \"tab\there\" ^ @",
+      "x\r\n\r\n  /* open\r\n comment */ y 'z' \"line\r\nend\" 7",
+      "a.b(c[1], d)->e{f} #g !h ~i ?j :k",
+  };
+  const char* const symbols[] = {";", "(", "=", "<<=", ".", "%", ")"};
+  std::mt19937 random(29);
+  for (const std::string& text : texts) {
+    for (const bool lines : {false, true}) {
+      for (int run = 0; run < 20; ++run) {
+        COperatorTable operators;
+        std::unique_ptr<CTokenSource> plain;
+        std::unique_ptr<CTokenSource> peeked;
+        if (lines) {
+          plain =
+              std::make_unique<CLineTokenizer>(text.data(), static_cast<int>(text.size()), true);
+          peeked =
+              std::make_unique<CLineTokenizer>(text.data(), static_cast<int>(text.size()), true);
+        } else {
+          plain = std::make_unique<CTokenizer>(text, true);
+          peeked = std::make_unique<CTokenizer>(text, true);
+        }
+        plain->SetOperatorTable(operators);
+        peeked->SetOperatorTable(operators);
+        for (int step = 0; step < 40; ++step) {
+          for (int peeks = static_cast<int>(random() % 3); peeks > 0; --peeks) {
+            std::string ignored = "unchanged";
+            peeked->PeekToken(ignored);
+          }
+          const int operation = static_cast<int>(random() % 10);
+          const char* symbol = symbols[random() % std::size(symbols)];
+          std::string plainText = "kept";
+          std::string peekedText = "kept";
+          const auto apply = [&](CTokenSource& source, std::string& out) {
+            switch (operation) {
+              case 0: return source.NextToken(out);
+              case 1: return source.ReadString(out);
+              case 2: return source.ReadCharacter(out);
+              case 3: return source.ReadIdentifier(out);
+              case 4: return source.ReadNumber(out);
+              case 5: return source.ReadInteger(out);
+              case 6: return source.ReadOperator(out);
+              case 7: return source.ExpectSymbol(symbol);
+              case 8: source.SkipToken(); return -1;
+              default: return source.PeekToken(out);
+            }
+          };
+          const int plainResult = apply(*plain, plainText);
+          const int peekedResult = apply(*peeked, peekedText);
+          const std::string where =
+              text + " step " + std::to_string(step) + " operation " + std::to_string(operation);
+          ASSERT_EQ(peekedResult, plainResult) << where;
+          ASSERT_EQ(peekedText, plainText) << where;
+          ASSERT_EQ(peeked->GetLine(), plain->GetLine()) << where;
+          ASSERT_EQ(peeked->GetPosition().offset, plain->GetPosition().offset) << where;
+        }
+      }
+    }
+  }
 }
 
 // A lone lead byte at the end is a one-byte token; nothing is read beyond the text.
