@@ -918,11 +918,12 @@ inline __attribute__((always_inline)) void ApplyRow(const Op& op, const uint32_t
       StepRegister source;
       std::memcpy(&source, s + i, sizeof source);
       if constexpr (Op::kAlphaShortcuts) {
+        // Transparent first: a sprite's steps are most often its clear surroundings.
+        if (AllTransparent(source)) continue;
         if (AllOpaque(source)) {
           std::memcpy(d + i, &source, sizeof source);
           continue;
         }
-        if (AllTransparent(source)) continue;
       }
       ApplyStep(op, source, d + i);
     }
@@ -1015,12 +1016,16 @@ inline __attribute__((always_inline)) void GatherNearest(const CBlitJob& job, co
 
 template <class Op>
 void RunJob(const CBlitJob& job, const Op& op) {
-  // Straight rows, the most common and often short, run in a loop of their own.
+  // Straight rows, the most common and often short, run in a loop of their own. The job's fields
+  // are read into locals once: the compiler cannot tell that the rows' stores leave the job alone,
+  // and would read them again for every row.
   if (job.kind == ESourceKind::Straight) {
-    for (int r = 0; r < job.height; ++r) {
-      ApplyRow(op, job.src + static_cast<int64_t>(r) * job.srcStride,
-               job.dst + static_cast<int64_t>(r) * job.dstStride, job.width);
-    }
+    const uint32_t* s = job.src;
+    uint32_t* d = job.dst;
+    const int64_t srcStride = job.srcStride;
+    const int64_t dstStride = job.dstStride;
+    const int width = job.width;
+    for (int r = job.height; r > 0; --r, s += srcStride, d += dstStride) ApplyRow(op, s, d, width);
     return;
   }
   uint32_t buffer[kChunkPixels];
