@@ -741,16 +741,15 @@ class CBilinearRows {
     } else {
       const uint16_t* h0 = Mixed(row0, row1);
       const uint16_t* h1 = Mixed(row1, row0);
+      // The halves are named one by one: an array of them would be kept in memory.
       for (int s = 0; s < m_steps; ++s) {
-        U16 mixed[2];
-        for (int half = 0; half < 2; ++half) {
-          U16 a;
-          U16 b;
-          std::memcpy(&a, h0 + (2 * s + half) * kLanes, sizeof a);
-          std::memcpy(&b, h1 + (2 * s + half) * kLanes, sizeof b);
-          mixed[half] = MixVertically(a, b, fy0, fy);
-        }
-        const StepRegister result = Pack(mixed[0], mixed[1]);
+        U16 a0, a1, b0, b1;
+        std::memcpy(&a0, h0 + 2 * s * kLanes, sizeof a0);
+        std::memcpy(&a1, h0 + (2 * s + 1) * kLanes, sizeof a1);
+        std::memcpy(&b0, h1 + 2 * s * kLanes, sizeof b0);
+        std::memcpy(&b1, h1 + (2 * s + 1) * kLanes, sizeof b1);
+        const StepRegister result =
+            Pack(MixVertically(a0, b0, fy0, fy), MixVertically(a1, b1, fy0, fy));
         std::memcpy(out + s * kStepPixels, &result, sizeof result);
       }
     }
@@ -857,7 +856,8 @@ class CBilinearRows {
     for (int s = 0; s < m_steps; ++s) {
       U16 mixed[2];
       MixStep(pixels, s, mixed);
-      std::memcpy(h + 2 * s * kLanes, mixed, sizeof mixed);
+      std::memcpy(h + 2 * s * kLanes, &mixed[0], sizeof mixed[0]);
+      std::memcpy(h + (2 * s + 1) * kLanes, &mixed[1], sizeof mixed[1]);
     }
     return target.mixes.data();
   }
