@@ -726,10 +726,12 @@ class CBilinearRows {
     const int next0 = std::clamp(nextRy, m_job.boundTop, m_job.boundBottom);
     const int next1 = std::clamp(nextRy + 1, m_job.boundTop, m_job.boundBottom);
     const auto sampledNext = [&](int row) { return row == next0 || row == next1; };
+    // A local count: the stores to out could otherwise change m_steps for all the compiler knows.
+    const int steps = m_steps;
     if (!IsKept(row0) && !IsKept(row1) && !sampledNext(row0) && !sampledNext(row1)) {
       const uint32_t* pixels0 = m_job.src + static_cast<int64_t>(row0) * m_job.srcStride;
       const uint32_t* pixels1 = m_job.src + static_cast<int64_t>(row1) * m_job.srcStride;
-      for (int s = 0; s < m_steps; ++s) {
+      for (int s = 0; s < steps; ++s) {
         U16 a[2];
         U16 b[2];
         MixStep(pixels0, s, a);
@@ -742,7 +744,7 @@ class CBilinearRows {
       const uint16_t* h0 = Mixed(row0, row1);
       const uint16_t* h1 = Mixed(row1, row0);
       // The halves are named one by one: an array of them would be kept in memory.
-      for (int s = 0; s < m_steps; ++s) {
+      for (int s = 0; s < steps; ++s) {
         U16 a0, a1, b0, b1;
         std::memcpy(&a0, h0 + 2 * s * kLanes, sizeof a0);
         std::memcpy(&a1, h0 + (2 * s + 1) * kLanes, sizeof a1);
@@ -853,7 +855,7 @@ class CBilinearRows {
     target.row = row;
     const uint32_t* pixels = m_job.src + static_cast<int64_t>(row) * m_job.srcStride;
     uint16_t* h = target.mixes.data();
-    for (int s = 0; s < m_steps; ++s) {
+    for (int s = 0, steps = m_steps; s < steps; ++s) {
       U16 mixed[2];
       MixStep(pixels, s, mixed);
       std::memcpy(h + 2 * s * kLanes, &mixed[0], sizeof mixed[0]);
