@@ -134,6 +134,41 @@ T ReadCpu(T CCpuInfo::*field) {
   return (g_injected ? *g_injected : DetectedCpu()).*field;
 }
 
+// The yes/no fields, one bit each of a word read without the lock: the pixel kernels ask for the
+// extensions on every draw.
+enum ECpuFlag { kCpuid, kFpu, kMmx, kSse, kSse2, kAvx2, k3DNow, k3DNowExt, kTimeStamp, kFlagCount };
+constexpr bool CCpuInfo::*kFlagFields[kFlagCount] = {&CCpuInfo::cpuidSupported,
+                                                     &CCpuInfo::fpu,
+                                                     &CCpuInfo::mmx,
+                                                     &CCpuInfo::sse,
+                                                     &CCpuInfo::sse2,
+                                                     &CCpuInfo::avx2,
+                                                     &CCpuInfo::has3DNow,
+                                                     &CCpuInfo::has3DNowExt,
+                                                     &CCpuInfo::timeStampCounter};
+// Set in the injected word while a test's answer is in force.
+constexpr unsigned kInjectedBit = 1u << kFlagCount;
+
+unsigned FlagsOf(const CCpuInfo& info) {
+  unsigned flags = 0;
+  for (int i = 0; i < kFlagCount; ++i) {
+    if (info.*kFlagFields[i]) flags |= 1u << i;
+  }
+  return flags;
+}
+
+// The injected answer's flags with kInjectedBit, or 0; written under g_cpuLock with g_injected.
+std::atomic<unsigned> g_injectedFlags{0};
+
+bool ReadFlag(ECpuFlag flag) {
+  unsigned flags = g_injectedFlags.load(std::memory_order_acquire);
+  if ((flags & kInjectedBit) == 0) {
+    static const unsigned detected = FlagsOf(DetectedCpu());
+    flags = detected;
+  }
+  return ((flags >> flag) & 1u) != 0;
+}
+
 }  // namespace
 
 CCpuInfo GetCpuInfo() {
@@ -144,21 +179,23 @@ CCpuInfo GetCpuInfo() {
 void SetCpuInfoForTesting(const CCpuInfo& info) {
   std::lock_guard<std::mutex> guard(g_cpuLock);
   g_injected = info;
+  g_injectedFlags.store(FlagsOf(info) | kInjectedBit, std::memory_order_release);
 }
 
 void ClearCpuInfoForTesting() {
   std::lock_guard<std::mutex> guard(g_cpuLock);
   g_injected.reset();
+  g_injectedFlags.store(0, std::memory_order_release);
 }
 
-bool IsCpuidSupported() { return ReadCpu(&CCpuInfo::cpuidSupported); }
-bool HasFpu() { return ReadCpu(&CCpuInfo::fpu); }
-bool HasMMX() { return ReadCpu(&CCpuInfo::mmx); }
-bool HasSSE() { return ReadCpu(&CCpuInfo::sse); }
-bool HasSSE2() { return ReadCpu(&CCpuInfo::sse2); }
-bool HasAVX2() { return ReadCpu(&CCpuInfo::avx2); }
-bool Has3DNow() { return ReadCpu(&CCpuInfo::has3DNow); }
-bool Has3DNowExt() { return ReadCpu(&CCpuInfo::has3DNowExt); }
+bool IsCpuidSupported() { return ReadFlag(kCpuid); }
+bool HasFpu() { return ReadFlag(kFpu); }
+bool HasMMX() { return ReadFlag(kMmx); }
+bool HasSSE() { return ReadFlag(kSse); }
+bool HasSSE2() { return ReadFlag(kSse2); }
+bool HasAVX2() { return ReadFlag(kAvx2); }
+bool Has3DNow() { return ReadFlag(k3DNow); }
+bool Has3DNowExt() { return ReadFlag(k3DNowExt); }
 std::string GetCpuVendorString() { return ReadCpu(&CCpuInfo::vendorString); }
 std::string GetCpuVendorName() { return ReadCpu(&CCpuInfo::vendorName); }
 
@@ -187,8 +224,7 @@ void SetTimeStampSource(std::function<unsigned()> source) { TimeStampSource() = 
 
 unsigned ReadProcessorTimeStampCounter() {
 #ifdef VELMORA_X86
-  if (IsCpuidSupported() && ReadCpu(&CCpuInfo::timeStampCounter))
-    return static_cast<unsigned>(__rdtsc());
+  if (IsCpuidSupported() && ReadFlag(kTimeStamp)) return static_cast<unsigned>(__rdtsc());
 #endif
   return 0;
 }

@@ -726,10 +726,12 @@ class CBilinearRows {
     const int next0 = std::clamp(nextRy, m_job.boundTop, m_job.boundBottom);
     const int next1 = std::clamp(nextRy + 1, m_job.boundTop, m_job.boundBottom);
     const auto sampledNext = [&](int row) { return row == next0 || row == next1; };
+    // A local count: the stores to out could otherwise change m_steps for all the compiler knows.
+    const int steps = m_steps;
     if (!IsKept(row0) && !IsKept(row1) && !sampledNext(row0) && !sampledNext(row1)) {
       const uint32_t* pixels0 = m_job.src + static_cast<int64_t>(row0) * m_job.srcStride;
       const uint32_t* pixels1 = m_job.src + static_cast<int64_t>(row1) * m_job.srcStride;
-      for (int s = 0; s < m_steps; ++s) {
+      for (int s = 0; s < steps; ++s) {
         U16 a[2];
         U16 b[2];
         MixStep(pixels0, s, a);
@@ -741,16 +743,15 @@ class CBilinearRows {
     } else {
       const uint16_t* h0 = Mixed(row0, row1);
       const uint16_t* h1 = Mixed(row1, row0);
-      for (int s = 0; s < m_steps; ++s) {
-        U16 mixed[2];
-        for (int half = 0; half < 2; ++half) {
-          U16 a;
-          U16 b;
-          std::memcpy(&a, h0 + (2 * s + half) * kLanes, sizeof a);
-          std::memcpy(&b, h1 + (2 * s + half) * kLanes, sizeof b);
-          mixed[half] = MixVertically(a, b, fy0, fy);
-        }
-        const StepRegister result = Pack(mixed[0], mixed[1]);
+      // The halves are named one by one: an array of them would be kept in memory.
+      for (int s = 0; s < steps; ++s) {
+        U16 a0, a1, b0, b1;
+        std::memcpy(&a0, h0 + 2 * s * kLanes, sizeof a0);
+        std::memcpy(&a1, h0 + (2 * s + 1) * kLanes, sizeof a1);
+        std::memcpy(&b0, h1 + 2 * s * kLanes, sizeof b0);
+        std::memcpy(&b1, h1 + (2 * s + 1) * kLanes, sizeof b1);
+        const StepRegister result =
+            Pack(MixVertically(a0, b0, fy0, fy), MixVertically(a1, b1, fy0, fy));
         std::memcpy(out + s * kStepPixels, &result, sizeof result);
       }
     }
@@ -854,10 +855,11 @@ class CBilinearRows {
     target.row = row;
     const uint32_t* pixels = m_job.src + static_cast<int64_t>(row) * m_job.srcStride;
     uint16_t* h = target.mixes.data();
-    for (int s = 0; s < m_steps; ++s) {
+    for (int s = 0, steps = m_steps; s < steps; ++s) {
       U16 mixed[2];
       MixStep(pixels, s, mixed);
-      std::memcpy(h + 2 * s * kLanes, mixed, sizeof mixed);
+      std::memcpy(h + 2 * s * kLanes, &mixed[0], sizeof mixed[0]);
+      std::memcpy(h + (2 * s + 1) * kLanes, &mixed[1], sizeof mixed[1]);
     }
     return target.mixes.data();
   }
@@ -918,11 +920,12 @@ inline __attribute__((always_inline)) void ApplyRow(const Op& op, const uint32_t
       StepRegister source;
       std::memcpy(&source, s + i, sizeof source);
       if constexpr (Op::kAlphaShortcuts) {
+        // Transparent first: a sprite's steps are most often its clear surroundings.
+        if (AllTransparent(source)) continue;
         if (AllOpaque(source)) {
           std::memcpy(d + i, &source, sizeof source);
           continue;
         }
-        if (AllTransparent(source)) continue;
       }
       ApplyStep(op, source, d + i);
     }
@@ -1015,12 +1018,16 @@ inline __attribute__((always_inline)) void GatherNearest(const CBlitJob& job, co
 
 template <class Op>
 void RunJob(const CBlitJob& job, const Op& op) {
-  // Straight rows, the most common and often short, run in a loop of their own.
+  // Straight rows, the most common and often short, run in a loop of their own. The job's fields
+  // are read into locals once: the compiler cannot tell that the rows' stores leave the job alone,
+  // and would read them again for every row.
   if (job.kind == ESourceKind::Straight) {
-    for (int r = 0; r < job.height; ++r) {
-      ApplyRow(op, job.src + static_cast<int64_t>(r) * job.srcStride,
-               job.dst + static_cast<int64_t>(r) * job.dstStride, job.width);
-    }
+    const uint32_t* s = job.src;
+    uint32_t* d = job.dst;
+    const int64_t srcStride = job.srcStride;
+    const int64_t dstStride = job.dstStride;
+    const int width = job.width;
+    for (int r = job.height; r > 0; --r, s += srcStride, d += dstStride) ApplyRow(op, s, d, width);
     return;
   }
   uint32_t buffer[kChunkPixels];

@@ -99,6 +99,32 @@ TEST(CpuProbe, InjectedAnswersReplaceTheDetectedOnes) {
 #endif
 }
 
+// Each yes/no question reads its own field of an injected answer and no other: an answer with one
+// field set says yes to that question alone.
+TEST(CpuProbe, EachQuestionReadsItsOwnField) {
+  struct Question {
+    bool CCpuInfo::*field;
+    bool (*ask)();
+  };
+  const Question kQuestions[] = {
+      {&CCpuInfo::cpuidSupported, IsCpuidSupported},
+      {&CCpuInfo::fpu, HasFpu},
+      {&CCpuInfo::mmx, HasMMX},
+      {&CCpuInfo::sse, HasSSE},
+      {&CCpuInfo::sse2, HasSSE2},
+      {&CCpuInfo::avx2, HasAVX2},
+      {&CCpuInfo::has3DNow, Has3DNow},
+      {&CCpuInfo::has3DNowExt, Has3DNowExt},
+  };
+  for (const Question& set : kQuestions) {
+    CCpuInfo info;
+    info.*set.field = true;
+    SetCpuInfoForTesting(info);
+    for (const Question& asked : kQuestions) EXPECT_EQ(asked.ask(), asked.field == set.field);
+  }
+  ClearCpuInfoForTesting();
+}
+
 TEST(SystemProbe, WindowsNamesAndCodesFollowTheirTable) {
   struct Case {
     unsigned platform;
