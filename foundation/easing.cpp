@@ -130,34 +130,10 @@ void CTween::Set(unsigned duration, EaseFunction ease, int step, int line) {
   m_ease = ease;
 }
 
-int CTween::Advance(unsigned dt) {
-  // Compared before adding, so a long pause cannot wrap the counter past the duration.
-  bool reachesEnd = m_elapsed >= m_duration || dt >= m_duration - m_elapsed;
-  m_elapsed = reachesEnd ? m_duration : m_elapsed + dt;
-  return 0;
-}
-
-double CTween::QuantisedElapsed() const {
-  // A step of 1, the usual one, quantises nothing: no division.
-  if (m_step == 1) return static_cast<double>(m_elapsed);
-  return static_cast<double>(m_elapsed - m_elapsed % m_step);
-}
-
 double CTween::GetProgress() const {
   if (!IsRunning()) return 1.0;
   double p = QuantisedElapsed() / m_duration;
   return m_ease ? m_ease(p) : p;
-}
-
-CTweenPoint CTween::GetPoint() const {
-  CTweenPoint point;
-  if (!IsRunning()) return point;
-  point.m_done = false;
-  point.m_elapsed = QuantisedElapsed();
-  point.m_duration = m_duration;
-  point.m_eased = m_ease != nullptr;
-  if (m_ease) point.m_progress = m_ease(point.m_elapsed / m_duration);
-  return point;
 }
 
 int CTween::InterpolateInt(int from, int to) const {

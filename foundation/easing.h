@@ -88,8 +88,14 @@ class CTween : public CSerializable {
 
   // As the constructor, on an existing tween.
   void Restart(unsigned duration, EaseFunction ease, int step);
-  // Adds dt milliseconds, clamped to the duration. Returns 0.
-  int Advance(unsigned dt);
+  // Adds dt milliseconds, clamped to the duration. Returns 0. Inline, as GetPoint: every running
+  // tween of every decor calls both each frame.
+  int Advance(unsigned dt) {
+    // Compared before adding, so a long pause cannot wrap the counter past the duration.
+    const bool reachesEnd = m_elapsed >= m_duration || dt >= m_duration - m_elapsed;
+    m_elapsed = reachesEnd ? m_duration : m_elapsed + dt;
+    return 0;
+  }
   bool IsRunning() const { return m_elapsed < m_duration; }
   unsigned GetRemaining() const { return IsRunning() ? m_duration - m_elapsed : 0; }
   // The eased progress 0..1; 1 when there is no time left.
@@ -98,7 +104,16 @@ class CTween : public CSerializable {
   int InterpolateInt(int from, int to) const;
   double InterpolateReal(double from, double to) const { return GetPoint().Between(from, to); }
   // The point now, for interpolating several values at once.
-  CTweenPoint GetPoint() const;
+  CTweenPoint GetPoint() const {
+    CTweenPoint point;
+    if (!IsRunning()) return point;
+    point.m_done = false;
+    point.m_elapsed = QuantisedElapsed();
+    point.m_duration = m_duration;
+    point.m_eased = m_ease != nullptr;
+    if (m_ease) point.m_progress = m_ease(point.m_elapsed / m_duration);
+    return point;
+  }
   // 16 bytes: duration, elapsed, step, curve code (each 32-bit little-endian).
   void Serialize(CSerialStream& stream) override;
 
@@ -109,7 +124,11 @@ class CTween : public CSerializable {
 
  private:
   // The elapsed time rounded down to whole steps, in milliseconds.
-  double QuantisedElapsed() const;
+  double QuantisedElapsed() const {
+    // A step of 1, the usual one, quantises nothing: no division.
+    if (m_step == 1) return static_cast<double>(m_elapsed);
+    return static_cast<double>(m_elapsed - m_elapsed % m_step);
+  }
   void Set(unsigned duration, EaseFunction ease, int step, int line);
 
   unsigned m_duration = 0;

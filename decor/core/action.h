@@ -114,3 +114,20 @@ void FinishAction(CDecor& decor, std::unique_ptr<Action>& slot) {
   slot->End(decor);
   slot.reset();
 }
+
+// StepActionSlot on a slot that holds an action. Never inlined, so that the test of an empty
+// slot, inlined, is all that an idle channel costs a frame.
+template <class Action>
+[[gnu::noinline]] void StepHeldAction(CDecor& decor, std::unique_ptr<Action>& slot,
+                                      unsigned scaledMs) {
+  slot->Step(decor, scaledMs);
+  if (slot && IsSlotActionFinished(*slot)) [[unlikely]]
+    FinishAction(decor, slot);
+}
+
+// Steps the action in the slot, if any, and ends and drops it once it is finished (a picture
+// effect may stay after its time).
+template <class Action>
+inline void StepActionSlot(CDecor& decor, std::unique_ptr<Action>& slot, unsigned scaledMs) {
+  if (slot) StepHeldAction(decor, slot, scaledMs);
+}

@@ -243,8 +243,12 @@ class CDecor {
 
   void MarkDirty() { m_dirty = true; }
   bool IsDirty() const { return m_dirty; }
-  // Marks every descendant dirty, then the decor itself.
-  void InvalidateTree();
+  // Marks every descendant dirty, then the decor itself. Inline: every change of a value marks
+  // the decor, most often one without children.
+  void InvalidateTree() {
+    if (!m_children.empty()) InvalidateChildren();
+    m_dirty = true;
+  }
   // Shows or hides the decor (and, when recursive, every descendant with the same arguments).
   void SetVisible(bool visible, bool recursive);
   // Shows a hidden decor at once, with the Enter hooks.
@@ -413,6 +417,8 @@ class CDecor {
                            const CIntRect* clip);
   // The hit mode lets the test in and the decor is effectively visible.
   bool CanBeHit(bool force);
+  // InvalidateTree of every child.
+  void InvalidateChildren();
   // The transform values changed: take the children's rectangles over, then redraw.
   void BeginTransformChange();
   // Stores two values of the transform source (the same field twice for one value) unless

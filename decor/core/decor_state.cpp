@@ -192,9 +192,8 @@ bool CDecor::IsEffectivelyVisible() {
   return std::fabs(opacity) >= kGeometryEpsilon;
 }
 
-void CDecor::InvalidateTree() {
+void CDecor::InvalidateChildren() {
   ForEachChildSafely([](CDecor* child) { child->InvalidateTree(); });
-  m_dirty = true;
 }
 
 void CDecor::UpdateEffectiveVisibility(bool parentVisible) {

@@ -1,6 +1,7 @@
 #include "decor/core/node.h"
 
 #include <algorithm>
+#include <climits>
 
 #include "foundation/sjis_string.h"
 
@@ -55,22 +56,29 @@ void CNode::PurgeRemoved() {
   ForEachChildSafely([](CDecor* child) { child->PurgeRemoved(); });
 }
 
-void CNode::StepSlot(std::unique_ptr<CAction>& slot, unsigned elapsedMs) {
-  if (!slot) return;
-  slot->Step(*this, elapsedMs);
-  if (slot && !slot->IsRunning()) FinishActionSlot(slot);
-}
-
 void CNode::Tick(unsigned elapsedMs) {
-  StepSlot(m_tempoAction, elapsedMs);
-  const unsigned scaledMs = static_cast<unsigned>(std::max(RoundToInt(GetTempo() * elapsedMs), 0));
-  ForEachChildSafely([scaledMs](CDecor* child) { child->Tick(scaledMs); });
+  StepTempo(elapsedMs);
+  // At the usual tempo of 1 the rounding gives the time back unchanged (up to INT_MAX, where it
+  // starts to clamp): most decors of a frame skip it.
+  const double tempo = GetTempo();
+  const unsigned scaledMs = tempo == 1.0 && elapsedMs <= static_cast<unsigned>(INT_MAX)
+                                ? elapsedMs
+                                : static_cast<unsigned>(std::max(RoundToInt(tempo * elapsedMs), 0));
+  if (!GetChildren().empty()) TickChildren(scaledMs);
   TickContent(scaledMs);
 }
 
+void CNode::TickChildren(unsigned scaledMs) {
+  ForEachChildSafely([scaledMs](CDecor* child) { child->Tick(scaledMs); });
+}
+
 void CNode::StepActions(unsigned scaledMs) {
-  // Every channel but the last, Tempo.
-  for (int i = 0; i + 1 < kChannelCount; ++i) StepSlot(this->*kChannelFields[i].field, scaledMs);
+  // Every channel but the last, Tempo. Unrolled, the fields are known and an empty one costs a
+  // test.
+#pragma GCC unroll 8
+  for (int i = 0; i + 1 < kChannelCount; ++i) {
+    StepActionSlot(*this, this->*kChannelFields[i].field, scaledMs);
+  }
 }
 
 void CNode::TickContent(unsigned scaledMs) { StepActions(scaledMs); }
@@ -108,7 +116,7 @@ void CNode::RunAction(CAction& request) {
     *slot = std::move(copy);
     (*slot)->Begin(*this);
   }
-  StepSlot(*slot, 0);
+  StepActionSlot(*this, *slot, 0);
 }
 
 int CNode::GetKind() const { return kDecorNode; }

@@ -59,7 +59,7 @@ class CNode : public CDecor {
 
  protected:
   // Steps the Tempo channel with the real milliseconds (the first step of Tick).
-  void StepTempo(unsigned elapsedMs) { StepSlot(m_tempoAction, elapsedMs); }
+  void StepTempo(unsigned elapsedMs) { StepActionSlot(*this, m_tempoAction, elapsedMs); }
 
  private:
   // The field of a channel number 2..7, or null.
@@ -71,8 +71,9 @@ class CNode : public CDecor {
   // Whether the channel's action is present and running, and its remaining time.
   bool IsOwnActionRunning(int channel);
   unsigned GetOwnRestTime(int channel);
-  // Steps the action in the slot and finishes it when it stopped running.
-  void StepSlot(std::unique_ptr<CAction>& slot, unsigned elapsedMs);
+  // Ticks every child by the scaled time. Apart from Tick, so that a decor without children (most
+  // of a frame's) does not pay for setting up the walk.
+  void TickChildren(unsigned scaledMs);
 
   struct SChannelField {
     int channel;

@@ -103,12 +103,3 @@ unsigned SlotRestTime(int channel, const std::unique_ptr<Action>& slot, unsigned
   const unsigned rest = slot->GetRestTime();
   return rest > longest ? rest : longest;
 }
-
-// Steps the action in the slot, if any, and ends and drops it once it is finished (a picture
-// effect may stay after its time).
-template <class Action>
-void StepActionSlot(CDecor& decor, std::unique_ptr<Action>& slot, unsigned scaledMs) {
-  if (!slot) return;
-  slot->Step(decor, scaledMs);
-  if (slot && IsSlotActionFinished(*slot)) FinishAction(decor, slot);
-}

@@ -124,9 +124,7 @@ bool CColor::HitTestSelf(double x, double y, const CTransform2D& transform, bool
 void CColor::TickContent(unsigned scaledMs) {
   StepActions(scaledMs);
   StepActionSlot(*this, m_effect, scaledMs);
-  if (!m_colorAction) return;
-  m_colorAction->Step(*this, scaledMs);
-  if (m_colorAction && !m_colorAction->IsRunning()) FinishActionSlot(m_colorAction);
+  StepActionSlot(*this, m_colorAction, scaledMs);
 }
 
 void CColor::DrawSelf(CSurface& target, const CTransform2D& transform, const CIntRect* clip) {

@@ -64,6 +64,36 @@ TEST(NodeActions, TempoScalesChildrenAndOwnActions) {
   EXPECT_EQ(log, (CallLog{"tempo step 33", "child step 9", "own step 17"}));
 }
 
+// At tempo 1 the decor's own actions and its children step the real time as it is, up to
+// INT_MAX milliseconds; a longer step is clamped there, as at any other tempo.
+TEST(NodeActions, TempoOneStepsTheRealTimeUpToTheIntLimit) {
+  struct SCase {
+    unsigned elapsedMs;
+    const char* childStep;
+    const char* ownStep;
+  };
+  constexpr SCase kCases[] = {
+      {0, "child step 0", "own step 0"},
+      {16, "child step 16", "own step 16"},
+      {2147483647u, "child step 2147483647", "own step 2147483647"},
+      {2147483648u, "child step 2147483647", "own step 2147483647"},
+      {4294967295u, "child step 2147483647", "own step 2147483647"},
+  };
+  for (const SCase& c : kCases) {
+    CallLog log;
+    CNode decor(0, 0, 0);
+    auto* child = new CNode(0, 0, 0);
+    decor.AddChild("child", child);
+    CFakeAction own(log, "own", kCategoryAngle, 0xFFFFFFFFu);
+    CFakeAction childMove(log, "child", kCategoryPosition, 0xFFFFFFFFu);
+    decor.RunAction(own);
+    child->RunAction(childMove);
+    log.clear();
+    decor.Tick(c.elapsedMs);
+    EXPECT_EQ(log, (CallLog{c.childStep, c.ownStep})) << c.elapsedMs;
+  }
+}
+
 // The own actions step in the order Move, Zoom, Opaque, Rotate, Effect; one that stops running
 // is ended and deleted in the same step, and the context hears of its channel.
 TEST(NodeActions, StepOrderAndFinishing) {
