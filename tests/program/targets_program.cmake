@@ -62,3 +62,14 @@ if(TARGET velmora AND X11_FOUND AND XTST_FOUND)
            COMMAND ${CMAKE_SOURCE_DIR}/tests/app/display/run_display_test.sh $<TARGET_FILE:program_edit_display_test>)
   set_tests_properties(program_edit_display PROPERTIES TIMEOUT 120)
 endif()
+
+# The demo's sound: the headless capture of its first seconds against a golden hash, and the
+# theme's pitch measured from it.
+if(TARGET program)
+  velmora_test(program_demo_sound_tests
+    SOURCES ${CMAKE_CURRENT_LIST_DIR}/demo_sound_test.cpp
+    LIBS program test_golden_support pack_writer)
+  add_dependencies(program_demo_sound_tests demo_data)
+  target_compile_definitions(program_demo_sound_tests PRIVATE
+                             VELMORA_DEMO_DATA="${CMAKE_BINARY_DIR}")
+endif()
