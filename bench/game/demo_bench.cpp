@@ -12,6 +12,17 @@
 // A full frame: the whole 800 x 600 title screen redrawn with the logo at its final place
 // (the white background decor and the picture decor through the tree's frame pass), beside
 // pixman filling the picture white and composing the logo over it.
+//
+// The scene's heaviest frame: the scene's pictures with everything it shows at once held on
+// screen (a game of the benchmark's own, HeavyFrame.txt, made from the scene's data): the
+// program's frame loop headless, each frame typing the message line and the balloon's words,
+// letting the rain fall over the whole screen, drawing and presenting it and mixing the theme
+// for the frame's 1/60 s; beside pixman composing the same layers from the same pictures each
+// frame (the opaque sky, the town, the heroine and the window with alpha, the balloon, and each
+// of the 150 rain drops as a sprite where the rain puts it).
+//
+// The recorded play: the record the program's tests replay, replayed headless as a whole, timed
+// beside the time it plays for (a multiple of real time).
 #include <pixman.h>
 #include <png.h>
 
@@ -24,12 +35,20 @@
 #include "app/window_app.h"
 #include "bench/bench_report.h"
 #include "decor/core/stage.h"
+#include "decor/library/effects/rain_effects.h"
 #include "foundation/file_path.h"
 #include "foundation/file_reader.h"
 #include "game/game_application.h"
 #include "platform/headless/headless_platform.h"
 #include "program/engine_libraries.h"
 #include "program/program.h"
+#include "program/run_record.h"
+#include "raster/draw_primitives.h"
+#include "raster/surface.h"
+#include "text/balloon/balloon_outline.h"
+#include "text/balloon/balloon_tables.h"
+#include "tools/pack_writer/pack_writer.h"
+#include "tools/text_converter/shift_jis_text.h"
 
 namespace {
 
@@ -42,6 +61,35 @@ constexpr int kLogoY = 220;
 constexpr unsigned kMoveMs = 1000;
 
 std::string g_userData;
+// The benchmark's own games are made here.
+std::string g_games;
+
+// Makes a game of the demo's data whose title archive holds the script `script` (a UTF-8 file
+// beside this one) as its Title.txt, and the members `members` of the scene's folder; the other
+// archives are the demo's. Returns the game's data folder, empty when it cannot be made.
+std::string MakeGame(const std::string& name, const std::string& script,
+                     const std::vector<std::string>& members) {
+  namespace fs = std::filesystem;
+  const fs::path demo = kDemoData;
+  const fs::path game = fs::path(g_games) / name;
+  const fs::path title = fs::path(g_games) / (name + "-staging") / "Title";
+  std::error_code failed;
+  fs::create_directories(game / "General", failed);
+  fs::create_directories(title, failed);
+  try {
+    ConvertTextFile(std::string(VELMORA_BENCH_GAME_SOURCE) + "/" + script,
+                    (title / "Title.txt").string());
+    for (const std::string& member : members)
+      fs::copy_file(demo / "demo-data" / "General" / "Scene" / member, title / member);
+    PackFolder(title.string(), 5, (game / "General" / "Title.dat").string());
+    fs::create_symlink(demo / "System.dat", game / "System.dat");
+    fs::create_symlink(demo / "General" / "Scene.dat", game / "General" / "Scene.dat");
+  } catch (const std::exception& error) {
+    std::fprintf(stderr, "demo_bench: cannot make the game %s: %s\n", name.c_str(), error.what());
+    return {};
+  }
+  return game.string();
+}
 
 void StartToFirstFrame(benchmark::State& state) {
   CProgramHooks hooks;
@@ -56,33 +104,40 @@ void StartToFirstFrame(benchmark::State& state) {
 // The frames timed after the first (which loads and draws everything).
 constexpr int kTimedFrames = 600;
 
-// Runs the program for the first frame and kTimedFrames more, timing only the later ones:
-// from the start of frame 2 to the start of the frame after the last.
-void HeadlessFrames(benchmark::State& state, bool hashed) {
+// Runs the program on the game in `data` for `lead` frames and kTimedFrames more, timing only
+// the later ones: from the start of frame lead + 1 to the start of the frame after the last.
+// Each iteration's time is that of the timed frames, or of one of them when `perFrame`.
+void TimeFrames(benchmark::State& state, const std::string& data, int lead, bool hashed,
+                bool perFrame) {
   using Clock = std::chrono::steady_clock;
   Clock::time_point first;
   Clock::time_point last;
   CProgramHooks hooks;
   hooks.consoleBoxes = false;
   hooks.beforeFrame = [&](int frame) {
-    if (frame == 2) first = Clock::now();
-    if (frame == kTimedFrames + 2) last = Clock::now();
+    if (frame == lead + 1) first = Clock::now();
+    if (frame == lead + kTimedFrames + 1) last = Clock::now();
   };
-  std::vector<std::string> arguments = {"--headless", "--frames", std::to_string(kTimedFrames + 2),
-                                        "--data",     kDemoData,  "--user-data",
-                                        g_userData};
+  std::vector<std::string> arguments = {
+      "--headless",  "--frames", std::to_string(lead + kTimedFrames + 1), "--data", data,
+      "--user-data", g_userData};
   if (hashed) {
     arguments.push_back("--frame-hashes");
     arguments.push_back(g_userData + "-hashes.txt");
   }
   for (auto _ : state) {
     first = last = Clock::time_point();
-    if (RunVelmora(arguments, hooks) != 0 || last <= first) {
-      state.SkipWithError("the demo did not run its frames");
+    if (data.empty() || RunVelmora(arguments, hooks) != 0 || last <= first) {
+      state.SkipWithError("the game did not run its frames");
       break;
     }
-    state.SetIterationTime(std::chrono::duration<double>(last - first).count());
+    const double seconds = std::chrono::duration<double>(last - first).count();
+    state.SetIterationTime(perFrame ? seconds / kTimedFrames : seconds);
   }
+}
+
+void HeadlessFrames(benchmark::State& state, bool hashed) {
+  TimeFrames(state, kDemoData, 1, hashed, false);
 }
 
 // A member of the demo's archive, read whole.
@@ -185,6 +240,154 @@ void FullFrameWithPixman(benchmark::State& state) {
   pixman_image_unref(logo);
 }
 
+// ---- The scene's heaviest frame ----
+
+constexpr const char* kHeavyScript = "HeavyFrame.txt";
+// The frames before the timed ones: the pictures have entered and the rain falls.
+constexpr int kHeavyLead = 30;
+std::string g_heavyGame;
+
+void HeavyFrame(benchmark::State& state) {
+  TimeFrames(state, g_heavyGame, kHeavyLead, false, true);
+}
+
+// A picture of the heavy game's title archive decoded by libpng and premultiplied, as pixman
+// reads it; null when it cannot be read.
+pixman_image_t* PixmanPicture(const char* name, std::vector<uint32_t>& pixels) {
+  int width = 0;
+  int height = 0;
+  if (!DecodeWithLibpng(ReadMember(name), pixels, width, height)) return nullptr;
+  for (uint32_t& pixel : pixels) {
+    const uint32_t a = pixel >> 24;
+    const auto channel = [&](int shift) { return ((pixel >> shift) & 0xFF) * a / 255 << shift; };
+    pixel = a << 24 | channel(16) | channel(8) | channel(0);
+  }
+  return pixman_image_create_bits(PIXMAN_a8r8g8b8, width, height, pixels.data(), width * 4);
+}
+
+// The balloon as the scene shows it: its shape, tail and seed, about the size its words give it.
+constexpr int kBalloonX = 470;
+constexpr int kBalloonY = 120;
+constexpr int kBalloonWidth = 270;
+constexpr int kBalloonHeight = 90;
+
+class CPaintedBalloon : public CBalloonOutline {
+ public:
+  CPaintedBalloon() {
+    SetShape(CCommandValue("PolyRect"));
+    SetShapeId(CBalloonShapeTable::FindId("PolyRect"));
+    SetOutlineSize(kBalloonWidth, kBalloonHeight);
+    SetTail(true, 200);
+    SetRim(kRimFade, 0xF5FFFFFF, 0xFF000000);
+    GetPicture().Create(kBalloonWidth, kBalloonHeight);
+    GetRandom().Seed(7);
+    BuildOutline();
+    Paint();
+  }
+};
+
+// The rain's drops fall at 12 speeds (10 to 120 pixels per 16 ms): one sprite for each, the
+// drop's streak drawn as the rain draws it, at full opacity.
+constexpr int kDropSpeeds = 12;
+
+void HeavyFrameWithPixman(benchmark::State& state) {
+  SetBaseDirectory(g_heavyGame);
+  struct SLayer {
+    const char* name;
+    int x;
+    int y;
+  };
+  constexpr SLayer kLayers[] = {{"General\\Title\\Sky.png", 0, 0},
+                                {"General\\Title\\Town.png", 0, 0},
+                                {"General\\Title\\Girl.png", 280, 160},
+                                {"General\\Title\\Window.png", 20, 440}};
+  std::vector<std::vector<uint32_t>> pixels(std::size(kLayers));
+  std::vector<pixman_image_t*> layers;
+  for (size_t i = 0; i < std::size(kLayers); ++i) {
+    pixman_image_t* layer = PixmanPicture(kLayers[i].name, pixels[i]);
+    if (layer == nullptr) {
+      state.SkipWithError("the scene's pictures cannot be read");
+      for (pixman_image_t* made : layers) pixman_image_unref(made);
+      return;
+    }
+    layers.push_back(layer);
+  }
+  CPaintedBalloon balloon;
+  pixman_image_t* balloonPicture =
+      pixman_image_create_bits(PIXMAN_a8r8g8b8, kBalloonWidth, kBalloonHeight,
+                               balloon.GetPicture().GetPixels(), balloon.GetPicture().GetPitch());
+  CSurface drops[kDropSpeeds];
+  pixman_image_t* dropPictures[kDropSpeeds];
+  for (int i = 0; i < kDropSpeeds; ++i) {
+    const int speed = 10 * (i + 1);
+    drops[i].Create(11, 10 * speed + 1);
+    drops[i].FillRect(0, nullptr);
+    DrawLineAntialiased(drops[i], 0, 0, 10, 10 * speed,
+                        static_cast<uint32_t>(CRainWorker::AlphaOf(speed, 1.0)) << 24 | 0xFFFFFF,
+                        nullptr);
+    dropPictures[i] =
+        pixman_image_create_bits(PIXMAN_a8r8g8b8, drops[i].GetWidth(), drops[i].GetHeight(),
+                                 drops[i].GetPixels(), drops[i].GetPitch());
+  }
+  CRainWorker rain(800, 600);
+  rain.Start();
+  std::vector<uint32_t> screenPixels(800 * 600);
+  pixman_image_t* screen =
+      pixman_image_create_bits(PIXMAN_a8r8g8b8, 800, 600, screenPixels.data(), 800 * 4);
+  for (auto _ : state) {
+    rain.AddTime(16);
+    rain.Update();
+    for (size_t i = 0; i < layers.size(); ++i) {
+      pixman_image_composite32(i == 0 ? PIXMAN_OP_SRC : PIXMAN_OP_OVER, layers[i], nullptr, screen,
+                               0, 0, 0, 0, kLayers[i].x, kLayers[i].y,
+                               pixman_image_get_width(layers[i]),
+                               pixman_image_get_height(layers[i]));
+    }
+    for (const CRainDrop& drop : rain.GetDrops()) {
+      pixman_image_t* sprite = dropPictures[std::clamp(drop.speed / 10, 1, kDropSpeeds) - 1];
+      pixman_image_composite32(PIXMAN_OP_OVER, sprite, nullptr, screen, 0, 0, 0, 0,
+                               drop.x0 + drop.slant * drop.age / 16,
+                               drop.y0 + drop.speed * drop.age / 16, pixman_image_get_width(sprite),
+                               pixman_image_get_height(sprite));
+    }
+    pixman_image_composite32(PIXMAN_OP_OVER, balloonPicture, nullptr, screen, 0, 0, 0, 0, kBalloonX,
+                             kBalloonY, kBalloonWidth, kBalloonHeight);
+    benchmark::ClobberMemory();
+  }
+  pixman_image_unref(screen);
+  for (pixman_image_t* picture : dropPictures) pixman_image_unref(picture);
+  pixman_image_unref(balloonPicture);
+  for (pixman_image_t* layer : layers) pixman_image_unref(layer);
+}
+
+// ---- The recorded play ----
+
+const std::string kRecordedPlay = VELMORA_RECORDED_PLAY;
+// How long the recorded play lasts: its last clock reading, in seconds.
+double g_playSeconds = 0;
+
+// The program replays the recorded play headless, checking every frame against its record.
+void RecordedPlay(benchmark::State& state) {
+  CRunRecord record;
+  std::string error;
+  if (!record.Load(kRecordedPlay, error) || record.clockReadings.empty()) {
+    state.SkipWithError("the recorded play cannot be read");
+    return;
+  }
+  g_playSeconds = static_cast<double>(record.clockReadings.back()) / 1e6;
+  CProgramHooks hooks;
+  hooks.consoleBoxes = false;
+  const std::vector<std::string> arguments = {"--data",   kDemoData,  "--user-data",
+                                              g_userData, "--replay", kRecordedPlay};
+  for (auto _ : state) {
+    if (RunVelmora(arguments, hooks) != 0) {
+      state.SkipWithError("the recorded play does not replay to its record");
+      break;
+    }
+  }
+  state.counters["play_s"] = g_playSeconds;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -192,8 +395,11 @@ int main(int argc, char** argv) {
   char folder[] = "/tmp/velmora-demo-bench-XXXXXX";
   if (mkdtemp(folder) == nullptr) return 1;
   g_userData = std::string(folder) + "/UserData";
+  g_games = folder;
   platform::headless::InstallHeadless();
   InstallEngineLibraries();
+  g_heavyGame = MakeGame("Heavy", kHeavyScript,
+                         {"Sky.png", "Town.png", "Girl.png", "Window.png", "Theme.txt"});
 
   benchmark::RegisterBenchmark("Demo/StartToFirstFrame", StartToFirstFrame)
       ->Unit(benchmark::kMicrosecond);
@@ -208,6 +414,15 @@ int main(int argc, char** argv) {
   benchmark::RegisterBenchmark("Demo/FullFrame", FullFrame)->Unit(benchmark::kMicrosecond);
   benchmark::RegisterBenchmark("Pixman/FullFrame", FullFrameWithPixman)
       ->Unit(benchmark::kMicrosecond);
+  // Each iteration runs the program for kHeavyLead + kTimedFrames frames but counts one frame.
+  benchmark::RegisterBenchmark("Demo/HeavyFrame", HeavyFrame)
+      ->UseManualTime()
+      ->Iterations(1)
+      ->Repetitions(3)
+      ->Unit(benchmark::kMillisecond);
+  benchmark::RegisterBenchmark("Pixman/HeavyFrame", HeavyFrameWithPixman)
+      ->Unit(benchmark::kMillisecond);
+  benchmark::RegisterBenchmark("Demo/RecordedPlay", RecordedPlay)->Unit(benchmark::kMillisecond);
   CTimeKeepingReporter reporter;
   benchmark::RunSpecifiedBenchmarks(&reporter);
   std::filesystem::remove_all(folder);
@@ -222,5 +437,20 @@ int main(int argc, char** argv) {
       {{"frames without hashes / hashed", "Demo/HeadlessFrames/manual_time",
         "Demo/HeadlessFramesHashed/manual_time"}},
       "hashed", 1e6, "ms");
+  std::printf(
+      "\nThe scene's heaviest frame at 800 x 600 (typing, balloon, rain, the theme mixed)"
+      "\n");
+  PrintComparisonTable(
+      reporter,
+      {{"one frame / pixman composing", "Demo/HeavyFrame/iterations:1/repeats:3/manual_time",
+        "Pixman/HeavyFrame"}},
+      "pixman", 1e6, "ms");
+  const double replay = reporter.Nanoseconds("Demo/RecordedPlay");
+  if (replay > 0 && g_playSeconds > 0) {
+    std::printf(
+        "\nThe recorded play replayed headless: %.2f s of play in %.1f ms, %.1f x real "
+        "time\n",
+        g_playSeconds, replay / 1e6, g_playSeconds * 1e9 / replay);
+  }
   return 0;
 }
