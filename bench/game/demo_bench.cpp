@@ -1,8 +1,11 @@
 // The demo game run whole, headless.
 //
+// The first three rows run the demo's logo title (a game of the benchmark's own, LogoTitle.txt
+// with the demo's logo, on the demo's other archives), whatever the demo's default title is.
+//
 // Start to first frame: the program run for one frame (window, configuration, the title
 // script compiled and started, the logo read from its archive and decoded, the frame drawn and
-// presented, the shut-down), beside the least any program showing it must do: read the demo's
+// presented, the shut-down), beside the least any program showing it must do: read the game's
 // two members from the archive and decode the logo with libpng.
 //
 // Headless frames: the program's own frame loop run headless for 600 frames after the first,
@@ -61,12 +64,14 @@ constexpr int kLogoY = 220;
 constexpr unsigned kMoveMs = 1000;
 
 std::string g_userData;
-// The benchmark's own games are made here.
+// The benchmark's own games are made here: the logo title and the scene's heaviest frame.
 std::string g_games;
+std::string g_logoGame;
 
 // Makes a game of the demo's data whose title archive holds the script `script` (a UTF-8 file
-// beside this one) as its Title.txt, and the members `members` of the scene's folder; the other
-// archives are the demo's. Returns the game's data folder, empty when it cannot be made.
+// beside this one) as its Title.txt, and the files `members` of the demo's General folder
+// ("Scene/Sky.png"); the other archives are the demo's. Returns the game's data folder, empty
+// when it cannot be made.
 std::string MakeGame(const std::string& name, const std::string& script,
                      const std::vector<std::string>& members) {
   namespace fs = std::filesystem;
@@ -79,8 +84,10 @@ std::string MakeGame(const std::string& name, const std::string& script,
   try {
     ConvertTextFile(std::string(VELMORA_BENCH_GAME_SOURCE) + "/" + script,
                     (title / "Title.txt").string());
-    for (const std::string& member : members)
-      fs::copy_file(demo / "demo-data" / "General" / "Scene" / member, title / member);
+    for (const std::string& member : members) {
+      const fs::path from = demo / "demo-data" / "General" / member;
+      fs::copy_file(from, title / from.filename());
+    }
     PackFolder(title.string(), 5, (game / "General" / "Title.dat").string());
     fs::create_symlink(demo / "System.dat", game / "System.dat");
     fs::create_symlink(demo / "General" / "Scene.dat", game / "General" / "Scene.dat");
@@ -95,7 +102,7 @@ void StartToFirstFrame(benchmark::State& state) {
   CProgramHooks hooks;
   hooks.consoleBoxes = false;
   const std::vector<std::string> arguments = {"--headless", "--frames",    "1",       "--data",
-                                              kDemoData,    "--user-data", g_userData};
+                                              g_logoGame,   "--user-data", g_userData};
   for (auto _ : state) {
     if (RunVelmora(arguments, hooks) != 0) state.SkipWithError("the demo did not run");
   }
@@ -137,7 +144,7 @@ void TimeFrames(benchmark::State& state, const std::string& data, int lead, bool
 }
 
 void HeadlessFrames(benchmark::State& state, bool hashed) {
-  TimeFrames(state, kDemoData, 1, hashed, false);
+  TimeFrames(state, g_logoGame, 1, hashed, false);
 }
 
 // A member of the demo's archive, read whole.
@@ -162,7 +169,7 @@ bool DecodeWithLibpng(const std::vector<unsigned char>& file, std::vector<uint32
 }
 
 void ReadAndDecodeWithLibpng(benchmark::State& state) {
-  SetBaseDirectory(kDemoData);
+  SetBaseDirectory(g_logoGame);
   for (auto _ : state) {
     const std::vector<unsigned char> script = ReadMember(kScript);
     std::vector<uint32_t> pixels;
@@ -209,13 +216,13 @@ class CFrameShell : public CWindowApp {
 
 void FullFrame(benchmark::State& state) {
   platform::headless::InstallHeadless();
-  SetBaseDirectory(kDemoData);
+  SetBaseDirectory(g_logoGame);
   CFrameShell shell(state);
   if (shell.Run() != CWindowApp::kRunDone) state.SkipWithError("the shell did not run");
 }
 
 void FullFrameWithPixman(benchmark::State& state) {
-  SetBaseDirectory(kDemoData);
+  SetBaseDirectory(g_logoGame);
   std::vector<uint32_t> logoPixels;
   int width = 0;
   int height = 0;
@@ -398,8 +405,10 @@ int main(int argc, char** argv) {
   g_games = folder;
   platform::headless::InstallHeadless();
   InstallEngineLibraries();
-  g_heavyGame = MakeGame("Heavy", kHeavyScript,
-                         {"Sky.png", "Town.png", "Girl.png", "Window.png", "Theme.txt"});
+  g_logoGame = MakeGame("Logo", "LogoTitle.txt", {"Title/Velmora.png"});
+  g_heavyGame = MakeGame(
+      "Heavy", kHeavyScript,
+      {"Scene/Sky.png", "Scene/Town.png", "Scene/Girl.png", "Scene/Window.png", "Scene/Theme.txt"});
 
   benchmark::RegisterBenchmark("Demo/StartToFirstFrame", StartToFirstFrame)
       ->Unit(benchmark::kMicrosecond);
