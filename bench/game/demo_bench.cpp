@@ -31,6 +31,7 @@
 
 #include <chrono>
 #include <cstdlib>
+#include <ctime>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -111,19 +112,44 @@ void StartToFirstFrame(benchmark::State& state) {
 // The frames timed after the first (which loads and draws everything).
 constexpr int kTimedFrames = 600;
 
+// The processor time the process has used, in seconds: on a loaded machine the wall clock also
+// counts the time others held the core.
+double ProcessorSeconds() {
+  timespec now{};
+  clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &now);
+  return static_cast<double>(now.tv_sec) + static_cast<double>(now.tv_nsec) / 1e9;
+}
+
+// The fewest processor seconds a frame of the scene's heaviest frame took, ours and pixman's.
+double g_heavyProcessor = 0;
+double g_heavyProcessorPixman = 0;
+
+void KeepFewest(double& fewest, double seconds) {
+  if (fewest == 0 || seconds < fewest) fewest = seconds;
+}
+
 // Runs the program on the game in `data` for `lead` frames and kTimedFrames more, timing only
 // the later ones: from the start of frame lead + 1 to the start of the frame after the last.
-// Each iteration's time is that of the timed frames, or of one of them when `perFrame`.
+// Each iteration's time is that of the timed frames, or of one of them when `perFrame`. With
+// `processorPerFrame`, the fewest processor seconds a timed frame took are kept there.
 void TimeFrames(benchmark::State& state, const std::string& data, int lead, bool hashed,
-                bool perFrame) {
+                bool perFrame, double* processorPerFrame = nullptr) {
   using Clock = std::chrono::steady_clock;
   Clock::time_point first;
   Clock::time_point last;
+  double firstProcessor = 0;
+  double lastProcessor = 0;
   CProgramHooks hooks;
   hooks.consoleBoxes = false;
   hooks.beforeFrame = [&](int frame) {
-    if (frame == lead + 1) first = Clock::now();
-    if (frame == lead + kTimedFrames + 1) last = Clock::now();
+    if (frame == lead + 1) {
+      first = Clock::now();
+      firstProcessor = ProcessorSeconds();
+    }
+    if (frame == lead + kTimedFrames + 1) {
+      last = Clock::now();
+      lastProcessor = ProcessorSeconds();
+    }
   };
   std::vector<std::string> arguments = {
       "--headless",  "--frames", std::to_string(lead + kTimedFrames + 1), "--data", data,
@@ -140,6 +166,8 @@ void TimeFrames(benchmark::State& state, const std::string& data, int lead, bool
     }
     const double seconds = std::chrono::duration<double>(last - first).count();
     state.SetIterationTime(perFrame ? seconds / kTimedFrames : seconds);
+    if (processorPerFrame != nullptr)
+      KeepFewest(*processorPerFrame, (lastProcessor - firstProcessor) / kTimedFrames);
   }
 }
 
@@ -255,7 +283,7 @@ constexpr int kHeavyLead = 30;
 std::string g_heavyGame;
 
 void HeavyFrame(benchmark::State& state) {
-  TimeFrames(state, g_heavyGame, kHeavyLead, false, true);
+  TimeFrames(state, g_heavyGame, kHeavyLead, false, true, &g_heavyProcessor);
 }
 
 // A picture of the heavy game's title archive decoded by libpng and premultiplied, as pixman
@@ -341,6 +369,7 @@ void HeavyFrameWithPixman(benchmark::State& state) {
   std::vector<uint32_t> screenPixels(800 * 600);
   pixman_image_t* screen =
       pixman_image_create_bits(PIXMAN_a8r8g8b8, 800, 600, screenPixels.data(), 800 * 4);
+  const double startProcessor = ProcessorSeconds();
   for (auto _ : state) {
     rain.AddTime(16);
     rain.Update();
@@ -360,6 +389,10 @@ void HeavyFrameWithPixman(benchmark::State& state) {
     pixman_image_composite32(PIXMAN_OP_OVER, balloonPicture, nullptr, screen, 0, 0, 0, 0, kBalloonX,
                              kBalloonY, kBalloonWidth, kBalloonHeight);
     benchmark::ClobberMemory();
+  }
+  if (state.iterations() > 0) {
+    KeepFewest(g_heavyProcessorPixman,
+               (ProcessorSeconds() - startProcessor) / static_cast<double>(state.iterations()));
   }
   pixman_image_unref(screen);
   for (pixman_image_t* picture : dropPictures) pixman_image_unref(picture);
@@ -454,6 +487,11 @@ int main(int argc, char** argv) {
       {{"one frame / pixman composing", "Demo/HeavyFrame/iterations:1/repeats:3/manual_time",
         "Pixman/HeavyFrame"}},
       "pixman", 1e6, "ms");
+  if (g_heavyProcessor > 0 && g_heavyProcessorPixman > 0) {
+    std::printf("%-34s %12.3f %12.3f %8.2f   (processor time, ms)\n",
+                "one frame / pixman, processor", g_heavyProcessor * 1e3,
+                g_heavyProcessorPixman * 1e3, g_heavyProcessor / g_heavyProcessorPixman);
+  }
   const double replay = reporter.Nanoseconds("Demo/RecordedPlay");
   if (replay > 0 && g_playSeconds > 0) {
     std::printf(
