@@ -300,7 +300,8 @@ pixman_image_t* PixmanPicture(const char* name, std::vector<uint32_t>& pixels) {
   return pixman_image_create_bits(PIXMAN_a8r8g8b8, width, height, pixels.data(), width * 4);
 }
 
-// The balloon as the scene shows it: its shape, tail and seed, about the size its words give it.
+// The balloon as the scene shows it: its shape, tail and seed, on a picture whose rectangle holds
+// all that the scene's balloon draws (x 473 to 739, y 133 to 208).
 constexpr int kBalloonX = 470;
 constexpr int kBalloonY = 120;
 constexpr int kBalloonWidth = 270;
