@@ -1,7 +1,8 @@
 // The program velmora in its real window on a real X server (run by
-// tests/app/display/run_display_test.sh under Xvfb with openbox): once the demo's logo has
-// moved, the window's 800 x 600 picture read back from the server equals the frame a headless
-// run draws at that point, and a key press ends the program with code 0.
+// tests/app/display/run_display_test.sh under Xvfb with openbox): once the demo's title has faded
+// in, the window's 800 x 600 picture read back from the server equals the frame a headless run
+// draws at that point (but for the gem, which turns with the real clock), and a click on "Quit"
+// ends the program with code 0.
 #include <gtest/gtest.h>
 
 #include <chrono>
@@ -11,6 +12,7 @@
 #include <thread>
 #include <vector>
 
+#include "raster/geometry.h"
 #include "raster/surface.h"
 #include "tests/program/display/x_window_harness.h"
 #include "tests/support/temporary_folder.h"
@@ -23,15 +25,34 @@ using display_test::CChild;
 using display_test::CXScreen;
 using display_test::kPatience;
 
+constexpr const char* kTitle = "Velmora!";
 const std::string kDemoData = VELMORA_DEMO_DATA;
-// The frame after the logo's move (which ends at frame 60 at 60 frames a second).
-constexpr int kStillFrame = 61;
+// A frame after the title's fade (which ends at frame 31 at 60 frames a second).
+constexpr int kStillFrame = 45;
+// The title's 3D stage, where the gem turns.
+constexpr CIntRect kGem{40, 150, 360, 470};
+// A point of the title's sky away from the buttons, and a point on "Quit".
+constexpr int kAsideX = 20;
+constexpr int kAsideY = 580;
+constexpr int kQuitX = 590;
+constexpr int kQuitY = 424;
+
+// The first difference of the window's picture from `expected` (whose gem is blacked out) outside
+// the gem, or what kept the picture from being read; empty when they are equal.
+std::string CompareTitle(CXScreen& x, const CSurface& expected) {
+  CSurface shot;
+  if (!x.Capture(x.WaitForWindow(kTitle), display_test::kPictureWidth, display_test::kPictureHeight,
+                 shot))
+    return "the window's picture could not be read";
+  shot.FillRect(0, &kGem);
+  return display_test::FirstDifference(shot, expected);
+}
 
 }  // namespace
 
-// After the move, the real window shows the headless frame pixel for pixel; Return ends the
-// program, which exits with code 0.
-TEST(DemoWindow, ShowsTheHeadlessFrameAndEndsOnAKey) {
+// Once the title stands, the real window shows the headless frame pixel for pixel; a click on
+// "Quit" ends the program, which exits with code 0.
+TEST(DemoWindow, ShowsTheHeadlessTitleAndQuitsOnAClick) {
   test_support::CTemporaryFolder folder;
   const std::string frames = folder.File("frames");
   {
@@ -44,26 +65,30 @@ TEST(DemoWindow, ShowsTheHeadlessFrameAndEndsOnAKey) {
   std::snprintf(name, sizeof name, "/frame%05d.png", kStillFrame);
   CSurface expected;
   ASSERT_TRUE(display_test::ReadPng(frames + name, expected));
+  expected.FillRect(0, &kGem);
 
   CXScreen x;
   ASSERT_TRUE(x.IsOpen());
+  ASSERT_TRUE(x.HasXTest());
   CChild program({"--data", kDemoData, "--user-data", folder.File("UserData")});
   ASSERT_TRUE(program.Started());
-  ASSERT_NE(x.WaitForWindow("Velmora!"), 0u) << "no window named Velmora!";
+  ASSERT_NE(x.WaitForWindow(kTitle), 0u) << "no window named " << kTitle;
   // SDL may replace its first window by one it can draw into with OpenGL when the first picture
-  // goes out, so the window is looked up by its name again at every step.
+  // goes out, so the window is looked up by its name again at every step. The pointer stays off
+  // the buttons, as in the headless run.
   std::string difference = "never compared";
   const auto deadline = std::chrono::steady_clock::now() + kPatience;
   while (!difference.empty() && std::chrono::steady_clock::now() < deadline) {
     std::this_thread::sleep_for(std::chrono::milliseconds(100));
-    difference = x.Compare(x.WaitForWindow("Velmora!"), expected);
+    x.MovePointer(kTitle, kAsideX, kAsideY);
+    difference = CompareTitle(x, expected);
   }
   EXPECT_EQ(difference, "");
-  // A key that reaches the window before the window manager has given it the focus may be
-  // lost: it is pressed again every few seconds until the program ends.
+  // A click that reaches the window before the window manager has given it the focus may be
+  // lost: it is made again every few seconds until the program ends.
   int code = -1;
   for (int attempt = 0; attempt < 5 && code == -1; ++attempt) {
-    x.PressReturn(x.WaitForWindow("Velmora!"));
+    x.Click(kTitle, kQuitX, kQuitY);
     code = program.WaitForExit(std::chrono::seconds(4));
   }
   EXPECT_EQ(code, 0);
