@@ -1,7 +1,7 @@
 // The demo game run whole, headless.
 //
-// The first three rows run the demo's logo title (a game of the benchmark's own, LogoTitle.txt
-// with the demo's logo, on the demo's other archives), whatever the demo's default title is.
+// The first three rows run the engine's logo sliding in, as the demo's title once did: a game of
+// the benchmark's own (LogoTitle.txt with the demo's logo, on the demo's system archive).
 //
 // Start to first frame: the program run for one frame (window, configuration, the title
 // script compiled and started, the logo read from its archive and decoded, the frame drawn and
@@ -70,9 +70,8 @@ std::string g_games;
 std::string g_logoGame;
 
 // Makes a game of the demo's data whose title archive holds the script `script` (a UTF-8 file
-// beside this one) as its Title.txt, and the files `members` of the demo's General folder
-// ("Scene/Sky.png"); the other archives are the demo's. Returns the game's data folder, empty
-// when it cannot be made.
+// beside this one) as its Title.txt, and the files `members` of the demo's title folder; the
+// system archive is the demo's. Returns the game's data folder, empty when it cannot be made.
 std::string MakeGame(const std::string& name, const std::string& script,
                      const std::vector<std::string>& members) {
   namespace fs = std::filesystem;
@@ -86,12 +85,10 @@ std::string MakeGame(const std::string& name, const std::string& script,
     ConvertTextFile(std::string(VELMORA_BENCH_GAME_SOURCE) + "/" + script,
                     (title / "Title.txt").string());
     for (const std::string& member : members) {
-      const fs::path from = demo / "demo-data" / "General" / member;
-      fs::copy_file(from, title / from.filename());
+      fs::copy_file(demo / "demo-data" / "General" / "Title" / member, title / member);
     }
     PackFolder(title.string(), 5, (game / "General" / "Title.dat").string());
     fs::create_symlink(demo / "System.dat", game / "System.dat");
-    fs::create_symlink(demo / "General" / "Scene.dat", game / "General" / "Scene.dat");
   } catch (const std::exception& error) {
     std::fprintf(stderr, "demo_bench: cannot make the game %s: %s\n", name.c_str(), error.what());
     return {};
@@ -439,10 +436,10 @@ int main(int argc, char** argv) {
   g_games = folder;
   platform::headless::InstallHeadless();
   InstallEngineLibraries();
-  g_logoGame = MakeGame("Logo", "LogoTitle.txt", {"Title/Velmora.png"});
-  g_heavyGame = MakeGame(
-      "Heavy", kHeavyScript,
-      {"Scene/Sky.png", "Scene/Town.png", "Scene/Girl.png", "Scene/Window.png", "Scene/Theme.txt"});
+  g_logoGame = MakeGame("Logo", "LogoTitle.txt", {"Velmora.png"});
+  g_heavyGame =
+      MakeGame("Heavy", kHeavyScript,
+               {"Sky.png", "Town.png", "Girl.png", "Window.png", "Theme.txt", "Theme.ogg"});
 
   benchmark::RegisterBenchmark("Demo/StartToFirstFrame", StartToFirstFrame)
       ->Unit(benchmark::kMicrosecond);

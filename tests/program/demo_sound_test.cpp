@@ -1,4 +1,4 @@
-// The demo's sound, heard through the headless device: the program velmora runs the scene's title
+// The demo's sound, heard through the headless device: the program velmora runs the demo's title
 // for its first 10 s (600 frames on the virtual clock) with the device's capture on. The mix is
 // compared with its committed golden hash (VELMORA_UPDATE_GOLDENS=1 rewrites it), and the theme's
 // pitch is measured from it: the held A under the whole theme, 220 Hz, is the strongest partial
@@ -8,7 +8,6 @@
 
 #include <cmath>
 #include <cstdint>
-#include <filesystem>
 #include <fstream>
 #include <string>
 #include <vector>
@@ -21,7 +20,6 @@
 #include "tests/support/golden_pictures.h"
 #include "tests/support/temporary_folder.h"
 #include "tests/support/wave_files.h"
-#include "tools/pack_writer/pack_writer.h"
 
 namespace {
 
@@ -40,31 +38,15 @@ struct CSoundRun {
   std::vector<int16_t> capture;
 };
 
-// A game of the demo's archives whose title is the scene's: the scene's files packed again as
-// the title's archive (members are known by the archive's folder name).
-std::string SceneGame(const test_support::CTemporaryFolder& folder) {
-  namespace fs = std::filesystem;
-  const fs::path demo = kDemoData;
-  const fs::path game = folder.Path() / "Game";
-  const fs::path title = folder.Path() / "Staging" / "General" / "Title";
-  fs::create_directories(game / "General");
-  fs::create_directories(title.parent_path());
-  fs::copy(demo / "demo-data" / "General" / "Scene", title);
-  PackFolder(title.string(), 5, (game / "General" / "Title.dat").string());
-  fs::create_symlink(demo / "System.dat", game / "System.dat");
-  fs::create_symlink(demo / "General" / "Scene.dat", game / "General" / "Scene.dat");
-  return game.string();
-}
-
-CSoundRun RunWithCapture(const std::string& data, const std::string& userData) {
+CSoundRun RunWithCapture(const std::string& userData) {
   platform::headless::CHeadlessPlatform& headless = platform::headless::InstallHeadless();
   CProgramHooks hooks;
   hooks.consoleBoxes = false;
   hooks.afterInstall = [&] { headless.audio.StartCapture(); };
   CSoundRun run;
-  run.code = RunVelmora(
-      {"--data", data, "--user-data", userData, "--headless", "--frames", std::to_string(kFrames)},
-      hooks);
+  run.code = RunVelmora({"--data", kDemoData, "--user-data", userData, "--headless", "--frames",
+                         std::to_string(kFrames)},
+                        hooks);
   run.capture = headless.audio.Capture();
   platform::headless::InstallHeadless();
   return run;
@@ -115,7 +97,7 @@ std::string ReadFile(const std::string& path) {
 // partial lies within 1 % of 220 Hz.
 TEST(DemoSoundTest, FirstTenSecondsMatchTheGoldenAndPlayAtPitch) {
   test_support::CTemporaryFolder folder;
-  const CSoundRun run = RunWithCapture(SceneGame(folder), folder.File("UserData"));
+  const CSoundRun run = RunWithCapture(folder.File("UserData"));
   ASSERT_EQ(run.code, 0);
   // The frames' pacing and the start-up's own waits take a little more than 10 s.
   ASSERT_GE(run.capture.size(), 2u * kSeconds * kRate) << "less than 10 s were mixed";

@@ -68,7 +68,7 @@ endif()
 if(TARGET program)
   velmora_test(program_demo_sound_tests
     SOURCES ${CMAKE_CURRENT_LIST_DIR}/demo_sound_test.cpp
-    LIBS program test_golden_support pack_writer)
+    LIBS program test_golden_support)
   add_dependencies(program_demo_sound_tests demo_data)
   target_compile_definitions(program_demo_sound_tests PRIVATE
                              VELMORA_DEMO_DATA="${CMAKE_BINARY_DIR}")
