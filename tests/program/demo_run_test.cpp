@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -22,6 +23,8 @@
 #include "platform/platform.h"
 #include "program/program.h"
 #include "program/run_record.h"
+#include "raster/surface.h"
+#include "tests/support/golden_pictures.h"
 #include "tests/support/temporary_folder.h"
 
 namespace {
@@ -40,14 +43,50 @@ struct PlayStep {
   int x = 0;  // Point: the point on the screen; Key: the virtual key
   int y = 0;
 };
-// The title's "Quit" button: its plate is 220 x 48 at (480, 400).
+// The middles of the title's buttons (plates of 220 x 48 at x 480) and of the scene's choices.
+constexpr int kStartX = 590;
+constexpr int kStartY = 284;
 constexpr int kQuitX = 590;
 constexpr int kQuitY = 424;
-// The recorded play: the title fades in, then the player clicks "Quit".
+constexpr int kYesX = 260;
+constexpr int kYesY = 344;
+constexpr int kNoX = 540;
+constexpr int kNoY = 344;
+// The recorded play: twice through the title into the scene, choosing "Yes" the first time and
+// "No" the second, then "Quit". Each click on a line or the balloon comes a little after it is
+// typed out; each pointer move comes once the buttons under it stand.
 constexpr PlayStep kPlay[] = {
     {2, Act::Focus},
-    {58, Act::Point, kQuitX, kQuitY},
-    {60, Act::Click},
+    {58, Act::Point, kStartX, kStartY},
+    {60, Act::Click},  // the scene's first line is typed out at frame 268
+    {290, Act::Click},
+    {370, Act::Click},
+    {430, Act::Click},  // the balloon
+    {480, Act::Point, kYesX, kYesY},
+    {482, Act::Click},
+    {560, Act::Click},  // the smile's line; the title is back by frame 640
+    {660, Act::Point, kStartX, kStartY},
+    {662, Act::Click},
+    {892, Act::Click},
+    {972, Act::Click},
+    {1032, Act::Click},
+    {1082, Act::Point, kNoX, kNoY},
+    {1084, Act::Click},
+    {1170, Act::Click},  // the rain's line
+    {1270, Act::Point, kQuitX, kQuitY},
+    {1272, Act::Click},
+};
+// Frames of the play kept as PNG goldens (under the tests folder), each checked by eye: the title,
+// the first line half typed, the scene once that line is typed (the real-window test compares
+// the window with it), and the speech balloon.
+const struct {
+  int frame;
+  const char* golden;
+} kGoldenFrames[] = {
+    {45, "program/goldens/demo_title.png"},
+    {250, "program/goldens/demo_typing.png"},
+    {280, "program/goldens/demo_first_line.png"},
+    {420, "program/goldens/demo_balloon.png"},
 };
 // The run ends in the frame after the last step.
 constexpr int kPlayFrames = kPlay[std::size(kPlay) - 1].frame + 1;
@@ -165,12 +204,32 @@ TEST(DemoRunTest, ReplaysToTheGoldenHashes) {
   // The replay numbers its decors from the record's start, not from where the count stands.
   SetNextInstanceNumber(golden.firstInstanceNumber + 100000);
   uint32_t firstFrameCount = 0;
+  // The pictures the replay presents at the golden frames.
+  platform::headless::CHeadlessPlatform& headless = platform::headless::InstallHeadless();
+  int currentFrame = 0;
+  CSurface kept[std::size(kGoldenFrames)];
+  auto keep = [&](const platform::headless::WindowRecord& window) {
+    for (size_t i = 0; i < std::size(kGoldenFrames); ++i) {
+      if (kGoldenFrames[i].frame != currentFrame) continue;
+      ASSERT_EQ(kept[i].Create(window.pictureWidth, window.pictureHeight), CSurface::kOk);
+      for (int y = 0; y < window.pictureHeight; ++y) {
+        std::copy_n(window.picture.data() + static_cast<size_t>(y) * window.pictureWidth,
+                    window.pictureWidth, kept[i].GetRow(y));
+      }
+    }
+  };
   testing::internal::CaptureStdout();
-  EXPECT_EQ(RunQuietly(DemoArguments(folder.File("UserData"),
-                                     {"--replay", kGoldenRecord, "--frame-hashes", hashes}),
-                       [&](int frame) {
-                         if (frame == 1) firstFrameCount = PeekNextInstanceNumber();
-                       }),
+  EXPECT_EQ(RunQuietly(
+                DemoArguments(folder.File("UserData"),
+                              {"--replay", kGoldenRecord, "--frame-hashes", hashes}),
+                [&](int frame) {
+                  currentFrame = frame;
+                  if (frame == 1) firstFrameCount = PeekNextInstanceNumber();
+                },
+                [&] {
+                  headless.windows.SetFrameKeeping(platform::headless::FrameKeeping::kPicture);
+                  headless.windows.SetFrameSink(keep);
+                }),
             0);
   const std::string output = testing::internal::GetCapturedStdout();
   EXPECT_TRUE(output.ends_with(
@@ -182,6 +241,9 @@ TEST(DemoRunTest, ReplaysToTheGoldenHashes) {
   ASSERT_EQ(lines.size(), golden.frameHashes.size());
   for (size_t i = 0; i < lines.size(); ++i)
     EXPECT_EQ(lines[i], FormatFrameHash(golden.frameHashes[i])) << i + 1;
+  for (size_t i = 0; i < std::size(kGoldenFrames); ++i)
+    EXPECT_EQ(velmora_test::CompareWithGolden(kept[i], kGoldenFrames[i].golden), "")
+        << kGoldenFrames[i].golden;
 }
 
 // A replay stops at the first frame that differs from its record (exit 1, the frames up to it
@@ -211,24 +273,35 @@ TEST(DemoRunTest, RefusesDifferingAndDamagedRecords) {
 }
 
 // A replay whose record lacks something the run then needs stops at the first frame that differs
-// (exit 1): without the release of the click on "Quit" the button stays down and the program does
-// not end; without the clock's eleventh reading the title's fade stands elsewhere from frame 7 on.
+// (exit 1): without the click that passes the first line the second one never begins; without
+// the release of the last click, on "Quit", the button stays down and the program does not end;
+// without the clock's eleventh reading the title's fade stands elsewhere from frame 7 on.
 TEST(DemoRunTest, ReplayMissingAnInputOrAClockReadingDiffers) {
   CRunRecord golden;
   std::string error;
   ASSERT_TRUE(golden.Load(kGoldenRecord, error)) << error;
+  constexpr uint32_t kButtonDown = 0x0201;
+  constexpr uint32_t kButtonUp = 0x0202;
   const struct {
-    bool dropInput;
+    int inputFrame;  // the input dropped, by frame and message; 0: a clock reading instead
+    uint32_t message;
     std::string report;
   } kCases[] = {
-      {true, "velmora: frame " + std::to_string(kPlayFrames) + " differs: "},
-      {false, "velmora: frame 7 differs: "},
+      {290, kButtonDown, "velmora: frame 291 differs: "},
+      {kPlay[std::size(kPlay) - 1].frame + 1, kButtonUp,
+       "velmora: frame " + std::to_string(kPlayFrames) + " differs: "},
+      {0, 0, "velmora: frame 7 differs: "},
   };
   for (const auto& c : kCases) {
     test_support::CTemporaryFolder folder;
     CRunRecord changed = golden;
-    if (c.dropInput) {
-      changed.inputs.pop_back();
+    if (c.inputFrame != 0) {
+      const auto dropped = std::find_if(
+          changed.inputs.begin(), changed.inputs.end(), [&](const CRecordedInput& input) {
+            return input.frame == c.inputFrame && input.message == c.message;
+          });
+      ASSERT_NE(dropped, changed.inputs.end()) << c.report;
+      changed.inputs.erase(dropped);
     } else {
       changed.clockReadings.erase(changed.clockReadings.begin() + 10);
     }

@@ -42,6 +42,8 @@ class CChild {
   bool Started() const { return m_pid > 0; }
   // The exit code once the program ended within the time; -1 when it did not end or was killed.
   int WaitForExit(std::chrono::seconds patience);
+  // Asks the program to stop, as the session's end does (SIGTERM).
+  void Stop();
 
  private:
   pid_t m_pid = -1;
