@@ -298,11 +298,11 @@ pixman_image_t* PixmanPicture(const char* name, std::vector<uint32_t>& pixels) {
 }
 
 // The balloon as the scene shows it: its shape, tail and seed, on a picture whose rectangle holds
-// all that the scene's balloon draws (x 473 to 739, y 133 to 208).
+// all that the scene's balloon draws (x 473 to 787, y 133 to 212).
 constexpr int kBalloonX = 470;
 constexpr int kBalloonY = 120;
-constexpr int kBalloonWidth = 270;
-constexpr int kBalloonHeight = 90;
+constexpr int kBalloonWidth = 320;
+constexpr int kBalloonHeight = 95;
 
 class CPaintedBalloon : public CBalloonOutline {
  public:
