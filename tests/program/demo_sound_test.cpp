@@ -9,6 +9,7 @@
 #include <cmath>
 #include <cstdint>
 #include <fstream>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -91,10 +92,9 @@ std::string ReadFile(const std::string& path) {
 
 }  // namespace
 
-// The first 10 s of the demo sound as their golden hash says, whole (one mixed frame for each
-// 44100th of the run's virtual time, nothing silent), and the theme plays at its pitch: measured
-// over 1 s of the theme's body, where only the pedal holds below the chords, its strongest
-// partial lies within 1 % of 220 Hz.
+// The first 10 s of the demo's sound are what their golden hash says, and the theme plays at its
+// pitch: measured over 1 s of the theme's body, where only the pedal holds below the chords, the
+// mix's strongest partial lies within 1 % of 220 Hz.
 TEST(DemoSoundTest, FirstTenSecondsMatchTheGoldenAndPlayAtPitch) {
   test_support::CTemporaryFolder folder;
   const CSoundRun run = RunWithCapture(folder.File("UserData"));
