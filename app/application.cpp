@@ -22,6 +22,7 @@
 #include "platform/audio_device.h"
 #include "platform/platform.h"
 #include "raster/image_cache.h"
+#include "raster/pixel_operator.h"
 #include "script/compiler/module_cache.h"
 #include "script/compiler/statement_instructions.h"
 
@@ -183,6 +184,11 @@ void CApplication::SetupScreen() {
   }
   if (g_textHooks.detectLargeMemory != nullptr) g_textHooks.detectLargeMemory();
   SetupTimerResolution();
+  // The first use of the blend operators fills the process-wide dissolve table from the
+  // C-runtime-style generator. Done before the generator is seeded, it takes nothing from the
+  // run's own stream, so a run draws the same numbers whether or not an earlier run of the
+  // process filled the table (a replay after a recording in one test process).
+  GetPixelOperator(FindBlendMode("Normal"));
   const unsigned clockSeed = GetTimeMs();
   CrtSrand(m_observer != nullptr ? m_observer->TakeSeed(clockSeed) : clockSeed);
   DisableIme(GetMainWindowHandle());

@@ -1,14 +1,19 @@
 # The demo run whole: start to the first frame beside reading its data and decoding its picture
-# with libpng, and a full frame beside pixman composing it on white.
+# with libpng, a full frame beside pixman composing it on white, the scene's heaviest frame
+# beside pixman composing its layers, and the recorded play replayed against real time.
 find_package(PkgConfig REQUIRED)
 pkg_check_modules(PIXMAN REQUIRED IMPORTED_TARGET pixman-1)
 find_package(PNG REQUIRED)
 if(TARGET program)
   velmora_benchmark(demo_bench
     SOURCES ${CMAKE_CURRENT_LIST_DIR}/game/demo_bench.cpp
-    LIBS program game engine_wiring platform_headless PkgConfig::PIXMAN PNG::PNG)
+    LIBS program game engine_wiring platform_headless pack_writer text_converter
+         PkgConfig::PIXMAN PNG::PNG)
   add_dependencies(demo_bench demo_data)
-  target_compile_definitions(demo_bench PRIVATE VELMORA_DEMO_DATA="${CMAKE_BINARY_DIR}")
+  target_compile_definitions(demo_bench PRIVATE
+    VELMORA_DEMO_DATA="${CMAKE_BINARY_DIR}"
+    VELMORA_BENCH_GAME_SOURCE="${CMAKE_CURRENT_LIST_DIR}/game"
+    VELMORA_RECORDED_PLAY="${PROJECT_SOURCE_DIR}/tests/program/goldens/demo_run.rec")
 endif()
 
 # Start to first frame as a player waits for it: the real program started 20 times, beside

@@ -2,7 +2,7 @@
 //   Theme.ogg   25 s of 44.1 kHz stereo Ogg Vorbis: a 5 s introduction, then a 20 s body that
 //               ends where it begins, so that it repeats without a seam;
 //   Theme.txt   the loop definition that plays it: the file's path in the game's data
-//               (General\Scene\Theme.ogg), then the pair that leads from the body's end back
+//               (General\Title\Theme.ogg), then the pair that leads from the body's end back
 //               to its start (byte offsets of the decoded 16-bit stereo data);
 //   Click.wav   a short soft tick for buttons, 44.1 kHz mono 16-bit;
 //   Chime.wav   a bell of 1.5 s for the endings, 44.1 kHz mono 16-bit.
@@ -97,7 +97,7 @@ bool WriteTheme(const std::string& folder) {
   }
   const long long point = static_cast<long long>(frames) * kBytesPerFrame;
   const long long target = static_cast<long long>(kIntroSeconds) * kRate * kBytesPerFrame;
-  const std::string definition = "\"General\\\\Scene\\\\Theme.ogg\"\r\n" + std::to_string(point) +
+  const std::string definition = "\"General\\\\Title\\\\Theme.ogg\"\r\n" + std::to_string(point) +
                                  ", " + std::to_string(target) + "\r\n";
   return Write(folder + "/Theme.ogg", test_support::OggVorbisFile(2, kRate, samples)) &&
          Write(folder + "/Theme.txt", std::vector<uint8_t>(definition.begin(), definition.end()));

@@ -1,10 +1,11 @@
-// The program velmora on the demo's data, run whole and headless: the recorded run (Enter at
-// frame kEnterFrame) replays to its committed hashes, three of its frames are recomposed here
-// from the demo's picture, and a replay that leaves its record or a damaged record is refused.
-// With VELMORA_UPDATE_GOLDENS=1 the recording test writes the record anew instead.
+// The program velmora on the demo's data, run whole and headless: the recorded play (the title,
+// then the player's input at the frames kPlay names) replays to its committed hashes, and a
+// replay that leaves its record or a damaged record is refused. With VELMORA_UPDATE_GOLDENS=1
+// the recording test writes the record anew instead.
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -22,8 +23,8 @@
 #include "platform/platform.h"
 #include "program/program.h"
 #include "program/run_record.h"
-#include "raster/image_png.h"
 #include "raster/surface.h"
+#include "tests/support/golden_pictures.h"
 #include "tests/support/temporary_folder.h"
 
 namespace {
@@ -31,30 +32,92 @@ namespace {
 const std::string kDemoData = VELMORA_DEMO_DATA;
 const std::string kGoldenRecord =
     std::string(VELMORA_TEST_SOURCE_DIR) + "/program/goldens/demo_run.rec";
-// The frame before whose messages the player presses Enter (well after the move's end).
-constexpr int kEnterFrame = 75;
-constexpr int kVirtualKeyReturn = 13;
 
-// The demo's logo: 300 x 160, opaque, starting at (-150, 220) and moving to (250, 220), the
-// screen's centre, in ten steps of 100 ms over 1000 ms.
-constexpr int kLogoStartX = -150;
-constexpr int kLogoEndX = 250;
-constexpr int kLogoY = 220;
-constexpr unsigned kMoveMs = 1000;
-constexpr unsigned kMovePitchMs = 100;
+// One thing the player does, before the messages of a frame are taken: brings the window to the
+// front (as the window manager does once it is shown), moves the pointer, presses the left button
+// where the pointer stands (released a frame later), or presses and releases a key.
+enum class Act { Focus, Point, Click, Key };
+struct PlayStep {
+  int frame;
+  Act act;
+  int x = 0;  // Point: the point on the screen; Key: the virtual key
+  int y = 0;
+};
+// The middles of the title's buttons (plates of 220 x 48 at x 480) and of the scene's choices.
+constexpr int kStartX = 590;
+constexpr int kStartY = 284;
+constexpr int kQuitX = 590;
+constexpr int kQuitY = 424;
+constexpr int kYesX = 260;
+constexpr int kYesY = 344;
+constexpr int kNoX = 540;
+constexpr int kNoY = 344;
+// The recorded play: twice through the title into the scene, choosing "Yes" the first time and
+// "No" the second, then "Quit". Each click on a line or the balloon comes a little after it is
+// typed out; each pointer move comes once the buttons under it stand.
+constexpr PlayStep kPlay[] = {
+    {2, Act::Focus},
+    {58, Act::Point, kStartX, kStartY},
+    {60, Act::Click},  // the scene's first line is typed out at frame 268
+    {290, Act::Click},
+    {370, Act::Click},
+    {430, Act::Click},  // the balloon
+    {480, Act::Point, kYesX, kYesY},
+    {482, Act::Click},
+    {560, Act::Click},  // the smile's line; the title is back by frame 640
+    {660, Act::Point, kStartX, kStartY},
+    {662, Act::Click},
+    {892, Act::Click},
+    {972, Act::Click},
+    {1032, Act::Click},
+    {1082, Act::Point, kNoX, kNoY},
+    {1084, Act::Click},
+    {1170, Act::Click},  // the rain's line
+    {1270, Act::Point, kQuitX, kQuitY},
+    {1272, Act::Click},
+};
+// Frames of the play kept as PNG goldens (under the tests folder), each checked by eye: the title,
+// the first line half typed, the scene once that line is typed (the real-window test compares
+// the window with it), and the speech balloon.
+const struct {
+  int frame;
+  const char* golden;
+} kGoldenFrames[] = {
+    {45, "program/goldens/demo_title.png"},
+    {250, "program/goldens/demo_typing.png"},
+    {280, "program/goldens/demo_first_line.png"},
+    {420, "program/goldens/demo_balloon.png"},
+};
+// The run ends in the frame after the last step.
+constexpr int kPlayFrames = kPlay[std::size(kPlay) - 1].frame + 1;
 
-// The logo's left edge after `elapsedMs` of the move: the progress counts whole steps only.
-int LogoX(unsigned elapsedMs) {
-  if (elapsedMs >= kMoveMs) return kLogoEndX;
-  const unsigned quantised = elapsedMs - elapsedMs % kMovePitchMs;
-  return kLogoStartX +
-         static_cast<int>((kLogoEndX - kLogoStartX) * static_cast<double>(quantised) / kMoveMs);
-}
-
-// The time of the move when frame `frame` is drawn: the first frame counts 17 ms (the first
-// stage's switch), every later one a 60th of a second as the pacer keeps it.
-unsigned MoveTimeAtFrame(int frame) {
-  return 17 + static_cast<unsigned>((frame - 1) * 1000.0 / 60.0);
+// The input events of one step.
+std::vector<platform::InputEvent> EventsOf(const PlayStep& step, int& pointerX, int& pointerY) {
+  platform::InputEvent first;
+  if (step.act == Act::Focus) {
+    first.kind = platform::InputEventKind::FocusGained;
+    return {first};
+  }
+  if (step.act == Act::Point) {
+    pointerX = step.x;
+    pointerY = step.y;
+    first.kind = platform::InputEventKind::PointerMove;
+    first.x = pointerX;
+    first.y = pointerY;
+    return {first};
+  }
+  platform::InputEvent second;
+  if (step.act == Act::Key) {
+    first.kind = platform::InputEventKind::KeyDown;
+    first.virtualKey = step.x;
+    second = first;
+    second.kind = platform::InputEventKind::KeyUp;
+    return {first, second};
+  }
+  first.kind = platform::InputEventKind::ButtonDown;
+  first.x = pointerX;
+  first.y = pointerY;
+  return {first};
 }
 
 // The arguments that run the demo with the player's data in `userData`.
@@ -85,9 +148,9 @@ std::vector<std::string> ReadLines(const std::string& file) {
 
 }  // namespace
 
-// Recording the demo with Enter pressed at kEnterFrame ends the run with code 0 one frame later;
-// with VELMORA_UPDATE_GOLDENS=1 the record becomes the committed golden record.
-TEST(DemoRunTest, RecordsTheRunThatEndsOnEnter) {
+// Recording the demo with the player's play ends the run by itself with code 0 one frame after
+// the last step; with VELMORA_UPDATE_GOLDENS=1 the record becomes the committed golden record.
+TEST(DemoRunTest, RecordsThePlay) {
   test_support::CTemporaryFolder folder;
   const char* update = std::getenv("VELMORA_UPDATE_GOLDENS");
   const std::string record =
@@ -96,23 +159,31 @@ TEST(DemoRunTest, RecordsTheRunThatEndsOnEnter) {
   platform::headless::CHeadlessPlatform& headless = platform::headless::InstallHeadless();
   // The record keeps where the decors' instance count stood when the run began.
   SetNextInstanceNumber(5000);
-  const int code =
-      RunQuietly(DemoArguments(folder.File("UserData"),
-                               {"--headless", "--frames", "1000", "--record", record}),
-                 [&](int frame) {
-                   if (frame != kEnterFrame) return;
-                   platform::InputEvent down;
-                   down.kind = platform::InputEventKind::KeyDown;
-                   down.virtualKey = kVirtualKeyReturn;
-                   platform::InputEvent up = down;
-                   up.kind = platform::InputEventKind::KeyUp;
-                   headless.windows.Inject(platform::Windows().MainWindow(), {down, up});
-                 });
+  int pointerX = 0;
+  int pointerY = 0;
+  const int code = RunQuietly(
+      DemoArguments(
+          folder.File("UserData"),
+          {"--headless", "--frames", std::to_string(kPlayFrames + 600), "--record", record}),
+      [&](int frame) {
+        for (const PlayStep& step : kPlay) {
+          if (step.frame == frame)
+            headless.windows.Inject(platform::Windows().MainWindow(),
+                                    EventsOf(step, pointerX, pointerY));
+          if (step.frame + 1 == frame && step.act == Act::Click) {
+            platform::InputEvent up;
+            up.kind = platform::InputEventKind::ButtonUp;
+            up.x = pointerX;
+            up.y = pointerY;
+            headless.windows.Inject(platform::Windows().MainWindow(), {up});
+          }
+        }
+      });
   EXPECT_EQ(code, 0);
   CRunRecord recorded;
   std::string error;
   ASSERT_TRUE(recorded.Load(record, error)) << error;
-  EXPECT_EQ(recorded.GetFrameCount(), kEnterFrame + 1);
+  EXPECT_EQ(recorded.GetFrameCount(), kPlayFrames);
   EXPECT_EQ(recorded.firstInstanceNumber, 5000u);
   EXPECT_TRUE(recorded.closed) << "the run ended by itself, not by its frame count";
   CRunRecord golden;
@@ -121,63 +192,58 @@ TEST(DemoRunTest, RecordsTheRunThatEndsOnEnter) {
       << "the demo draws other frames than its golden record";
 }
 
-// The golden record replays headless to its own hashes and exits 0 after frame kEnterFrame + 1;
-// frame 1, a frame in the middle of the move and the first frame after it are the white screen
-// with the decoded logo where the move puts it at that frame's time.
+// The golden record replays headless to its own hashes, says so, and exits 0.
 TEST(DemoRunTest, ReplaysToTheGoldenHashes) {
   CRunRecord golden;
   std::string error;
   ASSERT_TRUE(golden.Load(kGoldenRecord, error)) << error;
-  ASSERT_EQ(golden.GetFrameCount(), kEnterFrame + 1);
+  ASSERT_EQ(golden.GetFrameCount(), kPlayFrames);
 
   test_support::CTemporaryFolder folder;
   const std::string hashes = folder.File("hashes.txt");
   // The replay numbers its decors from the record's start, not from where the count stands.
   SetNextInstanceNumber(golden.firstInstanceNumber + 100000);
   uint32_t firstFrameCount = 0;
+  // The pictures the replay presents at the golden frames.
+  platform::headless::CHeadlessPlatform& headless = platform::headless::InstallHeadless();
+  int currentFrame = 0;
+  CSurface kept[std::size(kGoldenFrames)];
+  auto keep = [&](const platform::headless::WindowRecord& window) {
+    for (size_t i = 0; i < std::size(kGoldenFrames); ++i) {
+      if (kGoldenFrames[i].frame != currentFrame) continue;
+      ASSERT_EQ(kept[i].Create(window.pictureWidth, window.pictureHeight), CSurface::kOk);
+      for (int y = 0; y < window.pictureHeight; ++y) {
+        std::copy_n(window.picture.data() + static_cast<size_t>(y) * window.pictureWidth,
+                    window.pictureWidth, kept[i].GetRow(y));
+      }
+    }
+  };
   testing::internal::CaptureStdout();
-  EXPECT_EQ(RunQuietly(DemoArguments(folder.File("UserData"),
-                                     {"--replay", kGoldenRecord, "--frame-hashes", hashes,
-                                      "--capture", folder.File("frames/all")}),
-                       [&](int frame) {
-                         if (frame == 1) firstFrameCount = PeekNextInstanceNumber();
-                       }),
+  EXPECT_EQ(RunQuietly(
+                DemoArguments(folder.File("UserData"),
+                              {"--replay", kGoldenRecord, "--frame-hashes", hashes}),
+                [&](int frame) {
+                  currentFrame = frame;
+                  if (frame == 1) firstFrameCount = PeekNextInstanceNumber();
+                },
+                [&] {
+                  headless.windows.SetFrameKeeping(platform::headless::FrameKeeping::kPicture);
+                  headless.windows.SetFrameSink(keep);
+                }),
             0);
   const std::string output = testing::internal::GetCapturedStdout();
-  EXPECT_TRUE(output.ends_with("\nvelmora: the replay matches its record: 76 frames\n")) << output;
+  EXPECT_TRUE(output.ends_with(
+      "\nvelmora: the replay matches its record: " + std::to_string(kPlayFrames) + " frames\n"))
+      << output;
   EXPECT_GT(firstFrameCount, golden.firstInstanceNumber);
   EXPECT_LT(firstFrameCount, golden.firstInstanceNumber + 100000);
   const std::vector<std::string> lines = ReadLines(hashes);
   ASSERT_EQ(lines.size(), golden.frameHashes.size());
   for (size_t i = 0; i < lines.size(); ++i)
     EXPECT_EQ(lines[i], FormatFrameHash(golden.frameHashes[i])) << i + 1;
-  EXPECT_TRUE(PlainFileExists(CFilePath(folder.File("frames/all/frame00076.png"))));
-
-  SetBaseDirectory(kDemoData);
-  CSurface logo;
-  ASSERT_EQ(LoadPng(logo, CFilePath("General\\Title\\Velmora.png")), kPngOk);
-  ASSERT_EQ(logo.GetWidth(), 300);
-  ASSERT_EQ(logo.GetHeight(), 160);
-  // Frame 1 before any step, frame 33 at 550 ms (five steps), frame 60 the first at 1000 ms.
-  const struct {
-    int frame;
-    int x;
-  } kFrames[] = {{1, kLogoStartX}, {33, kLogoStartX + 200}, {60, kLogoEndX}};
-  ASSERT_LT(MoveTimeAtFrame(59), kMoveMs);
-  for (const auto& expected : kFrames) {
-    ASSERT_EQ(LogoX(MoveTimeAtFrame(expected.frame)), expected.x) << expected.frame;
-    CSurface screen;
-    ASSERT_EQ(screen.Create(800, 600), CSurface::kOk);
-    screen.FillRect(0xFFFFFFFFu, nullptr);
-    for (int y = 0; y < logo.GetHeight(); ++y) {
-      for (int x = 0; x < logo.GetWidth(); ++x) {
-        if (expected.x + x >= 0) screen.GetRow(kLogoY + y)[expected.x + x] = logo.GetPixel(x, y);
-      }
-    }
-    EXPECT_EQ(FormatFrameHash(platform::HashPicture(screen.GetPixels(), 800, 600)),
-              FormatFrameHash(golden.frameHashes[static_cast<size_t>(expected.frame - 1)]))
-        << "frame " << expected.frame;
-  }
+  for (size_t i = 0; i < std::size(kGoldenFrames); ++i)
+    EXPECT_EQ(velmora_test::CompareWithGolden(kept[i], kGoldenFrames[i].golden), "")
+        << kGoldenFrames[i].golden;
 }
 
 // A replay stops at the first frame that differs from its record (exit 1, the frames up to it
@@ -206,28 +272,38 @@ TEST(DemoRunTest, RefusesDifferingAndDamagedRecords) {
       RunQuietly(DemoArguments(folder.File("UserData"), {"--replay", folder.File("none.rec")})), 2);
 }
 
-// A replay whose record lacks something the run then needs is reported at the first frame that
-// differs (exit 1): without the Enter that ended the recorded run the replay goes on past its last
-// frame; without a clock reading the logo stands elsewhere from frame 29 on.
+// A replay whose record lacks something the run then needs stops at the first frame that differs
+// (exit 1): without the click that passes the first line the second one never begins; without
+// the release of the last click, on "Quit", the button stays down and the program does not end;
+// without the clock's eleventh reading the title's fade stands elsewhere from frame 7 on.
 TEST(DemoRunTest, ReplayMissingAnInputOrAClockReadingDiffers) {
   CRunRecord golden;
   std::string error;
   ASSERT_TRUE(golden.Load(kGoldenRecord, error)) << error;
-  struct Case {
-    bool dropInput;
-    const char* report;
+  constexpr uint32_t kButtonDown = 0x0201;
+  constexpr uint32_t kButtonUp = 0x0202;
+  const struct {
+    int inputFrame;  // the input dropped, by frame and message; 0: a clock reading instead
+    uint32_t message;
+    std::string report;
+  } kCases[] = {
+      {290, kButtonDown, "velmora: frame 291 differs: "},
+      {kPlay[std::size(kPlay) - 1].frame + 1, kButtonUp,
+       "velmora: frame " + std::to_string(kPlayFrames) + " differs: "},
+      {0, 0, "velmora: frame 7 differs: "},
   };
-  static constexpr Case kCases[] = {
-      {true, "velmora: frame 77 differs: the recorded run ended after frame 76"},
-      {false, "velmora: frame 29 differs: "},
-  };
-  for (const Case& c : kCases) {
+  for (const auto& c : kCases) {
     test_support::CTemporaryFolder folder;
     CRunRecord changed = golden;
-    if (c.dropInput) {
-      changed.inputs.clear();
+    if (c.inputFrame != 0) {
+      const auto dropped = std::find_if(
+          changed.inputs.begin(), changed.inputs.end(), [&](const CRecordedInput& input) {
+            return input.frame == c.inputFrame && input.message == c.message;
+          });
+      ASSERT_NE(dropped, changed.inputs.end()) << c.report;
+      changed.inputs.erase(dropped);
     } else {
-      changed.clockReadings.erase(changed.clockReadings.begin() + 27);
+      changed.clockReadings.erase(changed.clockReadings.begin() + 10);
     }
     ASSERT_TRUE(changed.Save(folder.File("changed.rec"), error)) << error;
     testing::internal::CaptureStdout();

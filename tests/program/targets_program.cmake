@@ -12,7 +12,7 @@ velmora_test(program_tests
 if(TARGET program)
   velmora_test(program_demo_tests
     SOURCES ${CMAKE_CURRENT_LIST_DIR}/demo_run_test.cpp
-    LIBS program)
+    LIBS program test_golden_support)
   add_dependencies(program_demo_tests demo_data)
   target_compile_definitions(program_demo_tests PRIVATE VELMORA_DEMO_DATA="${CMAKE_BINARY_DIR}")
 endif()
@@ -30,7 +30,8 @@ if(TARGET velmora AND X11_FOUND AND XTST_FOUND)
   add_executable(program_display_test ${CMAKE_CURRENT_LIST_DIR}/display/demo_window_test.cpp)
   target_link_libraries(program_display_test PRIVATE x_window_harness velmora_test_main
                         velmora_test_support GTest::gtest)
-  target_compile_definitions(program_display_test PRIVATE VELMORA_DEMO_DATA="${CMAKE_BINARY_DIR}")
+  target_compile_definitions(program_display_test PRIVATE VELMORA_DEMO_DATA="${CMAKE_BINARY_DIR}"
+                             VELMORA_GOLDENS="${CMAKE_CURRENT_LIST_DIR}/goldens")
   add_dependencies(program_display_test velmora demo_data)
   add_test(NAME program_display
            COMMAND ${CMAKE_SOURCE_DIR}/tests/app/display/run_display_test.sh $<TARGET_FILE:program_display_test>)
@@ -87,4 +88,15 @@ if(TARGET x_window_harness)
   add_test(NAME program_terminate_display
            COMMAND ${CMAKE_SOURCE_DIR}/tests/app/display/run_display_test.sh $<TARGET_FILE:program_terminate_display_test>)
   set_tests_properties(program_terminate_display PROPERTIES TIMEOUT 120)
+endif()
+
+# The demo's sound: the headless capture of its first seconds against a golden hash, and the
+# theme's pitch measured from it.
+if(TARGET program)
+  velmora_test(program_demo_sound_tests
+    SOURCES ${CMAKE_CURRENT_LIST_DIR}/demo_sound_test.cpp
+    LIBS program test_golden_support)
+  add_dependencies(program_demo_sound_tests demo_data)
+  target_compile_definitions(program_demo_sound_tests PRIVATE
+                             VELMORA_DEMO_DATA="${CMAKE_BINARY_DIR}")
 endif()

@@ -448,6 +448,24 @@ TEST_F(DynamicTextTest, DrawsAsTyped) {
   EXPECT_EQ(target.GetPixel(20, 4), 0xFF000000u);
 }
 
+// Typed out frame by frame, the text leaves whole: taken away (or moved with its parent), it hands
+// on the area of every character it shows, not only that of the last one to settle.
+TEST_F(DynamicTextTest, LeavingHandsOnAllItShows) {
+  std::unique_ptr<CDynamicText> text = Make();
+  Start(*text);
+  text->AddText("abc", "");
+  Show(*text);
+  for (int frame = 0; frame < 10; ++frame) {
+    text->TickContent(50);
+    text->EndFrame();
+  }
+  std::vector<CIntRect> flushed;
+  text->FlushDirtyRects(flushed, CTransform2D(), nullptr);
+  CIntRect all;
+  for (const CIntRect& rect : flushed) UnionRect(all, all, rect);
+  EXPECT_EQ(all, CIntRect(0, 0, 48, 16));
+}
+
 // A picture that cannot be loaded is the "Internal Error" box.
 TEST_F(DynamicTextTest, MissingPictureIsAnInternalError) {
   std::unique_ptr<CDynamicText> text = Make();

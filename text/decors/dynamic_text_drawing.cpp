@@ -12,6 +12,7 @@
 #include "raster/bilinear.h"
 #include "raster/blit_kernels.h"
 #include "raster/draw_image.h"
+#include "raster/geometry.h"
 #include "raster/warp_grid_paint.h"
 #include "text/decors/dynamic_text.h"
 #include "text/fonts/glyph_drawing.h"
@@ -336,8 +337,21 @@ void CDynamicText::AddUpdateRects(CUpdateRegion& region, const CTransform2D& tra
 
 void CDynamicText::FlushDirtyRects(std::vector<CIntRect>& target, const CTransform2D& transform,
                                    const CIntRect* clip) {
+  // Typed pieces settle through the typing areas without the decor being dirty, so the area it
+  // last drew as a whole, which the base hands on, may be far smaller than what it shows now:
+  // taken away, or moved with its parent, it hands on all it shows.
+  CIntRect shown;
+  if (IsEffectivelyVisible() && m_typingState >= kTypingRunning) {
+    GetDrawBounds(shown);
+    CTransform2D content;
+    GetContentTransform(content);
+    content.MapRectBounds(shown);
+    transform.MapRectBounds(shown);
+    if (clip != nullptr) ClipRect(shown, shown, *clip);
+  }
   CSurfaceDecor::FlushDirtyRects(target, transform, clip);
   m_typingDirty.Flush(target, transform, clip);
+  if (!shown.IsEmpty()) target.push_back(shown);
 }
 
 void CDynamicText::EndFrame() {

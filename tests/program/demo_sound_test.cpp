@@ -1,0 +1,113 @@
+// The demo's sound, heard through the headless device: the program velmora runs the demo's title
+// for its first 10 s (600 frames on the virtual clock) with the device's capture on. The mix is
+// compared with its committed golden hash (VELMORA_UPDATE_GOLDENS=1 rewrites it), and the theme's
+// pitch is measured from it: the held A under the whole theme, 220 Hz, is the strongest partial
+// of the mix.
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdint>
+#include <fstream>
+#include <iterator>
+#include <string>
+#include <vector>
+
+#include "platform/audio_mixer.h"
+#include "platform/headless/headless_platform.h"
+#include "platform/picture_hash.h"
+#include "program/program.h"
+#include "program/run_record.h"
+#include "tests/support/golden_pictures.h"
+#include "tests/support/temporary_folder.h"
+#include "tests/support/wave_files.h"
+
+namespace {
+
+const std::string kDemoData = VELMORA_DEMO_DATA;
+const std::string kGoldenHash = velmora_test::GoldenPath("program/goldens/demo_sound.txt");
+// The frames run, and the seconds of their sound compared.
+constexpr int kFrames = 600;
+constexpr size_t kSeconds = 10;
+constexpr int kRate = platform::CAudioMixer::kOutputRate;
+// The theme's held A.
+constexpr double kPedalHertz = 220.0;
+
+// The demo run headless for kFrames frames, and the stereo mix its device made meanwhile.
+struct CSoundRun {
+  int code = -1;
+  std::vector<int16_t> capture;
+};
+
+CSoundRun RunWithCapture(const std::string& userData) {
+  platform::headless::CHeadlessPlatform& headless = platform::headless::InstallHeadless();
+  CProgramHooks hooks;
+  hooks.consoleBoxes = false;
+  hooks.afterInstall = [&] { headless.audio.StartCapture(); };
+  CSoundRun run;
+  run.code = RunVelmora({"--data", kDemoData, "--user-data", userData, "--headless", "--frames",
+                         std::to_string(kFrames)},
+                        hooks);
+  run.capture = headless.audio.Capture();
+  platform::headless::InstallHeadless();
+  return run;
+}
+
+// The capture's fingerprint: its stereo frames as 32-bit words, hashed as a frame's pixels are.
+std::string CaptureHash(const std::vector<int16_t>& capture) {
+  return FormatFrameHash(platform::HashPicture(reinterpret_cast<const uint32_t*>(capture.data()),
+                                               static_cast<int>(capture.size() / 2), 1));
+}
+
+// The strongest frequency between `low` and `high` Hz in the stereo capture's frames [first,
+// first + count), both channels summed under a Hann window: a scan in steps of 1 Hz, then one of
+// 0.01 Hz around its best step.
+double StrongestFrequency(const std::vector<int16_t>& capture, size_t first, size_t count,
+                          double low, double high) {
+  std::vector<double> mono(count);
+  for (size_t i = 0; i < count; ++i) {
+    const double hann = 0.5 - 0.5 * std::cos(2 * M_PI * static_cast<double>(i) / (count - 1));
+    mono[i] = hann * (capture[2 * (first + i)] + capture[2 * (first + i) + 1]);
+  }
+  const auto scan = [&](double from, double to, double step) {
+    double best = from;
+    double bestPower = -1;
+    for (double hertz = from; hertz <= to; hertz += step) {
+      const double power = test_support::Goertzel(mono, hertz, kRate);
+      if (power > bestPower) {
+        bestPower = power;
+        best = hertz;
+      }
+    }
+    return best;
+  };
+  const double coarse = scan(low, high, 1.0);
+  return scan(coarse - 1.0, coarse + 1.0, 0.01);
+}
+
+std::string ReadFile(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+}  // namespace
+
+// The first 10 s of the demo's sound are what their golden hash says, and the theme plays at its
+// pitch: measured over 1 s of the theme's body, where only the pedal holds below the chords, the
+// mix's strongest partial lies within 1 % of 220 Hz.
+TEST(DemoSoundTest, FirstTenSecondsMatchTheGoldenAndPlayAtPitch) {
+  test_support::CTemporaryFolder folder;
+  const CSoundRun run = RunWithCapture(folder.File("UserData"));
+  ASSERT_EQ(run.code, 0);
+  // The frames' pacing and the start-up's own waits take a little more than 10 s.
+  ASSERT_GE(run.capture.size(), 2u * kSeconds * kRate) << "less than 10 s were mixed";
+  const std::vector<int16_t> capture(run.capture.begin(),
+                                     run.capture.begin() + 2 * kSeconds * kRate);
+
+  const std::string hash = CaptureHash(capture) + "\n";
+  if (velmora_test::IsUpdatingGoldens()) std::ofstream(kGoldenHash, std::ios::binary) << hash;
+  EXPECT_EQ(hash, ReadFile(kGoldenHash)) << "the demo sounds other than its golden capture";
+
+  const double hertz = StrongestFrequency(capture, 6 * kRate, kRate, 50, 1000);
+  EXPECT_NEAR(hertz, kPedalHertz, kPedalHertz / 100);
+}
