@@ -1,5 +1,7 @@
 #include "decor/core/decor_path.h"
 
+#include <cstring>
+
 #include "decor/core/decor.h"
 #include "foundation/sjis_string.h"
 #include "script/values/script_errors.h"
@@ -70,6 +72,41 @@ bool MatchWildcard(const std::string& pattern, const std::string& name) {
   }
   while (p < patSize && pat[p] == '*') ++p;
   return p == patSize;
+}
+
+CWildcardPattern::CWildcardPattern(const std::string& pattern) : m_pattern(pattern) {
+  // The pattern's units as MatchWildcard walks them: a lead byte takes the byte after it, even a
+  // "*", so a prefix never ends inside a double-byte character. A name whose first bytes equal
+  // the prefix then also splits into the same units there.
+  const char* pat = pattern.data();
+  const size_t size = pattern.size();
+  size_t firstStar = std::string::npos;
+  for (size_t p = 0; p < size;) {
+    if (pat[p] == '*') {
+      if (firstStar == std::string::npos) firstStar = p;
+      ++p;
+      continue;
+    }
+    if (firstStar != std::string::npos) {
+      m_form = EForm::kGeneral;
+      return;
+    }
+    p += UnitLength(pat, size, p);
+  }
+  if (firstStar == std::string::npos) return;
+  m_form = EForm::kPrefix;
+  m_prefixLength = firstStar;
+}
+
+bool CWildcardPattern::Matches(const std::string& name) const {
+  switch (m_form) {
+    case EForm::kWhole: return !name.empty() && name == m_pattern;
+    case EForm::kPrefix:
+      return !name.empty() && name.size() >= m_prefixLength &&
+             std::memcmp(name.data(), m_pattern.data(), m_prefixLength) == 0;
+    case EForm::kGeneral: break;
+  }
+  return MatchWildcard(m_pattern, name);
 }
 
 CDecor* ResolveTargetDecor(CDecor* decor, int targetKind) {

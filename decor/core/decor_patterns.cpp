@@ -36,10 +36,11 @@ bool QueryTargets(CDecor& decor, const std::string& pattern, Apply& apply, Gener
     return rest.empty() ? apply(*target) : QueryTargets(*target, rest, apply, general);
   };
   if (!HasWildcard(first)) return visit(NameTarget(decor, first));
+  const CWildcardPattern matcher(first);
   for (const CDecor::CChildEntry& entry : decor.GetChildList()) {
     const std::string& name = entry.place->first;
     CDecor* child = entry.child;
-    if (!MatchWildcard(first, name)) continue;
+    if (!matcher.Matches(name)) continue;
     // "." and ".." keep their meaning even where a child bears them.
     const bool dots = name.size() <= 2 && (name == "." || name == "..");
     if (visit(dots ? NameTarget(decor, name) : child)) return true;
@@ -59,8 +60,9 @@ void CDecor::ExpandPattern(const std::string& pattern,
       out[first] = rest;
       return;
     }
+    const CWildcardPattern matcher(first);
     for (const auto& entry : m_children) {
-      if (MatchWildcard(first, entry.first)) out[entry.first] = rest;
+      if (matcher.Matches(entry.first)) out[entry.first] = rest;
     }
     return;
   }
@@ -73,8 +75,9 @@ void CDecor::ExpandPattern(const std::string& pattern,
       rests[first].insert(rest);
       continue;
     }
+    const CWildcardPattern matcher(first);
     for (const auto& entry : m_children) {
-      if (MatchWildcard(first, entry.first)) rests[entry.first].insert(rest);
+      if (matcher.Matches(entry.first)) rests[entry.first].insert(rest);
     }
   }
   // An empty rest stays an empty element of the list: "a,a/x" leaves ",x" at a, which names a

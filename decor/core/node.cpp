@@ -135,9 +135,14 @@ bool CNode::IsOpaque(const CTransform2D&) { return false; }
 
 template <class Visit>
 bool CNode::VisitOwnSlots(int channel, Visit&& visit) {
-  // One pass over the fields: a wait asks every channel of many decors each frame.
+  if (channel != kChannelAll) {
+    const std::unique_ptr<CAction>* slot = ChannelSlot(channel);
+    return slot != nullptr && *slot && visit(**slot);
+  }
+  // Every field, unrolled into six plain loads: a wait asks every channel of many decors each
+  // frame, most of them idle.
+#pragma GCC unroll 6
   for (const SChannelField& entry : kChannelFields) {
-    if (channel != kChannelAll && entry.channel != channel) continue;
     const std::unique_ptr<CAction>& slot = this->*entry.field;
     if (slot && visit(*slot)) return true;
   }

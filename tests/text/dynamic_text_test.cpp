@@ -1,19 +1,24 @@
 // The DynamicText decor on box-shaped raster fonts made here: wrapping, indents, alignment,
 // vertical columns, ruby children and the element queries; the typing clock, click waits, the
-// typing states, the reports, the soft shadow, hit tests and typing sounds.
+// typing states, the reports, the soft shadow, hit tests and typing sounds; and, in a system
+// face, the pictures of characters repeated in one addition.
 
 #include <gtest/gtest.h>
 
 #include <cmath>
 #include <memory>
+#include <string>
+#include <vector>
 
 #include "decor/core/action.h"
 #include "decor/core/decor_kind.h"
 #include "foundation/math2d.h"
+#include "foundation/sjis_string.h"
 #include "foundation/text_encoding.h"
 #include "platform/audio_device.h"
 #include "raster/surface.h"
 #include "script/values/variant.h"
+#include "tests/support/golden_pictures.h"
 #include "tests/text/text_decor_support.h"
 #include "tests/text/text_fixture.h"
 #include "text/decors/dynamic_text.h"
@@ -577,6 +582,65 @@ TEST_F(DynamicTextTest, TypeOutRunsSkippedEvents) {
   text->Clear();
   text->TickContent(100);
   EXPECT_EQ(reports.log.size(), 3u);
+}
+
+using DynamicTextSystemFaceTest = text_fixture::CTextTest;
+
+// Characters repeated in one addition, in the system face at four times quality: each one's
+// measures, glyph and soft shadow are those the character gets when it is added alone after
+// the same tags. A repeat that took the pictures of another character, style or size would differ.
+TEST_F(DynamicTextSystemFaceTest, RepeatedCharactersGetTheirOwnPictures) {
+  const std::string markup =
+      Sjis("あいあ<FONT color=red>あい</FONT>あ<B>あA</B>Aあ<FONT size=20>あ</FONT>い");
+  // The markup in pieces: a character, or a tag that the characters after it carry.
+  std::vector<std::string> pieces;
+  for (size_t at = 0; at < markup.size();) {
+    size_t length = IsSjisLeadByte(static_cast<unsigned char>(markup[at])) ? 2 : 1;
+    if (markup[at] == '<') length = markup.find('>', at) + 1 - at;
+    pieces.push_back(markup.substr(at, length));
+    at += length;
+  }
+  auto make = [](const std::string& added) {
+    auto text = std::make_unique<CDynamicText>(0, 0, 0, 0, 0);
+    text->SetBaseSize(16);
+    text->SetShadowColor(0xFF000000u);
+    text->SetShadowThick(2);
+    text->Start();
+    text->AddText(added, "");
+    return text;
+  };
+  const std::unique_ptr<CDynamicText> whole = make(markup);
+  auto measures = [](const CTextBoxElement& box) {
+    return std::vector<int>{box.pictureX,      box.pictureY,     box.advanceWidth,
+                            box.advanceHeight, box.pictureWidth, box.pictureHeight,
+                            box.ascent,        box.descent};
+  };
+
+  std::string tags;
+  int character = -1;
+  for (const std::string& piece : pieces) {
+    if (piece[0] == '<') {
+      tags += piece;
+      continue;
+    }
+    ++character;
+    int index = -1;
+    for (int i = 0; i <= character; ++i) index = whole->NextPositionedElement(index);
+    ASSERT_GE(index, 0);
+    const auto& got =
+        static_cast<const CTextBoxElement&>(*whole->GetElements()[static_cast<size_t>(index)]);
+    const std::unique_ptr<CDynamicText> alone = make(tags + piece);
+    const int first = alone->NextPositionedElement(-1);
+    ASSERT_GE(first, 0);
+    const auto& expected =
+        static_cast<const CTextBoxElement&>(*alone->GetElements()[static_cast<size_t>(first)]);
+    EXPECT_EQ(measures(got), measures(expected)) << character;
+    ASSERT_TRUE(got.picture && got.shadow && expected.picture && expected.shadow) << character;
+    EXPECT_EQ(velmora_test::PictureDifference(*got.picture, *expected.picture), "") << character;
+    EXPECT_EQ(got.picture->HasAlpha(), expected.picture->HasAlpha()) << character;
+    EXPECT_EQ(velmora_test::PictureDifference(*got.shadow, *expected.shadow), "") << character;
+  }
+  EXPECT_EQ(character, 11);
 }
 
 }  // namespace

@@ -1,9 +1,12 @@
 // The DynamicText decor's pictures and drawing: glyphs and inline pictures rendered once into
-// pictures of their own with their soft shadows, drawn whole or as typed (each started element
-// under its effect), the areas redrawn while typing, the draw bounds and the hit tests.
+// pictures with their soft shadows (a glyph's shared by its repeats in the same pass), drawn
+// whole or as typed (each started element under its effect), the areas redrawn while typing,
+// the draw bounds and the hit tests.
 
 #include <algorithm>
 #include <cmath>
+#include <map>
+#include <tuple>
 
 #include "decor/core/decor_kind.h"
 #include "decor/core/rect_list.h"
@@ -35,6 +38,16 @@ bool IsDrawn(int kind) { return kind == kTextElementCharacter || kind == kTextEl
 
 uint32_t Alpha(uint32_t color) { return color >> 24; }
 
+// Gives `to` the pictures drawn for `from`, the same character in the same style and cell: the
+// glyph, and its soft shadow when the decor makes shadows. False, leaving `to` to be drawn,
+// when `from` has not all of them.
+bool ShareGlyphPictures(const CTextCharElement& from, CTextCharElement& to, bool softShadow) {
+  if (!from.picture || (softShadow && !from.shadow)) return false;
+  to.picture = from.picture;
+  if (softShadow) to.shadow = from.shadow;
+  return true;
+}
+
 }  // namespace
 
 bool CDynamicText::HasSoftShadow() const { return Alpha(m_shadowColor) != 0 && m_shadowThick > 0; }
@@ -42,12 +55,25 @@ bool CDynamicText::HasSoftShadow() const { return Alpha(m_shadowColor) != 0 && m
 // ---- Pictures ----
 
 void CDynamicText::RenderAll() {
+  // A character of the same style in a cell of the same size comes out as the same pictures:
+  // the first of them in this pass is drawn, the later ones share its pictures (an addition of
+  // thousands of characters draws a few dozen glyphs). The style is told apart by its element,
+  // which holds it unchanged through the pass.
+  std::map<std::tuple<const CTextStyle*, std::string, int, int>, const CTextCharElement*> drawn;
   const CTextStyle* style = &m_baseStyle;
   for (size_t index = 0; index < m_elements.size(); ++index) {
     CTextElement& element = *m_elements[index];
     if (element.GetKind() == kTextElementStyle)
       style = &static_cast<CTextStyleElement&>(element).style;
-    if (static_cast<int>(index) > m_lastRendered) RenderElement(element, *style);
+    if (static_cast<int>(index) <= m_lastRendered) continue;
+    if (element.GetKind() == kTextElementCharacter) {
+      auto& character = static_cast<CTextCharElement&>(element);
+      const auto [first, added] = drawn.try_emplace(
+          {style, character.character, character.pictureWidth, character.pictureHeight},
+          &character);
+      if (!added && ShareGlyphPictures(*first->second, character, HasSoftShadow())) continue;
+    }
+    RenderElement(element, *style);
   }
   m_lastRendered = static_cast<int>(m_elements.size());
   m_rendered = true;

@@ -3,7 +3,10 @@
 // alignment of each addition's lines and columns, and the queries on element positions.
 
 #include <algorithm>
+#include <map>
 #include <memory>
+#include <string>
+#include <utility>
 
 #include "decor/core/rect_list.h"
 #include "decor/core/script_object.h"
@@ -34,6 +37,18 @@ CTextBoxElement& Box(const std::unique_ptr<CTextElement>& element) {
 
 bool IsValidAlign(int code) { return code >= 1 && code <= 5; }
 
+// Gives `to` the measures of `from`, the same character in the same style.
+void CopyGlyphMeasures(const CTextCharElement& from, CTextCharElement& to) {
+  to.pictureX = from.pictureX;
+  to.pictureY = from.pictureY;
+  to.advanceWidth = from.advanceWidth;
+  to.advanceHeight = from.advanceHeight;
+  to.pictureWidth = from.pictureWidth;
+  to.pictureHeight = from.pictureHeight;
+  to.ascent = from.ascent;
+  to.descent = from.descent;
+}
+
 }  // namespace
 
 CTextFlowRules CDynamicText::FlowRules() const {
@@ -59,6 +74,9 @@ void CDynamicText::ResetLayout() {
 // ---- Measuring ----
 
 void CDynamicText::MeasureElements(int first, int end) {
+  // A character measures the same in the same style: its repeats take the measures of the
+  // first one (the style told apart by its element, unchanged through the pass).
+  std::map<std::pair<const CTextStyle*, std::string>, const CTextCharElement*> measured;
   const CTextStyle* style = &m_markupState.current;
   for (int index = first; index < end; ++index) {
     CTextElement& element = *m_elements[static_cast<size_t>(index)];
@@ -66,6 +84,12 @@ void CDynamicText::MeasureElements(int first, int end) {
       case kTextElementStyle: style = &static_cast<CTextStyleElement&>(element).style; break;
       case kTextElementCharacter: {
         auto& character = static_cast<CTextCharElement&>(element);
+        const auto [earlier, added] =
+            measured.try_emplace({style, character.character}, &character);
+        if (!added) {
+          CopyGlyphMeasures(*earlier->second, character);
+          break;
+        }
         MeasureGlyph(*style, character.character, m_horizontal, character.pictureX,
                      character.pictureY, character.advanceWidth, character.advanceHeight,
                      character.pictureWidth, character.pictureHeight, character.ascent,

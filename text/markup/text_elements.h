@@ -48,8 +48,10 @@ struct CTextBoxElement : CTextElement {
   CIntRect cell;
   CIntRect pictureRect;
   CIntRect shadowRect;
-  std::unique_ptr<CSurface> picture;
-  std::unique_ptr<CSurface> shadow;
+  // A character's pictures are shared with the repeats of its glyph that rendering finds in
+  // the same pass and are never changed once drawn; a picture element's are its own.
+  std::shared_ptr<CSurface> picture;
+  std::shared_ptr<CSurface> shadow;
 };
 
 struct CTextCharElement : CTextBoxElement {
