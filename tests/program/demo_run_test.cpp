@@ -10,6 +10,7 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <span>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -76,6 +77,25 @@ constexpr PlayStep kPlay[] = {
     {1270, Act::Point, kQuitX, kQuitY},
     {1272, Act::Click},
 };
+// The same play on the keyboard alone: Tab chooses a button, Enter presses it and passes a line.
+constexpr int kTab = 9;
+constexpr int kReturn = 13;
+constexpr PlayStep kKeyboardPlay[] = {
+    {2, Act::Focus},
+    {50, Act::Key, kTab},
+    {52, Act::Key, kReturn},  // "Start"
+    {290, Act::Key, kReturn},
+    {370, Act::Key, kReturn},
+    {430, Act::Key, kReturn},  // the balloon
+    {480, Act::Key, kTab},
+    {482, Act::Key, kReturn},  // "Yes"
+    {560, Act::Key, kReturn},
+    {660, Act::Key, kTab},
+    {662, Act::Key, kTab},
+    {664, Act::Key, kTab},
+    {666, Act::Key, kReturn},  // "Quit"
+};
+
 // Frames of the play kept as PNG goldens (under the tests folder), each checked by eye: the title,
 // the first line half typed, the scene once that line is typed (the real-window test compares
 // the window with it), and the speech balloon.
@@ -139,6 +159,29 @@ int RunQuietly(const std::vector<std::string>& arguments, std::function<void(int
   return code;
 }
 
+// Runs the demo with the steps' input given as a player would, each before its frame's messages
+// are taken; a click's button goes up a frame after it went down.
+int RunPlay(std::span<const PlayStep> steps, const std::vector<std::string>& arguments) {
+  // The backend is one object per process; the program installs it afresh.
+  platform::headless::CHeadlessPlatform& headless = platform::headless::InstallHeadless();
+  int pointerX = 0;
+  int pointerY = 0;
+  return RunQuietly(arguments, [&](int frame) {
+    for (const PlayStep& step : steps) {
+      if (step.frame == frame)
+        headless.windows.Inject(platform::Windows().MainWindow(),
+                                EventsOf(step, pointerX, pointerY));
+      if (step.frame + 1 == frame && step.act == Act::Click) {
+        platform::InputEvent up;
+        up.kind = platform::InputEventKind::ButtonUp;
+        up.x = pointerX;
+        up.y = pointerY;
+        headless.windows.Inject(platform::Windows().MainWindow(), {up});
+      }
+    }
+  });
+}
+
 std::vector<std::string> ReadLines(const std::string& file) {
   std::ifstream in(file);
   std::vector<std::string> lines;
@@ -155,30 +198,12 @@ TEST(DemoRunTest, RecordsThePlay) {
   const char* update = std::getenv("VELMORA_UPDATE_GOLDENS");
   const std::string record =
       update != nullptr && *update != '\0' ? kGoldenRecord : folder.File("run.rec");
-  // The backend is one object per process; the program installs it afresh.
-  platform::headless::CHeadlessPlatform& headless = platform::headless::InstallHeadless();
   // The record keeps where the decors' instance count stood when the run began.
   SetNextInstanceNumber(5000);
-  int pointerX = 0;
-  int pointerY = 0;
-  const int code = RunQuietly(
-      DemoArguments(
-          folder.File("UserData"),
-          {"--headless", "--frames", std::to_string(kPlayFrames + 600), "--record", record}),
-      [&](int frame) {
-        for (const PlayStep& step : kPlay) {
-          if (step.frame == frame)
-            headless.windows.Inject(platform::Windows().MainWindow(),
-                                    EventsOf(step, pointerX, pointerY));
-          if (step.frame + 1 == frame && step.act == Act::Click) {
-            platform::InputEvent up;
-            up.kind = platform::InputEventKind::ButtonUp;
-            up.x = pointerX;
-            up.y = pointerY;
-            headless.windows.Inject(platform::Windows().MainWindow(), {up});
-          }
-        }
-      });
+  const int code = RunPlay(
+      kPlay, DemoArguments(folder.File("UserData"), {"--headless", "--frames",
+                                                     std::to_string(kPlayFrames + 600),
+                                                     "--record", record}));
   EXPECT_EQ(code, 0);
   CRunRecord recorded;
   std::string error;
@@ -190,6 +215,24 @@ TEST(DemoRunTest, RecordsThePlay) {
   ASSERT_TRUE(golden.Load(kGoldenRecord, error)) << error;
   EXPECT_EQ(recorded.frameHashes, golden.frameHashes)
       << "the demo draws other frames than its golden record";
+}
+
+// The keyboard alone plays the demo through: into the scene, past its lines, to the first
+// ending, back to the title and out by "Quit", ending by itself in the frame of the last key.
+TEST(DemoRunTest, PlaysWithTheKeyboardAlone) {
+  test_support::CTemporaryFolder folder;
+  const std::string record = folder.File("run.rec");
+  const int lastFrame = kKeyboardPlay[std::size(kKeyboardPlay) - 1].frame;
+  EXPECT_EQ(RunPlay(kKeyboardPlay, DemoArguments(folder.File("UserData"),
+                                                 {"--headless", "--frames",
+                                                  std::to_string(lastFrame + 600), "--record",
+                                                  record})),
+            0);
+  CRunRecord recorded;
+  std::string error;
+  ASSERT_TRUE(recorded.Load(record, error)) << error;
+  EXPECT_EQ(recorded.GetFrameCount(), lastFrame);
+  EXPECT_TRUE(recorded.closed) << "the run ended by itself, not by its frame count";
 }
 
 // The golden record replays headless to its own hashes, says so, and exits 0.

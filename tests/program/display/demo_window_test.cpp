@@ -7,6 +7,8 @@
 // with code 0 too.
 #include <gtest/gtest.h>
 
+#include <signal.h>
+
 #include <chrono>
 #include <cstdio>
 #include <fstream>
@@ -127,7 +129,7 @@ TEST_F(DemoWindow, StartReachesTheSceneAndTheSessionEndStopsIt) {
     difference = x.Compare(x.WaitForWindow(kTitle), firstLine);
   }
   EXPECT_EQ(difference, "");
-  program->Stop();
+  ASSERT_TRUE(program->Signal(SIGTERM));  // as the session's end asks
   EXPECT_EQ(program->WaitForExit(std::chrono::seconds(20)), 0);
 }
 

@@ -54,10 +54,6 @@ CChild::~CChild() {
   }
 }
 
-void CChild::Stop() {
-  if (m_pid > 0 && !m_status) kill(m_pid, SIGTERM);
-}
-
 int CChild::WaitForExit(std::chrono::seconds patience) {
   const auto deadline = std::chrono::steady_clock::now() + patience;
   while (m_pid > 0 && !m_status && std::chrono::steady_clock::now() < deadline) {

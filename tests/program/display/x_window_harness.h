@@ -44,8 +44,6 @@ class CChild {
   int WaitForExit(std::chrono::seconds patience);
   // Sends the signal to the program while it runs; false when it has ended or never started.
   bool Signal(int number);
-  // Asks the program to stop, as the session's end does (SIGTERM).
-  void Stop();
 
  private:
   pid_t m_pid = -1;
