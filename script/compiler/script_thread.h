@@ -111,25 +111,29 @@ class CScriptThread {
   const CCodeBlockEntry* NextInstructionFromScope(const CModuleScope& scope);
   // Runs quiet entries (CCodeBlockEntry::IsQuiet) of the current routine, from first, the entry
   // one of the two above has just handed out. A quiet entry changes nothing of the thread but the
-  // position, so the routine's next entry is handed out at once, with only its end checked; then
-  // countPass() is called, and the entry runs if it is quiet. Returns the first entry handed out
-  // that is not quiet (not run), or null at the routine's end, where the two above take over.
-  // runner.Run(entry, frame) runs an entry on the current frame and answers how many entries it
-  // stood for; each beyond the first counts a pass of its own. Inlined into the slice's loop, so
-  // that its count of passes stays in a register.
-  template <class Runner, class CountPass>
+  // position, so the routine's next entry is handed out at once, with only its end checked; that
+  // counts a pass (countPasses(1)), and the entry runs if it is quiet. Returns the first entry
+  // handed out that is not quiet (not run), or null at the routine's end, where the two above
+  // take over. runner.Run(entry, frame) runs an entry on the current frame and answers how many
+  // entries it stood for; each beyond the first counts a pass of its own, counted together with
+  // the next entry's (countPasses(n) counts n passes as n calls of countPasses(1) would). Inlined
+  // into the slice's loop, so that its count of passes stays in a register.
+  template <class Runner, class CountPasses>
   [[gnu::always_inline]] const CCodeBlockEntry* RunQuietEntries(const CCodeBlockEntry& first,
-                                                                const Runner& runner,
-                                                                CountPass&& countPass) {
+                                                                Runner& runner,
+                                                                CountPasses&& countPasses) {
     CScriptFrame& frame = *m_current;
     const CCodeBlock& block = *frame.block;
     const int count = frame.entryCount;
     const CCodeBlockEntry* entry = &first;
     do {
-      for (int more = runner.Run(*entry, frame) - 1; more > 0; --more) countPass();
-      if (frame.position >= count) return nullptr;
+      const int ran = runner.Run(*entry, frame);
+      if (frame.position >= count) {
+        countPasses(ran - 1);
+        return nullptr;
+      }
       entry = &block.GetEntry(frame.position++);
-      countPass();
+      countPasses(ran);
     } while (entry->IsQuiet());
     return entry;
   }

@@ -139,12 +139,13 @@ class CConditionalJumpInstruction
   CConditionalJumpInstruction(const CExpression& condition, int skip);
   EQuietForm GetQuietForm() const override;
   void Execute(CExecutionContext& context) const override;
-  // Execute of the quiet form, for an owner that hands over the running thread's current frame
-  // and the evaluation context of its current level of evaluations: a condition of the int
-  // test's shape is tested at once, any other runs as Execute runs it.
-  void ExecuteQuiet(CExecutionContext& context, CEvalContext& evaluation,
+  // Execute of the quiet form, for an owner that hands over the running thread's current frame,
+  // the evaluation context of its current level of evaluations and the memo of its local
+  // variables for the run of quiet entries: a condition of the int test's shape is tested at
+  // once, any other runs as Execute runs it.
+  void ExecuteQuiet(CExecutionContext& context, CEvalContext& evaluation, CIntLocalsMemo& locals,
                     CScriptFrame& frame) const {
-    const ETruth truth = TestInt(evaluation);
+    const ETruth truth = TestInt(evaluation, locals);
     if (truth == ETruth::kTrue) return;
     if (truth == ETruth::kFalse) {
       frame.JumpRelative(m_skip);
@@ -153,9 +154,11 @@ class CConditionalJumpInstruction
     Execute(context);
   }
   // The int test's answer in the evaluation context: kUndecided for a condition of another
-  // shape, or one the test leaves to the general evaluation.
-  ETruth TestInt(CEvalContext& evaluation) const {
-    return m_intTest.Applies() ? m_intTest.Test(evaluation) : ETruth::kUndecided;
+  // shape, or one the test leaves to the general evaluation. With a memo (CIntLocalsMemo),
+  // the local variables are searched through it.
+  template <typename... Memo>
+  ETruth TestInt(CEvalContext& evaluation, Memo&... memo) const {
+    return m_intTest.Applies() ? m_intTest.Test(evaluation, memo...) : ETruth::kUndecided;
   }
   // The synchronous interpreter's form, on the condition's value evaluated by the caller: the
   // same test, the skip added to position.
@@ -206,8 +209,9 @@ class CExpressionInstruction : public CStatementKind<CExpressionInstruction, kKi
   void Execute(CExecutionContext& context) const override;
   // Execute of the quiet form, as CConditionalJumpInstruction's: an expression of the int
   // update's shape runs at once, any other as Execute runs it.
-  void ExecuteQuiet(CExecutionContext& context, CEvalContext& evaluation) const {
-    if (!m_intUpdate.Applies() || !m_intUpdate.Run(evaluation)) Execute(context);
+  void ExecuteQuiet(CExecutionContext& context, CEvalContext& evaluation,
+                    CIntLocalsMemo& locals) const {
+    if (!m_intUpdate.Applies() || !m_intUpdate.Run(evaluation, locals)) Execute(context);
   }
   const CExpression& GetExpression() const { return m_expression; }
 
@@ -220,9 +224,11 @@ class CExpressionInstruction : public CStatementKind<CExpressionInstruction, kKi
   // The fused form in the evaluation context: true, with the delta to add to the position after
   // this entry, once the step and the test have run as the three entries would have; false,
   // with nothing changed, when the variable holds no plain int (the step then runs as Execute
-  // runs it, and the jump and the test as entries of their own).
-  bool RunLoopStep(CEvalContext& evaluation, int& delta) const {
-    const CVariant* value = m_intUpdate.Apply(evaluation);
+  // runs it, and the jump and the test as entries of their own). With a memo
+  // (CIntLocalsMemo), the local variables are searched through it.
+  template <typename... Memo>
+  bool RunLoopStep(CEvalContext& evaluation, int& delta, Memo&... memo) const {
+    const CVariant* value = m_intUpdate.Apply(evaluation, memo...);
     if (value == nullptr) return false;
     delta = m_loopTest.Passes(value->GetInt()) ? m_bodyDelta : m_exitDelta;
     return true;
@@ -327,36 +333,45 @@ class CReadyEndInstruction : public CStatementKind<CReadyEndInstruction, kKindRe
 // Runs quiet entries (CCodeBlockEntry::IsQuiet) by their forms in one owner's context, with the
 // evaluation context of its current level of evaluations, on its thread's current frame
 // (CScriptThread::RunQuietEntries). Made for one run of quiet entries: their trees call nothing,
-// so no level of evaluations begins or ends meanwhile.
+// so no level of evaluations begins or ends meanwhile, and they declare nothing and open or
+// close no block, so the int forms search the local variables through one memo for the run.
 struct CQuietEntryRunner {
+  CQuietEntryRunner(CExecutionContext& context, CEvalContext& evaluation)
+      : context(context), evaluation(evaluation), locals(evaluation.GetLocalVariables()) {}
+
   CExecutionContext& context;
   CEvalContext& evaluation;
+  CIntLocalsMemo locals;
 
   // Runs the entry; answers how many entries it stood for (a fused loop step, three). Inlined
   // into the loop of quiet entries, which it is nearly all of.
-  [[gnu::always_inline]] int Run(const CCodeBlockEntry& entry, CScriptFrame& frame) const {
+  [[gnu::always_inline]] int Run(const CCodeBlockEntry& entry, CScriptFrame& frame) {
     const CInstructionRoot* instruction = entry.GetInstruction();
-    switch (entry.GetQuietForm()) {
+    const EQuietForm form = entry.GetQuietForm();
+    // The loop step first: a for loop runs it on every pass.
+    if (form == EQuietForm::kLoopStep) {
+      const auto* step = static_cast<const CExpressionInstruction*>(instruction);
+      int delta = 0;
+      if (step->RunLoopStep(evaluation, delta, locals)) {
+        frame.JumpRelative(delta);
+        return CExpressionInstruction::kFusedEntries;
+      }
+      step->Execute(context);
+      return 1;
+    }
+    switch (form) {
       case EQuietForm::kJump:
         static_cast<const CJumpInstruction*>(instruction)->Apply(frame);
         return 1;
       case EQuietForm::kConditionalJump:
         static_cast<const CConditionalJumpInstruction*>(instruction)
-            ->ExecuteQuiet(context, evaluation, frame);
+            ->ExecuteQuiet(context, evaluation, locals, frame);
         return 1;
       case EQuietForm::kExpression:
-        static_cast<const CExpressionInstruction*>(instruction)->ExecuteQuiet(context, evaluation);
+        static_cast<const CExpressionInstruction*>(instruction)
+            ->ExecuteQuiet(context, evaluation, locals);
         return 1;
-      case EQuietForm::kLoopStep: {
-        const auto* step = static_cast<const CExpressionInstruction*>(instruction);
-        int delta = 0;
-        if (step->RunLoopStep(evaluation, delta)) {
-          frame.JumpRelative(delta);
-          return CExpressionInstruction::kFusedEntries;
-        }
-        step->Execute(context);
-        return 1;
-      }
+      case EQuietForm::kLoopStep:        // run above
       case EQuietForm::kNone: return 1;  // never handed to a runner
     }
     return 1;

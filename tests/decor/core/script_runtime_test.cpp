@@ -561,9 +561,10 @@ TEST(ScriptRuntimeTest, InstructionsRefuseValuesOfOtherKinds) {
 // their int fast forms give what the general evaluation gives: loops over locals and module
 // globals with each comparison and update, wrapping at the int range's ends; quiet runs ended by
 // a note, a wait, a call and the routine's end; a module table changed between two slices of a
-// quiet loop. A name that finds a float at run time (a case jumped past the int's declaration)
-// is handed to the general evaluation: the step runs as a float's, the test and the compound
-// assignment are refused as those of a shape without a fast form are.
+// quiet loop; loop bodies over more locals than the runs' memo keeps at once, and a block that
+// hides a loop's local between two runs. A name that finds a float at run time (a case jumped past
+// the int's declaration) is handed to the general evaluation: the step runs as a float's, the test
+// and the compound assignment are refused as those of a shape without a fast form are.
 TEST(ScriptRuntimeTest, QuietEntriesRunAsAnyOther) {
   platform::headless::InstallHeadless();
   const CNotesCase kCases[] = {
@@ -586,6 +587,13 @@ TEST(ScriptRuntimeTest, QuietEntriesRunAsAnyOther) {
       {"float $y = 2.5;\r\nmotion Main() { int $s = 2; switch ($s) { case 1: int $y = 1; case 2: "
        "{ operate $y++; Note(v = $y); } } }",
        {"3.5@0"}},
+      {"motion Main() { int $a = 0; int $b = 0; int $c = 0; int $d = 1; int $e = 0; for (int $i = "
+       "0; $i < 4; $i++) { operate $a += 1; operate $b += $i; operate $c -= 2; operate $d *= 3; "
+       "operate $e++; } Note(v = $a); Note(v = $b); Note(v = $c); Note(v = $d); Note(v = $e); }",
+       {"4@0", "6@0", "-8@0", "81@0", "4@0"}},
+      {"motion Main() { int $n = 1; for (int $i = 0; $i < 3; $i++) { operate $n += 10; { int $n = "
+       "5; operate $n++; } operate $n++; } Note(v = $n); }",
+       {"34@0"}},
   };
   for (const CNotesCase& c : kCases) {
     const auto scope = RunMain(c.script, 50);
