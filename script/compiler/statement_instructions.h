@@ -53,13 +53,10 @@ class CJumpInstruction : public CFlowKind<CJumpInstruction, kKindJump> {
   }
   // The synchronous interpreter's form, on a position of its own (a full int).
   void Apply(int& position) const { position = m_relative ? position + m_offset : m_offset; }
-  // The quiet form, on the running thread's current frame.
-  void Apply(CScriptFrame& frame) const {
-    if (m_relative) {
-      frame.JumpRelative(m_offset);
-    } else {
-      frame.JumpAbsolute(m_offset);
-    }
+  // The quiet form: where the jump leads a thread's frame from its position.
+  uint16_t TargetFrom(uint16_t position) const {
+    return m_relative ? CScriptFrame::RelativeTarget(position, m_offset)
+                      : CScriptFrame::AbsoluteTarget(m_offset);
   }
 
   int GetOffset() const { return m_offset; }
@@ -139,20 +136,6 @@ class CConditionalJumpInstruction
   CConditionalJumpInstruction(const CExpression& condition, int skip);
   EQuietForm GetQuietForm() const override;
   void Execute(CExecutionContext& context) const override;
-  // Execute of the quiet form, for an owner that hands over the running thread's current frame,
-  // the evaluation context of its current level of evaluations and the memo of its local
-  // variables for the run of quiet entries: a condition of the int test's shape is tested at
-  // once, any other runs as Execute runs it.
-  void ExecuteQuiet(CExecutionContext& context, CEvalContext& evaluation, CIntLocalsMemo& locals,
-                    CScriptFrame& frame) const {
-    const ETruth truth = TestInt(evaluation, locals);
-    if (truth == ETruth::kTrue) return;
-    if (truth == ETruth::kFalse) {
-      frame.JumpRelative(m_skip);
-      return;
-    }
-    Execute(context);
-  }
   // The int test's answer in the evaluation context: kUndecided for a condition of another
   // shape, or one the test leaves to the general evaluation. With a memo (CIntLocalsMemo),
   // the local variables are searched through it.
@@ -207,8 +190,9 @@ class CExpressionInstruction : public CStatementKind<CExpressionInstruction, kKi
   explicit CExpressionInstruction(const CExpression& expression);
   EQuietForm GetQuietForm() const override;
   void Execute(CExecutionContext& context) const override;
-  // Execute of the quiet form, as CConditionalJumpInstruction's: an expression of the int
-  // update's shape runs at once, any other as Execute runs it.
+  // Execute of the quiet form, for an owner that hands over the evaluation context of its
+  // current level of evaluations and the memo of its local variables for the run of quiet
+  // entries: an expression of the int update's shape runs at once, any other as Execute runs it.
   void ExecuteQuiet(CExecutionContext& context, CEvalContext& evaluation,
                     CIntLocalsMemo& locals) const {
     if (!m_intUpdate.Applies() || !m_intUpdate.Run(evaluation, locals)) Execute(context);
@@ -343,9 +327,12 @@ struct CQuietEntryRunner {
   CEvalContext& evaluation;
   CIntLocalsMemo locals;
 
-  // Runs the entry; answers how many entries it stood for (a fused loop step, three). Inlined
+  // Runs the entry on the thread's current frame, whose position is position (the frame holds the
+  // same): a jump moves position alone, a general run that jumps moves the frame's and position
+  // follows. Answers how many entries the entry stood for (a fused loop step, three). Inlined
   // into the loop of quiet entries, which it is nearly all of.
-  [[gnu::always_inline]] int Run(const CCodeBlockEntry& entry, CScriptFrame& frame) {
+  [[gnu::always_inline]] int Run(const CCodeBlockEntry& entry, CScriptFrame& frame,
+                                 uint16_t& position) {
     const CInstructionRoot* instruction = entry.GetInstruction();
     const EQuietForm form = entry.GetQuietForm();
     // The loop step first: a for loop runs it on every pass.
@@ -353,7 +340,7 @@ struct CQuietEntryRunner {
       const auto* step = static_cast<const CExpressionInstruction*>(instruction);
       int delta = 0;
       if (step->RunLoopStep(evaluation, delta, locals)) {
-        frame.JumpRelative(delta);
+        position = CScriptFrame::RelativeTarget(position, delta);
         return CExpressionInstruction::kFusedEntries;
       }
       step->Execute(context);
@@ -361,12 +348,21 @@ struct CQuietEntryRunner {
     }
     switch (form) {
       case EQuietForm::kJump:
-        static_cast<const CJumpInstruction*>(instruction)->Apply(frame);
+        position = static_cast<const CJumpInstruction*>(instruction)->TargetFrom(position);
         return 1;
-      case EQuietForm::kConditionalJump:
-        static_cast<const CConditionalJumpInstruction*>(instruction)
-            ->ExecuteQuiet(context, evaluation, locals, frame);
+      case EQuietForm::kConditionalJump: {
+        // A condition of the int test's shape is tested at once, any other runs as Execute runs
+        // it, on the frame.
+        const auto* jump = static_cast<const CConditionalJumpInstruction*>(instruction);
+        const ETruth truth = jump->TestInt(evaluation, locals);
+        if (truth == ETruth::kFalse) {
+          position = CScriptFrame::RelativeTarget(position, jump->GetSkip());
+        } else if (truth == ETruth::kUndecided) {
+          jump->Execute(context);
+          position = frame.position;
+        }
         return 1;
+      }
       case EQuietForm::kExpression:
         static_cast<const CExpressionInstruction*>(instruction)
             ->ExecuteQuiet(context, evaluation, locals);
