@@ -68,10 +68,12 @@ void RunScriptSlice(CScriptThread& thread, Owner& owner, unsigned elapsedMs,
   };
   unsigned rest = elapsedMs;
   int passes = 0;
-  auto countPass = [&passes, site] {
-    if (++passes >= kPassesPerEndlessLoopReport) {
+  // Counts that many passes (at most a few) at once, as one at a time would.
+  auto countPasses = [&passes, site](int count) {
+    passes += count;
+    if (passes >= kPassesPerEndlessLoopReport) {
       ReportEndlessLoop(site.fileId, site.line, 0);
-      passes = 0;
+      passes -= kPassesPerEndlessLoopReport;
     }
   };
   while (owner.CanRun()) {
@@ -95,12 +97,13 @@ void RunScriptSlice(CScriptThread& thread, Owner& owner, unsigned elapsedMs,
         if (thread.IsStopped() || rest == 0) break;
       } else {
         if (!polls && entry->IsQuiet()) {
-          entry = thread.RunQuietEntries(*entry, owner.GetQuietEntryRunner(), countPass);
+          CQuietEntryRunner runner = owner.GetQuietEntryRunner();
+          entry = thread.RunQuietEntries(*entry, runner, countPasses);
         }
         if (entry != nullptr) owner.RunEntry(*entry);
       }
     }
-    countPass();
+    countPasses(1);
   }
   if (owner.IsSliceOpen()) advanceTime(rest);
 }

@@ -36,11 +36,13 @@ struct CScriptFrame {
   unsigned resolvedStamp = 0;
 
   // The jumps: the relative one adds the low 16 bits of the offset, wrapping; the absolute one
-  // stores the low 16 bits of the position.
-  void JumpRelative(int offset) {
-    position = static_cast<uint16_t>(position + static_cast<uint16_t>(offset));
+  // stores the low 16 bits of the position. The targets answer where each leads from a position.
+  static uint16_t RelativeTarget(uint16_t from, int offset) {
+    return static_cast<uint16_t>(from + static_cast<uint16_t>(offset));
   }
-  void JumpAbsolute(int target) { position = static_cast<uint16_t>(target); }
+  static uint16_t AbsoluteTarget(int target) { return static_cast<uint16_t>(target); }
+  void JumpRelative(int offset) { position = RelativeTarget(position, offset); }
+  void JumpAbsolute(int target) { position = AbsoluteTarget(target); }
 };
 
 class CScriptThread {
@@ -111,27 +113,44 @@ class CScriptThread {
   const CCodeBlockEntry* NextInstructionFromScope(const CModuleScope& scope);
   // Runs quiet entries (CCodeBlockEntry::IsQuiet) of the current routine, from first, the entry
   // one of the two above has just handed out. A quiet entry changes nothing of the thread but the
-  // position, so the routine's next entry is handed out at once, with only its end checked; then
-  // countPass() is called, and the entry runs if it is quiet. Returns the first entry handed out
-  // that is not quiet (not run), or null at the routine's end, where the two above take over.
-  // runner.Run(entry, frame) runs an entry on the current frame and answers how many entries it
-  // stood for; each beyond the first counts a pass of its own. Inlined into the slice's loop, so
-  // that its count of passes stays in a register.
-  template <class Runner, class CountPass>
+  // position, so the routine's next entry is handed out at once, with only its end checked; that
+  // counts a pass (countPasses(1)), and the entry runs if it is quiet. Returns the first entry
+  // handed out that is not quiet (not run), or null at the routine's end, where the two above
+  // take over. runner.Run(entry, frame, position) runs an entry on the current frame, whose
+  // position it gets in position (the frame holds the same), moves position alone by the entry's
+  // jump, and answers how many entries it stood for; each beyond the first counts a pass of its
+  // own, counted together with the next entry's (countPasses(n) counts n passes as n calls of
+  // countPasses(1) would). Inlined into the slice's loop, so that the position and the count of
+  // passes stay in registers.
+  template <class Runner, class CountPasses>
   [[gnu::always_inline]] const CCodeBlockEntry* RunQuietEntries(const CCodeBlockEntry& first,
-                                                                const Runner& runner,
-                                                                CountPass&& countPass) {
+                                                                Runner& runner,
+                                                                CountPasses&& countPasses) {
     CScriptFrame& frame = *m_current;
     const CCodeBlock& block = *frame.block;
     const int count = frame.entryCount;
     const CCodeBlockEntry* entry = &first;
-    do {
-      for (int more = runner.Run(*entry, frame) - 1; more > 0; --more) countPass();
-      if (frame.position >= count) return nullptr;
-      entry = &block.GetEntry(frame.position++);
-      countPass();
-    } while (entry->IsQuiet());
-    return entry;
+    uint16_t position = frame.position;
+    uint16_t index = static_cast<uint16_t>(position - 1);  // the entry's
+    for (;;) {
+      const int ran = runner.Run(*entry, frame, position);
+      if (position >= count) {
+        frame.position = position;
+        countPasses(ran - 1);
+        return nullptr;
+      }
+      frame.position = static_cast<uint16_t>(position + 1);
+      countPasses(ran);
+      // An entry that leads back to itself (the step of a for loop with an empty body) is handed
+      // out again as it is, so that the next pass does not wait for the step's answer to find its
+      // entry: the pass runs while the answer is still being worked out.
+      if (position != index) {
+        entry = &block.GetEntry(position);
+        if (!entry->IsQuiet()) return entry;
+        index = position;
+      }
+      ++position;
+    }
   }
 
  private:

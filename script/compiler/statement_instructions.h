@@ -53,13 +53,10 @@ class CJumpInstruction : public CFlowKind<CJumpInstruction, kKindJump> {
   }
   // The synchronous interpreter's form, on a position of its own (a full int).
   void Apply(int& position) const { position = m_relative ? position + m_offset : m_offset; }
-  // The quiet form, on the running thread's current frame.
-  void Apply(CScriptFrame& frame) const {
-    if (m_relative) {
-      frame.JumpRelative(m_offset);
-    } else {
-      frame.JumpAbsolute(m_offset);
-    }
+  // The quiet form: where the jump leads a thread's frame from its position.
+  uint16_t TargetFrom(uint16_t position) const {
+    return m_relative ? CScriptFrame::RelativeTarget(position, m_offset)
+                      : CScriptFrame::AbsoluteTarget(m_offset);
   }
 
   int GetOffset() const { return m_offset; }
@@ -139,23 +136,12 @@ class CConditionalJumpInstruction
   CConditionalJumpInstruction(const CExpression& condition, int skip);
   EQuietForm GetQuietForm() const override;
   void Execute(CExecutionContext& context) const override;
-  // Execute of the quiet form, for an owner that hands over the running thread's current frame
-  // and the evaluation context of its current level of evaluations: a condition of the int
-  // test's shape is tested at once, any other runs as Execute runs it.
-  void ExecuteQuiet(CExecutionContext& context, CEvalContext& evaluation,
-                    CScriptFrame& frame) const {
-    const ETruth truth = TestInt(evaluation);
-    if (truth == ETruth::kTrue) return;
-    if (truth == ETruth::kFalse) {
-      frame.JumpRelative(m_skip);
-      return;
-    }
-    Execute(context);
-  }
   // The int test's answer in the evaluation context: kUndecided for a condition of another
-  // shape, or one the test leaves to the general evaluation.
-  ETruth TestInt(CEvalContext& evaluation) const {
-    return m_intTest.Applies() ? m_intTest.Test(evaluation) : ETruth::kUndecided;
+  // shape, or one the test leaves to the general evaluation. With a memo (CIntLocalsMemo),
+  // the local variables are searched through it.
+  template <typename... Memo>
+  ETruth TestInt(CEvalContext& evaluation, Memo&... memo) const {
+    return m_intTest.Applies() ? m_intTest.Test(evaluation, memo...) : ETruth::kUndecided;
   }
   // The synchronous interpreter's form, on the condition's value evaluated by the caller: the
   // same test, the skip added to position.
@@ -204,10 +190,12 @@ class CExpressionInstruction : public CStatementKind<CExpressionInstruction, kKi
   explicit CExpressionInstruction(const CExpression& expression);
   EQuietForm GetQuietForm() const override;
   void Execute(CExecutionContext& context) const override;
-  // Execute of the quiet form, as CConditionalJumpInstruction's: an expression of the int
-  // update's shape runs at once, any other as Execute runs it.
-  void ExecuteQuiet(CExecutionContext& context, CEvalContext& evaluation) const {
-    if (!m_intUpdate.Applies() || !m_intUpdate.Run(evaluation)) Execute(context);
+  // Execute of the quiet form, for an owner that hands over the evaluation context of its
+  // current level of evaluations and the memo of its local variables for the run of quiet
+  // entries: an expression of the int update's shape runs at once, any other as Execute runs it.
+  void ExecuteQuiet(CExecutionContext& context, CEvalContext& evaluation,
+                    CIntLocalsMemo& locals) const {
+    if (!m_intUpdate.Applies() || !m_intUpdate.Run(evaluation, locals)) Execute(context);
   }
   const CExpression& GetExpression() const { return m_expression; }
 
@@ -220,9 +208,11 @@ class CExpressionInstruction : public CStatementKind<CExpressionInstruction, kKi
   // The fused form in the evaluation context: true, with the delta to add to the position after
   // this entry, once the step and the test have run as the three entries would have; false,
   // with nothing changed, when the variable holds no plain int (the step then runs as Execute
-  // runs it, and the jump and the test as entries of their own).
-  bool RunLoopStep(CEvalContext& evaluation, int& delta) const {
-    const CVariant* value = m_intUpdate.Apply(evaluation);
+  // runs it, and the jump and the test as entries of their own). With a memo
+  // (CIntLocalsMemo), the local variables are searched through it.
+  template <typename... Memo>
+  bool RunLoopStep(CEvalContext& evaluation, int& delta, Memo&... memo) const {
+    const CVariant* value = m_intUpdate.Apply(evaluation, memo...);
     if (value == nullptr) return false;
     delta = m_loopTest.Passes(value->GetInt()) ? m_bodyDelta : m_exitDelta;
     return true;
@@ -327,36 +317,57 @@ class CReadyEndInstruction : public CStatementKind<CReadyEndInstruction, kKindRe
 // Runs quiet entries (CCodeBlockEntry::IsQuiet) by their forms in one owner's context, with the
 // evaluation context of its current level of evaluations, on its thread's current frame
 // (CScriptThread::RunQuietEntries). Made for one run of quiet entries: their trees call nothing,
-// so no level of evaluations begins or ends meanwhile.
+// so no level of evaluations begins or ends meanwhile, and they declare nothing and open or
+// close no block, so the int forms search the local variables through one memo for the run.
 struct CQuietEntryRunner {
+  CQuietEntryRunner(CExecutionContext& context, CEvalContext& evaluation)
+      : context(context), evaluation(evaluation), locals(evaluation.GetLocalVariables()) {}
+
   CExecutionContext& context;
   CEvalContext& evaluation;
+  CIntLocalsMemo locals;
 
-  // Runs the entry; answers how many entries it stood for (a fused loop step, three). Inlined
+  // Runs the entry on the thread's current frame, whose position is position (the frame holds the
+  // same): a jump moves position alone, a general run that jumps moves the frame's and position
+  // follows. Answers how many entries the entry stood for (a fused loop step, three). Inlined
   // into the loop of quiet entries, which it is nearly all of.
-  [[gnu::always_inline]] int Run(const CCodeBlockEntry& entry, CScriptFrame& frame) const {
+  [[gnu::always_inline]] int Run(const CCodeBlockEntry& entry, CScriptFrame& frame,
+                                 uint16_t& position) {
     const CInstructionRoot* instruction = entry.GetInstruction();
-    switch (entry.GetQuietForm()) {
+    const EQuietForm form = entry.GetQuietForm();
+    // The loop step first: a for loop runs it on every pass.
+    if (form == EQuietForm::kLoopStep) {
+      const auto* step = static_cast<const CExpressionInstruction*>(instruction);
+      int delta = 0;
+      if (step->RunLoopStep(evaluation, delta, locals)) {
+        position = CScriptFrame::RelativeTarget(position, delta);
+        return CExpressionInstruction::kFusedEntries;
+      }
+      step->Execute(context);
+      return 1;
+    }
+    switch (form) {
       case EQuietForm::kJump:
-        static_cast<const CJumpInstruction*>(instruction)->Apply(frame);
+        position = static_cast<const CJumpInstruction*>(instruction)->TargetFrom(position);
         return 1;
-      case EQuietForm::kConditionalJump:
-        static_cast<const CConditionalJumpInstruction*>(instruction)
-            ->ExecuteQuiet(context, evaluation, frame);
-        return 1;
-      case EQuietForm::kExpression:
-        static_cast<const CExpressionInstruction*>(instruction)->ExecuteQuiet(context, evaluation);
-        return 1;
-      case EQuietForm::kLoopStep: {
-        const auto* step = static_cast<const CExpressionInstruction*>(instruction);
-        int delta = 0;
-        if (step->RunLoopStep(evaluation, delta)) {
-          frame.JumpRelative(delta);
-          return CExpressionInstruction::kFusedEntries;
+      case EQuietForm::kConditionalJump: {
+        // A condition of the int test's shape is tested at once, any other runs as Execute runs
+        // it, on the frame.
+        const auto* jump = static_cast<const CConditionalJumpInstruction*>(instruction);
+        const ETruth truth = jump->TestInt(evaluation, locals);
+        if (truth == ETruth::kFalse) {
+          position = CScriptFrame::RelativeTarget(position, jump->GetSkip());
+        } else if (truth == ETruth::kUndecided) {
+          jump->Execute(context);
+          position = frame.position;
         }
-        step->Execute(context);
         return 1;
       }
+      case EQuietForm::kExpression:
+        static_cast<const CExpressionInstruction*>(instruction)
+            ->ExecuteQuiet(context, evaluation, locals);
+        return 1;
+      case EQuietForm::kLoopStep:        // run above
       case EQuietForm::kNone: return 1;  // never handed to a runner
     }
     return 1;

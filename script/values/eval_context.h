@@ -28,6 +28,44 @@ class CVariableLookup;
 class CVariableMap;
 class CVariant;
 
+// The int forms' memo of the local variables declared plain int, by name number, for a stretch
+// of evaluations in which no variable is declared and no block or frame of the stack of local
+// variables opens or closes (a run of quiet entries of a script thread): while that holds, a
+// number finds the same variable, or none, every time, the variable stays where it is and keeps
+// its declared type, so each number is searched once. A few numbers are kept, each in the slot
+// of its low bits; another number of the same slot takes its place.
+class CIntLocalsMemo {
+ public:
+  // Over the stack of local variables, or over none (null): then nothing is found.
+  explicit CIntLocalsMemo(CScopeStack* locals) : m_locals(locals) {}
+
+  // The value of the variable that locals->FindVariable(symbol) finds, when it is declared plain
+  // int; else null (no such local, or one of another type).
+  CVariant* Find(int symbol) {
+    CSlot& slot = m_slots[static_cast<unsigned>(symbol) % kSlotCount];
+    if (slot.symbol != symbol) Keep(slot, symbol);
+    return slot.value;
+  }
+
+ private:
+  // Each slot starts with the number that finds nothing, which is its answer.
+  struct CSlot {
+    int symbol = kNoVariableSymbol;
+    CVariant* value = nullptr;
+  };
+  static constexpr unsigned kSlotCount = 4;
+
+  void Keep(CSlot& slot, int symbol) {
+    CVariable* variable = m_locals != nullptr ? m_locals->FindVariable(symbol) : nullptr;
+    slot.symbol = symbol;
+    slot.value = variable != nullptr && variable->GetType().IsKind(kKindInt) ? &variable->GetValue()
+                                                                             : nullptr;
+  }
+
+  CScopeStack* m_locals;
+  CSlot m_slots[kSlotCount];
+};
+
 class CEvalContext {
  public:
   // How deeply the built-in Operate runs inside itself under this context: the nested calls, and
@@ -94,6 +132,8 @@ class CEvalContext {
     }
     return FindVariable(name);
   }
+  // The host's stack of local variables, which FindVariable by number searches first, or null.
+  CScopeStack* GetLocalVariables() const { return m_locals; }
   virtual CStructDeclaration* FindStruct(const std::string& className);
   virtual ~CEvalContext();
 
@@ -153,13 +193,36 @@ inline const CVariant* FindPlainIntValue(CEvalContext& context, int symbol,
   if (variable == nullptr || !variable->GetValue().GetType().IsKind(kKindInt)) return nullptr;
   return &variable->GetValue();
 }
+// The same answer, a local declared plain int found through the memo (context's own locals).
+inline const CVariant* FindPlainIntValue(CEvalContext& context, int symbol, const std::string& name,
+                                         CIntLocalsMemo& memo) {
+  if (const CVariant* local = memo.Find(symbol)) {
+    return local->GetType().IsKind(kKindInt) ? local : nullptr;
+  }
+  return FindPlainIntValue(context, symbol, name);
+}
+
+// The value of the variable of that name when it is found declared plain int, else null: what
+// the int updates change.
+inline CVariant* FindDeclaredIntValue(CEvalContext& context, int symbol, const std::string& name) {
+  CVariable* variable = context.FindVariable(symbol, name);
+  if (variable == nullptr || !variable->GetType().IsKind(kKindInt)) return nullptr;
+  return &variable->GetValue();
+}
+// The same answer, a local found through the memo (context's own locals).
+inline CVariant* FindDeclaredIntValue(CEvalContext& context, int symbol, const std::string& name,
+                                      CIntLocalsMemo& memo) {
+  if (CVariant* local = memo.Find(symbol)) return local;
+  return FindDeclaredIntValue(context, symbol, name);
+}
 
 inline bool CIntTest::Passes(int32_t value) const {
   return (orders & IntOrderOf(value, constant)) != 0;
 }
 
-inline ETruth CIntTest::Test(CEvalContext& context) const {
-  const CVariant* found = FindPlainIntValue(context, symbol, *name);
+template <typename... Memo>
+inline ETruth CIntTest::Test(CEvalContext& context, Memo&... memo) const {
+  const CVariant* found = FindPlainIntValue(context, symbol, *name, memo...);
   if (found == nullptr) return ETruth::kUndecided;
   return Passes(found->GetInt()) ? ETruth::kTrue : ETruth::kFalse;
 }
@@ -171,11 +234,10 @@ inline bool CIntArithmetic::Compute(CEvalContext& context, int32_t& out) const {
   return true;
 }
 
-inline const CVariant* CIntUpdate::Apply(CEvalContext& context) const {
-  CVariable* variable = context.FindVariable(symbol, *name);
-  if (variable == nullptr || !variable->GetType().IsKind(kKindInt)) return nullptr;
-  CVariant& value = variable->GetValue();
-  if (!value.GetType().IsKind(kKindInt)) return nullptr;
-  value.ReplaceInt(WrapMultiplyAdd(value.GetInt(), multiplier, addend));
-  return &value;
+template <typename... Memo>
+inline const CVariant* CIntUpdate::Apply(CEvalContext& context, Memo&... memo) const {
+  CVariant* value = FindDeclaredIntValue(context, symbol, *name, memo...);
+  if (value == nullptr || !value->GetType().IsKind(kKindInt)) return nullptr;
+  value->ReplaceInt(WrapMultiplyAdd(value->GetInt(), multiplier, addend));
+  return value;
 }

@@ -126,8 +126,10 @@ enum class ETruth : uint8_t { kFalse, kTrue, kUndecided };
 struct CIntTest {
   // Whether the node has the shape.
   bool Applies() const { return orders != 0; }
-  // kFalse or kTrue when the variable is found holding a plain int, else kUndecided.
-  ETruth Test(CEvalContext& context) const;
+  // kFalse or kTrue when the variable is found holding a plain int, else kUndecided. With a
+  // memo (CIntLocalsMemo), the local variables are searched through it.
+  template <typename... Memo>
+  ETruth Test(CEvalContext& context, Memo&... memo) const;
   // Whether the variable holding value passes.
   bool Passes(int32_t value) const;
 
@@ -154,10 +156,16 @@ struct CIntArithmetic {
 // A statement that changes an int variable by an int, its value dropped: a step, or a compound
 // assignment of an int constant, storing the arithmetic's value into the variable.
 struct CIntUpdate : CIntArithmetic {
-  // True once done: the variable is found, declared a plain int and holding one.
-  bool Run(CEvalContext& context) const { return Apply(context) != nullptr; }
-  // Run's work, answering the variable's new value (a plain int), or null when not done.
-  const CVariant* Apply(CEvalContext& context) const;
+  // True once done: the variable is found, declared a plain int and holding one. With a memo
+  // (CIntLocalsMemo), the local variables are searched through it.
+  template <typename... Memo>
+  bool Run(CEvalContext& context, Memo&... memo) const {
+    return Apply(context, memo...) != nullptr;
+  }
+  // Run's work, answering the variable's new value (a plain int), or null when not done. Inlined:
+  // the loops of quiet entries are nearly all of it.
+  template <typename... Memo>
+  [[gnu::always_inline]] const CVariant* Apply(CEvalContext& context, Memo&... memo) const;
 };
 
 class CExprNode {

@@ -561,9 +561,10 @@ TEST(ScriptRuntimeTest, InstructionsRefuseValuesOfOtherKinds) {
 // their int fast forms give what the general evaluation gives: loops over locals and module
 // globals with each comparison and update, wrapping at the int range's ends; quiet runs ended by
 // a note, a wait, a call and the routine's end; a module table changed between two slices of a
-// quiet loop. A name that finds a float at run time (a case jumped past the int's declaration)
-// is handed to the general evaluation: the step runs as a float's, the test and the compound
-// assignment are refused as those of a shape without a fast form are.
+// quiet loop; loop bodies over more locals than the runs' memo keeps at once, and a block that
+// hides a loop's local between two runs. A name that finds a float at run time (a case jumped past
+// the int's declaration) is handed to the general evaluation: the step runs as a float's, the test
+// and the compound assignment are refused as those of a shape without a fast form are.
 TEST(ScriptRuntimeTest, QuietEntriesRunAsAnyOther) {
   platform::headless::InstallHeadless();
   const CNotesCase kCases[] = {
@@ -586,6 +587,13 @@ TEST(ScriptRuntimeTest, QuietEntriesRunAsAnyOther) {
       {"float $y = 2.5;\r\nmotion Main() { int $s = 2; switch ($s) { case 1: int $y = 1; case 2: "
        "{ operate $y++; Note(v = $y); } } }",
        {"3.5@0"}},
+      {"motion Main() { int $a = 0; int $b = 0; int $c = 0; int $d = 1; int $e = 0; for (int $i = "
+       "0; $i < 4; $i++) { operate $a += 1; operate $b += $i; operate $c -= 2; operate $d *= 3; "
+       "operate $e++; } Note(v = $a); Note(v = $b); Note(v = $c); Note(v = $d); Note(v = $e); }",
+       {"4@0", "6@0", "-8@0", "81@0", "4@0"}},
+      {"motion Main() { int $n = 1; for (int $i = 0; $i < 3; $i++) { operate $n += 10; { int $n = "
+       "5; operate $n++; } operate $n++; } Note(v = $n); }",
+       {"34@0"}},
   };
   for (const CNotesCase& c : kCases) {
     const auto scope = RunMain(c.script, 50);
@@ -633,7 +641,8 @@ TEST(ScriptRuntimeTest, QuietEntriesRunAsAnyOther) {
 // A for loop whose step updates the int its test compares runs the step, the jump back and the
 // test as one entry, in a motion and inside a function alike, and ends where the three entries
 // would: through the test, a break, a continue, a body that changes the variable, a test written
-// constant first, and a step that wraps past the int range's end. Other loops keep the step alone.
+// constant first, and a step that wraps past the int range's end, with a body and without one
+// (the step then leads back to itself). Other loops keep the step alone.
 TEST(ScriptRuntimeTest, ForLoopStepsRunWithTheirTest) {
   platform::headless::InstallHeadless();
   const CNotesCase kCases[] = {
@@ -649,6 +658,10 @@ TEST(ScriptRuntimeTest, ForLoopStepsRunWithTheirTest) {
       {"motion Main() { int $n = 0; for (int $i = 2147483646; $i > 0; $i++) { operate $n++; } "
        "Note(v = $n); }",
        {"2@0"}},
+      {"motion Main() { int $i; for ($i = 0; $i < 5; $i++) { } Note(v = $i); int $k; for ($k = "
+       "2147483645; $k > 0; $k += 1) { } Note(v = $k); for ($k = 3; $k != 3; $k--) { } Note(v = "
+       "$k); }",
+       {"5@0", "-2147483648@0", "3@0"}},
       {"function int Sum() { int $n = 0; for (int $i = 0; $i < 6; $i++) { if ($i == 3) continue; "
        "if ($i == 5) break; $n += $i; } return $n; }\r\nmotion Main() { Note(v = Sum()); "
        "}",
@@ -718,6 +731,26 @@ TEST(ScriptRuntimeTest, EndlessLoopsAsk) {
     const auto scope = RunMain(c.finite);
     EXPECT_EQ(headless.messageBoxes.Shown().size(), 1u) << c.finite;
     EXPECT_EQ(scope->notes, CLines{c.note});
+  }
+  ResetErrorReportFlags();
+}
+
+// A slice asks at its 1,000,000th pass exactly, however the passes come: one by one, or three at
+// once from the steps of a for loop (its empty body makes each step lead back to itself). The
+// loop of 333,330 passes and the entries around it make 999,998 passes, each declaration one more.
+TEST(ScriptRuntimeTest, EndlessLoopQuestionComesAtTheMillionthPass) {
+  const struct {
+    const char* declarations;
+    size_t boxes;
+  } kCases[] = {{"int $a;", 0}, {"int $a; int $b;", 1}};
+  for (const auto& c : kCases) {
+    ResetErrorReportFlags();
+    auto& headless = platform::headless::InstallHeadless();
+    const std::string script = std::string("motion Main() { ") + c.declarations +
+                               " for (int $i = 0; $i < 333330; $i++) { } }";
+    const auto scope = RunMain(script);
+    EXPECT_EQ(headless.messageBoxes.Shown().size(), c.boxes) << script;
+    EXPECT_TRUE(scope->GetScriptThread()->IsStopped()) << script;
   }
   ResetErrorReportFlags();
 }

@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <memory>
 #include <new>
+#include <random>
 #include <string>
 #include <utility>
 #include <vector>
@@ -534,6 +535,107 @@ TEST_F(ExpressionNodesTest, IntFastFormsAnswerAsTheGeneralEvaluation) {
   for (const char* text : {"$n = 2", "$n /= 2", "$n += $a", "$v[0]++", "$p.x += 1", "$n + 1"}) {
     EXPECT_FALSE(Compile(scope, text).GetRoot()->GetIntUpdate().Applies()) << text;
   }
+}
+
+// A test scope whose local variables, on its stack, come before its module-level ones.
+class CLocalsScope : public CTestScope {
+ public:
+  CLocalsScope() { scopeStack.PushFrame(); }
+  CScopeStack* GetLocalVariables() override { return &scopeStack; }
+  CVariable* FindVariable(const std::string& name) override {
+    if (CVariable* local = scopeStack.FindVariable(name)) return local;
+    return CTestScope::FindVariable(name);
+  }
+  CVariable* FindVariableBeyondLocals(int, const std::string& name) override {
+    return CTestScope::FindVariable(name);
+  }
+};
+
+// Searched through one memo for a long run without declarations, the int tests and updates
+// answer and change what they do with the general search, over random tests and updates of
+// locals declared int (more names than the memo keeps at once, so names take each other's
+// places), a local declared int holding a float, locals declared float and variant, a local
+// hiding a module-level name, and module-level names. Over a lookup without locals the memo
+// finds nothing and the forms answer in general.
+TEST(IntLocalsMemoTest, IntFormsAnswerAsTheGeneralSearch) {
+  CLocalsScope withMemo;
+  CLocalsScope general;
+  const auto declareLocal = [&](const std::string& name, const CScriptType& type,
+                                const CVariant& value) {
+    for (CLocalsScope* scope : {&withMemo, &general})
+      scope->scopeStack.DeclareVariable(InternVariableName(name), type, value);
+  };
+  const auto declareGlobal = [&](const std::string& name, const CVariant& value) {
+    for (CLocalsScope* scope : {&withMemo, &general}) scope->Declare(name, value);
+  };
+  std::vector<std::string> names;
+  for (int i = 0; i < 9; ++i) {
+    names.push_back("l" + std::to_string(i));
+    declareLocal(names.back(), CScriptType(kKindInt), MakeIntVariant(i * 3 - 12));
+  }
+  declareLocal("intFloat", CScriptType(kKindInt), MakeFloatVariant(2.5));
+  declareLocal("real", CScriptType(kKindFloat), MakeFloatVariant(1.5));
+  declareLocal("any", CScriptType(kKindVariant), MakeIntVariant(4));
+  declareGlobal("hidden", MakeIntVariant(100));
+  declareLocal("hidden", CScriptType(kKindInt), MakeIntVariant(-3));
+  declareGlobal("global", MakeIntVariant(INT32_MAX - 5));
+  for (const char* name : {"intFloat", "real", "any", "hidden", "global"}) names.push_back(name);
+
+  // Every form over every name, compiled where each name is an int: at run time the name finds
+  // what it finds.
+  CTestScope compiling;
+  for (const std::string& name : names) compiling.Declare(name, MakeIntVariant(0));
+  std::vector<CExpression> trees;
+  std::vector<std::pair<CIntTest, std::string>> tests;
+  std::vector<std::pair<CIntUpdate, std::string>> updates;
+  for (const std::string& name : names) {
+    for (const char* op : {"<", "<=", "==", "!=", ">", ">="}) {
+      for (const int constant : {0, 4, 12, INT32_MAX}) {
+        const std::string text = "$" + name + " " + op + " " + std::to_string(constant);
+        trees.push_back(Compile(compiling, text));
+        ASSERT_NE(trees.back().GetRoot(), nullptr) << text;
+        tests.emplace_back(trees.back().GetRoot()->GetIntTest(), name);
+        ASSERT_TRUE(tests.back().first.Applies()) << text;
+      }
+    }
+    for (const char* op : {"++", "--", " += 3", " -= 7", " *= 3", " *= 2147483647"}) {
+      trees.push_back(Compile(compiling, "$" + name + op));
+      ASSERT_NE(trees.back().GetRoot(), nullptr) << name << op;
+      updates.emplace_back(trees.back().GetRoot()->GetIntUpdate(), name);
+      ASSERT_TRUE(updates.back().first.Applies()) << name << op;
+    }
+  }
+
+  CEvalContext memoContext(&withMemo, &withMemo);
+  CEvalContext generalContext(&general, &general);
+  CIntLocalsMemo memo(memoContext.GetLocalVariables());
+  std::mt19937 random(29);
+  const auto valueOf = [](CLocalsScope& scope, const std::string& name) {
+    return scope.FindVariable(name)->GetValue().ToString();
+  };
+  for (int step = 0; step < 4000; ++step) {
+    if (random() % 2 == 0) {
+      const auto& [test, name] = tests[random() % tests.size()];
+      ASSERT_EQ(test.Test(memoContext, memo), test.Test(generalContext)) << name << " " << step;
+    } else {
+      const auto& [update, name] = updates[random() % updates.size()];
+      ASSERT_EQ(update.Run(memoContext, memo), update.Run(generalContext)) << name << " " << step;
+      ASSERT_EQ(valueOf(withMemo, name), valueOf(general, name)) << name << " " << step;
+    }
+  }
+  for (const std::string& name : names) EXPECT_EQ(valueOf(withMemo, name), valueOf(general, name));
+  EXPECT_EQ(general.variables.Find("hidden")->GetValue().GetInt(), 100);
+
+  CTestScope noLocals;
+  noLocals.Declare("l0", MakeIntVariant(6));
+  CEvalContext noLocalsContext(&noLocals, &noLocals);
+  CIntLocalsMemo nothing(noLocalsContext.GetLocalVariables());
+  const auto& [test, name] = tests.front();
+  ASSERT_EQ(name, "l0");
+  EXPECT_EQ(test.Test(noLocalsContext, nothing), test.Test(noLocalsContext));
+  EXPECT_EQ(test.Test(noLocalsContext, nothing), ETruth::kFalse);
+  EXPECT_TRUE(updates.front().first.Run(noLocalsContext, nothing));
+  EXPECT_EQ(noLocals.ValueOf("l0").GetInt(), 7);
 }
 
 // The int arithmetic forms ("+", "-", "*" on a variable and an int constant, and on any two
