@@ -687,6 +687,7 @@ class CBilinearRows {
       CStepColumns& c = m_columns[s];
       c.base = -1;
       c.runs = 0;
+      c.pairs = HalvingStart(job, u);
 #if VELMORA_KERNEL_LANES == 4
       // The columns of a step lie in a window of the image's row: one run of kStepPixels pixels
       // for an enlargement, a few for a shrink. The window is read by whole loads and the columns
@@ -731,7 +732,14 @@ class CBilinearRows {
     if (!IsKept(row0) && !IsKept(row1) && !sampledNext(row0) && !sampledNext(row1)) {
       const uint32_t* pixels0 = m_job.src + static_cast<int64_t>(row0) * m_job.srcStride;
       const uint32_t* pixels1 = m_job.src + static_cast<int64_t>(row1) * m_job.srcStride;
+      const bool halvingRows = ((v >> 8) & 255) == 128;
       for (int s = 0; s < steps; ++s) {
+        const int pairs = m_columns[s].pairs;
+        if (halvingRows && pairs >= 0) {
+          const StepRegister result = AverageQuads(pixels0 + pairs, pixels1 + pairs);
+          std::memcpy(out + s * kStepPixels, &result, sizeof result);
+          continue;
+        }
         U16 a[2];
         U16 b[2];
         MixStep(pixels0, s, a);
@@ -792,6 +800,9 @@ class CBilinearRows {
     // The first pixel of the window x0 and x1 count from, or -1: they are columns.
     int32_t base;
     int32_t runs;  // runs of kStepPixels pixels in the window
+    // The step's first source column when its pixels average pairs of neighbouring columns
+    // with equal weights (HalvingStart), else -1.
+    int32_t pairs;
     int32_t x0[kStepPixels];
     int32_t x1[kStepPixels];
     uint32_t weight[kStepPixels];
@@ -801,6 +812,62 @@ class CBilinearRows {
     int row = -1;
     std::vector<uint16_t> mixes;
   };
+
+  // For the step whose first pixel samples the 16.16 column position u: the source column of
+  // its first pixel when each of its pixels k mixes columns first + 2k and first + 2k + 1 with
+  // equal weights, all inside the sampling bounds (a shrink to exactly half, sampled at the
+  // pixels' centres); else -1.
+  static int HalvingStart(const CBlitJob& job, int u) {
+    const int first = u >> 16;
+    for (int k = 0; k < kStepPixels; ++k) {
+      const int64_t position = u + int64_t{k} * job.xStep;
+      if (((position >> 8) & 255) != 128 || (position >> 16) != first + 2 * k) return -1;
+    }
+    const bool inside = first >= job.boundLeft && first + 2 * kStepPixels - 1 <= job.boundRight;
+    return inside ? first : -1;
+  }
+
+  // Sums of neighbouring pixels, as Unpack splits a step: lo holds pixels 0 and 1 of each
+  // 128-bit half, hi pixels 2 and 3; the result holds pixel 0 + 1 and 2 + 3 of each half.
+  static U16 PairSums(U16 lo, U16 hi) {
+#if VELMORA_KERNEL_LANES == 4
+    const auto a = reinterpret_cast<__m256i>(lo);
+    const auto b = reinterpret_cast<__m256i>(hi);
+    return reinterpret_cast<U16>(_mm256_unpacklo_epi64(a, b)) +
+           reinterpret_cast<U16>(_mm256_unpackhi_epi64(a, b));
+#else
+    const auto a = reinterpret_cast<__m128i>(lo);
+    const auto b = reinterpret_cast<__m128i>(hi);
+    return reinterpret_cast<U16>(_mm_unpacklo_epi64(a, b)) +
+           reinterpret_cast<U16>(_mm_unpackhi_epi64(a, b));
+#endif
+  }
+
+  // A halving step (HalvingStart) of two rows sampled with equal weights, from the step's first
+  // source column in each: every byte is the mix ((p00 + p01) * 128 * 128 + (p10 + p11) * 128 *
+  // 128) >> 16, which is the sum of the four source bytes divided by four, rounded down.
+  static StepRegister AverageQuads(const uint32_t* top, const uint32_t* bottom) {
+    // The registers are named one by one: arrays of them would be kept in memory.
+    StepRegister topLeft, topRight, bottomLeft, bottomRight;
+    std::memcpy(&topLeft, top, sizeof topLeft);
+    std::memcpy(&topRight, top + kStepPixels, sizeof topRight);
+    std::memcpy(&bottomLeft, bottom, sizeof bottomLeft);
+    std::memcpy(&bottomRight, bottom + kStepPixels, sizeof bottomRight);
+    U16 tlLo, tlHi, trLo, trHi, blLo, blHi, brLo, brHi;
+    Unpack(topLeft, tlLo, tlHi);
+    Unpack(topRight, trLo, trHi);
+    Unpack(bottomLeft, blLo, blHi);
+    Unpack(bottomRight, brLo, brHi);
+    const U16 left = PairSums(tlLo + blLo, tlHi + blHi) >> 2;
+    const U16 right = PairSums(trLo + brLo, trHi + brHi) >> 2;
+    const StepRegister packed = Pack(left, right);
+#if VELMORA_KERNEL_LANES == 4
+    // Packing keeps 128-bit halves apart: the pairs of pixels come as 0-1, 4-5, 2-3, 6-7.
+    return _mm256_permute4x64_epi64(packed, 0xD8);
+#else
+    return packed;
+#endif
+  }
 
   // The absolute 16.16 source column position of the row's pixel i.
   int PositionOf(int i) const {
@@ -934,18 +1001,33 @@ inline __attribute__((always_inline)) void ApplyRow(const Op& op, const uint32_t
   }
 }
 
-// Every pixel of the row becomes colour. The vector forms store whole steps: the first one at d,
+#if VELMORA_KERNEL_LANES > 0 && defined(__x86_64__)
+// From this many pixels on, a run is filled by the processor's string store: a run this long
+// (a quarter of a megabyte and more) is mostly out of the nearer caches, and the string store
+// writes whole cache lines without first reading them in, where vector stores fetch every line
+// they write. Shorter runs, more often in cache, are faster with vector stores.
+constexpr int64_t kStringFillPixels = 65536;
+#endif
+
+// Every pixel of the run becomes colour. The vector forms store whole steps: the first one at d,
 // then steps at the aligned addresses that follow, four at a time, and the last one ending at the
-// row's end; the first and last overlap their neighbours, so a row of at least one step writes no
+// run's end; the first and last overlap their neighbours, so a run of at least one step writes no
 // pixel alone.
-inline void FillRow(uint32_t* d, int n, uint32_t colour) {
+inline void FillRow(uint32_t* d, int64_t n, uint32_t colour) {
 #if VELMORA_KERNEL_LANES > 0
+#if defined(__x86_64__)
+  if (n >= kStringFillPixels) {
+    auto count = static_cast<uint64_t>(n);
+    asm volatile("rep stosl" : "+D"(d), "+c"(count) : "a"(colour) : "memory");
+    return;
+  }
+#endif
   constexpr int kStep = 2 * kVectorPixels;
   if (n >= kStep) {
     const Block block = Block{} + colour;
     // Pixels from d to the next aligned address (pixel rows are 4-byte aligned).
     const int skew = static_cast<int>(reinterpret_cast<uintptr_t>(d) % sizeof block) / 4;
-    int i = skew == 0 ? 0 : kStep - skew;
+    int64_t i = skew == 0 ? 0 : kStep - skew;
     std::memcpy(d, &block, sizeof block);
     for (; i + 4 * kStep <= n; i += 4 * kStep) {
       std::memcpy(d + i, &block, sizeof block);
@@ -958,7 +1040,7 @@ inline void FillRow(uint32_t* d, int n, uint32_t colour) {
     return;
   }
 #endif
-  for (int i = 0; i < n; ++i) d[i] = colour;
+  for (int64_t i = 0; i < n; ++i) d[i] = colour;
 }
 
 // Nearest sampling of n pixels of one source row; the column and its accumulator carry over.
@@ -1029,6 +1111,13 @@ void RunJob(const CBlitJob& job, const Op& op) {
     const int width = job.width;
     for (int r = job.height; r > 0; --r, s += srcStride, d += dstStride) ApplyRow(op, s, d, width);
     return;
+  }
+  // A fill whose rows touch (full-width rows of the surface) is one run.
+  if constexpr (Op::kCopy) {
+    if (job.kind == ESourceKind::Constant && job.dstStride == job.width) {
+      FillRow(job.dst, int64_t{job.width} * job.height, job.colour);
+      return;
+    }
   }
   uint32_t buffer[kChunkPixels];
 #if VELMORA_KERNEL_LANES > 0

@@ -422,6 +422,60 @@ TEST(KernelFormsTest, StretchesMatchThePlainForm) {
   }
 }
 
+// A shrink to exactly half, sampled at the pixels' centres, averages each two-by-two block of the
+// source; the fast forms take those steps four pixels at a time. They write the plain form's
+// bytes for the whole picture, through source rectangles whose bounds cut the last pairs, at
+// placements a fraction of a pixel off (unequal weights one way or both), and through clips that
+// start on odd columns and rows, with and without a weight.
+TEST(KernelFormsTest, HalvingMatchesThePlainForm) {
+  std::mt19937 picture(57);
+  CSurface src;
+  Fill(src, 134, 58, [&picture](int, int) { return static_cast<uint32_t>(picture()); });
+  struct CCase {
+    CIntRect srcRect;  // empty: the whole picture
+    double x;
+    double y;
+    CIntRect clip;
+  };
+  const CIntRect kNoClip{0, 0, 1000, 1000};
+  const CCase kCases[] = {
+      {{}, 0, 0, kNoClip},
+      {{0, 0, 133, 57}, 0, 0, kNoClip},
+      {{5, 3, 105, 43}, 0, 0, kNoClip},
+      {{}, 0.5, 0, kNoClip},
+      {{}, 0, 0.25, kNoClip},
+      {{}, 3.75, 1.5, kNoClip},
+      {{}, 0, 0, {7, 3, 61, 26}},
+      {{5, 3, 105, 43}, 2, 1, {3, 5, 40, 19}},
+  };
+  for (const CCase& c : kCases) {
+    const bool whole = c.srcRect.IsEmpty();
+    const CIntRect area = whole ? src.GetBounds() : c.srcRect;
+    const CDoubleRect placed(c.x, c.y, c.x + area.Width() / 2.0, c.y + area.Height() / 2.0);
+    for (uint8_t opacity : {uint8_t{255}, uint8_t{131}}) {
+      std::vector<uint32_t> reference;
+      for (EKernelForm form : AvailableForms()) {
+        CFormScope scope(form);
+        CSurface dst;
+        Fill(dst, 72, 34, [](int x, int y) { return 0x80402010u + x * 3 + y * 5; });
+        if (opacity == 255) {
+          BlitNormalScaledSmooth(dst, placed, src, whole ? nullptr : &c.srcRect, &c.clip);
+        } else {
+          BlitNormalScaledSmoothAlphaOpacity(dst, placed, src, whole ? nullptr : &c.srcRect,
+                                             opacity, &c.clip);
+        }
+        if (form == EKernelForm::Plain) {
+          reference = Pixels(dst);
+        } else {
+          ASSERT_EQ(Pixels(dst), reference)
+              << FormName(form) << " source " << area.left << "," << area.top << " at " << c.x
+              << "," << c.y << " opacity " << int{opacity};
+        }
+      }
+    }
+  }
+}
+
 // A fill of every width from every start alignment writes its pixels and not one beside them,
 // in every form (the vector forms store whole, partly overlapping steps).
 TEST(KernelFormsTest, FillWritesExactlyItsRectangleAtEveryAlignment) {
@@ -442,6 +496,36 @@ TEST(KernelFormsTest, FillWritesExactlyItsRectangleAtEveryAlignment) {
                 << FormName(form) << " left " << left << " width " << width << " at " << x << ","
                 << y;
           }
+        }
+      }
+    }
+  }
+}
+
+// A fill of whole rows of the surface is one run, filled by string stores from 65,536 pixels on:
+// at that size and one row short of it, and with a column left out (rows that do not touch), the
+// rectangle's pixels change and the rows and column around them do not, in every form.
+TEST(KernelFormsTest, FillOfWholeRowsWritesExactlyItsRows) {
+  constexpr int kWidth = 256;
+  constexpr uint32_t kColour = 0xFF336699;
+  struct CCase {
+    int left;
+    int rows;
+  };
+  constexpr CCase kCases[] = {{0, 256}, {0, 255}, {1, 256}};
+  const auto background = [](int x, int y) { return 0x01000000u * static_cast<uint32_t>(y) + x; };
+  for (EKernelForm form : AvailableForms()) {
+    CFormScope scope(form);
+    for (const CCase& c : kCases) {
+      CSurface dst;
+      Fill(dst, kWidth, c.rows + 2, background);
+      FillRectColor(dst, CIntRect(c.left, 1, kWidth, c.rows + 1), kColour, nullptr);
+      for (int y = 0; y < c.rows + 2; ++y) {
+        for (int x = 0; x < kWidth; ++x) {
+          const bool inside = y >= 1 && y <= c.rows && x >= c.left;
+          ASSERT_EQ(dst.GetRow(y)[x], inside ? kColour : background(x, y))
+              << FormName(form) << " left " << c.left << " rows " << c.rows << " at " << x << ","
+              << y;
         }
       }
     }
