@@ -14,7 +14,9 @@
 //
 // A full frame: the whole 800 x 600 title screen redrawn with the logo at its final place
 // (the white background decor and the picture decor through the tree's frame pass), beside
-// pixman filling the picture white and composing the logo over it.
+// pixman filling the picture white and composing the logo (premultiplied, as pixman reads it)
+// over it; and the floor any way of drawing the frame has: its 800 x 600 pixels stored by
+// memset, without reading anything.
 //
 // The scene's heaviest frame: the scene's pictures with everything it shows at once held on
 // screen (a game of the benchmark's own, HeavyFrame.txt, made from the scene's data): the
@@ -31,6 +33,7 @@
 
 #include <chrono>
 #include <cstdlib>
+#include <cstring>
 #include <ctime>
 #include <filesystem>
 #include <string>
@@ -239,6 +242,20 @@ class CFrameShell : public CWindowApp {
   benchmark::State& m_state;
 };
 
+// A picture of the game's title archive decoded by libpng and premultiplied, as pixman reads it;
+// null when it cannot be read.
+pixman_image_t* PixmanPicture(const char* name, std::vector<uint32_t>& pixels) {
+  int width = 0;
+  int height = 0;
+  if (!DecodeWithLibpng(ReadMember(name), pixels, width, height)) return nullptr;
+  for (uint32_t& pixel : pixels) {
+    const uint32_t a = pixel >> 24;
+    const auto channel = [&](int shift) { return ((pixel >> shift) & 0xFF) * a / 255 << shift; };
+    pixel = a << 24 | channel(16) | channel(8) | channel(0);
+  }
+  return pixman_image_create_bits(PIXMAN_a8r8g8b8, width, height, pixels.data(), width * 4);
+}
+
 void FullFrame(benchmark::State& state) {
   platform::headless::InstallHeadless();
   SetBaseDirectory(g_logoGame);
@@ -249,15 +266,14 @@ void FullFrame(benchmark::State& state) {
 void FullFrameWithPixman(benchmark::State& state) {
   SetBaseDirectory(g_logoGame);
   std::vector<uint32_t> logoPixels;
-  int width = 0;
-  int height = 0;
-  if (!DecodeWithLibpng(ReadMember(kLogo), logoPixels, width, height)) {
+  pixman_image_t* logo = PixmanPicture(kLogo, logoPixels);
+  if (logo == nullptr) {
     state.SkipWithError("the logo cannot be read");
     return;
   }
+  const int width = pixman_image_get_width(logo);
+  const int height = pixman_image_get_height(logo);
   std::vector<uint32_t> screenPixels(800 * 600);
-  pixman_image_t* logo =
-      pixman_image_create_bits(PIXMAN_a8r8g8b8, width, height, logoPixels.data(), width * 4);
   pixman_image_t* screen =
       pixman_image_create_bits(PIXMAN_a8r8g8b8, 800, 600, screenPixels.data(), 800 * 4);
   const pixman_color_t white{0xFFFF, 0xFFFF, 0xFFFF, 0xFFFF};
@@ -272,6 +288,15 @@ void FullFrameWithPixman(benchmark::State& state) {
   pixman_image_unref(logo);
 }
 
+// The frame's stores alone: every pixel of the 800 x 600 picture written once, by memset.
+void FullFrameStores(benchmark::State& state) {
+  std::vector<uint32_t> screenPixels(800 * 600);
+  for (auto _ : state) {
+    std::memset(screenPixels.data(), 0xFF, screenPixels.size() * sizeof(uint32_t));
+    benchmark::ClobberMemory();
+  }
+}
+
 // ---- The scene's heaviest frame ----
 
 constexpr const char* kHeavyScript = "HeavyFrame.txt";
@@ -281,20 +306,6 @@ std::string g_heavyGame;
 
 void HeavyFrame(benchmark::State& state) {
   TimeFrames(state, g_heavyGame, kHeavyLead, false, true, &g_heavyProcessor);
-}
-
-// A picture of the heavy game's title archive decoded by libpng and premultiplied, as pixman
-// reads it; null when it cannot be read.
-pixman_image_t* PixmanPicture(const char* name, std::vector<uint32_t>& pixels) {
-  int width = 0;
-  int height = 0;
-  if (!DecodeWithLibpng(ReadMember(name), pixels, width, height)) return nullptr;
-  for (uint32_t& pixel : pixels) {
-    const uint32_t a = pixel >> 24;
-    const auto channel = [&](int shift) { return ((pixel >> shift) & 0xFF) * a / 255 << shift; };
-    pixel = a << 24 | channel(16) | channel(8) | channel(0);
-  }
-  return pixman_image_create_bits(PIXMAN_a8r8g8b8, width, height, pixels.data(), width * 4);
 }
 
 // The balloon as the scene shows it: its shape, tail and seed, on a picture whose rectangle holds
@@ -454,6 +465,7 @@ int main(int argc, char** argv) {
   benchmark::RegisterBenchmark("Demo/FullFrame", FullFrame)->Unit(benchmark::kMicrosecond);
   benchmark::RegisterBenchmark("Pixman/FullFrame", FullFrameWithPixman)
       ->Unit(benchmark::kMicrosecond);
+  benchmark::RegisterBenchmark("Memset/FullFrame", FullFrameStores)->Unit(benchmark::kMicrosecond);
   // Each iteration runs the program for kHeavyLead + kTimedFrames frames but counts one frame.
   benchmark::RegisterBenchmark("Demo/HeavyFrame", HeavyFrame)
       ->UseManualTime()
@@ -467,10 +479,12 @@ int main(int argc, char** argv) {
   benchmark::RunSpecifiedBenchmarks(&reporter);
   std::filesystem::remove_all(folder);
   std::printf("\nThe demo's title screen, headless\n");
-  PrintComparisonTable(reporter,
-                       {{"start to first frame", "Demo/StartToFirstFrame", "Libpng/ReadAndDecode"},
-                        {"full frame, logo on white", "Demo/FullFrame", "Pixman/FullFrame"}},
-                       "comparator", 1000.0, "us");
+  PrintComparisonTable(
+      reporter,
+      {{"start to first frame", "Demo/StartToFirstFrame", "Libpng/ReadAndDecode"},
+       {"full frame, logo on white", "Demo/FullFrame", "Pixman/FullFrame"},
+       {"full frame, its stores by memset", "Memset/FullFrame", "Pixman/FullFrame"}},
+      "comparator", 1000.0, "us");
   std::printf("\n%d headless frames of the program's frame loop, after the first\n", kTimedFrames);
   PrintComparisonTable(
       reporter,
