@@ -221,6 +221,14 @@ int RunPlay(std::span<const PlayStep> steps, const std::vector<std::string>& arg
   });
 }
 
+// The player's name as the run saved it in the player's data, or "(none)" when it is not there.
+std::string SavedPlayerName(const std::string& userData) {
+  CSharedData saved;
+  if (saved.Load(CFilePath(userData + "/Share.dat")) != 0) return "(none)";
+  const CVariable* name = saved.FindShareVariable("PlayerName");
+  return name != nullptr ? name->GetValue().GetString() : "(none)";
+}
+
 std::vector<std::string> ReadLines(const std::string& file) {
   std::ifstream in(file);
   std::vector<std::string> lines;
@@ -256,8 +264,9 @@ TEST(DemoRunTest, RecordsThePlay) {
       << "the demo draws other frames than its golden record";
 }
 
-// The keyboard alone plays the demo through: into the scene, past its lines, to the first
-// ending, back to the title and out by "Quit", ending by itself in the frame of the last key.
+// The keyboard alone plays the demo through: a name chosen, into the scene, past its lines and
+// through the message history, to the first ending, back to the title and out by "Quit", ending
+// by itself in the frame of the last key with the name kept.
 TEST(DemoRunTest, PlaysWithTheKeyboardAlone) {
   test_support::CTemporaryFolder folder;
   const std::string record = folder.File("run.rec");
@@ -272,6 +281,7 @@ TEST(DemoRunTest, PlaysWithTheKeyboardAlone) {
   ASSERT_TRUE(recorded.Load(record, error)) << error;
   EXPECT_EQ(recorded.GetFrameCount(), lastFrame);
   EXPECT_TRUE(recorded.closed) << "the run ended by itself, not by its frame count";
+  EXPECT_EQ(SavedPlayerName(folder.File("UserData")), ShiftJisFromUtf8("ハル"));
 }
 
 // The name chosen on the title is kept in the player's share variables: a run that chooses
@@ -294,11 +304,7 @@ TEST(DemoRunTest, ChosenNameSurvivesARestart) {
   for (const std::span<const PlayStep> play :
        {std::span<const PlayStep>(kChoose), std::span<const PlayStep>(kQuitAtOnce)}) {
     ASSERT_EQ(RunPlay(play, DemoArguments(userData, {"--headless", "--frames", "300"})), 0);
-    CSharedData saved;
-    ASSERT_EQ(saved.Load(CFilePath(userData + "/Share.dat")), 0);
-    const CVariable* name = saved.FindShareVariable("PlayerName");
-    ASSERT_NE(name, nullptr);
-    EXPECT_EQ(name->GetValue().GetString(), ShiftJisFromUtf8("ソラ"));
+    EXPECT_EQ(SavedPlayerName(userData), ShiftJisFromUtf8("ソラ"));
   }
 }
 
