@@ -5,7 +5,10 @@
 //   Girl.png         240 x 400, transparent around: the heroine, calm;
 //   GirlSmile.png    the same, smiling with closed eyes;
 //   Window.png       760 x 150, partly transparent: the frame of the message window;
-//   Plate.png        220 x 48: a button's plate, and PlateFocus.png, its lit form.
+//   Plate.png        220 x 48: a button's plate, and PlateFocus.png, its lit form;
+//   Tab.png          96 x 36: the small plate of the message history's button, and TabFocus.png;
+//   History.png      800 x 600: the message history, a window over a veil that dims the scene;
+//   Names.png        300 x 310, partly transparent: the window of the name choice.
 //
 //   demo_scene_pictures OUTPUT-FOLDER
 //
@@ -248,28 +251,44 @@ bool DrawGirl(const std::string& folder, bool smiling) {
   return girl.Save(folder + (smiling ? "/GirlSmile.png" : "/Girl.png"), true);
 }
 
-bool DrawWindow(const std::string& folder) {
-  CCanvas window(760, 150);
-  window.Paint([](double x, double y) { return Inside(RoundRect(x, y, 0, 0, 760, 150, 18)); },
-               [](double, double y) {
-                 return Mix(Solid(30, 24, 60, 200), Solid(16, 12, 34, 220), y / 150);
-               });
-  window.Paint([](double x,
-                  double y) { return Inside(std::abs(RoundRect(x, y, 6, 6, 754, 144, 14)) - 1.5); },
-               Flat(Solid(252, 230, 200, 230)));
-  return window.Save(folder + "/Window.png", true);
-}
-
-bool DrawPlate(const std::string& folder, bool focus) {
-  CCanvas plate(220, 48);
+// A rounded plate of `width` x `height`, the button's normal look or its lit one.
+bool DrawPlate(const std::string& file, double width, double height, bool focus) {
+  CCanvas plate(static_cast<int>(width), static_cast<int>(height));
   const CColour top = focus ? Solid(255, 206, 150) : Solid(96, 80, 150);
   const CColour bottom = focus ? Solid(224, 120, 140) : Solid(52, 40, 96);
-  plate.Paint([](double x, double y) { return Inside(RoundRect(x, y, 0, 0, 220, 48, 22)); },
-              [&](double, double y) { return Mix(top, bottom, y / 48); });
+  const double radius = height / 2 - 2;
   plate.Paint(
-      [](double x, double y) { return Inside(std::abs(RoundRect(x, y, 2, 2, 218, 46, 20)) - 1); },
+      [=](double x, double y) { return Inside(RoundRect(x, y, 0, 0, width, height, radius)); },
+      [&](double, double y) { return Mix(top, bottom, y / height); });
+  plate.Paint(
+      [=](double x, double y) {
+        return Inside(std::abs(RoundRect(x, y, 2, 2, width - 2, height - 2, radius - 2)) - 1);
+      },
       Flat(Solid(252, 240, 214)));
-  return plate.Save(folder + (focus ? "/PlateFocus.png" : "/Plate.png"), true);
+  return plate.Save(file, true);
+}
+
+// A window, the message window's look, of `width` x `height` at (left, top) of a picture of
+// `pictureWidth` x `pictureHeight`; `veil` is the opacity of the dark veil the window lies on
+// (0: transparent around the window).
+bool DrawPanel(const std::string& file, int pictureWidth, int pictureHeight, double left,
+               double top, double width, double height, double veil) {
+  CCanvas panel(pictureWidth, pictureHeight);
+  if (veil > 0) panel.Paint([](double, double) { return 1.0; }, Flat(Solid(10, 8, 24, veil)));
+  const double right = left + width;
+  const double bottom = top + height;
+  panel.Paint(
+      [=](double x, double y) { return Inside(RoundRect(x, y, left, top, right, bottom, 18)); },
+      [=](double, double y) {
+        return Mix(Solid(30, 24, 60, 200), Solid(16, 12, 34, 220), (y - top) / height);
+      });
+  panel.Paint(
+      [=](double x, double y) {
+        return Inside(std::abs(RoundRect(x, y, left + 6, top + 6, right - 6, bottom - 6, 14)) -
+                      1.5);
+      },
+      Flat(Solid(252, 230, 200, 230)));
+  return panel.Save(file, true);
 }
 
 }  // namespace
@@ -281,7 +300,13 @@ int main(int argc, char** argv) {
   }
   const std::string folder = argv[1];
   const bool written = DrawSky(folder) && DrawTown(folder) && DrawGirl(folder, false) &&
-                       DrawGirl(folder, true) && DrawWindow(folder) && DrawPlate(folder, false) &&
-                       DrawPlate(folder, true);
+                       DrawGirl(folder, true) &&
+                       DrawPanel(folder + "/Window.png", 760, 150, 0, 0, 760, 150, 0) &&
+                       DrawPlate(folder + "/Plate.png", 220, 48, false) &&
+                       DrawPlate(folder + "/PlateFocus.png", 220, 48, true) &&
+                       DrawPlate(folder + "/Tab.png", 96, 36, false) &&
+                       DrawPlate(folder + "/TabFocus.png", 96, 36, true) &&
+                       DrawPanel(folder + "/History.png", 800, 600, 60, 40, 680, 520, 150) &&
+                       DrawPanel(folder + "/Names.png", 300, 310, 0, 0, 300, 310, 0);
   return written ? 0 : 1;
 }

@@ -15,9 +15,11 @@
 #include <string>
 #include <vector>
 
+#include "app/shared_data.h"
 #include "foundation/file_path.h"
 #include "foundation/file_system.h"
 #include "foundation/instance_number.h"
+#include "foundation/text_encoding.h"
 #include "platform/headless/headless_platform.h"
 #include "platform/input_events.h"
 #include "platform/picture_hash.h"
@@ -44,69 +46,106 @@ struct PlayStep {
   int x = 0;  // Point: the point on the screen; Key: the virtual key
   int y = 0;
 };
-// The middles of the title's buttons (plates of 220 x 48 at x 480) and of the scene's choices.
+// The middles of the title's buttons (plates of 220 x 48 at x 480), of the name window's names
+// (plates at x 190), of the scene's choices and of the message history's button.
 constexpr int kStartX = 590;
 constexpr int kStartY = 284;
+constexpr int kNameX = 590;
+constexpr int kNameY = 354;
 constexpr int kQuitX = 590;
 constexpr int kQuitY = 424;
+constexpr int kYukiX = 300;
+constexpr int kYukiY = 249;
+constexpr int kHaruX = 300;
+constexpr int kHaruY = 319;
+constexpr int kSoraX = 300;
+constexpr int kSoraY = 389;
 constexpr int kYesX = 260;
 constexpr int kYesY = 344;
 constexpr int kNoX = 540;
 constexpr int kNoY = 344;
-// The recorded play: twice through the title into the scene, choosing "Yes" the first time and
-// "No" the second, then "Quit". Each click on a line or the balloon comes a little after it is
-// typed out; each pointer move comes once the buttons under it stand.
+constexpr int kHistoryX = 736;
+constexpr int kHistoryY = 30;
+// A point over nothing that takes a click: the sky above the heroine.
+constexpr int kSkyX = 400;
+constexpr int kSkyY = 200;
+// The recorded play: on the title the name "ハル" chosen, then twice through the title into the
+// scene. The first time the message history opens and closes once after the second line, and
+// "Yes" is chosen; back on the title the name window opens again, "ハル" marked, and "ユキ" is
+// chosen; the second time "No", then "Quit". Each click on a line or the balloon comes a little
+// after it is typed out; each pointer move comes once the buttons under it stand.
 constexpr PlayStep kPlay[] = {
     {2, Act::Focus},
-    {58, Act::Point, kStartX, kStartY},
-    {60, Act::Click},  // the scene's first line is typed out at frame 268
-    {290, Act::Click},
-    {370, Act::Click},
-    {430, Act::Click},  // the balloon
-    {480, Act::Point, kYesX, kYesY},
-    {482, Act::Click},
-    {560, Act::Click},  // the smile's line; the title is back by frame 640
-    {660, Act::Point, kStartX, kStartY},
-    {662, Act::Click},
-    {892, Act::Click},
-    {972, Act::Click},
-    {1032, Act::Click},
-    {1082, Act::Point, kNoX, kNoY},
-    {1084, Act::Click},
-    {1170, Act::Click},  // the rain's line
-    {1270, Act::Point, kQuitX, kQuitY},
-    {1272, Act::Click},
+    {58, Act::Point, kNameX, kNameY},
+    {60, Act::Click},
+    {80, Act::Point, kHaruX, kHaruY},
+    {82, Act::Click},
+    {100, Act::Point, kStartX, kStartY},
+    {102, Act::Click},  // the scene's first line is typed out at frame 310
+    {332, Act::Click},
+    {414, Act::Point, kHistoryX, kHistoryY},
+    {416, Act::Click},  // the history opens
+    {450, Act::Click},  // and closes
+    {470, Act::Point, kSkyX, kSkyY},
+    {472, Act::Click},
+    {532, Act::Click},  // the balloon
+    {582, Act::Point, kYesX, kYesY},
+    {584, Act::Click},
+    {662, Act::Click},  // the smile's line; the title is back by frame 742
+    {762, Act::Point, kNameX, kNameY},
+    {764, Act::Click},
+    {784, Act::Point, kYukiX, kYukiY},
+    {786, Act::Click},
+    {804, Act::Point, kStartX, kStartY},
+    {806, Act::Click},
+    {1038, Act::Click},
+    {1118, Act::Click},
+    {1178, Act::Click},
+    {1228, Act::Point, kNoX, kNoY},
+    {1230, Act::Click},
+    {1316, Act::Click},  // the rain's line
+    {1416, Act::Point, kQuitX, kQuitY},
+    {1418, Act::Click},
 };
 // The same play on the keyboard alone: Tab chooses a button, Enter presses it and passes a line.
 constexpr int kTab = 9;
 constexpr int kReturn = 13;
 constexpr PlayStep kKeyboardPlay[] = {
-    {2, Act::Focus},
-    {50, Act::Key, kTab},
-    {52, Act::Key, kReturn},  // "Start"
-    {290, Act::Key, kReturn},
-    {370, Act::Key, kReturn},
-    {430, Act::Key, kReturn},  // the balloon
-    {480, Act::Key, kTab},
-    {482, Act::Key, kReturn},  // "Yes"
-    {560, Act::Key, kReturn},
-    {660, Act::Key, kTab},
-    {662, Act::Key, kTab},
-    {664, Act::Key, kTab},
-    {666, Act::Key, kReturn},  // "Quit"
+    {2, Act::Focus},           // the window to the front
+    {50, Act::Key, kTab},      // to "Start"
+    {52, Act::Key, kTab},      // to "Name"
+    {54, Act::Key, kReturn},   // the name window opens
+    {70, Act::Key, kTab},      // to "ユキ"
+    {72, Act::Key, kTab},      // to "ハル"
+    {74, Act::Key, kReturn},   // "ハル" chosen
+    {90, Act::Key, kTab},      // to "Start"
+    {92, Act::Key, kReturn},   // the scene
+    {332, Act::Key, kReturn},  // the first line
+    {414, Act::Key, kTab},     // to the history's button
+    {416, Act::Key, kReturn},  // the history opens
+    {450, Act::Key, kReturn},  // and closes
+    {472, Act::Key, kReturn},  // the second line
+    {532, Act::Key, kReturn},  // the balloon
+    {582, Act::Key, kTab},     // to "Yes"
+    {584, Act::Key, kReturn},  // "Yes" chosen
+    {662, Act::Key, kReturn},  // the smile's line
+    {762, Act::Key, kTab},     // to "Start"
+    {764, Act::Key, kTab},     // to "Name"
+    {766, Act::Key, kTab},     // to "Quit"
+    {768, Act::Key, kReturn},  // the end
 };
 
 // Frames of the play kept as PNG goldens (under the tests folder), each checked by eye: the title,
-// the first line half typed, the scene once that line is typed (the real-window test compares
-// the window with it), and the speech balloon.
+// the name window with the player's name marked, the first line half typed, the scene once that
+// line is typed (the real-window test compares the window with it), the message history open over
+// the scene, and the speech balloon.
 const struct {
   int frame;
   const char* golden;
 } kGoldenFrames[] = {
-    {45, "program/goldens/demo_title.png"},
-    {250, "program/goldens/demo_typing.png"},
-    {280, "program/goldens/demo_first_line.png"},
-    {420, "program/goldens/demo_balloon.png"},
+    {45, "program/goldens/demo_title.png"},    {782, "program/goldens/demo_names.png"},
+    {292, "program/goldens/demo_typing.png"},  {322, "program/goldens/demo_first_line.png"},
+    {440, "program/goldens/demo_history.png"}, {522, "program/goldens/demo_balloon.png"},
 };
 // The run ends in the frame after the last step.
 constexpr int kPlayFrames = kPlay[std::size(kPlay) - 1].frame + 1;
@@ -182,6 +221,14 @@ int RunPlay(std::span<const PlayStep> steps, const std::vector<std::string>& arg
   });
 }
 
+// The player's name as the run saved it in the player's data, or "(none)" when it is not there.
+std::string SavedPlayerName(const std::string& userData) {
+  CSharedData saved;
+  if (saved.Load(CFilePath(userData + "/Share.dat")) != 0) return "(none)";
+  const CVariable* name = saved.FindShareVariable("PlayerName");
+  return name != nullptr ? name->GetValue().GetString() : "(none)";
+}
+
 std::vector<std::string> ReadLines(const std::string& file) {
   std::ifstream in(file);
   std::vector<std::string> lines;
@@ -217,8 +264,9 @@ TEST(DemoRunTest, RecordsThePlay) {
       << "the demo draws other frames than its golden record";
 }
 
-// The keyboard alone plays the demo through: into the scene, past its lines, to the first
-// ending, back to the title and out by "Quit", ending by itself in the frame of the last key.
+// The keyboard alone plays the demo through: a name chosen, into the scene, past its lines and
+// through the message history, to the first ending, back to the title and out by "Quit", ending
+// by itself in the frame of the last key with the name kept.
 TEST(DemoRunTest, PlaysWithTheKeyboardAlone) {
   test_support::CTemporaryFolder folder;
   const std::string record = folder.File("run.rec");
@@ -233,6 +281,31 @@ TEST(DemoRunTest, PlaysWithTheKeyboardAlone) {
   ASSERT_TRUE(recorded.Load(record, error)) << error;
   EXPECT_EQ(recorded.GetFrameCount(), lastFrame);
   EXPECT_TRUE(recorded.closed) << "the run ended by itself, not by its frame count";
+  EXPECT_EQ(SavedPlayerName(folder.File("UserData")), ShiftJisFromUtf8("ハル"));
+}
+
+// The name chosen on the title is kept in the player's share variables: a run that chooses
+// "ソラ" and quits saves it, and the next run, which only quits, saves it again, so that run read
+// it back when it started.
+TEST(DemoRunTest, ChosenNameSurvivesARestart) {
+  constexpr PlayStep kChoose[] = {
+      {2, Act::Focus},   {58, Act::Point, kNameX, kNameY},
+      {60, Act::Click},  {80, Act::Point, kSoraX, kSoraY},
+      {82, Act::Click},  {100, Act::Point, kQuitX, kQuitY},
+      {102, Act::Click},
+  };
+  constexpr PlayStep kQuitAtOnce[] = {
+      {2, Act::Focus},
+      {58, Act::Point, kQuitX, kQuitY},
+      {60, Act::Click},
+  };
+  test_support::CTemporaryFolder folder;
+  const std::string userData = folder.File("UserData");
+  for (const std::span<const PlayStep> play :
+       {std::span<const PlayStep>(kChoose), std::span<const PlayStep>(kQuitAtOnce)}) {
+    ASSERT_EQ(RunPlay(play, DemoArguments(userData, {"--headless", "--frames", "300"})), 0);
+    EXPECT_EQ(SavedPlayerName(userData), ShiftJisFromUtf8("ソラ"));
+  }
 }
 
 // The golden record replays headless to its own hashes, says so, and exits 0.
@@ -330,7 +403,7 @@ TEST(DemoRunTest, ReplayMissingAnInputOrAClockReadingDiffers) {
     uint32_t message;
     std::string report;
   } kCases[] = {
-      {290, kButtonDown, "velmora: frame 291 differs: "},
+      {332, kButtonDown, "velmora: frame 333 differs: "},
       {kPlay[std::size(kPlay) - 1].frame + 1, kButtonUp,
        "velmora: frame " + std::to_string(kPlayFrames) + " differs: "},
       {0, 0, "velmora: frame 7 differs: "},
