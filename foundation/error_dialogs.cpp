@@ -8,7 +8,6 @@
 #include "foundation/main_window.h"
 #include "foundation/sjis_string.h"
 #include "foundation/text_encoding.h"
-#include "foundation/unattended_run.h"
 #include "platform/platform.h"
 
 namespace {

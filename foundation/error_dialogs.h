@@ -17,7 +17,8 @@ class CFilePath;
 
 // A file cannot be opened: asks whether to go on. Returns when the program may continue (the
 // caller goes on without the file); answered No, the program ends (box, then throw). After a Yes
-// every later call returns at once for the rest of the run.
+// every later call returns at once for the rest of the run. In an unattended run (SetUnattended)
+// the program ends whatever the answer.
 void ReportLoadError(int fileId, int line, unsigned code);
 // The same failure when going on is impossible: box, then throw.
 [[noreturn]] void RaiseLoadError(int fileId, int line, unsigned code);
@@ -37,9 +38,16 @@ std::string& FormatSystemError(std::string& out, unsigned code);
 // From now on save errors are not reported (the start-up does this when it cannot create the
 // player's data folder, after telling the player).
 void SilenceSaveErrors();
-// Marks a run that no one watches (a headless run): the endless-loop question still shows, but
-// ends the program whatever its answer.
+// Marks a run that no one watches (a headless run). Its questions still show, but those whose Yes
+// would go on end the program whatever the answer: the load question (ReportLoadError), the
+// endless-loop question, and the questions whether to reset the player's shared data (Share.dat)
+// or configuration (Config.ini) when it cannot be read. Going on would run without the game's
+// data, or for ever, or overwrite the player's file at the end with values no one chose. The
+// program then exits with 4 (an error ended the game), or with 3 when the question came during
+// the start-up, before the game ran (the configuration's does); the player's files stay as they
+// were.
 void SetUnattended(bool unattended);
+bool IsUnattended();
 // Whether a box of this file has been shown, and whether a save has failed (reported or not),
 // since the flags were last reset: a run that had either does not end as a clean one.
 bool HasShownErrorBox();

@@ -13,7 +13,6 @@
 #include "foundation/file_system.h"
 #include "foundation/main_window.h"
 #include "foundation/text_encoding.h"
-#include "foundation/unattended_run.h"
 #include "platform/platform.h"
 #include "script/values/command_value.h"
 

@@ -94,7 +94,7 @@ const char* RunOptionsUsage() {
          "  --frames N          run N frames, then shut down as a closed window does\n"
          "  --record FILE       store the run's input, clock readings, seed and frame hashes\n"
          "  --replay FILE       play a recorded run back headless, comparing every frame\n"
-         "  --frame-hashes FILE write one hash of the presented picture per frame\n"
+         "  --frame-hashes FILE write one fingerprint of the presented picture per frame\n"
          "  --capture DIR       write each frame as DIR/frameNNNNN.png\n";
 }
 

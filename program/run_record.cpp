@@ -12,11 +12,12 @@
 #include <sstream>
 
 #include "foundation/file_system.h"
+#include "platform/picture_hash.h"
 #include "platform/window_messages.h"
 
 namespace {
 
-constexpr const char* kHeader = "velmora-record 1";
+constexpr const char* kHeader = "velmora-record ";
 constexpr const char* kEnd = "end";
 constexpr const char* kClosed = "closed";
 
@@ -146,7 +147,7 @@ std::string FormatFrameHash(uint64_t hash) {
 
 std::string CRunRecord::Format() const {
   std::ostringstream out;
-  out << kHeader << '\n' << "seed " << seed << '\n';
+  out << kHeader << version << '\n' << "seed " << seed << '\n';
   out << "instance " << firstInstanceNumber << '\n';
   for (uint64_t reading : clockReadings) out << "clock " << reading << '\n';
   for (uint32_t reading : stampReadings) out << "stamp " << reading << '\n';
@@ -163,6 +164,11 @@ std::string CRunRecord::Format() const {
   if (closed) out << kClosed << '\n';
   out << kEnd << '\n';
   return out.str();
+}
+
+uint64_t CRunRecord::HashFrame(const uint32_t* pixels, int width, int height) const {
+  return version == 1 ? platform::HashPictureFnv1a(pixels, width, height)
+                      : platform::FingerprintPicture(pixels, width, height);
 }
 
 bool CRunRecord::Parse(const std::string& text, std::string& error) {
@@ -194,7 +200,13 @@ bool CRunRecord::Parse(std::istream& lines, std::string& error, uint64_t maxByte
     if (std::memchr(line.data(), '\0', line.size()) != nullptr) return fail("a NUL byte");
     if (ended) return fail("text after the end");
     if (number == 1) {
-      if (line != kHeader) return fail("not a velmora record");
+      version = 0;
+      for (unsigned known = kOldestRunRecordVersion; known <= kRunRecordVersion; ++known)
+        if (line == kHeader + std::to_string(known)) version = known;
+      if (version == 0) {
+        return fail(line.starts_with(kHeader) ? "a velmora record of an unknown version"
+                                              : "not a velmora record");
+      }
       continue;
     }
     const std::vector<std::string> words = Words(line);

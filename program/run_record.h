@@ -7,7 +7,7 @@
 // decors' instance count started, and one hash of the presented picture per frame.
 //
 // The file is text, one entry a line:
-//   velmora-record 1
+//   velmora-record <version>                   (2; 1 is still read)
 //   seed <unsigned>
 //   instance <unsigned>                        (optional: 1 when missing)
 //   clock <microseconds>                       (each reading, in order)
@@ -15,7 +15,9 @@
 //   input <frame> <message> <wParam> <lParam>  (frames not decreasing)
 //   composition <frame> <hex bytes>            (a finished composition, WM_IME_COMPOSITION with
 //                                               its CP932 result; in frame order with the inputs)
-//   hash <frame> <16 hex digits>               (frames 1, 2, 3, ... in order)
+//   hash <frame> <16 hex digits>               (frames 1, 2, 3, ... in order: the frame's
+//                                               platform::FingerprintPicture; in version 1,
+//                                               its platform::HashPictureFnv1a)
 //   closed                                     (optional: the run ended by itself after its
 //                                               last frame; missing: its frame count stopped it)
 //   end
@@ -38,6 +40,9 @@ inline constexpr size_t kMaxRecordedResultBytes = 256;
 // A record longer than this is refused as soon as it is read that far: hours of frames stay far
 // below it.
 inline constexpr uint64_t kMaxRecordBytes = uint64_t{256} << 20;
+// The version the recorder writes, and the oldest one still read.
+inline constexpr unsigned kRunRecordVersion = 2;
+inline constexpr unsigned kOldestRunRecordVersion = 1;
 
 // The window messages that carry the player's input, which the recorder writes and a replay posts:
 // keys, buttons, pointer, wheel, activation, typed characters and the input method's
@@ -56,6 +61,8 @@ struct CRecordedInput {
 
 class CRunRecord {
  public:
+  // Which hash its "hash" lines hold (HashFrame); a record keeps its version when saved again.
+  unsigned version = kRunRecordVersion;
   unsigned seed = 0;
   uint32_t firstInstanceNumber = 1;
   std::vector<uint64_t> clockReadings;
@@ -67,6 +74,8 @@ class CRunRecord {
   bool closed = false;
 
   int GetFrameCount() const { return static_cast<int>(frameHashes.size()); }
+  // The hash of a presented picture (32-bit pixels, rows packed) as this record's version holds it.
+  uint64_t HashFrame(const uint32_t* pixels, int width, int height) const;
 
   std::string Format() const;
   // False with the reason (the line and what is wrong) when the text is not a whole record.

@@ -201,11 +201,23 @@ bool CRunSession::AfterFrame(int frame, const CSurface& picture) {
   if (m_options.frameHashesFile.empty() && m_options.recordFile.empty() && !m_replayClock) {
     return !m_stoppedByFrameCount;
   }
-  const uint64_t hash =
-      platform::HashPicture(picture.GetPixels(), picture.GetWidth(), picture.GetHeight());
-  m_hashes.push_back(hash);
-  if (!m_options.recordFile.empty()) m_record.frameHashes.push_back(hash);
+  ++m_hashedFrames;
+  // The record and the hashes file take the fingerprint; a replay compares the hash its record
+  // holds, which an older record makes another one.
+  const bool written = !m_options.frameHashesFile.empty() || !m_options.recordFile.empty();
+  const bool replayedByFingerprint = m_replayClock && m_record.version == kRunRecordVersion;
+  const uint64_t fingerprint =
+      written || replayedByFingerprint
+          ? platform::FingerprintPicture(picture.GetPixels(), picture.GetWidth(),
+                                         picture.GetHeight())
+          : 0;
+  if (written) m_hashes.push_back(fingerprint);
+  if (!m_options.recordFile.empty()) m_record.frameHashes.push_back(fingerprint);
   if (m_replayClock) {
+    const uint64_t hash =
+        replayedByFingerprint
+            ? fingerprint
+            : m_record.HashFrame(picture.GetPixels(), picture.GetWidth(), picture.GetHeight());
     std::printf("frame %d %s\n", frame, FormatFrameHash(hash).c_str());
     if (frame > m_record.GetFrameCount()) {
       return Differ("frame " + std::to_string(frame) +
@@ -258,11 +270,11 @@ int CRunSession::Finish(std::string& report) {
   }
   int code = 0;
   if (m_replayClock && m_difference.empty() && m_record.closed &&
-      static_cast<int>(m_hashes.size()) == m_record.GetFrameCount()) {
+      m_hashedFrames == m_record.GetFrameCount()) {
     m_replayComplete = true;  // it ended by itself where the recorded run did
   }
   if (m_replayClock && m_difference.empty() && !m_replayComplete) {
-    m_difference = "the run ended after frame " + std::to_string(m_hashes.size()) +
+    m_difference = "the run ended after frame " + std::to_string(m_hashedFrames) +
                    "; the record has " + std::to_string(m_record.GetFrameCount());
   }
   if (!m_difference.empty()) {

@@ -1,7 +1,8 @@
 #pragma once
 // A run as the command line asks for it: it stops after a number of frames, records the run or
 // replays a record (comparing every frame's picture with the recorded one and stopping at the
-// first difference), and writes one hash per frame and a PNG per frame on request.
+// first difference), and writes one fingerprint per frame (platform::FingerprintPicture) and a
+// PNG per frame on request.
 //
 // Recording puts a clock of its own over the platform's that notes every reading outside the
 // frame pacer, and taps the message pump for the player's input (keys, buttons, pointer, wheel,
@@ -46,7 +47,7 @@ class CRunSession : public CFrameObserver {
   // (0 when all went well), with what went wrong in report.
   int Finish(std::string& report);
 
-  // One hash per frame when the run records, replays or writes its hashes; empty otherwise.
+  // One fingerprint per frame when the run records or writes its hashes; empty otherwise.
   const std::vector<uint64_t>& GetFrameHashes() const { return m_hashes; }
 
   // ---- CFrameObserver ----
@@ -75,6 +76,8 @@ class CRunSession : public CFrameObserver {
   size_t m_nextStamp = 0;
   bool m_stampsExhausted = false;
   std::vector<uint64_t> m_hashes;
+  // The frames that were hashed (recorded, replayed or written).
+  int m_hashedFrames = 0;
   bool m_replayComplete = false;
   // The run's frame count stopped it (rather than the run ending by itself).
   bool m_stoppedByFrameCount = false;

@@ -18,8 +18,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     return 0;
   }
   CRunRecord again;
-  if (!again.Parse(record.Format(), error) || again.seed != record.seed ||
-      again.firstInstanceNumber != record.firstInstanceNumber ||
+  if (!again.Parse(record.Format(), error) || again.version != record.version ||
+      again.seed != record.seed || again.firstInstanceNumber != record.firstInstanceNumber ||
       again.clockReadings != record.clockReadings || again.inputs != record.inputs ||
       again.frameHashes != record.frameHashes || again.closed != record.closed) {
     abort();

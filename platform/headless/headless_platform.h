@@ -115,8 +115,8 @@ struct WindowRecord final : CPlatformWindow {
   std::vector<uint32_t> picture;
   int pictureWidth = 0;
   int pictureHeight = 0;
-  // One hash of the picture per Flush (platform::HashPicture), oldest first (only while the
-  // recorder keeps hashes).
+  // One fingerprint of the picture per Flush (platform::FingerprintPicture), oldest first (only
+  // while the recorder keeps hashes).
   std::vector<uint64_t> frameHashes;
 };
 

@@ -241,7 +241,7 @@ void CWindowRecorder::Flush(WindowHandle window) {
   if (m_overlay) m_overlay(window);
   if (m_keeping == FrameKeeping::kPictureAndHashes) {
     record->frameHashes.push_back(
-        HashPicture(record->picture.data(), record->pictureWidth, record->pictureHeight));
+        FingerprintPicture(record->picture.data(), record->pictureWidth, record->pictureHeight));
   }
   if (m_sink) m_sink(*record);
 }

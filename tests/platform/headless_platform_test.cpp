@@ -125,7 +125,7 @@ TEST(HeadlessPlatform, FramesAreKeptOnlyWhenAsked) {
     EXPECT_EQ(record.picture.size(), c.pictureSize) << int(c.keeping);
     EXPECT_EQ(record.frameHashes.size(), c.hashes) << int(c.keeping);
     if (c.hashes > 0) {
-      EXPECT_EQ(record.frameHashes[1], platform::HashPicture(pixels.data(), 2, 2));
+      EXPECT_EQ(record.frameHashes[1], platform::FingerprintPicture(pixels.data(), 2, 2));
     }
   }
   auto& headless = platform::headless::InstallHeadless();

@@ -453,6 +453,67 @@ TEST(DemoRunTest, FrameCountStoppedRecordReplaysToItsLastFrame) {
       "\nvelmora: the replay matches its record: 12 frames\n"));
 }
 
+// A record of the first version, whose hashes are the older FNV-1a, still replays: a short run
+// is recorded with each frame's window picture hashed both ways, and written again as version 1
+// with the old hashes it replays to them (exit 0), writing the new fingerprints as its frame
+// hashes; one old hash changed stops it at that frame (exit 1).
+TEST(DemoRunTest, FirstVersionRecordsStillReplay) {
+  constexpr int kFrames = 12;
+  test_support::CTemporaryFolder folder;
+  platform::headless::CHeadlessPlatform& headless = platform::headless::InstallHeadless();
+  int currentFrame = 0;
+  std::vector<uint64_t> oldHashes(kFrames);
+  std::vector<uint64_t> fingerprints(kFrames);
+  // The window's picture at the frame's last flush, hashed both ways.
+  auto hashBothWays = [&] {
+    headless.windows.SetFrameKeeping(platform::headless::FrameKeeping::kPicture);
+    headless.windows.SetFrameSink([&](const platform::headless::WindowRecord& window) {
+      if (currentFrame < 1 || currentFrame > kFrames) return;
+      const size_t at = static_cast<size_t>(currentFrame - 1);
+      oldHashes[at] = platform::HashPictureFnv1a(window.picture.data(), window.pictureWidth,
+                                                 window.pictureHeight);
+      fingerprints[at] = platform::FingerprintPicture(window.picture.data(), window.pictureWidth,
+                                                      window.pictureHeight);
+    });
+  };
+  const std::string record = folder.File("run.rec");
+  ASSERT_EQ(
+      RunQuietly(
+          DemoArguments(folder.File("UserData"),
+                        {"--headless", "--frames", std::to_string(kFrames), "--record", record}),
+          [&](int frame) { currentFrame = frame; }, hashBothWays),
+      0);
+  CRunRecord old;
+  std::string error;
+  ASSERT_TRUE(old.Load(record, error)) << error;
+  EXPECT_EQ(old.version, 2u);
+  ASSERT_EQ(old.frameHashes, fingerprints) << "the window shows what the run hashes";
+  old.version = 1;
+  old.frameHashes = oldHashes;
+  ASSERT_TRUE(old.Save(folder.File("old.rec"), error)) << error;
+  ASSERT_TRUE(folder.Read("old.rec").starts_with("velmora-record 1\n"));
+
+  const std::string hashes = folder.File("hashes.txt");
+  testing::internal::CaptureStdout();
+  EXPECT_EQ(RunQuietly(DemoArguments(folder.File("UserData"), {"--replay", folder.File("old.rec"),
+                                                               "--frame-hashes", hashes})),
+            0);
+  EXPECT_TRUE(testing::internal::GetCapturedStdout().ends_with(
+      "\nvelmora: the replay matches its record: " + std::to_string(kFrames) + " frames\n"));
+  const std::vector<std::string> lines = ReadLines(hashes);
+  ASSERT_EQ(lines.size(), fingerprints.size());
+  for (size_t i = 0; i < lines.size(); ++i)
+    EXPECT_EQ(lines[i], FormatFrameHash(fingerprints[i])) << i + 1;
+
+  old.frameHashes[6] ^= 1;
+  ASSERT_TRUE(old.Save(folder.File("old.rec"), error)) << error;
+  testing::internal::CaptureStderr();
+  EXPECT_EQ(
+      RunQuietly(DemoArguments(folder.File("UserData"), {"--replay", folder.File("old.rec")})), 1);
+  const std::string errors = testing::internal::GetCapturedStderr();
+  EXPECT_NE(errors.find("velmora: frame 7 differs: "), std::string::npos) << errors;
+}
+
 // What the program cannot run it refuses before anything runs (exit 2), naming the problem on
 // standard error: a headless run without a frame count, a data folder that does not exist, one
 // without the game's General/Title.dat. Nothing is written for the player.

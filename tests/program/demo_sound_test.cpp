@@ -53,10 +53,11 @@ CSoundRun RunWithCapture(const std::string& userData) {
   return run;
 }
 
-// The capture's fingerprint: its stereo frames as 32-bit words, hashed as a frame's pixels are.
+// The capture's fingerprint: its stereo frames as 32-bit words, hashed by FNV-1a as the first
+// records hashed a frame's pixels.
 std::string CaptureHash(const std::vector<int16_t>& capture) {
-  return FormatFrameHash(platform::HashPicture(reinterpret_cast<const uint32_t*>(capture.data()),
-                                               static_cast<int>(capture.size() / 2), 1));
+  return FormatFrameHash(platform::HashPictureFnv1a(
+      reinterpret_cast<const uint32_t*>(capture.data()), static_cast<int>(capture.size() / 2), 1));
 }
 
 // The strongest frequency between `low` and `high` Hz in the stereo capture's frames [first,

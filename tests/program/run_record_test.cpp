@@ -5,9 +5,11 @@
 #include <cstdlib>
 #include <optional>
 #include <sstream>
+#include <vector>
 
 #include <unistd.h>
 
+#include "platform/picture_hash.h"
 #include "program/run_options.h"
 #include "program/run_record.h"
 #include "program/run_session.h"
@@ -50,6 +52,30 @@ TEST(RunRecordTest, RoundTrip) {
   EXPECT_FALSE(read.Load(folder.File("none.rec"), error));
 }
 
+// A record of either version reads, keeps its version when written again and hashes a frame as
+// that version does; a new record is of the latest version.
+TEST(RunRecordTest, VersionsAndTheirHashes) {
+  const std::vector<uint32_t> pixels = {0x00FF00FF, 1, 2, 3, 4, 5};
+  const struct {
+    unsigned version;
+    uint64_t hash;
+  } kCases[] = {
+      {1, platform::HashPictureFnv1a(pixels.data(), 3, 2)},
+      {2, platform::FingerprintPicture(pixels.data(), 3, 2)},
+  };
+  ASSERT_NE(kCases[0].hash, kCases[1].hash);
+  for (const auto& c : kCases) {
+    const std::string text = "velmora-record " + std::to_string(c.version) + "\nseed 1\nend\n";
+    CRunRecord record;
+    std::string error;
+    ASSERT_TRUE(record.Parse(text, error)) << error;
+    EXPECT_EQ(record.version, c.version);
+    EXPECT_EQ(record.Format().substr(0, text.size() - 4), text.substr(0, text.size() - 4));
+    EXPECT_EQ(record.HashFrame(pixels.data(), 3, 2), c.hash) << c.version;
+  }
+  EXPECT_TRUE(CRunRecord().Format().starts_with("velmora-record 2\n"));
+}
+
 // A damaged record is refused with the line and what is wrong there: among the damage, what the
 // recorder never writes (a message that is no input, such as WM_ENDSESSION, WM_COMMAND or
 // WM_SYSCOMMAND, or a composition without its result; input for a frame past the one after the
@@ -67,7 +93,11 @@ TEST(RunRecordTest, DamagedRecords) {
       "composition 1 " + std::string(2 * kMaxRecordedResultBytes + 2, 'a');
   const CCase kCases[] = {
       {"", "empty file"},
-      {"velmora-record 2\nseed 1\nend\n", "line 1: not a velmora record"},
+      {"velmora-record 3\nseed 1\nend\n", "line 1: a velmora record of an unknown version"},
+      {"velmora-record 0\nseed 1\nend\n", "line 1: a velmora record of an unknown version"},
+      {"velmora-record 02\nseed 1\nend\n", "line 1: a velmora record of an unknown version"},
+      {"velmora-record\nseed 1\nend\n", "line 1: not a velmora record"},
+      {"velmora-run 2\nseed 1\nend\n", "line 1: not a velmora record"},
       {"velmora-record 1\nseed 1\nclock 5\n", "line 3: the record stops before its end"},
       {"velmora-record 1\nclock 5\nend\n", "line 3: no seed"},
       {"velmora-record 1\nseed 1\nseed 2\nend\n", "line 3: a bad or second seed"},
