@@ -65,7 +65,7 @@ void CScriptCompiler::ParseCallArguments(CTokenSource& source, const char* name,
   std::string next;
   const int peeked = source.PeekToken(next);
   if (IsReaderFailure(peeked)) RaiseScriptSyntaxError(kFileId, kLineCallPeek);
-  if (peeked == kTokenOperator && next == ")") {
+  if (peeked == kTokenOperator && IsSameText(next, ")")) {
     source.SkipToken();
   } else {
     try {
@@ -103,7 +103,7 @@ void CScriptCompiler::ParseParameterList(CTokenSource& source, const CParameterL
   std::string next;
   const int peeked = source.PeekToken(next);
   if (IsReaderFailure(peeked)) RaiseScriptSyntaxError(kFileId, lines.peek);
-  if (peeked == kTokenOperator && next == ")") {
+  if (peeked == kTokenOperator && IsSameText(next, ")")) {
     source.SkipToken();
     return;
   }
@@ -122,7 +122,7 @@ void CScriptCompiler::ParseParameterList(CTokenSource& source, const CParameterL
       ParseArraySuffix(source, type);
 
       CRoutineDefaultParameter parameter{name, CVariable(type)};
-      if (defaults && source.PeekToken(next) == kTokenOperator && next == "=") {
+      if (defaults && source.NextIs(kTokenOperator, "=")) {
         source.SkipToken();
         CVariant value;
         ParseConstant(source, value);

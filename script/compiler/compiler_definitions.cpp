@@ -93,13 +93,11 @@ constexpr CNamedValue kClassRefusedWords[] = {
 }  // namespace
 
 bool NextIsOperator(CTokenSource& source, const char* symbol) {
-  std::string next;
-  return source.PeekToken(next) == kTokenOperator && next == symbol;
+  return source.NextIs(kTokenOperator, symbol);
 }
 
 bool NextIsIdentifier(CTokenSource& source, const char* word) {
-  std::string next;
-  return source.PeekToken(next) == kTokenIdentifier && next == word;
+  return source.NextIs(kTokenIdentifier, word);
 }
 
 // ---- Types ----

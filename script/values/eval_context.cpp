@@ -86,21 +86,31 @@ CExpression& CEvalContext::CompileExpression(CExpression& out, CTokenSource& sou
                                              int literalMode) {
   CExpressionParser parser(false);
   CExprNode* root = parser.Parse(&source);
-  m_errorText = parser.GetErrorText();
+  TakeErrorText(parser);
   if (root == nullptr) {
     out = CExpression();
     return out;
   }
   // The parser's text about tokens left over stays unless the resolution replaces it.
   ResolveExpression(out, root);
-  if (out.GetRoot() != nullptr) m_errorText = parser.GetErrorText();
+  if (out.GetRoot() != nullptr) TakeErrorText(parser);
   return out;
+}
+
+void CEvalContext::TakeErrorText(const CExpressionParser& parser) {
+  if (parser.GetStatus() == CExpressionParser::kStatusTrailing) {
+    m_sharedErrorText = &CExpressionParser::GetIncompleteText();
+    return;
+  }
+  m_sharedErrorText = nullptr;
+  m_errorText = parser.GetErrorText();
 }
 
 CExpression& CEvalContext::CompileExpressionText(CExpression& out, const std::string& text,
                                                  int literalMode) {
   CExpressionParser parser(false);
   std::unique_ptr<CExprNode> root(parser.ParseText(text));
+  m_sharedErrorText = nullptr;
   m_errorText = parser.GetErrorText();
   if (!root) {
     out = CExpression();
@@ -120,6 +130,7 @@ CExpression& CEvalContext::ResolveExpression(CExpression& out, CExprNode* root) 
     const CScriptType resultType = tree->Resolve(*this);
     out = CExpression(resultType, tree.release());
   } catch (const CException& error) {
+    m_sharedErrorText = nullptr;
     m_errorText = tree->ToString() + "\n" + error.GetMessage();
     out = CExpression();
   }

@@ -17,6 +17,7 @@
 #include "script/values/variant_operators.h"
 
 class CExprNode;
+class CExpressionParser;
 class CFunctionCall;
 class CFunctionLookup;
 class CNativeFunction;
@@ -162,7 +163,9 @@ class CEvalContext {
   }
 
   // Set by the compile operations; empty when they succeeded.
-  const std::string& GetErrorText() const { return m_errorText; }
+  const std::string& GetErrorText() const {
+    return m_sharedErrorText != nullptr ? *m_sharedErrorText : m_errorText;
+  }
 
   // The state the built-in functions keep while this context evaluates: Operate's budget of
   // nesting, and the generator of random, srand and randomize.
@@ -180,7 +183,13 @@ class CEvalContext {
   CFunctionLookup* m_functions;
   CVariableLookup* m_variables;
   CScopeStack* m_locals;  // the host's stack of local variables, or null
+  // The parser's error text as the last compile left it: a text about tokens left over is one
+  // text for every parse (nearly every compile of a statement's expression ends so), referred to
+  // instead of copied; any other is copied.
+  void TakeErrorText(const CExpressionParser& parser);
+
   std::string m_errorText;
+  const std::string* m_sharedErrorText = nullptr;  // when set, the error text instead
   COperateBudget m_operateBudget;
   CScriptRandom* m_random;  // null: the shared generator
 };

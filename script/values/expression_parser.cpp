@@ -83,10 +83,14 @@ CExprNode* CExpressionParser::Parse(CTokenSource* source) {
   return tree.release();
 }
 
-const std::string& CExpressionParser::GetErrorText() const {
+const std::string& CExpressionParser::GetIncompleteText() {
   // Most expressions of a script are followed by more of its statement: their text is shared.
   static const std::string kIncomplete = ShiftJisFromUtf8("式を完全に解析できませんでした");
-  return m_status == kStatusTrailing ? kIncomplete : m_errorText;
+  return kIncomplete;
+}
+
+const std::string& CExpressionParser::GetErrorText() const {
+  return m_status == kStatusTrailing ? GetIncompleteText() : m_errorText;
 }
 
 CExprNode* CExpressionParser::ParseBuffer(const char* text, int length) {
@@ -111,7 +115,7 @@ void CExpressionParser::Advance() {
 }
 
 bool CExpressionParser::IsOperator(const char* symbol) const {
-  return m_tokenKind == kTokenOperator && m_tokenText == symbol;
+  return m_tokenKind == kTokenOperator && IsSameText(m_tokenText, symbol);
 }
 
 ExprNodePtr CExpressionParser::ParseAssignment() {
@@ -137,16 +141,22 @@ ExprNodePtr CExpressionParser::ParseConditional() {
 }
 
 ExprNodePtr CExpressionParser::ParseBinary(EOperatorLevel level) {
-  if (level > EOperatorLevel::kMultiplicative) return ParseUnary();
-  const auto tighter = static_cast<EOperatorLevel>(static_cast<int>(level) + 1);
-  ExprNodePtr left = ParseBinary(tighter);
+  // Operators are taken by precedence climbing: each operator at or above level joins the left
+  // side, its right side reaching only the operators that bind tighter. Left to right within a
+  // level, as a descent level by level gives, without a call per level and operand.
+  ExprNodePtr left = ParseUnary();
+  // At most one comparison per operand of "&&" and "||": "a < b < c" stops before the second
+  // one. A comparison that reaches this loop after a comparison or after the right side of
+  // "&&" or "||" was already refused there, and is refused here as well.
+  bool closed = false;
   for (;;) {
     const CBinaryOperator* op = m_meanings->binary;
-    if (op == nullptr || op->level != level) break;
+    if (op == nullptr || op->level < level) break;
+    if (op->level == EOperatorLevel::kComparison && closed) break;
     Advance();
+    const auto tighter = static_cast<EOperatorLevel>(static_cast<int>(op->level) + 1);
     left = Limit(std::make_unique<CBinaryNode>(op->code, std::move(left), ParseBinary(tighter)));
-    // At most one comparison: "a < b < c" stops before the second one.
-    if (level == EOperatorLevel::kComparison) break;
+    if (op->level <= EOperatorLevel::kComparison) closed = true;
   }
   return left;
 }

@@ -32,6 +32,8 @@ class CExpressionParser {
   int GetStatus() const { return m_status; }
   // Why the parse failed, or that tokens remain (status 2); empty after a complete parse.
   const std::string& GetErrorText() const;
+  // The error text of status 2, one text for every parse.
+  static const std::string& GetIncompleteText();
 
  private:
   // Takes the next token; an operator's meanings are looked up once, here.
@@ -40,7 +42,7 @@ class CExpressionParser {
 
   ExprNodePtr ParseAssignment();
   ExprNodePtr ParseConditional();
-  // One binary level and the tighter ones below it: logical or down to multiplicative.
+  // The binary operators of level and the tighter ones: logical or down to multiplicative.
   ExprNodePtr ParseBinary(EOperatorLevel level);
   ExprNodePtr ParseUnary();
   ExprNodePtr ParseIncrement();

@@ -29,13 +29,10 @@ class CLineTokenizer : public CTextTokenizer {
 
  protected:
   int SkipBlanks() override;
-  bool GetScanState() const override { return m_inBlockComment; }
-  void SetScanState(bool inBlockComment) override { m_inBlockComment = inBlockComment; }
 
  private:
   // Moves past the next CR LF, counting the line, or to the end of the text.
   void MoveToNextLine();
 
-  bool m_inBlockComment = false;
   const char* m_lineStart = nullptr;
 };

@@ -74,8 +74,6 @@ static_assert([] {
   return true;
 }());
 
-COperatorTable::COperatorTable() = default;
-
 std::string_view COperatorTable::MatchAt(const char* text, const char* end) const {
   int length = 0;
   if (MatchNumber(text, static_cast<size_t>(end - text), length) == 0) return {};

@@ -10,7 +10,7 @@ class COperatorTable {
   // Numbers run from 1 to kCount; 0 is no operator.
   static constexpr int kCount = 40;
 
-  COperatorTable();
+  constexpr COperatorTable() = default;
 
   // The operator that starts at text (the bytes up to end): the two-character operator when one
   // matches, else the single character when it is one; empty when no operator starts there.

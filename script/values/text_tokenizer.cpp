@@ -1,7 +1,9 @@
 #include "script/values/text_tokenizer.h"
 
 #include <algorithm>
+#include <array>
 #include <cstddef>
+#include <cstdint>
 
 #include "foundation/sjis_string.h"
 #include "script/values/operator_table.h"
@@ -9,17 +11,44 @@
 
 namespace {
 
-bool IsLetter(unsigned char c) { return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z'); }
-bool IsDigit(unsigned char c) { return c >= '0' && c <= '9'; }
-// Letters, '_' and the lead byte of a double-byte character start an identifier.
-bool IsWordStart(unsigned char c) { return IsLetter(c) || c == '_' || IsSjisLeadByte(c); }
-bool IsWordCharacter(unsigned char c) { return IsWordStart(c) || IsDigit(c); }
+// What each byte may be in a word, looked up once per byte: letters, '_' and the lead byte of a
+// double-byte character start an identifier; digits continue one.
+constexpr uint8_t kClassWordStart = 1;
+constexpr uint8_t kClassDigit = 2;
+constexpr uint8_t kClassLeadByte = 4;
+
+constexpr std::array<uint8_t, 256> kByteClasses = [] {
+  std::array<uint8_t, 256> classes{};
+  for (int c = 0; c < 256; ++c) {
+    const auto byte = static_cast<unsigned char>(c);
+    if ((c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || c == '_')
+      classes[byte] = kClassWordStart;
+    if (IsSjisLeadByte(byte)) classes[byte] = kClassWordStart | kClassLeadByte;
+    if (c >= '0' && c <= '9') classes[byte] = kClassDigit;
+  }
+  return classes;
+}();
+
+inline uint8_t ClassOf(char c) { return kByteClasses[static_cast<unsigned char>(c)]; }
+inline bool IsDigit(char c) { return (ClassOf(c) & kClassDigit) != 0; }
+inline bool IsWordStart(char c) { return (ClassOf(c) & kClassWordStart) != 0; }
+
+// The operators of a tokenizer no table was given to.
+constexpr COperatorTable kSharedOperators;
+
+// Sets text to the bytes [from, from + length), which never lie inside text itself: a token's
+// text is short and fits the string's storage nearly always, so it is appended to the emptied
+// string instead of going through the general replacement.
+inline void SetText(std::string& text, const char* from, size_t length) {
+  text.clear();
+  text.append(from, length);
+}
 
 }  // namespace
 
 CTextTokenizer::CTextTokenizer(const char* text, int length, bool comments, int fatalFileId,
                                int fatalLine)
-    : m_fatalFileId(fatalFileId), m_fatalLine(fatalLine) {
+    : m_operators(&kSharedOperators), m_fatalFileId(fatalFileId), m_fatalLine(fatalLine) {
   Reset(text, length, comments);
 }
 
@@ -61,8 +90,13 @@ int CTextTokenizer::NextToken(std::string& text) {
     return result;
   }
   if (const int result = SkipBlanks()) return result;
-  const unsigned char c = static_cast<unsigned char>(*m_position);
+  const char c = *m_position;
   int result = 0;
+  // A token starts at the position: words and operators are scanned from there at once.
+  if (IsWordStart(c)) {
+    TakeWord(text);
+    return kTokenIdentifier;
+  }
   if (c == '"') {
     result = ReadString(text);
     return result ? result : kTokenString;
@@ -73,15 +107,10 @@ int CTextTokenizer::NextToken(std::string& text) {
   }
   if (IsDigit(c)) {
     if (ReadInteger(text) == kTokenSuccess) return kTokenNumber;
-    result = ReadNumber(text);
-    return result ? result : kTokenDigitWord;
+    TakeWord(text);
+    return kTokenDigitWord;
   }
-  if (IsWordStart(c)) {
-    result = ReadIdentifier(text);
-    return result ? result : kTokenIdentifier;
-  }
-  result = ReadOperator(text);
-  return result ? result : kTokenOperator;
+  return TakeOperator(text) ? kTokenOperator : kTokenNoMatch;
 }
 
 int CTextTokenizer::ReadQuoted(char quote, std::string& text) {
@@ -128,9 +157,26 @@ int CTextTokenizer::ReadCharacter(std::string& text) {
 
 void CTextTokenizer::TakeWord(std::string& text) {
   const char* p = m_position;
-  while (p < m_end && IsWordCharacter(static_cast<unsigned char>(*p))) p += CharacterLength(p);
-  text.assign(m_position, p);
+  while (p < m_end) {
+    const uint8_t byteClass = ClassOf(*p);
+    if ((byteClass & (kClassWordStart | kClassDigit)) == 0) break;
+    // A lead byte takes the byte after it, when there is one.
+    p += (byteClass & kClassLeadByte) != 0 && p + 1 < m_end ? 2 : 1;
+  }
+  SetText(text, m_position, static_cast<size_t>(p - m_position));
   m_position = p;
+}
+
+size_t CTextTokenizer::MatchOperator() const {
+  return m_operators->MatchAt(m_position, m_end).size();
+}
+
+bool CTextTokenizer::TakeOperator(std::string& text) {
+  const size_t length = MatchOperator();
+  if (length == 0) return false;
+  SetText(text, m_position, length);
+  m_position += length;
+  return true;
 }
 
 int CTextTokenizer::ReadIdentifier(std::string& text) {
@@ -139,14 +185,14 @@ int CTextTokenizer::ReadIdentifier(std::string& text) {
     return kTokenSuccess;
   }
   if (const int result = SkipBlanks()) return result;
-  if (!IsWordStart(static_cast<unsigned char>(*m_position))) return kTokenNoMatch;
+  if (!IsWordStart(*m_position)) return kTokenNoMatch;
   TakeWord(text);
   return kTokenSuccess;
 }
 
 int CTextTokenizer::ReadNumber(std::string& text) {
   if (const int result = SkipBlanks()) return result;
-  if (!IsDigit(static_cast<unsigned char>(*m_position))) return kTokenNoMatch;
+  if (!IsDigit(*m_position)) return kTokenNoMatch;
   TakeWord(text);
   return kTokenSuccess;
 }
@@ -158,10 +204,10 @@ int CTextTokenizer::ReadInteger(std::string& text) {
   }
   if (const int result = SkipBlanks()) return result;
   const char* p = m_position;
-  while (p < m_end && IsDigit(static_cast<unsigned char>(*p))) ++p;
+  while (p < m_end && IsDigit(*p)) ++p;
   if (p == m_position) return kTokenNoMatch;
-  if (p < m_end && IsWordStart(static_cast<unsigned char>(*p))) return kTokenNoMatch;
-  text.assign(m_position, p);
+  if (p < m_end && IsWordStart(*p)) return kTokenNoMatch;
+  SetText(text, m_position, static_cast<size_t>(p - m_position));
   m_position = p;
   return kTokenSuccess;
 }
@@ -172,66 +218,69 @@ int CTextTokenizer::ReadOperator(std::string& text) {
     return kTokenSuccess;
   }
   if (const int result = SkipBlanks()) return result;
-  const std::string_view op = COperatorTable().MatchAt(m_position, m_end);
-  if (op.empty()) return kTokenNoMatch;
-  text.assign(op);
-  m_position += op.size();
-  return kTokenSuccess;
+  return TakeOperator(text) ? kTokenSuccess : kTokenNoMatch;
 }
 
 int CTextTokenizer::ExpectSymbol(const char* symbol) {
   // A peeked operator that differs takes the long way, which leaves the blanks before it read.
-  if (IsPeekedHere(kTokenOperator) && m_peekText == symbol) {
+  if (IsPeekedHere(kTokenOperator) && IsSameText(m_peekText, symbol)) {
     m_position = m_peekAfter;
     m_line = m_peekLineAfter;
-    SetScanState(m_peekStateAfter);
+    m_inBlockComment = m_peekStateAfter;
     return kTokenSuccess;
   }
   if (const int result = SkipBlanks()) return result;
-  const std::string_view op = COperatorTable().MatchAt(m_position, m_end);
-  if (op.empty() || op != symbol) return kTokenNoMatch;
-  m_position += op.size();
+  const size_t length = MatchOperator();
+  if (length == 0 || !IsSameText(std::string_view(m_position, length), symbol))
+    return kTokenNoMatch;
+  m_position += length;
   return kTokenSuccess;
 }
 
 int CTextTokenizer::PeekToken(std::string& text) {
-  if (m_peekValid && IsPeekedHere(m_peekResult)) {
-    if (IsTokenKind(m_peekResult)) text.assign(m_peekText);
-    return m_peekResult;
-  }
+  const int result = Peek();
+  if (IsTokenKind(result)) SetText(text, m_peekText.data(), m_peekText.size());
+  return result;
+}
+
+bool CTextTokenizer::NextIs(int kind, const char* text) {
+  return Peek() == kind && IsSameText(m_peekText, text);
+}
+
+int CTextTokenizer::Peek() {
+  if (m_peekValid && IsPeekedHere(m_peekResult)) return m_peekResult;
   const char* from = m_position;
   const int line = m_line;
-  const bool state = GetScanState();
+  const bool state = m_inBlockComment;
   m_peekValid = false;
   const int result = NextToken(m_peekText);
   m_peekAfter = m_position;
   m_peekLineAfter = m_line;
-  m_peekStateAfter = GetScanState();
+  m_peekStateAfter = m_inBlockComment;
   m_position = from;
   m_line = line;
-  SetScanState(state);
+  m_inBlockComment = state;
   m_peekValid = true;
   m_peekFrom = from;
   m_peekLineFrom = line;
   m_peekStateFrom = state;
   m_peekResult = result;
-  if (IsTokenKind(result)) text.assign(m_peekText);
   return result;
 }
 
 void CTextTokenizer::TakePeeked(std::string& text) {
   // A failure reads no text: the caller's stays.
-  if (IsTokenKind(m_peekResult)) text.assign(m_peekText);
+  if (IsTokenKind(m_peekResult)) SetText(text, m_peekText.data(), m_peekText.size());
   m_position = m_peekAfter;
   m_line = m_peekLineAfter;
-  SetScanState(m_peekStateAfter);
+  m_inBlockComment = m_peekStateAfter;
 }
 
 void CTextTokenizer::SkipToken() {
   if (m_peekValid && IsPeekedHere(m_peekResult)) {
     m_position = m_peekAfter;
     m_line = m_peekLineAfter;
-    SetScanState(m_peekStateAfter);
+    m_inBlockComment = m_peekStateAfter;
     return;
   }
   std::string ignored;

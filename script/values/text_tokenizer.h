@@ -18,6 +18,7 @@ class CTextTokenizer : public CTokenSource {
   int ReadOperator(std::string& text) override;
   int PeekToken(std::string& text) override;
   int ExpectSymbol(const char* symbol) override;
+  bool NextIs(int kind, const char* text) override;
   int GetLine() override { return m_line; }
   void SkipToken() override;
   CTokenPosition GetPosition() override;
@@ -32,10 +33,6 @@ class CTextTokenizer : public CTokenSource {
   // Skips what comes before a token; returns 0 when a token may start at the position, or the
   // code that every reading operation answers there (end of text, end of line).
   virtual int SkipBlanks() = 0;
-  // State beyond position and line that reading a token may change (the line tokenizer's open
-  // block comment); a peek restores it and a skip over the peeked token applies it.
-  virtual bool GetScanState() const { return false; }
-  virtual void SetScanState(bool) {}
 
   // Moves past a "/*" comment that starts at the position, to just after "*/" (true) or, when
   // stopAtLineEnd is set, to the CR of the line end (false), or to the end of the text (false).
@@ -44,6 +41,8 @@ class CTextTokenizer : public CTokenSource {
   bool AtLineEnd() const {
     return m_end - m_position >= 2 && m_position[0] == '\r' && m_position[1] == '\n';
   }
+  // Whether a blank, a line end or a comment may start with the byte c.
+  static bool MayStartBlank(char c) { return c == ' ' || c == '\t' || c == '\r' || c == '/'; }
   // Bytes of the character at the position: 2 for a lead byte with a byte after it, else 1.
   int CharacterLength(const char* at) const;
 
@@ -52,22 +51,33 @@ class CTextTokenizer : public CTokenSource {
   const char* m_end = nullptr;
   const char* m_position = nullptr;
   int m_line = 1;
+  // State beyond position and line that reading a token may change: a block comment left open
+  // at a line end (only the line tokenizer leaves one open). A peek restores it and a skip over
+  // the peeked token applies it.
+  bool m_inBlockComment = false;
 
  private:
   int ReadQuoted(char quote, std::string& text);
   // Reads a word whose first byte passed its test: letters, digits, '_', double-byte characters.
   void TakeWord(std::string& text);
+  // Bytes of the operator that starts at the position, by the tokenizer's table; 0 for none.
+  size_t MatchOperator() const;
+  // Reads the operator that starts at the position into text; false when none starts there.
+  bool TakeOperator(std::string& text);
+  // Makes the last peek the one at the position (peeking when it is not) and returns its result.
+  int Peek();
   void DropPeek() { m_peekValid = false; }
   // Whether the last peek started where the tokenizer stands, so that its token is the next one:
   // readers that would read the same token hand out the peeked one instead of reading it again.
   bool IsPeekedHere(int result) const {
     return m_peekValid && m_peekResult == result && m_position == m_peekFrom &&
-           m_line == m_peekLineFrom && GetScanState() == m_peekStateFrom;
+           m_line == m_peekLineFrom && m_inBlockComment == m_peekStateFrom;
   }
   // The peeked token's text (none after a failure), the tokenizer moved past it.
   void TakePeeked(std::string& text);
 
-  COperatorTable* m_operators = nullptr;
+  // The table operators are matched by: the one SetOperatorTable gave, else the shared one.
+  const COperatorTable* m_operators;
   // The last peek: where it started, what it answered and read, and where it ended.
   bool m_peekValid = false;
   const char* m_peekFrom = nullptr;

@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <string>
+#include <string_view>
 
 class COperatorTable;
 
@@ -23,6 +24,15 @@ constexpr int kTokenCharacter = 132;   // '...' with escapes resolved
 constexpr int kTokenOperator = 133;    // an entry of the operator table
 
 inline bool IsTokenKind(int result) { return result >= 100; }
+
+// Whether text is exactly the NUL-terminated symbol, read byte by byte without measuring the
+// symbol first (the symbols compared with tokens are one or two bytes long).
+inline bool IsSameText(std::string_view text, const char* symbol) {
+  for (size_t i = 0; i < text.size(); ++i) {
+    if (symbol[i] == '\0' || symbol[i] != text[i]) return false;
+  }
+  return symbol[text.size()] == '\0';
+}
 
 // Where a source stands. Text tokenizers: {byte offset in the text, line number}; token-file
 // sources: {unused, token index}. Only ever handed back to the source that produced it.
@@ -49,6 +59,11 @@ class CTokenSource {
   virtual int PeekToken(std::string& text) = 0;
   // Consumes the operator symbol when it is exactly the next token: 0, else a failure code.
   virtual int ExpectSymbol(const char* symbol) = 0;
+  // Whether the next token (peeked, not consumed) is of that kind and reads exactly text.
+  virtual bool NextIs(int kind, const char* text) {
+    std::string next;
+    return PeekToken(next) == kind && IsSameText(next, text);
+  }
   // The current line number (from 1).
   virtual int GetLine() = 0;
   virtual bool IsAtEnd() = 0;

@@ -30,6 +30,9 @@ int CTokenizer::ReadRawCharacter(std::string& text) {
 }
 
 int CTokenizer::SkipBlanks() {
+  // Most tokens follow the last one directly: a byte that starts no blank, line end or comment
+  // ends the skip at once.
+  if (m_position < m_end && !MayStartBlank(*m_position)) return kTokenSuccess;
   while (m_position < m_end) {
     const char c = *m_position;
     if (c == ' ' || c == '\t') {

@@ -42,7 +42,7 @@ bool FindNamedColor(const std::string& word, uint32_t* argb) {
 }
 
 bool IsOperator(int kind, const std::string& text, const char* symbol) {
-  return kind == kTokenOperator && text == symbol;
+  return kind == kTokenOperator && IsSameText(text, symbol);
 }
 
 // The next token must be the operator symbol; otherwise the report of that line.
@@ -108,9 +108,7 @@ uint32_t ReadChannelColor(CTokenSource& source, int channelCount, const int* pun
 // negative applies to the whole value. The lines differ when a sign came first.
 void ReadNumberTail(CTokenSource& source, CVariant& out, int whole, bool negative,
                     int fractionTokenLine, int fractionDigitsLine) {
-  std::string text;
-  int kind = source.PeekToken(text);
-  if (IsOperator(kind, text, ".")) {
+  if (source.NextIs(kTokenOperator, ".")) {
     source.SkipToken();
     std::string digits;
     if (source.NextToken(digits) != kTokenNumber) Fail(fractionTokenLine);
@@ -118,8 +116,7 @@ void ReadNumberTail(CTokenSource& source, CVariant& out, int whole, bool negativ
     if (!DigitsToFraction(digits, &fraction)) Fail(fractionDigitsLine);
     double value = static_cast<double>(whole) + fraction;
     if (negative) value = -value;
-    kind = source.PeekToken(text);
-    if (IsOperator(kind, text, "%")) {
+    if (source.NextIs(kTokenOperator, "%")) {
       source.SkipToken();
       out.SetPercent(value);
     } else {
@@ -129,7 +126,7 @@ void ReadNumberTail(CTokenSource& source, CVariant& out, int whole, bool negativ
   }
   // The sign is applied in unsigned arithmetic, so "-2147483648" reads without overflow.
   const int signedWhole = negative ? static_cast<int>(0u - static_cast<uint32_t>(whole)) : whole;
-  if (IsOperator(kind, text, "%")) {
+  if (source.NextIs(kTokenOperator, "%")) {
     source.SkipToken();
     out.SetPercent(static_cast<double>(signedWhole));
     return;

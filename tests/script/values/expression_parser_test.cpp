@@ -40,6 +40,12 @@ constexpr CParseCase kParseCases[] = {
     {"$a == 1 && $b != 2 || $c", "((($a==1)&&($b!=2))||$c)", 0},
     {"1 + 2 <= 3 * 4", "((1+2)<=(3*4))", 0},
     {"$a < $b < $c", "($a<$b)", 2},
+    {"$a < $b + 1 < 2", "($a<($b+1))", 2},
+    {"$a && $b < $c < $d", "($a&&($b<$c))", 2},
+    {"$a < $b && $c < $d < $e", "(($a<$b)&&($c<$d))", 2},
+    {"$a < $b || $c && $d < $e", "(($a<$b)||($c&&($d<$e)))", 0},
+    {"$a && $b || $c && $d", "(($a&&$b)||($c&&$d))", 0},
+    {"1 * 2 + 3 < 4 - 5 / 6 && 7", "((((1*2)+3)<(4-(5/6)))&&7)", 0},
     {"$c ? 1 : $d ? 2 : 3", "($c?1:$d)", 2},
     {"$c ? 1 : ($d ? 2 : 3)", "($c?1:($d?2:3))", 0},
     {"$c ? $a : $b = 5", "(($c?$a:$b)=5)", 0},
@@ -214,6 +220,36 @@ TEST(ExpressionParserTest, CompileFromSourceStopsBeforeTheNextToken) {
   EXPECT_EQ(token, ";");
   EXPECT_EQ(tokenizer.NextToken(token), kTokenIdentifier);
   EXPECT_EQ(token, "next");
+}
+
+// One context compiling expression after expression from a source reports each one's own
+// outcome: left-over tokens, a failed resolution, a complete parse, a syntax error.
+TEST(ExpressionParserTest, EachCompileFromSourceReportsItsOwnErrorText) {
+  CTestScope scope;
+  const std::string incomplete = ShiftJisFromUtf8("式を完全に解析できませんでした");
+  // error: the text expected, or null for a syntax error's own (no text about left-over tokens).
+  const struct {
+    const char* text;
+    bool compiled;
+    const char* error;
+  } kSteps[] = {
+      {"1 + 2;", true, incomplete.c_str()}, {"$missing * 2;", false, "($missing*2)\n"},
+      {"3;", true, incomplete.c_str()},     {"(5", false, nullptr},
+      {"6;", true, incomplete.c_str()},     {"7", true, ""},
+  };
+  CEvalContext context(&scope, &scope);
+  for (const auto& step : kSteps) {
+    const std::string text = step.text;
+    CTokenizer tokenizer(text, true);
+    CExpression expression;
+    context.CompileExpression(expression, tokenizer, 0);
+    EXPECT_EQ(expression.GetRoot() != nullptr, step.compiled) << text;
+    if (step.error == nullptr) {
+      EXPECT_NE(context.GetErrorText(), incomplete) << text;
+    } else {
+      EXPECT_EQ(context.GetErrorText(), step.error) << text;
+    }
+  }
 }
 
 TEST(ExpressionParserTest, FailedResolutionRecordsTreeTextAndMessage) {

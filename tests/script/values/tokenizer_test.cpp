@@ -196,6 +196,43 @@ TEST(TokenizerTest, ExpectSymbol) {
   EXPECT_EQ(word.ExpectSymbol("abc"), kTokenNoMatch);
 }
 
+// NextIs answers whether the next token has that kind and exactly that text, without consuming
+// it: a shorter or longer text, or the same text of another kind, is no match. Text tokenizers
+// and token files answer alike.
+TEST(TokenizerTest, NextIsMatchesKindAndWholeText) {
+  const struct {
+    const char* text;
+    int kind;
+    const char* symbol;
+    bool expected;
+  } kCases[] = {
+      {"<= x", kTokenOperator, "<=", true},
+      {"<= x", kTokenOperator, "<", false},
+      {"< x", kTokenOperator, "<=", false},
+      {"< x", kTokenOperator, "<", true},
+      {"integer", kTokenIdentifier, "int", false},
+      {"int x", kTokenIdentifier, "integer", false},
+      {"int x", kTokenIdentifier, "int", true},
+      {"int x", kTokenOperator, "int", false},
+      {"( x", kTokenIdentifier, "(", false},
+      {"  \r\n )", kTokenOperator, ")", true},
+      {"", kTokenOperator, "", false},
+      {"12", kTokenNumber, "12", true},
+      {"12", kTokenNumber, "1", false},
+  };
+  for (const auto& c : kCases) {
+    const std::string text = c.text;
+    CTokenizer tokenizer(text, true);
+    EXPECT_EQ(tokenizer.NextIs(c.kind, c.symbol), c.expected) << c.text << " / " << c.symbol;
+    const std::string file = TokenFileOf(text);
+    CTokenFileSource source;
+    ASSERT_EQ(LoadTokenFile(file, source), 0) << c.text;
+    EXPECT_EQ(source.NextIs(c.kind, c.symbol), c.expected) << c.text << " / " << c.symbol;
+    // Nothing was consumed: the whole text still reads as before.
+    EXPECT_EQ(Tokens(tokenizer), Tokens(c.text, true)) << c.text;
+  }
+}
+
 // A skip after a peek takes exactly the peeked token and its line; positions restore exactly.
 TEST(TokenizerTest, PeekSkipAndPositions) {
   CTokenizer tokenizer("a\r\n  b c", 8, true);
