@@ -1,6 +1,7 @@
 // The program velmora on copies of the demo's packed data, damaged as a broken download or disk
 // damages them: an archive missing, cut short or with its index garbled, a member left out, cut
-// short or with a byte flipped. Each run ends with the box that names the failure and a non-zero
+// short or with a byte flipped; the scene the title far-calls after "Start" damaged so, reached by
+// a click on "Start". Each run ends with the box that names the failure and a non-zero
 // exit code, never a crash, a hang or a clean end, and the player's files in UserData are exactly
 // as they were.
 
@@ -13,6 +14,7 @@
 #include <functional>
 #include <map>
 #include <optional>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -20,6 +22,7 @@
 #include "foundation/text_encoding.h"
 #include "platform/headless/headless_platform.h"
 #include "program/program.h"
+#include "tests/program/demo_play.h"
 #include "tests/support/temporary_folder.h"
 #include "tools/pack_writer/pack_writer.h"
 
@@ -189,17 +192,20 @@ struct SRun {
   std::vector<std::string> captions;
 };
 
-// Runs the program headless for a few frames on the data folder, its boxes recorded.
-SRun RunOn(const fs::path& data, const fs::path& userData) {
+// Runs the program headless on the data folder, its boxes recorded: for a few frames of the
+// title, or far enough past a click on "Start" for the scene to have begun.
+SRun RunOn(const fs::path& data, const fs::path& userData, bool pressStart = false) {
   platform::headless::CHeadlessPlatform& headless = platform::headless::InstallHeadless();
-  CProgramHooks hooks;
-  hooks.consoleBoxes = false;
   SRun run;
-  run.code = RunVelmora(
-      {"--data", data.string(), "--user-data", userData.string(), "--headless", "--frames", "30"},
-      hooks);
-  for (const auto& box : headless.messageBoxes.Shown()) run.captions.push_back(box.caption);
-  platform::headless::InstallHeadless();
+  const std::span<const demo_play::PlayStep> steps =
+      pressStart ? std::span(demo_play::kPressStart) : std::span<const demo_play::PlayStep>();
+  run.code = demo_play::RunPlay(steps,
+                                {"--data", data.string(), "--user-data", userData.string(),
+                                 "--headless", "--frames", pressStart ? "200" : "30"},
+                                [&] {
+                                  for (const auto& box : headless.messageBoxes.Shown())
+                                    run.captions.push_back(box.caption);
+                                });
   CPackArchive::ForgetIndexes();
   return run;
 }
@@ -217,6 +223,8 @@ TEST(DamagedDataTest, EndsWithItsBoxAndLeavesThePlayersFiles) {
     EDamage damage;
     int code;
     const char* caption;  // of the first box; null: no box
+    // The damage lies in the scene the title far-calls after "Start": the run clicks it.
+    bool pressStart = false;
   };
   constexpr const char* kLoadError = "Velmora! - Load Error";
   constexpr const char* kSyntaxError = "Velmora! - Sintax Error";
@@ -234,6 +242,9 @@ TEST(DamagedDataTest, EndsWithItsBoxAndLeavesThePlayersFiles) {
       {"System.dat", nullptr, EDamage::kArchiveCutAfterIndex, 4, kLoadError},
       {"System.dat", nullptr, EDamage::kIndexEntriesFlipped, 4, kLoadError},
       {"System.dat", "Data.def", EDamage::kMemberLeftOut, 4, kResetQuestion},
+      {"General/Title.dat", "Scene.txt", EDamage::kMemberLeftOut, 4, kLoadError, true},
+      {"General/Title.dat", "Scene.txt", EDamage::kMemberCutInsideBody, 4, kSyntaxError, true},
+      {"General/Title.dat", "Scene.txt", EDamage::kMemberBraceFlipped, 4, kSyntaxError, true},
   };
 
   test_support::CTemporaryFolder folder;
@@ -256,7 +267,7 @@ TEST(DamagedDataTest, EndsWithItsBoxAndLeavesThePlayersFiles) {
     const fs::path userData = place.Path() / "UserData";
     fs::copy(players, userData, fs::copy_options::recursive);
     testing::internal::CaptureStderr();
-    const SRun run = RunOn(data, userData);
+    const SRun run = RunOn(data, userData, c.pressStart);
     const std::string errors = testing::internal::GetCapturedStderr();
     EXPECT_EQ(run.code, c.code) << what << "\n" << errors;
     if (c.caption == nullptr) {

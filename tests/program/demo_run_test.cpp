@@ -10,7 +10,6 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
-#include <span>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -21,12 +20,12 @@
 #include "foundation/instance_number.h"
 #include "foundation/text_encoding.h"
 #include "platform/headless/headless_platform.h"
-#include "platform/input_events.h"
 #include "platform/picture_hash.h"
 #include "platform/platform.h"
 #include "program/program.h"
 #include "program/run_record.h"
 #include "raster/surface.h"
+#include "tests/program/demo_play.h"
 #include "tests/support/golden_pictures.h"
 #include "tests/support/temporary_folder.h"
 
@@ -36,34 +35,18 @@ const std::string kDemoData = VELMORA_DEMO_DATA;
 const std::string kGoldenRecord =
     std::string(VELMORA_TEST_SOURCE_DIR) + "/program/goldens/demo_run.rec";
 
-// One thing the player does, before the messages of a frame are taken: brings the window to the
-// front (as the window manager does once it is shown), moves the pointer, presses the left button
-// where the pointer stands (released a frame later), or presses and releases a key.
-enum class Act { Focus, Point, Click, Key };
-struct PlayStep {
-  int frame;
-  Act act;
-  int x = 0;  // Point: the point on the screen; Key: the virtual key
-  int y = 0;
-};
-// The middles of the title's buttons (plates of 220 x 48 at x 480), of the name window's names
-// (plates at x 190), of the scene's choices and of the message history's button.
-constexpr int kStartX = 590;
-constexpr int kStartY = 284;
+using namespace demo_play;
+
+// The middles of the title's "Name" button, of the name window's names (plates at x 190) and of
+// the message history's button; the other buttons' middles are the play helpers'.
 constexpr int kNameX = 590;
 constexpr int kNameY = 354;
-constexpr int kQuitX = 590;
-constexpr int kQuitY = 424;
 constexpr int kYukiX = 300;
 constexpr int kYukiY = 249;
 constexpr int kHaruX = 300;
 constexpr int kHaruY = 319;
 constexpr int kSoraX = 300;
 constexpr int kSoraY = 389;
-constexpr int kYesX = 260;
-constexpr int kYesY = 344;
-constexpr int kNoX = 540;
-constexpr int kNoY = 344;
 constexpr int kHistoryX = 736;
 constexpr int kHistoryY = 30;
 // A point over nothing that takes a click: the sky above the heroine.
@@ -150,75 +133,11 @@ const struct {
 // The run ends in the frame after the last step.
 constexpr int kPlayFrames = kPlay[std::size(kPlay) - 1].frame + 1;
 
-// The input events of one step.
-std::vector<platform::InputEvent> EventsOf(const PlayStep& step, int& pointerX, int& pointerY) {
-  platform::InputEvent first;
-  if (step.act == Act::Focus) {
-    first.kind = platform::InputEventKind::FocusGained;
-    return {first};
-  }
-  if (step.act == Act::Point) {
-    pointerX = step.x;
-    pointerY = step.y;
-    first.kind = platform::InputEventKind::PointerMove;
-    first.x = pointerX;
-    first.y = pointerY;
-    return {first};
-  }
-  platform::InputEvent second;
-  if (step.act == Act::Key) {
-    first.kind = platform::InputEventKind::KeyDown;
-    first.virtualKey = step.x;
-    second = first;
-    second.kind = platform::InputEventKind::KeyUp;
-    return {first, second};
-  }
-  first.kind = platform::InputEventKind::ButtonDown;
-  first.x = pointerX;
-  first.y = pointerY;
-  return {first};
-}
-
 // The arguments that run the demo with the player's data in `userData`.
 std::vector<std::string> DemoArguments(const std::string& userData, std::vector<std::string> more) {
   std::vector<std::string> arguments = {"--data", kDemoData, "--user-data", userData};
   arguments.insert(arguments.end(), more.begin(), more.end());
   return arguments;
-}
-
-// Runs the program with message boxes recorded, not printed.
-int RunQuietly(const std::vector<std::string>& arguments, std::function<void(int)> beforeFrame = {},
-               std::function<void()> afterInstall = {}) {
-  CProgramHooks hooks;
-  hooks.consoleBoxes = false;
-  hooks.beforeFrame = std::move(beforeFrame);
-  hooks.afterInstall = std::move(afterInstall);
-  const int code = RunVelmora(arguments, hooks);
-  platform::headless::InstallHeadless();
-  return code;
-}
-
-// Runs the demo with the steps' input given as a player would, each before its frame's messages
-// are taken; a click's button goes up a frame after it went down.
-int RunPlay(std::span<const PlayStep> steps, const std::vector<std::string>& arguments) {
-  // The backend is one object per process; the program installs it afresh.
-  platform::headless::CHeadlessPlatform& headless = platform::headless::InstallHeadless();
-  int pointerX = 0;
-  int pointerY = 0;
-  return RunQuietly(arguments, [&](int frame) {
-    for (const PlayStep& step : steps) {
-      if (step.frame == frame)
-        headless.windows.Inject(platform::Windows().MainWindow(),
-                                EventsOf(step, pointerX, pointerY));
-      if (step.frame + 1 == frame && step.act == Act::Click) {
-        platform::InputEvent up;
-        up.kind = platform::InputEventKind::ButtonUp;
-        up.x = pointerX;
-        up.y = pointerY;
-        headless.windows.Inject(platform::Windows().MainWindow(), {up});
-      }
-    }
-  });
 }
 
 // The player's name as the run saved it in the player's data, or "(none)" when it is not there.

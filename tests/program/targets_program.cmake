@@ -11,7 +11,9 @@ velmora_test(program_tests
 # hashes, and the real window under Xvfb.
 if(TARGET program)
   velmora_test(program_demo_tests
-    SOURCES ${CMAKE_CURRENT_LIST_DIR}/demo_run_test.cpp
+    SOURCES
+      ${CMAKE_CURRENT_LIST_DIR}/demo_run_test.cpp
+      ${CMAKE_CURRENT_LIST_DIR}/demo_play.cpp
     LIBS program test_golden_support)
   add_dependencies(program_demo_tests demo_data)
   target_compile_definitions(program_demo_tests PRIVATE VELMORA_DEMO_DATA="${CMAKE_BINARY_DIR}")
@@ -71,6 +73,7 @@ if(TARGET program)
     SOURCES
       ${CMAKE_CURRENT_LIST_DIR}/damaged_data_test.cpp
       ${CMAKE_CURRENT_LIST_DIR}/session_end_test.cpp
+      ${CMAKE_CURRENT_LIST_DIR}/demo_play.cpp
     LIBS program app pack_writer)
   add_dependencies(program_end_tests demo_data)
   target_compile_definitions(program_end_tests PRIVATE VELMORA_DEMO_DATA="${CMAKE_BINARY_DIR}")
