@@ -429,6 +429,11 @@ void RecordedPlay(benchmark::State& state) {
   const std::vector<std::string> arguments = {"--data",   kDemoData,  "--user-data",
                                               g_userData, "--replay", kRecordedPlay};
   for (auto _ : state) {
+    // The play chooses a name, which the run saves with the player's data: each replay starts
+    // from no data, as the recording did.
+    state.PauseTiming();
+    std::filesystem::remove_all(g_userData);
+    state.ResumeTiming();
     if (RunVelmora(arguments, hooks) != 0) {
       state.SkipWithError("the recorded play does not replay to its record");
       break;
