@@ -1,6 +1,6 @@
 #pragma once
-// The program velmora run whole and headless on the demo's data with a player's input: the steps
-// a player takes at given frames, and the runs the demo's tests make with them.
+// The program velmora run whole and headless with a player's input: the steps a player takes at
+// given frames on the demo's data, and the runs the program's tests make (with or without steps).
 
 #include <functional>
 #include <span>

@@ -16,8 +16,8 @@
 #include "platform/audio_mixer.h"
 #include "platform/headless/headless_platform.h"
 #include "platform/picture_hash.h"
-#include "program/program.h"
 #include "program/run_record.h"
+#include "tests/program/demo_play.h"
 #include "tests/support/golden_pictures.h"
 #include "tests/support/temporary_folder.h"
 #include "tests/support/wave_files.h"
@@ -41,15 +41,11 @@ struct CSoundRun {
 
 CSoundRun RunWithCapture(const std::string& userData) {
   platform::headless::CHeadlessPlatform& headless = platform::headless::InstallHeadless();
-  CProgramHooks hooks;
-  hooks.consoleBoxes = false;
-  hooks.afterInstall = [&] { headless.audio.StartCapture(); };
   CSoundRun run;
-  run.code = RunVelmora({"--data", kDemoData, "--user-data", userData, "--headless", "--frames",
-                         std::to_string(kFrames)},
-                        hooks);
-  run.capture = headless.audio.Capture();
-  platform::headless::InstallHeadless();
+  run.code = demo_play::RunQuietly(
+      {"--data", kDemoData, "--user-data", userData, "--headless", "--frames",
+       std::to_string(kFrames)},
+      {}, [&] { headless.audio.StartCapture(); }, [&] { run.capture = headless.audio.Capture(); });
   return run;
 }
 

@@ -21,7 +21,7 @@
 #include "platform/headless/headless_platform.h"
 #include "platform/input_events.h"
 #include "platform/platform.h"
-#include "program/program.h"
+#include "tests/program/demo_play.h"
 #include "tests/support/file_size_limit.h"
 #include "tests/support/rename_counter.h"
 #include "tests/support/temporary_folder.h"
@@ -78,10 +78,8 @@ SEndRun RunUntil(const test_support::CTemporaryFolder& folder, EEnd end, bool fa
 
   platform::headless::CHeadlessPlatform& headless = platform::headless::InstallHeadless();
   std::optional<test_support::CFileSizeLimit> limit;
-  CProgramHooks hooks;
-  hooks.consoleBoxes = false;
   SEndRun run;
-  hooks.beforeFrame = [&](int frame) {
+  auto beforeFrame = [&](int frame) {
     run.lastFrame = frame;
     if (failFrom && frame == kFailFrame) limit.emplace(16);
     if (frame != kEndFrame) return;
@@ -93,12 +91,13 @@ SEndRun RunUntil(const test_support::CTemporaryFolder& folder, EEnd end, bool fa
     if (end == EEnd::kTerminateSignal || end == EEnd::kQuitAndSignal) raise(SIGTERM);
   };
   const int frames = end == EEnd::kFrameCount ? kEndFrame : 1000;
-  run.code = RunVelmora({"--data", folder.File("Game"), "--user-data", folder.File("UserData"),
-                         "--headless", "--frames", std::to_string(frames)},
-                        hooks);
-  limit.reset();
-  for (const auto& box : headless.messageBoxes.Shown()) run.captions.push_back(box.caption);
-  platform::headless::InstallHeadless();
+  run.code = demo_play::RunQuietly(
+      {"--data", folder.File("Game"), "--user-data", folder.File("UserData"), "--headless",
+       "--frames", std::to_string(frames)},
+      beforeFrame, {}, [&] {
+        limit.reset();
+        for (const auto& box : headless.messageBoxes.Shown()) run.captions.push_back(box.caption);
+      });
   // The next run may pack other archives under the same names.
   CPackArchive::ForgetIndexes();
   return run;

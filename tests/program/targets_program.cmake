@@ -97,7 +97,9 @@ endif()
 # theme's pitch measured from it.
 if(TARGET program)
   velmora_test(program_demo_sound_tests
-    SOURCES ${CMAKE_CURRENT_LIST_DIR}/demo_sound_test.cpp
+    SOURCES
+      ${CMAKE_CURRENT_LIST_DIR}/demo_sound_test.cpp
+      ${CMAKE_CURRENT_LIST_DIR}/demo_play.cpp
     LIBS program test_golden_support)
   add_dependencies(program_demo_sound_tests demo_data)
   target_compile_definitions(program_demo_sound_tests PRIVATE
