@@ -1,16 +1,14 @@
 #include "app/application.h"
 
-#include <algorithm>
 #include <exception>
-#include <vector>
 
 #include "app/sound_device_link.h"
 #include "app/startup_check.h"
 #include "app/system_config.h"
 #include "app/system_functions.h"
-#include "app/text_services.h"
 #include "app/window_app.h"
 #include "app/window_menu.h"
+#include "decor/core/library_lifetime.h"
 #include "decor/core/stage.h"
 #include "foundation/clock.h"
 #include "foundation/exception.h"
@@ -79,16 +77,6 @@ class CPacing {
 };
 
 }  // namespace
-
-// ---- Text services ----
-
-namespace {
-CTextServiceHooks g_textHooks;
-}  // namespace
-
-void SetTextServiceHooks(const CTextServiceHooks& hooks) { g_textHooks = hooks; }
-
-const CTextServiceHooks& GetTextServiceHooks() { return g_textHooks; }
 
 // ---- Frame-time flags ----
 
@@ -182,7 +170,7 @@ void CApplication::SetupScreen() {
     g_fullScreenAvailable[i] =
         m_screen.IsDisplayModeAvailable(kPictureWidth, kPictureHeight, kFullScreenDepths[i]);
   }
-  if (g_textHooks.detectLargeMemory != nullptr) g_textHooks.detectLargeMemory();
+  if (CTextLibraryLink* text = GetTextLibraryLink()) text->DetectLargeMemory();
   SetupTimerResolution();
   // The first use of the blend operators fills the process-wide dissolve table from the
   // C-runtime-style generator. Done before the generator is seeded, it takes nothing from the
@@ -266,30 +254,16 @@ void CApplication::PaceFrame() {
   FrameLimiter().WaitNextFrame();
 }
 
-namespace {
-
-std::vector<void (*)()>& ShutdownSteps() {
-  static std::vector<void (*)()> steps;
-  return steps;
-}
-
-}  // namespace
-
-void AddShutdownStep(void (*step)()) {
-  std::vector<void (*)()>& steps = ShutdownSteps();
-  if (std::find(steps.begin(), steps.end(), step) == steps.end()) steps.push_back(step);
-}
-
 void CApplication::LoadSystemDefinitions() {
-  if (g_textHooks.loadSystemDefinitions != nullptr) g_textHooks.loadSystemDefinitions();
+  if (CTextLibraryLink* text = GetTextLibraryLink()) text->LoadSystemDefinitions();
 }
 
 void CApplication::Shutdown() {
   m_stageManager.Shutdown();
-  for (void (*step)() : ShutdownSteps()) step();
+  RunShutdownSteps();
   SoundDeviceLink().ReleaseKeepAlive();
   ClearClockSync();
-  if (g_textHooks.clearCaches != nullptr) g_textHooks.clearCaches();
+  if (CTextLibraryLink* text = GetTextLibraryLink()) text->ClearCaches();
   GetImageCache().PurgeUnused();
   // Every table has given its modules back: the compiled scripts go while the program can
   // still report a module some table failed to give back.

@@ -39,11 +39,6 @@ class CFrameObserver {
   virtual unsigned TakeSeed(unsigned clockSeed) { return clockSeed; }
 };
 
-// A step of the shut-down that a library above the shell owns (the engine's wiring adds them):
-// Shutdown runs the steps in the order added, once the stages are gone and before the caches
-// are purged. Adding a step a second time changes nothing.
-void AddShutdownStep(void (*step)());
-
 class CApplication : public CStageShell {
  public:
   // Results of Run besides SaveData's: the start-up check refused to go on.

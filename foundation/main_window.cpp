@@ -1,5 +1,7 @@
 #include "foundation/main_window.h"
 
+#include <utility>
+
 #include "platform/platform.h"
 
 namespace {
@@ -21,4 +23,7 @@ void InvalidateMainWindow() {
 
 bool IsErrorBoxUp() { return g_errorBoxUp; }
 
-void SetMainWindowSource(MainWindowSource source) { g_source = source; }
+MainWindowSource SetMainWindowSource(MainWindowSource source) {
+  std::swap(g_source, source);
+  return source;
+}

@@ -21,7 +21,7 @@ class ApplicationSoundTest : public testing::Test {
   }
   void TearDown() override {
     SystemConfig().ResetToDefaults();
-    InstallSoundDeviceLink(nullptr);
+    SetSoundDeviceLink(nullptr);
   }
   // Runs `body` inside a started application with the given noise-cut setting.
   void RunApplication(bool noiseCut, const std::function<void(CApplication&)>& body) {

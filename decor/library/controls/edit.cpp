@@ -1,5 +1,7 @@
 #include "decor/library/controls/edit.h"
 
+#include <utility>
+
 #include "decor/core/decor_kind.h"
 #include "decor/core/stage_services.h"
 #include "decor/library/controls/edit_text.h"
@@ -25,7 +27,10 @@ bool IsPrintableCharacter(platform::WPARAM code) { return code >= 0x20 && code <
 
 }  // namespace
 
-void SetEditTextService(CEditTextService* service) { g_editTextService = service; }
+CEditTextService* SetEditTextService(CEditTextService* service) {
+  std::swap(g_editTextService, service);
+  return service;
+}
 CEditTextService* GetEditTextService() { return g_editTextService; }
 
 std::string EscapeTypedText(const std::string& text) {

@@ -1,0 +1,3 @@
+#include "game/game_layer.h"
+
+void InstallGameLayer() {}
