@@ -106,7 +106,8 @@ void ResetFrameTimeFlags() { g_flags = CFrameTimeFlags(); }
 
 CApplication::CApplication()
     : m_mainWindow(GetApplication() != nullptr ? &GetApplication()->GetMainWindow() : nullptr),
-      m_screen(kPictureWidth, kPictureHeight, m_mainWindow) {
+      m_screen(kPictureWidth, kPictureHeight, m_mainWindow),
+      m_observer(GetApplication() != nullptr ? GetApplication()->GetFrameObserver() : nullptr) {
   AddMainWindowListener(&m_listener, 0);
   if (const platform::WindowHandle window = GetMainWindowHandle())
     platform::Dialogs().SetMenuBar(window, &WindowMenu());

@@ -95,7 +95,8 @@ class CApplication : public CStageShell {
 
   CStageManager& GetStageManager() { return m_stageManager; }
   CScreen& GetScreen() { return m_screen; }
-  // Not owned; null: none.
+  // Not owned; null: none. The window application's observer, when it has one, is the
+  // application's from its construction.
   void SetFrameObserver(CFrameObserver* observer) { m_observer = observer; }
   // The display offers full screen 800 x 600 at 16, 24 and 32 bits per pixel.
   bool IsFullScreenAvailable(int bitsPerPixel) const;

@@ -104,7 +104,6 @@ void CGameApplication::Begin() {
 void CGameShell::RunBody() {
   try {
     CGameApplication application;
-    application.SetFrameObserver(m_observer);
     m_applicationResult = application.Run();
   } catch (const CException_Internal&) {
     // Its box was shown where it was raised.
