@@ -50,16 +50,6 @@ CFrameTimeFlags g_flags;
 // 800 x 600 full screen at 16, 24 and 32 bits, as the screen's set-up found it.
 bool g_fullScreenAvailable[3] = {false, false, false};
 
-// Where the stages present: the screen's back surface to the window.
-class CScreenTarget : public CPresentTarget {
- public:
-  explicit CScreenTarget(CScreen& screen) : m_screen(screen) {}
-  void Present(const CIntRect& rect) override { m_screen.Present(&rect); }
-
- private:
-  CScreen& m_screen;
-};
-
 // The pacer's calls read the clock; the observer hears of them.
 class CPacing {
  public:
@@ -245,8 +235,7 @@ void CApplication::DrawFrame() {
   const CIntRect all(0, 0, kPictureWidth, kPictureHeight);
   m_stageManager.PrepareStage(identity);
   m_stageManager.DrawStage(*back, identity, &all);
-  CScreenTarget target(m_screen);
-  m_stageManager.PresentStage(target);
+  m_stageManager.PresentStage(m_screen);
   if (CMainWindow* window = m_mainWindow) window->Flush();
 }
 
@@ -316,14 +305,12 @@ void CApplication::RedrawBackSurface() {
 void CApplication::PresentBackSurface() {
   RedrawBackSurface();
   if (IsFullScreen()) return;
-  CScreenTarget target(m_screen);
-  m_stageManager.PresentStage(target);
+  m_stageManager.PresentStage(m_screen);
 }
 
 void CApplication::RedrawFrame() {
   RedrawBackSurface();
-  CScreenTarget target(m_screen);
-  m_stageManager.PresentStage(target);
+  m_stageManager.PresentStage(m_screen);
 }
 
 // ---- CStageShell ----
