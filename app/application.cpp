@@ -12,7 +12,7 @@
 #include "decor/core/stage.h"
 #include "foundation/clock.h"
 #include "foundation/exception.h"
-#include "foundation/main_window.h"
+#include "foundation/main_window_handle.h"
 #include "foundation/math2d.h"
 #include "foundation/random.h"
 #include "foundation/shell.h"

@@ -1,8 +1,8 @@
 #include "sound/sound_library.h"
 
 #include "script/compiler/handler_registry.h"
+#include "sound/sound_app_link.h"
 #include "sound/sound_commands.h"
-#include "sound/sound_device_link.h"
 #include "sound/sound_system.h"
 
 namespace {

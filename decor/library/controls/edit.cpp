@@ -5,7 +5,7 @@
 #include "decor/core/decor_kind.h"
 #include "decor/core/stage_services.h"
 #include "decor/library/controls/edit_text.h"
-#include "foundation/main_window.h"
+#include "foundation/main_window_handle.h"
 #include "foundation/shell.h"
 #include "foundation/sjis_string.h"
 #include "platform/input_method.h"

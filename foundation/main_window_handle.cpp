@@ -1,4 +1,4 @@
-#include "foundation/main_window.h"
+#include "foundation/main_window_handle.h"
 
 #include <utility>
 

@@ -1,4 +1,4 @@
-#include "sound/sound_device_link.h"
+#include "sound/sound_app_link.h"
 
 #include "app/sound_device_link.h"
 #include "sound/sound_device.h"
