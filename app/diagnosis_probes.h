@@ -13,7 +13,7 @@
 #include <vector>
 
 #include "foundation/system_probe.h"
-#include "platform/clock.h"
+#include "platform/platform_clock.h"
 
 // Drive types, numbered as the system's drive query numbers them.
 enum DriveType {

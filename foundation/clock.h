@@ -4,7 +4,7 @@
 
 #include <cstdint>
 
-#include "platform/clock.h"
+#include "platform/platform_clock.h"
 
 // Milliseconds of the platform clock as a wrapping 32-bit count; differences of two readings
 // (unsigned subtraction) stay right across the wrap.

@@ -1,10 +1,10 @@
 #pragma once
 // Conversion between the system's text (Shift-JIS, code page 932) and Unicode, for the engine's
-// layers. The conversion itself lives at the platform edge; see platform/text_encoding.h.
+// layers. The conversion itself lives at the platform edge; see platform/sjis_conversion.h.
 
 #include <string>
 
-#include "platform/text_encoding.h"
+#include "platform/sjis_conversion.h"
 
 // UTF-8 to Shift-JIS (CP932).
 inline std::string ShiftJisFromUtf8(const std::string& utf8) {

@@ -10,7 +10,7 @@
 #include <ctime>
 #include <thread>
 
-#include "platform/text_encoding.h"
+#include "platform/sjis_conversion.h"
 
 namespace platform {
 

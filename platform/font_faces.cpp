@@ -13,7 +13,7 @@
 #include <memory>
 
 #include "platform/fonts.h"
-#include "platform/text_encoding.h"
+#include "platform/sjis_conversion.h"
 
 namespace platform {
 namespace {

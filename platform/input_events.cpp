@@ -5,7 +5,7 @@
 #include "platform/input_method.h"
 #include "platform/message_queue.h"
 #include "platform/platform.h"
-#include "platform/text_encoding.h"
+#include "platform/sjis_conversion.h"
 
 namespace platform {
 namespace {

@@ -2,11 +2,11 @@
 // The services the engine takes from its platform layer. A backend installs them once at
 // start-up; tests install the headless backend.
 
-#include "platform/clock.h"
 #include "platform/dialogs.h"
 #include "platform/input_method.h"
 #include "platform/launcher.h"
 #include "platform/message_box.h"
+#include "platform/platform_clock.h"
 #include "platform/window.h"
 
 namespace platform {

@@ -7,12 +7,9 @@
 set -euo pipefail
 cd "$1"
 
-# Names still shared while their renames are pending; each is reported if it is shared more.
-allowed=" clock:foundation,platform text_encoding:foundation,platform "
-
 git ls-files -- '*.h' '*.hpp' '*.cpp' '*.cc' '*.inl' |
   grep -vE '^(tests|bench|fuzz)/' |
-  awk -v allowed="$allowed" -F/ '
+  awk -F/ '
     {
       name = $NF; sub(/\.[^.]*$/, "", name)
       folder = $0; sub(/\/[^\/]*$/, "", folder)
@@ -23,7 +20,7 @@ git ls-files -- '*.h' '*.hpp' '*.cpp' '*.cc' '*.inl' |
     END {
       bad = 0
       for (name in count) {
-        if (count[name] < 2 || index(allowed, " " name ":" folders[name] " ") > 0) continue
+        if (count[name] < 2) continue
         printf "%s: in %s\n", name, folders[name]
         bad = 1
       }

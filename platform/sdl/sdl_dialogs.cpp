@@ -14,7 +14,7 @@
 #include "imgui_internal.h"
 #include "platform/fonts.h"
 #include "platform/sdl/sdl_windows.h"
-#include "platform/text_encoding.h"
+#include "platform/sjis_conversion.h"
 
 namespace platform::sdl {
 namespace {

@@ -11,7 +11,7 @@
 #include "platform/sdl/sdl_devices.h"
 #include "platform/sdl/sdl_dialogs.h"
 #include "platform/sdl/sdl_windows.h"
-#include "platform/text_encoding.h"
+#include "platform/sjis_conversion.h"
 
 // Last: the X11 headers it brings define macros (None, Status) that clash with our names.
 #include <SDL_syswm.h>

@@ -4,7 +4,7 @@
 #include <cstring>
 
 #include "platform/sdl/sdl_keys.h"
-#include "platform/text_encoding.h"
+#include "platform/sjis_conversion.h"
 
 namespace platform::sdl {
 namespace {

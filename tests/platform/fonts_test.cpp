@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "platform/fonts.h"
-#include "platform/text_encoding.h"
+#include "platform/sjis_conversion.h"
 
 namespace {
 

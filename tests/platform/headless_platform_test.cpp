@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "platform/picture_hash.h"
-#include "platform/text_encoding.h"
+#include "platform/sjis_conversion.h"
 
 namespace {
 

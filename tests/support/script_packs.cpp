@@ -11,7 +11,7 @@
 #include "foundation/file_path.h"
 #include "foundation/file_system.h"
 #include "foundation/pack_archive.h"
-#include "platform/text_encoding.h"
+#include "platform/sjis_conversion.h"
 #include "script/compiler/module_cache.h"
 #include "tools/pack_writer/pack_writer.h"
 

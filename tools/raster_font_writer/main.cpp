@@ -9,7 +9,7 @@
 #include <fstream>
 #include <sstream>
 
-#include "platform/text_encoding.h"
+#include "platform/sjis_conversion.h"
 #include "tools/raster_font_writer/raster_font_writer.h"
 
 namespace {

@@ -4,7 +4,7 @@
 #include <memory>
 
 #include "platform/fonts.h"
-#include "platform/text_encoding.h"
+#include "platform/sjis_conversion.h"
 #include "raster/raster_font_format.h"
 
 namespace {

@@ -1,4 +1,4 @@
-#include "platform/text_encoding.h"
+#include "platform/sjis_conversion.h"
 
 #include <iconv.h>
 
