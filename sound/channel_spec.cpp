@@ -1,5 +1,7 @@
 // Channel specs: which channels a script names, running a sound action on them, and whether
 // and for how long they stay busy.
+#include "sound/channel_spec.h"
+
 #include <algorithm>
 #include <string>
 #include <vector>

@@ -10,6 +10,7 @@
 
 #include "decor/core/stage_services.h"
 #include "platform/message_listener.h"
+#include "sound/channel_spec.h"
 #include "sound/sound_group.h"
 
 class CSoundAction;
@@ -17,10 +18,6 @@ class CSoundAction;
 // Makes every new stage manager's sound system one of these and lets the ready state load a
 // SoundLoad's sound ahead. Calling it again changes nothing.
 void InstallSoundSystem();
-
-// One item of a channel spec: its group kind (1 for "*", every group) and channel index (-1 for
-// every channel of the group). A malformed item is a fatal "Internal Error".
-void ParseChannelSpec(const std::string& item, int& kind, int& index);
 
 class CSoundSystem : public CStageSound, public platform::CMessageListener {
  public:

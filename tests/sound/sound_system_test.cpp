@@ -10,6 +10,7 @@
 #include "app/system_config.h"
 #include "platform/audio_device.h"
 #include "platform/window_messages.h"
+#include "sound/channel_spec.h"
 #include "sound/sound_actions.h"
 #include "sound/sound_system.h"
 #include "tests/fatal_reports.h"
