@@ -1,6 +1,6 @@
 #pragma once
 // CDynamicText: the script's typed-text decor, fed piece by piece. Each piece of markup is
-// parsed on its own into the decor's element list (text/markup/text_elements.h), but the style
+// parsed on its own into the decor's element list (text/decors/text_elements.h), but the style
 // and the tags left open carry over from one piece to the next. Every addition is measured and
 // flowed along lines (or columns, in vertical writing) from where the previous one ended,
 // aligned on its own, and typed out over time: each character, picture and inline object starts
@@ -24,10 +24,10 @@
 #include "decor/core/action.h"
 #include "decor/core/surface_decor.h"
 #include "foundation/file_path.h"
+#include "text/decors/text_elements.h"
 #include "text/decors/text_flow.h"
 #include "text/decors/typing_dirty_rects.h"
 #include "text/markup/markup_parser.h"
-#include "text/markup/text_elements.h"
 
 class CTransform2D;
 class CUpdateRegion;
