@@ -5,8 +5,10 @@ target_sources(text PRIVATE
   ${CMAKE_CURRENT_LIST_DIR}/decors/dynamic_text_layout.cpp
   ${CMAKE_CURRENT_LIST_DIR}/decors/dynamic_text_typing.cpp
   ${CMAKE_CURRENT_LIST_DIR}/decors/text.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/decors/text_drawing.cpp
   ${CMAKE_CURRENT_LIST_DIR}/decors/text_flow.cpp
   ${CMAKE_CURRENT_LIST_DIR}/decors/text_layout.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/decors/text_typing.cpp
   ${CMAKE_CURRENT_LIST_DIR}/decors/typing_dirty_rects.cpp
   ${CMAKE_CURRENT_LIST_DIR}/decors/typing_effects.cpp
   ${CMAKE_CURRENT_LIST_DIR}/decors/typing_sounds.cpp

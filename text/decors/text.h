@@ -12,6 +12,10 @@
 //
 // The markup is the Text dialect of text/markup/markup_parser.h. Markup errors are the fatal
 // "Sintax Error" box; CheckMarkup lets the creating command report them at compile time.
+//
+// Files: text.cpp (settings, parsing, the log form, decor operations), text_layout.cpp
+// (measuring, flow, ruby, alignment), text_typing.cpp (timeline, clock, states, events, typing
+// time and effects), text_drawing.cpp (the text picture, drawing, redraw areas, hit tests).
 
 #include <cstdint>
 #include <memory>
@@ -273,3 +277,22 @@ class CText : public CSurfaceDecor {
   CTypingDirtyRects m_dirtyRects;
   std::unique_ptr<CPictureEffect> m_effect;
 };
+
+template <class Visit>
+bool CText::WalkTimeLine(Visit&& visit) const {
+  int budget = m_elapsed;
+  const CTextStyle* style = &m_baseStyle;
+  for (size_t index = 0; index < m_items.size(); ++index) {
+    if (budget < 0) return false;
+    const CTextItem& item = *m_items[index];
+    const int kind = item.GetKind();
+    if (kind == kTextItemStyle) style = &static_cast<const CTextStyleItem&>(item).style;
+    visit(static_cast<int>(index), item, *style, budget);
+    if (IsPlacedTextItem(item)) {
+      budget -= static_cast<int>(style->interval);
+    } else if (kind == kTextItemWait) {
+      budget -= static_cast<const CTextWaitItem&>(item).milliseconds;
+    }
+  }
+  return true;
+}

@@ -1,5 +1,5 @@
 // The Text decor's layout (lines or columns, wrapping, indents, pictures, spaces), its ruby
-// children, the alignment of lines and columns, the typing time and the appearance effects.
+// children, and the alignment of lines and columns.
 
 #include <algorithm>
 #include <cmath>
@@ -7,7 +7,6 @@
 #include "foundation/sjis_string.h"
 #include "script/values/script_errors.h"
 #include "text/decors/text.h"
-#include "text/decors/typing_effects.h"
 #include "text/fonts/glyph_drawing.h"
 
 namespace {
@@ -18,7 +17,6 @@ constexpr int kLinePicture = 40;
 constexpr int kLineNestedRuby = 41;
 constexpr int kLineRubyNotOpen = 42;
 constexpr int kLineRubySize = 43;
-constexpr int kLineUnknownEffect = 44;
 
 void MoveRect(CIntRect& rect, int dx, int dy) { rect.OffsetIntRect(dx, dy); }
 
@@ -374,38 +372,4 @@ void CText::AlignColumn(size_t first, size_t end, int left, int width) {
     if (itemLeft < left) itemLeft = left;
     MoveRect(rect, itemLeft - rect.left, 0);
   }
-}
-
-// ---- Typing time and effects ----
-
-int CText::ComputeTypingTime() const {
-  int sum = 0;
-  int tail = 0;
-  const CTextStyle* style = &m_baseStyle;
-  for (const auto& item : m_items) {
-    switch (item->GetKind()) {
-      case kTextItemStyle: style = &static_cast<const CTextStyleItem&>(*item).style; break;
-      case kTextItemWait: sum += static_cast<const CTextWaitItem&>(*item).milliseconds; break;
-      case kTextItemCharacter:
-      case kTextItemImage: {
-        CTransform2D scratch;
-        const auto& placed = static_cast<const CTextPlacedItem&>(*item);
-        const int effectTime =
-            ApplyTypingEffect(style->effect, style->speed, 0, scratch, placed.rect, *style);
-        tail = std::max(tail, effectTime) - static_cast<int>(style->interval);
-        sum += static_cast<int>(style->interval);
-        break;
-      }
-      default: break;
-    }
-  }
-  return sum + tail;
-}
-
-int CText::ApplyTypingEffect(int effect, unsigned speed, int time, CTransform2D& transform,
-                             const CIntRect& rect, const CTextStyle& style) const {
-  // The shake and the scatter change every frame and differ between decors.
-  const unsigned seed = static_cast<unsigned>(m_elapsed) + GetInstanceNumber();
-  return ApplyTypingEffectTo(effect, speed, time, {seed, seed}, transform, rect, style.size,
-                             kFileId, kLineUnknownEffect);
 }
