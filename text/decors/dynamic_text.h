@@ -245,14 +245,30 @@ class CDynamicText : public CSurfaceDecor {
   void RenderImage(CTextImageElement& element, const CTextStyle& style);
   void MakeSoftShadow(CTextBoxElement& element, const CSurface& source, bool glyph,
                       const CTextStyle& style);
-  void DrawAll(CSurface& target, const CTransform2D& transform, const CIntRect* clip);
-  void DrawAllShadows(CSurface& target, const CTransform2D& transform, const CIntRect* clip);
-  void DrawTyped(CSurface& target, const CTransform2D& transform, const CIntRect* clip);
-  void DrawTypedShadows(CSurface& target, const CTransform2D& transform, const CIntRect* clip);
-  // The transform of a started element's picture (shadow: its shadow picture) at its place,
-  // with its effect unless the effect is 1; answers the effect's remaining time.
+  // Renders what is on show and not rendered yet: everything once typed out, else what typing
+  // has reached.
+  void RenderShown();
+  // Calls visit(index, box, style, time) for the characters and pictures typing has started,
+  // in list order, with their style and the milliseconds since they started; a false answer
+  // stops the walk.
+  template <class Visit>
+  void ForEachStartedBox(Visit&& visit) const;
+  // The same for the characters and pictures on show: once typed out every one of them, at
+  // rest (no style, time 0), else those typing has started.
+  template <class Visit>
+  void ForEachShownBox(Visit&& visit) const;
+  // Draws the pictures (shadows: the soft shadows) of what is on show.
+  void DrawShown(CSurface& target, const CTransform2D& transform, const CIntRect* clip,
+                 bool shadows);
+  // The transform of an element's picture (shadow: its shadow picture) at its place, with the
+  // style's effect `time` ms after it started unless the effect is 1 or there is no style (at
+  // rest); answers the effect's remaining time.
   int ElementTransform(const CTransform2D& base, const CTextBoxElement& element,
-                       const CTextStyle& style, int time, bool shadow, CTransform2D& out) const;
+                       const CTextStyle* style, int time, bool shadow, CTransform2D& out) const;
+  // The area a started element's picture and soft shadow cover under `base`; rest: the longest
+  // time their effects still run.
+  CIntRect ShownArea(const CTransform2D& base, const CTextBoxElement& box, const CTextStyle& style,
+                     int time, int& rest) const;
 
   int m_width;
   int m_height;
