@@ -18,21 +18,13 @@
 #include "raster/geometry.h"
 #include "raster/warp_grid_paint.h"
 #include "text/decors/dynamic_text.h"
+#include "text/decors/text_cells.h"
 #include "text/fonts/glyph_drawing.h"
 
 namespace {
 
-// A pixel hits when its alpha times the opacity, truncated, exceeds this.
-constexpr int kHitAlphaThreshold = 64;
 // The soft shadow's mask is brightened this many times before it is coloured.
 constexpr unsigned kShadowGain = 3;
-
-CTransform2D Translation(int x, int y) {
-  CTransform2D move;
-  move.matrix.m20 = x;
-  move.matrix.m21 = y;
-  return move;
-}
 
 bool IsDrawn(int kind) { return kind == kTextElementCharacter || kind == kTextElementImage; }
 
@@ -313,14 +305,7 @@ void CDynamicText::UpdateTypingDirty() {
   ForEachStartedBox([&](int index, const CTextBoxElement& box, const CTextStyle* style, int time) {
     if (index <= m_lastSettled) return true;
     int rest = 0;
-    const CIntRect area = ShownArea(content, box, *style, time, rest);
-    m_typingDirty.Add(area);
-    if (settling && rest <= 0) {
-      m_lastSettled = index;
-      AddDirtyRect(area);
-    } else {
-      settling = false;
-    }
+    MarkTypingArea(index, ShownArea(content, box, *style, time, rest), rest, settling);
     return true;
   });
 }
@@ -328,12 +313,6 @@ void CDynamicText::UpdateTypingDirty() {
 void CDynamicText::UpdateDirtyArea(const CTransform2D& transform, const CIntRect*) {
   if (m_elements.empty() || m_typingState < kTypingRunning) return;
   AddContentDirtyRect(transform);
-}
-
-void CDynamicText::AddUpdateRects(CUpdateRegion& region, const CTransform2D& transform,
-                                  const CIntRect* clip) {
-  CSurfaceDecor::AddUpdateRects(region, transform, clip);
-  m_typingDirty.AddUpdateRects(region, transform, clip);
 }
 
 void CDynamicText::FlushDirtyRects(std::vector<CIntRect>& target, const CTransform2D& transform,
@@ -350,14 +329,8 @@ void CDynamicText::FlushDirtyRects(std::vector<CIntRect>& target, const CTransfo
     transform.MapRectBounds(shown);
     if (clip != nullptr) ClipRect(shown, shown, *clip);
   }
-  CSurfaceDecor::FlushDirtyRects(target, transform, clip);
-  m_typingDirty.Flush(target, transform, clip);
+  CTypingTextDecor::FlushDirtyRects(target, transform, clip);
   if (!shown.IsEmpty()) target.push_back(shown);
-}
-
-void CDynamicText::EndFrame() {
-  CSurfaceDecor::EndFrame();
-  m_typingDirty.EndFrame();
 }
 
 // ---- Hit tests ----
@@ -379,8 +352,7 @@ int CDynamicText::HitTestElements(double x, double y, const CTransform2D& transf
     const int py = static_cast<int>(std::floor(ly));
     if (!box.picture->GetBounds().Contains(px, py)) return false;
     if (detail) {
-      const uint32_t alpha = box.picture->GetPixel(px, py) >> 24;
-      return static_cast<int>(alpha * place.alpha) > kHitAlphaThreshold;
+      return IsAlphaHit(box.picture->GetPixel(px, py), place.alpha);
     }
     if (GetHitMode() == kHitEllipse)
       return PointInEllipseF(CIntRect(0, 0, box.picture->GetWidth(), box.picture->GetHeight()), lx,

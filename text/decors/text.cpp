@@ -3,8 +3,6 @@
 #include <algorithm>
 
 #include "decor/core/decor_kind.h"
-#include "decor/core/shared_text_scale.h"
-#include "decor/core/stage_manager.h"
 #include "decor/core/stage_services.h"
 #include "foundation/exception.h"
 #include "script/values/script_errors.h"
@@ -62,45 +60,26 @@ struct CTextItemRecords {
 }  // namespace
 
 CText::CText(int x, int y, int orderKey, int width, int height, const std::string& markup)
-    : CSurfaceDecor(x, y, orderKey, 1, 0), m_markup(markup), m_width(width), m_height(height) {
-  m_baseStyle.size = 24;
+    : CTypingTextDecor(x, y, orderKey, width, height), m_markup(markup) {
+  m_wrap = true;
+  m_typingState = kTextTyping;
   m_baseStyle.interval = 0;
   m_baseStyle.speed = 0;
 }
 
 CText::CText(const CText& other)
-    : CSurfaceDecor(other),
+    : CTypingTextDecor(other),
       m_markup(other.m_markup),
-      m_width(other.m_width),
-      m_height(other.m_height),
-      m_charSpace(other.m_charSpace),
-      m_lineSpace(other.m_lineSpace),
-      m_lineMin(other.m_lineMin),
-      m_baseFolder(other.m_baseFolder),
       m_glyphMode(other.m_glyphMode),
-      m_horizontal(other.m_horizontal),
-      m_vAlign(other.m_vAlign),
-      m_hAlign(other.m_hAlign),
-      m_fixedWidth(other.m_fixedWidth),
-      m_startDelay(other.m_startDelay),
-      m_shortWait(other.m_shortWait),
-      m_longWait(other.m_longWait),
-      m_baseSize(other.m_baseSize),
-      m_baseSpeed(other.m_baseSpeed),
-      m_baseInterval(other.m_baseInterval),
-      m_rubySize(other.m_rubySize),
-      m_rubyOffset(other.m_rubyOffset),
-      m_baseStyle(other.m_baseStyle),
-      m_indentHead(other.m_indentHead),
-      m_indentNext(other.m_indentNext),
-      m_reportTyping(other.m_reportTyping),
       m_id(other.m_id),
       m_voice(other.m_voice),
       m_logBracket(other.m_logBracket),
       m_voiceRepeat(other.m_voiceRepeat),
       m_voiceVolume(other.m_voiceVolume),
       m_voicePan(other.m_voicePan),
-      m_voiceFrequency(other.m_voiceFrequency) {}
+      m_voiceFrequency(other.m_voiceFrequency) {
+  m_typingState = kTextTyping;
+}
 
 CText::~CText() { FinishAction(*this, m_effect); }
 
@@ -108,23 +87,6 @@ void CText::SetSize(int width, int height) {
   m_width = width;
   m_height = height;
 }
-
-void CText::SetBaseSize(int size) {
-  m_baseSize = size;
-  m_baseStyle.size = size;
-}
-
-void CText::SetBaseSpeed(int speed) {
-  m_baseSpeed = speed;
-  m_baseStyle.speed = static_cast<uint32_t>(speed);
-}
-
-void CText::SetBaseInterval(int interval) {
-  m_baseInterval = interval;
-  m_baseStyle.interval = static_cast<uint32_t>(interval);
-}
-
-void CText::SetStyleSize(float size) { m_baseStyle.size = static_cast<int>(size); }
 
 void CText::SetVoice(const std::string& id, const CFilePath& voice, int bracket, bool repeat,
                      float volume, float pan, float frequency) {
@@ -139,23 +101,10 @@ void CText::SetVoice(const std::string& id, const CFilePath& voice, int bracket,
 
 // ---- The text ----
 
-CMarkupSettings CText::MarkupSettings() const {
-  CMarkupSettings settings;
-  settings.version = GetSpaceKind();
-  settings.baseSize = m_baseSize;
-  settings.baseSpeed = m_baseSpeed;
-  settings.baseInterval = m_baseInterval;
-  settings.shortWait = m_shortWait;
-  settings.longWait = m_longWait;
-  settings.startDelay = m_startDelay;
-  settings.baseFolder = m_baseFolder;
-  return settings;
-}
-
 void CText::ParseMarkup(bool closeAll) {
   m_markupState.current = m_baseStyle;
   CMarkupRecordBuilder<CTextItemRecords> builder(m_items);
-  ParseMarkupText(m_markup, EMarkupDialect::kText, MarkupSettings(), m_markupState, builder,
+  ParseMarkupText(m_markup, EMarkupDialect::kText, MarkupSettings(true), m_markupState, builder,
                   closeAll);
 }
 
@@ -247,23 +196,6 @@ int CText::Prepare() {
   return 0;
 }
 
-void CText::Start() {
-  if (!m_prepared) Prepare();
-  if (CExecutionContext* context = GetContext()) {
-    if (CSharedTextScale* scale = context->GetSharedTextScale()) scale->Register(this);
-  }
-  CSurfaceDecor::Start();
-}
-
-void CText::Stop() {
-  CExecutionContext* context = GetContext();
-  if (context != nullptr) {
-    if (CSharedTextScale* scale = context->GetSharedTextScale()) scale->Unregister(this);
-    if (m_reportTyping) context->OnTextDecorRemoved(this);
-  }
-  CSurfaceDecor::Stop();
-}
-
 void CText::ReleaseActions() {
   m_items.clear();
   m_markupState.Reset(m_baseStyle);
@@ -279,28 +211,6 @@ int CText::GetKind() const { return kDecorText; }
 void CText::GetSize(int& width, int& height) {
   width = m_contentWidth;
   height = m_contentHeight;
-}
-
-double CText::SharedTextScale() {
-  CExecutionContext* context = GetContext();
-  CSharedTextScale* scale = context != nullptr ? context->GetSharedTextScale() : nullptr;
-  return scale != nullptr ? scale->Get() : 1.0;
-}
-
-bool CText::IsAntiText() {
-  CExecutionContext* context = GetContext();
-  CStageManager* manager = context != nullptr ? context->GetStageManager() : nullptr;
-  return manager == nullptr || manager->GetShell().IsAntiText();
-}
-
-void CText::GetLocalTransform(CTransform2D& out) {
-  CSurfaceDecor::GetLocalTransform(out);
-  out.alpha *= SharedTextScale();
-}
-
-void CText::GetContentTransform(CTransform2D& out) {
-  CSurfaceDecor::GetContentTransform(out);
-  out.alpha *= SharedTextScale();
 }
 
 // ---- Actions ----

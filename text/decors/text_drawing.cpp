@@ -11,19 +11,10 @@
 #include "foundation/curves.h"
 #include "raster/draw_image.h"
 #include "text/decors/text.h"
+#include "text/decors/text_cells.h"
 #include "text/fonts/glyph_drawing.h"
 
 namespace {
-
-// A pixel hits when its alpha times the opacity, truncated, exceeds this.
-constexpr int kHitAlphaThreshold = 64;
-
-CTransform2D Translation(int x, int y) {
-  CTransform2D move;
-  move.matrix.m20 = x;
-  move.matrix.m21 = y;
-  return move;
-}
 
 // The item's rectangle with its top-left corner at 0, 0.
 CIntRect CellOf(const CTextPlacedItem& item) {
@@ -171,13 +162,7 @@ void CText::MarkTypingDirty() {
     }
     CIntRect rect = CellOf(placed);
     cell.MapRectBounds(rect);
-    m_dirtyRects.Add(rect);
-    if (settling && rest <= 0) {
-      m_lastSettled = index;
-      AddDirtyRect(rect);
-    } else {
-      settling = false;
-    }
+    MarkTypingArea(index, rect, rest, settling);
   });
 }
 
@@ -186,31 +171,13 @@ void CText::UpdateDirtyArea(const CTransform2D& transform, const CIntRect*) {
   AddContentDirtyRect(transform);
 }
 
-void CText::AddUpdateRects(CUpdateRegion& region, const CTransform2D& transform,
-                           const CIntRect* clip) {
-  CSurfaceDecor::AddUpdateRects(region, transform, clip);
-  m_dirtyRects.AddUpdateRects(region, transform, clip);
-}
-
-void CText::FlushDirtyRects(std::vector<CIntRect>& target, const CTransform2D& transform,
-                            const CIntRect* clip) {
-  CSurfaceDecor::FlushDirtyRects(target, transform, clip);
-  m_dirtyRects.Flush(target, transform, clip);
-}
-
-void CText::EndFrame() {
-  CSurfaceDecor::EndFrame();
-  m_dirtyRects.EndFrame();
-}
-
 // ---- Hit testing ----
 
 bool CText::HitPlacedItem(const CTextPlacedItem& item, int px, int py, double opacity, bool force) {
   if (!item.rect.Contains(px, py)) return false;
   if (force || GetHitMode() == kHitDetail) {
     if (!m_picture.IsAllocated() || !m_picture.GetBounds().Contains(px, py)) return false;
-    const uint32_t alpha = m_picture.GetPixel(px, py) >> 24;
-    return static_cast<int>(alpha * opacity) > kHitAlphaThreshold;
+    return IsAlphaHit(m_picture.GetPixel(px, py), opacity);
   }
   if (GetHitMode() == kHitEllipse) return PointInEllipseF(item.rect, px, py);
   return GetHitMode() == kHitRect;
@@ -238,8 +205,7 @@ bool CText::HitTestWhole(double x, double y, const CTransform2D& transform, bool
   const int py = static_cast<int>(std::floor(y));
   if (force || GetHitMode() == kHitDetail) {
     if (!m_picture.IsAllocated() || !m_picture.GetBounds().Contains(px, py)) return false;
-    const uint32_t alpha = m_picture.GetPixel(px, py) >> 24;
-    return static_cast<int>(alpha * transform.alpha) > kHitAlphaThreshold;
+    return IsAlphaHit(m_picture.GetPixel(px, py), transform.alpha);
   }
   for (const auto& item : m_items) {
     if (IsPlacedTextItem(*item) &&

@@ -7,6 +7,7 @@
 #include "foundation/sjis_string.h"
 #include "script/values/script_errors.h"
 #include "text/decors/text.h"
+#include "text/decors/text_ruby_steps.h"
 #include "text/fonts/glyph_drawing.h"
 
 namespace {
@@ -14,9 +15,6 @@ namespace {
 // Source-file id and lines of this file's reports.
 constexpr int kFileId = 20814;
 constexpr int kLinePicture = 40;
-constexpr int kLineNestedRuby = 41;
-constexpr int kLineRubyNotOpen = 42;
-constexpr int kLineRubySize = 43;
 
 void MoveRect(CIntRect& rect, int dx, int dy) { rect.OffsetIntRect(dx, dy); }
 
@@ -75,46 +73,25 @@ void CText::MeasureChar(CTextCharItem& item, const CTextStyle& style) {
   item.rect = CIntRect(0, 0, cellWidth, cellHeight);
 }
 
-CTextFlowRules CText::FlowRules() const {
-  CTextFlowRules rules;
-  rules.horizontal = m_horizontal;
-  rules.wrap = m_fixedWidth;
-  rules.width = m_width;
-  rules.height = m_height;
-  rules.charSpace = m_charSpace;
-  rules.lineSpace = m_lineSpace;
-  rules.lineMin = m_lineMin;
-  rules.indentHead = m_indentHead;
-  rules.indentNext = m_indentNext;
-  return rules;
-}
-
 void CText::PlaceItem(CTextLayoutPen& pen, CTextPlacedItem& item, const CTextStyle& style) {
   item.rect = PlaceTextBox(pen, FlowRules(), item.rect.Width(), item.rect.Height(),
                            static_cast<int>(style.interval));
 }
 
 void CText::BeginRuby(CTextLayoutPen& pen, CTextRubyItem& item) {
-  if (!OpenTextRuby(pen, item.rubyText, "RUBY%04d"))
-    RaiseScriptInternalError(kFileId, kLineNestedRuby);
+  BeginTextRuby(pen, item.rubyText, "RUBY%04d", kFileId);
   item.name = pen.rubyName;
 }
 
 void CText::EndRuby(CTextLayoutPen& pen, const CTextStyle& style) {
-  if (!CloseTextRuby(pen)) RaiseScriptInternalError(kFileId, kLineRubyNotOpen);
-  const int n = CountSjisChars(pen.rubyText);
-  if (n == 0) return;
-  if (m_rubySize <= 0) RaiseScriptInternalError(kFileId, kLineRubySize);
   CTextStyle rubyStyle = style;
   rubyStyle.size = m_rubySize;
   // A string, not the literal: g++ 12 at -O2 warns falsely (-Wrestrict) on assigning the literal.
   rubyStyle.face = std::string("G");
-  int textWidth = 0;
-  int textHeight = 0;
-  MeasureText(rubyStyle, m_horizontal, pen.rubyText, textWidth, textHeight);
-  const CTextRubyPlacement placement =
-      PlaceTextRuby(pen, FlowRules(), m_rubySize, m_rubyOffset, n, textWidth, textHeight,
-                    static_cast<int>(style.interval));
+  CTextRubyPlacement placement;
+  if (!EndTextRuby(pen, FlowRules(), m_rubySize, m_rubyOffset, rubyStyle,
+                   static_cast<int>(style.interval), kFileId, placement))
+    return;
   const CIntRect& box = placement.box;
 
   auto* child = new CText(box.left, box.top, 0, box.Width(), box.Height(), pen.rubyText);

@@ -4,7 +4,6 @@
 
 #include <algorithm>
 
-#include "platform/audio_device.h"
 #include "script/values/script_interfaces.h"
 #include "script/values/variant.h"
 #include "text/decors/text.h"
@@ -20,10 +19,6 @@ constexpr int kLineUnknownEffect = 44;
 bool IsRubyChildName(const std::string& name) { return name.compare(0, 4, "RUBY") == 0; }
 
 }  // namespace
-
-void CText::SendToRubies(const char* message) {
-  SendMessageTo("RUBY*", MakeStringVariant(message));
-}
 
 void CText::SetTypingState(int state) {
   if (state == kTextErased || state == kTextTyping) {
@@ -52,29 +47,24 @@ void CText::ReportTypingEnd() {
   if (!m_id.empty()) {
     context->OnTextLogged(m_id, BuildLogMarkup(), m_voice, m_logBracket != kLogBracketNone, false);
   }
-  if (!m_reportTyping) return;
+  if (!m_report) return;
   const CIntPoint end(m_endPoint.x, m_endPoint.y + (m_endMaxY - m_endPoint.y) / 2);
   context->OnTextEnd(this, end, m_markupState.characterCount);
 }
 
 void CText::FireTypingEvents() {
-  const bool canPlay = GetContext() != nullptr && platform::SoundDeviceAvailable();
+  CStageSound* sound = TypingSoundSystem();
   WalkTimeLine([&](int index, const CTextItem& item, const CTextStyle& style, int budget) {
     if (index <= m_lastFired) return;
     switch (item.GetKind()) {
       case kTextItemCharacter:
       case kTextItemImage:
-        if (canPlay && !style.sound.GetRawName().empty()) {
-          if (CStageSound* system = GetContext()->GetSoundSystem())
-            PlayTypingSound(*system, style.sound);
-        }
+        if (sound != nullptr && !style.sound.GetRawName().empty())
+          PlayTypingSound(*sound, style.sound);
         m_lastFired = index;
         break;
       case kTextItemSound:
-        if (canPlay) {
-          if (CStageSound* system = GetContext()->GetSoundSystem())
-            PlayTextSound(*system, static_cast<const CTextSoundItem&>(item).path);
-        }
+        if (sound != nullptr) PlayTextSound(*sound, static_cast<const CTextSoundItem&>(item).path);
         m_lastFired = index;
         break;
       case kTextItemRuby:
@@ -95,7 +85,7 @@ void CText::OnEnter(int time) {
   TickContent(0);
   m_elapsed += time;
   CExecutionContext* context = GetContext();
-  if (m_reportTyping && context != nullptr) context->OnTextBegin(this);
+  if (m_report && context != nullptr) context->OnTextBegin(this);
 }
 
 void CText::TickContent(unsigned scaledMs) {
