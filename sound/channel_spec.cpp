@@ -1,5 +1,7 @@
 // Channel specs: which channels a script names, running a sound action on them, and whether
 // and for how long they stay busy.
+#include "sound/channel_spec.h"
+
 #include <algorithm>
 #include <string>
 #include <vector>
@@ -65,13 +67,18 @@ unsigned GetChannelRestTime(CSoundChannel& channel, int what) {
   }
 }
 
-std::vector<std::string> SpecItems(const std::string& spec) {
-  std::vector<std::string> items;
-  if (!spec.empty()) SplitString(',', spec, items);
-  return items;
-}
-
 }  // namespace
+
+CChannelSpec::CChannelSpec(const std::string& text) : m_text(text) {
+  if (text.empty()) return;
+  std::vector<std::string> items;
+  SplitString(',', text, items);
+  for (const std::string& item : items) {
+    CChannelSpecItem parsed;
+    ParseChannelSpec(item, parsed.kind, parsed.index);
+    m_items.push_back(parsed);
+  }
+}
 
 void ParseChannelSpec(const std::string& item, int& kind, int& index) {
   for (const CSpecWord& whole : kWholeGroups) {
@@ -100,26 +107,26 @@ void ParseChannelSpec(const std::string& item, int& kind, int& index) {
 template <class Visit>
 bool CSoundSystem::VisitKind(int kind, Visit visit) {
   if (kind != kKindAll) {
-    CSoundGroup* group = GetGroup(kind);
+    CSoundGroup* group = ActiveGroup(kind);
     return group != nullptr && visit(*group);
   }
-  for (CSoundGroup* group : {&m_bgm, &m_se, &m_voice, &m_system}) {
-    if (visit(*group)) return true;
+  for (const int each : {kSoundGroupBGM, kSoundGroupSE, kSoundGroupVoice, kSoundGroupSystem}) {
+    CSoundGroup* group = ActiveGroup(each);
+    if (group != nullptr && visit(*group)) return true;
   }
   return false;
 }
 
 void CSoundSystem::RunActionOnSpec(const std::string& spec, CInstructionRoot& instruction) {
-  if (!IsSoundEnabled()) return;
+  RunActionOnSpec(CChannelSpec(spec), instruction);
+}
+
+void CSoundSystem::RunActionOnSpec(const CChannelSpec& spec, CInstructionRoot& instruction) {
   const int category = instruction.GetCategory();
   if (category < kCategorySoundImmediate || category > kCategorySoundFrequency) return;
   auto& action = static_cast<CSoundAction&>(instruction);
-  for (const std::string& item : SpecItems(spec)) {
-    int kind = 0;
-    int index = 0;
-    ParseChannelSpec(item, kind, index);
-    RunActionOnKind(kind, action, index);
-  }
+  for (const CChannelSpecItem& item : spec.GetItems())
+    RunActionOnKind(item.kind, action, item.index);
 }
 
 void CSoundSystem::RunActionOnKind(int kind, CSoundAction& action, int index) {
@@ -135,12 +142,9 @@ void CSoundSystem::RunActionOnKind(int kind, CSoundAction& action, int index) {
 }
 
 bool CSoundSystem::IsBusy(const std::string& spec, int what) {
-  if (!IsSoundEnabled()) return false;
-  for (const std::string& item : SpecItems(spec)) {
-    int kind = 0;
-    int index = 0;
-    ParseChannelSpec(item, kind, index);
-    if (IsKindBusy(kind, index, what)) return true;
+  const CChannelSpec parsed(spec);
+  for (const CChannelSpecItem& item : parsed.GetItems()) {
+    if (IsKindBusy(item.kind, item.index, what)) return true;
   }
   return false;
 }
@@ -159,13 +163,10 @@ bool CSoundSystem::IsKindBusy(int kind, int index, int what) {
 }
 
 unsigned CSoundSystem::GetRestTime(const std::string& spec, int what) {
-  if (!IsSoundEnabled()) return 0;
   unsigned longest = 0;
-  for (const std::string& item : SpecItems(spec)) {
-    int kind = 0;
-    int index = 0;
-    ParseChannelSpec(item, kind, index);
-    const unsigned rest = GetKindRestTime(kind, index, what);
+  const CChannelSpec parsed(spec);
+  for (const CChannelSpecItem& item : parsed.GetItems()) {
+    const unsigned rest = GetKindRestTime(item.kind, item.index, what);
     if (rest == kEndless) return kEndless;
     longest = std::max(longest, rest);
   }

@@ -11,6 +11,7 @@
 #include "script/values/named_value.h"
 #include "script/values/script_interfaces.h"
 #include "sound/sound_channel.h"
+#include "sound/sound_system.h"
 
 namespace {
 
@@ -35,8 +36,9 @@ constexpr CNamedValue kBufferWords[] = {
 // Handlers append only when sound plays in this run and the call is not left to run time.
 bool Emits(const CScriptCompiler& compiler) { return IsSoundEnabled() && !compiler.IsDeferred(); }
 
-void AppendCarrier(CCodeBlock& block, std::string spec, std::unique_ptr<CSoundAction> action) {
-  block.Append(std::make_unique<CSoundCommandInstruction>(std::move(spec), std::move(action)));
+void AppendCarrier(CCodeBlock& block, const std::string& spec,
+                   std::unique_ptr<CSoundAction> action) {
+  block.Append(std::make_unique<CSoundCommandInstruction>(CChannelSpec(spec), std::move(action)));
 }
 
 // SoundPlay and SoundSyncPlay: the same keywords; the sync play's words fail on its own lines.
@@ -95,7 +97,7 @@ void CompileTweenCommand(CScriptCompiler& compiler, CCommandInterface& command, 
 
 }  // namespace
 
-CSoundCommandInstruction::CSoundCommandInstruction(std::string spec,
+CSoundCommandInstruction::CSoundCommandInstruction(CChannelSpec spec,
                                                    std::unique_ptr<CSoundAction> action)
     : m_spec(std::move(spec)), m_action(std::move(action)) {}
 
@@ -104,7 +106,14 @@ std::unique_ptr<CInstructionRoot> CSoundCommandInstruction::Clone() const {
 }
 
 void CSoundCommandInstruction::Execute(CExecutionContext& context) const {
-  if (CStageSound* sound = context.GetSoundSystem()) sound->RunActionOnSpec(m_spec, *m_action);
+  CStageSound* sound = context.GetSoundSystem();
+  if (sound == nullptr) return;
+  // The engine's sound system takes the spec as parsed; another stage sound gets its text.
+  if (auto* system = dynamic_cast<CSoundSystem*>(sound)) {
+    system->RunActionOnSpec(m_spec, *m_action);
+  } else {
+    sound->RunActionOnSpec(m_spec.GetText(), *m_action);
+  }
 }
 
 void CSoundUnsyncInstruction::Execute(CExecutionContext& context) const {

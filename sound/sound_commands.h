@@ -1,14 +1,15 @@
 #pragma once
 // The twelve sound commands of the script language. Each handler reads its keywords and, when
 // sound is enabled and the call is not deferred, appends a carrier that holds the command's
-// sound action and its channel spec; executing the carrier runs the action on every channel
-// its spec selects. SoundSyncPlay also appends a Draw, SoundUnsync its own instruction. While
-// sound is disabled a script compiles to no sound instruction at all.
+// sound action and its channel spec, parsed there and then; executing the carrier runs the
+// action on every channel its spec selects. SoundSyncPlay also appends a Draw, SoundUnsync its own
+// instruction. While sound is disabled a script compiles to no sound instruction at all.
 
 #include <memory>
 #include <string>
 
 #include "script/compiler/instruction.h"
+#include "sound/channel_spec.h"
 #include "sound/sound_actions.h"
 
 class CCodeBlock;
@@ -18,17 +19,17 @@ class CScriptCompiler;
 // The carrier of a sound command (category 24).
 class CSoundCommandInstruction final : public CInstruction {
  public:
-  CSoundCommandInstruction(std::string spec, std::unique_ptr<CSoundAction> action);
+  CSoundCommandInstruction(CChannelSpec spec, std::unique_ptr<CSoundAction> action);
   int GetKind() const override { return kKindSoundCommand; }
   std::unique_ptr<CInstructionRoot> Clone() const override;
   void Serialize(CSerialStream&) override {}
   void Execute(CExecutionContext& context) const override;
 
-  const std::string& GetSpec() const { return m_spec; }
+  const CChannelSpec& GetSpec() const { return m_spec; }
   CSoundAction& GetAction() const { return *m_action; }
 
  private:
-  std::string m_spec;
+  CChannelSpec m_spec;
   std::unique_ptr<CSoundAction> m_action;
 };
 

@@ -18,12 +18,9 @@ constexpr int kLinePlayMissing = 292;
 
 CSoundGroup::~CSoundGroup() = default;
 
-bool CSoundGroup::HasChannel(int index) const {
-  return IsSoundEnabled() && m_channels.count(index) != 0;
-}
+bool CSoundGroup::HasChannel(int index) const { return m_channels.count(index) != 0; }
 
 CSoundChannel* CSoundGroup::GetChannel(int index) const {
-  if (!IsSoundEnabled()) return nullptr;
   const auto found = m_channels.find(index);
   return found != m_channels.end() ? found->second.channel.get() : nullptr;
 }
@@ -44,13 +41,9 @@ CSoundGroup::CEntry& CSoundGroup::MakeEntry(int index) {
   return entry;
 }
 
-void CSoundGroup::CreateChannel(int index) {
-  if (!IsSoundEnabled()) return;
-  MakeEntry(index);
-}
+void CSoundGroup::CreateChannel(int index) { MakeEntry(index); }
 
 void CSoundGroup::LoadChannel(int index, const CFilePath& path) {
-  if (!IsSoundEnabled()) return;
   const bool existed = m_channels.count(index) != 0;
   CEntry& entry = MakeEntry(index);
   if (existed) {
@@ -66,7 +59,6 @@ void CSoundGroup::LoadChannel(int index, const CFilePath& path) {
 }
 
 void CSoundGroup::AttachChannel(int index, std::unique_ptr<CSoundChannel> channel) {
-  if (!IsSoundEnabled()) return;  // the channel goes with the argument
   CEntry& entry = m_channels[index];
   entry.channel = std::move(channel);
   entry.hold = 0;
@@ -80,7 +72,6 @@ void CSoundGroup::StopChannel(int index) {
 }
 
 void CSoundGroup::Play(const CSoundPlayParams& params) {
-  if (!IsSoundEnabled()) return;
   const auto found = m_channels.find(params.channel);
   if (found == m_channels.end()) RaiseSoundError(kGroupFileId, kLinePlayMissing, 0);
   CEntry& entry = found->second;
@@ -95,7 +86,6 @@ void CSoundGroup::Play(const CSoundPlayParams& params) {
 }
 
 void CSoundGroup::RunAction(int index, CSoundAction& action) {
-  if (!IsSoundEnabled()) return;
   if (action.GetKind() == kKindSoundClear) {
     RemoveChannel(index);
     return;
@@ -111,19 +101,17 @@ void CSoundGroup::RunAction(int index, CSoundAction& action) {
 }
 
 void CSoundGroup::SetMute(bool mute) {
-  if (!IsSoundEnabled() || mute == m_mute) return;
+  if (mute == m_mute) return;
   m_mute = mute;
   for (auto& [index, entry] : m_channels) entry.channel->SetMute(mute);
 }
 
 void CSoundGroup::SetVolume(float volume) {
-  if (!IsSoundEnabled()) return;
   m_volume = volume;
   for (auto& [index, entry] : m_channels) entry.channel->SetGroupVolume(volume);
 }
 
 void CSoundGroup::Update(int elapsedMs) {
-  if (!IsSoundEnabled()) return;
   for (auto& [index, entry] : m_channels) {
     entry.hold = std::max(0, entry.hold - elapsedMs);
     entry.channel->UpdateActions(elapsedMs);

@@ -1,8 +1,8 @@
 #pragma once
 // CSoundGroup: one of the four channel groups (SE, BGM, VOICE, SYSTEM): numbered channels in
 // ascending order, the group's volume and mute flag that every channel copies, and the 17 ms
-// hold after a play through the group. While sound is disabled it holds no channel: queries
-// answer nothing and every change returns at once.
+// hold after a play through the group. The sound system reaches a group only while sound is
+// enabled.
 
 #include <map>
 #include <memory>

@@ -6,6 +6,7 @@
 #include "decor/core/ready_state.h"
 #include "decor/core/stage_manager.h"
 #include "platform/window_messages.h"
+#include "sound/sound_channel.h"
 #include "sound/sound_commands.h"
 
 namespace {
@@ -47,23 +48,35 @@ CSoundGroup* CSoundSystem::GetGroup(int kind) {
   }
 }
 
+CSoundGroup* CSoundSystem::ActiveGroup(int kind) {
+  return IsSoundEnabled() ? GetGroup(kind) : nullptr;
+}
+
+void CSoundSystem::SetGroupVolume(int kind, int percent) {
+  if (CSoundGroup* group = ActiveGroup(kind)) group->SetVolume(static_cast<float>(percent) * 0.01f);
+}
+
+void CSoundSystem::SetGroupMute(int kind, bool mute) {
+  if (CSoundGroup* group = ActiveGroup(kind)) group->SetMute(mute);
+}
+
 void CSoundSystem::Start() {
   m_shell.AddMainWindowListener(this, 0);
   m_listening = true;
   const CSystemConfig& config = SystemConfig();
-  m_se.SetVolume(static_cast<float>(config.GetSEVolume()) * 0.01f);
-  m_bgm.SetVolume(static_cast<float>(config.GetBGMVolume()) * 0.01f);
-  m_voice.SetVolume(static_cast<float>(config.GetVoiceVolume()) * 0.01f);
-  m_system.SetVolume(static_cast<float>(config.GetSystemVolume()) * 0.01f);
+  SetGroupVolume(kSoundGroupSE, config.GetSEVolume());
+  SetGroupVolume(kSoundGroupBGM, config.GetBGMVolume());
+  SetGroupVolume(kSoundGroupVoice, config.GetVoiceVolume());
+  SetGroupVolume(kSoundGroupSystem, config.GetSystemVolume());
   MuteFromConfiguration();
 }
 
 void CSoundSystem::MuteFromConfiguration() {
   const CSystemConfig& config = SystemConfig();
-  m_se.SetMute(!config.IsPlaySE());
-  m_bgm.SetMute(!config.IsPlayBGM());
-  m_voice.SetMute(!config.IsPlayVoice());
-  m_system.SetMute(!config.IsPlaySystem());
+  SetGroupMute(kSoundGroupSE, !config.IsPlaySE());
+  SetGroupMute(kSoundGroupBGM, !config.IsPlayBGM());
+  SetGroupMute(kSoundGroupVoice, !config.IsPlayVoice());
+  SetGroupMute(kSoundGroupSystem, !config.IsPlaySystem());
 }
 
 void CSoundSystem::Stop() {
@@ -81,10 +94,9 @@ void CSoundSystem::ReleaseAll() {
 
 void CSoundSystem::Update(unsigned elapsedMs) {
   const auto elapsed = static_cast<int>(elapsedMs);
-  m_bgm.Update(elapsed);
-  m_se.Update(elapsed);
-  m_voice.Update(elapsed);
-  m_system.Update(elapsed);
+  for (const int kind : {kSoundGroupBGM, kSoundGroupSE, kSoundGroupVoice, kSoundGroupSystem}) {
+    if (CSoundGroup* group = ActiveGroup(kind)) group->Update(elapsed);
+  }
 }
 
 int CSoundSystem::OnMessage(platform::WindowHandle, uint32_t message, platform::WPARAM wParam,
@@ -94,10 +106,8 @@ int CSoundSystem::OnMessage(platform::WindowHandle, uint32_t message, platform::
     if (IsActivation(wParam)) {
       MuteFromConfiguration();
     } else {
-      m_se.SetMute(true);
-      m_bgm.SetMute(true);
-      m_voice.SetMute(true);
-      m_system.SetMute(true);
+      for (const int kind : {kSoundGroupSE, kSoundGroupBGM, kSoundGroupVoice, kSoundGroupSystem})
+        SetGroupMute(kind, true);
     }
     return 0;
   }
@@ -105,37 +115,37 @@ int CSoundSystem::OnMessage(platform::WindowHandle, uint32_t message, platform::
   const auto code = static_cast<int>(wParam);
   const auto value = static_cast<int>(lParam);
   if (code >= kConfigIsPlaySE && code <= kConfigIsPlaySystem) {
-    GetGroup(kConfigOrder[code - kConfigIsPlaySE])->SetMute(value == 0);
+    SetGroupMute(kConfigOrder[code - kConfigIsPlaySE], value == 0);
   } else if (code >= kConfigSEVolume && code <= kConfigSystemVolume) {
-    GetGroup(kConfigOrder[code - kConfigSEVolume])->SetVolume(static_cast<float>(value) * 0.01f);
+    SetGroupVolume(kConfigOrder[code - kConfigSEVolume], value);
   }
   return 0;
 }
 
 bool CSoundSystem::HasChannel(int group, int channel) {
-  CSoundGroup* found = GetGroup(group);
+  CSoundGroup* found = ActiveGroup(group);
   return found != nullptr && found->HasChannel(channel);
 }
 
 void CSoundSystem::CreateChannel(int group, int channel) {
-  if (CSoundGroup* found = GetGroup(group)) found->CreateChannel(channel);
+  if (CSoundGroup* found = ActiveGroup(group)) found->CreateChannel(channel);
 }
 
 CSoundChannel* CSoundSystem::GetChannel(int group, int channel) {
-  CSoundGroup* found = GetGroup(group);
+  CSoundGroup* found = ActiveGroup(group);
   return found != nullptr ? found->GetChannel(channel) : nullptr;
 }
 
 void CSoundSystem::LoadChannel(int group, int channel, const CFilePath& path) {
-  if (CSoundGroup* found = GetGroup(group)) found->LoadChannel(channel, path);
+  if (CSoundGroup* found = ActiveGroup(group)) found->LoadChannel(channel, path);
 }
 
 void CSoundSystem::StopChannel(int group, int channel) {
-  if (CSoundGroup* found = GetGroup(group)) found->StopChannel(channel);
+  if (CSoundGroup* found = ActiveGroup(group)) found->StopChannel(channel);
 }
 
 void CSoundSystem::Play(int group, const CSoundPlayParams& params) {
-  if (CSoundGroup* found = GetGroup(group)) found->Play(params);
+  if (CSoundGroup* found = ActiveGroup(group)) found->Play(params);
 }
 
 bool CSoundSystem::GetPlayPosition(int group, int channel, unsigned& positionMs) {

@@ -4,12 +4,17 @@
 // decors; scripts reach it through channel specs ("BGM1", "SE*", "*", comma lists). It listens
 // to the main window: configuration changes set the groups' volumes and switches, and with
 // IsAutoMute every group falls silent while the window is inactive.
+//
+// Whether sound plays in this run (IsSoundEnabled) is asked in one place, where the system
+// reaches a group: while sound is disabled it reaches none, so the groups hold no channel, the
+// queries answer nothing and every change returns at once.
 
 #include <cstdint>
 #include <string>
 
 #include "decor/core/stage_services.h"
 #include "platform/message_listener.h"
+#include "sound/channel_spec.h"
 #include "sound/sound_group.h"
 
 class CSoundAction;
@@ -17,10 +22,6 @@ class CSoundAction;
 // Makes every new stage manager's sound system one of these and lets the ready state load a
 // SoundLoad's sound ahead. Calling it again changes nothing.
 void InstallSoundSystem();
-
-// One item of a channel spec: its group kind (1 for "*", every group) and channel index (-1 for
-// every channel of the group). A malformed item is a fatal "Internal Error".
-void ParseChannelSpec(const std::string& item, int& kind, int& index);
 
 class CSoundSystem : public CStageSound, public platform::CMessageListener {
  public:
@@ -46,13 +47,15 @@ class CSoundSystem : public CStageSound, public platform::CMessageListener {
   int OnMessage(platform::WindowHandle window, uint32_t message, platform::WPARAM wParam,
                 platform::LPARAM lParam) override;
 
-  // The group of a kind (2..5), or null.
+  // The group of a kind (2..5), or null; whether sound is enabled or not.
   CSoundGroup* GetGroup(int kind);
 
   // ---- Channel specs ----
 
   // Runs a sound action (categories 17..20; anything else is ignored) on every selected channel.
   void RunActionOnSpec(const std::string& spec, CInstructionRoot& action) override;
+  // The same on a spec parsed already (a sound command's, parsed when it compiled).
+  void RunActionOnSpec(const CChannelSpec& spec, CInstructionRoot& action);
   bool IsBusy(const std::string& spec, int what) override;
   // The longest time (ms) the selected channels stay busy; 0xFFFFFFFF while one plays on.
   unsigned GetRestTime(const std::string& spec, int what) override;
@@ -68,6 +71,10 @@ class CSoundSystem : public CStageSound, public platform::CMessageListener {
   bool GetPlayPosition(int group, int channel, unsigned& positionMs) override;
 
  private:
+  // The group of a kind while sound is enabled, else null: the one place that asks.
+  CSoundGroup* ActiveGroup(int kind);
+  void SetGroupVolume(int kind, int percent);
+  void SetGroupMute(int kind, bool mute);
   void RunActionOnKind(int kind, CSoundAction& action, int index);
   bool IsKindBusy(int kind, int index, int what);
   unsigned GetKindRestTime(int kind, int index, int what);

@@ -10,6 +10,7 @@
 #include "app/system_config.h"
 #include "platform/audio_device.h"
 #include "platform/window_messages.h"
+#include "sound/channel_spec.h"
 #include "sound/sound_actions.h"
 #include "sound/sound_system.h"
 #include "tests/fatal_reports.h"
@@ -335,6 +336,21 @@ TEST_F(SoundSystemTest, ChannelSpecItems) {
   }
 }
 
+// A whole spec is parsed once into its items, in order; an empty one names no channel, and a
+// malformed item refuses the whole spec.
+TEST_F(SoundSystemTest, ChannelSpecsParseIntoTheirItems) {
+  const CChannelSpec spec("SE12,BGM*,*");
+  EXPECT_EQ(spec.GetText(), "SE12,BGM*,*");
+  ASSERT_EQ(spec.GetItems().size(), 3u);
+  const int kExpected[3][2] = {{kSoundGroupSE, 12}, {kSoundGroupBGM, -1}, {1, -1}};
+  for (size_t i = 0; i < 3; ++i) {
+    EXPECT_EQ(spec.GetItems()[i].kind, kExpected[i][0]) << i;
+    EXPECT_EQ(spec.GetItems()[i].index, kExpected[i][1]) << i;
+  }
+  EXPECT_TRUE(CChannelSpec("").GetItems().empty());
+  EXPECT_EQ(FatalReports([] { CChannelSpec("SE1,BGM"); }), CLines{"Internal Error 20527-443"});
+}
+
 // A fade to one index makes the channel; a group selector touches only existing channels; a
 // clear on a whole group removes each channel while the walk goes on.
 TEST_F(SoundSystemTest, SpecsSelectChannels) {
@@ -439,16 +455,23 @@ TEST_F(SoundSystemTest, TheGroupsFollowTheConfiguration) {
   EXPECT_FALSE(Group(kSoundGroupBGM).HasChannel(0));
 }
 
-// While sound is disabled the groups hold nothing and the specs do nothing.
+// While sound is disabled the groups hold nothing and the specs do nothing; a channel made
+// before sound was switched off is out of reach until it is on again.
 TEST_F(SoundSystemTest, DisabledSoundDoesNothing) {
+  CSoundChannel& before = Loaded(kSoundGroupBGM, 2, Tone("tune.wav", 2000, 8000));
+  before.Play(false);
   platform::SetSoundDeviceAvailable(false);
   CSoundVolumeAction fade(0.5, false, 300, easing::Linear);
   System().RunActionOnSpec("SE3", fade);
-  Group(kSoundGroupSE).LoadChannel(1, Tone("tone.wav", 500));
+  System().LoadChannel(kSoundGroupSE, 1, Tone("tone.wav", 500));
   EXPECT_FALSE(System().HasChannel(kSoundGroupSE, 3));
   EXPECT_FALSE(System().HasChannel(kSoundGroupSE, 1));
+  EXPECT_FALSE(System().HasChannel(kSoundGroupBGM, 2));
+  EXPECT_EQ(System().GetChannel(kSoundGroupBGM, 2), nullptr);
   EXPECT_EQ(System().GetRestTime("*", 1), 0u);
   EXPECT_FALSE(System().IsBusy("*", 1));
+  platform::SetSoundDeviceAvailable(true);
+  EXPECT_EQ(System().GetRestTime("BGM2", 1), kEndless);
 }
 
 // A prepared channel has one owner: the first apply hands it to the group, after which the

@@ -8,8 +8,8 @@
 #include <string>
 #include <vector>
 
+#include "text/decors/text_elements.h"
 #include "text/decors/text_items.h"
-#include "text/markup/text_elements.h"
 
 namespace text_fixture {
 

@@ -3,9 +3,6 @@
 #include <algorithm>
 
 #include "decor/core/decor_kind.h"
-#include "decor/core/shared_text_scale.h"
-#include "decor/core/stage_manager.h"
-#include "decor/core/stage_services.h"
 #include "foundation/sjis_string.h"
 #include "script/values/command_value.h"
 #include "script/values/script_interfaces.h"
@@ -34,74 +31,25 @@ struct CDynamicTextRecords {
 }  // namespace
 
 CDynamicText::CDynamicText(int x, int y, int orderKey, int width, int height)
-    : CSurfaceDecor(x, y, orderKey, 1, 0), m_width(width), m_height(height) {
-  m_baseStyle.size = 24;
+    : CTypingTextDecor(x, y, orderKey, width, height) {
+  m_lineSpace = 10;
+  m_hAlign = 3;
   m_baseStyle.speed = 100;
   m_markupState.Reset(m_baseStyle);
 }
 
 CDynamicText::CDynamicText(const CDynamicText& other)
-    : CSurfaceDecor(other),
-      m_width(other.m_width),
-      m_height(other.m_height),
-      m_charSpace(other.m_charSpace),
-      m_lineSpace(other.m_lineSpace),
-      m_lineMin(other.m_lineMin),
-      m_baseFolder(other.m_baseFolder),
-      m_horizontal(other.m_horizontal),
-      m_vAlign(other.m_vAlign),
-      m_hAlign(other.m_hAlign),
-      m_wrap(other.m_wrap),
-      m_startDelay(other.m_startDelay),
-      m_shortWait(other.m_shortWait),
-      m_longWait(other.m_longWait),
-      m_baseSize(other.m_baseSize),
-      m_baseSpeed(other.m_baseSpeed),
-      m_baseInterval(other.m_baseInterval),
-      m_rubySize(other.m_rubySize),
-      m_rubyOffset(other.m_rubyOffset),
+    : CTypingTextDecor(other),
       m_rubyFace(other.m_rubyFace),
-      m_baseStyle(other.m_baseStyle),
       m_scriptPath(other.m_scriptPath),
       m_shadowColor(other.m_shadowColor),
       m_shadowThick(other.m_shadowThick),
       m_shadowBlend(other.m_shadowBlend),
-      m_baseText(other.m_baseText),
-      m_indentHead(other.m_indentHead),
-      m_indentNext(other.m_indentNext),
-      m_report(other.m_report) {
+      m_baseText(other.m_baseText) {
   m_markupState.Reset(m_baseStyle);
 }
 
 CDynamicText::~CDynamicText() = default;
-
-void CDynamicText::SetBaseSize(int size) {
-  m_baseSize = size;
-  m_baseStyle.size = size;
-}
-
-void CDynamicText::SetBaseSpeed(int speed) {
-  m_baseSpeed = speed;
-  m_baseStyle.speed = static_cast<uint32_t>(speed);
-}
-
-void CDynamicText::SetBaseInterval(int interval) {
-  m_baseInterval = interval;
-  m_baseStyle.interval = static_cast<uint32_t>(interval);
-}
-
-CMarkupSettings CDynamicText::MarkupSettings(bool firstPiece) const {
-  CMarkupSettings settings;
-  settings.version = GetSpaceKind();
-  settings.baseSize = m_baseSize;
-  settings.baseSpeed = m_baseSpeed;
-  settings.baseInterval = m_baseInterval;
-  settings.shortWait = m_shortWait;
-  settings.longWait = m_longWait;
-  settings.startDelay = firstPiece ? m_startDelay : 0;
-  settings.baseFolder = m_baseFolder;
-  return settings;
-}
 
 void CDynamicText::ParseMarkup(const std::string& markup, CTextStyle& current, bool closeAll) {
   // The first piece since the list was emptied: nothing stands before this addition's start.
@@ -236,19 +184,7 @@ int CDynamicText::Prepare() {
 
 void CDynamicText::Start() {
   m_typingState = kTypingErased;
-  if (!m_prepared) Prepare();
-  if (CExecutionContext* context = GetContext()) {
-    if (CSharedTextScale* scale = context->GetSharedTextScale()) scale->Register(this);
-  }
-  CSurfaceDecor::Start();
-}
-
-void CDynamicText::Stop() {
-  if (CExecutionContext* context = GetContext()) {
-    if (CSharedTextScale* scale = context->GetSharedTextScale()) scale->Unregister(this);
-    if (m_report) context->OnTextDecorRemoved(this);
-  }
-  CSurfaceDecor::Stop();
+  CTypingTextDecor::Start();
 }
 
 void CDynamicText::ReleaseActions() {
@@ -328,26 +264,4 @@ unsigned CDynamicText::GetRestActionTime(int channel) {
     if (typing > 0) rest = std::max(rest, static_cast<unsigned>(typing));
   }
   return rest;
-}
-
-double CDynamicText::SharedTextScale() {
-  CExecutionContext* context = GetContext();
-  CSharedTextScale* scale = context != nullptr ? context->GetSharedTextScale() : nullptr;
-  return scale != nullptr ? scale->Get() : 1.0;
-}
-
-bool CDynamicText::IsAntiText() {
-  CExecutionContext* context = GetContext();
-  CStageManager* manager = context != nullptr ? context->GetStageManager() : nullptr;
-  return manager == nullptr || manager->GetShell().IsAntiText();
-}
-
-void CDynamicText::GetLocalTransform(CTransform2D& out) {
-  CSurfaceDecor::GetLocalTransform(out);
-  out.alpha *= SharedTextScale();
-}
-
-void CDynamicText::GetContentTransform(CTransform2D& out) {
-  CSurfaceDecor::GetContentTransform(out);
-  out.alpha *= SharedTextScale();
 }

@@ -1,6 +1,6 @@
 #pragma once
 // CDynamicText: the script's typed-text decor, fed piece by piece. Each piece of markup is
-// parsed on its own into the decor's element list (text/markup/text_elements.h), but the style
+// parsed on its own into the decor's element list (text/decors/text_elements.h), but the style
 // and the tags left open carry over from one piece to the next. Every addition is measured and
 // flowed along lines (or columns, in vertical writing) from where the previous one ended,
 // aligned on its own, and typed out over time: each character, picture and inline object starts
@@ -22,12 +22,10 @@
 #include <vector>
 
 #include "decor/core/action.h"
-#include "decor/core/surface_decor.h"
 #include "foundation/file_path.h"
-#include "text/decors/text_flow.h"
-#include "text/decors/typing_dirty_rects.h"
+#include "text/decors/text_elements.h"
+#include "text/decors/typing_text_decor.h"
 #include "text/markup/markup_parser.h"
-#include "text/markup/text_elements.h"
 
 class CTransform2D;
 class CUpdateRegion;
@@ -49,7 +47,7 @@ class CTextAddParameter : public CAction {
   virtual const std::string& GetLogKey() const = 0;
 };
 
-class CDynamicText : public CSurfaceDecor {
+class CDynamicText : public CTypingTextDecor {
  public:
   // width or height 0: "Auto". The creator sets the base style; until then it has size 24 and
   // speed 100.
@@ -62,37 +60,13 @@ class CDynamicText : public CSurfaceDecor {
 
   void SetDirection(bool horizontal) { m_horizontal = horizontal; }
   void SetWrap(bool wrap) { m_wrap = wrap; }
-  void SetLineSpace(int pixels) { m_lineSpace = pixels; }
-  void SetLineMin(int pixels) { m_lineMin = pixels; }
-  void SetVAlign(int align) { m_vAlign = align; }
-  void SetHAlign(int align) { m_hAlign = align; }
-  void SetCharSpace(int pixels) { m_charSpace = pixels; }
-  // Each also sets the base style's size, speed or interval.
-  void SetBaseSize(int size);
-  void SetBaseSpeed(int speed);
-  void SetBaseInterval(int interval);
-  void SetShortWait(int milliseconds) { m_shortWait = milliseconds; }
-  void SetLongWait(int milliseconds) { m_longWait = milliseconds; }
-  void SetRubySize(int pixels) { m_rubySize = pixels; }
-  void SetRubyOffset(int pixels) { m_rubyOffset = pixels; }
   void SetRubyFace(const std::string& face) { m_rubyFace = face; }
   void SetShadowColor(uint32_t color) { m_shadowColor = color; }
   void SetShadowThick(int thick) { m_shadowThick = thick; }
   void SetShadowBlend(int blend) { m_shadowBlend = blend; }
-  void SetIndentHead(int pixels) { m_indentHead = pixels; }
-  void SetIndentNext(int pixels) { m_indentNext = pixels; }
-  void SetStartDelay(int milliseconds) { m_startDelay = milliseconds; }
   void SetReport(bool report) { m_report = report; }
-  void SetBaseFolder(const std::string& folder) { m_baseFolder = folder; }
   void SetScriptPath(const CFilePath& path) { m_scriptPath = path; }
   void SetBaseText(const std::string& markup) { m_baseText = markup; }
-  CTextStyle& GetBaseStyle() { return m_baseStyle; }
-  void SetBaseStyle(const CTextStyle& style) { m_baseStyle = style; }
-  // Single fields of the base style (base_speed and base_interval stay); the size is truncated.
-  void SetStyleSize(float size) { m_baseStyle.size = static_cast<int>(size); }
-  void SetStyleEffect(int effect) { m_baseStyle.effect = effect; }
-  void SetStyleInterval(int interval) { m_baseStyle.interval = static_cast<uint32_t>(interval); }
-  void SetStyleSpeed(int speed) { m_baseStyle.speed = static_cast<uint32_t>(speed); }
 
   // ---- The elements ----
 
@@ -135,8 +109,6 @@ class CDynamicText : public CSurfaceDecor {
 
   // ---- Typing ----
 
-  int GetTypingState() const { return m_typingState; }
-  int GetElapsed() const { return m_elapsed; }
   // The start time of the first click wait not yet passed, or of the end of the list.
   int GetTypedTime() const;
   // When the last effect before the first unpassed click wait (or the end) ends.
@@ -162,8 +134,8 @@ class CDynamicText : public CSurfaceDecor {
 
   // Prepare clears once.
   int Prepare() override;
+  // Erased, then prepared and registered as every typing text decor is.
   void Start() override;
-  void Stop() override;
   // Deletes every element and empties the parser's stacks, then the surface decor's release.
   void ReleaseActions() override;
   CDecor* Clone() const override;
@@ -180,24 +152,16 @@ class CDynamicText : public CSurfaceDecor {
   bool IsActionRunning(int channel) override;
   unsigned GetRestActionTime(int channel) override;
   bool HitTestSelf(double x, double y, const CTransform2D& transform, bool force) override;
+  // Also hands on all it shows while it shows typed text.
   void FlushDirtyRects(std::vector<CIntRect>& target, const CTransform2D& transform,
                        const CIntRect* clip) override;
-  void EndFrame() override;
   // Typing starts (again) with `time` ms already passed.
   void OnEnter(int time) override;
-  // With the shared text factor of the context in the opacity.
-  void GetLocalTransform(CTransform2D& out) override;
-  void GetContentTransform(CTransform2D& out) override;
   void TickContent(unsigned scaledMs) override;
   void DrawSelf(CSurface& target, const CTransform2D& transform, const CIntRect* clip) override;
   void UpdateDirtyArea(const CTransform2D& transform, const CIntRect* clip) override;
-  void AddUpdateRects(CUpdateRegion& region, const CTransform2D& transform,
-                      const CIntRect* clip) override;
 
  protected:
-  // What the parser reads of the decor.
-  CMarkupSettings MarkupSettings(bool firstPiece) const;
-
   std::vector<std::unique_ptr<CTextElement>> m_elements;
   CMarkupState m_markupState;
 
@@ -207,19 +171,15 @@ class CDynamicText : public CSurfaceDecor {
   // false answer stops the walk. Returns the start time reached.
   template <class Visit>
   int WalkStartTimes(Visit&& visit) const;
-  void SendToRubies(const char* message);
   // The typing events of the elements reached at the elapsed time; quiet runs them without
   // sounds (a skipped text catching up).
   void ProcessTypingEvents(bool quiet);
   void UpdateTypingDirty();
-  bool IsAntiText();
-  double SharedTextScale();
 
   // Layout.
   void ResetLayout();
   void MeasureElements(int first, int end);
   void FlowElements(int first, int end);
-  CTextFlowRules FlowRules() const;
   void BeginRuby(CTextLayoutPen& pen, CTextRubyElement& ruby);
   void EndRuby(CTextLayoutPen& pen, const CTextStyle& style);
   void AlignLines();
@@ -245,43 +205,37 @@ class CDynamicText : public CSurfaceDecor {
   void RenderImage(CTextImageElement& element, const CTextStyle& style);
   void MakeSoftShadow(CTextBoxElement& element, const CSurface& source, bool glyph,
                       const CTextStyle& style);
-  void DrawAll(CSurface& target, const CTransform2D& transform, const CIntRect* clip);
-  void DrawAllShadows(CSurface& target, const CTransform2D& transform, const CIntRect* clip);
-  void DrawTyped(CSurface& target, const CTransform2D& transform, const CIntRect* clip);
-  void DrawTypedShadows(CSurface& target, const CTransform2D& transform, const CIntRect* clip);
-  // The transform of a started element's picture (shadow: its shadow picture) at its place,
-  // with its effect unless the effect is 1; answers the effect's remaining time.
+  // Renders what is on show and not rendered yet: everything once typed out, else what typing
+  // has reached.
+  void RenderShown();
+  // Calls visit(index, box, style, time) for the characters and pictures typing has started,
+  // in list order, with their style and the milliseconds since they started; a false answer
+  // stops the walk.
+  template <class Visit>
+  void ForEachStartedBox(Visit&& visit) const;
+  // The same for the characters and pictures on show: once typed out every one of them, at
+  // rest (no style, time 0), else those typing has started.
+  template <class Visit>
+  void ForEachShownBox(Visit&& visit) const;
+  // Draws the pictures (shadows: the soft shadows) of what is on show.
+  void DrawShown(CSurface& target, const CTransform2D& transform, const CIntRect* clip,
+                 bool shadows);
+  // The transform of an element's picture (shadow: its shadow picture) at its place, with the
+  // style's effect `time` ms after it started unless the effect is 1 or there is no style (at
+  // rest); answers the effect's remaining time.
   int ElementTransform(const CTransform2D& base, const CTextBoxElement& element,
-                       const CTextStyle& style, int time, bool shadow, CTransform2D& out) const;
+                       const CTextStyle* style, int time, bool shadow, CTransform2D& out) const;
+  // The area a started element's picture and soft shadow cover under `base`; rest: the longest
+  // time their effects still run.
+  CIntRect ShownArea(const CTransform2D& base, const CTextBoxElement& box, const CTextStyle& style,
+                     int time, int& rest) const;
 
-  int m_width;
-  int m_height;
-  int m_charSpace = 0;
-  int m_lineSpace = 10;
-  int m_lineMin = 16;
-  std::string m_baseFolder;
-  bool m_horizontal = true;
-  int m_vAlign = 3;
-  int m_hAlign = 3;
-  bool m_wrap = false;
-  int m_startDelay = 0;
-  int m_shortWait = 100;
-  int m_longWait = 500;
-  int m_baseSize = 16;
-  int m_baseSpeed = 200;
-  int m_baseInterval = 100;
-  int m_rubySize = 8;
-  int m_rubyOffset = 0;
   std::string m_rubyFace = "G";
-  CTextStyle m_baseStyle;
   CFilePath m_scriptPath;
   uint32_t m_shadowColor = 0;
   int m_shadowThick = 8;
   int m_shadowBlend = 0;
   std::string m_baseText;
-  int m_indentHead = 0;
-  int m_indentNext = 0;
-  bool m_report = true;
 
   // Layout.
   CTextLayoutPen m_pen;
@@ -294,19 +248,12 @@ class CDynamicText : public CSurfaceDecor {
   int m_quality = 4;
   int m_additionStart = 0;
   std::string m_lastLogKey;
-  bool m_prepared = false;
 
   // Typing.
-  int m_typingState = kTypingMade;
-  int m_elapsed = 0;
   int m_totalTime = 0;
   int m_nextCount = 0;
   int m_currentClickWait = -1;
-  int m_lastRendered = -1;
   int m_lastEvent = -1;
-  int m_lastSettled = -1;
-  bool m_rendered = false;
-  CTypingDirtyRects m_typingDirty;
 };
 
 template <class Visit>

@@ -18,21 +18,13 @@
 #include "raster/geometry.h"
 #include "raster/warp_grid_paint.h"
 #include "text/decors/dynamic_text.h"
+#include "text/decors/text_cells.h"
 #include "text/fonts/glyph_drawing.h"
 
 namespace {
 
-// A pixel hits when its alpha times the opacity, truncated, exceeds this.
-constexpr int kHitAlphaThreshold = 64;
 // The soft shadow's mask is brightened this many times before it is coloured.
 constexpr unsigned kShadowGain = 3;
-
-CTransform2D Translation(int x, int y) {
-  CTransform2D move;
-  move.matrix.m20 = x;
-  move.matrix.m21 = y;
-  return move;
-}
 
 bool IsDrawn(int kind) { return kind == kTextElementCharacter || kind == kTextElementImage; }
 
@@ -209,70 +201,74 @@ void CDynamicText::RenderImage(CTextImageElement& element, const CTextStyle& sty
 // ---- Drawing ----
 
 int CDynamicText::ElementTransform(const CTransform2D& base, const CTextBoxElement& element,
-                                   const CTextStyle& style, int time, bool shadow,
+                                   const CTextStyle* style, int time, bool shadow,
                                    CTransform2D& out) const {
   const CIntRect& box = shadow ? element.shadowRect : element.pictureRect;
   out = base;
   out.Compose(Translation(box.left, box.top));
-  if (style.effect == 1) return 0;
-  return ApplyTypingEffect(style.effect, style.speed, time, out, box, style);
+  if (style == nullptr || style->effect == 1) return 0;
+  return ApplyTypingEffect(style->effect, style->speed, time, out, box, *style);
 }
 
-void CDynamicText::DrawAll(CSurface& target, const CTransform2D& transform, const CIntRect* clip) {
-  const bool smooth = GetSampling() != 0;
-  const auto tint = static_cast<uint32_t>(GetColor());
-  for (const auto& element : m_elements) {
-    if (!IsDrawn(element->GetKind())) continue;
-    const auto& box = static_cast<const CTextBoxElement&>(*element);
-    if (!box.picture) continue;
-    CTransform2D place = transform;
-    place.Compose(Translation(box.pictureRect.left, box.pictureRect.top));
-    DrawImage(target, *box.picture, place, nullptr, clip, GetBlend(), smooth, false, false, tint);
-  }
-}
-
-void CDynamicText::DrawAllShadows(CSurface& target, const CTransform2D& transform,
-                                  const CIntRect* clip) {
-  const bool smooth = GetSampling() != 0;
-  const int blend = m_shadowBlend != 0 ? m_shadowBlend : GetBlend();
-  for (const auto& element : m_elements) {
-    if (!IsDrawn(element->GetKind())) continue;
-    const auto& box = static_cast<const CTextBoxElement&>(*element);
-    if (!box.shadow) continue;
-    CTransform2D place = transform;
-    place.Compose(Translation(box.shadowRect.left, box.shadowRect.top));
-    DrawImage(target, *box.shadow, place, nullptr, clip, blend, smooth, false, false, kNoTint);
-  }
-}
-
-void CDynamicText::DrawTyped(CSurface& target, const CTransform2D& transform,
-                             const CIntRect* clip) {
-  const bool smooth = GetSampling() != 0;
-  const auto tint = static_cast<uint32_t>(GetColor());
-  WalkStartTimes([&](int, CTextElement& element, const CTextStyle& style, int start) {
+template <class Visit>
+void CDynamicText::ForEachStartedBox(Visit&& visit) const {
+  WalkStartTimes([&](int index, CTextElement& element, const CTextStyle& style, int start) {
     if (start > m_elapsed) return false;
     if (!IsDrawn(element.GetKind())) return true;
-    const auto& box = static_cast<const CTextBoxElement&>(element);
-    if (!box.picture) return true;
-    CTransform2D place;
-    ElementTransform(transform, box, style, m_elapsed - start, false, place);
-    DrawImage(target, *box.picture, place, nullptr, clip, GetBlend(), smooth, false, false, tint);
-    return true;
+    return visit(index, static_cast<const CTextBoxElement&>(element), &style, m_elapsed - start);
   });
 }
 
-void CDynamicText::DrawTypedShadows(CSurface& target, const CTransform2D& transform,
-                                    const CIntRect* clip) {
+template <class Visit>
+void CDynamicText::ForEachShownBox(Visit&& visit) const {
+  if (m_typingState != kTypingDone) {
+    ForEachStartedBox(visit);
+    return;
+  }
+  for (size_t index = 0; index < m_elements.size(); ++index) {
+    const CTextElement& element = *m_elements[index];
+    if (!IsDrawn(element.GetKind())) continue;
+    if (!visit(static_cast<int>(index), static_cast<const CTextBoxElement&>(element), nullptr, 0))
+      return;
+  }
+}
+
+CIntRect CDynamicText::ShownArea(const CTransform2D& base, const CTextBoxElement& box,
+                                 const CTextStyle& style, int time, int& rest) const {
+  CIntRect area;
+  rest = 0;
+  for (const bool shadow : {false, true}) {
+    if (shadow && !box.shadow) continue;
+    const CIntRect& place = shadow ? box.shadowRect : box.pictureRect;
+    CTransform2D mapped;
+    rest = std::max(rest, ElementTransform(base, box, &style, time, shadow, mapped));
+    CIntRect rect(0, 0, place.Width(), place.Height());
+    mapped.MapRectBounds(rect);
+    UnionRect(area, area, rect);
+  }
+  return area;
+}
+
+void CDynamicText::RenderShown() {
+  if (m_rendered) return;
+  if (m_typingState == kTypingDone) {
+    RenderAll();
+  } else {
+    RenderTyped();
+  }
+}
+
+void CDynamicText::DrawShown(CSurface& target, const CTransform2D& transform, const CIntRect* clip,
+                             bool shadows) {
   const bool smooth = GetSampling() != 0;
-  const int blend = m_shadowBlend != 0 ? m_shadowBlend : GetBlend();
-  WalkStartTimes([&](int, CTextElement& element, const CTextStyle& style, int start) {
-    if (start > m_elapsed) return false;
-    if (!IsDrawn(element.GetKind())) return true;
-    const auto& box = static_cast<const CTextBoxElement&>(element);
-    if (!box.shadow) return true;
+  const int blend = shadows && m_shadowBlend != 0 ? m_shadowBlend : GetBlend();
+  const auto tint = shadows ? kNoTint : static_cast<uint32_t>(GetColor());
+  ForEachShownBox([&](int, const CTextBoxElement& box, const CTextStyle* style, int time) {
+    const CSurface* picture = shadows ? box.shadow.get() : box.picture.get();
+    if (picture == nullptr) return true;
     CTransform2D place;
-    ElementTransform(transform, box, style, m_elapsed - start, true, place);
-    DrawImage(target, *box.shadow, place, nullptr, clip, blend, smooth, false, false, kNoTint);
+    ElementTransform(transform, box, style, time, shadows, place);
+    DrawImage(target, *picture, place, nullptr, clip, blend, smooth, false, false, tint);
     return true;
   });
 }
@@ -280,15 +276,9 @@ void CDynamicText::DrawTypedShadows(CSurface& target, const CTransform2D& transf
 void CDynamicText::DrawSelf(CSurface& target, const CTransform2D& transform, const CIntRect* clip) {
   if (m_typingState == kTypingMade || m_typingState == kTypingErased || m_elements.empty()) return;
   const CTransform2D content = ContentTransform(transform);
-  if (m_typingState == kTypingDone) {
-    if (!m_rendered) RenderAll();
-    if (HasSoftShadow()) DrawAllShadows(target, content, clip);
-    DrawAll(target, content, clip);
-  } else {
-    if (!m_rendered) RenderTyped();
-    if (HasSoftShadow()) DrawTypedShadows(target, content, clip);
-    DrawTyped(target, content, clip);
-  }
+  RenderShown();
+  if (HasSoftShadow()) DrawShown(target, content, clip, true);
+  DrawShown(target, content, clip, false);
 }
 
 void CDynamicText::GetDrawBounds(CIntRect& out) {
@@ -299,20 +289,9 @@ void CDynamicText::GetDrawBounds(CIntRect& out) {
   }
   if (m_typingState != kTypingRunning && m_typingState != kTypingClickWait) return;
   const CTransform2D identity;
-  WalkStartTimes([&](int, CTextElement& element, const CTextStyle& style, int start) {
-    if (start > m_elapsed) return false;
-    if (!IsDrawn(element.GetKind())) return true;
-    const auto& box = static_cast<const CTextBoxElement&>(element);
-    for (const bool shadow : {false, true}) {
-      const CSurface* picture = shadow ? box.shadow.get() : box.picture.get();
-      const CIntRect& place = shadow ? box.shadowRect : box.pictureRect;
-      if (shadow && picture == nullptr) continue;
-      CTransform2D mapped;
-      ElementTransform(identity, box, style, m_elapsed - start, shadow, mapped);
-      CIntRect rect(0, 0, place.Width(), place.Height());
-      mapped.MapRectBounds(rect);
-      UnionRect(out, out, rect);
-    }
+  ForEachStartedBox([&](int, const CTextBoxElement& box, const CTextStyle* style, int time) {
+    int rest = 0;
+    UnionRect(out, out, ShownArea(identity, box, *style, time, rest));
     return true;
   });
 }
@@ -323,29 +302,10 @@ void CDynamicText::UpdateTypingDirty() {
   CTransform2D content;
   GetContentTransform(content);
   bool settling = true;
-  WalkStartTimes([&](int index, CTextElement& element, const CTextStyle& style, int start) {
-    if (start > m_elapsed) return false;
-    if (index <= m_lastSettled || !IsDrawn(element.GetKind())) return true;
-    const auto& box = static_cast<const CTextBoxElement&>(element);
-    CIntRect area;
+  ForEachStartedBox([&](int index, const CTextBoxElement& box, const CTextStyle* style, int time) {
+    if (index <= m_lastSettled) return true;
     int rest = 0;
-    for (const bool shadow : {false, true}) {
-      if (shadow && !box.shadow) continue;
-      const CIntRect& place = shadow ? box.shadowRect : box.pictureRect;
-      CTransform2D mapped;
-      rest =
-          std::max(rest, ElementTransform(content, box, style, m_elapsed - start, shadow, mapped));
-      CIntRect rect(0, 0, place.Width(), place.Height());
-      mapped.MapRectBounds(rect);
-      UnionRect(area, area, rect);
-    }
-    m_typingDirty.Add(area);
-    if (settling && rest <= 0) {
-      m_lastSettled = index;
-      AddDirtyRect(area);
-    } else {
-      settling = false;
-    }
+    MarkTypingArea(index, ShownArea(content, box, *style, time, rest), rest, settling);
     return true;
   });
 }
@@ -353,12 +313,6 @@ void CDynamicText::UpdateTypingDirty() {
 void CDynamicText::UpdateDirtyArea(const CTransform2D& transform, const CIntRect*) {
   if (m_elements.empty() || m_typingState < kTypingRunning) return;
   AddContentDirtyRect(transform);
-}
-
-void CDynamicText::AddUpdateRects(CUpdateRegion& region, const CTransform2D& transform,
-                                  const CIntRect* clip) {
-  CSurfaceDecor::AddUpdateRects(region, transform, clip);
-  m_typingDirty.AddUpdateRects(region, transform, clip);
 }
 
 void CDynamicText::FlushDirtyRects(std::vector<CIntRect>& target, const CTransform2D& transform,
@@ -375,14 +329,8 @@ void CDynamicText::FlushDirtyRects(std::vector<CIntRect>& target, const CTransfo
     transform.MapRectBounds(shown);
     if (clip != nullptr) ClipRect(shown, shown, *clip);
   }
-  CSurfaceDecor::FlushDirtyRects(target, transform, clip);
-  m_typingDirty.Flush(target, transform, clip);
+  CTypingTextDecor::FlushDirtyRects(target, transform, clip);
   if (!shown.IsEmpty()) target.push_back(shown);
-}
-
-void CDynamicText::EndFrame() {
-  CSurfaceDecor::EndFrame();
-  m_typingDirty.EndFrame();
 }
 
 // ---- Hit tests ----
@@ -404,33 +352,18 @@ int CDynamicText::HitTestElements(double x, double y, const CTransform2D& transf
     const int py = static_cast<int>(std::floor(ly));
     if (!box.picture->GetBounds().Contains(px, py)) return false;
     if (detail) {
-      const uint32_t alpha = box.picture->GetPixel(px, py) >> 24;
-      return static_cast<int>(alpha * place.alpha) > kHitAlphaThreshold;
+      return IsAlphaHit(box.picture->GetPixel(px, py), place.alpha);
     }
     if (GetHitMode() == kHitEllipse)
       return PointInEllipseF(CIntRect(0, 0, box.picture->GetWidth(), box.picture->GetHeight()), lx,
                              ly);
     return GetHitMode() == kHitRect;
   };
-  if (m_typingState == kTypingDone) {
-    if (!m_rendered) RenderAll();
-    for (size_t index = 0; index < m_elements.size(); ++index) {
-      if (!IsDrawn(m_elements[index]->GetKind())) continue;
-      const auto& box = static_cast<const CTextBoxElement&>(*m_elements[index]);
-      CTransform2D place = content;
-      place.Compose(Translation(box.pictureRect.left, box.pictureRect.top));
-      if (hits(box, place)) return static_cast<int>(index);
-    }
-    return -1;
-  }
-  if (!m_rendered) RenderTyped();
+  RenderShown();
   int hit = -1;
-  WalkStartTimes([&](int index, CTextElement& element, const CTextStyle& style, int start) {
-    if (start > m_elapsed) return false;
-    if (!IsDrawn(element.GetKind())) return true;
-    const auto& box = static_cast<const CTextBoxElement&>(element);
+  ForEachShownBox([&](int index, const CTextBoxElement& box, const CTextStyle* style, int time) {
     CTransform2D place;
-    ElementTransform(content, box, style, m_elapsed - start, false, place);
+    ElementTransform(content, box, style, time, false, place);
     if (!hits(box, place)) return true;
     hit = index;
     return false;

@@ -13,6 +13,7 @@
 #include "foundation/sjis_string.h"
 #include "script/values/script_errors.h"
 #include "text/decors/dynamic_text.h"
+#include "text/decors/text_ruby_steps.h"
 #include "text/fonts/glyph_drawing.h"
 
 namespace {
@@ -20,9 +21,6 @@ namespace {
 // Source-file id and lines of this file's reports.
 constexpr int kFileId = 20818;
 constexpr int kLinePicture = 40;
-constexpr int kLineNestedRuby = 41;
-constexpr int kLineRubyNotOpen = 42;
-constexpr int kLineRubySize = 43;
 constexpr int kLineVAlign = 44;
 constexpr int kLineHAlign = 45;
 
@@ -50,20 +48,6 @@ void CopyGlyphMeasures(const CTextCharElement& from, CTextCharElement& to) {
 }
 
 }  // namespace
-
-CTextFlowRules CDynamicText::FlowRules() const {
-  CTextFlowRules rules;
-  rules.horizontal = m_horizontal;
-  rules.wrap = m_wrap;
-  rules.width = m_width;
-  rules.height = m_height;
-  rules.charSpace = m_charSpace;
-  rules.lineSpace = m_lineSpace;
-  rules.lineMin = m_lineMin;
-  rules.indentHead = m_indentHead;
-  rules.indentNext = m_indentNext;
-  return rules;
-}
 
 void CDynamicText::ResetLayout() {
   m_pen = StartTextPen(FlowRules());
@@ -193,28 +177,21 @@ void CDynamicText::FlowElements(int first, int end) {
 // ---- Ruby ----
 
 void CDynamicText::BeginRuby(CTextLayoutPen& pen, CTextRubyElement& ruby) {
-  if (!OpenTextRuby(pen, ruby.rubyText, "RUBY%03d"))
-    RaiseScriptInternalError(kFileId, kLineNestedRuby);
+  BeginTextRuby(pen, ruby.rubyText, "RUBY%03d", kFileId);
   ruby.name = pen.rubyName;
 }
 
 void CDynamicText::EndRuby(CTextLayoutPen& pen, const CTextStyle& style) {
-  if (!CloseTextRuby(pen)) RaiseScriptInternalError(kFileId, kLineRubyNotOpen);
-  const int n = CountSjisChars(pen.rubyText);
-  if (n == 0) return;
-  if (m_rubySize < 1) RaiseScriptInternalError(kFileId, kLineRubySize);
   CTextStyle rubyStyle;
   rubyStyle.size = m_rubySize;
   rubyStyle.color = style.color;
   rubyStyle.shadow = style.shadow;
   rubyStyle.rim = style.rim;
   rubyStyle.face = style.face;
-  int textWidth = 0;
-  int textHeight = 0;
-  MeasureText(rubyStyle, m_horizontal, pen.rubyText, textWidth, textHeight);
-  const CTextRubyPlacement placement =
-      PlaceTextRuby(pen, FlowRules(), m_rubySize, m_rubyOffset, n, textWidth, textHeight,
-                    static_cast<int>(style.interval));
+  CTextRubyPlacement placement;
+  if (!EndTextRuby(pen, FlowRules(), m_rubySize, m_rubyOffset, rubyStyle,
+                   static_cast<int>(style.interval), kFileId, placement))
+    return;
   const CIntRect& box = placement.box;
 
   if (CDecor* existing = GetChild(pen.rubyName)) {

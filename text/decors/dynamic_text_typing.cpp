@@ -4,7 +4,6 @@
 
 #include <algorithm>
 
-#include "platform/audio_device.h"
 #include "script/values/script_interfaces.h"
 #include "script/values/variant.h"
 #include "text/decors/dynamic_text.h"
@@ -73,10 +72,6 @@ int CDynamicText::ApplyTypingEffect(int effect, unsigned speed, int t, CTransfor
                              kLineUnknownEffect);
 }
 
-void CDynamicText::SendToRubies(const char* message) {
-  SendMessageTo("RUBY*", MakeStringVariant(message));
-}
-
 void CDynamicText::SetTypingState(int state) {
   if (state != kTypingDone) {
     SendToRubies("Erase");
@@ -97,8 +92,7 @@ void CDynamicText::SetTypingState(int state) {
 
 void CDynamicText::ProcessTypingEvents(bool quiet) {
   CExecutionContext* context = GetContext();
-  const bool canPlay = !quiet && context != nullptr && platform::SoundDeviceAvailable();
-  CStageSound* sound = canPlay ? context->GetSoundSystem() : nullptr;
+  CStageSound* sound = quiet ? nullptr : TypingSoundSystem();
   WalkStartTimes([&](int index, CTextElement& element, const CTextStyle& style, int start) {
     const int c = m_elapsed - start;
     if (c < 0) return false;

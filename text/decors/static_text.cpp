@@ -12,6 +12,7 @@
 #include "script/values/command_value.h"
 #include "script/values/script_errors.h"
 #include "script/values/script_interfaces.h"
+#include "text/decors/text_cells.h"
 #include "text/fonts/glyph_cache.h"
 
 namespace {
@@ -21,13 +22,6 @@ constexpr int kFileId = 20806;
 constexpr int kLineUndefinedStyle = 60;
 constexpr int kLineNoStyle = 61;
 constexpr int kLineMissingPicture = 62;
-
-CTransform2D Translation(int x, int y) {
-  CTransform2D move;
-  move.matrix.m20 = x;
-  move.matrix.m21 = y;
-  return move;
-}
 
 // Fetches a picture of an item or piece once; null when it is missing.
 const CSurface* FetchPicture(const CFilePath& path, const CSurface*& picture, bool& fetched) {

@@ -12,6 +12,10 @@
 //
 // The markup is the Text dialect of text/markup/markup_parser.h. Markup errors are the fatal
 // "Sintax Error" box; CheckMarkup lets the creating command report them at compile time.
+//
+// Files: text.cpp (settings, parsing, the log form, decor operations), text_layout.cpp
+// (measuring, flow, ruby, alignment), text_typing.cpp (timeline, clock, states, events, typing
+// time and effects), text_drawing.cpp (the text picture, drawing, redraw areas, hit tests).
 
 #include <cstdint>
 #include <memory>
@@ -19,12 +23,10 @@
 #include <vector>
 
 #include "decor/core/action.h"
-#include "decor/core/surface_decor.h"
 #include "foundation/file_path.h"
 #include "raster/surface.h"
-#include "text/decors/text_flow.h"
 #include "text/decors/text_items.h"
-#include "text/decors/typing_dirty_rects.h"
+#include "text/decors/typing_text_decor.h"
 #include "text/markup/markup_parser.h"
 
 class CVariant;
@@ -49,7 +51,7 @@ inline constexpr int kTextAlignJustFit = 5;
 inline constexpr int kLogBracketNone = 1;
 inline constexpr int kLogBracketKey = 3;
 
-class CText : public CSurfaceDecor {
+class CText : public CTypingTextDecor {
  public:
   // width or height 0: "Auto".
   CText(int x, int y, int orderKey, int width, int height, const std::string& markup);
@@ -61,34 +63,10 @@ class CText : public CSurfaceDecor {
   // ---- Settings, made before the decor is used ----
 
   void SetSize(int width, int height);
-  void SetFixedWidth(bool fixed) { m_fixedWidth = fixed; }
+  void SetFixedWidth(bool fixed) { m_wrap = fixed; }
   void SetHorizontal(bool horizontal) { m_horizontal = horizontal; }
-  void SetLineSpace(int pixels) { m_lineSpace = pixels; }
-  void SetLineMin(int pixels) { m_lineMin = pixels; }
-  void SetCharSpace(int pixels) { m_charSpace = pixels; }
-  void SetVAlign(int align) { m_vAlign = align; }
-  void SetHAlign(int align) { m_hAlign = align; }
-  void SetStartDelay(int milliseconds) { m_startDelay = milliseconds; }
-  void SetShortWait(int milliseconds) { m_shortWait = milliseconds; }
-  void SetLongWait(int milliseconds) { m_longWait = milliseconds; }
-  void SetRubySize(int pixels) { m_rubySize = pixels; }
-  void SetRubyOffset(int pixels) { m_rubyOffset = pixels; }
-  void SetIndentHead(int pixels) { m_indentHead = pixels; }
-  void SetIndentNext(int pixels) { m_indentNext = pixels; }
-  void SetReportTyping(bool report) { m_reportTyping = report; }
-  void SetBaseFolder(const std::string& folder) { m_baseFolder = folder; }
-  // Each also sets the base style's size, speed or interval.
-  void SetBaseSize(int size);
-  void SetBaseSpeed(int speed);
-  void SetBaseInterval(int interval);
-  // Single fields of the base style; the size is truncated.
-  void SetStyleSize(float size);
-  void SetStyleEffect(int effect) { m_baseStyle.effect = effect; }
-  void SetStyleInterval(int interval) { m_baseStyle.interval = static_cast<uint32_t>(interval); }
-  void SetStyleSpeed(int speed) { m_baseStyle.speed = static_cast<uint32_t>(speed); }
+  void SetReportTyping(bool report) { m_report = report; }
   void SetStyleFace(const std::string& face) { m_baseStyle.face = face; }
-  CTextStyle& GetBaseStyle() { return m_baseStyle; }
-  void SetBaseStyle(const CTextStyle& style) { m_baseStyle = style; }
   // The log key, the voice handed with the log, the log bracket (kLogBracket*), and the voice's
   // repeat flag, volume, pan and frequency (kept and copied; the decor does not use them).
   void SetVoice(const std::string& id, const CFilePath& voice, int bracket, bool repeat,
@@ -97,10 +75,8 @@ class CText : public CSurfaceDecor {
   // ---- What creators and tests read ----
 
   const std::string& GetMarkup() const { return m_markup; }
-  int GetTypingState() const { return m_typingState; }
   // Milliseconds from the start of typing to its end; -1 until the text is built.
   int GetTotalTypingTime() const { return m_totalTypingTime; }
-  int GetElapsed() const { return m_elapsed; }
   const std::vector<std::unique_ptr<CTextItem>>& GetItems() const { return m_items; }
   int GetCharacterCount() const { return m_markupState.characterCount; }
   // The point just after the last item placed, and the lowest bottom edge, after layout.
@@ -115,10 +91,7 @@ class CText : public CSurfaceDecor {
   float GetVoiceVolume() const { return m_voiceVolume; }
   float GetVoicePan() const { return m_voicePan; }
   float GetVoiceFrequency() const { return m_voiceFrequency; }
-  int GetVAlign() const { return m_vAlign; }
-  int GetHAlign() const { return m_hAlign; }
-  bool IsHorizontal() const { return m_horizontal; }
-  bool IsFixedWidth() const { return m_fixedWidth; }
+  bool IsFixedWidth() const { return m_wrap; }
 
   // ---- The text ----
 
@@ -146,8 +119,6 @@ class CText : public CSurfaceDecor {
   // ---- Decor operations ----
 
   int Prepare() override;
-  void Start() override;
-  void Stop() override;
   void ReleaseActions() override;
   CDecor* Clone() const override;
   // "Erase", "Typing", "TypeOut".
@@ -162,19 +133,11 @@ class CText : public CSurfaceDecor {
   bool IsActionRunning(int channel) override;
   unsigned GetRestActionTime(int channel) override;
   bool HitTestSelf(double x, double y, const CTransform2D& transform, bool force) override;
-  void FlushDirtyRects(std::vector<CIntRect>& target, const CTransform2D& transform,
-                       const CIntRect* clip) override;
-  void EndFrame() override;
   // Starts typing from the first character, `time` ms already passed.
   void OnEnter(int time) override;
-  // With the shared text factor of the context in the opacity.
-  void GetLocalTransform(CTransform2D& out) override;
-  void GetContentTransform(CTransform2D& out) override;
   void TickContent(unsigned scaledMs) override;
   void DrawSelf(CSurface& target, const CTransform2D& transform, const CIntRect* clip) override;
   void UpdateDirtyArea(const CTransform2D& transform, const CIntRect* clip) override;
-  void AddUpdateRects(CUpdateRegion& region, const CTransform2D& transform,
-                      const CIntRect* clip) override;
 
  private:
   // Calls visit(index, item, style, budget) for every item typing has reached at elapsed, with
@@ -185,15 +148,10 @@ class CText : public CSurfaceDecor {
   void SetTypingState(int state);
   void FireTypingEvents();
   void ReportTypingEnd();
-  void SendToRubies(const char* message);
-  double SharedTextScale();
-  bool IsAntiText();
-  CMarkupSettings MarkupSettings() const;
 
   // Layout.
   void Layout();
   void MeasureChar(CTextCharItem& item, const CTextStyle& style);
-  CTextFlowRules FlowRules() const;
   void PlaceItem(CTextLayoutPen& pen, CTextPlacedItem& item, const CTextStyle& style);
   void BeginRuby(CTextLayoutPen& pen, CTextRubyItem& item);
   void EndRuby(CTextLayoutPen& pen, const CTextStyle& style);
@@ -223,29 +181,7 @@ class CText : public CSurfaceDecor {
   bool HitPlacedItem(const CTextPlacedItem& item, int px, int py, double opacity, bool force);
 
   std::string m_markup;
-  int m_width;
-  int m_height;
-  int m_charSpace = 0;
-  int m_lineSpace = 8;
-  int m_lineMin = 16;
-  std::string m_baseFolder;
   int m_glyphMode = 4;
-  bool m_horizontal = true;
-  int m_vAlign = kTextAlignBaseLine;
-  int m_hAlign = kTextAlignLeft;
-  bool m_fixedWidth = true;
-  int m_startDelay = 0;
-  int m_shortWait = 100;
-  int m_longWait = 500;
-  int m_baseSize = 16;
-  int m_baseSpeed = 200;
-  int m_baseInterval = 100;
-  int m_rubySize = 8;
-  int m_rubyOffset = 0;
-  CTextStyle m_baseStyle;
-  int m_indentHead = 0;
-  int m_indentNext = 0;
-  bool m_reportTyping = true;
   std::string m_id;
   CFilePath m_voice;
   int m_logBracket = kLogBracketNone;
@@ -263,13 +199,25 @@ class CText : public CSurfaceDecor {
   CSurface m_picture;
   int m_contentWidth = 0;
   int m_contentHeight = 0;
-  bool m_rendered = false;
-  int m_lastRendered = -1;
   int m_lastFired = -1;
-  int m_typingState = kTextTyping;
-  int m_elapsed = 0;
-  bool m_prepared = false;
-  int m_lastSettled = -1;
-  CTypingDirtyRects m_dirtyRects;
   std::unique_ptr<CPictureEffect> m_effect;
 };
+
+template <class Visit>
+bool CText::WalkTimeLine(Visit&& visit) const {
+  int budget = m_elapsed;
+  const CTextStyle* style = &m_baseStyle;
+  for (size_t index = 0; index < m_items.size(); ++index) {
+    if (budget < 0) return false;
+    const CTextItem& item = *m_items[index];
+    const int kind = item.GetKind();
+    if (kind == kTextItemStyle) style = &static_cast<const CTextStyleItem&>(item).style;
+    visit(static_cast<int>(index), item, *style, budget);
+    if (IsPlacedTextItem(item)) {
+      budget -= static_cast<int>(style->interval);
+    } else if (kind == kTextItemWait) {
+      budget -= static_cast<const CTextWaitItem&>(item).milliseconds;
+    }
+  }
+  return true;
+}

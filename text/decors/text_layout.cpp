@@ -1,5 +1,5 @@
 // The Text decor's layout (lines or columns, wrapping, indents, pictures, spaces), its ruby
-// children, the alignment of lines and columns, the typing time and the appearance effects.
+// children, and the alignment of lines and columns.
 
 #include <algorithm>
 #include <cmath>
@@ -7,7 +7,7 @@
 #include "foundation/sjis_string.h"
 #include "script/values/script_errors.h"
 #include "text/decors/text.h"
-#include "text/decors/typing_effects.h"
+#include "text/decors/text_ruby_steps.h"
 #include "text/fonts/glyph_drawing.h"
 
 namespace {
@@ -15,10 +15,6 @@ namespace {
 // Source-file id and lines of this file's reports.
 constexpr int kFileId = 20814;
 constexpr int kLinePicture = 40;
-constexpr int kLineNestedRuby = 41;
-constexpr int kLineRubyNotOpen = 42;
-constexpr int kLineRubySize = 43;
-constexpr int kLineUnknownEffect = 44;
 
 void MoveRect(CIntRect& rect, int dx, int dy) { rect.OffsetIntRect(dx, dy); }
 
@@ -77,46 +73,25 @@ void CText::MeasureChar(CTextCharItem& item, const CTextStyle& style) {
   item.rect = CIntRect(0, 0, cellWidth, cellHeight);
 }
 
-CTextFlowRules CText::FlowRules() const {
-  CTextFlowRules rules;
-  rules.horizontal = m_horizontal;
-  rules.wrap = m_fixedWidth;
-  rules.width = m_width;
-  rules.height = m_height;
-  rules.charSpace = m_charSpace;
-  rules.lineSpace = m_lineSpace;
-  rules.lineMin = m_lineMin;
-  rules.indentHead = m_indentHead;
-  rules.indentNext = m_indentNext;
-  return rules;
-}
-
 void CText::PlaceItem(CTextLayoutPen& pen, CTextPlacedItem& item, const CTextStyle& style) {
   item.rect = PlaceTextBox(pen, FlowRules(), item.rect.Width(), item.rect.Height(),
                            static_cast<int>(style.interval));
 }
 
 void CText::BeginRuby(CTextLayoutPen& pen, CTextRubyItem& item) {
-  if (!OpenTextRuby(pen, item.rubyText, "RUBY%04d"))
-    RaiseScriptInternalError(kFileId, kLineNestedRuby);
+  BeginTextRuby(pen, item.rubyText, "RUBY%04d", kFileId);
   item.name = pen.rubyName;
 }
 
 void CText::EndRuby(CTextLayoutPen& pen, const CTextStyle& style) {
-  if (!CloseTextRuby(pen)) RaiseScriptInternalError(kFileId, kLineRubyNotOpen);
-  const int n = CountSjisChars(pen.rubyText);
-  if (n == 0) return;
-  if (m_rubySize <= 0) RaiseScriptInternalError(kFileId, kLineRubySize);
   CTextStyle rubyStyle = style;
   rubyStyle.size = m_rubySize;
   // A string, not the literal: g++ 12 at -O2 warns falsely (-Wrestrict) on assigning the literal.
   rubyStyle.face = std::string("G");
-  int textWidth = 0;
-  int textHeight = 0;
-  MeasureText(rubyStyle, m_horizontal, pen.rubyText, textWidth, textHeight);
-  const CTextRubyPlacement placement =
-      PlaceTextRuby(pen, FlowRules(), m_rubySize, m_rubyOffset, n, textWidth, textHeight,
-                    static_cast<int>(style.interval));
+  CTextRubyPlacement placement;
+  if (!EndTextRuby(pen, FlowRules(), m_rubySize, m_rubyOffset, rubyStyle,
+                   static_cast<int>(style.interval), kFileId, placement))
+    return;
   const CIntRect& box = placement.box;
 
   auto* child = new CText(box.left, box.top, 0, box.Width(), box.Height(), pen.rubyText);
@@ -374,38 +349,4 @@ void CText::AlignColumn(size_t first, size_t end, int left, int width) {
     if (itemLeft < left) itemLeft = left;
     MoveRect(rect, itemLeft - rect.left, 0);
   }
-}
-
-// ---- Typing time and effects ----
-
-int CText::ComputeTypingTime() const {
-  int sum = 0;
-  int tail = 0;
-  const CTextStyle* style = &m_baseStyle;
-  for (const auto& item : m_items) {
-    switch (item->GetKind()) {
-      case kTextItemStyle: style = &static_cast<const CTextStyleItem&>(*item).style; break;
-      case kTextItemWait: sum += static_cast<const CTextWaitItem&>(*item).milliseconds; break;
-      case kTextItemCharacter:
-      case kTextItemImage: {
-        CTransform2D scratch;
-        const auto& placed = static_cast<const CTextPlacedItem&>(*item);
-        const int effectTime =
-            ApplyTypingEffect(style->effect, style->speed, 0, scratch, placed.rect, *style);
-        tail = std::max(tail, effectTime) - static_cast<int>(style->interval);
-        sum += static_cast<int>(style->interval);
-        break;
-      }
-      default: break;
-    }
-  }
-  return sum + tail;
-}
-
-int CText::ApplyTypingEffect(int effect, unsigned speed, int time, CTransform2D& transform,
-                             const CIntRect& rect, const CTextStyle& style) const {
-  // The shake and the scatter change every frame and differ between decors.
-  const unsigned seed = static_cast<unsigned>(m_elapsed) + GetInstanceNumber();
-  return ApplyTypingEffectTo(effect, speed, time, {seed, seed}, transform, rect, style.size,
-                             kFileId, kLineUnknownEffect);
 }
