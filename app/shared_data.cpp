@@ -27,14 +27,6 @@ uint32_t MixState(uint32_t state, uint8_t plain) {
   return std::rotl(state, 7) + 0x6D2B79F5u;
 }
 
-CSharedData::Timestamp TimestampNow() {
-  const platform::CalendarTime now = GetLocalTime();
-  // Seconds, minutes, hours, day of month, month 0-11, years since 1900, day of week, day of
-  // year, daylight saving (not known here: 0).
-  return {now.second,      now.minute,  now.hour,    now.day, now.month - 1,
-          now.year - 1900, now.weekDay, now.yearDay, 0};
-}
-
 // The stored bytes of the variables.
 std::vector<char> StoredBytes(const CVariableMap& variables) {
   CVariableMap copy = variables;
@@ -66,7 +58,7 @@ uint32_t UnscrambleBytes(char* data, size_t size, uint32_t seed) {
 }
 
 void CSharedData::Reset() {
-  m_timestamp = TimestampNow();
+  m_timestamp = GetStoredLocalTime();
   m_current = DataDefinitions().GetShareDeclarations();
   m_saved = m_current;
 }
@@ -119,7 +111,7 @@ int CSharedData::Save(const CFilePath& file) {
   stream.Transfer(version);
   uint32_t checkWord = kCheckWord;
   stream.Transfer(checkWord);
-  Timestamp timestamp = TimestampNow();
+  Timestamp timestamp = GetStoredLocalTime();
   for (int32_t& field : timestamp) stream.Transfer(field);
   stream.Serialize(m_current);
 
