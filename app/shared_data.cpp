@@ -5,7 +5,6 @@
 #include <vector>
 
 #include "app/data_definitions.h"
-#include "foundation/clock.h"
 #include "foundation/exception.h"
 #include "foundation/file_path.h"
 #include "foundation/serial_stream.h"

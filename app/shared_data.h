@@ -12,7 +12,7 @@
 #include <string>
 
 #include "decor/core/stage_services.h"
-#include "foundation/clock.h"
+#include "foundation/stored_time.h"
 #include "script/values/variable.h"
 
 class CFilePath;

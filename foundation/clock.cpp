@@ -14,12 +14,6 @@ uint32_t GetTimeMs() { return static_cast<uint32_t>(platform::Clock().NowMicrose
 
 platform::CalendarTime GetLocalTime() { return platform::Clock().LocalTime(); }
 
-CStoredTime GetStoredLocalTime() {
-  const platform::CalendarTime now = GetLocalTime();
-  return {now.second,      now.minute,  now.hour,    now.day, now.month - 1,
-          now.year - 1900, now.weekDay, now.yearDay, 0};
-}
-
 unsigned SetupTimerResolution() {
   // The platform clock already counts microseconds; there is no system period to begin.
   return kTimerPeriodMs;

@@ -2,7 +2,6 @@
 // The engine's millisecond clock, the local calendar and the frame pacer of the main loop. All
 // read the platform clock, so the headless backend's virtual clock drives them in tests.
 
-#include <array>
 #include <cstdint>
 
 #include "platform/clock.h"
@@ -13,11 +12,6 @@ uint32_t GetTimeMs();
 
 // The current local date and time of day, read anew on every call.
 platform::CalendarTime GetLocalTime();
-
-// The local time as the player's files store it: seconds, minutes, hours, day of the month, month
-// 0-11, years since 1900, day of the week, day of the year, daylight saving (not known: 0).
-using CStoredTime = std::array<int32_t, 9>;
-CStoredTime GetStoredLocalTime();
 
 // Asks for the finest timer period the system offers. Only the first call does anything; every
 // call answers the period in milliseconds (1: the platform clock counts microseconds).

@@ -86,7 +86,6 @@ inline constexpr uint32_t WM_EXITMENULOOP = 0x0212;
 inline constexpr uint32_t WM_CONFIG_CHANGED = 0x8001;   // wParam change code, lParam new value
 inline constexpr uint32_t WM_SCREEN_CHANGED = 0x8002;   // posted after a screen-mode change
 inline constexpr uint32_t WM_SCREEN_CHANGING = 0x8003;  // posted before a screen-mode change
-inline constexpr uint32_t WM_PLAY_DATA_CHANGED = 0x8004;  // the live play changed as a whole
 inline constexpr uint32_t WM_KEY_PRESSED = 0x800A;      // wParam virtual-key code
 inline constexpr uint32_t WM_KEY_REPEATED = 0x800B;
 inline constexpr uint32_t WM_KEY_RELEASED = 0x800C;

@@ -9,7 +9,6 @@
 #include "foundation/serial_stream.h"
 #include "game/data/player_scramblers.h"
 #include "platform/message_queue.h"
-#include "platform/window_messages.h"
 
 namespace {
 
@@ -94,7 +93,7 @@ void CPlayData::CopyFrom(const CPlayData& other) {
 void CPlayData::Announce() const {
   if (!m_announce) return;
   if (platform::WindowHandle window = GetMainWindowHandle())
-    platform::SendMessage(window, platform::WM_PLAY_DATA_CHANGED, 0, 0);
+    platform::SendMessage(window, kPlayDataChangedMessage, 0, 0);
 }
 
 void CPlayData::ResetThumbnail() { m_thumbnail.CreateFilled(kThumbnailWidth, kThumbnailHeight, 0); }

@@ -17,7 +17,7 @@
 #include <string>
 #include <vector>
 
-#include "foundation/clock.h"
+#include "foundation/stored_time.h"
 #include "game/data/message_log.h"
 #include "raster/surface.h"
 #include "script/values/script_containers.h"
@@ -34,6 +34,10 @@ constexpr int kPlaySection2Truncated = 5;
 constexpr int kPlaySection2Damaged = 6;
 constexpr int kPlayUnreadable = 7;           // the file cannot be read
 constexpr int kPlayOtherDeclarations = 100;  // the saved variables are not the declared ones
+
+// The private window message sent to the main window (both parameters 0) when the live play
+// changes as a whole: a reset, a load, a going back.
+inline constexpr uint32_t kPlayDataChangedMessage = 0x8004;
 
 // The size of a fresh thumbnail.
 constexpr int kThumbnailWidth = 120;

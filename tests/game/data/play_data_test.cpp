@@ -160,7 +160,7 @@ TEST_F(PlayDataTest, SaveAndLoadRoundTrip) {
   EXPECT_EQ(window.Take().size(), 1u);  // its reset
   ASSERT_EQ(loaded.Load(CFilePath(kPlayFile)), 0);
   EXPECT_EQ(window.Take(),
-            (std::vector<CMainWindowRecorder::Message>{{platform::WM_PLAY_DATA_CHANGED, 0, 0}}));
+            (std::vector<CMainWindowRecorder::Message>{{kPlayDataChangedMessage, 0, 0}}));
   EXPECT_EQ(loaded.GetSaveTime(), (CStoredTime{9, 5, 21, 15, 11, 126, 2, 348, 0}));
   int width = 0;
   int height = 0;
