@@ -27,7 +27,6 @@
 // The DynamicText decor and the commands that feed it.
 #include "actions/text_feed_commands.h"
 #include "script/compiler/handler_registry.h"
-#include "sound/sound_commands.h"
 
 namespace {
 
@@ -137,25 +136,13 @@ constexpr CCommandBinding kCommands[] = {
     {"CreateDynamicText", CompileCreateDynamicTextCommand},
     {"TextAdd", CompileTextAddCommand},
     {"TextClear", CompileTextClearCommand},
-    // The sound commands, and Draw, which SoundSyncPlay also ends with.
-    {"SoundLoad", CompileSoundLoadCommand},
-    {"SoundPlay", CompileSoundPlayCommand},
-    {"SoundSyncPlay", CompileSoundSyncPlayCommand},
-    {"SoundUnsync", CompileSoundUnsyncCommand},
-    {"SoundStop", CompileSoundStopCommand},
-    {"SoundClear", CompileSoundClearCommand},
-    {"SoundPause", CompileSoundPauseCommand},
-    {"SoundResume", CompileSoundResumeCommand},
-    {"SoundVolume", CompileSoundVolumeCommand},
-    {"SoundPan", CompileSoundPanCommand},
-    {"SoundFrequency", CompileSoundFrequencyCommand},
-    {"SoundFlow", CompileSoundFlowCommand},
+    // Draw, which SoundSyncPlay also ends with.
     {"Draw", CompileDrawCommand},
 };
 
 }  // namespace
 
-void RegisterActionCommands() {
+void InstallActions() {
   for (const CCommandBinding& binding : kCommands)
     BindCommandHandler(binding.name, binding.handler);
   static CActionWaitFactory factory;

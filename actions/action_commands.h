@@ -1,5 +1,5 @@
 #pragma once
-// Plugs the actions library into the script compiler: binds the compile handlers of the commands
-// built so far (CreateImage, Move, Enter) and installs the library's wait factory. The program
-// calls it once before the first script compiles; calling it again changes nothing.
-void RegisterActionCommands();
+// The actions library's part in the engine's wiring: binds the compile handlers of its script
+// commands (the Create commands, tweens and motions, Enter and Exit, picture effects, decor state
+// commands, Draw) and installs its wait factory. Calling it again changes nothing.
+void InstallActions();

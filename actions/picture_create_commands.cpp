@@ -17,7 +17,7 @@
 #include "decor/library/number.h"
 #include "decor/library/outline.h"
 #include "decor/library/snapshot.h"
-#include "decor/library/window.h"
+#include "decor/library/window_decor.h"
 #include "foundation/file_path.h"
 #include "script/compiler/script_compiler.h"
 #include "script/values/named_value.h"

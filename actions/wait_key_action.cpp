@@ -2,6 +2,7 @@
 
 #include "actions/decor_waits.h"
 #include "actions/select_action.h"
+#include "platform/window_messages.h"
 #include "script/values/script_interfaces.h"
 
 namespace {
@@ -10,6 +11,21 @@ namespace {
 constexpr int kListenerPriority = -1000;
 
 }  // namespace
+
+bool IsAcceptedWaitKeyInput(CExecutionContext& context, uint32_t message, uintptr_t wParam) {
+  switch (message) {
+    case platform::WM_MOUSEWHEEL: {
+      const int notches = platform::SignedHiWord(wParam) / platform::WHEEL_DELTA;
+      return notches != 0 && context.IsWaitKeyMessage(notches > 0 ? -1 : 1);
+    }
+    case platform::WM_LBUTTONDOWN:
+    case platform::WM_RBUTTONDOWN:
+    case platform::WM_MBUTTONDOWN: return context.IsWaitKeyMessage(static_cast<int>(message));
+    case platform::WM_KEY_PRESSED:
+    case platform::WM_KEY_REPEATED: return context.IsWaitKeyKey(static_cast<int>(wParam));
+    default: return false;
+  }
+}
 
 CWaitKeyAction::CWaitKeyAction(int limitMs) : m_limit(limitMs) {}
 

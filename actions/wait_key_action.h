@@ -14,6 +14,12 @@
 
 class CExecutionContext;
 
+// Whether a window message is an input that ends a key wait held by the context: a button
+// press, or a wheel turn of at least a notch, that the context accepts as a click
+// (IsWaitKeyMessage), or a pressed or repeated key it accepts (IsWaitKeyKey). What a screen
+// accepts changes through the context's overrides of those two.
+bool IsAcceptedWaitKeyInput(CExecutionContext& context, uint32_t message, uintptr_t wParam);
+
 class CWaitKeyAction : public CWaitActionBase, public platform::CMessageListener {
  public:
   // limitMs: -1 for no limit.

@@ -1,20 +1,18 @@
 #include "app/application.h"
 
-#include <algorithm>
 #include <exception>
-#include <vector>
 
 #include "app/sound_device_link.h"
 #include "app/startup_check.h"
 #include "app/system_config.h"
 #include "app/system_functions.h"
-#include "app/text_services.h"
 #include "app/window_app.h"
 #include "app/window_menu.h"
+#include "decor/core/library_lifetime.h"
 #include "decor/core/stage.h"
 #include "foundation/clock.h"
 #include "foundation/exception.h"
-#include "foundation/main_window.h"
+#include "foundation/main_window_handle.h"
 #include "foundation/math2d.h"
 #include "foundation/random.h"
 #include "foundation/shell.h"
@@ -52,16 +50,6 @@ CFrameTimeFlags g_flags;
 // 800 x 600 full screen at 16, 24 and 32 bits, as the screen's set-up found it.
 bool g_fullScreenAvailable[3] = {false, false, false};
 
-// Where the stages present: the screen's back surface to the window.
-class CScreenTarget : public CPresentTarget {
- public:
-  explicit CScreenTarget(CScreen& screen) : m_screen(screen) {}
-  void Present(const CIntRect& rect) override { m_screen.Present(&rect); }
-
- private:
-  CScreen& m_screen;
-};
-
 // The pacer's calls read the clock; the observer hears of them.
 class CPacing {
  public:
@@ -79,16 +67,6 @@ class CPacing {
 };
 
 }  // namespace
-
-// ---- Text services ----
-
-namespace {
-CTextServiceHooks g_textHooks;
-}  // namespace
-
-void SetTextServiceHooks(const CTextServiceHooks& hooks) { g_textHooks = hooks; }
-
-const CTextServiceHooks& GetTextServiceHooks() { return g_textHooks; }
 
 // ---- Frame-time flags ----
 
@@ -118,7 +96,8 @@ void ResetFrameTimeFlags() { g_flags = CFrameTimeFlags(); }
 
 CApplication::CApplication()
     : m_mainWindow(GetApplication() != nullptr ? &GetApplication()->GetMainWindow() : nullptr),
-      m_screen(kPictureWidth, kPictureHeight, m_mainWindow) {
+      m_screen(kPictureWidth, kPictureHeight, m_mainWindow),
+      m_observer(GetApplication() != nullptr ? GetApplication()->GetFrameObserver() : nullptr) {
   AddMainWindowListener(&m_listener, 0);
   if (const platform::WindowHandle window = GetMainWindowHandle())
     platform::Dialogs().SetMenuBar(window, &WindowMenu());
@@ -182,7 +161,7 @@ void CApplication::SetupScreen() {
     g_fullScreenAvailable[i] =
         m_screen.IsDisplayModeAvailable(kPictureWidth, kPictureHeight, kFullScreenDepths[i]);
   }
-  if (g_textHooks.detectLargeMemory != nullptr) g_textHooks.detectLargeMemory();
+  if (CTextLibraryLink* text = GetTextLibraryLink()) text->DetectLargeMemory();
   SetupTimerResolution();
   // The first use of the blend operators fills the process-wide dissolve table from the
   // C-runtime-style generator. Done before the generator is seeded, it takes nothing from the
@@ -256,8 +235,7 @@ void CApplication::DrawFrame() {
   const CIntRect all(0, 0, kPictureWidth, kPictureHeight);
   m_stageManager.PrepareStage(identity);
   m_stageManager.DrawStage(*back, identity, &all);
-  CScreenTarget target(m_screen);
-  m_stageManager.PresentStage(target);
+  m_stageManager.PresentStage(m_screen);
   if (CMainWindow* window = m_mainWindow) window->Flush();
 }
 
@@ -266,30 +244,16 @@ void CApplication::PaceFrame() {
   FrameLimiter().WaitNextFrame();
 }
 
-namespace {
-
-std::vector<void (*)()>& ShutdownSteps() {
-  static std::vector<void (*)()> steps;
-  return steps;
-}
-
-}  // namespace
-
-void AddShutdownStep(void (*step)()) {
-  std::vector<void (*)()>& steps = ShutdownSteps();
-  if (std::find(steps.begin(), steps.end(), step) == steps.end()) steps.push_back(step);
-}
-
 void CApplication::LoadSystemDefinitions() {
-  if (g_textHooks.loadSystemDefinitions != nullptr) g_textHooks.loadSystemDefinitions();
+  if (CTextLibraryLink* text = GetTextLibraryLink()) text->LoadSystemDefinitions();
 }
 
 void CApplication::Shutdown() {
   m_stageManager.Shutdown();
-  for (void (*step)() : ShutdownSteps()) step();
+  RunShutdownSteps();
   SoundDeviceLink().ReleaseKeepAlive();
   ClearClockSync();
-  if (g_textHooks.clearCaches != nullptr) g_textHooks.clearCaches();
+  if (CTextLibraryLink* text = GetTextLibraryLink()) text->ClearCaches();
   GetImageCache().PurgeUnused();
   // Every table has given its modules back: the compiled scripts go while the program can
   // still report a module some table failed to give back.
@@ -341,14 +305,12 @@ void CApplication::RedrawBackSurface() {
 void CApplication::PresentBackSurface() {
   RedrawBackSurface();
   if (IsFullScreen()) return;
-  CScreenTarget target(m_screen);
-  m_stageManager.PresentStage(target);
+  m_stageManager.PresentStage(m_screen);
 }
 
 void CApplication::RedrawFrame() {
   RedrawBackSurface();
-  CScreenTarget target(m_screen);
-  m_stageManager.PresentStage(target);
+  m_stageManager.PresentStage(m_screen);
 }
 
 // ---- CStageShell ----

@@ -39,11 +39,6 @@ class CFrameObserver {
   virtual unsigned TakeSeed(unsigned clockSeed) { return clockSeed; }
 };
 
-// A step of the shut-down that a library above the shell owns (the engine's wiring adds them):
-// Shutdown runs the steps in the order added, once the stages are gone and before the caches
-// are purged. Adding a step a second time changes nothing.
-void AddShutdownStep(void (*step)());
-
 class CApplication : public CStageShell {
  public:
   // Results of Run besides SaveData's: the start-up check refused to go on.
@@ -100,7 +95,8 @@ class CApplication : public CStageShell {
 
   CStageManager& GetStageManager() { return m_stageManager; }
   CScreen& GetScreen() { return m_screen; }
-  // Not owned; null: none.
+  // Not owned; null: none. The window application's observer, when it has one, is the
+  // application's from its construction.
   void SetFrameObserver(CFrameObserver* observer) { m_observer = observer; }
   // The display offers full screen 800 x 600 at 16, 24 and 32 bits per pixel.
   bool IsFullScreenAvailable(int bitsPerPixel) const;

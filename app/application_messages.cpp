@@ -12,7 +12,7 @@
 #include "app/window_menu.h"
 #include "foundation/clock.h"
 #include "foundation/file_system.h"
-#include "foundation/main_window.h"
+#include "foundation/main_window_handle.h"
 #include "foundation/text_encoding.h"
 #include "platform/audio_device.h"
 #include "platform/message_queue.h"

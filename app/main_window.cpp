@@ -6,7 +6,7 @@
 #include "app/system_config.h"
 #include "app/window_app.h"
 #include "foundation/error_dialogs.h"
-#include "foundation/main_window.h"
+#include "foundation/main_window_handle.h"
 #include "foundation/text_encoding.h"
 #include "platform/message_queue.h"
 #include "platform/platform.h"

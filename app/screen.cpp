@@ -4,7 +4,7 @@
 
 #include "app/main_window.h"
 #include "foundation/error_dialogs.h"
-#include "foundation/main_window.h"
+#include "foundation/main_window_handle.h"
 #include "foundation/text_encoding.h"
 #include "platform/platform.h"
 #include "raster/geometry.h"

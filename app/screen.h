@@ -7,12 +7,13 @@
 #include <memory>
 #include <vector>
 
+#include "decor/core/stage_services.h"
 #include "platform/window.h"
 #include "raster/surface.h"
 
 class CMainWindow;
 
-class CScreen {
+class CScreen : public CPresentTarget {
  public:
   // Results of ChangeMode.
   static constexpr int kChangeDone = 0;
@@ -36,6 +37,7 @@ class CScreen {
   int ChangeMode(bool full, int width, int height, int bitsPerPixel);
   // Copies the rectangle (null: the whole picture) of the back surface to the window.
   void Present(const CIntRect* rect);
+  void Present(const CIntRect& rect) final { Present(&rect); }
   // The modes the display lists, in the system's order.
   void ListDisplayModes(std::vector<platform::DisplayMode>& out);
   int GetDesktopDepth();

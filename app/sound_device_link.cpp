@@ -1,6 +1,7 @@
 #include "app/sound_device_link.h"
 
 #include <string>
+#include <utility>
 
 #include "platform/audio_device.h"
 
@@ -8,7 +9,7 @@ namespace {
 
 // The device opens with the first use and closes with the last; a refusal answers 3, no
 // device, as the sound library's holder does.
-class CPlatformDeviceLink final : public ISoundDeviceLink {
+class CPlatformDeviceLink final : public CSoundDeviceLink {
  public:
   int AcquireDevice() override {
     if (m_uses++ == 0) {
@@ -32,12 +33,13 @@ class CPlatformDeviceLink final : public ISoundDeviceLink {
 };
 
 CPlatformDeviceLink g_platformLink;
-ISoundDeviceLink* g_link = &g_platformLink;
+CSoundDeviceLink* g_link = nullptr;
 
 }  // namespace
 
-ISoundDeviceLink& SoundDeviceLink() { return *g_link; }
+CSoundDeviceLink& SoundDeviceLink() { return g_link != nullptr ? *g_link : g_platformLink; }
 
-void InstallSoundDeviceLink(ISoundDeviceLink* link) {
-  g_link = link != nullptr ? link : &g_platformLink;
+CSoundDeviceLink* SetSoundDeviceLink(CSoundDeviceLink* link) {
+  std::swap(g_link, link);
+  return link;
 }

@@ -5,9 +5,9 @@
 // libraries are wired; until then the platform's device serves the uses directly, counted
 // here, and there is no keep-alive.
 
-class ISoundDeviceLink {
+class CSoundDeviceLink {
  public:
-  virtual ~ISoundDeviceLink() = default;
+  virtual ~CSoundDeviceLink() = default;
   // Takes a use of the shared device (the first one creates it) and answers the device's
   // creation result: 0 when it opened.
   virtual int AcquireDevice() = 0;
@@ -20,6 +20,8 @@ class ISoundDeviceLink {
   virtual void ReleaseKeepAlive() = 0;
 };
 
-ISoundDeviceLink& SoundDeviceLink();
-// Replaces the link in force; null brings back the platform's device without a keep-alive.
-void InstallSoundDeviceLink(ISoundDeviceLink* link);
+// The link in force: the one installed, else the platform's device without a keep-alive.
+CSoundDeviceLink& SoundDeviceLink();
+// Installs the link (not owned; null brings back the platform's device without a keep-alive)
+// and answers the one it replaces (null: the platform's device was in force).
+CSoundDeviceLink* SetSoundDeviceLink(CSoundDeviceLink* link);

@@ -8,7 +8,7 @@
 #include "app/main_window.h"
 #include "foundation/error_dialogs.h"
 #include "foundation/file_reader.h"
-#include "foundation/main_window.h"
+#include "foundation/main_window_handle.h"
 #include "platform/message_queue.h"
 #include "raster/kernel_switches.h"
 

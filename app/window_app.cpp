@@ -1,7 +1,7 @@
 #include "app/window_app.h"
 
 #include "foundation/file_path.h"
-#include "foundation/main_window.h"
+#include "foundation/main_window_handle.h"
 #include "platform/message_queue.h"
 #include "platform/platform.h"
 

@@ -10,6 +10,8 @@
 #include "app/main_window.h"
 #include "platform/message_listener.h"
 
+class CFrameObserver;
+
 // What the program asks of its main window (GetWindowSettings fills it).
 struct CWindowSettings {
   std::string title;      // Shift-JIS
@@ -58,6 +60,10 @@ class CWindowApp : public platform::CMessageListener {
   bool IsRunning() const { return m_running; }
 
   CMainWindow& GetMainWindow() { return m_mainWindow; }
+  // The observer of the frames of every engine application run inside this one's Run (a run's
+  // record, replay, hashes and captures); not owned; null: none.
+  void SetFrameObserver(CFrameObserver* observer) { m_frameObserver = observer; }
+  CFrameObserver* GetFrameObserver() const { return m_frameObserver; }
 
  protected:
   // The program's work (the engine application's frame loop).
@@ -75,6 +81,7 @@ class CWindowApp : public platform::CMessageListener {
   bool m_running = false;
   bool m_exited = false;
   CMessageTap m_messageTap;
+  CFrameObserver* m_frameObserver = nullptr;
 };
 
 // The application inside its Run, else null.

@@ -9,4 +9,4 @@ velmora_benchmark(script_thread_bench
     ${CMAKE_SOURCE_DIR}/tests/support/fake_wait_actions.cpp
     ${CMAKE_SOURCE_DIR}/tests/support/note_command.cpp
     ${CMAKE_SOURCE_DIR}/tests/support/script_test_scope.cpp
-  LIBS decor_core script_compiler pack_writer platform_headless PkgConfig::LUA54)
+  LIBS actions decor_core script_compiler pack_writer platform_headless PkgConfig::LUA54)

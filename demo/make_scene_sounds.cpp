@@ -21,8 +21,8 @@
 #include <string>
 #include <vector>
 
-#include "tests/support/ogg_files.h"
-#include "tests/support/wave_files.h"
+#include "tools/sound_writer/ogg_writer.h"
+#include "tools/sound_writer/wave_writer.h"
 
 namespace {
 
@@ -99,7 +99,7 @@ bool WriteTheme(const std::string& folder) {
   const long long target = static_cast<long long>(kIntroSeconds) * kRate * kBytesPerFrame;
   const std::string definition = "\"General\\\\Title\\\\Theme.ogg\"\r\n" + std::to_string(point) +
                                  ", " + std::to_string(target) + "\r\n";
-  return Write(folder + "/Theme.ogg", test_support::OggVorbisFile(2, kRate, samples)) &&
+  return Write(folder + "/Theme.ogg", sound_writer::OggVorbisFile(2, kRate, samples)) &&
          Write(folder + "/Theme.txt", std::vector<uint8_t>(definition.begin(), definition.end()));
 }
 
@@ -110,7 +110,7 @@ bool WriteClick(const std::string& folder) {
     const double t = static_cast<double>(i) / kRate;
     samples[i] = Sample(0.5 * std::exp(-t * 120) * std::sin(2 * M_PI * 1800 * t));
   }
-  return Write(folder + "/Click.wav", test_support::PcmWave(1, kRate, samples));
+  return Write(folder + "/Click.wav", sound_writer::PcmWave(1, kRate, samples));
 }
 
 bool WriteChime(const std::string& folder) {
@@ -126,7 +126,7 @@ bool WriteChime(const std::string& folder) {
       value += p[1] * std::exp(-t * p[2]) * std::sin(2 * M_PI * p[0] * t);
     samples[i] = Sample(value * std::min(1.0, t * 2000));
   }
-  return Write(folder + "/Chime.wav", test_support::PcmWave(1, kRate, samples));
+  return Write(folder + "/Chime.wav", sound_writer::PcmWave(1, kRate, samples));
 }
 
 }  // namespace

@@ -2,6 +2,6 @@
 target_sources(foundation PRIVATE
   ${CMAKE_CURRENT_LIST_DIR}/exception.cpp
   ${CMAKE_CURRENT_LIST_DIR}/error_dialogs.cpp
-  ${CMAKE_CURRENT_LIST_DIR}/main_window.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/main_window_handle.cpp
   ${CMAKE_CURRENT_LIST_DIR}/sjis_string.cpp
   ${CMAKE_CURRENT_LIST_DIR}/file_path.cpp)

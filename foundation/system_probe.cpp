@@ -7,6 +7,7 @@
 #include <cstring>
 #include <mutex>
 #include <optional>
+#include <utility>
 
 #if defined(__x86_64__) || defined(__i386__)
 #include <cpuid.h>
@@ -220,7 +221,10 @@ unsigned ReadTimeStampCounter() {
   return source ? source() : ReadProcessorTimeStampCounter();
 }
 
-void SetTimeStampSource(std::function<unsigned()> source) { TimeStampSource() = std::move(source); }
+std::function<unsigned()> SetTimeStampSource(std::function<unsigned()> source) {
+  std::swap(TimeStampSource(), source);
+  return source;
+}
 
 unsigned ReadProcessorTimeStampCounter() {
 #ifdef VELMORA_X86

@@ -66,8 +66,8 @@ unsigned ReadTimeStampCounter();
 // The processor's own reading, whatever source is installed.
 unsigned ReadProcessorTimeStampCounter();
 // Replaces where ReadTimeStampCounter reads (tests, and runs that record or replay their
-// readings); an empty source restores the processor's counter.
-void SetTimeStampSource(std::function<unsigned()> source);
+// readings); an empty source restores the processor's counter. Answers the source it replaces.
+std::function<unsigned()> SetTimeStampSource(std::function<unsigned()> source);
 
 // Counted start-up of the component system: the first call initialises, later calls count; 0 on
 // success. Nothing needs initialising here, so it always succeeds.

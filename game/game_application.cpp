@@ -11,7 +11,7 @@
 #include "foundation/exception.h"
 #include "foundation/file_path.h"
 #include "foundation/file_system.h"
-#include "foundation/main_window.h"
+#include "foundation/main_window_handle.h"
 #include "foundation/text_encoding.h"
 #include "platform/platform.h"
 #include "script/values/command_value.h"
@@ -104,7 +104,6 @@ void CGameApplication::Begin() {
 void CGameShell::RunBody() {
   try {
     CGameApplication application;
-    application.SetFrameObserver(m_observer);
     m_applicationResult = application.Run();
   } catch (const CException_Internal&) {
     // Its box was shown where it was raised.

@@ -12,8 +12,6 @@
 #include "app/application.h"
 #include "app/window_app.h"
 
-class CFrameObserver;
-
 class CGameApplication : public CApplication {
  public:
   // The stage manager writes the program's shared data before its switches.
@@ -31,9 +29,6 @@ class CGameApplication : public CApplication {
 
 class CGameShell : public CWindowApp {
  public:
-  // The observer watches the frames of the game's run (not owned; null: none).
-  explicit CGameShell(CFrameObserver* observer) : m_observer(observer) {}
-
   // What the game application's Run answered; -1 when it did not finish.
   int GetApplicationResult() const { return m_applicationResult; }
 
@@ -49,6 +44,5 @@ class CGameShell : public CWindowApp {
   int OnExit() override;
 
  private:
-  CFrameObserver* m_observer;
   int m_applicationResult = -1;
 };

@@ -167,7 +167,8 @@ int RunGuarded(const std::vector<std::string>& arguments, const CProgramHooks& h
   }
   int code = 0;
   {
-    CGameShell shell(&session);
+    CGameShell shell;
+    shell.SetFrameObserver(&session);
     session.Attach(shell);
     int shellResult = CWindowApp::kRunDone;
     try {

@@ -6,7 +6,7 @@ target_sources(raster PRIVATE
   ${CMAKE_CURRENT_LIST_DIR}/affine_kernels.cpp
   ${CMAKE_CURRENT_LIST_DIR}/draw_primitives.cpp
   ${CMAKE_CURRENT_LIST_DIR}/color_fill.cpp
-  ${CMAKE_CURRENT_LIST_DIR}/curves.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/curve_drawing.cpp
   ${CMAKE_CURRENT_LIST_DIR}/draw_image.cpp)
 # The blend-mode and affine row loops are written to be vectorised by the compiler in their wide
 # (AVX2) builds; the default -O2 cost model refuses loops that need an overlap check first. The

@@ -6,7 +6,7 @@
 
 #include "foundation/error_dialogs.h"
 #include "foundation/text_encoding.h"
-#include "raster/curves.h"
+#include "raster/curve_drawing.h"
 #include "raster/geometry.h"
 #include "raster/quads.h"
 #include "raster/surface.h"

@@ -27,7 +27,7 @@
 #include "platform/headless/headless_platform.h"
 #include "sound/ogg_decoder.h"
 #include "sound/stream_buffer.h"
-#include "tests/support/ogg_files.h"
+#include "tools/sound_writer/ogg_writer.h"
 
 namespace {
 
@@ -230,7 +230,7 @@ const OggFile& SixtySecondOgg() {
       samples[2 * i + 1] = static_cast<int16_t>(-value);
     }
     made.path = (made.folder / "music.ogg").string();
-    const auto bytes = test_support::OggVorbisFile(2, 44100, samples);
+    const auto bytes = sound_writer::OggVorbisFile(2, 44100, samples);
     std::ofstream(made.path, std::ios::binary)
         .write(reinterpret_cast<const char*>(bytes.data()),
                static_cast<std::streamsize>(bytes.size()));

@@ -16,6 +16,11 @@ bool IsActionCategory(int category) {
   return category >= kCategoryApplyAtOnce && category <= kCategoryLastAction;
 }
 
+// The categories the engine's scopes run or drop themselves; a higher layer owns the others.
+bool IsEngineCategory(int category) {
+  return category >= kCategoryLoopMarker && category <= kCategoryFlow;
+}
+
 // Actions are requests: decors never change them, they run copies of their own. Code blocks hand
 // out their instructions read-only, and the decor interface takes requests as they are.
 CAction& AsRequest(const CInstructionRoot* instruction) {
@@ -83,6 +88,10 @@ void CScriptScope::EndWait() {
 void CScriptScope::RunOtherInstruction(const std::string& target,
                                        const CInstructionRoot* instruction) {
   const int category = instruction->GetCategory();
+  if (!IsEngineCategory(category)) {
+    RunHigherLayerInstruction(*instruction);
+    return;
+  }
   if (!target.empty()) {
     CDecor* root = GetRootDecor();
     if (root != nullptr && IsActionCategory(category))

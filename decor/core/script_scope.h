@@ -13,8 +13,12 @@
 //   and begins in this context;
 // - 24 (statement): Execute with this context; 25 (flow): Execute with the scope's thread;
 // - 15 (sub-stage value actions): RunValueAction, nothing by default;
-// - 2 to 22 otherwise: RunRequest, the root decor's RunAction by default.
-// A non-empty target hands an action to every decor the path pattern names under the root decor.
+// - 2 to 22 otherwise: RunRequest, the root decor's RunAction by default;
+// - any category the engine does not run (the game's 28): RunHigherLayerInstruction, nothing by
+//   default.
+// A non-empty target hands an action to every decor the path pattern names under the root decor;
+// an instruction of a category the engine does not run goes to RunHigherLayerInstruction whatever
+// its target.
 
 #include <memory>
 #include <string>
@@ -153,6 +157,10 @@ class CScriptScope : public CExecutionContext,
   virtual void RunRequest(CAction& request);
   // A sub-stage value action (category 15); nothing by default.
   virtual void RunValueAction(const CInstructionRoot& instruction) {}
+  // An instruction of a category that a higher layer owns (the game's statements, kCategoryGame),
+  // with or without a target: the engine's scopes run nothing of it; a higher layer's scope
+  // overrides this to run it with itself.
+  virtual void RunHigherLayerInstruction(const CInstructionRoot& instruction) {}
   // Where this scope's endless-loop report points.
   virtual CEndlessLoopSite GetEndlessLoopSite() = 0;
   // The source-file id and line of the scope's fatal error for an expression without a value

@@ -5,7 +5,7 @@
 #include "decor/core/stage.h"
 #include "foundation/error_dialogs.h"
 #include "foundation/file_path.h"
-#include "foundation/main_window.h"
+#include "foundation/main_window_handle.h"
 #include "platform/message_queue.h"
 #include "raster/image_cache.h"
 

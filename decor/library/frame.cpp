@@ -2,7 +2,7 @@
 
 #include "decor/core/decor_kind.h"
 #include "decor/library/outline.h"
-#include "decor/library/window.h"
+#include "decor/library/window_decor.h"
 
 namespace {
 

@@ -7,7 +7,7 @@
 #include "decor/core/decor_kind.h"
 #include "decor/core/rect_list.h"
 #include "foundation/sjis_string.h"
-#include "raster/curves.h"
+#include "raster/curve_drawing.h"
 
 namespace {
 

@@ -5,7 +5,7 @@
 #include "app/data_definitions.h"
 #include "foundation/exception.h"
 #include "foundation/file_path.h"
-#include "foundation/main_window.h"
+#include "foundation/main_window_handle.h"
 #include "foundation/serial_stream.h"
 #include "game/data/player_scramblers.h"
 #include "platform/message_queue.h"

@@ -39,6 +39,9 @@ constexpr int kCategoryWaitAction =
     23;  // wait and select actions, held by the context until they end
 constexpr int kCategoryStatement = 24;  // CInstruction::Execute with the running script's context
 constexpr int kCategoryFlow = 25;  // CInstruction::Execute acting on the context's script thread
+// The game layer's own statements, run at once by the game's screens with their own context;
+// the engine's scopes hand them to CScriptScope::RunHigherLayerInstruction.
+constexpr int kCategoryGame = 28;
 
 // Kind ids of the instruction classes of the script compiler and interpreter. Actions and decor
 // commands (2xxxx, 4xxxx, 5xxxx) define their own.

@@ -5,7 +5,6 @@
 // it is held, the context polls it every time slice and tells it of every action end, until the
 // wait finishes itself through CExecutionContext::EndWait.
 
-#include <cstdint>
 #include <memory>
 #include <string>
 #include <vector>
@@ -70,11 +69,6 @@ class CWaitActionFactory {
   virtual std::unique_ptr<CWaitActionBase> MakeSelect(
       const std::vector<CSelectChoice>& choices) = 0;
 };
-
-// Whether a window message is an input that ends a key wait held by the context: a button
-// press, or a wheel turn of at least a notch, that the context accepts as a click, or a pressed
-// or repeated key it accepts.
-bool IsAcceptedWaitKeyInput(CExecutionContext& context, uint32_t message, uintptr_t wParam);
 
 // Installs the factory (not owned; null: none); returns the one installed before. Compiling a
 // wait or select statement without a factory is the syntax error of an unbound statement.

@@ -9,7 +9,6 @@
 #include <string>
 #include <vector>
 
-#include "platform/window_messages.h"
 #include "script/compiler/code_block.h"
 #include "script/compiler/handler_registry.h"
 #include "script/compiler/keyword_parameters.h"
@@ -73,21 +72,6 @@ CWaitActionFactory* SetWaitActionFactory(CWaitActionFactory* factory) {
 }
 
 CWaitActionFactory* GetWaitActionFactory() { return g_factory; }
-
-bool IsAcceptedWaitKeyInput(CExecutionContext& context, uint32_t message, uintptr_t wParam) {
-  switch (message) {
-    case platform::WM_MOUSEWHEEL: {
-      const int notches = platform::SignedHiWord(wParam) / platform::WHEEL_DELTA;
-      return notches != 0 && context.IsWaitKeyMessage(notches > 0 ? -1 : 1);
-    }
-    case platform::WM_LBUTTONDOWN:
-    case platform::WM_RBUTTONDOWN:
-    case platform::WM_MBUTTONDOWN: return context.IsWaitKeyMessage(static_cast<int>(message));
-    case platform::WM_KEY_PRESSED:
-    case platform::WM_KEY_REPEATED: return context.IsWaitKeyKey(static_cast<int>(wParam));
-    default: return false;
-  }
-}
 
 // A constant time is kept as a flow instruction; a computed one is evaluated at each run.
 void CompileWaitStatement(CScriptCompiler& compiler, CTokenSource& source, CCodeBlock& block) {

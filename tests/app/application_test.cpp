@@ -10,7 +10,7 @@
 
 #include "app/application.h"
 #include "app/system_config.h"
-#include "app/text_services.h"
+#include "decor/core/library_lifetime.h"
 #include "decor/core/stage.h"
 #include "foundation/clock.h"
 #include "platform/headless/headless_platform.h"
@@ -270,17 +270,31 @@ TEST(ApplicationTest, ShutdownRunsEachStepOnce) {
   EXPECT_EQ(g_shutdownSteps, (std::vector<int>{1, 2}));
 }
 
-// The text library's hooks run where the shell's steps need them: the memory check during
+namespace {
+
+// A text library link that logs the shell's calls.
+class CLoggingTextLink : public CTextLibraryLink {
+ public:
+  explicit CLoggingTextLink(std::vector<std::string>& calls) : m_calls(calls) {}
+  void LoadSystemDefinitions() override { m_calls.push_back("definitions"); }
+  void DetectLargeMemory() override { m_calls.push_back("memory"); }
+  void ClearCaches() override { m_calls.push_back("clear"); }
+
+ private:
+  std::vector<std::string>& m_calls;
+};
+
+}  // namespace
+
+// The text library's link is called where the shell's steps need it: the memory check during
 // screen set-up, the definition files when the game loads them, the clears at shut-down.
-TEST(ApplicationTest, TextServiceHooksRunInTheirSteps) {
+TEST(ApplicationTest, TextLibraryLinkRunsInTheShellSteps) {
   platform::headless::InstallHeadless();
   ResetFrameTimeFlags();
   SystemConfig().ResetToDefaults();
-  static std::vector<std::string> calls;
-  calls.clear();
-  const CTextServiceHooks saved = GetTextServiceHooks();
-  SetTextServiceHooks({[] { calls.push_back("definitions"); }, [] { calls.push_back("memory"); },
-                       [] { calls.push_back("clear"); }});
+  std::vector<std::string> calls;
+  CLoggingTextLink link(calls);
+  CTextLibraryLink* const saved = SetTextLibraryLink(&link);
   shell_test::CTestApp app;
   app.body = [&](shell_test::CTestApp&) {
     CApplication application;
@@ -290,6 +304,6 @@ TEST(ApplicationTest, TextServiceHooksRunInTheirSteps) {
     application.Shutdown();
   };
   app.Run();
-  SetTextServiceHooks(saved);
+  EXPECT_EQ(SetTextLibraryLink(saved), &link);
   EXPECT_EQ(calls, (std::vector<std::string>{"memory", "definitions", "clear"}));
 }

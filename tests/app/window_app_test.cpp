@@ -4,7 +4,7 @@
 
 #include "app/input_filters.h"
 #include "foundation/exception.h"
-#include "foundation/main_window.h"
+#include "foundation/main_window_handle.h"
 #include "platform/console_backend.h"
 #include "platform/input_events.h"
 #include "platform/message_queue.h"

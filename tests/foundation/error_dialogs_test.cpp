@@ -8,7 +8,7 @@
 #include "foundation/exception.h"
 #include "foundation/file_path.h"
 #include "foundation/file_system.h"
-#include "foundation/main_window.h"
+#include "foundation/main_window_handle.h"
 #include "foundation/text_encoding.h"
 #include "platform/headless/headless_platform.h"
 

@@ -25,6 +25,7 @@
 #include "foundation/serial_stream.h"
 #include "foundation/text_encoding.h"
 #include "platform/headless/headless_platform.h"
+#include "tests/support/temporary_folder.h"
 
 namespace {
 
@@ -64,16 +65,12 @@ class FileReplacementTest : public testing::Test {
  protected:
   void SetUp() override {
     platform::headless::InstallHeadless();
-    char pattern[] = "/tmp/VelmoraReplace-XXXXXX";
-    m_folder = mkdtemp(pattern);
     SetBaseDirectory(ShiftJisFromUtf8(m_folder.string() + "/"));
   }
-  void TearDown() override {
-    SetBaseDirectory("");
-    fs::remove_all(m_folder);
-  }
+  void TearDown() override { SetBaseDirectory(""); }
 
-  fs::path m_folder;
+  test_support::CTemporaryFolder m_temporary{"VelmoraReplace"};
+  const fs::path m_folder = m_temporary.Path();
 };
 
 // A stream opened for writing whose reader is destroyed without Close (an exception on the way)

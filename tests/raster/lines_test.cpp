@@ -10,7 +10,7 @@
 
 #include "compositing_test_support.h"
 #include "raster/color_fill.h"
-#include "raster/curves.h"
+#include "raster/curve_drawing.h"
 #include "raster/draw_primitives.h"
 #include "raster/pixel_operator.h"
 #include "tests/support/golden_pictures.h"

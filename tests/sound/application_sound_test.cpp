@@ -6,8 +6,8 @@
 #include "app/system_config.h"
 #include "platform/audio_device.h"
 #include "platform/audio_mixer.h"
+#include "sound/sound_app_link.h"
 #include "sound/sound_device.h"
-#include "sound/sound_device_link.h"
 #include "sound/static_buffer.h"
 #include "tests/app/shell_fixture.h"
 
@@ -21,7 +21,7 @@ class ApplicationSoundTest : public testing::Test {
   }
   void TearDown() override {
     SystemConfig().ResetToDefaults();
-    InstallSoundDeviceLink(nullptr);
+    SetSoundDeviceLink(nullptr);
   }
   // Runs `body` inside a started application with the given noise-cut setting.
   void RunApplication(bool noiseCut, const std::function<void(CApplication&)>& body) {

@@ -7,8 +7,8 @@
 #include "sound/ogg_decoder.h"
 #include "sound/wave_decoder.h"
 #include "tests/sound/sound_fixture.h"
-#include "tests/support/ogg_files.h"
 #include "tests/support/wave_files.h"
+#include "tools/sound_writer/ogg_writer.h"
 
 namespace {
 
@@ -118,7 +118,7 @@ TEST_F(DecoderTest, WaveDataIsClampedToTheFile) {
 TEST_F(DecoderTest, OggFormatFollowsTheStream) {
   const auto tone = test_support::Sine(440, 22050, 22050);
   CSoundOggDecoder decoder;
-  ASSERT_EQ(decoder.Open(Write("m.ogg", test_support::OggVorbisFile(1, 22050, tone))), 0);
+  ASSERT_EQ(decoder.Open(Write("m.ogg", sound_writer::OggVorbisFile(1, 22050, tone))), 0);
   const platform::PcmFormat format = decoder.GetFormat();
   EXPECT_EQ(format.blockAlign, 2);
   EXPECT_EQ(format.avgBytesPerSec, 44100u);
@@ -131,7 +131,7 @@ TEST_F(DecoderTest, OggFormatFollowsTheStream) {
 TEST_F(DecoderTest, OggSeekGoesToTheSampleOfTheByte) {
   const auto tone = test_support::Sine(440, 44100, 8000, 2);
   CSoundOggDecoder decoder;
-  ASSERT_EQ(decoder.Open(Write("s.ogg", test_support::OggVorbisFile(2, 44100, tone))), 0);
+  ASSERT_EQ(decoder.Open(Write("s.ogg", sound_writer::OggVorbisFile(2, 44100, tone))), 0);
   const auto whole = ReadAll(decoder);
   ASSERT_EQ(decoder.Seek(1002), 0);
   EXPECT_EQ(decoder.GetPosition(), 1000u);
@@ -148,7 +148,7 @@ TEST_F(DecoderTest, OggOpenCodes) {
   EXPECT_EQ(garbage.Open(Write("g.ogg", std::vector<uint8_t>(300, 'x'))), 501);
   CSoundOggDecoder surround;
   EXPECT_EQ(surround.Open(Write(
-                "t.ogg", test_support::OggVorbisFile(3, 44100, std::vector<int16_t>(3000, 0)))),
+                "t.ogg", sound_writer::OggVorbisFile(3, 44100, std::vector<int16_t>(3000, 0)))),
             502);
 }
 

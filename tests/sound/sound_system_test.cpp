@@ -14,9 +14,9 @@
 #include "sound/sound_system.h"
 #include "tests/fatal_reports.h"
 #include "tests/sound/sound_fixture.h"
-#include "tests/support/ogg_files.h"
 #include "tests/support/stage_shell.h"
 #include "tests/support/wave_files.h"
+#include "tools/sound_writer/ogg_writer.h"
 
 namespace {
 
@@ -128,7 +128,7 @@ TEST_F(SoundSystemTest, AGroupVolumeOfZeroMutesTheGroup) {
 // The decoder follows the extension whatever its case; the buffer follows the length.
 TEST_F(SoundSystemTest, LoadingPicksTheDecoderByExtensionAndTheBufferByLength) {
   const CFilePath ogg = Write(
-      "BGM01.OGG", test_support::OggVorbisFile(1, 22050, test_support::Sine(440, 22050, 22050)));
+      "BGM01.OGG", sound_writer::OggVorbisFile(1, 22050, test_support::Sine(440, 22050, 22050)));
   CSoundObject sound;
   EXPECT_EQ(sound.Load(ogg, false), 0);
   EXPECT_TRUE(sound.IsLoaded());

@@ -1,5 +1,6 @@
 #include "tests/support/fake_wait_actions.h"
 
+#include "actions/wait_key_action.h"
 #include "script/compiler/script_thread.h"
 #include "script/values/script_interfaces.h"
 

@@ -1,9 +1,11 @@
 #include "decor/library/controls/edit.h"
 
+#include <utility>
+
 #include "decor/core/decor_kind.h"
 #include "decor/core/stage_services.h"
 #include "decor/library/controls/edit_text.h"
-#include "foundation/main_window.h"
+#include "foundation/main_window_handle.h"
 #include "foundation/shell.h"
 #include "foundation/sjis_string.h"
 #include "platform/input_method.h"
@@ -25,7 +27,10 @@ bool IsPrintableCharacter(platform::WPARAM code) { return code >= 0x20 && code <
 
 }  // namespace
 
-void SetEditTextService(CEditTextService* service) { g_editTextService = service; }
+CEditTextService* SetEditTextService(CEditTextService* service) {
+  std::swap(g_editTextService, service);
+  return service;
+}
 CEditTextService* GetEditTextService() { return g_editTextService; }
 
 std::string EscapeTypedText(const std::string& text) {

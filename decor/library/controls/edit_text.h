@@ -32,6 +32,7 @@ class CEditTextService {
   virtual int PrevPositionedElement(CDecor& text, int index) = 0;
 };
 
-// Installs the service (null removes it); the edit box makes no "Text" child without one.
-void SetEditTextService(CEditTextService* service);
+// Installs the service (not owned; null removes it) and answers the one it replaces; the edit
+// box makes no "Text" child without one.
+CEditTextService* SetEditTextService(CEditTextService* service);
 CEditTextService* GetEditTextService();

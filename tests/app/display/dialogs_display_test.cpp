@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <filesystem>
 #include <functional>
 #include <string>
 #include <thread>
@@ -70,13 +71,15 @@ bool GrabWindow(::Window window, int width, int height, CSurface& out) {
 }
 
 // Empty when the shot equals the golden under app/display/goldens/ (or the golden was rewritten),
-// else what differs; a differing shot is kept in /tmp for a look.
+// else what differs; a differing shot is kept in the temporary folder ($TMPDIR, else /tmp) for a
+// look.
 std::string CompareWithGolden(const CSurface& shot, const std::string& name) {
   const std::string difference =
       velmora_test::CompareWithGolden(shot, "app/display/goldens/" + name);
   if (difference.empty()) return difference;
-  SavePngFile(&shot, CFilePath(std::string("/tmp/") + name));
-  return difference + " (shot kept in /tmp/" + name + ")";
+  const std::string kept = (std::filesystem::temp_directory_path() / name).string();
+  SavePngFile(&shot, CFilePath(kept));
+  return difference + " (shot kept in " + kept + ")";
 }
 
 class CDialogsDisplayApp : public CWindowApp {

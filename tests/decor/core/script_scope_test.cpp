@@ -1,7 +1,8 @@
 // The dispatch every script scope shares: instructions with a target go to the decors the path
 // names, actions without one to the root decor, a wait or select action is held (one at a time)
-// and hears of ended actions, and a wait may end itself from inside its own calls. Also the
-// defaults of the context's input tests.
+// and hears of ended actions, a wait may end itself from inside its own calls, and a higher
+// layer's statements reach only that layer's scope. Also the defaults of the context's input
+// tests.
 
 #include <gtest/gtest.h>
 
@@ -57,6 +58,32 @@ class CLoggingWait : public CWaitActionBase {
   std::string m_name;
   CExecutionContext* m_context = nullptr;
   bool m_isCopy = false;
+};
+
+// A statement of a category a higher layer owns (the game's), which logs the context it ran
+// with.
+class CGameStatement : public CInstruction {
+ public:
+  explicit CGameStatement(std::vector<const CExecutionContext*>& runs) : m_runs(&runs) {}
+  std::unique_ptr<CInstructionRoot> Clone() const override {
+    return std::make_unique<CGameStatement>(*this);
+  }
+  int GetCategory() const override { return kCategoryGame; }
+  int GetKind() const override { return 0x7FFF0000; }
+  void Serialize(CSerialStream&) override {}
+  void Execute(CExecutionContext& context) const override { m_runs->push_back(&context); }
+
+ private:
+  std::vector<const CExecutionContext*>* m_runs;
+};
+
+// A scope of the higher layer: it runs the game's statements with itself.
+class CGameScope : public CTestScriptScope {
+ protected:
+  void RunHigherLayerInstruction(const CInstructionRoot& instruction) override {
+    if (instruction.GetCategory() == kCategoryGame)
+      static_cast<const CInstruction&>(instruction).Execute(*this);
+  }
 };
 
 }  // namespace
@@ -161,4 +188,31 @@ TEST(ScriptScopeTest, DefaultInputTests) {
     EXPECT_EQ(context.IsButtonKey(c.key), c.accepted) << c.key;
   }
   EXPECT_EQ(context.GetTextScaleFactor(), 1.0);
+}
+
+// The game's statements reach the higher layer's scope whatever their target and however they
+// are run (a script's entry, a synchronous call's execution); an engine scope ignores them and
+// holds no wait, runs no decor action for them.
+TEST(ScriptScopeTest, HigherLayerCategoryReachesItsOverride) {
+  platform::headless::InstallHeadless();
+  std::vector<const CExecutionContext*> runs;
+  const CGameStatement statement(runs);
+
+  CGameScope game;
+  game.RunInstruction("", &statement);
+  game.RunInstruction("a/b", &statement);
+  game.ExecuteInstruction(&statement);
+  EXPECT_EQ(runs, (std::vector<const CExecutionContext*>{&game, &game, &game}));
+
+  runs.clear();
+  CallLog log;
+  CTestScriptScope engine;
+  decor_test::AddShown(engine.root, "a", new decor_test::CLoggingNode(log, "a"));
+  log.clear();
+  engine.RunInstruction("", &statement);
+  engine.RunInstruction("a", &statement);
+  engine.ExecuteInstruction(&statement);
+  EXPECT_TRUE(runs.empty());
+  EXPECT_TRUE(log.empty());
+  EXPECT_EQ(engine.GetWaitAction(), nullptr);
 }

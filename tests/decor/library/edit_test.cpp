@@ -7,7 +7,7 @@
 
 #include "decor/core/decor_kind.h"
 #include "decor/library/controls/edit.h"
-#include "foundation/main_window.h"
+#include "foundation/main_window_handle.h"
 #include "foundation/shell.h"
 #include "platform/input_method.h"
 #include "platform/message_queue.h"

@@ -6,7 +6,7 @@
 #include "decor/library/color.h"
 #include "decor/library/frame.h"
 #include "decor/library/outline.h"
-#include "decor/library/window.h"
+#include "decor/library/window_decor.h"
 #include "foundation/error_dialogs.h"
 #include "platform/headless/headless_platform.h"
 #include "raster/image_cache.h"

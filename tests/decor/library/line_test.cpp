@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "decor/library/line.h"
-#include "raster/curves.h"
+#include "raster/curve_drawing.h"
 #include "raster/surface.h"
 #include "tests/decor/library/group_test_support.h"
 

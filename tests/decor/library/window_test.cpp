@@ -4,7 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "decor/library/color.h"
-#include "decor/library/window.h"
+#include "decor/library/window_decor.h"
 #include "tests/decor/core/decor_test_support.h"
 
 namespace {

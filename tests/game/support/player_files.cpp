@@ -7,7 +7,7 @@
 #include "app/data_definitions.h"
 #include "foundation/error_dialogs.h"
 #include "foundation/file_path.h"
-#include "foundation/main_window.h"
+#include "foundation/main_window_handle.h"
 #include "game/data/player_data.h"
 #include "game/data/player_scramblers.h"
 #include "platform/message_queue.h"
@@ -127,12 +127,12 @@ CMainWindowRecorder::CMainWindowRecorder() {
   params.proc = RecordingProc;
   m_window = platform::CreateWindow(params);
   g_recorderWindow = m_window;
-  SetMainWindowSource([] { return g_recorderWindow; });
+  m_previousSource = SetMainWindowSource([] { return g_recorderWindow; });
   Received().clear();
 }
 
 CMainWindowRecorder::~CMainWindowRecorder() {
-  SetMainWindowSource(nullptr);
+  SetMainWindowSource(m_previousSource);
   g_recorderWindow = nullptr;
   platform::DestroyWindow(m_window);
 }

@@ -63,6 +63,7 @@ class CMainWindowRecorder {
 
  private:
   platform::WindowHandle m_window = nullptr;
+  platform::WindowHandle (*m_previousSource)() = nullptr;
 };
 
 }  // namespace game_test

@@ -23,7 +23,6 @@ namespace {
 // The game's window application with a body of the test's own instead of the game.
 class CBodyShell : public CGameShell {
  public:
-  CBodyShell() : CGameShell(nullptr) {}
   std::function<void()> body;
 
  protected:

@@ -1,4 +1,6 @@
-#include "foundation/main_window.h"
+#include "foundation/main_window_handle.h"
+
+#include <utility>
 
 #include "platform/platform.h"
 
@@ -21,4 +23,7 @@ void InvalidateMainWindow() {
 
 bool IsErrorBoxUp() { return g_errorBoxUp; }
 
-void SetMainWindowSource(MainWindowSource source) { g_source = source; }
+MainWindowSource SetMainWindowSource(MainWindowSource source) {
+  std::swap(g_source, source);
+  return source;
+}

@@ -1,4 +1,4 @@
-#include "decor/library/window.h"
+#include "decor/library/window_decor.h"
 
 #include <cmath>
 

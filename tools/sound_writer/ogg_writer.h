@@ -1,5 +1,6 @@
 #pragma once
-// Ogg Vorbis files made by tests with libvorbisenc, from interleaved 16-bit samples.
+// Writes Ogg Vorbis files with libvorbisenc from interleaved 16-bit samples. The demo's data
+// build makes its music with it, and the tests their fixtures.
 
 #include <ogg/ogg.h>
 #include <vorbis/vorbisenc.h>
@@ -7,7 +8,7 @@
 #include <cstdint>
 #include <vector>
 
-namespace test_support {
+namespace sound_writer {
 
 inline std::vector<uint8_t> OggVorbisFile(int channels, int rate,
                                           const std::vector<int16_t>& samples) {
@@ -76,4 +77,4 @@ inline std::vector<uint8_t> OggVorbisFile(int channels, int rate,
   return out;
 }
 
-}  // namespace test_support
+}  // namespace sound_writer

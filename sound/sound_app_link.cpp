@@ -1,11 +1,11 @@
-#include "sound/sound_device_link.h"
+#include "sound/sound_app_link.h"
 
 #include "app/sound_device_link.h"
 #include "sound/sound_device.h"
 
 namespace {
 
-class CSoundLibraryLink final : public ISoundDeviceLink {
+class CSoundLibraryLink final : public CSoundDeviceLink {
  public:
   int AcquireDevice() override { return CSoundDevice::Acquire().GetResult(); }
   void ReleaseDevice() override { CSoundDevice::Release(); }
@@ -25,5 +25,5 @@ class CSoundLibraryLink final : public ISoundDeviceLink {
 
 void InstallSoundLibrary() {
   static CSoundLibraryLink link;
-  InstallSoundDeviceLink(&link);
+  SetSoundDeviceLink(&link);
 }

@@ -13,6 +13,7 @@ void InvalidateMainWindow();
 bool IsErrorBoxUp();
 
 // The shell answers GetMainWindowHandle while its application runs (null outside it); without
-// a source, the window service's main window answers. Null removes the source.
+// a source, the window service's main window answers. Null removes the source. Answers the
+// source it replaces.
 using MainWindowSource = platform::WindowHandle (*)();
-void SetMainWindowSource(MainWindowSource source);
+MainWindowSource SetMainWindowSource(MainWindowSource source);

@@ -1,6 +1,6 @@
 // Pixels, lines and curves through blend-mode operators.
 
-#include "raster/curves.h"
+#include "raster/curve_drawing.h"
 
 #include "foundation/curves.h"
 #include "foundation/math2d.h"

@@ -1,0 +1,7 @@
+#pragma once
+// The decor library's part in the engine's wiring.
+
+// Installs what the decor library lends to the floors below it: the stage background as every
+// stage's root, and the purge of the animation definitions at shut-down. Calling it again
+// changes nothing.
+void InstallDecorLibrary();

@@ -1,0 +1,3 @@
+#include "scene3d/scene3d_library.h"
+
+void InstallScene3D() {}
