@@ -2,7 +2,9 @@
 
 #include "foundation/file_reader.h"
 #include "foundation/sjis_string.h"
+#include "script/values/operator_table.h"
 #include "script/values/token_source.h"
+#include "script/values/tokenizer.h"
 
 namespace {
 
@@ -71,6 +73,26 @@ void SkipConfigLine(CTokenSource& tokens, const char* text, int length) {
   }
   position.offset = offset;
   tokens.SetPosition(position);
+}
+
+int ReadConfigFile(
+    const CFilePath& path,
+    const std::function<bool(const std::string& key, CTokenSource& tokens)>& readValue) {
+  CFileReader reader;
+  if (reader.Open(path, true) != 0) return 1;
+  const char* text = reader.GetData();
+  const int length = static_cast<int>(reader.GetSize());
+  CTokenizer tokens(text, length, true);
+  COperatorTable operators;
+  tokens.SetOperatorTable(operators);
+  for (;;) {
+    std::string key;
+    if (!IsTokenKind(tokens.NextToken(key))) break;
+    std::string equals;
+    if (!IsTokenKind(tokens.NextToken(equals)) || equals != "=") break;
+    if (!readValue(key, tokens)) SkipConfigLine(tokens, text, length);
+  }
+  return 0;
 }
 
 std::string ConfigKeyPrefix(const std::string& key) {

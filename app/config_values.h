@@ -3,10 +3,20 @@
 // game's own). A file is a sequence of key, "=" and value read by the script tokenizer; it is
 // written one "key<tabs>= value" line per key, the tabs lining the "=" up.
 
+#include <functional>
 #include <string>
 
 class CFileReader;
+class CFilePath;
 class CTokenSource;
+
+// Reads the file (a plain file first) as "key = value" entries: for each, readValue stands just
+// after "=" and reads the value of the key, answering false for a key it does not know, whose
+// line is then skipped. The reading stops at the end or at an entry without "=". 1 when the file
+// cannot be read, else 0.
+int ReadConfigFile(
+    const CFilePath& path,
+    const std::function<bool(const std::string& key, CTokenSource& tokens)>& readValue);
 
 // Each reader stands just after "=" and consumes the value.
 // True only for the exact word "true".

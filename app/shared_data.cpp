@@ -5,7 +5,6 @@
 #include <vector>
 
 #include "app/data_definitions.h"
-#include "foundation/clock.h"
 #include "foundation/exception.h"
 #include "foundation/file_path.h"
 #include "foundation/serial_stream.h"
@@ -25,14 +24,6 @@ constexpr size_t kKeyWordBytes = 4;
 uint32_t MixState(uint32_t state, uint8_t plain) {
   state = (state ^ plain) * 0x9E3779B1u;
   return std::rotl(state, 7) + 0x6D2B79F5u;
-}
-
-CSharedData::Timestamp TimestampNow() {
-  const platform::CalendarTime now = GetLocalTime();
-  // Seconds, minutes, hours, day of month, month 0-11, years since 1900, day of week, day of
-  // year, daylight saving (not known here: 0).
-  return {now.second,      now.minute,  now.hour,    now.day, now.month - 1,
-          now.year - 1900, now.weekDay, now.yearDay, 0};
 }
 
 // The stored bytes of the variables.
@@ -66,7 +57,7 @@ uint32_t UnscrambleBytes(char* data, size_t size, uint32_t seed) {
 }
 
 void CSharedData::Reset() {
-  m_timestamp = TimestampNow();
+  m_timestamp = GetStoredLocalTime();
   m_current = DataDefinitions().GetShareDeclarations();
   m_saved = m_current;
 }
@@ -119,7 +110,7 @@ int CSharedData::Save(const CFilePath& file) {
   stream.Transfer(version);
   uint32_t checkWord = kCheckWord;
   stream.Transfer(checkWord);
-  Timestamp timestamp = TimestampNow();
+  Timestamp timestamp = GetStoredLocalTime();
   for (int32_t& field : timestamp) stream.Transfer(field);
   stream.Serialize(m_current);
 

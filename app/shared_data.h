@@ -12,6 +12,7 @@
 #include <string>
 
 #include "decor/core/stage_services.h"
+#include "foundation/stored_time.h"
 #include "script/values/variable.h"
 
 class CFilePath;
@@ -35,7 +36,7 @@ uint32_t UnscrambleBytes(char* data, size_t size, uint32_t seed);
 class CSharedData : public CSharedDataService {
  public:
   // The nine fields of the time of the last save, load or reset.
-  using Timestamp = std::array<int32_t, 9>;
+  using Timestamp = CStoredTime;
 
   // Time now; current and saved copy := the share declarations of DataDefinitions().
   void Reset();

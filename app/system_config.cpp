@@ -11,8 +11,6 @@
 #include "foundation/main_window_handle.h"
 #include "platform/message_queue.h"
 #include "raster/kernel_switches.h"
-#include "script/values/operator_table.h"
-#include "script/values/tokenizer.h"
 
 namespace {
 
@@ -309,43 +307,32 @@ void CSystemConfig::Validate() {
 
 int CSystemConfig::Load(const CFilePath& path) {
   ResetToDefaults();
-  CFileReader reader;
-  if (reader.Open(path, true) != 0) return 1;
-  const char* text = reader.GetData();
-  const int length = static_cast<int>(reader.GetSize());
-  CTokenizer tokens(text, length, true);
-  COperatorTable operators;
-  tokens.SetOperatorTable(operators);
-
   CSystemConfigValues values = m_values;
   values.isUseMMX = IsUseMMX();
   values.isUseSSE = IsUseSSE();
   ScreenKeys screen;
-  for (;;) {
-    std::string key;
-    if (!IsTokenKind(tokens.NextToken(key))) break;
-    std::string equals;
-    if (!IsTokenKind(tokens.NextToken(equals)) || equals != "=") break;
-    if (const FieldSpec* field = FindField(key)) {
-      if (field->flag != nullptr) {
-        values.*(field->flag) = ReadConfigBool(tokens);
-      } else {
-        values.*(field->number) = ReadConfigInt(tokens);
-      }
-      continue;
-    }
-    const ScreenKeySpec* screenKey = nullptr;
-    for (const ScreenKeySpec& spec : kScreenKeys) {
-      if (key == spec.key) screenKey = &spec;
-    }
-    if (screenKey == nullptr) {
-      SkipConfigLine(tokens, text, length);
-    } else if (screenKey->flag != nullptr) {
-      screen.*(screenKey->flag) = ReadConfigBool(tokens);
-    } else {
-      screen.*(screenKey->number) = ReadConfigInt(tokens);
-    }
-  }
+  const int read =
+      ReadConfigFile(path, [&values, &screen](const std::string& key, CTokenSource& tokens) {
+        if (const FieldSpec* field = FindField(key)) {
+          if (field->flag != nullptr) {
+            values.*(field->flag) = ReadConfigBool(tokens);
+          } else {
+            values.*(field->number) = ReadConfigInt(tokens);
+          }
+          return true;
+        }
+        for (const ScreenKeySpec& spec : kScreenKeys) {
+          if (key != spec.key) continue;
+          if (spec.flag != nullptr) {
+            screen.*(spec.flag) = ReadConfigBool(tokens);
+          } else {
+            screen.*(spec.number) = ReadConfigInt(tokens);
+          }
+          return true;
+        }
+        return false;
+      });
+  if (read != 0) return 1;
   values.screenMode = ScreenModeOf(screen);
   m_values = values;
   SetUseMMX(values.isUseMMX);

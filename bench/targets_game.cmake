@@ -29,3 +29,10 @@ if(TARGET velmora)
     VELMORA_DEMO_DATA="${CMAKE_BINARY_DIR}"
     VELMORA_DEMO_LOGO="${CMAKE_BINARY_DIR}/demo-data/General/Title/Velmora.png")
 endif()
+
+# The player's data: a save file with a 1,000-entry log saved and loaded, beside the same bytes
+# through write, fsync, rename and read; 10^6 already-read questions beside std::unordered_set on
+# a flattened key.
+velmora_benchmark(player_data_bench
+  SOURCES ${CMAKE_CURRENT_LIST_DIR}/game/player_data_bench.cpp
+  LIBS game platform_headless)

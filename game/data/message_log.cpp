@@ -1,0 +1,108 @@
+#include "game/data/message_log.h"
+
+#include <algorithm>
+
+#include "foundation/serial_stream.h"
+#include "game/data/log_layout.h"
+
+namespace {
+
+constexpr uint32_t kVersion = 100;
+// The space between an entry and the next, pixels.
+constexpr int kEntryGap = 8;
+// The fewest bytes an entry takes in the stored form: its kind and rectangle.
+constexpr unsigned kMinEntryBytes = 4 + 16;
+
+}  // namespace
+
+CMessageLog& CMessageLog::operator=(const CMessageLog& other) {
+  if (this != &other) {
+    Clear();
+    AppendCopies(other);
+  }
+  return *this;
+}
+
+void CMessageLog::AppendCopies(const CMessageLog& other) {
+  m_entries.reserve(m_entries.size() + other.m_entries.size());
+  for (const auto& entry : other.m_entries)
+    m_entries.push_back(std::make_unique<CMessageLogEntry>(*entry));
+}
+
+void CMessageLog::Append(int kind, const std::string& voiceId, const std::string& voiceFile,
+                         const std::string& text, const CIntRect& measured) {
+  const int offset = m_entries.empty() ? 0 : m_entries.back()->rect.bottom + kEntryGap;
+  auto entry = std::make_unique<CMessageLogEntry>();
+  entry->kind = kind;
+  entry->voiceId = voiceId;
+  entry->voiceFile = voiceFile;
+  entry->text = text;
+  entry->rect = measured;
+  entry->rect.top += offset;
+  entry->rect.bottom += offset;
+  m_entries.push_back(std::move(entry));
+}
+
+void CMessageLog::AddTitle(const std::string& text) {
+  Append(kLogTitle, "", "", text, MeasureTitleEntry(text));
+}
+
+void CMessageLog::AddSentence(const std::string& text) {
+  const bool follows = Last() != nullptr && Last()->kind == kLogSentence;
+  Append(kLogSentence, "", "", text, MeasureSentenceEntry(text, follows));
+}
+
+void CMessageLog::AddVoiced(const std::string& voiceId, const std::string& voiceFile,
+                            const std::string& text) {
+  const bool sameSpeaker =
+      Last() != nullptr && Last()->kind == kLogVoiced && Last()->voiceId == voiceId;
+  Append(kLogVoiced, voiceId, voiceFile, text, MeasureVoicedEntry(voiceId, text, sameSpeaker));
+}
+
+void CMessageLog::AddBorder() { Append(kLogBorder, "", "", "", MeasureBorderEntry()); }
+
+void CMessageLog::Truncate(int count) {
+  const size_t keep = static_cast<size_t>(std::max(count, 0));
+  if (keep < m_entries.size()) m_entries.resize(keep);
+}
+
+void CMessageLog::Serialize(CSerialStream& stream) {
+  uint32_t version = kVersion;
+  if (stream.IsWriting()) {
+    stream.Transfer(version);
+    uint32_t count = static_cast<uint32_t>(m_entries.size());
+    stream.Transfer(count);
+  } else {
+    Clear();
+    stream.Transfer(version);
+    if (version != kVersion) return;
+    uint32_t count = 0;
+    stream.Transfer(count);
+    const uint32_t room = stream.ClaimElementRoom(count, kMinEntryBytes);
+    if (room < count) stream.ThrowReadError();
+    m_entries.reserve(room);
+    for (uint32_t i = 0; i < count; ++i) m_entries.push_back(std::make_unique<CMessageLogEntry>());
+  }
+  for (auto& entry : m_entries) {
+    stream.Transfer(entry->kind);
+    stream.Transfer(entry->rect.left);
+    stream.Transfer(entry->rect.top);
+    stream.Transfer(entry->rect.right);
+    stream.Transfer(entry->rect.bottom);
+    switch (entry->kind) {
+      case kLogTitle:
+      case kLogSentence: stream.TransferString(entry->text); break;
+      case kLogVoiced:
+        stream.TransferString(entry->voiceId);
+        stream.TransferString(entry->text);
+        stream.TransferString(entry->voiceFile);
+        break;
+      default: break;
+    }
+  }
+}
+
+bool CMessageLog::operator==(const CMessageLog& other) const {
+  return std::equal(m_entries.begin(), m_entries.end(), other.m_entries.begin(),
+                    other.m_entries.end(), [](const auto& a, const auto& b) { return *a == *b; });
+}

@@ -1,0 +1,71 @@
+#pragma once
+// The message log: what the player has read, in order (scene titles, sentences, voiced sentences
+// with their speaker, borders between blocks), shown by the message history screen. Each entry
+// keeps the rectangle its items take in the history's log coordinates: measured when it is
+// recorded (log_layout.h) and placed 8 pixels below the previous entry.
+//
+// Stored form (inside a save file): version 100, the count of entries, then per entry its kind,
+// its rectangle (left, top, right, bottom) and by kind: a title or sentence its text; a voiced
+// sentence its voice id, text and voice file. Integers 32-bit little-endian, strings end with NUL.
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "foundation/serializable.h"
+#include "raster/geometry.h"
+
+// Kinds of entries.
+constexpr int kLogTitle = 100;
+constexpr int kLogSentence = 101;
+constexpr int kLogVoiced = 103;
+constexpr int kLogBorder = 104;
+
+struct CMessageLogEntry {
+  int kind = 0;
+  std::string voiceId;    // the speaker key of a voiced sentence
+  std::string voiceFile;  // kept with voiced sentences (recorded empty)
+  std::string text;       // the markup of titles and sentences
+  CIntRect rect;
+
+  bool operator==(const CMessageLogEntry&) const = default;
+};
+
+class CMessageLog : public CSerializable {
+ public:
+  CMessageLog() = default;
+  CMessageLog(const CMessageLog& other) { AppendCopies(other); }
+  // Clears, then appends copies of every entry of other.
+  CMessageLog& operator=(const CMessageLog& other);
+  ~CMessageLog() override = default;
+
+  void Clear() { m_entries.clear(); }
+  void AddTitle(const std::string& text);
+  void AddSentence(const std::string& text);
+  void AddVoiced(const std::string& voiceId, const std::string& voiceFile, const std::string& text);
+  void AddBorder();
+  // Deletes the entries from index count on; a negative count acts as 0.
+  void Truncate(int count);
+  void AppendCopies(const CMessageLog& other);
+
+  int GetCount() const { return static_cast<int>(m_entries.size()); }
+  const CMessageLogEntry& GetEntry(int index) const {
+    return *m_entries[static_cast<size_t>(index)];
+  }
+
+  // Reading clears first; a version other than 100 leaves the log empty and reads nothing more.
+  // A count the data cannot hold, or data that ends early, throws CException_IO.
+  void Serialize(CSerialStream& stream) override;
+
+  bool operator==(const CMessageLog& other) const;
+
+ private:
+  // Appends an entry placed 8 pixels below the last one (at 0 in an empty log).
+  void Append(int kind, const std::string& voiceId, const std::string& voiceFile,
+              const std::string& text, const CIntRect& measured);
+  const CMessageLogEntry* Last() const {
+    return m_entries.empty() ? nullptr : m_entries.back().get();
+  }
+
+  std::vector<std::unique_ptr<CMessageLogEntry>> m_entries;
+};

@@ -1,0 +1,309 @@
+#include "game/data/play_data.h"
+
+#include <cstring>
+
+#include "app/data_definitions.h"
+#include "foundation/exception.h"
+#include "foundation/file_path.h"
+#include "foundation/main_window_handle.h"
+#include "foundation/serial_stream.h"
+#include "game/data/player_scramblers.h"
+#include "platform/message_queue.h"
+
+namespace {
+
+constexpr char kMagic[8] = {'P', 'l', 'a', 'y', 'D', 'a', 't', 'a'};
+constexpr uint32_t kVersion = 106;
+
+// The fewest bytes a history entry (a title's NUL, the count of changed values, the log mark)
+// and a return mark take.
+constexpr unsigned kMinHistoryEntryBytes = 1 + 4 + 4;
+constexpr unsigned kMinReturnMarkBytes = 4;
+
+// Appends the section: its length, its check value and its bytes, scrambled twice.
+void WriteSection(CSerialStream& file, std::vector<char> bytes) {
+  uint32_t check = ScrambleSaveBytes(bytes.data(), bytes.size(), kSaveScrambleSeed);
+  ScrambleSaveBytes(bytes.data(), bytes.size(), check);
+  uint32_t length = static_cast<uint32_t>(bytes.size());
+  file.Transfer(length);
+  file.Transfer(check);
+  file.WriteBytes(bytes.data(), static_cast<int>(bytes.size()));
+}
+
+// Reads the next section of the file into section, unscrambled: false when the file ends inside
+// its header or its bytes. The marker is read from the section and checked: damaged is set when
+// it is not the program's.
+bool ReadSection(CSerialStream& file, CSerialStream& section, const CFilePath& path,
+                 bool& damaged) {
+  uint32_t length = 0;
+  uint32_t check = 0;
+  try {
+    file.Transfer(length);
+    file.Transfer(check);
+  } catch (const CException_IO&) {
+    return false;
+  }
+  const size_t start = static_cast<size_t>(file.GetReadPosition());
+  if (file.GetBytes().size() - start < length) return false;
+  std::vector<char> bytes(length);
+  file.TransferBytes(bytes.data(), static_cast<int>(length));
+  UnscrambleSaveBytes(bytes.data(), bytes.size(), check);
+  UnscrambleSaveBytes(bytes.data(), bytes.size(), kSaveScrambleSeed);
+  section.LoadFromBytes(bytes.data(), bytes.size(), path);
+  uint32_t marker = 0;
+  damaged = section.GetSize() < static_cast<int>(sizeof marker);
+  if (!damaged) section.Transfer(marker);
+  damaged = damaged || marker != kSaveSectionMarker;
+  return true;
+}
+
+}  // namespace
+
+CPlayData::CPlayData(bool announce) : m_announce(announce) { Reset(); }
+
+CPlayData& CPlayData::operator=(const CPlayData& other) {
+  if (this != &other) CopyFrom(other);
+  Announce();
+  return *this;
+}
+
+void CPlayData::CopyFrom(const CPlayData& other) {
+  m_current = other.m_current;
+  m_saveTime = other.m_saveTime;
+  int width = 0;
+  int height = 0;
+  other.m_thumbnail.GetSize(width, height);
+  if (width > 0 && height > 0 && m_thumbnail.Create(width, height) == CSurface::kOk) {
+    for (int y = 0; y < height; ++y) {
+      std::memcpy(m_thumbnail.GetRow(y), other.m_thumbnail.GetRow(y),
+                  static_cast<size_t>(width) * 4);
+    }
+  } else {
+    ResetThumbnail();
+  }
+  m_log = other.m_log;
+  m_sceneStart = other.m_sceneStart;
+  m_returnMarks = other.m_returnMarks;
+  m_history.clear();
+  m_history.reserve(other.m_history.size());
+  for (const auto& entry : other.m_history)
+    m_history.push_back(std::make_unique<CSceneHistoryEntry>(*entry));
+}
+
+void CPlayData::Announce() const {
+  if (!m_announce) return;
+  if (platform::WindowHandle window = GetMainWindowHandle())
+    platform::SendMessage(window, kPlayDataChangedMessage, 0, 0);
+}
+
+void CPlayData::ResetThumbnail() { m_thumbnail.CreateFilled(kThumbnailWidth, kThumbnailHeight, 0); }
+
+void CPlayData::Reset() {
+  m_current = CScenePoint();
+  m_current.variables = DataDefinitions().GetPlayDeclarations();
+  m_sceneStart = m_current;
+  m_history.clear();
+  m_returnMarks.clear();
+  m_saveTime = GetStoredLocalTime();
+  m_thumbnail.Free();
+  ResetThumbnail();
+  m_log.Clear();
+  Announce();
+}
+
+void CPlayData::BeginScene() {
+  PushHistory();
+  m_sceneStart.title = m_current.title;
+  m_sceneStart.variables = m_current.variables;
+  m_sceneStart.logMark = m_log.GetCount();
+}
+
+void CPlayData::PushHistory() {
+  auto entry = std::make_unique<CSceneHistoryEntry>();
+  entry->title = m_sceneStart.title;
+  entry->logMark = m_sceneStart.logMark;
+  m_current.variables.CollectChanges(entry->changedValues, m_sceneStart.variables);
+  m_history.push_back(std::move(entry));
+}
+
+void CPlayData::PushReturnMark() {
+  if (!m_history.empty()) m_returnMarks.push_back(static_cast<int32_t>(m_history.size()));
+}
+
+void CPlayData::ReturnToSceneStart() {
+  m_current = m_sceneStart;
+  m_log.Truncate(m_sceneStart.logMark);
+}
+
+void CPlayData::RestartScene() {
+  ReturnToSceneStart();
+  Announce();
+}
+
+void CPlayData::UnwindHistoryEntry() {
+  const CSceneHistoryEntry& entry = *m_history.back();
+  m_sceneStart.title = entry.title;
+  m_sceneStart.logMark = entry.logMark;
+  for (const auto& [name, value] : entry.changedValues.GetEntries()) {
+    if (CVariable* variable = m_sceneStart.variables.Find(name)) variable->Assign(value);
+  }
+  m_history.pop_back();
+}
+
+void CPlayData::BackToPreviousScene() {
+  if (m_history.empty()) return;
+  UnwindHistoryEntry();
+  ReturnToSceneStart();
+  const int32_t length = static_cast<int32_t>(m_history.size());
+  while (!m_returnMarks.empty() && m_returnMarks.back() >= length) m_returnMarks.pop_back();
+  Announce();
+}
+
+void CPlayData::ReturnToChoice() {
+  if (m_returnMarks.empty()) return;
+  const int32_t mark = m_returnMarks.back();
+  m_returnMarks.pop_back();
+  while (mark >= 0 && static_cast<size_t>(mark) < m_history.size()) UnwindHistoryEntry();
+  ReturnToSceneStart();
+  Announce();
+}
+
+int CPlayData::Save(const CFilePath& path) {
+  m_saveTime = GetStoredLocalTime();
+  CSerialStream first(true);
+  uint32_t marker = kSaveSectionMarker;
+  first.Transfer(marker);
+  for (int32_t& field : m_saveTime) first.Transfer(field);
+  int width = 0;
+  int height = 0;
+  m_thumbnail.GetSize(width, height);
+  uint32_t storedWidth = static_cast<uint32_t>(width);
+  uint32_t storedHeight = static_cast<uint32_t>(height);
+  first.Transfer(storedWidth);
+  first.Transfer(storedHeight);
+  for (int y = 0; y < height; ++y)
+    first.WriteBytes(reinterpret_cast<const char*>(m_thumbnail.GetRow(y)), width * 4);
+  first.TransferString(m_sceneStart.title);
+  first.Serialize(m_sceneStart.variables);
+
+  CSerialStream second(true);
+  second.Transfer(marker);
+  second.Transfer(m_sceneStart.logMark);
+  uint32_t historyCount = static_cast<uint32_t>(m_history.size());
+  second.Transfer(historyCount);
+  for (auto& entry : m_history) {
+    second.TransferString(entry->title);
+    second.Serialize(entry->changedValues);
+    second.Transfer(entry->logMark);
+  }
+  uint32_t markCount = static_cast<uint32_t>(m_returnMarks.size());
+  second.Transfer(markCount);
+  for (int32_t& mark : m_returnMarks) second.Transfer(mark);
+  second.Serialize(m_log);
+
+  CSerialStream file(true);
+  file.WriteBytes(kMagic, sizeof kMagic);
+  uint32_t version = kVersion;
+  file.Transfer(version);
+  WriteSection(file, first.GetBytes());
+  WriteSection(file, second.GetBytes());
+  return file.SaveToFile(path);
+}
+
+int CPlayData::Read(const CFilePath& path, bool wholeFile) {
+  CSerialStream file(false);
+  if (file.LoadFromFile(path, true) != 0) return kPlayUnreadable;
+  try {
+    char magic[sizeof kMagic];
+    file.TransferBytes(magic, sizeof magic);
+    if (std::memcmp(magic, kMagic, sizeof kMagic) != 0) return kPlayWrongMagic;
+    uint32_t version = 0;
+    file.Transfer(version);
+    if (version != kVersion) return kPlayWrongVersion;
+  } catch (const CException_IO&) {
+    return kPlaySection1Truncated;
+  }
+
+  bool damaged = false;
+  CSerialStream first(false);
+  if (!ReadSection(file, first, path, damaged)) return kPlaySection1Truncated;
+  if (damaged) return kPlaySection1Damaged;
+  try {
+    for (int32_t& field : m_saveTime) first.Transfer(field);
+    uint32_t width = 0;
+    uint32_t height = 0;
+    first.Transfer(width);
+    first.Transfer(height);
+    m_thumbnail.Free();
+    if (width != 0 && height != 0) {
+      // The pixels' size is checked against the section before anything is allocated.
+      const uint64_t bytes = uint64_t{width} * height * 4;
+      if (bytes > static_cast<uint64_t>(first.GetSize() - first.GetReadPosition()) ||
+          m_thumbnail.Create(static_cast<int>(width), static_cast<int>(height)) != CSurface::kOk)
+        return kPlaySection1Damaged;
+      for (uint32_t y = 0; y < height; ++y)
+        first.TransferBytes(m_thumbnail.GetRow(static_cast<int>(y)), static_cast<int>(width * 4));
+    }
+    first.TransferString(m_sceneStart.title);
+    first.Serialize(m_sceneStart.variables);
+  } catch (const CException_IO&) {
+    return kPlaySection1Damaged;
+  }
+  if (!wholeFile) return 0;
+
+  CSerialStream second(false);
+  if (!ReadSection(file, second, path, damaged)) return kPlaySection2Truncated;
+  if (damaged) return kPlaySection2Damaged;
+  try {
+    second.Transfer(m_sceneStart.logMark);
+    uint32_t historyCount = 0;
+    second.Transfer(historyCount);
+    m_history.reserve(second.ClaimElementRoom(historyCount, kMinHistoryEntryBytes));
+    for (uint32_t i = 0; i < historyCount; ++i) {
+      auto entry = std::make_unique<CSceneHistoryEntry>();
+      second.TransferString(entry->title);
+      second.Serialize(entry->changedValues);
+      second.Transfer(entry->logMark);
+      m_history.push_back(std::move(entry));
+    }
+    uint32_t markCount = 0;
+    second.Transfer(markCount);
+    m_returnMarks.reserve(second.ClaimElementRoom(markCount, kMinReturnMarkBytes));
+    for (uint32_t i = 0; i < markCount; ++i) {
+      int32_t mark = 0;
+      second.Transfer(mark);
+      m_returnMarks.push_back(mark);
+    }
+    second.Serialize(m_log);
+  } catch (const CException_IO&) {
+    return kPlaySection2Damaged;
+  }
+  if (!m_sceneStart.variables.HasSameDeclarations(DataDefinitions().GetPlayDeclarations()))
+    return kPlayOtherDeclarations;
+  return 0;
+}
+
+int CPlayData::LoadSummary(const CFilePath& path) {
+  CPlayData loaded(false);
+  const int code = loaded.Read(path, false);
+  if (code != 0) return code;
+  loaded.m_current = loaded.m_sceneStart;
+  CopyFrom(loaded);
+  Announce();
+  return 0;
+}
+
+int CPlayData::Load(const CFilePath& path) {
+  CPlayData loaded(false);
+  const int code = loaded.Read(path, true);
+  if (code != 0) return code;
+  loaded.ReturnToSceneStart();
+  CopyFrom(loaded);
+  Announce();
+  return 0;
+}
+
+CPlayData& PlayData() {
+  static CPlayData* playData = new CPlayData(true);  // lives until the process ends
+  return *playData;
+}

@@ -1,0 +1,139 @@
+#pragma once
+// The state of one play-through as a save file holds it: where the current scene started (its
+// title, the play variables then and the length of the message log then), the scene history that
+// lets the player go back to earlier scenes and choices, the message log, the save time and a
+// thumbnail. One global instance, announcing its changes, is the live play; the save screens and
+// quick saves use further instances to read and write "UserData/Play%04d.dat" and
+// "UserData/Quick%02d.dat".
+//
+// A save file: "PlayData", version 106, then two sections, each as its length, its check value
+// and its bytes scrambled twice (player_scramblers.h). Section 1: the marker, the save time, the
+// thumbnail's width, height and pixels (B, G, R, A, rows top-down), the scene-start title and
+// variables. Section 2: the marker, the scene-start log mark, the history entries (title, changed
+// values, log mark), the return marks and the message log. A save resumes at the start of the
+// scene in which it was made.
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "foundation/stored_time.h"
+#include "game/data/message_log.h"
+#include "raster/surface.h"
+#include "script/values/script_containers.h"
+#include "script/values/variable.h"
+
+class CFilePath;
+
+// Answers of Load and LoadSummary besides 0; on every one the object is unchanged.
+constexpr int kPlayWrongMagic = 1;
+constexpr int kPlayWrongVersion = 2;
+constexpr int kPlaySection1Truncated = 3;  // the file ends inside section 1's header or data
+constexpr int kPlaySection1Damaged = 4;    // wrong marker, or content that does not read
+constexpr int kPlaySection2Truncated = 5;
+constexpr int kPlaySection2Damaged = 6;
+constexpr int kPlayUnreadable = 7;           // the file cannot be read
+constexpr int kPlayOtherDeclarations = 100;  // the saved variables are not the declared ones
+
+// The private window message sent to the main window (both parameters 0) when the live play
+// changes as a whole: a reset, a load, a going back.
+inline constexpr uint32_t kPlayDataChangedMessage = 0x8004;
+
+// The size of a fresh thumbnail.
+constexpr int kThumbnailWidth = 120;
+constexpr int kThumbnailHeight = 90;
+
+// One state of a play.
+struct CScenePoint {
+  std::string title;
+  CVariableMap variables;
+  int32_t logMark = 0;  // a number of message-log entries
+};
+
+// One step back: the play variables whose value at that earlier scene start differed from the
+// later one, with their earlier values.
+struct CSceneHistoryEntry {
+  std::string title;
+  CValueDictionary changedValues;
+  int32_t logMark = 0;
+};
+
+class CPlayData {
+ public:
+  // Empty, then Reset.
+  explicit CPlayData(bool announce);
+  virtual ~CPlayData() = default;
+  // Every member but the announce flag; the thumbnail's pixels are copied (a source without any
+  // gives a fresh one). Announces.
+  CPlayData& operator=(const CPlayData& other);
+  CPlayData(const CPlayData&) = delete;
+
+  // Empty title, the play declarations, log marks 0, scene start = current, no history or return
+  // marks, save time now, a fresh thumbnail, an empty log. Announces.
+  void Reset();
+  // A new scene whose title the scene flow has stored in the current point: the history gets the
+  // previous scene start, and the scene start becomes the current point. No announcement.
+  void BeginScene();
+  // Appends the scene start (title, log mark, and the variables whose scene-start value differs
+  // from the current one, with that value) to the history.
+  void PushHistory();
+  // At a choice: remembers the history length (when there is a history).
+  void PushReturnMark();
+  // Back to the scene start: current point = scene start, the log cut to its mark. Announces.
+  void RestartScene();
+  // Back to the start of the previous scene (nothing without a history). Announces.
+  void BackToPreviousScene();
+  // Back to the scene start current when the last choice was made (nothing without a return
+  // mark). Announces.
+  void ReturnToChoice();
+  void ClearHistory() { m_history.clear(); }
+
+  // Sets the save time to now and writes the file through a temporary: 0, or
+  // CSerialStream::SaveToFile's code.
+  int Save(const CFilePath& path);
+  // Section 1 only, then current point = scene start: 0 (announces) or a code above.
+  int LoadSummary(const CFilePath& path);
+  // The whole file: 0 (announces) or a code above.
+  int Load(const CFilePath& path);
+
+  CScenePoint& GetCurrent() { return m_current; }
+  const CScenePoint& GetCurrent() const { return m_current; }
+  const CScenePoint& GetSceneStart() const { return m_sceneStart; }
+  const CStoredTime& GetSaveTime() const { return m_saveTime; }
+  CSurface& GetThumbnail() { return m_thumbnail; }
+  const CSurface& GetThumbnail() const { return m_thumbnail; }
+  CMessageLog& GetLog() { return m_log; }
+  const CMessageLog& GetLog() const { return m_log; }
+  int GetReturnMarkCount() const { return static_cast<int>(m_returnMarks.size()); }
+  int32_t GetReturnMark(int index) const { return m_returnMarks[static_cast<size_t>(index)]; }
+  int GetHistoryCount() const { return static_cast<int>(m_history.size()); }
+  const CSceneHistoryEntry& GetHistoryEntry(int index) const {
+    return *m_history[static_cast<size_t>(index)];
+  }
+
+ private:
+  // The private message 0x8004 to the main window, when announcing and one exists.
+  void Announce() const;
+  // Everything but the announce flag, without announcing.
+  void CopyFrom(const CPlayData& other);
+  // The last history entry undone into the scene start, and removed.
+  void UnwindHistoryEntry();
+  // Current point = scene start, log cut to its mark.
+  void ReturnToSceneStart();
+  void ResetThumbnail();
+  // The file into this object (fresh, not announcing): 0 or a code; wholeFile false stops after
+  // section 1.
+  int Read(const CFilePath& path, bool wholeFile);
+
+  bool m_announce;
+  CScenePoint m_current;
+  CStoredTime m_saveTime{};
+  CSurface m_thumbnail;
+  CMessageLog m_log;
+  CScenePoint m_sceneStart;
+  std::vector<int32_t> m_returnMarks;
+  std::vector<std::unique_ptr<CSceneHistoryEntry>> m_history;
+};
+
+// The live play.
+CPlayData& PlayData();

@@ -1,0 +1,183 @@
+// The message log: where each entry lies (measured by its kind, 8 pixels below the previous
+// one, with the chaining of sentences and speakers), cutting, copying and the stored form; and
+// the entry layout's measures against the history's pictures and the voice table.
+
+#include <gtest/gtest.h>
+
+#include "foundation/error_dialogs.h"
+#include "foundation/file_path.h"
+#include "foundation/serial_stream.h"
+#include "game/data/log_layout.h"
+#include "game/data/message_log.h"
+#include "game/data/voice_table.h"
+#include "platform/headless/headless_platform.h"
+#include "tests/game/support/player_files.h"
+#include "text/decors/static_text.h"
+#include "text/fonts/text_style.h"
+
+using game_test::Str;
+using game_test::U32;
+
+namespace {
+
+CIntRect TextAt(int x, int y, const std::string& markup, int itemId) {
+  CIntRect rect;
+  MeasureStaticText(rect, x, y, markup, kLogTextRightEdge, LogItemStyle(itemId), 8, 0, 0, nullptr);
+  return rect;
+}
+
+CIntRect Offset(CIntRect rect, int dy) {
+  rect.OffsetIntRect(0, dy);
+  return rect;
+}
+
+class MessageLogTest : public ::testing::Test {
+ protected:
+  MessageLogTest() {
+    game_test::PrepareGameFolder("",
+                                 {{"Voice.def", "Mio, \"Mio\", VOICE1\r\nRen, \"\", VOICE2\r\n"}});
+    VoiceTable().Load(CFilePath(kVoiceTableFile));
+  }
+
+  platform::headless::CHeadlessPlatform& headless = platform::headless::InstallHeadless();
+};
+
+}  // namespace
+
+// The first entry lies at offset 0, each next one 8 pixels below the previous bottom; a sentence
+// after a sentence, and a line of the same speaker after that speaker's, are measured as
+// following on; a border or another speaker between them breaks the chain.
+TEST_F(MessageLogTest, EntriesChainAndStack) {
+  game_test::WriteBackLogPictures(600, 30, 500, 4);
+  CMessageLog log;
+  log.AddSentence("First line.");
+  log.AddSentence("Second line.");
+  log.AddBorder();
+  log.AddSentence("After the border.");
+  log.AddVoiced("Mio", "", "Hello.");
+  log.AddVoiced("Mio", "", "Again.");
+  log.AddVoiced("Ren", "", "Me.");
+  log.AddTitle("Chapter");
+  log.AddVoiced("Mio", "", "New block.");
+  const CIntRect expected[] = {
+      MeasureSentenceEntry("First line.", false),
+      MeasureSentenceEntry("Second line.", true),
+      MeasureBorderEntry(),
+      MeasureSentenceEntry("After the border.", false),
+      MeasureVoicedEntry("Mio", "Hello.", false),
+      MeasureVoicedEntry("Mio", "Again.", true),
+      MeasureVoicedEntry("Ren", "Me.", false),
+      MeasureTitleEntry("Chapter"),
+      MeasureVoicedEntry("Mio", "New block.", false),
+  };
+  ASSERT_EQ(log.GetCount(), 9);
+  EXPECT_EQ(log.GetEntry(0).rect, expected[0]);
+  for (int i = 1; i < log.GetCount(); ++i)
+    EXPECT_EQ(log.GetEntry(i).rect, Offset(expected[i], log.GetEntry(i - 1).rect.bottom + 8)) << i;
+  // The measures themselves.
+  EXPECT_EQ(expected[0], TextAt(26, 22, "First line.", kLogItemSentence));
+  EXPECT_EQ(expected[1], TextAt(26, 4, "Second line.", kLogItemSentence));
+  EXPECT_EQ(expected[2], CIntRect(5, 22, 505, 26));
+  CIntRect named;
+  UnionRect(named, TextAt(8, 22, "Mio", kLogItemVoiced), TextAt(90, 22, "Hello.", kLogItemVoiced));
+  EXPECT_EQ(expected[4], named);
+  EXPECT_EQ(expected[5], TextAt(90, 4, "Again.", kLogItemVoiced));
+  // A speaker whose name is empty shows no name.
+  EXPECT_EQ(expected[6], TextAt(90, 22, "Me.", kLogItemVoiced));
+  CIntRect title;
+  UnionRect(title, TextAt(4, 61, "Chapter", kLogItemTitle), CIntRect(0, 50, 600, 80));
+  EXPECT_EQ(expected[7], title);
+  EXPECT_EQ(log.GetEntry(4).kind, kLogVoiced);
+  EXPECT_EQ(log.GetEntry(4).voiceId, "Mio");
+  EXPECT_TRUE(headless.messageBoxes.Shown().empty());
+}
+
+// The three styles: titles 22 white, sentences 18 grey, voiced lines 18 white, all face "G"
+// without shadow, rim or emphasis.
+TEST_F(MessageLogTest, ItemStyles) {
+  const struct {
+    int itemId;
+    int size;
+    uint32_t color;
+  } kCases[] = {{kLogItemTitle, 22, 0xFFFFFFFFu},
+                {kLogItemSentence, 18, 0xFFAAAAAAu},
+                {kLogItemVoiced, 18, 0xFFFFFFFFu}};
+  for (const auto& test : kCases) {
+    const CFontStyle& style = LogItemStyle(test.itemId);
+    EXPECT_EQ(style.size, test.size);
+    EXPECT_EQ(style.color, test.color);
+    EXPECT_EQ(style.face, "G");
+    EXPECT_EQ(style.shadow, 0u);
+    EXPECT_EQ(style.rim, 0u);
+    EXPECT_FALSE(style.bold || style.italic || style.strike || style.under);
+  }
+}
+
+// Without the history's pictures: a title measures its text alone and the missing picture is
+// reported once as a load warning; a speaker the voice table lacks is a plain line at (90, 0).
+TEST_F(MessageLogTest, MissingPicturesAndUnknownSpeakers) {
+  EXPECT_EQ(MeasureTitleEntry("Chapter"), TextAt(4, 61, "Chapter", kLogItemTitle));
+  ASSERT_EQ(headless.messageBoxes.Shown().size(), 1u);
+  const CIntRect unknown = MeasureVoicedEntry("Nobody", "Who?", false);
+  EXPECT_EQ(unknown, TextAt(90, 0, "Who?", kLogItemVoiced));
+  EXPECT_EQ(unknown.left, 90);
+  EXPECT_EQ(unknown.top, 0);
+  EXPECT_EQ(MeasureVoicedEntry("Nobody", "Who?", true), unknown);
+}
+
+// Truncate keeps the first count entries; a count at or past the end keeps all, a negative one
+// none.
+TEST_F(MessageLogTest, TruncateKeepsTheFirstEntries) {
+  const struct {
+    int count;
+    int left;
+  } kCases[] = {{3, 3}, {7, 5}, {5, 5}, {4, 4}, {0, 0}, {-2, 0}};
+  for (const auto& test : kCases) {
+    CMessageLog log;
+    for (int i = 0; i < 5; ++i) log.AddSentence("Line " + std::to_string(i));
+    log.Truncate(test.count);
+    ASSERT_EQ(log.GetCount(), test.left) << test.count;
+    if (test.left > 0) {
+      EXPECT_EQ(log.GetEntry(test.left - 1).text, "Line " + std::to_string(test.left - 1));
+    }
+  }
+}
+
+// The stored form: version, count, then each entry's kind, rectangle and strings by kind (a
+// voiced entry's voice id, text and voice file); it reads back to identical entries, copies are
+// deep, and a log of another version reads as an empty one.
+TEST_F(MessageLogTest, StoredFormRoundTrips) {
+  CMessageLog log;
+  log.AddVoiced("Mio", "voice\\a.ogg", "Hi.");
+  log.AddBorder();
+  log.AddTitle("T");
+  log.AddSentence("S");
+  CSerialStream out(true);
+  out.Serialize(log);
+  const std::string bytes(out.GetBytes().begin(), out.GetBytes().end());
+  const CIntRect& r = log.GetEntry(0).rect;
+  const std::string first =
+      U32(103) + U32(static_cast<uint32_t>(r.left)) + U32(static_cast<uint32_t>(r.top)) +
+      U32(static_cast<uint32_t>(r.right)) + U32(static_cast<uint32_t>(r.bottom)) + Str("Mio") +
+      Str("Hi.") + Str("voice\\a.ogg");
+  EXPECT_EQ(bytes.substr(0, 8 + first.size()), U32(100) + U32(4) + first);
+
+  CMessageLog loaded;
+  loaded.AddBorder();
+  CSerialStream in(false);
+  in.LoadFromBytes(bytes.data(), bytes.size(), CFilePath("log"));
+  in.Serialize(loaded);
+  EXPECT_TRUE(loaded == log);
+  CMessageLog copy;
+  copy = log;
+  log.Truncate(1);
+  EXPECT_EQ(copy.GetCount(), 4);
+  EXPECT_TRUE(copy == loaded);
+
+  std::string otherVersion = bytes;
+  otherVersion[0] = 101;
+  CSerialStream old(false);
+  old.LoadFromBytes(otherVersion.data(), otherVersion.size(), CFilePath("log"));
+  old.Serialize(loaded);
+  EXPECT_EQ(loaded.GetCount(), 0);
+}
