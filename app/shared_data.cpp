@@ -82,7 +82,10 @@ int CSharedData::Load(const CFilePath& file) {
     uint32_t keyWord = 0;
     std::memcpy(&keyWord, header.GetBytes().data() + size - kKeyWordBytes, sizeof keyWord);
     UnscrambleBytes(region.data(), region.size(), keyWord);
-    UnscrambleBytes(region.data(), region.size(), kShareScrambleSeed);
+    // The key word is also the check value of the body: the state that scrambling the plain
+    // bytes with the fixed seed ends in. Any changed byte changes it.
+    if (UnscrambleBytes(region.data(), region.size(), kShareScrambleSeed) != keyWord)
+      return kShareWrongCheckWord;
 
     CSerialStream body(false);
     body.LoadFromBytes(region.data(), region.size(), file);

@@ -36,7 +36,8 @@ volatile std::sig_atomic_t g_stopSignalled = 0;
 void NoteStopSignal(int) { g_stopSignalled = 1; }
 
 // For its lifetime, SIGTERM and SIGINT end a headless run as they end a run in the window (where
-// they arrive as the end of the session): the earlier handlers come back afterwards.
+// they arrive as the end of the session): the earlier handlers come back afterwards. The signals
+// are let through from then on.
 class CStopSignals {
  public:
   CStopSignals() {
@@ -46,6 +47,12 @@ class CStopSignals {
     sigemptyset(&action.sa_mask);
     sigaction(SIGTERM, &action, &m_term);
     sigaction(SIGINT, &action, &m_interrupt);
+    // A signal held back since before the run began arrives now, and ends the run as any other.
+    sigset_t stops;
+    sigemptyset(&stops);
+    sigaddset(&stops, SIGTERM);
+    sigaddset(&stops, SIGINT);
+    pthread_sigmask(SIG_UNBLOCK, &stops, nullptr);
   }
   ~CStopSignals() {
     sigaction(SIGTERM, &m_term, nullptr);
@@ -58,6 +65,24 @@ class CStopSignals {
   struct sigaction m_term {};
   struct sigaction m_interrupt {};
 };
+
+// The window's backend, which takes SIGTERM and SIGINT as the end of the session when it finds
+// their default handlers: ours give way to it with the signals held back meanwhile, and a signal
+// that came before reaches the backend's handler once it is there.
+bool InstallSdlKeepingStops(std::optional<CStopSignals>& stopSignals, std::string& error) {
+  sigset_t stops;
+  sigset_t before;
+  sigemptyset(&stops);
+  sigaddset(&stops, SIGTERM);
+  sigaddset(&stops, SIGINT);
+  pthread_sigmask(SIG_BLOCK, &stops, &before);
+  const bool signalled = g_stopSignalled != 0;
+  stopSignals.reset();
+  const bool installed = platform::sdl::InstallSdl(error);
+  pthread_sigmask(SIG_SETMASK, &before, nullptr);
+  if (signalled && installed) std::raise(SIGTERM);
+  return installed;
+}
 
 // The session, with the test's hook run first. In a headless run (headless is its backend) a
 // stop signal becomes the session's end before the frame's messages are taken.
@@ -123,6 +148,8 @@ bool PlaceFolders(const CRunOptions& options, std::string& error) {
 
 // RunVelmora without its guard against running out of memory.
 int RunGuarded(const std::vector<std::string>& arguments, const CProgramHooks& hooks) {
+  // Before anything else: a stop signal that comes while the run starts ends it like a later one.
+  std::optional<CStopSignals> stopSignals(std::in_place);
   CRunOptions options;
   std::string error;
   if (!ParseRunOptions(arguments, options, error)) {
@@ -143,16 +170,14 @@ int RunGuarded(const std::vector<std::string>& arguments, const CProgramHooks& h
   SetUnattended(headless);
   platform::CConsoleMessageBoxes consoleBoxes;
   platform::headless::CHeadlessPlatform* headlessPlatform = nullptr;
-  std::optional<CStopSignals> stopSignals;
   if (headless) {
     headlessPlatform = &platform::headless::InstallHeadless();
-    stopSignals.emplace();
     if (hooks.consoleBoxes) {
       platform::Services services{&consoleBoxes, &platform::Clock(), &platform::Windows(),
                                   &platform::InputMethods(), &platform::Launcher()};
       platform::InstallServices(services);
     }
-  } else if (!platform::sdl::InstallSdl(error)) {
+  } else if (!InstallSdlKeepingStops(stopSignals, error)) {
     std::fprintf(stderr, "velmora: cannot open the window: %s; run it with --headless --frames N\n",
                  error.c_str());
     return kUsageError;

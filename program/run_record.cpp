@@ -7,6 +7,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <sstream>
@@ -281,6 +282,13 @@ bool CRunRecord::Load(const std::string& osPath, std::string& error) {
   std::ifstream file(osPath, std::ios::binary);
   if (!file) {
     error = "cannot read " + osPath;
+    return false;
+  }
+  // A record over the limit is refused by its size, before a line of it is read.
+  std::error_code failed;
+  const uintmax_t size = std::filesystem::file_size(osPath, failed);
+  if (!failed && size > kMaxRecordBytes) {
+    error = osPath + ": the record is longer than " + std::to_string(kMaxRecordBytes) + " bytes";
     return false;
   }
   if (!Parse(file, error)) {

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <bit>
+#include <cstdint>
 #include <cstring>
 
 #include "foundation/file_reader.h"
@@ -18,6 +19,11 @@ constexpr std::uint32_t Tag(const char (&text)[5]) {
 
 // A polygon's vertex count is the low 10 bits; the upper 6 are flags.
 constexpr std::uint16_t kCountMask = 0x3FF;
+
+// The texture slot of a clip index: the index itself, or -1 (no slot) past the int range.
+int ClipSlot(std::uint32_t clip) {
+  return clip <= static_cast<std::uint32_t>(INT32_MAX) ? static_cast<int>(clip) : -1;
+}
 
 std::uint32_t ColourOf(unsigned red, unsigned green, unsigned blue) {
   return 0xFF000000u | red << 16 | green << 8 | blue;
@@ -47,7 +53,6 @@ int CMeshObjectReader::Parse(CModel3D& model, const CFilePath& path, const char*
   m_pos = 0;
   m_limit = m_size;
   m_open.clear();
-  m_clipSlots.clear();
   try {
     if (ID4() != Tag("FORM")) return kLoaded;
     Enter(U4());
@@ -159,10 +164,6 @@ void CMeshObjectReader::AddPolygon(int count, const std::uint32_t* corners, int 
                            : count == 3 ? m_model->AddTriangle(a, b, static_cast<int>(corners[2]))
                                         : m_model->AddTriangle(a, b, b);
   polygon.surface = surface;
-}
-
-int CMeshObjectReader::SlotForClip(std::uint32_t clip) {
-  return m_clipSlots.try_emplace(clip, static_cast<int>(m_clipSlots.size())).first->second;
 }
 
 CFilePath CMeshObjectReader::TexturePath(const std::string& name) const {
@@ -331,7 +332,8 @@ void CMeshObjectReader::ReadLwo2Clip() {
   while (m_pos < m_limit) {
     const std::uint32_t id = ID4();
     Enter(U2());
-    if (id == Tag("STIL")) m_model->SetTexture(SlotForClip(clip), TexturePath(S0()));
+    // The clip's own index is its texture slot; one past the int range names no slot.
+    if (id == Tag("STIL")) m_model->SetTexture(ClipSlot(clip), TexturePath(S0()));
     Leave();
   }
 }
@@ -376,7 +378,7 @@ void CMeshObjectReader::ReadLwo2Block(CModelSurface& surface) {
         const std::uint32_t clip = VX();
         if (clip != 0) {
           surface.textured = true;
-          surface.textureIndex = SlotForClip(clip);
+          surface.textureIndex = ClipSlot(clip);
         }
       }
     } else if (type == Tag("PROC") && id == Tag("TMAP")) {

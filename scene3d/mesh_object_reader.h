@@ -9,7 +9,6 @@
 // the surfaces select surface 0.
 
 #include <cstdint>
-#include <map>
 #include <string>
 #include <vector>
 
@@ -64,8 +63,6 @@ class CMeshObjectReader {
   void ReadPoints();
   // Adds the polygon unless a corner names no vertex.
   void AddPolygon(int count, const std::uint32_t* corners, int surface);
-  // The texture slot of a clip index, given in order of first mention.
-  int SlotForClip(std::uint32_t clip);
   CFilePath TexturePath(const std::string& name) const;
   // Surface numbers outside the surfaces select surface 0.
   void FinishSurfaces();
@@ -83,5 +80,4 @@ class CMeshObjectReader {
     std::uint32_t outerLimit;
   };
   std::vector<COpenChunk> m_open;
-  std::map<std::uint32_t, int> m_clipSlots;
 };

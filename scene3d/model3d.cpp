@@ -64,7 +64,7 @@ CMatrix4 CNode3D::LocalMatrix() const {
 CModel3D::CModel3D() = default;
 
 CModel3D::~CModel3D() {
-  for (CSurface* texture : m_textures) {
+  for (const auto& [slot, texture] : m_textures) {
     if (texture != nullptr) GetImageCache().ReleaseImage(texture);
   }
 }
@@ -89,6 +89,7 @@ void CModel3D::SetVertexPosition(int index, double x, double y, double z) {
 }
 
 void CModel3D::ClearVertices(int reserve) {
+  m_polygons.clear();
   m_vertices.clear();
   m_vertices.reserve(static_cast<size_t>(std::max(reserve, 0)));
 }
@@ -155,10 +156,9 @@ const CModelSurface& CModel3D::SurfaceAt(int index) const {
 }
 
 void CModel3D::ReleaseSlot(int index) {
-  const size_t slot = static_cast<size_t>(index);
-  if (m_textures.size() <= slot) m_textures.resize(slot + 1, nullptr);
-  if (m_textures[slot] != nullptr) GetImageCache().ReleaseImage(m_textures[slot]);
-  m_textures[slot] = nullptr;
+  CSurface*& slot = m_textures[index];
+  if (slot != nullptr) GetImageCache().ReleaseImage(slot);
+  slot = nullptr;
 }
 
 void CModel3D::SetTexture(int index, const CFilePath& path) {
@@ -166,7 +166,7 @@ void CModel3D::SetTexture(int index, const CFilePath& path) {
   ReleaseSlot(index);
   CSurface* picture = GetImageCache().Get(path, true, CImageCache::kDefaultPriority);
   if (picture == nullptr) ReportLoadError(kModelFileId, kLineTextureLoad, 0);
-  m_textures[static_cast<size_t>(index)] = picture;
+  m_textures[index] = picture;
 }
 
 void CModel3D::ClearTexture(int index) {
@@ -174,8 +174,8 @@ void CModel3D::ClearTexture(int index) {
 }
 
 CSurface* CModel3D::GetTexture(int index) const {
-  if (index < 0 || index >= GetTextureCount()) return nullptr;
-  return m_textures[static_cast<size_t>(index)];
+  const auto found = m_textures.find(index);
+  return found != m_textures.end() ? found->second : nullptr;
 }
 
 double MeshHeading(double x, double z) {

@@ -121,10 +121,12 @@ class CModel3D : public CNode3D {
   int GetNodeKind() const override { return 2; }
   void CollectModels(int left, int top, int right, int bottom,
                      std::vector<CModel3D*>& out) override;
+  // The texture slots set so far (the older mesh form numbers its images 0, 1, 2, ...).
   virtual int GetTextureCount() const { return static_cast<int>(m_textures.size()); }
 
   void AddVertex(double x, double y, double z);
   void SetVertexPosition(int index, double x, double y, double z);
+  // Empties the vertices, and the polygons with them: they index the vertices that go.
   void ClearVertices(int reserve);
   void ClearPolygons(int reserve);
   // Append a polygon with its face normal and plane distance, count it on its corner vertices,
@@ -182,7 +184,8 @@ class CModel3D : public CNode3D {
   std::vector<CModelPolygon> m_polygons;
   std::map<std::string, std::int32_t> m_surfaceIndex;
   std::vector<CModelSurface> m_surfaces;
-  std::vector<CSurface*> m_textures;
+  // By slot: the mesh reader's slots are the file's clip indexes, which may be far apart.
+  std::map<int, CSurface*> m_textures;
 };
 
 // The heading and pitch of a direction as the mesh object format's texture projections take

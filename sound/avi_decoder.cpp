@@ -82,6 +82,10 @@ int CSoundAviDecoder::Open(const CFilePath& path) {
   if (layout.formatTooLarge) return kAviFormatTooLarge;
   if (!layout.formatFound) return kAviNoFormat;
   if (layout.formatUnreadable) return kAviFormatUnreadable;
+  // The index is read whole: its declared size must lie in the file before room is made for it.
+  if (layout.indexBegin >= 0 &&
+      layout.indexBegin + int64_t{layout.indexSize} > int64_t{m_reader->GetSize()})
+    return kAviIndexPastEnd;
 
   // The stream's own format made plain PCM of 8 or 16 bits; a 16-byte "strf" is taken as 16
   // bytes with cbSize 0.

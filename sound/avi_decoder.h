@@ -18,7 +18,8 @@ enum AviDecoderCode {
   kAviNoFormat = 602,        // the audio stream has no "strf"
   kAviFormatTooLarge = 603,  // a "strf" above 64 KiB
   kAviFormatUnreadable = 604,
-  kAviUnplayable = 605,  // a format the mixer cannot play
+  kAviUnplayable = 605,    // a format the mixer cannot play
+  kAviIndexPastEnd = 606,  // the "idx1" chunk declares more bytes than the file holds
 };
 
 class CSoundAviDecoder final : public CSoundDecoder {

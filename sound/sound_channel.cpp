@@ -25,11 +25,6 @@ constexpr int kShortestSyncMs = 2000;
 
 bool IsSoundEnabled() { return SystemConfig().IsUseSound() && platform::SoundDeviceAvailable(); }
 
-int VolumeToAttenuation(float volume) {
-  if (volume <= kSilentFactor) return kSilentAttenuation;
-  return static_cast<int>(2000.0f * std::log10(volume));
-}
-
 int PanToAttenuation(float pan) {
   const float rest = 1.0f - std::fabs(pan);
   const int magnitude =

@@ -9,6 +9,7 @@
 #include <memory>
 
 #include "decor/core/stage_services.h"
+#include "foundation/sound_volume.h"
 #include "sound/sound_object.h"
 
 class CSoundAction;
@@ -18,9 +19,6 @@ class CSoundGroup;
 // Sound plays in this run: the configuration's IsUseSound is on and the device opened.
 bool IsSoundEnabled();
 
-// A volume factor 0..1 as hundredths of a decibel: -10000 at or below 2^-23, else
-// trunc(2000 log10(volume)) (values below -10000 pass unchanged).
-int VolumeToAttenuation(float volume);
 // A pan -1..1 as hundredths of a decibel: the magnitude trunc(-2000 log10(1 - |pan|)), 10000 at
 // the sides, with the pan's sign.
 int PanToAttenuation(float pan);

@@ -1,5 +1,8 @@
 #include "sound/sound_decoder.h"
 
+#include <algorithm>
+#include <climits>
+
 namespace {
 
 uint32_t Field(const std::vector<uint8_t>& bytes, size_t offset, int size) {
@@ -53,5 +56,10 @@ void CSoundDecoder::SetDataSize(uint64_t dataSize) {
   m_blockAlign = format.blockAlign;
   m_bytesPerSecond = format.avgBytesPerSec;
   m_dataSize = dataSize;
-  m_length = m_bytesPerSecond == 0 ? 0 : static_cast<int>(dataSize * 1000 / m_bytesPerSecond);
+  // In 64 bits, and held to an int: a stream declaring days of sound is long, never negative.
+  const uint64_t milliseconds = m_bytesPerSecond == 0
+                                    ? 0
+                                    : dataSize / m_bytesPerSecond * 1000 +
+                                          dataSize % m_bytesPerSecond * 1000 / m_bytesPerSecond;
+  m_length = static_cast<int>(std::min<uint64_t>(milliseconds, INT_MAX));
 }

@@ -128,7 +128,8 @@ int CSoundObject::Load(const CFilePath& path, bool forceStatic) {
   if (definition) {
     ReplaceBuffer(std::make_unique<CSoundLoopStreamBuffer>(std::move(pairs)));
     m_streamed = true;
-  } else if (decoder->GetLength() < kStaticBelowMs || forceStatic) {
+  } else if ((decoder->GetLength() < kStaticBelowMs || forceStatic) &&
+             decoder->GetDataSize() <= CSoundStaticBuffer::kMaxBytes) {
     ReplaceBuffer(std::make_unique<CSoundStaticBuffer>());
     m_streamed = false;
   } else {

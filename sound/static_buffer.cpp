@@ -15,7 +15,9 @@ constexpr int kSourceId = 10150;
 
 bool CSoundStaticBuffer::Open(CSoundDecoder* decoder) {
   if (m_open) Close();
-  if (m_use.Device().GetMixer() == nullptr || decoder == nullptr) return false;
+  if (m_use.Device().GetMixer() == nullptr || decoder == nullptr ||
+      decoder->GetDataSize() > kMaxBytes)
+    return false;
   m_decoder = decoder;
   const uint32_t bytes = static_cast<uint32_t>(decoder->GetDataSize());
   m_length = decoder->GetLength();

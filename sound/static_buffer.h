@@ -6,10 +6,15 @@
 
 class CSoundStaticBuffer final : public CSoundVoiceBuffer {
  public:
+  // The most PCM bytes one static buffer holds (about six minutes of 44.1 kHz stereo); a longer
+  // sound streams.
+  static constexpr uint64_t kMaxBytes = uint64_t{64} << 20;
+
   CSoundStaticBuffer() = default;
   ~CSoundStaticBuffer() override = default;
 
-  // Takes the decoder (not owned) and fills a voice of its whole data.
+  // Takes the decoder (not owned) and fills a voice of its whole data; false, with no voice, for
+  // data over kMaxBytes.
   bool Open(CSoundDecoder* decoder) override;
   bool Close() override;
   void Play() override;

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "decor/core/decor.h"
+#include "decor/core/focus_score.h"
 #include "decor/core/stage_services.h"
 #include "foundation/sjis_string.h"
 
@@ -21,6 +22,15 @@ uint32_t TruncateUnsigned(double value) {
 }
 
 }  // namespace
+
+std::optional<uint32_t> FocusDirectionScore(double dx, double dy, double angle) {
+  const double direction = std::atan2(-dy, dx) * kDegreesPerRadian;
+  double difference = std::fmod(std::fabs(angle - direction), 360.0);
+  if (difference > 180.0) difference = 360.0 - difference;
+  if (!(difference < 90.0)) return std::nullopt;
+  const double half = std::hypot(dx, dy) * 0.5;
+  return TruncateUnsigned(half * half + difference * difference);
+}
 
 void CFocusNavigator::Forget() {
   m_focused = nullptr;
@@ -186,17 +196,13 @@ CFocusTarget* CFocusNavigator::FindNearestInDirection(double angle) {
     control->GetFocusPosition(cx, cy);
     const double dx = cx - fx;
     const double dy = cy - fy;
-    const double direction = std::atan2(-dy, dx) * kDegreesPerRadian;
-    double difference = std::fmod(std::fabs(angle - direction), 360.0);
-    if (difference > 180.0) difference = 360.0 - difference;
-    if (!(difference < 90.0)) continue;
+    const std::optional<uint32_t> score = FocusDirectionScore(dx, dy, angle);
+    if (!score) continue;
     const double distance = std::hypot(dx, dy);
-    const double half = distance * 0.5;
-    const uint32_t score = TruncateUnsigned(half * half + difference * difference);
     // On an equal score the later control wins only when it is nearer.
-    if (score < bestScore || (score == bestScore && distance < bestDistance)) {
+    if (*score < bestScore || (*score == bestScore && distance < bestDistance)) {
       best = control;
-      bestScore = score;
+      bestScore = *score;
       bestDistance = TruncateUnsigned(distance);
     }
   }

@@ -21,6 +21,7 @@
 namespace {
 
 constexpr int kSourceFileId = 20606;
+constexpr int kLineConversionRefused = 330;
 
 using ArgumentTypes = std::vector<CScriptType>;
 using Arguments = std::span<const CVariant>;
@@ -106,6 +107,23 @@ class CBuiltinFunction : public CNativeFunction {
   bool m_sideEffects;
   BuiltinBody m_body;
 };
+
+// A conversion of a value whose kind it refuses ends the script with a "Script Error" naming the
+// conversion and the value.
+template <CVariant (CVariant::*Conversion)() const>
+CVariant Convert(const char* name, const CVariant& value) {
+  try {
+    return (value.*Conversion)();
+  } catch (const CException_Variant&) {
+    std::string text;
+    try {
+      text = value.ToString();
+    } catch (const CException&) {
+      // A value with no text form is named by the conversion alone.
+    }
+    RaiseScriptError(kSourceFileId, kLineConversionRefused, std::string(name) + "(" + text + ")");
+  }
+}
 
 int IntArg(const Arguments& a, size_t i) { return a[i].GetInt(); }
 double FloatArg(const Arguments& a, size_t i) { return a[i].GetFloat(); }
@@ -319,23 +337,30 @@ const CBuiltinEntry kBuiltins[] = {
        return MakeBoolVariant(a[0].GetKind() == kKindCommand);
      }},
     {"Bool", kAnyTo(kKindBool), false,
-     [](CEvalContext&, const Arguments& a) { return a[0].AsBool(); }},
+     [](CEvalContext&, const Arguments& a) { return Convert<&CVariant::AsBool>("Bool", a[0]); }},
     {"Int", kAnyTo(kKindInt), false,
-     [](CEvalContext&, const Arguments& a) { return a[0].AsInt(); }},
+     [](CEvalContext&, const Arguments& a) { return Convert<&CVariant::AsInt>("Int", a[0]); }},
     {"Float", kAnyTo(kKindFloat), false,
-     [](CEvalContext&, const Arguments& a) { return a[0].AsFloat(); }},
+     [](CEvalContext&, const Arguments& a) { return Convert<&CVariant::AsFloat>("Float", a[0]); }},
     {"Percent", kAnyTo(kKindPercent), false,
-     [](CEvalContext&, const Arguments& a) { return a[0].AsPercent(); }},
+     [](CEvalContext&, const Arguments& a) {
+       return Convert<&CVariant::AsPercent>("Percent", a[0]);
+     }},
     {"String", kAnyTo(kKindString), false,
-     [](CEvalContext&, const Arguments& a) { return a[0].AsString(); }},
+     [](CEvalContext&, const Arguments& a) {
+       return Convert<&CVariant::AsString>("String", a[0]);
+     }},
     {"Text", kAnyTo(kKindString), false,
      [](CEvalContext&, const Arguments& a) {
-       return MakeStringVariant(EscapeMarkupText(a[0].AsString().GetString()));
+       return MakeStringVariant(
+           EscapeMarkupText(Convert<&CVariant::AsString>("Text", a[0]).GetString()));
      }},
     {"Color", kAnyTo(kKindColor), false,
-     [](CEvalContext&, const Arguments& a) { return a[0].AsColor(); }},
+     [](CEvalContext&, const Arguments& a) { return Convert<&CVariant::AsColor>("Color", a[0]); }},
     {"Command", kAnyTo(kKindCommand), false,
-     [](CEvalContext&, const Arguments& a) { return a[0].AsCommand(); }},
+     [](CEvalContext&, const Arguments& a) {
+       return Convert<&CVariant::AsCommand>("Command", a[0]);
+     }},
     {"RGB", kThreeIntsToColor, false,
      [](CEvalContext&, const Arguments& a) {
        return MakeColorVariant(PackRgb(UnsignedArg(a, 0), UnsignedArg(a, 1), UnsignedArg(a, 2)));

@@ -174,15 +174,25 @@ TEST_F(SharedDataTest, SaveThenLoadRoundTrips) {
 }
 
 // Every answer of the reader: a file of other declarations 100, another magic 2, version 101 3,
-// a changed check word 5, and a file that ends early, wherever it ends, 4 (never an escaping
-// read error); on every failing code but 100 the current variables stay as they were.
+// a changed check word or a body that its key word does not check 5, and a file that ends
+// early, wherever it ends, 4 (never an escaping read error); on every failing code but 100 the
+// current variables stay as they were.
 TEST_F(SharedDataTest, LoadAnswersEachDamage) {
   shared.GetCurrent().Find("Count")->GetValue().SetInt(3);
   ASSERT_EQ(shared.Save(CFilePath(kShareFile)), 0);
   const std::string good = ReadWhole(ShareFile());
   const std::string header = good.substr(0, 12);
   const std::string inner = InnerRegion(good);
+  const std::string plain = PlainRegion(good);
   ASSERT_EQ(Framed(header, inner, 0x12345678u).size(), good.size());
+  uint32_t key = 0;
+  std::memcpy(&key, good.data() + good.size() - 4, 4);
+  // The value "x" of $Name read as "y": a body that still reads, under the old key word.
+  std::string flippedInner = plain;
+  const size_t nameValue = plain.find('x', plain.find(std::string("Name", 5)) + 5);
+  ASSERT_NE(nameValue, std::string::npos);
+  flippedInner[nameValue] ^= 1;
+  ScrambleBytes(flippedInner.data(), flippedInner.size(), kShareScrambleSeed);
   // A damaged copy of the good file.
   auto with = [&](size_t offset, char byte) {
     std::string bytes = good;
@@ -201,11 +211,13 @@ TEST_F(SharedDataTest, LoadAnswersEachDamage) {
       {"inside the magic", good.substr(0, 5), kShareTruncated},
       {"inside the version", good.substr(0, 11), kShareTruncated},
       {"no key word", good.substr(0, 14), kShareTruncated},
-      {"inside the check word", Framed(header, inner.substr(0, 2), 7), kShareTruncated},
-      {"inside the time", Framed(header, inner.substr(0, 20), 7), kShareTruncated},
-      {"inside the variables", Framed(header, inner.substr(0, inner.size() - 3), 7),
-       kShareTruncated},
-      {"whole, with another key word", Framed(header, inner, 7), 0},
+      {"inside the check word", Sealed(header, plain.substr(0, 2)), kShareTruncated},
+      {"inside the time", Sealed(header, plain.substr(0, 20)), kShareTruncated},
+      {"inside the variables", Sealed(header, plain.substr(0, plain.size() - 3)), kShareTruncated},
+      // The key word is the check value of the body: the state its scrambling ended in.
+      {"whole, with another key word", Framed(header, inner, 7), kShareWrongCheckWord},
+      {"one bit of a value, the key word kept", Framed(header, flippedInner, key),
+       kShareWrongCheckWord},
   };
   for (const auto& test : kCases) {
     WriteWhole(ShareFile(), test.bytes);
@@ -218,7 +230,6 @@ TEST_F(SharedDataTest, LoadAnswersEachDamage) {
 
   // Damage inside the variables the scrambling hides: a value kind no value has (one bit of the
   // int's kind 2 flipped, or 7), and a declared string holding an int.
-  const std::string plain = PlainRegion(good);
   const size_t count = plain.find(std::string("Count", 6));
   ASSERT_NE(count, std::string::npos);
   const size_t declaredKind = count + 6;

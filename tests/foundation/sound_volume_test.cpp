@@ -24,6 +24,17 @@ TEST(SoundVolumeTest, VolumeToAttenuation) {
       {std::nextafter(kSilent, 1.0f), -13847},
       // Above 1 the answer is a gain, not clamped here.
       {2.0f, 602},
+      // Either side of steps, where the logarithm's precision decides the hundredth.
+      {0.0111814998f, -3902},
+      {0.0114024999f, -3885},
+      {0.0520595014f, -2566},
+      {0.112460501f, -1897},
+      {std::nextafter(1.0f, 0.0f), 0},
+      {std::nextafter(0.5f, 0.0f), -602},
+      {std::nextafter(0.5f, 1.0f), -602},
+      // 0.1f is a little above a tenth: the step -2000 is just below it.
+      {0.1f, -1999},
+      {std::nextafter(0.1f, 0.0f), -2000},
   };
   for (const CCase& c : kCases) EXPECT_EQ(VolumeToAttenuation(c.volume), c.attenuation) << c.volume;
 }

@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <filesystem>
+#include <fstream>
 #include <optional>
 #include <sstream>
 #include <vector>
@@ -162,6 +164,23 @@ TEST(RunRecordTest, LimitsOfARecord) {
   EXPECT_FALSE(record.Load("/dev/zero", error));
   EXPECT_EQ(error, "/dev/zero: line 1: a line longer than " + std::to_string(kMaxRecordLineBytes) +
                        " bytes");
+
+  // A file over the limit is refused by its size before a line is read; at the limit it is read
+  // (here to its first damaged line). The files are sparse: their holes read as NUL bytes.
+  test_support::CTemporaryFolder folder("record-size");
+  const std::string file = folder.File("big.rec");
+  for (const uint64_t size : {kMaxRecordBytes, kMaxRecordBytes + 1}) {
+    {
+      std::ofstream out(file, std::ios::binary | std::ios::trunc);
+      out << "velmora-record 2\nseed 1\n";
+    }
+    std::filesystem::resize_file(file, size);
+    EXPECT_FALSE(record.Load(file, error));
+    EXPECT_EQ(error, size > kMaxRecordBytes ? file + ": the record is longer than " +
+                                                  std::to_string(kMaxRecordBytes) + " bytes"
+                                            : file + ": line 3: a line longer than " +
+                                                  std::to_string(kMaxRecordLineBytes) + " bytes");
+  }
 }
 
 // The command line's options, and the mistakes it refuses.

@@ -126,6 +126,27 @@ std::vector<std::string> Leftovers(const fs::path& userData) {
 
 }  // namespace
 
+// A SIGTERM that comes before the run has its handler (held back here until then) ends the run
+// at its first frame, as a later one does, with nothing reported.
+TEST(SessionEndTest, SignalBeforeTheStartEndsTheRun) {
+  sigset_t term;
+  sigemptyset(&term);
+  sigaddset(&term, SIGTERM);
+  sigset_t before;
+  pthread_sigmask(SIG_BLOCK, &term, &before);
+  raise(SIGTERM);
+  test_support::CTemporaryFolder folder("early-signal");
+  const SEndRun run = RunUntil(folder, EEnd::kFrameCount, false);
+  // A signal still held back is dropped, never delivered to the tests.
+  signal(SIGTERM, SIG_IGN);
+  pthread_sigmask(SIG_SETMASK, &before, nullptr);
+  signal(SIGTERM, SIG_DFL);
+  EXPECT_EQ(run.code, 0);
+  EXPECT_TRUE(run.captions.empty());
+  EXPECT_LT(run.lastFrame, kEndFrame);
+  EXPECT_TRUE(fs::exists(folder.File("UserData") + "/Share.dat"));
+}
+
 // Each way of ending writes Share.dat exactly once, by one rename, and the file holds what the
 // script set: the values read back through the game's own reader.
 TEST(SessionEndTest, EveryEndSavesTheShareVariablesOnce) {

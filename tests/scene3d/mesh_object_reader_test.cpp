@@ -197,15 +197,44 @@ TEST_F(MeshObjectReaderTest, IndexPastThePointsDropsThePolygon) {
   EXPECT_EQ(model.Polygons()[6].corners[2], 2);
 }
 
-TEST_F(MeshObjectReaderTest, HugeClipIndexTakesOneSlot) {
-  CMeshWriter w = Lwo2Cube(0x7FFFFF, 0x7FFFFFFF);
-  CModel3D model;
-  Load(w, model);
-  // One slot for the clip, however large its index; the image names a clip that was never
-  // given, whose slot stays empty.
-  EXPECT_EQ(model.GetTextureCount(), 1);
-  EXPECT_NE(model.GetTexture(0), nullptr);
-  EXPECT_EQ(model.GetTexture(model.GetSurface("Red").textureIndex), nullptr);
+// A point list after the polygons replaces the points they index: the polygons go with them, in
+// both forms, so nothing indexes past the one point left.
+TEST_F(MeshObjectReaderTest, LaterPointListDropsThePolygonsBeforeIt) {
+  for (const char* form : {"LWOB", "LWO2"}) {
+    CMeshWriter w;
+    w.Form(form);
+    w.Points({0, 0, 0, 1, 0, 0, 0, 1, 0});
+    w.Open("POLS");
+    if (form[3] == '2') w.Id("FACE");
+    w.U2(3), w.U2(0), w.U2(1), w.U2(2);
+    if (form[3] == 'B') w.I2(1);
+    w.Close();
+    w.Points({5, 5, 5});
+    CModel3D model;
+    Load(w, model);
+    EXPECT_EQ(model.GetVertexCount(), 1) << form;
+    EXPECT_EQ(model.GetPolygonCount(), 0) << form;
+  }
+}
+
+// An image block's texture is the slot of its clip's own index: IMAG 3 names the clip given as
+// 3, the only one, in slot 3. A huge clip index takes one slot however large; an image naming a
+// clip that was never given has an empty slot.
+TEST_F(MeshObjectReaderTest, TextureSlotIsTheClipIndex) {
+  struct CCase {
+    std::uint32_t image, clip;
+  };
+  constexpr CCase kCases[] = {{3, 3}, {0x7FFFFF, 0x7FFFFFFF}};
+  for (const CCase& c : kCases) {
+    CMeshWriter w = Lwo2Cube(c.image, c.clip);
+    CModel3D model;
+    Load(w, model);
+    EXPECT_EQ(model.GetTextureCount(), 1) << c.clip;
+    EXPECT_NE(model.GetTexture(static_cast<int>(c.clip)), nullptr) << c.clip;
+    EXPECT_EQ(model.GetSurface("Red").textureIndex, static_cast<int>(c.image)) << c.clip;
+    EXPECT_EQ(model.GetTexture(model.GetSurface("Red").textureIndex) != nullptr, c.image == c.clip)
+        << c.clip;
+  }
 }
 
 TEST_F(MeshObjectReaderTest, LongNameIsRead) {

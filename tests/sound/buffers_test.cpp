@@ -98,6 +98,19 @@ class BufferTest : public sound_test::SoundTest {
   std::unique_ptr<CSoundBuffer> m_buffer;
 };
 
+// A static buffer holds at most kMaxBytes: past it (as a length field can claim, 4 GB and more)
+// it makes no voice and plays nothing.
+TEST_F(BufferTest, StaticRefusesDataPastItsLimit) {
+  for (const uint64_t declared :
+       {CSoundStaticBuffer::kMaxBytes + 4, uint64_t{0x3FFFFFFC} * 4 + 8}) {
+    sound_test::CDeclaredDecoder decoder(declared);
+    CSoundStaticBuffer buffer;
+    EXPECT_FALSE(buffer.Open(&decoder)) << declared;
+    buffer.Play();
+    EXPECT_FALSE(buffer.IsPlaying()) << declared;
+  }
+}
+
 // A muted looping sound in clock mode keeps time: unmuted at 3500 ms it plays from 500 ms of
 // its 1500 ms of data.
 TEST_F(BufferTest, StaticClockModeResumesWhereTheClockGot) {

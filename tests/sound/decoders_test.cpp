@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <climits>
 #include <cstring>
 #include <vector>
 
@@ -140,6 +141,22 @@ TEST_F(DecoderTest, OggSeekGoesToTheSampleOfTheByte) {
   EXPECT_EQ(after, std::vector<uint8_t>(whole.begin() + 1000, whole.begin() + 1400));
 }
 
+// The file with its last page's granule position replaced and the page's checksum made again,
+// so that the page itself stays sound.
+std::vector<uint8_t> WithLastGranule(std::vector<uint8_t> file, int64_t granule) {
+  size_t at = file.size() - 27;
+  while (std::memcmp(&file[at], "OggS", 4) != 0) --at;
+  for (int i = 0; i < 8; ++i)
+    file[at + 6 + i] = static_cast<uint8_t>(static_cast<uint64_t>(granule) >> (8 * i));
+  ogg_page page;
+  page.header = &file[at];
+  page.header_len = 27 + file[at + 26];
+  page.body = page.header + page.header_len;
+  page.body_len = static_cast<long>(file.size() - at) - page.header_len;
+  ogg_page_checksum_set(&page);
+  return file;
+}
+
 // Files vorbisfile refuses, and streams the mixer cannot play.
 TEST_F(DecoderTest, OggOpenCodes) {
   CSoundOggDecoder missing;
@@ -150,6 +167,26 @@ TEST_F(DecoderTest, OggOpenCodes) {
   EXPECT_EQ(surround.Open(Write(
                 "t.ogg", sound_writer::OggVorbisFile(3, 44100, std::vector<int16_t>(3000, 0)))),
             502);
+
+  // A last position that is negative (which sent the length search round for ever), or more
+  // samples than the file's bytes can decode to, is refused before anything is made for it.
+  // Four pages: with a single audio page vorbisfile takes no length from the last one.
+  const auto tone = test_support::OggVorbisFile(1, 22050, test_support::Sine(440, 22050, 100000));
+  for (const int64_t granule : {int64_t{-1}, int64_t{-2}, int64_t{0x3FFFFFFC}, 108380815360}) {
+    CSoundOggDecoder lying;
+    EXPECT_EQ(lying.Open(Write("l.ogg", WithLastGranule(tone, granule))), 501) << granule;
+  }
+  // The file's own last position still opens.
+  CSoundOggDecoder sound;
+  EXPECT_EQ(sound.Open(Write("o.ogg", WithLastGranule(tone, 100000))), 0);
+  EXPECT_EQ(sound.GetDataSize(), 200000u);
+}
+
+// A length is computed in 64 bits: a declared day of sound is a day, not a negative length.
+TEST_F(DecoderTest, LengthOfALongDeclaredSize) {
+  EXPECT_EQ(sound_test::CDeclaredDecoder(176400).GetLength(), 1000);
+  EXPECT_EQ(sound_test::CDeclaredDecoder(uint64_t{176400} * 86400).GetLength(), 86400000);
+  EXPECT_EQ(sound_test::CDeclaredDecoder(uint64_t{0x3FFFFFFC} * 4 * 1000).GetLength(), INT_MAX);
 }
 
 // ---- AVI ----
@@ -247,6 +284,20 @@ TEST_F(DecoderTest, AviOpenCodes) {
   wide.audioFormat = test_support::PcmFormatBytes(6, 44100, 16);
   CSoundAviDecoder surround;
   EXPECT_EQ(surround.Open(Write("w.avi", AviFile(wide))), 605);
+
+  // An index that declares more than the file holds (here 4 GB) is refused before room is made
+  // for it.
+  AviParts indexed;
+  indexed.audioFormat = test_support::PcmFormatBytes(1, 11025, 8);
+  indexed.audioChunks = {std::vector<uint8_t>(64, 0x42)};
+  auto damaged = AviFile(indexed);
+  const size_t index = damaged.size() - 2 * 16 - 4;
+  ASSERT_EQ(std::memcmp(&damaged[index - 4], "idx1", 4), 0);
+  for (const uint32_t declared : {0xFFFFFFF0u, 2u * 16 + 1}) {
+    for (int i = 0; i < 4; ++i) damaged[index + i] = static_cast<uint8_t>(declared >> (8 * i));
+    CSoundAviDecoder past;
+    EXPECT_EQ(past.Open(Write("i.avi", damaged)), 606) << declared;
+  }
 }
 
 }  // namespace

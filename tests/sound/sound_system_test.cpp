@@ -80,8 +80,15 @@ TEST_F(SoundSystemTest, VolumePanAndFrequencyReachTheBufferInHundredthsOfADecibe
     int attenuation;
     bool muted;
   } kVolumes[] = {
-      {0.5f, 1.0f, -602, false},  {1.0f, 1.0f, 0, false},    {0.0f, 1.0f, -10000, true},
-      {1.0f, 0.0f, -10000, true}, {1.0f, 0.5f, -602, false}, {1.0f, 2.0f, 0, false},
+      {0.5f, 1.0f, -602, false},
+      {1.0f, 1.0f, 0, false},
+      {0.0f, 1.0f, -10000, true},
+      {1.0f, 0.0f, -10000, true},
+      {1.0f, 0.5f, -602, false},
+      {1.0f, 2.0f, 0, false},
+      // Just past a step, where a float logarithm would fall to the step below: the one rule
+      // of foundation's VolumeToAttenuation holds for channels too.
+      {0.0111814998f, 1.0f, -3902, false},
   };
   for (const auto& c : kVolumes) {
     CSoundChannel& channel = Loaded(kSoundGroupBGM, 1, file);
@@ -91,8 +98,6 @@ TEST_F(SoundSystemTest, VolumePanAndFrequencyReachTheBufferInHundredthsOfADecibe
     EXPECT_EQ(buffer.GetVolume(), c.attenuation) << c.own << " x " << c.group;
     EXPECT_EQ(buffer.IsMute(), c.muted) << c.own << " x " << c.group;
   }
-  EXPECT_EQ(VolumeToAttenuation(0.5f), -602);
-  EXPECT_EQ(VolumeToAttenuation(1.1920929e-7f), -10000);
 
   const struct {
     float pan;

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <climits>
 #include <string>
 #include <vector>
 
@@ -12,6 +13,7 @@
 #include "foundation/math2d.h"
 #include "foundation/system_probe.h"
 #include "platform/headless/headless_platform.h"
+#include "raster/surface.h"
 #include "tests/fatal_reports.h"
 #include "tests/text/text_fixture.h"
 #include "text/balloon/balloon.h"
@@ -95,6 +97,30 @@ TEST_F(BalloonDecorTest, PaddingFileWidensTheMargins) {
   EXPECT_EQ(height, 108);
   EXPECT_EQ(x, 46);
   EXPECT_EQ(y, 44);
+}
+
+// Paddings near the int limit, from the script or the padding file, make a balloon too large
+// for any picture: the "Graphic Error" of a too large size, never a sum that wraps.
+TEST_F(BalloonDecorTest, PaddingNearTheIntLimitIsTooLarge) {
+  for (const bool fromFile : {false, true}) {
+    CBalloonPaddingTable::Clear();
+    if (fromFile) {
+      WriteSystemPack(
+          {{"BalloonPadding.def", "\"Rect*\", 2147483647, 2147483647, 2147483647, 2147483647"}});
+      CBalloonPaddingTable::Load(CFilePath("System\\BalloonPadding.def"));
+    }
+    CBalloon balloon = MakeBalloon("Rectangle");
+    balloon.SetAutoSize(true, true);
+    if (!fromFile) balloon.SetPadding(INT_MAX, INT_MAX, INT_MAX, INT_MAX);
+    EXPECT_EQ(velmora_test::FatalReports([&] { balloon.Prepare(); }),
+              std::vector<std::string>{"Graphic Error 20815-312"})
+        << fromFile;
+    int width = 0;
+    int height = 0;
+    balloon.GetSize(width, height);
+    EXPECT_GT(width, kMaxSurfaceSide) << fromFile;
+    EXPECT_GT(height, kMaxSurfaceSide) << fromFile;
+  }
 }
 
 TEST_F(BalloonDecorTest, PaddingClassesAndBrokenIds) {

@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <climits>
 #include <cmath>
 #include <memory>
 #include <string>
@@ -256,6 +257,30 @@ TEST_F(DynamicTextTest, TotalTimeCoversTheLastEffect) {
     text->AddText(c.markup, "");
     EXPECT_EQ(text->GetTotalTime(), c.total) << c.markup;
     EXPECT_EQ(text->GetTypedTime(), 300) << c.markup;
+  }
+}
+
+// Markup times near the int limit add up to a time that an int holds at its limit, never to a
+// sum that wraps negative.
+TEST_F(DynamicTextTest, TimesNearTheIntLimitStopAtIt) {
+  struct CCase {
+    const char* markup;
+    int total;
+    int typed;
+  };
+  const CCase cases[] = {
+      {"<WAIT time=2147483647>ab", INT_MAX, INT_MAX},
+      {"<FONT interval=2147483647>abc", INT_MAX, INT_MAX},
+      {"<FONT speed=2147483647>a", INT_MAX, 100},
+      {"<FONT speed=2147483647 effect=\"Bang\">a", INT_MAX, 100},
+      {"<FONT interval=2147483647 speed=2147483647>abc", INT_MAX, INT_MAX},
+  };
+  for (const CCase& c : cases) {
+    std::unique_ptr<CDynamicText> text = Make();
+    Start(*text);
+    text->AddText(c.markup, "");
+    EXPECT_EQ(text->GetTotalTime(), c.total) << c.markup;
+    EXPECT_EQ(text->GetTypedTime(), c.typed) << c.markup;
   }
 }
 

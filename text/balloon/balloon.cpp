@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 
 #include "decor/core/decor_kind.h"
 #include "decor/core/shared_text_scale.h"
@@ -19,6 +20,13 @@ constexpr int kFileId = 20815;
 constexpr int kLineNegativeSize = 118;
 constexpr int kLinePaddingClass = 230;
 constexpr int kLinePicture = 312;
+
+// A size or position of the layout, summed in 64 bits, held to +-2^24: far past any picture's
+// side, far from the int limits.
+int HeldFarOut(int64_t value) {
+  constexpr int64_t kFarOut = int64_t{1} << 24;
+  return static_cast<int>(std::clamp(value, -kFarOut, kFarOut));
+}
 
 // Shape ids whose text sits in a box 32 pixels wider and higher (class 2), in the larger room
 // of the stars (class 4) and of the punch (class 5); "None" (class 1) hugs its text, and every
@@ -127,22 +135,25 @@ void CBalloon::FitSizeToText(int textWidth, int textHeight, int& textX, int& tex
   }
   CBalloonPadding margins{(outerWidth - textWidth) / 2, (outerHeight - textHeight) / 2,
                           (outerWidth - textWidth) / 2, (outerHeight - textHeight) / 2};
+  // Paddings come from files and scripts and may be near the int limits: a balloon too large
+  // for any picture is refused by Rebuild, and no later sum of a position and a size overflows.
+  int64_t left = margins.left, top = margins.top, right = margins.right, bottom = margins.bottom;
   if (const std::optional<CBalloonPadding> extra = CBalloonPaddingTable::Find(m_shapeId)) {
-    margins.left += extra->left;
-    margins.top += extra->top;
-    margins.right += extra->right;
-    margins.bottom += extra->bottom;
+    left += extra->left;
+    top += extra->top;
+    right += extra->right;
+    bottom += extra->bottom;
   }
   if (m_autoWidth) {
-    m_width = m_padding.left + m_padding.right + margins.left + margins.right + textWidth;
-    textX = m_padding.left + margins.left;
+    m_width = HeldFarOut(int64_t{m_padding.left} + m_padding.right + left + right + textWidth);
+    textX = HeldFarOut(int64_t{m_padding.left} + left);
   } else {
     m_width = m_requestedWidth;
     textX = m_width / 2 - textWidth / 2;
   }
   if (m_autoHeight) {
-    m_height = m_padding.top + m_padding.bottom + margins.top + margins.bottom + textHeight;
-    textY = m_padding.top + margins.top;
+    m_height = HeldFarOut(int64_t{m_padding.top} + m_padding.bottom + top + bottom + textHeight);
+    textY = HeldFarOut(int64_t{m_padding.top} + top);
   } else {
     m_height = m_requestedHeight;
     textY = m_height / 2 - textHeight / 2;

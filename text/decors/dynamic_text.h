@@ -16,6 +16,8 @@
 // dynamic_text_layout.cpp (measuring, flow, ruby, alignment), dynamic_text_typing.cpp (clock,
 // events, states), dynamic_text_drawing.cpp (pictures, drawing, redraw areas, hit tests).
 
+#include <algorithm>
+#include <climits>
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -258,23 +260,25 @@ class CDynamicText : public CTypingTextDecor {
 
 template <class Visit>
 int CDynamicText::WalkStartTimes(Visit&& visit) const {
-  int start = 0;
+  // Summed in 64 bits and held to an int: markup times may each be near the int limit.
+  int64_t sum = 0;
+  auto start = [&sum] { return static_cast<int>(std::clamp<int64_t>(sum, INT_MIN, INT_MAX)); };
   const CTextStyle* style = &m_baseStyle;
   for (size_t index = 0; index < m_elements.size(); ++index) {
     CTextElement& element = *m_elements[index];
     const int kind = element.GetKind();
     if (kind == kTextElementStyle) style = &static_cast<const CTextStyleElement&>(element).style;
-    if (!visit(static_cast<int>(index), element, *style, start)) return start;
+    if (!visit(static_cast<int>(index), element, *style, start())) return start();
     if ((kind == kTextElementCharacter || kind == kTextElementImage ||
          kind == kTextElementObject)) {
-      start += static_cast<int>(style->interval);
+      sum += static_cast<int>(style->interval);
     } else if (kind == kTextElementWait) {
-      start += static_cast<const CTextWaitElement&>(element).milliseconds;
+      sum += static_cast<const CTextWaitElement&>(element).milliseconds;
     } else if (kind == kTextElementClickWait) {
       const auto& wait = static_cast<const CTextClickWaitElement&>(element);
-      if (!wait.passed) return start;
-      start += wait.waitedMs;
+      if (!wait.passed) return start();
+      sum += wait.waitedMs;
     }
   }
-  return start;
+  return start();
 }

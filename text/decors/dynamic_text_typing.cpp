@@ -3,6 +3,8 @@
 // the log and the begin and end reports).
 
 #include <algorithm>
+#include <climits>
+#include <cstdint>
 
 #include "script/values/script_interfaces.h"
 #include "script/values/variant.h"
@@ -27,13 +29,14 @@ int CDynamicText::GetTypedTime() const {
 }
 
 int CDynamicText::GetTotalTime() const {
-  int tail = 0;
+  // In 64 bits like the start times, held to an int at the end.
+  int64_t tail = 0;
   const int sum = WalkStartTimes([&](int, CTextElement& element, const CTextStyle& style, int) {
-    const int interval = static_cast<int>(style.interval);
+    const int64_t interval = static_cast<int>(style.interval);
     switch (element.GetKind()) {
       case kTextElementCharacter:
       case kTextElementImage:
-        tail = std::max(tail, TypingEffectDuration(style.effect, style.speed)) - interval;
+        tail = std::max<int64_t>(tail, TypingEffectDuration(style.effect, style.speed)) - interval;
         break;
       case kTextElementObject: tail -= interval; break;
       case kTextElementWait: tail -= static_cast<CTextWaitElement&>(element).milliseconds; break;
@@ -46,7 +49,7 @@ int CDynamicText::GetTotalTime() const {
     }
     return true;
   });
-  return tail > 0 ? sum + tail : sum;
+  return tail > 0 ? static_cast<int>(std::min<int64_t>(sum + tail, INT_MAX)) : sum;
 }
 
 int CDynamicText::CountStartedElements() const {

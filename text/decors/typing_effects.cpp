@@ -1,7 +1,9 @@
 #include "text/decors/typing_effects.h"
 
 #include <algorithm>
+#include <climits>
 #include <cmath>
+#include <cstdint>
 #include <numbers>
 
 #include "foundation/math2d.h"
@@ -23,7 +25,10 @@ void TwoRandoms(unsigned seed, unsigned& r1, unsigned& r2) {
 
 int TypingEffectDuration(int effect, unsigned speed) {
   if (speed == 0) return 0;
-  return static_cast<int>(speed) + (effect == kEffectBang ? kBangShakeMs : 0);
+  // A speed near the int limit lasts as long as an int can say.
+  const int64_t duration =
+      int64_t{static_cast<int>(speed)} + (effect == kEffectBang ? kBangShakeMs : 0);
+  return static_cast<int>(std::min<int64_t>(duration, INT_MAX));
 }
 
 int ApplyTypingEffectTo(int effect, unsigned speed, int time, const CTypingEffectSeeds& seeds,

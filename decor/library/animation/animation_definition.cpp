@@ -1,6 +1,7 @@
 #include "decor/library/animation/animation_definition.h"
 
 #include <cmath>
+#include <cstdint>
 #include <cstdio>
 
 #include "foundation/error_dialogs.h"
@@ -38,6 +39,11 @@ constexpr int kLineFlagValue = 136;
 constexpr int kLineSequenceWord = 150;
 constexpr int kLineMainTwice = 152;
 constexpr int kLinePictureMissing = 160;
+constexpr int kLineTooManyFrames = 170;
+
+// The most frames one definition holds, over all its actions: over two hours at 33 ms a frame.
+// A count past it is refused before any frame is made.
+constexpr int64_t kMaxDefinitionFrames = int64_t{1} << 18;
 
 // What an action starts with; the sequence form's "Main" has its own.
 constexpr double kDefaultInterval = 100.0;
@@ -128,7 +134,9 @@ class CAnimationParser {
     if (option == "interval") {
       action.interval = PositiveInt(value);
     } else if (option == "fps") {
+      // Past 1000 frames a second the interval truncates to no time at all.
       action.interval = std::trunc(1000.0 / PositiveInt(value));
+      if (action.interval < 1) Refuse(kLineOptionNotPositive);
     } else if (option == "repeat") {
       if (value.GetKind() != kKindBool) Refuse(kLineOptionKind);
       action.repeat = value.GetBool();
@@ -137,8 +145,16 @@ class CAnimationParser {
     }
   }
 
+  // Counts `count` more frames against the definition's limit.
+  void ClaimFrames(int count) {
+    if (count <= 0) return;
+    if (m_frames + count > kMaxDefinitionFrames) Refuse(kLineTooManyFrames);
+    m_frames += count;
+  }
+
   // n copies of the last frame so far, or n blank frames when there is none yet.
-  static void AppendCopies(CAnimationAction& action, int count) {
+  void AppendCopies(CAnimationAction& action, int count) {
+    ClaimFrames(count);
     for (int i = 0; i < count; ++i) {
       if (action.frames.empty()) {
         action.frames.push_back(std::make_unique<CAnimationBlankFrame>());
@@ -148,7 +164,8 @@ class CAnimationParser {
     }
   }
 
-  static void AppendBlanks(CAnimationAction& action, int count) {
+  void AppendBlanks(CAnimationAction& action, int count) {
+    ClaimFrames(count);
     for (int i = 0; i < count; ++i)
       action.frames.push_back(std::make_unique<CAnimationBlankFrame>());
   }
@@ -173,6 +190,7 @@ class CAnimationParser {
       flips[flag == "flip_h" ? 0 : 1] = value.GetBool();
     }
     if (m_definition.FindImage(name) == nullptr) Refuse(kLineUnknownImage);
+    ClaimFrames(1);
     action.frames.push_back(std::make_unique<CAnimationImageFrame>(name, flips[0], flips[1]));
   }
 
@@ -235,6 +253,7 @@ class CAnimationParser {
       char name[16];
       std::snprintf(name, sizeof name, "@%04d", static_cast<int>(m_definition.m_images.size()));
       AddImage(name, file, x, y);
+      ClaimFrames(1);
       main->frames.push_back(std::make_unique<CAnimationImageFrame>(name, false, false));
     }
     m_definition.m_actions.emplace(kSequenceAction, std::move(main));
@@ -244,6 +263,7 @@ class CAnimationParser {
   CLiteralReader m_reader;
   CTokenSource& m_source;
   std::string m_folder;
+  int64_t m_frames = 0;  // made so far, in every action
 };
 
 void CAnimationDefinition::Clear() {

@@ -133,6 +133,8 @@ TEST_F(AnimationTest, TimingOptions) {
       {"", 100.0, false},
       {", fps = 30", 33.0, false},
       {", fps = 60", 16.0, false},
+      // The fastest: one more frame a second (1001) would leave no time, and is refused.
+      {", fps = 1000", 1.0, false},
       {", interval = 50, fps = 25", 40.0, false},
       {", fps = 25, interval = 100", 100.0, false},
       {", repeat = true, interval = 1", 1.0, true},
@@ -222,6 +224,7 @@ TEST_F(AnimationTest, DefinitionErrors) {
       {"action A, fps = 0 { }", "Sintax Error 20717-108"},
       {"action A, fps = -5 { }", "Sintax Error 20717-108"},
       {"action A, interval = 0 { }", "Sintax Error 20717-108"},
+      {"action A, fps = 1001 { }", "Sintax Error 20717-108"},
       {"action A ( )", "Sintax Error 20717-120"},
       {"action A { blank 1", "Sintax Error 20717-122"},
       {"action A { show 1 }", "Sintax Error 20717-124"},
@@ -233,6 +236,13 @@ TEST_F(AnimationTest, DefinitionErrors) {
       {"action Main { } \"p0.png\", 0, 0", "Sintax Error 20717-152"},
       {"\"p0.png\", 0", "Sintax Error 20517-72"},
       {"\"missing.png\", 0, 0", "Load Error 20717-160"},
+      // Counts past the frames one definition holds, refused before a frame is made; the limit
+      // counts over every action.
+      {"action A { blank 2000000000 }", "Sintax Error 20717-170"},
+      {"action A { wait 262145 }", "Sintax Error 20717-170"},
+      {"action A { blank 262144 } action B { blank 1 }", "Sintax Error 20717-170"},
+      {"#Interval 2000000000", "Sintax Error 20717-170"},
+      {"#Blank 300000000", "Sintax Error 20717-170"},
   };
   for (const CCase& c : kCases) {
     const CFilePath file = PackDefinition(c.text);
@@ -248,6 +258,8 @@ TEST_F(AnimationTest, DefinitionErrors) {
   // An empty file and one of statements only are valid.
   EXPECT_TRUE(Load("")->GetActions().empty());
   EXPECT_EQ(Load("/* nothing */ action A { }")->FindAction("A")->frames.size(), 0u);
+  // At the limit itself the definition loads.
+  EXPECT_EQ(Load("action A { blank 262143 wait 1 }")->FindAction("A")->frames.size(), 262144u);
 }
 
 // A repeating track wraps around; a track that does not repeat stops on its last frame and is

@@ -5,10 +5,12 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "decor/core/focus_navigator.h"
+#include "decor/core/focus_score.h"
 #include "decor/core/stage.h"
 #include "decor/library/controls/button.h"
 #include "platform/window_messages.h"
@@ -126,6 +128,28 @@ TEST_F(FocusNavigatorTest, Directions) {
   EXPECT_EQ(navigator.FindNearestInDirection(CFocusNavigator::kAngleUp), nullptr);
   EXPECT_EQ(navigator.FindNearestInDirection(CFocusNavigator::kAngleLeft), nullptr);
   EXPECT_EQ(navigator.FindNearestInDirection(CFocusNavigator::kAngleRight), targets[3].get());
+}
+
+// The worked scores: straight above at 100 px scores 50^2 = 2500; 45 degrees off at 20 px
+// scores 10^2 + 45^2 = 2125; exactly 90 degrees off (or more) is no candidate.
+TEST(FocusDirectionScoreTest, WorkedScores) {
+  struct CCase {
+    double dx, dy, angle;
+    std::optional<uint32_t> score;
+  };
+  const double kDiagonal = 20.0 * 0.7071067811865476;
+  const CCase kCases[] = {
+      {0.0, -100.0, CFocusNavigator::kAngleUp, 2500u},
+      {kDiagonal, -kDiagonal, CFocusNavigator::kAngleUp, 2125u},
+      {-kDiagonal, -kDiagonal, CFocusNavigator::kAngleUp, 2125u},
+      {1.0, 0.0, CFocusNavigator::kAngleUp, std::nullopt},
+      {0.0, 100.0, CFocusNavigator::kAngleUp, std::nullopt},
+      {-100.0, 0.0, CFocusNavigator::kAngleLeft, 2500u},
+      // Directions wrap: 350 degrees is 10 off 0.
+      {100.0, 0.0, 350.0, 2600u},
+  };
+  for (const CCase& c : kCases)
+    EXPECT_EQ(FocusDirectionScore(c.dx, c.dy, c.angle), c.score) << c.dx << ", " << c.dy;
 }
 
 // Names: the first entry that names a control able to take the focus wins; "." keeps the

@@ -10,7 +10,9 @@
 
 #include "expression_test_scope.h"
 #include "foundation/markup_escape.h"
+#include "platform/headless/headless_platform.h"
 #include "script/values/builtin_functions.h"
+#include "tests/fatal_reports.h"
 
 namespace {
 
@@ -343,11 +345,22 @@ TEST(BuiltinFunctionsTest, RandomDrawsFromTheContextsGenerator) {
   EXPECT_TRUE(unseeded.IsSeeded());
 }
 
+// No conversion parses text, and colours and numbers do not mix: each refusal ends the script
+// with a "Script Error" box that names the conversion and the value, never a blank one.
 TEST(BuiltinFunctionsTest, ConversionsRefuseKindsWithoutMeaning) {
   CTestScope scope;
-  for (const char* text :
-       {"Int(\"1\")", "Float(red)", "Color(1)", "Command(\"x\")", "Bool(\"true\")"}) {
-    EXPECT_THROW(EvaluateText(scope, text), CException_Variant) << text;
+  platform::headless::CHeadlessPlatform& headless = platform::headless::InstallHeadless();
+  // The value is named in its text form: a string in its quotes.
+  const char* const kCases[] = {
+      "Int(\"12\")",   "Int(\"abc\")", "Float(\"1e999\")", "Percent(\"abc\")",
+      "Color(\"zz\")", "Color(1)",     "Bool(\"true\")",   "Command(\"garbage((\")",
+  };
+  for (const char* text : kCases) {
+    EXPECT_EQ(velmora_test::FatalReports([&] { EvaluateText(scope, text); }),
+              std::vector<std::string>{"Script Error 20606-330"})
+        << text;
+    ASSERT_FALSE(headless.messageBoxes.Shown().empty());
+    EXPECT_NE(headless.messageBoxes.Shown().back().text.find(text), std::string::npos) << text;
   }
 }
 
