@@ -11,14 +11,19 @@
 
 // Google Benchmark's console table, and the real time per iteration of every run kept by name,
 // in nanoseconds whatever the run's unit. With --benchmark_repetitions the fastest repetition
-// stands: the machine's other load only ever adds time.
+// stands: the machine's other load only ever adds time. The aggregates of repeated runs are kept
+// under their own names too ("<run>_median").
 class CTimeKeepingReporter : public benchmark::ConsoleReporter {
  public:
   void ReportRuns(const std::vector<Run>& runs) override {
     for (const Run& run : runs) {
-      if (run.run_type != Run::RT_Iteration || run.error_occurred) continue;
+      if (run.error_occurred) continue;
       const double ns =
           run.GetAdjustedRealTime() * 1e9 / benchmark::GetTimeUnitMultiplier(run.time_unit);
+      if (run.run_type == Run::RT_Aggregate) {
+        m_nanoseconds[run.benchmark_name()] = ns;
+        continue;
+      }
       const auto found = m_nanoseconds.find(run.benchmark_name());
       if (found == m_nanoseconds.end() || ns < found->second)
         m_nanoseconds[run.benchmark_name()] = ns;

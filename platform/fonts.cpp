@@ -71,8 +71,9 @@ void FillFrameRect(const PixelTarget& target, const CTextFrame& frame, int u0, i
 void PlotBitmap(const PixelTarget& target, const CTextFrame& frame, const FT_Bitmap& bitmap, int u0,
                 int v0, std::uint32_t pixel) {
   if (!frame.turned) {
-    // Upright: the rows and columns inside the target are found once, and empty bytes of the
-    // bitmap are passed over eight pixels at a time.
+    // Upright: the rows and columns inside the target are found once, and the bitmap is read a
+    // byte at a time: an empty byte is passed over and a full one fills its eight pixels (the
+    // inside of a stroke at four times the size); only the others are read bit by bit.
     const long left = static_cast<long>(frame.x) + u0;
     const long top = static_cast<long>(frame.y) + v0;
     const long firstRow = std::max(0L, -top);
@@ -84,12 +85,15 @@ void PlotBitmap(const PixelTarget& target, const CTextFrame& frame, const FT_Bit
       std::uint32_t* out = target.pixels + (top + row) * target.stride + left;
       for (long column = firstColumn; column < endColumn;) {
         const unsigned byte = bits[column >> 3];
-        if (byte == 0) {
-          column = (column | 7) + 1;
-          continue;
+        const long byteEnd = std::min((column | 7) + 1, endColumn);
+        if (byte == 0xFF) {
+          std::fill(out + column, out + byteEnd, pixel);
+        } else if (byte != 0) {
+          for (long c = column; c < byteEnd; ++c) {
+            if (byte & (0x80u >> (c & 7))) out[c] = pixel;
+          }
         }
-        if (byte & (0x80u >> (column & 7))) out[column] = pixel;
-        ++column;
+        column = byteEnd;
       }
     }
     return;

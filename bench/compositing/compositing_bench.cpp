@@ -1,6 +1,7 @@
 // DrawImage beside pixman on the same 800 x 600 work: the layer blend modes pixman also has
 // (against its OVER, ADD and PDF separable and non-separable operators; ADD of a source with alpha
-// through that source as its mask, so that it weights the source by its alpha as ours does), each
+// as a copy premultiplied once, which adds what ours adds; the older row that masks the straight
+// source by itself is kept, named so), each
 // with three source pixel mixes; a picture turned 30 degrees that covers the whole frame, with and
 // without smoothing (against pixman's transformed OVER with the nearest or bilinear filter); and
 // 200 small sprites at random places. After Google Benchmark's own table the program prints, per
@@ -108,19 +109,80 @@ void OursBlend(benchmark::State& state, int mode, EPixelMix mix) {
   }
 }
 
-// Our Add weights the source by its alpha (d + s a); pixman's ADD of a premultiplied source adds
-// it as it is (d + s). So that both do the same arithmetic on the same pixels, pixman's ADD of a
-// source with alpha takes the source itself as its mask, which weights it by its alpha the same
-// way. Opaque sources carry no alpha on either side and need no mask.
-pixman_image_t* MaskFor(pixman_op_t op, EPixelMix mix, pixman_image_t* source) {
-  return op == PIXMAN_OP_ADD && mix != EPixelMix::Opaque ? source : nullptr;
-}
-
+// Our Add weights the source by its alpha (d + s a). A pixman user keeps the picture
+// premultiplied (made once, outside the timed loop) and adds it unmasked: the same sums on the
+// same pixels. Opaque sources carry no alpha on either side. The kept rows "(self-masked)" time
+// pixman's ADD of the straight picture through itself as its mask, which does the weighting in
+// the composite itself.
 void PixmanBlend(benchmark::State& state, pixman_op_t op, EPixelMix mix) {
   CWork work(kWidth, kHeight, mix);
-  pixman_image_t* mask = MaskFor(op, mix, work.pixSrc);
   for (auto _ : state) {
-    pixman_image_composite32(op, work.pixSrc, mask, work.pixDst, 0, 0, 0, 0, 0, 0, kWidth, kHeight);
+    pixman_image_composite32(op, work.pixSrc, nullptr, work.pixDst, 0, 0, 0, 0, 0, 0, kWidth,
+                             kHeight);
+    benchmark::ClobberMemory();
+  }
+}
+
+// The picture with every colour channel multiplied by its alpha, rounded.
+void Premultiply(const CSurface& from, CSurface& to) {
+  if (to.Create(from.GetWidth(), from.GetHeight()) != 0) std::abort();
+  for (int y = 0; y < from.GetHeight(); ++y) {
+    const std::uint32_t* in = from.GetRow(y);
+    std::uint32_t* out = to.GetRow(y);
+    for (int x = 0; x < from.GetWidth(); ++x) {
+      const std::uint32_t a = in[x] >> 24;
+      std::uint32_t pixel = a << 24;
+      for (int shift = 0; shift < 24; shift += 8)
+        pixel |= ((((in[x] >> shift) & 0xFF) * a + 127) / 255) << shift;
+      out[x] = pixel;
+    }
+  }
+}
+
+// Stops the program when pixman's unmasked ADD of the premultiplied copy and our Add leave
+// colours more than 2 levels apart: then the rows would not time the same work.
+void CheckAddMatches(EPixelMix mix, const CSurface& premultiplied) {
+  CWork ours(kWidth, kHeight, mix);
+  CWork theirs(kWidth, kHeight, mix);
+  DrawImage(ours.dst, ours.src, Placement(0, 0, 0), nullptr, nullptr, 2, false, false, false,
+            kNoTint);
+  pixman_image_t* source = Wrap(const_cast<CSurface&>(premultiplied), PIXMAN_a8r8g8b8);
+  pixman_image_composite32(PIXMAN_OP_ADD, source, nullptr, theirs.pixDst, 0, 0, 0, 0, 0, 0, kWidth,
+                           kHeight);
+  pixman_image_unref(source);
+  for (int y = 0; y < kHeight; ++y) {
+    for (int x = 0; x < kWidth; ++x) {
+      for (int shift = 0; shift < 24; shift += 8) {
+        const int a = static_cast<int>((ours.dst.GetRow(y)[x] >> shift) & 0xFF);
+        const int b = static_cast<int>((theirs.dst.GetRow(y)[x] >> shift) & 0xFF);
+        if (std::abs(a - b) > 2) {
+          std::fprintf(stderr, "Add: pixman differs at (%d, %d) by %d levels\n", x, y, a - b);
+          std::abort();
+        }
+      }
+    }
+  }
+}
+
+void PixmanAddPremultiplied(benchmark::State& state, EPixelMix mix) {
+  CWork work(kWidth, kHeight, mix);
+  CSurface premultiplied;
+  Premultiply(work.src, premultiplied);
+  CheckAddMatches(mix, premultiplied);
+  pixman_image_t* source = Wrap(premultiplied, PIXMAN_a8r8g8b8);
+  for (auto _ : state) {
+    pixman_image_composite32(PIXMAN_OP_ADD, source, nullptr, work.pixDst, 0, 0, 0, 0, 0, 0, kWidth,
+                             kHeight);
+    benchmark::ClobberMemory();
+  }
+  pixman_image_unref(source);
+}
+
+void PixmanAddSelfMasked(benchmark::State& state, EPixelMix mix) {
+  CWork work(kWidth, kHeight, mix);
+  for (auto _ : state) {
+    pixman_image_composite32(PIXMAN_OP_ADD, work.pixSrc, work.pixSrc, work.pixDst, 0, 0, 0, 0, 0, 0,
+                             kWidth, kHeight);
     benchmark::ClobberMemory();
   }
 }
@@ -234,8 +296,17 @@ std::vector<CComparisonRow> RegisterAll() {
       const std::string ours = "Ours/" + suffix;
       const std::string theirs = "Pixman/" + suffix;
       benchmark::RegisterBenchmark(ours.c_str(), OursBlend, row.mode, mix);
-      benchmark::RegisterBenchmark(theirs.c_str(), PixmanBlend, row.op, mix);
-      rows.push_back({"blend " + suffix, ours, theirs});
+      const bool weightedAdd = row.op == PIXMAN_OP_ADD && mix != EPixelMix::Opaque;
+      if (weightedAdd) {
+        const std::string masked = theirs + " (self-masked)";
+        benchmark::RegisterBenchmark(theirs.c_str(), PixmanAddPremultiplied, mix);
+        benchmark::RegisterBenchmark(masked.c_str(), PixmanAddSelfMasked, mix);
+        rows.push_back({"blend " + suffix, ours, theirs});
+        rows.push_back({"blend " + suffix + " (self-masked)", ours, masked});
+      } else {
+        benchmark::RegisterBenchmark(theirs.c_str(), PixmanBlend, row.op, mix);
+        rows.push_back({"blend " + suffix, ours, theirs});
+      }
     }
   }
   benchmark::RegisterBenchmark("Ours/Turned30", OursTurned, false);

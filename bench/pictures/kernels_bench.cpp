@@ -1,7 +1,8 @@
 // The pixel kernels beside pixman on the same 800 x 600 pictures: the alpha blend (against OVER)
 // with three alpha mixes, the opacity blend (OVER of an x8r8g8b8 source through a constant mask:
 // our kernel reads no alpha either), bilinear scaling up and down (pixman's bilinear filter, edges
-// padded as ours), and the rectangle fill (the whole picture, and a rectangle whose rows start
+// padded as ours; down at the exact half our halving path serves, and at 0.488, 0.506, 0.3 and
+// 0.8), and the rectangle fill (the whole picture, and a rectangle whose rows start
 // and end off any vector alignment) and blend. memcpy of one 800 x 600 picture is the memory-speed
 // reference. After Google Benchmark's own table the program prints the memcpy time and, per row,
 // our time, pixman's and their ratio.
@@ -163,8 +164,16 @@ void PixmanBilinear(benchmark::State& state, int srcWidth, int srcHeight) {
 }
 void OursBilinearUp(benchmark::State& state) { OursBilinear(state, 400, 300); }
 void PixmanBilinearUp(benchmark::State& state) { PixmanBilinear(state, 400, 300); }
-void OursBilinearDown(benchmark::State& state) { OursBilinear(state, 1600, 1200); }
-void PixmanBilinearDown(benchmark::State& state) { PixmanBilinear(state, 1600, 1200); }
+// The exact half, which our halving path serves, and the scales around it and below it that a
+// picture shown smaller meets.
+void OursBilinearHalf(benchmark::State& state) { OursBilinear(state, 1600, 1200); }
+void PixmanBilinearHalf(benchmark::State& state) { PixmanBilinear(state, 1600, 1200); }
+void OursBilinearDown488(benchmark::State& state) { OursBilinear(state, 1640, 1230); }
+void PixmanBilinearDown488(benchmark::State& state) { PixmanBilinear(state, 1640, 1230); }
+void OursBilinearDown506(benchmark::State& state) { OursBilinear(state, 1581, 1186); }
+void PixmanBilinearDown506(benchmark::State& state) { PixmanBilinear(state, 1581, 1186); }
+void OursBilinearDown3(benchmark::State& state) { OursBilinear(state, 2667, 2000); }
+void PixmanBilinearDown3(benchmark::State& state) { PixmanBilinear(state, 2667, 2000); }
 void OursBilinearDownFifth(benchmark::State& state) { OursBilinear(state, 1000, 750); }
 void PixmanBilinearDownFifth(benchmark::State& state) { PixmanBilinear(state, 1000, 750); }
 
@@ -240,7 +249,10 @@ const std::vector<CComparisonRow> kRows = {
      "PixmanAlphaBlend<EAlphaMix::Opaque>"},
     {"opacity blend, x8r8g8b8", "OursOpacityBlend", "PixmanOpacityBlend"},
     {"bilinear up 400x300", "OursBilinearUp", "PixmanBilinearUp"},
-    {"bilinear down 1600x1200", "OursBilinearDown", "PixmanBilinearDown"},
+    {"bilinear 1600x1200, 0.5 (halving path)", "OursBilinearHalf", "PixmanBilinearHalf"},
+    {"bilinear down 1640x1230 (0.488)", "OursBilinearDown488", "PixmanBilinearDown488"},
+    {"bilinear down 1581x1186 (0.506)", "OursBilinearDown506", "PixmanBilinearDown506"},
+    {"bilinear down 2667x2000 (0.3)", "OursBilinearDown3", "PixmanBilinearDown3"},
     {"bilinear down 1000x750 (0.8)", "OursBilinearDownFifth", "PixmanBilinearDownFifth"},
     {"rectangle fill", "OursFill/whole", "PixmanFill/whole"},
     {"rectangle fill (13,7)-(787,593)", "OursFill/unaligned", "PixmanFill/unaligned"},
@@ -259,8 +271,14 @@ BENCHMARK(OursOpacityBlend);
 BENCHMARK(PixmanOpacityBlend);
 BENCHMARK(OursBilinearUp);
 BENCHMARK(PixmanBilinearUp);
-BENCHMARK(OursBilinearDown);
-BENCHMARK(PixmanBilinearDown);
+BENCHMARK(OursBilinearHalf);
+BENCHMARK(PixmanBilinearHalf);
+BENCHMARK(OursBilinearDown488);
+BENCHMARK(PixmanBilinearDown488);
+BENCHMARK(OursBilinearDown506);
+BENCHMARK(PixmanBilinearDown506);
+BENCHMARK(OursBilinearDown3);
+BENCHMARK(PixmanBilinearDown3);
 BENCHMARK(OursBilinearDownFifth);
 BENCHMARK(PixmanBilinearDownFifth);
 BENCHMARK_CAPTURE(OursFill, whole, &kWholeFill);

@@ -1,7 +1,9 @@
-// Presenting the 800 x 600 picture: the whole frame and one 100 x 75 cell, 1:1 and scaled to
-// 1024 x 768 and 1600 x 1200 clients, through the main window (bilinear stretch into the scale
-// surface, then the copy to the window, here the headless backend's picture). Beside it, pixman's
-// bilinear SRC composite of the same target rectangle followed by the same copy; memcpy for 1:1.
+// Presenting the 800 x 600 picture: the whole frame and one 100 x 75 cell, scaled to 1024 x 768
+// and 1600 x 1200 clients, through the main window (bilinear stretch into the scale surface,
+// then the copy to the window, here the headless backend's picture). Beside it, pixman's
+// bilinear SRC composite of the same target rectangle followed by the same copy. A 1:1 present
+// hands the picture to the backend without copying it here, so it has no row: it would time no
+// work.
 #include <pixman.h>
 
 #include <cmath>
@@ -22,7 +24,7 @@ struct CPlacement {
 };
 constexpr CPlacement kFrame{"frame", 0, 0, 800, 600};
 constexpr CPlacement kCell{"cell", 300, 225, 100, 75};
-constexpr int kClients[][2] = {{800, 600}, {1024, 768}, {1600, 1200}};
+constexpr int kClients[][2] = {{1024, 768}, {1600, 1200}};
 
 const CSurface& Picture() {
   static CSurface picture;
@@ -74,16 +76,12 @@ void Theirs(benchmark::State& state, CPlacement at, int clientWidth, int clientH
   pixman_image_set_filter(source, PIXMAN_FILTER_BILINEAR, nullptr, 0);
   pixman_image_set_repeat(source, PIXMAN_REPEAT_PAD);
   const CIntRect rect = TargetOf(at, clientWidth, clientHeight);
-  const bool scaledCopy = clientWidth != 800 || clientHeight != 600;
-  const uint32_t* from = scaledCopy ? scaled.data() : picture.GetPixels();
   for (auto _ : state) {
-    if (scaledCopy) {
-      pixman_image_composite32(PIXMAN_OP_SRC, source, nullptr, target, rect.left, rect.top, 0, 0,
-                               rect.left, rect.top, rect.Width(), rect.Height());
-    }
+    pixman_image_composite32(PIXMAN_OP_SRC, source, nullptr, target, rect.left, rect.top, 0, 0,
+                             rect.left, rect.top, rect.Width(), rect.Height());
     for (int y = rect.top; y < rect.bottom; ++y) {
       std::memcpy(&screen[static_cast<size_t>(y) * clientWidth + rect.left],
-                  from + static_cast<size_t>(y) * clientWidth + rect.left, rect.Width() * 4u);
+                  &scaled[static_cast<size_t>(y) * clientWidth + rect.left], rect.Width() * 4u);
     }
     benchmark::ClobberMemory();
   }
@@ -104,7 +102,7 @@ int main(int argc, char** argv) {
   for (const CPlacement& at : {kFrame, kCell}) {
     for (const auto& client : kClients) {
       const std::string ours = Name("Present", at, client);
-      const std::string theirs = Name(client[0] == 800 ? "Memcpy" : "Pixman", at, client);
+      const std::string theirs = Name("Pixman", at, client);
       benchmark::RegisterBenchmark(ours.c_str(), Ours, at, client[0], client[1])
           ->Unit(benchmark::kMicrosecond);
       benchmark::RegisterBenchmark(theirs.c_str(), Theirs, at, client[0], client[1])
@@ -116,7 +114,7 @@ int main(int argc, char** argv) {
   }
   CTimeKeepingReporter reporter;
   benchmark::RunSpecifiedBenchmarks(&reporter);
-  std::printf("\nPresent of the 800 x 600 picture (1:1 against memcpy, scaled against pixman)\n");
+  std::printf("\nPresent of the 800 x 600 picture, scaled, against pixman\n");
   PrintComparisonTable(reporter, rows, "pixman", 1000.0, "us");
   return 0;
 }

@@ -186,14 +186,17 @@ void BM_OursFrame(benchmark::State& state, int mode) {
   CModel3D& model = AddTorus(scene, mode);
   CSurface target;
   if (target.Create(kWidth, kHeight) != 0) std::abort();
-  for (auto _ : state) {
+  const auto frame = [&] {
     model.rotation.y += kTurnStep;
     target.FillRect(0xFF000000u, nullptr);
     scene.ClearLists();
     scene.Build();
     scene.Draw(target, nullptr);
     benchmark::DoNotOptimize(target.GetRow(kHeight / 2)[kWidth / 2]);
-  }
+  };
+  // One frame before timing, as on OSMesa's side.
+  frame();
+  for (auto _ : state) frame();
   CheckDrawn(state, "The software renderer", [&target](int y) { return target.GetRow(y); });
 }
 
@@ -281,7 +284,7 @@ void BM_OsMesaFrame(benchmark::State& state, bool smooth) {
   glNormalPointer(GL_FLOAT, 0, normals.data());
   glTexCoordPointer(2, GL_FLOAT, 0, texels.data());
   double turn = 0;
-  for (auto _ : state) {
+  const auto frame = [&] {
     turn += kTurnStep;
     glClearColor(0, 0, 0, 1);
     glClear(GL_COLOR_BUFFER_BIT);
@@ -298,7 +301,10 @@ void BM_OsMesaFrame(benchmark::State& state, bool smooth) {
     glRotatef(static_cast<GLfloat>(0.5 * 180 / std::numbers::pi), 1, 0, 0);
     glDrawArrays(GL_TRIANGLES, 0, static_cast<GLsizei>(positions.size() / 3));
     glFinish();
-  }
+  };
+  // One frame before timing: llvmpipe compiles the state's shaders on its first draw.
+  frame();
+  for (auto _ : state) frame();
   CheckDrawn(state, "OSMesa", [](int y) { return context.Row(y); });
   glDisableClientState(GL_VERTEX_ARRAY);
   glDisableClientState(GL_NORMAL_ARRAY);

@@ -1,6 +1,7 @@
 // Fifty SoundLoads of 1.5 s WAVE effects in one frame (each one a static buffer holding the
-// whole sound) beside libsndfile reading the same files whole into memory. After Google
-// Benchmark's own table the program prints both figures and their ratio.
+// whole sound) beside libsndfile reading the same files whole into memory, both sides into new
+// buffers freed outside the timing. After Google Benchmark's own table the program prints the
+// median and the fastest of the repetitions and their ratios.
 
 #include <benchmark/benchmark.h>
 #include <sndfile.h>
@@ -29,6 +30,9 @@ namespace {
 constexpr int kEffects = 50;
 constexpr int kRate = 44100;
 constexpr int kEffectMs = 1500;
+// Each side runs this many repetitions of this many iterations; the median repetition counts.
+constexpr int kIterations = 5;
+constexpr int kRepetitions = 9;
 
 // The folder of the effects, written once: "Effect<i>.wav", 16-bit stereo noise.
 const std::string& EffectFolder() {
@@ -68,12 +72,17 @@ void LoadOurs(benchmark::State& state) {
   }
   SetBaseDirectory("");
 }
-BENCHMARK(LoadOurs)->Unit(benchmark::kMillisecond)->Repetitions(5);
+BENCHMARK(LoadOurs)
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(kIterations)
+    ->Repetitions(kRepetitions);
 
+// Each iteration reads into new buffers and frees them untimed, as our side's sounds are made
+// in the frame and freed with their group outside it.
 void LoadSndfile(benchmark::State& state) {
   const std::string& folder = EffectFolder();
-  std::vector<std::vector<int16_t>> sounds(kEffects);
   for (auto _ : state) {
+    std::vector<std::vector<int16_t>> sounds(kEffects);
     for (int i = 0; i < kEffects; ++i) {
       SF_INFO info{};
       const std::string path = folder + "Effect" + std::to_string(i) + ".wav";
@@ -87,9 +96,15 @@ void LoadSndfile(benchmark::State& state) {
       sf_close(file);
     }
     benchmark::DoNotOptimize(sounds.data());
+    state.PauseTiming();
+    sounds.clear();
+    state.ResumeTiming();
   }
 }
-BENCHMARK(LoadSndfile)->Unit(benchmark::kMillisecond)->Repetitions(5);
+BENCHMARK(LoadSndfile)
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(kIterations)
+    ->Repetitions(kRepetitions);
 
 }  // namespace
 
@@ -99,8 +114,13 @@ int main(int argc, char** argv) {
   benchmark::RunSpecifiedBenchmarks(&reporter);
   std::printf("\n%d SoundLoads of %d ms 44.1 kHz stereo WAVE effects in one frame:\n", kEffects,
               kEffectMs);
+  const std::string runs =
+      "/iterations:" + std::to_string(kIterations) + "/repeats:" + std::to_string(kRepetitions);
   PrintComparisonTable(
-      reporter, {{"load into static buffers", "LoadOurs/repeats:5", "LoadSndfile/repeats:5"}},
+      reporter,
+      {{"load into static buffers (median)", "LoadOurs" + runs + "_median",
+        "LoadSndfile" + runs + "_median"},
+       {"load into static buffers (fastest)", "LoadOurs" + runs, "LoadSndfile" + runs}},
       "libsndfile", 1e6, "milliseconds");
   std::printf("target: within 1.2\n");
   return 0;

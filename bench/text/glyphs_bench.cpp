@@ -1,8 +1,9 @@
 // Glyph drawing beside the libraries a user would otherwise draw text with: 2000 kanji of the
 // gothic face at 24 pixels, DrawGlyphX1 beside FreeType's monochrome rendering plus a blit into
-// the cell, DrawGlyphX4 plain beside FreeType's grey rendering plus a blend, DrawGlyphX4 with rim
-// and shadow beside FreeType's grey rendering blended as the same three layers (the shadow, the
-// rim as eight copies around the body, the body); and a page of 1000 characters measured and
+// the cell, DrawGlyphX4 plain beside FreeType's grey rendering composited by pixman (the glyph as
+// an a8 mask), DrawGlyphX4 with rim and shadow beside FreeType's grey rendering composited by
+// pixman as the same three layers (the shadow, the rim as eight copies around the body, the
+// body); and a page of 1000 characters measured and
 // drawn beside HarfBuzz shaping plus FreeType drawing, from the system face and from a warm
 // raster font.
 
@@ -11,12 +12,16 @@
 #include FT_FREETYPE_H
 #include <hb-ft.h>
 #include <hb.h>
+#include <pixman.h>
 
+#include <algorithm>
 #include <cstdio>
+#include <cstring>
 #include <string>
 #include <vector>
 
 #include "bench/bench_report.h"
+#include "bench/text/kanji_sample.h"
 #include "foundation/file_system.h"
 #include "foundation/pack_archive.h"
 #include "foundation/text_encoding.h"
@@ -25,6 +30,7 @@
 #include "raster/surface.h"
 #include "text/fonts/font_registry.h"
 #include "text/fonts/glyph_cache.h"
+#include "text/fonts/glyph_cell_cache.h"
 #include "text/fonts/glyph_drawing.h"
 #include "text/fonts/text_style.h"
 #include "tools/pack_writer/pack_writer.h"
@@ -40,17 +46,7 @@ constexpr int kPageHeight = 600;
 
 // The first 2000 kanji of the first level, as Shift-JIS characters.
 const std::vector<std::string>& Kanji() {
-  static const std::vector<std::string> kanji = [] {
-    std::vector<std::string> list;
-    for (unsigned lead = 0x88; lead <= 0x9F && list.size() < kKanjiCount; ++lead) {
-      for (unsigned trail = lead == 0x88 ? 0x9F : 0x40; trail <= 0xFC && list.size() < kKanjiCount;
-           ++trail) {
-        if (trail == 0x7F) continue;
-        list.push_back(std::string{static_cast<char>(lead), static_cast<char>(trail)});
-      }
-    }
-    return list;
-  }();
+  static const std::vector<std::string> kanji = FirstLevelKanji(kKanjiCount);
   return kanji;
 }
 
@@ -108,8 +104,7 @@ CFreeType& FreeType() {
   return freeType;
 }
 
-// The rendered glyph's bitmap into the 32-bit cell at (x, y): one-bit pixels copied in the
-// colour, grey ones blended over what is there.
+// The rendered one-bit glyph into the 32-bit cell at (x, y), its pixels copied in the colour.
 void BlitBitmap(CSurface& target, const FT_GlyphSlot slot, int x, int y, uint32_t color) {
   const FT_Bitmap& bitmap = slot->bitmap;
   const int left = x + slot->bitmap_left;
@@ -122,19 +117,7 @@ void BlitBitmap(CSurface& target, const FT_GlyphSlot slot, int x, int y, uint32_
     for (unsigned column = 0; column < bitmap.width; ++column) {
       const int tx = left + static_cast<int>(column);
       if (tx < 0 || tx >= target.GetWidth()) continue;
-      if (bitmap.pixel_mode == FT_PIXEL_MODE_MONO) {
-        if (bits[column >> 3] & (0x80 >> (column & 7))) out[tx] = color;
-      } else {
-        const uint32_t a = bits[column];
-        const uint32_t d = out[tx];
-        uint32_t blended = 0;
-        for (int shift = 0; shift < 32; shift += 8) {
-          const uint32_t s = (color >> shift) & 0xFF;
-          const uint32_t b = (d >> shift) & 0xFF;
-          blended |= ((s * a + b * (255 - a)) / 255) << shift;
-        }
-        out[tx] = blended;
-      }
+      if (bits[column >> 3] & (0x80 >> (column & 7))) out[tx] = color;
     }
   }
 }
@@ -168,24 +151,102 @@ void RenderKanji(benchmark::State& state, FT_Int32 flags, Draw draw) {
   }
 }
 
-// Every kanji rendered and blitted (or blended) into the cell.
-void FreeTypeKanji(benchmark::State& state, FT_Int32 flags) {
-  RenderKanji(state, flags, [](CSurface& cell, FT_GlyphSlot glyph) {
+// Every kanji rendered monochrome and blitted into the cell.
+void FreeTypeMono(benchmark::State& state) {
+  RenderKanji(state, FT_LOAD_RENDER | FT_LOAD_TARGET_MONO, [](CSurface& cell, FT_GlyphSlot glyph) {
     BlitBitmap(cell, glyph, 0, 0, 0xFF202020u);
   });
 }
 
-// The same glyph with rim and shadow from FreeType, built as ours builds them: the body rendered
-// grey once, then blended back to front: the shadow (two pixels down and right), the rim (the body
-// at the eight neighbouring offsets around the body's place), the body one pixel in.
+// pixman's side of a grey glyph, as a program drawing with pixman writes it: the glyph's
+// coverage copied into an a8 picture with 4-byte aligned rows (pixman's requirement), and each
+// layer composited OVER the cell from a solid premultiplied colour through that mask.
+class CPixmanLayers {
+ public:
+  explicit CPixmanLayers(CSurface& cell)
+      : m_mask(pixman_image_create_bits(PIXMAN_a8, kMaskSize, kMaskSize, m_bits.data(), kMaskSize)),
+        m_cell(pixman_image_create_bits(PIXMAN_a8r8g8b8, cell.GetWidth(), cell.GetHeight(),
+                                        cell.GetPixels(), cell.GetPitch())) {}
+  ~CPixmanLayers() {
+    for (pixman_image_t* solid : m_solids) pixman_image_unref(solid);
+    pixman_image_unref(m_cell);
+    pixman_image_unref(m_mask);
+  }
+  CPixmanLayers(const CPixmanLayers&) = delete;
+  CPixmanLayers& operator=(const CPixmanLayers&) = delete;
+
+  // A solid source of a straight ARGB colour, premultiplied once.
+  pixman_image_t* Solid(uint32_t color) {
+    const uint32_t a = color >> 24;
+    const auto channel = [a](uint32_t c) {
+      return static_cast<uint16_t>((c & 0xFF) * a * 257 / 255);
+    };
+    const pixman_color_t premultiplied{channel(color >> 16), channel(color >> 8), channel(color),
+                                       static_cast<uint16_t>(a * 257)};
+    m_solids.push_back(pixman_image_create_solid_fill(&premultiplied));
+    return m_solids.back();
+  }
+  // The glyph in the slot becomes the mask.
+  void TakeGlyph(const FT_GlyphSlot slot) {
+    const FT_Bitmap& bitmap = slot->bitmap;
+    m_width = std::min<int>(static_cast<int>(bitmap.width), kMaskSize);
+    m_height = std::min<int>(static_cast<int>(bitmap.rows), kMaskSize);
+    for (int row = 0; row < m_height; ++row)
+      std::memcpy(reinterpret_cast<uint8_t*>(m_bits.data()) + static_cast<size_t>(row) * kMaskSize,
+                  bitmap.buffer + static_cast<long>(row) * bitmap.pitch,
+                  static_cast<size_t>(m_width));
+    m_left = slot->bitmap_left;
+    m_top = kSize * 7 / 8 - slot->bitmap_top;
+  }
+  // The mask's glyph composited with its pen at (x, y) of the cell.
+  void Layer(pixman_image_t* solid, int x, int y) {
+    pixman_image_composite32(PIXMAN_OP_OVER, solid, m_mask, m_cell, 0, 0, 0, 0, x + m_left,
+                             y + m_top, m_width, m_height);
+  }
+
+ private:
+  static constexpr int kMaskSize = 64;
+  // The a8 rows, kMaskSize bytes each, in the words pixman takes.
+  std::vector<uint32_t> m_bits = std::vector<uint32_t>(kMaskSize * kMaskSize / 4);
+  pixman_image_t* m_mask;
+  pixman_image_t* m_cell;
+  std::vector<pixman_image_t*> m_solids;
+  int m_width = 0;
+  int m_height = 0;
+  int m_left = 0;
+  int m_top = 0;
+};
+
+// Every kanji rendered grey and composited into the cell by pixman.
+void FreeTypeGrey(benchmark::State& state) {
+  CSurface target;
+  target.CreateFilled(kSize + 3, kSize + 3, 0);
+  CPixmanLayers layers(target);
+  pixman_image_t* body = layers.Solid(0xFF202020u);
+  RenderKanji(state, FT_LOAD_RENDER, [&](CSurface&, FT_GlyphSlot glyph) {
+    layers.TakeGlyph(glyph);
+    layers.Layer(body, 0, 0);
+  });
+}
+
+// The same glyph with rim and shadow from FreeType and pixman, built as ours builds them: the
+// body rendered grey once, then composited back to front: the shadow (two pixels down and
+// right), the rim (the body at the eight neighbouring offsets around the body's place), the body
+// one pixel in.
 void FreeTypeFramed(benchmark::State& state) {
   static constexpr int kRimOffsets[8][2] = {{0, 1}, {2, 1}, {1, 0}, {1, 2},
                                             {0, 0}, {2, 0}, {2, 2}, {0, 2}};
-  RenderKanji(state, FT_LOAD_RENDER, [](CSurface& cell, FT_GlyphSlot glyph) {
-    BlitBitmap(cell, glyph, 2, 2, 0x80000000u);
-    for (const auto& offset : kRimOffsets)
-      BlitBitmap(cell, glyph, offset[0], offset[1], 0xFFFFFFFFu);
-    BlitBitmap(cell, glyph, 1, 1, 0xFF202020u);
+  CSurface target;
+  target.CreateFilled(kSize + 3, kSize + 3, 0);
+  CPixmanLayers layers(target);
+  pixman_image_t* shadow = layers.Solid(0x80000000u);
+  pixman_image_t* rim = layers.Solid(0xFFFFFFFFu);
+  pixman_image_t* body = layers.Solid(0xFF202020u);
+  RenderKanji(state, FT_LOAD_RENDER, [&](CSurface&, FT_GlyphSlot glyph) {
+    layers.TakeGlyph(glyph);
+    layers.Layer(shadow, 2, 2);
+    for (const auto& offset : kRimOffsets) layers.Layer(rim, offset[0], offset[1]);
+    layers.Layer(body, 1, 1);
   });
 }
 
@@ -195,6 +256,10 @@ void OursX4(benchmark::State& state, bool framed) {
   const CTextStyle style = Style("G", framed);
   const int extent = kSize + (framed ? 3 : 0);
   for (auto _ : state) {
+    // FreeType renders every glyph each time, so every cell is drawn afresh here too.
+    state.PauseTiming();
+    CGlyphCellCache::Clear();
+    state.ResumeTiming();
     for (const std::string& kanji : Kanji())
       DrawGlyphX4(cell, kanji, CIntRect(0, 0, extent, extent), style, true);
     benchmark::DoNotOptimize(cell.GetPixels());
@@ -288,9 +353,9 @@ void PrepareRasterFont() {
 }
 
 const std::vector<CComparisonRow> kRows = {
-    {"2000 kanji, X1 / mono + blit", "OursX1", "FreeTypeKanji/mono"},
-    {"2000 kanji, X4 / grey + blend", "OursX4/plain", "FreeTypeKanji/grey"},
-    {"2000 kanji, X4 rim, shadow / 10 blends", "OursX4/framed", "FreeTypeFramed"},
+    {"2000 kanji, X1 / mono + blit", "OursX1", "FreeTypeMono"},
+    {"2000 kanji, X4 / grey + pixman", "OursX4/plain", "FreeTypeGrey"},
+    {"2000 kanji, X4 rim, shadow / 10 pixman", "OursX4/framed", "FreeTypeFramed"},
     {"page, system face / HarfBuzz", "OursPage/system", "HarfBuzzPage"},
     {"page, warm raster font / HarfBuzz", "OursPage/raster", "HarfBuzzPage"},
 };
@@ -298,11 +363,10 @@ const std::vector<CComparisonRow> kRows = {
 }  // namespace
 
 BENCHMARK(OursX1)->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(FreeTypeKanji, mono, FT_LOAD_RENDER | FT_LOAD_TARGET_MONO)
-    ->Unit(benchmark::kMillisecond);
+BENCHMARK(FreeTypeMono)->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(OursX4, plain, false)->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(OursX4, framed, true)->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(FreeTypeKanji, grey, FT_LOAD_RENDER)->Unit(benchmark::kMillisecond);
+BENCHMARK(FreeTypeGrey)->Unit(benchmark::kMillisecond);
 BENCHMARK(FreeTypeFramed)->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(OursPage, system, "G")->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(OursPage, raster, "R")->Unit(benchmark::kMillisecond);

@@ -1,10 +1,12 @@
 // The Text and DynamicText decors beside the libraries a user would otherwise lay out and show
 // typed text with: a 2000-character text of kana and kanji built (parsed, measured, wrapped at
 // 600 pixels) beside Pango laying out the same text in the same face, size and width; the same
-// text added to a DynamicText (parsed, measured, flowed, aligned and its glyph pictures made)
-// beside Pango laying it out in IPAMincho and rendering it; and the frames of 600 characters
-// typing in with "Fade" (mean and 99th percentile over 10 s of 16 ms frames) in either decor
-// beside pixman compositing the same cells from the same pictures at the same opacities.
+// text, 2000 distinct kanji (with the glyphs either side keeps, and at first sight) and the
+// demo's lines as one message added to a DynamicText (parsed, measured, flowed, aligned and its
+// glyph pictures made) beside Pango laying it out in IPAMincho and rendering it; and the frames
+// of 600 characters typing in with "Fade" (mean, 99th percentile and slowest over 10 s of 16 ms
+// frames) in either decor beside pixman compositing the same cells from the same pictures at the
+// same opacities.
 
 #include <benchmark/benchmark.h>
 #include <pango/pangoft2.h>
@@ -14,16 +16,19 @@
 #include <chrono>
 #include <cmath>
 #include <cstdio>
+#include <memory>
 #include <numbers>
 #include <string>
 #include <vector>
 
 #include "bench/bench_report.h"
+#include "bench/text/kanji_sample.h"
 #include "foundation/text_encoding.h"
 #include "platform/headless/headless_platform.h"
 #include "raster/surface.h"
 #include "text/decors/dynamic_text.h"
 #include "text/decors/text.h"
+#include "text/fonts/glyph_cell_cache.h"
 
 namespace {
 
@@ -36,7 +41,8 @@ constexpr int kFrames = 10000 / kFrameMs;
 constexpr int kFadeSpeed = 400;
 constexpr int kInterval = 10;
 
-// Kana and kanji in turn, count characters, in Shift-JIS.
+// Kana and kanji in turn, count characters, in Shift-JIS: 19 kanji and 25 kana repeated, so
+// after the first few dozen characters every glyph is one drawn before.
 std::string SampleText(int count) {
   const std::string kana = ShiftJisFromUtf8("あいうえおかきくけこさしすせそたちつてとなにぬねの");
   const std::string kanji = ShiftJisFromUtf8("日本語文字表示速度試験漢字平仮名片仮名");
@@ -46,6 +52,33 @@ std::string SampleText(int count) {
                        : kana.substr(static_cast<size_t>(i % 25) * 2, 2);
   }
   return text;
+}
+
+// 2000 distinct kanji of the first level: every character a glyph not drawn before.
+std::string DistinctKanji() {
+  std::string text;
+  for (const std::string& kanji : FirstLevelKanji(kLayoutCharacters)) text += kanji;
+  return text;
+}
+
+// A realistic message: the lines of the demo's title scene and its short scene, one after the
+// other as the message window receives them, the markup of ruby, colour and breaks included.
+std::string DemoMessage() {
+  return ShiftJisFromUtf8(
+      "<RUBY text='ゆうぐれ'>夕暮</RUBY>の<RUBY text='まち'>町</RUBY>に、<RUBY "
+      "text='かね'>鐘</RUBY>の<RUBY text='ね'>音</RUBY>がひびく。<BR>"
+      "「おかえりなさい、ミナト。待っていたよ」<BR>ねえ、いっしょに歩こう？<BR>"
+      "「ありがとう。じゃあ、行こうか」<BR>「そっか……。雨も降ってきたね」<BR>"
+      "ようこそ、ヴェルモラへ。<BR>二行目は<FONT color=#FF0000>TextAdd</FONT>で届きます。");
+}
+
+// The demo message as Pango reads it: the same characters, the ruby as its own text after the
+// base, without the markup.
+std::string DemoMessagePlain() {
+  return ShiftJisFromUtf8(
+      "夕暮ゆうぐれの町まちに、鐘かねの音ねがひびく。\n「おかえりなさい、ミナト。待っていたよ」\n"
+      "ねえ、いっしょに歩こう？\n「ありがとう。じゃあ、行こうか」\n「そっか……。雨も降ってきたね」"
+      "\nようこそ、ヴェルモラへ。\n二行目はTextAddで届きます。");
 }
 
 // A started Text decor of the gothic face at 24 pixels, wrapped at 600.
@@ -69,15 +102,15 @@ void OursBuild(benchmark::State& state) {
   }
 }
 
-// Pango's side: a font map, a context and a face at our size, and the sample text as UTF-8,
+// Pango's side: a font map, a context and a face at our size, and a Shift-JIS text as UTF-8,
 // laid out at our width with wrapping at any character.
 class CPangoText {
  public:
-  explicit CPangoText(const char* face)
+  CPangoText(const char* face, const std::string& text)
       : m_map(pango_ft2_font_map_new()),
         m_context(pango_font_map_create_context(m_map)),
         m_font(pango_font_description_from_string(face)),
-        m_utf8(Utf8FromShiftJis(SampleText(kLayoutCharacters))) {
+        m_utf8(Utf8FromShiftJis(text)) {
     pango_font_description_set_absolute_size(m_font, kSize * PANGO_SCALE);
   }
   ~CPangoText() {
@@ -87,6 +120,8 @@ class CPangoText {
   }
   CPangoText(const CPangoText&) = delete;
   CPangoText& operator=(const CPangoText&) = delete;
+
+  void SetText(const std::string& text) { m_utf8 = Utf8FromShiftJis(text); }
 
   // A new layout of the text, laid out; its logical extents in pixels go to `logical`.
   PangoLayout* Layout(PangoRectangle& logical) const {
@@ -107,7 +142,7 @@ class CPangoText {
 };
 
 void PangoBuild(benchmark::State& state) {
-  const CPangoText pango("IPAGothic");
+  const CPangoText pango("IPAGothic", SampleText(kLayoutCharacters));
   for (auto _ : state) {
     PangoRectangle logical;
     PangoLayout* layout = pango.Layout(logical);
@@ -129,24 +164,55 @@ std::unique_ptr<CDynamicText> MakeDynamicText(int effect, int speed, int interva
   return text;
 }
 
-void OursDynamicAdd(benchmark::State& state) {
+// The texts of the DynamicText rows, ours in markup and Pango's as the same characters.
+enum class EAddedText { Repeating, DistinctKanji, DemoMessage };
+
+std::string AddedMarkup(EAddedText which) {
+  switch (which) {
+    case EAddedText::Repeating: return SampleText(kLayoutCharacters);
+    case EAddedText::DistinctKanji: return DistinctKanji();
+    case EAddedText::DemoMessage: return DemoMessage();
+  }
+  return {};
+}
+
+std::string AddedPlainText(EAddedText which) {
+  return which == EAddedText::DemoMessage ? DemoMessagePlain() : AddedMarkup(which);
+}
+
+// Each iteration adds the text to an emptied decor. A program lays out and renders its text
+// anew each time too; what either side keeps between runs (our glyph cells, Pango's rendered
+// glyphs) it keeps. The "first sight" rows keep nothing: our cell cache is emptied and Pango gets
+// a new font map (its face opened by an untimed layout) before every run, so every glyph is
+// drawn for the first time on both sides.
+void OursDynamicAdd(benchmark::State& state, EAddedText which, bool firstSight) {
   std::unique_ptr<CDynamicText> text = MakeDynamicText(1, 0, 0);
-  const std::string markup = SampleText(kLayoutCharacters);
+  const std::string markup = AddedMarkup(which);
   for (auto _ : state) {
     state.PauseTiming();
     text->Clear();
+    if (firstSight) CGlyphCellCache::Clear();
     state.ResumeTiming();
     text->AddText(markup, "");
     benchmark::DoNotOptimize(text->GetTextBounds());
   }
 }
 
-void PangoMinchoRender(benchmark::State& state) {
-  const CPangoText pango("IPAMincho");
+void PangoMinchoRender(benchmark::State& state, EAddedText which, bool firstSight) {
+  const std::string text = AddedPlainText(which);
+  auto pango = std::make_unique<CPangoText>("IPAMincho", text);
   std::vector<unsigned char> pixels;
   for (auto _ : state) {
+    if (firstSight) {
+      state.PauseTiming();
+      pango = std::make_unique<CPangoText>("IPAMincho", ShiftJisFromUtf8("あ"));
+      PangoRectangle opened;
+      g_object_unref(pango->Layout(opened));
+      pango->SetText(text);
+      state.ResumeTiming();
+    }
     PangoRectangle logical;
-    PangoLayout* layout = pango.Layout(logical);
+    PangoLayout* layout = pango->Layout(logical);
     FT_Bitmap bitmap{};
     bitmap.rows = static_cast<unsigned>(logical.height);
     bitmap.width = static_cast<unsigned>(logical.width);
@@ -163,12 +229,27 @@ void PangoMinchoRender(benchmark::State& state) {
 
 BENCHMARK(OursBuild)->Unit(benchmark::kMillisecond);
 BENCHMARK(PangoBuild)->Unit(benchmark::kMillisecond);
-BENCHMARK(OursDynamicAdd)->Unit(benchmark::kMillisecond);
-BENCHMARK(PangoMinchoRender)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(OursDynamicAdd, repeating, EAddedText::Repeating, false)
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(PangoMinchoRender, repeating, EAddedText::Repeating, false)
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(OursDynamicAdd, kanji, EAddedText::DistinctKanji, false)
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(PangoMinchoRender, kanji, EAddedText::DistinctKanji, false)
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(OursDynamicAdd, kanji_first_sight, EAddedText::DistinctKanji, true)
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(PangoMinchoRender, kanji_first_sight, EAddedText::DistinctKanji, true)
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(OursDynamicAdd, demo, EAddedText::DemoMessage, false)
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(PangoMinchoRender, demo, EAddedText::DemoMessage, false)
+    ->Unit(benchmark::kMillisecond);
 
 struct CFrameTimes {
   double mean = 0;
   double p99 = 0;
+  double max = 0;
 };
 
 CFrameTimes Summarise(std::vector<double> times) {
@@ -177,6 +258,7 @@ CFrameTimes Summarise(std::vector<double> times) {
   summary.mean /= static_cast<double>(times.size());
   std::sort(times.begin(), times.end());
   summary.p99 = times[static_cast<size_t>(static_cast<double>(times.size() - 1) * 0.99)];
+  summary.max = times.back();
   return summary;
 }
 
@@ -250,6 +332,7 @@ void PrintTyping(const char* decor, const CFrameTimes& ours, const CFrameTimes& 
   std::printf("%-10s %12.1f %12.1f %8.2f\n", "mean", ours.mean, theirs.mean,
               ours.mean / theirs.mean);
   std::printf("%-10s %12.1f %12.1f %8.2f\n", "p99", ours.p99, theirs.p99, ours.p99 / theirs.p99);
+  std::printf("%-10s %12.1f %12.1f %8.2f\n", "max", ours.max, theirs.max, ours.max / theirs.max);
   std::printf("target: ratio at most 1 (no slower than pixman)\n");
 }
 
@@ -295,7 +378,12 @@ const std::vector<CComparisonRow> kRows = {
     {"2000 characters built, 600 wide", "OursBuild", "PangoBuild"},
 };
 const std::vector<CComparisonRow> kDynamicRows = {
-    {"2000 characters added and drawn", "OursDynamicAdd", "PangoMinchoRender"},
+    {"2000 repeating kana, kanji (easy)", "OursDynamicAdd/repeating",
+     "PangoMinchoRender/repeating"},
+    {"2000 distinct kanji", "OursDynamicAdd/kanji", "PangoMinchoRender/kanji"},
+    {"2000 distinct kanji, first sight", "OursDynamicAdd/kanji_first_sight",
+     "PangoMinchoRender/kanji_first_sight"},
+    {"demo scene's lines, one message", "OursDynamicAdd/demo", "PangoMinchoRender/demo"},
 };
 
 }  // namespace
@@ -309,7 +397,8 @@ int main(int argc, char** argv) {
   PrintComparisonTable(reporter, kRows, "Pango", 1e6, "milliseconds");
   std::printf(
       "\nDynamicText, IPAMincho at %d pixels, 600 wide: the addition parsed, laid out and\n"
-      "its glyph pictures made, beside Pango's layout rendered; target: ratio below 1\n",
+      "its glyph pictures made, beside Pango's layout rendered; targets: the repeating sample\n"
+      "below 1, the distinct kanji at most 3\n",
       kSize);
   PrintComparisonTable(reporter, kDynamicRows, "Pango", 1e6, "milliseconds");
   CompareTyping();

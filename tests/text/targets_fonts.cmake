@@ -6,6 +6,7 @@ velmora_test_precompiled_headers(test_text_support)
 
 velmora_test(text_fonts_tests
   SOURCES
+    ${CMAKE_CURRENT_LIST_DIR}/glyph_cell_cache_test.cpp
     ${CMAKE_CURRENT_LIST_DIR}/glyph_sheet_test.cpp
     ${CMAKE_CURRENT_LIST_DIR}/raster_font_test.cpp
     ${CMAKE_CURRENT_LIST_DIR}/system_face_test.cpp

@@ -10,6 +10,7 @@
 #include "text/fonts/font_registry.h"
 #include "text/fonts/gdi_font.h"
 #include "text/fonts/glyph_cache.h"
+#include "text/fonts/glyph_cell_cache.h"
 #include "text/fonts/raster_font.h"
 #include "text/fonts/text_style.h"
 
@@ -82,19 +83,32 @@ void Reduce(CSurface& target, const CIntRect& cell, const CSurface& work, uint32
   }
 }
 
+// The work picture of the given size, cleared. One picture serves every character drawn (glyphs
+// are drawn on the main thread only, one at a time): a new picture for each character cost more
+// than drawing it.
+CSurface& ClearedWork(int width, int height) {
+  static CSurface work;
+  if (work.IsAllocated() && work.GetWidth() == width && work.GetHeight() == height) {
+    work.FillRect(0, nullptr);
+  } else {
+    work.SetGdiCompatible(true);
+    work.CreateFilled(width, height, 0);
+  }
+  return work;
+}
+
 // A character of a system face prepared at a scale (`bold` and the origin as ConfigureGdiFont
 // gives them), and the work picture of the cell's size times the scale, cleared.
 struct CGlyphWork {
-  CSurface work;
+  CSurface& work;
   CGdiFont font;
   bool bold = false;
   int originX = 0;
   int originY = 0;
 
   CGlyphWork(const CIntRect& cell, const CTextStyle& style, const std::string& character, int scale,
-             bool horizontal) {
-    work.SetGdiCompatible(true);
-    work.CreateFilled((cell.right - cell.left) * scale, (cell.bottom - cell.top) * scale, 0);
+             bool horizontal)
+      : work(ClearedWork((cell.right - cell.left) * scale, (cell.bottom - cell.top) * scale)) {
     ConfigureGdiFont(font, style, character, scale, bold, originX, originY, horizontal);
   }
 };
@@ -193,6 +207,58 @@ void DrawSystemGlyphX4(CSurface& target, const std::string& character, const CIn
     const int offsets[1][2] = {{offset, offset}};
     CompositeSystemPass(target, cell, work, font, originX, originY, offsets, 1, style.shadow);
   }
+}
+
+// Everything that decides the pixels of a system face's X4 cell: the face the alias resolves to
+// (as ConfigureGdiFont resolves it), the text, the size, the colours, the emphasis, the direction
+// and the cell's size.
+std::string SystemCellKey(const std::string& character, const CIntRect& cell,
+                          const CTextStyle& style, bool horizontal) {
+  const CFontEntry* entry = GetFontEntry(style.face);
+  const std::string& face = entry != nullptr ? entry->face : style.face;
+  const int numbers[] = {
+      static_cast<int>(face.size()),
+      static_cast<int>(character.size()),
+      style.size,
+      static_cast<int>(style.color),
+      static_cast<int>(style.rim),
+      static_cast<int>(style.shadow),
+      style.bold | style.italic << 1 | style.strike << 2 | style.under << 3 | horizontal << 4,
+      cell.right - cell.left,
+      cell.bottom - cell.top};
+  std::string key(reinterpret_cast<const char*>(numbers), sizeof(numbers));
+  key += face;
+  key += character;
+  return key;
+}
+
+// DrawSystemGlyphX4 through the cell cache. A cell wholly inside the target whose colour is
+// drawn is written whole by the reduction, so its pixels depend on the key alone; other cells
+// (clipped, or composited over what the target holds) are drawn every time.
+void DrawCachedSystemGlyphX4(CSurface& target, const std::string& character, const CIntRect& cell,
+                             const CTextStyle& style, bool horizontal) {
+  if (Alpha(style.color) == 0 || cell.left < 0 || cell.top < 0 || cell.right > target.GetWidth() ||
+      cell.bottom > target.GetHeight()) {
+    DrawSystemGlyphX4(target, character, cell, style, horizontal);
+    return;
+  }
+  const int width = cell.right - cell.left;
+  const int height = cell.bottom - cell.top;
+  const std::string key = SystemCellKey(character, cell, style, horizontal);
+  if (const std::vector<uint32_t>* pixels = CGlyphCellCache::Find(key)) {
+    for (int j = 0; j < height; ++j) {
+      const auto from = pixels->begin() + static_cast<std::ptrdiff_t>(j) * width;
+      std::copy(from, from + width, target.GetRow(cell.top + j) + cell.left);
+    }
+    return;
+  }
+  DrawSystemGlyphX4(target, character, cell, style, horizontal);
+  std::vector<uint32_t> pixels(static_cast<size_t>(width) * static_cast<size_t>(height));
+  for (int j = 0; j < height; ++j) {
+    const uint32_t* row = target.GetRow(cell.top + j) + cell.left;
+    std::copy(row, row + width, pixels.begin() + static_cast<std::ptrdiff_t>(j) * width);
+  }
+  CGlyphCellCache::Store(key, std::move(pixels));
 }
 
 }  // namespace
@@ -314,7 +380,7 @@ void DrawGlyphX4(CSurface& target, const std::string& character, const CIntRect&
   if (IsCustomFont(style.face)) {
     DrawRasterGlyphX4(target, cell, style, FirstCode(character));
   } else {
-    DrawSystemGlyphX4(target, character, cell, style, horizontal);
+    DrawCachedSystemGlyphX4(target, character, cell, style, horizontal);
   }
 }
 

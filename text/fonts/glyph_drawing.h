@@ -4,7 +4,8 @@
 // character drawn into a cell of a 32-bit picture, the text colour's RGB with the glyph's
 // coverage as alpha, rim and shadow composited behind it. Raster faces draw from their bitmaps
 // (through the glyph cache on a large-memory machine); system faces draw through CGdiFont at
-// the final size (X1), or at four times the size reduced by box filters (X4, smoothed).
+// the final size (X1), or at four times the size reduced by box filters (X4, smoothed), whose
+// cells the glyph cell cache keeps.
 //
 // A cell grows by 1 for a shadow and by 2 more for a rim; with a rim the glyph's body starts at
 // (1, 1) in its cell.
