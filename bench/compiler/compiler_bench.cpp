@@ -5,14 +5,28 @@
 // round: from the source text in memory to a runnable form, then release it (our module torn
 // down, Lua's function collected). Reading the script from its pack archive and unpacking it,
 // which a game's first start of a module adds, is timed apart. Figures in MB/s of source text.
+//
+// The rounds above run warm: from the second round on, both sides reuse memory the first one
+// touched. A game pays its first compile in a fresh process, so a second pair of rows runs one
+// round per fresh process (this program started again with --first-compile=ours or =lua): the
+// child generates the text, then times one compile (ours) or one luaL_loadbuffer in a new state
+// (Lua) in processor time, and prints it; the parent keeps the fastest and the median of the
+// children.
 
+#include <spawn.h>
 #include <stdlib.h>
+#include <sys/wait.h>
+#include <time.h>
+#include <unistd.h>
 
+#include <algorithm>
 #include <cstdio>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "bench/bench_report.h"
 #include "foundation/exception.h"
@@ -30,6 +44,8 @@ extern "C" {
 #include <lauxlib.h>
 #include <lua.h>
 }
+
+extern char** environ;
 
 namespace {
 
@@ -124,6 +140,12 @@ const char* const kLuaUnit =
     "  Draw()\n"
     "end\n";
 
+// What a compile needs before it starts, in the fixture and in a fresh process alike.
+void SetUpCompiler() {
+  platform::headless::InstallHeadless();
+  BindBenchHandlers();
+}
+
 std::string Generate(const char* unit) {
   std::string text;
   text.reserve(kScriptBytes + 4096);
@@ -143,8 +165,7 @@ struct CScriptFixture {
     if (made == nullptr) abort();
     folder = made;
     SetBaseDirectory(ShiftJisFromUtf8(folder + "/"));
-    platform::headless::InstallHeadless();
-    BindBenchHandlers();
+    SetUpCompiler();
     script = Generate(kScriptUnit);
     bytes = script.size();
     CPackWriter writer(5);
@@ -220,9 +241,87 @@ void LuaLoadBuffer(benchmark::State& state) {
 }
 BENCHMARK(LuaLoadBuffer)->Unit(benchmark::kMillisecond)->MinTime(2.0);
 
+// ---- The first compile in a fresh process ----
+
+double ProcessCpuNanoseconds() {
+  timespec now{};
+  clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &now);
+  return static_cast<double>(now.tv_sec) * 1e9 + static_cast<double>(now.tv_nsec);
+}
+
+// The child's side: one round of the named side in this fresh process, its processor time in
+// nanoseconds printed on standard output. Answers the exit code.
+int RunFirstCompile(const std::string& side) {
+  if (side == "ours") {
+    SetUpCompiler();
+    const std::string script = Generate(kScriptUnit);
+    const double start = ProcessCpuNanoseconds();
+    {
+      CScriptModule module;
+      CScriptCompiler compiler(nullptr, nullptr, 500);
+      try {
+        compiler.CompileModuleText(CFilePath("Script\\Main.txt"), script, module, true);
+      } catch (const CException&) {
+        return 1;
+      }
+    }
+    std::printf("%.0f\n", ProcessCpuNanoseconds() - start);
+    return 0;
+  }
+  if (side == "lua") {
+    const std::string chunk = Generate(kLuaUnit);
+    const double start = ProcessCpuNanoseconds();
+    lua_State* lua = luaL_newstate();
+    if (luaL_loadbuffer(lua, chunk.data(), chunk.size(), "chunk") != LUA_OK) return 1;
+    lua_pop(lua, 1);
+    lua_close(lua);
+    std::printf("%.0f\n", ProcessCpuNanoseconds() - start);
+    return 0;
+  }
+  return 2;
+}
+
+constexpr int kFreshRounds = 9;
+
+// The parent's side: kFreshRounds children of this program for the side; the fastest and the
+// median processor time in nanoseconds, or negative figures when a child failed.
+std::pair<double, double> TimeFreshRounds(const char* side) {
+  const char* self = "/proc/self/exe";
+  std::vector<double> times;
+  const std::string flag = std::string("--first-compile=") + side;
+  for (int round = 0; round < kFreshRounds; ++round) {
+    int output[2];
+    if (pipe(output) != 0) return {-1, -1};
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_adddup2(&actions, output[1], STDOUT_FILENO);
+    posix_spawn_file_actions_addclose(&actions, output[0]);
+    char* argv[] = {const_cast<char*>(self), const_cast<char*>(flag.c_str()), nullptr};
+    pid_t child = 0;
+    const int spawned = posix_spawn(&child, self, &actions, nullptr, argv, environ);
+    posix_spawn_file_actions_destroy(&actions);
+    close(output[1]);
+    std::string text;
+    char buffer[64];
+    for (ssize_t got; (got = read(output[0], buffer, sizeof buffer)) > 0;) text.append(buffer, got);
+    close(output[0]);
+    int status = 0;
+    if (spawned != 0 || waitpid(child, &status, 0) != child || !WIFEXITED(status) ||
+        WEXITSTATUS(status) != 0 || text.empty()) {
+      return {-1, -1};
+    }
+    times.push_back(std::strtod(text.c_str(), nullptr));
+  }
+  std::sort(times.begin(), times.end());
+  return {times.front(), times[times.size() / 2]};
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
+  constexpr const char* kChildFlag = "--first-compile=";
+  if (argc == 2 && std::strncmp(argv[1], kChildFlag, std::strlen(kChildFlag)) == 0)
+    return RunFirstCompile(argv[1] + std::strlen(kChildFlag));
   benchmark::Initialize(&argc, argv);
   CTimeKeepingReporter reporter;
   benchmark::RunSpecifiedBenchmarks(&reporter);
@@ -241,6 +340,20 @@ int main(int argc, char** argv) {
   if (unpack > 0) {
     std::printf("read and unpack it from its pack first: %.1f MB/s (%.2f ms, ours only)\n",
                 Fixture().bytes / 1048576.0 / (unpack * 1e-9), unpack * 1e-6);
+  }
+  const auto [oursFirst, oursMedian] = TimeFreshRounds("ours");
+  const auto [luaFirst, luaMedian] = TimeFreshRounds("lua");
+  if (oursFirst > 0 && luaFirst > 0) {
+    std::printf("\nThe first compile in a fresh process, %d processes a side (processor time):\n",
+                kFreshRounds);
+    std::printf("%-34s %12s %12s %8s   (ms, lower is better)\n", "", "ours", "Lua 5.4", "ratio");
+    std::printf("%-34s %12.1f %12.1f %8.2f\n", "first compile, fastest", oursFirst * 1e-6,
+                luaFirst * 1e-6, oursFirst / luaFirst);
+    std::printf("%-34s %12.1f %12.1f %8.2f\n", "first compile, median", oursMedian * 1e-6,
+                luaMedian * 1e-6, oursMedian / luaMedian);
+    std::printf("ratio = ours / Lua 5.4 (at most 1 means ours is as fast or faster)\n");
+  } else {
+    std::printf("the first-compile rounds failed\n");
   }
   benchmark::Shutdown();
   return 0;

@@ -1,17 +1,25 @@
 // One frame of a stage's decor tree, from the tick to the end of the frame, with 1% of the
-// decors moving each frame and a DrawSelf that draws nothing: what the tree itself costs per
-// frame. Beside it a flat array of the same rectangles doing the same work by hand: every
-// moved rectangle's old and new area united into the 8 x 8 cells, then the rows and columns
-// of cell rectangles merged.
+// decors moving each frame or all of them still, and a DrawSelf that draws nothing: what the
+// tree itself costs per frame. Beside it a flat array of the same rectangles doing the same work
+// by hand: every moved rectangle's old and new area united into the 8 x 8 cells, then the rows
+// and columns of cell rectangles merged.
 //
-// Trees of 1,000 and 10,000 decors: a root, 10 or 100 groups, 99 leaves of 24 x 24 pixels
-// under each group, scattered over the 800 x 600 screen.
+// Trees of 100, 1,000, 10,000 and 50,000 decors: a root, 1 to 500 groups, 99 leaves of 24 x 24
+// pixels under each group, scattered over the 800 x 600 screen.
+//
+// Then creating decors: 1,000, 10,000 and 100,000 leaves made one after the other under one
+// parent as a Create command makes them (cloned from a prototype, attached under their own name,
+// started and shown), and the tree deleted; beside a flat array of the same rectangles kept in a
+// map by the same names. The cost per decor should not grow with the count.
 
 #include <benchmark/benchmark.h>
 
 #include <cstdio>
+#include <map>
 #include <memory>
 #include <random>
+#include <string>
+#include <utility>
 #include <vector>
 
 #include "bench/bench_report.h"
@@ -31,6 +39,7 @@ constexpr unsigned kFrameMs = 16;
 class CSilentDecor : public CNode {
  public:
   CSilentDecor(int x, int y) : CNode(x, y, 0) {}
+  CDecor* Clone() const override { return new CSilentDecor(*this); }
   void GetSize(int& width, int& height) override { width = height = kLeafSize; }
   void GetDrawBounds(CIntRect& out) override { GetLocalRect(out); }
   bool HasContent(const CTransform2D&) override { return IsEffectivelyVisible(); }
@@ -52,18 +61,18 @@ struct SMove {
 };
 
 struct CScene {
-  explicit CScene(int decors) {
+  CScene(int decors, bool moving) {
     const int groups = decors / (kLeavesPerGroup + 1);
     std::mt19937 random(1234);
     std::uniform_int_distribution<int> x(0, 800 - kLeafSize), y(0, 600 - kLeafSize);
     for (int i = 0; i < groups * kLeavesPerGroup; ++i) positions.push_back({x(random), y(random)});
-    const int moving = decors / 100;
+    const int moves = moving ? decors / 100 : 0;
     for (int frame = 0; frame < kFrames; ++frame) {
-      std::vector<SMove> moves;
-      for (int i = 0; i < moving; ++i) {
-        moves.push_back({static_cast<int>(random() % positions.size()), x(random), y(random)});
+      std::vector<SMove> frameMoves;
+      for (int i = 0; i < moves; ++i) {
+        frameMoves.push_back({static_cast<int>(random() % positions.size()), x(random), y(random)});
       }
-      frames.push_back(moves);
+      frames.push_back(frameMoves);
     }
     groupCount = groups;
   }
@@ -74,7 +83,7 @@ struct CScene {
 };
 
 void OursFrame(benchmark::State& state) {
-  const CScene scene(static_cast<int>(state.range(0)));
+  const CScene scene(static_cast<int>(state.range(0)), state.range(1) != 0);
   CNode root(0, 0, 0);
   root.Start();
   root.Appear();
@@ -114,7 +123,7 @@ void OursFrame(benchmark::State& state) {
 // array, unites each moved rectangle's old and new area into the cells, merges the cells as
 // the update region does, and rolls the rectangles over.
 void FlatFrame(benchmark::State& state) {
-  const CScene scene(static_cast<int>(state.range(0)));
+  const CScene scene(static_cast<int>(state.range(0)), state.range(1) != 0);
   struct SItem {
     CIntRect previous, current;
     bool dirty = false;
@@ -160,25 +169,98 @@ void FlatFrame(benchmark::State& state) {
   }
 }
 
+std::vector<std::string> LeafNames(int count) {
+  std::vector<std::string> names;
+  for (int i = 0; i < count; ++i) names.push_back("leaf" + std::to_string(i));
+  return names;
+}
+
+// Creating range(0) leaves under one parent, as a Create command does each, then deleting the
+// tree.
+void OursCreate(benchmark::State& state) {
+  const std::vector<std::string> names = LeafNames(static_cast<int>(state.range(0)));
+  const CSilentDecor prototype(10, 10);
+  for (auto _ : state) {
+    auto root = std::make_unique<CNode>(0, 0, 0);
+    root->Start();
+    root->Appear();
+    for (const std::string& name : names) {
+      CDecor* leaf = prototype.Clone();
+      root->AddChild(name, leaf);
+      leaf->Start();
+      leaf->Appear();
+    }
+    root.reset();
+  }
+  state.SetItemsProcessed(state.iterations() * state.range(0));
+}
+
+// The flat comparator: the rectangles made one by one and kept in a map by the same names.
+void FlatCreate(benchmark::State& state) {
+  const std::vector<std::string> names = LeafNames(static_cast<int>(state.range(0)));
+  for (auto _ : state) {
+    std::map<std::string, std::unique_ptr<CIntRect>> items;
+    for (const std::string& name : names)
+      items.emplace(name, std::make_unique<CIntRect>(10, 10, 10 + kLeafSize, 10 + kLeafSize));
+    benchmark::DoNotOptimize(items);
+  }
+  state.SetItemsProcessed(state.iterations() * state.range(0));
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
   benchmark::Initialize(&argc, argv);
   std::vector<CComparisonRow> rows;
-  for (int decors : {1000, 10000}) {
-    const std::string size = std::to_string(decors);
-    benchmark::RegisterBenchmark(("Ours/Frame" + size).c_str(), OursFrame)
-        ->Arg(decors)
+  for (int decors : {100, 1000, 10000, 50000}) {
+    for (int moving : {1, 0}) {
+      const std::string args = std::to_string(decors) + "/" + std::to_string(moving);
+      const std::string name = "Frame" + std::to_string(decors) + (moving ? "Moving" : "Still");
+      benchmark::RegisterBenchmark(("Ours/" + name).c_str(), OursFrame)
+          ->Args({decors, moving})
+          ->Unit(benchmark::kMillisecond);
+      benchmark::RegisterBenchmark(("Flat/" + name).c_str(), FlatFrame)
+          ->Args({decors, moving})
+          ->Unit(benchmark::kMillisecond);
+      rows.push_back({std::to_string(decors) + (moving ? " decors, 1% moving" : " decors, still"),
+                      "Ours/" + name + "/" + args, "Flat/" + name + "/" + args});
+    }
+  }
+  const int kCreateCounts[] = {1000, 10000, 100000};
+  for (int count : kCreateCounts) {
+    const std::string size = std::to_string(count);
+    // Three repetitions, the fastest standing: the first one of a size pays for memory the
+    // process touches for the first time.
+    benchmark::RegisterBenchmark(("Ours/Create" + size).c_str(), OursCreate)
+        ->Arg(count)
+        ->Repetitions(3)
         ->Unit(benchmark::kMillisecond);
-    benchmark::RegisterBenchmark(("Flat/Frame" + size).c_str(), FlatFrame)
-        ->Arg(decors)
+    benchmark::RegisterBenchmark(("Flat/Create" + size).c_str(), FlatCreate)
+        ->Arg(count)
+        ->Repetitions(3)
         ->Unit(benchmark::kMillisecond);
-    rows.push_back({size + " decors, 1% moving", "Ours/Frame" + size + "/" + size,
-                    "Flat/Frame" + size + "/" + size});
   }
   CTimeKeepingReporter reporter;
   benchmark::RunSpecifiedBenchmarks(&reporter);
   std::printf("\nOne frame, tick to end of frame:\n");
   PrintComparisonTable(reporter, rows, "flat array", 1e6, "milliseconds");
+  std::printf("\nCreating decors under one parent and deleting them, per decor:\n");
+  std::vector<std::pair<std::string, double>> perDecor;
+  std::printf("%-34s %12s %12s %8s   (microseconds per decor, lower is better)\n", "", "ours",
+              "flat array", "ratio");
+  for (int count : kCreateCounts) {
+    const std::string size = std::to_string(count);
+    const double ours = reporter.Nanoseconds("Ours/Create" + size + "/" + size) / count;
+    const double theirs = reporter.Nanoseconds("Flat/Create" + size + "/" + size) / count;
+    if (ours == 0 || theirs == 0) continue;
+    std::printf("%-34s %12.3f %12.3f %8.2f\n", ("create " + size + " decors").c_str(), ours * 1e-3,
+                theirs * 1e-3, ours / theirs);
+    perDecor.push_back({size, ours});
+  }
+  if (perDecor.size() == 3) {
+    std::printf("ours per decor at %s / at %s: %.2f (flat within 1.5)\n",
+                perDecor.back().first.c_str(), perDecor.front().first.c_str(),
+                perDecor.back().second / perDecor.front().second);
+  }
   return 0;
 }

@@ -1,8 +1,9 @@
 // Evaluating a fixed set of compiled expressions (arithmetic, a built-in call, a variable
 // assignment, a vector index) a million times, beside Lua 5.4 doing the same work in the same
-// process twice: each expression a chunk called through the C interface, and the whole set
-// evaluated inside one Lua chunk that loops over it (no C call per expression), the way Lua code
-// evaluates expressions. Prints both figures per set and their ratios.
+// process three times: each expression a chunk called through the C interface, and the whole set
+// evaluated inside one Lua chunk that loops over it (no C call per expression), once over
+// globals and once over locals, the way Lua code usually holds its variables. Prints both
+// figures per set and their ratios.
 
 #include <benchmark/benchmark.h>
 
@@ -36,6 +37,14 @@ const char* const kLuaSetLoop =
     "for _ = 1, count do "
     "sum = sum + (a * 3 + b - 7) sum = sum + math.abs(a - 100) x = x + 1 sum = sum + v[3] "
     "end return sum";
+// The same loop over locals, as a Lua programmer writes it: the variables and math.abs are
+// locals of the chunk, set up once per call as our side's scope is once per run.
+const char* const kLuaSetLoopLocals =
+    "local count = ... local sum = 0 "
+    "local a, b, x, v = 5, 9, 0, {10, 20, 30} local abs = math.abs "
+    "for _ = 1, count do "
+    "sum = sum + (a * 3 + b - 7) sum = sum + abs(a - 100) x = x + 1 sum = sum + v[3] "
+    "end return sum + x";
 // Sets per call of the looping chunk: enough that the one C call per batch is lost in the noise.
 constexpr int kSetsPerBatch = 1000;
 static_assert(kSets % kSetsPerBatch == 0);
@@ -95,12 +104,12 @@ void LuaExpressions(benchmark::State& state) {
   lua_close(lua);
 }
 
-void LuaExpressionsInChunk(benchmark::State& state) {
+void LuaExpressionsInChunk(benchmark::State& state, const char* loop) {
   lua_State* lua = luaL_newstate();
   luaL_openlibs(lua);
   luaL_dostring(lua, "a = 5 b = 9 x = 0 v = {10, 20, 30}");
-  if (luaL_loadstring(lua, kLuaSetLoop) != LUA_OK) {
-    state.SkipWithError(kLuaSetLoop);
+  if (luaL_loadstring(lua, loop) != LUA_OK) {
+    state.SkipWithError(loop);
     lua_close(lua);
     return;
   }
@@ -119,7 +128,12 @@ void LuaExpressionsInChunk(benchmark::State& state) {
 
 BENCHMARK(VelmoraExpressions)->Iterations(kSets)->Unit(benchmark::kNanosecond);
 BENCHMARK(LuaExpressions)->Iterations(kSets)->Unit(benchmark::kNanosecond);
-BENCHMARK(LuaExpressionsInChunk)->Iterations(kSets)->Unit(benchmark::kNanosecond);
+BENCHMARK_CAPTURE(LuaExpressionsInChunk, globals, kLuaSetLoop)
+    ->Iterations(kSets)
+    ->Unit(benchmark::kNanosecond);
+BENCHMARK_CAPTURE(LuaExpressionsInChunk, locals, kLuaSetLoopLocals)
+    ->Iterations(kSets)
+    ->Unit(benchmark::kNanosecond);
 
 }  // namespace
 
@@ -129,13 +143,14 @@ int main(int argc, char** argv) {
   benchmark::RunSpecifiedBenchmarks(&reporter);
   std::printf(
       "\nPer set of four expressions (arithmetic, a built-in call, an assignment, an index):\n");
-  PrintComparisonTable(
-      reporter,
-      {{"evaluate the set, Lua via C calls", "VelmoraExpressions/iterations:1000000",
-        "LuaExpressions/iterations:1000000"},
-       {"evaluate the set, Lua in a chunk", "VelmoraExpressions/iterations:1000000",
-        "LuaExpressionsInChunk/iterations:1000000"}},
-      "Lua 5.4", 1, "nanoseconds");
+  PrintComparisonTable(reporter,
+                       {{"the set, Lua via C calls", "VelmoraExpressions/iterations:1000000",
+                         "LuaExpressions/iterations:1000000"},
+                        {"the set, Lua chunk, globals", "VelmoraExpressions/iterations:1000000",
+                         "LuaExpressionsInChunk/globals/iterations:1000000"},
+                        {"the set, Lua chunk, locals", "VelmoraExpressions/iterations:1000000",
+                         "LuaExpressionsInChunk/locals/iterations:1000000"}},
+                       "Lua 5.4", 1, "nanoseconds");
   benchmark::Shutdown();
   return 0;
 }

@@ -117,7 +117,8 @@ class CDecor {
   virtual void FlushDirtyRects(std::vector<CIntRect>& target, const CTransform2D& transform,
                                const CIntRect* clip);
   // Rolls the redraw state over: a dirty decor's current rectangle becomes its previous one; the
-  // current and pending rectangles are emptied and the dirty flag cleared, through the subtree.
+  // current and pending rectangles and the update list are emptied and the dirty flag cleared,
+  // through the subtree.
   virtual void EndFrame();
   // Takes this subtree's share of the remaining screen rectangles into the update lists,
   // topmost decor first; an opaque decor cuts its bounds out of what the decors below receive.
@@ -235,6 +236,11 @@ class CDecor {
   void GetGlobalPosition(CPoint2& out);
   // Effectively visible, and the opacity handed down is not zero.
   bool IsEffectivelyVisible();
+  // Marks the frame's redraw of the trees (RedrawChangedAreas; nested calls count once). While
+  // it runs, no decor's visibility or opacity changes, so IsEffectivelyVisible answers each decor
+  // from its first answer of the pass instead of multiplying the opacities up to the root again.
+  static void BeginRedrawPass();
+  static void EndRedrawPass();
   // Shown, under parents that are all shown; the opacity does not matter.
   bool IsShownInTree() const { return m_effectivelyVisible; }
   bool IsShown() const { return m_shown; }
@@ -455,6 +461,9 @@ class CDecor {
   double m_moveDirection = 0.0;
   bool m_exiting = false;
   bool m_effectivelyVisible = false;
+  // IsEffectivelyVisible's answer in the redraw pass numbered m_visibilityPass.
+  bool m_passVisible = false;
+  uint32_t m_visibilityPass = 0;
   CIntRect m_currentRect;
   CIntRect m_previousRect;
   std::vector<CIntRect> m_pendingRects;

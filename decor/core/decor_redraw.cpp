@@ -69,7 +69,9 @@ void CDecor::EndFrame() {
   m_currentRect = CIntRect();
   m_pendingRects.clear();
   m_dirty = false;
-  for (const auto& entry : m_children) entry.second->EndFrame();
+  // The update lists were drawn by now: the same walk empties them.
+  m_updateRects.Clear();
+  for (CDecor* child : m_zOrder) child->EndFrame();
 }
 
 // ---- Update region ----
@@ -153,6 +155,9 @@ void CDecor::CollectRegionsForRect(const CTransform2D& transform, const CIntRect
 }
 
 void CDecor::RedrawDirty(CSurface& target, const CTransform2D& transform) {
+  // A leaf without update rectangles has nothing to draw, whatever its visibility (only decors
+  // that are effectively visible take rectangles in CollectDrawRegions).
+  if (m_updateRects.IsEmpty() && m_zOrder.empty()) return;
   if (!IsEffectivelyVisible()) return;
   for (const CIntRect& rect : m_updateRects) {
     if (!rect.IsEmpty()) DrawSelf(target, transform, &rect);

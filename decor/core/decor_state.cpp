@@ -185,11 +185,34 @@ void CDecor::GetGlobalOpacity(double& value, CDecor*) {
   if (m_parent) m_parent->GetGlobalOpacity(value, this);
 }
 
+namespace {
+
+// The redraw passes: odd while one runs, even between them; and how deeply they are nested.
+uint32_t g_redrawPass = 0;
+int g_redrawPassDepth = 0;
+
+}  // namespace
+
+void CDecor::BeginRedrawPass() {
+  if (g_redrawPassDepth++ == 0) ++g_redrawPass;
+}
+
+void CDecor::EndRedrawPass() {
+  if (--g_redrawPassDepth == 0) ++g_redrawPass;
+}
+
 bool CDecor::IsEffectivelyVisible() {
   if (!m_effectivelyVisible) return false;
+  const bool inPass = (g_redrawPass & 1) != 0;
+  if (inPass && m_visibilityPass == g_redrawPass) return m_passVisible;
   double opacity = 1.0;
   GetGlobalOpacity(opacity, nullptr);
-  return std::fabs(opacity) >= kGeometryEpsilon;
+  const bool visible = std::fabs(opacity) >= kGeometryEpsilon;
+  if (inPass) {
+    m_visibilityPass = g_redrawPass;
+    m_passVisible = visible;
+  }
+  return visible;
 }
 
 void CDecor::InvalidateChildren() {

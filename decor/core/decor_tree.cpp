@@ -289,9 +289,11 @@ void CDecor::SaveWalkNames() {
 // ---- Z order ----
 
 void CDecor::InsertIntoZOrder(CDecor* child) {
-  auto later = std::find_if(m_zOrder.begin(), m_zOrder.end(), [child](const CDecor* sibling) {
-    return sibling->m_orderKey > child->m_orderKey;
-  });
+  // The z order stays sorted by key, so the place behind every sibling of a lower or equal key
+  // is found by halving: creating many siblings of one key stays linear in their count.
+  auto later =
+      std::upper_bound(m_zOrder.begin(), m_zOrder.end(), child->m_orderKey,
+                       [](int key, const CDecor* sibling) { return key < sibling->m_orderKey; });
   m_zOrder.insert(later, child);
 }
 

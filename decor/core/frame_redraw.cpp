@@ -8,6 +8,11 @@
 void RedrawChangedAreas(CDecor& root, CUpdateRegion& region, CSurface& screen,
                         const CIntRect* clip) {
   const CTransform2D identity;
+  // Nothing below changes a decor's visibility or opacity.
+  struct CPass {
+    CPass() { CDecor::BeginRedrawPass(); }
+    ~CPass() { CDecor::EndRedrawPass(); }
+  } pass;
   region.BeginFrame();
   root.CollectUpdates(region, identity, clip);
   region.Merge();
@@ -16,7 +21,6 @@ void RedrawChangedAreas(CDecor& root, CUpdateRegion& region, CSurface& screen,
     region.GetDirtyRects(remaining);
     root.CollectDrawRegions(identity, remaining, nullptr);
     root.RedrawDirty(screen, identity);
-    root.ClearUpdateListTree();
   }
   root.EndFrame();
 }

@@ -13,6 +13,7 @@
 class CCommandValue;
 class CExecutionContext;
 class CVariant;
+#include "script/values/expression_nodes.h"
 #include "script/values/script_type.h"
 #include "script/values/struct_declaration.h"
 #include "script/values/variable.h"
@@ -50,8 +51,9 @@ class CCodeBlockEntry {
 
  private:
   static EQuietForm QuietFormOf(const std::string& target, const CInstructionRoot* instruction) {
-    return target.empty() && instruction != nullptr ? instruction->GetQuietForm()
-                                                    : EQuietForm::kNone;
+    return target.empty() && instruction != nullptr && AreFastFormsEnabled()
+               ? instruction->GetQuietForm()
+               : EQuietForm::kNone;
   }
 
   std::string m_target;

@@ -75,6 +75,10 @@ CIntUpdate IntUpdateOf(const CExpression& expression) {
   return expression.GetRoot() != nullptr ? expression.GetRoot()->GetIntUpdate() : CIntUpdate();
 }
 
+CIntAssign IntAssignOf(const CExpression& expression) {
+  return expression.GetRoot() != nullptr ? expression.GetRoot()->GetIntAssign() : CIntAssign();
+}
+
 }  // namespace
 
 CStopRequestHook SetStopRequestHook(CStopRequestHook hook) {
@@ -151,7 +155,9 @@ void CExpressionInstruction::Execute(CExecutionContext& context) const {
 }
 
 CExpressionInstruction::CExpressionInstruction(const CExpression& expression)
-    : m_expression(expression), m_intUpdate(IntUpdateOf(expression)) {}
+    : m_expression(expression),
+      m_intUpdate(IntUpdateOf(expression)),
+      m_intAssign(IntAssignOf(expression)) {}
 
 EQuietForm CExpressionInstruction::GetQuietForm() const {
   const EQuietForm form = QuietFormIf(m_expression, EQuietForm::kExpression);

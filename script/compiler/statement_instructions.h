@@ -192,10 +192,16 @@ class CExpressionInstruction : public CStatementKind<CExpressionInstruction, kKi
   void Execute(CExecutionContext& context) const override;
   // Execute of the quiet form, for an owner that hands over the evaluation context of its
   // current level of evaluations and the memo of its local variables for the run of quiet
-  // entries: an expression of the int update's shape runs at once, any other as Execute runs it.
+  // entries: an expression of the int update's or the int assignment's shape runs at once, any
+  // other as Execute runs it.
   void ExecuteQuiet(CExecutionContext& context, CEvalContext& evaluation,
                     CIntLocalsMemo& locals) const {
-    if (!m_intUpdate.Applies() || !m_intUpdate.Run(evaluation, locals)) Execute(context);
+    if (m_intUpdate.Applies()) {
+      if (m_intUpdate.Run(evaluation, locals)) return;
+    } else if (m_intAssign.Applies()) {
+      if (m_intAssign.Apply(evaluation, locals) != nullptr) return;
+    }
+    Execute(context);
   }
   const CExpression& GetExpression() const { return m_expression; }
 
@@ -223,6 +229,7 @@ class CExpressionInstruction : public CStatementKind<CExpressionInstruction, kKi
  private:
   CExpression m_expression;
   CIntUpdate m_intUpdate;  // the expression's
+  CIntAssign m_intAssign;  // the expression's
   // The loop's test once fused (it applies then), and where it leads.
   CIntTest m_loopTest;
   int m_bodyDelta = 0;

@@ -250,3 +250,22 @@ inline const CVariant* CIntUpdate::Apply(CEvalContext& context, Memo&... memo) c
   value->ReplaceInt(WrapMultiplyAdd(value->GetInt(), multiplier, addend));
   return value;
 }
+
+template <typename... Memo>
+inline const CVariant* CIntAssign::Apply(CEvalContext& context, Memo&... memo) const {
+  const CVariant* left = FindPlainIntValue(context, source.symbol, *source.name, memo...);
+  if (left == nullptr) return nullptr;
+  int32_t value = 0;
+  if (right.name == nullptr) {
+    value = WrapMultiplyAdd(left->GetInt(), source.multiplier, source.addend);
+  } else {
+    const CVariant* other = FindPlainIntValue(context, right.symbol, *right.name, memo...);
+    if (other == nullptr) return nullptr;
+    const CIntMultiplyAdd terms = IntMultiplyAddOf(combination, other->GetInt());
+    value = WrapMultiplyAdd(left->GetInt(), terms.multiplier, terms.addend);
+  }
+  CVariant* stored = FindDeclaredIntValue(context, target.symbol, *target.name, memo...);
+  if (stored == nullptr || !stored->GetType().IsKind(kKindInt)) return nullptr;
+  stored->ReplaceInt(value);
+  return stored;
+}

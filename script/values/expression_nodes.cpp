@@ -146,6 +146,20 @@ const CVariableMap& MemberDeclarations(CEvalContext& context, const CScriptType&
 
 }  // namespace
 
+namespace {
+
+thread_local bool t_fastFormsEnabled = true;
+
+}  // namespace
+
+bool AreFastFormsEnabled() { return t_fastFormsEnabled; }
+
+CGeneralFormsOnly::CGeneralFormsOnly() : m_previous(t_fastFormsEnabled) {
+  t_fastFormsEnabled = false;
+}
+
+CGeneralFormsOnly::~CGeneralFormsOnly() { t_fastFormsEnabled = m_previous; }
+
 // ---- CExprValue ----
 
 const CVariant& CExprValue::EmptyValue() {
@@ -670,7 +684,7 @@ CIncDecNode::CIncDecNode(int code, ExprNodePtr operand)
       m_operandVariable(AsVariable(m_operand)) {
   NoteOperand(m_operand);
   NoteWrites();
-  if (m_operandVariable != nullptr && m_operator != nullptr) {
+  if (m_operandVariable != nullptr && m_operator != nullptr && AreFastFormsEnabled()) {
     m_intUpdate = {MakeIntArithmetic(*m_operandVariable, EIntUpdate::kAdd, m_operator->delta)};
   }
 }
@@ -719,8 +733,16 @@ CAssignNode::CAssignNode(int code, ExprNodePtr left, ExprNodePtr right)
   NoteWrites();
   const CVariant* source = IntConstantOf(m_right);
   if (m_leftVariable != nullptr && m_operator != nullptr && source != nullptr &&
-      m_operator->intUpdate != EIntUpdate::kNone) {
+      m_operator->intUpdate != EIntUpdate::kNone && AreFastFormsEnabled()) {
     m_intUpdate = {MakeIntArithmetic(*m_leftVariable, m_operator->intUpdate, source->GetInt())};
+  }
+  if (m_leftVariable != nullptr && m_operator != nullptr && m_operator->code == kAssignPlain &&
+      m_right && m_right->GetNodeClass() == kBinaryNodeClass && AreFastFormsEnabled()) {
+    CIntAssign form = static_cast<const CBinaryNode&>(*m_right).GetIntAssignSource();
+    if (form.source.Applies() || form.right.name != nullptr) {
+      form.target = {m_leftVariable->GetSymbol(), &m_leftVariable->GetName()};
+      m_intAssign = form;
+    }
   }
 }
 
@@ -746,6 +768,12 @@ CExprValue CAssignNode::Evaluate(CEvalContext& context) {
 }
 
 const CVariant& CAssignNode::EvaluateValue(CEvalContext& context, CVariant& scratch) {
+  if (m_intAssign.Applies()) {
+    if (const CVariant* stored = m_intAssign.Apply(context)) {
+      scratch.SetInt(stored->GetInt());
+      return scratch;
+    }
+  }
   if (m_leftVariable != nullptr) {
     // A variable's reference is the variable itself, which the right-hand side cannot move.
     CVariable& target = m_leftVariable->FindVariable(context);
@@ -773,19 +801,34 @@ CBinaryNode::CBinaryNode(int code, ExprNodePtr left, ExprNodePtr right)
       m_leftValueUse(ValueUseOf(m_left)) {
   NoteOperand(m_left);
   NoteOperand(m_right);
-  if (m_operator != nullptr) {
-    m_intCombination = m_operator->intArithmetic;
-    m_intOrders = m_operator->intOrders;
-  }
+  if (m_operator == nullptr || !AreFastFormsEnabled()) return;
+  m_intCombination = m_operator->intArithmetic;
+  m_intOrders = m_operator->intOrders;
   const CVariant* constant = IntConstantOf(m_right);
   const CVariableNode* variable = AsVariable(m_left);
-  if (variable != nullptr && m_operator != nullptr && constant != nullptr) {
+  if (variable != nullptr && constant != nullptr) {
     m_intTest = CIntTest{variable->GetSymbol(), &variable->GetName(), m_operator->intOrders,
                          constant->GetInt()};
     if (m_operator->intArithmetic != EIntUpdate::kNone) {
       m_intArithmetic = MakeIntArithmetic(*variable, m_operator->intArithmetic, constant->GetInt());
     }
   }
+}
+
+CIntAssign CBinaryNode::GetIntAssignSource() const {
+  CIntAssign form;
+  if (m_intArithmetic.Applies()) {
+    form.source = m_intArithmetic;
+    return form;
+  }
+  const CVariableNode* left = AsVariable(m_left);
+  const CVariableNode* right = AsVariable(m_right);
+  if (left == nullptr || right == nullptr || m_intCombination == EIntUpdate::kNone) return form;
+  form.source.symbol = left->GetSymbol();
+  form.source.name = &left->GetName();
+  form.right = {right->GetSymbol(), &right->GetName()};
+  form.combination = m_intCombination;
+  return form;
 }
 
 std::string CBinaryNode::ToString() const {

@@ -119,6 +119,24 @@ enum ExprNodeClass {
 // reports any failure as it always does. A form refers to its node's variable name, so it holds
 // while the tree does (an expression's copies keep it). Their runs are in eval_context.h.
 
+// Whether the nodes built from now on, on this thread, describe their fast forms, and whether
+// compiled code entries take their quiet forms: on, unless a CGeneralFormsOnly is alive. Read
+// once as a node or an entry is built, never while it runs. A differential test builds the same
+// code both ways and holds the fast forms to the general evaluation's results and errors.
+bool AreFastFormsEnabled();
+
+// While alive, nodes and code entries built on this thread take the general path only.
+class CGeneralFormsOnly {
+ public:
+  CGeneralFormsOnly();
+  ~CGeneralFormsOnly();
+  CGeneralFormsOnly(const CGeneralFormsOnly&) = delete;
+  CGeneralFormsOnly& operator=(const CGeneralFormsOnly&) = delete;
+
+ private:
+  bool m_previous;
+};
+
 // What a condition's fast form tells.
 enum class ETruth : uint8_t { kFalse, kTrue, kUndecided };
 
@@ -168,6 +186,31 @@ struct CIntUpdate : CIntArithmetic {
   [[gnu::always_inline]] const CVariant* Apply(CEvalContext& context, Memo&... memo) const;
 };
 
+// A plain assignment to an int variable of an int variable combined with an int constant (as
+// CIntArithmetic does) or with a second int variable by "+", "-" or "*": the target takes the
+// value, wrapping as the operators do.
+struct CIntAssign {
+  // A variable by its name number and its name, the node's.
+  struct CVariableRef {
+    int symbol = kNoVariableSymbol;
+    const std::string* name = nullptr;
+  };
+
+  bool Applies() const { return target.name != nullptr; }
+  // The target's new value (a plain int) once done: the operands are found holding plain ints
+  // and the target is found declared a plain int and holding one; else null, nothing changed.
+  // With a memo (CIntLocalsMemo), the local variables are searched through it.
+  template <typename... Memo>
+  [[gnu::always_inline]] const CVariant* Apply(CEvalContext& context, Memo&... memo) const;
+
+  CVariableRef target;
+  // The source: source's arithmetic when right.name is null, else source's variable combined
+  // with right's by combination.
+  CIntArithmetic source;
+  CVariableRef right;
+  EIntUpdate combination = EIntUpdate::kNone;
+};
+
 class CExprNode {
  public:
   virtual ~CExprNode() = default;
@@ -205,6 +248,7 @@ class CExprNode {
   virtual CIntTest GetIntTest() const { return CIntTest(); }
   virtual CIntArithmetic GetIntArithmetic() const { return CIntArithmetic(); }
   virtual CIntUpdate GetIntUpdate() const { return CIntUpdate(); }
+  virtual CIntAssign GetIntAssign() const { return CIntAssign(); }
 
   // The number of nodes on the longest path from this node down to a leaf (1 for a leaf).
   int GetDepth() const { return m_depth; }
@@ -501,6 +545,7 @@ class CAssignNode : public CExprNode {
   CExprValue Evaluate(CEvalContext& context) override;
   const CVariant& EvaluateValue(CEvalContext& context, CVariant& scratch) override;
   CIntUpdate GetIntUpdate() const override { return m_intUpdate; }
+  CIntAssign GetIntAssign() const override { return m_intAssign; }
   int GetNodeClass() const override { return kAssignNodeClass; }
 
  private:
@@ -510,6 +555,9 @@ class CAssignNode : public CExprNode {
   const CVariableNode* m_leftVariable;  // the target when it is a variable, else null
   // A variable target, an operator that combines ints and an int constant source.
   CIntUpdate m_intUpdate;
+  // A variable target of "=" and a source of an int variable combined with an int constant or
+  // a second int variable.
+  CIntAssign m_intAssign;
 };
 
 // Codes as EBinaryOperatorCode: 1 "+", 2 "-", 3 "*", 4 "/", 5 "==", 6 "!=", 7 ">", 8 "<", 9 ">=",
@@ -526,6 +574,9 @@ class CBinaryNode : public CExprNode {
   CIntTest GetIntTest() const override { return m_intTest; }
   CIntArithmetic GetIntArithmetic() const override { return m_intArithmetic; }
   int GetNodeClass() const override { return kBinaryNodeClass; }
+  // The source of a CIntAssign this node makes (target left empty): its arithmetic, or its two
+  // variables combined by an int operator; one that does not apply otherwise.
+  CIntAssign GetIntAssignSource() const;
 
  private:
   // EvaluateValue past the fast forms: both operands evaluated, then the operator applied. Kept

@@ -10,6 +10,7 @@ velmora_test(decor_core_tests
     ${CMAKE_CURRENT_LIST_DIR}/node_actions_test.cpp
     ${CMAKE_CURRENT_LIST_DIR}/path_and_rect_test.cpp
     ${CMAKE_CURRENT_LIST_DIR}/picture_decor_test.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/script_fast_forms_test.cpp
     ${CMAKE_CURRENT_LIST_DIR}/script_runtime_test.cpp
     ${CMAKE_CURRENT_LIST_DIR}/script_scope_test.cpp
     ${CMAKE_CURRENT_LIST_DIR}/update_region_test.cpp

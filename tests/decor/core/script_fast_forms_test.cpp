@@ -1,0 +1,141 @@
+// A script thread's fast paths (the int forms of its loops, tests and steps, and the quiet runs
+// of entries that poll nothing) must leave what the general path leaves. Random statement
+// sequences over local and global ints (steps, compound assignments, assignments of sums,
+// differences and products, ifs, for and while loops, nested) run in motions compiled twice, once
+// as the engine compiles them and once with the general path only; every motion ends by noting
+// each variable, and the notes must be equal.
+
+#include <gtest/gtest.h>
+
+#include <random>
+#include <string>
+#include <vector>
+
+#include "platform/headless/headless_platform.h"
+#include "script/values/expression_nodes.h"
+#include "tests/support/script_packs.h"
+#include "tests/support/script_test_scope.h"
+
+namespace {
+
+using velmora_test::CTestScriptScope;
+
+constexpr int kPacks = 100;
+constexpr int kMotionsPerPack = 100;
+
+class CSequenceGenerator {
+ public:
+  explicit CSequenceGenerator(unsigned seed) : m_random(seed) {}
+
+  // A motion "M<number>" of random statements over the locals $l0..$l2 and the globals $g0 and
+  // $g1, noting every variable at its end.
+  std::string Motion(int number) {
+    m_loops = 0;
+    std::string text = "motion M" + std::to_string(number) + "() {\r\n";
+    text += "  int $l0 = " + Constant() + "; int $l1 = " + Constant() + "; int $l2 = 0;\r\n";
+    const int count = 3 + Pick(6);
+    for (int i = 0; i < count; ++i) text += Statement(2);
+    for (const char* name : {"$l0", "$l1", "$l2", "$g0", "$g1"})
+      text += "  Note(v = " + std::string(name) + ");\r\n";
+    return text + "}\r\n";
+  }
+
+ private:
+  std::string Statement(int depth) {
+    const int choice = Pick(depth > 0 ? 10 : 6);
+    const std::string target = Variable();
+    switch (choice) {
+      case 0: return "operate " + target + (Pick(2) == 0 ? "++" : "--") + ";\r\n";
+      case 1:
+      case 2: {
+        const char* const operators[] = {"+=", "-=", "*="};
+        return "operate " + target + " " + operators[Pick(3)] + " " + Constant() + ";\r\n";
+      }
+      case 3:
+      case 4: {
+        const char* const operators[] = {"+", "-", "*"};
+        return "operate " + target + " = " + Operand() + " " + operators[Pick(3)] + " " +
+               Operand() + ";\r\n";
+      }
+      case 5: return "operate " + target + " = " + Operand() + ";\r\n";
+      case 6:
+      case 7: {
+        const char* const tests[] = {"<", ">", "==", "!=", "<=", ">="};
+        std::string text = "if (" + Operand() + " " + tests[Pick(6)] + " " + Operand() + ") {\r\n" +
+                           Block(depth - 1) + "}";
+        if (Pick(2) == 0) text += " else {\r\n" + Block(depth - 1) + "}";
+        return text + "\r\n";
+      }
+      case 8: {
+        const std::string counter = "$i" + std::to_string(m_loops++);
+        return "for (int " + counter + " = 0; " + counter + " < " + std::to_string(Pick(12)) +
+               "; " + counter + "++) {\r\n" + Block(depth - 1) + "operate " + target +
+               " += " + counter + ";\r\n}\r\n";
+      }
+      default: {
+        // The counter is the loop's own, so the loop ends whatever its body does.
+        const std::string counter = "$w" + std::to_string(m_loops++);
+        return "int " + counter + " = 0;\r\nwhile (" + counter + " < " + std::to_string(Pick(12)) +
+               ") {\r\noperate " + counter + " += 1;\r\n" + Block(depth - 1) + "}\r\n";
+      }
+    }
+  }
+
+  std::string Block(int depth) {
+    std::string text;
+    for (int count = 1 + Pick(3); count > 0; --count) text += Statement(depth);
+    return text;
+  }
+
+  std::string Variable() {
+    const char* const names[] = {"$l0", "$l1", "$l2", "$g0", "$g1"};
+    return names[Pick(5)];
+  }
+  std::string Operand() { return Pick(3) == 0 ? Constant() : Variable(); }
+  std::string Constant() {
+    const char* const constants[] = {"0", "1", "2", "3", "7", "100", "46341", "2147483647"};
+    return constants[Pick(8)];
+  }
+  int Pick(int count) { return std::uniform_int_distribution<int>(0, count - 1)(m_random); }
+
+  std::mt19937 m_random;
+  int m_loops = 0;
+};
+
+// The values noted by every motion of the pack, run one after the other in one scope, each to
+// its end in one frame (the virtual clock goes on between the two sides: times are left out).
+std::vector<std::string> RunPack(const std::string& folder) {
+  CTestScriptScope scope;
+  for (int motion = 0; motion < kMotionsPerPack; ++motion) {
+    scope.Start(folder + "\\Main.txt", "M" + std::to_string(motion));
+    scope.RunFrame(16);
+    if (!scope.IsScriptStopped()) return {"motion M" + std::to_string(motion) + " did not end"};
+  }
+  std::vector<std::string> values;
+  for (const std::string& note : scope.notes) values.push_back(note.substr(0, note.rfind('@')));
+  return values;
+}
+
+TEST(ScriptFastFormsTest, RandomStatementSequencesMatchTheGeneralPath) {
+  platform::headless::InstallHeadless();
+  CSequenceGenerator generator(20261215);
+  for (int pack = 0; pack < kPacks; ++pack) {
+    std::string text = "int $g0 = 5;\r\nint $g1 = -3;\r\n";
+    for (int motion = 0; motion < kMotionsPerPack; ++motion) text += generator.Motion(motion);
+    // Each side gets a pack of its own: a module stays cached while a scope that runs it lives.
+    const std::string fastFolder = "Fast" + std::to_string(pack);
+    const std::string generalFolder = "General" + std::to_string(pack);
+    velmora_test::WriteScriptPack(fastFolder, {{"Main.txt", text}});
+    const std::vector<std::string> fast = RunPack(fastFolder);
+    velmora_test::WriteScriptPack(generalFolder, {{"Main.txt", text}});
+    std::vector<std::string> general;
+    {
+      CGeneralFormsOnly generalOnly;
+      general = RunPack(generalFolder);
+    }
+    ASSERT_EQ(fast.size(), static_cast<size_t>(kMotionsPerPack) * 5) << text;
+    ASSERT_EQ(fast, general) << text;
+  }
+}
+
+}  // namespace
