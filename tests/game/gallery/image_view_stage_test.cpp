@@ -74,6 +74,14 @@ class ImageViewStageTest : public ::testing::Test {
     return runner.SendMessage(message, 0, static_cast<platform::LPARAM>(PointParam(x, y)));
   }
   bool CallerIsCurrent() { return runner.manager.GetCurrentStage() == &caller; }
+  // The screen 100 ms after Page Down, half-way through the fade it starts.
+  void DrawHalfwayThroughAStep(CSurface& screen) {
+    runner.RunFrame(16);
+    runner.PressKey(platform::VK_NEXT);
+    runner.RunFrame(100);
+    screen.CreateFilled(800, 600, 0xFF000000u);
+    runner.DrawFrame(screen);
+  }
 
   CStageRunner runner;
   CStage& caller = runner.Start(velmora_test::EmptyStage());
@@ -263,12 +271,8 @@ TEST_F(ImageViewStageTest, GoldenClosingOverTheBackdrop) {
     }
   }
   Open({"Other"}, false, std::move(backdrop));
-  runner.RunFrame(16);
-  runner.PressKey(platform::VK_NEXT);
-  runner.RunFrame(100);
   CSurface screen;
-  screen.CreateFilled(800, 600, 0xFFFFFFFFu);
-  runner.DrawFrame(screen);
+  DrawHalfwayThroughAStep(screen);
   // About half of white over the backdrop's corner (0, 0, 0x60), and half of the picture (0x20,
   // 0x60, 0xC0) over the backdrop's middle (0x7F, 0x7F, 0x60), within the blend's rounding.
   const auto near = [](std::uint32_t pixel, std::uint32_t rgb) {
@@ -286,6 +290,22 @@ TEST_F(ImageViewStageTest, GoldenClosingOverTheBackdrop) {
   EXPECT_TRUE(near(screen.GetPixel(250, 300), 0x376F90u)) << std::hex << screen.GetPixel(250, 300);
   EXPECT_EQ(velmora_test::CompareWithGolden(screen, "game/gallery/goldens/image_view_closing.png"),
             "");
+}
+
+// Half-way through a cross-fade the new picture (300 x 200, blue) and its border are half
+// transparent over the shown one (200 x 100, red) in its opaque white border: where the new
+// picture covers the old border the screen is half blue, half white.
+TEST_F(ImageViewStageTest, GoldenCrossFade) {
+  Open({"Small", "Other"});
+  CSurface screen;
+  DrawHalfwayThroughAStep(screen);
+  EXPECT_GE(screen.GetPixel(0, 0) & 0xFFu, 0xFDu);  // white over white, within the rounding
+  const std::uint32_t mixed = screen.GetPixel(260, 300) & 0xFFFFFFu;  // new picture over border
+  EXPECT_NEAR(static_cast<int>(mixed >> 16), (0x20 + 0xFF) / 2, 3) << std::hex << mixed;
+  EXPECT_NEAR(static_cast<int>(mixed & 0xFF), (0xC0 + 0xFF) / 2, 3) << std::hex << mixed;
+  EXPECT_EQ(
+      velmora_test::CompareWithGolden(screen, "game/gallery/goldens/image_view_cross_fade.png"),
+      "");
 }
 
 }  // namespace
