@@ -56,7 +56,9 @@ CImageViewStage::CImageViewStage(const CImageViewStage& other)
       m_scrollX(other.m_scrollX),
       m_scrollY(other.m_scrollY),
       m_buttonHeld(other.m_buttonHeld),
-      m_captured(other.m_captured),
+      // A mouse capture belongs to the stage that asked for it: the copy holds none, so that
+      // its release never ends the original's.
+      m_captured(false),
       m_lastX(other.m_lastX),
       m_lastY(other.m_lastY),
       m_minimumX(other.m_minimumX),

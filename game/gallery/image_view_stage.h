@@ -44,7 +44,8 @@ class CImageViewStage : public CStage {
   // The frame's time (x 32 with Ctrl) runs the decors and the phase: the cross-fade ends after
   // more than 200 ms, the closing returns to the caller after more than 300 ms.
   void Update(unsigned elapsedMs) override;
-  // A copy with the pictures, the wrap-around and the phase state; never the backdrop.
+  // A copy with the pictures, the wrap-around and the phase state; never the backdrop or a
+  // mouse capture.
   std::unique_ptr<CStageBase> Clone() const override;
   // Lets go of a drag's mouse capture before the stage is suspended.
   void Suspend() override;

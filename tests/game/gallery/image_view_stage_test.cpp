@@ -234,11 +234,16 @@ TEST_F(ImageViewStageTest, ArrowKeysScrollByEight) {
   EXPECT_EQ(after, x);
 }
 
-// Calling another stage from the view lets go of a drag's mouse capture.
+// Calling another stage from the view lets go of a drag's mouse capture. A copy of the view holds
+// no capture of its own to let go of.
 TEST_F(ImageViewStageTest, SuspendingReleasesTheCapture) {
   CImageViewStage& view = Open({"Big"});
   Mouse(platform::WM_LBUTTONDOWN, 400, 300);
   ASSERT_TRUE(view.IsCapturing());
+  {
+    const std::unique_ptr<CStageBase> copy = view.Clone();
+    EXPECT_FALSE(static_cast<CImageViewStage&>(*copy).IsCapturing());
+  }
   view.CallStage(velmora_test::EmptyStage());
   EXPECT_FALSE(view.IsCapturing());
   EXPECT_EQ(runner.shell.captureCount, 0);
