@@ -15,6 +15,8 @@ packages=(
   sox
   # The display tests' pointer (XTEST).
   libxtst-dev
+  # The music gallery's spectrum (double-precision Fourier transforms).
+  libfftw3-dev
 )
 for arg in "$@"; do
   case "$arg" in
