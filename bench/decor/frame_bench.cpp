@@ -250,8 +250,8 @@ int main(int argc, char** argv) {
               "flat array", "ratio");
   for (int count : kCreateCounts) {
     const std::string size = std::to_string(count);
-    const double ours = reporter.Nanoseconds("Ours/Create" + size + "/" + size) / count;
-    const double theirs = reporter.Nanoseconds("Flat/Create" + size + "/" + size) / count;
+    const double ours = reporter.Nanoseconds("Ours/Create" + size + "/" + size + "/repeats:3") / count;
+    const double theirs = reporter.Nanoseconds("Flat/Create" + size + "/" + size + "/repeats:3") / count;
     if (ours == 0 || theirs == 0) continue;
     std::printf("%-34s %12.3f %12.3f %8.2f\n", ("create " + size + " decors").c_str(), ours * 1e-3,
                 theirs * 1e-3, ours / theirs);
