@@ -120,14 +120,16 @@ constexpr PlayStep kKeyboardPlay[] = {
 
 // Frames of the play kept as PNG goldens (under the tests folder), each checked by eye: the title,
 // the name window with the player's name marked, the first line half typed, the scene once that
-// line is typed (the real-window test compares the window with it), the message history open over
-// the scene, and the speech balloon.
+// line is typed (the real-window test compares the window with it), the second line half typed
+// (nothing of the first shows after its typing point), the message history open over the scene,
+// and the speech balloon.
 const struct {
   int frame;
   const char* golden;
 } kGoldenFrames[] = {
     {45, "program/goldens/demo_title.png"},    {782, "program/goldens/demo_names.png"},
     {292, "program/goldens/demo_typing.png"},  {322, "program/goldens/demo_first_line.png"},
+    {345, "program/goldens/demo_second_line.png"},
     {440, "program/goldens/demo_history.png"}, {522, "program/goldens/demo_balloon.png"},
 };
 // The run ends in the frame after the last step.

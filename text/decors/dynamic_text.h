@@ -212,6 +212,9 @@ class CDynamicText : public CSurfaceDecor {
   // sounds (a skipped text catching up).
   void ProcessTypingEvents(bool quiet);
   void UpdateTypingDirty();
+  // The area the decor shows now, in its parent's coordinates: typed pieces settle without the
+  // decor being dirty, so before its text goes this area is added to the redraw.
+  CIntRect GetShownRect();
   bool IsAntiText();
   double SharedTextScale();
 

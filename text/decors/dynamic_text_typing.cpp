@@ -79,6 +79,7 @@ void CDynamicText::SendToRubies(const char* message) {
 
 void CDynamicText::SetTypingState(int state) {
   if (state != kTypingDone) {
+    AddDirtyRect(GetShownRect());
     SendToRubies("Erase");
     m_typingState = state;
     MarkDirty();
