@@ -20,6 +20,7 @@
 #include "foundation/instance_number.h"
 #include "foundation/text_encoding.h"
 #include "platform/headless/headless_platform.h"
+#include "platform/input_events.h"
 #include "platform/picture_hash.h"
 #include "platform/platform.h"
 #include "program/program.h"
@@ -372,6 +373,48 @@ TEST(DemoRunTest, FrameCountStoppedRecordReplaysToItsLastFrame) {
   EXPECT_EQ(RunQuietly(DemoArguments(folder.File("UserData"), {"--replay", record})), 0);
   EXPECT_TRUE(testing::internal::GetCapturedStdout().ends_with(
       "\nvelmora: the replay matches its record: 12 frames\n"));
+}
+
+// A run ended from outside, by the session's end (SIGTERM in the window) or by the window's close
+// (its question answered), records the frame whose pump took the end and replays to that same
+// end: exit 0, the replay saying it matches, where it would otherwise run on past the record.
+TEST(DemoRunTest, RunEndedFromOutsideReplaysToItsEnd) {
+  constexpr int kEndFrame = 40;
+  const struct {
+    platform::InputEventKind kind;
+    const char* name;
+  } kEnds[] = {
+      {platform::InputEventKind::Terminate, "the session's end"},
+      {platform::InputEventKind::CloseRequested, "the window's close"},
+  };
+  for (const auto& end : kEnds) {
+    test_support::CTemporaryFolder folder;
+    const std::string record = folder.File("run.rec");
+    platform::headless::CHeadlessPlatform& headless = platform::headless::InstallHeadless();
+    ASSERT_EQ(RunQuietly(DemoArguments(folder.File("UserData"),
+                                       {"--headless", "--frames", "300", "--record", record}),
+                         [&](int frame) {
+                           if (frame != kEndFrame) return;
+                           platform::InputEvent event;
+                           event.kind = end.kind;
+                           headless.windows.Inject(platform::Windows().MainWindow(), {event});
+                         }),
+              0)
+        << end.name;
+    CRunRecord recorded;
+    std::string error;
+    ASSERT_TRUE(recorded.Load(record, error)) << error;
+    EXPECT_EQ(recorded.GetFrameCount(), kEndFrame - 1) << end.name;
+    EXPECT_TRUE(recorded.closed) << end.name;
+    EXPECT_EQ(recorded.endAskedFrame, kEndFrame) << end.name;
+    testing::internal::CaptureStdout();
+    EXPECT_EQ(RunQuietly(DemoArguments(folder.File("ReplayUserData"), {"--replay", record})), 0)
+        << end.name;
+    EXPECT_TRUE(testing::internal::GetCapturedStdout().ends_with(
+        "\nvelmora: the replay matches its record: " + std::to_string(kEndFrame - 1) +
+        " frames\n"))
+        << end.name;
+  }
 }
 
 // A record of the first version, whose hashes are the older FNV-1a, still replays: a short run
