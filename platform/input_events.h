@@ -63,6 +63,11 @@ class CEventTranslator {
  public:
   void Translate(WindowHandle window, const std::vector<InputEvent>& events);
   bool IsKeyDown(int virtualKey) const;
+  // The key or button is up, without a message: its release went to a modal loop (a menu, a
+  // dialog), which took its press's place.
+  void NoteReleased(int virtualKey) {
+    if (virtualKey > 0 && virtualKey < kVirtualKeyCount) m_down[virtualKey] = false;
+  }
   // Everything up (a backend being installed anew).
   void Reset() {
     m_down.fill(false);

@@ -165,7 +165,7 @@ int RunGuarded(const std::vector<std::string>& arguments, const CProgramHooks& h
     return kUsageError;
   }
 
-  const bool headless = options.headless || !options.replayFile.empty();
+  const bool headless = options.headless || (!options.replayFile.empty() && !options.window);
   ResetErrorReportFlags();
   SetUnattended(headless);
   platform::CConsoleMessageBoxes consoleBoxes;
@@ -181,6 +181,9 @@ int RunGuarded(const std::vector<std::string>& arguments, const CProgramHooks& h
     std::fprintf(stderr, "velmora: cannot open the window: %s; run it with --headless --frames N\n",
                  error.c_str());
     return kUsageError;
+  } else if (options.window) {
+    // A replay's input is its record's: what the player does in the window is not taken.
+    platform::sdl::IgnorePlayerInput(true);
   }
   if (hooks.afterInstall) hooks.afterInstall();
 

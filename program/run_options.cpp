@@ -46,6 +46,10 @@ bool ParseRunOptions(const std::vector<std::string>& arguments, CRunOptions& out
       out.headless = true;
       continue;
     }
+    if (argument == "--window") {
+      out.window = true;
+      continue;
+    }
     const bool takesValue = argument == "--frames" ||
                             std::any_of(std::begin(kValueOptions), std::end(kValueOptions),
                                         [&](const CValueOption& o) { return argument == o.name; });
@@ -77,6 +81,10 @@ bool ParseRunOptions(const std::vector<std::string>& arguments, CRunOptions& out
     error = "--headless needs --frames N: without a window nothing else ends the run";
     return false;
   }
+  if (out.window && (out.replayFile.empty() || out.headless)) {
+    error = "--window shows a replay in the window: it needs --replay and excludes --headless";
+    return false;
+  }
   if (!out.replayFile.empty() && out.frames != 0) {
     error = "a replay runs the frames of its record; --frames does not apply";
     return false;
@@ -86,7 +94,7 @@ bool ParseRunOptions(const std::vector<std::string>& arguments, CRunOptions& out
 
 const char* RunOptionsUsage() {
   return "usage: velmora [--data DIR] [--user-data DIR] [--headless --frames N] [--record FILE]\n"
-         "               [--replay FILE] [--frame-hashes FILE] [--capture DIR]\n"
+         "               [--replay FILE [--window]] [--frame-hashes FILE] [--capture DIR]\n"
          "  --data DIR          the game's data folder (default: the program's folder)\n"
          "  --user-data DIR     the player's UserData folder\n"
          "  --headless          run on the virtual clock without a window or sound device\n"
@@ -94,6 +102,7 @@ const char* RunOptionsUsage() {
          "  --frames N          run N frames, then shut down as a closed window does\n"
          "  --record FILE       store the run's input, clock readings, seed and frame hashes\n"
          "  --replay FILE       play a recorded run back headless, comparing every frame\n"
+         "  --window            show the replay in the window (its input the record's alone)\n"
          "  --frame-hashes FILE write one fingerprint of the presented picture per frame\n"
          "  --capture DIR       write each frame as DIR/frameNNNNN.png\n";
 }

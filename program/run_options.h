@@ -2,7 +2,7 @@
 // The program's command line, and where the player's data lives.
 //
 //   velmora [--data DIR] [--user-data DIR] [--headless --frames N] [--record FILE]
-//           [--replay FILE] [--frame-hashes FILE] [--capture DIR]
+//           [--replay FILE [--window]] [--frame-hashes FILE] [--capture DIR]
 
 #include <string>
 #include <vector>
@@ -14,6 +14,8 @@ struct CRunOptions {
   std::string userDataFolder;
   // Runs on the virtual clock without a window or sound device (so does a replay).
   bool headless = false;
+  // A replay shown in the real window, on the record's clock, with the player's input ignored.
+  bool window = false;
   // Frames to run before shutting down as a closed window does; 0: until the window closes.
   int frames = 0;
   std::string recordFile;

@@ -162,6 +162,7 @@ std::string CRunRecord::Format() const {
   }
   for (size_t i = 0; i < frameHashes.size(); ++i)
     out << "hash " << i + 1 << ' ' << FormatFrameHash(frameHashes[i]) << '\n';
+  if (endAskedFrame != 0) out << "ended " << endAskedFrame << '\n';
   if (closed) out << kClosed << '\n';
   out << kEnd << '\n';
   return out.str();
@@ -217,6 +218,11 @@ bool CRunRecord::Parse(std::istream& lines, std::string& error, uint64_t maxByte
     } else if (kind == kClosed && words.size() == 1) {
       if (closed) return fail("a second closed");
       closed = true;
+    } else if (kind == "ended" && words.size() == 2) {
+      uint64_t frame = 0;
+      if (endAskedFrame != 0 || !ReadUnsigned(words[1], frame) || frame == 0 || frame > INT32_MAX)
+        return fail("a bad or second ended");
+      endAskedFrame = static_cast<int>(frame);
     } else if (kind == "seed" && words.size() == 2) {
       if (!ReadOnce32(words[1], seedSeen, seed)) return fail("a bad or second seed");
     } else if (kind == "instance" && words.size() == 2) {
@@ -275,6 +281,10 @@ bool CRunRecord::Parse(std::istream& lines, std::string& error, uint64_t maxByte
   // later frame runs.
   if (!inputs.empty() && inputs.back().frame > GetFrameCount() + 1)
     return fail("input for frame " + std::to_string(inputs.back().frame) + " after the last frame");
+  // The end asked from outside ended the run in that frame's pump.
+  if (endAskedFrame != 0 && (endAskedFrame != GetFrameCount() + 1 || !closed))
+    return fail("an end asked in frame " + std::to_string(endAskedFrame) +
+                " of a run that did not end there");
   return true;
 }
 

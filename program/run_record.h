@@ -18,6 +18,10 @@
 //   hash <frame> <16 hex digits>               (frames 1, 2, 3, ... in order: the frame's
 //                                               platform::FingerprintPicture; in version 1,
 //                                               its platform::HashPictureFnv1a)
+//   ended <frame>                              (optional: the run's end was asked from outside,
+//                                               the session's end or the window's close, in the
+//                                               pump of that frame, the one after the last
+//                                               hashed; a replay asks for it there)
 //   closed                                     (optional: the run ended by itself after its
 //                                               last frame; missing: its frame count stopped it)
 //   end
@@ -72,6 +76,8 @@ class CRunRecord {
   // The run ended by itself (the game or its window closed) after its last frame, rather than
   // being stopped there by its frame count: a replay must end there by itself too.
   bool closed = false;
+  // The frame in whose pump the run's end was asked from outside; 0: it was not.
+  int endAskedFrame = 0;
 
   int GetFrameCount() const { return static_cast<int>(frameHashes.size()); }
   // The hash of a presented picture (32-bit pixels, rows packed) as this record's version holds it.

@@ -1,7 +1,9 @@
 #include "program/run_session.h"
 
 #include <algorithm>
+#include <csignal>
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 
@@ -86,6 +88,9 @@ CRunSession::CRunSession(const CRunOptions& options) : m_options(options) {
   // path on the command line, is taken from the current folder.
   if (!m_options.captureFolder.empty())
     m_options.captureFolder = std::filesystem::absolute(m_options.captureFolder).string();
+  if (const char* stops = std::getenv(kStopFramesVariable)) {
+    if (std::sscanf(stops, "%d-%d", &m_firstStop, &m_lastStop) != 2) m_firstStop = m_lastStop = 0;
+  }
 }
 
 CRunSession::~CRunSession() {
@@ -146,6 +151,10 @@ void CRunSession::Attach(CWindowApp& shell) {
 }
 
 void CRunSession::Tap(CWindowApp& shell, const platform::WindowMessage& message) {
+  const bool endAsked =
+      (message.id == platform::WM_ENDSESSION && message.wParam != 0) ||
+      (message.id == platform::WM_SYSCOMMAND && (message.wParam & 0xFFF0) == platform::SC_CLOSE);
+  if (endAsked) m_endAskedFrame = m_frame;
   if (!IsRecordedInputMessage(message.id)) return;
   if (message.id == platform::WM_IME_COMPOSITION) {
     if ((message.lParam & platform::GCS_RESULTSTR) == 0) return;
@@ -182,6 +191,8 @@ void CRunSession::BeforeFrame(int frame) {
     platform::PostMessage(window, input.message, static_cast<platform::WPARAM>(input.wParam),
                           static_cast<platform::LPARAM>(input.lParam));
   }
+  // The recorded run's end, asked from outside, ends the replay as the session's end does.
+  if (frame == m_record.endAskedFrame) platform::PostMessage(window, platform::WM_ENDSESSION, 1, 0);
 }
 
 bool CRunSession::Differ(const std::string& what) {
@@ -190,6 +201,8 @@ bool CRunSession::Differ(const std::string& what) {
 }
 
 bool CRunSession::AfterFrame(int frame, const CSurface& picture) {
+  // The frame stands in the window: a test reads it back while the program waits.
+  if (frame >= m_firstStop && frame <= m_lastStop) raise(SIGSTOP);
   m_stoppedByFrameCount = m_options.frames != 0 && frame >= m_options.frames;
   if (!m_options.captureFolder.empty() && m_captureFailure.empty()) {
     const std::string file = CaptureName(m_options.captureFolder, frame);
@@ -287,6 +300,8 @@ int CRunSession::Finish(std::string& report) {
   }
   std::string error;
   m_record.closed = !m_stoppedByFrameCount;
+  if (!m_replayClock && m_record.closed && m_endAskedFrame == m_frame)
+    m_record.endAskedFrame = m_frame;
   if (!m_options.recordFile.empty() && !m_record.Save(m_options.recordFile, error)) {
     report = error;
     code = kFileFailed;

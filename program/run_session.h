@@ -26,6 +26,11 @@ namespace platform {
 class IClock;
 }
 
+// With this variable set to "FIRST-LAST" in the environment, the program stops itself (SIGSTOP)
+// once each frame from FIRST to LAST is presented: a test reads the window while it stands and
+// lets the program go on (SIGCONT).
+inline constexpr const char* kStopFramesVariable = "VELMORA_STOP_AFTER_FRAMES";
+
 class CRunSession : public CFrameObserver {
  public:
   // Exit codes of a run besides the application's own.
@@ -71,6 +76,8 @@ class CRunSession : public CFrameObserver {
   std::unique_ptr<CRecordingClock> m_recordingClock;
   std::unique_ptr<CReplayClock> m_replayClock;
   int m_frame = 0;
+  // The frame whose pump took the last ask for the run's end from outside (recording).
+  int m_endAskedFrame = 0;
   size_t m_nextInput = 0;
   // The next time-stamp reading a replay hands out, and whether it ran past the recorded ones.
   size_t m_nextStamp = 0;
@@ -82,6 +89,9 @@ class CRunSession : public CFrameObserver {
   // The run's frame count stopped it (rather than the run ending by itself).
   bool m_stoppedByFrameCount = false;
   std::string m_difference;
+  // The frames after which the program stops itself (kStopFramesVariable); none when 0.
+  int m_firstStop = 0;
+  int m_lastStop = 0;
   // The first capture that could not be written; later frames are not captured.
   std::string m_captureFailure;
 };

@@ -77,6 +77,28 @@ void EnterActivates(ImGuiIO& io) {
     io.NavInputs[ImGuiNavInput_Activate] = 1.0f;
 }
 
+// ImGui's view of the keys and buttons starts blank in each modal loop: a key or button pressed
+// before it (Return that chose a menu item, Alt of Alt+letter) has its release go elsewhere, and
+// held on in ImGui it would act again (Enter pressing the next dialog's button) or keep an item
+// active that no click then reaches.
+void ForgetHeldInput() {
+  ImGuiIO& io = ImGui::GetIO();
+  std::fill(std::begin(io.KeysDown), std::end(io.KeysDown), false);
+  std::fill(std::begin(io.MouseDown), std::end(io.MouseDown), false);
+  std::fill(std::begin(io.NavInputs), std::end(io.NavInputs), 0.0f);
+  io.KeyCtrl = io.KeyShift = io.KeyAlt = io.KeySuper = false;
+  ImGui::ClearActiveID();
+  ImGui::GetCurrentContext()->NavWindowingToggleLayer = false;
+}
+
+// One event to ImGui. Alt stays out: menus and dialogs are driven by the arrows, Enter, Esc and
+// Tab, and ImGui's press-and-release of Alt would move the keys' focus to the menu strip and
+// close the menu.
+void ProcessModalEvent(const SDL_Event& event) {
+  ImGui_ImplSDL2_ProcessEvent(&event);
+  ImGui::GetIO().KeyAlt = false;
+}
+
 constexpr float kBoxButtonWidth = 96.0f;
 // The width a box's text wraps at, in pixels.
 constexpr float kBoxTextWidth = 560.0f;
@@ -590,10 +612,12 @@ MessageBoxAnswer CSdlDialogs::RunMessageBox(WindowHandle owner, const MessageBox
     m_box = nullptr;
     return answer;
   }
+  ForgetHeldInput();
   for (int frame = 1; !m_boxAnswered; ++frame) {
     if (!ModalFrame(owner, frame)) break;
   }
   m_box = nullptr;
+  ForgetHeldInput();
   m_windows.MarkStale(owner);
   m_windows.Flush(owner);
   return m_boxAnswer;
@@ -621,7 +645,8 @@ MessageBoxAnswer CSdlDialogs::RunMessageBoxAlone(const MessageBoxRequest& reques
     SDL_Event event;
     if (SDL_WaitEventTimeout(&event, kModalFrameMs)) {
       do {
-        ImGui_ImplSDL2_ProcessEvent(&event);
+        m_windows.NoteModalRelease(event);
+        ProcessModalEvent(event);
         const bool closing =
             event.type == SDL_QUIT ||
             (event.type == SDL_WINDOWEVENT && event.window.event == SDL_WINDOWEVENT_CLOSE &&
@@ -671,6 +696,7 @@ bool CSdlDialogs::ModalFrame(WindowHandle window, int frame) {
   if (SDL_WaitEventTimeout(&event, kModalFrameMs)) {
     do {
       m_windows.TrackPointer(event);
+      m_windows.NoteModalRelease(event);
       // In a dialog Tab goes through all its controls in our own order (ImGui's Tab reaches
       // only edits); the key's release still goes to ImGui, so it never stays held there.
       if (m_dialog != nullptr && m_box == nullptr && event.type == SDL_KEYDOWN &&
@@ -678,7 +704,7 @@ bool CSdlDialogs::ModalFrame(WindowHandle window, int frame) {
         m_tabStep = (event.key.keysym.mod & KMOD_SHIFT) != 0 ? -1 : 1;
         continue;
       }
-      ImGui_ImplSDL2_ProcessEvent(&event);
+      ProcessModalEvent(event);
       const bool closing = event.type == SDL_QUIT || (event.type == SDL_WINDOWEVENT &&
                                                       event.window.event == SDL_WINDOWEVENT_CLOSE);
       if (closing) {
@@ -697,6 +723,7 @@ bool CSdlDialogs::ModalFrame(WindowHandle window, int frame) {
 
 int CSdlDialogs::RunMenu(WindowHandle window, CMenu& menu, int keyboardPopup) {
   if (!EnsureContext(window)) return 0;
+  ForgetHeldInput();
   m_openMenu = &menu;
   m_chosen = 0;
   m_keyboardPopup = keyboardPopup;
@@ -712,6 +739,7 @@ int CSdlDialogs::RunMenu(WindowHandle window, CMenu& menu, int keyboardPopup) {
     wasOpen = wasOpen || open;
   }
   m_openMenu = nullptr;
+  ForgetHeldInput();
   m_clickFrames = 0;
   m_keyboardPopup = kMenuByPointer;
   m_focusFirstItem = false;
@@ -725,6 +753,7 @@ int CSdlDialogs::RunMenu(WindowHandle window, CMenu& menu, int keyboardPopup) {
 
 bool CSdlDialogs::RunDialog(WindowHandle owner, CDialog& dialog, IDialogHandler& handler) {
   if (owner == nullptr || !EnsureContext(owner) || m_dialog != nullptr) return false;
+  ForgetHeldInput();
   m_dialog = &dialog;
   m_handler = &handler;
   m_controlRects.clear();
@@ -745,6 +774,7 @@ bool CSdlDialogs::RunDialog(WindowHandle owner, CDialog& dialog, IDialogHandler&
   }
   m_dialog = nullptr;
   m_handler = nullptr;
+  ForgetHeldInput();
   m_windows.MarkStale(owner);
   m_windows.Flush(owner);
   return true;

@@ -153,6 +153,10 @@ SDL_Renderer* RendererOf(WindowHandle window) {
 
 CSdlDialogs* SdlDialogs() { return TheBackend() ? &TheBackend()->dialogs : nullptr; }
 
+void IgnorePlayerInput(bool ignore) {
+  if (TheBackend()) TheBackend()->windows.IgnorePlayerInput(ignore);
+}
+
 unsigned long X11WindowOf(WindowHandle window) {
   auto* own = dynamic_cast<CSdlWindow*>(window);
   if (own == nullptr) return 0;

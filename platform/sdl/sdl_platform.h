@@ -25,6 +25,10 @@ class CSdlDialogs;
 // The backend's menus and dialogs while it is installed, else null.
 CSdlDialogs* SdlDialogs();
 
+// While on, the windows' keys, pointer, wheel, text and focus changes are dropped before they
+// become messages (a replay shown in the window takes its input from its record alone).
+void IgnorePlayerInput(bool ignore);
+
 // The X11 window id of a window of this backend, 0 when not on X11.
 unsigned long X11WindowOf(WindowHandle window);
 

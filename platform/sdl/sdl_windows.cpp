@@ -20,6 +20,23 @@ int StripOf(const CSdlWindow& window) {
 
 int DepthOf(Uint32 format) { return SDL_BYTESPERPIXEL(format) * 8; }
 
+// What the player does, as opposed to what befalls the window (exposed, moved, closed, ...).
+bool IsPlayerInput(InputEventKind kind) {
+  switch (kind) {
+    case InputEventKind::FocusGained:
+    case InputEventKind::FocusLost:
+    case InputEventKind::KeyDown:
+    case InputEventKind::KeyUp:
+    case InputEventKind::PointerMove:
+    case InputEventKind::ButtonDown:
+    case InputEventKind::ButtonUp:
+    case InputEventKind::Wheel:
+    case InputEventKind::TextInput:
+    case InputEventKind::TextEditing: return true;
+    default: return false;
+  }
+}
+
 }  // namespace
 
 CSdlWindow::~CSdlWindow() {
@@ -467,6 +484,7 @@ void CSdlWindows::AppendEvent(const SDL_Event& event, std::vector<InputEvent>& b
       break;
     default: return;
   }
+  if (m_ignoreInput && IsPlayerInput(out.kind)) return;
   batch.push_back(out);
 }
 
@@ -490,6 +508,19 @@ void CSdlWindows::TrackPointer(const SDL_Event& event) {
   }
 }
 
+void CSdlWindows::NoteModalRelease(const SDL_Event& event) {
+  if (event.type == SDL_KEYUP) {
+    m_translator.NoteReleased(VirtualKeyFromScancode(event.key.keysym.scancode));
+  } else if (event.type == SDL_MOUSEBUTTONUP) {
+    switch (event.button.button) {
+      case SDL_BUTTON_LEFT: m_translator.NoteReleased(VK_LBUTTON); break;
+      case SDL_BUTTON_RIGHT: m_translator.NoteReleased(VK_RBUTTON); break;
+      case SDL_BUTTON_MIDDLE: m_translator.NoteReleased(VK_MBUTTON); break;
+      default: break;
+    }
+  }
+}
+
 void CSdlWindows::PollEvents() {
   if (WindowHandle raise = m_raiseRequest.exchange(nullptr)) {
     if (CSdlWindow* own = Find(raise)) {
@@ -504,7 +535,7 @@ void CSdlWindows::PollEvents() {
   while (SDL_PollEvent(&event)) {
     CSdlWindow* before = target;
     const size_t previous = batch.size();
-    TrackPointer(event);
+    if (!m_ignoreInput) TrackPointer(event);
     AppendEvent(event, batch, target);
     // One batch per window: an event of another window closes the batch of the previous one.
     if (before != nullptr && target != before) {

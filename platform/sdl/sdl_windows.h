@@ -88,6 +88,9 @@ class CSdlWindows final : public IWindowService {
   // Follows the pointer through the window's motion, button and enter/leave events; every
   // event taken from SDL passes here, whoever takes it.
   void TrackPointer(const SDL_Event& event);
+  // A key or button released while a modal loop takes the events: the key state the messages
+  // carry follows it.
+  void NoteModalRelease(const SDL_Event& event);
   void SetOverlayHook(OverlayHook hook) override { m_overlay = std::move(hook); }
   bool GetCursorPos(int& x, int& y) override;
   void SetCursorPos(int x, int y) override;
@@ -103,6 +106,8 @@ class CSdlWindows final : public IWindowService {
     }
   }
   void PollEvents() override;
+  // While on, the player's input (keys, pointer, wheel, text, focus) is dropped as it comes.
+  void IgnorePlayerInput(bool ignore) { m_ignoreInput = ignore; }
 
   void FreeAll();
 
@@ -118,6 +123,7 @@ class CSdlWindows final : public IWindowService {
   std::vector<std::unique_ptr<CSdlWindow>> m_windows;
   CEventTranslator m_translator;
   OverlayHook m_overlay;
+  bool m_ignoreInput = false;
 };
 
 }  // namespace platform::sdl

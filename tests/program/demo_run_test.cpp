@@ -20,6 +20,7 @@
 #include "foundation/instance_number.h"
 #include "foundation/text_encoding.h"
 #include "platform/headless/headless_platform.h"
+#include "platform/input_events.h"
 #include "platform/picture_hash.h"
 #include "platform/platform.h"
 #include "program/program.h"
@@ -120,14 +121,16 @@ constexpr PlayStep kKeyboardPlay[] = {
 
 // Frames of the play kept as PNG goldens (under the tests folder), each checked by eye: the title,
 // the name window with the player's name marked, the first line half typed, the scene once that
-// line is typed (the real-window test compares the window with it), the message history open over
-// the scene, and the speech balloon.
+// line is typed (the real-window test compares the window with it), the second line half typed
+// (nothing of the first shows after its typing point), the message history open over the scene,
+// and the speech balloon.
 const struct {
   int frame;
   const char* golden;
 } kGoldenFrames[] = {
     {45, "program/goldens/demo_title.png"},    {782, "program/goldens/demo_names.png"},
     {292, "program/goldens/demo_typing.png"},  {322, "program/goldens/demo_first_line.png"},
+    {345, "program/goldens/demo_second_line.png"},
     {440, "program/goldens/demo_history.png"}, {522, "program/goldens/demo_balloon.png"},
 };
 // The run ends in the frame after the last step.
@@ -370,6 +373,48 @@ TEST(DemoRunTest, FrameCountStoppedRecordReplaysToItsLastFrame) {
   EXPECT_EQ(RunQuietly(DemoArguments(folder.File("UserData"), {"--replay", record})), 0);
   EXPECT_TRUE(testing::internal::GetCapturedStdout().ends_with(
       "\nvelmora: the replay matches its record: 12 frames\n"));
+}
+
+// A run ended from outside, by the session's end (SIGTERM in the window) or by the window's close
+// (its question answered), records the frame whose pump took the end and replays to that same
+// end: exit 0, the replay saying it matches, where it would otherwise run on past the record.
+TEST(DemoRunTest, RunEndedFromOutsideReplaysToItsEnd) {
+  constexpr int kEndFrame = 40;
+  const struct {
+    platform::InputEventKind kind;
+    const char* name;
+  } kEnds[] = {
+      {platform::InputEventKind::Terminate, "the session's end"},
+      {platform::InputEventKind::CloseRequested, "the window's close"},
+  };
+  for (const auto& end : kEnds) {
+    test_support::CTemporaryFolder folder;
+    const std::string record = folder.File("run.rec");
+    platform::headless::CHeadlessPlatform& headless = platform::headless::InstallHeadless();
+    ASSERT_EQ(RunQuietly(DemoArguments(folder.File("UserData"),
+                                       {"--headless", "--frames", "300", "--record", record}),
+                         [&](int frame) {
+                           if (frame != kEndFrame) return;
+                           platform::InputEvent event;
+                           event.kind = end.kind;
+                           headless.windows.Inject(platform::Windows().MainWindow(), {event});
+                         }),
+              0)
+        << end.name;
+    CRunRecord recorded;
+    std::string error;
+    ASSERT_TRUE(recorded.Load(record, error)) << error;
+    EXPECT_EQ(recorded.GetFrameCount(), kEndFrame - 1) << end.name;
+    EXPECT_TRUE(recorded.closed) << end.name;
+    EXPECT_EQ(recorded.endAskedFrame, kEndFrame) << end.name;
+    testing::internal::CaptureStdout();
+    EXPECT_EQ(RunQuietly(DemoArguments(folder.File("ReplayUserData"), {"--replay", record})), 0)
+        << end.name;
+    EXPECT_TRUE(testing::internal::GetCapturedStdout().ends_with(
+        "\nvelmora: the replay matches its record: " + std::to_string(kEndFrame - 1) +
+        " frames\n"))
+        << end.name;
+  }
 }
 
 // A record of the first version, whose hashes are the older FNV-1a, still replays: a short run

@@ -34,6 +34,7 @@ TEST(RunRecordTest, RoundTrip) {
                    {3, 0x010F, 0, 0x0800, std::string(kMaxRecordedResultBytes, '\xFF')}};
   record.frameHashes = {0x0123456789ABCDEFull, 0xFFFFFFFFFFFFFFFFull};
   record.closed = true;
+  record.endAskedFrame = 3;
   CRunRecord read;
   std::string error;
   ASSERT_TRUE(read.Parse(record.Format(), error)) << error;
@@ -45,6 +46,7 @@ TEST(RunRecordTest, RoundTrip) {
   EXPECT_EQ(read.inputs, record.inputs);
   EXPECT_EQ(read.frameHashes, record.frameHashes);
   EXPECT_TRUE(read.closed);
+  EXPECT_EQ(read.endAskedFrame, 3);
 
   test_support::CTemporaryFolder folder;
   const std::string file = folder.File("run.rec");
@@ -119,6 +121,13 @@ TEST(RunRecordTest, DamagedRecords) {
       {"velmora-record 1\nseed 1\nhash 1 0123\nend\n", "line 3: a bad frame hash"},
       {"velmora-record 1\nseed 1\nend\nclock 1\n", "line 4: text after the end"},
       {"velmora-record 1\nseed 1\nclosed\nclosed\nend\n", "line 4: a second closed"},
+      {"velmora-record 2\nseed 1\nended 1\nended 1\nclosed\nend\n", "line 4: a bad or second ended"},
+      {"velmora-record 2\nseed 1\nended 0\nclosed\nend\n", "line 3: a bad or second ended"},
+      // The end asked in the pump after the last hashed frame, of a run that ended there.
+      {"velmora-record 2\nseed 1\nhash 1 0123456789abcdef\nended 3\nclosed\nend\n",
+       "line 6: an end asked in frame 3 of a run that did not end there"},
+      {"velmora-record 2\nseed 1\nhash 1 0123456789abcdef\nended 2\nend\n",
+       "line 5: an end asked in frame 2 of a run that did not end there"},
       {"velmora-record 1\nseed 1\ninput 1 22 1 0\nend\n",
        "line 3: message 22 is no recorded input"},
       {"velmora-record 1\nseed 1\ninput 1 273 1 0\nend\n",
@@ -198,13 +207,20 @@ TEST(RunOptionsTest, Arguments) {
   EXPECT_EQ(options.recordFile, "r");
   EXPECT_EQ(options.frameHashesFile, "h");
   EXPECT_EQ(options.captureFolder, "c");
+  EXPECT_FALSE(options.window);
+  ASSERT_TRUE(ParseRunOptions({"--replay", "r", "--window"}, options, error)) << error;
+  EXPECT_TRUE(options.window);
+  EXPECT_FALSE(options.headless);
 
   struct CCase {
     std::vector<std::string> arguments;
     const char* error;
   };
   const CCase kCases[] = {
-      {{"--window"}, "unknown argument --window"},
+      {{"--windowed"}, "unknown argument --windowed"},
+      {{"--window"}, "--window shows a replay in the window: it needs --replay and excludes --headless"},
+      {{"--replay", "r", "--window", "--headless"},
+       "--window shows a replay in the window: it needs --replay and excludes --headless"},
       {{"--frames"}, "--frames needs a value"},
       {{"--frames", "0"}, "--frames needs a positive number of frames, not 0"},
       {{"--frames", "12a"}, "--frames needs a positive number of frames, not 12a"},

@@ -35,9 +35,36 @@ if(TARGET velmora AND X11_FOUND AND XTST_FOUND)
   target_compile_definitions(program_display_test PRIVATE VELMORA_DEMO_DATA="${CMAKE_BINARY_DIR}"
                              VELMORA_GOLDENS="${CMAKE_CURRENT_LIST_DIR}/goldens")
   add_dependencies(program_display_test velmora demo_data)
+  # Three entries, each on its own X server, so that they can run side by side: the window
+  # against the headless frames, the menus under the keyboard and the mouse, and a window's
+  # record replayed headless.
+  set(menu_tests "DemoWindow.AltLetter*:DemoWindow.MenusAnswer*")
   add_test(NAME program_display
-           COMMAND ${CMAKE_SOURCE_DIR}/tests/app/display/run_display_test.sh $<TARGET_FILE:program_display_test>)
-  set_tests_properties(program_display PROPERTIES TIMEOUT 120)
+           COMMAND ${CMAKE_SOURCE_DIR}/tests/app/display/run_display_test.sh $<TARGET_FILE:program_display_test>
+                   "--gtest_filter=-${menu_tests}:RecordedDemoWindow.*")
+  set_tests_properties(program_display PROPERTIES TIMEOUT 180)
+  add_test(NAME program_display_menus
+           COMMAND ${CMAKE_SOURCE_DIR}/tests/app/display/run_display_test.sh $<TARGET_FILE:program_display_test>
+                   "--gtest_filter=${menu_tests}")
+  set_tests_properties(program_display_menus PROPERTIES TIMEOUT 300)
+  add_test(NAME program_display_record
+           COMMAND ${CMAKE_SOURCE_DIR}/tests/app/display/run_display_test.sh $<TARGET_FILE:program_display_test>
+                   "--gtest_filter=RecordedDemoWindow.*")
+  set_tests_properties(program_display_record PROPERTIES TIMEOUT 180)
+
+  # The recorded demo play replayed in the window, stopped after each frame of a line change and
+  # compared with the picture the headless replay presents at that frame.
+  add_executable(program_replay_display_test
+                 ${CMAKE_CURRENT_LIST_DIR}/display/replay_window_test.cpp)
+  target_link_libraries(program_replay_display_test PRIVATE x_window_harness program
+                        velmora_test_main velmora_test_support GTest::gtest)
+  target_compile_definitions(program_replay_display_test PRIVATE
+                             VELMORA_DEMO_DATA="${CMAKE_BINARY_DIR}"
+                             VELMORA_GOLDENS="${CMAKE_CURRENT_LIST_DIR}/goldens")
+  add_dependencies(program_replay_display_test velmora demo_data)
+  add_test(NAME program_replay_display
+           COMMAND ${CMAKE_SOURCE_DIR}/tests/app/display/run_display_test.sh $<TARGET_FILE:program_replay_display_test>)
+  set_tests_properties(program_replay_display PROPERTIES TIMEOUT 300)
 
   # The demo's ButtonEx scene as a game's title, driven by the pointer and compared with the
   # replay of its record.

@@ -156,6 +156,7 @@ void CDynamicText::AddText(const std::string& markup, const std::string& logKey)
 void CDynamicText::AddBreak() { AddText("<BR>", std::string()); }
 
 void CDynamicText::Clear() {
+  AddDirtyRect(GetShownRect());
   MarkDirty();
   m_objectCounter = 0;
   m_additionStart = 0;

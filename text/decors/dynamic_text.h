@@ -177,6 +177,9 @@ class CDynamicText : public CTypingTextDecor {
   // sounds (a skipped text catching up).
   void ProcessTypingEvents(bool quiet);
   void UpdateTypingDirty();
+  // The area the decor shows now, in its parent's coordinates: typed pieces settle without the
+  // decor being dirty, so before its text goes this area is added to the redraw.
+  CIntRect GetShownRect();
 
   // Layout.
   void ResetLayout();

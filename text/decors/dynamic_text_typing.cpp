@@ -77,6 +77,7 @@ int CDynamicText::ApplyTypingEffect(int effect, unsigned speed, int t, CTransfor
 
 void CDynamicText::SetTypingState(int state) {
   if (state != kTypingDone) {
+    AddDirtyRect(GetShownRect());
     SendToRubies("Erase");
     m_typingState = state;
     MarkDirty();

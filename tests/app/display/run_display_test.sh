@@ -1,9 +1,11 @@
 #!/usr/bin/env bash
 # Runs the display test against a private X server: Xvfb at 1280x1024x24 with openbox as the
 # window manager (full screen needs one), SDL's software renderer and dummy audio, so the picture
-# on the screen is the same on every machine. Usage: run_display_test.sh TEST_PROGRAM
+# on the screen is the same on every machine. Usage: run_display_test.sh TEST_PROGRAM [ARGUMENT...]
+# (the arguments go to the test program, a --gtest_filter among them).
 set -euo pipefail
 program="$1"
+shift
 work="$(mktemp -d)"
 xvfb_pid=""
 wm_pid=""
@@ -36,4 +38,4 @@ export SDL_VIDEODRIVER=x11 SDL_RENDER_DRIVER=software SDL_AUDIODRIVER=dummy
 # and are built without frame pointers, so their reports cannot be told apart from ours; leak
 # checking of our own code is the unit tests' part.
 export ASAN_OPTIONS="${ASAN_OPTIONS:+$ASAN_OPTIONS:}detect_leaks=0"
-"$program"
+"$program" "$@"

@@ -4,7 +4,8 @@
 // draws at that point (but for the gem, which turns with the real clock); a click on "Start"
 // reaches the scene, whose first line the window then shows as the replay of the recorded play
 // draws it; the session's end (SIGTERM) stops the program with code 0. A click on "Quit" ends it
-// with code 0 too.
+// with code 0 too. The window menu answers the keyboard (keys held as a person holds them) and
+// the mouse, one after the other, and a run recorded in the window replays headless.
 #include <gtest/gtest.h>
 
 #include <signal.h>
@@ -47,6 +48,19 @@ constexpr int kQuitY = 424;
 // play, committed beside its record).
 const std::string kFirstLine = VELMORA_GOLDENS "/demo_first_line.png";
 
+// The menu strip's titles, システム(S), 設定(C) and ヘルプ(H), as points of the picture (the strip
+// lies above it), and the last item of ヘルプ, バージョン情報(V).
+constexpr int kStripY = -11;
+constexpr int kStripX[] = {52, 142, 222};
+constexpr int kAboutItemX = 250;
+constexpr int kAboutItemY = 80;
+// Where an open menu drops over the picture, and where a dialog or box stands in its middle:
+// both away from the gem.
+constexpr CIntRect kMenuArea{0, 0, 400, 60};
+constexpr CIntRect kDialogArea{400, 270, 540, 330};
+// How long a menu or a dialog may take to come or go on a busy machine.
+constexpr auto kShortPatience = std::chrono::seconds(15);
+
 // The first difference of the window's picture from `expected` (whose gem is blacked out) outside
 // the gem, or what kept the picture from being read; empty when they are equal.
 std::string CompareTitle(CXScreen& x, const CSurface& expected) {
@@ -56,6 +70,35 @@ std::string CompareTitle(CXScreen& x, const CSurface& expected) {
     return "the window's picture could not be read";
   shot.FillRect(0, &kGem);
   return display_test::FirstDifference(shot, expected);
+}
+
+// Whether the window's picture differs from the still title inside `area`; false when the
+// picture cannot be read (the window went to full screen among others).
+bool AreaDiffers(CXScreen& x, const CSurface& title, const CIntRect& area) {
+  CSurface shot;
+  if (!x.Capture(x.WaitForWindow(kTitle), display_test::kPictureWidth,
+                 display_test::kPictureHeight, shot))
+    return false;
+  for (int py = area.top; py < area.bottom; ++py) {
+    for (int px = area.left; px < area.right; ++px) {
+      if (((shot.GetPixel(px, py) ^ title.GetPixel(px, py)) & 0xFFFFFFu) != 0) return true;
+    }
+  }
+  return false;
+}
+
+// Waits until the area differs from the title (or stands as on the title again), up to
+// kShortPatience.
+bool WaitForArea(CXScreen& x, const CSurface& title, const CIntRect& area, bool differs) {
+  const auto deadline = std::chrono::steady_clock::now() + kShortPatience;
+  while (std::chrono::steady_clock::now() < deadline) {
+    CSurface shot;
+    const bool read = x.Capture(x.WaitForWindow(kTitle), display_test::kPictureWidth,
+                                display_test::kPictureHeight, shot);
+    if (read && AreaDiffers(x, title, area) == differs) return true;
+    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+  }
+  return false;
 }
 
 }  // namespace
@@ -79,8 +122,9 @@ class DemoWindow : public testing::Test {
 
     ASSERT_TRUE(x.IsOpen());
     ASSERT_TRUE(x.HasXTest());
-    program = std::make_unique<CChild>(
-        std::vector<std::string>{"--data", kDemoData, "--user-data", folder.File("UserData")});
+    std::vector<std::string> arguments{"--data", kDemoData, "--user-data", folder.File("UserData")};
+    for (const std::string& more : MoreArguments()) arguments.push_back(more);
+    program = std::make_unique<CChild>(arguments);
     ASSERT_TRUE(program->Started());
     ASSERT_NE(x.WaitForWindow(kTitle), 0u) << "no window named " << kTitle;
     // SDL may replace its first window by one it can draw into with OpenGL when the first
@@ -94,6 +138,24 @@ class DemoWindow : public testing::Test {
     }
     ASSERT_EQ(difference, "");
   }
+
+  // Clicks "Start" and waits until the window shows the scene's first line typed, as the recorded
+  // play draws it: empty then, else the last difference or what kept the scene away.
+  std::string StartAndWaitForTheFirstLine() {
+    CSurface firstLine;
+    if (!display_test::ReadPng(kFirstLine, firstLine)) return "cannot read " + kFirstLine;
+    if (!ClickAwayFromTheTitle(kStartX, kStartY)) return "the title stayed";
+    std::string difference = "never compared";
+    const auto deadline = std::chrono::steady_clock::now() + kPatience;
+    while (!difference.empty() && std::chrono::steady_clock::now() < deadline) {
+      std::this_thread::sleep_for(std::chrono::milliseconds(100));
+      difference = x.Compare(x.WaitForWindow(kTitle), firstLine);
+    }
+    return difference;
+  }
+
+  // Arguments the program is started with besides its data folders.
+  virtual std::vector<std::string> MoreArguments() { return {}; }
 
   // Clicks at (px, py) until the title is gone: a click that reaches the window before the window
   // manager has given it the focus may be lost. False when the title stayed.
@@ -119,18 +181,38 @@ class DemoWindow : public testing::Test {
 // "Start" leads into the scene: once its first line is typed, the window shows the frame of the
 // recorded play; the session's end then stops the program, which exits with code 0.
 TEST_F(DemoWindow, StartReachesTheSceneAndTheSessionEndStopsIt) {
-  CSurface firstLine;
-  ASSERT_TRUE(display_test::ReadPng(kFirstLine, firstLine));
-  ASSERT_TRUE(ClickAwayFromTheTitle(kStartX, kStartY)) << "the title stayed";
-  std::string difference = "never compared";
-  const auto deadline = std::chrono::steady_clock::now() + kPatience;
-  while (!difference.empty() && std::chrono::steady_clock::now() < deadline) {
-    std::this_thread::sleep_for(std::chrono::milliseconds(100));
-    difference = x.Compare(x.WaitForWindow(kTitle), firstLine);
-  }
-  EXPECT_EQ(difference, "");
+  EXPECT_EQ(StartAndWaitForTheFirstLine(), "");
   ASSERT_TRUE(program->Signal(SIGTERM));  // as the session's end asks
   EXPECT_EQ(program->WaitForExit(std::chrono::seconds(20)), 0);
+}
+
+// The program in its window, recording its run.
+class RecordedDemoWindow : public DemoWindow {
+ protected:
+  std::vector<std::string> MoreArguments() override { return {"--record", Record()}; }
+  std::string Record() const { return folder.File("window.rec"); }
+};
+
+// A run recorded in the window, with clicks ("Start", then one that passes the first line) and
+// ended by the session's end, replays headless to its record: every frame the same, to the end
+// the session gave it (exit 0).
+TEST_F(RecordedDemoWindow, ReplaysHeadless) {
+  ASSERT_EQ(StartAndWaitForTheFirstLine(), "");
+  ASSERT_TRUE(x.Click(kTitle, 400, 200));
+  std::this_thread::sleep_for(std::chrono::seconds(1));
+  ASSERT_TRUE(program->Signal(SIGTERM));
+  ASSERT_EQ(program->WaitForExit(std::chrono::seconds(20)), 0);
+
+  std::ifstream record(Record());
+  int clicks = 0;
+  for (std::string line; std::getline(record, line);) {
+    if (line.starts_with("input ") && line.find(" 513 ") != std::string::npos) ++clicks;
+  }
+  EXPECT_GE(clicks, 2) << "the clicks are missing from the record";
+  CChild replay({"--replay", Record(), "--data", kDemoData, "--user-data",
+                 folder.File("ReplayUserData")});
+  ASSERT_TRUE(replay.Started());
+  EXPECT_EQ(replay.WaitForExit(kPatience * 2), 0) << "the window's record does not replay";
 }
 
 // A click on "Quit" ends the program, which exits with code 0.
@@ -169,5 +251,59 @@ TEST(DemoWindowWithoutDisplay, EndsWithOneLine) {
     ASSERT_EQ(lines.size(), 1u);
     EXPECT_NE(lines[0].find("--headless"), std::string::npos) << lines[0];
     EXPECT_NE(lines[0].find("DISPLAY"), std::string::npos) << lines[0];
+  }
+}
+
+// Alt+H opens ヘルプ with 診断情報を見る ready; Enter, held as a person holds it, opens the diagnosis
+// viewer and nothing else (the window stays a window), and Esc closes the viewer again. Alt,
+// released while the menu had the keys, is not held on: a letter pressed alone afterwards opens
+// no menu.
+TEST_F(DemoWindow, AltLetterThenEnterOpensTheDiagnosisViewerOnly) {
+  ASSERT_TRUE(x.PressKeysReleasingInOrder(kTitle, {"Alt_L", "h"}, 120));
+  ASSERT_TRUE(WaitForArea(x, title, kMenuArea, true)) << "Alt+H opened no menu";
+  ASSERT_TRUE(x.PressKeys(kTitle, {"Return"}, 120));
+  EXPECT_TRUE(WaitForArea(x, title, kDialogArea, true)) << "Enter opened no viewer";
+  int width = 0;
+  int height = 0;
+  ASSERT_TRUE(x.GetSize(x.WaitForWindow(kTitle), width, height));
+  EXPECT_EQ(width, display_test::kPictureWidth) << "the window went to full screen";
+  ASSERT_TRUE(x.PressKeys(kTitle, {"Escape"}, 120));
+  EXPECT_TRUE(WaitForArea(x, title, kDialogArea, false)) << "Esc left the viewer open";
+  // S alone is no Alt+S: no menu opens.
+  ASSERT_TRUE(x.PressKeys(kTitle, {"s"}, 120));
+  bool opened = false;
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+  while (!opened && std::chrono::steady_clock::now() < deadline) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    opened = AreaDiffers(x, title, kMenuArea);
+  }
+  EXPECT_FALSE(opened) << "Alt stayed held after the menu: S alone opened a menu";
+}
+
+// After the keyboard has opened and closed a menu (Alt+letter, Esc), every menu of the strip
+// still opens by mouse and an item still acts when clicked (バージョン情報 opens its box), three
+// times over.
+TEST_F(DemoWindow, MenusAnswerTheMouseAfterKeyboardUse) {
+  for (int round = 1; round <= 3; ++round) {
+    SCOPED_TRACE("round " + std::to_string(round));
+    ASSERT_TRUE(x.PressKeys(kTitle, {"Alt_L", "s"}, 120));
+    ASSERT_TRUE(WaitForArea(x, title, kMenuArea, true)) << "Alt+S opened no menu";
+    ASSERT_TRUE(x.PressKeys(kTitle, {"Escape"}, 120));
+    ASSERT_TRUE(WaitForArea(x, title, kMenuArea, false)) << "Esc left the menu open";
+    for (const int stripX : kStripX) {
+      ASSERT_TRUE(x.Click(kTitle, stripX, kStripY));
+      EXPECT_TRUE(WaitForArea(x, title, kMenuArea, true)) << "no menu opened at x " << stripX;
+      // A click elsewhere closes it, as a mouse user closes it.
+      ASSERT_TRUE(x.Click(kTitle, kAsideX, kAsideY));
+      ASSERT_TRUE(WaitForArea(x, title, kMenuArea, false)) << "the click left the menu open";
+    }
+    ASSERT_TRUE(x.Click(kTitle, kStripX[2], kStripY));
+    ASSERT_TRUE(WaitForArea(x, title, kMenuArea, true)) << "ヘルプ opened no menu";
+    ASSERT_TRUE(x.Click(kTitle, kAboutItemX, kAboutItemY));
+    EXPECT_TRUE(WaitForArea(x, title, kDialogArea, true)) << "the item's click did nothing";
+    ASSERT_TRUE(x.PressKeys(kTitle, {"Escape"}, 120));
+    ASSERT_TRUE(WaitForArea(x, title, kDialogArea, false)) << "Esc left the box open";
+    ASSERT_TRUE(WaitForArea(x, title, kMenuArea, false)) << "the menu stayed open";
+    x.MovePointer(kTitle, kAsideX, kAsideY);
   }
 }

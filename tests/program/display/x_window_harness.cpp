@@ -1,5 +1,6 @@
 #include "tests/program/display/x_window_harness.h"
 
+#include <algorithm>
 #include <csignal>
 #include <cstdio>
 #include <filesystem>
@@ -68,6 +69,20 @@ int CChild::WaitForExit(std::chrono::seconds patience) {
 }
 
 bool CChild::Signal(int number) { return m_pid > 0 && !m_status && kill(m_pid, number) == 0; }
+
+bool CChild::WaitForStop(std::chrono::seconds patience) {
+  const auto deadline = std::chrono::steady_clock::now() + patience;
+  while (m_pid > 0 && !m_status && std::chrono::steady_clock::now() < deadline) {
+    int status = 0;
+    if (waitpid(m_pid, &status, WNOHANG | WUNTRACED) == m_pid) {
+      if (WIFSTOPPED(status)) return true;
+      m_status = status;
+      return false;
+    }
+    std::this_thread::sleep_for(std::chrono::milliseconds(5));
+  }
+  return false;
+}
 
 // ---- Pictures ----
 
@@ -253,6 +268,51 @@ bool CXScreen::TypeLetters(const char* title, const std::string& letters) {
     XSync(m_display, False);
     std::this_thread::sleep_for(std::chrono::milliseconds(50));
   }
+  return true;
+}
+
+bool CXScreen::PressKeys(const char* title, const std::vector<std::string>& keys, int holdMs) {
+  return PressAndRelease(title, keys, holdMs, true);
+}
+
+bool CXScreen::PressKeysReleasingInOrder(const char* title, const std::vector<std::string>& keys,
+                                         int holdMs) {
+  return PressAndRelease(title, keys, holdMs, false);
+}
+
+bool CXScreen::PressAndRelease(const char* title, const std::vector<std::string>& keys,
+                               int holdMs, bool reversed) {
+  const WindowId window = WaitForWindow(title);
+  if (window == 0) return false;
+  XSetInputFocus(m_display, window, RevertToParent, CurrentTime);
+  std::vector<KeyCode> codes;
+  for (const std::string& key : keys) {
+    const KeySym keysym = XStringToKeysym(key.c_str());
+    const KeyCode keycode = keysym == NoSymbol ? 0 : XKeysymToKeycode(m_display, keysym);
+    if (keycode == 0) return false;
+    codes.push_back(keycode);
+  }
+  for (const KeyCode code : codes) {
+    XTestFakeKeyEvent(m_display, code, True, CurrentTime);
+    XSync(m_display, False);
+    std::this_thread::sleep_for(std::chrono::milliseconds(30));
+  }
+  std::this_thread::sleep_for(std::chrono::milliseconds(holdMs));
+  if (reversed) std::reverse(codes.begin(), codes.end());
+  for (const KeyCode code : codes) {
+    XTestFakeKeyEvent(m_display, code, False, CurrentTime);
+    XSync(m_display, False);
+    std::this_thread::sleep_for(std::chrono::milliseconds(30));
+  }
+  return true;
+}
+
+bool CXScreen::GetSize(WindowId window, int& width, int& height) {
+  XWindowAttributes attributes;
+  XSync(m_display, False);
+  if (window == 0 || !XGetWindowAttributes(m_display, window, &attributes)) return false;
+  width = attributes.width;
+  height = attributes.height;
   return true;
 }
 

@@ -44,6 +44,9 @@ class CChild {
   int WaitForExit(std::chrono::seconds patience);
   // Sends the signal to the program while it runs; false when it has ended or never started.
   bool Signal(int number);
+  // True once the program has stopped itself (SIGSTOP) within the time; false when it ended or
+  // did not stop. SIGCONT lets it go on.
+  bool WaitForStop(std::chrono::seconds patience);
 
  private:
   pid_t m_pid = -1;
@@ -91,6 +94,15 @@ class CXScreen {
   // Gives the window of that title the focus and types the lower-case letters through XTEST, as
   // a keyboard does.
   bool TypeLetters(const char* title, const std::string& letters);
+  // Gives the window of that title the focus and presses the keys (X key names: "Alt_L", "h",
+  // "Return") in order through XTEST, holds them all `holdMs` as a person does, and releases them
+  // in the opposite order.
+  bool PressKeys(const char* title, const std::vector<std::string>& keys, int holdMs);
+  // The same, with the keys released in the order they were pressed.
+  bool PressKeysReleasingInOrder(const char* title, const std::vector<std::string>& keys,
+                                 int holdMs);
+  // The window's size; false when it is gone.
+  bool GetSize(WindowId window, int& width, int& height);
 
   // Moves the pointer to the point of the game's picture (x, y) in the window of that title.
   bool MovePointer(const char* title, int x, int y);
@@ -98,6 +110,8 @@ class CXScreen {
   bool Click(const char* title, int x, int y, unsigned button = 1);
 
  private:
+  bool PressAndRelease(const char* title, const std::vector<std::string>& keys, int holdMs,
+                       bool reversed);
   // The window's point of the picture's (x, y): the picture is the window's lowest
   // kPictureHeight rows.
   bool PictureToWindow(WindowId window, int& x, int& y);

@@ -1,0 +1,116 @@
+// The recorded demo play shown in the real window (run by tests/app/display/run_display_test.sh
+// under Xvfb with openbox) shows, frame for frame, what its headless replay draws: the program
+// replays the record with --window and stops itself after each frame of a stretch where one line
+// gives way to the next, the window's picture is read back from the X server and compared with
+// the picture the headless replay presents at the same frame. A line whose previous text shows through
+// after the typing point, or a window that misses a changed area, differs here; so does a replay
+// in the window that leaves its record.
+#include <gtest/gtest.h>
+
+#include <signal.h>
+
+#include <algorithm>
+#include <chrono>
+#include <fstream>
+#include <map>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "platform/headless/headless_platform.h"
+#include "program/program.h"
+#include "raster/surface.h"
+#include "tests/program/display/x_window_harness.h"
+#include "tests/support/temporary_folder.h"
+
+extern char** environ;
+
+namespace {
+
+using display_test::CChild;
+using display_test::CXScreen;
+using display_test::kPatience;
+
+constexpr const char* kTitle = "Velmora!";
+const std::string kDemoData = VELMORA_DEMO_DATA;
+const std::string kGoldenRecord = VELMORA_GOLDENS "/demo_run.rec";
+// The stretch compared: the line after the first ending's choice types over the one before it
+// (the choice is made at frame 584); the replay ends after the stretch.
+constexpr int kFirstCompared = 580;
+constexpr int kLastCompared = 620;
+
+// The golden record cut after `lastFrame`, as a run its frame count stopped there records it.
+std::string CutRecord(int lastFrame) {
+  std::ifstream in(kGoldenRecord);
+  std::ostringstream out;
+  for (std::string line; std::getline(in, line);) {
+    std::istringstream words(line);
+    std::string kind;
+    int frame = 0;
+    words >> kind >> frame;
+    if (kind == "closed") continue;
+    if ((kind == "input" || kind == "composition" || kind == "hash") && frame > lastFrame) continue;
+    out << line << '\n';
+  }
+  return out.str();
+}
+
+// The pictures a headless replay of the record, run in this process, presents at the compared
+// frames, by frame; with the replay's exit code.
+std::map<int, CSurface> HeadlessFrames(const std::string& record, const std::string& userData,
+                                       int& code) {
+  std::map<int, CSurface> kept;
+  platform::headless::CHeadlessPlatform& headless = platform::headless::InstallHeadless();
+  int currentFrame = 0;
+  CProgramHooks hooks;
+  hooks.consoleBoxes = false;
+  hooks.beforeFrame = [&](int frame) { currentFrame = frame; };
+  hooks.afterInstall = [&] {
+    headless.windows.SetFrameKeeping(platform::headless::FrameKeeping::kPicture);
+    headless.windows.SetFrameSink([&](const platform::headless::WindowRecord& window) {
+      if (currentFrame < kFirstCompared || currentFrame > kLastCompared) return;
+      CSurface& picture = kept[currentFrame];
+      if (picture.Create(window.pictureWidth, window.pictureHeight) != CSurface::kOk) return;
+      for (int y = 0; y < window.pictureHeight; ++y) {
+        std::copy_n(window.picture.data() + static_cast<size_t>(y) * window.pictureWidth,
+                    window.pictureWidth, picture.GetRow(y));
+      }
+    });
+  };
+  code = RunVelmora({"--replay", record, "--data", kDemoData, "--user-data", userData}, hooks);
+  platform::headless::InstallHeadless();
+  return kept;
+}
+
+}  // namespace
+
+TEST(ReplayWindow, ShowsEveryFrameOfALineChangeAsTheHeadlessReplay) {
+  test_support::CTemporaryFolder folder;
+  const std::string record = folder.Write("play.rec", CutRecord(kLastCompared));
+  int code = -1;
+  const std::map<int, CSurface> frames =
+      HeadlessFrames(record, folder.File("HeadlessUserData"), code);
+  ASSERT_EQ(code, 0) << "the headless replay differs";
+
+  CXScreen x;
+  ASSERT_TRUE(x.IsOpen());
+  std::vector<std::string> variables;
+  for (char** variable = environ; *variable != nullptr; ++variable) variables.push_back(*variable);
+  variables.push_back("VELMORA_STOP_AFTER_FRAMES=" + std::to_string(kFirstCompared) + "-" +
+                      std::to_string(kLastCompared));
+  std::vector<char*> environment;
+  for (std::string& entry : variables) environment.push_back(entry.data());
+  environment.push_back(nullptr);
+  CChild program(
+      {"--replay", record, "--window", "--data", kDemoData, "--user-data", folder.File("UserData")},
+      environment.data(), "");
+  ASSERT_TRUE(program.Started());
+  for (int frame = kFirstCompared; frame <= kLastCompared; ++frame) {
+    ASSERT_TRUE(program.WaitForStop(kPatience * 2)) << "the replay did not reach frame " << frame;
+    const auto expected = frames.find(frame);
+    ASSERT_NE(expected, frames.end()) << "the headless replay kept no frame " << frame;
+    EXPECT_EQ(x.Compare(x.WaitForWindow(kTitle), expected->second), "") << "frame " << frame;
+    ASSERT_TRUE(program.Signal(SIGCONT));
+  }
+  EXPECT_EQ(program.WaitForExit(kPatience), 0) << "the replay in the window differs";
+}
