@@ -7,6 +7,7 @@
 #include "script/compiler/keyword_parameters.h"
 #include "script/compiler/script_compiler.h"
 #include "script/values/script_interfaces.h"
+#include "tests/support/note_compiler.h"
 
 namespace velmora_test {
 

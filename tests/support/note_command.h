@@ -10,10 +10,7 @@
 
 #include "script/compiler/call_by_name.h"
 
-class CCodeBlock;
-class CCommandInterface;
 class CExecutionContext;
-class CScriptCompiler;
 class CVariant;
 
 namespace velmora_test {
@@ -36,10 +33,6 @@ class CNoteCommand {
   CNoteCommand* m_outer;
   CRunTimeCompilerFactory m_keptCompilerFactory;
 };
-
-// Compiles the command into the block when it is "Note"; kDispatchNotHeld for any other command,
-// for a compiler of a test's own that puts "Note" in front of its registries.
-int CompileNoteCommand(CScriptCompiler& compiler, CCommandInterface& command, CCodeBlock& block);
 
 // What a note logs of a value: a string as it is, any other value as its text.
 std::string NoteText(const CVariant& value);

@@ -8,7 +8,7 @@
 #include "game/script/game_compiler.h"
 #include "script/compiler/handler_registry.h"
 #include "tests/game/support/player_files.h"
-#include "tests/support/note_command.h"
+#include "tests/support/note_compiler.h"
 
 namespace game_test {
 
