@@ -13,6 +13,7 @@
 #include "foundation/file_system.h"
 #include "foundation/main_window_handle.h"
 #include "foundation/text_encoding.h"
+#include "game/stage/reset_question.h"
 #include "platform/platform.h"
 #include "script/values/command_value.h"
 
@@ -42,17 +43,6 @@ platform::MessageBoxAnswer ShowBox(const char* caption, const std::string& utf8T
   return platform::MessageBoxes().Show(request);
 }
 
-// Asks whether to reset a player file that cannot be read; No ends the program quietly. A run
-// that no one watches ends whatever the answer: resetting would overwrite the player's file at
-// the end with values no one chose (a game whose definitions are damaged reads every good file
-// as foreign).
-void AskToReset(const std::string& utf8Question) {
-  if (ShowBox(kCaption, utf8Question, platform::MessageBoxButtons::YesNo) !=
-          platform::MessageBoxAnswer::Yes ||
-      IsUnattended())
-    throw CException_Internal("");
-}
-
 // A box for an exception that escaped the game: the picture is no longer drawn behind boxes
 // about the machine's state (memory, the program's logic).
 void ShowEscaped(bool invalidate, const std::string& caption, const std::string& text) {
@@ -79,7 +69,7 @@ void CGameApplication::LoadSystemDefinitions() {
   shared.Reset();
   const CFilePath sharedFile(kSharedDataFile);
   if (!PlainFileExists(sharedFile) || shared.Load(sharedFile) == 0) return;
-  AskToReset(
+  AskToResetPlayerFile(
       "シェアデータファイルを開けません\nファイルが壊れているか、バージョンが異なります\n"
       "シェアデータを初期化して処理を続行しますか？\n処理を続けた場合イベントフラグ等の重要な情報が"
       "失われます");
@@ -153,7 +143,7 @@ int CGameShell::OnStartup() {
   config.ResetToDefaults();
   const CFilePath configFile = SystemConfigFile();
   if (PlainFileExists(configFile) && config.Load(configFile) != 0) {
-    AskToReset(
+    AskToResetPlayerFile(
         "設定データファイルを開けません\n設定データを初期化して処理を続行しますか？\n"
         "処理を続けた場合、ゲームの設定情報が失われます");
     config.ResetToDefaults();

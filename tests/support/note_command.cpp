@@ -7,6 +7,7 @@
 #include "script/compiler/keyword_parameters.h"
 #include "script/compiler/script_compiler.h"
 #include "script/values/script_interfaces.h"
+#include "tests/support/note_compiler.h"
 
 namespace velmora_test {
 
@@ -41,17 +42,17 @@ class CNoteCompiler : public CScriptCompiler {
   using CScriptCompiler::CScriptCompiler;
 
   int CompileMotionCommand(CCommandInterface& command, CCodeBlock& block) override {
-    const int result = CompileNote(command, block);
+    const int result = CompileNoteCommand(*this, command, block);
     return result == kDispatchNotHeld ? CScriptCompiler::CompileMotionCommand(command, block)
                                       : result;
   }
   int CompileMethodCommand(CCommandInterface& command, CCodeBlock& block) override {
-    const int result = CompileNote(command, block);
+    const int result = CompileNoteCommand(*this, command, block);
     return result == kDispatchNotHeld ? CScriptCompiler::CompileMethodCommand(command, block)
                                       : result;
   }
   int CompileConstructorCommand(CCommandInterface& command, CCodeBlock& block) override {
-    const int result = CompileNote(command, block);
+    const int result = CompileNoteCommand(*this, command, block);
     return result == kDispatchNotHeld ? CScriptCompiler::CompileConstructorCommand(command, block)
                                       : result;
   }
@@ -60,28 +61,28 @@ class CNoteCompiler : public CScriptCompiler {
                                                CFunctionLookup* functions, int mode) {
     return std::make_unique<CNoteCompiler>(variables, functions, mode);
   }
-
- private:
-  int CompileNote(CCommandInterface& command, CCodeBlock& block) {
-    return Registry().Dispatch(command.GetName(), kNoteKind, 1, 2, *this, command, block);
-  }
-  static const CHandlerRegistry<CCommandHandler>& Registry() {
-    static const CCommandHandler note = [](CScriptCompiler& compiler, CCommandInterface& command,
-                                           CCodeBlock& block) {
-      CVariant value;
-      compiler.ParseKeywordParameters(command, {{"v", &value}});
-      if (!compiler.IsDeferred()) block.Append(std::make_unique<CNoteInstruction>(value));
-    };
-    static const CHandlerRegistry<CCommandHandler> registry = [] {
-      CHandlerRegistry<CCommandHandler> made;
-      made.Allow("Note", &note);
-      return made;
-    }();
-    return registry;
-  }
 };
 
+const CHandlerRegistry<CCommandHandler>& NoteRegistry() {
+  static const CCommandHandler note = [](CScriptCompiler& compiler, CCommandInterface& command,
+                                         CCodeBlock& block) {
+    CVariant value;
+    compiler.ParseKeywordParameters(command, {{"v", &value}});
+    if (!compiler.IsDeferred()) block.Append(std::make_unique<CNoteInstruction>(value));
+  };
+  static const CHandlerRegistry<CCommandHandler> registry = [] {
+    CHandlerRegistry<CCommandHandler> made;
+    made.Allow("Note", &note);
+    return made;
+  }();
+  return registry;
+}
+
 }  // namespace
+
+int CompileNoteCommand(CScriptCompiler& compiler, CCommandInterface& command, CCodeBlock& block) {
+  return NoteRegistry().Dispatch(command.GetName(), kNoteKind, 1, 2, compiler, command, block);
+}
 
 CNoteCommand::CNoteCommand(CSink sink)
     : m_sink(std::move(sink)),

@@ -8,6 +8,7 @@
 #include <filesystem>
 #include <map>
 #include <string>
+#include <vector>
 
 namespace test_support {
 
@@ -24,20 +25,33 @@ class CRenameCounter {
 
   // The renames onto `name` since the counter was made.
   int Count(const std::string& name) {
+    ReadEvents();
+    return m_counts[name];
+  }
+  // The names renamed onto since the counter was made, in the order of the renames.
+  const std::vector<std::string>& Order() {
+    ReadEvents();
+    return m_order;
+  }
+
+ private:
+  void ReadEvents() {
     alignas(inotify_event) char buffer[4096];
     for (ssize_t n; (n = read(m_watch, buffer, sizeof buffer)) > 0;) {
       for (ssize_t at = 0; at < n;) {
         const auto* event = reinterpret_cast<const inotify_event*>(buffer + at);
-        if (event->len > 0) ++m_counts[event->name];
+        if (event->len > 0) {
+          ++m_counts[event->name];
+          m_order.emplace_back(event->name);
+        }
         at += static_cast<ssize_t>(sizeof(inotify_event) + event->len);
       }
     }
-    return m_counts[name];
   }
 
- private:
   int m_watch;
   std::map<std::string, int> m_counts;
+  std::vector<std::string> m_order;
 };
 
 }  // namespace test_support

@@ -1,0 +1,7 @@
+#include "game/play/game_sub_stage.h"
+
+#include "game/script/game_instructions.h"
+
+void CGameSubStage::RunHigherLayerInstruction(const CInstructionRoot& instruction) {
+  RunGameInstruction(instruction, *this);
+}

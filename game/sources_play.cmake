@@ -1,0 +1,2 @@
+# The in-game play screen: the sub-stages that run the scene and its layout.
+target_sources(game PRIVATE ${CMAKE_CURRENT_LIST_DIR}/play/game_sub_stage.cpp)

@@ -1,0 +1,132 @@
+#include "game/stage/game_stage.h"
+
+#include "decor/core/stage_services.h"
+#include "foundation/error_dialogs.h"
+#include "foundation/file_path.h"
+#include "foundation/file_system.h"
+#include "game/data/game_config.h"
+#include "game/data/key_map.h"
+#include "game/data/pass_data.h"
+#include "game/data/play_data.h"
+#include "game/data/voice_table.h"
+#include "game/script/game_compiler.h"
+#include "game/script/game_instructions.h"
+#include "game/stage/reset_question.h"
+#include "platform/window_messages.h"
+#include "script/values/native_function.h"
+
+namespace {
+
+// Where the game screen base reports the failed writes of the player's files.
+constexpr int kGameStageFileId = 50031;
+constexpr int kLinePassDataSave = 671;
+constexpr int kLineKeyMapSave = 673;
+
+// The engine's configuration file, which holds the game's settings when "VLConfig.ini" is
+// missing (an older installation kept them there).
+constexpr const char* kOlderGameConfigFile = "UserData\\Config.ini";
+// Ctrl runs the screens that allow it this much faster.
+constexpr unsigned kFastForwardFactor = 32;
+
+constexpr const char* kKeyMapQuestion =
+    "キーマップデータファイルを開けません\nファイルが壊れているか、バージョンが異なります\n"
+    "キーマップデータを初期化して処理を続行しますか？\n"
+    "処理を続けた場合、キーボードの操作設定情報が失われます";
+constexpr const char* kPassDataQuestion =
+    "既読データファイルを開けません\nファイルが壊れているか、バージョンが異なります\n"
+    "既読データを初期化して処理を続行しますか？\n処理を続けた場合、既読判定情報が失われます";
+
+int g_liveScreens = 0;
+
+}  // namespace
+
+CGameStage::CGameStage(const CFilePath& scriptFile, const CCommandValue& startCommand)
+    : CScriptStage(scriptFile, startCommand) {
+  GameFunctions();
+  if (g_liveScreens == 0) LoadPlayerData();
+  ++g_liveScreens;
+}
+
+CGameStage::~CGameStage() {
+  if (--g_liveScreens == 0) SavePlayerData();
+}
+
+int CGameStage::GetLiveCount() { return g_liveScreens; }
+
+void CGameStage::LoadPlayerData() {
+  const CFilePath configFile(kGameConfigFile);
+  GameConfig().Load(PlainFileExists(configFile) ? configFile : CFilePath(kOlderGameConfigFile));
+  const CFilePath keyMapFile(kKeyMapFile);
+  const int keyMapResult = PlainFileExists(keyMapFile) ? KeyMap().Load(keyMapFile) : 0;
+  const CFilePath passDataFile(kPassDataFile);
+  const int passDataResult = PlainFileExists(passDataFile) ? PassData().Load(passDataFile) : 0;
+  VoiceTable().Load(CFilePath(kVoiceTableFile));
+  PlayData().Reset();
+  if (keyMapResult != 0) {
+    AskToResetPlayerFile(kKeyMapQuestion);
+    KeyMap().SetDefaults();
+  }
+  if (passDataResult != 0) {
+    AskToResetPlayerFile(kPassDataQuestion);
+    PassData().Clear();
+  }
+}
+
+void CGameStage::SavePlayerData() {
+  const CFilePath passDataFile(kPassDataFile);
+  if (const int result = PassData().Save(passDataFile); result != 0) {
+    ReportSaveError(kGameStageFileId, kLinePassDataSave, static_cast<unsigned>(result),
+                    passDataFile);
+  }
+  const CFilePath keyMapFile(kKeyMapFile);
+  if (const int result = KeyMap().Save(keyMapFile); result != 0) {
+    ReportSaveError(kGameStageFileId, kLineKeyMapSave, static_cast<unsigned>(result), keyMapFile);
+  }
+  // The configuration reports its own failed write (with its box), so it is not reported twice.
+  GameConfig().Save(CFilePath(kGameConfigFile));
+}
+
+void CGameStage::UpdateWithFastForward(unsigned elapsedMs) {
+  CStageShell* shell = GetShell();
+  const bool fast = shell != nullptr && shell->IsVirtualKeyDown(platform::VK_CONTROL);
+  CScriptStage::Update(fast ? elapsedMs * kFastForwardFactor : elapsedMs);
+}
+
+void CGameStage::RunHigherLayerInstruction(const CInstructionRoot& instruction) {
+  RunGameInstruction(instruction, *this);
+}
+
+CVariable* CGameStage::FindGlobalVariable(const std::string& name) {
+  // Looked up anew every time: the live play replaces its variables on a reset, a load and a
+  // going back, so no one may keep what this answers.
+  if (CVariable* play = PlayData().GetCurrent().variables.Find(name)) return play;
+  return CScriptStage::FindGlobalVariable(name);
+}
+
+int CGameStage::GetCompilerMode() { return kGameCompilerMode; }
+
+bool CGameStage::IsBuiltInFunction(const std::string& name) {
+  return GameFunctions().Find(name) != nullptr || CScriptStage::IsBuiltInFunction(name);
+}
+
+CScriptType& CGameStage::GetBuiltInType(CScriptType& result, const std::string& name,
+                                        const std::vector<CScriptType>& argumentTypes) {
+  const CNativeFunctionTable& functions = GameFunctions();
+  if (functions.Find(name) != nullptr)
+    return functions.GetResultType(result, name, argumentTypes, nullptr);
+  return CScriptStage::GetBuiltInType(result, name, argumentTypes);
+}
+
+bool CGameStage::QueryBuiltInSideEffects(const std::string& name, bool* sideEffects) {
+  if (const CNativeFunction* function = GameFunctions().Find(name)) {
+    *sideEffects = function->HasSideEffects();
+    return true;
+  }
+  return CScriptStage::QueryBuiltInSideEffects(name, sideEffects);
+}
+
+CVariant& CGameStage::CallBuiltIn(CVariant& result, const CFunctionCall& call) {
+  const CNativeFunctionTable& functions = GameFunctions();
+  if (functions.Find(call.GetName()) != nullptr) return functions.Call(result, this, call);
+  return CScriptStage::CallBuiltIn(result, call);
+}

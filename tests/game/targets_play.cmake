@@ -1,0 +1,5 @@
+# The in-game play screen and its sub-stages.
+velmora_test(game_play_tests
+  SOURCES
+    ${CMAKE_CURRENT_LIST_DIR}/play/game_sub_stage_test.cpp
+  LIBS test_game_screen_support platform_headless)
