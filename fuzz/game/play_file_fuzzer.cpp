@@ -17,9 +17,8 @@
 #include <string>
 #include <string_view>
 
-#include "app/data_definitions.h"
 #include "foundation/file_path.h"
-#include "fuzz/scratch_pack.h"
+#include "fuzz/scratch_declarations.h"
 #include "game/data/play_data.h"
 #include "platform/headless/headless_platform.h"
 
@@ -38,14 +37,6 @@ const std::string& Folder() {
   return folder.Path();
 }
 
-void Declare(unsigned set) {
-  static unsigned declared = ~0u;
-  if (set == declared) return;
-  fuzz_support::WriteScratchPack(Folder(), "System.dat", "Data.def", kDeclarations[set]);
-  DataDefinitions().Load(CFilePath("System\\Data.def"));
-  declared = set;
-}
-
 std::string ReadFile(const std::string& path) {
   std::ifstream file(path, std::ios::binary);
   return std::string(std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>());
@@ -56,7 +47,8 @@ std::string ReadFile(const std::string& path) {
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   if (size == 0) return 0;
   platform::headless::InstallHeadless();
-  Declare(data[0] % (sizeof kDeclarations / sizeof kDeclarations[0]));
+  fuzz_support::LoadScratchDeclarations(
+      Folder(), kDeclarations[data[0] % (sizeof kDeclarations / sizeof kDeclarations[0])]);
   const std::string path = Folder() + "/UserData/Play0001.dat";
   fuzz_support::WriteScratchFile(
       path, std::string_view(reinterpret_cast<const char*>(data + 1), size - 1));

@@ -15,11 +15,10 @@
 #include <string_view>
 #include <vector>
 
-#include "app/data_definitions.h"
 #include "app/shared_data.h"
 #include "foundation/file_path.h"
 #include "foundation/serial_stream.h"
-#include "fuzz/scratch_pack.h"
+#include "fuzz/scratch_declarations.h"
 #include "platform/headless/headless_platform.h"
 
 namespace {
@@ -48,22 +47,14 @@ std::vector<char> Stored(const CVariableMap& variables) {
   return stream.GetBytes();
 }
 
-// Loads the declarations of the set into DataDefinitions() (packed, as the game holds them).
-void Declare(unsigned set) {
-  static unsigned declared = ~0u;
-  if (set == declared) return;
-  fuzz_support::WriteScratchPack(Folder(), "System.dat", "Data.def", kDeclarations[set]);
-  DataDefinitions().Load(CFilePath("System\\Data.def"));
-  declared = set;
-}
-
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   if (size == 0) return 0;
   // The recorder keeps every box; start each input without the last one's.
   platform::headless::InstallHeadless();
-  Declare(data[0] % (sizeof kDeclarations / sizeof kDeclarations[0]));
+  fuzz_support::LoadScratchDeclarations(
+      Folder(), kDeclarations[data[0] % (sizeof kDeclarations / sizeof kDeclarations[0])]);
   fuzz_support::WriteScratchFile(
       Folder() + "/UserData/Share.dat",
       std::string_view(reinterpret_cast<const char*>(data + 1), size - 1));
