@@ -171,7 +171,7 @@ TEST_F(DecoderTest, OggOpenCodes) {
   // A last position that is negative (which sent the length search round for ever), or more
   // samples than the file's bytes can decode to, is refused before anything is made for it.
   // Four pages: with a single audio page vorbisfile takes no length from the last one.
-  const auto tone = test_support::OggVorbisFile(1, 22050, test_support::Sine(440, 22050, 100000));
+  const auto tone = sound_writer::OggVorbisFile(1, 22050, test_support::Sine(440, 22050, 100000));
   for (const int64_t granule : {int64_t{-1}, int64_t{-2}, int64_t{0x3FFFFFFC}, 108380815360}) {
     CSoundOggDecoder lying;
     EXPECT_EQ(lying.Open(Write("l.ogg", WithLastGranule(tone, granule))), 501) << granule;
