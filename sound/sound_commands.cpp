@@ -109,8 +109,8 @@ void CSoundCommandInstruction::Execute(CExecutionContext& context) const {
   CStageSound* sound = context.GetSoundSystem();
   if (sound == nullptr) return;
   // The engine's sound system takes the spec as parsed; another stage sound gets its text.
-  if (auto* system = dynamic_cast<CSoundSystem*>(sound)) {
-    system->RunActionOnSpec(m_spec, *m_action);
+  if (sound->GetStageSoundKind() == CSoundSystem::kStageSoundKind) {
+    static_cast<CSoundSystem*>(sound)->RunActionOnSpec(m_spec, *m_action);
   } else {
     sound->RunActionOnSpec(m_spec.GetText(), *m_action);
   }

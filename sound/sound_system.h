@@ -25,6 +25,9 @@ void InstallSoundSystem();
 
 class CSoundSystem : public CStageSound, public platform::CMessageListener {
  public:
+  // Its stage sound kind.
+  static constexpr int kStageSoundKind = 10;
+  int GetStageSoundKind() const override { return kStageSoundKind; }
   // The kind of "*" in a channel spec: every group.
   static constexpr int kKindAll = 1;
   // What WaitSound waits for.

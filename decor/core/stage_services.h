@@ -136,6 +136,9 @@ class CStageSoundChannel {
 class CStageSound {
  public:
   virtual ~CStageSound() = default;
+  // Which stage sound this is: 0 here and in stand-ins; the engine's sound system answers its own
+  // kind, so its callers in sound/ can reach it without run-time type information.
+  virtual int GetStageSoundKind() const { return 0; }
   // Joins the main window's chain and takes the configured volumes; leaves it and stops all.
   virtual void Start() {}
   virtual void Stop() {}
