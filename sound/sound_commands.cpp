@@ -108,7 +108,7 @@ std::unique_ptr<CInstructionRoot> CSoundCommandInstruction::Clone() const {
 void CSoundCommandInstruction::Execute(CExecutionContext& context) const {
   CStageSound* sound = context.GetSoundSystem();
   if (sound == nullptr) return;
-  // The engine's sound system takes the spec as parsed; another stage sound gets its text.
+  // The engine's sound system takes the channel spec as parsed; another stage sound gets its text.
   if (sound->GetStageSoundKind() == CSoundSystem::kStageSoundKind) {
     static_cast<CSoundSystem*>(sound)->RunActionOnSpec(m_spec, *m_action);
   } else {
