@@ -591,6 +591,38 @@ TEST_F(SaveLoadStageTest, WheelAndKeys) {
   EXPECT_EQ(m_caller->results, CLines{""});
 }
 
+// The right button and the leaving keys push "Exit" in state 100 and "Cancel" while a save is
+// being chosen.
+TEST_F(SaveLoadStageTest, LeavingInputs) {
+  const struct {
+    const char* what;
+    uint32_t message;
+    int key;
+  } kInputs[] = {
+      {"right button", platform::WM_RBUTTONDOWN, 0},
+      {"Esc", platform::WM_KEY_PRESSED, platform::VK_ESCAPE},
+      {"BackSpace", platform::WM_KEY_PRESSED, platform::VK_BACK},
+      {"Home", platform::WM_KEY_PRESSED, platform::VK_HOME},
+      {"Applications", platform::WM_KEY_PRESSED, platform::VK_APPS},
+      {"F12", platform::WM_KEY_PRESSED, platform::VK_F12},
+  };
+  Stage* stage = &OpenOverCaller(false);
+  for (const auto& input : kInputs) {
+    SCOPED_TRACE(input.what);
+    Send(*stage, "FileMove");
+    Notes();
+    runner.SendMessage(input.message, static_cast<platform::WPARAM>(input.key), 0);
+    EXPECT_EQ(Notes(), CLines{"Act_MoveStop:"});
+    EXPECT_EQ(stage->GetState(), Stage::kStateMain);
+    runner.SendMessage(input.message, static_cast<platform::WPARAM>(input.key), 0);
+    EXPECT_EQ(Notes(), CLines{"Act_Exit"});
+    EXPECT_EQ(runner.manager.GetCurrentStage(), m_caller);
+    auto again = std::make_unique<Stage>(nullptr, false);
+    stage = again.get();
+    m_caller->CallStage(std::move(again));
+  }
+}
+
 TEST_F(SaveLoadStageTest, KeysInTheSelectionStates) {
   Stage& stage = OpenOverCaller(true);
   Send(stage, "FileMove");
