@@ -30,6 +30,7 @@
 #include "tests/game/support/player_files.h"
 #include "tests/support/file_size_limit.h"
 #include "tests/support/golden_pictures.h"
+#include "tests/support/permission_bound_run.h"
 
 namespace {
 
@@ -509,6 +510,38 @@ TEST_F(SaveLoadStageTest, FailedMoveOrCopyChangesNoFile) {
   ASSERT_EQ(Boxes().size(), 3u);
   EXPECT_TRUE(HasCode(Boxes()[2], "50052-1613")) << Boxes()[2].text;
   EXPECT_EQ(fs::directory_iterator(SlotPath(2)), fs::directory_iterator());
+}
+
+// With the UserData folder read-only, a move and a copy onto an empty slot each show the box
+// with their line, and no file changes.
+TEST_F(SaveLoadStageTest, ReadOnlyDestinationChangesNoFile) {
+  WriteSave(0, "Day1 Morning", 0xFF336699u);
+  const std::string source = SlotBytes(0);
+  Stage& stage = OpenOverCaller(true);
+  runner.QueueAnswers({MessageBoxAnswer::No, MessageBoxAnswer::No});
+  const fs::path userData = SlotPath(0).parent_path();
+  fs::permissions(userData, fs::perms::owner_read | fs::perms::owner_exec);
+  const auto run = test_support::RunBoundByPermissions([&](std::string& text) {
+    Send(stage, "FileMove");
+    Send(stage, "Panel", 0);
+    Send(stage, "Panel", 1);
+    Send(stage, "Cancel");
+    Send(stage, "FileCopy");
+    Send(stage, "Panel", 0);
+    Send(stage, "Panel", 1);
+    for (const auto& box : Boxes()) text += box.caption + "\n" + box.text + "\n";
+    return stage.GetState();
+  });
+  fs::permissions(userData, fs::perms::owner_all);
+  if (!run) GTEST_SKIP() << "permissions cannot be made to hold for this process";
+  EXPECT_EQ(run->code, Stage::kStateCopyPick) << run->text;
+  const size_t move = run->text.find("KR07VX-1.0-50052-1612 ");
+  const size_t copy = run->text.find("KR07VX-1.0-50052-1613 ");
+  EXPECT_NE(move, std::string::npos) << run->text;
+  EXPECT_NE(copy, std::string::npos) << run->text;
+  EXPECT_LT(move, copy);
+  EXPECT_EQ(SlotBytes(0), source);
+  EXPECT_EQ(std::distance(fs::directory_iterator(userData), fs::directory_iterator()), 1);
 }
 
 // A quick save may be copied: Quick01 onto the empty slot 5, chosen with the keys 4 and 1
