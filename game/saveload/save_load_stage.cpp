@@ -177,7 +177,11 @@ CSaveSlot& CSaveLoadStage::GetSlot(int index) {
   const CFilePath file = GetSlotFileName(index);
   if (!slot.loaded && PlainFileExists(file)) {
     const int code = slot.data.LoadSummary(file);
-    if (code != 0) ReportDataError(kFileId, kLineSummary, static_cast<unsigned>(code), file);
+    if (code != 0) {
+      // The panel shows a fresh summary, never an earlier file's that the slot kept.
+      slot.data.Reset();
+      ReportDataError(kFileId, kLineSummary, static_cast<unsigned>(code), file);
+    }
     slot.loaded = true;
   }
   return slot;
@@ -492,9 +496,9 @@ void CSaveLoadStage::DoTransfer(bool copy) {
   const CFilePath from = GetSlotFileName(m_sourceSlot);
   const CFilePath to = GetSlotFileName(m_destinationSlot);
   errno = 0;
-  // A copy replaces its target through a temporary; a move's rename refuses a target that
-  // exists, so nothing is deleted to make room.
-  const bool done = copy ? CopyPlainFile(from, to, false) == 0 : RenameFile(from, to) == 0;
+  // The destination is an empty slot: a file found there is refused, never replaced or deleted
+  // to make room. A copy writes through a temporary, a move is one rename.
+  const bool done = copy ? CopyPlainFile(from, to, true) == 0 : RenameFile(from, to) == 0;
   if (!done) {
     ReportSaveError(kFileId, copy ? kLineCopyFailed : kLineMoveFailed, static_cast<unsigned>(errno),
                     to);

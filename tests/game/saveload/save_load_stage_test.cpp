@@ -446,6 +446,27 @@ TEST_F(SaveLoadStageTest, UnreadableSummaryIsReportedOncePerReading) {
   EXPECT_EQ(EnabledPanels(stage), std::vector<int>{1});
 }
 
+// A slot read again whose file has been damaged since shows a fresh summary, not the thumbnail
+// of the file it read before (here the refresh after a save that failed).
+TEST_F(SaveLoadStageTest, DamagedOnRereadShowsNoEarlierThumbnail) {
+  WriteSave(0, "Day1 Morning", 0xFF336699u);
+  Stage& stage = OpenOverCaller(true);
+  EXPECT_EQ(Thumb(stage, 0)->GetHeldPicture()->GetPixel(5, 5), 0xFF336699u);
+  std::string bytes = SlotBytes(0);
+  bytes[20] = static_cast<char>(bytes[20] ^ 0x5A);
+  game_test::WriteWhole(SlotPath(0), bytes);
+  GameConfig().SetIsCautionOverwrite(false);
+  runner.QueueAnswers({MessageBoxAnswer::No, MessageBoxAnswer::No});
+  {
+    const test_support::CFileSizeLimit limit(1024);
+    ClickPanel(0);
+  }
+  EXPECT_EQ(SlotBytes(0), bytes);
+  ASSERT_FALSE(Boxes().empty());
+  EXPECT_TRUE(HasCode(Boxes().back(), "50052-1507")) << Boxes().back().text;
+  EXPECT_EQ(Thumb(stage, 0)->GetHeldPicture()->GetPixel(5, 5), 0u);
+}
+
 // Move Play0001 onto the empty slot 2: Play0002 holds the old bytes, Play0001 is gone and both
 // panels show it; the screen waits for the next move.
 TEST_F(SaveLoadStageTest, MoveRenamesOntoAnEmptySlot) {
@@ -469,16 +490,17 @@ TEST_F(SaveLoadStageTest, MoveRenamesOntoAnEmptySlot) {
   EXPECT_TRUE(Boxes().empty());
 }
 
-// A destination that turns out to exist is refused, not deleted, and a destination that cannot
-// be written (a folder of the slot's name) fails the same way: the box with the move's or the
-// copy's line, no file changed, and the screen goes on.
+// A destination that turns out to exist is refused, not deleted or replaced, and a destination
+// that cannot be written (a folder of the slot's name) fails the same way: the box with the
+// move's or the copy's line, no file changed, and the screen goes on.
 TEST_F(SaveLoadStageTest, FailedMoveOrCopyChangesNoFile) {
   WriteSave(0, "Day1 Morning", 0xFF336699u);
   WriteSave(60, "Day1 Noon", 0xFF996633u);
   const std::string source = SlotBytes(0);
   const std::string quick = SlotBytes(60);
   Stage& stage = OpenOverCaller(true);
-  runner.QueueAnswers({MessageBoxAnswer::No, MessageBoxAnswer::No, MessageBoxAnswer::No});
+  runner.QueueAnswers(
+      {MessageBoxAnswer::No, MessageBoxAnswer::No, MessageBoxAnswer::No, MessageBoxAnswer::No});
 
   Send(stage, "FileMove");
   Send(stage, "Panel", 0);
@@ -503,12 +525,17 @@ TEST_F(SaveLoadStageTest, FailedMoveOrCopyChangesNoFile) {
   Send(stage, "Cancel");
   Send(stage, "FileCopy");
   Send(stage, "Panel", 60);
+  Send(stage, "Panel", 1);
+  EXPECT_EQ(SlotBytes(1), other);
+  ASSERT_EQ(Boxes().size(), 3u);
+  EXPECT_TRUE(HasCode(Boxes()[2], "50052-1613")) << Boxes()[2].text;
+  Send(stage, "Panel", 60);
   Send(stage, "Panel", 2);
   EXPECT_EQ(stage.GetState(), Stage::kStateCopyPick);
   EXPECT_EQ(SlotBytes(60), quick);
   EXPECT_TRUE(fs::is_directory(SlotPath(2)));
-  ASSERT_EQ(Boxes().size(), 3u);
-  EXPECT_TRUE(HasCode(Boxes()[2], "50052-1613")) << Boxes()[2].text;
+  ASSERT_EQ(Boxes().size(), 4u);
+  EXPECT_TRUE(HasCode(Boxes()[3], "50052-1613")) << Boxes()[3].text;
   EXPECT_EQ(fs::directory_iterator(SlotPath(2)), fs::directory_iterator());
 }
 
