@@ -25,6 +25,7 @@
 #include "platform/window_messages.h"
 #include "raster/image_png.h"
 #include "raster/surface.h"
+#include "tests/fatal_reports.h"
 #include "tests/game/saveload/save_load_layout.h"
 #include "tests/game/support/game_screen_runner.h"
 #include "tests/game/support/player_files.h"
@@ -395,6 +396,16 @@ TEST_F(SaveLoadStageTest, LoadingAloneJumpsToTheSceneFlow) {
   EXPECT_NE(runner.manager.GetCurrentStage(), &stage);
   runner.RunFrame(16);
   EXPECT_EQ(Notes().back(), "scene flow");
+}
+
+// With no scene flow installed such a load is an internal error, not a screen left behind.
+TEST_F(SaveLoadStageTest, LoadingAloneWithoutASceneFlowIsAnInternalError) {
+  WriteSave(2, "Day2 Night", 0xFF336699u);
+  SetSceneFlowMaker(nullptr);
+  OpenAlone(false);
+  GameConfig().SetIsCautionLoad(false);
+  EXPECT_EQ(velmora_test::FatalReports([&] { ClickPanel(2); }),
+            std::vector<std::string>{"Internal Error 50052-1614"});
 }
 
 // A damaged save (a flipped byte of its second section's marker) shows the data-error box, and
