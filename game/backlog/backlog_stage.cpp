@@ -32,8 +32,6 @@ constexpr int kFileId = 50033;
 constexpr int kLineNoOverlay = 104;
 
 constexpr const char* kOverlayPicture = "General\\BackLog\\back.png";
-constexpr const char* kTitlePicture = "General\\BackLog\\title.png";
-constexpr const char* kBorderPicture = "General\\BackLog\\border.png";
 // The overlay stays cached while unused, at this place in the purge list.
 constexpr int kOverlayPriority = 1000;
 
@@ -179,8 +177,8 @@ void CBackLogStage::BuildLogNode() {
   node->Appear();
 
   const CMessageLog& log = PlayData().GetLog();
-  const CFilePath titlePicture(kTitlePicture);
-  const CFilePath borderPicture(kBorderPicture);
+  const CFilePath titlePicture(kLogTitlePicture);
+  const CFilePath borderPicture(kLogBorderPicture);
   m_entryTops.clear();
   int y = 0;
   std::string lastSpeaker;
