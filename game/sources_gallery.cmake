@@ -1,5 +1,8 @@
-# The gallery: its record, its definition files, the image view and the music spectrum.
+# The gallery: the screen with its CG mode, its record, its definition files, the image view and
+# the music spectrum.
 target_sources(game PRIVATE
+  ${CMAKE_CURRENT_LIST_DIR}/gallery/cg_gallery.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/gallery/gallery_stage.cpp
   ${CMAKE_CURRENT_LIST_DIR}/gallery/gallery_record.cpp
   ${CMAKE_CURRENT_LIST_DIR}/gallery/gallery_definitions.cpp
   ${CMAKE_CURRENT_LIST_DIR}/gallery/image_view_stage.cpp
