@@ -8,6 +8,7 @@
 #include "platform/window_messages.h"
 #include "script/values/command_value.h"
 #include "script/values/variant.h"
+#include "sound/sound_channel.h"
 
 namespace {
 
@@ -353,10 +354,28 @@ bool CGalleryStage::IsKeyHeld(int virtualKey) const {
 
 // ---- The music and scene modes: filled by those modes ----
 
-void CGalleryStage::StartMusic() {}
+void CGalleryStage::StartMusic() {
+  CStageSound* sound = GetSoundSystem();
+  if (sound == nullptr || !IsSoundEnabled()) {
+    SendToDecors("Control/Slider", "Disable");
+    return;
+  }
+  // The caller's piece still playing goes on as the gallery's music.
+  if (sound->HasChannel(kSoundGroupBGM, 0)) {
+    m_currentMusic = 0;
+  } else {
+    PlayMusic(0);
+  }
+  SetupMusicSlider();
+  SetupEqualizer();
+  UpdateMusicDisplay();
+}
+
 void CGalleryStage::LeaveMusic() {}
 void CGalleryStage::ShowMusicPage(int) {}
 void CGalleryStage::PlayMusic(int) {}
+void CGalleryStage::SetupMusicSlider() {}
+void CGalleryStage::SetupEqualizer() {}
 void CGalleryStage::PollMusic() {}
 void CGalleryStage::UpdateMusicDisplay() {}
 void CGalleryStage::OnMusicCommand(const CCommandValue&) {}

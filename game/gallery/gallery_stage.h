@@ -84,6 +84,7 @@ class CGalleryStage : public CGameStage {
   int GetMusicPage() const { return m_record.musicPage; }
   int GetScenePage() const { return m_record.scenePage; }
   int GetSelectedCG() const { return m_selectedCG; }
+  int GetCurrentMusic() const { return m_currentMusic; }
   int GetWheelCount() const { return m_wheelCount; }
   const std::vector<CGalleryCGEntry>& GetCGEntries() const { return m_cgEntries; }
 
@@ -134,8 +135,11 @@ class CGalleryStage : public CGameStage {
   // ---- The music and scene modes: hooks the later modes fill; they do nothing yet ----
 
   // The gallery's own music at start: a piece of the caller still playing goes on, else the
-  // first piece plays; then the slider and the equalizer are set up.
+  // first piece plays; then the slider and the equalizer are set up. Without sound the position
+  // slider "Control/Slider" is disabled.
   void StartMusic();
+  void SetupMusicSlider();
+  void SetupEqualizer();
   // Leaving: the gallery's music fades out; the caller's piece goes on looping.
   void LeaveMusic();
   void ShowMusicPage(int page);

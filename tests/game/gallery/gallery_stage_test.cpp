@@ -10,10 +10,13 @@
 #include <vector>
 
 #include "decor/core/decor.h"
+#include "decor/core/stage_services.h"
 #include "decor/library/controls/button.h"
 #include "decor/library/controls/control.h"
+#include "decor/library/controls/slider.h"
 #include "game/gallery/gallery_stage.h"
 #include "game/gallery/image_view_stage.h"
+#include "platform/audio_device.h"
 #include "platform/window_messages.h"
 #include "raster/surface.h"
 #include "tests/game/gallery/gallery_test_support.h"
@@ -131,6 +134,10 @@ TEST_F(GalleryStageTest, FirstStartOpensCGPageOneAndLeavingWritesTheRecord) {
   EXPECT_EQ(gallery.GetCGPage(), 0);
   EXPECT_EQ(gallery.GetProperty("RepeatMode").GetInt(), 2);
   EXPECT_FALSE(gallery.GetProperty("IsPlayMusic").GetBool());
+  // Without sound the position slider is disabled.
+  auto* slider = dynamic_cast<CSlider*>(Find(gallery, "Control/Slider"));
+  ASSERT_NE(slider, nullptr);
+  EXPECT_FALSE(slider->IsEnabled());
   EXPECT_TRUE(Button(gallery, "ModeCG")->IsPressLocked());
   EXPECT_FALSE(Button(gallery, "ModeScene")->IsPressLocked());
   EXPECT_TRUE(Button(gallery, "Page/1")->IsPressLocked());
@@ -170,6 +177,18 @@ TEST_F(GalleryStageTest, TheRecordChoosesTheModeAndPage) {
     const int mode = test.state == CGalleryStage::kStateScene ? 3 : 1;
     EXPECT_EQ(RecordFile(), RecordBytes(100, mode, test.cgPage, 0)) << test.what;
   }
+}
+
+// With sound, a piece of the title still playing in channel 0 of the BGM group becomes the
+// gallery's music and the position slider stays enabled.
+TEST_F(GalleryStageTest, WithSoundTheTitlesPieceGoesOn) {
+  const bool before = platform::SoundDeviceAvailable();
+  platform::SetSoundDeviceAvailable(true);
+  runner.sound.LoadChannel(kSoundGroupBGM, 0, CFilePath("Sound\\Title.ogg"));
+  CGalleryStage& gallery = Open();
+  platform::SetSoundDeviceAvailable(before);
+  EXPECT_EQ(gallery.GetCurrentMusic(), 0);
+  EXPECT_TRUE(dynamic_cast<CSlider*>(Find(gallery, "Control/Slider"))->IsEnabled());
 }
 
 // The properties over the definition files: 2 of 4 CG entries unlocked (the dummy and the entry
@@ -247,6 +266,23 @@ TEST_F(GalleryStageTest, GoldenCGPage) {
   runner.DrawFrame(screen);
   EXPECT_EQ(velmora_test::CompareWithGolden(screen, "game/gallery/goldens/gallery_cg_page.png"),
             "");
+}
+
+// The view opened from a panel, half-way through its closing fade: the picture and its white
+// border half transparent over the snapshot of the CG page it was opened from (without
+// "CGImage", which "Act_ShowCG" made).
+TEST_F(GalleryStageTest, GoldenViewClosingOverTheGallery) {
+  Open();
+  Click(120, 122);
+  ASSERT_NE(dynamic_cast<CImageViewStage*>(runner.manager.GetCurrentStage()), nullptr);
+  runner.RunFrame(16);
+  runner.PressKey(platform::VK_NEXT);
+  runner.RunFrame(100);
+  CSurface screen;
+  screen.CreateFilled(800, 600, 0xFF000000u);
+  runner.DrawFrame(screen);
+  EXPECT_EQ(
+      velmora_test::CompareWithGolden(screen, "game/gallery/goldens/gallery_view_closing.png"), "");
 }
 
 namespace {
@@ -357,7 +393,8 @@ TEST_F(GalleryPagesTest, WheelTurnsPagesAndTheFourthNotchOutLeaves) {
 
 // With Shift the wheel switches modes from any page, in the order CG, Scene, Music; without it
 // the first and last pages of a mode lead on to the next. A mode's own command while it is shown,
-// and any mode command while a mode's entry still runs, are ignored.
+// and any mode command while a mode's entry still runs, are ignored. Ctrl runs the entries 32
+// times faster.
 TEST_F(GalleryPagesTest, ShiftAndTheWheelSwitchModes) {
   CGalleryStage& gallery = Open();
   runner.PressKey('4');
@@ -402,6 +439,14 @@ TEST_F(GalleryPagesTest, ShiftAndTheWheelSwitchModes) {
   runner.Wheel(120);
   EXPECT_EQ(gallery.GetState(), CGalleryStage::kStateCG);
   EXPECT_EQ(gallery.GetCGPage(), 8);
+
+  // With Ctrl held the screen's time runs 32 times faster: the 100 ms entry ends after 4 ms.
+  runner.shell.keysDown = {platform::VK_CONTROL};
+  runner.Wheel(-120);
+  runner.RunFrame(3);
+  EXPECT_EQ(gallery.GetState(), 1);
+  runner.RunFrame(1);
+  EXPECT_EQ(gallery.GetState(), CGalleryStage::kStateScene);
 }
 
 // Four notches toward the user on the last music page leave the gallery; three do not.
