@@ -179,6 +179,14 @@ TEST_F(GalleryStageTest, TheRecordChoosesTheModeAndPage) {
   }
 }
 
+// The program ending while the gallery is open writes the record too, with the page then shown.
+TEST_F(GalleryStageTest, TheProgramsEndWritesTheRecord) {
+  Open();
+  runner.PressKey('4');
+  runner.manager.Shutdown();
+  EXPECT_EQ(RecordFile(), RecordBytes(100, 1, 3, 0));
+}
+
 // With sound, a piece of the title still playing in channel 0 of the BGM group becomes the
 // gallery's music and the position slider stays enabled.
 TEST_F(GalleryStageTest, WithSoundTheTitlesPieceGoesOn) {
