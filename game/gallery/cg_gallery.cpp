@@ -32,7 +32,7 @@ constexpr std::uint8_t kSamplingBilinear = 1;
 }  // namespace
 
 void CGalleryStage::LoadCGDefinition(const CFilePath& file) {
-  m_cgUnlocked = 0;
+  // The reader empties the entries first; a fault in the file ends the program.
   m_cgUnlocked = ReadCGDefinition(file, *this, m_cgEntries);
 }
 
