@@ -23,7 +23,7 @@ class CPlayStageLink : public CScenePlayLink {
     play.Update(1);
   }
 
-  void SwitchAutoModeOff() override {}
+  void SwitchAutoModeOff() override { CPlayStage::SetSharedAutoMode(kAutoOff, 1.0f); }
 };
 
 CScenePlayLink* g_link = nullptr;

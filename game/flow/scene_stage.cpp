@@ -4,6 +4,7 @@
 
 #include "decor/core/stage_manager.h"
 #include "decor/core/stage_services.h"
+#include "foundation/error_dialogs.h"
 #include "foundation/exception.h"
 #include "game/data/game_config.h"
 #include "game/data/play_data.h"
@@ -24,6 +25,7 @@ constexpr int kLineParameterNotBool = 877;
 constexpr int kLineParameterNotCommand = 913;
 constexpr int kLineParameterNotPath = 928;
 constexpr int kLineResumePointMissing = 1026;
+constexpr int kLineEndlessLoop = 1101;
 
 // The one command that plays a scene, and the one that may end the play screen between scenes.
 constexpr const char* kPlayCommand = "Sarrow";
@@ -59,6 +61,14 @@ CVariant EvaluateParameter(CScriptScope& scope, const CExpression& expression) {
   } catch (const CException&) {
     ParameterError(kLineParameterThrew);
   }
+}
+
+// Counts a statement passed without a screen in between: a flow that loops without playing a
+// scene asks, every so many passes, whether to go on (No ends the program).
+void CountPass(int& passes) {
+  if (++passes < kPassesPerEndlessLoopReport) return;
+  ReportEndlessLoop(kSceneFlowFileId, kLineEndlessLoop, 0);
+  passes = 0;
 }
 
 // A scene point passed: it becomes the live play's scene start.
@@ -138,7 +148,9 @@ void CSceneStage::Begin() {
 }
 
 void CSceneStage::Run() {
+  int passes = 0;
   while (IsCurrentStage() && m_next >= 0 && m_next < static_cast<int>(m_statements.size())) {
+    CountPass(passes);
     // The statement stays alive while it runs, whatever the screen it calls does to the list.
     const std::shared_ptr<CSceneStatement> statement = m_statements[static_cast<size_t>(m_next)];
     ++m_next;
@@ -232,7 +244,9 @@ bool CSceneStage::AcceptsResult(CStageBase& finishing, const std::string& result
   // screen. Only what needs no screen switch runs here, inside the manager's return: an end
   // statement (and a movie that closes the play screen) is left for the walk that follows the
   // accepted return.
+  int passes = 0;
   while (m_next >= 0 && m_next < static_cast<int>(m_statements.size())) {
+    CountPass(passes);
     const std::shared_ptr<CSceneStatement> statement = m_statements[static_cast<size_t>(m_next)];
     if (PlaysScene(*statement)) {
       ++m_next;
@@ -282,9 +296,10 @@ void CSceneStage::EndFlow() {
 
 void CSceneStage::JumpToTitle(bool longOpening) {
   if (g_titleStageMaker == nullptr) {
-    // No title screen to go back to: the game ends as a closed window ends it.
-    m_next = static_cast<int>(m_statements.size());
-    RequestExit();
+    // No title screen to go back to: the game ends as a closed window ends it (asked once,
+    // although the flow stays and finds its list used up every frame).
+    if (!m_exitRequested) RequestExit();
+    m_exitRequested = true;
     return;
   }
   JumpStage(g_titleStageMaker(longOpening));

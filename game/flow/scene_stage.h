@@ -125,6 +125,7 @@ class CSceneStage : public CGameStage {
   bool m_resumed = false;
   bool m_memoryMode = false;
   int m_next = 0;
+  bool m_exitRequested = false;
   std::string m_flowFolder;
   std::string m_basePath;
 };

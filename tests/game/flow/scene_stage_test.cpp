@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "decor/core/decor.h"
 #include "decor/core/stage_manager.h"
 #include "foundation/file_path.h"
 #include "game/data/game_config.h"
@@ -584,4 +585,46 @@ TEST_F(SceneStageTest, UnreadableFlowAndConditionWithoutBool) {
   flow->AddStatement(std::make_unique<CSceneCondition>(text, 1));
   EXPECT_EQ(velmora_test::FatalReports([&] { runner->Start(std::move(flow)); }),
             (CLines{"Internal Error 50054-299"}));
+}
+
+// A flow that loops without playing a scene asks whether to go on instead of hanging the game;
+// No ends the program.
+TEST_F(SceneStageTest, EndlessLoopAsksToGoOn) {
+  auto runner = Runner("while (true) operate $Route = $Route + 1;");
+  EXPECT_EQ(velmora_test::FatalReports([&] {
+              runner->QueueAnswers({platform::MessageBoxAnswer::No});
+              runner->Start(Flow());
+            }),
+            (CLines{"InfiniteLoop Error 50054-1101", "InfiniteLoop Error "}));
+}
+
+// On the play screen itself: scenes in a row run in its "Game" sub-stage, whose decors the next
+// scene keeps only when "decor_clear" is false; the end of the last scene goes to the title.
+TEST_F(SceneStageTest, PlayScreenRunsTheScenesInARow) {
+  SetScenePlayLink(nullptr);
+  CPlayStage::SetSharedAutoMode(kAutoOn, 2.0f);
+  for (const bool clear : {true, false}) {
+    g_titles.clear();
+    auto runner = Runner(std::string("[S1] Sarrow(script = \"a.txt\");\r\n[S2] Sarrow(script = "
+                                     "\"b.txt\", decor_clear = ") +
+                             (clear ? "true" : "false") + ");\r\n[S3] Sarrow(script = \"c.txt\");",
+                         {{"a.txt", Scene("A", "CreateNode(name = \"Pic\");")},
+                          {"b.txt", Scene("B", "WaitKey();")},
+                          {"c.txt", Scene("C")}});
+    velmora_test::WriteScriptPack("General/Menu", {{"Game.txt", "motion Main() { }"}});
+    runner->Start(Flow());
+    runner->RunFrames(16, 2);
+    EXPECT_EQ(Notes(*runner), (CLines{"A", "B"}));
+    EXPECT_EQ(runner->manager.GetStageCount(), 2);
+    auto* play = static_cast<CPlayStage*>(runner->manager.GetCurrentStage());
+    ASSERT_EQ(play->GetStageKind(), kPlayStageKind);
+    EXPECT_EQ(play->GetRootDecor()->FindDescendant("Game/Pic") != nullptr, !clear);
+    EXPECT_EQ(CPlayStage::GetAutoMode(), kAutoOff);  // not kept without IsSaveAuto
+    EXPECT_FLOAT_EQ(CPlayStage::GetAutoSpeed(), 1.0f);
+    runner->PressKey(platform::VK_RETURN);
+    runner->RunFrames(16, 3);
+    EXPECT_EQ(Notes(*runner), (CLines{"A", "B", "C"}));
+    EXPECT_EQ(g_titles, (CLines{"long"}));
+    EXPECT_EQ(runner->manager.GetStageCount(), 1);
+  }
 }
