@@ -11,7 +11,7 @@
 // The flow file's language:
 //   #base_path "..\Scenario"              the folder the "script" parameters resolve against
 //   scene Name() { statements }           a block of statements; the name only documents
-//   [S01] Sarrow(script = "s01.txt", begin = @Main, decor_clear = true);
+//   [S01] Sarrow(script = "s01.txt", begin = @Main(), decor_clear = true);
 //   if (condition) statement else statement
 //   while (condition) statement
 //   operate expression;   end;   { statements }   goto (ignored)
@@ -33,7 +33,7 @@ class CTokenSource;
 // The source-file id of the scene flow's reports.
 inline constexpr int kSceneFlowFileId = 50054;
 
-// The results the flow gives its caller in memory mode at the end of its list.
+// The result the flow gives its caller in memory mode at the end of its list.
 inline constexpr const char* kEndMemoryResult = "EndMemory";
 
 class CSceneStage : public CGameStage {
