@@ -44,8 +44,8 @@ std::string Scene(const std::string& name, const std::string& more = std::string
 // the first update after the script stopped, as the play screen does when its scene ends.
 class CStandInPlayStage : public CGameStage {
  public:
-  CStandInPlayStage(const CFilePath& script, const CCommandValue& entry, bool memoryMode)
-      : CGameStage(script, entry), memory(memoryMode) {}
+  CStandInPlayStage(const CFilePath& script, const CCommandValue& entry)
+      : CGameStage(script, entry) {}
 
   int GetStageKind() const override { return kPlayStageKind; }
   void Start(CStageManager& manager) override {
@@ -63,8 +63,6 @@ class CStandInPlayStage : public CGameStage {
     Update(1);
   }
 
-  const bool memory;
-
  private:
   bool m_running = false;
 };
@@ -78,7 +76,7 @@ class CRecordingPlayLink : public CScenePlayLink {
   std::unique_ptr<CStageBase> MakePlayStage(const CFilePath& script, const CCommandValue& entry,
                                             bool memoryMode) override {
     made.push_back(GetFilePart(script.GetName()) + (memoryMode ? " replay" : ""));
-    return std::make_unique<CStandInPlayStage>(script, entry, memoryMode);
+    return std::make_unique<CStandInPlayStage>(script, entry);
   }
   void ContinueScene(CStageBase& playStage, const CFilePath& script, const CCommandValue& entry,
                      bool removeDecors) override {
