@@ -45,7 +45,7 @@ class CSoundSystem : public CStageSound, public platform::CMessageListener {
   void Start() override;
   // Deletes every channel and leaves the chain.
   void Stop() override;
-  void ReleaseAll();
+  void ReleaseAll() override;
   void Update(unsigned elapsedMs) override;
   int OnMessage(platform::WindowHandle window, uint32_t message, platform::WPARAM wParam,
                 platform::LPARAM lParam) override;

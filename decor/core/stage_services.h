@@ -144,6 +144,8 @@ class CStageSound {
   virtual void Stop() {}
   // Advances every channel's actions by the milliseconds.
   virtual void Update(unsigned elapsedMs) {}
+  // Releases every channel of every group (a screen that leaves for good drops its sounds).
+  virtual void ReleaseAll() {}
 
   virtual bool HasChannel(int group, int channel) { return false; }
   // An empty channel under the index when there is none, with the group's mute and volume.

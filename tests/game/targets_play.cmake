@@ -2,4 +2,5 @@
 velmora_test(game_play_tests
   SOURCES
     ${CMAKE_CURRENT_LIST_DIR}/play/game_sub_stage_test.cpp
-  LIBS test_game_screen_support platform_headless)
+    ${CMAKE_CURRENT_LIST_DIR}/play/play_stage_test.cpp
+  LIBS test_game_screen_support test_golden_support platform_headless)

@@ -4,7 +4,7 @@
 // LoadChannel make them, and the queries answer what the test sets.
 //
 // Log lines:
-//   "Start", "Stop"
+//   "Start", "Stop", "ReleaseAll"
 //   "HasChannel <group> <channel>", "CreateChannel <group> <channel>",
 //   "GetChannel <group> <channel>", "LoadChannel <group> <channel> <path>",
 //   "StopChannel <group> <channel>",
@@ -65,6 +65,7 @@ class CRecordingSound : public CStageSound {
   void Start() override { log.push_back("Start"); }
   void Stop() override { log.push_back("Stop"); }
   void Update(unsigned elapsedMs) override;
+  void ReleaseAll() override { log.push_back("ReleaseAll"); }
 
   bool HasChannel(int group, int channel) override;
   void CreateChannel(int group, int channel) override;

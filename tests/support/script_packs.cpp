@@ -60,6 +60,15 @@ void WriteScriptPack(const std::string& folder, const CPackMembers& members, boo
   GetModuleCache().DropUnreferenced();
 }
 
+std::string WithCrLf(const std::string& text) {
+  std::string out;
+  for (char c : text) {
+    if (c == '\n') out += '\r';
+    out += c;
+  }
+  return out;
+}
+
 std::string PackedScriptText(const std::string& path) {
   std::ifstream file(path, std::ios::binary);
   std::stringstream text;

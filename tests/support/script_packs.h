@@ -21,6 +21,9 @@ const std::string& ScriptPackFolder();
 // reads as streams, which take members as stored).
 void WriteScriptPack(const std::string& folder, const CPackMembers& members, bool compress = true);
 
+// The text with every LF made CR LF (the line ends the engine's readers take).
+std::string WithCrLf(const std::string& text);
+
 // A script kept in the source tree (UTF-8, LF line ends) as the build packs it: Shift-JIS with
 // CR LF line ends. An unreadable file gives an empty text.
 std::string PackedScriptText(const std::string& path);

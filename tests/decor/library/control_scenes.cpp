@@ -26,15 +26,6 @@ class LogButton {
 }
 )";
 
-std::string WithCrLf(const std::string& text) {
-  std::string out;
-  for (char c : text) {
-    if (c == '\n') out += '\r';
-    out += c;
-  }
-  return out;
-}
-
 std::string OpaquePng(int width, int height) {
   CSurface picture;
   picture.CreateFilled(width, height, 0xFF000000u);

@@ -10,8 +10,6 @@
 
 namespace velmora_test {
 
-// The text with every LF made CR LF.
-std::string WithCrLf(const std::string& text);
 // An opaque PNG of that size.
 std::string OpaquePng(int width, int height);
 

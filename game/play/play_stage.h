@@ -1,0 +1,205 @@
+#pragma once
+// CPlayStage: the screen on which the story is read. Two sub-stages run side by side under its
+// root: "Game" runs the scene script (pictures, text, voices, choices) and "Menu" runs the layout
+// script "General/Menu/Game.txt" (the control bar, the icons, the menus and their boxes). The
+// screen is a state machine whose states are the reading modes (reading, skip, choice, controls
+// disabled, short skip) and the open menus; every change runs a labelled entry of the layout, so
+// the look of a change belongs to the layout while the rules live here.
+//
+// The reading rules (reading_modes.cpp): the play speed is the "Game" sub-stage's tempo; the auto
+// mode and its speed ladder (1, 2, 4, 8, 16, 32) are shared by every play screen of the run; key
+// waits show the wait icon or are skipped through; read text may start a skip by itself; input is
+// turned into commands through the player's key map. Every command, from the scripts or from the
+// input, goes through OnAction: the system commands, then those of the current state, then the
+// menu commands (OnMenuCommand, the menus' own hook).
+
+#include <cstdint>
+#include <string>
+
+#include "game/stage/game_stage.h"
+#include "platform/message_listener.h"
+
+class CSubStage;
+
+// The kind a play screen answers (the scene flow tests for it).
+inline constexpr int kPlayStageKind = 9;
+
+// The states of the play screen besides the engine's 0 and 1 (a change in progress).
+enum : int {
+  kPlayReading = 100,
+  kPlaySkip = 101,
+  kPlayChoice = 102,
+  kPlayControlDisabled = 103,
+  kPlayShortSkip = 108,
+};
+
+// The shared auto mode.
+inline constexpr int kAutoOff = 1;
+inline constexpr int kAutoOn = 2;
+
+// The key-map action code of an input message: a button press (the left, right and middle
+// buttons read their key-map entries), a wheel notch (toward the player or away), or a key press
+// (the key map's action of the key). -1 when the message is no such input.
+int ActionCodeOfMessage(uint32_t message, platform::WPARAM wParam);
+
+class CPlayStage : public CGameStage {
+ public:
+  // The screen of the scene script and its entry; not in memory mode.
+  CPlayStage(const CFilePath& sceneFile, const CCommandValue& entry);
+  ~CPlayStage() override;
+
+  // The next scene in the same screen: the "Game" sub-stage runs the file from the entry ("Main"
+  // when it has no name), emptied first when removeDecors is set.
+  void ContinueScene(const CFilePath& sceneFile, const CCommandValue& entry, bool removeDecors);
+
+  // A scene replayed from the gallery (set by the scene flow after construction).
+  void SetMemoryMode(bool memory) { m_memoryMode = memory; }
+  bool IsMemoryMode() const { return m_memoryMode; }
+
+  // The auto mode shared by every play screen of the run (kAutoOff or kAutoOn) and its speed.
+  static int GetAutoMode();
+  static float GetAutoSpeed();
+  // Sets both without running anything (the scene flow switches auto off before a run; tests).
+  static void SetSharedAutoMode(int mode, float speed);
+
+  // The speed factor of the scene (1.0 at start, 0 while stopped) and whether it is the tempo
+  // itself rather than a factor of the configured GameSpeed.
+  float GetSpeedFactor() const { return m_speedFactor; }
+  bool IsSpeedAbsolute() const { return m_absoluteSpeed; }
+  bool IsKeyWaitShown() const { return m_keyWaitShown; }
+  bool IsControlBarHidden() const { return m_controlHidden; }
+
+  // ---- CStageBase, CStage and CScriptStage ----
+
+  std::unique_ptr<CStageBase> Clone() const override;
+  // The screen's update, then idling of the control bar, then the end of the scene.
+  void Update(unsigned elapsedMs) override;
+  // A "Load" of the called screen goes on to this screen's caller; the Skip button is updated.
+  void OnReturned(CStageBase& self, const std::string& result) override;
+  // The frame clock's sound sync is cleared and every sound channel released.
+  void OnRetired() override;
+  int GetStageKind() const override { return kPlayStageKind; }
+  // Builds the two sub-stages, applies the shared auto mode and enters reading.
+  void RunStartScript(const CFilePath& file, const CCommandValue& command) override;
+  // The sound steps by the elapsed time scaled by the speed factor (unless "SoundGlobalize"),
+  // the decors by the elapsed time.
+  void Tick(unsigned elapsedMs) override;
+  int PreMessageHook(platform::WindowHandle window, uint32_t message, platform::WPARAM wParam,
+                     platform::LPARAM lParam) override;
+  int PostMessageHook(platform::WindowHandle window, uint32_t message, platform::WPARAM wParam,
+                      platform::LPARAM lParam) override;
+  // The entries of the state changes are labels of the "Menu" sub-stage's layout: true when it
+  // has the label and started it.
+  bool RunEntry(const CCommandValue& command) override;
+  bool IsEntryFinished() override;
+  void OnEnterState(int state) override;
+  void OnLeaveState(int state) override;
+
+  // ---- CGameStage ----
+
+  void OnAction(const CCommandValue& command) override;
+  // "IsMemoryMode" answers the memory mode; every other name bool false.
+  CVariant GetProperty(const std::string& name) override;
+
+  // ---- CExecutionContext, as the scene reaches it through the "Game" sub-stage ----
+
+  bool IsReadyAllowed() override;
+  // A statement of the scene begins (its text position is marked) and ends (read).
+  void EnterStatement(const CScriptPosition& position) override;
+  void LeaveStatement(const CScriptPosition& position) override;
+  void OnTextLogged(const std::string& key, const std::string& markup, const CFilePath& voice,
+                    bool bracketed, bool sameKey) override;
+  void OnWaitKeyBegin() override;
+  void OnWaitKeyEnd() override;
+  // Inputs decide when the key map gives them the decide action.
+  bool IsWaitKeyMessage(int code) override { return IsDecideMouse(code); }
+  bool IsWaitKeyKey(int virtualKey) override { return IsDecideKey(virtualKey); }
+  bool IsSelectMessage(int code) override { return IsDecideMouse(code); }
+  bool IsSelectKey(int virtualKey) override { return IsDecideKey(virtualKey); }
+  void OnSelectBegin() override;
+  void ChoiceMade() override;
+  void ChoiceEnded() override;
+
+ protected:
+  // The menu commands, last in the dispatch: taken or not. Nothing here; the menus fill it in.
+  virtual bool OnMenuCommand(const CCommandValue& command) { return false; }
+  // The sub-stage under the root of that name, or null when there is none.
+  CSubStage* FindSubStage(const char* name);
+
+  // ---- Speed ----
+
+  void SetSpeed(float factor);
+  void SetSpeedAbsolute(float speed);
+  void Stop();
+  void RefreshSpeed();
+  void ApplySpeed(float tempo);
+
+  // ---- Auto mode, control bar and icons ----
+
+  // Runs the entry (when named), stores the shared mode and speed, updates the Auto button and,
+  // in reading, the speed and the scene's wait.
+  void SetAutoMode(int mode, float speed, const CCommandValue& entry);
+  void EndAuto();
+  void SetControlBar(bool enabled);
+  void LockControlButtons(bool lock);
+  void ShowControl();
+  void ShowWaitIcon(bool show);
+  void SetIconTempo(float tempo);
+  void UpdateSkipButton();
+
+  // ---- Commands ----
+
+  // Sends a command by name to OnAction.
+  void SendCommand(const char* name);
+  bool OnSystemCommand(const CCommandValue& command);
+  bool OnStateCommand(const CCommandValue& command);
+
+ private:
+  // The steps of the auto commands of reading and choice.
+  void StepAutoUp();
+  void StepAutoDown();
+  void ToggleAutoMax();
+  // Skip begins (the commands "Skip" and "AutoSkip").
+  void BeginSkip(bool automatic);
+  // The command "EndSkip" with its parameters.
+  CCommandValue EndSkipEntry(bool autoFlag, bool withSound, bool soundFlag) const;
+  // Reading, choice and skip input: handled or not.
+  int OnReadingInput(uint32_t message, platform::WPARAM wParam);
+  int OnChoiceInput(uint32_t message, platform::WPARAM wParam);
+  int OnSkipInput(uint32_t message, platform::WPARAM wParam);
+  // The message's action code for reading and choice input: a left click over the Auto button is
+  // left to the button (-1).
+  int ReadingActionCode(uint32_t message, platform::WPARAM wParam);
+  // The commands of the actions reading and choice share; false for an action neither takes.
+  bool SendSharedActionCommand(int action);
+  bool IsDecideMouse(int code) const;
+  bool IsDecideKey(int virtualKey) const;
+  bool IsAutoOn() const;
+  bool IsQuickSaveAllowed() const;
+  // The "Game" sub-stage's wait ends (a key wait); its auto-wait switch stops when asked.
+  void ReleaseGameWait(bool stopSwitch);
+  // A message command to the decors the pattern names under the root.
+  void SendDecorMessage(const std::string& pattern, const char* name);
+  // An opacity fade of the decors the pattern names.
+  void FadeDecor(const std::string& pattern, double alpha, unsigned timeMs);
+  // The three 300 ms value actions of a state's entry.
+  void TweenSubStages(double gameText, double gameValue, double menuValue);
+
+  // The scene the screen runs: the one it was made with, then the one ContinueScene names.
+  CFilePath m_sceneFile;
+  CCommandValue m_sceneEntry;
+  bool m_memoryMode = false;
+  CFilePath m_layoutPath;
+  float m_speedFactor = 1.0f;
+  bool m_keyWaitShown = false;
+  bool m_absoluteSpeed = false;
+  bool m_herePassed = false;
+  // "SoundGlobalize": the sound steps with the unscaled time.
+  bool m_soundGlobalized = false;
+  bool m_keyWaitsAllowed = false;
+  bool m_skipStartedAutomatically = false;
+  bool m_autoSkipHeldBack = false;
+  // Milliseconds without input while the control bar shows.
+  unsigned m_idleMs = 0;
+  bool m_controlHidden = false;
+};

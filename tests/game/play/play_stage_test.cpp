@@ -1,0 +1,365 @@
+// The play screen on 20 ms frames: its states and the entries of its layout, the reading modes,
+// the input through the key map, idling of the control bar, the speed of its sound, and the play
+// variables across saves.
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <fstream>
+#include <functional>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "decor/core/decor.h"
+#include "decor/core/sub_stage.h"
+#include "foundation/file_path.h"
+#include "game/data/game_config.h"
+#include "game/data/key_map.h"
+#include "game/data/play_data.h"
+#include "game/play/play_stage.h"
+#include "platform/window_messages.h"
+#include "raster/image_png.h"
+#include "raster/surface.h"
+#include "tests/game/support/game_screen_runner.h"
+#include "tests/support/golden_pictures.h"
+
+namespace {
+
+constexpr unsigned kFrameMs = 20;
+
+// The layout "General/Menu/Game.txt": the four control buttons (a push raises the button's
+// command, the Auto button notes its press lock), the icons, and the entries of the states.
+constexpr const char* kLayout = R"(
+class CommandButton {
+  string $order = "";
+  method CommandButton(string $o = "") { operate $order = $o; }
+  method ButtonPush() { System(order = @Command(name = $order)); }
+}
+class AutoButton {
+  method AutoButton() { CreateImage(name = "pic", image = "button.png"); }
+  method ButtonPush() { System(order = @Auto()); }
+  method ButtonPressLock() { Note(v = "Lock"); }
+  method ButtonPressRelease() { Note(v = "Release"); }
+}
+motion Main() {
+  CreateNode(name = "Control", y = 560);
+  CreateImage(name = "Control/Bar", image = "bar.png");
+  CreateObject(name = "Control/Auto", x = 700, y = 8, class = @AutoButton());
+  CreateObject(name = "Control/Skip", class = @CommandButton(o = "Skip"));
+  CreateNode(name = "Icon");
+  CreateImage(name = "Icon/WaitIcon", x = 760, y = 520, image = "icon.png", alpha = 0%);
+  CreateNode(name = "Icon/Question");
+  Enter(to = "Control", subject = "Group");
+  Enter(to = "Icon", subject = "Group");
+}
+motion ToSkip() {}
+motion EndSkip(bool $auto = false, float $speed = 1.0, bool $sound = false) {}
+motion ToAuto(float $speed = 1.0) {}
+motion ReverseAuto(float $speed = 1.0) {}
+motion ToAutoMax(float $speed = 1.0) {}
+motion EndAuto() {}
+)";
+
+// A PNG of one colour.
+std::string FilledPng(int width, int height, std::uint32_t colour) {
+  CSurface picture;
+  picture.CreateFilled(width, height, colour);
+  std::vector<unsigned char> bytes;
+  EncodePng(picture, bytes);
+  return std::string(bytes.begin(), bytes.end());
+}
+
+// The layout with its pictures: a dark bar along the bottom, a light Auto button on it, a red
+// wait icon above its right end.
+velmora_test::CPackMembers LayoutPack() {
+  return {{"Game.txt", velmora_test::WithCrLf(kLayout)},
+          {"bar.png", FilledPng(800, 40, 0xFF203040u)},
+          {"button.png", FilledPng(80, 24, 0xFFC0C8D0u)},
+          {"icon.png", FilledPng(24, 24, 0xFFE03020u)}};
+}
+
+std::string DescribeValue(const CVariant& value) {
+  switch (value.GetKind()) {
+    case kKindBool: return value.GetBool() ? "true" : "false";
+    case kKindInt: return std::to_string(value.GetInt());
+    case kKindFloat: {
+      std::ostringstream text;
+      text << value.GetFloat();
+      return text.str();
+    }
+    default: return "?";
+  }
+}
+
+// "Name" or "Name(a = 1, b = true)".
+std::string DescribeCommand(const CCommandValue& command) {
+  std::string text = command.GetName();
+  for (int index = 0; index < command.GetParamCount(); ++index) {
+    text += index == 0 ? "(" : ", ";
+    const CCommandParam* param = command.GetParam(index);
+    text += param->GetName() + " = " + DescribeValue(param->Value());
+  }
+  return command.GetParamCount() > 0 ? text + ")" : text;
+}
+
+// A play screen that traces the states it enters and the layout entries it runs, and records
+// every command it hears ("Name" alone, or with the parameters of a command button's order).
+class CTracingPlayStage : public CPlayStage {
+ public:
+  using CPlayStage::CPlayStage;
+
+  bool RunEntry(const CCommandValue& command) override {
+    const bool ran = CPlayStage::RunEntry(command);
+    if (ran) trace.push_back("entry " + DescribeCommand(command));
+    return ran;
+  }
+  void OnEnterState(int state) override {
+    trace.push_back("state " + std::to_string(state));
+    CPlayStage::OnEnterState(state);
+  }
+  void OnAction(const CCommandValue& command) override {
+    // A command button names its command in its order.
+    if (command.GetName() == "Command") {
+      const CCommandParam* name = command.FindParam("name");
+      CPlayStage::OnAction(CCommandValue(name->Value().GetString()));
+      return;
+    }
+    commands.push_back(command.GetName());
+    CPlayStage::OnAction(command);
+  }
+
+  std::vector<std::string> trace;
+  std::vector<std::string> commands;
+};
+
+bool Contains(const std::vector<std::string>& list, const std::string& item) {
+  return std::find(list.begin(), list.end(), item) != list.end();
+}
+
+// Every player data object is fresh for each screen (the runner resets them); the shared auto
+// mode is the run's and is reset here.
+class PlayScreen {
+ public:
+  // autoSpeed 0 starts with auto off.
+  explicit PlayScreen(const std::string& scene, const std::string& declarations = std::string(),
+                      const std::function<void(CGameConfigValues&)>& configure = {},
+                      float autoSpeed = 0.0f, const velmora_test::CPackMembers& sceneFiles = {})
+      : runner(declarations) {
+    CPlayStage::SetSharedAutoMode(autoSpeed > 0.0f ? kAutoOn : kAutoOff,
+                                  autoSpeed > 0.0f ? autoSpeed : 1.0f);
+    velmora_test::WriteScriptPack("General/Menu", LayoutPack());
+    scenePath = velmora_test::PackMainScript(velmora_test::WithCrLf(scene), sceneFiles);
+    auto made = std::make_unique<CTracingPlayStage>(CFilePath(scenePath), CCommandValue("Main"));
+    // The configuration is read as the first game screen is built, so it is edited after.
+    if (configure) {
+      CGameConfigValues values;
+      GameConfig().CopyTo(values);
+      configure(values);
+      GameConfig().Assign(values);
+    }
+    stage = &runner.Start(std::move(made));
+  }
+
+  void Frames(int count) { runner.RunFrames(kFrameMs, count); }
+  // The pointer moves to the point of the picture.
+  void MoveTo(int x, int y) {
+    runner.shell.cursorX = x;
+    runner.shell.cursorY = y;
+    runner.SendMessage(platform::WM_MOUSEMOVE, 0, static_cast<platform::LPARAM>(y << 16 | x));
+  }
+  CSubStage& Game() { return *static_cast<CSubStage*>(Root().FindDescendant("Game")); }
+  CDecor& Root() { return *stage->GetRootDecor(); }
+  // The notes without their times.
+  std::vector<std::string> Notes() const {
+    std::vector<std::string> names;
+    for (const std::string& note : runner.notes) names.push_back(note.substr(0, note.find('@')));
+    return names;
+  }
+  // The notes of the scene (those of the layout's Auto button left out), with their times.
+  std::vector<std::string> SceneNotes() const {
+    std::vector<std::string> scene;
+    for (const std::string& note : runner.notes) {
+      if (note.rfind("Lock@", 0) != 0 && note.rfind("Release@", 0) != 0) scene.push_back(note);
+    }
+    return scene;
+  }
+
+  ~PlayScreen() {
+    for (const platform::MessageBoxRequest& box : runner.headless.messageBoxes.Shown())
+      ADD_FAILURE() << "box: " << box.caption << " " << box.text;
+  }
+
+  game_test::CGameScreenRunner runner;
+  std::string scenePath;
+  CTracingPlayStage* stage = nullptr;
+};
+
+}  // namespace
+
+// The screen answers its kind and its memory mode to the scene flow and to the scripts.
+TEST(PlayStageTest, AnswersKindAndMemoryMode) {
+  game_test::CGameScreenRunner runner;
+  auto stage = velmora_test::ScriptStage<CPlayStage>("motion Main() { WaitKey(); }");
+  EXPECT_EQ(stage->GetStageKind(), 9);
+  EXPECT_FALSE(stage->GetProperty("IsMemoryMode").GetBool());
+  stage->SetMemoryMode(true);
+  EXPECT_TRUE(stage->GetProperty("IsMemoryMode").GetBool());
+  EXPECT_FALSE(stage->GetProperty("IsMemory").GetBool());
+}
+
+// One scene read through: reading, a skip over read text that unread text ends, a choice that
+// leaves a return mark. The states and entries are kept as a text golden.
+TEST(PlayStageTest, TracesStatesAndEntriesOfOneScene) {
+  PlayScreen screen(R"(
+motion Main() {
+  int $i = 0;
+  while ($i < 3) { operate $i += 1; WaitKey(); }
+  CreateNode(name = "a");
+  CreateNode(name = "b");
+  select { case "a": Note(v = "a"); case "b": Note(v = "b"); }
+  WaitKey();
+}
+)");
+  // A scene history, so that a choice has a scene to go back to.
+  PlayData().BeginScene();
+  screen.Frames(1);
+  screen.stage->trace.push_back("-- click");
+  screen.runner.Click(10, 10);
+  screen.Frames(2);
+  // The second turn of the loop is read text: the Skip key skips it, up to the unread text after
+  // the loop.
+  screen.stage->trace.push_back("-- Skip key");
+  screen.runner.PressKey(platform::VK_SHIFT);
+  screen.Frames(2);
+  screen.stage->trace.push_back("-- Tab, Enter");
+  screen.runner.PressKey(platform::VK_TAB);
+  screen.runner.PressKey(platform::VK_RETURN);
+  screen.Frames(2);
+  EXPECT_TRUE(Contains(screen.Notes(), "a"));
+  EXPECT_FALSE(Contains(screen.Notes(), "b"));
+  EXPECT_EQ(PlayData().GetReturnMarkCount(), 1);
+
+  std::string trace;
+  for (const std::string& line : screen.stage->trace) trace += line + "\n";
+  const std::string golden = velmora_test::GoldenPath("game/play/goldens/reading_trace.txt");
+  if (velmora_test::IsUpdatingGoldens()) {
+    std::ofstream(golden, std::ios::binary) << trace;
+  } else {
+    std::ifstream file(golden, std::ios::binary);
+    std::stringstream expected;
+    expected << file.rdbuf();
+    EXPECT_EQ(trace, expected.str());
+  }
+}
+
+// The Auto key climbs the ladder 1, 2, 4, 8, 16, 32 from off and stays at 32, where the Auto
+// button is locked; ReverseAuto walks back down and then switches auto off.
+TEST(PlayStageTest, AutoKeyClimbsTheLadderAndReverseAutoWalksBack) {
+  PlayScreen screen("motion Main() { WaitKey(); WaitKey(); }", "",
+                    [](CGameConfigValues& values) { values.autoWait = 60000; });
+  screen.Frames(1);
+  std::vector<float> speeds;
+  for (int press = 0; press < 7; ++press) {
+    screen.runner.PressKey(platform::VK_CONTROL);
+    screen.Frames(1);
+    ASSERT_EQ(CPlayStage::GetAutoMode(), kAutoOn);
+    speeds.push_back(CPlayStage::GetAutoSpeed());
+    EXPECT_EQ(screen.Notes().back(), press >= 5 ? "Lock" : "Release") << press;
+    EXPECT_FLOAT_EQ(static_cast<float>(screen.Game().GetTempo()), speeds.back()) << press;
+  }
+  EXPECT_EQ(speeds, (std::vector<float>{1, 2, 4, 8, 16, 32, 32}));
+  EXPECT_EQ(screen.stage->trace.back(), "entry ToAuto(speed = 32)");
+
+  speeds.clear();
+  for (int press = 0; press < 6; ++press) {
+    screen.stage->OnAction(CCommandValue("ReverseAuto"));
+    speeds.push_back(CPlayStage::GetAutoMode() == kAutoOn ? CPlayStage::GetAutoSpeed() : 0.0f);
+  }
+  EXPECT_EQ(speeds, (std::vector<float>{16, 8, 4, 2, 1, 0}));
+  EXPECT_EQ(screen.stage->trace.back(), "entry EndAuto");
+  EXPECT_EQ(screen.Notes().back(), "Release");
+}
+
+// In auto mode a key wait lets the scene run on at once with AutoWait 0, and after AutoWait ms
+// of scene time otherwise: the script resumes in the frame that reaches them.
+TEST(PlayStageTest, AutoModeWaitsAutoWaitAtEachKeyWait) {
+  const std::string scene =
+      R"(motion Main() { WaitKey(); Note(v = "1"); WaitKey(); Note(v = "2"); })";
+  {
+    PlayScreen screen(
+        scene, "", [](CGameConfigValues& values) { values.autoWait = 0; }, 1.0f);
+    screen.Frames(1);
+    EXPECT_EQ(screen.SceneNotes(), (std::vector<std::string>{"1@0", "2@0"}));
+  }
+  {
+    PlayScreen screen(
+        scene, "", [](CGameConfigValues& values) { values.autoWait = 1500; }, 1.0f);
+    screen.Frames(74);
+    EXPECT_TRUE(screen.SceneNotes().empty());
+    screen.Frames(1);
+    EXPECT_EQ(screen.SceneNotes(), (std::vector<std::string>{"1@1500"}));
+    screen.Frames(75);
+    EXPECT_EQ(screen.SceneNotes(), (std::vector<std::string>{"1@1500", "2@3000"}));
+  }
+}
+
+// Input through the key map (the defaults: left button decide, middle none, right HideText,
+// wheel toward ShortSkip, away BackLog, Ctrl Auto), in reading at a key wait and in skip.
+TEST(PlayStageTest, InputActsThroughTheKeyMap) {
+  using platform::WM_MBUTTONDOWN;
+  using platform::WM_RBUTTONDOWN;
+  struct Row {
+    const char* what;
+    bool skip;
+    std::function<void(game_test::CGameScreenRunner&)> input;
+    const char* command;  // the command the input sent ("" for none)
+    int state;            // the state right after the input
+    bool waitEnded;
+    int autoMode;
+  };
+  const auto click = [](game_test::CGameScreenRunner& r) { r.Click(10, 10); };
+  const auto middle = [](game_test::CGameScreenRunner& r) { r.SendMessage(WM_MBUTTONDOWN, 0, 0); };
+  const Row rows[] = {
+      {"left click", false, click, "", 100, true, kAutoOff},
+      {"right click", false, [](auto& r) { r.SendMessage(WM_RBUTTONDOWN, 0, 0); }, "HideText", 100,
+       false, kAutoOff},
+      {"wheel toward", false, [](auto& r) { r.Wheel(-120); }, "ShortSkip", 108, true, kAutoOff},
+      {"wheel away", false, [](auto& r) { r.Wheel(120); }, "BackLog", 100, false, kAutoOff},
+      {"arrow key", false, [](auto& r) { r.PressKey(platform::VK_DOWN); }, "OK", 100, true,
+       kAutoOff},
+      {"middle button", false, middle, "", 100, false, kAutoOff},
+      {"click in skip", true, click, "Manual", 100, true, kAutoOff},
+      {"Auto key in skip", true, [](auto& r) { r.PressKey(platform::VK_CONTROL); }, "Cancel", 100,
+       true, kAutoOn},
+      {"middle button in skip", true, middle, "Manual", 100, true, kAutoOff},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.what);
+    // Auto is on in skip, so that what ends the skip shows whether it ends auto too.
+    PlayScreen screen(
+        R"(motion Main() { WaitKey(); Note(v = "after"); Wait(time = 100); WaitKey(); })", "",
+        [](CGameConfigValues& values) {
+          values.isFullSkip = true;
+          values.autoWait = 60000;
+        },
+        row.skip ? 1.0f : 0.0f);
+    if (row.skip) {
+      screen.stage->OnAction(CCommandValue("Skip"));
+      ASSERT_EQ(screen.stage->GetState(), 101);
+    }
+    screen.Frames(1);
+    screen.stage->commands.clear();
+    row.input(screen.runner);
+    EXPECT_EQ(screen.stage->commands, row.command[0] != '\0' ? std::vector<std::string>{row.command}
+                                                             : std::vector<std::string>{});
+    EXPECT_EQ(screen.stage->GetState(), row.state);
+    EXPECT_EQ(CPlayStage::GetAutoMode(), row.autoMode);
+    // A wait that heard its input ends as its frame ends; the scene goes on in the next.
+    screen.Frames(2);
+    EXPECT_EQ(Contains(screen.Notes(), "after"), row.waitEnded);
+    // A short skip lasts until the next key wait.
+    EXPECT_EQ(screen.stage->GetState(), 100);
+  }
+}
