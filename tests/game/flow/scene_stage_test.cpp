@@ -17,7 +17,9 @@
 #include "game/data/play_data.h"
 #include "game/flow/scene_play_link.h"
 #include "game/flow/scene_stage.h"
+#include "game/game_layer.h"
 #include "game/play/play_stage.h"
+#include "game/saveload/scene_flow_link.h"
 #include "game/stage/game_stage.h"
 #include "platform/window_messages.h"
 #include "script/values/eval_context.h"
@@ -345,11 +347,15 @@ TEST_F(SceneStageTest, LoadedGameResumesAtItsScenePoint) {
   }
   link.made.clear();
   {
+    InstallGameLayer();
     auto runner = Runner(flow, scenes);
     game_test::WriteWhole(runner->UserFile("Play0001.dat"), saved);
     CStandInTitle& title = runner->Start(std::make_unique<CStandInTitle>());
     ASSERT_EQ(PlayData().Load(CFilePath("UserData\\Play0001.dat")), 0);
-    title.JumpStage(Flow());
+    // The flow the game layer gives the save and load screen for a load made from the title.
+    const CSceneFlowMaker makeFlow = GetSceneFlowMaker();
+    ASSERT_NE(makeFlow, nullptr);
+    title.JumpStage(makeFlow(CFilePath("System\\Scene.ssc")));
     runner->PressKey(platform::VK_RETURN);
     runner->RunFrame(16);
     EXPECT_EQ(Notes(*runner), (CLines{"S02B"}));
