@@ -5,6 +5,7 @@
 #include "game/flow/scene_stage.h"
 #include "game/saveload/scene_flow_link.h"
 #include "game/script/game_compiler.h"
+#include "game/title/title_stage.h"
 
 namespace {
 
@@ -21,4 +22,5 @@ void InstallGameLayer() {
   // arguments became known, modules loaded on demand) of the game's screens.
   InstallGameScript();
   SetSceneFlowMaker(&MakeSceneFlow);
+  SetTitleStageMaker(&MakeTitleStage);
 }

@@ -1,0 +1,3 @@
+# The title screen: the opening, the title menu and the screens it starts.
+target_sources(game PRIVATE
+  ${CMAKE_CURRENT_LIST_DIR}/title/title_stage.cpp)

@@ -1,0 +1,88 @@
+#include "game/title/title_stage.h"
+
+#include <memory>
+
+#include "decor/core/stage_manager.h"
+#include "game/data/play_data.h"
+#include "game/flow/scene_stage.h"
+#include "game/gallery/gallery_stage.h"
+#include "game/saveload/save_load_stage.h"
+#include "platform/window_messages.h"
+
+namespace {
+
+// The wheel's delta of one notch.
+constexpr int kWheelNotch = 120;
+
+}  // namespace
+
+CTitleStage::CTitleStage(bool longOpening)
+    : CGameStage(CFilePath(), CCommandValue("Main")), m_longOpening(longOpening) {}
+
+void CTitleStage::Start(CStageManager& manager) {
+  CGameStage::Start(manager);
+  m_phase = kPhaseOpening;
+  RunStartScript(CFilePath(kLayoutFile),
+                 CCommandValue(m_longOpening ? kLongOpening : kShortOpening));
+}
+
+void CTitleStage::ShowMainMenu() {
+  m_phase = kPhaseMenu;
+  EndWait();
+  RunStartScript(CFilePath(kLayoutFile), CCommandValue(kMenuEntry));
+}
+
+void CTitleStage::Update(unsigned elapsedMs) {
+  UpdateWithFastForward(elapsedMs);
+  if (m_phase == kPhaseOpening && IsEntryFinished()) ShowMainMenu();
+}
+
+int CTitleStage::PreMessageHook(platform::WindowHandle window, uint32_t message,
+                                platform::WPARAM wParam, platform::LPARAM lParam) {
+  const int answer = CGameStage::PreMessageHook(window, message, wParam, lParam);
+  if (answer != 0 || m_phase != kPhaseOpening) return answer;
+  switch (message) {
+    case platform::WM_LBUTTONDOWN:
+    case platform::WM_RBUTTONDOWN:
+    case platform::WM_MBUTTONDOWN:
+    case platform::WM_KEY_PRESSED: ShowMainMenu(); return 1;
+    case platform::WM_MOUSEWHEEL:
+      // A part of a notch (a fine-grained wheel) is swallowed without skipping.
+      if (platform::SignedHiWord(wParam) / kWheelNotch != 0) ShowMainMenu();
+      return 1;
+    default: return 0;
+  }
+}
+
+void CTitleStage::OnAction(const CCommandValue& command) {
+  const std::string& name = command.GetName();
+  if (name == "Start") {
+    // Always a new play-through: the flow must not resume the scene point of a play loaded
+    // earlier in the run.
+    PlayData().Reset();
+    JumpToSceneFlow();
+  } else if (name == "Load") {
+    CallStage(std::make_unique<CSaveLoadStage>(nullptr, false));
+  } else if (name == "Gallery") {
+    CallStage(std::make_unique<CGalleryStage>());
+  } else if (name == "Exit") {
+    RequestExit();
+  }
+}
+
+void CTitleStage::OnReturned(CStageBase& self, const std::string& result) {
+  CGameStage::OnReturned(self, result);
+  if (result == "Load") {
+    JumpToSceneFlow();
+  } else {
+    JumpStage(std::make_unique<CTitleStage>(false));
+  }
+}
+
+void CTitleStage::JumpToSceneFlow() {
+  JumpStage(std::make_unique<CSceneStage>(CFilePath(kSceneList)));
+}
+
+std::unique_ptr<CStageBase> MakeTitleStage(bool longOpening) {
+  return std::make_unique<CTitleStage>(longOpening);
+}
