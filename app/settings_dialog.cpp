@@ -46,15 +46,7 @@ int g_selectedPage = 0;
 
 DialogControl Control(int id, ControlKind kind, const char* utf8, int x, int y, int width,
                       int height) {
-  DialogControl control;
-  control.id = id;
-  control.kind = kind;
-  control.text = ShiftJisFromUtf8(utf8);
-  control.x = x;
-  control.y = y;
-  control.width = width;
-  control.height = height;
-  return control;
+  return MakeDialogControl(id, kind, utf8, x, y, width, height);
 }
 
 // A check box of the system page and the value it stands for.
@@ -197,6 +189,19 @@ bool CommandSystemPage(CSettingsDialog& dialog, int page, uint32_t message, uint
 }  // namespace
 
 // ---- Control helpers ----
+
+DialogControl MakeDialogControl(int id, ControlKind kind, const char* utf8Text, int x, int y,
+                                int width, int height) {
+  DialogControl control;
+  control.id = id;
+  control.kind = kind;
+  control.text = ShiftJisFromUtf8(utf8Text);
+  control.x = x;
+  control.y = y;
+  control.width = width;
+  control.height = height;
+  return control;
+}
 
 void SetDlgItemCheck(platform::CDialog& dialog, int page, int id, bool checked) {
   DialogControl* control = dialog.Find(page, id);

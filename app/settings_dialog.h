@@ -94,6 +94,10 @@ class CSystemSettingsDialog : public CSettingsDialog {
 
 // ---- Control helpers of the pages; a missing control is left alone ----
 
+// A control of a page: its id, kind, text (UTF-8, kept as Shift-JIS) and rectangle in pixels.
+platform::DialogControl MakeDialogControl(int id, platform::ControlKind kind, const char* utf8Text,
+                                          int x, int y, int width, int height);
+
 // Checks or clears the box only when its state differs.
 void SetDlgItemCheck(platform::CDialog& dialog, int page, int id, bool checked);
 // Sets the text only when it differs, so a refresh causes no edit notifications.

@@ -13,7 +13,11 @@
 #include "foundation/file_system.h"
 #include "foundation/main_window_handle.h"
 #include "foundation/text_encoding.h"
+#include "game/data/game_config.h"
+#include "game/data/key_map.h"
+#include "game/settings/game_settings_dialog.h"
 #include "game/stage/reset_question.h"
+#include "game/title/title_stage.h"
 #include "platform/platform.h"
 #include "script/values/command_value.h"
 
@@ -23,14 +27,17 @@ constexpr const char* kCaption = "Velmora!";
 constexpr const char* kUserDataFolder = "UserData";
 constexpr const char* kDataDefinitionsFile = "System\\Data.def";
 constexpr const char* kSharedDataFile = "UserData\\Share.dat";
-constexpr const char* kTitleScript = "General\\Title\\Title.txt";
-constexpr const char* kTitleEntry = "TitleLong";
 // Where a failed write of the configuration is reported.
 constexpr int kShellFileId = 1;
 constexpr int kLineConfigSave = 245;
-// Where a failed write of the shared data at the end is reported.
-constexpr int kGameFileId = 2;
-constexpr int kLineSharedDataSave = 88;
+// Where the game application's failures are reported: the title that cannot be made, the shared
+// data at the end, the three files an accepted settings dialog writes.
+constexpr int kGameFileId = 3;
+constexpr int kLineTitleStage = 474;
+constexpr int kLineSharedDataSave = 515;
+constexpr int kLineSettingsConfig = 740;
+constexpr int kLineSettingsGameConfig = 742;
+constexpr int kLineSettingsKeyMap = 744;
 
 // Shows a box owned by nobody, in front of every window.
 platform::MessageBoxAnswer ShowBox(const char* caption, const std::string& utf8Text,
@@ -87,8 +94,38 @@ int CGameApplication::SaveData() {
 void CGameApplication::Begin() {
   GetStageManager().Shutdown();
   LoadSystemDefinitions();
-  GetStageManager().SetFirstStage(
-      std::make_unique<CStage>(CFilePath(kTitleScript), CCommandValue(kTitleEntry)));
+  std::unique_ptr<CStageBase> title = MakeTitleStage(true);
+  if (!title)
+    RaiseFatalError(kGameFileId, kLineTitleStage, 0, "Internal Error",
+                    ShiftJisFromUtf8("内部で不正な処理を行いました"));
+  GetStageManager().SetFirstStage(std::move(title));
+}
+
+void CGameApplication::RunSettingsDialog() {
+  CWindowApp* shell = GetApplication();
+  if (shell == nullptr) return;
+  CMainWindow* window = &shell->GetMainWindow();
+  CSystemConfig& config = SystemConfig();
+  window->StorePlacement(config);
+  CGameSettingsDialog dialog;
+  if (dialog.Run(window->GetHandle(), config, GameConfig(), KeyMap()) !=
+      CSettingsDialog::kButtonApply)
+    return;
+  config.Assign(dialog.GetValues());
+  GameConfig().Assign(dialog.GetGameValues());
+  KeyMap() = dialog.GetKeyMap();
+  window->SetClientSize(config.GetWidth(), config.GetHeight());
+  // Each file is written whatever became of the one before; a failure shows its box.
+  const CFilePath configFile = SystemConfigFile();
+  if (const int result = config.Save(configFile))
+    ReportSaveError(kGameFileId, kLineSettingsConfig, static_cast<unsigned>(result), configFile);
+  const CFilePath gameConfigFile(kGameConfigFile);
+  if (const int result = GameConfig().Save(gameConfigFile))
+    ReportSaveError(kGameFileId, kLineSettingsGameConfig, static_cast<unsigned>(result),
+                    gameConfigFile);
+  const CFilePath keyMapFile(kKeyMapFile);
+  if (const int result = KeyMap().Save(keyMapFile))
+    ReportSaveError(kGameFileId, kLineSettingsKeyMap, static_cast<unsigned>(result), keyMapFile);
 }
 
 void CGameShell::RunBody() {
@@ -106,8 +143,24 @@ void CGameShell::RunBody() {
     ShowEscaped(false, "Velmora! - 予期せぬシステムエラー", exception.GetMessage());
   } catch (const std::bad_alloc&) {
     ShowEscaped(true, "Velmora! - メモリエラー", ShiftJisFromUtf8("メモリの確保に失敗しました"));
+  } catch (const std::bad_exception& exception) {
+    ShowEscaped(true, "Velmora! - 予測不可能な例外エラー", exception.what());
+  } catch (const std::length_error& exception) {
+    ShowEscaped(true, "Velmora! - ロジックエラー(冗長エラー)", exception.what());
+  } catch (const std::out_of_range& exception) {
+    ShowEscaped(true, "Velmora! - ロジックエラー(範囲外参照)", exception.what());
+  } catch (const std::invalid_argument& exception) {
+    ShowEscaped(true, "Velmora! - ロジックエラー(無効な引数)", exception.what());
+  } catch (const std::domain_error& exception) {
+    ShowEscaped(true, "Velmora! - ロジックエラー(ドメインエラー)", exception.what());
   } catch (const std::logic_error& exception) {
     ShowEscaped(true, "Velmora! - ロジックエラー(不明なエラー)", exception.what());
+  } catch (const std::range_error& exception) {
+    ShowEscaped(true, "Velmora! - ランタイムエラー(範囲エラー)", exception.what());
+  } catch (const std::overflow_error& exception) {
+    ShowEscaped(true, "Velmora! - ランタイムエラー(オーバーフロー)", exception.what());
+  } catch (const std::underflow_error& exception) {
+    ShowEscaped(true, "Velmora! - ランタイムエラー(アンダーフロー)", exception.what());
   } catch (const std::runtime_error& exception) {
     ShowEscaped(true, "Velmora! - ランタイムエラー(不明なエラー)", exception.what());
   } catch (const std::exception& exception) {

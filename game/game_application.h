@@ -1,13 +1,12 @@
 #pragma once
-// The game's two application classes, in the provisional form that runs the first screen until
-// the game layer proper arrives. CGameShell is the window application: the window's settings,
-// the player's UserData folder and the engine configuration "UserData/Config.ini" (read at
-// start, written at the end), and a message box for every exception that escapes the game.
-// CGameApplication is the engine application: its first stage runs the title script
-// "General/Title/Title.txt" from its entry "TitleLong"; it loads the declarations of
-// "System/Data.def" and the share variables of "UserData/Share.dat" at the beginning and writes
-// them at the end. Before anything, the start-up sweeps the UserData folder of the temporary files
-// that writes interrupted by an earlier end of the program left behind.
+// The game's two application classes. CGameShell is the window application: the window's
+// settings, the player's UserData folder and the engine configuration "UserData/Config.ini" (read
+// at start, written at the end), and a message box for every exception that escapes the game.
+// CGameApplication is the engine application: its first stage is the title screen with the long
+// opening; it loads the declarations of "System/Data.def" and the share variables of
+// "UserData/Share.dat" at the beginning and writes them at the end, and its settings command runs
+// the game's settings dialog. Before anything, the start-up sweeps the UserData folder of the
+// temporary files that writes interrupted by an earlier end of the program left behind.
 
 #include "app/application.h"
 #include "app/window_app.h"
@@ -25,6 +24,11 @@ class CGameApplication : public CApplication {
   void LoadSystemDefinitions() override;
   // Writes "UserData/Share.dat"; a failure is shown with the save-error box. Its result.
   int SaveData() override;
+  // The game's settings dialog over the window; accepted, its three copies become the engine
+  // configuration, the game configuration and the key map, which are written to
+  // "UserData/Config.ini", "UserData/VLConfig.ini" and "UserData/Key.dat" (each whatever became
+  // of the one before). Cancelled, nothing changes.
+  void RunSettingsDialog() override;
 };
 
 class CGameShell : public CWindowApp {
