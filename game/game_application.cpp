@@ -168,6 +168,25 @@ void CGameShell::RunBody() {
   }
 }
 
+int CGameShell::RunShowingFailures() {
+  try {
+    return Run();
+  } catch (const CException_Internal&) {
+    // The player refused to go on at start-up, or the box was shown where it was raised.
+  } catch (const CException_Script&) {
+    ShowEscaped(true, "スクリプトエラー", ShiftJisFromUtf8("スクリプトの実行に失敗しました"));
+  } catch (const CException& exception) {
+    ShowEscaped(false, "Velmora! - 例外エラー", exception.GetMessage());
+  } catch (const std::bad_alloc&) {
+    ShowEscaped(true, "Velmora! - メモリエラー", ShiftJisFromUtf8("メモリの確保に失敗しました"));
+    throw;
+  } catch (const std::bad_exception&) {
+    ShowEscaped(true, "Velmora! - 予測不能例外エラー",
+                ShiftJisFromUtf8("予測不能な例外エラーです"));
+  }
+  return kRunStartupRefused;
+}
+
 int CGameShell::GetWindowSettings(CWindowSettings& settings) {
   settings.title = kCaption;
   settings.className = "KR07_GAME";

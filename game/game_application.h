@@ -35,6 +35,10 @@ class CGameShell : public CWindowApp {
  public:
   // What the game application's Run answered; -1 when it did not finish.
   int GetApplicationResult() const { return m_applicationResult; }
+  // Run, as the program's entry calls it: an exception that escapes the shell's own start-up is
+  // shown (an internal one was shown where it was raised, or needs no box) and the answer is then
+  // kRunStartupRefused; running out of memory is shown, then passed on.
+  int RunShowingFailures();
 
  protected:
   // Builds the game application and runs it; every exception that escapes is shown (an internal

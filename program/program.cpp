@@ -12,6 +12,7 @@
 #include "foundation/exception.h"
 #include "foundation/file_path.h"
 #include "foundation/file_system.h"
+#include "foundation/instance_guard.h"
 #include "foundation/os_folders.h"
 #include "game/game_application.h"
 #include "platform/console_backend.h"
@@ -146,6 +147,11 @@ bool PlaceFolders(const CRunOptions& options, std::string& error) {
   return true;
 }
 
+// The instance guard's name for a UserData folder: its absolute, normal path.
+std::string InstanceKeyOf(const std::string& userDataFolder) {
+  return std::filesystem::absolute(userDataFolder).lexically_normal().string();
+}
+
 // RunVelmora without its guard against running out of memory.
 int RunGuarded(const std::vector<std::string>& arguments, const CProgramHooks& hooks) {
   // Before anything else: a stop signal that comes while the run starts ends it like a later one.
@@ -187,6 +193,18 @@ int RunGuarded(const std::vector<std::string>& arguments, const CProgramHooks& h
   }
   if (hooks.afterInstall) hooks.afterInstall();
 
+  // One copy of the game at a time on a player's data: a second start brings the running copy's
+  // window to the front and ends without a window of its own.
+  const CInstanceGuard guard(false, InstanceKeyOf(OsPathOf(CFilePath("UserData"))));
+  if (!guard.IsFirstInstance()) {
+    std::fputs(
+        "velmora: the game already runs on this UserData folder; its window was brought "
+        "to the front\n",
+        stderr);
+    if (!headless) platform::sdl::ShutdownSdl();
+    return 0;
+  }
+
   InstallEngineLibraries();
   CHookedSession session(options, hooks, headlessPlatform);
   if (!session.Load(error)) {
@@ -199,12 +217,7 @@ int RunGuarded(const std::vector<std::string>& arguments, const CProgramHooks& h
     shell.SetFrameObserver(&session);
     session.Attach(shell);
     int shellResult = CWindowApp::kRunDone;
-    try {
-      shellResult = shell.Run();
-    } catch (const CException&) {
-      // The player refused to go on at start-up; the box said why.
-      shellResult = CWindowApp::kRunStartupRefused;
-    }
+    shellResult = shell.RunShowingFailures();
     std::string report;
     const int sessionResult = session.Finish(report);
     if (!report.empty()) std::fprintf(stderr, "velmora: %s\n", report.c_str());

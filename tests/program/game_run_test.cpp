@@ -19,19 +19,22 @@
 
 namespace {
 
-// Runs the game whose title motion "TitleLong" the script text holds (packed in the data folder
+// Runs the game whose title opening "TitleLong" the script text holds (packed in the data folder
 // <place>/Game, the player's data in <place>/UserData) for a number of frames, with message boxes
 // recorded; the captions of the boxes shown go to captions, their texts to texts when given.
 int RunTitle(const test_support::CTemporaryFolder& folder, const std::string& script,
              std::vector<std::string>& captions, int frames = 3,
              std::function<void(int)> beforeFrame = {}, const std::string& place = ".",
              std::vector<std::string>* texts = nullptr) {
+  // The title screen goes on to its menu once the opening "TitleLong" ends.
   CPackWriter title(5);
-  title.AddMember("Title.txt", script, false);
+  title.AddMember("Title.txt", script + "\r\nmotion TitleMain() { }\r\n", false);
   folder.Write(place + "/Game/General/Title.dat", title.Build("Title.dat"));
-  // The start-up reads the balloons' padding file; a game without it would be warned about.
+  // The start-up reads the balloons' padding file; a game without it would be warned about. The
+  // first game screen reads the voice table.
   CPackWriter system(5);
   system.AddMember("BalloonPadding.def", "", false);
+  system.AddMember("Voice.def", "", false);
   folder.Write(place + "/Game/System.dat", system.Build("System.dat"));
   CProgramHooks hooks;
   hooks.consoleBoxes = false;

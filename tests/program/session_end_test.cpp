@@ -11,6 +11,7 @@
 #include <cstring>
 #include <filesystem>
 #include <optional>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -74,6 +75,7 @@ SEndRun RunUntil(const test_support::CTemporaryFolder& folder, EEnd end, bool fa
   CPackWriter system(5);
   system.AddMember("BalloonPadding.def", "", false);
   system.AddMember("Data.def", kDeclarations, false);
+  system.AddMember("Voice.def", "", false);
   folder.Write("Game/System.dat", system.Build("System.dat"));
 
   platform::headless::CHeadlessPlatform& headless = platform::headless::InstallHeadless();
@@ -119,7 +121,9 @@ std::vector<std::string> Leftovers(const fs::path& userData) {
   std::vector<std::string> names;
   for (const auto& entry : fs::directory_iterator(userData)) {
     const std::string name = entry.path().filename().string();
-    if (name != "Share.dat" && name != "Config.ini" && name != "Info.txt") names.push_back(name);
+    static const std::set<std::string> kPlayerFiles = {"Share.dat", "Config.ini",  "Info.txt",
+                                                       "Key.dat",   "Passage.dat", "VLConfig.ini"};
+    if (!kPlayerFiles.contains(name)) names.push_back(name);
   }
   return names;
 }
