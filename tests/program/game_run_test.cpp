@@ -11,6 +11,8 @@
 #include <string>
 #include <vector>
 
+#include "foundation/exception.h"
+#include "foundation/text_encoding.h"
 #include "platform/headless/headless_platform.h"
 #include "program/program.h"
 #include "tests/support/permission_bound_run.h"
@@ -190,4 +192,25 @@ TEST(GameRunTest, UserDataFoldersThatRefuseReadingOrWriting) {
       EXPECT_NE(run->text.find(userData.string() + "/"), std::string::npos) << run->text;
     }
   }
+}
+
+// A script error that escapes the game during play shows its box; the end writes the
+// configuration but not the shared data, whose state the error may have left half changed.
+TEST(GameRunTest, EscapedScriptErrorWritesTheConfigurationOnly) {
+  test_support::CTemporaryFolder folder;
+  std::vector<std::string> captions;
+  std::vector<std::string> texts;
+  EXPECT_EQ(RunTitle(
+                folder, "motion TitleLong() { wait 100000; }", captions, 10,
+                [](int frame) {
+                  if (frame == 4) throw CException_Script("");
+                },
+                ".", &texts),
+            4);
+  ASSERT_EQ(captions.size(), 1u);
+  EXPECT_EQ(Utf8FromShiftJis(captions[0]), "Velmora! - 予期せぬスクリプトエラー");
+  ASSERT_EQ(texts.size(), 1u);
+  EXPECT_EQ(Utf8FromShiftJis(texts[0]), "スクリプトの実行に失敗しました");
+  EXPECT_TRUE(std::filesystem::exists(folder.File("UserData/Config.ini")));
+  EXPECT_FALSE(std::filesystem::exists(folder.File("UserData/Share.dat")));
 }
