@@ -201,18 +201,18 @@ std::vector<DialogControl> ExtendedPageControls() {
       Control(0, ControlKind::Label, "基本フレームレート", 24, 20, 170, 22),
       Control(kFrameRateBar, ControlKind::TrackBar, "", 196, 16, 140, 30),
       Control(kFrameRateText, ControlKind::Label, "", 344, 20, 70, 22),
-      Control(0, ControlKind::GroupBox, "確認メッセージを表示する", 372, 56, 374, 266),
+      Control(0, ControlKind::GroupBox, "確認メッセージを表示する", 336, 56, 414, 266),
   };
   int index = 0;
   for (const CExtendedCheck& check : kExtendedChecks) {
     if (index < kBehaviourChecks) {
       const bool twoLines = index == kBehaviourChecks - 1;
       controls.push_back(Control(check.id, ControlKind::CheckBox, check.text, 16, 64 + index * 36,
-                                 344, twoLines ? 44 : 24));
+                                 320, twoLines ? 44 : 24));
     } else {
       const int question = index - kBehaviourChecks;
       controls.push_back(Control(check.id, ControlKind::CheckBox, check.text,
-                                 384 + (question % 2) * 180, 84 + (question / 2) * 38, 176, 24));
+                                 342 + (question % 2) * 172, 84 + (question / 2) * 38, 170, 24));
     }
     ++index;
   }
@@ -264,8 +264,8 @@ constexpr CKeyCombo kKeyCombos[] = {
     {1113, kKeyMapLeftButton, "左ボタン"},
     {1112, kKeyMapMiddleButton, "中ボタン"},
     {1111, kKeyMapRightButton, "右ボタン"},
-    {1115, kKeyMapWheelToward, "ホイール(手前)"},
-    {1274, kKeyMapWheelAway, "ホイール(奥)"},
+    {1115, kKeyMapWheelToward, "ホイール手前"},
+    {1274, kKeyMapWheelAway, "ホイール奥"},
     {1114, kKeyMapSpace, "Space"},
     {1100, kKeyMapCtrl, "Ctrl"},
     {1101, kKeyMapShift, "Shift"},
@@ -328,10 +328,10 @@ std::vector<DialogControl> KeyPageControls() {
   std::vector<DialogControl> controls;
   int index = 0;
   for (const CKeyCombo& combo : kKeyCombos) {
-    const int x = 12 + (index / kKeyRows) * 248;
+    const int x = 8 + (index / kKeyRows) * 246;
     const int y = 12 + (index % kKeyRows) * 31;
-    controls.push_back(Control(0, ControlKind::Label, combo.label, x, y + 4, 100, 22));
-    controls.push_back(Control(combo.id, ControlKind::ComboBox, "", x + 100, y, 140, 28));
+    controls.push_back(Control(0, ControlKind::Label, combo.label, x, y + 4, 96, 22));
+    controls.push_back(Control(combo.id, ControlKind::ComboBox, "", x + 96, y, 146, 28));
     ++index;
   }
   return controls;

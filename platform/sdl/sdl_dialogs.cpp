@@ -389,7 +389,9 @@ void CSdlDialogs::DrawDialog() {
   if (!m_dialogOpened) {
     ImGui::OpenPopup(title.c_str());
     m_dialogOpened = true;
+    m_dialogFrames = 0;
   }
+  ++m_dialogFrames;
   const ImGuiIO& io = ImGui::GetIO();
   ImGui::SetNextWindowPos(ImVec2(io.DisplaySize.x * 0.5f, io.DisplaySize.y * 0.5f),
                           ImGuiCond_Always, ImVec2(0.5f, 0.5f));
@@ -537,13 +539,15 @@ void CSdlDialogs::DrawDialog() {
   if (!dialog.pages.empty()) {
     ImGui::SetCursorPos(ImVec2(origin.x + static_cast<float>(dialog.pageX), origin.y + 8.0f));
     if (ImGui::BeginTabBar("##pages")) {
+      // While the dialog opens, the tab bar is turned to the remembered page, whatever tab it
+      // showed in an earlier dialog; from then on the player's tab choice is the page.
+      const bool opening = m_dialogFrames <= 2;
+      const int remembered = dialog.selectedPage;
       for (int page = 0; page < static_cast<int>(dialog.pages.size()); ++page) {
         const ImGuiTabItemFlags tabFlags =
-            page == dialog.selectedPage && ImGui::GetFrameCount() <= 2
-                ? ImGuiTabItemFlags_SetSelected
-                : 0;
+            page == remembered && opening ? ImGuiTabItemFlags_SetSelected : 0;
         if (ImGui::BeginTabItem(Utf8(dialog.pages[page].title).c_str(), nullptr, tabFlags)) {
-          if (page != dialog.selectedPage) dialog.SelectPage(handler, page);
+          if (!opening && page != dialog.selectedPage) dialog.SelectPage(handler, page);
           ImGui::EndTabItem();
         }
       }

@@ -91,6 +91,9 @@ class CSdlDialogs final : public IDialogService {
   CDialog* m_dialog = nullptr;
   IDialogHandler* m_handler = nullptr;
   bool m_dialogOpened = false;
+  // The frames the open dialog has been drawn, this one included: its first frames select the
+  // remembered page (ImGui's own frame count goes on across dialogs).
+  int m_dialogFrames = 0;
   // The dialog's Tab order: the enabled controls that take the focus, the shown page's first,
   // then the dialog's own, counted as they are drawn.
   int m_tabStops = 0;

@@ -18,6 +18,9 @@
 #include "app/window_menu.h"
 #include "foundation/file_path.h"
 #include "foundation/text_encoding.h"
+#include "game/data/game_config.h"
+#include "game/data/key_map.h"
+#include "game/settings/game_settings_dialog.h"
 #include "platform/message_box.h"
 #include "platform/message_queue.h"
 #include "platform/platform.h"
@@ -607,6 +610,120 @@ TEST(DialogsDisplayTest, DigitsTypedIntoTheWidthEdit) {
     EXPECT_TRUE(app.textInputOn) << "SDL's text input was off while the edit had the focus";
     EXPECT_EQ(app.result, CSettingsDialog::kButtonApply);
     EXPECT_EQ(app.values.width, 1024);
+  });
+}
+
+// The game's settings dialog (its three pages in front of the system page) on the default
+// configurations: each game page, opened on as the page shown last, as the goldens show it; then,
+// from the keyboard on the basic page, Tab reaches the base-speed track bar, Space takes it and
+// the Right arrow moves it up.
+class CGameSettingsApp : public CScenarioApp {
+ public:
+  std::vector<std::string> problems;
+  std::string keyboardProblem = "not run";
+  float speedBefore = 0.0f;
+  float speedAfter = 0.0f;
+
+ protected:
+  void Scenario(CApplication&, CMainWindow& window, platform::sdl::CSdlDialogs* dialogs,
+                platform::sdl::CSdlWindow* own, int, int) override {
+    const ::Window id = platform::sdl::X11WindowOf(window.GetHandle());
+    int originX = 0;
+    int originY = 0;
+    platform::Windows().GetClientOrigin(window.GetHandle(), originX, originY);
+    platform::Windows().SetCursorPos(originX + 2, originY + 598);
+    PumpAWhile();
+    SystemConfig().ResetToDefaults();
+    const CGameConfig game;
+    const CKeyMap keys;
+    const char* const goldens[] = {"game_settings_basic.png", "game_settings_extended.png",
+                                   "game_settings_keys.png"};
+    for (int page = 0; page < 3; ++page) {
+      // The dialog opens on the page shown last: one opening chooses the page, the next shows it.
+      CGameSettingsDialog chooser;
+      dialogs->SetModalFrameHook([&](int) {
+        chooser.OnSelectPage(page);
+        return false;
+      });
+      chooser.Run(window.GetHandle(), SystemConfig(), game, keys);
+      CGameSettingsDialog settings;
+      dialogs->SetModalFrameHook([&](int frame) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(40));
+        if (frame < kShotFrame) return true;
+        CSurface shot;
+        problems.push_back(GrabWindow(id, 800, 600 + window.GetMenuBarHeight(), shot)
+                               ? CompareWithGolden(shot, goldens[page])
+                               : "no shot");
+        return false;
+      });
+      settings.Run(window.GetHandle(), SystemConfig(), game, keys);
+    }
+
+    CGameSettingsDialog chooser;
+    dialogs->SetModalFrameHook([&](int) {
+      chooser.OnSelectPage(0);
+      return false;
+    });
+    chooser.Run(window.GetHandle(), SystemConfig(), game, keys);
+    CGameSettingsDialog settings;
+    int tabs = 0;
+    int wait = 0;
+    int arrows = 0;
+    bool moved = false;
+    SDL_Scancode held = SDL_SCANCODE_UNKNOWN;
+    const auto press = [&](SDL_Scancode code) {
+      PushKey(own->window, code, true);
+      held = code;
+      wait = 3;
+    };
+    dialogs->SetModalFrameHook([&](int frame) {
+      if (held != SDL_SCANCODE_UNKNOWN) {
+        PushKey(own->window, held, false);
+        held = SDL_SCANCODE_UNKNOWN;
+      }
+      if (frame < 3 || --wait > 0) return true;
+      if (moved) {
+        if (arrows < kArrows) {
+          press(SDL_SCANCODE_RIGHT);
+          ++arrows;
+          return true;
+        }
+        speedAfter = settings.GetGameValues().gameSpeed;
+        focusAfter = dialogs->GetFocusedControl();
+        keyboardProblem.clear();
+        return false;
+      }
+      if (dialogs->GetFocusedControl() == kBaseSpeedBar) {
+        speedBefore = settings.GetGameValues().gameSpeed;
+        press(SDL_SCANCODE_SPACE);
+        moved = true;
+      } else if (++tabs > 40) {
+        keyboardProblem = "Tab never reached the base speed";
+        return false;
+      } else {
+        press(SDL_SCANCODE_TAB);
+      }
+      return true;
+    });
+    settings.Run(window.GetHandle(), SystemConfig(), game, keys);
+    dialogs->SetModalFrameHook(nullptr);
+  }
+
+ private:
+  static constexpr int kBaseSpeedBar = 1309;
+  static constexpr int kArrows = 1;
+
+ public:
+  int focusAfter = 0;
+};
+
+TEST(DialogsDisplayTest, GameSettingsPagesAndTheKeyboard) {
+  RunOnTheDisplay<CGameSettingsApp>([](CGameSettingsApp& app) {
+    EXPECT_EQ(app.problems, std::vector<std::string>(3));
+    EXPECT_EQ(app.keyboardProblem, "");
+    EXPECT_FLOAT_EQ(app.speedBefore, 1.0f);
+    EXPECT_GT(app.speedAfter, app.speedBefore) << "the Right arrow left the base speed";
+    EXPECT_EQ(app.focusAfter, 1309) << "the arrow moved the focus off the track bar";
   });
 }
 
