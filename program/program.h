@@ -4,7 +4,8 @@
 // limited to a number of frames, recorded, replayed against its record, hashed and captured
 // frame by frame (program/run_session.h).
 //
-// Exit codes: 0 after a normal end; 1 when a replay differs from its record; 2 for a mistake on
+// Exit codes: 0 after a normal end, or at once when another copy runs on the same UserData folder
+// (its window is brought to the front); 1 when a replay differs from its record; 2 for a mistake on
 // the command line, a data folder that is missing or holds no game, a record that cannot be read
 // or is damaged, an output file that cannot be written, or no display; 3 when the window cannot be
 // made or the player refused to start; 4 when an error ended the game (its box told why); 10 when

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <iterator>
+#include <string>
 #include <vector>
 
 #include "app/application.h"
@@ -340,10 +342,16 @@ std::vector<DialogControl> KeyPageControls() {
 // Fills a combo box with the actions; the decide action is left out for the right and middle
 // buttons (the button that decides is the left one).
 void FillActionCombo(CSettingsDialog& dialog, int page, const CKeyCombo& combo) {
+  // The labels in Shift-JIS, converted once: 29 lists of them are filled at every opening.
+  static const std::vector<std::string> labels = [] {
+    std::vector<std::string> converted;
+    for (const CActionItem& item : kActionItems) converted.push_back(ShiftJisFromUtf8(item.label));
+    return converted;
+  }();
   const bool decides = combo.input != kKeyMapRightButton && combo.input != kKeyMapMiddleButton;
-  for (const CActionItem& item : kActionItems) {
-    if (item.action == kActionDecide && !decides) continue;
-    AddComboItem(dialog.GetDialog(), page, combo.id, ShiftJisFromUtf8(item.label), item.action);
+  for (size_t i = 0; i < std::size(kActionItems); ++i) {
+    if (kActionItems[i].action == kActionDecide && !decides) continue;
+    AddComboItem(dialog.GetDialog(), page, combo.id, labels[i], kActionItems[i].action);
   }
 }
 
