@@ -22,5 +22,7 @@ void InstallGameLayer() {
   // arguments became known, modules loaded on demand) of the game's screens.
   InstallGameScript();
   SetSceneFlowMaker(&MakeSceneFlow);
-  SetTitleStageMaker(&MakeTitleStage);
+  // The title screen the flow goes back to; a maker put in its place (a test's) stays, so that
+  // wiring the engine again changes nothing.
+  if (const CTitleStageMaker kept = SetTitleStageMaker(&MakeTitleStage)) SetTitleStageMaker(kept);
 }
