@@ -363,3 +363,108 @@ TEST(PlayStageTest, InputActsThroughTheKeyMap) {
     EXPECT_EQ(screen.stage->GetState(), 100);
   }
 }
+
+// A left click over the Auto button is the button's: the screen does not turn it into "OK" (or
+// a short skip), while a click elsewhere is.
+TEST(PlayStageTest, LeavesClickOverAutoButtonToTheButton) {
+  PlayScreen screen("motion Main() { Wait(time = 1000000); }", "",
+                    [](CGameConfigValues& values) { values.isValidShortSkip = true; });
+  // The layout has faded in.
+  screen.Frames(20);
+  screen.stage->commands.clear();
+  screen.MoveTo(710, 570);
+  screen.runner.Click(710, 570);
+  EXPECT_TRUE(screen.stage->commands.empty());
+  EXPECT_EQ(screen.stage->GetState(), 100);
+  screen.MoveTo(10, 10);
+  screen.runner.Click(10, 10);
+  EXPECT_EQ(screen.stage->commands, std::vector<std::string>{"ShortSkip"});
+  EXPECT_EQ(screen.stage->GetState(), 108);
+}
+
+// With IsHideControl the bar stays for 3000 ms without input and fades out (500 ms) once they
+// have passed; a move of the pointer brings it back (300 ms).
+TEST(PlayStageTest, HidesIdleControlBar) {
+  PlayScreen screen("motion Main() { WaitKey(); }", "",
+                    [](CGameConfigValues& values) { values.isHideControl = true; });
+  CDecor& control = *screen.Root().FindByPath("Menu/Control");
+  screen.Frames(150);
+  EXPECT_FALSE(screen.stage->IsControlBarHidden());
+  screen.runner.RunFrame(1);
+  EXPECT_TRUE(screen.stage->IsControlBarHidden());
+  screen.Frames(24);
+  EXPECT_GT(control.GetOpacity(), 0.0);
+  screen.Frames(1);
+  EXPECT_EQ(control.GetOpacity(), 0.0);
+
+  screen.MoveTo(400, 300);
+  EXPECT_FALSE(screen.stage->IsControlBarHidden());
+  screen.Frames(14);
+  EXPECT_LT(control.GetOpacity(), 1.0);
+  screen.Frames(1);
+  EXPECT_EQ(control.GetOpacity(), 1.0);
+  // Idle again from the move on.
+  screen.Frames(135);
+  EXPECT_FALSE(screen.stage->IsControlBarHidden());
+  screen.runner.RunFrame(1);
+  EXPECT_TRUE(screen.stage->IsControlBarHidden());
+}
+
+// The scene's tempo is the play speed: 256 in skip, where the sound's time runs 256 times faster
+// too, unless the scene asked for "SoundGlobalize".
+TEST(PlayStageTest, ScalesSoundTimeByPlaySpeedUnlessGlobalized) {
+  PlayScreen screen("motion Main() { Wait(time = 1000000); }", "",
+                    [](CGameConfigValues& values) { values.isFullSkip = true; });
+  screen.Frames(1);
+  EXPECT_EQ(screen.Game().GetTempo(), 1.0);
+  unsigned before = screen.runner.sound.updatedMs;
+  screen.Frames(1);
+  EXPECT_EQ(screen.runner.sound.updatedMs - before, kFrameMs);
+
+  screen.stage->OnAction(CCommandValue("Skip"));
+  ASSERT_EQ(screen.stage->GetState(), 101);
+  EXPECT_EQ(screen.Game().GetTempo(), 256.0);
+  before = screen.runner.sound.updatedMs;
+  screen.Frames(1);
+  EXPECT_EQ(screen.runner.sound.updatedMs - before, 256 * kFrameMs);
+
+  screen.stage->OnAction(CCommandValue("SoundGlobalize"));
+  before = screen.runner.sound.updatedMs;
+  screen.Frames(1);
+  EXPECT_EQ(screen.runner.sound.updatedMs - before, kFrameMs);
+  EXPECT_EQ(screen.Game().GetTempo(), 256.0);
+}
+
+// Play variables of Data.def reach the scenes: set in one scene, read by the next (a condition
+// and a value), and carried by a save made there. The one expression that reads the variable
+// sees the live play after a reset and after a load between two of its evaluations.
+TEST(PlayStageTest, PlayVariablesReachTheNextSceneAndSurviveSaveAndLoad) {
+  PlayScreen screen(R"(motion Main() { operate $Route = 2; Note(v = $Route); WaitKey(); })",
+                    "play int $Route = 0;\r\n");
+  screen.Frames(1);
+  // The scene flow begins the next scene in the same screen.
+  PlayData().BeginScene();
+  screen.stage->ContinueScene(CFilePath(velmora_test::PackMainScript(velmora_test::WithCrLf(R"(
+motion Main() {
+  int $n = 0;
+  while ($n < 3) {
+    if ($Route == 2) { Note(v = "route 2"); }
+    Note(v = $Route);
+    WaitKey();
+    operate $n += 1;
+  }
+}
+)"))),
+                              CCommandValue(), true);
+  screen.Frames(1);
+  const CFilePath saved("UserData\\Play.sav");
+  ASSERT_EQ(PlayData().Save(saved), 0);
+  PlayData().Reset();
+  screen.runner.Click(10, 10);
+  screen.Frames(2);
+  ASSERT_EQ(PlayData().Load(saved), 0);
+  screen.runner.Click(10, 10);
+  screen.Frames(2);
+  EXPECT_EQ(screen.SceneNotes(), (std::vector<std::string>{"2@0", "route 2@40", "2@40", "0@80",
+                                                           "route 2@120", "2@120"}));
+}
