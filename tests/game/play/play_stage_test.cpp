@@ -71,6 +71,21 @@ std::string FilledPng(int width, int height, std::uint32_t colour) {
   return std::string(bytes.begin(), bytes.end());
 }
 
+// An 800 x 600 dusk: blue at the top to orange at the bottom.
+std::string DuskPng() {
+  CSurface picture;
+  picture.CreateFilled(800, 600, 0xFF000000u);
+  for (int y = 0; y < 600; ++y) {
+    const auto t = static_cast<std::uint32_t>(y * 255 / 599);
+    std::uint32_t* row = picture.GetRow(y);
+    for (int x = 0; x < 800; ++x)
+      row[x] = 0xFF000000u | (40 + t * 180 / 255) << 16 | 60u << 8 | (160 - t * 120 / 255);
+  }
+  std::vector<unsigned char> bytes;
+  EncodePng(picture, bytes);
+  return std::string(bytes.begin(), bytes.end());
+}
+
 // The layout with its pictures: a dark bar along the bottom, a light Auto button on it, a red
 // wait icon above its right end.
 velmora_test::CPackMembers LayoutPack() {
@@ -467,4 +482,26 @@ motion Main() {
   screen.Frames(2);
   EXPECT_EQ(screen.SceneNotes(), (std::vector<std::string>{"2@0", "route 2@40", "2@40", "0@80",
                                                            "route 2@120", "2@120"}));
+}
+
+// What the player sees while reading: the scene's picture, its typed line, the control bar of
+// the layout, and the wait icon faded in once the line waits for the player.
+TEST(PlayStageTest, DrawsReadingFrame) {
+  PlayScreen screen(R"(
+motion Main() {
+  CreateImage(name = "bg", image = "dusk.png");
+  CreateText(name = "line", x = 40, y = 480, text = "The lamps of the town come on", id = "L1");
+  Enter(to = "bg");
+  Enter(to = "line");
+  WaitKey();
+}
+)",
+                    "", {}, 0.0f, {{"dusk.png", DuskPng()}});
+  // The line has typed itself out (a character a tenth of a second) and the icon faded in.
+  screen.Frames(200);
+  EXPECT_TRUE(screen.stage->IsKeyWaitShown());
+  CSurface picture;
+  picture.CreateFilled(800, 600, 0xFF000000u);
+  screen.runner.DrawFrame(picture);
+  EXPECT_EQ(velmora_test::CompareWithGolden(picture, "game/play/goldens/reading_frame.png"), "");
 }
