@@ -17,6 +17,7 @@
 #include "foundation/file_path.h"
 #include "game/data/game_config.h"
 #include "game/data/key_map.h"
+#include "game/data/pass_data.h"
 #include "game/data/play_data.h"
 #include "game/play/play_stage.h"
 #include "platform/window_messages.h"
@@ -37,6 +38,10 @@ class CommandButton {
   method CommandButton(string $o = "") { operate $order = $o; }
   method ButtonPush() { System(order = @Command(name = $order)); }
 }
+class QuickSaveButton {
+  method Enable() { Note(v = "QuickSave Enable"); }
+  method Disable() { Note(v = "QuickSave Disable"); }
+}
 class AutoButton {
   method AutoButton() { CreateImage(name = "pic", image = "button.png"); }
   method ButtonPush() { System(order = @Auto()); }
@@ -48,6 +53,7 @@ motion Main() {
   CreateImage(name = "Control/Bar", image = "bar.png");
   CreateObject(name = "Control/Auto", x = 700, y = 8, class = @AutoButton());
   CreateObject(name = "Control/Skip", class = @CommandButton(o = "Skip"));
+  CreateObject(name = "Control/QuickSave", class = @QuickSaveButton());
   CreateNode(name = "Icon");
   CreateImage(name = "Icon/WaitIcon", x = 760, y = 520, image = "icon.png", alpha = 0%);
   CreateNode(name = "Icon/Question");
@@ -192,13 +198,25 @@ class PlayScreen {
     for (const std::string& note : runner.notes) names.push_back(note.substr(0, note.find('@')));
     return names;
   }
-  // The notes of the scene (those of the layout's Auto button left out), with their times.
+  // The notes of the layout's Auto button ("Lock", "Release"), without their times.
+  std::vector<std::string> AutoButtonNotes() const {
+    std::vector<std::string> notes;
+    for (const std::string& note : Notes()) {
+      if (note == "Lock" || note == "Release") notes.push_back(note);
+    }
+    return notes;
+  }
+  // The notes of the scene (those of the layout's buttons left out), with their times.
   std::vector<std::string> SceneNotes() const {
     std::vector<std::string> scene;
     for (const std::string& note : runner.notes) {
-      if (note.rfind("Lock@", 0) != 0 && note.rfind("Release@", 0) != 0) scene.push_back(note);
+      if (!IsButtonNote(note.substr(0, note.find('@')))) scene.push_back(note);
     }
     return scene;
+  }
+  // A note of the layout's Auto or QuickSave button ("QuickSave Enable", "QuickSave Disable").
+  static bool IsButtonNote(const std::string& note) {
+    return note == "Lock" || note == "Release" || note.rfind("QuickSave ", 0) == 0;
   }
 
   ~PlayScreen() {
@@ -281,7 +299,7 @@ TEST(PlayStageTest, AutoKeyClimbsTheLadderAndReverseAutoWalksBack) {
     screen.Frames(1);
     ASSERT_EQ(CPlayStage::GetAutoMode(), kAutoOn);
     speeds.push_back(CPlayStage::GetAutoSpeed());
-    EXPECT_EQ(screen.Notes().back(), press >= 5 ? "Lock" : "Release") << press;
+    EXPECT_EQ(screen.AutoButtonNotes().back(), press >= 5 ? "Lock" : "Release") << press;
     EXPECT_FLOAT_EQ(static_cast<float>(screen.Game().GetTempo()), speeds.back()) << press;
   }
   EXPECT_EQ(speeds, (std::vector<float>{1, 2, 4, 8, 16, 32, 32}));
@@ -294,7 +312,7 @@ TEST(PlayStageTest, AutoKeyClimbsTheLadderAndReverseAutoWalksBack) {
   }
   EXPECT_EQ(speeds, (std::vector<float>{16, 8, 4, 2, 1, 0}));
   EXPECT_EQ(screen.stage->trace.back(), "entry EndAuto");
-  EXPECT_EQ(screen.Notes().back(), "Release");
+  EXPECT_EQ(screen.AutoButtonNotes().back(), "Release");
 }
 
 // In auto mode a key wait lets the scene run on at once with AutoWait 0, and after AutoWait ms
@@ -504,4 +522,109 @@ motion Main() {
   picture.CreateFilled(800, 600, 0xFF000000u);
   screen.runner.DrawFrame(picture);
   EXPECT_EQ(velmora_test::CompareWithGolden(picture, "game/play/goldens/reading_frame.png"), "");
+}
+
+// Read text starts a skip by itself with IsAutoSkip (not in memory mode); a skip the player
+// cancels holds it back until the next key wait begins.
+TEST(PlayStageTest, AutoSkipOfReadTextIsHeldBackAfterCancel) {
+  const CScriptPosition read{CFilePath("Scene.txt"), 1, "Main", 3};
+  for (const bool memory : {false, true}) {
+    SCOPED_TRACE(memory);
+    PlayScreen screen("motion Main() { Wait(time = 1000000); }", "",
+                      [](CGameConfigValues& values) { values.isAutoSkip = true; });
+    screen.stage->SetMemoryMode(memory);
+    PassData().MarkPassed(read);
+    screen.Frames(1);
+    screen.stage->EnterStatement(read);
+    if (memory) {
+      EXPECT_EQ(screen.stage->GetState(), 100);
+      continue;
+    }
+    EXPECT_EQ(screen.stage->GetState(), 101);
+    screen.stage->OnAction(CCommandValue("Cancel"));
+    EXPECT_EQ(screen.stage->trace.back(), "state 100");
+    EXPECT_EQ(screen.stage->trace.end()[-2],
+              "entry EndSkip(auto = false, speed = 1, sound = false)");
+    screen.stage->EnterStatement(read);
+    EXPECT_EQ(screen.stage->GetState(), 100);
+    screen.stage->OnWaitKeyBegin();
+    screen.stage->EnterStatement(read);
+    EXPECT_EQ(screen.stage->GetState(), 101);
+  }
+}
+
+// A scene that disables the controls runs through its key waits (unless it allows them) with the
+// layout faded out; enabling them again brings the layout back and reading on.
+TEST(PlayStageTest, SceneDisablesAndEnablesControls) {
+  PlayScreen screen(R"(
+motion Main() {
+  System(order = @DisableControl());
+  WaitKey();
+  Note(v = "through");
+  System(order = @AllowWaitKey());
+  WaitKey();
+  Note(v = "held");
+}
+)");
+  screen.Frames(20);
+  EXPECT_EQ(screen.stage->GetState(), 103);
+  // The key wait is run through; the state's entry gave the frame to drawing.
+  EXPECT_EQ(screen.SceneNotes(), std::vector<std::string>{"through@20"});
+  auto& menu = *static_cast<CSubStage*>(screen.Root().FindDescendant("Menu"));
+  EXPECT_EQ(menu.GetAnimatedValue(), 0.0);
+
+  screen.stage->OnAction(CCommandValue("EnableControl"));
+  EXPECT_EQ(screen.stage->GetState(), 100);
+  // The state takes the command without keeping it from the menus.
+  EXPECT_EQ(screen.stage->commands.back(), "EnableControl");
+  screen.Frames(25);
+  EXPECT_EQ(menu.GetAnimatedValue(), 1.0);
+  screen.runner.Click(10, 10);
+  screen.Frames(2);
+  EXPECT_EQ(screen.SceneNotes().back(), "held@940");
+}
+
+namespace {
+
+// A screen that keeps the results of the screens it called.
+class CCallerStage : public CStage {
+ public:
+  CCallerStage() : CStage(CFilePath(), CCommandValue()) {}
+  void TakeResult(CStageBase& finishing, const std::string& result) override {
+    results.push_back(result);
+    CStage::TakeResult(finishing, result);
+  }
+  std::vector<std::string> results;
+};
+
+}  // namespace
+
+// Called from another screen: a "Load" of a screen it called goes on to its own caller, and the
+// end of its scene returns "EndGame"; retired, it releases every sound. In memory mode the quick
+// save is disabled from the start.
+TEST(PlayStageTest, ReturnsToItsCallerAndReleasesItsSounds) {
+  for (const bool load : {true, false}) {
+    SCOPED_TRACE(load);
+    game_test::CGameScreenRunner runner;
+    CCallerStage& caller = runner.Start(std::make_unique<CCallerStage>());
+    velmora_test::WriteScriptPack("General/Menu", LayoutPack());
+    auto play = velmora_test::ScriptStage<CPlayStage>(load ? "motion Main() { WaitKey(); }"
+                                                           : "motion Main() { Wait(time = 100); }");
+    play->SetMemoryMode(true);
+    CPlayStage& opened = *play;
+    caller.CallStage(std::move(play));
+    runner.RunFrame(kFrameMs);
+    EXPECT_TRUE(Contains(runner.notes, "QuickSave Disable@0"));
+    EXPECT_FALSE(Contains(runner.notes, "QuickSave Enable@0"));
+    if (load) {
+      opened.CallStage(velmora_test::EmptyStage());
+      runner.RunFrame(kFrameMs);
+      runner.manager.ReturnStage("Load");
+    } else {
+      runner.RunFrames(kFrameMs, 6);
+    }
+    EXPECT_EQ(runner.manager.GetCurrentStage(), &caller);
+    EXPECT_EQ(caller.results, std::vector<std::string>{load ? "Load" : "EndGame"});
+    EXPECT_TRUE(Contains(runner.sound.log, "ReleaseAll"));
+  }
 }
