@@ -628,3 +628,41 @@ TEST(PlayStageTest, ReturnsToItsCallerAndReleasesItsSounds) {
     EXPECT_TRUE(Contains(runner.sound.log, "ReleaseAll"));
   }
 }
+
+// A choice reached in skip ends the skip through "EndSkip" (no sound parameter) into 102; there
+// a click beside the choices is "Cancel".
+TEST(PlayStageTest, ChoiceEndsSkip) {
+  PlayScreen screen(R"(
+motion Main() {
+  CreateNode(name = "a");
+  CreateNode(name = "b");
+  Wait(time = 100000);
+  select { case "a": Note(v = "a"); case "b": Note(v = "b"); }
+}
+)",
+                    "", [](CGameConfigValues& values) { values.isFullSkip = true; });
+  screen.stage->OnAction(CCommandValue("Skip"));
+  ASSERT_EQ(screen.stage->GetState(), 101);
+  screen.Frames(20);
+  ASSERT_EQ(screen.stage->GetState(), 102);
+  EXPECT_EQ(screen.stage->trace.end()[-2], "entry EndSkip(auto = false, speed = 1)");
+  EXPECT_EQ(screen.Game().GetTempo(), 1.0);
+  screen.stage->commands.clear();
+  screen.runner.Click(10, 10);
+  EXPECT_EQ(screen.stage->commands, std::vector<std::string>{"Cancel"});
+  EXPECT_EQ(screen.stage->GetState(), 102);
+}
+
+// The scene's tempo follows the configured GameSpeed as it changes, as a factor of it.
+TEST(PlayStageTest, FollowsGameSpeed) {
+  PlayScreen screen("motion Main() { Wait(time = 1000000); }", "",
+                    [](CGameConfigValues& values) { values.isFullSkip = true; });
+  screen.Frames(1);
+  EXPECT_EQ(screen.Game().GetTempo(), 1.0);
+  // The main window's chain hears of the change as the configuration announces it.
+  GameConfig().SetGameSpeed(2.0f);
+  screen.runner.SendMessage(platform::WM_CONFIG_CHANGED, kConfigGameSpeed, 2);
+  EXPECT_EQ(screen.Game().GetTempo(), 2.0);
+  screen.stage->OnAction(CCommandValue("Skip"));
+  EXPECT_EQ(screen.Game().GetTempo(), 512.0);
+}
