@@ -277,6 +277,14 @@ bool CSystemProbes::OpenSoundDevice(bool& emulated) {
 
 void CSystemProbes::CloseSoundDevice() { SoundDeviceLink().ReleaseDevice(); }
 
+bool CSystemProbes::MixerVolume(int kind, int& percent) {
+  return SoundDeviceLink().GetMixerVolume(kind, percent);
+}
+
+bool CSystemProbes::MixerMute(int kind, int& muted) {
+  return SoundDeviceLink().GetMixerMute(kind, muted);
+}
+
 std::string CSystemProbes::ModuleVersionString(const std::string& key) {
   for (const CVersionValue& entry : kVersionValues) {
     if (key == entry.key) return entry.value;

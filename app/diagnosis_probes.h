@@ -6,7 +6,8 @@
 // Where a question has no Linux meaning the answer is neutral and documented here: the system
 // is "Linux <kernel release>" of a supported kind, DirectX is the platform layer's stand-in,
 // the Windows and System folders are empty, drives are the mounted file systems (type from the
-// file-system type), video memory is unknown (0) and the winmm mixer is not asked.
+// file-system type) and video memory is unknown (0). The mixer is the desktop's (ALSA's default
+// control device); a mixer that cannot be read reads as unknown, never as a warning.
 
 #include <cstdint>
 #include <string>
@@ -116,6 +117,10 @@ class CDiagnosisProbes {
   // CloseSoundDevice.
   virtual bool OpenSoundDevice(bool& emulated) = 0;
   virtual void CloseSoundDevice() = 0;
+  // The desktop mixer's line (kMixerSpeakers, kMixerWaveOut): its volume in percent, whether it
+  // is muted (1) or not (0); false, with the output left alone, when it cannot be read.
+  virtual bool MixerVolume(int kind, int& percent) = 0;
+  virtual bool MixerMute(int kind, int& muted) = 0;
   // One value of the program file's version information ("FileVersion", ...); empty when it
   // has none.
   virtual std::string ModuleVersionString(const std::string& key) = 0;
@@ -140,6 +145,8 @@ class CSystemProbes : public CDiagnosisProbes {
   CGraphicsInfo Graphics() override;
   bool OpenSoundDevice(bool& emulated) override;
   void CloseSoundDevice() override;
+  bool MixerVolume(int kind, int& percent) override;
+  bool MixerMute(int kind, int& muted) override;
   std::string ModuleVersionString(const std::string& key) override;
   std::vector<CFolderEntry> ListFolder(const std::string& folder) override;
 };

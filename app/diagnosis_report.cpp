@@ -9,6 +9,7 @@
 #include "foundation/file_reader.h"
 #include "foundation/sjis_string.h"
 #include "foundation/text_encoding.h"
+#include "platform/audio_device.h"
 
 namespace {
 
@@ -213,12 +214,27 @@ void WriteSound(CReportWriter& out, CDiagnosisProbes& probes) {
   } else {
     out.Text("DirectSoundが使用できません");
   }
-  // The desktop's mixer is not the program's to read: its values are unknown.
+  // The desktop mixer's speakers and wave output; a value it cannot read is unknown.
   out.Text("\n[Sound Control Settings]\n");
-  out.Text("Master Sound  : 不明\n");
-  out.Text("Master Volume : 不明\n");
-  out.Text("Wave Sound    : 不明\n");
-  out.Text("Wave Volume   : 不明\n");
+  struct CMixerRow {
+    int kind;
+    const char* sound;  // the labels, padded to one width
+    const char* volume;
+  };
+  const std::string unknown = ShiftJisFromUtf8("不明");
+  for (const CMixerRow& row :
+       {CMixerRow{platform::kMixerSpeakers, "Master Sound  ", "Master Volume "},
+        CMixerRow{platform::kMixerWaveOut, "Wave Sound    ", "Wave Volume   "}}) {
+    int muted = 0;
+    const bool muteRead = probes.MixerMute(row.kind, muted);
+    out.Line("%s: %s\n", row.sound, !muteRead ? unknown.c_str() : muted != 0 ? "OFF" : "ON");
+    int percent = 0;
+    if (probes.MixerVolume(row.kind, percent)) {
+      out.Line("%s: %d%%\n", row.volume, percent);
+    } else {
+      out.Line("%s: %s\n", row.volume, unknown.c_str());
+    }
+  }
 }
 
 void WriteHardware(CReportWriter& out, CDiagnosisProbes& probes) {

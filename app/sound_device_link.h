@@ -18,6 +18,11 @@ class CSoundDeviceLink {
   virtual void PlayKeepAlive() = 0;
   virtual void StopKeepAlive() = 0;
   virtual void ReleaseKeepAlive() = 0;
+  // The desktop mixer's line (1 the speakers, 2 the wave output): its volume in percent and
+  // whether it is muted (1) or not (0). False, with the output left alone, when it cannot be
+  // read; a link without the sound library reads nothing.
+  virtual bool GetMixerVolume(int kind, int& percent) { return false; }
+  virtual bool GetMixerMute(int kind, int& muted) { return false; }
 };
 
 // The link in force: the one installed, else the platform's device without a keep-alive.

@@ -102,6 +102,18 @@ constexpr CCheckLine kNoSoundDevice[] = {
     {W, "警告: DirectSoundの起動に失敗しました。サウンドは再生されません。"},
     {T, "      サウンドボード及びサウンドドライバが正常に動作しているか確認してください。"},
 };
+constexpr CCheckLine kMasterMuted[] = {{W, "警告: マスターサウンドがミュートに設定されています。"}};
+constexpr CCheckLine kMasterQuiet[] = {
+    {W, "警告: マスターサウンドの音量が非常に小さく設定されています。"}};
+constexpr CCheckLine kWaveMuted[] = {{W, "警告: Waveサウンドがミュートに設定されています。"}};
+constexpr CCheckLine kWaveQuiet[] = {
+    {W, "警告: Waveサウンドの音量が非常に小さく設定されています。"}};
+constexpr CCheckLine kMayNotBeHeard[] = {
+    {T, "      音楽は再生されますが、聞こえない可能性があります。"},
+    {T, "      Windowsのボリュームコントロールを確認してください。"},
+};
+// A mixer line below this volume, in percent, is as good as silent.
+constexpr int kQuietPercent = 5;
 constexpr CCheckLine kSoundOff[] = {
     {W, "警告: サウンドを使用しないように設定されています"},
     {W, "      サウンドの再生は行われません"},
@@ -341,8 +353,25 @@ void CStartupCheckWindow::CheckSound() {
   platform::SetSoundDeviceAvailable(opened);
   if (opened) {
     m_probes.CloseSoundDevice();
-    // A silent driver and the desktop's mixer are the player's choice: nothing to warn of.
-    AddText("OK");
+    // A silent driver is the player's choice: nothing to warn of. A muted or almost silent line
+    // of the desktop's mixer is warned of; a mixer that cannot be read is not.
+    bool warned = false;
+    const auto warn = [&](CFinding lines) {
+      Report(*this, lines);
+      Report(*this, kMayNotBeHeard);
+      Pause(kShortPause);
+      warned = true;
+    };
+    for (const int kind : {platform::kMixerSpeakers, platform::kMixerWaveOut}) {
+      const bool speakers = kind == platform::kMixerSpeakers;
+      int muted = 0;
+      if (m_probes.MixerMute(kind, muted) && muted != 0) warn(speakers ? kMasterMuted : kWaveMuted);
+      int percent = 0;
+      if (m_probes.MixerVolume(kind, percent) && percent < kQuietPercent) {
+        warn(speakers ? kMasterQuiet : kWaveQuiet);
+      }
+    }
+    if (!warned) AddText("OK");
   } else {
     Report(*this, kNoSoundDevice);
     Pause(kLongPause);

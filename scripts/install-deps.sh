@@ -17,6 +17,8 @@ packages=(
   libxtst-dev
   # The music gallery's spectrum (double-precision Fourier transforms).
   libfftw3-dev
+  # The desktop mixer's volume and mute (ALSA's control interface).
+  libasound2-dev
 )
 for arg in "$@"; do
   case "$arg" in

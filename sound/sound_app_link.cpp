@@ -16,6 +16,10 @@ class CSoundLibraryLink final : public CSoundDeviceLink {
   void PlayKeepAlive() override { m_keepAlive.Play(); }
   void StopKeepAlive() override { m_keepAlive.Stop(); }
   void ReleaseKeepAlive() override { m_keepAlive.Release(); }
+  bool GetMixerVolume(int kind, int& percent) override {
+    return CMixerControl(kind).GetVolume(percent);
+  }
+  bool GetMixerMute(int kind, int& muted) override { return CMixerControl(kind).GetMute(muted); }
 
  private:
   CSoundKeepAlive m_keepAlive;

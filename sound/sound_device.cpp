@@ -94,9 +94,18 @@ int CSoundKeepAlive::Release() {
   return 1;
 }
 
-bool CMixerControl::GetVolume(int&) { return false; }
+bool CMixerControl::GetVolume(int& percent) {
+  platform::MixerLineState line;
+  if (!platform::AudioDevice().ReadMixerLine(m_kind, line) || !line.hasVolume) return false;
+  return MixerVolumePercent(line.volume, line.minimum, line.maximum, percent);
+}
 
-bool CMixerControl::GetMute(int&) { return false; }
+bool CMixerControl::GetMute(int& muted) {
+  platform::MixerLineState line;
+  if (!platform::AudioDevice().ReadMixerLine(m_kind, line) || !line.hasSwitch) return false;
+  muted = line.switchOn ? 0 : 1;
+  return true;
+}
 
 bool MixerVolumePercent(uint32_t value, uint32_t minimum, uint32_t maximum, int& percent) {
   if (minimum >= maximum || value < minimum || value > maximum) return false;

@@ -83,8 +83,9 @@ class CSoundKeepAlive {
   platform::CAudioVoice* m_voice = nullptr;
 };
 
-// The system mixer's speaker (kind 1) and wave-output (kind 2) lines. The desktop's mixer is
-// not the program's to read: every query answers false and leaves its output alone.
+// The system mixer's speaker (kind 1) and wave-output (kind 2) lines, read from the desktop's
+// mixer through the platform's sound device. A query that fails (no mixer, no such line or
+// control, another kind) answers false and leaves its output alone.
 class CMixerControl {
  public:
   explicit CMixerControl(int kind) : m_kind(kind) {}

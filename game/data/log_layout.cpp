@@ -8,8 +8,6 @@
 
 namespace {
 
-constexpr const char* kTitlePicture = "General\\BackLog\\title.png";
-constexpr const char* kBorderPicture = "General\\BackLog\\border.png";
 // Ruby size and offset of the measuring text: the StaticText's own defaults.
 constexpr int kRubySize = 8;
 constexpr int kRubyOffset = 0;
@@ -39,7 +37,7 @@ const CFontStyle& LogItemStyle(int itemId) {
 
 CIntRect MeasureTitleEntry(const std::string& markup) {
   CIntRect rect;
-  UnionRect(rect, MeasureText(4, 61, markup, kLogItemTitle), MeasurePicture(0, 50, kTitlePicture));
+  UnionRect(rect, MeasureText(4, 61, markup, kLogItemTitle), MeasurePicture(0, 50, kLogTitlePicture));
   return rect;
 }
 
@@ -59,4 +57,4 @@ CIntRect MeasureVoicedEntry(const std::string& voiceId, const std::string& marku
   return rect;
 }
 
-CIntRect MeasureBorderEntry() { return MeasurePicture(5, 22, kBorderPicture); }
+CIntRect MeasureBorderEntry() { return MeasurePicture(5, 22, kLogBorderPicture); }

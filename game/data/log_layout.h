@@ -16,6 +16,9 @@ constexpr int kLogItemSentence = 101;  // a sentence
 constexpr int kLogItemVoiced = 103;    // a speaker's name and line
 // The right edge at which the history's text wraps.
 constexpr int kLogTextRightEdge = 690;
+// The pictures of a title's bar and of a new speaker's border.
+constexpr const char* kLogTitlePicture = "General\\BackLog\\title.png";
+constexpr const char* kLogBorderPicture = "General\\BackLog\\border.png";
 
 // The style of an item id (size 22 white for titles, 18 grey for sentences, 18 white for voiced
 // lines; face "G", no shadow, rim or emphasis).

@@ -5,6 +5,7 @@
 #include "platform/audio_device.h"
 #include "platform/audio_mixer.h"
 #include "platform/platform.h"
+#include "platform/sdl/alsa_mixer.h"
 #include "platform/sdl/sdl_platform.h"
 #include "platform/video_driver.h"
 
@@ -51,6 +52,9 @@ class CSdlAudioDevice final : public IAudioDevice {
   std::string DriverName() const override {
     const char* name = SDL_GetCurrentAudioDriver();
     return name != nullptr ? name : "";
+  }
+  bool ReadMixerLine(int kind, MixerLineState& state) override {
+    return ReadAlsaMixerLine(kind, state);
   }
 
  private:

@@ -87,6 +87,16 @@ class CFixedProbes : public CDiagnosisProbes {
     return true;
   }
   void CloseSoundDevice() override { --soundOpen; }
+  // The desktop mixer by line kind (1 speakers, 2 wave output); -1 cannot be read.
+  int mixerMuted[3] = {-1, -1, -1};
+  int mixerPercent[3] = {-1, -1, -1};
+  bool MixerVolume(int kind, int& percent) override { return Answer(mixerPercent, kind, percent); }
+  bool MixerMute(int kind, int& muted) override { return Answer(mixerMuted, kind, muted); }
+  static bool Answer(const int (&values)[3], int kind, int& out) {
+    if (kind < 1 || kind > 2 || values[kind] < 0) return false;
+    out = values[kind];
+    return true;
+  }
   std::string ModuleVersionString(const std::string& key) override {
     if (emptyVersion) return std::string();
     if (key == "FileDescription" || key == "ProductName") return "Velmora!";

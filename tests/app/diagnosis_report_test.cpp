@@ -125,6 +125,20 @@ TEST_F(DiagnosisReportTest, FallbacksAndUnits) {
        "Accelerate"},
       {"a silent sound driver", [](CFixedProbes& p) { p.soundEmulated = true; },
        "Accelerate    : ×\r\n", nullptr},
+      {"the desktop mixer's lines",
+       [](CFixedProbes& p) {
+         p.mixerMuted[1] = 1;
+         p.mixerPercent[1] = 50;
+         p.mixerMuted[2] = 0;
+         p.mixerPercent[2] = 3;
+       },
+       "[Sound Control Settings]\r\nMaster Sound  : OFF\r\nMaster Volume : 50%\r\n"
+       "Wave Sound    : ON\r\nWave Volume   : 3%\r\n",
+       nullptr},
+      {"a mixer that cannot be read is unknown", [](CFixedProbes&) {},
+       "Master Sound  : 不明\r\nMaster Volume : 不明\r\nWave Sound    : 不明\r\n"
+       "Wave Volume   : 不明\r\n",
+       nullptr},
       {"no version values", [](CFixedProbes& p) { p.emptyVersion = true; },
        "Comments        : \r\nCompanyName     : \r\nFileDescription : \r\nFileVersion     : "
        "\r\nInternalName    : \r\n"

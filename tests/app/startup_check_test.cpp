@@ -157,6 +157,27 @@ TEST_F(StartupCheckTest, FindingsWarnAndPause) {
       {"MMX switched off", [](CFixedProbes&) { SetUseMMX(false); }, 3700, 2, true, true},
       {"a silent sound driver warns of nothing", [](CFixedProbes& p) { p.soundEmulated = true; },
        700, 0, true, true},
+      {"muted speakers", [](CFixedProbes& p) { p.mixerMuted[1] = 1; }, 1700, 1, true, true},
+      {"the wave output at 4 %", [](CFixedProbes& p) { p.mixerPercent[2] = 4; }, 1700, 1, true,
+       true},
+      {"unmuted lines at 5 % are heard",
+       [](CFixedProbes& p) {
+         p.mixerMuted[1] = p.mixerMuted[2] = 0;
+         p.mixerPercent[1] = p.mixerPercent[2] = 5;
+       },
+       700, 0, true, true},
+      {"both lines muted and silent",
+       [](CFixedProbes& p) {
+         p.mixerMuted[1] = p.mixerMuted[2] = 1;
+         p.mixerPercent[1] = p.mixerPercent[2] = 0;
+       },
+       4700, 4, true, true},
+      {"the mixer of a device that did not open is not asked",
+       [](CFixedProbes& p) {
+         p.soundOpens = false;
+         p.mixerMuted[1] = 1;
+       },
+       3700, 1, true, false},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);

@@ -10,6 +10,7 @@
 #include "platform/audio_device.h"
 #include "platform/audio_mixer.h"
 #include "platform/headless/headless_platform.h"
+#include "platform/sdl/alsa_mixer.h"
 #include "platform/sdl/sdl_devices.h"
 
 namespace {
@@ -34,6 +35,25 @@ TEST(SdlAudioTest, APlayingVoiceAdvancesInRealTime) {
   platform::AudioMixer().ReleaseVoice(voice);
   platform::sdl::ShutdownSdlDevices();
   platform::headless::InstallHeadless();
+}
+
+// The desktop mixer through ALSA: on a machine without a card (CI) both lines answer false,
+// with a sound server or a card they read within their range; ALSA prints nothing either way,
+// and a line kind the mixer does not know answers false.
+TEST(SdlAudioTest, DesktopMixerReadsQuietly) {
+  testing::internal::CaptureStderr();
+  for (const int kind : {platform::kMixerSpeakers, platform::kMixerWaveOut}) {
+    platform::MixerLineState state;
+    if (platform::sdl::ReadAlsaMixerLine(kind, state)) {
+      EXPECT_TRUE(state.hasVolume || state.hasSwitch) << kind;
+      EXPECT_LE(state.volume, state.maximum) << kind;
+    }
+  }
+  platform::MixerLineState state;
+  state.volume = 7;
+  EXPECT_FALSE(platform::sdl::ReadAlsaMixerLine(3, state));
+  EXPECT_EQ(state.volume, 7u);
+  EXPECT_EQ(testing::internal::GetCapturedStderr(), "");
 }
 
 }  // namespace

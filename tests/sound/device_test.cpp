@@ -2,6 +2,7 @@
 
 #include <memory>
 
+#include "platform/audio_device.h"
 #include "platform/audio_mixer.h"
 #include "sound/sound_buffer.h"
 #include "sound/sound_device.h"
@@ -91,9 +92,59 @@ TEST(MixerControl, PercentOfTheRange) {
   percent = -1;
   EXPECT_FALSE(MixerVolumePercent(7, 7, 7, percent));
   EXPECT_EQ(percent, -1);
+}
+
+// A device whose desktop mixer has a speaker line with volume and switch and a wave line with a
+// volume only.
+class CMixerDevice final : public platform::IAudioDevice {
+ public:
+  bool Open(std::string&) override { return false; }
+  void Close() override {}
+  std::string DriverName() const override { return "test"; }
+  bool ReadMixerLine(int kind, platform::MixerLineState& state) override {
+    if (kind == platform::kMixerSpeakers) {
+      state = {true, 32767, 0, 65535, true, speakersOn};
+      return true;
+    }
+    if (kind == platform::kMixerWaveOut) {
+      state = {true, 3, 0, 87, false, true};
+      return true;
+    }
+    return false;
+  }
+  bool speakersOn = false;
+};
+
+// The controls answer from the device's mixer; a missing line or control, another kind or a
+// device without a mixer answers false and leaves the output alone.
+TEST(MixerControl, AnswersFromTheDesktopMixer) {
+  platform::IAudioDevice& before = platform::AudioDevice();
+  CMixerDevice device;
+  platform::InstallAudioDevice(&device);
+  int percent = -1;
+  int muted = -1;
   CMixerControl speakers(1);
+  EXPECT_TRUE(speakers.GetVolume(percent));
+  EXPECT_EQ(percent, 50);
+  EXPECT_TRUE(speakers.GetMute(muted));
+  EXPECT_EQ(muted, 1);
+  device.speakersOn = true;
+  EXPECT_TRUE(speakers.GetMute(muted));
+  EXPECT_EQ(muted, 0);
+  CMixerControl wave(2);
+  EXPECT_TRUE(wave.GetVolume(percent));
+  EXPECT_EQ(percent, 3);
+  muted = -1;
+  EXPECT_FALSE(wave.GetMute(muted));
+  CMixerControl other(3);
+  EXPECT_FALSE(other.GetVolume(percent));
+  EXPECT_FALSE(other.GetMute(muted));
+  EXPECT_EQ(percent, 3);
+  EXPECT_EQ(muted, -1);
+  // The device in force before (the tests' own) has no desktop.
+  platform::InstallAudioDevice(&before);
   EXPECT_FALSE(speakers.GetVolume(percent));
-  EXPECT_FALSE(speakers.GetMute(percent));
+  EXPECT_FALSE(speakers.GetMute(muted));
 }
 
 }  // namespace

@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <climits>
+
 #include "decor/core/decor_kind.h"
 #include "foundation/file_path.h"
 #include "platform/audio_device.h"
@@ -239,6 +241,26 @@ TEST_F(TextDecorTest, CharactersAppearAtTheirInterval) {
     for (; drawn < now; ++drawn) firstDrawn.push_back(ms);
   }
   EXPECT_EQ(firstDrawn, (std::vector<int>{0, 100, 200, 300}));
+}
+
+// Markup times near the int limit, on the plain text and inside a ruby's base, add up to a
+// typing time that an int holds at its limit, never to a sum that wraps negative.
+TEST_F(TextDecorTest, TimesNearTheIntLimitStopAtIt) {
+  const char* const markups[] = {
+      "<WAIT time=2147483647>KK",
+      "<FONT interval=2147483647>KKK",
+      "<FONT interval=2147483647 speed=2147483647>KKK",
+      "<RUBY text=\"KK\"><FONT interval=2147483647>KKK</RUBY>",
+      "<RUBY text=\"K\"><WAIT time=2147483647><WAIT time=2147483647>KK</RUBY>",
+  };
+  for (const char* markup : markups) {
+    std::unique_ptr<CText> text = Make(markup);
+    Start(*text);
+    EXPECT_EQ(text->GetTotalTypingTime(), INT_MAX) << markup;
+    text->OnEnter(0);
+    text->TickContent(1000);
+    EXPECT_EQ(text->GetTypingState(), kTextTyping) << markup;
+  }
 }
 
 // "Bang" at speed 200, interval 100: one character takes 450 ms; it shrinks from twice its size

@@ -1,6 +1,7 @@
 #include "text/decors/text_flow.h"
 
 #include <algorithm>
+#include <climits>
 
 #include "foundation/sjis_string.h"
 
@@ -125,12 +126,15 @@ CTextRubyPlacement PlaceTextRuby(const CTextLayoutPen& pen, const CTextFlowRules
     box.bottom = box.top + height;
   }
   // The reading is typed while its base is.
+  const auto asInt = [](int64_t ms) {
+    return static_cast<int>(std::clamp<int64_t>(ms, 0, INT_MAX));
+  };
   if (n <= 1) {
-    if (k >= 2) placement.startDelay = pen.rubyTime / 2;
+    if (k >= 2) placement.startDelay = asInt(pen.rubyTime / 2);
   } else if (k <= 1) {
-    placement.interval = pen.rubyTime / n;
+    placement.interval = asInt(pen.rubyTime / n);
   } else {
-    placement.interval = std::max(0, (pen.rubyTime - baseInterval) / (n - 1));
+    placement.interval = asInt((pen.rubyTime - baseInterval) / (n - 1));
   }
   return placement;
 }

@@ -4,6 +4,7 @@
 // run of an open ruby, whose reading is then placed over its base and timed to type while the
 // base does.
 
+#include <cstdint>
 #include <string>
 
 #include "raster/geometry.h"
@@ -20,7 +21,8 @@ struct CTextLayoutPen {
   int rubyBaseCount = 0;  // base boxes placed in the open ruby
   int rubyStartX = 0, rubyStartY = 0;
   int rubyEndX = 0, rubyEndY = 0;
-  int rubyTime = 0;  // typing time of the open ruby's base, ms
+  int64_t rubyTime =
+      0;  // typing time of the open ruby's base, ms (its times may each be near the int limit)
   std::string rubyName;
   bool inRuby = false;
   bool rubySplit = false;  // the open ruby's base was broken by a line end

@@ -3,6 +3,8 @@
 // and the appearance effects.
 
 #include <algorithm>
+#include <climits>
+#include <cstdint>
 
 #include "script/values/script_interfaces.h"
 #include "script/values/variant.h"
@@ -113,8 +115,9 @@ void CText::TickContent(unsigned scaledMs) {
 // ---- Typing time and effects ----
 
 int CText::ComputeTypingTime() const {
-  int sum = 0;
-  int tail = 0;
+  // In 64 bits, held to an int at the end: markup times may each be near the int limit.
+  int64_t sum = 0;
+  int64_t tail = 0;
   const CTextStyle* style = &m_baseStyle;
   for (const auto& item : m_items) {
     switch (item->GetKind()) {
@@ -126,14 +129,15 @@ int CText::ComputeTypingTime() const {
         const auto& placed = static_cast<const CTextPlacedItem&>(*item);
         const int effectTime =
             ApplyTypingEffect(style->effect, style->speed, 0, scratch, placed.rect, *style);
-        tail = std::max(tail, effectTime) - static_cast<int>(style->interval);
-        sum += static_cast<int>(style->interval);
+        const int64_t interval = static_cast<int>(style->interval);
+        tail = std::max<int64_t>(tail, effectTime) - interval;
+        sum += interval;
         break;
       }
       default: break;
     }
   }
-  return sum + tail;
+  return static_cast<int>(std::clamp<int64_t>(sum + tail, INT_MIN, INT_MAX));
 }
 
 int CText::ApplyTypingEffect(int effect, unsigned speed, int time, CTransform2D& transform,

@@ -14,6 +14,7 @@
 #include "script/values/variable.h"
 #include "script/values/variant.h"
 #include "tests/fatal_reports.h"
+#include "tests/game/gallery/gallery_test_support.h"
 #include "tests/support/script_packs.h"
 #include "tests/support/stage_runner.h"
 
@@ -21,9 +22,7 @@ namespace fs = std::filesystem;
 
 namespace {
 
-CVariable BoolVariable(bool value) {
-  return CVariable(CScriptType(kKindBool), MakeBoolVariant(value ? 1 : 0));
-}
+using gallery_test::BoolVariable;
 
 class GalleryDefinitionsTest : public ::testing::Test {
  protected:

@@ -3,7 +3,6 @@
 
 #include <gtest/gtest.h>
 
-#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -12,6 +11,7 @@
 #include "foundation/file_path.h"
 #include "game/gallery/gallery_record.h"
 #include "platform/headless/headless_platform.h"
+#include "tests/game/gallery/gallery_test_support.h"
 #include "tests/support/file_size_limit.h"
 #include "tests/support/script_packs.h"
 
@@ -21,18 +21,7 @@ namespace {
 
 constexpr const char* kRecordFile = "UserData\\Gallery.dat";
 
-std::string Int32Bytes(std::int32_t value) {
-  std::string bytes(4, '\0');
-  std::memcpy(bytes.data(), &value, 4);
-  return bytes;
-}
-
-// A record file of the magic and the five integers.
-std::string RecordBytes(const char* magic, std::int32_t version, std::int32_t mode, std::int32_t cg,
-                        std::int32_t music, std::int32_t scene) {
-  return std::string(magic, 8) + Int32Bytes(version) + Int32Bytes(mode) + Int32Bytes(cg) +
-         Int32Bytes(music) + Int32Bytes(scene);
-}
+using gallery_test::RecordBytes;
 
 class GalleryRecordTest : public ::testing::Test {
  protected:

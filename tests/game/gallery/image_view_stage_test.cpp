@@ -10,29 +10,17 @@
 #include "decor/core/decor.h"
 #include "game/gallery/image_view_stage.h"
 #include "platform/window_messages.h"
-#include "raster/image_png.h"
 #include "raster/surface.h"
 #include "tests/fatal_reports.h"
+#include "tests/game/gallery/gallery_test_support.h"
 #include "tests/support/golden_pictures.h"
 #include "tests/support/script_packs.h"
 #include "tests/support/stage_runner.h"
 
 namespace {
 
+using gallery_test::PngOf;
 using velmora_test::CStageRunner;
-
-std::string PngOf(int width, int height, std::uint32_t colour) {
-  CSurface picture;
-  picture.CreateFilled(width, height, colour);
-  // A darker square in the top-left corner shows which way up the picture stands.
-  for (int y = 0; y < height / 4; ++y) {
-    std::uint32_t* row = picture.GetRow(y);
-    for (int x = 0; x < width / 4; ++x) row[x] = colour & 0xFF7F7F7Fu;
-  }
-  std::vector<unsigned char> png;
-  EncodePng(picture, png);
-  return std::string(png.begin(), png.end());
-}
 
 // The pictures of the tests, in the pack "ViewPics": "Small" 200 x 100, "Other" 300 x 200 and
 // "Big" 1600 x 1200.

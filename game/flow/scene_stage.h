@@ -1,0 +1,138 @@
+#pragma once
+// CSceneStage: the invisible game screen that strings the scenes of the story together. It
+// compiles the scene-flow file ("System/Scene.ssc") into a flat list of statements and walks
+// it: conditions and loops over script variables, expressions run for their effects, and
+// commands that play a scene script on the play screen. The first scene calls a play screen;
+// when that screen's scene ends, the flow hands it the next scene instead of letting it return.
+// Every labelled statement passed becomes the live play's scene point, so a save resumes at the
+// labelled statement where its scene began. The end of the list goes back to the title (the
+// long opening), or, for a replay from the gallery (memory mode), back to the gallery.
+//
+// The flow file's language:
+//   #base_path "..\Scenario"              the folder the "script" parameters resolve against
+//   scene Name() { statements }           a block of statements; the name only documents
+//   [S01] Sarrow(script = "s01.txt", begin = @Main(), decor_clear = true);
+//   if (condition) statement else statement
+//   while (condition) statement
+//   operate expression;   end;   { statements }   goto (ignored)
+//
+// Compile errors are fatal "Sintax Error"s at source-file id 50054 with a line per fault; a flow
+// file that cannot be read is the load error.
+
+#include <memory>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "foundation/file_path.h"
+#include "game/flow/scene_statements.h"
+#include "game/stage/game_stage.h"
+
+class CTokenSource;
+
+// The source-file id of the scene flow's reports.
+inline constexpr int kSceneFlowFileId = 50054;
+
+// The result the flow gives its caller in memory mode at the end of its list.
+inline constexpr const char* kEndMemoryResult = "EndMemory";
+
+class CSceneStage : public CGameStage {
+ public:
+  // A flow that the gallery fills with AddStatement.
+  CSceneStage();
+  // The flow of the file, compiled when the screen starts.
+  explicit CSceneStage(const CFilePath& flowFile);
+  ~CSceneStage() override;
+
+  // Appends a statement to the list.
+  void AddStatement(std::unique_ptr<CSceneStatement> statement);
+  // A replay from the gallery: set by the creator right after construction.
+  void SetMemoryMode(bool memoryMode) { m_memoryMode = memoryMode; }
+  bool IsMemoryMode() const { return m_memoryMode; }
+
+  // Compiles the flow file into the list (replacing what it held); a fault of the file ends the
+  // program with its report.
+  void LoadScript();
+  // A new play from the first statement, or a loaded game from the first statement labelled
+  // with the live play's scene point (the fatal 1026 when there is none).
+  void Begin();
+  // Runs statements while this screen is the current one; at the end of the list goes back to
+  // the title (or out of a replay).
+  void Run();
+
+  const std::vector<std::shared_ptr<CSceneStatement>>& GetStatements() const {
+    return m_statements;
+  }
+  const std::set<std::string>& GetLabels() const { return m_labels; }
+  int GetNextIndex() const { return m_next; }
+  const std::string& GetBasePath() const { return m_basePath; }
+
+  // ---- The stage ----
+
+  void Start(CStageManager& manager) override;
+  // The stage's shutdown, then the statements and labels go.
+  void Shutdown() override;
+  void BeginFrame() override {}
+  // Runs the flow; the time is not used.
+  void Update(unsigned elapsedMs) override;
+  // The screen shows nothing.
+  void Prepare(const CTransform2D& context) override {}
+  void Draw(CSurface& target, const CTransform2D& context, const CIntRect* clip) override {}
+  void Present(CPresentTarget& screen) override {}
+  void Resume() override {}
+  // A flow of the same file sharing the statements, labels, flags and folders.
+  std::unique_ptr<CStageBase> Clone() const override;
+  // Whether the screen this one called may return with the result: a finished scene is
+  // continued with the next one on the same play screen, and the return refused.
+  bool AcceptsResult(CStageBase& finishing, const std::string& result) override;
+  // After the called screen returned: back to the title, out with "Exit", a loaded game, or on.
+  void OnReturned(CStageBase& self, const std::string& result) override;
+
+ private:
+  // The keyword parameters of a play command.
+  struct CPlayParameters {
+    CFilePath script;
+    CCommandValue begin{"Main"};
+    bool autosave = false;
+    bool decorClear = true;
+  };
+
+  bool IsCurrentStage() const;
+  // A statement passed by the walk: its label becomes the scene point (unless it is the point a
+  // loaded game resumes at), then it runs.
+  void Pass(const CSceneStatement& statement);
+  void Execute(const CSceneStatement& statement);
+  // The parameters of a play command or a file statement.
+  CPlayParameters ReadParameters(const CSceneStatement& statement);
+  // The title screen, with the long or the short opening.
+  void JumpToTitle(bool longOpening);
+  // The caller gets an empty result in memory mode; otherwise the title with the long opening.
+  void EndFlow();
+
+  // Compiling.
+  void ParseFile(CTokenSource& tokens);
+  void ParseBlock(CTokenSource& tokens, std::vector<std::shared_ptr<CSceneStatement>>& out);
+  void ParseStatement(CTokenSource& tokens, std::vector<std::shared_ptr<CSceneStatement>>& out);
+  void ParseCommandStatement(CTokenSource& tokens,
+                             std::vector<std::shared_ptr<CSceneStatement>>& out);
+  // "(" condition ")": a bool expression.
+  CExpression ParseCondition(CTokenSource& tokens);
+  void ExpectSemicolon(CTokenSource& tokens);
+
+  CFilePath m_flowFile;
+  std::vector<std::shared_ptr<CSceneStatement>> m_statements;
+  std::set<std::string> m_labels;
+  bool m_resumed = false;
+  bool m_memoryMode = false;
+  int m_next = 0;
+  bool m_exitRequested = false;
+  std::string m_flowFolder;
+  std::string m_basePath;
+};
+
+// The title screen the flow goes back to: with the long opening at the end of the list, with the
+// short one when the player chose to go back to the title. The title screen installs its maker;
+// without one the flow asks the program to end instead.
+using CTitleStageMaker = std::unique_ptr<CStageBase> (*)(bool longOpening);
+// Installs the maker; returns the one installed before.
+CTitleStageMaker SetTitleStageMaker(CTitleStageMaker maker);

@@ -1,0 +1,109 @@
+// The CG mode of the gallery: "System/GalleryCG.def" read into its entries, pages of twenty
+// thumbnail panels, and the image view opened on the pictures of a chosen entry.
+
+#include <memory>
+
+#include "decor/core/decor.h"
+#include "decor/library/controls/button_ex.h"
+#include "decor/library/image.h"
+#include "game/gallery/gallery_stage.h"
+#include "game/gallery/image_view_stage.h"
+#include "raster/surface.h"
+#include "script/values/command_value.h"
+
+namespace {
+
+// Five columns and four rows of panels; the lower two rows stand 4 pixels further down.
+constexpr int kColumns = 5;
+constexpr int kRows = 4;
+constexpr int kPanelsPerPage = kColumns * kRows;
+constexpr int kFirstX = 120;
+constexpr int kColumnStep = 140;
+constexpr int kFirstY = 122;
+constexpr int kRowStep = 113;
+constexpr int kLowerRowsGap = 4;
+// The thumbnail's place on its panel.
+constexpr int kThumbX = -60;
+constexpr int kThumbY = -45;
+constexpr int kFirstTabIndex = 100;
+constexpr int kBlendNormal = 1;
+constexpr std::uint8_t kSamplingBilinear = 1;
+
+}  // namespace
+
+void CGalleryStage::LoadCGDefinition(const CFilePath& file) {
+  // The reader empties the entries first; a fault in the file ends the program.
+  m_cgUnlocked = ReadCGDefinition(file, *this, m_cgEntries);
+}
+
+void CGalleryStage::ShowCGPage(int page) {
+  if (page < 0 || page >= kGalleryCGPages) return;
+  m_record.cgPage = page;
+  m_wheelCount = 0;
+  LockPageButton(page);
+  RemoveDecor("Panel*, Music*");
+  for (int row = 0; row < kRows; ++row) {
+    for (int column = 0; column < kColumns; ++column) {
+      CreateCGPanel(kFirstX + kColumnStep * column,
+                    kFirstY + kRowStep * row + kLowerRowsGap * (row / 2),
+                    page * kPanelsPerPage + row * kColumns + column);
+    }
+  }
+  CCommandValue entry("Act_ShowCGPage");
+  entry.AddIntParam("Head", page * kPanelsPerPage);
+  entry.AddIntParam("Tail", page * kPanelsPerPage + kPanelsPerPage - 1);
+  RunEntry(entry);
+}
+
+void CGalleryStage::CreateCGPanel(int x, int y, int entry) {
+  if (entry < 0 || entry >= static_cast<int>(m_cgEntries.size())) return;
+  const CGalleryCGEntry& cg = m_cgEntries[static_cast<std::size_t>(entry)];
+  CCommandValue order("Panel");
+  order.AddIntParam("number", entry);
+  // A locked entry's panel takes no part in the keyboard focus.
+  auto* panel = new CButtonEx(
+      x, y, 0, GetScriptFile(), CCommandValue(cg.unlocked ? "CCGPanel" : "CDummyCGPanel"),
+      cg.unlocked, entry + kFirstTabIndex, order, CButtonExLooks(), std::string(), 0, 0);
+  GetRootDecor()->AddChild("Panel" + std::to_string(entry), panel);
+  panel->Start();
+  if (!cg.unlocked) return;
+  auto* thumb = new CImageBase(kThumbX, kThumbY, 0, cg.thumbnail, kBlendNormal, kSamplingBilinear);
+  panel->AddChild("Thumb", thumb);
+  thumb->Start();
+  thumb->SetVisible(true, true);
+}
+
+void CGalleryStage::ShowCG(int entry) {
+  m_selectedCG = entry;
+  if (entry < 0 || entry >= static_cast<int>(m_cgEntries.size())) return;
+  const CGalleryCGEntry& cg = m_cgEntries[static_cast<std::size_t>(entry)];
+  if (!cg.unlocked) return;
+  SendToDecors("Panel" + std::to_string(entry), "ButtonPressLock");
+  const std::vector<std::string> images = SplitGalleryList(cg.images);
+  if (images.empty()) return;
+  CCommandValue show("Act_ShowCG");
+  show.AddStringParam("image", images.front());
+  ChangeStateWithEntry(kStateCGView, show);
+}
+
+void CGalleryStage::HideCG() {
+  OpenCGView(m_selectedCG);
+  // The page comes back through "Act_HideCG" once the view has returned (OnReturned); without
+  // a view, at once.
+  if (m_cgViewOpen) return;
+  CCommandValue hide("Act_HideCG");
+  hide.AddIntParam("number", m_selectedCG);
+  ForceStateWithEntry(kStateCG, hide);
+}
+
+void CGalleryStage::OpenCGView(int entry) {
+  if (entry < 0 || entry >= static_cast<int>(m_cgEntries.size())) return;
+  const CGalleryCGEntry& cg = m_cgEntries[static_cast<std::size_t>(entry)];
+  if (!cg.unlocked) return;
+  auto view = std::make_unique<CImageViewStage>(false);
+  RemoveDecor("CGImage");
+  view->SetBackdrop(CreateScreenSurface());
+  for (const std::string& image : SplitGalleryList(cg.images)) view->AddImage(CFilePath(image));
+  m_cgViewOpen = true;
+  CallStage(std::move(view));
+}

@@ -1,0 +1,181 @@
+#pragma once
+// CGalleryStage: the game screen that shows what the player has unlocked, in three modes: event
+// pictures (CG), music and scenes to replay. The title calls it; it returns to the title with an
+// empty result. Its look is the layout script "General/Gallery/Gallery.txt" (start entry "Main");
+// the rules live here.
+//
+// The screen reads its record "UserData/Gallery.dat" (the mode and the page of each mode last
+// shown) and the three definition files at every start, and writes the record at every shutdown.
+// It talks to the layout through:
+// - entries: "Act_Enter", "Act_ModeCG", "Act_ModeMusic", "Act_ModeScene", "Act_Exit", and the CG
+//   mode's "Act_ShowCGPage" ("Head", "Tail"), "Act_ShowCG" ("image") and "Act_HideCG" ("number");
+// - buttons: "ModeCG", "ModeMusic", "ModeScene", "Page/1" ... "Page/9" and "Exit", whose commands
+//   ("CG", "Music", "Scene", "Page" with "number", "Exit") come back to OnAction;
+// - panels it builds itself, "Panel<n>" of the classes "CCGPanel" and "CDummyCGPanel", each a
+//   button of the command "Panel" with its "number";
+// - properties the layout reads with "GetStageValue": "RepeatMode", "IsPlayMusic", and the
+//   "Total", "Valid" and "Rate" of each mode ("CGTotal", "MusicRate", ...).
+//
+// Input while a mode is shown: the right button and the keys Backspace, Escape, Page Up/Down,
+// End, Home, Insert, Delete, Applications and F1-F12 push "Exit"; "1"-"9" (and the keypad's) push
+// "Page/1"-"Page/9"; the wheel turns the pages, and past the first or last page (or with Shift)
+// switches modes in the order CG, Scene, Music; four notches further out than the outermost
+// mode leave the gallery.
+//
+// The music and scene modes hook in through the members marked below, which do nothing yet.
+
+#include <string>
+#include <vector>
+
+#include "game/gallery/gallery_definitions.h"
+#include "game/gallery/gallery_record.h"
+#include "game/stage/game_stage.h"
+
+class CGalleryStage : public CGameStage {
+ public:
+  // The screen's states (0 and 1 are the script stage's own).
+  static constexpr int kStateCG = 100;
+  static constexpr int kStateMusic = 101;
+  static constexpr int kStateScene = 102;
+  static constexpr int kStateSceneCaution = 103;
+  static constexpr int kStateSceneReplay = 104;
+  static constexpr int kStateCGView = 105;
+  static constexpr int kStateEntered = 106;
+  static constexpr int kStateLeaving = 107;
+
+  // The record and the layout script the screen uses.
+  static constexpr const char* kRecordFile = "UserData\\Gallery.dat";
+  static constexpr const char* kLayoutFile = "General\\Gallery\\Gallery.txt";
+  static constexpr const char* kCGDefinitionFile = "System\\GalleryCG.def";
+  static constexpr const char* kMusicDefinitionFile = "System\\GalleryMusic.def";
+  static constexpr const char* kSceneDefinitionFile = "System\\GalleryScene.def";
+
+  CGalleryStage();
+  ~CGalleryStage() override;
+
+  // ---- CStage ----
+
+  // Start values, the record, the three definition files, the layout's "Main", the music, then
+  // the state 106 through "Act_Enter" (which restores the saved mode).
+  void Start(CStageManager& manager) override;
+  // Writes the record (with the crash-safe write), then the stage's shutdown.
+  void Shutdown() override;
+  // The music's poll, the screen's time (x 32 with Ctrl), then in music mode its display.
+  void Update(unsigned elapsedMs) override;
+  // A stage this one called has returned: after a scene replay the gallery's music comes back.
+  void OnReturned(CStageBase& self, const std::string& result) override;
+  int PreMessageHook(platform::WindowHandle window, uint32_t message, platform::WPARAM wParam,
+                     platform::LPARAM lParam) override;
+
+  // ---- CGameStage ----
+
+  void OnAction(const CCommandValue& command) override;
+  void OnEnterState(int state) override;
+  CVariant GetProperty(const std::string& name) override;
+  // While the definition files are read at start, before the stage is attached to its manager,
+  // the share variables are reached through the manager it is starting on.
+  CVariable* FindGlobalVariable(const std::string& name) override;
+
+  // ---- What the tests read ----
+
+  int GetMode() const { return m_record.mode; }
+  int GetShownMode() const { return m_shownMode; }
+  int GetCGPage() const { return m_record.cgPage; }
+  int GetMusicPage() const { return m_record.musicPage; }
+  int GetScenePage() const { return m_record.scenePage; }
+  int GetSelectedCG() const { return m_selectedCG; }
+  int GetCurrentMusic() const { return m_currentMusic; }
+  int GetWheelCount() const { return m_wheelCount; }
+  const std::vector<CGalleryCGEntry>& GetCGEntries() const { return m_cgEntries; }
+
+ private:
+  // ---- The screen (gallery_stage.cpp) ----
+
+  // Shows the mode's page buttons and lock: mode = shown mode = n, the wheel count cleared.
+  void SetMode(int mode);
+  // "ButtonPush" to the button of mode n.
+  void PushModeButton(int mode);
+  // One mode back or on in the wheel's order CG, Scene, Music; nothing past either end.
+  void PreviousMode();
+  void NextMode();
+  // State 106: the saved mode through its entry (forced).
+  void RestoreMode();
+  // Fades the gallery's own music, then state 107 through "Act_Exit".
+  void Leave();
+  // State 107: back to the caller with an empty result.
+  void ReturnToCaller();
+  // Input while a mode is shown; the hook's answer.
+  int OnBrowseMessage(uint32_t message, platform::WPARAM wParam);
+  // The wheel's notches while a mode is shown; the hook's answer.
+  int OnWheel(int notches);
+  // The current mode's page and page count.
+  int CurrentPage() const;
+  // Sends the named message (no parameters) to the decors the pattern names.
+  void SendToDecors(const std::string& pattern, const char* message);
+  // "ButtonPressRelease" to every page button, then "ButtonPressLock" to the page's.
+  void LockPageButton(int page);
+  bool IsKeyHeld(int virtualKey) const;
+
+  // ---- The CG mode (cg_gallery.cpp) ----
+
+  void LoadCGDefinition(const CFilePath& file);
+  // The page's twenty panels (pages 0-8; any other value does nothing).
+  void ShowCGPage(int page);
+  // The panel of entry n at (x, y): a "CCGPanel" with its thumbnail when unlocked, else a
+  // "CDummyCGPanel"; nothing past the entries.
+  void CreateCGPanel(int x, int y, int entry);
+  // The "Panel" command: selects entry n and, when it is unlocked, goes to state 105 through
+  // "Act_ShowCG".
+  void ShowCG(int entry);
+  // State 105: opens the view, then back to state 100 through "Act_HideCG" (forced).
+  void HideCG();
+  // Calls the image view on the entry's pictures over a snapshot of the screen.
+  void OpenCGView(int entry);
+
+  // ---- The music and scene modes: hooks the later modes fill; they do nothing yet ----
+
+  // The gallery's own music at start: a piece of the caller still playing goes on, else the
+  // first piece plays; then the slider and the equalizer are set up. Without sound the position
+  // slider "Control/Slider" is disabled.
+  void StartMusic();
+  void SetupMusicSlider();
+  void SetupEqualizer();
+  // Leaving: the gallery's music fades out; the caller's piece goes on looping.
+  void LeaveMusic();
+  void ShowMusicPage(int page);
+  void PlayMusic(int entry);
+  void PollMusic();
+  void UpdateMusicDisplay();
+  void OnMusicCommand(const CCommandValue& command);
+  void ShowScenePage(int page);
+  void AskScenePlay(int entry);
+  void PlayScene();
+  int OnCautionMessage(uint32_t message, platform::WPARAM wParam);
+  void OnCautionCommand(const CCommandValue& command);
+
+  std::vector<CGalleryCGEntry> m_cgEntries;
+  std::vector<CGalleryMusicEntry> m_musicEntries;
+  std::vector<CGallerySceneEntry> m_sceneEntries;
+  int m_cgUnlocked = 0;
+  int m_musicUnlocked = 0;
+  int m_sceneUnlocked = 0;
+  int m_selectedCG = -1;
+  int m_selectedScene = -1;
+  int m_currentMusic = -1;
+  // 1 play once, 2 repeat the piece, 3 play all in turn.
+  int m_repeatMode = 2;
+  double m_barLevels[32] = {};
+  // The mode (1 CG, 2 music, 3 scene) and the page of each mode, as the record keeps them.
+  CGalleryRecord m_record;
+  // The mode whose page is on screen; -1 none.
+  int m_shownMode = -1;
+  // Notches counted at the outer end of the first or last mode.
+  int m_wheelCount = 0;
+  int m_wheelRemainder = 0;
+  // The manager the stage is starting on, until it is attached.
+  CStageManager* m_startingManager = nullptr;
+  // The record is written at the first shutdown after a start.
+  bool m_recordDue = false;
+  // The image view is open over the CG page; its return brings the page back.
+  bool m_cgViewOpen = false;
+};

@@ -1,0 +1,16 @@
+#pragma once
+// How the save and load screen reaches the scene flow, which stands beside it in the game layer:
+// a load made while the screen is the only stage (called from the title before any play) hands
+// the loaded play to a new scene flow that replaces the screen. The scene flow installs its
+// maker when the game layer is wired.
+
+#include <memory>
+
+class CFilePath;
+class CStageBase;
+
+// A scene flow for the scene list file that resumes the live play.
+using CSceneFlowMaker = std::unique_ptr<CStageBase> (*)(const CFilePath& sceneList);
+// Installs the maker (null: none) and answers the one it replaces.
+CSceneFlowMaker SetSceneFlowMaker(CSceneFlowMaker maker);
+CSceneFlowMaker GetSceneFlowMaker();
