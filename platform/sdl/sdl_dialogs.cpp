@@ -13,6 +13,7 @@
 #include "imgui.h"
 #include "imgui_internal.h"
 #include "platform/fonts.h"
+#include "platform/sdl/sdl_display_watch.h"
 #include "platform/sdl/sdl_windows.h"
 #include "platform/sjis_conversion.h"
 
@@ -628,6 +629,7 @@ MessageBoxAnswer CSdlDialogs::RunMessageBoxAlone(const MessageBoxRequest& reques
   SDL_Window* window = SDL_CreateWindow(Utf8(request.caption).c_str(), SDL_WINDOWPOS_CENTERED,
                                         SDL_WINDOWPOS_CENTERED, 320, 120, SDL_WINDOW_HIDDEN);
   if (window == nullptr) return refused;
+  WatchWindowDisplay(window);
   SDL_Renderer* renderer = SDL_CreateRenderer(window, -1, 0);
   if (renderer == nullptr) {
     SDL_DestroyWindow(window);
@@ -722,7 +724,7 @@ bool CSdlDialogs::ModalFrame(WindowHandle window, int frame) {
 }
 
 int CSdlDialogs::RunMenu(WindowHandle window, CMenu& menu, int keyboardPopup) {
-  if (!EnsureContext(window)) return 0;
+  if (DisplayLost() || !EnsureContext(window)) return 0;
   ForgetHeldInput();
   m_openMenu = &menu;
   m_chosen = 0;
@@ -752,7 +754,8 @@ int CSdlDialogs::RunMenu(WindowHandle window, CMenu& menu, int keyboardPopup) {
 }
 
 bool CSdlDialogs::RunDialog(WindowHandle owner, CDialog& dialog, IDialogHandler& handler) {
-  if (owner == nullptr || !EnsureContext(owner) || m_dialog != nullptr) return false;
+  if (DisplayLost() || owner == nullptr || !EnsureContext(owner) || m_dialog != nullptr)
+    return false;
   ForgetHeldInput();
   m_dialog = &dialog;
   m_handler = &handler;

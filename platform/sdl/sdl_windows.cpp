@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstring>
 
+#include "platform/sdl/sdl_display_watch.h"
 #include "platform/sdl/sdl_keys.h"
 #include "platform/sjis_conversion.h"
 
@@ -40,6 +41,8 @@ bool IsPlayerInput(InputEventKind kind) {
 }  // namespace
 
 CSdlWindow::~CSdlWindow() {
+  // A display that went away is not spoken to again; the process ends soon.
+  if (DisplayLost()) return;
   if (overlay != nullptr) SDL_DestroyTexture(overlay);
   if (texture != nullptr) SDL_DestroyTexture(texture);
   if (renderer != nullptr) SDL_DestroyRenderer(renderer);
@@ -76,6 +79,7 @@ void CSdlWindows::Raise(WindowHandle window) {
 }
 
 WindowHandle CSdlWindows::CreateWindow(const WindowCreateParams& params) {
+  if (DisplayLost()) return nullptr;
   auto own = std::make_unique<CSdlWindow>();
   own->menuStrip = params.menuStrip;
   const int width = std::max(params.clientWidth, 1);
@@ -84,6 +88,7 @@ WindowHandle CSdlWindows::CreateWindow(const WindowCreateParams& params) {
   own->window = SDL_CreateWindow(Utf8FromShiftJis(params.title).c_str(), SDL_WINDOWPOS_UNDEFINED,
                                  SDL_WINDOWPOS_UNDEFINED, width, height, flags);
   if (own->window == nullptr) return nullptr;
+  WatchWindowDisplay(own->window);
   own->renderer = SDL_CreateRenderer(own->window, -1, 0);
   if (own->renderer == nullptr) return nullptr;
   SDL_SetRenderDrawBlendMode(own->renderer, SDL_BLENDMODE_NONE);
@@ -146,7 +151,7 @@ bool CSdlWindows::GetClientOrigin(WindowHandle window, int& x, int& y) {
 
 bool CSdlWindows::MoveWindow(WindowHandle window, int left, int top) {
   CSdlWindow* own = Find(window);
-  if (own == nullptr || own->fullScreen) return false;
+  if (own == nullptr || DisplayLost() || own->fullScreen) return false;
   const WindowRect borders = GetFrameExtents(window);
   SDL_SetWindowPosition(own->window, left + borders.left, top + borders.top);
   return true;
@@ -154,14 +159,14 @@ bool CSdlWindows::MoveWindow(WindowHandle window, int left, int top) {
 
 bool CSdlWindows::SetClientSize(WindowHandle window, int width, int height) {
   CSdlWindow* own = Find(window);
-  if (own == nullptr || own->fullScreen) return false;
+  if (own == nullptr || DisplayLost() || own->fullScreen) return false;
   SDL_SetWindowSize(own->window, std::max(width, 1), std::max(height, 1) + StripOf(*own));
   return true;
 }
 
 void CSdlWindows::Show(WindowHandle window, ShowCommand command) {
   CSdlWindow* own = Find(window);
-  if (own == nullptr) return;
+  if (own == nullptr || DisplayLost()) return;
   switch (command) {
     case ShowCommand::Hide: SDL_HideWindow(own->window); break;
     case ShowCommand::Show: SDL_ShowWindow(own->window); break;
@@ -189,10 +194,12 @@ bool CSdlWindows::IsMaximised(WindowHandle window) {
 }
 
 void CSdlWindows::Focus(WindowHandle window) {
+  if (DisplayLost()) return;
   if (CSdlWindow* own = Find(window)) SDL_RaiseWindow(own->window);
 }
 
 void CSdlWindows::SetResizable(WindowHandle window, bool resizable) {
+  if (DisplayLost()) return;
   if (CSdlWindow* own = Find(window))
     SDL_SetWindowResizable(own->window, resizable ? SDL_TRUE : SDL_FALSE);
 }
@@ -208,6 +215,7 @@ void CSdlWindows::SetMenuStrip(WindowHandle window, bool present) {
 }
 
 void CSdlWindows::SetTitle(WindowHandle window, const std::string& title) {
+  if (DisplayLost()) return;
   if (CSdlWindow* own = Find(window))
     SDL_SetWindowTitle(own->window, Utf8FromShiftJis(title).c_str());
 }
@@ -248,7 +256,7 @@ bool CSdlWindows::CanChangeDisplayMode() {
 bool CSdlWindows::EnterFullScreen(WindowHandle window, const DisplayMode* mode, int logicalWidth,
                                   int logicalHeight) {
   CSdlWindow* own = Find(window);
-  if (own == nullptr) return false;
+  if (own == nullptr || DisplayLost()) return false;
   if (mode != nullptr) {
     if (!CanChangeDisplayMode()) return false;
     SDL_DisplayMode wanted{};
@@ -278,7 +286,7 @@ bool CSdlWindows::EnterFullScreen(WindowHandle window, const DisplayMode* mode, 
 
 bool CSdlWindows::LeaveFullScreen(WindowHandle window) {
   CSdlWindow* own = Find(window);
-  if (own == nullptr) return false;
+  if (own == nullptr || DisplayLost()) return false;
   if (own->fullScreen && SDL_SetWindowFullscreen(own->window, 0) != 0) return false;
   own->fullScreen = false;
   own->stale = true;
@@ -319,7 +327,7 @@ bool CSdlWindows::EnsureTexture(CSdlWindow& own) {
 void CSdlWindows::Present(WindowHandle window, int x, int y, int width, int height,
                           const uint32_t* pixels, int pitch) {
   CSdlWindow* own = Find(window);
-  if (own == nullptr || !EnsureTexture(*own)) return;
+  if (own == nullptr || DisplayLost() || !EnsureTexture(*own)) return;
   SDL_Rect area{x, y, width, height};
   SDL_Rect bounds{0, 0, own->textureWidth, own->textureHeight};
   SDL_Rect clipped{};
@@ -335,7 +343,7 @@ void CSdlWindows::MarkStale(WindowHandle window) {
 
 void CSdlWindows::Flush(WindowHandle window) {
   CSdlWindow* own = Find(window);
-  if (own == nullptr) return;
+  if (own == nullptr || DisplayLost()) return;
   const Uint32 now = SDL_GetTicks();
   if (!own->stale && now - own->lastDrawnTicks < kOverlayRefreshMs) return;
   if (!EnsureTexture(*own)) return;
@@ -355,7 +363,17 @@ void CSdlWindows::Flush(WindowHandle window) {
   SDL_RenderPresent(own->renderer);
 }
 
+void CSdlWindows::SetScreenSaverAllowed(bool allowed) {
+  if (DisplayLost()) return;
+  if (allowed) {
+    SDL_EnableScreenSaver();
+  } else {
+    SDL_DisableScreenSaver();
+  }
+}
+
 bool CSdlWindows::GetCursorPos(int& x, int& y) {
+  if (DisplayLost()) return false;
   CSdlWindow* own = Find(m_main.load());
   if (own != nullptr && own->fullScreen) {
     int windowX = 0, windowY = 0;
@@ -371,6 +389,7 @@ bool CSdlWindows::GetCursorPos(int& x, int& y) {
 }
 
 void CSdlWindows::SetCursorPos(int x, int y) {
+  if (DisplayLost()) return;
   CSdlWindow* own = Find(m_main.load());
   if (own != nullptr && own->fullScreen) {
     int windowX = 0, windowY = 0;
@@ -382,11 +401,17 @@ void CSdlWindows::SetCursorPos(int x, int y) {
   SDL_WarpMouseGlobal(x, y);
 }
 
-void CSdlWindows::ShowCursor(bool show) { SDL_ShowCursor(show ? SDL_ENABLE : SDL_DISABLE); }
+void CSdlWindows::ShowCursor(bool show) {
+  if (!DisplayLost()) SDL_ShowCursor(show ? SDL_ENABLE : SDL_DISABLE);
+}
 
-void CSdlWindows::SetCapture(WindowHandle window) { SDL_CaptureMouse(SDL_TRUE); }
+void CSdlWindows::SetCapture(WindowHandle window) {
+  if (!DisplayLost()) SDL_CaptureMouse(SDL_TRUE);
+}
 
-void CSdlWindows::ReleaseCapture() { SDL_CaptureMouse(SDL_FALSE); }
+void CSdlWindows::ReleaseCapture() {
+  if (!DisplayLost()) SDL_CaptureMouse(SDL_FALSE);
+}
 
 void CSdlWindows::AppendEvent(const SDL_Event& event, std::vector<InputEvent>& batch,
                               CSdlWindow*& target) {
@@ -522,6 +547,7 @@ void CSdlWindows::NoteModalRelease(const SDL_Event& event) {
 }
 
 void CSdlWindows::PollEvents() {
+  if (DisplayLost()) return;
   if (WindowHandle raise = m_raiseRequest.exchange(nullptr)) {
     if (CSdlWindow* own = Find(raise)) {
       SDL_ShowWindow(own->window);

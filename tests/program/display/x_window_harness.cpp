@@ -84,6 +84,53 @@ bool CChild::WaitForStop(std::chrono::seconds patience) {
   return false;
 }
 
+CPrivateXServer::CPrivateXServer() {
+  int pipe[2];
+  if (::pipe(pipe) != 0) return;
+  posix_spawn_file_actions_t actions;
+  posix_spawn_file_actions_init(&actions);
+  posix_spawn_file_actions_addclose(&actions, pipe[0]);
+  posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, "/dev/null", O_WRONLY, 0);
+  const std::string descriptor = std::to_string(pipe[1]);
+  std::vector<std::string> arguments{"Xvfb", "-displayfd",  descriptor,  "-screen",
+                                     "0",    "1024x768x24", "-nolisten", "tcp"};
+  std::vector<char*> argv;
+  for (std::string& argument : arguments) argv.push_back(argument.data());
+  argv.push_back(nullptr);
+  if (posix_spawnp(&m_pid, "Xvfb", &actions, nullptr, argv.data(), environ) != 0) m_pid = -1;
+  posix_spawn_file_actions_destroy(&actions);
+  close(pipe[1]);
+  // The server writes its display number once it takes connections.
+  std::string number;
+  char c = 0;
+  while (m_pid > 0 && read(pipe[0], &c, 1) == 1 && c != '\n') number += c;
+  close(pipe[0]);
+  if (!number.empty()) m_name = ":" + number;
+}
+
+CPrivateXServer::~CPrivateXServer() { Kill(); }
+
+void CPrivateXServer::Kill() {
+  if (m_pid <= 0) return;
+  kill(m_pid, SIGKILL);
+  waitpid(m_pid, nullptr, 0);
+  m_pid = -1;
+}
+
+std::vector<std::string> EnvironmentWith(const std::vector<std::string>& settings) {
+  std::vector<std::string> result;
+  for (char** entry = environ; *entry != nullptr; ++entry) {
+    const std::string line = *entry;
+    const std::string name = line.substr(0, line.find('=') + 1);
+    const bool replaced = std::any_of(settings.begin(), settings.end(), [&](const std::string& s) {
+      return s.compare(0, name.size(), name) == 0;
+    });
+    if (!replaced) result.push_back(line);
+  }
+  result.insert(result.end(), settings.begin(), settings.end());
+  return result;
+}
+
 // ---- Pictures ----
 
 std::string LastFrame(const std::string& folder) {
@@ -144,7 +191,9 @@ namespace {
 
 }  // namespace
 
-CXScreen::CXScreen() : m_display(XOpenDisplay(nullptr)) {
+CXScreen::CXScreen() : CXScreen(nullptr) {}
+
+CXScreen::CXScreen(const char* displayName) : m_display(XOpenDisplay(displayName)) {
   XSetErrorHandler([](Display*, XErrorEvent*) { return 0; });
 }
 

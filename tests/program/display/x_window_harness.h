@@ -53,6 +53,28 @@ class CChild {
   std::optional<int> m_status;
 };
 
+// An X server of the test's own (Xvfb, without a window manager), which the test may end under a
+// running program; ended with the object when it still runs.
+class CPrivateXServer {
+ public:
+  CPrivateXServer();
+  ~CPrivateXServer();
+  CPrivateXServer(const CPrivateXServer&) = delete;
+  CPrivateXServer& operator=(const CPrivateXServer&) = delete;
+
+  // Its display name (":N"); empty when it did not start.
+  const std::string& Name() const { return m_name; }
+  // Kills the server (SIGKILL, as a crash or a lost machine ends it) and waits until it is gone.
+  void Kill();
+
+ private:
+  pid_t m_pid = -1;
+  std::string m_name;
+};
+
+// The test's environment with the given variables set ("NAME=value" each), replacing theirs.
+std::vector<std::string> EnvironmentWith(const std::vector<std::string>& settings);
+
 // The capture (--capture) of the highest frame number in the folder; empty when there is none.
 std::string LastFrame(const std::string& folder);
 // A PNG file read into a picture; false when it cannot be read.
@@ -68,8 +90,9 @@ class CXScreen {
   using WindowId = unsigned long;
 
   // Errors of requests (a window that goes while it is read) make the request fail, not the test
-  // program end.
+  // program end. The display DISPLAY names, or the one named.
   CXScreen();
+  explicit CXScreen(const char* displayName);
   ~CXScreen();
   CXScreen(const CXScreen&) = delete;
   CXScreen& operator=(const CXScreen&) = delete;
