@@ -19,6 +19,9 @@ int StripOf(const CSdlWindow& window) {
   return window.menuStrip && !window.fullScreen ? kMenuStripHeight : 0;
 }
 
+// Tells the window manager what the window allows (defined at the end of the file).
+void ShowSizeLockInHints(SDL_Window* window, bool resizable);
+
 int DepthOf(Uint32 format) { return SDL_BYTESPERPIXEL(format) * 8; }
 
 // What the player does, as opposed to what befalls the window (exposed, moved, closed, ...).
@@ -89,6 +92,7 @@ WindowHandle CSdlWindows::CreateWindow(const WindowCreateParams& params) {
                                  SDL_WINDOWPOS_UNDEFINED, width, height, flags);
   if (own->window == nullptr) return nullptr;
   WatchWindowDisplay(own->window);
+  ShowSizeLockInHints(own->window, params.resizable);
   own->renderer = SDL_CreateRenderer(own->window, -1, 0);
   if (own->renderer == nullptr) return nullptr;
   SDL_SetRenderDrawBlendMode(own->renderer, SDL_BLENDMODE_NONE);
@@ -200,8 +204,10 @@ void CSdlWindows::Focus(WindowHandle window) {
 
 void CSdlWindows::SetResizable(WindowHandle window, bool resizable) {
   if (DisplayLost()) return;
-  if (CSdlWindow* own = Find(window))
+  if (CSdlWindow* own = Find(window)) {
     SDL_SetWindowResizable(own->window, resizable ? SDL_TRUE : SDL_FALSE);
+    ShowSizeLockInHints(own->window, resizable);
+  }
 }
 
 void CSdlWindows::SetMenuStrip(WindowHandle window, bool present) {
@@ -574,4 +580,46 @@ void CSdlWindows::PollEvents() {
   if (target != nullptr && !batch.empty()) m_translator.Translate(target, batch);
 }
 
+}  // namespace platform::sdl
+
+// Last: the X11 headers it brings define macros (None, Status) that clash with the names above.
+#include <SDL_syswm.h>
+
+namespace platform::sdl {
+namespace {
+
+// A window of fixed size offers neither resizing nor maximising: besides the size hints (the
+// least and the largest size the same, which SDL sets), the Motif hints that window managers read
+// for the functions they offer say so, so that none offers a maximise that could not act.
+void ShowSizeLockInHints(SDL_Window* window, bool resizable) {
+#if defined(SDL_VIDEO_DRIVER_X11)
+  SDL_SysWMinfo info;
+  SDL_VERSION(&info.version);
+  if (!SDL_GetWindowWMInfo(window, &info) || info.subsystem != SDL_SYSWM_X11) return;
+  Display* display = info.info.x11.display;
+  const Atom hints = XInternAtom(display, "_MOTIF_WM_HINTS", False);
+  if (hints == 0) return;
+  constexpr long kFunctionsGiven = 1L << 0;
+  constexpr long kDecorationsGiven = 1L << 1;
+  constexpr long kAllDecorations = 1L << 0;
+  constexpr long kMove = 1L << 2;
+  constexpr long kMinimise = 1L << 3;
+  constexpr long kClose = 1L << 5;
+  // flags, functions, decorations, input mode, status: as SDL writes them for a bordered
+  // window, with the functions named while the size is locked.
+  long values[5] = {kDecorationsGiven, 0, kAllDecorations, 0, 0};
+  if (!resizable) {
+    values[0] |= kFunctionsGiven;
+    values[1] = kMove | kMinimise | kClose;
+  }
+  XChangeProperty(display, info.info.x11.window, hints, hints, 32, PropModeReplace,
+                  reinterpret_cast<unsigned char*>(values), 5);
+  XFlush(display);
+#else
+  (void)window;
+  (void)resizable;
+#endif
+}
+
+}  // namespace
 }  // namespace platform::sdl

@@ -17,6 +17,7 @@
 #include "raster/surface.h"
 
 // Last: Xlib defines macros (None, Status, Bool) that clash with names above.
+#include <X11/Xatom.h>
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
 #include <X11/extensions/XTest.h>
@@ -363,6 +364,45 @@ bool CXScreen::GetSize(WindowId window, int& width, int& height) {
   width = attributes.width;
   height = attributes.height;
   return true;
+}
+
+std::vector<std::string> CXScreen::AllowedActions(WindowId window) {
+  std::vector<std::string> names;
+  const Atom property = XInternAtom(m_display, "_NET_WM_ALLOWED_ACTIONS", False);
+  Atom type = 0;
+  int format = 0;
+  unsigned long count = 0, after = 0;
+  unsigned char* data = nullptr;
+  if (XGetWindowProperty(m_display, window, property, 0, 64, False, XA_ATOM, &type, &format, &count,
+                         &after, &data) != Success ||
+      data == nullptr)
+    return names;
+  const auto* atoms = reinterpret_cast<const Atom*>(data);
+  for (unsigned long i = 0; i < count; ++i) {
+    if (char* name = XGetAtomName(m_display, atoms[i])) {
+      names.push_back(name);
+      XFree(name);
+    }
+  }
+  XFree(data);
+  return names;
+}
+
+void CXScreen::RequestMaximise(WindowId window) {
+  XEvent event{};
+  event.xclient.type = ClientMessage;
+  event.xclient.window = window;
+  event.xclient.message_type = XInternAtom(m_display, "_NET_WM_STATE", False);
+  event.xclient.format = 32;
+  event.xclient.data.l[0] = 1;  // add
+  event.xclient.data.l[1] =
+      static_cast<long>(XInternAtom(m_display, "_NET_WM_STATE_MAXIMIZED_VERT", False));
+  event.xclient.data.l[2] =
+      static_cast<long>(XInternAtom(m_display, "_NET_WM_STATE_MAXIMIZED_HORZ", False));
+  event.xclient.data.l[3] = 1;  // from an application
+  XSendEvent(m_display, DefaultRootWindow(m_display), False,
+             SubstructureRedirectMask | SubstructureNotifyMask, &event);
+  XFlush(m_display);
 }
 
 }  // namespace display_test

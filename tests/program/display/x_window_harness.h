@@ -126,6 +126,11 @@ class CXScreen {
                                  int holdMs);
   // The window's size; false when it is gone.
   bool GetSize(WindowId window, int& width, int& height);
+  // What the window manager offers the window (_NET_WM_ALLOWED_ACTIONS, atom names); empty
+  // before it has said.
+  std::vector<std::string> AllowedActions(WindowId window);
+  // Asks the window manager to maximise the window, as its title bar's button does.
+  void RequestMaximise(WindowId window);
 
   // Moves the pointer to the point of the game's picture (x, y) in the window of that title.
   bool MovePointer(const char* title, int x, int y);
