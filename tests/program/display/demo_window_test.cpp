@@ -307,3 +307,37 @@ TEST_F(DemoWindow, MenusAnswerTheMouseAfterKeyboardUse) {
     x.MovePointer(kTitle, kAsideX, kAsideY);
   }
 }
+
+// Keys pressed briefly or released in either order: F10 tapped (held 40 ms) opens the menu and
+// Esc closes it; Alt+Enter switches to full screen and back whether Return or Alt is released
+// first.
+TEST_F(DemoWindow, MenusAnswerShortAndReorderedKeys) {
+  ASSERT_TRUE(x.PressKeys(kTitle, {"F10"}, 40));
+  EXPECT_TRUE(WaitForArea(x, title, kMenuArea, true)) << "F10 tapped opened no menu";
+  ASSERT_TRUE(x.PressKeys(kTitle, {"Escape"}, 120));
+  ASSERT_TRUE(WaitForArea(x, title, kMenuArea, false)) << "Esc left the menu open";
+  // The window's width as the window manager has it once the switch has settled.
+  const auto widthAfter = [this](int expected) {
+    int width = 0;
+    int height = 0;
+    const auto deadline = std::chrono::steady_clock::now() + kShortPatience;
+    while (std::chrono::steady_clock::now() < deadline) {
+      x.GetSize(x.WaitForWindow(kTitle), width, height);
+      if (width == expected) break;
+      std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    }
+    return width;
+  };
+  for (const bool altFirst : {false, true}) {
+    SCOPED_TRACE(altFirst ? "Alt released first" : "Return released first");
+    const auto press = [&] {
+      return altFirst ? x.PressKeysReleasingInOrder(kTitle, {"Alt_L", "Return"}, 120)
+                      : x.PressKeys(kTitle, {"Alt_L", "Return"}, 120);
+    };
+    ASSERT_TRUE(press());
+    EXPECT_EQ(widthAfter(1280), 1280) << "Alt+Enter did not switch to full screen";
+    ASSERT_TRUE(press());
+    EXPECT_EQ(widthAfter(display_test::kPictureWidth), display_test::kPictureWidth)
+        << "Alt+Enter did not switch back to the window";
+  }
+}
