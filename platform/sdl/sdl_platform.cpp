@@ -32,6 +32,9 @@ class CSdlMessageBoxes final : public IMessageBoxService {
     if (DisplayLost()) return m_console.Show(request);
     WindowHandle owner = request.owner != nullptr ? request.owner : m_windows.MainWindow();
     if (owner != nullptr && !m_windows.IsVisible(owner)) owner = nullptr;
+    // A box without the game's window (before it shows) is said on standard error too, where
+    // the terminal the program was started from shows it.
+    if (owner == nullptr) m_console.Show(request);
     return m_dialogs.RunMessageBox(owner, request);
   }
 
