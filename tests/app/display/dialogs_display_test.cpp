@@ -52,6 +52,26 @@ void PushKey(SDL_Window* window, SDL_Scancode code, bool down, Uint16 modifiers 
   SDL_PushEvent(&event);
 }
 
+// The pointer moving to (x, y) of the window, or the left button going down or up there, as the
+// X server's event would give it.
+void PushPointer(SDL_Window* window, Uint32 type, int x, int y) {
+  SDL_Event event{};
+  event.type = type;
+  if (type == SDL_MOUSEMOTION) {
+    event.motion.windowID = SDL_GetWindowID(window);
+    event.motion.x = x;
+    event.motion.y = y;
+  } else {
+    event.button.windowID = SDL_GetWindowID(window);
+    event.button.button = SDL_BUTTON_LEFT;
+    event.button.state = type == SDL_MOUSEBUTTONDOWN ? SDL_PRESSED : SDL_RELEASED;
+    event.button.clicks = 1;
+    event.button.x = x;
+    event.button.y = y;
+  }
+  SDL_PushEvent(&event);
+}
+
 // The whole X window (menu strip and client area) as a picture.
 bool GrabWindow(::Window window, int width, int height, CSurface& out) {
   Display* display = XOpenDisplay(nullptr);
@@ -215,14 +235,7 @@ class CVirtualPointerApp : public CScenarioApp {
     platform::Windows().GetClientOrigin(window.GetHandle(), originX, originY);
     platform::Windows().SetCursorPos(originX + 2, originY + 598);
     const int strip = window.GetMenuBarHeight();
-    const auto moveTo = [&](int x, int y) {
-      SDL_Event motion{};
-      motion.type = SDL_MOUSEMOTION;
-      motion.motion.windowID = SDL_GetWindowID(own->window);
-      motion.motion.x = x;
-      motion.motion.y = y;
-      SDL_PushEvent(&motion);
-    };
+    const auto moveTo = [&](int x, int y) { PushPointer(own->window, SDL_MOUSEMOTION, x, y); };
     PumpAWhile();
     moveTo((left + right) / 2, strip / 2);
     PumpMessages();
@@ -460,24 +473,8 @@ class CFullScreenDialogApp : public CScenarioApp {
       window.Flush();
       std::this_thread::sleep_for(std::chrono::milliseconds(20));
     }
-    const auto send = [&](Uint32 type, int x, int y) {
-      SDL_Event event{};
-      event.type = type;
-      if (type == SDL_MOUSEMOTION) {
-        event.motion.windowID = SDL_GetWindowID(own->window);
-        event.motion.x = x;
-        event.motion.y = y;
-      } else {
-        event.button.windowID = SDL_GetWindowID(own->window);
-        event.button.button = SDL_BUTTON_LEFT;
-        event.button.state = type == SDL_MOUSEBUTTONDOWN ? SDL_PRESSED : SDL_RELEASED;
-        event.button.clicks = 1;
-        event.button.x = x;
-        event.button.y = y;
-      }
-      // SDL maps the screen's pixels to the picture's, as for the X server's own events.
-      SDL_PushEvent(&event);
-    };
+    // SDL maps the screen's pixels to the picture's, as for the X server's own events.
+    const auto send = [&](Uint32 type, int x, int y) { PushPointer(own->window, type, x, y); };
     int screenX = 0;
     int screenY = 0;
     dialogs->SetModalFrameHook([&](int frame) {
@@ -573,18 +570,6 @@ class CKeyboardDialogApp : public CScenarioApp {
       held = code;
       wait = 3;
     };
-    // The left button at the point of the overlay, as the X server's events would give it.
-    const auto pushButton = [&](bool down, int x, int y) {
-      SDL_Event event{};
-      event.type = down ? SDL_MOUSEBUTTONDOWN : SDL_MOUSEBUTTONUP;
-      event.button.windowID = SDL_GetWindowID(own->window);
-      event.button.button = SDL_BUTTON_LEFT;
-      event.button.state = down ? SDL_PRESSED : SDL_RELEASED;
-      event.button.clicks = 1;
-      event.button.x = x;
-      event.button.y = y;
-      SDL_PushEvent(&event);
-    };
     int buttonX = 0;
     int buttonY = 0;
     problem.clear();
@@ -595,7 +580,7 @@ class CKeyboardDialogApp : public CScenarioApp {
         held = SDL_SCANCODE_UNKNOWN;
       }
       if (buttonHeld) {
-        pushButton(false, buttonX, buttonY);
+        PushPointer(own->window, SDL_MOUSEBUTTONUP, buttonX, buttonY);
         buttonHeld = false;
       }
       if (frame < 3 || --wait > 0) return true;
@@ -632,13 +617,8 @@ class CKeyboardDialogApp : public CScenarioApp {
           }
           buttonX = (rect.left + rect.right) / 2;
           buttonY = (rect.top + rect.bottom) / 2;
-          SDL_Event motion{};
-          motion.type = SDL_MOUSEMOTION;
-          motion.motion.windowID = SDL_GetWindowID(own->window);
-          motion.motion.x = buttonX;
-          motion.motion.y = buttonY;
-          SDL_PushEvent(&motion);
-          pushButton(true, buttonX, buttonY);
+          PushPointer(own->window, SDL_MOUSEMOTION, buttonX, buttonY);
+          PushPointer(own->window, SDL_MOUSEBUTTONDOWN, buttonX, buttonY);
           buttonHeld = true;
           wait = 3;
           break;
