@@ -172,12 +172,17 @@ std::string FirstDifference(const CSurface& screen, const CSurface& headless) {
 
 namespace {
 
-// The first window below `parent` whose name is `name` (depth first); 0 when there is none.
-::Window FindByName(Display* display, ::Window parent, const char* name) {
+// The first window below `parent` whose name is `name` (depth first), shown on the screen when
+// `shownOnly`; 0 when there is none.
+::Window FindByName(Display* display, ::Window parent, const char* name, bool shownOnly = false) {
   char* own = nullptr;
   if (XFetchName(display, parent, &own) != 0 && own != nullptr) {
-    const bool found = std::string(own) == name;
+    bool found = std::string(own) == name;
     XFree(own);
+    XWindowAttributes attributes;
+    if (found && shownOnly)
+      found = XGetWindowAttributes(display, parent, &attributes) != 0 &&
+              attributes.map_state == IsViewable;
     if (found) return parent;
   }
   ::Window root = 0, up = 0;
@@ -185,7 +190,8 @@ namespace {
   unsigned count = 0;
   if (XQueryTree(display, parent, &root, &up, &children, &count) == 0) return 0;
   ::Window found = 0;
-  for (unsigned i = 0; i < count && found == 0; ++i) found = FindByName(display, children[i], name);
+  for (unsigned i = 0; i < count && found == 0; ++i)
+    found = FindByName(display, children[i], name, shownOnly);
   if (children != nullptr) XFree(children);
   return found;
 }
@@ -207,10 +213,15 @@ bool CXScreen::HasXTest() {
   return XTestQueryExtension(m_display, &event, &error, &major, &minor) != 0;
 }
 
-CXScreen::WindowId CXScreen::WaitForWindow(const char* title) {
+CXScreen::WindowId CXScreen::WaitForWindow(const char* title) { return WaitFor(title, false); }
+
+CXScreen::WindowId CXScreen::WaitForShownWindow(const char* title) { return WaitFor(title, true); }
+
+CXScreen::WindowId CXScreen::WaitFor(const char* title, bool shownOnly) {
   const auto deadline = std::chrono::steady_clock::now() + kPatience;
   while (std::chrono::steady_clock::now() < deadline) {
-    if (const ::Window window = FindByName(m_display, DefaultRootWindow(m_display), title))
+    if (const ::Window window =
+            FindByName(m_display, DefaultRootWindow(m_display), title, shownOnly))
       return window;
     std::this_thread::sleep_for(std::chrono::milliseconds(50));
   }
@@ -332,7 +343,7 @@ bool CXScreen::PressKeysReleasingInOrder(const char* title, const std::vector<st
 
 bool CXScreen::PressAndRelease(const char* title, const std::vector<std::string>& keys,
                                int holdMs, bool reversed) {
-  const WindowId window = WaitForWindow(title);
+  const WindowId window = WaitForShownWindow(title);
   if (window == 0) return false;
   XSetInputFocus(m_display, window, RevertToParent, CurrentTime);
   std::vector<KeyCode> codes;

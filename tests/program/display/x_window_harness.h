@@ -103,6 +103,8 @@ class CXScreen {
 
   // The window of that title, waiting for it up to kPatience; 0 when none came.
   WindowId WaitForWindow(const char* title);
+  // The same, among the windows shown on the screen only.
+  WindowId WaitForShownWindow(const char* title);
 
   // The window's lowest width x height pixels (the game's picture, below the menu bar when the
   // window shows one); false when the window is gone, not shown or of another width.
@@ -117,7 +119,7 @@ class CXScreen {
   // Gives the window of that title the focus and types the lower-case letters through XTEST, as
   // a keyboard does.
   bool TypeLetters(const char* title, const std::string& letters);
-  // Gives the window of that title the focus and presses the keys (X key names: "Alt_L", "h",
+  // Gives the shown window of that title the focus and presses the keys (X key names: "Alt_L", "h",
   // "Return") in order through XTEST, holds them all `holdMs` as a person does, and releases them
   // in the opposite order.
   bool PressKeys(const char* title, const std::vector<std::string>& keys, int holdMs);
@@ -138,6 +140,7 @@ class CXScreen {
   bool Click(const char* title, int x, int y, unsigned button = 1);
 
  private:
+  WindowId WaitFor(const char* title, bool shownOnly);
   bool PressAndRelease(const char* title, const std::vector<std::string>& keys, int holdMs,
                        bool reversed);
   // The window's point of the picture's (x, y): the picture is the window's lowest
