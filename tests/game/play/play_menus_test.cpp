@@ -356,6 +356,20 @@ TEST(PlayMenusTest, MemoryModeLeavesSavesAlone) {
   EXPECT_EQ(screen.caller->results, std::vector<std::string>{"Exit"});
 }
 
+// A replay that goes back to the start of its scene starts again in a fresh screen of its own,
+// in memory mode, without returning to its caller.
+TEST(PlayMenusTest, MemoryModeRestartStartsTheScreenAgain) {
+  MenuScreen screen([](CGameConfigValues& values) { values.isCautionRestart = false; }, true);
+  screen.Command("Restart");
+  screen.Frames(2);
+  EXPECT_TRUE(screen.caller->results.empty());
+  auto* current = dynamic_cast<CPlayStage*>(screen.runner.manager.GetCurrentStage());
+  ASSERT_NE(current, nullptr);
+  EXPECT_NE(current, screen.stage);
+  EXPECT_TRUE(current->IsMemoryMode());
+  EXPECT_EQ(current->GetState(), 100);
+}
+
 // The commands that lead to a confirmation, with the confirmations on and off: the state and
 // entry they reach, "No" going back through the matching entry to the state before, and the
 // conditions of "Before" and "Return".
