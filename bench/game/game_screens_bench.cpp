@@ -204,8 +204,6 @@ std::string FilledPng(int width, int height, std::uint32_t colour) {
   return PngOf(picture);
 }
 
-std::string WithCrLf(const std::string& text) { return velmora_test::WithCrLf(text); }
-
 // The 30-line scene, packed with its picture; its path.
 std::string PackThirtyLineScene() {
   std::string scene =
@@ -219,15 +217,16 @@ std::string PackThirtyLineScene() {
   scene += "}\n";
   CSurface picture;
   MakePicture(picture, 0);
-  return velmora_test::PackMainScript(WithCrLf(scene), {{"bg.png", PngOf(picture)}});
+  return velmora_test::PackMainScript(velmora_test::WithCrLf(scene), {{"bg.png", PngOf(picture)}});
 }
 
 // A scene that never ends: a line and a 100-ms wait a turn.
 std::string PackEndlessScene() {
-  return velmora_test::PackMainScript(WithCrLf(R"(motion Main() {
+  return velmora_test::PackMainScript(velmora_test::WithCrLf(R"(motion Main() {
   while (true) {
     Delete(to = "t");
-    CreateText(name = "t", x = 40, y = 480, text = "A line of the scene, typed out one character at a time.");
+    CreateText(name = "t", x = 40, y = 480,
+               text = "A line of the scene, typed out one character at a time.");
     Enter(to = "t");
     WaitKey();
     Wait(time = 100);
@@ -237,7 +236,7 @@ std::string PackEndlessScene() {
 }
 
 void WritePlayLayout() {
-  velmora_test::WriteScriptPack("General/Menu", {{"Game.txt", WithCrLf(kPlayLayout)},
+  velmora_test::WriteScriptPack("General/Menu", {{"Game.txt", velmora_test::WithCrLf(kPlayLayout)},
                                                  {"bar.png", FilledPng(800, 40, 0xFF203040u)},
                                                  {"button.png", FilledPng(80, 24, 0xFFC0C8D0u)},
                                                  {"icon.png", FilledPng(24, 24, 0xFFE03020u)}});
