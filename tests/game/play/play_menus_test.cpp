@@ -526,6 +526,38 @@ TEST(PlayMenusTest, ConfirmationInputAnswersNoOutsideTheBox) {
   }
 }
 
+// By keyboard a confirmation opens with the focus on its safe answer: Yes where going back keeps
+// the play, No before leaving the game or the scene. Enter is the focused button's, not the
+// screen's.
+TEST(PlayMenusTest, KeyboardAnswersTheFocusedButton) {
+  struct Row {
+    const char* command;
+    int state;           // the confirmation
+    int afterEnter;      // the state once Enter has pressed the focused button
+    const char* result;  // the caller's result
+  };
+  const Row rows[] = {{"EndGame", 111, 100, ""}, {"Restart", 114, 120, "Load"}};
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.command);
+    MenuScreen screen([](CGameConfigValues& values) {
+      values.isCautionEndGame = values.isCautionRestart = true;
+    });
+    screen.Frames(20);
+    screen.runner.shell.keyOperation = true;
+    screen.Command(row.command);
+    ASSERT_EQ(screen.stage->GetState(), row.state);
+    screen.runner.PressKey(platform::VK_RETURN);
+    screen.runner.SendMessage(platform::WM_KEY_RELEASED, platform::VK_RETURN, 0);
+    screen.Frames(2);
+    const std::vector<std::string> results =
+        row.result[0] != '\0' ? std::vector<std::string>{row.result} : std::vector<std::string>{};
+    EXPECT_EQ(screen.caller->results, results);
+    if (results.empty()) {
+      EXPECT_EQ(screen.stage->GetState(), row.afterEnter);
+    }
+  }
+}
+
 // Closing the system menu writes the engine and game configurations and the key map, once each,
 // also when nothing changed, and goes back to reading through "EndMenu".
 TEST(PlayMenusTest, ClosingTheSystemMenuWritesTheSettingsFiles) {
