@@ -38,12 +38,16 @@ namespace fs = std::filesystem;
 
 constexpr unsigned kFrameMs = 20;
 
-// The layout "General/Menu/Game.txt": the save icon notes "Save", the quick menu's entries are
+// The layout "General/Menu/Game.txt": the save icon notes "Save", the quick menu's Return button
+// notes its focus, the quick menu's entries are
 // plates that note their number and date and hold their thumbnail, the confirmation box has its
 // Yes and No buttons; the entries of the states are traced by the screen below.
 constexpr const char* kLayout = R"(
 class SaveIcon {
   method Save() { Note(v = "icon Save"); }
+}
+class FocusNote {
+  method ButtonFocus() { Note(v = "focus"); }
 }
 class CQSaveData {
   method CQSaveData(int $GameType = -1, int $GameMonth = -1, int $GameDay = -1, int $Number = -1,
@@ -60,6 +64,8 @@ motion Main() {
   CreateNode(name = "Quick");
   CreateColor(name = "Quick/Back", x = 590, y = 90, w = 200, h = 140, color = RGB(24, 32, 64));
   CreateNode(name = "Quick/Middle", x = 600, y = 100, z = 1);
+  CreateNode(name = "Quick/Bottom");
+  CreateObject(name = "Quick/Bottom/Return", class = @FocusNote());
   CreateNode(name = "Caution", z = 50);
   CreateColor(name = "Caution/Back", x = 250, y = 250, w = 300, h = 100, color = RGB(250, 240, 200));
   CreateButtonEx(name = "Caution/Back/Yes", x = 40, y = 50, tab = 220, order = @Yes());
@@ -427,7 +433,10 @@ TEST(PlayMenusTest, CommandsReachTheirConfirmationOrAction) {
     if (std::string(row.command) == "QuickLoad") command.AddIntParam("number", 1);
     screen.stage->OnAction(command);
     EXPECT_EQ(screen.stage->trace, row.trace);
-    // "Return" without a mark sends no focus message either (the quick menu's buttons would note).
+    // "Return" focuses the quick menu's button, without a mark not even that.
+    const std::vector<std::string> notes = screen.Notes();
+    const bool focused = std::count(notes.begin(), notes.end(), "focus") > 0;
+    EXPECT_EQ(focused, std::string(row.command) == "Return" && row.returnMarks > 0);
     if (row.trace.empty()) {
       EXPECT_EQ(screen.stage->GetState(), row.from);
     }
