@@ -612,8 +612,6 @@ TEST(PlayStageTest, ReturnsToItsCallerAndReleasesItsSounds) {
     game_test::CGameScreenRunner runner;
     CCallerStage& caller = runner.Start(std::make_unique<CCallerStage>());
     velmora_test::WriteScriptPack("General/Menu", LayoutPack());
-    // The screens the play screen calls: the hide screen's layout is in the pack above.
-    backlog_test::WriteLayoutPack(true);
     auto play = velmora_test::ScriptStage<CPlayStage>(load ? "motion Main() { WaitKey(); }"
                                                            : "motion Main() { Wait(time = 100); }");
     play->SetMemoryMode(true);
