@@ -23,6 +23,7 @@
 #include "platform/window_messages.h"
 #include "raster/image_png.h"
 #include "raster/surface.h"
+#include "tests/game/backlog/backlog_scene.h"
 #include "tests/game/support/game_screen_runner.h"
 #include "tests/support/golden_pictures.h"
 
@@ -96,6 +97,7 @@ std::string DuskPng() {
 // wait icon above its right end.
 velmora_test::CPackMembers LayoutPack() {
   return {{"Game.txt", velmora_test::WithCrLf(kLayout)},
+          {"Hide.txt", velmora_test::WithCrLf("motion Main() {}\nmotion Act_Exit() {}\n")},
           {"bar.png", FilledPng(800, 40, 0xFF203040u)},
           {"button.png", FilledPng(80, 24, 0xFFC0C8D0u)},
           {"icon.png", FilledPng(24, 24, 0xFFE03020u)}};
@@ -171,6 +173,8 @@ class PlayScreen {
     CPlayStage::SetSharedAutoMode(autoSpeed > 0.0f ? kAutoOn : kAutoOff,
                                   autoSpeed > 0.0f ? autoSpeed : 1.0f);
     velmora_test::WriteScriptPack("General/Menu", LayoutPack());
+    // The screens the play screen calls: the hide screen's layout is in the pack above.
+    backlog_test::WriteLayoutPack(true);
     scenePath = velmora_test::PackMainScript(velmora_test::WithCrLf(scene), sceneFiles);
     auto made = std::make_unique<CTracingPlayStage>(CFilePath(scenePath), CCommandValue("Main"));
     // The configuration is read as the first game screen is built, so it is edited after.
