@@ -215,8 +215,8 @@ class CGalleryStage : public CGameStage {
   void AskScenePlay(int entry);
   // State 104: the replay, then back to state 102 through "Act_SceneReturn" (forced).
   void PlayScene();
-  // Calls a scene flow in memory mode on the entry's scene.
-  void StartSceneReplay(int entry);
+  // Calls a scene flow in memory mode on the entry's scene; false for no valid unlocked entry.
+  bool StartSceneReplay(int entry);
   // The replay has returned: the scene page through "Act_SceneReturn" (forced).
   void ReturnFromSceneReplay();
   // State 103: "Yes" replays, "No" goes back; the keys, the right button and a click outside

@@ -73,17 +73,16 @@ void CGalleryStage::OnCautionCommand(const CCommandValue& command) {
 }
 
 void CGalleryStage::PlayScene() {
-  StartSceneReplay(m_selectedScene);
   // The scene page comes back through "Act_SceneReturn" once the replay has returned
   // (OnReturned); without a replay, at once.
-  if (m_sceneReplayOpen) return;
+  if (StartSceneReplay(m_selectedScene)) return;
   ForceStateWithEntry(kStateScene, NumberedEntry("Act_SceneReturn", m_selectedScene));
 }
 
-void CGalleryStage::StartSceneReplay(int entry) {
-  if (entry < 0 || entry >= static_cast<int>(m_sceneEntries.size())) return;
+bool CGalleryStage::StartSceneReplay(int entry) {
+  if (entry < 0 || entry >= static_cast<int>(m_sceneEntries.size())) return false;
   const CGallerySceneEntry& scene = m_sceneEntries[static_cast<std::size_t>(entry)];
-  if (!scene.unlocked) return;
+  if (!scene.unlocked) return false;
   std::unique_ptr<CSceneStage> flow;
   if (scene.sceneFile.GetExtension() == kFlowExtension) {
     flow = std::make_unique<CSceneStage>(scene.sceneFile);
@@ -97,6 +96,7 @@ void CGalleryStage::StartSceneReplay(int entry) {
   PlayData().Reset();
   m_sceneReplayOpen = true;
   CallStage(std::move(flow));
+  return true;
 }
 
 void CGalleryStage::ReturnFromSceneReplay() {

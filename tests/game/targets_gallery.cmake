@@ -8,5 +8,6 @@ velmora_test(game_gallery_tests
     ${CMAKE_CURRENT_LIST_DIR}/gallery/gallery_definitions_test.cpp
     ${CMAKE_CURRENT_LIST_DIR}/gallery/spectrum_test.cpp
     ${CMAKE_CURRENT_LIST_DIR}/gallery/music_gallery_test.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/gallery/scene_gallery_test.cpp
   LIBS game sound_system actions app test_game_screen_support test_stage_support
        test_golden_support decor_library raster platform)

@@ -48,6 +48,7 @@ class GalleryStageTest : public ::testing::Test {
          {"Num.png", PngOf(24, 24, 0xFFC0C0C0u)},
          {"MusicFrame.png", PngOf(340, 40, 0xFF6080A0u)},
          {"MusicDummy.png", PngOf(340, 40, 0xFF505050u)},
+         {"Caution.png", PngOf(300, 200, 0xFF5A3C3Cu)},
          {"m00.png", PngOf(326, 30, 0xFF404040u)},
          {"Bar.png", PngOf(8, 56, 0xFF40E070u)}});
     velmora_test::WriteScriptPack("Thumbs", {{"t0.png", PngOf(120, 90, 0xFFD04020u)},
@@ -90,9 +91,17 @@ class GalleryStageTest : public ::testing::Test {
   CButton* Button(CGalleryStage& gallery, const std::string& path) {
     return dynamic_cast<CButton*>(Find(gallery, path));
   }
+  // The pointer moves there, then the left button goes down and up.
   void Click(int x, int y) {
-    runner.Click(x, y);
+    PressAt(x, y);
     runner.SendMessage(platform::WM_LBUTTONUP, 0, platform::MakeLParam(x, y));
+  }
+  // The pointer moves there, then the left button goes down; its answer.
+  int PressAt(int x, int y) {
+    runner.shell.cursorX = x;
+    runner.shell.cursorY = y;
+    runner.SendMessage(platform::WM_MOUSEMOVE, 0, platform::MakeLParam(x, y));
+    return runner.Click(x, y);
   }
   std::string RecordFile() { return game_test::ReadWhole(runner.UserFile("Gallery.dat")); }
   void WriteRecord(const std::string& bytes) {
