@@ -139,22 +139,25 @@ TEST_F(GallerySceneTest, WithoutTheQuestionAPanelReplaysItsScene) {
 }
 
 // With the question on, a panel shows the caution box (state 103). A click inside the box but
-// off its buttons is left to the box; Escape, the right button, a click outside the box and a
-// notch of the wheel toward the player each answer No ("Act_SceneCancel", the box gone, back to
+// off its buttons is left to the box, and so is a key that does not answer (Return); Escape, F12,
+// the right button, a click outside the box and a notch of the wheel toward the player each
+// answer No ("Act_SceneCancel", the box gone, back to
 // the scenes); "Yes" replays.
 TEST_F(GallerySceneTest, TheQuestionAndItsAnswers) {
   CGalleryStage& gallery = OpenScenes(true);
-  enum EAnswer { kEscape, kRightButton, kClickOutside, kWheel, kYes };
-  for (const EAnswer answer : {kEscape, kRightButton, kClickOutside, kWheel, kYes}) {
+  enum EAnswer { kEscape, kF12, kRightButton, kClickOutside, kWheel, kYes };
+  for (const EAnswer answer : {kEscape, kF12, kRightButton, kClickOutside, kWheel, kYes}) {
     Click(120, 122);  // "Panel0"
     runner.RunFrames(16, 2);
     ASSERT_EQ(gallery.GetState(), CGalleryStage::kStateSceneCaution) << answer;
     EXPECT_EQ(Notes(), CLines{"Act_SceneCaution"}) << answer;
     EXPECT_EQ(PressAt(330, 290), 0) << answer;  // inside "Caution"
     runner.SendMessage(platform::WM_LBUTTONUP, 0, platform::MakeLParam(330, 290));
+    EXPECT_EQ(runner.PressKey(platform::VK_RETURN), 0) << answer;
     EXPECT_EQ(gallery.GetState(), CGalleryStage::kStateSceneCaution) << answer;
     switch (answer) {
       case kEscape: EXPECT_EQ(runner.PressKey(platform::VK_ESCAPE), 1); break;
+      case kF12: EXPECT_EQ(runner.PressKey(platform::VK_F1 + 11), 1); break;
       case kRightButton:
         EXPECT_EQ(runner.SendMessage(platform::WM_RBUTTONDOWN, 0, platform::MakeLParam(5, 5)), 1);
         break;
