@@ -130,7 +130,8 @@ class GalleryMusicTest : public GalleryStageTest {
 // first page; an unlocked piece is a focusable "CMusicPanel" with its title, a locked one a
 // "CDummyMusicPanel" with the locked title "m00.png". The first piece plays at once in channel 0
 // of the BGM group at volume 0.7, looping (repeat mode 2), and the slider spans its length and
-// follows its play cursor; a click on a panel plays that piece, a locked one changes nothing.
+// follows its play cursor; a click on a panel plays that piece, a locked one changes nothing, and
+// Tab and Return play a piece from the keyboard.
 TEST_F(GalleryMusicTest, PageOfPanelsAndTheFirstPiecePlaying) {
   CGalleryStage& gallery = OpenMusic();
   EXPECT_EQ(gallery.GetState(), CGalleryStage::kStateMusic);
@@ -180,6 +181,11 @@ TEST_F(GalleryMusicTest, PageOfPanelsAndTheFirstPiecePlaying) {
   Click(213, 200);  // "Music2"
   EXPECT_EQ(gallery.GetCurrentMusic(), 2);
   EXPECT_EQ(Music()->GetPath().GetRawName(), "Sound\\p2.wav");
+  // The keyboard: Tab reaches the unlocked panels only, Return plays the focused piece.
+  runner.PressKey(platform::VK_TAB);
+  runner.PressKey(platform::VK_RETURN);
+  EXPECT_EQ(gallery.GetCurrentMusic(), 0);
+  EXPECT_EQ(Music()->GetPath().GetRawName(), "Sound\\p0.wav");
 }
 
 // Repeat mode 3 plays the unlocked pieces in turn: the end of 0 starts 2, the end of 2 starts 20

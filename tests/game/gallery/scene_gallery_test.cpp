@@ -185,9 +185,13 @@ TEST_F(GallerySceneTest, TheQuestionAndItsAnswers) {
 }
 
 // A scene file whose extension "ssc" is written in capitals is a scene flow: its scene plays.
+// Here from the keyboard: Tab reaches the unlocked panels only, Return pushes the focused one.
 TEST_F(GallerySceneTest, AFlowFileInCapitalsIsAFlow) {
   CGalleryStage& gallery = OpenScenes(false);
-  ClickAndReplay(400, 122);  // "Panel2"
+  runner.PressKey(platform::VK_TAB);
+  runner.PressKey(platform::VK_TAB);
+  runner.PressKey(platform::VK_RETURN);  // "Panel2"
+  runner.RunFrames(16, 6);
   EXPECT_EQ(link.made, CLines{"a.txt replay"});
   EXPECT_EQ(Notes(), (CLines{"SelectPanel", "Act_ScenePlay", "2", "A", "UpdateCheck",
                              "Act_SceneReturn", "2"}));
