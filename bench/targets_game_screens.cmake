@@ -1,10 +1,12 @@
 # The game's screens frame by frame: an image-view frame during its cross-fade beside pixman
-# filling the border and compositing the two pictures. The screens run on the stage runner of the
-# tests, which the build has when it builds the tests.
+# filling the border and compositing the two pictures; opening a play screen beside a plain stage
+# on the same scene, and a skip frame beside a frame at tempo 1. The screens run on the stage
+# runners of the tests, which the build has when it builds the tests.
 find_package(PkgConfig REQUIRED)
 pkg_check_modules(PIXMAN REQUIRED IMPORTED_TARGET pixman-1)
-if(TARGET test_stage_support)
+if(TARGET test_game_screen_support)
   velmora_benchmark(game_screens_bench
     SOURCES ${CMAKE_CURRENT_LIST_DIR}/game/game_screens_bench.cpp
-    LIBS game test_stage_support platform_headless raster PkgConfig::PIXMAN)
+    LIBS game test_game_screen_support test_stage_support platform_headless raster
+         PkgConfig::PIXMAN)
 endif()

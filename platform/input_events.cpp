@@ -75,8 +75,9 @@ void CEventTranslator::TranslateKey(WindowHandle window, const InputEvent& event
   const bool wasDown = m_down[key];
   const bool alt = m_down[VK_MENU] || key == VK_MENU;
   const bool control = m_down[VK_CONTROL] || key == VK_CONTROL;
-  const bool system = (alt && !control) || key == VK_F10;
+  const bool system = (alt && !control) || key == VK_F10 || (!down && m_systemDown[key]);
   m_down[key] = down;
+  m_systemDown[key] = down && system;
   uint32_t message =
       down ? (system ? WM_SYSKEYDOWN : WM_KEYDOWN) : (system ? WM_SYSKEYUP : WM_KEYUP);
   const LPARAM lParam =

@@ -66,11 +66,14 @@ class CEventTranslator {
   // The key or button is up, without a message: its release went to a modal loop (a menu, a
   // dialog), which took its press's place.
   void NoteReleased(int virtualKey) {
-    if (virtualKey > 0 && virtualKey < kVirtualKeyCount) m_down[virtualKey] = false;
+    if (virtualKey <= 0 || virtualKey >= kVirtualKeyCount) return;
+    m_down[virtualKey] = false;
+    m_systemDown[virtualKey] = false;
   }
   // Everything up (a backend being installed anew).
   void Reset() {
     m_down.fill(false);
+    m_systemDown.fill(false);
     m_composing = false;
   }
 
@@ -81,6 +84,9 @@ class CEventTranslator {
   WPARAM MouseFlags() const;
 
   std::array<bool, kVirtualKeyCount> m_down{};
+  // The keys that went down as system keys (with Alt, or F10): each comes up as one too, whether
+  // Alt is still held or was released first (Alt+Enter released Alt first).
+  std::array<bool, kVirtualKeyCount> m_systemDown{};
   bool m_composing = false;
 };
 

@@ -18,6 +18,7 @@
 #include "platform/console_backend.h"
 #include "platform/headless/headless_platform.h"
 #include "platform/input_events.h"
+#include "platform/message_queue.h"
 #include "platform/platform.h"
 #include "platform/sdl/sdl_platform.h"
 #include "program/engine_libraries.h"
@@ -152,6 +153,37 @@ std::string InstanceKeyOf(const std::string& userDataFolder) {
   return std::filesystem::absolute(userDataFolder).lexically_normal().string();
 }
 
+// Gives the display's loss its plain end as it goes: the exit code it holds then.
+struct CDisplayLostEnd {
+  ~CDisplayLostEnd() { platform::sdl::SetDisplayLostHandler(nullptr, code); }
+  int code = kGameFailed;
+};
+
+// The exit code of a run from the shell's result, the application's and the session's (the
+// record, replay and output files), and what was reported along the way.
+int EndCode(int shellResult, int applicationResult, int sessionResult) {
+  int code = 0;
+  if (shellResult != CWindowApp::kRunDone) {
+    code = kNoWindow;
+  } else if (applicationResult < 0) {
+    code = kGameFailed;
+  } else if (applicationResult == CApplication::kStartupRefused) {
+    code = CApplication::kStartupRefused;
+  } else if (applicationResult > 0) {
+    // The end-of-session save failed (its box said so).
+    code = kDataNotSaved;
+  } else {
+    code = sessionResult;
+  }
+  // A run that reported an error along the way, and went on, does not end as a clean one.
+  if (code == 0 && HasFailedToSave()) {
+    code = kDataNotSaved;
+  } else if (code == 0 && HasShownErrorBox()) {
+    code = kGameFailed;
+  }
+  return code;
+}
+
 // RunVelmora without its guard against running out of memory.
 int RunGuarded(const std::vector<std::string>& arguments, const CProgramHooks& hooks) {
   // Before anything else: a stop signal that comes while the run starts ends it like a later one.
@@ -216,29 +248,40 @@ int RunGuarded(const std::vector<std::string>& arguments, const CProgramHooks& h
     CGameShell shell;
     shell.SetFrameObserver(&session);
     session.Attach(shell);
-    int shellResult = CWindowApp::kRunDone;
-    shellResult = shell.RunShowingFailures();
-    std::string report;
-    const int sessionResult = session.Finish(report);
-    if (!report.empty()) std::fprintf(stderr, "velmora: %s\n", report.c_str());
-    if (shellResult != CWindowApp::kRunDone) {
-      code = kNoWindow;
-    } else if (shell.GetApplicationResult() < 0) {
-      code = kGameFailed;
-    } else if (shell.GetApplicationResult() == CApplication::kStartupRefused) {
-      code = CApplication::kStartupRefused;
-    } else if (shell.GetApplicationResult() > 0) {
-      // The end-of-session save failed (its box said so).
-      code = kDataNotSaved;
-    } else {
-      code = sessionResult;
+    // The session's own code, once it has written its record and hashes.
+    std::optional<int> sessionCode;
+    const auto finishSession = [&session, &sessionCode] {
+      if (!sessionCode) {
+        std::string report;
+        sessionCode = session.Finish(report);
+        if (!report.empty()) std::fprintf(stderr, "velmora: %s\n", report.c_str());
+      }
+      return *sessionCode;
+    };
+    // Leaving the block, by its end or by an exception, the display's loss ends the run with the
+    // code it has; the handler below uses the block's objects.
+    CDisplayLostEnd lostEnd;
+    if (!headless) {
+      // The display's loss ends the run as the end of the session does: the game saves the
+      // player's data (once: a session that ended already does not save again) and the run ends
+      // with the code of any end. Before the game's loop began nothing is loaded to be saved,
+      // and the window is as good as never made.
+      platform::sdl::SetDisplayLostHandler(
+          [&session, &finishSession] {
+            const bool begun = session.HasBegun();
+            const platform::WindowHandle window = platform::Windows().MainWindow();
+            if (begun && window != nullptr) {
+              platform::SendMessage(window, platform::WM_ENDSESSION, 1, 0);
+              session.NoteEndAsked();
+            }
+            const int sessionResult = finishSession();
+            return begun ? EndCode(CWindowApp::kRunDone, 0, sessionResult) : kNoWindow;
+          },
+          kGameFailed);
     }
-  }
-  // A run that reported an error along the way, and went on, does not end as a clean one.
-  if (code == 0 && HasFailedToSave()) {
-    code = kDataNotSaved;
-  } else if (code == 0 && HasShownErrorBox()) {
-    code = kGameFailed;
+    const int shellResult = shell.RunShowingFailures();
+    code = EndCode(shellResult, shell.GetApplicationResult(), finishSession());
+    lostEnd.code = code;
   }
   if (!headless) platform::sdl::ShutdownSdl();
   return code;

@@ -52,6 +52,12 @@ class CRunSession : public CFrameObserver {
   // (0 when all went well), with what went wrong in report.
   int Finish(std::string& report);
 
+  // The game's frame loop has begun: the player's data is loaded.
+  bool HasBegun() const { return m_frame > 0; }
+  // The run ends here because the end of the session was asked from outside, by a way the
+  // message pump does not see (the display went away).
+  void NoteEndAsked() { m_endAskedFrame = m_frame; }
+
   // One fingerprint per frame when the run records or writes its hashes; empty otherwise.
   const std::vector<uint64_t>& GetFrameHashes() const { return m_hashes; }
 

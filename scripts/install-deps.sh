@@ -22,9 +22,9 @@ packages=(
 )
 for arg in "$@"; do
   case "$arg" in
-    --bench) packages+=(libbenchmark-dev libpixman-1-dev liblua5.4-dev libsamplerate0-dev) ;;
+    --bench) packages+=(libbenchmark-dev libpixman-1-dev liblua5.4-dev libsamplerate0-dev libkissfft-dev) ;;
     --fuzz) packages+=(clang libclang-rt-14-dev) ;;
-    --all) packages+=(libbenchmark-dev libpixman-1-dev liblua5.4-dev libsamplerate0-dev clang libclang-rt-14-dev) ;;
+    --all) packages+=(libbenchmark-dev libpixman-1-dev liblua5.4-dev libsamplerate0-dev libkissfft-dev clang libclang-rt-14-dev) ;;
     *) echo "unknown option: $arg" >&2; exit 2 ;;
   esac
   # The 3D renderer's benchmark draws beside OSMesa.

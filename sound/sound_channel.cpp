@@ -159,6 +159,11 @@ void CSoundChannel::ReleaseClockMaster() {
   m_sound.SetClockSync(true);
 }
 
+void CSoundChannel::FadeVolume(float volume, unsigned timeMs) {
+  CSoundVolumeAction fade(volume, false, timeMs, easing::Linear);
+  RunAction(fade);
+}
+
 void CSoundChannel::RunAction(CSoundAction& action) {
   const int category = action.GetCategory();
   if (category == kCategorySoundImmediate) {

@@ -38,10 +38,10 @@ class CSoundChannel : public CStageSoundChannel {
   // becomes the clock master; a sound under 2000 ms cannot.
   void Play(bool sync);
   void Play() override { Play(false); }
-  void PlayFrom(int ms) { m_sound.PlayFrom(ms); }
+  void PlayFrom(int ms) override { m_sound.PlayFrom(ms); }
   void Stop() override;
-  void Pause();
-  void Resume();
+  void Pause() override;
+  void Resume() override;
   void Unload();
 
   // The own volume (0..1), the group's volume (clamped to 0..1) and mute; each applies.
@@ -51,7 +51,7 @@ class CSoundChannel : public CStageSoundChannel {
   void SetPan(float pan);
   // -1 without a sound, else the buffer's answer.
   int SetFrequency(float ratio);
-  void SetLoop(bool loop) { m_sound.SetLoop(loop); }
+  void SetLoop(bool loop) override { m_sound.SetLoop(loop); }
   void SetClockSync(bool sync) override { m_sound.SetClockSync(sync); }
 
   // Immediate actions apply at once; a tween replaces the one running in its slot.
@@ -66,6 +66,15 @@ class CSoundChannel : public CStageSoundChannel {
   int GetFrequencyActionRestTime() const { return RestTime(2); }
 
   const CFilePath& GetPath() const override { return m_sound.GetPath(); }
+  bool IsPlaying() override { return m_sound.IsPlaying(); }
+  bool IsPaused() override { return m_sound.IsPaused(); }
+  int GetLength() override { return m_sound.GetLength(); }
+  int GetCursorPosition() override { return m_sound.GetCursorPosition(); }
+  int GetLevels(int count, uint16_t* left, uint16_t* right) override {
+    return m_sound.GetLevels(count, left, right);
+  }
+  // A linear volume action to the target.
+  void FadeVolume(float volume, unsigned timeMs) override;
   CSoundObject& GetSound() { return m_sound; }
   float GetVolume() const { return m_volume; }
   float GetGroupVolume() const { return m_groupVolume; }

@@ -144,6 +144,10 @@ void CSoundSystem::StopChannel(int group, int channel) {
   if (CSoundGroup* found = ActiveGroup(group)) found->StopChannel(channel);
 }
 
+void CSoundSystem::RemoveChannel(int group, int channel) {
+  if (CSoundGroup* found = ActiveGroup(group)) found->RemoveChannel(channel);
+}
+
 void CSoundSystem::Play(int group, const CSoundPlayParams& params) {
   if (CSoundGroup* found = ActiveGroup(group)) found->Play(params);
 }

@@ -72,6 +72,7 @@ class CSoundSystem : public CStageSound, public platform::CMessageListener {
   void StopChannel(int group, int channel) override;
   void Play(int group, const CSoundPlayParams& params) override;
   bool GetPlayPosition(int group, int channel, unsigned& positionMs) override;
+  void RemoveChannel(int group, int channel) override;
 
  private:
   // The group of a kind while sound is enabled, else null: the one place that asks.

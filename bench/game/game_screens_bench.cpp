@@ -9,6 +9,15 @@
 // white at the fade's opacity and the picture composited OVER through a solid mask of that
 // opacity. After Google Benchmark's own table the program prints milliseconds per frame and
 // their ratio.
+//
+// Play screen: opening one on a scene of 30 typed lines (each followed by a key wait) over a
+// picture, with a layout of a control bar, four buttons and the icons: the time from making the
+// screen current to its first frame drawn, beside the same scene script on a plain engine stage
+// (no layout, no reading rules). Both scripts are compiled once, before the timing (the screen
+// before holds them in the module cache), as they are when a scene is opened again. And a frame of
+// skip (the scene at tempo 256, a line and a 100-ms wait a turn, about 51 lines a frame) beside a
+// frame of the same scene at tempo 1 (auto mode at speed 1 with no auto wait: a line every five
+// frames), each frame drawn.
 
 #include <benchmark/benchmark.h>
 #include <pixman.h>
@@ -21,10 +30,13 @@
 
 #include "bench/bench_report.h"
 #include "bench/pixman_pictures.h"
+#include "game/data/game_config.h"
 #include "game/gallery/image_view_stage.h"
+#include "game/play/play_stage.h"
 #include "platform/window_messages.h"
 #include "raster/image_png.h"
 #include "raster/surface.h"
+#include "tests/game/support/game_screen_runner.h"
 #include "tests/support/script_packs.h"
 #include "tests/support/stage_runner.h"
 
@@ -154,6 +166,136 @@ void PixmanImageViewFade(benchmark::State& state) {
   pixman_image_unref(target);
 }
 
+// ---- Play screen ----
+
+constexpr unsigned kPlayFrameMs = 20;
+
+// The play screen's layout: a bar with four buttons, the icons, and the entries of the states.
+constexpr const char* kPlayLayout = R"(class Button {
+  method Button() { CreateImage(name = "pic", image = "button.png"); }
+}
+motion Main() {
+  CreateNode(name = "Control", y = 560);
+  CreateImage(name = "Control/Bar", image = "bar.png");
+  CreateObject(name = "Control/Auto", x = 440, y = 8, class = @Button());
+  CreateObject(name = "Control/QuickSave", x = 530, y = 8, class = @Button());
+  CreateObject(name = "Control/Skip", x = 620, y = 8, class = @Button());
+  CreateObject(name = "Control/System", x = 710, y = 8, class = @Button());
+  CreateNode(name = "Icon");
+  CreateImage(name = "Icon/WaitIcon", x = 760, y = 520, image = "icon.png", alpha = 0%);
+  Enter(to = "Control", subject = "Group");
+  Enter(to = "Icon", subject = "Group");
+}
+motion ToSkip() {}
+motion EndSkip(bool $auto = false, float $speed = 1.0, bool $sound = false) {}
+motion ToAuto(float $speed = 1.0) {}
+motion EndAuto() {}
+)";
+
+std::string PngOf(const CSurface& picture) {
+  std::vector<unsigned char> png;
+  if (EncodePng(picture, png) != 0) std::abort();
+  return std::string(png.begin(), png.end());
+}
+
+std::string FilledPng(int width, int height, std::uint32_t colour) {
+  CSurface picture;
+  if (picture.CreateFilled(width, height, colour) != 0) std::abort();
+  return PngOf(picture);
+}
+
+// The 30-line scene, packed with its picture; its path.
+std::string PackThirtyLineScene() {
+  std::string scene =
+      "motion Main() {\n  CreateImage(name = \"bg\", image = \"bg.png\");\n  Enter(to = \"bg\");\n";
+  for (int line = 1; line <= 30; ++line) {
+    scene += "  Delete(to = \"t\");\n  CreateText(name = \"t\", x = 40, y = 480, text = \"Line " +
+             std::to_string(line) +
+             " of the scene, typed out one character at a time.\");\n  Enter(to = \"t\");\n"
+             "  WaitKey();\n";
+  }
+  scene += "}\n";
+  CSurface picture;
+  MakePicture(picture, 0);
+  return velmora_test::PackMainScript(velmora_test::WithCrLf(scene), {{"bg.png", PngOf(picture)}});
+}
+
+// A scene that never ends: a line and a 100-ms wait a turn.
+std::string PackEndlessScene() {
+  return velmora_test::PackMainScript(velmora_test::WithCrLf(R"(motion Main() {
+  while (true) {
+    Delete(to = "t");
+    CreateText(name = "t", x = 40, y = 480,
+               text = "A line of the scene, typed out one character at a time.");
+    Enter(to = "t");
+    WaitKey();
+    Wait(time = 100);
+  }
+}
+)"));
+}
+
+void WritePlayLayout() {
+  velmora_test::WriteScriptPack("General/Menu", {{"Game.txt", velmora_test::WithCrLf(kPlayLayout)},
+                                                 {"bar.png", FilledPng(800, 40, 0xFF203040u)},
+                                                 {"button.png", FilledPng(80, 24, 0xFFC0C8D0u)},
+                                                 {"icon.png", FilledPng(24, 24, 0xFFE03020u)}});
+}
+
+// Each iteration makes a new screen of the kind current (the one before is retired), runs its
+// first frame and draws it.
+template <class Stage>
+void OpenScreen(benchmark::State& state) {
+  game_test::CGameScreenRunner runner;
+  WritePlayLayout();
+  const CFilePath scene(PackThirtyLineScene());
+  CSurface screen;
+  if (screen.CreateFilled(kScreenWidth, kScreenHeight, 0xFFFFFFFFu) != 0) std::abort();
+  // A first screen, so that every timed one is a switch from a live screen.
+  runner.Start(std::make_unique<Stage>(scene, CCommandValue("Main")));
+  runner.RunFrame(kPlayFrameMs);
+  for (auto _ : state) {
+    runner.manager.JumpStage(std::make_unique<Stage>(scene, CCommandValue("Main")));
+    runner.RunFrame(kPlayFrameMs);
+    runner.DrawFrame(screen);
+    benchmark::ClobberMemory();
+  }
+}
+
+void OursOpenPlayScreen(benchmark::State& state) { OpenScreen<CPlayStage>(state); }
+void PlainOpenStage(benchmark::State& state) { OpenScreen<CStage>(state); }
+
+// A frame of the endless scene on a play screen, in skip (tempo 256) or in auto mode (tempo 1).
+void PlayFrame(benchmark::State& state, bool skip) {
+  game_test::CGameScreenRunner runner;
+  WritePlayLayout();
+  CPlayStage::SetSharedAutoMode(skip ? kAutoOff : kAutoOn, 1.0f);
+  CPlayStage& stage = runner.Start(
+      std::make_unique<CPlayStage>(CFilePath(PackEndlessScene()), CCommandValue("Main")));
+  CGameConfigValues values;
+  GameConfig().CopyTo(values);
+  values.isFullSkip = true;
+  values.autoWait = 0;
+  GameConfig().Assign(values);
+  if (skip) stage.OnAction(CCommandValue("Skip"));
+  CSurface screen;
+  if (screen.CreateFilled(kScreenWidth, kScreenHeight, 0xFFFFFFFFu) != 0) std::abort();
+  runner.RunFrames(kPlayFrameMs, 10);
+  if (stage.GetState() != (skip ? kPlaySkip : kPlayReading)) {
+    state.SkipWithError("the play screen left its reading mode");
+    return;
+  }
+  for (auto _ : state) {
+    runner.RunFrame(kPlayFrameMs);
+    runner.DrawFrame(screen);
+    benchmark::ClobberMemory();
+  }
+  CPlayStage::SetSharedAutoMode(kAutoOff, 1.0f);
+}
+
+void OursSkipFrame(benchmark::State& state) { PlayFrame(state, true); }
+void OursReadingFrame(benchmark::State& state) { PlayFrame(state, false); }
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -163,11 +305,25 @@ int main(int argc, char** argv) {
       ->Unit(benchmark::kMillisecond);
   benchmark::RegisterBenchmark("Pixman/ImageViewFade", PixmanImageViewFade)
       ->Unit(benchmark::kMillisecond);
+  benchmark::RegisterBenchmark("Ours/OpenPlayScreen", OursOpenPlayScreen)
+      ->Unit(benchmark::kMillisecond);
+  benchmark::RegisterBenchmark("Plain/OpenStage", PlainOpenStage)->Unit(benchmark::kMillisecond);
+  benchmark::RegisterBenchmark("Ours/SkipFrame", OursSkipFrame)->Unit(benchmark::kMillisecond);
+  benchmark::RegisterBenchmark("Ours/ReadingFrame", OursReadingFrame)
+      ->Unit(benchmark::kMillisecond);
   const std::vector<CComparisonRow> rows = {
       {"image view frame, cross-fade", "Ours/ImageViewFade", "Pixman/ImageViewFade"}};
+  const std::vector<CComparisonRow> openRows = {
+      {"play screen, 30-line scene", "Ours/OpenPlayScreen", "Plain/OpenStage"}};
+  const std::vector<CComparisonRow> skipRows = {
+      {"play screen frame, skip", "Ours/SkipFrame", "Ours/ReadingFrame"}};
   CTimeKeepingReporter reporter;
   benchmark::RunSpecifiedBenchmarks(&reporter);
   std::printf("\nImage view: two opaque pictures in white 800-pixel borders, per frame:\n");
   PrintComparisonTable(reporter, rows, "pixman", 1e6, "milliseconds");
+  std::printf("\nOpening a screen: from making it current to its first frame drawn:\n");
+  PrintComparisonTable(reporter, openRows, "plain", 1e6, "milliseconds");
+  std::printf("\nA frame of a scene at tempo 256 (skip) beside tempo 1, drawn:\n");
+  PrintComparisonTable(reporter, skipRows, "tempo 1", 1e6, "milliseconds");
   return 0;
 }

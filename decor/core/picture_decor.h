@@ -71,6 +71,8 @@ class CPictureDecor : public CSurfaceDecor, public CFlipInterface {
   bool IsActionRunning(int channel) override;
   unsigned GetRestActionTime(int channel) override;
   void ReleaseActions() override;
+  // The running picture effect, or null.
+  CPictureEffect* GetPictureEffect() const { return m_effect.get(); }
 
  protected:
   // Ends and drops the running picture effect, if any.

@@ -5,6 +5,7 @@
 // of all play-throughs, and the sound system's channel groups and channels. The decor tree
 // never includes the layers that implement them.
 
+#include <cstdint>
 #include <string>
 
 #include "raster/geometry.h"
@@ -128,6 +129,24 @@ class CStageSoundChannel {
   virtual void SetClockSync(bool sync) = 0;
   // The sound file the channel holds; an empty path when none is loaded.
   virtual const CFilePath& GetPath() const = 0;
+
+  // ---- A player of whole pieces (the gallery's music room) ----
+  virtual void Pause() = 0;
+  virtual void Resume() = 0;
+  // Plays from the position in milliseconds.
+  virtual void PlayFrom(int ms) = 0;
+  virtual void SetLoop(bool loop) = 0;
+  virtual bool IsPlaying() = 0;
+  virtual bool IsPaused() = 0;
+  // The sound's length and the play cursor within the pass, in milliseconds.
+  virtual int GetLength() = 0;
+  virtual int GetCursorPosition() = 0;
+  // `count` frames of levels (2 x |sample| as unsigned 16-bit numbers) from the play cursor into
+  // left and right: 0 done, 1 no cursor, 2 no data.
+  virtual int GetLevels(int count, uint16_t* left, uint16_t* right) = 0;
+  // Brings the channel's volume to the target in the time, linearly, as a volume action does
+  // (replacing a running one).
+  virtual void FadeVolume(float volume, unsigned timeMs) = 0;
 };
 
 // The sound system's channel groups, addressed by kind (kSoundGroup*) and channel index. This
@@ -169,4 +188,7 @@ class CStageSound {
   virtual bool IsBusy(const std::string& spec, int action) { return false; }
   // The longest time in milliseconds those actions have left; 0xFFFFFFFF for an endless one.
   virtual unsigned GetRestTime(const std::string& spec, int action) { return 0; }
+
+  // Deletes the channel of the group, when there is one.
+  virtual void RemoveChannel(int group, int channel) {}
 };

@@ -42,35 +42,55 @@ void CGalleryStage::ShowCGPage(int page) {
   m_wheelCount = 0;
   LockPageButton(page);
   RemoveDecor("Panel*, Music*");
-  for (int row = 0; row < kRows; ++row) {
-    for (int column = 0; column < kColumns; ++column) {
-      CreateCGPanel(kFirstX + kColumnStep * column,
-                    kFirstY + kRowStep * row + kLowerRowsGap * (row / 2),
-                    page * kPanelsPerPage + row * kColumns + column);
-    }
-  }
-  CCommandValue entry("Act_ShowCGPage");
-  entry.AddIntParam("Head", page * kPanelsPerPage);
-  entry.AddIntParam("Tail", page * kPanelsPerPage + kPanelsPerPage - 1);
-  RunEntry(entry);
+  ShowGridPanels(page * kPanelsPerPage, &CGalleryStage::CreateCGPanel);
+  RunPageEntry("Act_ShowCGPage", page * kPanelsPerPage, page * kPanelsPerPage + kPanelsPerPage - 1);
 }
 
 void CGalleryStage::CreateCGPanel(int x, int y, int entry) {
   if (entry < 0 || entry >= static_cast<int>(m_cgEntries.size())) return;
   const CGalleryCGEntry& cg = m_cgEntries[static_cast<std::size_t>(entry)];
+  AddGridPanel(x, y, entry, cg.unlocked, cg.thumbnail);
+}
+
+void CGalleryStage::AddGridPanel(int x, int y, int entry, bool unlocked,
+                                 const CFilePath& thumbnail) {
+  AddPanel("Panel" + std::to_string(entry), x, y, entry, unlocked,
+           unlocked ? "CCGPanel" : "CDummyCGPanel", unlocked ? &thumbnail : nullptr, kThumbX,
+           kThumbY);
+}
+
+void CGalleryStage::AddPanel(const std::string& name, int x, int y, int entry, bool unlocked,
+                             const char* panelClass, const CFilePath* thumbnail, int thumbX,
+                             int thumbY) {
   CCommandValue order("Panel");
   order.AddIntParam("number", entry);
   // A locked entry's panel takes no part in the keyboard focus.
-  auto* panel = new CButtonEx(
-      x, y, 0, GetScriptFile(), CCommandValue(cg.unlocked ? "CCGPanel" : "CDummyCGPanel"),
-      cg.unlocked, entry + kFirstTabIndex, order, CButtonExLooks(), std::string(), 0, 0);
-  GetRootDecor()->AddChild("Panel" + std::to_string(entry), panel);
+  auto* panel = new CButtonEx(x, y, 0, GetScriptFile(), CCommandValue(panelClass), unlocked,
+                              entry + kFirstTabIndex, order, CButtonExLooks(), std::string(), 0, 0);
+  GetRootDecor()->AddChild(name, panel);
   panel->Start();
-  if (!cg.unlocked) return;
-  auto* thumb = new CImageBase(kThumbX, kThumbY, 0, cg.thumbnail, kBlendNormal, kSamplingBilinear);
+  if (thumbnail == nullptr) return;
+  auto* thumb = new CImageBase(thumbX, thumbY, 0, *thumbnail, kBlendNormal, kSamplingBilinear);
   panel->AddChild("Thumb", thumb);
   thumb->Start();
   thumb->SetVisible(true, true);
+}
+
+void CGalleryStage::ShowGridPanels(int first, void (CGalleryStage::*create)(int, int, int)) {
+  for (int row = 0; row < kRows; ++row) {
+    for (int column = 0; column < kColumns; ++column) {
+      (this->*create)(kFirstX + kColumnStep * column,
+                      kFirstY + kRowStep * row + kLowerRowsGap * (row / 2),
+                      first + row * kColumns + column);
+    }
+  }
+}
+
+void CGalleryStage::RunPageEntry(const char* name, int head, int tail) {
+  CCommandValue entry(name);
+  entry.AddIntParam("Head", head);
+  entry.AddIntParam("Tail", tail);
+  RunEntry(entry);
 }
 
 void CGalleryStage::ShowCG(int entry) {

@@ -1,6 +1,7 @@
 #include "game/gallery/gallery_stage.h"
 
 #include "decor/core/decor.h"
+#include "decor/core/decor_path.h"
 #include "decor/core/stage_manager.h"
 #include "decor/core/stage_services.h"
 #include "decor/core/wheel_notches.h"
@@ -8,7 +9,6 @@
 #include "platform/window_messages.h"
 #include "script/values/command_value.h"
 #include "script/values/variant.h"
-#include "sound/sound_channel.h"
 
 namespace {
 
@@ -26,6 +26,9 @@ constexpr CModeLinks kModes[] = {
     {"Act_ModeScene", CGalleryStage::kStateScene, "ModeScene"},
 };
 constexpr const char* kExitButton = "Exit";
+// The scene mode's question and the button that answers No.
+constexpr const char* kCautionBox = "Caution";
+constexpr const char* kCautionNo = "Caution/Back/No";
 
 // The wheel leaves the gallery at the fourth notch past the outermost mode.
 constexpr int kWheelNotchesToLeave = 3;
@@ -92,8 +95,8 @@ void CGalleryStage::Start(CStageManager& manager) {
 
   m_startingManager = &manager;
   LoadCGDefinition(CFilePath(kCGDefinitionFile));
-  m_musicUnlocked = ReadMusicDefinition(CFilePath(kMusicDefinitionFile), *this, m_musicEntries);
-  m_sceneUnlocked = ReadSceneDefinition(CFilePath(kSceneDefinitionFile), *this, m_sceneEntries);
+  LoadMusicDefinition(CFilePath(kMusicDefinitionFile));
+  LoadSceneDefinition(CFilePath(kSceneDefinitionFile));
   m_startingManager = nullptr;
 
   CGameStage::Start(manager);
@@ -128,6 +131,7 @@ void CGalleryStage::OnReturned(CStageBase& self, const std::string& result) {
     ForceStateWithEntry(kStateCG, entry);
   }
   if (result == "EndMemory" || result == "Exit" || result == "EndGame") PlayMusic(m_currentMusic);
+  if (m_sceneReplayOpen) ReturnFromSceneReplay();
 }
 
 CVariable* CGalleryStage::FindGlobalVariable(const std::string& name) {
@@ -299,6 +303,29 @@ int CGalleryStage::OnBrowseMessage(uint32_t message, platform::WPARAM wParam) {
   }
 }
 
+int CGalleryStage::OnCautionMessage(uint32_t message, platform::WPARAM wParam) {
+  switch (message) {
+    case platform::WM_LBUTTONDOWN:
+      // A click inside the box is its buttons' to take.
+      if (IsPathPrefix(kCautionBox, GetHoverPath())) return 0;
+      SendButtonPush(kCautionNo);
+      return 1;
+    case platform::WM_RBUTTONDOWN: SendButtonPush(kCautionNo); return 1;
+    case platform::WM_KEY_PRESSED:
+      if (!IsLeaveKey(static_cast<int>(wParam))) return 0;
+      SendButtonPush(kCautionNo);
+      return 1;
+    case platform::WM_MOUSEWHEEL:
+      // A notch toward the user answers No, and the wheel goes on to the others.
+      if (WheelDeltaToNotches(platform::SignedHiWord(static_cast<uintptr_t>(wParam)),
+                              m_wheelRemainder) < 0) {
+        SendButtonPush(kCautionNo);
+      }
+      return 0;
+    default: return 0;
+  }
+}
+
 int CGalleryStage::OnWheel(int notches) {
   if (notches == 0) return 0;
   const int count = PageCount(m_record.mode);
@@ -351,36 +378,3 @@ bool CGalleryStage::IsKeyHeld(int virtualKey) const {
   CStageShell* shell = GetShell();
   return shell != nullptr && shell->IsVirtualKeyDown(virtualKey);
 }
-
-// ---- The music and scene modes: filled by those modes ----
-
-void CGalleryStage::StartMusic() {
-  CStageSound* sound = GetSoundSystem();
-  if (sound == nullptr || !IsSoundEnabled()) {
-    SendToDecors("Control/Slider", "Disable");
-    return;
-  }
-  // The caller's piece still playing goes on as the gallery's music.
-  if (sound->HasChannel(kSoundGroupBGM, 0)) {
-    m_currentMusic = 0;
-  } else {
-    PlayMusic(0);
-  }
-  SetupMusicSlider();
-  SetupEqualizer();
-  UpdateMusicDisplay();
-}
-
-void CGalleryStage::LeaveMusic() {}
-void CGalleryStage::ShowMusicPage(int) {}
-void CGalleryStage::PlayMusic(int) {}
-void CGalleryStage::SetupMusicSlider() {}
-void CGalleryStage::SetupEqualizer() {}
-void CGalleryStage::PollMusic() {}
-void CGalleryStage::UpdateMusicDisplay() {}
-void CGalleryStage::OnMusicCommand(const CCommandValue&) {}
-void CGalleryStage::ShowScenePage(int) {}
-void CGalleryStage::AskScenePlay(int) {}
-void CGalleryStage::PlayScene() {}
-int CGalleryStage::OnCautionMessage(uint32_t, platform::WPARAM) { return 0; }
-void CGalleryStage::OnCautionCommand(const CCommandValue&) {}

@@ -11,6 +11,12 @@
 //   mode's "Act_ShowCGPage" ("Head", "Tail"), "Act_ShowCG" ("image") and "Act_HideCG" ("number");
 // - buttons: "ModeCG", "ModeMusic", "ModeScene", "Page/1" ... "Page/9" and "Exit", whose commands
 //   ("CG", "Music", "Scene", "Page" with "number", "Exit") come back to OnAction;
+// - the music mode's "Act_ShowMusicPage" ("Head", "Tail"), its panels "Music<n>" of the classes
+//   "CMusicPanel" and "CDummyMusicPanel", and "Control/Play" (told "UpdateCheck"),
+//   "Control/Slider" and the 32 bars "Control/Equalizer/0" ... "31";
+// - the scene mode's "Act_ShowScenePage" ("Head", "Tail"), "SelectPanel", "Act_SceneCaution",
+//   "Act_ScenePlay", "Act_SceneCancel", "Act_SceneReturn" (the last three with "number") and the
+//   caution box "Caution" with its button "Caution/Back/No";
 // - panels it builds itself, "Panel<n>" of the classes "CCGPanel" and "CDummyCGPanel", each a
 //   button of the command "Panel" with its "number";
 // - properties the layout reads with "GetStageValue": "RepeatMode", "IsPlayMusic", and the
@@ -21,15 +27,16 @@
 // "Page/1"-"Page/9"; the wheel turns the pages, and past the first or last page (or with Shift)
 // switches modes in the order CG, Scene, Music; four notches further out than the outermost
 // mode leave the gallery.
-//
-// The music and scene modes hook in through the members marked below, which do nothing yet.
 
+#include <cstdint>
 #include <string>
 #include <vector>
 
 #include "game/gallery/gallery_definitions.h"
 #include "game/gallery/gallery_record.h"
 #include "game/stage/game_stage.h"
+
+class CStageSoundChannel;
 
 class CGalleryStage : public CGameStage {
  public:
@@ -87,6 +94,10 @@ class CGalleryStage : public CGameStage {
   int GetCurrentMusic() const { return m_currentMusic; }
   int GetWheelCount() const { return m_wheelCount; }
   const std::vector<CGalleryCGEntry>& GetCGEntries() const { return m_cgEntries; }
+  int GetSelectedScene() const { return m_selectedScene; }
+  int GetRepeatMode() const { return m_repeatMode; }
+  // The level the equalizer bar (0-31) was last given.
+  double GetBarLevel(int bar) const { return m_barLevels[bar]; }
 
  private:
   // ---- The screen (gallery_stage.cpp) ----
@@ -124,6 +135,18 @@ class CGalleryStage : public CGameStage {
   // The panel of entry n at (x, y): a "CCGPanel" with its thumbnail when unlocked, else a
   // "CDummyCGPanel"; nothing past the entries.
   void CreateCGPanel(int x, int y, int entry);
+  // The panel of an entry under the root: a button of the command "Panel" with the entry's
+  // number, of the layout's class, in the keyboard focus only when unlocked, with its "Thumb"
+  // picture at (thumbX, thumbY) when a thumbnail is given.
+  void AddPanel(const std::string& name, int x, int y, int entry, bool unlocked,
+                const char* panelClass, const CFilePath* thumbnail, int thumbX, int thumbY);
+  // The panel "Panel<n>" of the CG grid (the scene mode's too): a "CCGPanel" with the thumbnail
+  // when unlocked, else a "CDummyCGPanel" without one.
+  void AddGridPanel(int x, int y, int entry, bool unlocked, const CFilePath& thumbnail);
+  // The panels of twenty entries from the first on the grid of five columns and four rows.
+  void ShowGridPanels(int first, void (CGalleryStage::*create)(int, int, int));
+  // Runs the page's entry with "Head" and "Tail", the first and last entry it may show.
+  void RunPageEntry(const char* name, int head, int tail);
   // The "Panel" command: selects entry n and, when it is unlocked, goes to state 105 through
   // "Act_ShowCG".
   void ShowCG(int entry);
@@ -132,24 +155,72 @@ class CGalleryStage : public CGameStage {
   // Calls the image view on the entry's pictures over a snapshot of the screen.
   void OpenCGView(int entry);
 
-  // ---- The music and scene modes: hooks the later modes fill; they do nothing yet ----
+  // ---- The music mode (music_gallery.cpp) ----
 
+  void LoadMusicDefinition(const CFilePath& file);
   // The gallery's own music at start: a piece of the caller still playing goes on, else the
   // first piece plays; then the slider and the equalizer are set up. Without sound the position
   // slider "Control/Slider" is disabled.
   void StartMusic();
-  void SetupMusicSlider();
-  void SetupEqualizer();
-  // Leaving: the gallery's music fades out; the caller's piece goes on looping.
+  // Leaving: the gallery's music fades out in 500 ms; the caller's piece (music 0) goes on
+  // looping, its channel removed when it no longer plays.
   void LeaveMusic();
+  // The page's eighteen panels in two columns of nine (pages 0-2; any other value does nothing),
+  // then the bars and the mark of the piece playing.
   void ShowMusicPage(int page);
+  // The panel "Music<n>" at (x, y): a "CMusicPanel" with the piece's title, or a
+  // "CDummyMusicPanel" with the locked title; nothing past the entries.
+  void CreateMusicPanel(int x, int y, int entry);
+  // "CheckOn" to the piece's panel (the others "CheckOff") when it stands on the page shown.
+  void MarkMusicPanel(int entry);
+  // Plays an unlocked piece in channel 0 of the BGM group (volume 0.7, looping in repeat mode 2).
   void PlayMusic(int entry);
-  void PollMusic();
-  void UpdateMusicDisplay();
+  // The position slider over the piece's length; the channel follows its own play cursor.
+  void SetupMusicSlider();
+  // Each frame in music mode: the slider follows the play cursor (the length once ended).
+  void UpdatePositionSlider();
+  // The music commands "MusicRepeat", "MusicPlay", "MusicBefore", "MusicNext", "MusicUpdate".
   void OnMusicCommand(const CCommandValue& command);
+  void SeekMusic();
+  void ToggleMusic();
+  void PreviousMusic();
+  void NextMusic();
+  // Plays the piece and shows its page when another is shown.
+  void PlayMusicOnItsPage(int entry);
+  void CycleRepeatMode();
+  // Every frame: a piece that ended starts the next (repeat mode 3) or refreshes the play button
+  // (mode 1).
+  void PollMusic();
+  // "UpdateCheck" to "Control/Play".
+  void UpdatePlayButton();
+  // In music mode: the bars at each new tenth of a second, then the slider.
+  void UpdateMusicDisplay();
+  // The bars nearly empty at once.
+  void SetupEqualizer();
+  // The bars move in 100 ms to the spectrum of the 4096 frames at the play cursor.
+  void RefreshEqualizer();
+  // A pause holds every bar where its effect has brought it.
+  void FreezeEqualizer();
+  // Channel 0 of the BGM group, or null.
+  CStageSoundChannel* GetMusicChannel();
+
+  // ---- The scene mode (scene_gallery.cpp) ----
+
+  void LoadSceneDefinition(const CFilePath& file);
+  // The panels of entries 0-19 on the CG grid (page 0 only).
   void ShowScenePage(int page);
+  void CreateScenePanel(int x, int y, int entry);
+  // The "Panel" command: an unlocked scene is replayed, after the question when the
+  // configuration asks it.
   void AskScenePlay(int entry);
+  // State 104: the replay, then back to state 102 through "Act_SceneReturn" (forced).
   void PlayScene();
+  // Calls a scene flow in memory mode on the entry's scene; false for no valid unlocked entry.
+  bool StartSceneReplay(int entry);
+  // The replay has returned: the scene page through "Act_SceneReturn" (forced).
+  void ReturnFromSceneReplay();
+  // State 103: "Yes" replays, "No" goes back; the keys, the right button and a click outside
+  // "Caution" push "Caution/Back/No".
   int OnCautionMessage(uint32_t message, platform::WPARAM wParam);
   void OnCautionCommand(const CCommandValue& command);
 
@@ -165,6 +236,8 @@ class CGalleryStage : public CGameStage {
   // 1 play once, 2 repeat the piece, 3 play all in turn.
   int m_repeatMode = 2;
   double m_barLevels[32] = {};
+  // The tenth of a second (clock / 100) of the last refresh of the bars; -1 none yet.
+  std::int64_t m_shownTenth = -1;
   // The mode (1 CG, 2 music, 3 scene) and the page of each mode, as the record keeps them.
   CGalleryRecord m_record;
   // The mode whose page is on screen; -1 none.
@@ -178,4 +251,6 @@ class CGalleryStage : public CGameStage {
   bool m_recordDue = false;
   // The image view is open over the CG page; its return brings the page back.
   bool m_cgViewOpen = false;
+  // A scene replay is running; its return brings the scene page back.
+  bool m_sceneReplayOpen = false;
 };

@@ -78,6 +78,7 @@ void CPlayStage::RunStartScript(const CFilePath&, const CCommandValue&) {
   m_autoSkipHeldBack = false;
   m_idleMs = 0;
   m_controlHidden = false;
+  m_quickLoadNumber = 0;
   m_layoutPath = CFilePath(kLayoutFile);
 
   auto* menu = new CGameSubStage(0, 0, kMenuOrderKey, m_layoutPath, CCommandValue("Main"));
@@ -238,6 +239,7 @@ void CPlayStage::OnEnterState(int state) {
       return;
     default:
       // The menus and confirmations (106 to 120) are the menus' own.
+      OnEnterMenuState(state);
       return;
   }
 }
@@ -249,6 +251,7 @@ void CPlayStage::OnLeaveState(int state) {
 void CPlayStage::OnAction(const CCommandValue& command) {
   if (OnSystemCommand(command)) return;
   if (OnStateCommand(command)) return;
+  if (OnMenuStateCommand(command)) return;
   OnMenuCommand(command);
 }
 

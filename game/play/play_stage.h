@@ -20,6 +20,7 @@
 #include "platform/message_listener.h"
 
 class CSubStage;
+class CSurface;
 
 // The kind a play screen answers (the scene flow tests for it).
 inline constexpr int kPlayStageKind = 9;
@@ -68,6 +69,30 @@ class CPlayStage : public CGameStage {
   bool IsSpeedAbsolute() const { return m_absoluteSpeed; }
   bool IsKeyWaitShown() const { return m_keyWaitShown; }
   bool IsControlBarHidden() const { return m_controlHidden; }
+
+  // ---- Quick saves (quick_save.cpp) and the screen's pictures (play_captures.cpp) ----
+
+  // Not in memory mode, and the play has a scene title.
+  bool CanQuickSave() const { return IsQuickSaveAllowed(); }
+  // Writes the live play as the newest quick save, the older ones moved one number up: true when
+  // it was written. Any failure is reported, locks the save icon and loses no earlier save.
+  bool QuickSave();
+  // Not in memory mode, and one of the quick saves the menu offers exists.
+  bool HasQuickSave() const;
+  // The quick saves the menu offers, counted up to 3.
+  int CountQuickSaves() const;
+  // The live play becomes the quick save at that position among the existing ones: true; false
+  // (the live play unchanged) when there is none there or it cannot be read, which is reported.
+  bool LoadQuickSave(int position);
+  // The quick menu's entries for the first three quick saves (nothing in memory mode).
+  void BuildQuickPanel();
+  // The surface becomes a width x height reduction of the "Game" sub-stage (blank without one).
+  void MakeThumbnail(CSurface& surface, int width, int height);
+  // Calls the hide screen with the pictures of the screen as shown, with its text hidden and
+  // with its frame hidden.
+  void OpenHideScreen(bool textShown);
+  // The quick save a quick load takes, by position among the existing ones.
+  int GetQuickLoadNumber() const { return m_quickLoadNumber; }
 
   // ---- CStageBase, CStage and CScriptStage ----
 
@@ -121,8 +146,14 @@ class CPlayStage : public CGameStage {
   void ChoiceEnded() override;
 
  protected:
-  // The menu commands, last in the dispatch: taken or not. Nothing here; the menus fill it in.
-  virtual bool OnMenuCommand(const CCommandValue& command) { return false; }
+  // The menu commands, last in the dispatch: taken or not (play_menus.cpp).
+  virtual bool OnMenuCommand(const CCommandValue& command);
+  // The commands of the menus and confirmations (states 106, 107 and 109 to 114): taken or not.
+  bool OnMenuStateCommand(const CCommandValue& command);
+  // Entering the menus, the confirmations and the action states (106 to 120).
+  void OnEnterMenuState(int state);
+  // The input of the menus and confirmations: handled or not.
+  int OnMenuInput(uint32_t message, platform::WPARAM wParam);
   // The sub-stage under the root of that name, or null when there is none.
   CSubStage* FindSubStage(const char* name);
 
@@ -202,4 +233,19 @@ class CPlayStage : public CGameStage {
   // Milliseconds without input while the control bar shows.
   unsigned m_idleMs = 0;
   bool m_controlHidden = false;
+  // The position of the quick save a quick load takes.
+  int m_quickLoadNumber = 0;
+
+  // ---- The menus (play_menus.cpp) ----
+
+  // "ClearFocus" to the system menu's button (none for an empty name), "ButtonUnFocus" to the
+  // quick menu's buttons and "ButtonFocus" to the quick menu's button of the command.
+  void SendFocusMessages(const char* clearFocus, const std::string& focus);
+  // Closes the system menu: the window's placement and the three settings files are written.
+  void SaveSettingsFiles();
+  void OpenQuickMenu();
+  void OpenSaveLoad(bool saveMode);
+  void OpenBackLog();
+  // The command's entry back to the state before the confirmation.
+  CCommandValue CancelEntry(int state) const;
 };

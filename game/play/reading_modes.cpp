@@ -514,7 +514,7 @@ int CPlayStage::PostMessageHook(platform::WindowHandle window, uint32_t message,
     case kPlayReading: handled = OnReadingInput(message, wParam); break;
     case kPlaySkip: handled = OnSkipInput(message, wParam); break;
     case kPlayChoice: handled = OnChoiceInput(message, wParam); break;
-    default: break;
+    default: handled = OnMenuInput(message, wParam); break;
   }
   if (handled != 0) return handled;
   return CGameStage::PostMessageHook(window, message, wParam, lParam);

@@ -13,6 +13,7 @@
 #include "imgui.h"
 #include "imgui_internal.h"
 #include "platform/fonts.h"
+#include "platform/sdl/sdl_display_watch.h"
 #include "platform/sdl/sdl_windows.h"
 #include "platform/sjis_conversion.h"
 
@@ -99,7 +100,27 @@ void ProcessModalEvent(const SDL_Event& event) {
   ImGui::GetIO().KeyAlt = false;
 }
 
+// The ImGui frames one overlay frame may take to settle a layout, and the time each of the
+// extra ones takes.
+constexpr int kMostLayoutPasses = 4;
+constexpr float kLayoutPassSeconds = 0.0001f;
+
+// The windows of the frame just ended stand as they will in the next: none is still hidden
+// while it is measured, fitting its size, or changing a menu's column widths.
+bool LayoutSettled() {
+  for (const ImGuiWindow* window : ImGui::GetCurrentContext()->Windows) {
+    if (!window->Active) continue;
+    if (window->Hidden || window->AutoFitFramesX > 0 || window->AutoFitFramesY > 0) return false;
+    const ImGuiMenuColumns& columns = window->DC.MenuColumns;
+    if (columns.TotalWidth != columns.NextTotalWidth) return false;
+  }
+  return true;
+}
+
 constexpr float kBoxButtonWidth = 96.0f;
+// A box's inner margin: the settings dialog's (the window's padding and its page's own 8
+// pixels), so that text and buttons keep off the border alike.
+constexpr float kBoxMargin = 16.0f;
 // The width a box's text wraps at, in pixels.
 constexpr float kBoxTextWidth = 560.0f;
 
@@ -176,6 +197,9 @@ ImFont* CSdlDialogs::SetUpContext() {
   ImGui::StyleColorsLight();
   // Check boxes, edits and buttons framed, as on a dialog page.
   ImGui::GetStyle().FrameBorderSize = 1.0f;
+  // Menus, dialogs and boxes hide the picture under them whole (the style's are slightly
+  // translucent, and a title's bright logo showed through).
+  ImGui::GetStyle().Colors[ImGuiCol_PopupBg].w = 1.0f;
   for (const char* file : kFontFiles) {
     if (SDL_RWops* probe = SDL_RWFromFile(file, "rb")) {
       SDL_RWclose(probe);
@@ -255,28 +279,39 @@ void CSdlDialogs::DrawOverlay(WindowHandle window) {
     io.MouseDown[0] = m_clickFrames == 2;
     --m_clickFrames;
   }
-  ImGui::NewFrame();
-  const bool stripShown =
-      own != nullptr && (own->fullScreen ? m_barsOverPicture.count(window) != 0 : own->menuStrip);
-  if (bar != m_menuBars.end() && (stripShown || m_openMenu == bar->second)) {
-    DrawMenuBar(*bar->second, m_openMenu == bar->second);
-  }
-  if (m_dialog != nullptr) DrawDialog();
-  if (m_box != nullptr) {
-    const std::string title = Utf8(m_box->caption) + "##box";
-    if (!ImGui::IsPopupOpen(title.c_str())) ImGui::OpenPopup(title.c_str());
-    ImGui::SetNextWindowPos(ImVec2(io.DisplaySize.x * 0.5f, io.DisplaySize.y * 0.5f),
-                            ImGuiCond_Always, ImVec2(0.5f, 0.5f));
-    const ImGuiWindowFlags flags = ImGuiWindowFlags_NoResize | ImGuiWindowFlags_NoMove |
-                                   ImGuiWindowFlags_NoCollapse | ImGuiWindowFlags_NoSavedSettings |
-                                   ImGuiWindowFlags_AlwaysAutoResize;
-    if (ImGui::BeginPopupModal(title.c_str(), nullptr, flags)) {
-      DrawMessageBoxBody();
-      if (m_boxAnswered) ImGui::CloseCurrentPopup();
-      ImGui::EndPopup();
+  // A menu, dialog or box whose layout is still settling (one just opened is measured hidden for
+  // a frame, and a menu's columns take their widths from the frame before) is laid out again at
+  // once: its first frame on the screen shows it whole. What the first pass took of the input
+  // (clicks, keys, text) it took once.
+  for (int pass = 1;; ++pass) {
+    ImGui::NewFrame();
+    const bool stripShown =
+        own != nullptr && (own->fullScreen ? m_barsOverPicture.count(window) != 0 : own->menuStrip);
+    if (bar != m_menuBars.end() && (stripShown || m_openMenu == bar->second)) {
+      DrawMenuBar(*bar->second, m_openMenu == bar->second);
     }
+    if (m_dialog != nullptr) DrawDialog();
+    if (m_box != nullptr) {
+      const std::string title = Utf8(m_box->caption) + "##box";
+      if (!ImGui::IsPopupOpen(title.c_str())) ImGui::OpenPopup(title.c_str());
+      ImGui::SetNextWindowPos(ImVec2(io.DisplaySize.x * 0.5f, io.DisplaySize.y * 0.5f),
+                              ImGuiCond_Always, ImVec2(0.5f, 0.5f));
+      const ImGuiWindowFlags flags =
+          ImGuiWindowFlags_NoResize | ImGuiWindowFlags_NoMove | ImGuiWindowFlags_NoCollapse |
+          ImGuiWindowFlags_NoSavedSettings | ImGuiWindowFlags_AlwaysAutoResize;
+      ImGui::PushStyleVar(ImGuiStyleVar_WindowPadding, ImVec2(kBoxMargin, kBoxMargin));
+      const bool shown = ImGui::BeginPopupModal(title.c_str(), nullptr, flags);
+      ImGui::PopStyleVar();
+      if (shown) {
+        DrawMessageBoxBody();
+        if (m_boxAnswered) ImGui::CloseCurrentPopup();
+        ImGui::EndPopup();
+      }
+    }
+    ImGui::Render();
+    if (pass == kMostLayoutPasses || LayoutSettled()) break;
+    io.DeltaTime = kLayoutPassSeconds;
   }
-  ImGui::Render();
   ImGui_ImplSDLRenderer_RenderDrawData(ImGui::GetDrawData());
   if (composed != nullptr) {
     SDL_SetRenderTarget(own->renderer, nullptr);
@@ -629,9 +664,18 @@ MessageBoxAnswer CSdlDialogs::RunMessageBox(WindowHandle owner, const MessageBox
 
 MessageBoxAnswer CSdlDialogs::RunMessageBoxAlone(const MessageBoxRequest& request) {
   const MessageBoxAnswer refused = BoxButtons(request.buttons).back().answer;
-  SDL_Window* window = SDL_CreateWindow(Utf8(request.caption).c_str(), SDL_WINDOWPOS_CENTERED,
-                                        SDL_WINDOWPOS_CENTERED, 320, 120, SDL_WINDOW_HIDDEN);
+  // Measured in a hidden window as large as the desktop, so that nothing limits the box's size
+  // before the window takes it.
+  SDL_DisplayMode desktop{};
+  if (SDL_GetDesktopDisplayMode(0, &desktop) != 0 || desktop.w <= 0 || desktop.h <= 0) {
+    desktop.w = 1024;
+    desktop.h = 768;
+  }
+  SDL_Window* window =
+      SDL_CreateWindow(Utf8(request.caption).c_str(), SDL_WINDOWPOS_CENTERED,
+                       SDL_WINDOWPOS_CENTERED, desktop.w, desktop.h, SDL_WINDOW_HIDDEN);
   if (window == nullptr) return refused;
+  WatchWindowDisplay(window);
   SDL_Renderer* renderer = SDL_CreateRenderer(window, -1, 0);
   if (renderer == nullptr) {
     SDL_DestroyWindow(window);
@@ -642,6 +686,9 @@ MessageBoxAnswer CSdlDialogs::RunMessageBoxAlone(const MessageBoxRequest& reques
   ImGui::SetCurrentContext(context);
   SetUpContext();
   ImGui::GetIO().ConfigFlags |= ImGuiConfigFlags_NavEnableKeyboard;
+  // The box fills its window: no band kept free at the display's edges.
+  ImGui::GetStyle().DisplaySafeAreaPadding = ImVec2(0.0f, 0.0f);
+  ImGui::GetStyle().WindowPadding = ImVec2(kBoxMargin, kBoxMargin);
   ImGui_ImplSDL2_InitForSDLRenderer(window);
   ImGui_ImplSDLRenderer_Init(renderer);
   bool sized = false;
@@ -726,7 +773,7 @@ bool CSdlDialogs::ModalFrame(WindowHandle window, int frame) {
 }
 
 int CSdlDialogs::RunMenu(WindowHandle window, CMenu& menu, int keyboardPopup) {
-  if (!EnsureContext(window)) return 0;
+  if (DisplayLost() || !EnsureContext(window)) return 0;
   ForgetHeldInput();
   m_openMenu = &menu;
   m_chosen = 0;
@@ -756,7 +803,8 @@ int CSdlDialogs::RunMenu(WindowHandle window, CMenu& menu, int keyboardPopup) {
 }
 
 bool CSdlDialogs::RunDialog(WindowHandle owner, CDialog& dialog, IDialogHandler& handler) {
-  if (owner == nullptr || !EnsureContext(owner) || m_dialog != nullptr) return false;
+  if (DisplayLost() || owner == nullptr || !EnsureContext(owner) || m_dialog != nullptr)
+    return false;
   ForgetHeldInput();
   m_dialog = &dialog;
   m_handler = &handler;

@@ -3,6 +3,7 @@
 #include <SDL.h>
 
 #include <memory>
+#include <utility>
 #include <vector>
 
 #include "platform/console_backend.h"
@@ -10,6 +11,7 @@
 #include "platform/platform.h"
 #include "platform/sdl/sdl_devices.h"
 #include "platform/sdl/sdl_dialogs.h"
+#include "platform/sdl/sdl_display_watch.h"
 #include "platform/sdl/sdl_windows.h"
 #include "platform/sjis_conversion.h"
 
@@ -26,14 +28,20 @@ class CSdlMessageBoxes final : public IMessageBoxService {
   CSdlMessageBoxes(CSdlWindows& windows, CSdlDialogs& dialogs)
       : m_windows(windows), m_dialogs(dialogs) {}
   MessageBoxAnswer Show(const MessageBoxRequest& request) override {
+    // With the display gone, what the box says goes to standard error.
+    if (DisplayLost()) return m_console.Show(request);
     WindowHandle owner = request.owner != nullptr ? request.owner : m_windows.MainWindow();
     if (owner != nullptr && !m_windows.IsVisible(owner)) owner = nullptr;
+    // A box without the game's window (before it shows) is said on standard error too, where
+    // the terminal the program was started from shows it.
+    if (owner == nullptr) m_console.Show(request);
     return m_dialogs.RunMessageBox(owner, request);
   }
 
  private:
   CSdlWindows& m_windows;
   CSdlDialogs& m_dialogs;
+  CConsoleMessageBoxes m_console;
 };
 
 // Text input (the input method's composition) runs only while an edit box takes text. The main
@@ -124,6 +132,7 @@ bool InstallSdl(std::string& error) {
     return false;
   }
   SDL_StopTextInput();
+  WatchDisplay();
   TheBackend() = std::make_unique<Backend>();
   Backend& backend = *TheBackend();
   InstallServices({.messageBoxes = &backend.messageBoxes,
@@ -143,7 +152,8 @@ void ShutdownSdl() {
                    .inputMethods = &g_noInputMethod,
                    .dialogs = &g_noDialogs});
   TheBackend().reset();
-  SDL_Quit();
+  // A display that went away is not spoken to again.
+  if (!DisplayLost()) SDL_Quit();
 }
 
 SDL_Renderer* RendererOf(WindowHandle window) {
@@ -165,5 +175,11 @@ unsigned long X11WindowOf(WindowHandle window) {
   if (!SDL_GetWindowWMInfo(own->window, &info) || info.subsystem != SDL_SYSWM_X11) return 0;
   return static_cast<unsigned long>(info.info.x11.window);
 }
+
+void SetDisplayLostHandler(DisplayLostHandler handler, int fallbackCode) {
+  SetDisplayLostEnd(std::move(handler), fallbackCode);
+}
+
+bool IsDisplayLost() { return DisplayLost(); }
 
 }  // namespace platform::sdl

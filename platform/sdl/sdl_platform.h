@@ -4,6 +4,7 @@
 //
 // Only platform/ includes SDL; this header names SDL's types without including them.
 
+#include <functional>
 #include <string>
 
 #include "platform/window.h"
@@ -31,5 +32,16 @@ void IgnorePlayerInput(bool ignore);
 
 // The X11 window id of a window of this backend, 0 when not on X11.
 unsigned long X11WindowOf(WindowHandle window);
+
+// What ends the run when the display goes away under it (the X server ends or its connection
+// breaks). Called once, on the thread that found the loss, with the backend already inert (no
+// window, event or drawing call reaches the display any more; message boxes go to standard
+// error): it saves what must be saved and answers the exit code, with which the process then
+// ends at once, since the call that found the loss cannot go on. Without one, the process ends
+// with `fallbackCode`.
+using DisplayLostHandler = std::function<int()>;
+void SetDisplayLostHandler(DisplayLostHandler handler, int fallbackCode);
+// The display went away during this run.
+bool IsDisplayLost();
 
 }  // namespace platform::sdl

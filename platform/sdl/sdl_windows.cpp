@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstring>
 
+#include "platform/sdl/sdl_display_watch.h"
 #include "platform/sdl/sdl_keys.h"
 #include "platform/sjis_conversion.h"
 
@@ -17,6 +18,9 @@ constexpr Uint32 kOverlayRefreshMs = 500;
 int StripOf(const CSdlWindow& window) {
   return window.menuStrip && !window.fullScreen ? kMenuStripHeight : 0;
 }
+
+// Tells the window manager what the window allows (defined at the end of the file).
+void ShowSizeLockInHints(SDL_Window* window, bool resizable);
 
 int DepthOf(Uint32 format) { return SDL_BYTESPERPIXEL(format) * 8; }
 
@@ -40,6 +44,8 @@ bool IsPlayerInput(InputEventKind kind) {
 }  // namespace
 
 CSdlWindow::~CSdlWindow() {
+  // A display that went away is not spoken to again; the process ends soon.
+  if (DisplayLost()) return;
   if (overlay != nullptr) SDL_DestroyTexture(overlay);
   if (texture != nullptr) SDL_DestroyTexture(texture);
   if (renderer != nullptr) SDL_DestroyRenderer(renderer);
@@ -76,6 +82,7 @@ void CSdlWindows::Raise(WindowHandle window) {
 }
 
 WindowHandle CSdlWindows::CreateWindow(const WindowCreateParams& params) {
+  if (DisplayLost()) return nullptr;
   auto own = std::make_unique<CSdlWindow>();
   own->menuStrip = params.menuStrip;
   const int width = std::max(params.clientWidth, 1);
@@ -84,6 +91,8 @@ WindowHandle CSdlWindows::CreateWindow(const WindowCreateParams& params) {
   own->window = SDL_CreateWindow(Utf8FromShiftJis(params.title).c_str(), SDL_WINDOWPOS_UNDEFINED,
                                  SDL_WINDOWPOS_UNDEFINED, width, height, flags);
   if (own->window == nullptr) return nullptr;
+  WatchWindowDisplay(own->window);
+  ShowSizeLockInHints(own->window, params.resizable);
   own->renderer = SDL_CreateRenderer(own->window, -1, 0);
   if (own->renderer == nullptr) return nullptr;
   SDL_SetRenderDrawBlendMode(own->renderer, SDL_BLENDMODE_NONE);
@@ -146,7 +155,7 @@ bool CSdlWindows::GetClientOrigin(WindowHandle window, int& x, int& y) {
 
 bool CSdlWindows::MoveWindow(WindowHandle window, int left, int top) {
   CSdlWindow* own = Find(window);
-  if (own == nullptr || own->fullScreen) return false;
+  if (own == nullptr || DisplayLost() || own->fullScreen) return false;
   const WindowRect borders = GetFrameExtents(window);
   SDL_SetWindowPosition(own->window, left + borders.left, top + borders.top);
   return true;
@@ -154,14 +163,14 @@ bool CSdlWindows::MoveWindow(WindowHandle window, int left, int top) {
 
 bool CSdlWindows::SetClientSize(WindowHandle window, int width, int height) {
   CSdlWindow* own = Find(window);
-  if (own == nullptr || own->fullScreen) return false;
+  if (own == nullptr || DisplayLost() || own->fullScreen) return false;
   SDL_SetWindowSize(own->window, std::max(width, 1), std::max(height, 1) + StripOf(*own));
   return true;
 }
 
 void CSdlWindows::Show(WindowHandle window, ShowCommand command) {
   CSdlWindow* own = Find(window);
-  if (own == nullptr) return;
+  if (own == nullptr || DisplayLost()) return;
   switch (command) {
     case ShowCommand::Hide: SDL_HideWindow(own->window); break;
     case ShowCommand::Show: SDL_ShowWindow(own->window); break;
@@ -189,12 +198,16 @@ bool CSdlWindows::IsMaximised(WindowHandle window) {
 }
 
 void CSdlWindows::Focus(WindowHandle window) {
+  if (DisplayLost()) return;
   if (CSdlWindow* own = Find(window)) SDL_RaiseWindow(own->window);
 }
 
 void CSdlWindows::SetResizable(WindowHandle window, bool resizable) {
-  if (CSdlWindow* own = Find(window))
+  if (DisplayLost()) return;
+  if (CSdlWindow* own = Find(window)) {
     SDL_SetWindowResizable(own->window, resizable ? SDL_TRUE : SDL_FALSE);
+    ShowSizeLockInHints(own->window, resizable);
+  }
 }
 
 void CSdlWindows::SetMenuStrip(WindowHandle window, bool present) {
@@ -208,6 +221,7 @@ void CSdlWindows::SetMenuStrip(WindowHandle window, bool present) {
 }
 
 void CSdlWindows::SetTitle(WindowHandle window, const std::string& title) {
+  if (DisplayLost()) return;
   if (CSdlWindow* own = Find(window))
     SDL_SetWindowTitle(own->window, Utf8FromShiftJis(title).c_str());
 }
@@ -248,7 +262,7 @@ bool CSdlWindows::CanChangeDisplayMode() {
 bool CSdlWindows::EnterFullScreen(WindowHandle window, const DisplayMode* mode, int logicalWidth,
                                   int logicalHeight) {
   CSdlWindow* own = Find(window);
-  if (own == nullptr) return false;
+  if (own == nullptr || DisplayLost()) return false;
   if (mode != nullptr) {
     if (!CanChangeDisplayMode()) return false;
     SDL_DisplayMode wanted{};
@@ -278,7 +292,7 @@ bool CSdlWindows::EnterFullScreen(WindowHandle window, const DisplayMode* mode, 
 
 bool CSdlWindows::LeaveFullScreen(WindowHandle window) {
   CSdlWindow* own = Find(window);
-  if (own == nullptr) return false;
+  if (own == nullptr || DisplayLost()) return false;
   if (own->fullScreen && SDL_SetWindowFullscreen(own->window, 0) != 0) return false;
   own->fullScreen = false;
   own->stale = true;
@@ -319,7 +333,7 @@ bool CSdlWindows::EnsureTexture(CSdlWindow& own) {
 void CSdlWindows::Present(WindowHandle window, int x, int y, int width, int height,
                           const uint32_t* pixels, int pitch) {
   CSdlWindow* own = Find(window);
-  if (own == nullptr || !EnsureTexture(*own)) return;
+  if (own == nullptr || DisplayLost() || !EnsureTexture(*own)) return;
   SDL_Rect area{x, y, width, height};
   SDL_Rect bounds{0, 0, own->textureWidth, own->textureHeight};
   SDL_Rect clipped{};
@@ -335,7 +349,7 @@ void CSdlWindows::MarkStale(WindowHandle window) {
 
 void CSdlWindows::Flush(WindowHandle window) {
   CSdlWindow* own = Find(window);
-  if (own == nullptr) return;
+  if (own == nullptr || DisplayLost()) return;
   const Uint32 now = SDL_GetTicks();
   if (!own->stale && now - own->lastDrawnTicks < kOverlayRefreshMs) return;
   if (!EnsureTexture(*own)) return;
@@ -355,7 +369,17 @@ void CSdlWindows::Flush(WindowHandle window) {
   SDL_RenderPresent(own->renderer);
 }
 
+void CSdlWindows::SetScreenSaverAllowed(bool allowed) {
+  if (DisplayLost()) return;
+  if (allowed) {
+    SDL_EnableScreenSaver();
+  } else {
+    SDL_DisableScreenSaver();
+  }
+}
+
 bool CSdlWindows::GetCursorPos(int& x, int& y) {
+  if (DisplayLost()) return false;
   CSdlWindow* own = Find(m_main.load());
   if (own != nullptr && own->fullScreen) {
     int windowX = 0, windowY = 0;
@@ -371,6 +395,7 @@ bool CSdlWindows::GetCursorPos(int& x, int& y) {
 }
 
 void CSdlWindows::SetCursorPos(int x, int y) {
+  if (DisplayLost()) return;
   CSdlWindow* own = Find(m_main.load());
   if (own != nullptr && own->fullScreen) {
     int windowX = 0, windowY = 0;
@@ -382,11 +407,17 @@ void CSdlWindows::SetCursorPos(int x, int y) {
   SDL_WarpMouseGlobal(x, y);
 }
 
-void CSdlWindows::ShowCursor(bool show) { SDL_ShowCursor(show ? SDL_ENABLE : SDL_DISABLE); }
+void CSdlWindows::ShowCursor(bool show) {
+  if (!DisplayLost()) SDL_ShowCursor(show ? SDL_ENABLE : SDL_DISABLE);
+}
 
-void CSdlWindows::SetCapture(WindowHandle window) { SDL_CaptureMouse(SDL_TRUE); }
+void CSdlWindows::SetCapture(WindowHandle window) {
+  if (!DisplayLost()) SDL_CaptureMouse(SDL_TRUE);
+}
 
-void CSdlWindows::ReleaseCapture() { SDL_CaptureMouse(SDL_FALSE); }
+void CSdlWindows::ReleaseCapture() {
+  if (!DisplayLost()) SDL_CaptureMouse(SDL_FALSE);
+}
 
 void CSdlWindows::AppendEvent(const SDL_Event& event, std::vector<InputEvent>& batch,
                               CSdlWindow*& target) {
@@ -522,6 +553,7 @@ void CSdlWindows::NoteModalRelease(const SDL_Event& event) {
 }
 
 void CSdlWindows::PollEvents() {
+  if (DisplayLost()) return;
   if (WindowHandle raise = m_raiseRequest.exchange(nullptr)) {
     if (CSdlWindow* own = Find(raise)) {
       SDL_ShowWindow(own->window);
@@ -548,4 +580,46 @@ void CSdlWindows::PollEvents() {
   if (target != nullptr && !batch.empty()) m_translator.Translate(target, batch);
 }
 
+}  // namespace platform::sdl
+
+// Last: the X11 headers it brings define macros (None, Status) that clash with the names above.
+#include <SDL_syswm.h>
+
+namespace platform::sdl {
+namespace {
+
+// A window of fixed size offers neither resizing nor maximising: besides the size hints (the
+// least and the largest size the same, which SDL sets), the Motif hints that window managers read
+// for the functions they offer say so, so that none offers a maximise that could not act.
+void ShowSizeLockInHints(SDL_Window* window, bool resizable) {
+#if defined(SDL_VIDEO_DRIVER_X11)
+  SDL_SysWMinfo info;
+  SDL_VERSION(&info.version);
+  if (!SDL_GetWindowWMInfo(window, &info) || info.subsystem != SDL_SYSWM_X11) return;
+  Display* display = info.info.x11.display;
+  const Atom hints = XInternAtom(display, "_MOTIF_WM_HINTS", False);
+  if (hints == 0) return;
+  constexpr long kFunctionsGiven = 1L << 0;
+  constexpr long kDecorationsGiven = 1L << 1;
+  constexpr long kAllDecorations = 1L << 0;
+  constexpr long kMove = 1L << 2;
+  constexpr long kMinimise = 1L << 3;
+  constexpr long kClose = 1L << 5;
+  // flags, functions, decorations, input mode, status: as SDL writes them for a bordered
+  // window, with the functions named while the size is locked.
+  long values[5] = {kDecorationsGiven, 0, kAllDecorations, 0, 0};
+  if (!resizable) {
+    values[0] |= kFunctionsGiven;
+    values[1] = kMove | kMinimise | kClose;
+  }
+  XChangeProperty(display, info.info.x11.window, hints, hints, 32, PropModeReplace,
+                  reinterpret_cast<unsigned char*>(values), 5);
+  XFlush(display);
+#else
+  (void)window;
+  (void)resizable;
+#endif
+}
+
+}  // namespace
 }  // namespace platform::sdl

@@ -98,13 +98,7 @@ class CSdlWindows final : public IWindowService {
   void SetCapture(WindowHandle window) override;
   void ReleaseCapture() override;
   bool IsKeyDown(int virtualKey) override { return m_translator.IsKeyDown(virtualKey); }
-  void SetScreenSaverAllowed(bool allowed) override {
-    if (allowed) {
-      SDL_EnableScreenSaver();
-    } else {
-      SDL_DisableScreenSaver();
-    }
-  }
+  void SetScreenSaverAllowed(bool allowed) override;
   void PollEvents() override;
   // While on, the player's input (keys, pointer, wheel, text, focus) is dropped as it comes.
   void IgnorePlayerInput(bool ignore) { m_ignoreInput = ignore; }

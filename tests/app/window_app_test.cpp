@@ -213,8 +213,9 @@ TEST(WindowApp, RunStopsEarlyWhenRefused) {
 }
 
 // The key messages the translator makes: Alt with a key and F10 are system keys, Alt with Ctrl
-// is not; the wheel moves in steps of 120; the close button asks SC_CLOSE; a termination signal
-// ends the session.
+// is not; a key that went down with Alt comes up as a system key after Alt's release too (Alt+Enter
+// released Alt first); the wheel moves in steps of 120; the close button asks SC_CLOSE; a
+// termination signal ends the session.
 TEST(EventTranslation, KeysWheelAndWindowEvents) {
   auto& headless = platform::headless::InstallHeadless();
   platform::WindowCreateParams params;
@@ -231,6 +232,10 @@ TEST(EventTranslation, KeysWheelAndWindowEvents) {
                                    Key(InputEventKind::KeyDown, 'Y'),
                                    Key(InputEventKind::KeyUp, platform::VK_CONTROL),
                                    Key(InputEventKind::KeyUp, platform::VK_MENU),
+                                   Key(InputEventKind::KeyDown, platform::VK_MENU),
+                                   Key(InputEventKind::KeyDown, platform::VK_RETURN),
+                                   Key(InputEventKind::KeyUp, platform::VK_MENU),
+                                   Key(InputEventKind::KeyUp, platform::VK_RETURN),
                                    Key(InputEventKind::KeyDown, platform::VK_F10),
                                    wheelDown,
                                    {InputEventKind::CloseRequested},
@@ -245,6 +250,10 @@ TEST(EventTranslation, KeysWheelAndWindowEvents) {
       {platform::WM_KEYDOWN, 'Y'},
       {platform::WM_KEYUP, platform::VK_CONTROL},
       {platform::WM_SYSKEYUP, platform::VK_MENU},
+      {platform::WM_SYSKEYDOWN, platform::VK_MENU},
+      {platform::WM_SYSKEYDOWN, platform::VK_RETURN},
+      {platform::WM_SYSKEYUP, platform::VK_MENU},
+      {platform::WM_SYSKEYUP, platform::VK_RETURN},
       {platform::WM_SYSKEYDOWN, platform::VK_F10},
       {platform::WM_MOUSEWHEEL, platform::MakeWParam(0, -240)},
       {platform::WM_SYSCOMMAND, platform::SC_CLOSE},

@@ -31,17 +31,55 @@ void CRecordingSoundChannel::SetVolume(float value) {
 }
 
 void CRecordingSoundChannel::Stop() {
-  playing = false;
+  playing = paused = false;
   Log("Stop");
 }
 
 void CRecordingSoundChannel::Play() {
   playing = true;
+  paused = false;
   Log("Play");
 }
 
 void CRecordingSoundChannel::SetClockSync(bool sync) {
   Log(std::string("SetClockSync ") + (sync ? "1" : "0"));
+}
+
+void CRecordingSoundChannel::Pause() {
+  paused = playing;
+  playing = false;
+  Log("Pause");
+}
+
+void CRecordingSoundChannel::Resume() {
+  playing = playing || paused;
+  paused = false;
+  Log("Resume");
+}
+
+void CRecordingSoundChannel::PlayFrom(int ms) {
+  playing = true;
+  paused = false;
+  cursorMs = ms;
+  Log("PlayFrom " + std::to_string(ms));
+}
+
+void CRecordingSoundChannel::SetLoop(bool on) {
+  loop = on;
+  Log(std::string("SetLoop ") + (on ? "1" : "0"));
+}
+
+int CRecordingSoundChannel::GetLevels(int count, uint16_t* left, uint16_t* right) {
+  for (int i = 0; i < count; ++i) {
+    const auto at = static_cast<size_t>(i);
+    left[i] = at < leftLevels.size() ? leftLevels[at] : 0;
+    right[i] = at < rightLevels.size() ? rightLevels[at] : 0;
+  }
+  return 0;
+}
+
+void CRecordingSoundChannel::FadeVolume(float target, unsigned timeMs) {
+  Log("FadeVolume " + FormatFloat(target) + " " + std::to_string(timeMs));
 }
 
 void CRecordingSound::Update(unsigned elapsedMs) {
@@ -89,7 +127,11 @@ void CRecordingSound::Play(int group, const CSoundPlayParams& params) {
   log.push_back("Play " + std::to_string(group) + " channel=" + std::to_string(params.channel) +
                 " loop=" + (params.loop ? "1" : "0") + " volume=" + FormatFloat(params.volume) +
                 " pan=" + FormatFloat(params.pan) + " ratio=" + FormatFloat(params.ratio));
-  if (CRecordingSoundChannel* found = FindChannel(group, params.channel)) found->playing = true;
+  if (CRecordingSoundChannel* found = FindChannel(group, params.channel)) {
+    found->playing = true;
+    found->paused = false;
+    found->loop = params.loop;
+  }
 }
 
 void CRecordingSound::RunActionOnSpec(const std::string& spec, CInstructionRoot& action) {
@@ -112,6 +154,11 @@ bool CRecordingSound::IsBusy(const std::string& spec, int action) {
 unsigned CRecordingSound::GetRestTime(const std::string& spec, int action) {
   log.push_back("GetRestTime " + spec + " " + std::to_string(action));
   return restTime;
+}
+
+void CRecordingSound::RemoveChannel(int group, int channel) {
+  log.push_back("RemoveChannel " + Address(group, channel));
+  m_channels.erase({group, channel});
 }
 
 }  // namespace velmora_test

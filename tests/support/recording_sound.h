@@ -12,8 +12,12 @@
 //   "GetPlayPosition <group> <channel>", "IsBusy <spec> <action>", "GetRestTime <spec> <action>",
 //   "RunActionOnSpec <spec> <kind>",
 //   and from a channel: "<group>/<channel> SetVolume <v>", "<group>/<channel> Stop",
-//   "<group>/<channel> Play", "<group>/<channel> SetClockSync <0|1>".
-// Update is counted, not logged (it comes every frame).
+//   "<group>/<channel> Play", "<group>/<channel> SetClockSync <0|1>",
+//   "<group>/<channel> Pause", "<group>/<channel> Resume", "<group>/<channel> PlayFrom <ms>",
+//   "<group>/<channel> SetLoop <0|1>", "<group>/<channel> FadeVolume <v> <ms>",
+//   "RemoveChannel <group> <channel>".
+// Update is counted, not logged (it comes every frame); neither are a channel's queries
+// (IsPlaying, IsPaused, GetLength, GetCursorPosition, GetLevels), which answer its fields.
 
 #include <deque>
 #include <map>
@@ -36,10 +40,27 @@ class CRecordingSoundChannel : public CStageSoundChannel {
   void Play() override;
   void SetClockSync(bool sync) override;
   const CFilePath& GetPath() const override { return path; }
+  void Pause() override;
+  void Resume() override;
+  void PlayFrom(int ms) override;
+  void SetLoop(bool on) override;
+  bool IsPlaying() override { return playing; }
+  bool IsPaused() override { return paused; }
+  int GetLength() override { return lengthMs; }
+  int GetCursorPosition() override { return cursorMs; }
+  // Copies `count` frames of the levels the test set (0 past their end); 0.
+  int GetLevels(int count, uint16_t* left, uint16_t* right) override;
+  void FadeVolume(float target, unsigned timeMs) override;
 
   CFilePath path;
   float volume = 1.0f;
   bool playing = false;
+  bool paused = false;
+  bool loop = false;
+  int lengthMs = 0;
+  int cursorMs = 0;
+  std::vector<uint16_t> leftLevels;
+  std::vector<uint16_t> rightLevels;
 
  private:
   void Log(const std::string& text);
@@ -77,6 +98,7 @@ class CRecordingSound : public CStageSound {
   bool GetPlayPosition(int group, int channel, unsigned& positionMs) override;
   bool IsBusy(const std::string& spec, int action) override;
   unsigned GetRestTime(const std::string& spec, int action) override;
+  void RemoveChannel(int group, int channel) override;
 
   // The channel as the fake holds it, or null (not logged).
   CRecordingSoundChannel* FindChannel(int group, int channel);

@@ -32,6 +32,7 @@
 #include "tests/support/golden_pictures.h"
 
 // Last: Xlib defines macros (None, Status, Bool) that clash with names above.
+#include <SDL_syswm.h>
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
 
@@ -51,6 +52,26 @@ void PushKey(SDL_Window* window, SDL_Scancode code, bool down, Uint16 modifiers 
   event.key.keysym.scancode = code;
   event.key.keysym.sym = SDL_GetKeyFromScancode(code);
   event.key.keysym.mod = modifiers;
+  SDL_PushEvent(&event);
+}
+
+// The pointer moving to (x, y) of the window, or the left button going down or up there, as the
+// X server's event would give it.
+void PushPointer(SDL_Window* window, Uint32 type, int x, int y) {
+  SDL_Event event{};
+  event.type = type;
+  if (type == SDL_MOUSEMOTION) {
+    event.motion.windowID = SDL_GetWindowID(window);
+    event.motion.x = x;
+    event.motion.y = y;
+  } else {
+    event.button.windowID = SDL_GetWindowID(window);
+    event.button.button = SDL_BUTTON_LEFT;
+    event.button.state = type == SDL_MOUSEBUTTONDOWN ? SDL_PRESSED : SDL_RELEASED;
+    event.button.clicks = 1;
+    event.button.x = x;
+    event.button.y = y;
+  }
   SDL_PushEvent(&event);
 }
 
@@ -151,12 +172,15 @@ class CDialogsDisplayApp : public CWindowApp {
                                      originY - window.GetMenuBarHeight() / 2);
     PumpAWhile();
     CSurface shot;
+    // The menu stands whole from its first frame on the screen: that frame and a later one
+    // equal the golden alike.
     dialogs->SetModalFrameHook([&](int frame) {
-      if (frame < kShotFrame) return true;
-      menuProblem = GrabWindow(id, width, height, shot)
-                        ? CompareWithGolden(shot, "settings_menu.png")
-                        : "no shot";
-      return false;
+      if (frame != 1 && frame < kShotFrame) return true;
+      const std::string problem = GrabWindow(id, width, height, shot)
+                                      ? CompareWithGolden(shot, "settings_menu.png")
+                                      : "no shot";
+      menuProblem = frame == 1 && !problem.empty() ? "first frame: " + problem : problem;
+      return frame == 1 && problem.empty();
     });
     OpenWindowMenu(window.GetHandle());
 
@@ -214,14 +238,7 @@ class CVirtualPointerApp : public CScenarioApp {
     platform::Windows().GetClientOrigin(window.GetHandle(), originX, originY);
     platform::Windows().SetCursorPos(originX + 2, originY + 598);
     const int strip = window.GetMenuBarHeight();
-    const auto moveTo = [&](int x, int y) {
-      SDL_Event motion{};
-      motion.type = SDL_MOUSEMOTION;
-      motion.motion.windowID = SDL_GetWindowID(own->window);
-      motion.motion.x = x;
-      motion.motion.y = y;
-      SDL_PushEvent(&motion);
-    };
+    const auto moveTo = [&](int x, int y) { PushPointer(own->window, SDL_MOUSEMOTION, x, y); };
     PumpAWhile();
     moveTo((left + right) / 2, strip / 2);
     PumpMessages();
@@ -349,6 +366,77 @@ void RunOnTheDisplay(const std::function<void(App&)>& checks) {
   platform::sdl::ShutdownSdl();
 }
 
+// A box with long lines before the game's window shows (the UserData folder that cannot be made):
+// in a window of its own, sized to its text with the lines wrapped and its button whole, compared
+// with a golden; Enter answers it.
+class CLongBoxAloneApp : public CScenarioApp {
+ public:
+  std::string problem = "not run";
+  int width = 0;
+  int height = 0;
+  platform::MessageBoxAnswer answer = platform::MessageBoxAnswer::Cancel;
+
+ protected:
+  void Scenario(CApplication&, CMainWindow& window, platform::sdl::CSdlDialogs* dialogs,
+                platform::sdl::CSdlWindow*, int, int) override {
+    platform::Windows().Show(window.GetHandle(), platform::ShowCommand::Hide);
+    platform::MessageBoxRequest request;
+    request.caption = ShiftJisFromUtf8("Velmora!");
+    request.text = ShiftJisFromUtf8(
+        "UserDataフォルダを作成できません\nCDドライブなどの読取専用ドライブからプログラムを実行"
+        "していないか\nディスクが読取専用でないか、ディスクの空き容量が充分であるか確認してく"
+        "ださい\n/home/player/.local/share/velmora/a-data-folder-with-a-long-name/UserData");
+    request.buttons = platform::MessageBoxButtons::Ok;
+    request.icon = platform::MessageBoxIcon::Error;
+    dialogs->SetModalFrameHook([&](int frame) {
+      std::this_thread::sleep_for(std::chrono::milliseconds(40));
+      if (frame == kShotFrame) {
+        SDL_Window* box = nullptr;
+        for (Uint32 id = 1; id < 64 && box == nullptr; ++id) {
+          SDL_Window* candidate = SDL_GetWindowFromID(id);
+          if (candidate != nullptr && std::string(SDL_GetWindowTitle(candidate)) == "Velmora!" &&
+              (SDL_GetWindowFlags(candidate) & SDL_WINDOW_SHOWN) != 0)
+            box = candidate;
+        }
+        SDL_SysWMinfo info;
+        SDL_VERSION(&info.version);
+        if (box == nullptr || !SDL_GetWindowWMInfo(box, &info)) {
+          problem = "no box window";
+          return false;
+        }
+        SDL_GetWindowSize(box, &width, &height);
+        CSurface shot;
+        problem = GrabWindow(info.info.x11.window, width, height, shot)
+                      ? CompareWithGolden(shot, "userdata_box.png")
+                      : "no shot";
+      }
+      if (frame == kShotFrame + 1 || frame == kShotFrame + 2) {
+        SDL_Event event{};
+        event.type = frame == kShotFrame + 1 ? SDL_KEYDOWN : SDL_KEYUP;
+        event.key.state = frame == kShotFrame + 1 ? SDL_PRESSED : SDL_RELEASED;
+        event.key.keysym.scancode = SDL_SCANCODE_RETURN;
+        event.key.keysym.sym = SDLK_RETURN;
+        SDL_PushEvent(&event);
+      }
+      return frame < 60;
+    });
+    answer = platform::MessageBoxes().Show(request);
+    dialogs->SetModalFrameHook(nullptr);
+  }
+};
+
+TEST(DialogsDisplayTest, LongBoxAloneIsSizedToItsText) {
+  RunOnTheDisplay<CLongBoxAloneApp>([](CLongBoxAloneApp& app) {
+    EXPECT_EQ(app.problem, "");
+    EXPECT_EQ(app.answer, platform::MessageBoxAnswer::Ok);
+    // Wider and taller than the window it used to be cut to, narrower than the wrapped text
+    // with its margins.
+    EXPECT_GT(app.width, 320);
+    EXPECT_GT(app.height, 120);
+    EXPECT_LE(app.width, 600);
+  });
+}
+
 TEST(DialogsDisplayTest, ExitQuestionInTheDialogsFont) {
   RunOnTheDisplay<CExitQuestionApp>([](CExitQuestionApp& app) {
     EXPECT_EQ(app.problem, "");
@@ -388,24 +476,8 @@ class CFullScreenDialogApp : public CScenarioApp {
       window.Flush();
       std::this_thread::sleep_for(std::chrono::milliseconds(20));
     }
-    const auto send = [&](Uint32 type, int x, int y) {
-      SDL_Event event{};
-      event.type = type;
-      if (type == SDL_MOUSEMOTION) {
-        event.motion.windowID = SDL_GetWindowID(own->window);
-        event.motion.x = x;
-        event.motion.y = y;
-      } else {
-        event.button.windowID = SDL_GetWindowID(own->window);
-        event.button.button = SDL_BUTTON_LEFT;
-        event.button.state = type == SDL_MOUSEBUTTONDOWN ? SDL_PRESSED : SDL_RELEASED;
-        event.button.clicks = 1;
-        event.button.x = x;
-        event.button.y = y;
-      }
-      // SDL maps the screen's pixels to the picture's, as for the X server's own events.
-      SDL_PushEvent(&event);
-    };
+    // SDL maps the screen's pixels to the picture's, as for the X server's own events.
+    const auto send = [&](Uint32 type, int x, int y) { PushPointer(own->window, type, x, y); };
     int screenX = 0;
     int screenY = 0;
     dialogs->SetModalFrameHook([&](int frame) {
@@ -468,10 +540,10 @@ TEST(DialogsDisplayTest, MenuAndSettingsDialogMatchTheGoldens) {
 // two after. The dialog's working values when it ends.
 class CKeyboardDialogApp : public CScenarioApp {
  public:
-  enum class Act { Tab, ShiftTab, Space, TabTo, Type };
+  enum class Act { Tab, ShiftTab, Space, TabTo, Type, Click, SelectAll };
   struct Step {
     Act act;
-    int control = 0;             // TabTo: Tabs until this control has the focus
+    int control = 0;             // TabTo: Tabs until this control has the focus; Click: where
     const char* text = nullptr;  // Type: one character at a time, through SDL's text input
   };
   std::vector<Step> script;
@@ -492,16 +564,27 @@ class CKeyboardDialogApp : public CScenarioApp {
     int tabs = 0;
     bool noteFocus = false;
     SDL_Scancode held = SDL_SCANCODE_UNKNOWN;
+    bool buttonHeld = false;
     const auto press = [&](SDL_Scancode code, Uint16 modifiers) {
+      // The modifiers as SDL's keyboard state has them while the key is down, as a real
+      // keyboard's events leave them.
+      SDL_SetModState(static_cast<SDL_Keymod>(modifiers));
       PushKey(own->window, code, true, modifiers);
       held = code;
       wait = 3;
     };
+    int buttonX = 0;
+    int buttonY = 0;
     problem.clear();
     dialogs->SetModalFrameHook([&](int frame) {
       if (held != SDL_SCANCODE_UNKNOWN) {
         PushKey(own->window, held, false);
+        SDL_SetModState(KMOD_NONE);
         held = SDL_SCANCODE_UNKNOWN;
+      }
+      if (buttonHeld) {
+        PushPointer(own->window, SDL_MOUSEBUTTONUP, buttonX, buttonY);
+        buttonHeld = false;
       }
       if (frame < 3 || --wait > 0) return true;
       if (noteFocus) focus.push_back(dialogs->GetFocusedControl());
@@ -529,6 +612,21 @@ class CKeyboardDialogApp : public CScenarioApp {
           }
           press(SDL_SCANCODE_TAB, KMOD_NONE);
           return true;
+        case Act::Click: {
+          platform::WindowRect rect;
+          if (!dialogs->GetControlRect(step.control, rect)) {
+            problem = "no control " + std::to_string(step.control);
+            return false;
+          }
+          buttonX = (rect.left + rect.right) / 2;
+          buttonY = (rect.top + rect.bottom) / 2;
+          PushPointer(own->window, SDL_MOUSEMOTION, buttonX, buttonY);
+          PushPointer(own->window, SDL_MOUSEBUTTONDOWN, buttonX, buttonY);
+          buttonHeld = true;
+          wait = 3;
+          break;
+        }
+        case Act::SelectAll: press(SDL_SCANCODE_A, KMOD_LCTRL); break;
         case Act::Type: {
           textInputOn = textInputOn && SDL_IsTextInputActive() == SDL_TRUE;
           SDL_Event event{};
@@ -603,6 +701,29 @@ class CTypeWidthApp : public CKeyboardDialogApp {
               {Act::Space}};
   }
 };
+
+// With the size unlocked, a click puts the caret into the width edit without selecting; Ctrl+A
+// selects its text, and the digits typed replace it, past the length the old text had.
+class CSelectAllAndTypeApp : public CKeyboardDialogApp {
+ public:
+  CSelectAllAndTypeApp() {
+    script = {{Act::TabTo, kCheckLockSize},
+              {Act::Space},
+              {Act::Click, kEditWidth},
+              {Act::SelectAll},
+              {Act::Type, 0, "1024"},
+              {Act::TabTo, CSettingsDialog::kButtonApply},
+              {Act::Space}};
+  }
+};
+
+TEST(DialogsDisplayTest, CtrlASelectsTheEditAndTypingReplacesIt) {
+  RunOnTheDisplay<CSelectAllAndTypeApp>([](CSelectAllAndTypeApp& app) {
+    EXPECT_EQ(app.problem, "");
+    EXPECT_EQ(app.result, CSettingsDialog::kButtonApply);
+    EXPECT_EQ(app.values.width, 1024);
+  });
+}
 
 TEST(DialogsDisplayTest, DigitsTypedIntoTheWidthEdit) {
   RunOnTheDisplay<CTypeWidthApp>([](CTypeWidthApp& app) {

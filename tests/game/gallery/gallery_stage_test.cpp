@@ -19,6 +19,7 @@
 #include "platform/audio_device.h"
 #include "platform/window_messages.h"
 #include "raster/surface.h"
+#include "tests/game/gallery/gallery_fixture.h"
 #include "tests/game/gallery/gallery_test_support.h"
 #include "tests/game/support/game_screen_runner.h"
 #include "tests/game/support/player_files.h"
@@ -31,6 +32,8 @@ namespace {
 using CLines = std::vector<std::string>;
 
 using gallery_test::BoolVariable;
+using gallery_test::GalleryStageTest;
+using gallery_test::kFourEntries;
 using gallery_test::PngOf;
 
 std::string RecordBytes(std::int32_t version, std::int32_t mode, std::int32_t cg,
@@ -47,76 +50,6 @@ std::string UnlockedEntries(int count) {
   }
   return lines;
 }
-
-// The CG file of the tests that read conditions: entry 0 unlocked with two pictures, the second
-// behind a false condition; entry 1 true but every picture behind a false condition (a dummy);
-// entry 2 over the share variables; entry 3 unlocked, with the large picture.
-constexpr const char* kFourEntries =
-    "true, \"Thumbs\\\\t0.png\", \"Pics\\\\Small.png {false}Pics\\\\Big.png\"\r\n"
-    "true, \"Thumbs\\\\t1.png\", \"{false}Pics\\\\Small.png\"\r\n"
-    "\"$CG02 && $Route2Seen\", \"Thumbs\\\\t2.png\", \"Pics\\\\Small.png\"\r\n"
-    "true, \"Thumbs\\\\t3.png\", \"Pics\\\\Big.png, Pics\\\\Small.png\"\r\n";
-
-class GalleryStageTest : public ::testing::Test {
- protected:
-  explicit GalleryStageTest(const std::string& cg = kFourEntries, const std::string& music = "",
-                            const std::string& scene = "")
-      : runner(std::string(),
-               {{"GalleryCG.def", cg}, {"GalleryMusic.def", music}, {"GalleryScene.def", scene}}) {
-    velmora_test::WriteScriptPack(
-        "General/Gallery",
-        {{"Gallery.txt",
-          velmora_test::PackedScriptText(VELMORA_TEST_SOURCE_DIR "/game/gallery/Gallery.txt")},
-         {"Back.png", PngOf(800, 600, 0xFF203040u)},
-         {"Frame.png", PngOf(128, 98, 0xFFE0C060u)},
-         {"Dummy.png", PngOf(128, 98, 0xFF606060u)},
-         {"Mode.png", PngOf(100, 30, 0xFF4080C0u)},
-         {"Num.png", PngOf(24, 24, 0xFFC0C0C0u)}});
-    velmora_test::WriteScriptPack("Thumbs", {{"t0.png", PngOf(120, 90, 0xFFD04020u)},
-                                             {"t1.png", PngOf(120, 90, 0xFF20A040u)},
-                                             {"t2.png", PngOf(120, 90, 0xFF2060D0u)},
-                                             {"t3.png", PngOf(120, 90, 0xFFC040C0u)}});
-    velmora_test::WriteScriptPack("Pics", {{"Small.png", PngOf(200, 100, 0xFF30B0B0u)},
-                                           {"Big.png", PngOf(1600, 1200, 0xFF30A040u)}});
-    shared.variables.SetVariable("CG02", BoolVariable(true));
-    shared.variables.SetVariable("Route2Seen", BoolVariable(false));
-    runner.manager.SetSharedData(&shared);
-  }
-
-  // The title calls the gallery; the gallery.
-  CGalleryStage& Open() {
-    auto gallery = std::make_unique<CGalleryStage>();
-    CGalleryStage& opened = *gallery;
-    title.CallStage(std::move(gallery));
-    return opened;
-  }
-  bool TitleIsCurrent() { return runner.manager.GetCurrentStage() == &title; }
-  // The notes without their times, taken.
-  CLines Notes() {
-    CLines names;
-    for (const std::string& note : runner.notes) names.push_back(note.substr(0, note.find('@')));
-    runner.notes.clear();
-    return names;
-  }
-  CDecor* Find(CGalleryStage& gallery, const std::string& path) {
-    return gallery.GetRootDecor()->FindByPath(path);
-  }
-  CButton* Button(CGalleryStage& gallery, const std::string& path) {
-    return dynamic_cast<CButton*>(Find(gallery, path));
-  }
-  void Click(int x, int y) {
-    runner.Click(x, y);
-    runner.SendMessage(platform::WM_LBUTTONUP, 0, platform::MakeLParam(x, y));
-  }
-  std::string RecordFile() { return game_test::ReadWhole(runner.UserFile("Gallery.dat")); }
-  void WriteRecord(const std::string& bytes) {
-    game_test::WriteWhole(runner.UserFile("Gallery.dat"), bytes);
-  }
-
-  velmora_test::CTestSharedData shared;
-  game_test::CGameScreenRunner runner;
-  CStage& title = runner.Start(velmora_test::EmptyStage());
-};
 
 }  // namespace
 
@@ -415,7 +348,7 @@ TEST_F(GalleryPagesTest, ShiftAndTheWheelSwitchModes) {
   Click(20 + 50, 10 + 15);  // "ModeCG"
   runner.RunFrames(60, 2);
   EXPECT_EQ(gallery.GetState(), CGalleryStage::kStateScene);
-  EXPECT_EQ(Notes(), CLines{"Act_ModeScene"});
+  EXPECT_EQ(Notes(), (CLines{"Act_ModeScene", "Act_ShowScenePage", "0", "19"}));
   runner.Wheel(-120);
   EXPECT_EQ(gallery.GetState(), CGalleryStage::kStateMusic);
   runner.Wheel(-120);  // music is the last mode: the notch counts
@@ -428,7 +361,8 @@ TEST_F(GalleryPagesTest, ShiftAndTheWheelSwitchModes) {
   EXPECT_EQ(gallery.GetState(), CGalleryStage::kStateCG);
   EXPECT_EQ(gallery.GetCGPage(), 3);  // the page is kept
   EXPECT_EQ(Notes(),
-            (CLines{"Act_ModeMusic", "Act_ModeScene", "Act_ModeCG", "Act_ShowCGPage", "60", "79"}));
+            (CLines{"Act_ModeMusic", "Act_ShowMusicPage", "0", "17", "Act_ModeScene",
+                    "Act_ShowScenePage", "0", "19", "Act_ModeCG", "Act_ShowCGPage", "60", "79"}));
   runner.shell.keysDown = {};
   gallery.OnAction(CCommandValue("CG"));
   EXPECT_EQ(Notes(), CLines{});

@@ -17,11 +17,13 @@
 #include "foundation/file_path.h"
 #include "game/data/game_config.h"
 #include "game/data/key_map.h"
+#include "game/data/pass_data.h"
 #include "game/data/play_data.h"
 #include "game/play/play_stage.h"
 #include "platform/window_messages.h"
 #include "raster/image_png.h"
 #include "raster/surface.h"
+#include "tests/game/backlog/backlog_scene.h"
 #include "tests/game/support/game_screen_runner.h"
 #include "tests/support/golden_pictures.h"
 
@@ -37,6 +39,10 @@ class CommandButton {
   method CommandButton(string $o = "") { operate $order = $o; }
   method ButtonPush() { System(order = @Command(name = $order)); }
 }
+class QuickSaveButton {
+  method Enable() { Note(v = "QuickSave Enable"); }
+  method Disable() { Note(v = "QuickSave Disable"); }
+}
 class AutoButton {
   method AutoButton() { CreateImage(name = "pic", image = "button.png"); }
   method ButtonPush() { System(order = @Auto()); }
@@ -48,6 +54,7 @@ motion Main() {
   CreateImage(name = "Control/Bar", image = "bar.png");
   CreateObject(name = "Control/Auto", x = 700, y = 8, class = @AutoButton());
   CreateObject(name = "Control/Skip", class = @CommandButton(o = "Skip"));
+  CreateObject(name = "Control/QuickSave", class = @QuickSaveButton());
   CreateNode(name = "Icon");
   CreateImage(name = "Icon/WaitIcon", x = 760, y = 520, image = "icon.png", alpha = 0%);
   CreateNode(name = "Icon/Question");
@@ -71,10 +78,26 @@ std::string FilledPng(int width, int height, std::uint32_t colour) {
   return std::string(bytes.begin(), bytes.end());
 }
 
+// An 800 x 600 dusk: blue at the top to orange at the bottom.
+std::string DuskPng() {
+  CSurface picture;
+  picture.CreateFilled(800, 600, 0xFF000000u);
+  for (int y = 0; y < 600; ++y) {
+    const auto t = static_cast<std::uint32_t>(y * 255 / 599);
+    std::uint32_t* row = picture.GetRow(y);
+    for (int x = 0; x < 800; ++x)
+      row[x] = 0xFF000000u | (40 + t * 180 / 255) << 16 | 60u << 8 | (160 - t * 120 / 255);
+  }
+  std::vector<unsigned char> bytes;
+  EncodePng(picture, bytes);
+  return std::string(bytes.begin(), bytes.end());
+}
+
 // The layout with its pictures: a dark bar along the bottom, a light Auto button on it, a red
 // wait icon above its right end.
 velmora_test::CPackMembers LayoutPack() {
   return {{"Game.txt", velmora_test::WithCrLf(kLayout)},
+          {"Hide.txt", velmora_test::WithCrLf("motion Main() {}\nmotion Act_Exit() {}\n")},
           {"bar.png", FilledPng(800, 40, 0xFF203040u)},
           {"button.png", FilledPng(80, 24, 0xFFC0C8D0u)},
           {"icon.png", FilledPng(24, 24, 0xFFE03020u)}};
@@ -150,6 +173,8 @@ class PlayScreen {
     CPlayStage::SetSharedAutoMode(autoSpeed > 0.0f ? kAutoOn : kAutoOff,
                                   autoSpeed > 0.0f ? autoSpeed : 1.0f);
     velmora_test::WriteScriptPack("General/Menu", LayoutPack());
+    // The screens the play screen calls: the hide screen's layout is in the pack above.
+    backlog_test::WriteLayoutPack(true);
     scenePath = velmora_test::PackMainScript(velmora_test::WithCrLf(scene), sceneFiles);
     auto made = std::make_unique<CTracingPlayStage>(CFilePath(scenePath), CCommandValue("Main"));
     // The configuration is read as the first game screen is built, so it is edited after.
@@ -177,13 +202,25 @@ class PlayScreen {
     for (const std::string& note : runner.notes) names.push_back(note.substr(0, note.find('@')));
     return names;
   }
-  // The notes of the scene (those of the layout's Auto button left out), with their times.
+  // The notes of the layout's Auto button ("Lock", "Release"), without their times.
+  std::vector<std::string> AutoButtonNotes() const {
+    std::vector<std::string> notes;
+    for (const std::string& note : Notes()) {
+      if (note == "Lock" || note == "Release") notes.push_back(note);
+    }
+    return notes;
+  }
+  // The notes of the scene (those of the layout's buttons left out), with their times.
   std::vector<std::string> SceneNotes() const {
     std::vector<std::string> scene;
     for (const std::string& note : runner.notes) {
-      if (note.rfind("Lock@", 0) != 0 && note.rfind("Release@", 0) != 0) scene.push_back(note);
+      if (!IsButtonNote(note.substr(0, note.find('@')))) scene.push_back(note);
     }
     return scene;
+  }
+  // A note of the layout's Auto or QuickSave button ("QuickSave Enable", "QuickSave Disable").
+  static bool IsButtonNote(const std::string& note) {
+    return note == "Lock" || note == "Release" || note.rfind("QuickSave ", 0) == 0;
   }
 
   ~PlayScreen() {
@@ -266,7 +303,7 @@ TEST(PlayStageTest, AutoKeyClimbsTheLadderAndReverseAutoWalksBack) {
     screen.Frames(1);
     ASSERT_EQ(CPlayStage::GetAutoMode(), kAutoOn);
     speeds.push_back(CPlayStage::GetAutoSpeed());
-    EXPECT_EQ(screen.Notes().back(), press >= 5 ? "Lock" : "Release") << press;
+    EXPECT_EQ(screen.AutoButtonNotes().back(), press >= 5 ? "Lock" : "Release") << press;
     EXPECT_FLOAT_EQ(static_cast<float>(screen.Game().GetTempo()), speeds.back()) << press;
   }
   EXPECT_EQ(speeds, (std::vector<float>{1, 2, 4, 8, 16, 32, 32}));
@@ -279,7 +316,7 @@ TEST(PlayStageTest, AutoKeyClimbsTheLadderAndReverseAutoWalksBack) {
   }
   EXPECT_EQ(speeds, (std::vector<float>{16, 8, 4, 2, 1, 0}));
   EXPECT_EQ(screen.stage->trace.back(), "entry EndAuto");
-  EXPECT_EQ(screen.Notes().back(), "Release");
+  EXPECT_EQ(screen.AutoButtonNotes().back(), "Release");
 }
 
 // In auto mode a key wait lets the scene run on at once with AutoWait 0, and after AutoWait ms
@@ -362,4 +399,274 @@ TEST(PlayStageTest, InputActsThroughTheKeyMap) {
     // A short skip lasts until the next key wait.
     EXPECT_EQ(screen.stage->GetState(), 100);
   }
+}
+
+// A left click over the Auto button is the button's: the screen does not turn it into "OK" (or
+// a short skip), while a click elsewhere is.
+TEST(PlayStageTest, LeavesClickOverAutoButtonToTheButton) {
+  PlayScreen screen("motion Main() { Wait(time = 1000000); }", "",
+                    [](CGameConfigValues& values) { values.isValidShortSkip = true; });
+  // The layout has faded in.
+  screen.Frames(20);
+  screen.stage->commands.clear();
+  screen.MoveTo(710, 570);
+  screen.runner.Click(710, 570);
+  EXPECT_TRUE(screen.stage->commands.empty());
+  EXPECT_EQ(screen.stage->GetState(), 100);
+  screen.MoveTo(10, 10);
+  screen.runner.Click(10, 10);
+  EXPECT_EQ(screen.stage->commands, std::vector<std::string>{"ShortSkip"});
+  EXPECT_EQ(screen.stage->GetState(), 108);
+}
+
+// With IsHideControl the bar stays for 3000 ms without input and fades out (500 ms) once they
+// have passed; a move of the pointer brings it back (300 ms).
+TEST(PlayStageTest, HidesIdleControlBar) {
+  PlayScreen screen("motion Main() { WaitKey(); }", "",
+                    [](CGameConfigValues& values) { values.isHideControl = true; });
+  CDecor& control = *screen.Root().FindByPath("Menu/Control");
+  screen.Frames(150);
+  EXPECT_FALSE(screen.stage->IsControlBarHidden());
+  screen.runner.RunFrame(1);
+  EXPECT_TRUE(screen.stage->IsControlBarHidden());
+  screen.Frames(24);
+  EXPECT_GT(control.GetOpacity(), 0.0);
+  screen.Frames(1);
+  EXPECT_EQ(control.GetOpacity(), 0.0);
+
+  screen.MoveTo(400, 300);
+  EXPECT_FALSE(screen.stage->IsControlBarHidden());
+  screen.Frames(14);
+  EXPECT_LT(control.GetOpacity(), 1.0);
+  screen.Frames(1);
+  EXPECT_EQ(control.GetOpacity(), 1.0);
+  // Idle again from the move on.
+  screen.Frames(135);
+  EXPECT_FALSE(screen.stage->IsControlBarHidden());
+  screen.runner.RunFrame(1);
+  EXPECT_TRUE(screen.stage->IsControlBarHidden());
+}
+
+// The scene's tempo is the play speed: 256 in skip, where the sound's time runs 256 times faster
+// too, unless the scene asked for "SoundGlobalize".
+TEST(PlayStageTest, ScalesSoundTimeByPlaySpeedUnlessGlobalized) {
+  PlayScreen screen("motion Main() { Wait(time = 1000000); }", "",
+                    [](CGameConfigValues& values) { values.isFullSkip = true; });
+  screen.Frames(1);
+  EXPECT_EQ(screen.Game().GetTempo(), 1.0);
+  unsigned before = screen.runner.sound.updatedMs;
+  screen.Frames(1);
+  EXPECT_EQ(screen.runner.sound.updatedMs - before, kFrameMs);
+
+  screen.stage->OnAction(CCommandValue("Skip"));
+  ASSERT_EQ(screen.stage->GetState(), 101);
+  EXPECT_EQ(screen.Game().GetTempo(), 256.0);
+  before = screen.runner.sound.updatedMs;
+  screen.Frames(1);
+  EXPECT_EQ(screen.runner.sound.updatedMs - before, 256 * kFrameMs);
+
+  screen.stage->OnAction(CCommandValue("SoundGlobalize"));
+  before = screen.runner.sound.updatedMs;
+  screen.Frames(1);
+  EXPECT_EQ(screen.runner.sound.updatedMs - before, kFrameMs);
+  EXPECT_EQ(screen.Game().GetTempo(), 256.0);
+}
+
+// Play variables of Data.def reach the scenes: set in one scene, read by the next (a condition
+// and a value), and carried by a save made there. The one expression that reads the variable
+// sees the live play after a reset and after a load between two of its evaluations.
+TEST(PlayStageTest, PlayVariablesReachTheNextSceneAndSurviveSaveAndLoad) {
+  PlayScreen screen(R"(motion Main() { operate $Route = 2; Note(v = $Route); WaitKey(); })",
+                    "play int $Route = 0;\r\n");
+  screen.Frames(1);
+  // The scene flow begins the next scene in the same screen.
+  PlayData().BeginScene();
+  screen.stage->ContinueScene(CFilePath(velmora_test::PackMainScript(velmora_test::WithCrLf(R"(
+motion Main() {
+  int $n = 0;
+  while ($n < 3) {
+    if ($Route == 2) { Note(v = "route 2"); }
+    Note(v = $Route);
+    WaitKey();
+    operate $n += 1;
+  }
+}
+)"))),
+                              CCommandValue(), true);
+  screen.Frames(1);
+  const CFilePath saved("UserData\\Play.sav");
+  ASSERT_EQ(PlayData().Save(saved), 0);
+  PlayData().Reset();
+  screen.runner.Click(10, 10);
+  screen.Frames(2);
+  ASSERT_EQ(PlayData().Load(saved), 0);
+  screen.runner.Click(10, 10);
+  screen.Frames(2);
+  EXPECT_EQ(screen.SceneNotes(), (std::vector<std::string>{"2@0", "route 2@40", "2@40", "0@80",
+                                                           "route 2@120", "2@120"}));
+}
+
+// What the player sees while reading: the scene's picture, its typed line, the control bar of
+// the layout, and the wait icon faded in once the line waits for the player.
+TEST(PlayStageTest, DrawsReadingFrame) {
+  PlayScreen screen(R"(
+motion Main() {
+  CreateImage(name = "bg", image = "dusk.png");
+  CreateText(name = "line", x = 40, y = 480, text = "The lamps of the town come on", id = "L1");
+  Enter(to = "bg");
+  Enter(to = "line");
+  WaitKey();
+}
+)",
+                    "", {}, 0.0f, {{"dusk.png", DuskPng()}});
+  // The line has typed itself out (a character a tenth of a second) and the icon faded in.
+  screen.Frames(200);
+  EXPECT_TRUE(screen.stage->IsKeyWaitShown());
+  CSurface picture;
+  picture.CreateFilled(800, 600, 0xFF000000u);
+  screen.runner.DrawFrame(picture);
+  EXPECT_EQ(velmora_test::CompareWithGolden(picture, "game/play/goldens/reading_frame.png"), "");
+}
+
+// Read text starts a skip by itself with IsAutoSkip (not in memory mode); a skip the player
+// cancels holds it back until the next key wait begins.
+TEST(PlayStageTest, AutoSkipOfReadTextIsHeldBackAfterCancel) {
+  const CScriptPosition read{CFilePath("Scene.txt"), 1, "Main", 3};
+  for (const bool memory : {false, true}) {
+    SCOPED_TRACE(memory);
+    PlayScreen screen("motion Main() { Wait(time = 1000000); }", "",
+                      [](CGameConfigValues& values) { values.isAutoSkip = true; });
+    screen.stage->SetMemoryMode(memory);
+    PassData().MarkPassed(read);
+    screen.Frames(1);
+    screen.stage->EnterStatement(read);
+    if (memory) {
+      EXPECT_EQ(screen.stage->GetState(), 100);
+      continue;
+    }
+    EXPECT_EQ(screen.stage->GetState(), 101);
+    screen.stage->OnAction(CCommandValue("Cancel"));
+    EXPECT_EQ(screen.stage->trace.back(), "state 100");
+    EXPECT_EQ(screen.stage->trace.end()[-2],
+              "entry EndSkip(auto = false, speed = 1, sound = false)");
+    screen.stage->EnterStatement(read);
+    EXPECT_EQ(screen.stage->GetState(), 100);
+    screen.stage->OnWaitKeyBegin();
+    screen.stage->EnterStatement(read);
+    EXPECT_EQ(screen.stage->GetState(), 101);
+  }
+}
+
+// A scene that disables the controls runs through its key waits (unless it allows them) with the
+// layout faded out; enabling them again brings the layout back and reading on.
+TEST(PlayStageTest, SceneDisablesAndEnablesControls) {
+  PlayScreen screen(R"(
+motion Main() {
+  System(order = @DisableControl());
+  WaitKey();
+  Note(v = "through");
+  System(order = @AllowWaitKey());
+  WaitKey();
+  Note(v = "held");
+}
+)");
+  screen.Frames(20);
+  EXPECT_EQ(screen.stage->GetState(), 103);
+  // The key wait is run through; the state's entry gave the frame to drawing.
+  EXPECT_EQ(screen.SceneNotes(), std::vector<std::string>{"through@20"});
+  auto& menu = *static_cast<CSubStage*>(screen.Root().FindDescendant("Menu"));
+  EXPECT_EQ(menu.GetAnimatedValue(), 0.0);
+
+  screen.stage->OnAction(CCommandValue("EnableControl"));
+  EXPECT_EQ(screen.stage->GetState(), 100);
+  // The state takes the command without keeping it from the menus.
+  EXPECT_EQ(screen.stage->commands.back(), "EnableControl");
+  screen.Frames(25);
+  EXPECT_EQ(menu.GetAnimatedValue(), 1.0);
+  screen.runner.Click(10, 10);
+  screen.Frames(2);
+  EXPECT_EQ(screen.SceneNotes().back(), "held@940");
+}
+
+namespace {
+
+// A screen that keeps the results of the screens it called.
+class CCallerStage : public CStage {
+ public:
+  CCallerStage() : CStage(CFilePath(), CCommandValue()) {}
+  void TakeResult(CStageBase& finishing, const std::string& result) override {
+    results.push_back(result);
+    CStage::TakeResult(finishing, result);
+  }
+  std::vector<std::string> results;
+};
+
+}  // namespace
+
+// Called from another screen: a "Load" of a screen it called goes on to its own caller, and the
+// end of its scene returns "EndGame"; retired, it releases every sound. In memory mode the quick
+// save is disabled from the start.
+TEST(PlayStageTest, ReturnsToItsCallerAndReleasesItsSounds) {
+  for (const bool load : {true, false}) {
+    SCOPED_TRACE(load);
+    game_test::CGameScreenRunner runner;
+    CCallerStage& caller = runner.Start(std::make_unique<CCallerStage>());
+    velmora_test::WriteScriptPack("General/Menu", LayoutPack());
+    auto play = velmora_test::ScriptStage<CPlayStage>(load ? "motion Main() { WaitKey(); }"
+                                                           : "motion Main() { Wait(time = 100); }");
+    play->SetMemoryMode(true);
+    CPlayStage& opened = *play;
+    caller.CallStage(std::move(play));
+    runner.RunFrame(kFrameMs);
+    EXPECT_TRUE(Contains(runner.notes, "QuickSave Disable@0"));
+    EXPECT_FALSE(Contains(runner.notes, "QuickSave Enable@0"));
+    if (load) {
+      opened.CallStage(velmora_test::EmptyStage());
+      runner.RunFrame(kFrameMs);
+      runner.manager.ReturnStage("Load");
+    } else {
+      runner.RunFrames(kFrameMs, 6);
+    }
+    EXPECT_EQ(runner.manager.GetCurrentStage(), &caller);
+    EXPECT_EQ(caller.results, std::vector<std::string>{load ? "Load" : "EndGame"});
+    EXPECT_TRUE(Contains(runner.sound.log, "ReleaseAll"));
+  }
+}
+
+// A choice reached in skip ends the skip through "EndSkip" (no sound parameter) into 102; there
+// a click beside the choices is "Cancel".
+TEST(PlayStageTest, ChoiceEndsSkip) {
+  PlayScreen screen(R"(
+motion Main() {
+  CreateNode(name = "a");
+  CreateNode(name = "b");
+  Wait(time = 100000);
+  select { case "a": Note(v = "a"); case "b": Note(v = "b"); }
+}
+)",
+                    "", [](CGameConfigValues& values) { values.isFullSkip = true; });
+  screen.stage->OnAction(CCommandValue("Skip"));
+  ASSERT_EQ(screen.stage->GetState(), 101);
+  screen.Frames(20);
+  ASSERT_EQ(screen.stage->GetState(), 102);
+  EXPECT_EQ(screen.stage->trace.end()[-2], "entry EndSkip(auto = false, speed = 1)");
+  EXPECT_EQ(screen.Game().GetTempo(), 1.0);
+  screen.stage->commands.clear();
+  screen.runner.Click(10, 10);
+  EXPECT_EQ(screen.stage->commands, std::vector<std::string>{"Cancel"});
+  EXPECT_EQ(screen.stage->GetState(), 102);
+}
+
+// The scene's tempo follows the configured GameSpeed as it changes, as a factor of it.
+TEST(PlayStageTest, FollowsGameSpeed) {
+  PlayScreen screen("motion Main() { Wait(time = 1000000); }", "",
+                    [](CGameConfigValues& values) { values.isFullSkip = true; });
+  screen.Frames(1);
+  EXPECT_EQ(screen.Game().GetTempo(), 1.0);
+  // The main window's chain hears of the change as the configuration announces it.
+  GameConfig().SetGameSpeed(2.0f);
+  screen.runner.SendMessage(platform::WM_CONFIG_CHANGED, kConfigGameSpeed, 2);
+  EXPECT_EQ(screen.Game().GetTempo(), 2.0);
+  screen.stage->OnAction(CCommandValue("Skip"));
+  EXPECT_EQ(screen.Game().GetTempo(), 512.0);
 }

@@ -13,6 +13,7 @@
 #include <chrono>
 #include <cstdio>
 #include <fstream>
+#include <iterator>
 #include <memory>
 #include <string>
 #include <thread>
@@ -306,4 +307,75 @@ TEST_F(DemoWindow, MenusAnswerTheMouseAfterKeyboardUse) {
     ASSERT_TRUE(WaitForArea(x, title, kMenuArea, false)) << "the menu stayed open";
     x.MovePointer(kTitle, kAsideX, kAsideY);
   }
+}
+
+// Keys pressed briefly or released in either order: F10 tapped (held 40 ms) opens the menu and
+// Esc closes it; Alt+Enter switches to full screen and back whether Return or Alt is released
+// first.
+TEST_F(DemoWindow, MenusAnswerShortAndReorderedKeys) {
+  ASSERT_TRUE(x.PressKeys(kTitle, {"F10"}, 40));
+  EXPECT_TRUE(WaitForArea(x, title, kMenuArea, true)) << "F10 tapped opened no menu";
+  ASSERT_TRUE(x.PressKeys(kTitle, {"Escape"}, 120));
+  ASSERT_TRUE(WaitForArea(x, title, kMenuArea, false)) << "Esc left the menu open";
+  // The window's width as the window manager has it once the switch has settled.
+  const auto widthAfter = [this](int expected) {
+    int width = 0;
+    int height = 0;
+    const auto deadline = std::chrono::steady_clock::now() + kShortPatience;
+    while (std::chrono::steady_clock::now() < deadline) {
+      x.GetSize(x.WaitForWindow(kTitle), width, height);
+      if (width == expected) break;
+      std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    }
+    return width;
+  };
+  for (const bool altFirst : {false, true}) {
+    SCOPED_TRACE(altFirst ? "Alt released first" : "Return released first");
+    const auto press = [&] {
+      return altFirst ? x.PressKeysReleasingInOrder(kTitle, {"Alt_L", "Return"}, 120)
+                      : x.PressKeys(kTitle, {"Alt_L", "Return"}, 120);
+    };
+    ASSERT_TRUE(press());
+    EXPECT_EQ(widthAfter(1280), 1280) << "Alt+Enter did not switch to full screen";
+    ASSERT_TRUE(press());
+    EXPECT_EQ(widthAfter(display_test::kPictureWidth), display_test::kPictureWidth)
+        << "Alt+Enter did not switch back to the window";
+  }
+}
+
+// A UserData folder that cannot be made is said before the game's window shows, in a box sized
+// to its long lines with its button whole, and on standard error; Enter answers the box, and the
+// game goes on in its window.
+TEST(DemoWindowBoxes, UserDataThatCannotBeMadeIsSaidWholeAndOnStandardError) {
+  test_support::CTemporaryFolder folder;
+  const std::string blocker = folder.File("NotAFolder");
+  std::ofstream(blocker) << "a file where the UserData folder's parent should be";
+  const std::string errors = folder.File("errors.txt");
+  CXScreen x;
+  ASSERT_TRUE(x.IsOpen());
+  CChild program({"--data", kDemoData, "--user-data", blocker + "/UserData"}, environ, errors);
+  ASSERT_TRUE(program.Started());
+  const CXScreen::WindowId box = x.WaitForShownWindow(kTitle);
+  ASSERT_NE(box, 0u) << "no box came";
+  int width = 0;
+  int height = 0;
+  ASSERT_TRUE(x.GetSize(box, width, height));
+  // The box once cut its lines and its button at 314 x 114; the longest of its lines is wider.
+  EXPECT_GT(width, 500);
+  EXPECT_GT(height, 120);
+  ASSERT_TRUE(x.PressKeys(kTitle, {"Return"}, 120));
+  // The game goes on without its UserData folder: its window comes in the box's place.
+  int shownWidth = 0;
+  const auto deadline = std::chrono::steady_clock::now() + kPatience;
+  while (shownWidth != display_test::kPictureWidth && std::chrono::steady_clock::now() < deadline) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    x.GetSize(x.WaitForShownWindow(kTitle), shownWidth, height);
+  }
+  EXPECT_EQ(shownWidth, display_test::kPictureWidth) << "Enter left the box";
+  // Ended, its data could not be saved: code 5.
+  ASSERT_TRUE(program.Signal(SIGTERM));
+  EXPECT_EQ(program.WaitForExit(kPatience), 5);
+  std::ifstream said(errors);
+  const std::string text((std::istreambuf_iterator<char>(said)), std::istreambuf_iterator<char>());
+  EXPECT_NE(text.find("UserDataフォルダを作成できません"), std::string::npos) << text;
 }

@@ -17,6 +17,7 @@
 #include "raster/surface.h"
 
 // Last: Xlib defines macros (None, Status, Bool) that clash with names above.
+#include <X11/Xatom.h>
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
 #include <X11/extensions/XTest.h>
@@ -84,6 +85,53 @@ bool CChild::WaitForStop(std::chrono::seconds patience) {
   return false;
 }
 
+CPrivateXServer::CPrivateXServer() {
+  int pipe[2];
+  if (::pipe(pipe) != 0) return;
+  posix_spawn_file_actions_t actions;
+  posix_spawn_file_actions_init(&actions);
+  posix_spawn_file_actions_addclose(&actions, pipe[0]);
+  posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, "/dev/null", O_WRONLY, 0);
+  const std::string descriptor = std::to_string(pipe[1]);
+  std::vector<std::string> arguments{"Xvfb", "-displayfd",  descriptor,  "-screen",
+                                     "0",    "1024x768x24", "-nolisten", "tcp"};
+  std::vector<char*> argv;
+  for (std::string& argument : arguments) argv.push_back(argument.data());
+  argv.push_back(nullptr);
+  if (posix_spawnp(&m_pid, "Xvfb", &actions, nullptr, argv.data(), environ) != 0) m_pid = -1;
+  posix_spawn_file_actions_destroy(&actions);
+  close(pipe[1]);
+  // The server writes its display number once it takes connections.
+  std::string number;
+  char c = 0;
+  while (m_pid > 0 && read(pipe[0], &c, 1) == 1 && c != '\n') number += c;
+  close(pipe[0]);
+  if (!number.empty()) m_name = ":" + number;
+}
+
+CPrivateXServer::~CPrivateXServer() { Kill(); }
+
+void CPrivateXServer::Kill() {
+  if (m_pid <= 0) return;
+  kill(m_pid, SIGKILL);
+  waitpid(m_pid, nullptr, 0);
+  m_pid = -1;
+}
+
+std::vector<std::string> EnvironmentWith(const std::vector<std::string>& settings) {
+  std::vector<std::string> result;
+  for (char** entry = environ; *entry != nullptr; ++entry) {
+    const std::string line = *entry;
+    const std::string name = line.substr(0, line.find('=') + 1);
+    const bool replaced = std::any_of(settings.begin(), settings.end(), [&](const std::string& s) {
+      return s.compare(0, name.size(), name) == 0;
+    });
+    if (!replaced) result.push_back(line);
+  }
+  result.insert(result.end(), settings.begin(), settings.end());
+  return result;
+}
+
 // ---- Pictures ----
 
 std::string LastFrame(const std::string& folder) {
@@ -124,12 +172,17 @@ std::string FirstDifference(const CSurface& screen, const CSurface& headless) {
 
 namespace {
 
-// The first window below `parent` whose name is `name` (depth first); 0 when there is none.
-::Window FindByName(Display* display, ::Window parent, const char* name) {
+// The first window below `parent` whose name is `name` (depth first), shown on the screen when
+// `shownOnly`; 0 when there is none.
+::Window FindByName(Display* display, ::Window parent, const char* name, bool shownOnly = false) {
   char* own = nullptr;
   if (XFetchName(display, parent, &own) != 0 && own != nullptr) {
-    const bool found = std::string(own) == name;
+    bool found = std::string(own) == name;
     XFree(own);
+    XWindowAttributes attributes;
+    if (found && shownOnly)
+      found = XGetWindowAttributes(display, parent, &attributes) != 0 &&
+              attributes.map_state == IsViewable;
     if (found) return parent;
   }
   ::Window root = 0, up = 0;
@@ -137,14 +190,17 @@ namespace {
   unsigned count = 0;
   if (XQueryTree(display, parent, &root, &up, &children, &count) == 0) return 0;
   ::Window found = 0;
-  for (unsigned i = 0; i < count && found == 0; ++i) found = FindByName(display, children[i], name);
+  for (unsigned i = 0; i < count && found == 0; ++i)
+    found = FindByName(display, children[i], name, shownOnly);
   if (children != nullptr) XFree(children);
   return found;
 }
 
 }  // namespace
 
-CXScreen::CXScreen() : m_display(XOpenDisplay(nullptr)) {
+CXScreen::CXScreen() : CXScreen(nullptr) {}
+
+CXScreen::CXScreen(const char* displayName) : m_display(XOpenDisplay(displayName)) {
   XSetErrorHandler([](Display*, XErrorEvent*) { return 0; });
 }
 
@@ -157,10 +213,15 @@ bool CXScreen::HasXTest() {
   return XTestQueryExtension(m_display, &event, &error, &major, &minor) != 0;
 }
 
-CXScreen::WindowId CXScreen::WaitForWindow(const char* title) {
+CXScreen::WindowId CXScreen::WaitForWindow(const char* title) { return WaitFor(title, false); }
+
+CXScreen::WindowId CXScreen::WaitForShownWindow(const char* title) { return WaitFor(title, true); }
+
+CXScreen::WindowId CXScreen::WaitFor(const char* title, bool shownOnly) {
   const auto deadline = std::chrono::steady_clock::now() + kPatience;
   while (std::chrono::steady_clock::now() < deadline) {
-    if (const ::Window window = FindByName(m_display, DefaultRootWindow(m_display), title))
+    if (const ::Window window =
+            FindByName(m_display, DefaultRootWindow(m_display), title, shownOnly))
       return window;
     std::this_thread::sleep_for(std::chrono::milliseconds(50));
   }
@@ -282,7 +343,7 @@ bool CXScreen::PressKeysReleasingInOrder(const char* title, const std::vector<st
 
 bool CXScreen::PressAndRelease(const char* title, const std::vector<std::string>& keys,
                                int holdMs, bool reversed) {
-  const WindowId window = WaitForWindow(title);
+  const WindowId window = WaitForShownWindow(title);
   if (window == 0) return false;
   XSetInputFocus(m_display, window, RevertToParent, CurrentTime);
   std::vector<KeyCode> codes;
@@ -314,6 +375,45 @@ bool CXScreen::GetSize(WindowId window, int& width, int& height) {
   width = attributes.width;
   height = attributes.height;
   return true;
+}
+
+std::vector<std::string> CXScreen::AllowedActions(WindowId window) {
+  std::vector<std::string> names;
+  const Atom property = XInternAtom(m_display, "_NET_WM_ALLOWED_ACTIONS", False);
+  Atom type = 0;
+  int format = 0;
+  unsigned long count = 0, after = 0;
+  unsigned char* data = nullptr;
+  if (XGetWindowProperty(m_display, window, property, 0, 64, False, XA_ATOM, &type, &format, &count,
+                         &after, &data) != Success ||
+      data == nullptr)
+    return names;
+  const auto* atoms = reinterpret_cast<const Atom*>(data);
+  for (unsigned long i = 0; i < count; ++i) {
+    if (char* name = XGetAtomName(m_display, atoms[i])) {
+      names.push_back(name);
+      XFree(name);
+    }
+  }
+  XFree(data);
+  return names;
+}
+
+void CXScreen::RequestMaximise(WindowId window) {
+  XEvent event{};
+  event.xclient.type = ClientMessage;
+  event.xclient.window = window;
+  event.xclient.message_type = XInternAtom(m_display, "_NET_WM_STATE", False);
+  event.xclient.format = 32;
+  event.xclient.data.l[0] = 1;  // add
+  event.xclient.data.l[1] =
+      static_cast<long>(XInternAtom(m_display, "_NET_WM_STATE_MAXIMIZED_VERT", False));
+  event.xclient.data.l[2] =
+      static_cast<long>(XInternAtom(m_display, "_NET_WM_STATE_MAXIMIZED_HORZ", False));
+  event.xclient.data.l[3] = 1;  // from an application
+  XSendEvent(m_display, DefaultRootWindow(m_display), False,
+             SubstructureRedirectMask | SubstructureNotifyMask, &event);
+  XFlush(m_display);
 }
 
 }  // namespace display_test

@@ -53,6 +53,28 @@ class CChild {
   std::optional<int> m_status;
 };
 
+// An X server of the test's own (Xvfb, without a window manager), which the test may end under a
+// running program; ended with the object when it still runs.
+class CPrivateXServer {
+ public:
+  CPrivateXServer();
+  ~CPrivateXServer();
+  CPrivateXServer(const CPrivateXServer&) = delete;
+  CPrivateXServer& operator=(const CPrivateXServer&) = delete;
+
+  // Its display name (":N"); empty when it did not start.
+  const std::string& Name() const { return m_name; }
+  // Kills the server (SIGKILL, as a crash or a lost machine ends it) and waits until it is gone.
+  void Kill();
+
+ private:
+  pid_t m_pid = -1;
+  std::string m_name;
+};
+
+// The test's environment with the given variables set ("NAME=value" each), replacing theirs.
+std::vector<std::string> EnvironmentWith(const std::vector<std::string>& settings);
+
 // The capture (--capture) of the highest frame number in the folder; empty when there is none.
 std::string LastFrame(const std::string& folder);
 // A PNG file read into a picture; false when it cannot be read.
@@ -68,8 +90,9 @@ class CXScreen {
   using WindowId = unsigned long;
 
   // Errors of requests (a window that goes while it is read) make the request fail, not the test
-  // program end.
+  // program end. The display DISPLAY names, or the one named.
   CXScreen();
+  explicit CXScreen(const char* displayName);
   ~CXScreen();
   CXScreen(const CXScreen&) = delete;
   CXScreen& operator=(const CXScreen&) = delete;
@@ -80,6 +103,8 @@ class CXScreen {
 
   // The window of that title, waiting for it up to kPatience; 0 when none came.
   WindowId WaitForWindow(const char* title);
+  // The same, among the windows shown on the screen only.
+  WindowId WaitForShownWindow(const char* title);
 
   // The window's lowest width x height pixels (the game's picture, below the menu bar when the
   // window shows one); false when the window is gone, not shown or of another width.
@@ -94,7 +119,7 @@ class CXScreen {
   // Gives the window of that title the focus and types the lower-case letters through XTEST, as
   // a keyboard does.
   bool TypeLetters(const char* title, const std::string& letters);
-  // Gives the window of that title the focus and presses the keys (X key names: "Alt_L", "h",
+  // Gives the shown window of that title the focus and presses the keys (X key names: "Alt_L", "h",
   // "Return") in order through XTEST, holds them all `holdMs` as a person does, and releases them
   // in the opposite order.
   bool PressKeys(const char* title, const std::vector<std::string>& keys, int holdMs);
@@ -103,6 +128,11 @@ class CXScreen {
                                  int holdMs);
   // The window's size; false when it is gone.
   bool GetSize(WindowId window, int& width, int& height);
+  // What the window manager offers the window (_NET_WM_ALLOWED_ACTIONS, atom names); empty
+  // before it has said.
+  std::vector<std::string> AllowedActions(WindowId window);
+  // Asks the window manager to maximise the window, as its title bar's button does.
+  void RequestMaximise(WindowId window);
 
   // Moves the pointer to the point of the game's picture (x, y) in the window of that title.
   bool MovePointer(const char* title, int x, int y);
@@ -110,6 +140,7 @@ class CXScreen {
   bool Click(const char* title, int x, int y, unsigned button = 1);
 
  private:
+  WindowId WaitFor(const char* title, bool shownOnly);
   bool PressAndRelease(const char* title, const std::vector<std::string>& keys, int holdMs,
                        bool reversed);
   // The window's point of the picture's (x, y): the picture is the window's lowest

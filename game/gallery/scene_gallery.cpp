@@ -1,0 +1,105 @@
+// The scene mode of the gallery: "System/GalleryScene.def" read into its entries, one page of
+// twenty thumbnail panels, the question before a replay when the configuration asks it, and the
+// replay itself: a scene flow in memory mode called over the gallery. The replay releases every
+// sound; when it returns, the gallery's music starts again.
+
+#include <memory>
+
+#include "decor/core/stage_services.h"
+#include "game/data/game_config.h"
+#include "game/data/play_data.h"
+#include "game/flow/scene_stage.h"
+#include "game/flow/scene_statements.h"
+#include "game/gallery/gallery_stage.h"
+#include "script/values/command_value.h"
+
+namespace {
+
+constexpr int kScenePanels = 20;
+// A scene file of this extension (compared lower-cased) is a scene flow; any other is a scene
+// script the replay plays alone.
+constexpr const char* kFlowExtension = "ssc";
+constexpr const char* kSceneStatementName = "Scene";
+
+CCommandValue NumberedEntry(const char* name, int number) {
+  CCommandValue entry(name);
+  entry.AddIntParam("number", number);
+  return entry;
+}
+
+}  // namespace
+
+void CGalleryStage::LoadSceneDefinition(const CFilePath& file) {
+  // The reader empties the entries first; a fault in the file ends the program.
+  m_sceneUnlocked = ReadSceneDefinition(file, *this, m_sceneEntries);
+}
+
+void CGalleryStage::ShowScenePage(int page) {
+  if (page != 0) return;
+  m_record.scenePage = 0;
+  m_wheelCount = 0;
+  LockPageButton(0);
+  RemoveDecor("Panel*, Music*");
+  ShowGridPanels(0, &CGalleryStage::CreateScenePanel);
+  RunPageEntry("Act_ShowScenePage", 0, kScenePanels - 1);
+}
+
+void CGalleryStage::CreateScenePanel(int x, int y, int entry) {
+  if (entry < 0 || entry >= static_cast<int>(m_sceneEntries.size())) return;
+  const CGallerySceneEntry& scene = m_sceneEntries[static_cast<std::size_t>(entry)];
+  AddGridPanel(x, y, entry, scene.unlocked, scene.thumbnail);
+}
+
+void CGalleryStage::AskScenePlay(int entry) {
+  m_selectedScene = entry;
+  if (entry < 0 || entry >= static_cast<int>(m_sceneEntries.size())) return;
+  if (!m_sceneEntries[static_cast<std::size_t>(entry)].unlocked) return;
+  SendToDecors("Panel" + std::to_string(entry), "ButtonPressLock");
+  if (GameConfig().IsCautionPlayScene()) {
+    ChangeStateWithEntry(kStateSceneCaution, CCommandValue("Act_SceneCaution"));
+    return;
+  }
+  RunEntry(CCommandValue("SelectPanel"));
+  ChangeStateWithEntry(kStateSceneReplay, NumberedEntry("Act_ScenePlay", entry));
+}
+
+void CGalleryStage::OnCautionCommand(const CCommandValue& command) {
+  const std::string& name = command.GetName();
+  if (name == "Yes") {
+    ChangeStateWithEntry(kStateSceneReplay, NumberedEntry("Act_ScenePlay", m_selectedScene));
+  } else if (name == "No") {
+    ChangeStateWithEntry(kStateScene, NumberedEntry("Act_SceneCancel", m_selectedScene));
+  }
+}
+
+void CGalleryStage::PlayScene() {
+  // The scene page comes back through "Act_SceneReturn" once the replay has returned
+  // (OnReturned); without a replay, at once.
+  if (StartSceneReplay(m_selectedScene)) return;
+  ForceStateWithEntry(kStateScene, NumberedEntry("Act_SceneReturn", m_selectedScene));
+}
+
+bool CGalleryStage::StartSceneReplay(int entry) {
+  if (entry < 0 || entry >= static_cast<int>(m_sceneEntries.size())) return false;
+  const CGallerySceneEntry& scene = m_sceneEntries[static_cast<std::size_t>(entry)];
+  if (!scene.unlocked) return false;
+  std::unique_ptr<CSceneStage> flow;
+  if (scene.sceneFile.GetExtension() == kFlowExtension) {
+    flow = std::make_unique<CSceneStage>(scene.sceneFile);
+  } else {
+    flow = std::make_unique<CSceneStage>();
+    flow->AddStatement(std::make_unique<CSceneFileStatement>(kSceneStatementName, scene.sceneFile));
+  }
+  flow->SetMemoryMode(true);
+  // The replay starts in silence and from a fresh play.
+  if (CStageSound* sound = GetSoundSystem()) sound->ReleaseAll();
+  PlayData().Reset();
+  m_sceneReplayOpen = true;
+  CallStage(std::move(flow));
+  return true;
+}
+
+void CGalleryStage::ReturnFromSceneReplay() {
+  m_sceneReplayOpen = false;
+  ForceStateWithEntry(kStateScene, NumberedEntry("Act_SceneReturn", m_selectedScene));
+}

@@ -1,0 +1,30 @@
+#pragma once
+// The twenty rotating quick saves "UserData/Quick01.dat" .. "UserData/Quick20.dat": Quick01 is
+// always the newest. A new quick save is written beside them first; only once it is whole does the
+// oldest make room and every other move one number up, and a failure on the way puts every file
+// back where it was. The quick menu and quick load offer only Quick01 .. Quick19.
+
+#include "foundation/file_path.h"
+
+class CPlayData;
+
+inline constexpr int kQuickSaveCount = 20;
+// The quick saves the quick menu and quick load look at.
+inline constexpr int kQuickSavesOffered = 19;
+
+// "UserData\QuickNN.dat" for a number 1..20.
+CFilePath QuickSaveFile(int number);
+
+// Why a quick save failed: the step (its report line), the errno or writer's code, the file.
+struct CQuickSaveFailure {
+  int line = 0;
+  unsigned code = 0;
+  CFilePath file;
+};
+
+// Writes the play as Quick01 and rotates the others: true, or false with the failure filled in,
+// every earlier quick save still under its own name and no temporary left behind.
+bool WriteQuickSave(CPlayData& play, CQuickSaveFailure& failure);
+
+// The numbers of the existing quick saves among those offered, ascending, at most `limit`.
+int CollectQuickSaves(int limit, int* numbers);

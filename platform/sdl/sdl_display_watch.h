@@ -1,0 +1,25 @@
+#pragma once
+// The X server's connection watched for its loss. Xlib calls its I/O error hook when the
+// connection breaks (the server ended, a remote display went away), and ends the process with
+// exit(1) if the hook returns, running static destructors under threads that still run. Ours
+// does not return: it makes the backend inert, then hands the end of the run to the program's
+// handler (sdl_platform.h), which saves and ends the process.
+
+#include <functional>
+
+struct SDL_Window;
+
+namespace platform::sdl {
+
+// Installs the I/O error hook (on X11; nothing elsewhere). Called once SDL's video is up.
+void WatchDisplay();
+// The connection of this window (SDL has one for all) gets the exit hook that lets an X call
+// made after the loss fail instead of ending the process.
+void WatchWindowDisplay(SDL_Window* window);
+// The display went away: every call of the backend that would reach it does nothing.
+bool DisplayLost();
+// Whom the hook hands the end of the run to (it answers the exit code), and the exit code
+// without one.
+void SetDisplayLostEnd(std::function<int()> handler, int fallbackCode);
+
+}  // namespace platform::sdl

@@ -1,0 +1,112 @@
+// The program velmora in its real window when the display goes away under it: the X server of
+// the test's own is killed while the game runs, as a session that ends without asking or a lost
+// remote display ends it. The run ends as the end of the session does: exit code 0, the
+// configuration and the share variables written once each and whole, no temporary left, no
+// abort and no crash; also when SIGTERM came at the same moment.
+#include <gtest/gtest.h>
+
+#include <signal.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <string>
+#include <vector>
+
+#include "tests/program/display/x_window_harness.h"
+#include "tests/support/rename_counter.h"
+#include "tests/support/temporary_folder.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+const std::string kDemoData = VELMORA_DEMO_DATA;
+// The frame after which the program stops itself for the server to be killed: the title runs.
+constexpr int kLossFrame = 40;
+
+std::string ReadAll(const fs::path& path) {
+  std::ifstream file(path, std::ios::binary);
+  return std::string((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
+}
+
+std::vector<std::string> NamesIn(const fs::path& folder) {
+  std::vector<std::string> names;
+  for (const auto& entry : fs::directory_iterator(folder))
+    names.push_back(entry.path().filename().string());
+  std::sort(names.begin(), names.end());
+  return names;
+}
+
+struct SLossCase {
+  const char* name;
+  // SIGTERM reaches the program together with the display's end.
+  bool terminated;
+};
+
+class DisplayLossWindow : public testing::TestWithParam<SLossCase> {};
+
+}  // namespace
+
+TEST_P(DisplayLossWindow, EndsAsTheSessionAndSavesOnce) {
+  test_support::CTemporaryFolder folder;
+  // What a headless run of the same title writes at its end: the share variables to expect.
+  const fs::path headlessData = folder.Path() / "Headless";
+  fs::create_directories(headlessData);
+  {
+    display_test::CChild headless({"--headless", "--frames", std::to_string(kLossFrame), "--data",
+                                   kDemoData, "--user-data", headlessData.string()});
+    ASSERT_EQ(headless.WaitForExit(display_test::kPatience), 0);
+  }
+
+  const fs::path userData = folder.Path() / "UserData";
+  fs::create_directories(userData);
+  test_support::CRenameCounter renames(userData);
+  display_test::CPrivateXServer server;
+  ASSERT_FALSE(server.Name().empty()) << "Xvfb did not start";
+  const std::string errors = (folder.Path() / "errors.txt").string();
+  std::vector<std::string> settings = display_test::EnvironmentWith(
+      {"DISPLAY=" + server.Name(), std::string("VELMORA_STOP_AFTER_FRAMES=") +
+                                       std::to_string(kLossFrame) + "-" +
+                                       std::to_string(kLossFrame)});
+  std::vector<char*> environment;
+  for (std::string& setting : settings) environment.push_back(setting.data());
+  environment.push_back(nullptr);
+  display_test::CChild program({"--data", kDemoData, "--user-data", userData.string()},
+                               environment.data(), errors);
+  ASSERT_TRUE(program.Started());
+  // The game's loop stands after the frame; the server goes meanwhile, and the program goes on
+  // into a display that is no longer there.
+  ASSERT_TRUE(program.WaitForStop(display_test::kPatience)) << ReadAll(errors);
+  if (GetParam().terminated) {
+    ASSERT_TRUE(program.Signal(SIGTERM));
+  }
+  server.Kill();
+  ASSERT_TRUE(program.Signal(SIGCONT));
+
+  EXPECT_EQ(program.WaitForExit(display_test::kPatience), 0) << ReadAll(errors);
+  EXPECT_EQ(renames.Count("Share.dat"), 1);
+  EXPECT_EQ(renames.Count("Config.ini"), 1);
+  EXPECT_EQ(NamesIn(userData), (std::vector<std::string>{"Config.ini", "Info.txt", "Share.dat"}));
+  // Whole: as long as the headless run's (the file is scrambled anew at every write), the
+  // configuration to its last line.
+  EXPECT_EQ(fs::file_size(userData / "Share.dat"), fs::file_size(headlessData / "Share.dat"));
+  const std::string config = ReadAll(userData / "Config.ini");
+  const std::string headlessConfig = ReadAll(headlessData / "Config.ini");
+  EXPECT_EQ(std::count(config.begin(), config.end(), '\n'),
+            std::count(headlessConfig.begin(), headlessConfig.end(), '\n'));
+  EXPECT_TRUE(config.ends_with("\r\n"));
+  const std::string said = ReadAll(errors);
+  EXPECT_NE(said.find("the connection to the display " + server.Name() + " broke"),
+            std::string::npos)
+      << said;
+  EXPECT_EQ(said.find("ERROR"), std::string::npos) << said;
+}
+
+INSTANTIATE_TEST_SUITE_P(Ends, DisplayLossWindow,
+                         testing::Values(SLossCase{"ServerKilled", false},
+                                         SLossCase{"SigtermAndServerKilled", true}),
+                         [](const testing::TestParamInfo<SLossCase>& info) {
+                           return std::string(info.param.name);
+                         });
