@@ -31,6 +31,8 @@ constexpr int kMenuOrderKey = 1;
 constexpr unsigned kStateTweenMs = 300;
 // Idling of the control bar: the time without input before it fades, and the fades.
 constexpr unsigned kIdleLimitMs = 3000;
+// The tempo of skip and short skip.
+constexpr float kSkipSpeed = 256.0f;
 constexpr unsigned kHideControlMs = 500;
 
 }  // namespace
@@ -207,7 +209,7 @@ void CPlayStage::OnEnterState(int state) {
     case kPlaySkip:
       SetControlBar(false);
       TweenSubStages(1.0, 1.0, 1.0);
-      SetSpeed(256.0f);
+      SetSpeed(kSkipSpeed);
       SetIconTempo(1.0f);
       return;
     case kPlayChoice:
@@ -233,7 +235,7 @@ void CPlayStage::OnEnterState(int state) {
     case kPlayShortSkip:
       SetControlBar(true);
       TweenSubStages(1.0, 1.0, 1.0);
-      SetSpeedAbsolute(256.0f);
+      SetSpeedAbsolute(kSkipSpeed);
       SetIconTempo(1.0f);
       LockControlButtons(true);
       return;

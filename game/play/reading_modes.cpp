@@ -26,8 +26,6 @@ constexpr double kSpeedEpsilon = 1.0 / (1 << 23);
 // The auto speeds, slowest first; the fastest locks the Auto button.
 constexpr float kAutoLadder[] = {1.0f, 2.0f, 4.0f, 8.0f, 16.0f, 32.0f};
 constexpr float kAutoFastest = 32.0f;
-// The tempo of skip and short skip.
-constexpr float kSkipSpeed = 256.0f;
 // Fades of the icons and of the control bar coming back, in ms.
 constexpr unsigned kIconFadeMs = 500;
 constexpr unsigned kShowControlMs = 300;
