@@ -214,3 +214,46 @@ TEST(GameRunTest, EscapedScriptErrorWritesTheConfigurationOnly) {
   EXPECT_TRUE(std::filesystem::exists(folder.File("UserData/Config.ini")));
   EXPECT_FALSE(std::filesystem::exists(folder.File("UserData/Share.dat")));
 }
+
+// A damaged key map or already-read record (a short file, or garbage of a full file's length)
+// asks whether to reset it, as damaged shared data does; a run that no one watches answers by
+// ending with code 4 before the title opens: the damaged file keeps its bytes, and none of the
+// game's files that the end of a run writes (the shared data, the game's configuration, the key
+// map, the record) is made. (The engine's own Config.ini is written at every end.)
+TEST(GameRunTest, DamagedKeyMapOrPassageEndsAnUnattendedRunWithItsFilesKept) {
+  namespace fs = std::filesystem;
+  const struct {
+    const char* file;
+    std::string bytes;
+  } kCases[] = {
+      {"Key.dat", "K"},
+      {"Key.dat", std::string(4096, '\x5A')},
+      {"Passage.dat", "P"},
+      {"Passage.dat", std::string(4096, '\x5A')},
+      {"Share.dat", "S"},
+  };
+  const auto readWhole = [](const fs::path& file) {
+    std::string bytes;
+    if (std::FILE* stream = std::fopen(file.c_str(), "rb")) {
+      char buffer[4096];
+      for (size_t n; (n = std::fread(buffer, 1, sizeof buffer, stream)) > 0;) bytes.append(buffer, n);
+      std::fclose(stream);
+    }
+    return bytes;
+  };
+  for (const auto& c : kCases) {
+    SCOPED_TRACE(std::string(c.file) + " of " + std::to_string(c.bytes.size()) + " bytes");
+    test_support::CTemporaryFolder folder;
+    folder.Write("./UserData/" + std::string(c.file), c.bytes);
+    std::vector<std::string> captions;
+    EXPECT_EQ(RunTitle(folder, "motion TitleLong() { }", captions), 4);
+    EXPECT_EQ(captions.size(), 1u);
+    const fs::path userData = folder.Path() / "UserData";
+    EXPECT_EQ(readWhole(userData / c.file), c.bytes);
+    for (const char* written : {"Share.dat", "VLConfig.ini", "Key.dat", "Passage.dat"}) {
+      if (std::string(written) != c.file) {
+        EXPECT_FALSE(fs::exists(userData / written)) << written;
+      }
+    }
+  }
+}
