@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <iterator>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "app/application.h"
@@ -408,7 +409,10 @@ void CGameSettingsDialog::AddPages() {
                ShowExtendedPage, nullptr, OnExtendedPageMessage));
   AddPage(Page(kKeyPage, "操作設定", KeyPageControls(), InitKeyPage, ShowKeyPage, ReadKeyPage,
                OnKeyPageMessage));
-  AddPage(MakeSystemSettingsPage());
+  // The game's dialog names the engine's page in full.
+  CSettingsPage system = MakeSystemSettingsPage();
+  system.title = ShiftJisFromUtf8("システム設定");
+  AddPage(std::move(system));
 }
 
 void CGameSettingsDialog::ResetExtraDefaults() {

@@ -313,8 +313,8 @@ TEST_F(ControlCommandsTest, DemoButtonScene) {
   SetStopRequestHook(kept);
 }
 
-// The demo's ButtonEx scene, from "Main" as the packed-script tests run it and from "TitleLong"
-// as a game's title: the highlight fades in under the pointer, a click beside the button does
+// The demo's ButtonEx scene, from "Main" as the packed-script tests run it and from "TitleMain"
+// as a game's title menu: the highlight fades in under the pointer, a click beside the button does
 // nothing, a click on it ends the program.
 TEST_F(ControlCommandsTest, DemoButtonExScene) {
   // Pictures stored plain, as the game's packer stores them: the state pictures read their size
@@ -326,7 +326,7 @@ TEST_F(ControlCommandsTest, DemoButtonExScene) {
        {"Normal.png", velmora_test::OpaquePng(100, 40)},
        {"Highlight.png", velmora_test::OpaquePng(100, 40)}},
       false);
-  for (const char* entry : {"Main", "TitleLong"}) {
+  for (const char* entry : {"Main", "TitleMain"}) {
     SCOPED_TRACE(entry);
     velmora_test::CStageRunner scene;
     int stops = 0;

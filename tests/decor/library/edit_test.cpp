@@ -240,15 +240,15 @@ TEST_F(EditTest, StoppedWhileEditingSwitchesTheInputMethodOff) {
   EXPECT_EQ(TakeNotes(), std::vector<std::string>{});
 }
 
-// The demo's name box, from "Main" as the packed-script tests run it and from "TitleLong" as a
-// game's title: typing after a press on the box, and a press elsewhere ends the program.
+// The demo's name box, from "Main" as the packed-script tests run it and from "TitleMain" as a
+// game's title menu: typing after a press on the box, and a press elsewhere ends the program.
 TEST_F(EditTest, DemoNameEditScene) {
   velmora_test::WriteScriptPack(
       "NameEditScene",
       {{"Main.txt",
         velmora_test::PackedScriptText(VELMORA_TEST_SOURCE_DIR "/../demo/scenes/name_edit.txt")}},
       false);
-  for (const char* entry : {"Main", "TitleLong"}) {
+  for (const char* entry : {"Main", "TitleMain"}) {
     SCOPED_TRACE(entry);
     velmora_test::CStageRunner scene;
     int stops = 0;

@@ -65,6 +65,7 @@ TEST_F(GameSettingsDialogTest, PagesAndTheirLists) {
     EXPECT_EQ(Utf8FromShiftJis(shown.pages[0].title), "基本設定");
     EXPECT_EQ(Utf8FromShiftJis(shown.pages[1].title), "拡張設定");
     EXPECT_EQ(Utf8FromShiftJis(shown.pages[2].title), "操作設定");
+    EXPECT_EQ(Utf8FromShiftJis(shown.pages[3].title), "システム設定");
     EXPECT_EQ(shown.selectedPage, 0);
 
     const platform::DialogControl* modes = run.Find(1291, kBasic);

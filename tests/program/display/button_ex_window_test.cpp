@@ -42,7 +42,7 @@ std::string FilledPng(uint32_t colour) {
 }
 
 // Writes the game: General/Title.dat holding the scene as its title script and its pictures, and
-// System.dat holding an empty padding file.
+// System.dat holding an empty padding file and an empty voice table.
 void WriteGame(const test_support::CTemporaryFolder& folder, const std::string& game) {
   CPackWriter title(5);
   title.AddMember("Title.txt",
@@ -54,6 +54,8 @@ void WriteGame(const test_support::CTemporaryFolder& folder, const std::string& 
   // The balloons' padding file, without which the start warns.
   CPackWriter system(5);
   system.AddMember("BalloonPadding.def", "", false);
+  // The voice table, which the game's first screen reads.
+  system.AddMember("Voice.def", "", false);
   folder.Write(game + "/System.dat", system.Build("System.dat"));
 }
 

@@ -88,7 +88,9 @@ TEST_P(DisplayLossWindow, EndsAsTheSessionAndSavesOnce) {
   EXPECT_EQ(program.WaitForExit(display_test::kPatience), 0) << ReadAll(errors);
   EXPECT_EQ(renames.Count("Share.dat"), 1);
   EXPECT_EQ(renames.Count("Config.ini"), 1);
-  EXPECT_EQ(NamesIn(userData), (std::vector<std::string>{"Config.ini", "Info.txt", "Share.dat"}));
+  EXPECT_EQ(NamesIn(userData),
+            (std::vector<std::string>{"Config.ini", "Info.txt", "Key.dat", "Passage.dat",
+                                      "Share.dat", "VLConfig.ini"}));
   // Whole: as long as the headless run's (the file is scrambled anew at every write), the
   // configuration to its last line.
   EXPECT_EQ(fs::file_size(userData / "Share.dat"), fs::file_size(headlessData / "Share.dat"));

@@ -34,7 +34,7 @@ constexpr int kBoxX = 400;
 constexpr int kBoxY = 300;
 
 // Writes the game: General/Title.dat holding the scene as its title script, and System.dat
-// holding an empty padding file.
+// holding an empty padding file and an empty voice table.
 void WriteGame(const test_support::CTemporaryFolder& folder, const std::string& game) {
   CPackWriter title(5);
   title.AddMember("Title.txt",
@@ -44,6 +44,8 @@ void WriteGame(const test_support::CTemporaryFolder& folder, const std::string& 
   // The balloons' padding file, without which the start warns.
   CPackWriter system(5);
   system.AddMember("BalloonPadding.def", "", false);
+  // The voice table, which the game's first screen reads.
+  system.AddMember("Voice.def", "", false);
   folder.Write(game + "/System.dat", system.Build("System.dat"));
 }
 

@@ -43,5 +43,6 @@ TEST(TerminateWindow, SigtermEndsTheSessionAndSavesOnce) {
   for (const auto& entry : fs::directory_iterator(userData))
     names.push_back(entry.path().filename().string());
   std::sort(names.begin(), names.end());
-  EXPECT_EQ(names, (std::vector<std::string>{"Config.ini", "Info.txt", "Share.dat"}));
+  EXPECT_EQ(names, (std::vector<std::string>{"Config.ini", "Info.txt", "Key.dat", "Passage.dat",
+                                             "Share.dat", "VLConfig.ini"}));
 }
