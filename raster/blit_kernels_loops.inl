@@ -254,6 +254,9 @@ struct COperation {
   // true: a vector step whose source pixels are all opaque is a copy, all transparent a no-op
   // (the operation gives exactly that pixel by pixel; the step just skips the arithmetic).
   static constexpr bool kAlphaShortcuts = false;
+  // true: a vector step whose source pixels are all transparent leaves the destination as it is,
+  // so its pixels are neither read nor written (kAlphaShortcuts implies it).
+  static constexpr bool kSkipsTransparent = false;
 };
 
 // The destination pixel becomes the source pixel, all four bytes.
@@ -294,14 +297,24 @@ struct OpNormalAlpha : COperation {
     if (a == 255) return s;
     return PerChannel(s, d, 0, [a](int sc, int dc) { return (sc * a + dc * (256 - a)) >> 8; });
   }
-  U16 Lanes(U16 s, U16 d) const {
-    // A weight of 256 mixes to s exactly and 0 to d, which gives both shortcuts; the alpha lane
-    // keeps its mix only for them.
-    const U16 a = AlphaOf(s);
-    const U16 opaque = Mask(a == 255);
-    const U16 mixed = Mix(s, d, a - opaque);
-    return mixed & (~kAlphaLane | opaque | Mask(a == 0));
+#if VELMORA_KERNEL_LANES > 0
+  // The vector forms' step: every pixel is mixed with the weight a, which is right for a < 255
+  // (a = 0 mixes to d exactly, alpha byte included); the shortcuts are then taken per pixel on the
+  // packed result, once for both halves: opaque pixels take s whole, partial ones alpha byte 0.
+  StepRegister Step(StepRegister s, StepRegister d) const {
+    U16 sLo, sHi, dLo, dHi;
+    Unpack(s, sLo, sHi);
+    Unpack(d, dLo, dHi);
+    const auto mixed = reinterpret_cast<Block>(
+        Pack(Mix(sLo, dLo, AlphaOf(sLo)), Mix(sHi, dHi, AlphaOf(sHi))));
+    const auto source = reinterpret_cast<Block>(s);
+    const Block alpha = source >> 24;
+    const auto opaque = reinterpret_cast<Block>(alpha == 255);
+    const auto clear = reinterpret_cast<Block>(alpha == 0);
+    const Block kept = mixed & (clear | 0x00FFFFFFu);
+    return reinterpret_cast<StepRegister>((kept & ~opaque) | (source & opaque));
   }
+#endif
 };
 
 // Normal weighted by w = ((a + 1) * o) >> 8: w = 0 leaves the pixel, otherwise as OpNormalAlpha's
@@ -340,6 +353,8 @@ struct OpSubtract : COperation {
 // Add: d = min(d + s', 255) with the weighted source s'; alpha byte kept.
 template <EWeight W>
 struct OpAddition : COperation {
+  // a = 0 weights the source to nothing, also at any opacity: ((0 + 1) * o) >> 8 = 0.
+  static constexpr bool kSkipsTransparent = W == EWeight::Alpha || W == EWeight::AlphaOpacity;
   int o;
   explicit OpAddition(const CBlitJob& job) : o(job.opacity) {}
   uint32_t Pixel(uint32_t s, uint32_t d) const {
@@ -361,9 +376,8 @@ struct OpAddition : COperation {
       return AddBytesSaturated(d, halved & reinterpret_cast<StepRegister>(Block{} + 0x007F7F7Fu));
     } else {
       if constexpr (W == EWeight::Alpha) {
-        // Steps wholly transparent or wholly opaque (a sprite's surroundings and inside) add
-        // nothing or the whole source.
-        if (AllTransparent(s)) return d;
+        // Steps wholly opaque (a sprite's inside) add the whole source; the row loop skips the
+        // wholly transparent ones.
         if (AllOpaque(s)) return AddBytesSaturated(d, s & colourBytes);
       }
       U16 lo;
@@ -986,9 +1000,11 @@ inline __attribute__((always_inline)) void ApplyRow(const Op& op, const uint32_t
     for (; i + kStep <= n; i += kStep) {
       StepRegister source;
       std::memcpy(&source, s + i, sizeof source);
-      if constexpr (Op::kAlphaShortcuts) {
+      if constexpr (Op::kAlphaShortcuts || Op::kSkipsTransparent) {
         // Transparent first: a sprite's steps are most often its clear surroundings.
         if (AllTransparent(source)) continue;
+      }
+      if constexpr (Op::kAlphaShortcuts) {
         if (AllOpaque(source)) {
           std::memcpy(d + i, &source, sizeof source);
           continue;
