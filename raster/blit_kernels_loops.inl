@@ -380,22 +380,37 @@ struct OpAddition : COperation {
         // wholly transparent ones.
         if (AllOpaque(s)) return AddBytesSaturated(d, s & colourBytes);
       }
-      U16 lo;
-      U16 hi;
-      Unpack(s, lo, hi);
-      return AddBytesSaturated(d, Pack(ScaledLanes(lo), ScaledLanes(hi)) & colourBytes);
+      return AddBytesSaturated(d, Scaled(s));
     }
   }
 
  private:
-  // (s * w) >> 8 as the high half of (s << 8) * w; Alpha's a = 255 takes the weight 256, which
-  // gives s whole.
-  U16 ScaledLanes(U16 s) const {
-    U16 w;
-    if constexpr (W == EWeight::Opacity) w = Splat(o);
-    if constexpr (W == EWeight::Alpha) w = AlphaOf(s) - Mask(AlphaOf(s) == 255);
-    if constexpr (W == EWeight::AlphaOpacity) w = AlphaOpacityWeight(AlphaOf(s), o);
-    return MulHigh(s << 8, w);
+  // Each pixel's weight w in both 16-bit lanes of its 32 bits; Alpha's a = 255 takes the weight
+  // 256, which gives s whole.
+  U16 Weights(U16 pixels) const {
+    if constexpr (W == EWeight::Opacity) {
+      return Splat(o);
+    } else {
+      const U16 a = HighLaneOfPixels(pixels, std::make_index_sequence<kLanes>()) >> 8;
+      if constexpr (W == EWeight::Alpha) return a - Mask(a == 255);
+      if constexpr (W == EWeight::AlphaOpacity) return AlphaOpacityWeight(a, o);
+    }
+  }
+  template <size_t... I>
+  static U16 HighLaneOfPixels(U16 v, std::index_sequence<I...>) {
+    return __builtin_shufflevector(v, v, static_cast<int>(I | 1)...);
+  }
+
+  // (s * w) >> 8 on B, G and R without widening the step: seen as 16-bit lanes each pixel is
+  // G:B and A:R, so B and R are weighted in place (masked to their low bytes, shifted down after
+  // the product) and G from the high bytes shifted down (its product masked back to byte 1). The
+  // products are at most 255 * 256; the alpha byte comes out 0.
+  StepRegister Scaled(StepRegister s) const {
+    const auto pixels = reinterpret_cast<U16>(s);
+    const U16 w = Weights(pixels);
+    const U16 blueRed = ((pixels & Splat(0x00FF)) * w) >> 8;
+    const U16 green = ((pixels >> 8) * w) & reinterpret_cast<U16>(Block{} + 0x0000FF00u);
+    return reinterpret_cast<StepRegister>(blueRed | green);
   }
 #endif
 };
