@@ -9,17 +9,25 @@
 #include <string>
 #include <vector>
 
-// Google Benchmark's console table, and the real time per iteration of every run kept by name,
+// Google Benchmark's console table, and the time per iteration of every run kept by name,
 // in nanoseconds whatever the run's unit. With --benchmark_repetitions the fastest repetition
 // stands: the machine's other load only ever adds time. The aggregates of repeated runs are kept
 // under their own names too ("<run>_median").
+//
+// Real time by default; a program whose rows are all one thread's computing (pixel kernels,
+// pinned to one core) asks for processor time instead, which the machine's other load does not
+// stretch while the program waits for its turn.
 class CTimeKeepingReporter : public benchmark::ConsoleReporter {
  public:
+  enum class EClock { Real, Processor };
+  explicit CTimeKeepingReporter(EClock clock = EClock::Real) : m_clock(clock) {}
+
   void ReportRuns(const std::vector<Run>& runs) override {
     for (const Run& run : runs) {
       if (run.error_occurred) continue;
-      const double ns =
-          run.GetAdjustedRealTime() * 1e9 / benchmark::GetTimeUnitMultiplier(run.time_unit);
+      const double time =
+          m_clock == EClock::Real ? run.GetAdjustedRealTime() : run.GetAdjustedCPUTime();
+      const double ns = time * 1e9 / benchmark::GetTimeUnitMultiplier(run.time_unit);
       if (run.run_type == Run::RT_Aggregate) {
         m_nanoseconds[run.benchmark_name()] = ns;
         continue;
@@ -38,6 +46,7 @@ class CTimeKeepingReporter : public benchmark::ConsoleReporter {
   }
 
  private:
+  EClock m_clock;
   std::map<std::string, double> m_nanoseconds;
 };
 

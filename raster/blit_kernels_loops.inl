@@ -254,6 +254,9 @@ struct COperation {
   // true: a vector step whose source pixels are all opaque is a copy, all transparent a no-op
   // (the operation gives exactly that pixel by pixel; the step just skips the arithmetic).
   static constexpr bool kAlphaShortcuts = false;
+  // true: a vector step whose source pixels are all transparent leaves the destination as it is,
+  // so its pixels are neither read nor written (kAlphaShortcuts implies it).
+  static constexpr bool kSkipsTransparent = false;
 };
 
 // The destination pixel becomes the source pixel, all four bytes.
@@ -294,14 +297,24 @@ struct OpNormalAlpha : COperation {
     if (a == 255) return s;
     return PerChannel(s, d, 0, [a](int sc, int dc) { return (sc * a + dc * (256 - a)) >> 8; });
   }
-  U16 Lanes(U16 s, U16 d) const {
-    // A weight of 256 mixes to s exactly and 0 to d, which gives both shortcuts; the alpha lane
-    // keeps its mix only for them.
-    const U16 a = AlphaOf(s);
-    const U16 opaque = Mask(a == 255);
-    const U16 mixed = Mix(s, d, a - opaque);
-    return mixed & (~kAlphaLane | opaque | Mask(a == 0));
+#if VELMORA_KERNEL_LANES > 0
+  // The vector forms' step: every pixel is mixed with the weight a, which is right for a < 255
+  // (a = 0 mixes to d exactly, alpha byte included); the shortcuts are then taken per pixel on the
+  // packed result, once for both halves: opaque pixels take s whole, partial ones alpha byte 0.
+  StepRegister Step(StepRegister s, StepRegister d) const {
+    U16 sLo, sHi, dLo, dHi;
+    Unpack(s, sLo, sHi);
+    Unpack(d, dLo, dHi);
+    const auto mixed = reinterpret_cast<Block>(
+        Pack(Mix(sLo, dLo, AlphaOf(sLo)), Mix(sHi, dHi, AlphaOf(sHi))));
+    const auto source = reinterpret_cast<Block>(s);
+    const Block alpha = source >> 24;
+    const auto opaque = reinterpret_cast<Block>(alpha == 255);
+    const auto clear = reinterpret_cast<Block>(alpha == 0);
+    const Block kept = mixed & (clear | 0x00FFFFFFu);
+    return reinterpret_cast<StepRegister>((kept & ~opaque) | (source & opaque));
   }
+#endif
 };
 
 // Normal weighted by w = ((a + 1) * o) >> 8: w = 0 leaves the pixel, otherwise as OpNormalAlpha's
@@ -340,6 +353,8 @@ struct OpSubtract : COperation {
 // Add: d = min(d + s', 255) with the weighted source s'; alpha byte kept.
 template <EWeight W>
 struct OpAddition : COperation {
+  // a = 0 weights the source to nothing, also at any opacity: ((0 + 1) * o) >> 8 = 0.
+  static constexpr bool kSkipsTransparent = W == EWeight::Alpha || W == EWeight::AlphaOpacity;
   int o;
   explicit OpAddition(const CBlitJob& job) : o(job.opacity) {}
   uint32_t Pixel(uint32_t s, uint32_t d) const {
@@ -361,27 +376,41 @@ struct OpAddition : COperation {
       return AddBytesSaturated(d, halved & reinterpret_cast<StepRegister>(Block{} + 0x007F7F7Fu));
     } else {
       if constexpr (W == EWeight::Alpha) {
-        // Steps wholly transparent or wholly opaque (a sprite's surroundings and inside) add
-        // nothing or the whole source.
-        if (AllTransparent(s)) return d;
+        // Steps wholly opaque (a sprite's inside) add the whole source; the row loop skips the
+        // wholly transparent ones.
         if (AllOpaque(s)) return AddBytesSaturated(d, s & colourBytes);
       }
-      U16 lo;
-      U16 hi;
-      Unpack(s, lo, hi);
-      return AddBytesSaturated(d, Pack(ScaledLanes(lo), ScaledLanes(hi)) & colourBytes);
+      return AddBytesSaturated(d, Scaled(s));
     }
   }
 
  private:
-  // (s * w) >> 8 as the high half of (s << 8) * w; Alpha's a = 255 takes the weight 256, which
-  // gives s whole.
-  U16 ScaledLanes(U16 s) const {
-    U16 w;
-    if constexpr (W == EWeight::Opacity) w = Splat(o);
-    if constexpr (W == EWeight::Alpha) w = AlphaOf(s) - Mask(AlphaOf(s) == 255);
-    if constexpr (W == EWeight::AlphaOpacity) w = AlphaOpacityWeight(AlphaOf(s), o);
-    return MulHigh(s << 8, w);
+  // Each pixel's weight w in both 16-bit lanes of its 32 bits; Alpha's a = 255 takes the weight
+  // 256, which gives s whole.
+  U16 Weights(U16 pixels) const {
+    if constexpr (W == EWeight::Opacity) {
+      return Splat(o);
+    } else {
+      const U16 a = HighLaneOfPixels(pixels, std::make_index_sequence<kLanes>()) >> 8;
+      if constexpr (W == EWeight::Alpha) return a - Mask(a == 255);
+      if constexpr (W == EWeight::AlphaOpacity) return AlphaOpacityWeight(a, o);
+    }
+  }
+  template <size_t... I>
+  static U16 HighLaneOfPixels(U16 v, std::index_sequence<I...>) {
+    return __builtin_shufflevector(v, v, static_cast<int>(I | 1)...);
+  }
+
+  // (s * w) >> 8 on B, G and R without widening the step: seen as 16-bit lanes each pixel is
+  // G:B and A:R, so B and R are weighted in place (masked to their low bytes, shifted down after
+  // the product) and G from the high bytes shifted down (its product masked back to byte 1). The
+  // products are at most 255 * 256; the alpha byte comes out 0.
+  StepRegister Scaled(StepRegister s) const {
+    const auto pixels = reinterpret_cast<U16>(s);
+    const U16 w = Weights(pixels);
+    const U16 blueRed = ((pixels & Splat(0x00FF)) * w) >> 8;
+    const U16 green = ((pixels >> 8) * w) & reinterpret_cast<U16>(Block{} + 0x0000FF00u);
+    return reinterpret_cast<StepRegister>(blueRed | green);
   }
 #endif
 };
@@ -986,9 +1015,11 @@ inline __attribute__((always_inline)) void ApplyRow(const Op& op, const uint32_t
     for (; i + kStep <= n; i += kStep) {
       StepRegister source;
       std::memcpy(&source, s + i, sizeof source);
-      if constexpr (Op::kAlphaShortcuts) {
+      if constexpr (Op::kAlphaShortcuts || Op::kSkipsTransparent) {
         // Transparent first: a sprite's steps are most often its clear surroundings.
         if (AllTransparent(source)) continue;
+      }
+      if constexpr (Op::kAlphaShortcuts) {
         if (AllOpaque(source)) {
           std::memcpy(d + i, &source, sizeof source);
           continue;

@@ -5,7 +5,7 @@
 // with three source pixel mixes; a picture turned 30 degrees that covers the whole frame, with and
 // without smoothing (against pixman's transformed OVER with the nearest or bilinear filter); and
 // 200 small sprites at random places. After Google Benchmark's own table the program prints, per
-// row, our time, pixman's and their ratio.
+// row, our processor time, pixman's and their ratio.
 //
 // The draws run in the form the processor allows (both kernel switches on).
 
@@ -326,7 +326,7 @@ std::vector<CComparisonRow> RegisterAll() {
 int main(int argc, char** argv) {
   benchmark::Initialize(&argc, argv);
   const std::vector<CComparisonRow> rows = RegisterAll();
-  CTimeKeepingReporter reporter;
+  CTimeKeepingReporter reporter(CTimeKeepingReporter::EClock::Processor);
   benchmark::RunSpecifiedBenchmarks(&reporter);
   std::printf(
       "\n800 x 600 destination, per draw (pixel mix: opaque, partial = alpha 0xCC, "

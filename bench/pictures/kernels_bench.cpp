@@ -5,7 +5,7 @@
 // 0.8), and the rectangle fill (the whole picture, and a rectangle whose rows start
 // and end off any vector alignment) and blend. memcpy of one 800 x 600 picture is the memory-speed
 // reference. After Google Benchmark's own table the program prints the memcpy time and, per row,
-// our time, pixman's and their ratio.
+// our processor time, pixman's and their ratio.
 //
 // The kernels run in the form the processor allows (ChooseKernelForm with both switches on);
 // --kernel-form=sse2 or --kernel-form=plain turns switches off to time the other forms.
@@ -297,7 +297,7 @@ int main(int argc, char** argv) {
   }
   const char* forms[] = {"plain", "sse2", "avx2"};
   std::printf("kernel form: %s\n", forms[static_cast<int>(ChooseKernelForm())]);
-  CTimeKeepingReporter reporter;
+  CTimeKeepingReporter reporter(CTimeKeepingReporter::EClock::Processor);
   benchmark::RunSpecifiedBenchmarks(&reporter);
   std::printf("\n800 x 600 pictures; memcpy of one picture: %.1f us\n",
               reporter.Nanoseconds("MemcpyPicture") / 1000);

@@ -357,6 +357,50 @@ TEST(KernelFormsTest, RandomCompositesMatchThePlainForm) {
   }
 }
 
+// Sprite-like pictures: random runs of transparent, opaque and partly transparent pixels, so that
+// vector steps are wholly clear (skipped without touching the destination), wholly opaque, wholly
+// partial or any mix of the three. Every kernel that reads a source, drawn at offsets that move
+// the runs across the step boundaries onto a destination of random bytes, writes the plain form's
+// bytes in every fast form.
+TEST(KernelFormsTest, SpriteLikeRunsMatchThePlainForm) {
+  std::mt19937 rng(68);
+  uint32_t runAlpha = 0;
+  int runLeft = 0;
+  CSurface src;
+  Fill(src, 101, 23, [&](int, int) {
+    if (runLeft-- == 0) {
+      runLeft = static_cast<int>(rng() % 40);
+      const uint32_t kind = rng() % 3;
+      runAlpha = kind == 0 ? 0u : kind == 1 ? 255u : 1 + rng() % 254;
+    }
+    const uint32_t a = runAlpha == 0 || runAlpha == 255 ? runAlpha : 1 + rng() % 254;
+    return (a << 24) | (static_cast<uint32_t>(rng()) & 0xFFFFFF);
+  });
+  for (const CNamedKernel& k : AllKernels()) {
+    if (!k.usesSource) continue;
+    for (int x : {0, 3, -5}) {
+      CDraw draw;
+      draw.x = x;
+      draw.y = x / 2;
+      draw.opacity = static_cast<uint8_t>(x == 0 ? 255 : 90 + x);
+      draw.dstRect = CDoubleRect(x, 0, x + 101, 23);
+      std::vector<uint32_t> reference;
+      for (EKernelForm form : AvailableForms()) {
+        CFormScope scope(form);
+        std::mt19937 bytes(99);
+        CSurface dst;
+        Fill(dst, 104, 24, [&bytes](int, int) { return static_cast<uint32_t>(bytes()); });
+        k.call(dst, src, draw);
+        if (form == EKernelForm::Plain) {
+          reference = Pixels(dst);
+        } else {
+          ASSERT_EQ(Pixels(dst), reference) << k.name << " " << FormName(form) << " at " << x;
+        }
+      }
+    }
+  }
+}
+
 // Stretching a whole picture onto a destination surface, as the window's scaled presentation and
 // the stretched-line transitions do: a picture, one of its columns and one of its rows, enlarged
 // by whole and fractional factors, at 1:1, shrunk, and stretched one way only, over the whole
