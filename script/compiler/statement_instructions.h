@@ -193,9 +193,9 @@ class CExpressionInstruction : public CStatementKind<CExpressionInstruction, kKi
   // Execute of the quiet form, for an owner that hands over the evaluation context of its
   // current level of evaluations and the memo of its local variables for the run of quiet
   // entries: an expression of the int update's or the int assignment's shape runs at once, any
-  // other as Execute runs it.
-  void ExecuteQuiet(CExecutionContext& context, CEvalContext& evaluation,
-                    CIntLocalsMemo& locals) const {
+  // other as Execute runs it. Inlined into the loop of quiet entries.
+  [[gnu::always_inline]] void ExecuteQuiet(CExecutionContext& context, CEvalContext& evaluation,
+                                           CIntLocalsMemo& locals) const {
     if (m_intUpdate.Applies()) {
       if (m_intUpdate.Run(evaluation, locals)) return;
     } else if (m_intAssign.Applies()) {

@@ -56,7 +56,8 @@ class CIntLocalsMemo {
   };
   static constexpr unsigned kSlotCount = 4;
 
-  void Keep(CSlot& slot, int symbol) {
+  // Off the loop's path: a run of quiet entries keeps each of its numbers once.
+  [[gnu::noinline]] void Keep(CSlot& slot, int symbol) {
     CVariable* variable = m_locals != nullptr ? m_locals->FindVariable(symbol) : nullptr;
     slot.symbol = symbol;
     slot.value = variable != nullptr && variable->GetType().IsKind(kKindInt) ? &variable->GetValue()
@@ -196,15 +197,18 @@ class CEvalContext {
 
 // The value of the variable of that name when it is found holding a plain int, else null: what
 // the int forms read.
-inline const CVariant* FindPlainIntValue(CEvalContext& context, int symbol,
-                                         const std::string& name) {
+// Not inlined: the memo's forms call it only for names the memo does not hold.
+[[gnu::noinline]] inline const CVariant* FindPlainIntValue(CEvalContext& context, int symbol,
+                                                           const std::string& name) {
   const CVariable* variable = context.FindVariable(symbol, name);
   if (variable == nullptr || !variable->GetValue().GetType().IsKind(kKindInt)) return nullptr;
   return &variable->GetValue();
 }
 // The same answer, a local declared plain int found through the memo (context's own locals).
-inline const CVariant* FindPlainIntValue(CEvalContext& context, int symbol, const std::string& name,
-                                         CIntLocalsMemo& memo) {
+// Inlined: the loops of quiet entries read their operands through it.
+[[gnu::always_inline]] inline const CVariant* FindPlainIntValue(CEvalContext& context, int symbol,
+                                                                const std::string& name,
+                                                                CIntLocalsMemo& memo) {
   if (const CVariant* local = memo.Find(symbol)) {
     return local->GetType().IsKind(kKindInt) ? local : nullptr;
   }
@@ -213,14 +217,16 @@ inline const CVariant* FindPlainIntValue(CEvalContext& context, int symbol, cons
 
 // The value of the variable of that name when it is found declared plain int, else null: what
 // the int updates change.
-inline CVariant* FindDeclaredIntValue(CEvalContext& context, int symbol, const std::string& name) {
+[[gnu::noinline]] inline CVariant* FindDeclaredIntValue(CEvalContext& context, int symbol,
+                                                        const std::string& name) {
   CVariable* variable = context.FindVariable(symbol, name);
   if (variable == nullptr || !variable->GetType().IsKind(kKindInt)) return nullptr;
   return &variable->GetValue();
 }
 // The same answer, a local found through the memo (context's own locals).
-inline CVariant* FindDeclaredIntValue(CEvalContext& context, int symbol, const std::string& name,
-                                      CIntLocalsMemo& memo) {
+[[gnu::always_inline]] inline CVariant* FindDeclaredIntValue(CEvalContext& context, int symbol,
+                                                             const std::string& name,
+                                                             CIntLocalsMemo& memo) {
   if (CVariant* local = memo.Find(symbol)) return local;
   return FindDeclaredIntValue(context, symbol, name);
 }
