@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <climits>
+#include <cstdint>
 #include <cstdio>
 #include <cstring>
 #include <vector>
@@ -122,6 +123,10 @@ bool CSoundOggDecoder::Rewind() {
 
 unsigned CSoundOggDecoder::Read(void* destination, unsigned bytes) {
   if (!m_state->open) return 0;
+  // A damaged stream can decode to more than its last page declares; the sound ends where its
+  // declared length does, as every buffer sized from it expects.
+  const uint64_t left = GetDataSize() > m_position ? GetDataSize() - m_position : 0;
+  bytes = static_cast<unsigned>(std::min<uint64_t>(bytes, left));
   char* out = static_cast<char*>(destination);
   unsigned delivered = 0;
   int holes = 0;
