@@ -26,6 +26,7 @@
 #include "tests/game/backlog/backlog_scene.h"
 #include "tests/game/support/game_screen_runner.h"
 #include "tests/game/support/player_files.h"
+#include "tests/game/support/result_caller.h"
 #include "tests/support/golden_pictures.h"
 #include "tests/support/script_packs.h"
 #include "text/decors/static_text.h"
@@ -36,22 +37,13 @@ using CLines = std::vector<std::string>;
 using platform::MessageBoxAnswer;
 using namespace backlog_test;
 
-// The caller: a game screen that keeps the results it is given back.
-class CCallerStage : public CGameStage {
- public:
-  using CGameStage::CGameStage;
-  void OnReturned(CStageBase& self, const std::string& result) override {
-    results.push_back(result);
-  }
-  CLines results;
-};
-
 class BackLogTest : public ::testing::Test {
  protected:
   BackLogTest() {
     WriteSystemPack();
     WriteLayoutPack(true);
-    caller = &runner.Start(velmora_test::ScriptStage<CCallerStage>("motion Main() { }"));
+    caller =
+        &runner.Start(velmora_test::ScriptStage<game_test::CResultCaller>("motion Main() { }"));
   }
 
   // Calls the history from the caller; the screen, still entering.
@@ -111,7 +103,7 @@ class BackLogTest : public ::testing::Test {
   }
 
   game_test::CGameScreenRunner runner;
-  CCallerStage* caller = nullptr;
+  game_test::CResultCaller* caller = nullptr;
 };
 
 }  // namespace

@@ -26,6 +26,7 @@
 #include "tests/fatal_reports.h"
 #include "tests/game/support/game_screen_runner.h"
 #include "tests/game/support/player_files.h"
+#include "tests/game/support/result_caller.h"
 #include "tests/support/script_packs.h"
 
 namespace {
@@ -107,14 +108,6 @@ std::unique_ptr<CStageBase> MakeStandInTitle(bool longOpening) {
   g_titles.push_back(longOpening ? "long" : "short");
   return std::make_unique<CStandInTitle>();
 }
-
-// A screen that calls a flow, as the gallery calls a replay, and keeps the results it got back.
-class CCallerStage : public CGameStage {
- public:
-  CCallerStage() : CGameStage(CFilePath(), CCommandValue("Main")) {}
-  void OnReturned(CStageBase&, const std::string& result) override { results.push_back(result); }
-  CLines results;
-};
 
 // "cond 2", "cmd A Sarrow", "jump +1", "op", "end", "file Scene": one line a statement.
 CLines Lowered(const CSceneStage& flow) {
@@ -452,7 +445,7 @@ TEST_F(SceneStageTest, MemoryModeReturnsToItsCaller) {
   for (const CCase& test : cases) {
     link.made.clear();
     auto runner = Runner(test.flow, scenes);
-    CCallerStage& caller = runner->Start(std::make_unique<CCallerStage>());
+    game_test::CResultCaller& caller = runner->Start(std::make_unique<game_test::CResultCaller>());
     auto flow = Flow();
     flow->SetMemoryMode(true);
     caller.CallStage(std::move(flow));
@@ -475,7 +468,7 @@ TEST_F(SceneStageTest, MemoryModeReturnsToItsCaller) {
 // script from "Main" (a replay, as the flow is one), then the caller gets "EndMemory".
 TEST_F(SceneStageTest, FileStatementPlaysItsScript) {
   auto runner = Runner("", {{"s01.txt", Scene("S01")}});
-  CCallerStage& caller = runner->Start(std::make_unique<CCallerStage>());
+  game_test::CResultCaller& caller = runner->Start(std::make_unique<game_test::CResultCaller>());
   auto flow = std::make_unique<CSceneStage>();
   flow->AddStatement(
       std::make_unique<CSceneFileStatement>("Scene", CFilePath("Scenario\\s01.txt")));

@@ -13,8 +13,8 @@
 #include "game/hide/hide_stage.h"
 #include "platform/window_messages.h"
 #include "raster/surface.h"
-#include "tests/game/play/result_caller.h"
 #include "tests/game/support/game_screen_runner.h"
+#include "tests/game/support/result_caller.h"
 
 namespace {
 

@@ -29,6 +29,7 @@
 #include "tests/game/saveload/save_load_layout.h"
 #include "tests/game/support/game_screen_runner.h"
 #include "tests/game/support/player_files.h"
+#include "tests/game/support/result_caller.h"
 #include "tests/support/file_size_limit.h"
 #include "tests/support/golden_pictures.h"
 #include "tests/support/permission_bound_run.h"
@@ -75,17 +76,6 @@ std::unique_ptr<CStageBase> MakeFakeSceneFlow(const CFilePath& sceneList) {
   return velmora_test::ScriptStage<CGameStage>("motion Main() { Note(v = \"scene flow\"); }");
 }
 
-// A game screen that calls the save and load screen, as the play screen does, and keeps the
-// result it got back.
-class CCallerStage : public CGameStage {
- public:
-  using CGameStage::CGameStage;
-  void OnReturned(CStageBase& self, const std::string& result) override {
-    results.push_back(result);
-  }
-  CLines results;
-};
-
 class SaveLoadStageTest : public testing::Test {
  protected:
   SaveLoadStageTest() {
@@ -124,7 +114,8 @@ class SaveLoadStageTest : public testing::Test {
   }
   // The screen called by a game screen, as the play screen calls it.
   Stage& OpenOverCaller(bool save) {
-    m_caller = &runner.Start(velmora_test::ScriptStage<CCallerStage>("motion Main() { }"));
+    m_caller =
+        &runner.Start(velmora_test::ScriptStage<game_test::CResultCaller>("motion Main() { }"));
     auto opened = std::make_unique<Stage>(nullptr, save);
     Stage& stage = *opened;
     m_caller->CallStage(std::move(opened));
@@ -184,7 +175,7 @@ class SaveLoadStageTest : public testing::Test {
   }
 
   game_test::CGameScreenRunner runner{kDeclarations, {{"Save.def", kSaveDefinition}}};
-  CCallerStage* m_caller = nullptr;
+  game_test::CResultCaller* m_caller = nullptr;
 
  private:
   CSceneFlowMaker m_keptSceneFlow = nullptr;
