@@ -4,6 +4,7 @@
 #include <memory>
 
 #include "actions/move_action.h"
+#include "app/main_window.h"
 #include "decor/core/decor.h"
 #include "decor/core/decor_kind.h"
 #include "decor/core/focus_navigator.h"
@@ -82,9 +83,6 @@ constexpr const char* kMiddlePieces[] = {"Head/Normal/Middle", "Head/Focus/Middl
 constexpr const char* kBottomPieces[] = {"Head/Normal/Bottom", "Head/Focus/Bottom",
                                          "Head/Down/Bottom"};
 
-constexpr int kScreenWidth = 800;
-constexpr int kScreenHeight = 600;
-
 bool IsPresent(const CIntRect& rect) { return rect.left < rect.right && rect.top < rect.bottom; }
 
 int HeightOf(CDecor* decor) {
@@ -143,7 +141,7 @@ void CBackLogStage::Start(CStageManager& manager) {
   if (node != nullptr && node->GetKind() == kDecorStaticText) {
     CTransform2D logTransform;
     root.GetPathTransform(kLogName, logTransform);
-    const CIntRect screen(0, 0, kScreenWidth, kScreenHeight);
+    const CIntRect screen(0, 0, kPictureWidth, kPictureHeight);
     static_cast<CStaticText*>(node)->Prefetch(logTransform, &screen);
   }
 }

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "actions/move_action.h"
+#include "app/main_window.h"
 #include "decor/core/decor.h"
 #include "decor/core/stage_services.h"
 #include "decor/core/wheel_notches.h"
@@ -26,8 +27,6 @@ constexpr const char* kBaseName = "Base";
 constexpr const char* kImageName = "Image";
 constexpr const char* kNewImageName = "NewImage";
 
-constexpr int kScreenWidth = 800;
-constexpr int kScreenHeight = 600;
 constexpr int kFrameOrder = 1000;
 // The border covers the whole screen around the smallest picture.
 constexpr int kOutlineThickness = 800;
@@ -82,7 +81,7 @@ void CImageViewStage::Start(CStageManager& manager) {
     base->SetVisible(true, true);
   } else {
     AddDecor(kBaseName,
-             new CColor(0, 0, 0, kScreenWidth, kScreenHeight, kOpaqueBlack, kBlendNormal));
+             new CColor(0, 0, 0, kPictureWidth, kPictureHeight, kOpaqueBlack, kBlendNormal));
   }
   m_currentIndex = 0;
   m_phase = kPhaseShowing;
@@ -129,10 +128,10 @@ CDecor& CImageViewStage::AddPictureFrame(const CFilePath& path) {
   int width = 0;
   int height = 0;
   frame->GetSurfaceSize(width, height);
-  m_scrollX = width > kScreenWidth;
-  m_scrollY = height > kScreenHeight;
-  m_minimumX = kScreenWidth - width;
-  m_minimumY = kScreenHeight - height;
+  m_scrollX = width > kPictureWidth;
+  m_scrollY = height > kPictureHeight;
+  m_minimumX = kPictureWidth - width;
+  m_minimumY = kPictureHeight - height;
   return *frame;
 }
 

@@ -4,6 +4,7 @@
 #include <cerrno>
 
 #include "actions/enter_action.h"
+#include "app/main_window.h"
 #include "decor/core/decor.h"
 #include "decor/core/script_object.h"
 #include "decor/core/stage_manager.h"
@@ -53,8 +54,6 @@ constexpr const char* kCautionName = "Caution";
 constexpr const char* kCautionNo = "Caution/Back/No";
 
 constexpr int kOldVisionOrder = 1000;
-constexpr int kScreenWidth = 800;
-constexpr int kScreenHeight = 600;
 constexpr std::uint32_t kOpaqueWhite = 0xFFFFFFFFu;
 constexpr int kBlendNormal = 1;
 constexpr std::uint8_t kSamplingNearest = 0;
@@ -138,7 +137,7 @@ void CSaveLoadStage::Start(CStageManager& manager) {
     picture->SetPicture(m_oldVision.release());
     picture->SetVisible(true, false);
   } else {
-    AddDecor(kOldVisionName, new CColor(0, 0, kOldVisionOrder, kScreenWidth, kScreenHeight,
+    AddDecor(kOldVisionName, new CColor(0, 0, kOldVisionOrder, kPictureWidth, kPictureHeight,
                                         kOpaqueWhite, kBlendNormal));
   }
 
