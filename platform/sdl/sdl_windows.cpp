@@ -46,6 +46,7 @@ bool IsPlayerInput(InputEventKind kind) {
 CSdlWindow::~CSdlWindow() {
   // A display that went away is not spoken to again; the process ends soon.
   if (DisplayLost()) return;
+  composition.Release();
   if (overlay != nullptr) SDL_DestroyTexture(overlay);
   if (texture != nullptr) SDL_DestroyTexture(texture);
   if (renderer != nullptr) SDL_DestroyRenderer(renderer);
@@ -305,6 +306,25 @@ bool CSdlWindows::IsFullScreen(WindowHandle window) {
   return own != nullptr && own->fullScreen;
 }
 
+bool CSdlWindows::GetClientPlacement(WindowHandle window, ClientPlacement& out) {
+  CSdlWindow* own = Find(window);
+  if (own == nullptr) return false;
+  out = ClientPlacement();
+  SDL_GetWindowSize(own->window, &out.windowWidth, &out.windowHeight);
+  out.menuStrip = StripOf(*own);
+  out.fullScreen = own->fullScreen;
+  if (own->fullScreen) {
+    out.logicalWidth = own->logicalWidth;
+    out.logicalHeight = own->logicalHeight;
+  }
+  return true;
+}
+
+CSdlComposition* CSdlWindows::CompositionOf(WindowHandle window) {
+  CSdlWindow* own = Find(window);
+  return own != nullptr ? &own->composition : nullptr;
+}
+
 bool CSdlWindows::EnsureTexture(CSdlWindow& own) {
   int width = 0, height = 0;
   GetClientSize(&own, width, height);
@@ -365,6 +385,7 @@ void CSdlWindows::Flush(WindowHandle window) {
   }
   SDL_Rect target{0, strip, own->textureWidth, own->textureHeight};
   SDL_RenderCopy(own->renderer, own->texture, nullptr, &target);
+  own->composition.Draw(own->renderer, strip);
   if (m_overlay) m_overlay(window);
   SDL_RenderPresent(own->renderer);
 }
