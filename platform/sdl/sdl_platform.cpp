@@ -163,6 +163,9 @@ bool InstallSdl(std::string& error) {
   // The click that activates the window reaches it: the window decides to drop it.
   SDL_SetHint(SDL_HINT_MOUSE_FOCUS_CLICKTHROUGH, "1");
   SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "linear");
+  // A composition longer than SDL's event holds (32 bytes, ten kana) comes whole, so that the
+  // composition window shows all of it.
+  SDL_SetHint(SDL_HINT_IME_SUPPORT_EXTENDED_TEXT, "1");
   if (!ChooseDesktopDrivers() || SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
     error = NoDesktopReason();
     SDL_Quit();

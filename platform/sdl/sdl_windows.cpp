@@ -529,9 +529,8 @@ void CSdlWindows::AppendEvent(const SDL_Event& event, std::vector<InputEvent>& b
     }
     case SDL_TEXTINPUT:
     case SDL_TEXTEDITING:
-      if (pointerWindow(event.type == SDL_TEXTINPUT ? event.text.windowID : event.edit.windowID) ==
-          nullptr)
-        return;
+    case SDL_TEXTEDITING_EXT:
+      if (pointerWindow(TextEventWindow(event)) == nullptr) return;
       TextEventFromSdl(event, out);
       break;
     default: return;
@@ -590,6 +589,7 @@ void CSdlWindows::PollEvents() {
     const size_t previous = batch.size();
     if (!m_ignoreInput) TrackPointer(event);
     AppendEvent(event, batch, target);
+    ReleaseEventText(event);
     // One batch per window: an event of another window closes the batch of the previous one.
     if (before != nullptr && target != before) {
       std::vector<InputEvent> next(batch.begin() + static_cast<ptrdiff_t>(previous), batch.end());

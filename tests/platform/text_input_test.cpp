@@ -138,6 +138,24 @@ TEST_F(TextInputTest, CompositionStartsOnce) {
                                 {platform::WM_IME_STARTCOMPOSITION, 0, ""}}));
 }
 
+// A composition longer than SDL_TEXTEDITING holds comes whole as SDL_TEXTEDITING_EXT, whose
+// text is freed once handled; the input method shows all of it.
+TEST_F(TextInputTest, LongCompositionComesWhole) {
+  const std::string text = "にほんごのぶんしょうをにゅうりょくします";
+  SDL_Event event{};
+  event.type = SDL_TEXTEDITING_EXT;
+  event.editExt.text = SDL_strdup(text.c_str());
+  InputEvent out;
+  ASSERT_TRUE(platform::sdl::TextEventFromSdl(event, out));
+  platform::sdl::ReleaseEventText(event);
+  EXPECT_EQ(event.editExt.text, nullptr);
+  EXPECT_EQ(out.kind, InputEventKind::TextEditing);
+  EXPECT_EQ(Translate({out}), (std::vector<CSeen>{{platform::WM_IME_STARTCOMPOSITION, 0, ""}}));
+  platform::headless::CInputMethodRecorder::CompositionRecord record;
+  ASSERT_TRUE(m_headless->inputMethods.GetComposition(m_window, record));
+  EXPECT_EQ(record.shown, text);
+}
+
 // Only the latest results are kept: the oldest of one too many is gone.
 TEST_F(TextInputTest, ResultsAreKeptForTheQueuedMessages) {
   std::vector<InputEvent> events(platform::kKeptCompositionResults + 1,

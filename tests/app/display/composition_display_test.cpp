@@ -50,12 +50,20 @@ void Cut(const CSurface& picture, const CIntRect& area, CSurface& part) {
   }
 }
 
-// A composition as SDL reports it while the player composes in the window.
-void PushComposition(platform::WindowHandle window, const char* utf8) {
+// A composition as SDL reports it while the player composes in the window: one longer than
+// SDL_TEXTEDITING holds comes as SDL_TEXTEDITING_EXT, its text allocated.
+void PushComposition(platform::WindowHandle window, const std::string& utf8) {
   SDL_Event event{};
-  event.type = SDL_TEXTEDITING;
-  event.edit.windowID = SDL_GetWindowID(SDL_RenderGetWindow(platform::sdl::RendererOf(window)));
-  std::snprintf(event.edit.text, sizeof event.edit.text, "%s", utf8);
+  const Uint32 id = SDL_GetWindowID(SDL_RenderGetWindow(platform::sdl::RendererOf(window)));
+  if (utf8.size() < sizeof event.edit.text) {
+    event.type = SDL_TEXTEDITING;
+    event.edit.windowID = id;
+    std::snprintf(event.edit.text, sizeof event.edit.text, "%s", utf8.c_str());
+  } else {
+    event.type = SDL_TEXTEDITING_EXT;
+    event.editExt.windowID = id;
+    event.editExt.text = SDL_strdup(utf8.c_str());
+  }
   SDL_PushEvent(&event);
 }
 
@@ -129,7 +137,7 @@ class CCompositionApp : public CWindowApp {
     platform::InputMethods().SetCompositionFont(
         handle, {ShiftJisFromUtf8("ＭＳ ゴシック"), height, platform::SHIFTJIS_CHARSET});
     platform::InputMethods().SetCompositionWindow(handle, clientX, clientY);
-    PushComposition(handle, "にほんご");
+    PushComposition(handle, "にほんごをにゅうりょくちゅう");
     RunFrames(application);
 
     if (!platform::sdl::LastTextInputRect(told)) {
@@ -198,7 +206,8 @@ void RunOnTheDisplay(bool fullScreen, const std::function<void(CCompositionApp&)
 
 // In a window stretched to 1.5 times the picture, the caret's point (262, 280) is the client
 // point (393, 420), 22 pixels lower in the window for the menu strip, and the font's 24 pixels
-// are 36: the composition stands there in the gothic face, black on white and underlined.
+// are 36: the composition (14 characters, longer than SDL_TEXTEDITING holds) stands there whole
+// in the gothic face, black on white and underlined.
 TEST(CompositionDisplayTest, ScaledWindowShowsTheCompositionAtTheCaret) {
   RunOnTheDisplay(false, [](CCompositionApp& app) {
     ASSERT_EQ(app.problem, "");
