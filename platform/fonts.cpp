@@ -6,8 +6,11 @@
 #include FT_TRUETYPE_TABLES_H
 
 #include <algorithm>
+#include <array>
+#include <bit>
 #include <cmath>
 #include <cstdlib>
+#include <cstring>
 
 #include "platform/font_faces.h"
 
@@ -51,8 +54,10 @@ struct CTextFrame {
   bool turned;
 };
 
-void FillFrameRect(const PixelTarget& target, const CTextFrame& frame, int u0, int u1, int v0,
-                   int v1, std::uint32_t pixel) {
+// Pixels of 32 bits (PixelTarget) or of one byte (ByteTarget) alike.
+template <class Target, class Pixel>
+void FillFrameRect(const Target& target, const CTextFrame& frame, int u0, int u1, int v0, int v1,
+                   Pixel pixel) {
   int left = frame.turned ? frame.x - v1 : frame.x + u0;
   int right = frame.turned ? frame.x - v0 : frame.x + u1;
   int top = frame.turned ? frame.y + u0 : frame.y + v0;
@@ -62,32 +67,83 @@ void FillFrameRect(const PixelTarget& target, const CTextFrame& frame, int u0, i
   right = std::min(right, target.width);
   bottom = std::min(bottom, target.height);
   for (int y = top; y < bottom; ++y) {
-    std::uint32_t* row = target.pixels + static_cast<long>(y) * target.stride;
+    Pixel* row = target.pixels + static_cast<long>(y) * target.stride;
     std::fill(row + left, row + std::max(left, right), pixel);
   }
 }
 
+// The eight pixels of a whole byte of a one-bit row where the byte's bits are set: 32-bit pixels
+// through a mask per pixel, byte pixels as one 64-bit word (the byte's first bit the lowest
+// address).
+struct CByteLanes {
+  std::array<std::array<std::uint32_t, 8>, 256> masks;
+  std::array<std::uint64_t, 256> byteMasks;
+  CByteLanes() {
+    for (unsigned byte = 0; byte < 256; ++byte) {
+      byteMasks[byte] = 0;
+      for (unsigned k = 0; k < 8; ++k) {
+        const bool set = (byte & (0x80u >> k)) != 0;
+        masks[byte][k] = set ? ~0u : 0u;
+        if (set) byteMasks[byte] |= std::uint64_t{0xFF} << (8 * k);
+      }
+    }
+  }
+};
+
+const CByteLanes& ByteLanes() {
+  static const CByteLanes lanes;
+  return lanes;
+}
+
+void PlotWholeByte(const CByteLanes& table, std::uint32_t* out, unsigned byte,
+                   std::uint32_t pixel) {
+  const std::array<std::uint32_t, 8>& lanes = table.masks[byte];
+  for (int k = 0; k < 8; ++k) out[k] = (out[k] & ~lanes[k]) | (pixel & lanes[k]);
+}
+
+void PlotWholeByte(const CByteLanes& table, std::uint8_t* out, unsigned byte, std::uint8_t pixel) {
+  static_assert(std::endian::native == std::endian::little);
+  const std::uint64_t mask = table.byteMasks[byte];
+  std::uint64_t word;
+  std::memcpy(&word, out, sizeof word);
+  word = (word & ~mask) | (pixel * std::uint64_t{0x0101010101010101} & mask);
+  std::memcpy(out, &word, sizeof word);
+}
+
 // Plots a one-bit bitmap whose top-left pixel lies at (u0, v0) of the frame.
-void PlotBitmap(const PixelTarget& target, const CTextFrame& frame, const FT_Bitmap& bitmap, int u0,
-                int v0, std::uint32_t pixel) {
+template <class Target, class Pixel>
+void PlotBitmap(const Target& target, const CTextFrame& frame, const FT_Bitmap& bitmap, int u0,
+                int v0, Pixel pixel) {
   if (!frame.turned) {
     // Upright: the rows and columns inside the target are found once, and the bitmap is read a
-    // byte at a time: an empty byte is passed over and a full one fills its eight pixels (the
-    // inside of a stroke at four times the size); only the others are read bit by bit.
+    // byte at a time: an empty byte is passed over, a full one fills its eight pixels (the
+    // inside of a stroke at four times the size) and another whole one sets its pixels without
+    // a branch; only the bytes cut by the target's edges are read bit by bit.
     const long left = static_cast<long>(frame.x) + u0;
     const long top = static_cast<long>(frame.y) + v0;
     const long firstRow = std::max(0L, -top);
     const long endRow = std::min<long>(bitmap.rows, target.height - top);
     const long firstColumn = std::max(0L, -left);
     const long endColumn = std::min<long>(bitmap.width, target.width - left);
+    const CByteLanes& table = ByteLanes();
     for (long row = firstRow; row < endRow; ++row) {
       const unsigned char* bits = bitmap.buffer + row * bitmap.pitch;
-      std::uint32_t* out = target.pixels + (top + row) * target.stride + left;
+      Pixel* out = target.pixels + (top + row) * target.stride + left;
       for (long column = firstColumn; column < endColumn;) {
         const unsigned byte = bits[column >> 3];
         const long byteEnd = std::min((column | 7) + 1, endColumn);
+        if constexpr (sizeof(Pixel) == 1) {
+          // A mask's whole bytes take no branch at all: an empty byte's word keeps its pixels.
+          if (byteEnd - column == 8) {
+            PlotWholeByte(table, out + column, byte, pixel);
+            column = byteEnd;
+            continue;
+          }
+        }
         if (byte == 0xFF) {
           std::fill(out + column, out + byteEnd, pixel);
+        } else if (byte != 0 && byteEnd - column == 8) {
+          PlotWholeByte(table, out + column, byte, pixel);
         } else if (byte != 0) {
           for (long c = column; c < byteEnd; ++c) {
             if (byte & (0x80u >> (c & 7))) out[c] = pixel;
@@ -222,8 +278,9 @@ bool CFont::LoadAndRender(unsigned glyph) {
          slot->bitmap.pixel_mode == FT_PIXEL_MODE_MONO;
 }
 
-void CFont::DrawText(const PixelTarget& target, int x, int y, const std::string& text,
-                     std::uint32_t pixel, const std::uint32_t* background) {
+template <class Target, class Pixel>
+void CFont::DrawTextInto(const Target& target, int x, int y, const std::string& text, Pixel pixel,
+                         const Pixel* background) {
   const int height = m_metrics.height;
   const int ascent = m_metrics.ascent;
   int pen = 0;
@@ -253,6 +310,16 @@ void CFont::DrawText(const PixelTarget& target, int x, int y, const std::string&
       FillFrameRect(target, cell, 0, advance, m_strikeTop, m_strikeTop + m_strikeThickness, pixel);
     pen += advance;
   });
+}
+
+void CFont::DrawText(const PixelTarget& target, int x, int y, const std::string& text,
+                     std::uint32_t pixel, const std::uint32_t* background) {
+  DrawTextInto(target, x, y, text, pixel, background);
+}
+
+void CFont::DrawText(const ByteTarget& target, int x, int y, const std::string& text,
+                     std::uint8_t value) {
+  DrawTextInto<ByteTarget, std::uint8_t>(target, x, y, text, value, nullptr);
 }
 
 }  // namespace platform

@@ -6,7 +6,8 @@
 // glyph pictures made) beside Pango laying it out in IPAMincho and rendering it; and the frames
 // of 600 characters typing in with "Fade" (mean, 99th percentile and slowest over 10 s of 16 ms
 // frames) in either decor beside pixman compositing the same cells from the same pictures at the
-// same opacities.
+// same opacities. The rows are processor time (run it pinned to one core); the frames are
+// measured on the steady clock.
 
 #include <benchmark/benchmark.h>
 #include <pango/pangoft2.h>
@@ -391,7 +392,7 @@ const std::vector<CComparisonRow> kDynamicRows = {
 int main(int argc, char** argv) {
   benchmark::Initialize(&argc, argv);
   platform::headless::InstallHeadless();
-  CTimeKeepingReporter reporter;
+  CTimeKeepingReporter reporter(CTimeKeepingReporter::EClock::Processor);
   benchmark::RunSpecifiedBenchmarks(&reporter);
   std::printf("\nIPAGothic at %d pixels; target: ratio below 1 (faster than Pango)\n", kSize);
   PrintComparisonTable(reporter, kRows, "Pango", 1e6, "milliseconds");

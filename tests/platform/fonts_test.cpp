@@ -87,6 +87,37 @@ TEST(FontLayerTest, MetricsAndAdvances) {
   EXPECT_LT(narrow, wide);
 }
 
+// A glyph's ink does not depend on where it is drawn: at every column offset (every position of
+// its bitmap's bytes against the pixels, and cut by the left and right edges) and row offset,
+// each pixel holds what the drawing at (0, 0) holds at the same place of the glyph, over a
+// background it leaves alone; and a mask of bytes gets the same ink as the 32-bit pixels.
+TEST(FontLayerTest, InkIsTheSameWhereverTheGlyphLies) {
+  auto font = Make("ＭＳ 明朝", 96);
+  const CInk reference = Draw(*font, 96, 96, 0, 0, "永");
+  ASSERT_GT(reference.Count(), 500);
+  for (int dy : {-3, 0, 5}) {
+    for (int dx = -9; dx <= 9; ++dx) {
+      CInk ink(90, 96);
+      for (uint32_t& pixel : ink.pixels) pixel = 7;
+      font->DrawText(ink.Target(), dx, dy, platform::ShiftJisFromUtf8("永"), 1);
+      std::vector<uint8_t> mask(ink.pixels.size(), 7);
+      font->DrawText(platform::ByteTarget{mask.data(), ink.width, ink.height, ink.width}, dx, dy,
+                     platform::ShiftJisFromUtf8("永"), 1);
+      for (int y = 0; y < ink.height; ++y) {
+        for (int x = 0; x < ink.width; ++x) {
+          const int u = x - dx;
+          const int v = y - dy;
+          const bool inside = u >= 0 && v >= 0 && u < reference.width && v < reference.height;
+          const uint32_t expected = inside && reference.At(u, v) != 0 ? 1 : 7;
+          ASSERT_EQ(ink.At(x, y), expected) << dx << "," << dy << " at " << x << "," << y;
+          ASSERT_EQ(mask[static_cast<size_t>(y) * ink.width + x], expected)
+              << "mask " << dx << "," << dy << " at " << x << "," << y;
+        }
+      }
+    }
+  }
+}
+
 // Bold keeps the advance and adds ink; italic leans the top to the right; underline and
 // strike-out draw whole rows across the advance.
 TEST(FontLayerTest, Emphasis) {

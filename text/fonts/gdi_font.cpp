@@ -141,6 +141,21 @@ void CGdiFont::Draw(const platform::PixelTarget& target, int x, int y) {
   if (m_color != kNoColorRef) DrawLines(*font, target, x, y, m_color, opaque && !shadow);
 }
 
+void CGdiFont::DrawMask(const platform::ByteTarget& target, int x, int y, const int (*offsets)[2],
+                        int count, uint8_t value) {
+  if (m_text.empty()) return;
+  const auto font = MakeFont(GetAverageCharWidth());
+  if (font == nullptr) return;
+  const std::vector<std::string> lines = SplitLines(m_text);
+  for (int k = 0; k < count; ++k) {
+    int lineY = y + offsets[k][1];
+    for (const std::string& line : lines) {
+      font->DrawText(target, x + offsets[k][0], lineY, line, value);
+      lineY += m_lineHeight;
+    }
+  }
+}
+
 void ConfigureGdiFont(CGdiFont& font, const CTextStyle& style, const std::string& character,
                       int scale, bool& bold, int& originX, int& originY, bool horizontal) {
   const CFontEntry* entry = GetFontEntry(style.face);
