@@ -11,6 +11,7 @@
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
+#include <vector>
 
 #include "platform/font_faces.h"
 
@@ -168,6 +169,53 @@ void PlotBitmap(const Target& target, const CTextFrame& frame, const FT_Bitmap& 
   }
 }
 
+// The union of copies of a one-bit bitmap moved right and down by offsets of 0 or more: one
+// bitmap whose rows, at most 64 pixels wide, hold every copy's bits. Plotting it once sets the
+// pixels the copies would set one after another.
+class CUnitedCopies {
+ public:
+  FT_Bitmap bitmap{};
+
+  // False (and nothing made) when an offset is negative or the union is wider than a word.
+  bool Unite(const FT_Bitmap& glyph, const int (*offsets)[2], int count) {
+    int right = 0;
+    int down = 0;
+    for (int k = 0; k < count; ++k) {
+      if (offsets[k][0] < 0 || offsets[k][1] < 0) return false;
+      right = std::max(right, offsets[k][0]);
+      down = std::max(down, offsets[k][1]);
+    }
+    const unsigned width = glyph.width + static_cast<unsigned>(right);
+    const unsigned rows = glyph.rows + static_cast<unsigned>(down);
+    if (width > 64 || glyph.pitch < 0) return false;
+    m_words.assign(rows, 0);
+    const unsigned bytes = (glyph.width + 7) / 8;
+    for (unsigned row = 0; row < glyph.rows; ++row) {
+      // The row's bits as a word, its first pixel the highest bit.
+      const unsigned char* bits = glyph.buffer + static_cast<long>(row) * glyph.pitch;
+      std::uint64_t word = 0;
+      for (unsigned b = 0; b < bytes; ++b) word |= std::uint64_t{bits[b]} << (56 - 8 * b);
+      for (int k = 0; k < count; ++k) m_words[row + offsets[k][1]] |= word >> offsets[k][0];
+    }
+    m_bytes.resize(static_cast<size_t>(rows) * 8);
+    for (unsigned row = 0; row < rows; ++row) {
+      for (unsigned b = 0; b < 8; ++b)
+        m_bytes[static_cast<size_t>(row) * 8 + b] =
+            static_cast<unsigned char>(m_words[row] >> (56 - 8 * b));
+    }
+    bitmap = glyph;
+    bitmap.width = width;
+    bitmap.rows = rows;
+    bitmap.pitch = 8;
+    bitmap.buffer = m_bytes.data();
+    return true;
+  }
+
+ private:
+  std::vector<std::uint64_t> m_words;
+  std::vector<unsigned char> m_bytes;
+};
+
 }  // namespace
 
 std::unique_ptr<CFont> CFont::Create(const FontRequest& request) {
@@ -280,9 +328,10 @@ bool CFont::LoadAndRender(unsigned glyph) {
 
 template <class Target, class Pixel>
 void CFont::DrawTextInto(const Target& target, int x, int y, const std::string& text, Pixel pixel,
-                         const Pixel* background) {
+                         const Pixel* background, const int (*offsets)[2], int count) {
   const int height = m_metrics.height;
   const int ascent = m_metrics.ascent;
+  CUnitedCopies united;
   int pen = 0;
   ForEachCharacter(text, [&](unsigned code, bool doubleByte) {
     const unsigned glyph = GetGlyphIndex(UnicodeFromSjisCode(code), doubleByte);
@@ -291,35 +340,49 @@ void CFont::DrawTextInto(const Target& target, int x, int y, const std::string& 
     // The cell in the text's frame; a vertical double-byte character stands upright in it.
     const CTextFrame cell =
         m_vertical ? CTextFrame{x, y + pen, true} : CTextFrame{x + pen, y, false};
-    if (background != nullptr) FillFrameRect(target, cell, 0, advance, 0, height, *background);
+    const auto copy = [&](const CTextFrame& frame, int k) {
+      return CTextFrame{frame.x + offsets[k][0], frame.y + offsets[k][1], frame.turned};
+    };
+    if (background != nullptr) {
+      for (int k = 0; k < count; ++k)
+        FillFrameRect(target, copy(cell, k), 0, advance, 0, height, *background);
+    }
     if (rendered) {
       const FT_GlyphSlot slot = m_face.Get()->glyph;
       const int v0 = ascent - slot->bitmap_top;
-      if (m_vertical && doubleByte) {
-        PlotBitmap(target, CTextFrame{x - height, y + pen, false}, slot->bitmap, slot->bitmap_left,
-                   v0, pixel);
+      const bool upright = m_vertical && doubleByte;
+      const CTextFrame frame = upright ? CTextFrame{x - height, y + pen, false} : cell;
+      // Copies of an upright glyph are united into one bitmap and plotted once.
+      if (count > 1 && !frame.turned && united.Unite(slot->bitmap, offsets, count)) {
+        PlotBitmap(target, frame, united.bitmap, slot->bitmap_left, v0, pixel);
       } else {
-        PlotBitmap(target, cell, slot->bitmap, slot->bitmap_left, v0, pixel);
+        for (int k = 0; k < count; ++k)
+          PlotBitmap(target, copy(frame, k), slot->bitmap, slot->bitmap_left, v0, pixel);
       }
     }
-    if (m_request.underline) {
-      FillFrameRect(target, cell, 0, advance, m_underlineTop, m_underlineTop + m_underlineThickness,
-                    pixel);
+    for (int k = 0; k < count; ++k) {
+      if (m_request.underline) {
+        FillFrameRect(target, copy(cell, k), 0, advance, m_underlineTop,
+                      m_underlineTop + m_underlineThickness, pixel);
+      }
+      if (m_request.strikeOut) {
+        FillFrameRect(target, copy(cell, k), 0, advance, m_strikeTop,
+                      m_strikeTop + m_strikeThickness, pixel);
+      }
     }
-    if (m_request.strikeOut)
-      FillFrameRect(target, cell, 0, advance, m_strikeTop, m_strikeTop + m_strikeThickness, pixel);
     pen += advance;
   });
 }
 
 void CFont::DrawText(const PixelTarget& target, int x, int y, const std::string& text,
                      std::uint32_t pixel, const std::uint32_t* background) {
-  DrawTextInto(target, x, y, text, pixel, background);
+  constexpr int kNoOffset[1][2] = {{0, 0}};
+  DrawTextInto(target, x, y, text, pixel, background, kNoOffset, 1);
 }
 
 void CFont::DrawText(const ByteTarget& target, int x, int y, const std::string& text,
-                     std::uint8_t value) {
-  DrawTextInto<ByteTarget, std::uint8_t>(target, x, y, text, value, nullptr);
+                     std::uint8_t value, const int (*offsets)[2], int count) {
+  DrawTextInto<ByteTarget, std::uint8_t>(target, x, y, text, value, nullptr, offsets, count);
 }
 
 }  // namespace platform

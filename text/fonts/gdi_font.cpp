@@ -146,13 +146,9 @@ void CGdiFont::DrawMask(const platform::ByteTarget& target, int x, int y, const 
   if (m_text.empty()) return;
   const auto font = MakeFont(GetAverageCharWidth());
   if (font == nullptr) return;
-  const std::vector<std::string> lines = SplitLines(m_text);
-  for (int k = 0; k < count; ++k) {
-    int lineY = y + offsets[k][1];
-    for (const std::string& line : lines) {
-      font->DrawText(target, x + offsets[k][0], lineY, line, value);
-      lineY += m_lineHeight;
-    }
+  for (const std::string& line : SplitLines(m_text)) {
+    font->DrawText(target, x, y, line, value, offsets, count);
+    y += m_lineHeight;
   }
 }
 
