@@ -143,11 +143,37 @@ struct CReciprocals {
 };
 constexpr CReciprocals kReciprocals;
 
-// Whether the eight mask samples from p are all clear.
-bool NoCoverage(const uint8_t* p) {
-  uint64_t word;
-  std::memcpy(&word, p, sizeof word);
-  return word == 0;
+// Whether the eight mask samples from each of p and q are all clear.
+bool NoCoverage(const uint8_t* p, const uint8_t* q) {
+  uint64_t upper;
+  uint64_t lower;
+  std::memcpy(&upper, p, sizeof upper);
+  std::memcpy(&lower, q, sizeof lower);
+  return (upper | lower) == 0;
+}
+
+// One pixel with the colour painted behind it at the coverage (0..255). Nothing to add (no
+// coverage, or the pixel already opaque) keeps the pixel; over a clear pixel the colour itself
+// shows. Only the rest needs the weighted mix.
+inline void PaintBehind(uint32_t& out, uint32_t coverage, const uint32_t (&paint)[3],
+                        uint32_t color) {
+  const uint32_t pixel = out;
+  const uint32_t d = pixel >> 24;
+  if (coverage == 0 || d == 255) return;
+  if (d == 0) {
+    out = (coverage << 24) | (color & 0x00FFFFFFu);
+    return;
+  }
+  const uint32_t e = coverage * (255 - d) / 255;
+  const uint32_t f = d + e;
+  const uint64_t reciprocal = kReciprocals.of[f];
+  uint32_t result = f << 24;
+  for (int channel = 0; channel < 3; ++channel) {
+    const uint32_t below = (pixel >> (8 * channel)) & 0xFF;
+    const uint64_t mixed = paint[channel] * e + below * d;
+    result |= static_cast<uint32_t>((mixed * reciprocal) >> 32) << (8 * channel);
+  }
+  out = result;
 }
 
 // The colour painted behind each cell pixel by the coverage of its 2 x 2 work block.
@@ -160,36 +186,26 @@ void CompositeBehind(CSurface& target, const CIntRect& cell, const CCoverage<Sam
     const Sample* upper = work.Row(2 * j);
     const Sample* lower = work.Row(2 * j + 1);
     uint32_t* out = target.GetRow(cell.top + j) + cell.left;
-    for (int i = 0; i < span.width; ++i) {
-      if constexpr (sizeof(Sample) == 1) {
-        // Four pixels of a mask without coverage are passed over at once.
-        if (i + 4 <= span.width && NoCoverage(upper + 2 * i) && NoCoverage(lower + 2 * i)) {
-          i += 3;
+    int i = 0;
+    if constexpr (sizeof(Sample) == 1) {
+      // A mask's pixels four at a time: four without coverage, or four already opaque, are
+      // passed over at once.
+      for (; i + 4 <= span.width; i += 4) {
+        if (NoCoverage(upper + 2 * i, lower + 2 * i) ||
+            (out[i] & out[i + 1] & out[i + 2] & out[i + 3]) >> 24 == 255)
           continue;
+        for (int k = i; k < i + 4; ++k) {
+          PaintBehind(out[k],
+                      (upper[2 * k] + upper[2 * k + 1] + lower[2 * k] + lower[2 * k + 1]) >> 2,
+                      paint, color);
         }
       }
+    }
+    for (; i < span.width; ++i) {
       const uint32_t coverage = ((upper[2 * i] & 0xFF) + (upper[2 * i + 1] & 0xFF) +
                                  (lower[2 * i] & 0xFF) + (lower[2 * i + 1] & 0xFF)) >>
                                 2;
-      const uint32_t pixel = out[i];
-      const uint32_t d = pixel >> 24;
-      // Nothing to add (no coverage, or the pixel already opaque) keeps the pixel; over a clear
-      // pixel the colour itself shows. Only the rest needs the weighted mix.
-      if (coverage == 0 || d == 255) continue;
-      if (d == 0) {
-        out[i] = (coverage << 24) | (color & 0x00FFFFFFu);
-        continue;
-      }
-      const uint32_t e = coverage * (255 - d) / 255;
-      const uint32_t f = d + e;
-      const uint64_t reciprocal = kReciprocals.of[f];
-      uint32_t result = f << 24;
-      for (int channel = 0; channel < 3; ++channel) {
-        const uint32_t below = (pixel >> (8 * channel)) & 0xFF;
-        const uint64_t mixed = paint[channel] * e + below * d;
-        result |= static_cast<uint32_t>((mixed * reciprocal) >> 32) << (8 * channel);
-      }
-      out[i] = result;
+      PaintBehind(out[i], coverage, paint, color);
     }
   }
 }
