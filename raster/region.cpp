@@ -386,6 +386,20 @@ void CombineRow(const CRegionSpan* sa, int na, const CRegionSpan* sb, int nb,
       builder.AppendToRow(from, to);
     }
   } else {
+    if (na == 1 && nb == 1) {
+      // One span each: apart (or touching) both stay; overlapping, what lies between their
+      // left edges and between their right edges.
+      if (sa->right <= sb->left || sb->right <= sa->left) {
+        const CRegionSpan& first = sa->left < sb->left ? *sa : *sb;
+        const CRegionSpan& second = sa->left < sb->left ? *sb : *sa;
+        builder.AppendToRow(first.left, first.right);
+        builder.AppendToRow(second.left, second.right);
+      } else {
+        builder.AppendToRow(std::min(sa->left, sb->left), std::max(sa->left, sb->left));
+        builder.AppendToRow(std::min(sa->right, sb->right), std::max(sa->right, sb->right));
+      }
+      return;
+    }
     constexpr int kNone = std::numeric_limits<int>::max();
     // Edge ends: twice the spans, the left edge of span k at 2k, its right edge at 2k + 1.
     const size_t endA = 2 * static_cast<size_t>(na);
