@@ -80,11 +80,19 @@ SIndexPlace IndexPlaceOf(const std::string& archive) {
   return {20 + nameLength, WordAt(archive, 16 + nameLength)};
 }
 
-// The demo's archives copied into `data`: System.dat and every archive under General/.
+// The demo's archives copied into `data`: System.dat, Scenario.dat, Image.dat and every archive
+// under General/ and Sound/.
 void CopyDemoArchives(const fs::path& data) {
   fs::create_directories(data);
-  fs::copy_file(kDemoData / "System.dat", data / "System.dat");
+  for (const char* archive : {"System.dat", "Scenario.dat", "Image.dat"})
+    fs::copy_file(kDemoData / archive, data / archive);
   for (const auto& entry : fs::recursive_directory_iterator(kDemoData / "General")) {
+    if (!entry.is_regular_file() || entry.path().extension() != ".dat") continue;
+    const fs::path to = data / fs::relative(entry.path(), kDemoData);
+    fs::create_directories(to.parent_path());
+    fs::copy_file(entry.path(), to);
+  }
+  for (const auto& entry : fs::recursive_directory_iterator(kDemoData / "Sound")) {
     if (!entry.is_regular_file() || entry.path().extension() != ".dat") continue;
     const fs::path to = data / fs::relative(entry.path(), kDemoData);
     fs::create_directories(to.parent_path());
@@ -223,7 +231,7 @@ TEST(DamagedDataTest, EndsWithItsBoxAndLeavesThePlayersFiles) {
     EDamage damage;
     int code;
     const char* caption;  // of the first box; null: no box
-    // The damage lies in the scene the title far-calls after "Start": the run clicks it.
+    // The damage lies in the story's first scene, which "Start" begins: the run clicks it.
     bool pressStart = false;
   };
   constexpr const char* kLoadError = "Velmora! - Load Error";
@@ -242,9 +250,9 @@ TEST(DamagedDataTest, EndsWithItsBoxAndLeavesThePlayersFiles) {
       {"System.dat", nullptr, EDamage::kArchiveCutAfterIndex, 4, kLoadError},
       {"System.dat", nullptr, EDamage::kIndexEntriesFlipped, 4, kLoadError},
       {"System.dat", "Data.def", EDamage::kMemberLeftOut, 4, kResetQuestion},
-      {"General/Title.dat", "Scene.txt", EDamage::kMemberLeftOut, 4, kLoadError, true},
-      {"General/Title.dat", "Scene.txt", EDamage::kMemberCutInsideBody, 4, kSyntaxError, true},
-      {"General/Title.dat", "Scene.txt", EDamage::kMemberBraceFlipped, 4, kSyntaxError, true},
+      {"Scenario.dat", "prologue.txt", EDamage::kMemberLeftOut, 4, kLoadError, true},
+      {"Scenario.dat", "prologue.txt", EDamage::kMemberCutInsideBody, 4, kSyntaxError, true},
+      {"Scenario.dat", "prologue.txt", EDamage::kMemberBraceFlipped, 4, kSyntaxError, true},
   };
 
   test_support::CTemporaryFolder folder;
