@@ -54,7 +54,11 @@ void WriteScriptPack(const std::string& folder, const CPackMembers& members, boo
   std::ofstream file(path, std::ios::binary | std::ios::trunc);
   file.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
   file.close();
-  SetBaseDirectory(base);
+  ForgetPackedFiles();
+}
+
+void ForgetPackedFiles() {
+  SetBaseDirectory(ScriptPackFolder());
   CPackArchive::ForgetIndexes();
   ForgetResolvedPaths();
   GetModuleCache().DropUnreferenced();

@@ -21,6 +21,10 @@ const std::string& ScriptPackFolder();
 // reads as streams, which take members as stored).
 void WriteScriptPack(const std::string& folder, const CPackMembers& members, bool compress = true);
 
+// Makes the temporary folder the base of relative paths and the readers and the module cache
+// forget what they had read: after an archive was put into the folder by other means.
+void ForgetPackedFiles();
+
 // The text with every LF made CR LF (the line ends the engine's readers take).
 std::string WithCrLf(const std::string& text);
 
