@@ -57,6 +57,14 @@ void WriteScriptPack(const std::string& folder, const CPackMembers& members, boo
   ForgetPackedFiles();
 }
 
+void UseBuiltPack(const std::string& buildFolder, const std::string& folder) {
+  const std::filesystem::path to = std::filesystem::path(ScriptPackFolder()) / (folder + ".dat");
+  std::filesystem::create_directories(to.parent_path());
+  std::filesystem::copy_file(std::filesystem::path(buildFolder) / (folder + ".dat"), to,
+                             std::filesystem::copy_options::overwrite_existing);
+  ForgetPackedFiles();
+}
+
 void ForgetPackedFiles() {
   SetBaseDirectory(ScriptPackFolder());
   CPackArchive::ForgetIndexes();

@@ -25,6 +25,10 @@ void WriteScriptPack(const std::string& folder, const CPackMembers& members, boo
 // forget what they had read: after an archive was put into the folder by other means.
 void ForgetPackedFiles();
 
+// Puts the archive a build packed for the folder ("<build>/General/Gallery.dat" for
+// "General/Gallery") among the packs, as WriteScriptPack would.
+void UseBuiltPack(const std::string& buildFolder, const std::string& folder);
+
 // The text with every LF made CR LF (the line ends the engine's readers take).
 std::string WithCrLf(const std::string& text);
 

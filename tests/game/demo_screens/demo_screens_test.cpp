@@ -51,7 +51,7 @@ constexpr unsigned kFrameMs = 20;
 // What the screens need of the story's "System": its play and share declarations, the save
 // definitions (in-game days by scene title), two speakers, the faces (the history's "G" a raster
 // face drawn from the gothic face with the characters of the log below, the message face "M"), and
-// the gallery's definition files as the build packs them.
+// the gallery's definition files and the replay's flow as the build packs them.
 constexpr const char kDeclarations[] =
     "play int $Route = 0;\r\nshare int $EndingA = 0;\r\nshare int $EndingB = 0;\r\n";
 constexpr const char kSaveDefinition[] = "\"Prologue*\", 4, 12\r\n\"Ending*\", 4, 13\r\n";
@@ -97,20 +97,12 @@ velmora_test::CPackMembers SystemMembers() {
                                         {"Voice.def", platform::ShiftJisFromUtf8(kVoices)},
                                         {"Font.def", platform::ShiftJisFromUtf8(kFaces)},
                                         {"g.fnt", HistoryFont()}};
-  for (const char* name : {"GalleryCG.def", "GalleryMusic.def", "GalleryScene.def"}) {
+  for (const char* name :
+       {"GalleryCG.def", "GalleryMusic.def", "GalleryScene.def", "ReplayEndingA.ssc"}) {
     members.emplace_back(name, velmora_test::PackedScriptText(std::string(VELMORA_SOURCE_DIR) +
                                                               "/demo/System/" + name));
   }
   return members;
-}
-
-// Puts the archive the build packed for the folder ("General/SaveLoad") among the test's packs.
-void UseBuiltArchive(const std::string& folder) {
-  const fs::path from = fs::path(VELMORA_DEMO_DATA) / (folder + ".dat");
-  const fs::path to = fs::path(velmora_test::ScriptPackFolder()) / (folder + ".dat");
-  fs::create_directories(to.parent_path());
-  fs::copy_file(from, to, fs::copy_options::overwrite_existing);
-  velmora_test::ForgetPackedFiles();
 }
 
 // A scene as the play screen would show it, 800 x 600: a dusk sky over a dark line of roofs.
@@ -137,7 +129,7 @@ class DemoScreensTest : public testing::Test {
     LoadFontDefinitions(CFilePath("System\\Font.def"));
     for (const char* folder :
          {"General/SaveLoad", "General/BackLog", "General/Menu", "General/Gallery"}) {
-      UseBuiltArchive(folder);
+      velmora_test::UseBuiltPack(VELMORA_DEMO_DATA, folder);
     }
     shared.variables.SetVariable("EndingA", CVariable(CScriptType(kKindInt), MakeIntVariant(1)));
     shared.variables.SetVariable("EndingB", CVariable(CScriptType(kKindInt), MakeIntVariant(1)));
@@ -339,6 +331,36 @@ TEST_F(DemoScreensTest, GalleryQuestionAndScreenCloseWithEscAndTheRightButton) {
     closer.close(runner);
     runner.RunFrames(kFrameMs, 20);
     EXPECT_TRUE(BackAtCaller());
+  }
+}
+
+// Both scenes replay: ending A through the replay's own flow file, ending B as its scene script
+// alone; each ends back on the gallery's scene page. The endings and the play screen's layout are
+// small stand-ins of the test's own.
+TEST_F(DemoScreensTest, GalleryReplaysBothScenes) {
+  velmora_test::WriteScriptPack(
+      "Scenario",
+      {{"ending_a.txt", velmora_test::WithCrLf("motion Main() { Note(v = \"ending a\"); }\n")},
+       {"ending_b.txt", velmora_test::WithCrLf("motion Main() { Note(v = \"ending b\"); }\n")}});
+  velmora_test::WriteScriptPack("General/Menu", {{"Game.txt", "motion Main() { }"}});
+  GameConfig().SetIsCautionPlayScene(false);
+  auto& gallery = Open(std::make_unique<CGalleryStage>());
+  runner.Click(578, 37);
+  runner.RunFrames(kFrameMs, 20);
+  ASSERT_EQ(gallery.GetState(), CGalleryStage::kStateScene);
+  const struct {
+    int x;
+    const char* note;
+  } kScenes[] = {{120, "ending a"}, {260, "ending b"}};
+  for (const auto& scene : kScenes) {
+    SCOPED_TRACE(scene.note);
+    runner.notes.clear();
+    runner.Click(scene.x, 122);
+    runner.RunFrames(kFrameMs, 40);
+    ASSERT_EQ(runner.notes.size(), 1u);
+    EXPECT_EQ(runner.notes[0].substr(0, runner.notes[0].find('@')), scene.note);
+    EXPECT_EQ(runner.manager.GetCurrentStage(), &gallery);
+    EXPECT_EQ(gallery.GetState(), CGalleryStage::kStateScene);
   }
 }
 
