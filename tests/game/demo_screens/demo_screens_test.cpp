@@ -334,6 +334,26 @@ TEST_F(DemoScreensTest, GalleryQuestionAndScreenCloseWithEscAndTheRightButton) {
   }
 }
 
+// From the keyboard: Tab goes round the mode buttons (the shown mode's, held down, is passed
+// over) and "Exit"; Enter presses the one that has the focus.
+TEST_F(DemoScreensTest, GalleryModesFromTheKeyboard) {
+  auto& gallery = Open(std::make_unique<CGalleryStage>());
+  ASSERT_EQ(gallery.GetState(), CGalleryStage::kStateCG);
+  const auto press = [this](int virtualKey) {
+    runner.PressKey(virtualKey);
+    runner.RunFrames(kFrameMs, virtualKey == platform::VK_TAB ? 1 : 20);
+  };
+  press(platform::VK_TAB);
+  press(platform::VK_RETURN);
+  EXPECT_EQ(gallery.GetState(), CGalleryStage::kStateScene);
+  press(platform::VK_TAB);
+  press(platform::VK_RETURN);
+  ASSERT_EQ(gallery.GetState(), CGalleryStage::kStateMusic);
+  press(platform::VK_TAB);
+  press(platform::VK_RETURN);
+  EXPECT_TRUE(BackAtCaller());
+}
+
 // Both scenes replay: ending A through the replay's own flow file, ending B as its scene script
 // alone; each ends back on the gallery's scene page. The endings and the play screen's layout are
 // small stand-ins of the test's own.
