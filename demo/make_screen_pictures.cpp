@@ -390,7 +390,7 @@ bool GalleryPictures(const std::string& folder) {
                        Solid(200, 120, 150), Solid(255, 250, 230), 60, 52) &&
          DrawThumbnail(folder + "/thumb_scene02.png", 120, 90, Solid(16, 20, 56),
                        Solid(40, 50, 100), Solid(210, 220, 255), 92, 18) &&
-         DrawBar(folder + "/bar.png", 8, 60, Solid(255, 206, 150), Solid(150, 90, 200)) &&
+         DrawBar(folder + "/bar.png", 7, 56, Solid(255, 206, 150), Solid(150, 90, 200)) &&
          DrawBar(folder + "/slider_bar.png", 344, 6, Solid(30, 24, 60), Solid(60, 50, 100)) &&
          DrawPlate(folder + "/slider_head.png", 14, 18, Look::kLit) &&
          DrawIcon(folder + "/icon_prev.png", "prev") &&
