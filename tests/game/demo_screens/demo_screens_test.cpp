@@ -140,11 +140,10 @@ class DemoScreensTest : public testing::Test {
         &runner.Start(velmora_test::ScriptStage<game_test::CResultCaller>("motion Main() { }"));
   }
 
-  // A failed test names the boxes the screens showed (a layout's error among them).
+  // No screen shows a box: a layout's error or a picture it misses would.
   void TearDown() override {
-    if (!HasFailure()) return;
     for (const auto& box : runner.headless.messageBoxes.Shown())
-      std::printf("box: %s / %s\n", box.caption.c_str(), box.text.c_str());
+      ADD_FAILURE() << "box: " << box.caption << " / " << platform::Utf8FromShiftJis(box.text);
   }
 
   // Calls the screen over the caller and runs its way in.
