@@ -181,8 +181,8 @@ void CQuadScan::WalkEdge(CIntPoint pa, CIntPoint pb, Attributes va, Attributes v
   int first;
   int end;
   UsableRows(clip, first, end);
-  first = std::max(RoundToInt(ya), first);
-  end = std::min(RoundToInt(yb), end);
+  first = std::max(RoundFixedToInt(pa.y), first);
+  end = std::min(RoundFixedToInt(pb.y), end);
   if (first >= end) return;
 
   const double f = first - ya + 0.5;
@@ -213,8 +213,8 @@ void CQuadScan::WalkEdge(CIntPoint pa, CIntPoint pb, Attributes va, Attributes v
 // table then holds these rows only).
 bool CQuadScan::ResetQuadRows(const CIntRect& clip, CIntPoint p1, CIntPoint p2, CIntPoint p3,
                               CIntPoint p4, int& top, int& bottom) {
-  top = RoundToInt(std::min({p1.y, p2.y, p3.y, p4.y}) / 65536.0);
-  bottom = RoundToInt(std::max({p1.y, p2.y, p3.y, p4.y}) / 65536.0);
+  top = RoundFixedToInt(std::min({p1.y, p2.y, p3.y, p4.y}));
+  bottom = RoundFixedToInt(std::max({p1.y, p2.y, p3.y, p4.y}));
   int first;
   int end;
   UsableRows(clip, first, end);
@@ -247,8 +247,8 @@ bool CQuadScan::WalkSpan(int row, const CIntRect& clip, int& x0, int& x1, int& c
   const CScanRow& r = *found;
   const double xl = r.leftX / 65536.0;
   const double xr = r.rightX / 65536.0;
-  x0 = std::max(RoundToInt(xl), clip.left);
-  x1 = std::min(RoundToInt(xr), clip.right);
+  x0 = std::max(RoundFixedToInt(r.leftX), clip.left);
+  x1 = std::min(RoundFixedToInt(r.rightX), clip.right);
   SpanAttributesOf<kUsed>(r.left, r.right, xl, xr, x0, start, steps);
   count = x1 - x0;
   return count > 0;

@@ -80,6 +80,11 @@ inline int TruncToIntSaturated(double v) {
   return static_cast<int>(v);
 }
 
+// A 16.16 value rounded to the nearest whole pixel, halves up: exactly RoundToInt(v / 65536.0)
+// (the quotient and the added half are exact in a double, and floor of a power-of-two quotient
+// is an arithmetic shift), without the double's floor.
+constexpr int RoundFixedToInt(int v) { return static_cast<int>((std::int64_t{v} + 32768) >> 16); }
+
 // Intersection of a and b. True only when both are non-empty and overlap with positive area;
 // otherwise out = {0, 0, 0, 0}. out may alias a or b.
 bool ClipRect(CIntRect& out, const CIntRect& a, const CIntRect& b);
