@@ -72,16 +72,33 @@ class CQuadScan {
   const CScanRow* FindRow(int y) const;
   bool ResetQuadRows(const CIntRect& clip, CIntPoint p1, CIntPoint p2, CIntPoint p3, CIntPoint p4,
                      int& top, int& bottom);
-  void WalkEdge(CIntPoint pa, CIntPoint pb, Attributes va, Attributes vb, int used, int colorFirst,
-                const CIntRect& clip);
+  // The walkers interpolate the first kUsed attributes; kColorFirst..kUsed-1 are colour
+  // accumulators. Both are constants of each form so that the per-row loops unroll.
+  template <int kUsed, int kColorFirst>
+  void WalkEdge(CIntPoint pa, CIntPoint pb, Attributes va, Attributes vb, const CIntRect& clip);
+  template <int kUsed, int kColorFirst>
   void WalkQuad(const CIntRect& clip, const std::array<CIntPoint, 4>& p,
-                const std::array<Attributes, 4>& v, int used, int colorFirst);
-  bool WalkSpan(int row, const CIntRect& clip, int used, int& x0, int& x1, int& count,
-                Attributes& start, Attributes& steps) const;
+                const std::array<Attributes, 4>& v);
+  template <int kUsed>
+  bool WalkSpan(int row, const CIntRect& clip, int& x0, int& x1, int& count, Attributes& start,
+                Attributes& steps) const;
 
   std::vector<CScanRow> m_rows;  // rows m_firstRow, m_firstRow + 1, ...
   int m_firstRow = 0;
 };
+
+// The attributes at a span's first pixel centre x0 and their steps per pixel, from a row's left
+// and right attributes at 16.16 x positions leftX and rightX: steps[i] = (right[i] - left[i]) /
+// the span's width (none when it is under a tenth of a pixel), start[i] = left[i] + steps[i] x
+// (x0 - left x + 0.5), each truncated toward zero and saturated. SpanAttributes is the walkers'
+// form (two attributes at a time where the processor has pairs of doubles); SpanAttributesPlain
+// computes one attribute at a time, and the first must give exactly what the second gives.
+void SpanAttributes(const CQuadScan::Attributes& left, const CQuadScan::Attributes& right,
+                    int leftX, int rightX, int x0, CQuadScan::Attributes& start,
+                    CQuadScan::Attributes& steps);
+void SpanAttributesPlain(const CQuadScan::Attributes& left, const CQuadScan::Attributes& right,
+                         int leftX, int rightX, int x0, CQuadScan::Attributes& start,
+                         CQuadScan::Attributes& steps);
 
 // A colour as four 8.16 accumulators {A, R, G, B} and back (each accumulator's integer part, low 8
 // bits, returns to its byte).

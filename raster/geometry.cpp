@@ -46,12 +46,6 @@ bool HandOut(bool visible, const CScaledStepping& s, CIntRect& outDst, CIntRect&
 
 }  // namespace
 
-int TruncToIntSaturated(double v) {
-  if (!(v > INT_MIN)) return v != v ? 0 : INT_MIN;
-  if (!(v < INT_MAX)) return INT_MAX;
-  return static_cast<int>(v);
-}
-
 bool CDoubleRect::Intersect(const CDoubleRect& other) {
   left = std::max(left, other.left);
   top = std::max(top, other.top);

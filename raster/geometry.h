@@ -4,6 +4,7 @@
 // 16.16 fixed point: an int whose high 16 bits are the integer part (v >> 16, arithmetic).
 #pragma once
 
+#include <climits>
 #include <cstdint>
 
 class CSurface;
@@ -71,8 +72,18 @@ struct CIntPoint {
 
 // Truncation toward zero of a pixel or 16.16 value, saturated to the int range (NaN gives 0) so
 // that an absurd placement cannot overflow the conversion. Rounding is RoundToInt
-// (foundation/sjis_string.h).
-int TruncToIntSaturated(double v);
+// (foundation/sjis_string.h). Inline: the edge and span walkers call it for every attribute of
+// every row.
+inline int TruncToIntSaturated(double v) {
+  if (!(v > INT_MIN)) return v != v ? 0 : INT_MIN;
+  if (!(v < INT_MAX)) return INT_MAX;
+  return static_cast<int>(v);
+}
+
+// A 16.16 value rounded to the nearest whole pixel, halves up: exactly RoundToInt(v / 65536.0)
+// (the quotient and the added half are exact in a double, and floor of a power-of-two quotient
+// is an arithmetic shift), without the double's floor.
+constexpr int RoundFixedToInt(int v) { return static_cast<int>((std::int64_t{v} + 32768) >> 16); }
 
 // Intersection of a and b. True only when both are non-empty and overlap with positive area;
 // otherwise out = {0, 0, 0, 0}. out may alias a or b.

@@ -315,23 +315,26 @@ void ComposeAffineGouraud(const COpacitySource& weights, const CPixelOperator& o
     }
     Pixel* dst = quad.dst->GetRow(row) + x0;
     Pixel texels[kChunk];
+    int rowWeights[kChunk];
     for (int done = 0; done < count; done += kChunk) {
       const int n = std::min(kChunk, count - done);
       sampling::GatherNearest(src, u + std::int64_t{du} * done, v + std::int64_t{dv} * done, du, dv,
                               n, texels);
+      // A pixel's weight depends on its own destination and texel alone, so a chunk's weights
+      // may all be taken before any of its pixels is written.
+      weights.GetWeightRow(dst + done, texels, n, rowWeights);
       for (int i = 0; i < n; ++i) {
-        const std::uint32_t weight =
-            static_cast<std::uint32_t>(weights.GetWeight(dst + done + i, &texels[i]));
-        const int w = static_cast<int>((weight * static_cast<std::uint32_t>(a)) >> 24);
-        const Pixel texel =
+        const auto weight = static_cast<std::uint32_t>(rowWeights[i]);
+        rowWeights[i] = static_cast<int>((weight * static_cast<std::uint32_t>(a)) >> 24);
+        texels[i] =
             ScaleChannels(texels[i], static_cast<Pixel>(r >> 16) & 0xFF,
                           static_cast<Pixel>(g >> 16) & 0xFF, static_cast<Pixel>(b >> 16) & 0xFF);
-        op.ApplyWeighted(dst + done + i, &texel, &w);
         r += dr;
         g += dg;
         b += db;
         a += da;
       }
+      op.ApplyRow(dst + done, texels, rowWeights, n);
     }
   }
 }

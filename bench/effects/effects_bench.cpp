@@ -4,7 +4,8 @@
 // (BlitNormalAlpha of an 800 x 600 picture, its fastest of three places in the run) is the
 // yardstick of both: after Google Benchmark's own table the program prints, per transition, its
 // slowest progress of the sweep against the alpha blend (and the 4 ms frame budget); per blur,
-// our figure, pixman's and their ratio; and the blurs against the alpha blend.
+// our figure, pixman's and their ratio; and the blurs against the alpha blend. Every row is one
+// thread's computing, so the figures are processor time (run it pinned to one core).
 
 #include <benchmark/benchmark.h>
 #include <pixman.h>
@@ -223,7 +224,7 @@ int main(int argc, char** argv) {
     }
   yardstick();
   benchmark::Initialize(&argc, argv);
-  CTimeKeepingReporter reporter;
+  CTimeKeepingReporter reporter(CTimeKeepingReporter::EClock::Processor);
   benchmark::RunSpecifiedBenchmarks(&reporter);
   PrintTransitions(reporter);
   PrintBlurs(reporter);

@@ -5,7 +5,8 @@
 // light over an ambient term. A second pair compares building alone: "Point" against "Flat" on
 // a model of 5,000 vertices. After Google Benchmark's own table the program prints milliseconds
 // per frame and their ratio. Each side's last frame must show the model: a side that drew
-// (next to) nothing would time no work, so the program then says so and fails.
+// (next to) nothing would time no work, so the program then says so and fails. Both sides draw on
+// the calling thread alone, so the figures are processor time (run it pinned to one core).
 
 #include <GL/gl.h>
 #include <GL/osmesa.h>
@@ -366,7 +367,7 @@ int main(int argc, char** argv) {
   const CTextureFile texture;
   g_texture = &texture;
   const std::vector<CComparisonRow> rows = RegisterAll();
-  CTimeKeepingReporter reporter;
+  CTimeKeepingReporter reporter(CTimeKeepingReporter::EClock::Processor);
   benchmark::RunSpecifiedBenchmarks(&reporter);
   std::printf("\nA textured model of 2,000 quads turning a step a frame, 800 x 600, per frame:\n");
   PrintComparisonTable(reporter, rows, "OSMesa", 1e6, "milliseconds");

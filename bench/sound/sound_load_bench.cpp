@@ -1,7 +1,8 @@
 // Fifty SoundLoads of 1.5 s WAVE effects in one frame (each one a static buffer holding the
 // whole sound) beside libsndfile reading the same files whole into memory, both sides into new
 // buffers freed outside the timing. After Google Benchmark's own table the program prints the
-// median and the fastest of the repetitions and their ratios.
+// median and the fastest of the repetitions and their ratios, in processor time: both sides are
+// one thread's reading and parsing (run it pinned to one core).
 
 #include <benchmark/benchmark.h>
 #include <sndfile.h>
@@ -110,7 +111,7 @@ BENCHMARK(LoadSndfile)
 
 int main(int argc, char** argv) {
   benchmark::Initialize(&argc, argv);
-  CTimeKeepingReporter reporter;
+  CTimeKeepingReporter reporter(CTimeKeepingReporter::EClock::Processor);
   benchmark::RunSpecifiedBenchmarks(&reporter);
   std::printf("\n%d SoundLoads of %d ms 44.1 kHz stereo WAVE effects in one frame:\n", kEffects,
               kEffectMs);

@@ -3,6 +3,9 @@
 
 #include <gtest/gtest.h>
 
+#include <climits>
+#include <random>
+
 namespace {
 
 constexpr int kOne = 65536;
@@ -165,6 +168,45 @@ TEST(AffineSetUpTest, TablesBelongToTheirCallers) {
   EXPECT_EQ(x0, 40);
   EXPECT_EQ(x1, 90);
   EXPECT_FALSE(first.GetSpan(40, clip, x0, x1, count));
+}
+
+// The walkers' span arithmetic (two attributes at a time) against the plain one-at-a-time form on
+// random rows: ordinary spans, spans under a tenth of a pixel or reversed, and attributes and
+// widths whose steps and starts leave the int range and saturate.
+TEST(AffineSetUpTest, SpanAttributesMatchThePlainForm) {
+  std::mt19937 random(68);
+  const auto pick = [&random](int low, int high) {
+    return std::uniform_int_distribution<int>(low, high)(random);
+  };
+  const auto attribute = [&](int kind) {
+    switch (kind) {
+      case 0: return pick(-255 << 16, 255 << 16);
+      case 1: return pick(INT_MIN, INT_MAX);
+      default: return pick(0, 3) == 0 ? INT_MIN : INT_MAX;
+    }
+  };
+  for (int trial = 0; trial < 20000; ++trial) {
+    const int kind = pick(0, 2);
+    CQuadScan::Attributes left;
+    CQuadScan::Attributes right;
+    for (int i = 0; i < CQuadScan::kAttributeCount; ++i) {
+      left[i] = attribute(kind);
+      right[i] = attribute(kind);
+    }
+    const int leftX = pick(-50 * kOne, 900 * kOne);
+    int rightX = leftX;
+    switch (pick(0, 3)) {
+      case 0: rightX = leftX + pick(0, kOne / 5); break;   // around a tenth of a pixel
+      case 1: rightX = leftX - pick(0, 20 * kOne); break;  // reversed
+      default: rightX = leftX + pick(0, 800 * kOne); break;
+    }
+    const int x0 = (leftX >> 16) + pick(-2, 3);
+    CQuadScan::Attributes start, steps, plainStart, plainSteps;
+    SpanAttributes(left, right, leftX, rightX, x0, start, steps);
+    SpanAttributesPlain(left, right, leftX, rightX, x0, plainStart, plainSteps);
+    ASSERT_EQ(steps, plainSteps) << "trial " << trial;
+    ASSERT_EQ(start, plainStart) << "trial " << trial;
+  }
 }
 
 }  // namespace

@@ -1,13 +1,27 @@
 // Rectangle intersection and the straight and scaled blit clippers.
 #include "raster/geometry.h"
 
+#include "foundation/sjis_string.h"
 #include "raster/surface.h"
 
 #include <gtest/gtest.h>
 
 #include <climits>
+#include <random>
+#include <vector>
 
 namespace {
+
+// The walkers' rounding of 16.16 positions gives what the double rounding gives, halves and the
+// ends of the int range included.
+TEST(RoundFixedToIntTest, MatchesRoundingTheQuotient) {
+  std::vector<int> values = {INT_MIN, INT_MIN + 1, INT_MAX,       INT_MAX - 1,    0,
+                             32767,   32768,       32769,         -32767,         -32768,
+                             -32769,  65536,       65536 + 32768, -65536 - 32768, -65536 - 32767};
+  std::mt19937 random(68);
+  for (int i = 0; i < 100000; ++i) values.push_back(static_cast<int>(random()));
+  for (int v : values) ASSERT_EQ(RoundFixedToInt(v), RoundToInt(v / 65536.0)) << v;
+}
 
 TEST(ClipRectTest, IntersectsOnlyOverlapsWithPositiveArea) {
   struct Case {

@@ -2,11 +2,15 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <array>
 #include <random>
 #include <string>
+#include <vector>
 
 #include "compositing_test_support.h"
+#include "raster/affine_kernels_sampling.h"
+#include "raster/affine_setup.h"
 #include "raster/layer_composite.h"
 #include "raster/pixel_operator.h"
 #include "tests/support/golden_pictures.h"
@@ -204,6 +208,86 @@ TEST(CompositeLoops, TintAndGouraudScaleTexelsAndWeights) {
   ComposeAffineGouraud(GetOpacitySource(false, 255), GetPixelOperator(1), quad, colours);
   EXPECT_EQ(dst.GetRow(2)[2], 0xFF000000u | ((200 * 0x80) >> 8) << 16 | ((200 * 0x40) >> 8) << 8 |
                                   ((200 * 0x20) >> 8));
+}
+
+// The Gouraud loop as one call per pixel: weight, scaled texel, weight rule.
+void PlainGouraud(const COpacitySource& weights, const CPixelOperator& op,
+                  const CTexturedQuad& quad, const Pixel colours[4]) {
+  CIntRect clip;
+  if (!sampling::ClipArea(*quad.dst, quad.clipRect, clip)) return;
+  int top = 0;
+  int bottom = -1;
+  CQuadScan scan;
+  scan.SetUpQuadUVColor(clip, quad.dstCorners[0], quad.dstCorners[1], quad.dstCorners[2],
+                        quad.dstCorners[3], quad.srcCorners[0], quad.srcCorners[1],
+                        quad.srcCorners[2], quad.srcCorners[3], colours[0], colours[1], colours[2],
+                        colours[3], top, bottom);
+  for (int row = top; row <= bottom; ++row) {
+    int x0, x1, u, v, du, dv, count, r, g, b, a, dr, dg, db, da;
+    if (!scan.GetSpanUVColor(row, clip, x0, x1, u, v, du, dv, r, g, b, a, dr, dg, db, da, count))
+      continue;
+    Pixel* dst = quad.dst->GetRow(row) + x0;
+    for (int i = 0; i < count; ++i) {
+      Pixel texel;
+      sampling::GatherNearest(*quad.src, u + std::int64_t{du} * i, v + std::int64_t{dv} * i, du, dv,
+                              1, &texel);
+      const auto weight = static_cast<std::uint32_t>(weights.GetWeight(dst + i, &texel));
+      const int w = static_cast<int>((weight * static_cast<std::uint32_t>(a)) >> 24);
+      const auto scale = [&texel](int shift, int accumulator) {
+        return ((((texel >> shift) & 0xFF) * ((static_cast<Pixel>(accumulator) >> 16) & 0xFF)) >> 8)
+               << shift;
+      };
+      const Pixel scaled = (texel & 0xFF000000u) | scale(16, r) | scale(8, g) | scale(0, b);
+      op.ApplyWeighted(dst + i, &scaled, &w);
+      r += dr;
+      g += dg;
+      b += db;
+      a += da;
+    }
+  }
+}
+
+// The Gouraud loop takes a chunk's weights and texels at once and hands them to the operator's
+// row: on random turned quads, colours, pictures, every mode and weight source, it draws what
+// the per-pixel calls draw.
+TEST(CompositeLoops, GouraudRowsMatchThePerPixelCalls) {
+  std::mt19937 random(68);
+  for (int trial = 0; trial < 120; ++trial) {
+    const bool alpha = trial % 2 == 0;
+    CSurface src;
+    compositing_tests::FillRandom(src, 7 + trial % 5, 6 + trial % 3, random, alpha);
+    CSurface base;
+    compositing_tests::FillRandom(base, 40, 36, random, true);
+    const double degrees = static_cast<double>(random() % 360);
+    const double scale = 1.0 + static_cast<double>(random() % 300) / 100.0;
+    CTexturedQuad quad;
+    quad.src = &src;
+    int opacity = 0;
+    ASSERT_TRUE(SetUpAffineBlit(src, Placement(18, 16, scale, scale * 0.8, degrees), nullptr,
+                                trial % 3 == 0, trial % 4 == 0, quad.srcCorners, quad.dstCorners,
+                                opacity));
+    Pixel colours[4];
+    for (Pixel& c : colours) c = static_cast<Pixel>(random());
+    const int mode = 1 + trial % kBlendModeCount;
+    const int drawOpacity = trial % 3 == 1 ? 255 : static_cast<int>(random() % 255);
+    // Both draw into one picture (Dissolve picks by the destination's address).
+    CSurface dst;
+    Fill(dst, 40, 36, [&base](int x, int y) { return base.GetRow(y)[x]; });
+    const auto restore = [&] {
+      for (int y = 0; y < 36; ++y) std::copy_n(base.GetRow(y), 40, dst.GetRow(y));
+    };
+    quad.dst = &dst;
+    ComposeAffineGouraud(GetOpacitySource(alpha, drawOpacity), GetPixelOperator(mode), quad,
+                         colours);
+    const std::vector<Pixel> ours = Pixels(dst);
+    restore();
+    PlainGouraud(GetOpacitySource(alpha, drawOpacity), GetPixelOperator(mode), quad, colours);
+    const std::vector<Pixel> plain = Pixels(dst);
+    ASSERT_NE(ours, Pixels(base)) << "trial " << trial << " drew nothing";
+    for (std::size_t i = 0; i < ours.size(); ++i)
+      ASSERT_EQ(ours[i], plain[i])
+          << "trial " << trial << " mode " << mode << " at " << i % 40 << "," << i / 40;
+  }
 }
 
 // Writes the B pixel it is handed, to show what the two-source loops sample.
