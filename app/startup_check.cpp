@@ -208,6 +208,7 @@ void CStartupCheckWindow::Run() {
   m_picture = std::make_unique<CSurface>();
   m_picture->SetGdiCompatible(true);
   m_picture->CreateFilled(kPictureWidth, kPictureHeight, 0);
+  m_pictureFirstLine = -1;
   AddHeading("Please Wait ...");
   CheckCpu();
   CheckMemory();
@@ -245,17 +246,28 @@ void CStartupCheckWindow::DrawMessages() {
     used += HeightOf(m_lines[m_firstDrawnLine].type);
   }
   if (m_picture == nullptr || !m_picture->IsAllocated()) return;
-  m_picture->FillRect(0, nullptr);
-  int y = 0;
-  for (size_t i = m_firstDrawnLine; i < m_lines.size(); ++i) {
+  // While the first line drawn stays, the lines the picture holds stay where they are: only the
+  // lines added since are drawn, below them, and the picture is presented from there down (the
+  // window holds the rest already). Once the lines scroll, everything is drawn again.
+  if (m_firstDrawnLine != m_pictureFirstLine) {
+    m_picture->FillRect(0, nullptr);
+    m_pictureFirstLine = m_firstDrawnLine;
+    m_pictureLines = m_firstDrawnLine;
+    m_pictureBottom = 0;
+  }
+  const int top = m_pictureBottom;
+  int y = top;
+  for (size_t i = m_pictureLines; i < m_lines.size(); ++i) {
     const CLineStyle& style = StyleOf(m_lines[i].type);
     y += style.spaceAbove;
     if (m_font != nullptr) m_font->Draw(*m_picture, style.x, y, m_lines[i].text, style.colour);
     y += kLineAdvance;
   }
+  m_pictureLines = m_lines.size();
+  m_pictureBottom = y;
   if (CWindowApp* application = GetApplication()) {
     CMainWindow& window = application->GetMainWindow();
-    window.Present(0, 0, kPictureWidth, kPictureHeight, *m_picture, 0, 0);
+    window.Present(0, top, kPictureWidth, kPictureHeight - top, *m_picture, 0, top);
     window.Flush();
   }
 }

@@ -68,6 +68,11 @@ class CStartupCheckWindow {
   CDiagnosisProbes& m_probes;
   int m_firstDrawnLine = 0;
   std::unique_ptr<CSurface> m_picture;
+  // What the picture holds: the lines from m_pictureFirstLine (-1: none yet) up to
+  // m_pictureLines, their last one ending m_pictureBottom pixels from the top.
+  int m_pictureFirstLine = -1;
+  size_t m_pictureLines = 0;
+  int m_pictureBottom = 0;
   std::unique_ptr<CMonoText> m_font;
   std::vector<CLine> m_lines;
 };

@@ -2,13 +2,15 @@
 // assignment, a vector index) a million times, beside Lua 5.4 doing the same work in the same
 // process three times: each expression a chunk called through the C interface, and the whole set
 // evaluated inside one Lua chunk that loops over it (no C call per expression), once over
-// globals and once over locals, the way Lua code usually holds its variables. Prints both
-// figures per set and their ratios.
+// globals and once over locals, the way Lua code usually holds its variables. Our side evaluates
+// the set over module-level variables and over a routine's locals. Prints both figures per set
+// and their ratios.
 
 #include <benchmark/benchmark.h>
 
 #include <cstdio>
 #include <string>
+#include <utility>
 
 extern "C" {
 #include <lauxlib.h>
@@ -49,16 +51,24 @@ const char* const kLuaSetLoopLocals =
 constexpr int kSetsPerBatch = 1000;
 static_assert(kSets % kSetsPerBatch == 0);
 
-void VelmoraExpressions(benchmark::State& state) {
-  CTestScope scope;
-  scope.Declare("a", MakeIntVariant(5));
-  scope.Declare("b", MakeIntVariant(9));
-  scope.Declare("x", MakeIntVariant(0));
+// Evaluates the set in a scope holding a, b, x and v: as module-level variables of the scope
+// (found by name, as Lua's globals are), or as locals of a routine on its stack of local
+// variables (found by the name's number, as Lua's locals are by register).
+void VelmoraExpressions(benchmark::State& state, bool locals) {
+  CLocalsScope scope;
   CScriptVector numbers;
   for (int value : {10, 20, 30}) numbers.PushBack(MakeIntVariant(value));
   CVariant vector;
   vector.SetVector(numbers);
-  scope.Declare("v", VectorOf(CScriptType(kKindInt)), vector);
+  const std::pair<const char*, CVariant> variables[] = {
+      {"a", MakeIntVariant(5)}, {"b", MakeIntVariant(9)}, {"x", MakeIntVariant(0)}, {"v", vector}};
+  for (const auto& [name, value] : variables) {
+    if (locals) {
+      scope.DeclareLocal(name, value.GetType(), value);
+    } else {
+      scope.Declare(name, value);
+    }
+  }
   std::vector<CExpression> compiled;
   for (const char* text : kExpressions) {
     compiled.push_back(Compile(scope, text));
@@ -126,7 +136,12 @@ void LuaExpressionsInChunk(benchmark::State& state, const char* loop) {
   lua_close(lua);
 }
 
-BENCHMARK(VelmoraExpressions)->Iterations(kSets)->Unit(benchmark::kNanosecond);
+BENCHMARK_CAPTURE(VelmoraExpressions, globals, false)
+    ->Iterations(kSets)
+    ->Unit(benchmark::kNanosecond);
+BENCHMARK_CAPTURE(VelmoraExpressions, locals, true)
+    ->Iterations(kSets)
+    ->Unit(benchmark::kNanosecond);
 BENCHMARK(LuaExpressions)->Iterations(kSets)->Unit(benchmark::kNanosecond);
 BENCHMARK_CAPTURE(LuaExpressionsInChunk, globals, kLuaSetLoop)
     ->Iterations(kSets)
@@ -143,14 +158,17 @@ int main(int argc, char** argv) {
   benchmark::RunSpecifiedBenchmarks(&reporter);
   std::printf(
       "\nPer set of four expressions (arithmetic, a built-in call, an assignment, an index):\n");
-  PrintComparisonTable(reporter,
-                       {{"the set, Lua via C calls", "VelmoraExpressions/iterations:1000000",
-                         "LuaExpressions/iterations:1000000"},
-                        {"the set, Lua chunk, globals", "VelmoraExpressions/iterations:1000000",
-                         "LuaExpressionsInChunk/globals/iterations:1000000"},
-                        {"the set, Lua chunk, locals", "VelmoraExpressions/iterations:1000000",
-                         "LuaExpressionsInChunk/locals/iterations:1000000"}},
-                       "Lua 5.4", 1, "nanoseconds");
+  PrintComparisonTable(
+      reporter,
+      {{"the set, Lua via C calls", "VelmoraExpressions/globals/iterations:1000000",
+        "LuaExpressions/iterations:1000000"},
+       {"the set, Lua chunk, globals", "VelmoraExpressions/globals/iterations:1000000",
+        "LuaExpressionsInChunk/globals/iterations:1000000"},
+       {"the set, ours globals, Lua locals", "VelmoraExpressions/globals/iterations:1000000",
+        "LuaExpressionsInChunk/locals/iterations:1000000"},
+       {"the set, ours locals, Lua locals", "VelmoraExpressions/locals/iterations:1000000",
+        "LuaExpressionsInChunk/locals/iterations:1000000"}},
+      "Lua 5.4", 1, "nanoseconds");
   benchmark::Shutdown();
   return 0;
 }

@@ -17,25 +17,25 @@ CDecor::CDecor(const CDecor& other)
       m_suspended(other.m_suspended),
       m_shown(other.m_shown),
       m_dirty(other.m_dirty),
+      m_extraEnabled(other.m_extraEnabled),
+      m_originSet(other.m_originSet),
+      m_effectivelyVisible(other.m_effectivelyVisible),
       m_tempo(other.m_tempo),
+      m_parent(other.m_parent),
       m_transform(other.m_transform),
       m_origin(other.m_origin),
       m_extraMatrix(other.m_extraMatrix),
-      m_extraEnabled(other.m_extraEnabled),
-      m_originSet(other.m_originSet),
       m_orderKey(other.m_orderKey),
       m_instanceNumber(NextInstanceNumber()),
       m_hitMode(other.m_hitMode),
       m_moveDirection(other.m_moveDirection),
       m_exiting(other.m_exiting),
-      m_effectivelyVisible(other.m_effectivelyVisible),
       m_currentRect(other.m_currentRect),
       m_previousRect(other.m_previousRect),
       m_pendingRects(other.m_pendingRects),
       m_updateRects(other.m_updateRects),
       m_stage(other.m_stage),
-      m_context(other.m_context),
-      m_parent(other.m_parent) {
+      m_context(other.m_context) {
   for (int i = 0; i < 4; ++i) m_propagation[i] = other.m_propagation[i];
 }
 

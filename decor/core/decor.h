@@ -277,8 +277,6 @@ class CDecor {
   // CollectDrawRegions with the one rectangle as the remaining region.
   void CollectRegionsForRect(const CTransform2D& transform, const CIntRect& rect,
                              const CIntRect* clip);
-  // Empties the update lists of the subtree.
-  void ClearUpdateListTree();
   // Unites into rect what the subtree draws with this parent transform.
   void GetDrawnBounds(CIntRect& rect, const CTransform2D& transform);
   bool HasContentInTree(const CTransform2D& transform);
@@ -441,36 +439,37 @@ class CDecor {
   CDecor* GetRequiredChild(const std::string& name, int wildcardLine, int missingLine);
 
   // What every frame reads of every decor comes first, so that a frame touches few cache lines
-  // of each: the flags, the tempo, the children (whether there are any) and the transform.
+  // of each: the flags (the transform's and the visibility's among them), the tempo, the parent,
+  // the children (whether there are any) and the transform.
   int m_spaceKind = kEngineSpaceKind;
   bool m_started = false;
   bool m_suspended = false;
   bool m_shown = false;
   bool m_dirty = false;
+  bool m_extraEnabled = false;
+  bool m_originSet = false;
+  bool m_propagation[4] = {true, true, true, true};
+  bool m_effectivelyVisible = false;
+  // IsEffectivelyVisible's answer in the redraw pass numbered m_visibilityPass.
+  bool m_passVisible = false;
+  uint32_t m_visibilityPass = 0;
   double m_tempo = 1.0;
+  CDecor* m_parent = nullptr;
   std::map<std::string, CDecor*> m_children;
   CTransformSource m_transform;
   CTransformSource m_origin;
   CTransform2D m_extraMatrix;
-  bool m_extraEnabled = false;
-  bool m_originSet = false;
-  bool m_propagation[4] = {true, true, true, true};
   int m_orderKey;
   uint32_t m_instanceNumber;
   int m_hitMode = kHitDetail;
   double m_moveDirection = 0.0;
   bool m_exiting = false;
-  bool m_effectivelyVisible = false;
-  // IsEffectivelyVisible's answer in the redraw pass numbered m_visibilityPass.
-  bool m_passVisible = false;
-  uint32_t m_visibilityPass = 0;
   CIntRect m_currentRect;
   CIntRect m_previousRect;
   std::vector<CIntRect> m_pendingRects;
   CRectList m_updateRects;
   CStage* m_stage = nullptr;
   CExecutionContext* m_context = nullptr;
-  CDecor* m_parent = nullptr;
   std::vector<CDecor*> m_zOrder;
   // In the order of removal, so that deletion is in a fixed order.
   std::vector<CDecor*> m_removed;

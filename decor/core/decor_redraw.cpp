@@ -167,11 +167,6 @@ void CDecor::RedrawDirty(CSurface& target, const CTransform2D& transform) {
   for (CDecor* child : m_zOrder) child->RedrawDirty(target, LayeredFor(*child, childTransform));
 }
 
-void CDecor::ClearUpdateListTree() {
-  m_updateRects.Clear();
-  for (CDecor* child : m_zOrder) child->ClearUpdateListTree();
-}
-
 void CDecor::Draw(CSurface& target, const CTransform2D& transform, const CIntRect* clip) {
   if (!IsEffectivelyVisible()) return;
   DrawSelf(target, transform, clip);

@@ -4,9 +4,10 @@
 
 namespace {
 
-// The cheap test before ClipRect: most region rectangles lie away from a decor's bounds.
+// The cheap test before ClipRect: most region rectangles lie away from a decor's bounds. The four
+// comparisons are all made, without a branch each: only the answer is worth predicting.
 bool Overlap(const CIntRect& a, const CIntRect& b) {
-  return a.left < b.right && b.left < a.right && a.top < b.bottom && b.top < a.bottom;
+  return (a.left < b.right) & (b.left < a.right) & (a.top < b.bottom) & (b.top < a.bottom);
 }
 
 }  // namespace
@@ -59,7 +60,7 @@ CRectList::~CRectList() {
   Clear();
   while (m_firstFree) {
     SNode* next = m_firstFree->next;
-    delete m_firstFree;
+    if (!IsOwnNode(m_firstFree)) delete m_firstFree;
     m_firstFree = next;
   }
 }
@@ -69,7 +70,7 @@ int CRectList::Append(const CIntRect& rect) {
   if (node) {
     m_firstFree = node->next;
   } else {
-    node = new SNode;
+    node = m_allocated < kOwnNodes ? &m_ownNodes[m_allocated] : new SNode;
     ++m_allocated;
   }
   node->rect = rect;
@@ -114,9 +115,11 @@ void CRectList::AddVisiblePart(bool opaque, std::vector<CIntRect>& region, const
 }
 
 void CRectList::AddIntersections(const std::vector<CIntRect>& region, const CIntRect& rect) {
+  // A copy of its own, which the appends cannot change: the loop keeps it in registers.
+  const CIntRect piece = rect;
   for (const CIntRect& g : region) {
     CIntRect overlap;
-    if (Overlap(rect, g) && ClipRect(overlap, rect, g)) Append(overlap);
+    if (Overlap(piece, g) && ClipRect(overlap, piece, g)) Append(overlap);
   }
 }
 

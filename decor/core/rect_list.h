@@ -35,14 +35,15 @@ class CRectList {
   CRectList& operator=(const CRectList& other);
   ~CRectList();
 
-  // Stores the rectangle last, in a node taken from the free list when there is one. Returns the
-  // number of rectangles.
+  // Stores the rectangle last, in a node taken from the free list when there is one, else in one
+  // of the list's own nodes while one is unused, else in a new one. Returns the number of
+  // rectangles.
   int Append(const CIntRect& rect);
   // Moves every node to the free list.
   void Clear();
   int GetCount() const { return m_count; }
   bool IsEmpty() const { return m_count == 0; }
-  // Nodes ever allocated: the list's high-water mark.
+  // Nodes ever allocated, the list's own ones included: the list's high-water mark.
   int GetAllocated() const { return m_allocated; }
 
   // The share of rect (clipped by clip when given) in the region: an opaque rectangle takes its
@@ -88,9 +89,20 @@ class CRectList {
   CIterator end() const { return CIterator(nullptr); }
 
  private:
+  // The nodes the list holds in itself: a decor redraws few rectangles in a pass, and keeping them
+  // beside the list spares the frame's walks a memory access of their own per decor.
+  static constexpr int kOwnNodes = 2;
+
   // Unlinks the node and puts it on the free list.
   void Release(SNode* node);
+  bool IsOwnNode(const SNode* node) const {
+    for (const SNode& own : m_ownNodes) {
+      if (node == &own) return true;
+    }
+    return false;
+  }
 
+  SNode m_ownNodes[kOwnNodes];
   SNode* m_first = nullptr;
   SNode* m_last = nullptr;
   SNode* m_firstFree = nullptr;

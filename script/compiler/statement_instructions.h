@@ -193,7 +193,8 @@ class CExpressionInstruction : public CStatementKind<CExpressionInstruction, kKi
   // Execute of the quiet form, for an owner that hands over the evaluation context of its
   // current level of evaluations and the memo of its local variables for the run of quiet
   // entries: an expression of the int update's or the int assignment's shape runs at once, any
-  // other as Execute runs it. Inlined into the loop of quiet entries.
+  // other as Execute runs it, after which the memo forgets what it kept. Inlined into the loop
+  // of quiet entries.
   [[gnu::always_inline]] void ExecuteQuiet(CExecutionContext& context, CEvalContext& evaluation,
                                            CIntLocalsMemo& locals) const {
     if (m_intUpdate.Applies()) {
@@ -202,6 +203,7 @@ class CExpressionInstruction : public CStatementKind<CExpressionInstruction, kKi
       if (m_intAssign.Apply(evaluation, locals) != nullptr) return;
     }
     Execute(context);
+    locals.Forget();
   }
   const CExpression& GetExpression() const { return m_expression; }
 
@@ -351,6 +353,7 @@ struct CQuietEntryRunner {
         return CExpressionInstruction::kFusedEntries;
       }
       step->Execute(context);
+      locals.Forget();
       return 1;
     }
     switch (form) {
@@ -366,6 +369,7 @@ struct CQuietEntryRunner {
           position = CScriptFrame::RelativeTarget(position, jump->GetSkip());
         } else if (truth == ETruth::kUndecided) {
           jump->Execute(context);
+          locals.Forget();
           position = frame.position;
         }
         return 1;

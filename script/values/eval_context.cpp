@@ -139,8 +139,14 @@ CExpression& CEvalContext::ResolveExpression(CExpression& out, CExprNode* root) 
 
 CVariant& CEvalContext::Evaluate(CVariant& result, const CExpression& expression) {
   // Evaluated into a value of its own, not into result, which may be storage the expression reads.
-  // Swapped in rather than assigned: the value may be empty or void, which assignment refuses.
-  CVariant value = Evaluate(expression);
-  result.Swap(value);
+  // A value made in scratch is swapped in rather than assigned (it may be empty or void, which
+  // assignment refuses); one in storage the expression denotes is copied from there.
+  CVariant scratch;
+  const CVariant& value = EvaluateValue(expression, scratch);
+  if (&value == &scratch) {
+    result.Swap(scratch);
+  } else {
+    CopyVariant(value, result);
+  }
   return result;
 }

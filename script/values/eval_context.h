@@ -29,23 +29,32 @@ class CVariableLookup;
 class CVariableMap;
 class CVariant;
 
-// The int forms' memo of the local variables declared plain int, by name number, for a stretch
-// of evaluations in which no variable is declared and no block or frame of the stack of local
-// variables opens or closes (a run of quiet entries of a script thread): while that holds, a
-// number finds the same variable, or none, every time, the variable stays where it is and keeps
-// its declared type, so each number is searched once. A few numbers are kept, each in the slot
-// of its low bits; another number of the same slot takes its place.
+// The int forms' memo of the local variables declared plain int and holding one, by name number,
+// for a stretch of evaluations in which no variable is declared and no block or frame of the
+// stack of local variables opens or closes (a run of quiet entries of a script thread): while
+// that holds, a number finds the same variable, or none, every time, the variable stays where it
+// is and keeps its declared type, so each number is searched once. Only the int forms write
+// through the memo, and they store ints, so a value kept holds a plain int until the owner runs
+// anything else (a general evaluation may store another kind): then it calls Forget. A few
+// numbers are kept, each in the slot of its low bits; another number of the same slot takes its
+// place.
 class CIntLocalsMemo {
  public:
   // Over the stack of local variables, or over none (null): then nothing is found.
   explicit CIntLocalsMemo(CScopeStack* locals) : m_locals(locals) {}
 
   // The value of the variable that locals->FindVariable(symbol) finds, when it is declared plain
-  // int; else null (no such local, or one of another type).
+  // int and holds one; else null (no such local, one of another type, or one holding another
+  // kind).
   CVariant* Find(int symbol) {
     CSlot& slot = m_slots[static_cast<unsigned>(symbol) % kSlotCount];
     if (slot.symbol != symbol) Keep(slot, symbol);
     return slot.value;
+  }
+  // Drops every number kept, once something other than the int forms may have written to the
+  // local variables.
+  void Forget() {
+    for (CSlot& slot : m_slots) slot = CSlot();
   }
 
  private:
@@ -60,8 +69,10 @@ class CIntLocalsMemo {
   [[gnu::noinline]] void Keep(CSlot& slot, int symbol) {
     CVariable* variable = m_locals != nullptr ? m_locals->FindVariable(symbol) : nullptr;
     slot.symbol = symbol;
-    slot.value = variable != nullptr && variable->GetType().IsKind(kKindInt) ? &variable->GetValue()
-                                                                             : nullptr;
+    slot.value = variable != nullptr && variable->GetType().IsKind(kKindInt) &&
+                         variable->GetValue().GetType().IsKind(kKindInt)
+                     ? &variable->GetValue()
+                     : nullptr;
   }
 
   CScopeStack* m_locals;
@@ -154,7 +165,7 @@ class CEvalContext {
   CVariant Evaluate(const CExpression& expression) {
     CVariant scratch;
     const CVariant& value = EvaluateValue(expression, scratch);
-    CopyVariant(value, scratch);
+    if (&value != &scratch) CopyVariant(value, scratch);
     return scratch;
   }
   // The value of a non-empty expression for a caller that reads it at once: in scratch, or in
@@ -204,23 +215,24 @@ class CEvalContext {
   if (variable == nullptr || !variable->GetValue().GetType().IsKind(kKindInt)) return nullptr;
   return &variable->GetValue();
 }
-// The same answer, a local declared plain int found through the memo (context's own locals).
-// Inlined: the loops of quiet entries read their operands through it.
+// The same answer, a local declared plain int and holding one found through the memo (context's
+// own locals). Inlined: the loops of quiet entries read their operands through it.
 [[gnu::always_inline]] inline const CVariant* FindPlainIntValue(CEvalContext& context, int symbol,
                                                                 const std::string& name,
                                                                 CIntLocalsMemo& memo) {
-  if (const CVariant* local = memo.Find(symbol)) {
-    return local->GetType().IsKind(kKindInt) ? local : nullptr;
-  }
+  if (const CVariant* local = memo.Find(symbol)) return local;
   return FindPlainIntValue(context, symbol, name);
 }
 
-// The value of the variable of that name when it is found declared plain int, else null: what
-// the int updates change.
+// The value of the variable of that name when it is found declared plain int and holding one,
+// else null: what the int updates change.
 [[gnu::noinline]] inline CVariant* FindDeclaredIntValue(CEvalContext& context, int symbol,
                                                         const std::string& name) {
   CVariable* variable = context.FindVariable(symbol, name);
-  if (variable == nullptr || !variable->GetType().IsKind(kKindInt)) return nullptr;
+  if (variable == nullptr || !variable->GetType().IsKind(kKindInt) ||
+      !variable->GetValue().GetType().IsKind(kKindInt)) {
+    return nullptr;
+  }
   return &variable->GetValue();
 }
 // The same answer, a local found through the memo (context's own locals).
@@ -252,7 +264,7 @@ inline bool CIntArithmetic::Compute(CEvalContext& context, int32_t& out) const {
 template <typename... Memo>
 inline const CVariant* CIntUpdate::Apply(CEvalContext& context, Memo&... memo) const {
   CVariant* value = FindDeclaredIntValue(context, symbol, *name, memo...);
-  if (value == nullptr || !value->GetType().IsKind(kKindInt)) return nullptr;
+  if (value == nullptr) return nullptr;
   value->ReplaceInt(WrapMultiplyAdd(value->GetInt(), multiplier, addend));
   return value;
 }
@@ -271,7 +283,7 @@ inline const CVariant* CIntAssign::Apply(CEvalContext& context, Memo&... memo) c
     value = WrapMultiplyAdd(left->GetInt(), terms.multiplier, terms.addend);
   }
   CVariant* stored = FindDeclaredIntValue(context, target.symbol, *target.name, memo...);
-  if (stored == nullptr || !stored->GetType().IsKind(kKindInt)) return nullptr;
+  if (stored == nullptr) return nullptr;
   stored->ReplaceInt(value);
   return stored;
 }

@@ -537,20 +537,6 @@ TEST_F(ExpressionNodesTest, IntFastFormsAnswerAsTheGeneralEvaluation) {
   }
 }
 
-// A test scope whose local variables, on its stack, come before its module-level ones.
-class CLocalsScope : public CTestScope {
- public:
-  CLocalsScope() { scopeStack.PushFrame(); }
-  CScopeStack* GetLocalVariables() override { return &scopeStack; }
-  CVariable* FindVariable(const std::string& name) override {
-    if (CVariable* local = scopeStack.FindVariable(name)) return local;
-    return CTestScope::FindVariable(name);
-  }
-  CVariable* FindVariableBeyondLocals(int, const std::string& name) override {
-    return CTestScope::FindVariable(name);
-  }
-};
-
 // Searched through one memo for a long run without declarations, the int tests and updates
 // answer and change what they do with the general search, over random tests and updates of
 // locals declared int (more names than the memo keeps at once, so names take each other's
@@ -562,8 +548,7 @@ TEST(IntLocalsMemoTest, IntFormsAnswerAsTheGeneralSearch) {
   CLocalsScope general;
   const auto declareLocal = [&](const std::string& name, const CScriptType& type,
                                 const CVariant& value) {
-    for (CLocalsScope* scope : {&withMemo, &general})
-      scope->scopeStack.DeclareVariable(InternVariableName(name), type, value);
+    for (CLocalsScope* scope : {&withMemo, &general}) scope->DeclareLocal(name, type, value);
   };
   const auto declareGlobal = [&](const std::string& name, const CVariant& value) {
     for (CLocalsScope* scope : {&withMemo, &general}) scope->Declare(name, value);
@@ -636,6 +621,20 @@ TEST(IntLocalsMemoTest, IntFormsAnswerAsTheGeneralSearch) {
   EXPECT_EQ(test.Test(noLocalsContext, nothing), ETruth::kFalse);
   EXPECT_TRUE(updates.front().first.Run(noLocalsContext, nothing));
   EXPECT_EQ(noLocals.ValueOf("l0").GetInt(), 7);
+
+  // A kept local that something else turns into a float is no int for the forms once the memo
+  // forgets, and one turned back into an int is one again.
+  CVariable& kept = *withMemo.FindVariable("l0");
+  ASSERT_NE(tests.front().first.Test(memoContext, memo), ETruth::kUndecided);
+  kept.GetValue() = MakeFloatVariant(0.5);
+  memo.Forget();
+  EXPECT_EQ(tests.front().first.Test(memoContext, memo), ETruth::kUndecided);
+  EXPECT_FALSE(updates.front().first.Run(memoContext, memo));
+  EXPECT_EQ(kept.GetValue().ToString(), MakeFloatVariant(0.5).ToString());
+  kept.GetValue() = MakeIntVariant(5);
+  memo.Forget();
+  EXPECT_TRUE(updates.front().first.Run(memoContext, memo));
+  EXPECT_EQ(kept.GetValue().GetInt(), 6);
 }
 
 // The int arithmetic forms ("+", "-", "*" on a variable and an int constant, and on any two

@@ -160,6 +160,25 @@ class CTestScope : public CVariableLookup,
   CScopeStack scopeStack;
 };
 
+// A test scope whose local variables, on its stack, come before its module-level ones, as a
+// script routine's do.
+class CLocalsScope : public CTestScope {
+ public:
+  CLocalsScope() { scopeStack.PushFrame(); }
+  // Declares a local of that type holding value, in the innermost block.
+  void DeclareLocal(const std::string& name, const CScriptType& type, const CVariant& value) {
+    scopeStack.DeclareVariable(InternVariableName(name), type, value);
+  }
+  CScopeStack* GetLocalVariables() override { return &scopeStack; }
+  CVariable* FindVariable(const std::string& name) override {
+    if (CVariable* local = scopeStack.FindVariable(name)) return local;
+    return CTestScope::FindVariable(name);
+  }
+  CVariable* FindVariableBeyondLocals(int, const std::string& name) override {
+    return CTestScope::FindVariable(name);
+  }
+};
+
 // Compiles text in the scope; the expression is empty when compiling failed.
 inline CExpression Compile(CTestScope& scope, const std::string& text,
                            std::string* errorText = nullptr) {
