@@ -152,6 +152,11 @@ std::string CRunRecord::Format() const {
   out << "instance " << firstInstanceNumber << '\n';
   for (uint64_t reading : clockReadings) out << "clock " << reading << '\n';
   for (uint32_t reading : stampReadings) out << "stamp " << reading << '\n';
+  for (const platform::CalendarTime& time : calendarReadings) {
+    out << "calendar " << time.year << ' ' << time.month << ' ' << time.day << ' ' << time.weekDay
+        << ' ' << time.yearDay << ' ' << time.hour << ' ' << time.minute << ' ' << time.second
+        << ' ' << time.milliseconds << '\n';
+  }
   for (const CRecordedInput& input : inputs) {
     if (input.message == platform::WM_IME_COMPOSITION) {
       out << "composition " << input.frame << ' ' << HexOf(input.result) << '\n';
@@ -237,6 +242,18 @@ bool CRunRecord::Parse(std::istream& lines, std::string& error, uint64_t maxByte
       if (!ReadUnsigned(words[1], value) || value > UINT32_MAX)
         return fail("a bad time-stamp reading");
       stampReadings.push_back(static_cast<uint32_t>(value));
+    } else if (kind == "calendar" && words.size() == 10) {
+      platform::CalendarTime time;
+      int* const fields[] = {&time.year,    &time.month,   &time.day,
+                             &time.weekDay, &time.yearDay, &time.hour,
+                             &time.minute,  &time.second,  &time.milliseconds};
+      for (size_t i = 0; i < std::size(fields); ++i) {
+        uint64_t value = 0;
+        if (!ReadUnsigned(words[i + 1], value) || value > 99999)
+          return fail("a bad calendar reading");
+        *fields[i] = static_cast<int>(value);
+      }
+      calendarReadings.push_back(time);
     } else if (kind == "input" && words.size() == 5) {
       uint64_t frame = 0, message = 0, wParam = 0;
       int64_t lParam = 0;

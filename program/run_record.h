@@ -2,7 +2,8 @@
 // The record of a run: what made its frames and what they showed, so that the run can be played
 // again headless and compared frame by frame. It holds the clock readings the engine took, in
 // order (microseconds; the frame pacer's readings are left out), the time-stamp counter's
-// readings (which seed the balloons' shapes), the player's input messages
+// readings (which seed the balloons' shapes), the local date and time the run read (which saves
+// store and show), the player's input messages
 // with the frame whose message pump took them, the seed of the C run-time generator, where the
 // decors' instance count started, and one hash of the presented picture per frame.
 //
@@ -12,6 +13,12 @@
 //   instance <unsigned>                        (optional: 1 when missing)
 //   clock <microseconds>                       (each reading, in order)
 //   stamp <unsigned>                           (each time-stamp counter reading, in order)
+//   calendar <y> <mo> <d> <wd> <yd> <h> <mi> <s> <ms>
+//                                              (each reading of the local date and time, in
+//                                              order: year, month 1-12, day, weekday, day of
+//                                              the year, hour, minute, second, milliseconds;
+//                                              a record without them replays on the
+//                                              headless calendar)
 //   input <frame> <message> <wParam> <lParam>  (frames not decreasing)
 //   composition <frame> <hex bytes>            (a finished composition, WM_IME_COMPOSITION with
 //                                               its CP932 result; in frame order with the inputs)
@@ -34,6 +41,8 @@
 #include <iosfwd>
 #include <string>
 #include <vector>
+
+#include "platform/platform_clock.h"
 
 // No line of a record the program wrote is longer; an endless line is refused before it is
 // held.
@@ -71,6 +80,7 @@ class CRunRecord {
   uint32_t firstInstanceNumber = 1;
   std::vector<uint64_t> clockReadings;
   std::vector<uint32_t> stampReadings;
+  std::vector<platform::CalendarTime> calendarReadings;
   std::vector<CRecordedInput> inputs;
   std::vector<uint64_t> frameHashes;
   // The run ended by itself (the game or its window closed) after its last frame, rather than

@@ -33,11 +33,12 @@ std::string CaptureName(const std::string& folder, int frame) {
 
 }  // namespace
 
-// Notes every reading of the platform's clock outside the pacer.
+// Notes every reading of the platform's clock outside the pacer, and of its local date and time.
 class CRunSession::CRecordingClock final : public platform::IClock {
  public:
-  CRecordingClock(platform::IClock& base, std::vector<uint64_t>& readings)
-      : m_base(base), m_readings(readings) {}
+  CRecordingClock(platform::IClock& base, std::vector<uint64_t>& readings,
+                  std::vector<platform::CalendarTime>& calendar)
+      : m_base(base), m_readings(readings), m_calendar(calendar) {}
   uint64_t NowMicroseconds() const override {
     const uint64_t now = m_base.NowMicroseconds();
     if (!pacing) m_readings.push_back(now);
@@ -45,21 +46,27 @@ class CRunSession::CRecordingClock final : public platform::IClock {
   }
   void SleepMilliseconds(uint32_t milliseconds) override { m_base.SleepMilliseconds(milliseconds); }
   void Relax() override { m_base.Relax(); }
-  platform::CalendarTime LocalTime() const override { return m_base.LocalTime(); }
+  platform::CalendarTime LocalTime() const override {
+    const platform::CalendarTime now = m_base.LocalTime();
+    m_calendar.push_back(now);
+    return now;
+  }
 
   bool pacing = false;
 
  private:
   platform::IClock& m_base;
   std::vector<uint64_t>& m_readings;
+  std::vector<platform::CalendarTime>& m_calendar;
 };
 
 // Hands out the recorded readings in order; inside the pacer the last one, moved on by the
 // pacer's sleeps and busy waits.
 class CRunSession::CReplayClock final : public platform::IClock {
  public:
-  CReplayClock(platform::IClock& base, const std::vector<uint64_t>& readings)
-      : m_base(base), m_readings(readings) {}
+  CReplayClock(platform::IClock& base, const std::vector<uint64_t>& readings,
+               const std::vector<platform::CalendarTime>& calendar)
+      : m_base(base), m_readings(readings), m_calendar(calendar) {}
   uint64_t NowMicroseconds() const override {
     if (pacing) return m_current;
     if (m_next < m_readings.size()) {
@@ -71,7 +78,12 @@ class CRunSession::CReplayClock final : public platform::IClock {
   }
   void SleepMilliseconds(uint32_t milliseconds) override { m_current += milliseconds * 1000ull; }
   void Relax() override { m_current += 1000; }
-  platform::CalendarTime LocalTime() const override { return m_base.LocalTime(); }
+  // The recorded date and time, in order; past them (or in a record that has none), the
+  // platform's.
+  platform::CalendarTime LocalTime() const override {
+    if (m_nextCalendar < m_calendar.size()) return m_calendar[m_nextCalendar++];
+    return m_base.LocalTime();
+  }
 
   bool pacing = false;
   mutable bool exhausted = false;
@@ -79,6 +91,8 @@ class CRunSession::CReplayClock final : public platform::IClock {
  private:
   platform::IClock& m_base;
   const std::vector<uint64_t>& m_readings;
+  const std::vector<platform::CalendarTime>& m_calendar;
+  mutable size_t m_nextCalendar = 0;
   mutable size_t m_next = 0;
   mutable uint64_t m_current = 0;
 };
@@ -129,7 +143,8 @@ void CRunSession::Attach(CWindowApp& shell) {
   platform::IClock& base = platform::Clock();
   if (!m_options.recordFile.empty()) {
     m_keptClock = &base;
-    m_recordingClock = std::make_unique<CRecordingClock>(base, m_record.clockReadings);
+    m_recordingClock =
+        std::make_unique<CRecordingClock>(base, m_record.clockReadings, m_record.calendarReadings);
     InstallClock(*m_recordingClock);
     SetTimeStampSource([this] {
       const unsigned reading = ReadProcessorTimeStampCounter();
@@ -140,7 +155,8 @@ void CRunSession::Attach(CWindowApp& shell) {
         [this, &shell](const platform::WindowMessage& message) { Tap(shell, message); });
   } else if (!m_options.replayFile.empty()) {
     m_keptClock = &base;
-    m_replayClock = std::make_unique<CReplayClock>(base, m_record.clockReadings);
+    m_replayClock =
+        std::make_unique<CReplayClock>(base, m_record.clockReadings, m_record.calendarReadings);
     InstallClock(*m_replayClock);
     SetTimeStampSource([this] {
       if (m_nextStamp < m_record.stampReadings.size()) return m_record.stampReadings[m_nextStamp++];

@@ -1,7 +1,8 @@
 // The program velmora on the demo's data, run whole and headless: the recorded play (the title,
 // then the player's input at the frames kPlay names) replays to its committed hashes, and a
-// replay that leaves its record or a damaged record is refused. With VELMORA_UPDATE_GOLDENS=1
-// the recording test writes the record anew instead.
+// replay that leaves its record or a damaged record is refused; the player's files the play
+// leaves match their golden list. With VELMORA_UPDATE_GOLDENS=1 the recording test writes the
+// record and the list anew instead.
 
 #include <gtest/gtest.h>
 
@@ -18,6 +19,7 @@
 #include "foundation/file_path.h"
 #include "foundation/file_system.h"
 #include "foundation/instance_number.h"
+#include "foundation/md5.h"
 #include "foundation/text_encoding.h"
 #include "platform/headless/headless_platform.h"
 #include "platform/input_events.h"
@@ -35,6 +37,9 @@ namespace {
 const std::string kDemoData = VELMORA_DEMO_DATA;
 const std::string kGoldenRecord =
     std::string(VELMORA_TEST_SOURCE_DIR) + "/program/goldens/demo_run.rec";
+// The player's files the recorded play leaves: a line each, "name size md5".
+const std::string kGoldenFiles =
+    std::string(VELMORA_TEST_SOURCE_DIR) + "/program/goldens/demo_files.txt";
 
 using namespace demo_play;
 
@@ -151,6 +156,31 @@ std::string SavedPlayerName(const std::string& userData) {
   return name != nullptr ? name->GetValue().GetString() : "(none)";
 }
 
+// The player's files in the UserData folder as the golden list has them, by name: "name size
+// md5" a line (the start's diagnosis report, written afresh every run, left out).
+std::string PlayerFileLines(const std::string& userData) {
+  std::vector<std::string> names;
+  for (const auto& entry : std::filesystem::directory_iterator(userData))
+    if (entry.path().filename() != "Info.txt") names.push_back(entry.path().filename().string());
+  std::sort(names.begin(), names.end());
+  std::string lines;
+  for (const std::string& name : names) {
+    std::ifstream in(userData + "/" + name, std::ios::binary);
+    const std::string bytes(std::istreambuf_iterator<char>(in), {});
+    CMd5 md5;
+    md5.HashBytes(bytes.data(), bytes.size());
+    unsigned char digest[16];
+    md5.GetDigest(digest);
+    lines += name + " " + std::to_string(bytes.size()) + " " + DigestToHex(digest) + "\n";
+  }
+  return lines;
+}
+
+std::string ReadWholeText(const std::string& file) {
+  std::ifstream in(file, std::ios::binary);
+  return std::string(std::istreambuf_iterator<char>(in), {});
+}
+
 std::vector<std::string> ReadLines(const std::string& file) {
   std::ifstream in(file);
   std::vector<std::string> lines;
@@ -161,7 +191,8 @@ std::vector<std::string> ReadLines(const std::string& file) {
 }  // namespace
 
 // Recording the demo with the player's play ends the run by itself with code 0 one frame after
-// the last step; with VELMORA_UPDATE_GOLDENS=1 the record becomes the committed golden record.
+// the last step, leaving the player's files of the golden list; with VELMORA_UPDATE_GOLDENS=1 the
+// record and the list become the committed goldens.
 TEST(DemoRunTest, RecordsThePlay) {
   test_support::CTemporaryFolder folder;
   const char* update = std::getenv("VELMORA_UPDATE_GOLDENS");
@@ -184,6 +215,10 @@ TEST(DemoRunTest, RecordsThePlay) {
   ASSERT_TRUE(golden.Load(kGoldenRecord, error)) << error;
   EXPECT_EQ(recorded.frameHashes, golden.frameHashes)
       << "the demo draws other frames than its golden record";
+  if (update != nullptr && *update != '\0') {
+    std::ofstream(kGoldenFiles, std::ios::binary) << PlayerFileLines(folder.File("UserData"));
+  }
+  EXPECT_EQ(PlayerFileLines(folder.File("UserData")), ReadWholeText(kGoldenFiles));
 }
 
 // The keyboard alone plays the demo through: a name chosen, into the scene, past its lines and
@@ -230,7 +265,8 @@ TEST(DemoRunTest, ChosenNameSurvivesARestart) {
   }
 }
 
-// The golden record replays headless to its own hashes, says so, and exits 0.
+// The golden record replays headless to its own hashes, says so, and exits 0, leaving the player's
+// files of the golden list.
 TEST(DemoRunTest, ReplaysToTheGoldenHashes) {
   CRunRecord golden;
   std::string error;
@@ -282,6 +318,8 @@ TEST(DemoRunTest, ReplaysToTheGoldenHashes) {
   for (size_t i = 0; i < std::size(kGoldenFrames); ++i)
     EXPECT_EQ(velmora_test::CompareWithGolden(kept[i], kGoldenFrames[i].golden), "")
         << kGoldenFrames[i].golden;
+  EXPECT_EQ(PlayerFileLines(folder.File("UserData")), ReadWholeText(kGoldenFiles))
+      << "the play leaves other player's files than its golden list";
 }
 
 // A replay stops at the first frame that differs from its record (exit 1, the frames up to it

@@ -25,6 +25,8 @@ TEST(RunRecordTest, RoundTrip) {
   record.firstInstanceNumber = 31;
   record.clockReadings = {0, 16000, 33001};
   record.stampReadings = {0, 4294967295u, 7};
+  record.calendarReadings = {{2000, 1, 1, 6, 0, 0, 0, 0, 0},
+                             {2026, 12, 16, 3, 349, 23, 59, 60, 999}};
   record.inputs = {{1, 0x0100, 13, 0, {}},
                    {3, 0x0201, 1, (20 << 16) | 10, {}},
                    {3, 0x020A, 0xFF880000u, -7, {}},
@@ -43,6 +45,10 @@ TEST(RunRecordTest, RoundTrip) {
   EXPECT_EQ(read.firstInstanceNumber, record.firstInstanceNumber);
   EXPECT_EQ(read.clockReadings, record.clockReadings);
   EXPECT_EQ(read.stampReadings, record.stampReadings);
+  ASSERT_EQ(read.calendarReadings.size(), 2u);
+  EXPECT_EQ(read.calendarReadings[1].yearDay, 349);
+  EXPECT_EQ(read.calendarReadings[1].milliseconds, 999);
+  EXPECT_NE(record.Format().find("calendar 2026 12 16 3 349 23 59 60 999\n"), std::string::npos);
   EXPECT_EQ(read.inputs, record.inputs);
   EXPECT_EQ(read.frameHashes, record.frameHashes);
   EXPECT_TRUE(read.closed);
@@ -112,6 +118,10 @@ TEST(RunRecordTest, DamagedRecords) {
       {"velmora-record 1\nseed 1\nclock 5x\nend\n", "line 3: a bad clock reading"},
       {"velmora-record 1\nseed 1\nstamp 4294967296\nend\n", "line 3: a bad time-stamp reading"},
       {"velmora-record 1\nseed 1\nstamp -1\nend\n", "line 3: a bad time-stamp reading"},
+      {"velmora-record 2\nseed 1\ncalendar 2000 1 1 6 0 0 0 0\nend\n",
+       "line 3: unknown entry \"calendar 2000 1 1 6 0 0 0 0\""},
+      {"velmora-record 2\nseed 1\ncalendar 2000 1 1 6 0 0 0 -1 0\nend\n",
+       "line 3: a bad calendar reading"},
       {"velmora-record 1\nseed 1\ninput 4 256 13 0\ninput 3 256 13 0\nend\n",
        "line 4: input out of frame order"},
       {"velmora-record 1\nseed 1\ninput 4 256 13\nend\n",
@@ -121,7 +131,8 @@ TEST(RunRecordTest, DamagedRecords) {
       {"velmora-record 1\nseed 1\nhash 1 0123\nend\n", "line 3: a bad frame hash"},
       {"velmora-record 1\nseed 1\nend\nclock 1\n", "line 4: text after the end"},
       {"velmora-record 1\nseed 1\nclosed\nclosed\nend\n", "line 4: a second closed"},
-      {"velmora-record 2\nseed 1\nended 1\nended 1\nclosed\nend\n", "line 4: a bad or second ended"},
+      {"velmora-record 2\nseed 1\nended 1\nended 1\nclosed\nend\n",
+       "line 4: a bad or second ended"},
       {"velmora-record 2\nseed 1\nended 0\nclosed\nend\n", "line 3: a bad or second ended"},
       // The end asked in the pump after the last hashed frame, of a run that ended there.
       {"velmora-record 2\nseed 1\nhash 1 0123456789abcdef\nended 3\nclosed\nend\n",
