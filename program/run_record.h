@@ -3,7 +3,8 @@
 // again headless and compared frame by frame. It holds the clock readings the engine took, in
 // order (microseconds; the frame pacer's readings are left out), the time-stamp counter's
 // readings (which seed the balloons' shapes), the local date and time the run read (which saves
-// store and show), the player's input messages
+// store and show), what the player chose in the window's menu and did in its dialogs, the player's
+// input messages
 // with the frame whose message pump took them, the seed of the C run-time generator, where the
 // decors' instance count started, and one hash of the presented picture per frame.
 //
@@ -22,6 +23,15 @@
 //   input <frame> <message> <wParam> <lParam>  (frames not decreasing)
 //   composition <frame> <hex bytes>            (a finished composition, WM_IME_COMPOSITION with
 //                                               its CP932 result; in frame order with the inputs)
+//   menu <command>                             (each command the window's menu gave, in order;
+//                                              0: the menu was left without one)
+//   dialog <n> <action> <page> <control> [<value>]
+//                                              (each thing the player did in a dialog, in order;
+//                                              n counts the run's dialogs from 0; the action is
+//                                              press, type <hex text> ("-": emptied),
+//                                              scroll <code>,
+//                                              choose <item>, slide <position>, or page, the
+//                                              tab chosen, with control 0)
 //   hash <frame> <16 hex digits>               (frames 1, 2, 3, ... in order: the frame's
 //                                               platform::FingerprintPicture; in version 1,
 //                                               its platform::HashPictureFnv1a)
@@ -62,6 +72,19 @@ inline constexpr unsigned kOldestRunRecordVersion = 1;
 // compositions (WM_IME_COMPOSITION only as a composition entry with its result).
 bool IsRecordedInputMessage(uint32_t message);
 
+// A thing the player did in a dialog, as the dialog model takes it (platform::CDialog).
+enum class EDialogAction { kPress, kType, kScroll, kChoose, kSlide, kPage };
+
+struct CRecordedDialogAction {
+  int dialog = 0;  // the dialog of the run it was done in, from 0
+  EDialogAction action = EDialogAction::kPress;
+  int page = -1;  // -1: the dialog's own controls
+  int control = 0;
+  int value = 0;       // scroll code, item or position
+  std::string text{};  // the edit's text
+  friend bool operator==(const CRecordedDialogAction&, const CRecordedDialogAction&) = default;
+};
+
 struct CRecordedInput {
   int frame = 0;
   uint32_t message = 0;
@@ -82,6 +105,8 @@ class CRunRecord {
   std::vector<uint32_t> stampReadings;
   std::vector<platform::CalendarTime> calendarReadings;
   std::vector<CRecordedInput> inputs;
+  std::vector<int> menuChoices;
+  std::vector<CRecordedDialogAction> dialogActions;
   std::vector<uint64_t> frameHashes;
   // The run ended by itself (the game or its window closed) after its last frame, rather than
   // being stopped there by its frame count: a replay must end there by itself too.

@@ -16,6 +16,7 @@
 #include "platform/message_queue.h"
 #include "platform/picture_hash.h"
 #include "platform/platform.h"
+#include "program/run_dialogs.h"
 #include "raster/image_png.h"
 #include "raster/surface.h"
 
@@ -146,6 +147,7 @@ void CRunSession::Attach(CWindowApp& shell) {
     m_recordingClock =
         std::make_unique<CRecordingClock>(base, m_record.clockReadings, m_record.calendarReadings);
     InstallClock(*m_recordingClock);
+    InstallDialogs(std::make_unique<CRecordingDialogs>(platform::Dialogs(), m_record));
     SetTimeStampSource([this] {
       const unsigned reading = ReadProcessorTimeStampCounter();
       m_record.stampReadings.push_back(reading);
@@ -158,6 +160,7 @@ void CRunSession::Attach(CWindowApp& shell) {
     m_replayClock =
         std::make_unique<CReplayClock>(base, m_record.clockReadings, m_record.calendarReadings);
     InstallClock(*m_replayClock);
+    InstallDialogs(std::make_unique<CReplayDialogs>(platform::Dialogs(), m_record));
     SetTimeStampSource([this] {
       if (m_nextStamp < m_record.stampReadings.size()) return m_record.stampReadings[m_nextStamp++];
       m_stampsExhausted = true;
@@ -291,11 +294,25 @@ unsigned CRunSession::TakeSeed(unsigned clockSeed) {
   return clockSeed;
 }
 
+void CRunSession::InstallDialogs(std::unique_ptr<platform::IDialogService> dialogs) {
+  m_keptDialogs = &platform::Dialogs();
+  m_dialogs = std::move(dialogs);
+  platform::Services services;
+  services.dialogs = m_dialogs.get();
+  platform::InstallServices(services);
+}
+
 int CRunSession::Finish(std::string& report) {
   if (m_keptClock != nullptr) {
     InstallClock(*m_keptClock);
     m_keptClock = nullptr;
     SetTimeStampSource(nullptr);
+  }
+  if (m_keptDialogs != nullptr) {
+    platform::Services services;
+    services.dialogs = m_keptDialogs;
+    platform::InstallServices(services);
+    m_keptDialogs = nullptr;
   }
   int code = 0;
   if (m_replayClock && m_difference.empty() && m_record.closed &&

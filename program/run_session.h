@@ -18,6 +18,7 @@
 #include <vector>
 
 #include "app/application.h"
+#include "platform/dialogs.h"
 #include "program/run_options.h"
 #include "program/run_record.h"
 
@@ -73,6 +74,8 @@ class CRunSession : public CFrameObserver {
   class CReplayClock;
 
   void Tap(CWindowApp& shell, const platform::WindowMessage& message);
+  // Puts the menu and dialogs of the record in force until Finish.
+  void InstallDialogs(std::unique_ptr<platform::IDialogService> dialogs);
   // A replayed frame that differs from the record, or a replay that left its record's path.
   bool Differ(const std::string& what);
 
@@ -81,6 +84,9 @@ class CRunSession : public CFrameObserver {
   platform::IClock* m_keptClock = nullptr;
   std::unique_ptr<CRecordingClock> m_recordingClock;
   std::unique_ptr<CReplayClock> m_replayClock;
+  // The menu and dialogs noted or worked from the record, and the service they stand in for.
+  platform::IDialogService* m_keptDialogs = nullptr;
+  std::unique_ptr<platform::IDialogService> m_dialogs;
   int m_frame = 0;
   // The frame whose pump took the last ask for the run's end from outside (recording).
   int m_endAskedFrame = 0;

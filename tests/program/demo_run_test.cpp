@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "app/shared_data.h"
+#include "app/window_menu.h"
 #include "foundation/file_path.h"
 #include "foundation/file_system.h"
 #include "foundation/instance_number.h"
@@ -25,6 +26,7 @@
 #include "platform/input_events.h"
 #include "platform/picture_hash.h"
 #include "platform/platform.h"
+#include "platform/window_messages.h"
 #include "program/program.h"
 #include "program/run_record.h"
 #include "raster/surface.h"
@@ -55,6 +57,8 @@ constexpr int kSoraX = 300;
 constexpr int kSoraY = 389;
 constexpr int kHistoryX = 736;
 constexpr int kHistoryY = 30;
+// The game speed's slider on the settings dialog's first page.
+constexpr int kGameSpeedSlider = 1309;
 // A point over nothing that takes a click: the sky above the heroine.
 constexpr int kSkyX = 400;
 constexpr int kSkyY = 200;
@@ -239,6 +243,49 @@ TEST(DemoRunTest, PlaysWithTheKeyboardAlone) {
   EXPECT_EQ(recorded.GetFrameCount(), lastFrame);
   EXPECT_TRUE(recorded.closed) << "the run ended by itself, not by its frame count";
   EXPECT_EQ(SavedPlayerName(folder.File("UserData")), ShiftJisFromUtf8("ハル"));
+}
+
+// The settings dialog opened from the window's menu (Alt+C), its speed changed and accepted, is
+// part of the record: the replay opens the menu, works the dialog as the player did and matches
+// the record, and the game configuration it writes holds the changed speed, as the recorded
+// run's did.
+TEST(DemoRunTest, SettingsDialogReplaysAsRecorded) {
+  constexpr PlayStep kOpenSettings[] = {
+      {2, Act::Focus},
+      {120, Act::KeyDown, platform::VK_MENU},
+      {121, Act::Key, 'C'},
+      {122, Act::KeyUp, platform::VK_MENU},
+      {150, Act::Point, kQuitX, kQuitY},
+      {152, Act::Click},
+  };
+  test_support::CTemporaryFolder folder;
+  const std::string record = folder.File("run.rec");
+  platform::headless::CHeadlessPlatform& headless = platform::headless::InstallHeadless();
+  size_t dialogs = 0;
+  ASSERT_EQ(RunPlay(
+                kOpenSettings,
+                DemoArguments(folder.File("UserData"),
+                              {"--headless", "--frames", "300", "--record", record}),
+                [&] { dialogs = headless.dialogs.Dialogs().size(); },
+                [&] {
+                  headless.dialogs.QueueMenuChoice(kMenuSettings);
+                  headless.dialogs.QueueDialog([](platform::headless::CDialogRun& run) {
+                    run.Slide(kGameSpeedSlider, 20, 0);
+                    run.Press(platform::IDOK);
+                  });
+                }),
+            0);
+  ASSERT_EQ(dialogs, 1u) << "the menu opened the settings";
+  const std::string recorded = folder.Read("UserData/VLConfig.ini");
+  EXPECT_NE(recorded.find("GameSpeed"), std::string::npos) << recorded;
+
+  testing::internal::CaptureStdout();
+  EXPECT_EQ(RunQuietly(DemoArguments(folder.File("ReplayUserData"), {"--replay", record}), {}, {},
+                       [&] { dialogs = headless.dialogs.Dialogs().size(); }),
+            0);
+  EXPECT_NE(testing::internal::GetCapturedStdout().find("matches its record"), std::string::npos);
+  EXPECT_EQ(folder.Read("ReplayUserData/VLConfig.ini"), recorded);
+  EXPECT_EQ(dialogs, 0u) << "the replay took no dialog of the backend";
 }
 
 // The name chosen on the title is kept in the player's share variables: a run that chooses

@@ -27,6 +27,14 @@ TEST(RunRecordTest, RoundTrip) {
   record.stampReadings = {0, 4294967295u, 7};
   record.calendarReadings = {{2000, 1, 1, 6, 0, 0, 0, 0, 0},
                              {2026, 12, 16, 3, 349, 23, 59, 60, 999}};
+  record.menuChoices = {40462, 0};
+  record.dialogActions = {{0, EDialogAction::kPage, 2, 0},
+                          {0, EDialogAction::kSlide, 0, 1309, 20},
+                          {0, EDialogAction::kType, 1, 7, 0, "\x93\xFA"},
+                          {0, EDialogAction::kType, 1, 7, 0, ""},
+                          {1, EDialogAction::kChoose, 1, 8, 3},
+                          {1, EDialogAction::kScroll, -1, 9, 1},
+                          {1, EDialogAction::kPress, -1, 1}};
   record.inputs = {{1, 0x0100, 13, 0, {}},
                    {3, 0x0201, 1, (20 << 16) | 10, {}},
                    {3, 0x020A, 0xFF880000u, -7, {}},
@@ -50,6 +58,11 @@ TEST(RunRecordTest, RoundTrip) {
   EXPECT_EQ(read.calendarReadings[1].milliseconds, 999);
   EXPECT_NE(record.Format().find("calendar 2026 12 16 3 349 23 59 60 999\n"), std::string::npos);
   EXPECT_EQ(read.inputs, record.inputs);
+  EXPECT_EQ(read.menuChoices, record.menuChoices);
+  EXPECT_EQ(read.dialogActions, record.dialogActions);
+  EXPECT_NE(record.Format().find("dialog 0 type 1 7 93fa\ndialog 0 type 1 7 -\n"),
+            std::string::npos)
+      << record.Format();
   EXPECT_EQ(read.frameHashes, record.frameHashes);
   EXPECT_TRUE(read.closed);
   EXPECT_EQ(read.endAskedFrame, 3);
@@ -122,6 +135,14 @@ TEST(RunRecordTest, DamagedRecords) {
        "line 3: unknown entry \"calendar 2000 1 1 6 0 0 0 0\""},
       {"velmora-record 2\nseed 1\ncalendar 2000 1 1 6 0 0 0 -1 0\nend\n",
        "line 3: a bad calendar reading"},
+      {"velmora-record 2\nseed 1\nmenu -1\nend\n", "line 3: a bad menu choice"},
+      {"velmora-record 2\nseed 1\ndialog 0 push -1 1\nend\n", "line 3: a bad dialog action"},
+      {"velmora-record 2\nseed 1\ndialog 0 press -2 1\nend\n", "line 3: a bad dialog action"},
+      {"velmora-record 2\nseed 1\ndialog 0 press -1 1 5\nend\n", "line 3: a bad dialog action"},
+      {"velmora-record 2\nseed 1\ndialog 0 slide 0 1309\nend\n", "line 3: a bad dialog action"},
+      {"velmora-record 2\nseed 1\ndialog 0 type 0 7 9\nend\n", "line 3: a bad dialog action"},
+      {"velmora-record 2\nseed 1\ndialog 1 press -1 1\ndialog 0 press -1 1\nend\n",
+       "line 4: a bad dialog action"},
       {"velmora-record 1\nseed 1\ninput 4 256 13 0\ninput 3 256 13 0\nend\n",
        "line 4: input out of frame order"},
       {"velmora-record 1\nseed 1\ninput 4 256 13\nend\n",
