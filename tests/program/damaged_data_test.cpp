@@ -82,15 +82,15 @@ SIndexPlace IndexPlaceOf(const std::string& archive) {
   return {20 + nameLength, WordAt(archive, 16 + nameLength)};
 }
 
-// The demo's archives copied into `data`: System.dat and every archive under General/.
+// The demo's archives copied into `data`: one for each folder the build packed.
 void CopyDemoArchives(const fs::path& data) {
   fs::create_directories(data);
-  fs::copy_file(kDemoData / "System.dat", data / "System.dat");
-  for (const auto& entry : fs::recursive_directory_iterator(kDemoData / "General")) {
-    if (!entry.is_regular_file() || entry.path().extension() != ".dat") continue;
-    const fs::path to = data / fs::relative(entry.path(), kDemoData);
-    fs::create_directories(to.parent_path());
-    fs::copy_file(entry.path(), to);
+  for (const auto& entry : fs::recursive_directory_iterator(kPackedFolders)) {
+    if (!entry.is_directory()) continue;
+    const fs::path archive = fs::relative(entry.path(), kPackedFolders).concat(".dat");
+    if (!fs::is_regular_file(kDemoData / archive)) continue;
+    fs::create_directories((data / archive).parent_path());
+    fs::copy_file(kDemoData / archive, data / archive);
   }
 }
 
