@@ -376,6 +376,8 @@ bool CApplication::IsVirtualKeyDown(int virtualKey) { return ::IsVirtualKeyDown(
 
 void CApplication::ScreenToPicture(int& x, int& y) { ::ScreenToPicture(m_mainWindow, x, y); }
 
+void CApplication::PictureToClient(double& x, double& y) { ::PictureToClient(m_mainWindow, x, y); }
+
 bool CApplication::IsAntiText() { return SystemConfig().IsAntiText(); }
 
 bool CApplication::IsPlayMovie() { return SystemConfig().IsPlayMovie(); }

@@ -127,6 +127,7 @@ class CApplication : public CStageShell {
   bool IsCursorHidden() override { return m_mouseTracker.IsCursorHidden(); }
   bool IsVirtualKeyDown(int virtualKey) override;
   void ScreenToPicture(int& x, int& y) override;
+  void PictureToClient(double& x, double& y) override;
   bool IsAntiText() override;
   bool IsPlayMovie() override;
   bool IsPlayBGM() override;

@@ -149,6 +149,14 @@ void ScreenToPicture(const CMainWindow* window, int& x, int& y) {
   y = static_cast<int>(y / sy);
 }
 
+void PictureToClient(const CMainWindow* window, double& x, double& y) {
+  double sx = 1.0;
+  double sy = 1.0;
+  if (window != nullptr) window->GetWindowScale(sx, sy);
+  x *= sx;
+  y *= sy;
+}
+
 void GetCursorStagePos(const CMainWindow* window, int out[2]) {
   int x = 0;
   int y = 0;

@@ -65,5 +65,8 @@ class CMouseStateTracker : public platform::CMessageListener {
 void GetCursorStagePos(const CMainWindow* window, int out[2]);
 // A point on the screen in picture coordinates, as GetCursorStagePos maps the pointer.
 void ScreenToPicture(const CMainWindow* window, int& x, int& y);
+// A point of the picture in the client area, the reverse of the pointer's rescaling (not
+// rounded).
+void PictureToClient(const CMainWindow* window, double& x, double& y);
 // The key or button (virtual-key code) is down now.
 bool IsVirtualKeyDown(int virtualKey);

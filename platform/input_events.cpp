@@ -92,9 +92,12 @@ void CEventTranslator::TranslateKey(WindowHandle window, const InputEvent& event
 void CEventTranslator::TranslateText(WindowHandle window, const InputEvent& event) {
   if (event.kind == InputEventKind::TextEditing) {
     if (!event.text.empty() && !m_composing) PostMessage(window, WM_IME_STARTCOMPOSITION, 0, 0);
+    // Shown from the next frame on, once the start message has placed the composition window.
+    if (!event.text.empty() || m_composing) InputMethods().ShowComposition(window, event.text);
     m_composing = !event.text.empty();
     return;
   }
+  if (m_composing) InputMethods().ShowComposition(window, std::string());
   m_composing = false;
   const std::string text = ShiftJisFromUtf8Dropping(event.text);
   if (text.empty()) return;

@@ -58,7 +58,8 @@ struct InputEvent {
 // also give WM_CHAR 13, 8, 9, 27. Finished text is converted to CP932 (characters CP932 lacks
 // are left out); printable ASCII becomes one WM_CHAR per byte, any other text one
 // WM_IME_COMPOSITION carrying the whole result (PostCompositionResult). The first non-empty
-// composition after none gives WM_IME_STARTCOMPOSITION.
+// composition after none gives WM_IME_STARTCOMPOSITION; every composition, and its end (empty,
+// also when finished text arrives), goes to the input method's ShowComposition.
 class CEventTranslator {
  public:
   void Translate(WindowHandle window, const std::vector<InputEvent>& events);

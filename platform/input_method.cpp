@@ -28,6 +28,11 @@ std::string IInputMethodService::GetResultString(WindowHandle, WPARAM key) {
   return std::string();
 }
 
+WindowRect CompositionTextRect(const ClientPlacement& placement, int x, int y, int fontHeight) {
+  const int height = fontHeight > 0 ? fontHeight : 1;
+  return ClientRectToWindowPixels(placement, {x, y, x + 1, y + height});
+}
+
 bool PostCompositionResult(WindowHandle window, const std::string& result) {
   CResultStore& store = Results();
   const WPARAM key = store.nextKey++;

@@ -68,6 +68,10 @@ class CStageShell {
   virtual bool IsVirtualKeyDown(int virtualKey) = 0;
   // A point on the screen in 800 x 600 picture coordinates, as the pointer is mapped.
   virtual void ScreenToPicture(int& x, int& y) = 0;
+  // A point of the 800 x 600 picture in the main window's client area: the reverse of the
+  // pointer's mapping (scaled with a stretched window; the same point in full screen, where
+  // the window system scales the client area itself).
+  virtual void PictureToClient(double& x, double& y) = 0;
   // The configuration's IsAntiText (four-times glyph drawing), IsPlayMovie, IsPlayBGM and
   // BGMVolume (0..100).
   virtual bool IsAntiText() = 0;

@@ -109,18 +109,53 @@ void CInputMethodRecorder::Attach(WindowHandle window, InputMethodContext contex
   std::erase(m_detached, window);
 }
 
+CInputMethodRecorder::CompositionRecord& CInputMethodRecorder::RecordOf(WindowHandle window) {
+  for (auto& [kept, record] : m_compositions) {
+    if (kept == window) return record;
+  }
+  return m_compositions.emplace_back(window, CompositionRecord()).second;
+}
+
+void CInputMethodRecorder::PlaceText(WindowHandle window, CompositionRecord& record) {
+  ClientPlacement placement;
+  if (!m_windows.GetClientPlacement(window, placement)) placement = ClientPlacement();
+  record.textRect = CompositionTextRect(placement, record.x, record.y, record.font.height);
+}
+
 void CInputMethodRecorder::SetCompositionWindow(WindowHandle window, int x, int y) {
   std::lock_guard<std::mutex> guard(m_lock);
-  std::erase_if(m_positions, [window](const CPosition& kept) { return kept.window == window; });
-  m_positions.push_back({window, x, y});
+  CompositionRecord& record = RecordOf(window);
+  record.placed = true;
+  record.x = x;
+  record.y = y;
+  PlaceText(window, record);
+}
+
+void CInputMethodRecorder::SetCompositionFont(WindowHandle window, const CompositionFont& font) {
+  std::lock_guard<std::mutex> guard(m_lock);
+  CompositionRecord& record = RecordOf(window);
+  record.font = font;
+  PlaceText(window, record);
+}
+
+void CInputMethodRecorder::ShowComposition(WindowHandle window, const std::string& text) {
+  std::lock_guard<std::mutex> guard(m_lock);
+  RecordOf(window).shown = text;
 }
 
 bool CInputMethodRecorder::GetCompositionWindow(WindowHandle window, int& x, int& y) const {
+  CompositionRecord record;
+  if (!GetComposition(window, record) || !record.placed) return false;
+  x = record.x;
+  y = record.y;
+  return true;
+}
+
+bool CInputMethodRecorder::GetComposition(WindowHandle window, CompositionRecord& out) const {
   std::lock_guard<std::mutex> guard(m_lock);
-  for (const CPosition& kept : m_positions) {
-    if (kept.window != window) continue;
-    x = kept.x;
-    y = kept.y;
+  for (const auto& [kept, record] : m_compositions) {
+    if (kept != window) continue;
+    out = record;
     return true;
   }
   return false;
@@ -147,7 +182,7 @@ int CInputMethodRecorder::AttachCount() const {
 void CInputMethodRecorder::Clear() {
   std::lock_guard<std::mutex> guard(m_lock);
   m_detached.clear();
-  m_positions.clear();
+  m_compositions.clear();
   m_detaches = m_attaches = 0;
 }
 

@@ -13,7 +13,9 @@
 
 #include "platform/audio_device.h"
 #include "platform/audio_mixer.h"
+#include "platform/client_placement.h"
 #include "platform/input_events.h"
+#include "platform/input_method.h"
 #include "platform/platform.h"
 #include "platform/timer_service.h"
 
@@ -168,6 +170,8 @@ class CWindowRecorder final : public IWindowService {
   bool IsKeyDown(int virtualKey) override { return m_translator.IsKeyDown(virtualKey); }
   void SetScreenSaverAllowed(bool allowed) override { m_screenSaverAllowed = allowed; }
   bool IsScreenSaverAllowed() const { return m_screenSaverAllowed; }
+  // Where the window's client area lies in its own pixels; false for an unknown window.
+  bool GetClientPlacement(WindowHandle window, ClientPlacement& out) const;
 
   // The display a test sets up: its size, the modes it lists, the desktop's mode. By default
   // 1024 x 768 at 32 bits, listing 640 x 480, 800 x 600 and 1024 x 768 at 16 and 32 bits.
@@ -228,15 +232,33 @@ class CWindowRecorder final : public IWindowService {
 };
 
 // Input-method state per window: Detach hands out numbered contexts, Attach records them, and
-// the last composition-window position is kept. Tests type through CWindowRecorder::Inject with
+// the composition window is recorded as the engine set it up, with the composed line's rectangle
+// in the window's pixels as a backend tells the input method (from the window recorder's
+// placement of the window at that time). Tests type through CWindowRecorder::Inject with
 // TextInput and TextEditing events.
 class CInputMethodRecorder final : public IInputMethodService {
  public:
+  // What the engine asked of a window's composition window.
+  struct CompositionRecord {
+    bool placed = false;
+    int x = 0;  // the client point
+    int y = 0;
+    CompositionFont font;
+    WindowRect textRect;  // window pixels, from the point and the font's height
+    std::string shown;    // the composition shown now (UTF-8)
+  };
+
+  explicit CInputMethodRecorder(const CWindowRecorder& windows) : m_windows(windows) {}
+
   InputMethodContext Detach(WindowHandle window) override;
   void Attach(WindowHandle window, InputMethodContext context) override;
   void SetCompositionWindow(WindowHandle window, int x, int y) override;
+  void SetCompositionFont(WindowHandle window, const CompositionFont& font) override;
+  void ShowComposition(WindowHandle window, const std::string& text) override;
   // The last position given for the window; false when none was.
   bool GetCompositionWindow(WindowHandle window, int& x, int& y) const;
+  // The window's composition window; false when the engine has asked nothing of it.
+  bool GetComposition(WindowHandle window, CompositionRecord& out) const;
   // True while the window's context is detached.
   bool IsDetached(WindowHandle window) const;
   int DetachCount() const;
@@ -244,14 +266,13 @@ class CInputMethodRecorder final : public IInputMethodService {
   void Clear();
 
  private:
+  CompositionRecord& RecordOf(WindowHandle window);
+  void PlaceText(WindowHandle window, CompositionRecord& record);
+
+  const CWindowRecorder& m_windows;
   mutable std::mutex m_lock;
   std::vector<WindowHandle> m_detached;
-  struct CPosition {
-    WindowHandle window;
-    int x;
-    int y;
-  };
-  std::vector<CPosition> m_positions;
+  std::vector<std::pair<WindowHandle, CompositionRecord>> m_compositions;
   int m_detaches = 0;
   int m_attaches = 0;
 };
@@ -408,7 +429,7 @@ struct CHeadlessPlatform {
   CVirtualClock clock;
   CMessageBoxRecorder messageBoxes;
   CWindowRecorder windows;
-  CInputMethodRecorder inputMethods;
+  CInputMethodRecorder inputMethods{windows};
   CLauncherRecorder launcher;
   CAudioDeviceRecorder audio;
   CVirtualTimers timers;

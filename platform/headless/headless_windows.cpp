@@ -81,6 +81,27 @@ bool CWindowRecorder::GetClientSize(WindowHandle window, int& width, int& height
   return true;
 }
 
+bool CWindowRecorder::GetClientPlacement(WindowHandle window, ClientPlacement& out) const {
+  const WindowRecord* record = Find(window);
+  if (record == nullptr) return false;
+  out = ClientPlacement();
+  if (!record->fullScreen) {
+    out.menuStrip = record->menuStrip ? kMenuStripHeight : 0;
+    out.windowWidth = record->clientWidth;
+    out.windowHeight = record->clientHeight + out.menuStrip;
+    return true;
+  }
+  // A mode of its own fills the display with the picture; on the desktop's mode the picture is
+  // scaled onto the desktop.
+  const DisplayMode& shown = record->desktopFullScreen ? m_desktop : record->fullScreenMode;
+  out.fullScreen = true;
+  out.windowWidth = shown.width;
+  out.windowHeight = shown.height;
+  out.logicalWidth = record->fullScreenMode.width;
+  out.logicalHeight = record->fullScreenMode.height;
+  return true;
+}
+
 bool CWindowRecorder::GetClientOrigin(WindowHandle window, int& x, int& y) {
   WindowRecord* record = Find(window);
   if (record == nullptr) return false;

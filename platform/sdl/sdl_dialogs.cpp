@@ -14,6 +14,7 @@
 #include "imgui_internal.h"
 #include "platform/fonts.h"
 #include "platform/sdl/sdl_display_watch.h"
+#include "platform/sdl/sdl_keys.h"
 #include "platform/sdl/sdl_windows.h"
 #include "platform/sjis_conversion.h"
 
@@ -703,6 +704,7 @@ MessageBoxAnswer CSdlDialogs::RunMessageBoxAlone(const MessageBoxRequest& reques
             (event.type == SDL_WINDOWEVENT && event.window.event == SDL_WINDOWEVENT_CLOSE &&
              event.window.windowID == SDL_GetWindowID(window));
         if (closing) m_boxAnswered = true;
+        ReleaseEventText(event);
       } while (SDL_PollEvent(&event));
     }
     ImGui_ImplSDLRenderer_NewFrame();
@@ -756,6 +758,7 @@ bool CSdlDialogs::ModalFrame(WindowHandle window, int frame) {
         continue;
       }
       ProcessModalEvent(event);
+      ReleaseEventText(event);
       const bool closing = event.type == SDL_QUIT || (event.type == SDL_WINDOWEVENT &&
                                                       event.window.event == SDL_WINDOWEVENT_CLOSE);
       if (closing) {

@@ -98,10 +98,28 @@ bool TextEventFromSdl(const SDL_Event& event, InputEvent& out) {
   } else if (event.type == SDL_TEXTEDITING) {
     out.kind = InputEventKind::TextEditing;
     out.text = event.edit.text;
+  } else if (event.type == SDL_TEXTEDITING_EXT) {
+    out.kind = InputEventKind::TextEditing;
+    out.text = event.editExt.text != nullptr ? event.editExt.text : "";
   } else {
     return false;
   }
   return true;
+}
+
+Uint32 TextEventWindow(const SDL_Event& event) {
+  switch (event.type) {
+    case SDL_TEXTINPUT: return event.text.windowID;
+    case SDL_TEXTEDITING: return event.edit.windowID;
+    case SDL_TEXTEDITING_EXT: return event.editExt.windowID;
+    default: return 0;
+  }
+}
+
+void ReleaseEventText(SDL_Event& event) {
+  if (event.type != SDL_TEXTEDITING_EXT) return;
+  SDL_free(event.editExt.text);
+  event.editExt.text = nullptr;
 }
 
 }  // namespace platform::sdl

@@ -12,7 +12,13 @@ namespace platform::sdl {
 int VirtualKeyFromScancode(SDL_Scancode scancode);
 
 // SDL_TEXTINPUT as TextInput and SDL_TEXTEDITING as TextEditing, with their UTF-8 text; false
-// for any other event.
+// for any other event. A composition too long for SDL_TEXTEDITING's own room comes whole as
+// SDL_TEXTEDITING_EXT (the backend asks for it), also TextEditing.
 bool TextEventFromSdl(const SDL_Event& event, InputEvent& out);
+// The window a text event is for.
+Uint32 TextEventWindow(const SDL_Event& event);
+// Frees the text an SDL_TEXTEDITING_EXT carries; every event taken from SDL passes here once
+// it has been handled (nothing for other events).
+void ReleaseEventText(SDL_Event& event);
 
 }  // namespace platform::sdl

@@ -2,6 +2,7 @@
 
 #include <SDL.h>
 
+#include <algorithm>
 #include <memory>
 #include <utility>
 #include <vector>
@@ -46,25 +47,61 @@ class CSdlMessageBoxes final : public IMessageBoxService {
 
 // Text input (the input method's composition) runs only while an edit box takes text. The main
 // window always has a context to hand out, even with text input already stopped (as it is from
-// the start), so that attaching it again starts text input.
+// the start), so that attaching it again starts text input. The composition is shown by the
+// window itself (CSdlComposition); the input method is told where the composed line stands, in
+// window pixels, so that it puts its list of candidates beside it.
 class CSdlInputMethod final : public IInputMethodService {
  public:
   explicit CSdlInputMethod(CSdlWindows& windows) : m_windows(windows) {}
   InputMethodContext Detach(WindowHandle window) override {
     const bool active = SDL_IsTextInputActive() == SDL_TRUE;
     SDL_StopTextInput();
+    ShowComposition(window, std::string());
     return active || window == m_windows.MainWindow() ? 1 : 0;
   }
   void Attach(WindowHandle, InputMethodContext context) override {
     if (context != 0) SDL_StartTextInput();
   }
-  void SetCompositionWindow(WindowHandle, int x, int y) override {
-    SDL_Rect rect{x, y, 1, 1};
-    SDL_SetTextInputRect(&rect);
+  void SetCompositionWindow(WindowHandle window, int x, int y) override {
+    CSdlComposition* composition = m_windows.CompositionOf(window);
+    if (composition == nullptr) return;
+    composition->SetPoint(x, y);
+    PlaceText(window, *composition);
+    m_windows.MarkStale(window);
+  }
+  void SetCompositionFont(WindowHandle window, const CompositionFont& font) override {
+    CSdlComposition* composition = m_windows.CompositionOf(window);
+    if (composition == nullptr) return;
+    composition->SetFont(font);
+    PlaceText(window, *composition);
+    m_windows.MarkStale(window);
+  }
+  void ShowComposition(WindowHandle window, const std::string& text) override {
+    CSdlComposition* composition = m_windows.CompositionOf(window);
+    if (composition == nullptr) return;
+    composition->SetText(text);
+    m_windows.MarkStale(window);
+  }
+  bool GetTextRect(WindowRect& out) const {
+    out = m_textRect;
+    return m_textRectSet;
   }
 
  private:
+  void PlaceText(WindowHandle window, const CSdlComposition& composition) {
+    ClientPlacement placement;
+    if (DisplayLost() || !m_windows.GetClientPlacement(window, placement)) return;
+    m_textRect = CompositionTextRect(placement, composition.GetX(), composition.GetY(),
+                                     composition.GetFont().height);
+    m_textRectSet = true;
+    SDL_Rect rect{m_textRect.left, m_textRect.top, std::max(m_textRect.Width(), 1),
+                  std::max(m_textRect.Height(), 1)};
+    SDL_SetTextInputRect(&rect);
+  }
+
   CSdlWindows& m_windows;
+  WindowRect m_textRect;
+  bool m_textRectSet = false;
 };
 
 struct Backend {
@@ -126,6 +163,9 @@ bool InstallSdl(std::string& error) {
   // The click that activates the window reaches it: the window decides to drop it.
   SDL_SetHint(SDL_HINT_MOUSE_FOCUS_CLICKTHROUGH, "1");
   SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "linear");
+  // A composition longer than SDL's event holds (32 bytes, ten kana) comes whole, so that the
+  // composition window shows all of it.
+  SDL_SetHint(SDL_HINT_IME_SUPPORT_EXTENDED_TEXT, "1");
   if (!ChooseDesktopDrivers() || SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
     error = NoDesktopReason();
     SDL_Quit();
@@ -154,6 +194,10 @@ void ShutdownSdl() {
   TheBackend().reset();
   // A display that went away is not spoken to again.
   if (!DisplayLost()) SDL_Quit();
+}
+
+bool LastTextInputRect(WindowRect& out) {
+  return TheBackend() && TheBackend()->inputMethods.GetTextRect(out);
 }
 
 SDL_Renderer* RendererOf(WindowHandle window) {

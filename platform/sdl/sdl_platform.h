@@ -30,6 +30,10 @@ CSdlDialogs* SdlDialogs();
 // become messages (a replay shown in the window takes its input from its record alone).
 void IgnorePlayerInput(bool ignore);
 
+// The rectangle the input method was last told the composed line stands in (SDL's text input
+// rectangle, in the window's pixels); false before any.
+bool LastTextInputRect(WindowRect& out);
+
 // The X11 window id of a window of this backend, 0 when not on X11.
 unsigned long X11WindowOf(WindowHandle window);
 

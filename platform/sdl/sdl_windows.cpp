@@ -46,6 +46,7 @@ bool IsPlayerInput(InputEventKind kind) {
 CSdlWindow::~CSdlWindow() {
   // A display that went away is not spoken to again; the process ends soon.
   if (DisplayLost()) return;
+  composition.Release();
   if (overlay != nullptr) SDL_DestroyTexture(overlay);
   if (texture != nullptr) SDL_DestroyTexture(texture);
   if (renderer != nullptr) SDL_DestroyRenderer(renderer);
@@ -305,6 +306,25 @@ bool CSdlWindows::IsFullScreen(WindowHandle window) {
   return own != nullptr && own->fullScreen;
 }
 
+bool CSdlWindows::GetClientPlacement(WindowHandle window, ClientPlacement& out) {
+  CSdlWindow* own = Find(window);
+  if (own == nullptr) return false;
+  out = ClientPlacement();
+  SDL_GetWindowSize(own->window, &out.windowWidth, &out.windowHeight);
+  out.menuStrip = StripOf(*own);
+  out.fullScreen = own->fullScreen;
+  if (own->fullScreen) {
+    out.logicalWidth = own->logicalWidth;
+    out.logicalHeight = own->logicalHeight;
+  }
+  return true;
+}
+
+CSdlComposition* CSdlWindows::CompositionOf(WindowHandle window) {
+  CSdlWindow* own = Find(window);
+  return own != nullptr ? &own->composition : nullptr;
+}
+
 bool CSdlWindows::EnsureTexture(CSdlWindow& own) {
   int width = 0, height = 0;
   GetClientSize(&own, width, height);
@@ -365,6 +385,7 @@ void CSdlWindows::Flush(WindowHandle window) {
   }
   SDL_Rect target{0, strip, own->textureWidth, own->textureHeight};
   SDL_RenderCopy(own->renderer, own->texture, nullptr, &target);
+  own->composition.Draw(own->renderer, strip);
   if (m_overlay) m_overlay(window);
   SDL_RenderPresent(own->renderer);
 }
@@ -508,9 +529,8 @@ void CSdlWindows::AppendEvent(const SDL_Event& event, std::vector<InputEvent>& b
     }
     case SDL_TEXTINPUT:
     case SDL_TEXTEDITING:
-      if (pointerWindow(event.type == SDL_TEXTINPUT ? event.text.windowID : event.edit.windowID) ==
-          nullptr)
-        return;
+    case SDL_TEXTEDITING_EXT:
+      if (pointerWindow(TextEventWindow(event)) == nullptr) return;
       TextEventFromSdl(event, out);
       break;
     default: return;
@@ -569,6 +589,7 @@ void CSdlWindows::PollEvents() {
     const size_t previous = batch.size();
     if (!m_ignoreInput) TrackPointer(event);
     AppendEvent(event, batch, target);
+    ReleaseEventText(event);
     // One batch per window: an event of another window closes the batch of the previous one.
     if (before != nullptr && target != before) {
       std::vector<InputEvent> next(batch.begin() + static_cast<ptrdiff_t>(previous), batch.end());

@@ -10,7 +10,9 @@
 #include <memory>
 #include <vector>
 
+#include "platform/client_placement.h"
 #include "platform/input_events.h"
+#include "platform/sdl/sdl_composition.h"
 #include "platform/window.h"
 
 namespace platform::sdl {
@@ -37,6 +39,8 @@ class CSdlWindow final : public CPlatformWindow {
   bool pointerInside = false;
   int pointerX = 0;
   int pointerY = 0;
+  // The input method's composition, drawn over the picture while the player composes.
+  CSdlComposition composition;
   // The screen no longer shows the latest picture and overlay: the next flush draws.
   bool stale = true;
   Uint32 lastDrawnTicks = 0;
@@ -76,6 +80,11 @@ class CSdlWindows final : public IWindowService {
                        int logicalHeight) override;
   bool LeaveFullScreen(WindowHandle window) override;
   bool IsFullScreen(WindowHandle window) override;
+  // Where the window's client area lies in its own pixels, as pointer positions are reported in
+  // them; false for an unknown window.
+  bool GetClientPlacement(WindowHandle window, ClientPlacement& out);
+  // The window's composition window; null for an unknown window.
+  CSdlComposition* CompositionOf(WindowHandle window);
   void Present(WindowHandle window, int x, int y, int width, int height, const uint32_t* pixels,
                int pitch) override;
   // Draws only when something changed since the last flush (a presented rectangle, the

@@ -9,12 +9,15 @@
 #include <map>
 
 #include "app/application.h"
+#include "app/main_window.h"
+#include "app/screen.h"
 #include "app/system_config.h"
 #include "decor/core/library_lifetime.h"
 #include "decor/core/stage.h"
 #include "foundation/clock.h"
 #include "platform/headless/headless_platform.h"
 #include "platform/input_events.h"
+#include "platform/input_method.h"
 #include "platform/message_queue.h"
 #include "tests/app/shell_fixture.h"
 
@@ -242,6 +245,84 @@ TEST(ApplicationTest, ShellAnswersForControlsAndTexts) {
   };
   app.Run();
   SystemConfig().ResetToDefaults();
+}
+
+// The composition window of an edit box at the picture point (250, 284) with a 24-pixel font,
+// through the shell's mapping to the client area and the platform's to the window's own pixels:
+// in a window the client area is the picture stretched to its size, below the 22-pixel menu
+// strip; in full screen it is the picture, which the display shows scaled to fit and centred.
+// The client point is where the pointer's mapping finds the picture point again.
+TEST(ApplicationTest, CompositionWindowFollowsTheWindowsSizeAndMode) {
+  constexpr struct {
+    const char* name;
+    bool full;
+    int width, height;  // the client size in a window, the display's in full screen
+    bool modeListed;    // full screen: 800 x 600 is a mode of the display
+    int clientX, clientY, fontHeight;
+    platform::WindowRect textRect;
+  } kCases[] = {
+      {"800x600 window", false, 800, 600, true, 250, 284, 24, {250, 306, 251, 330}},
+      {"1600x1200 window", false, 1600, 1200, true, 500, 568, 48, {500, 590, 501, 638}},
+      {"1024x600 window", false, 1024, 600, true, 320, 284, 24, {320, 306, 321, 330}},
+      {"800x600 mode", true, 1024, 768, true, 250, 284, 24, {250, 284, 251, 308}},
+      {"1024x600 desktop", true, 1024, 600, false, 250, 284, 24, {362, 284, 363, 308}},
+      {"1920x1080 desktop", true, 1920, 1080, false, 250, 284, 24, {690, 511, 691, 554}},
+      {"1280x1024 desktop", true, 1280, 1024, false, 250, 284, 24, {400, 486, 401, 524}},
+  };
+  for (const auto& test : kCases) {
+    SCOPED_TRACE(test.name);
+    auto& headless = platform::headless::InstallHeadless();
+    if (test.full) {
+      std::vector<platform::DisplayMode> modes = {{test.width, test.height, 32}};
+      if (test.modeListed) modes.push_back({800, 600, 32});
+      headless.windows.SetDisplay(test.width, test.height, modes, 32);
+    }
+    shell_test::CTestApp app;
+    app.body = [&](shell_test::CTestApp& self) {
+      CApplication application;
+      CStageShell& shell = application;
+      CMainWindow& window = self.GetMainWindow();
+      CScreen& screen = application.GetScreen();
+      if (test.full) {
+        ASSERT_EQ(screen.ChangeMode(true, 800, 600, 32), CScreen::kChangeDone);
+        ASSERT_EQ(screen.IsDesktopFullScreen(), !test.modeListed);
+      } else {
+        ASSERT_EQ(window.SetClientSize(test.width, test.height), 0);
+      }
+      double x = 250;
+      double y = 284;
+      double bottom = 284 + 24;
+      double unused = 0;
+      shell.PictureToClient(x, y);
+      shell.PictureToClient(unused, bottom);
+      const int clientX = static_cast<int>(x);
+      const int clientY = static_cast<int>(y);
+      const int fontHeight = static_cast<int>(bottom - y);
+      EXPECT_EQ(clientX, test.clientX);
+      EXPECT_EQ(clientY, test.clientY);
+      EXPECT_EQ(fontHeight, test.fontHeight);
+
+      int originX = 0;
+      int originY = 0;
+      if (!test.full) platform::Windows().GetClientOrigin(window.GetHandle(), originX, originY);
+      int pointerX = originX + clientX;
+      int pointerY = originY + clientY;
+      shell.ScreenToPicture(pointerX, pointerY);
+      EXPECT_EQ(pointerX, 250);
+      EXPECT_EQ(pointerY, 284);
+
+      platform::InputMethods().SetCompositionFont(window.GetHandle(),
+                                                  {"font", fontHeight, platform::SHIFTJIS_CHARSET});
+      platform::InputMethods().SetCompositionWindow(window.GetHandle(), clientX, clientY);
+      platform::headless::CInputMethodRecorder::CompositionRecord record;
+      ASSERT_TRUE(headless.inputMethods.GetComposition(window.GetHandle(), record));
+      EXPECT_EQ(record.textRect, test.textRect);
+      if (test.full) {
+        ASSERT_EQ(screen.ChangeMode(false, 0, 0, 0), CScreen::kChangeDone);
+      }
+    };
+    app.Run();
+  }
 }
 
 namespace {

@@ -119,15 +119,41 @@ TEST_F(TextInputTest, ControlKeysTypeTheirCharacters) {
 }
 
 // The first non-empty composition starts one; an emptied one ends it, so the next starts again.
+// The input method shows each composition so far, and nothing once finished text arrives.
 TEST_F(TextInputTest, CompositionStartsOnce) {
-  EXPECT_EQ(Translate({FromSdl(SDL_TEXTEDITING, "に"), FromSdl(SDL_TEXTEDITING, "にほ"),
-                       FromSdl(SDL_TEXTINPUT, "に")}),
-            (std::vector<CSeen>{{platform::WM_IME_STARTCOMPOSITION, 0, ""},
-                                {platform::WM_IME_COMPOSITION, 0, "\x82\xC9"}}));
+  auto shown = [this] {
+    platform::headless::CInputMethodRecorder::CompositionRecord record;
+    EXPECT_TRUE(m_headless->inputMethods.GetComposition(m_window, record));
+    return record.shown;
+  };
+  EXPECT_EQ(Translate({FromSdl(SDL_TEXTEDITING, "に"), FromSdl(SDL_TEXTEDITING, "にほ")}),
+            (std::vector<CSeen>{{platform::WM_IME_STARTCOMPOSITION, 0, ""}}));
+  EXPECT_EQ(shown(), "にほ");
+  EXPECT_EQ(Translate({FromSdl(SDL_TEXTINPUT, "に")}),
+            (std::vector<CSeen>{{platform::WM_IME_COMPOSITION, 0, "\x82\xC9"}}));
+  EXPECT_EQ(shown(), "");
   EXPECT_EQ(Translate({FromSdl(SDL_TEXTEDITING, ""), FromSdl(SDL_TEXTEDITING, "a"),
                        FromSdl(SDL_TEXTEDITING, ""), FromSdl(SDL_TEXTEDITING, "b")}),
             (std::vector<CSeen>{{platform::WM_IME_STARTCOMPOSITION, 0, ""},
                                 {platform::WM_IME_STARTCOMPOSITION, 0, ""}}));
+}
+
+// A composition longer than SDL_TEXTEDITING holds comes whole as SDL_TEXTEDITING_EXT, whose
+// text is freed once handled; the input method shows all of it.
+TEST_F(TextInputTest, LongCompositionComesWhole) {
+  const std::string text = "にほんごのぶんしょうをにゅうりょくします";
+  SDL_Event event{};
+  event.type = SDL_TEXTEDITING_EXT;
+  event.editExt.text = SDL_strdup(text.c_str());
+  InputEvent out;
+  ASSERT_TRUE(platform::sdl::TextEventFromSdl(event, out));
+  platform::sdl::ReleaseEventText(event);
+  EXPECT_EQ(event.editExt.text, nullptr);
+  EXPECT_EQ(out.kind, InputEventKind::TextEditing);
+  EXPECT_EQ(Translate({out}), (std::vector<CSeen>{{platform::WM_IME_STARTCOMPOSITION, 0, ""}}));
+  platform::headless::CInputMethodRecorder::CompositionRecord record;
+  ASSERT_TRUE(m_headless->inputMethods.GetComposition(m_window, record));
+  EXPECT_EQ(record.shown, text);
 }
 
 // Only the latest results are kept: the oldest of one too many is gone.

@@ -42,6 +42,9 @@ class CTestStageShell : public CStageShell {
   std::vector<int> keysDown;
   int screenOffsetX = 0;
   int screenOffsetY = 0;
+  // The client area is the picture scaled by these factors.
+  double clientScaleX = 1.0;
+  double clientScaleY = 1.0;
   bool antiText = true;
   bool playMovie = true;
   bool playBGM = true;
@@ -80,6 +83,10 @@ class CTestStageShell : public CStageShell {
   void ScreenToPicture(int& x, int& y) override {
     x -= screenOffsetX;
     y -= screenOffsetY;
+  }
+  void PictureToClient(double& x, double& y) override {
+    x *= clientScaleX;
+    y *= clientScaleY;
   }
   bool IsAntiText() override { return antiText; }
   bool IsPlayMovie() override { return playMovie; }

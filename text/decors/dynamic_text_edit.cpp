@@ -25,6 +25,7 @@ class CDynamicTextEditService final : public CEditTextService {
   int HitTestElements(CDecor& text, double x, double y, const CTransform2D& transform) override {
     return AsText(text).HitTestElements(x, y, transform, false);
   }
+  int GetBaseSize(CDecor& text) override { return AsText(text).GetBaseStyle().size; }
   bool GetElementPosition(CDecor& text, int index, CIntPoint& out) override {
     return AsText(text).GetElementPosition(index, out) == 0;
   }

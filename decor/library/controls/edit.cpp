@@ -8,6 +8,7 @@
 #include "foundation/main_window_handle.h"
 #include "foundation/shell.h"
 #include "foundation/sjis_string.h"
+#include "foundation/text_encoding.h"
 #include "platform/input_method.h"
 #include "platform/platform.h"
 #include "script/values/variant.h"
@@ -18,6 +19,8 @@ constexpr const char* kTextChildName = "Text";
 constexpr const char* kCaretChildName = "Caret";
 // The Text child's hit mode: its rectangle.
 constexpr int kTextHitMode = 2;
+// The composition window's face.
+constexpr const char* kCompositionFace = "ＭＳ ゴシック";
 // A composition result this long or longer is dropped.
 constexpr size_t kMaxResultBytes = 255;
 
@@ -200,15 +203,30 @@ void CEdit::Type(const std::string& characters) {
 }
 
 void CEdit::PlaceCompositionWindow(platform::WindowHandle window) {
+  CStageShell* shell = FindStageShell(*this);
+  // A point of the picture in the window's client area.
+  auto toClient = [shell](double& x, double& y) {
+    if (shell != nullptr) shell->PictureToClient(x, y);
+  };
   CTransform2D global;
   CIntPoint position;
   if (CDecor* text = FindText()) {
     text->GetGlobalTransform(global);
     if (!g_editTextService->GetElementPosition(*text, m_caretIndex, position))
       position = CIntPoint();
+    // The base size on the picture, at the size the window shows the picture.
+    double left = 0.0;
+    double top = 0.0;
+    double bottom = g_editTextService->GetBaseSize(*text);
+    toClient(left, top);
+    toClient(left, bottom);
+    platform::InputMethods().SetCompositionFont(
+        window, {ShiftJisFromUtf8(kCompositionFace), static_cast<int>(bottom - top),
+                 platform::SHIFTJIS_CHARSET});
   }
   double point[2] = {static_cast<double>(position.x), static_cast<double>(position.y)};
   global.TransformPoint(point);
+  toClient(point[0], point[1]);
   platform::InputMethods().SetCompositionWindow(window, static_cast<int>(point[0]),
                                                 static_cast<int>(point[1]));
 }

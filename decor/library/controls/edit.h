@@ -6,7 +6,9 @@
 // the box moves the "Caret" child (made by the script class) to the character under the
 // pointer; Left and Right move it a character; typing always appends at the end. Enter breaks
 // the line on screen only; Backspace does nothing. Hovering raises "OnEdit_Focus" and
-// "OnEdit_UnFocus".
+// "OnEdit_UnFocus". As a composition starts, the input method's composition window takes the
+// gothic face at the Text child's base size and stands at the caret, both as the window shows
+// the picture (mapped into its client area through the shell).
 //
 // Typed characters reach the "Text" child escaped, each preceded by "&", so that none of them
 // means markup there; the "format" (the child's base text) and the "default" text stay markup

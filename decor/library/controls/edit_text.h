@@ -25,6 +25,8 @@ class CEditTextService {
   virtual void AddBreak(CDecor& text) = 0;
   // The character or picture at (x, y) of the text's parent's space under the transform; -1.
   virtual int HitTestElements(CDecor& text, double x, double y, const CTransform2D& transform) = 0;
+  // The base style's character height in pixels.
+  virtual int GetBaseSize(CDecor& text) = 0;
   // The top-left of the element's layout cell; false when it has none.
   virtual bool GetElementPosition(CDecor& text, int index, CIntPoint& out) = 0;
   // The nearest character, picture or object after or before the index; -1.

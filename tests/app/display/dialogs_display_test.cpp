@@ -29,6 +29,7 @@
 #include "platform/sdl/sdl_windows.h"
 #include "raster/image_png.h"
 #include "raster/surface.h"
+#include "tests/app/display/window_shots.h"
 #include "tests/support/golden_pictures.h"
 
 // Last: Xlib defines macros (None, Status, Bool) that clash with names above.
@@ -75,36 +76,8 @@ void PushPointer(SDL_Window* window, Uint32 type, int x, int y) {
   SDL_PushEvent(&event);
 }
 
-// The whole X window (menu strip and client area) as a picture.
-bool GrabWindow(::Window window, int width, int height, CSurface& out) {
-  Display* display = XOpenDisplay(nullptr);
-  if (display == nullptr) return false;
-  XSync(display, False);
-  XImage* image = XGetImage(display, window, 0, 0, static_cast<unsigned>(width),
-                            static_cast<unsigned>(height), AllPlanes, ZPixmap);
-  if (image != nullptr) {
-    out.Create(width, height);
-    for (int y = 0; y < height; ++y) {
-      for (int x = 0; x < width; ++x)
-        out.GetRow(y)[x] = 0xFF000000u | (XGetPixel(image, x, y) & 0xFFFFFFu);
-    }
-    XDestroyImage(image);
-  }
-  XCloseDisplay(display);
-  return image != nullptr;
-}
-
-// Empty when the shot equals the golden under app/display/goldens/ (or the golden was rewritten),
-// else what differs; a differing shot is kept in the temporary folder ($TMPDIR, else /tmp) for a
-// look.
-std::string CompareWithGolden(const CSurface& shot, const std::string& name) {
-  const std::string difference =
-      velmora_test::CompareWithGolden(shot, "app/display/goldens/" + name);
-  if (difference.empty()) return difference;
-  const std::string kept = (std::filesystem::temp_directory_path() / name).string();
-  SavePngFile(&shot, CFilePath(kept));
-  return difference + " (shot kept in " + kept + ")";
-}
+using app_display::CompareWithGolden;
+using app_display::GrabWindow;
 
 class CDialogsDisplayApp : public CWindowApp {
  public:

@@ -228,6 +228,33 @@ TEST_F(EditTest, CaretFollowsPressesAndArrows) {
   EXPECT_EQ(m_edit->OnKeyDown(navigator, platform::VK_LEFT), 0);
 }
 
+// A composition starting in a stretched window: the composition window takes the gothic face at
+// the Text child's base size (24) scaled as the window shows the picture, and stands at the
+// caret's point of the picture mapped into the client area.
+TEST_F(EditTest, CompositionWindowIsMappedIntoTheClientArea) {
+  runner.Click(kInsideX, kInsideY);
+  for (const char c : std::string("ab")) TypeChar(c);
+  const std::vector<CIntPoint> cells = CharacterCells();
+  ASSERT_EQ(cells.size(), 2u);
+  runner.Click(100 + cells[1].x + 2, 100 + cells[1].y + 2);
+  constexpr struct {
+    double scaleX, scaleY;
+    int x, y, height;
+  } kCases[] = {{1.0, 1.0, 112, 100, 24}, {2.0, 2.0, 224, 200, 48}, {1.28, 1.0, 143, 100, 24}};
+  for (const auto& test : kCases) {
+    runner.shell.clientScaleX = test.scaleX;
+    runner.shell.clientScaleY = test.scaleY;
+    runner.SendMessage(platform::WM_IME_STARTCOMPOSITION, 0, 0);
+    platform::headless::CInputMethodRecorder::CompositionRecord record;
+    ASSERT_TRUE(runner.headless.inputMethods.GetComposition(nullptr, record));
+    EXPECT_EQ(CIntPoint(record.x, record.y), CIntPoint(test.x, test.y)) << test.scaleX;
+    EXPECT_EQ(record.font, (platform::CompositionFont{"\x82\x6C\x82\x72\x20\x83\x53\x83\x56"
+                                                      "\x83\x62\x83\x4E",
+                                                      test.height, platform::SHIFTJIS_CHARSET}))
+        << test.scaleX;
+  }
+}
+
 // An edit removed while editing switches the input method off, without "OnEdit_End".
 TEST_F(EditTest, StoppedWhileEditingSwitchesTheInputMethodOff) {
   runner.Click(kInsideX, kInsideY);
