@@ -1,5 +1,7 @@
 #include "program/run_dialogs.h"
 
+#include "platform/console_backend.h"
+
 namespace {
 
 // Hears the dialog's events on their way to the game's handler and notes each as the action on
@@ -95,4 +97,19 @@ bool CReplayDialogs::RunDialog(platform::WindowHandle, platform::CDialog& dialog
   // Left open: the player pressed Esc.
   if (!handler.IsEnded()) handler.OnCommand(-1, platform::IDCANCEL, platform::BN_CLICKED);
   return true;
+}
+
+platform::MessageBoxAnswer CRecordingBoxes::Show(const platform::MessageBoxRequest& request) {
+  const platform::MessageBoxAnswer answer = m_base.Show(request);
+  const std::lock_guard<std::mutex> guard(m_lock);
+  m_record.boxAnswers.push_back(answer);
+  return answer;
+}
+
+platform::MessageBoxAnswer CReplayBoxes::Show(const platform::MessageBoxRequest& request) {
+  const platform::MessageBoxAnswer shown =
+      m_shown ? m_base.Show(request) : platform::DefaultAnswer(request.buttons);
+  const std::lock_guard<std::mutex> guard(m_lock);
+  if (m_next >= m_record.boxAnswers.size()) return shown;
+  return m_record.boxAnswers[m_next++];
 }

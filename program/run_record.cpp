@@ -116,6 +116,9 @@ bool ReadHash(const std::string& word, uint64_t& out) {
 }
 
 // A 32-bit unsigned entry that may stand once in a record.
+// The answers' names in the record, in the order of platform::MessageBoxAnswer.
+constexpr const char* kBoxAnswerNames[] = {"ok", "cancel", "yes", "no", "retry"};
+
 // The dialog actions' names in the record, in the order of EDialogAction.
 constexpr const char* kDialogActionNames[] = {"press", "type", "scroll", "choose", "slide", "page"};
 
@@ -199,6 +202,8 @@ std::string CRunRecord::Format() const {
     out << "input " << input.frame << ' ' << input.message << ' ' << input.wParam << ' '
         << input.lParam << '\n';
   }
+  for (platform::MessageBoxAnswer answer : boxAnswers)
+    out << "box " << kBoxAnswerNames[static_cast<int>(answer)] << '\n';
   for (int command : menuChoices) out << "menu " << command << '\n';
   for (const CRecordedDialogAction& done : dialogActions) {
     out << "dialog " << done.dialog << ' ' << kDialogActionNames[static_cast<int>(done.action)]
@@ -299,6 +304,12 @@ bool CRunRecord::Parse(std::istream& lines, std::string& error, uint64_t maxByte
         *fields[i] = static_cast<int>(value);
       }
       calendarReadings.push_back(time);
+    } else if (kind == "box" && words.size() == 2) {
+      const auto* name =
+          std::find(std::begin(kBoxAnswerNames), std::end(kBoxAnswerNames), words[1]);
+      if (name == std::end(kBoxAnswerNames)) return fail("a bad box answer");
+      boxAnswers.push_back(
+          static_cast<platform::MessageBoxAnswer>(name - std::begin(kBoxAnswerNames)));
     } else if (kind == "menu" && words.size() == 2) {
       uint64_t command = 0;
       if (!ReadUnsigned(words[1], command) || command > INT32_MAX) return fail("a bad menu choice");

@@ -3,8 +3,8 @@
 // again headless and compared frame by frame. It holds the clock readings the engine took, in
 // order (microseconds; the frame pacer's readings are left out), the time-stamp counter's
 // readings (which seed the balloons' shapes), the local date and time the run read (which saves
-// store and show), what the player chose in the window's menu and did in its dialogs, the player's
-// input messages
+// store and show), how the player answered message boxes, what the player chose in the window's
+// menu and did in its dialogs, the player's input messages
 // with the frame whose message pump took them, the seed of the C run-time generator, where the
 // decors' instance count started, and one hash of the presented picture per frame.
 //
@@ -23,6 +23,8 @@
 //   input <frame> <message> <wParam> <lParam>  (frames not decreasing)
 //   composition <frame> <hex bytes>            (a finished composition, WM_IME_COMPOSITION with
 //                                               its CP932 result; in frame order with the inputs)
+//   box <answer>                               (each answer to a message box, in order: ok,
+//                                              cancel, yes, no or retry)
 //   menu <command>                             (each command the window's menu gave, in order;
 //                                              0: the menu was left without one)
 //   dialog <n> <action> <page> <control> [<value>]
@@ -52,6 +54,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/message_box.h"
 #include "platform/platform_clock.h"
 
 // No line of a record the program wrote is longer; an endless line is refused before it is
@@ -105,6 +108,7 @@ class CRunRecord {
   std::vector<uint32_t> stampReadings;
   std::vector<platform::CalendarTime> calendarReadings;
   std::vector<CRecordedInput> inputs;
+  std::vector<platform::MessageBoxAnswer> boxAnswers;
   std::vector<int> menuChoices;
   std::vector<CRecordedDialogAction> dialogActions;
   std::vector<uint64_t> frameHashes;

@@ -147,7 +147,8 @@ void CRunSession::Attach(CWindowApp& shell) {
     m_recordingClock =
         std::make_unique<CRecordingClock>(base, m_record.clockReadings, m_record.calendarReadings);
     InstallClock(*m_recordingClock);
-    InstallDialogs(std::make_unique<CRecordingDialogs>(platform::Dialogs(), m_record));
+    InstallAnswers(std::make_unique<CRecordingDialogs>(platform::Dialogs(), m_record),
+                   std::make_unique<CRecordingBoxes>(platform::MessageBoxes(), m_record));
     SetTimeStampSource([this] {
       const unsigned reading = ReadProcessorTimeStampCounter();
       m_record.stampReadings.push_back(reading);
@@ -160,7 +161,9 @@ void CRunSession::Attach(CWindowApp& shell) {
     m_replayClock =
         std::make_unique<CReplayClock>(base, m_record.clockReadings, m_record.calendarReadings);
     InstallClock(*m_replayClock);
-    InstallDialogs(std::make_unique<CReplayDialogs>(platform::Dialogs(), m_record));
+    InstallAnswers(
+        std::make_unique<CReplayDialogs>(platform::Dialogs(), m_record),
+        std::make_unique<CReplayBoxes>(platform::MessageBoxes(), m_record, !m_options.window));
     SetTimeStampSource([this] {
       if (m_nextStamp < m_record.stampReadings.size()) return m_record.stampReadings[m_nextStamp++];
       m_stampsExhausted = true;
@@ -294,11 +297,15 @@ unsigned CRunSession::TakeSeed(unsigned clockSeed) {
   return clockSeed;
 }
 
-void CRunSession::InstallDialogs(std::unique_ptr<platform::IDialogService> dialogs) {
+void CRunSession::InstallAnswers(std::unique_ptr<platform::IDialogService> dialogs,
+                                 std::unique_ptr<platform::IMessageBoxService> boxes) {
   m_keptDialogs = &platform::Dialogs();
+  m_keptBoxes = &platform::MessageBoxes();
   m_dialogs = std::move(dialogs);
+  m_boxes = std::move(boxes);
   platform::Services services;
   services.dialogs = m_dialogs.get();
+  services.messageBoxes = m_boxes.get();
   platform::InstallServices(services);
 }
 
@@ -311,8 +318,10 @@ int CRunSession::Finish(std::string& report) {
   if (m_keptDialogs != nullptr) {
     platform::Services services;
     services.dialogs = m_keptDialogs;
+    services.messageBoxes = m_keptBoxes;
     platform::InstallServices(services);
     m_keptDialogs = nullptr;
+    m_keptBoxes = nullptr;
   }
   int code = 0;
   if (m_replayClock && m_difference.empty() && m_record.closed &&

@@ -19,6 +19,7 @@
 
 #include "app/application.h"
 #include "platform/dialogs.h"
+#include "platform/message_box.h"
 #include "program/run_options.h"
 #include "program/run_record.h"
 
@@ -74,8 +75,9 @@ class CRunSession : public CFrameObserver {
   class CReplayClock;
 
   void Tap(CWindowApp& shell, const platform::WindowMessage& message);
-  // Puts the menu and dialogs of the record in force until Finish.
-  void InstallDialogs(std::unique_ptr<platform::IDialogService> dialogs);
+  // Puts the record's message boxes, menu and dialogs in force until Finish.
+  void InstallAnswers(std::unique_ptr<platform::IDialogService> dialogs,
+                      std::unique_ptr<platform::IMessageBoxService> boxes);
   // A replayed frame that differs from the record, or a replay that left its record's path.
   bool Differ(const std::string& what);
 
@@ -84,9 +86,12 @@ class CRunSession : public CFrameObserver {
   platform::IClock* m_keptClock = nullptr;
   std::unique_ptr<CRecordingClock> m_recordingClock;
   std::unique_ptr<CReplayClock> m_replayClock;
-  // The menu and dialogs noted or worked from the record, and the service they stand in for.
+  // The boxes, menu and dialogs noted or answered from the record, and the services they stand
+  // in for.
   platform::IDialogService* m_keptDialogs = nullptr;
+  platform::IMessageBoxService* m_keptBoxes = nullptr;
   std::unique_ptr<platform::IDialogService> m_dialogs;
+  std::unique_ptr<platform::IMessageBoxService> m_boxes;
   int m_frame = 0;
   // The frame whose pump took the last ask for the run's end from outside (recording).
   int m_endAskedFrame = 0;

@@ -11,7 +11,9 @@
 
 #include <unistd.h>
 
+#include "platform/headless/headless_platform.h"
 #include "platform/picture_hash.h"
+#include "program/run_dialogs.h"
 #include "program/run_options.h"
 #include "program/run_record.h"
 #include "program/run_session.h"
@@ -27,6 +29,8 @@ TEST(RunRecordTest, RoundTrip) {
   record.stampReadings = {0, 4294967295u, 7};
   record.calendarReadings = {{2000, 1, 1, 6, 0, 0, 0, 0, 0},
                              {2026, 12, 16, 3, 349, 23, 59, 60, 999}};
+  record.boxAnswers = {platform::MessageBoxAnswer::No, platform::MessageBoxAnswer::Yes,
+                       platform::MessageBoxAnswer::Retry};
   record.menuChoices = {40462, 0};
   record.dialogActions = {{0, EDialogAction::kPage, 2, 0},
                           {0, EDialogAction::kSlide, 0, 1309, 20},
@@ -58,6 +62,7 @@ TEST(RunRecordTest, RoundTrip) {
   EXPECT_EQ(read.calendarReadings[1].milliseconds, 999);
   EXPECT_NE(record.Format().find("calendar 2026 12 16 3 349 23 59 60 999\n"), std::string::npos);
   EXPECT_EQ(read.inputs, record.inputs);
+  EXPECT_EQ(read.boxAnswers, record.boxAnswers);
   EXPECT_EQ(read.menuChoices, record.menuChoices);
   EXPECT_EQ(read.dialogActions, record.dialogActions);
   EXPECT_NE(record.Format().find("dialog 0 type 1 7 93fa\ndialog 0 type 1 7 -\n"),
@@ -73,6 +78,36 @@ TEST(RunRecordTest, RoundTrip) {
   ASSERT_TRUE(read.Load(file, error)) << error;
   EXPECT_EQ(read.GetFrameCount(), 2);
   EXPECT_FALSE(read.Load(folder.File("none.rec"), error));
+}
+
+// Message boxes in a recorded run: the recording notes each answer the backend gave; the replay
+// gives them back in order, showing each box to a headless backend (which records it) or to none
+// in the window; past the recorded answers, the backend's answer, or the default when not shown.
+TEST(RunRecordTest, BoxAnswersReplayInOrder) {
+  platform::headless::CHeadlessPlatform& headless = platform::headless::InstallHeadless();
+  platform::MessageBoxRequest question;
+  question.buttons = platform::MessageBoxButtons::YesNo;
+  CRunRecord record;
+  CRecordingBoxes recording(headless.messageBoxes, record);
+  headless.messageBoxes.QueueAnswer(platform::MessageBoxAnswer::No);
+  EXPECT_EQ(recording.Show(question), platform::MessageBoxAnswer::No);
+  EXPECT_EQ(recording.Show(question), platform::MessageBoxAnswer::Yes);
+  EXPECT_EQ(record.boxAnswers,
+            (std::vector{platform::MessageBoxAnswer::No, platform::MessageBoxAnswer::Yes}));
+
+  for (const bool shown : {true, false}) {
+    headless.messageBoxes.Clear();
+    CReplayBoxes replay(headless.messageBoxes, record, shown);
+    // The backend would answer Yes to each: the record's answers stand.
+    EXPECT_EQ(replay.Show(question), platform::MessageBoxAnswer::No) << shown;
+    EXPECT_EQ(replay.Show(question), platform::MessageBoxAnswer::Yes) << shown;
+    headless.messageBoxes.QueueAnswer(platform::MessageBoxAnswer::No);
+    EXPECT_EQ(replay.Show(question),
+              shown ? platform::MessageBoxAnswer::No : platform::MessageBoxAnswer::Yes)
+        << shown;
+    EXPECT_EQ(headless.messageBoxes.Shown().size(), shown ? 3u : 0u);
+  }
+  platform::headless::InstallHeadless();
 }
 
 // A record of either version reads, keeps its version when written again and hashes a frame as
@@ -136,6 +171,7 @@ TEST(RunRecordTest, DamagedRecords) {
       {"velmora-record 2\nseed 1\ncalendar 2000 1 1 6 0 0 0 -1 0\nend\n",
        "line 3: a bad calendar reading"},
       {"velmora-record 2\nseed 1\nmenu -1\nend\n", "line 3: a bad menu choice"},
+      {"velmora-record 2\nseed 1\nbox maybe\nend\n", "line 3: a bad box answer"},
       {"velmora-record 2\nseed 1\ndialog 0 push -1 1\nend\n", "line 3: a bad dialog action"},
       {"velmora-record 2\nseed 1\ndialog 0 press -2 1\nend\n", "line 3: a bad dialog action"},
       {"velmora-record 2\nseed 1\ndialog 0 press -1 1 5\nend\n", "line 3: a bad dialog action"},
