@@ -23,6 +23,7 @@
 #include "raster/pixel_operator.h"
 #include "script/compiler/module_cache.h"
 #include "script/compiler/statement_instructions.h"
+#include "script/values/builtin_functions.h"
 
 namespace {
 
@@ -169,7 +170,13 @@ void CApplication::SetupScreen() {
   // process filled the table (a replay after a recording in one test process).
   GetPixelOperator(FindBlendMode("Normal"));
   const unsigned clockSeed = GetTimeMs();
-  CrtSrand(m_observer != nullptr ? m_observer->TakeSeed(clockSeed) : clockSeed);
+  const unsigned seed = m_observer != nullptr ? m_observer->TakeSeed(clockSeed) : clockSeed;
+  CrtSrand(seed);
+  // The scripts' random numbers start from the run's seed too: left to seed itself from the
+  // clock when the built-in functions are first registered, the generator would read the clock
+  // in the process's first run only, and a replay after a recording in one process would part
+  // from its record.
+  CScriptRandom::Shared().Seed(seed);
   DisableIme(GetMainWindowHandle());
   if (CMainWindow* window = m_mainWindow) window->SetSizeLock(SystemConfig().IsLockWindowSize());
   const int mode = SystemConfig().GetScreenMode();

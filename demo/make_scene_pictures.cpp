@@ -9,129 +9,32 @@
 //   Tab.png          96 x 36: the small plate of the message history's button, and TabFocus.png;
 //   History.png      800 x 600: the message history, a window over a veil that dims the scene;
 //   Names.png        300 x 310, partly transparent: the window of the name choice.
+// With "story" after the folder, the story's pictures (the Image archive): the backgrounds
+// bg_sky.png, bg_town.png (transparent above) and bg_night.png; the sprites ch_mio.png,
+// ch_mio_smile.png and ch_ren.png (240 x 400); the event pictures cg01.png (the two on the hill at
+// sunset), cg02.png (the heroine under her umbrella in the rain) and cg02b.png (the same street
+// once the rain has stopped, under the stars); the message window win_message.png (760 x 150), the
+// speaker's plate win_name.png and the choices' plates choice.png and choice_focus.png (300 x 48).
+// With "menu", the play screen's layout pictures (General/Menu): the control bar ctl_bar.png, its
+// buttons' plates ctl.png, ctl_focus.png and ctl_off.png, the icons icon_wait.png,
+// icon_question.png and icon_save.png, the system menu's and the quick menu's panels menu.png and
+// quick.png with their items' plates item.png and item_focus.png, and the caution box caution.png.
 //
-//   demo_scene_pictures OUTPUT-FOLDER
+//   demo_scene_pictures OUTPUT-FOLDER [story|menu]
 //
 // Every shape is a signed distance, so edges are smooth over one pixel, and every picture is
 // the same on every run.
 
-#include <algorithm>
 #include <cmath>
-#include <cstdint>
-#include <cstdio>
-#include <functional>
 #include <string>
 
-#include "foundation/file_path.h"
-#include "raster/image_png.h"
-#include "raster/surface.h"
+#include "demo/demo_canvas.h"
 
 namespace {
 
-struct CColour {
-  double r, g, b, a;
-};
+using namespace demo_canvas;
 
-CColour Mix(const CColour& x, const CColour& y, double t) {
-  return {x.r + (y.r - x.r) * t, x.g + (y.g - x.g) * t, x.b + (y.b - x.b) * t,
-          x.a + (y.a - x.a) * t};
-}
-
-// A canvas of straight (not premultiplied) colours, 0..255 each.
-class CCanvas {
- public:
-  CCanvas(int width, int height) : m_width(width), m_height(height), m_pixels(width * height) {}
-
-  int Width() const { return m_width; }
-  int Height() const { return m_height; }
-
-  // Paints `colour` over every pixel, scaled by the coverage the function gives (0..1).
-  void Paint(const std::function<double(double, double)>& coverage,
-             const std::function<CColour(double, double)>& colour) {
-    for (int y = 0; y < m_height; ++y) {
-      for (int x = 0; x < m_width; ++x) {
-        const double cx = x + 0.5;
-        const double cy = y + 0.5;
-        const double cover = std::clamp(coverage(cx, cy), 0.0, 1.0);
-        if (cover <= 0) continue;
-        Over(m_pixels[y * m_width + x], colour(cx, cy), cover);
-      }
-    }
-  }
-
-  bool Save(const std::string& path, bool alpha) const {
-    CSurface picture;
-    if (picture.Create(m_width, m_height) != CSurface::kOk) return false;
-    picture.SetHasAlpha(alpha);
-    for (int y = 0; y < m_height; ++y) {
-      uint32_t* row = picture.GetRow(y);
-      for (int x = 0; x < m_width; ++x) {
-        const CColour& c = m_pixels[y * m_width + x];
-        auto channel = [](double v) {
-          return static_cast<uint32_t>(std::clamp(std::lround(v), 0L, 255L));
-        };
-        row[x] = (channel(alpha ? c.a : 255) << 24) | (channel(c.r) << 16) | (channel(c.g) << 8) |
-                 channel(c.b);
-      }
-    }
-    const int result = SavePngFile(&picture, CFilePath(path));
-    if (result != kPngSaveOk)
-      std::fprintf(stderr, "demo_scene_pictures: cannot write %s (%d)\n", path.c_str(), result);
-    return result == kPngSaveOk;
-  }
-
- private:
-  static void Over(CColour& under, const CColour& top, double cover) {
-    const double a = top.a / 255.0 * cover;
-    const double b = under.a / 255.0;
-    const double out = a + b * (1 - a);
-    if (out <= 0) return;
-    auto mix = [&](double t, double u) { return (t * a + u * b * (1 - a)) / out; };
-    under = {mix(top.r, under.r), mix(top.g, under.g), mix(top.b, under.b), out * 255.0};
-  }
-
-  int m_width;
-  int m_height;
-  std::vector<CColour> m_pixels;
-};
-
-// Coverage of a pixel by the inside (negative distance) of a shape, smooth over one pixel.
-double Inside(double distance) { return std::clamp(0.5 - distance, 0.0, 1.0); }
-
-double Circle(double x, double y, double cx, double cy, double r) {
-  return std::hypot(x - cx, y - cy) - r;
-}
-
-double Ellipse(double x, double y, double cx, double cy, double rx, double ry) {
-  // Scaled to the smaller radius: near enough for soft shapes of modest eccentricity.
-  const double k = std::hypot((x - cx) / rx, (y - cy) / ry);
-  return (k - 1) * std::min(rx, ry);
-}
-
-double RoundRect(double x, double y, double left, double top, double right, double bottom,
-                 double radius) {
-  const double cx = (left + right) / 2;
-  const double cy = (top + bottom) / 2;
-  const double qx = std::abs(x - cx) - ((right - left) / 2 - radius);
-  const double qy = std::abs(y - cy) - ((bottom - top) / 2 - radius);
-  return std::hypot(std::max(qx, 0.0), std::max(qy, 0.0)) + std::min(std::max(qx, qy), 0.0) -
-         radius;
-}
-
-double Segment(double x, double y, double ax, double ay, double bx, double by, double width) {
-  const double dx = bx - ax;
-  const double dy = by - ay;
-  const double t = std::clamp(((x - ax) * dx + (y - ay) * dy) / (dx * dx + dy * dy), 0.0, 1.0);
-  return std::hypot(x - (ax + t * dx), y - (ay + t * dy)) - width / 2;
-}
-
-CColour Solid(double r, double g, double b, double a = 255) { return {r, g, b, a}; }
-
-auto Flat(const CColour& c) {
-  return [c](double, double) { return c; };
-}
-
-bool DrawSky(const std::string& folder) {
+bool DrawSky(const std::string& file) {
   CCanvas sky(800, 600);
   const CColour top = Solid(38, 44, 96);
   const CColour middle = Solid(196, 110, 140);
@@ -154,10 +57,10 @@ bool DrawSky(const std::string& folder) {
                    double y) { return 0.55 * Inside(Ellipse(x, y, c[0], c[1], c[2], c[3]) / 6); },
               Flat(Solid(255, 226, 236)));
   }
-  return sky.Save(folder + "/Sky.png", false);
+  return sky.Save(file, false);
 }
 
-bool DrawTown(const std::string& folder) {
+bool DrawTown(const std::string& file) {
   CCanvas town(800, 600);
   // Far hills, then near hills, each a wave over the picture's bottom.
   town.Paint([](double x, double y) { return Inside(440 + 30 * std::sin(x / 90) - y); },
@@ -193,18 +96,33 @@ bool DrawTown(const std::string& folder) {
           Flat(Solid(255, 214, 120)));
     }
   }
-  return town.Save(folder + "/Town.png", true);
+  return town.Save(file, true);
 }
 
-bool DrawGirl(const std::string& folder, bool smiling) {
+// How a figure looks: the colours of hair and clothes, and whether the hair is short.
+struct CFigure {
+  CColour hair;
+  CColour dress;
+  bool shortHair;
+};
+
+constexpr CFigure kMio = {{94, 52, 88, 255}, {70, 96, 170, 255}, false};
+constexpr CFigure kRen = {{46, 50, 70, 255}, {72, 128, 96, 255}, true};
+
+// A figure of 240 x 400, calm or smiling with closed eyes.
+bool DrawFigure(const std::string& file, const CFigure& figure, bool smiling) {
   CCanvas girl(240, 400);
   const CColour skin = Solid(250, 222, 204);
-  const CColour hair = Solid(94, 52, 88);
-  const CColour dress = Solid(70, 96, 170);
+  const CColour hair = figure.hair;
+  const CColour dress = figure.dress;
   const CColour line = Solid(60, 36, 52);
   // Hair behind, dress, neck, face, fringe.
-  girl.Paint([](double x, double y) { return Inside(Ellipse(x, y, 120, 150, 84, 110)); },
-             Flat(hair));
+  const double hairBack = figure.shortHair ? 80 : 110;
+  girl.Paint(
+      [=](double x, double y) {
+        return Inside(Ellipse(x, y, 120, 150 - (110 - hairBack) / 2, 84, hairBack));
+      },
+      Flat(hair));
   girl.Paint(
       [](double x, double y) {
         const double half = 40 + (y - 230) * 0.45;
@@ -248,7 +166,11 @@ bool DrawGirl(const std::string& folder, bool smiling) {
     girl.Paint([](double x, double y) { return Inside(Segment(x, y, 112, 172, 128, 172, 2.4)); },
                Flat(line));
   }
-  return girl.Save(folder + (smiling ? "/GirlSmile.png" : "/Girl.png"), true);
+  return girl.Save(file, true);
+}
+
+bool DrawGirl(const std::string& folder, bool smiling) {
+  return DrawFigure(folder + (smiling ? "/GirlSmile.png" : "/Girl.png"), kMio, smiling);
 }
 
 // A rounded plate of `width` x `height`, the button's normal look or its lit one.
@@ -268,39 +190,200 @@ bool DrawPlate(const std::string& file, double width, double height, bool focus)
   return plate.Save(file, true);
 }
 
-// A window, the message window's look, of `width` x `height` at (left, top) of a picture of
-// `pictureWidth` x `pictureHeight`; `veil` is the opacity of the dark veil the window lies on
-// (0: transparent around the window).
-bool DrawPanel(const std::string& file, int pictureWidth, int pictureHeight, double left,
-               double top, double width, double height, double veil) {
-  CCanvas panel(pictureWidth, pictureHeight);
-  if (veil > 0) panel.Paint([](double, double) { return 1.0; }, Flat(Solid(10, 8, 24, veil)));
-  const double right = left + width;
-  const double bottom = top + height;
-  panel.Paint(
-      [=](double x, double y) { return Inside(RoundRect(x, y, left, top, right, bottom, 18)); },
-      [=](double, double y) {
-        return Mix(Solid(30, 24, 60, 200), Solid(16, 12, 34, 220), (y - top) / height);
-      });
-  panel.Paint(
+// A small generator of numbers in [0, 1), the same on every run: where the stars and the drops
+// fall.
+class CScatter {
+ public:
+  explicit CScatter(uint32_t seed) : m_state(seed) {}
+  double Next() {
+    m_state = m_state * 1664525u + 1013904223u;
+    return (m_state >> 8) / 16777216.0;
+  }
+
+ private:
+  uint32_t m_state;
+};
+
+// A night sky of 800 x 600: deep blue to violet, a moon and stars.
+void PaintNight(CCanvas& night, uint32_t seed) {
+  night.Paint([](double, double) { return 1.0; },
+              [](double, double y) {
+                return Mix(Solid(10, 14, 40), Solid(70, 44, 96), std::min(1.0, y / 600));
+              });
+  CScatter scatter(seed);
+  for (int i = 0; i < 90; ++i) {
+    const double sx = scatter.Next() * 800;
+    const double sy = scatter.Next() * 380;
+    const double r = 0.6 + scatter.Next() * 1.2;
+    night.Paint([=](double x, double y) { return Inside(Circle(x, y, sx, sy, r)); },
+                Flat(Solid(255, 250, 230, 220)));
+  }
+  night.Paint([](double x, double y) { return 0.3 * Inside(Circle(x, y, 640, 110, 60) / 20); },
+              Flat(Solid(255, 250, 220)));
+  night.Paint([](double x, double y) { return Inside(Circle(x, y, 640, 110, 34)); },
+              Flat(Solid(255, 250, 226)));
+}
+
+// Hills and roofs in one dark colour across the bottom, with lit windows.
+void PaintStreet(CCanvas& street, const CColour& dark) {
+  street.Paint([](double x, double y) { return Inside(470 + 26 * std::sin(x / 80 + 0.4) - y); },
+               Flat(Mix(dark, Solid(60, 50, 90), 0.4)));
+  constexpr double kRoofs[][3] = {{40, 120, 90}, {180, 100, 120}, {560, 110, 100}, {690, 90, 70}};
+  for (const auto& r : kRoofs) {
+    street.Paint(
+        [&r](double x, double y) {
+          return Inside(RoundRect(x, y, r[0], 560 - r[2], r[0] + r[1], 640, 3));
+        },
+        Flat(dark));
+    street.Paint(
+        [&r](double x, double y) {
+          return Inside(RoundRect(x, y, r[0] + r[1] * 0.3, 560 - r[2] * 0.7, r[0] + r[1] * 0.3 + 14,
+                                  560 - r[2] * 0.7 + 16, 1));
+        },
+        Flat(Solid(255, 214, 120)));
+  }
+}
+
+// A figure seen from afar: head and body as one dark shape standing at (x, ground).
+void PaintWalker(CCanvas& canvas, double feetX, double ground, double height, const CColour& c) {
+  const double head = height * 0.16;
+  canvas.Paint(
       [=](double x, double y) {
-        return Inside(std::abs(RoundRect(x, y, left + 6, top + 6, right - 6, bottom - 6, 14)) -
-                      1.5);
+        const double body = RoundRect(x, y, feetX - height * 0.14, ground - height * 0.78,
+                                      feetX + height * 0.14, ground, height * 0.08);
+        return Inside(std::min(body, Circle(x, y, feetX, ground - height + head, head)));
       },
-      Flat(Solid(252, 230, 200, 230)));
-  return panel.Save(file, true);
+      Flat(c));
+}
+
+// Rain: slanted streaks over the whole picture.
+void PaintRain(CCanvas& canvas, uint32_t seed) {
+  CScatter scatter(seed);
+  for (int i = 0; i < 160; ++i) {
+    const double rx = scatter.Next() * 860;
+    const double ry = scatter.Next() * 620;
+    const double length = 18 + scatter.Next() * 20;
+    canvas.Paint(
+        [=](double x, double y) {
+          return 0.5 * Inside(Segment(x, y, rx, ry, rx - length * 0.3, ry + length, 1.2));
+        },
+        Flat(Solid(200, 214, 255)));
+  }
+}
+
+// The endings' pictures.
+bool DrawEndingPictures(const std::string& folder) {
+  // cg01: the two on the hill at sunset, the sun behind them.
+  CCanvas sunset(800, 600);
+  sunset.Paint([](double, double) { return 1.0; },
+               [](double, double y) {
+                 return Mix(Solid(70, 50, 120), Solid(255, 170, 110), std::min(1.0, y / 420));
+               });
+  sunset.Paint([](double x, double y) { return 0.4 * Inside(Circle(x, y, 400, 380, 150) / 50); },
+               Flat(Solid(255, 230, 160)));
+  sunset.Paint([](double x, double y) { return Inside(Circle(x, y, 400, 380, 80)); },
+               Flat(Solid(255, 240, 200)));
+  sunset.Paint([](double x, double y) { return Inside(420 + 0.0006 * (x - 400) * (x - 400) - y); },
+               Flat(Solid(60, 40, 70)));
+  PaintWalker(sunset, 370, 424, 110, Solid(40, 26, 50));
+  PaintWalker(sunset, 430, 424, 124, Solid(40, 26, 50));
+  sunset.Paint([](double x, double y) { return Inside(Segment(x, y, 382, 370, 418, 372, 5)); },
+               Flat(Solid(40, 26, 50)));
+  // cg02: the heroine under her umbrella in the rain; cg02b: the same street, the rain gone.
+  CCanvas rain(800, 600);
+  PaintNight(rain, 11);
+  rain.Paint([](double, double) { return 0.7; }, Flat(Solid(30, 36, 60)));
+  PaintStreet(rain, Solid(20, 18, 34));
+  PaintWalker(rain, 400, 560, 220, Solid(70, 96, 170));
+  rain.Paint(
+      [](double x, double y) { return Inside(std::max(Circle(x, y, 400, 380, 110), y - 380)); },
+      Flat(Solid(200, 70, 90)));
+  rain.Paint([](double x, double y) { return Inside(Segment(x, y, 400, 380, 400, 470, 4)); },
+             Flat(Solid(60, 40, 50)));
+  PaintRain(rain, 5);
+  CCanvas stars(800, 600);
+  PaintNight(stars, 11);
+  PaintStreet(stars, Solid(20, 18, 34));
+  PaintWalker(stars, 380, 560, 220, Solid(70, 96, 170));
+  PaintWalker(stars, 450, 560, 236, Solid(72, 128, 96));
+  return sunset.Save(folder + "/cg01.png", false) && rain.Save(folder + "/cg02.png", false) &&
+         stars.Save(folder + "/cg02b.png", false);
+}
+
+bool DrawStory(const std::string& folder) {
+  CCanvas night(800, 600);
+  PaintNight(night, 3);
+  PaintStreet(night, Solid(24, 20, 40));
+  return DrawSky(folder + "/bg_sky.png") && DrawTown(folder + "/bg_town.png") &&
+         night.Save(folder + "/bg_night.png", false) &&
+         DrawFigure(folder + "/ch_mio.png", kMio, false) &&
+         DrawFigure(folder + "/ch_mio_smile.png", kMio, true) &&
+         DrawFigure(folder + "/ch_ren.png", kRen, false) && DrawEndingPictures(folder) &&
+         DrawPanel(folder + "/win_message.png", 760, 150, 0, 0, 760, 150, 0) &&
+         DrawPanel(folder + "/win_name.png", 160, 36, 0, 0, 160, 36, 0) &&
+         DrawPlate(folder + "/choice.png", 300, 48, false) &&
+         DrawPlate(folder + "/choice_focus.png", 300, 48, true);
+}
+
+// A small icon of 24 x 24: a downward triangle (the wait), a question mark's disc, a floppy's
+// square (the save).
+bool DrawIcon(const std::string& file, int shape) {
+  CCanvas icon(24, 24);
+  const CColour gold = Solid(255, 226, 150);
+  if (shape == 0) {
+    icon.Paint(
+        [](double x, double y) {
+          return Inside(std::max(6 - y, (std::abs(x - 12) - (18 - y) * 0.6) / 1.17));
+        },
+        Flat(gold));
+  } else if (shape == 1) {
+    icon.Paint([](double x, double y) { return Inside(Circle(x, y, 12, 12, 10)); }, Flat(gold));
+    icon.Paint(
+        [](double x, double y) {
+          return Inside(std::abs(Circle(x, y, 12, 10, 4)) - 1.4 + std::max(0.0, y - 11));
+        },
+        Flat(Solid(60, 40, 90)));
+    icon.Paint([](double x, double y) { return Inside(Circle(x, y, 12, 17, 1.6)); },
+               Flat(Solid(60, 40, 90)));
+  } else {
+    icon.Paint([](double x, double y) { return Inside(RoundRect(x, y, 3, 3, 21, 21, 2)); },
+               Flat(gold));
+    icon.Paint([](double x, double y) { return Inside(RoundRect(x, y, 7, 4, 17, 10, 1)); },
+               Flat(Solid(60, 40, 90)));
+  }
+  return icon.Save(file, true);
+}
+
+bool DrawMenu(const std::string& folder) {
+  CCanvas bar(800, 32);
+  bar.Paint(
+      [](double, double) { return 1.0; },
+      [](double, double y) { return Mix(Solid(20, 16, 40, 120), Solid(10, 8, 24, 200), y / 32); });
+  return bar.Save(folder + "/ctl_bar.png", true) && DrawPlate(folder + "/ctl.png", 88, 24, false) &&
+         DrawPlate(folder + "/ctl_focus.png", 88, 24, true) &&
+         DrawPanel(folder + "/ctl_off.png", 88, 24, 0, 0, 88, 24, 0) &&
+         DrawIcon(folder + "/icon_wait.png", 0) && DrawIcon(folder + "/icon_question.png", 1) &&
+         DrawIcon(folder + "/icon_save.png", 2) &&
+         DrawPanel(folder + "/menu.png", 300, 440, 0, 0, 300, 440, 0) &&
+         DrawPanel(folder + "/quick.png", 240, 330, 0, 0, 240, 330, 0) &&
+         DrawPlate(folder + "/item.png", 200, 36, false) &&
+         DrawPlate(folder + "/item_focus.png", 200, 36, true) &&
+         DrawPanel(folder + "/caution.png", 360, 160, 0, 0, 360, 160, 0);
 }
 
 }  // namespace
 
 int main(int argc, char** argv) {
-  if (argc != 2) {
-    std::fprintf(stderr, "usage: demo_scene_pictures OUTPUT-FOLDER\n");
+  const std::string set = argc == 3 ? argv[2] : "";
+  if (argc < 2 || argc > 3 || (argc == 3 && set != "story" && set != "menu")) {
+    std::fprintf(stderr, "usage: demo_scene_pictures OUTPUT-FOLDER [story|menu]\n");
     return 2;
   }
   const std::string folder = argv[1];
-  const bool written = DrawSky(folder) && DrawTown(folder) && DrawGirl(folder, false) &&
-                       DrawGirl(folder, true) &&
+  if (set == "story") return DrawStory(folder) ? 0 : 1;
+  if (set == "menu") return DrawMenu(folder) ? 0 : 1;
+  const bool written = DrawSky(folder + "/Sky.png") && DrawTown(folder + "/Town.png") &&
+                       DrawGirl(folder, false) && DrawGirl(folder, true) &&
                        DrawPanel(folder + "/Window.png", 760, 150, 0, 0, 760, 150, 0) &&
                        DrawPlate(folder + "/Plate.png", 220, 48, false) &&
                        DrawPlate(folder + "/PlateFocus.png", 220, 48, true) &&

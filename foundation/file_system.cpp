@@ -257,19 +257,45 @@ std::string InternalFolderOf(const std::string& osFolder) {
   return internal;
 }
 
-std::string ResolveOsPath(const std::string& name) {
-  // The redirect first: it is named in the engine's form of the folders above it.
-  std::string written = ApplyOsFolders(ApplyRedirect(WrittenOsName(name)));
-  if (written.empty() || Exists(written)) return written;
+namespace {
 
+// The components of a written name, "." and ".." taken away as the names' own system takes them:
+// by the text, whether or not the folders they pass through exist ("Title/../Sound" is "Sound"
+// even where "Title" is no folder on disk); a ".." above the first component stays.
+std::vector<std::string> LexicalComponents(const std::string& written) {
   std::vector<std::string> components;
   size_t start = 0;
   while (start <= written.size()) {
     size_t end = written.find('/', start);
     if (end == std::string::npos) end = written.size();
-    if (end > start) components.push_back(written.substr(start, end - start));
+    const std::string component = written.substr(start, end - start);
     start = end + 1;
+    if (component.empty() || component == ".") continue;
+    if (component == ".." && !components.empty() && components.back() != "..") {
+      components.pop_back();
+      continue;
+    }
+    if (component == ".." && written[0] == '/') continue;  // nothing lies above the root
+    components.push_back(component);
   }
+  return components;
+}
+
+}  // namespace
+
+std::string ResolveOsPath(const std::string& name) {
+  // The redirect first: it is named in the engine's form of the folders above it.
+  std::string written = ApplyOsFolders(ApplyRedirect(WrittenOsName(name)));
+  if (written.empty()) return written;
+  const std::vector<std::string> components = LexicalComponents(written);
+  if (written.find("/.") != std::string::npos || written.starts_with("./") ||
+      written.starts_with("../")) {
+    std::string lexical = written[0] == '/' ? "/" : "";
+    for (const std::string& component : components) AppendComponent(lexical, component);
+    if (written.back() == '/' && lexical.back() != '/') lexical += '/';
+    written = lexical;
+  }
+  if (Exists(written)) return written;
 
   std::string real = written[0] == '/' ? "/" : "";
   std::string key = real;  // the lower-cased prefix as written

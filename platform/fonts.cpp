@@ -6,8 +6,12 @@
 #include FT_TRUETYPE_TABLES_H
 
 #include <algorithm>
+#include <array>
+#include <bit>
 #include <cmath>
 #include <cstdlib>
+#include <cstring>
+#include <vector>
 
 #include "platform/font_faces.h"
 
@@ -51,8 +55,10 @@ struct CTextFrame {
   bool turned;
 };
 
-void FillFrameRect(const PixelTarget& target, const CTextFrame& frame, int u0, int u1, int v0,
-                   int v1, std::uint32_t pixel) {
+// Pixels of 32 bits (PixelTarget) or of one byte (ByteTarget) alike.
+template <class Target, class Pixel>
+void FillFrameRect(const Target& target, const CTextFrame& frame, int u0, int u1, int v0, int v1,
+                   Pixel pixel) {
   int left = frame.turned ? frame.x - v1 : frame.x + u0;
   int right = frame.turned ? frame.x - v0 : frame.x + u1;
   int top = frame.turned ? frame.y + u0 : frame.y + v0;
@@ -62,32 +68,83 @@ void FillFrameRect(const PixelTarget& target, const CTextFrame& frame, int u0, i
   right = std::min(right, target.width);
   bottom = std::min(bottom, target.height);
   for (int y = top; y < bottom; ++y) {
-    std::uint32_t* row = target.pixels + static_cast<long>(y) * target.stride;
+    Pixel* row = target.pixels + static_cast<long>(y) * target.stride;
     std::fill(row + left, row + std::max(left, right), pixel);
   }
 }
 
+// The eight pixels of a whole byte of a one-bit row where the byte's bits are set: 32-bit pixels
+// through a mask per pixel, byte pixels as one 64-bit word (the byte's first bit the lowest
+// address).
+struct CByteLanes {
+  std::array<std::array<std::uint32_t, 8>, 256> masks;
+  std::array<std::uint64_t, 256> byteMasks;
+  CByteLanes() {
+    for (unsigned byte = 0; byte < 256; ++byte) {
+      byteMasks[byte] = 0;
+      for (unsigned k = 0; k < 8; ++k) {
+        const bool set = (byte & (0x80u >> k)) != 0;
+        masks[byte][k] = set ? ~0u : 0u;
+        if (set) byteMasks[byte] |= std::uint64_t{0xFF} << (8 * k);
+      }
+    }
+  }
+};
+
+const CByteLanes& ByteLanes() {
+  static const CByteLanes lanes;
+  return lanes;
+}
+
+void PlotWholeByte(const CByteLanes& table, std::uint32_t* out, unsigned byte,
+                   std::uint32_t pixel) {
+  const std::array<std::uint32_t, 8>& lanes = table.masks[byte];
+  for (int k = 0; k < 8; ++k) out[k] = (out[k] & ~lanes[k]) | (pixel & lanes[k]);
+}
+
+void PlotWholeByte(const CByteLanes& table, std::uint8_t* out, unsigned byte, std::uint8_t pixel) {
+  static_assert(std::endian::native == std::endian::little);
+  const std::uint64_t mask = table.byteMasks[byte];
+  std::uint64_t word;
+  std::memcpy(&word, out, sizeof word);
+  word = (word & ~mask) | (pixel * std::uint64_t{0x0101010101010101} & mask);
+  std::memcpy(out, &word, sizeof word);
+}
+
 // Plots a one-bit bitmap whose top-left pixel lies at (u0, v0) of the frame.
-void PlotBitmap(const PixelTarget& target, const CTextFrame& frame, const FT_Bitmap& bitmap, int u0,
-                int v0, std::uint32_t pixel) {
+template <class Target, class Pixel>
+void PlotBitmap(const Target& target, const CTextFrame& frame, const FT_Bitmap& bitmap, int u0,
+                int v0, Pixel pixel) {
   if (!frame.turned) {
     // Upright: the rows and columns inside the target are found once, and the bitmap is read a
-    // byte at a time: an empty byte is passed over and a full one fills its eight pixels (the
-    // inside of a stroke at four times the size); only the others are read bit by bit.
+    // byte at a time: an empty byte is passed over, a full one fills its eight pixels (the
+    // inside of a stroke at four times the size) and another whole one sets its pixels without
+    // a branch; only the bytes cut by the target's edges are read bit by bit.
     const long left = static_cast<long>(frame.x) + u0;
     const long top = static_cast<long>(frame.y) + v0;
     const long firstRow = std::max(0L, -top);
     const long endRow = std::min<long>(bitmap.rows, target.height - top);
     const long firstColumn = std::max(0L, -left);
     const long endColumn = std::min<long>(bitmap.width, target.width - left);
+    const CByteLanes& table = ByteLanes();
     for (long row = firstRow; row < endRow; ++row) {
       const unsigned char* bits = bitmap.buffer + row * bitmap.pitch;
-      std::uint32_t* out = target.pixels + (top + row) * target.stride + left;
+      Pixel* out = target.pixels + (top + row) * target.stride + left;
       for (long column = firstColumn; column < endColumn;) {
         const unsigned byte = bits[column >> 3];
         const long byteEnd = std::min((column | 7) + 1, endColumn);
+        if constexpr (sizeof(Pixel) == 1) {
+          // A mask's whole bytes take no branch at all: an empty byte's word keeps its pixels.
+          if (byteEnd - column == 8) {
+            PlotWholeByte(table, out + column, byte, pixel);
+            column = byteEnd;
+            continue;
+          }
+        }
         if (byte == 0xFF) {
           std::fill(out + column, out + byteEnd, pixel);
+        } else if (byte != 0 && byteEnd - column == 8) {
+          PlotWholeByte(table, out + column, byte, pixel);
         } else if (byte != 0) {
           for (long c = column; c < byteEnd; ++c) {
             if (byte & (0x80u >> (c & 7))) out[c] = pixel;
@@ -111,6 +168,53 @@ void PlotBitmap(const PixelTarget& target, const CTextFrame& frame, const FT_Bit
     }
   }
 }
+
+// The union of copies of a one-bit bitmap moved right and down by offsets of 0 or more: one
+// bitmap whose rows, at most 64 pixels wide, hold every copy's bits. Plotting it once sets the
+// pixels the copies would set one after another.
+class CUnitedCopies {
+ public:
+  FT_Bitmap bitmap{};
+
+  // False (and nothing made) when an offset is negative or the union is wider than a word.
+  bool Unite(const FT_Bitmap& glyph, const int (*offsets)[2], int count) {
+    int right = 0;
+    int down = 0;
+    for (int k = 0; k < count; ++k) {
+      if (offsets[k][0] < 0 || offsets[k][1] < 0) return false;
+      right = std::max(right, offsets[k][0]);
+      down = std::max(down, offsets[k][1]);
+    }
+    const unsigned width = glyph.width + static_cast<unsigned>(right);
+    const unsigned rows = glyph.rows + static_cast<unsigned>(down);
+    if (width > 64 || glyph.pitch < 0) return false;
+    m_words.assign(rows, 0);
+    const unsigned bytes = (glyph.width + 7) / 8;
+    for (unsigned row = 0; row < glyph.rows; ++row) {
+      // The row's bits as a word, its first pixel the highest bit.
+      const unsigned char* bits = glyph.buffer + static_cast<long>(row) * glyph.pitch;
+      std::uint64_t word = 0;
+      for (unsigned b = 0; b < bytes; ++b) word |= std::uint64_t{bits[b]} << (56 - 8 * b);
+      for (int k = 0; k < count; ++k) m_words[row + offsets[k][1]] |= word >> offsets[k][0];
+    }
+    m_bytes.resize(static_cast<size_t>(rows) * 8);
+    for (unsigned row = 0; row < rows; ++row) {
+      for (unsigned b = 0; b < 8; ++b)
+        m_bytes[static_cast<size_t>(row) * 8 + b] =
+            static_cast<unsigned char>(m_words[row] >> (56 - 8 * b));
+    }
+    bitmap = glyph;
+    bitmap.width = width;
+    bitmap.rows = rows;
+    bitmap.pitch = 8;
+    bitmap.buffer = m_bytes.data();
+    return true;
+  }
+
+ private:
+  std::vector<std::uint64_t> m_words;
+  std::vector<unsigned char> m_bytes;
+};
 
 }  // namespace
 
@@ -222,10 +326,12 @@ bool CFont::LoadAndRender(unsigned glyph) {
          slot->bitmap.pixel_mode == FT_PIXEL_MODE_MONO;
 }
 
-void CFont::DrawText(const PixelTarget& target, int x, int y, const std::string& text,
-                     std::uint32_t pixel, const std::uint32_t* background) {
+template <class Target, class Pixel>
+void CFont::DrawTextInto(const Target& target, int x, int y, const std::string& text, Pixel pixel,
+                         const Pixel* background, const int (*offsets)[2], int count) {
   const int height = m_metrics.height;
   const int ascent = m_metrics.ascent;
+  CUnitedCopies united;
   int pen = 0;
   ForEachCharacter(text, [&](unsigned code, bool doubleByte) {
     const unsigned glyph = GetGlyphIndex(UnicodeFromSjisCode(code), doubleByte);
@@ -234,25 +340,49 @@ void CFont::DrawText(const PixelTarget& target, int x, int y, const std::string&
     // The cell in the text's frame; a vertical double-byte character stands upright in it.
     const CTextFrame cell =
         m_vertical ? CTextFrame{x, y + pen, true} : CTextFrame{x + pen, y, false};
-    if (background != nullptr) FillFrameRect(target, cell, 0, advance, 0, height, *background);
+    const auto copy = [&](const CTextFrame& frame, int k) {
+      return CTextFrame{frame.x + offsets[k][0], frame.y + offsets[k][1], frame.turned};
+    };
+    if (background != nullptr) {
+      for (int k = 0; k < count; ++k)
+        FillFrameRect(target, copy(cell, k), 0, advance, 0, height, *background);
+    }
     if (rendered) {
       const FT_GlyphSlot slot = m_face.Get()->glyph;
       const int v0 = ascent - slot->bitmap_top;
-      if (m_vertical && doubleByte) {
-        PlotBitmap(target, CTextFrame{x - height, y + pen, false}, slot->bitmap, slot->bitmap_left,
-                   v0, pixel);
+      const bool upright = m_vertical && doubleByte;
+      const CTextFrame frame = upright ? CTextFrame{x - height, y + pen, false} : cell;
+      // Copies of an upright glyph are united into one bitmap and plotted once.
+      if (count > 1 && !frame.turned && united.Unite(slot->bitmap, offsets, count)) {
+        PlotBitmap(target, frame, united.bitmap, slot->bitmap_left, v0, pixel);
       } else {
-        PlotBitmap(target, cell, slot->bitmap, slot->bitmap_left, v0, pixel);
+        for (int k = 0; k < count; ++k)
+          PlotBitmap(target, copy(frame, k), slot->bitmap, slot->bitmap_left, v0, pixel);
       }
     }
-    if (m_request.underline) {
-      FillFrameRect(target, cell, 0, advance, m_underlineTop, m_underlineTop + m_underlineThickness,
-                    pixel);
+    for (int k = 0; k < count; ++k) {
+      if (m_request.underline) {
+        FillFrameRect(target, copy(cell, k), 0, advance, m_underlineTop,
+                      m_underlineTop + m_underlineThickness, pixel);
+      }
+      if (m_request.strikeOut) {
+        FillFrameRect(target, copy(cell, k), 0, advance, m_strikeTop,
+                      m_strikeTop + m_strikeThickness, pixel);
+      }
     }
-    if (m_request.strikeOut)
-      FillFrameRect(target, cell, 0, advance, m_strikeTop, m_strikeTop + m_strikeThickness, pixel);
     pen += advance;
   });
+}
+
+void CFont::DrawText(const PixelTarget& target, int x, int y, const std::string& text,
+                     std::uint32_t pixel, const std::uint32_t* background) {
+  constexpr int kNoOffset[1][2] = {{0, 0}};
+  DrawTextInto(target, x, y, text, pixel, background, kNoOffset, 1);
+}
+
+void CFont::DrawText(const ByteTarget& target, int x, int y, const std::string& text,
+                     std::uint8_t value, const int (*offsets)[2], int count) {
+  DrawTextInto<ByteTarget, std::uint8_t>(target, x, y, text, value, nullptr, offsets, count);
 }
 
 }  // namespace platform

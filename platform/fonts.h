@@ -67,6 +67,14 @@ struct PixelTarget {
   int stride = 0;
 };
 
+// Pixels of one byte a font draws into (rows top-down, stride in pixels): coverage masks.
+struct ByteTarget {
+  std::uint8_t* pixels = nullptr;
+  int width = 0;
+  int height = 0;
+  int stride = 0;
+};
+
 // One face the layer offers under a Windows name.
 struct FaceInfo {
   std::string name;  // Shift-JIS
@@ -112,6 +120,10 @@ class CFont {
   // filled with *background first. Clipped to the target.
   void DrawText(const PixelTarget& target, int x, int y, const std::string& text,
                 std::uint32_t pixel, const std::uint32_t* background = nullptr);
+  // The same into one-byte pixels, once at (x, y) plus each of the `count` offsets (a rim's
+  // copies): every pixel with ink in any copy becomes `value`.
+  void DrawText(const ByteTarget& target, int x, int y, const std::string& text, std::uint8_t value,
+                const int (*offsets)[2], int count);
   // The face's glyph of a character: for a vertical font, a double-byte character's vertical
   // form when the face has one. 0 when the face lacks the character.
   unsigned GetGlyphIndex(char32_t character, bool doubleByte);
@@ -123,6 +135,9 @@ class CFont {
   bool RenderGlyph(unsigned glyph);
   // Loads, shapes (bold, italic) and renders one glyph into the face's slot.
   bool LoadAndRender(unsigned glyph);
+  template <class Target, class Pixel>
+  void DrawTextInto(const Target& target, int x, int y, const std::string& text, Pixel pixel,
+                    const Pixel* background, const int (*offsets)[2], int count);
   // The advance of a glyph along the text: from the pitch, or the hinted advance (of the glyph
   // in the face's slot when `loaded`).
   int Advance(unsigned glyph, bool doubleByte, bool loaded);

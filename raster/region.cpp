@@ -5,6 +5,7 @@
 #include <cmath>
 #include <limits>
 
+#include "raster/blit_kernels_job.h"
 #include "raster/surface.h"
 
 namespace {
@@ -106,8 +107,49 @@ class CRegionBuilder {
     AddBand(top, bottom, spans.data(), static_cast<int>(spans.size()));
   }
 
+  // A row built in place: BeginRow, then its spans in the order of their left edges through
+  // AppendToRow (which merges touching or overlapping spans as AppendSpan does), then EndRow
+  // for the rows it covers, which adds it as AddBand would.
+  void BeginRow() { m_rowStart = m_out.m_spans.size(); }
+  __attribute__((always_inline)) void AppendToRow(int left, int right) {
+    if (left >= right) {
+      return;
+    }
+    std::vector<CRegionSpan>& spans = m_out.m_spans;
+    if (spans.size() > m_rowStart && left <= spans.back().right) {
+      spans.back().right = std::max(spans.back().right, right);
+      return;
+    }
+    spans.push_back({left, right});
+  }
+  __attribute__((always_inline)) void EndRow(int top, int bottom) {
+    std::vector<CRegionSpan>& spans = m_out.m_spans;
+    const int count = static_cast<int>(spans.size() - m_rowStart);
+    if (top >= bottom || count == 0) {
+      spans.erase(spans.begin() + static_cast<std::ptrdiff_t>(m_rowStart), spans.end());
+      return;
+    }
+    if (!m_out.m_bands.empty()) {
+      CRegion::CBand& last = m_out.m_bands.back();
+      if (last.bottom == top && last.spanCount == count &&
+          std::equal(spans.begin() + static_cast<std::ptrdiff_t>(m_rowStart), spans.end(),
+                     spans.begin() + last.firstSpan)) {
+        last.bottom = bottom;
+        spans.erase(spans.begin() + static_cast<std::ptrdiff_t>(m_rowStart), spans.end());
+        return;
+      }
+    }
+    m_out.m_bands.push_back({top, bottom, static_cast<int>(m_rowStart), count});
+  }
+
+  void Reserve(size_t bands, size_t spans) {
+    m_out.m_bands.reserve(bands);
+    m_out.m_spans.reserve(spans);
+  }
+
  private:
   CRegion& m_out;
+  size_t m_rowStart = 0;
 };
 
 CRegion CRegion::Rect(int left, int top, int right, int bottom) {
@@ -216,57 +258,184 @@ CRegion CRegion::Polygon(const CIntPoint* points, int count) {
   }
   std::sort(edges.begin(), edges.end(), [](const CEdge& a, const CEdge& b) { return a.y0 < b.y0; });
 
-  struct CCrossing {
-    std::int64_t x;  // first pixel whose centre lies at or right of the edge
+  // The edges that cross the current row, in the order of their crossings. An edge meets the
+  // centre line of row y at x0 + (2y + 1 - 2y0)(x1 - x0) / (2(y1 - y0)); the first pixel at or
+  // right of it is ceil(n / d) with d = 2(y1 - y0) and n = x0 d + (2y + 1 - 2y0)(x1 - x0) -
+  // (y1 - y0). From one row to the next n grows by 2(x1 - x0), so each edge keeps that ceiling
+  // with its remainder and steps it exactly, dividing once when it enters.
+  // Every value here stays within a few times kRegionCoordLimit, so 32 bits hold it.
+  struct CActiveEdge {
+    int x;          // the first pixel at or right of the crossing: ceil(n / d)
+    int remainder;  // n - x d, in (-d, 0]
+    int d;
+    int stepWhole;      // floor(2(x1 - x0) / d)
+    int stepRemainder;  // 2(x1 - x0) - stepWhole d, in [0, d)
+    int y1;
     int winding;
   };
-  std::vector<const CEdge*> active;
-  std::vector<CCrossing> crossings;
+  std::vector<CActiveEdge> active;
   std::vector<CRegionSpan> row;
   CRegionBuilder builder(region);
   size_t nextEdge = 0;
   for (int y = top; y < bottom; ++y) {
+    std::erase_if(active, [y](const CActiveEdge& e) { return e.y1 <= y; });
     while (nextEdge < edges.size() && edges[nextEdge].y0 <= y) {
-      active.push_back(&edges[nextEdge++]);
-    }
-    std::erase_if(active, [y](const CEdge* e) { return e->y1 <= y; });
-    crossings.clear();
-    for (const CEdge* e : active) {
-      // The edge meets the row's centre line at x0 + (2y + 1 - 2y0)(x1 - x0) / (2(y1 - y0));
-      // the first pixel at or right of it is ceil(that - 1/2).
-      const std::int64_t d = 2 * (e->y1 - e->y0);
+      const CEdge& e = edges[nextEdge++];
+      const std::int64_t d = 2 * (e.y1 - e.y0);
       const std::int64_t n =
-          e->x0 * d + (2 * std::int64_t{y} + 1 - 2 * e->y0) * (e->x1 - e->x0) - (e->y1 - e->y0);
-      crossings.push_back({CeilDiv(n, d), e->winding});
+          e.x0 * d + (2 * std::int64_t{y} + 1 - 2 * e.y0) * (e.x1 - e.x0) - (e.y1 - e.y0);
+      const std::int64_t x = CeilDiv(n, d);
+      const std::int64_t step = 2 * (e.x1 - e.x0);
+      const std::int64_t stepWhole = FloorDiv(step, d);
+      active.push_back({static_cast<int>(x), static_cast<int>(n - x * d), static_cast<int>(d),
+                        static_cast<int>(stepWhole), static_cast<int>(step - stepWhole * d),
+                        static_cast<int>(e.y1), e.winding});
     }
-    std::sort(crossings.begin(), crossings.end(),
-              [](const CCrossing& a, const CCrossing& b) { return a.x < b.x; });
+    // The crossings move little from row to row: an insertion sort keeps them in order.
+    for (size_t i = 1; i < active.size(); ++i) {
+      for (size_t j = i; j > 0 && active[j].x < active[j - 1].x; --j) {
+        std::swap(active[j], active[j - 1]);
+      }
+    }
+    // A span runs from the crossing where the winding leaves 0 to the one where it comes back
+    // (the crossings of a row add up to 0).
     row.clear();
     int winding = 0;
-    for (size_t i = 0; i + 1 < crossings.size(); ++i) {
-      winding += crossings[i].winding;
-      if (winding != 0) {
-        AppendSpan(row, static_cast<int>(crossings[i].x), static_cast<int>(crossings[i + 1].x));
+    int opened = 0;
+    for (const CActiveEdge& e : active) {
+      const int before = winding;
+      winding += e.winding;
+      if (before == 0) {
+        opened = e.x;
+      } else if (winding == 0) {
+        AppendSpan(row, opened, e.x);
       }
     }
     builder.AddBand(y, y + 1, row);
+    for (CActiveEdge& e : active) {
+      e.remainder += e.stepRemainder;
+      const int carry = e.remainder > 0 ? 1 : 0;
+      e.x += e.stepWhole + carry;
+      e.remainder -= carry * e.d;
+    }
   }
   return region;
 }
 
-CRegion CRegion::Combine(const CRegion& a, const CRegion& b, ECombine op) {
-  auto keep = [op](bool inA, bool inB) {
-    switch (op) {
-      case ECombine::kUnion: return inA || inB;
-      case ECombine::kIntersect: return inA && inB;
-      case ECombine::kDifference: return inA && !inB;
-      case ECombine::kXor: return inA != inB;
+namespace {
+
+// Whether a pixel in a (or not) and in b (or not) belongs to the result of the operation.
+template <CRegion::ECombine Op>
+constexpr bool Keeps(bool inA, bool inB) {
+  switch (Op) {
+    case CRegion::ECombine::kUnion: return inA || inB;
+    case CRegion::ECombine::kIntersect: return inA && inB;
+    case CRegion::ECombine::kDifference: return inA && !inB;
+    case CRegion::ECombine::kXor: return inA != inB;
+  }
+  return false;
+}
+
+// One row of an operation into the builder's row: the spans of a row of a and of b (sorted,
+// disjoint, not touching). A lone row is kept or dropped whole; union, intersection and
+// difference take their spans in one pass each, exclusive or walks the edges of both rows.
+template <CRegion::ECombine Op>
+void CombineRow(const CRegionSpan* sa, int na, const CRegionSpan* sb, int nb,
+                CRegionBuilder& builder) {
+  if (nb == 0 || na == 0) {
+    const CRegionSpan* lone = nb == 0 ? sa : sb;
+    const int count = nb == 0 ? na : nb;
+    if (Keeps<Op>(nb == 0, na == 0)) {
+      for (int i = 0; i < count; ++i) builder.AppendToRow(lone[i].left, lone[i].right);
     }
-    return false;
-  };
-  CRegion result;
+    return;
+  }
+  int i = 0;
+  int j = 0;
+  if constexpr (Op == CRegion::ECombine::kUnion) {
+    if (na == 1 && nb == 1) {
+      // The commonest row of two outlines: one span each.
+      const CRegionSpan& first = sa->left <= sb->left ? *sa : *sb;
+      const CRegionSpan& second = sa->left <= sb->left ? *sb : *sa;
+      builder.AppendToRow(first.left, first.right);
+      builder.AppendToRow(second.left, second.right);
+      return;
+    }
+    while (i < na || j < nb) {
+      const CRegionSpan& next = j == nb || (i < na && sa[i].left <= sb[j].left) ? sa[i++] : sb[j++];
+      builder.AppendToRow(next.left, next.right);
+    }
+  } else if constexpr (Op == CRegion::ECombine::kIntersect) {
+    while (i < na && j < nb) {
+      builder.AppendToRow(std::max(sa[i].left, sb[j].left), std::min(sa[i].right, sb[j].right));
+      if (sa[i].right < sb[j].right) {
+        ++i;
+      } else {
+        ++j;
+      }
+    }
+  } else if constexpr (Op == CRegion::ECombine::kDifference) {
+    for (; i < na; ++i) {
+      int from = sa[i].left;
+      const int to = sa[i].right;
+      while (j < nb && sb[j].right <= from) ++j;
+      for (int k = j; k < nb && sb[k].left < to; ++k) {
+        builder.AppendToRow(from, sb[k].left);
+        from = std::max(from, sb[k].right);
+      }
+      builder.AppendToRow(from, to);
+    }
+  } else {
+    if (na == 1 && nb == 1) {
+      // One span each: apart (or touching) both stay; overlapping, what lies between their
+      // left edges and between their right edges.
+      if (sa->right <= sb->left || sb->right <= sa->left) {
+        const CRegionSpan& first = sa->left < sb->left ? *sa : *sb;
+        const CRegionSpan& second = sa->left < sb->left ? *sb : *sa;
+        builder.AppendToRow(first.left, first.right);
+        builder.AppendToRow(second.left, second.right);
+      } else {
+        builder.AppendToRow(std::min(sa->left, sb->left), std::max(sa->left, sb->left));
+        builder.AppendToRow(std::min(sa->right, sb->right), std::max(sa->right, sb->right));
+      }
+      return;
+    }
+    constexpr int kNone = std::numeric_limits<int>::max();
+    // Edge ends: twice the spans, the left edge of span k at 2k, its right edge at 2k + 1.
+    const size_t endA = 2 * static_cast<size_t>(na);
+    const size_t endB = 2 * static_cast<size_t>(nb);
+    size_t ea = 0;
+    size_t eb = 0;
+    bool open = false;
+    int openedAt = 0;
+    while (ea < endA || eb < endB) {
+      const int xa = ea < endA ? (ea % 2 == 0 ? sa[ea / 2].left : sa[ea / 2].right) : kNone;
+      const int xb = eb < endB ? (eb % 2 == 0 ? sb[eb / 2].left : sb[eb / 2].right) : kNone;
+      const int x = std::min(xa, xb);
+      ea += xa == x ? 1 : 0;
+      eb += xb == x ? 1 : 0;
+      // Inside a region after an edge when an odd number of its edges lie behind.
+      const bool now = Keeps<Op>(ea % 2 == 1, eb % 2 == 1);
+      if (now != open) {
+        if (now) {
+          openedAt = x;
+        } else {
+          builder.AppendToRow(openedAt, x);
+        }
+        open = now;
+      }
+    }
+  }
+}
+
+}  // namespace
+
+// The result of one operation, band by band: the rows y .. yEnd - 1 see one band (or none) of
+// each region.
+template <CRegion::ECombine Op>
+void CRegion::CombineInto(const CRegion& a, const CRegion& b, CRegion& result) {
   CRegionBuilder builder(result);
-  std::vector<CRegionSpan> row;
+  builder.Reserve(a.m_bands.size() + b.m_bands.size(), a.m_spans.size() + b.m_spans.size());
   constexpr int kNone = std::numeric_limits<int>::max();
   size_t ia = 0;
   size_t ib = 0;
@@ -274,47 +443,24 @@ CRegion CRegion::Combine(const CRegion& a, const CRegion& b, ECombine op) {
   const auto& bandsB = b.m_bands;
   int y = std::min(bandsA.empty() ? kNone : bandsA[0].top, bandsB.empty() ? kNone : bandsB[0].top);
   while (ia < bandsA.size() || ib < bandsB.size()) {
-    // The rows y .. yEnd - 1 see one band (or none) of each region.
     const bool inBandA = ia < bandsA.size() && bandsA[ia].top <= y;
     const bool inBandB = ib < bandsB.size() && bandsB[ib].top <= y;
     const int nextA = ia < bandsA.size() ? (inBandA ? bandsA[ia].bottom : bandsA[ia].top) : kNone;
     const int nextB = ib < bandsB.size() ? (inBandB ? bandsB[ib].bottom : bandsB[ib].top) : kNone;
     const int yEnd = std::min(nextA, nextB);
-
-    const CRegionSpan* sa = inBandA ? a.m_spans.data() + bandsA[ia].firstSpan : nullptr;
-    const CRegionSpan* sb = inBandB ? b.m_spans.data() + bandsB[ib].firstSpan : nullptr;
-    const size_t na = inBandA ? static_cast<size_t>(bandsA[ia].spanCount) : 0;
-    const size_t nb = inBandB ? static_cast<size_t>(bandsB[ib].spanCount) : 0;
-    // Walk the edges of both rows from left to right; each edge flips one side's state.
-    row.clear();
-    size_t ea = 0;  // edge index: span ea / 2, its left edge when even
-    size_t eb = 0;
-    bool inA = false;
-    bool inB = false;
-    int openedAt = 0;
-    bool open = false;
-    while (ea < 2 * na || eb < 2 * nb) {
-      const int xa = ea < 2 * na ? (ea % 2 == 0 ? sa[ea / 2].left : sa[ea / 2].right) : kNone;
-      const int xb = eb < 2 * nb ? (eb % 2 == 0 ? sb[eb / 2].left : sb[eb / 2].right) : kNone;
-      const int x = std::min(xa, xb);
-      if (xa == x) {
-        inA = !inA;
-        ++ea;
-      }
-      if (xb == x) {
-        inB = !inB;
-        ++eb;
-      }
-      const bool now = keep(inA, inB);
-      if (now && !open) {
-        openedAt = x;
-        open = true;
-      } else if (!now && open) {
-        AppendSpan(row, openedAt, x);
-        open = false;
-      }
+    // Rows that see neither region add nothing; rows where the operation keeps nothing of a
+    // lone region's spans are passed over as well.
+    const bool useful = Keeps<Op>(inBandA, false) || Keeps<Op>(false, inBandB) ||
+                        (inBandA && inBandB && Keeps<Op>(true, true));
+    if ((inBandA || inBandB) && useful) {
+      const CRegionSpan* sa = inBandA ? a.m_spans.data() + bandsA[ia].firstSpan : nullptr;
+      const CRegionSpan* sb = inBandB ? b.m_spans.data() + bandsB[ib].firstSpan : nullptr;
+      const int na = inBandA ? bandsA[ia].spanCount : 0;
+      const int nb = inBandB ? bandsB[ib].spanCount : 0;
+      builder.BeginRow();
+      CombineRow<Op>(sa, na, sb, nb, builder);
+      builder.EndRow(y, yEnd);
     }
-    builder.AddBand(y, yEnd, row);
     y = yEnd;
     if (ia < bandsA.size() && bandsA[ia].bottom <= y) {
       ++ia;
@@ -322,6 +468,16 @@ CRegion CRegion::Combine(const CRegion& a, const CRegion& b, ECombine op) {
     if (ib < bandsB.size() && bandsB[ib].bottom <= y) {
       ++ib;
     }
+  }
+}
+
+CRegion CRegion::Combine(const CRegion& a, const CRegion& b, ECombine op) {
+  CRegion result;
+  switch (op) {
+    case ECombine::kUnion: CombineInto<ECombine::kUnion>(a, b, result); break;
+    case ECombine::kIntersect: CombineInto<ECombine::kIntersect>(a, b, result); break;
+    case ECombine::kDifference: CombineInto<ECombine::kDifference>(a, b, result); break;
+    case ECombine::kXor: CombineInto<ECombine::kXor>(a, b, result); break;
   }
   return result;
 }
@@ -435,9 +591,18 @@ void CRegion::Fill(CSurface& target, std::uint32_t word) const {
   if (!target.IsAllocated()) {
     return;
   }
+  // Each span of a band is one rectangle for the fill kernel of the chosen form.
+  const KernelLoop fill = ChooseKernelLoop(VELMORA_KERNEL_LOOPS(Copy));
+  CBlitJob job;
+  job.kind = ESourceKind::Constant;
+  job.colour = word;
+  job.dstStride = width;
   for (const CBand& band : m_bands) {
     const int top = std::max(band.top, 0);
     const int bottom = std::min(band.bottom, height);
+    if (top >= bottom) {
+      continue;
+    }
     for (int i = 0; i < band.spanCount; ++i) {
       const CRegionSpan& s = m_spans[static_cast<size_t>(band.firstSpan + i)];
       const int left = std::max(s.left, 0);
@@ -445,9 +610,10 @@ void CRegion::Fill(CSurface& target, std::uint32_t word) const {
       if (left >= right) {
         continue;
       }
-      for (int y = top; y < bottom; ++y) {
-        std::fill(target.GetRow(y) + left, target.GetRow(y) + right, word);
-      }
+      job.dst = target.GetRow(top) + left;
+      job.width = right - left;
+      job.height = bottom - top;
+      fill(job);
     }
   }
 }

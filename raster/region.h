@@ -92,6 +92,9 @@ class CRegion {
 
   friend class CRegionBuilder;
 
+  template <ECombine Op>
+  static void CombineInto(const CRegion& a, const CRegion& b, CRegion& result);
+
   std::vector<CBand> m_bands;
   std::vector<CRegionSpan> m_spans;
 };

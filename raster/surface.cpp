@@ -11,6 +11,7 @@
 #include "raster/image_bmp.h"
 #include "raster/image_png.h"
 #include "raster/image_tga.h"
+#include "raster/rect_ops.h"
 
 namespace {
 
@@ -108,13 +109,7 @@ void CSurface::GetSize(int& width, int& height) const {
 
 int CSurface::FillRect(std::uint32_t colour, const CIntRect* rect) {
   if (m_pixels == nullptr) return 1;
-  if (rect == nullptr) {
-    std::fill_n(m_pixels, static_cast<std::size_t>(m_bounds.right) * m_bounds.bottom, colour);
-    return 0;
-  }
-  for (int y = rect->top; y < rect->bottom; ++y) {
-    std::fill(GetRow(y) + rect->left, GetRow(y) + rect->right, colour);
-  }
+  FillRectColor(*this, rect != nullptr ? *rect : m_bounds, colour, nullptr);
   return 0;
 }
 

@@ -18,6 +18,14 @@
 // skip (the scene at tempo 256, a line and a 100-ms wait a turn, about 51 lines a frame) beside a
 // frame of the same scene at tempo 1 (auto mode at speed 1 with no auto wait: a line every five
 // frames), each frame drawn.
+//
+// Scene replay: the gallery's scene page (the demo's gallery layout as the build packs it) with
+// the question asked before a scene is replayed; the time from "Yes" to the first frame drawn by
+// the play screen on the replayed scene (the gallery's "Act_ScenePlay" fades to black first, the
+// replay is a scene flow in memory mode holding the scene's file), beside the title's "Start" to
+// the first frame of the same scene (a scene flow whose one scene is that file). The title's
+// layout and the play screen's are the benchmark's own small ones; the scene is the 30-line one
+// above. Frames are 20 ms, each drawn; the setting up of each run is outside the timing.
 
 #include <benchmark/benchmark.h>
 #include <pixman.h>
@@ -30,13 +38,17 @@
 
 #include "bench/bench_report.h"
 #include "bench/pixman_pictures.h"
+#include "decor/core/stage_manager.h"
 #include "game/data/game_config.h"
+#include "game/gallery/gallery_stage.h"
 #include "game/gallery/image_view_stage.h"
 #include "game/play/play_stage.h"
+#include "game/title/title_stage.h"
 #include "platform/window_messages.h"
 #include "raster/image_png.h"
 #include "raster/surface.h"
 #include "tests/game/support/game_screen_runner.h"
+#include "tests/game/support/player_files.h"
 #include "tests/support/script_packs.h"
 #include "tests/support/stage_runner.h"
 
@@ -204,8 +216,8 @@ std::string FilledPng(int width, int height, std::uint32_t colour) {
   return PngOf(picture);
 }
 
-// The 30-line scene, packed with its picture; its path.
-std::string PackThirtyLineScene() {
+// The 30-line scene: a picture, then lines typed one after another, each waiting for a key.
+std::string ThirtyLineScene() {
   std::string scene =
       "motion Main() {\n  CreateImage(name = \"bg\", image = \"bg.png\");\n  Enter(to = \"bg\");\n";
   for (int line = 1; line <= 30; ++line) {
@@ -214,10 +226,19 @@ std::string PackThirtyLineScene() {
              " of the scene, typed out one character at a time.\");\n  Enter(to = \"t\");\n"
              "  WaitKey();\n";
   }
-  scene += "}\n";
+  return velmora_test::WithCrLf(scene + "}\n");
+}
+
+// The scene's picture.
+std::string ScenePicture() {
   CSurface picture;
   MakePicture(picture, 0);
-  return velmora_test::PackMainScript(velmora_test::WithCrLf(scene), {{"bg.png", PngOf(picture)}});
+  return PngOf(picture);
+}
+
+// The 30-line scene, packed with its picture; its path.
+std::string PackThirtyLineScene() {
+  return velmora_test::PackMainScript(ThirtyLineScene(), {{"bg.png", ScenePicture()}});
 }
 
 // A scene that never ends: a line and a 100-ms wait a turn.
@@ -296,6 +317,123 @@ void PlayFrame(benchmark::State& state, bool skip) {
 void OursSkipFrame(benchmark::State& state) { PlayFrame(state, true); }
 void OursReadingFrame(benchmark::State& state) { PlayFrame(state, false); }
 
+// ---- Scene replay ----
+
+// The 30-line scene as "Scenario/ending_b.txt", with its picture.
+void WriteScenario() {
+  velmora_test::WriteScriptPack("Scenario",
+                                {{"ending_b.txt", ThirtyLineScene()}, {"bg.png", ScenePicture()}});
+}
+
+// The title's layout: a backdrop and a menu that waits.
+constexpr const char* kTitleLayout = R"(motion TitleLong() {}
+motion TitleShort() {}
+motion TitleMain() {
+  CreateColor(name = "Back", w = 800, h = 600, color = RGB(40, 30, 80));
+  Enter(to = "Back");
+}
+)";
+
+// A game folder for a replay and a new play of the scene: the gallery's one scene is the file,
+// the story's flow plays it; the demo's gallery, the benchmark's title and play screen; the
+// gallery opens on its scene page and asks before a replay.
+class CReplayWorld {
+ public:
+  CReplayWorld()
+      : runner("play int $Route = 0;\r\n",
+               {{"Save.def", ""},
+                {"GalleryCG.def", ""},
+                {"GalleryMusic.def", ""},
+                {"GalleryScene.def",
+                 "true, \"General\\\\Gallery\\\\thumb_scene02.png\", "
+                 "\"Scenario\\\\ending_b.txt\"\r\n"},
+                {"Scene.ssc",
+                 "#base_path \"..\\Scenario\"\r\nscene EndingB()\r\n{\r\n"
+                 "\t[] Sarrow(script = \"ending_b.txt\", begin = @Main(), decor_clear = "
+                 "true);\r\n}\r\n"}}) {
+    velmora_test::UseBuiltPack(VELMORA_DEMO_DATA, "General/Gallery");
+    WritePlayLayout();
+    velmora_test::WriteScriptPack("General/Title",
+                                  {{"Title.txt", velmora_test::WithCrLf(kTitleLayout)}});
+    WriteScenario();
+    game_test::WriteWhole(runner.UserFile("Gallery.dat"),
+                          "GALLERY " + game_test::U32(100) + game_test::U32(3) + game_test::U32(0) +
+                              game_test::U32(0) + game_test::U32(0));
+    GameConfig().SetIsCautionPlayScene(true);
+    if (screen.CreateFilled(kScreenWidth, kScreenHeight, 0xFFFFFFFFu) != 0) std::abort();
+    // The empty opening gives way to the menu at once.
+    title = &runner.Start(std::make_unique<CTitleStage>(false));
+    Frames(5);
+  }
+
+  // Opens the gallery on its scene page and asks for the replay of the scene; false when the
+  // question is not up.
+  bool AskForTheReplay() {
+    title->OnAction(CCommandValue("Gallery"));
+    Frames(25);
+    gallery = dynamic_cast<CGalleryStage*>(runner.manager.GetCurrentStage());
+    if (gallery == nullptr || gallery->GetState() != CGalleryStage::kStateScene) return false;
+    CCommandValue panel("Panel");
+    panel.AddIntParam("number", 0);
+    gallery->OnAction(panel);
+    Frames(15);
+    return gallery->GetState() == CGalleryStage::kStateSceneCaution;
+  }
+
+  // Frames of 20 ms, each drawn, until one drawn by a play screen; how many.
+  int FramesToThePlayScreen() {
+    for (int frames = 1; frames <= 200; ++frames) {
+      runner.RunFrame(kPlayFrameMs);
+      runner.DrawFrame(screen);
+      if (dynamic_cast<CPlayStage*>(runner.manager.GetCurrentStage()) != nullptr) return frames;
+    }
+    return -1;
+  }
+  void Frames(int count) {
+    for (int frame = 0; frame < count; ++frame) {
+      runner.RunFrame(kPlayFrameMs);
+      runner.DrawFrame(screen);
+    }
+  }
+
+  game_test::CGameScreenRunner runner;
+  CSurface screen;
+  CTitleStage* title = nullptr;
+  CGalleryStage* gallery = nullptr;
+};
+
+// Each run: the world set up outside the timing, then "Yes" (or the title's "Start") and the
+// frames to the play screen's first.
+void OpenScene(benchmark::State& state, bool replay) {
+  int frames = 0;
+  for (auto _ : state) {
+    state.PauseTiming();
+    auto world = std::make_unique<CReplayWorld>();
+    if (replay && !world->AskForTheReplay()) {
+      state.SkipWithError("the gallery does not ask before the replay");
+      return;
+    }
+    state.ResumeTiming();
+    if (replay) {
+      world->gallery->OnAction(CCommandValue("Yes"));
+    } else {
+      world->title->OnAction(CCommandValue("Start"));
+    }
+    frames = world->FramesToThePlayScreen();
+    state.PauseTiming();
+    world.reset();
+    state.ResumeTiming();
+    if (frames < 0) {
+      state.SkipWithError("no play screen came");
+      return;
+    }
+  }
+  state.counters["frames"] = frames;
+}
+
+void OursReplayScene(benchmark::State& state) { OpenScene(state, true); }
+void TitleStartScene(benchmark::State& state) { OpenScene(state, false); }
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -311,10 +449,15 @@ int main(int argc, char** argv) {
   benchmark::RegisterBenchmark("Ours/SkipFrame", OursSkipFrame)->Unit(benchmark::kMillisecond);
   benchmark::RegisterBenchmark("Ours/ReadingFrame", OursReadingFrame)
       ->Unit(benchmark::kMillisecond);
+  benchmark::RegisterBenchmark("Ours/ReplaySceneFromYes", OursReplayScene)
+      ->Unit(benchmark::kMillisecond);
+  benchmark::RegisterBenchmark("Title/StartScene", TitleStartScene)->Unit(benchmark::kMillisecond);
   const std::vector<CComparisonRow> rows = {
       {"image view frame, cross-fade", "Ours/ImageViewFade", "Pixman/ImageViewFade"}};
   const std::vector<CComparisonRow> openRows = {
       {"play screen, 30-line scene", "Ours/OpenPlayScreen", "Plain/OpenStage"}};
+  const std::vector<CComparisonRow> replayRows = {
+      {"scene replay, \"Yes\" to the first frame", "Ours/ReplaySceneFromYes", "Title/StartScene"}};
   const std::vector<CComparisonRow> skipRows = {
       {"play screen frame, skip", "Ours/SkipFrame", "Ours/ReadingFrame"}};
   CTimeKeepingReporter reporter;
@@ -325,5 +468,9 @@ int main(int argc, char** argv) {
   PrintComparisonTable(reporter, openRows, "plain", 1e6, "milliseconds");
   std::printf("\nA frame of a scene at tempo 256 (skip) beside tempo 1, drawn:\n");
   PrintComparisonTable(reporter, skipRows, "tempo 1", 1e6, "milliseconds");
+  std::printf(
+      "\nA scene replayed from the gallery's \"Yes\" beside the title's \"Start\" of the same\n"
+      "scene, to the play screen's first frame drawn:\n");
+  PrintComparisonTable(reporter, replayRows, "start", 1e6, "milliseconds");
   return 0;
 }

@@ -1,7 +1,8 @@
 // The speech balloon's picture: building the outline and painting body and rim of each shape at
 // 800 x 600, beside the 16 ms of one frame; region polygon filling beside cairo's (antialiasing
 // off, non-zero winding) into a mask of twice that size, for stars and for the densest balloon
-// outline; and the region set operations beside pixman's region32 on the same spans.
+// outline; and the region set operations beside pixman's region32 on the same spans. Every row
+// is one thread's computing: the times are processor time (run it pinned to one core).
 
 #include <cairo.h>
 #include <pixman.h>
@@ -184,7 +185,7 @@ int main(int argc, char** argv) {
         ->Arg(op)
         ->Unit(benchmark::kMicrosecond);
   }
-  CTimeKeepingReporter reporter;
+  CTimeKeepingReporter reporter(CTimeKeepingReporter::EClock::Processor);
   benchmark::RunSpecifiedBenchmarks(&reporter);
 
   std::printf("\nBuild and paint at 800 x 600 with a tail and a fade rim, beside one frame:\n");

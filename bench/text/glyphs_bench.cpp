@@ -5,7 +5,9 @@
 // pixman as the same three layers (the shadow, the rim as eight copies around the body, the
 // body); and a page of 1000 characters measured and
 // drawn beside HarfBuzz shaping plus FreeType drawing, from the system face and from a warm
-// raster font.
+// raster font. Every row is one thread's computing: the times are processor time (run it pinned
+// to one core; --benchmark_enable_random_interleaving with repetitions lets both sides share the
+// machine's other load alike).
 
 #include <benchmark/benchmark.h>
 #include <ft2build.h>
@@ -375,7 +377,7 @@ BENCHMARK(HarfBuzzPage)->Unit(benchmark::kMillisecond);
 int main(int argc, char** argv) {
   benchmark::Initialize(&argc, argv);
   PrepareRasterFont();
-  CTimeKeepingReporter reporter;
+  CTimeKeepingReporter reporter(CTimeKeepingReporter::EClock::Processor);
   benchmark::RunSpecifiedBenchmarks(&reporter);
   std::printf(
       "\nIPAGothic at %d pixels; targets: X1 at most 1.3, X4 at most 4, raster page under 0.5\n",

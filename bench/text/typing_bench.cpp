@@ -6,7 +6,8 @@
 // glyph pictures made) beside Pango laying it out in IPAMincho and rendering it; and the frames
 // of 600 characters typing in with "Fade" (mean, 99th percentile and slowest over 10 s of 16 ms
 // frames) in either decor beside pixman compositing the same cells from the same pictures at the
-// same opacities.
+// same opacities. The rows are processor time (run it pinned to one core); the frames are
+// measured on the steady clock.
 
 #include <benchmark/benchmark.h>
 #include <pango/pangoft2.h>
@@ -54,12 +55,15 @@ std::string SampleText(int count) {
   return text;
 }
 
-// 2000 distinct kanji of the first level: every character a glyph not drawn before.
-std::string DistinctKanji() {
+// Distinct kanji of the first level: every character a glyph not drawn before.
+std::string DistinctKanji(int count = kLayoutCharacters) {
   std::string text;
-  for (const std::string& kanji : FirstLevelKanji(kLayoutCharacters)) text += kanji;
+  for (const std::string& kanji : FirstLevelKanji(static_cast<size_t>(count))) text += kanji;
   return text;
 }
+
+// A line of the message window: as many characters as fit in its 600 pixels.
+constexpr int kLineCharacters = kWidth / kSize;
 
 // A realistic message: the lines of the demo's title scene and its short scene, one after the
 // other as the message window receives them, the markup of ruby, colour and breaks included.
@@ -165,13 +169,14 @@ std::unique_ptr<CDynamicText> MakeDynamicText(int effect, int speed, int interva
 }
 
 // The texts of the DynamicText rows, ours in markup and Pango's as the same characters.
-enum class EAddedText { Repeating, DistinctKanji, DemoMessage };
+enum class EAddedText { Repeating, DistinctKanji, DemoMessage, KanjiLine };
 
 std::string AddedMarkup(EAddedText which) {
   switch (which) {
     case EAddedText::Repeating: return SampleText(kLayoutCharacters);
     case EAddedText::DistinctKanji: return DistinctKanji();
     case EAddedText::DemoMessage: return DemoMessage();
+    case EAddedText::KanjiLine: return DistinctKanji(kLineCharacters);
   }
   return {};
 }
@@ -244,6 +249,12 @@ BENCHMARK_CAPTURE(PangoMinchoRender, kanji_first_sight, EAddedText::DistinctKanj
 BENCHMARK_CAPTURE(OursDynamicAdd, demo, EAddedText::DemoMessage, false)
     ->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(PangoMinchoRender, demo, EAddedText::DemoMessage, false)
+    ->Unit(benchmark::kMillisecond);
+// The frame that meets new glyphs: a DynamicText makes a message's glyph pictures when the
+// message is added, so the addition of a message never seen before is that frame's work.
+BENCHMARK_CAPTURE(OursDynamicAdd, demo_first_sight, EAddedText::DemoMessage, true)
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(OursDynamicAdd, line_first_sight, EAddedText::KanjiLine, true)
     ->Unit(benchmark::kMillisecond);
 
 struct CFrameTimes {
@@ -386,12 +397,22 @@ const std::vector<CComparisonRow> kDynamicRows = {
     {"demo scene's lines, one message", "OursDynamicAdd/demo", "PangoMinchoRender/demo"},
 };
 
+constexpr double kFrameBudgetMs = 4;
+struct CFirstSightRow {
+  const char* what;
+  const char* run;
+};
+const CFirstSightRow kFirstSightRows[] = {
+    {"demo scene's lines, one message", "OursDynamicAdd/demo_first_sight"},
+    {"a line of 25 distinct kanji", "OursDynamicAdd/line_first_sight"},
+};
+
 }  // namespace
 
 int main(int argc, char** argv) {
   benchmark::Initialize(&argc, argv);
   platform::headless::InstallHeadless();
-  CTimeKeepingReporter reporter;
+  CTimeKeepingReporter reporter(CTimeKeepingReporter::EClock::Processor);
   benchmark::RunSpecifiedBenchmarks(&reporter);
   std::printf("\nIPAGothic at %d pixels; target: ratio below 1 (faster than Pango)\n", kSize);
   PrintComparisonTable(reporter, kRows, "Pango", 1e6, "milliseconds");
@@ -401,6 +422,18 @@ int main(int argc, char** argv) {
       "below 1, the distinct kanji at most 3\n",
       kSize);
   PrintComparisonTable(reporter, kDynamicRows, "Pango", 1e6, "milliseconds");
+  std::printf(
+      "\nThe frame that adds a message whose glyphs are all new (first sight), beside the\n"
+      "4 ms a frame may spend on them:\n");
+  std::printf("%-34s %12s %12s %8s   (milliseconds, lower is better)\n", "", "ours", "budget",
+              "ratio");
+  for (const CFirstSightRow& row : kFirstSightRows) {
+    const double ours = reporter.Nanoseconds(row.run) / 1e6;
+    if (ours == 0) continue;
+    std::printf("%-34s %12.3f %12.3f %8.2f\n", row.what, ours, kFrameBudgetMs,
+                ours / kFrameBudgetMs);
+  }
+  std::printf("target: ratio below 1\n");
   CompareTyping();
   CompareDynamicTyping();
   return 0;

@@ -39,6 +39,10 @@
 class CStageSoundChannel;
 
 class CGalleryStage : public CGameStage {
+  // The benchmarks' way to the screen's own steps (the music's whole bar refresh), which the
+  // screen keeps private.
+  friend class CGalleryStagePeer;
+
  public:
   // The screen's states (0 and 1 are the script stage's own).
   static constexpr int kStateCG = 100;

@@ -209,6 +209,9 @@ class CPlayStage : public CGameStage {
   bool IsQuickSaveAllowed() const;
   // The "Game" sub-stage's wait ends (a key wait); its auto-wait switch stops when asked.
   void ReleaseGameWait(bool stopSwitch);
+  // The decide input while the scene waits for something else than a key (a line that types):
+  // every text of the scene shows itself whole, so that the next decide goes on.
+  void TypeOutGameTexts();
   // A message command to the decors the pattern names under the root.
   void SendDecorMessage(const std::string& pattern, const char* name);
   // An opacity fade of the decors the pattern names.

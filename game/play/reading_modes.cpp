@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <functional>
 
 #include "actions/sub_stage_actions.h"
 #include "actions/tween_actions.h"
@@ -17,6 +18,8 @@
 #include "game/data/pass_data.h"
 #include "game/data/play_data.h"
 #include "game/play/play_stage.h"
+
+#include <functional>
 #include "platform/window_messages.h"
 
 namespace {
@@ -230,6 +233,21 @@ void CPlayStage::ReleaseGameWait(bool stopSwitch) {
   if (stopSwitch) game->StopValueAnimation();
 }
 
+void CPlayStage::TypeOutGameTexts() {
+  CSubStage* game = FindSubStage("Game");
+  if (game == nullptr) return;
+  CVariant message;
+  message.SetString("TypeOut");
+  // Texts take the bare name (a script's Request would hand them a command).
+  const std::function<void(CDecor&)> visit = [&](CDecor& decor) {
+    for (const auto& [name, child] : decor.GetChildren()) {
+      child->ReceiveMessage(message);
+      visit(*child);
+    }
+  };
+  visit(*game);
+}
+
 void CPlayStage::OnWaitKeyBegin() {
   m_autoSkipHeldBack = false;
   CSubStage* game = FindSubStage("Game");
@@ -379,10 +397,11 @@ bool CPlayStage::OnStateCommand(const CCommandValue& command) {
   switch (state) {
     case kPlayReading:
       if (name == "OK") {
+        CSubStage* game = FindSubStage("Game");
         if (IsAutoOn()) {
           EndAuto();
-        } else {
-          ReleaseGameWait(false);
+        } else if (game != nullptr && !game->ReleaseWait()) {
+          TypeOutGameTexts();
         }
       } else if (name == "Skip" || name == "AutoSkip") {
         BeginSkip(name == "AutoSkip");

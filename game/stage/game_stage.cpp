@@ -56,9 +56,13 @@ int CGameStage::GetLiveCount() { return g_liveScreens; }
 void CGameStage::LoadPlayerData() {
   const CFilePath configFile(kGameConfigFile);
   GameConfig().Load(PlainFileExists(configFile) ? configFile : CFilePath(kOlderGameConfigFile));
+  // Without its file each record starts afresh, not from what an earlier run of the process
+  // left in it (the next run of a test process, a replay after its recording).
   const CFilePath keyMapFile(kKeyMapFile);
+  KeyMap().SetDefaults();
   const int keyMapResult = PlainFileExists(keyMapFile) ? KeyMap().Load(keyMapFile) : 0;
   const CFilePath passDataFile(kPassDataFile);
+  PassData().Clear();
   const int passDataResult = PlainFileExists(passDataFile) ? PassData().Load(passDataFile) : 0;
   VoiceTable().Load(CFilePath(kVoiceTableFile));
   PlayData().Reset();

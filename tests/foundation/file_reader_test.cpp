@@ -464,6 +464,12 @@ TEST_F(FileReaderTest, ResolvesOsPathsIgnoringCase) {
   EXPECT_EQ(ResolveOsPath(gameName + "\\SAVE\\slot\\play.DAT"), game + "/Save/Slot/Play.dat");
   EXPECT_EQ(ResolveOsPath(gameName + "\\save\\Slot\\New.dat"), game + "/Save/Slot/New.dat");
   EXPECT_EQ(ResolveOsPath(gameName + "\\none\\Slot\\x"), game + "/none/Slot/x");
+  // "." and ".." go by the text, as the names' own system takes them, also through folders that
+  // do not exist on disk (a script's folder inside an archive).
+  EXPECT_EQ(ResolveOsPath(gameName + "\\General\\Title\\..\\..\\save\\.\\slot\\play.DAT"),
+            game + "/Save/Slot/Play.dat");
+  EXPECT_EQ(ResolveOsPath(gameName + "\\Save\\..\\Missing\\..\\Save\\New.dat"),
+            game + "/Save/New.dat");
   // Shift-JIS names reach the OS as UTF-8.
   const std::string utf8 = "\xE8\xA1\xA8\xE7\xA4\xBA.txt";  // 表示.txt
   WriteText(m_game / utf8, "");

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 #include <hb.h>
 
+#include <algorithm>
 #include <vector>
 
 #include "platform/fonts.h"
@@ -85,6 +86,66 @@ TEST(FontLayerTest, MetricsAndAdvances) {
   proportional->GetTextExtent("i", narrow, height);
   proportional->GetTextExtent("W", wide, height);
   EXPECT_LT(narrow, wide);
+}
+
+// A glyph's ink does not depend on where it is drawn: at every column offset (every position of
+// its bitmap's bytes against the pixels, and cut by the left and right edges) and row offset,
+// each pixel holds what the drawing at (0, 0) holds at the same place of the glyph, over a
+// background it leaves alone; and a mask of bytes gets the same ink as the 32-bit pixels.
+TEST(FontLayerTest, InkIsTheSameWhereverTheGlyphLies) {
+  auto font = Make("ＭＳ 明朝", 96);
+  const CInk reference = Draw(*font, 96, 96, 0, 0, "永");
+  ASSERT_GT(reference.Count(), 500);
+  for (int dy : {-3, 0, 5}) {
+    for (int dx = -9; dx <= 9; ++dx) {
+      CInk ink(90, 96);
+      for (uint32_t& pixel : ink.pixels) pixel = 7;
+      font->DrawText(ink.Target(), dx, dy, platform::ShiftJisFromUtf8("永"), 1);
+      std::vector<uint8_t> mask(ink.pixels.size(), 7);
+      constexpr int kOnce[1][2] = {{0, 0}};
+      font->DrawText(platform::ByteTarget{mask.data(), ink.width, ink.height, ink.width}, dx, dy,
+                     platform::ShiftJisFromUtf8("永"), 1, kOnce, 1);
+      for (int y = 0; y < ink.height; ++y) {
+        for (int x = 0; x < ink.width; ++x) {
+          const int u = x - dx;
+          const int v = y - dy;
+          const bool inside = u >= 0 && v >= 0 && u < reference.width && v < reference.height;
+          const uint32_t expected = inside && reference.At(u, v) != 0 ? 1 : 7;
+          ASSERT_EQ(ink.At(x, y), expected) << dx << "," << dy << " at " << x << "," << y;
+          ASSERT_EQ(mask[static_cast<size_t>(y) * ink.width + x], expected)
+              << "mask " << dx << "," << dy << " at " << x << "," << y;
+        }
+      }
+    }
+  }
+}
+
+// Copies drawn in one call (a rim's eight around a point, a shadow's one) set the pixels that
+// drawing each copy on its own sets, whether the copies are united into one bitmap (a glyph
+// narrow enough) or plotted one by one (a wide one), cut by the mask's edges or not.
+TEST(FontLayerTest, CopiesInOneCallMatchCopiesOneByOne) {
+  constexpr int kRim[8][2] = {{0, 2}, {4, 2}, {2, 0}, {2, 4}, {1, 1}, {3, 1}, {3, 3}, {1, 3}};
+  for (const int size : {48, 96}) {
+    auto font = Make("ＭＳ ゴシック", size);
+    for (const char* utf8 : {"永", "g", "あい"}) {
+      const std::string text = platform::ShiftJisFromUtf8(utf8);
+      for (const int dx : {-6, 0, 3}) {
+        const int width = 2 * size - 10;
+        const int height = size + 2;
+        std::vector<uint8_t> together(static_cast<size_t>(width) * height, 9);
+        std::vector<uint8_t> apart = together;
+        font->DrawText(platform::ByteTarget{together.data(), width, height, width}, dx, -2, text,
+                       200, kRim, 8);
+        for (const auto& offset : kRim) {
+          const int once[1][2] = {{offset[0], offset[1]}};
+          font->DrawText(platform::ByteTarget{apart.data(), width, height, width}, dx, -2, text,
+                         200, once, 1);
+        }
+        ASSERT_EQ(together, apart) << size << " " << utf8 << " " << dx;
+        EXPECT_GT(std::count(together.begin(), together.end(), 200), size) << size << utf8;
+      }
+    }
+  }
 }
 
 // Bold keeps the advance and adds ink; italic leans the top to the right; underline and

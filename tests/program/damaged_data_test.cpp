@@ -236,7 +236,7 @@ TEST(DamagedDataTest, EndsWithItsBoxAndLeavesThePlayersFiles) {
     EDamage damage;
     int code;
     const char* caption;  // of the first box; null: no box
-    // The damage lies in the scene the title far-calls after "Start": the run clicks it.
+    // The damage lies in the story's first scene, which "Start" begins: the run clicks it.
     bool pressStart = false;
   };
   constexpr const char* kLoadError = "Velmora! - Load Error";
@@ -255,9 +255,9 @@ TEST(DamagedDataTest, EndsWithItsBoxAndLeavesThePlayersFiles) {
       {"System.dat", nullptr, EDamage::kArchiveCutAfterIndex, 4, kLoadError},
       {"System.dat", nullptr, EDamage::kIndexEntriesFlipped, 4, kLoadError},
       {"System.dat", "Data.def", EDamage::kMemberLeftOut, 4, kResetQuestion},
-      {"General/Title.dat", "Scene.txt", EDamage::kMemberLeftOut, 4, kLoadError, true},
-      {"General/Title.dat", "Scene.txt", EDamage::kMemberCutInsideBody, 4, kSyntaxError, true},
-      {"General/Title.dat", "Scene.txt", EDamage::kMemberBraceFlipped, 4, kSyntaxError, true},
+      {"Scenario.dat", "prologue.txt", EDamage::kMemberLeftOut, 4, kLoadError, true},
+      {"Scenario.dat", "prologue.txt", EDamage::kMemberCutInsideBody, 4, kSyntaxError, true},
+      {"Scenario.dat", "prologue.txt", EDamage::kMemberBraceFlipped, 4, kSyntaxError, true},
   };
 
   test_support::CTemporaryFolder folder;

@@ -65,7 +65,13 @@ int RunQuietly(const std::vector<std::string>& arguments, std::function<void(int
 }
 
 int RunPlay(std::span<const PlayStep> steps, const std::vector<std::string>& arguments,
-            std::function<void()> afterRun, std::function<void()> afterInstall) {
+            std::function<void()> afterRun) {
+  return RunPlay(steps, arguments, {}, {}, std::move(afterRun));
+}
+
+int RunPlay(std::span<const PlayStep> steps, const std::vector<std::string>& arguments,
+            std::function<void(int)> beforeFrame, std::function<void()> afterInstall,
+            std::function<void()> afterRun) {
   // The backend is one object per process; the program installs it afresh.
   platform::headless::CHeadlessPlatform& headless = platform::headless::InstallHeadless();
   int pointerX = 0;
@@ -73,6 +79,7 @@ int RunPlay(std::span<const PlayStep> steps, const std::vector<std::string>& arg
   return RunQuietly(
       arguments,
       [&](int frame) {
+        if (beforeFrame) beforeFrame(frame);
         for (const PlayStep& step : steps) {
           if (step.frame == frame)
             headless.windows.Inject(platform::Windows().MainWindow(),

@@ -22,15 +22,23 @@ struct PlayStep {
   int y = 0;
 };
 
-// The middles of the title's buttons (plates of 220 x 48 at x 480) and of the scene's choices.
+// The middles of the title's buttons (plates of 220 x 48 at x 480, from y 200 every 64 pixels:
+// "Start", "Load", "Gallery", "Name", "Exit") and of the prologue's two choices (plates of 300 x
+// 48 at x 20, y 190 and 256).
 inline constexpr int kStartX = 590;
-inline constexpr int kStartY = 284;
+inline constexpr int kStartY = 224;
+inline constexpr int kLoadX = 590;
+inline constexpr int kLoadY = 288;
+inline constexpr int kGalleryX = 590;
+inline constexpr int kGalleryY = 352;
+inline constexpr int kNameX = 590;
+inline constexpr int kNameY = 416;
 inline constexpr int kQuitX = 590;
-inline constexpr int kQuitY = 424;
-inline constexpr int kYesX = 260;
-inline constexpr int kYesY = 344;
-inline constexpr int kNoX = 540;
-inline constexpr int kNoY = 344;
+inline constexpr int kQuitY = 480;
+inline constexpr int kYesX = 170;
+inline constexpr int kYesY = 214;
+inline constexpr int kNoX = 170;
+inline constexpr int kNoY = 280;
 
 // The start of the play: the window in front, the pointer on "Start" once the buttons stand, and
 // a click on it, after which the title far-calls the scene.
@@ -46,9 +54,12 @@ int RunQuietly(const std::vector<std::string>& arguments, std::function<void(int
                std::function<void()> afterInstall = {}, std::function<void()> afterRun = {});
 
 // Runs the program with the steps' input given as a player would, each before its frame's
-// messages are taken; a click's button goes up a frame after it went down. afterInstall runs
-// once the program has installed the backend (a test keeps the frames' pictures from there).
+// messages are taken; a click's button goes up a frame after it went down.
 int RunPlay(std::span<const PlayStep> steps, const std::vector<std::string>& arguments,
-            std::function<void()> afterRun = {}, std::function<void()> afterInstall = {});
+            std::function<void()> afterRun = {});
+// The same, with the frame's own look and the installed backend's set-up as RunQuietly takes them.
+int RunPlay(std::span<const PlayStep> steps, const std::vector<std::string>& arguments,
+            std::function<void(int)> beforeFrame, std::function<void()> afterInstall,
+            std::function<void()> afterRun = {});
 
 }  // namespace demo_play

@@ -45,105 +45,98 @@ const std::string kGoldenFiles =
 
 using namespace demo_play;
 
-// The middles of the title's "Name" button, of the name window's names (plates at x 190) and of
-// the message history's button; the other buttons' middles are the play helpers'.
-constexpr int kNameX = 590;
-constexpr int kNameY = 354;
+// The middles of the name window's names (plates at x 190); the title's buttons' and the
+// prologue's choices' middles are the play helpers'.
 constexpr int kYukiX = 300;
 constexpr int kYukiY = 249;
 constexpr int kHaruX = 300;
 constexpr int kHaruY = 319;
 constexpr int kSoraX = 300;
 constexpr int kSoraY = 389;
-constexpr int kHistoryX = 736;
-constexpr int kHistoryY = 30;
 // The game speed's slider on the settings dialog's first page.
 constexpr int kGameSpeedSlider = 1309;
-// A point over nothing that takes a click: the sky above the heroine.
-constexpr int kSkyX = 400;
-constexpr int kSkyY = 200;
-// The recorded play: on the title the name "ハル" chosen, then twice through the title into the
-// scene. The first time the message history opens and closes once after the second line, and
-// "Yes" is chosen; back on the title the name window opens again, "ハル" marked, and "ユキ" is
-// chosen; the second time "No", then "Quit". Each click on a line or the balloon comes a little
-// after it is typed out; each pointer move comes once the buttons under it stand.
-constexpr PlayStep kPlay[] = {
-    {2, Act::Focus},
-    {58, Act::Point, kNameX, kNameY},
-    {60, Act::Click},
-    {80, Act::Point, kHaruX, kHaruY},
-    {82, Act::Click},
-    {100, Act::Point, kStartX, kStartY},
-    {102, Act::Click},  // the scene's first line is typed out at frame 310
-    {332, Act::Click},
-    {414, Act::Point, kHistoryX, kHistoryY},
-    {416, Act::Click},  // the history opens
-    {450, Act::Click},  // and closes
-    {470, Act::Point, kSkyX, kSkyY},
-    {472, Act::Click},
-    {532, Act::Click},  // the balloon
-    {582, Act::Point, kYesX, kYesY},
-    {584, Act::Click},
-    {662, Act::Click},  // the smile's line; the title is back by frame 742
-    {762, Act::Point, kNameX, kNameY},
-    {764, Act::Click},
-    {784, Act::Point, kYukiX, kYukiY},
-    {786, Act::Click},
-    {804, Act::Point, kStartX, kStartY},
-    {806, Act::Click},
-    {1038, Act::Click},
-    {1118, Act::Click},
-    {1178, Act::Click},
-    {1228, Act::Point, kNoX, kNoY},
-    {1230, Act::Click},
-    {1316, Act::Click},  // the rain's line
-    {1416, Act::Point, kQuitX, kQuitY},
-    {1418, Act::Click},
-};
-// The same play on the keyboard alone: Tab chooses a button, Enter presses it and passes a line.
+// The story's pace under the recorded play: from frame kFirstPass on, a click or a key every
+// kPace frames passes each line, shows a line whole that still types, and answers the prologue's
+// question; by kLastPass the first ending has ended and the title comes back (by frame 1790).
+constexpr int kFirstPass = 340;
+constexpr int kPace = 40;
+constexpr int kLastPass = 1700;
+// The prologue's question stands from frame 960 until it is answered.
+constexpr int kQuestionAnswered = 980;
+
+// The recorded play: on the title the name "ハル" chosen, "Start", then the story clicked on with
+// the pointer over the first choice (the narration typed out at frame 320, the heroine's first
+// line typing from frame 405, the balloon, the question answered "うん、行こう" at frame 980),
+// through the first route and its ending back to the title; there the name window opens again,
+// "ハル" marked, "ユキ" is chosen, and "Exit" ends the program (its question answered yes).
+std::vector<PlayStep> MakePlay() {
+  std::vector<PlayStep> play = {
+      {2, Act::Focus},   {58, Act::Point, kNameX, kNameY},
+      {60, Act::Click},  {80, Act::Point, kHaruX, kHaruY},
+      {82, Act::Click},  {100, Act::Point, kStartX, kStartY},
+      {102, Act::Click}, {140, Act::Point, kYesX, kYesY},
+  };
+  for (int frame = kFirstPass; frame <= kLastPass; frame += kPace)
+    play.push_back({frame, Act::Click});
+  play.insert(play.end(), {{1798, Act::Point, kNameX, kNameY},
+                           {1800, Act::Click},
+                           {1818, Act::Point, kYukiX, kYukiY},
+                           {1820, Act::Click},
+                           {1838, Act::Point, kQuitX, kQuitY},
+                           {1840, Act::Click}});
+  return play;
+}
+const std::vector<PlayStep> kPlay = MakePlay();
+
+// The same play on the keyboard alone: Tab chooses a button or a choice, Enter presses it and
+// passes a line.
 constexpr int kTab = 9;
 constexpr int kReturn = 13;
-constexpr PlayStep kKeyboardPlay[] = {
-    {2, Act::Focus},           // the window to the front
-    {50, Act::Key, kTab},      // to "Start"
-    {52, Act::Key, kTab},      // to "Name"
-    {54, Act::Key, kReturn},   // the name window opens
-    {70, Act::Key, kTab},      // to "ユキ"
-    {72, Act::Key, kTab},      // to "ハル"
-    {74, Act::Key, kReturn},   // "ハル" chosen
-    {90, Act::Key, kTab},      // to "Start"
-    {92, Act::Key, kReturn},   // the scene
-    {332, Act::Key, kReturn},  // the first line
-    {414, Act::Key, kTab},     // to the history's button
-    {416, Act::Key, kReturn},  // the history opens
-    {450, Act::Key, kReturn},  // and closes
-    {472, Act::Key, kReturn},  // the second line
-    {532, Act::Key, kReturn},  // the balloon
-    {582, Act::Key, kTab},     // to "Yes"
-    {584, Act::Key, kReturn},  // "Yes" chosen
-    {662, Act::Key, kReturn},  // the smile's line
-    {762, Act::Key, kTab},     // to "Start"
-    {764, Act::Key, kTab},     // to "Name"
-    {766, Act::Key, kTab},     // to "Quit"
-    {768, Act::Key, kReturn},  // the end
-};
+std::vector<PlayStep> MakeKeyboardPlay() {
+  std::vector<PlayStep> play = {
+      {2, Act::Focus},          // the window to the front
+      {50, Act::Key, kTab},     // to "Start"
+      {52, Act::Key, kTab},     // to "Load"
+      {54, Act::Key, kTab},     // to "Gallery"
+      {56, Act::Key, kTab},     // to "Name"
+      {58, Act::Key, kReturn},  // the name window opens
+      {74, Act::Key, kTab},     // to "ユキ"
+      {76, Act::Key, kTab},     // to "ハル"
+      {78, Act::Key, kReturn},  // "ハル" chosen
+      {94, Act::Key, kTab},     // to "Start"
+      {96, Act::Key, kReturn},  // the story
+  };
+  for (int frame = kFirstPass; frame <= kLastPass; frame += kPace) {
+    // The question's first choice takes the focus before Enter answers it.
+    if (frame == kQuestionAnswered) play.push_back({frame - 4, Act::Key, kTab});
+    play.push_back({frame, Act::Key, kReturn});
+  }
+  play.insert(play.end(), {{1800, Act::Key, kTab},       // to "Start"
+                           {1802, Act::Key, kTab},       // to "Load"
+                           {1804, Act::Key, kTab},       // to "Gallery"
+                           {1806, Act::Key, kTab},       // to "Name"
+                           {1808, Act::Key, kTab},       // to "Exit"
+                           {1810, Act::Key, kReturn}});  // the end, its question answered yes
+  return play;
+}
+const std::vector<PlayStep> kKeyboardPlay = MakeKeyboardPlay();
 
 // Frames of the play kept as PNG goldens (under the tests folder), each checked by eye: the title,
-// the name window with the player's name marked, the first line half typed, the scene once that
-// line is typed (the real-window test compares the window with it), the second line half typed
-// (nothing of the first shows after its typing point), the message history open over the scene,
-// and the speech balloon.
+// the name window with the player's name marked, the narration half typed, the scene once it is
+// typed (the real-window test compares the window with it), the heroine's first line half typed
+// with her name over the window (nothing of the narration shows after its typing point), the
+// speech balloon over the emptied window, and the question's two plates beside the heroine.
 const struct {
   int frame;
   const char* golden;
 } kGoldenFrames[] = {
-    {45, "program/goldens/demo_title.png"},    {782, "program/goldens/demo_names.png"},
-    {292, "program/goldens/demo_typing.png"},  {322, "program/goldens/demo_first_line.png"},
-    {345, "program/goldens/demo_second_line.png"},
-    {440, "program/goldens/demo_history.png"}, {522, "program/goldens/demo_balloon.png"},
+    {45, "program/goldens/demo_title.png"},        {1816, "program/goldens/demo_names.png"},
+    {250, "program/goldens/demo_typing.png"},      {330, "program/goldens/demo_first_line.png"},
+    {412, "program/goldens/demo_second_line.png"}, {975, "program/goldens/demo_choice.png"},
+    {935, "program/goldens/demo_balloon.png"},
 };
-// The run ends in the frame after the last step.
-constexpr int kPlayFrames = kPlay[std::size(kPlay) - 1].frame + 1;
+// The run ends in the frame of the last step, the press on "Exit", before that frame is drawn.
+const int kPlayFrames = kPlay.back().frame - 1;
 
 // The arguments that run the demo with the player's data in `userData`.
 std::vector<std::string> DemoArguments(const std::string& userData, std::vector<std::string> more) {
@@ -225,13 +218,14 @@ TEST(DemoRunTest, RecordsThePlay) {
   EXPECT_EQ(PlayerFileLines(folder.File("UserData")), ReadWholeText(kGoldenFiles));
 }
 
-// The keyboard alone plays the demo through: a name chosen, into the scene, past its lines and
-// through the message history, to the first ending, back to the title and out by "Quit", ending
-// by itself in the frame of the last key with the name kept.
+// The keyboard alone plays the demo through: a name chosen, into the story, past its lines and
+// the question to the first ending (which the shared data remembers), back to the title and out
+// by "Exit", ending by itself in the frame of the last key (before it is drawn) with the name
+// kept.
 TEST(DemoRunTest, PlaysWithTheKeyboardAlone) {
   test_support::CTemporaryFolder folder;
   const std::string record = folder.File("run.rec");
-  const int lastFrame = kKeyboardPlay[std::size(kKeyboardPlay) - 1].frame;
+  const int lastFrame = kKeyboardPlay.back().frame;
   EXPECT_EQ(RunPlay(kKeyboardPlay, DemoArguments(folder.File("UserData"),
                                                  {"--headless", "--frames",
                                                   std::to_string(lastFrame + 600), "--record",
@@ -240,9 +234,14 @@ TEST(DemoRunTest, PlaysWithTheKeyboardAlone) {
   CRunRecord recorded;
   std::string error;
   ASSERT_TRUE(recorded.Load(record, error)) << error;
-  EXPECT_EQ(recorded.GetFrameCount(), lastFrame);
+  EXPECT_EQ(recorded.GetFrameCount(), lastFrame - 1);
   EXPECT_TRUE(recorded.closed) << "the run ended by itself, not by its frame count";
   EXPECT_EQ(SavedPlayerName(folder.File("UserData")), ShiftJisFromUtf8("ハル"));
+  CSharedData saved;
+  ASSERT_EQ(saved.Load(CFilePath(folder.File("UserData") + "/Share.dat")), 0);
+  const CVariable* ending = saved.FindShareVariable("EndingA");
+  ASSERT_NE(ending, nullptr);
+  EXPECT_EQ(ending->GetValue().GetInt(), 1) << "the first ending was not reached";
 }
 
 // The settings dialog opened from the window's menu (Alt+C), its speed changed and accepted, is
@@ -266,14 +265,15 @@ TEST(DemoRunTest, SettingsDialogReplaysAsRecorded) {
                 kOpenSettings,
                 DemoArguments(folder.File("UserData"),
                               {"--headless", "--frames", "300", "--record", record}),
-                [&] { dialogs = headless.dialogs.Dialogs().size(); },
+                {},
                 [&] {
                   headless.dialogs.QueueMenuChoice(kMenuSettings);
                   headless.dialogs.QueueDialog([](platform::headless::CDialogRun& run) {
                     run.Slide(kGameSpeedSlider, 20, 0);
                     run.Press(platform::IDOK);
                   });
-                }),
+                },
+                [&] { dialogs = headless.dialogs.Dialogs().size(); }),
             0);
   ASSERT_EQ(dialogs, 1u) << "the menu opened the settings";
   const std::string recorded = folder.Read("UserData/VLConfig.ini");
@@ -397,22 +397,21 @@ TEST(DemoRunTest, RefusesDifferingAndDamagedRecords) {
 
 // A replay whose record lacks something the run then needs stops at the first frame that differs
 // (exit 1): without the click that passes the first line the second one never begins; without
-// the release of the last click, on "Quit", the button stays down and the program does not end;
-// without the clock's eleventh reading the title's fade stands elsewhere from frame 7 on.
+// the last press, on "Exit", the program does not end where its record does; without the clock's
+// eleventh reading the title's fade stands elsewhere from frame 7 on.
 TEST(DemoRunTest, ReplayMissingAnInputOrAClockReadingDiffers) {
   CRunRecord golden;
   std::string error;
   ASSERT_TRUE(golden.Load(kGoldenRecord, error)) << error;
   constexpr uint32_t kButtonDown = 0x0201;
-  constexpr uint32_t kButtonUp = 0x0202;
   const struct {
     int inputFrame;  // the input dropped, by frame and message; 0: a clock reading instead
     uint32_t message;
     std::string report;
   } kCases[] = {
-      {332, kButtonDown, "velmora: frame 333 differs: "},
-      {kPlay[std::size(kPlay) - 1].frame + 1, kButtonUp,
-       "velmora: frame " + std::to_string(kPlayFrames) + " differs: "},
+      {kFirstPass, kButtonDown, "velmora: frame " + std::to_string(kFirstPass) + " differs: "},
+      {kPlay.back().frame, kButtonDown,
+       "velmora: frame " + std::to_string(kPlay.back().frame) + " differs: "},
       {0, 0, "velmora: frame 7 differs: "},
   };
   for (const auto& c : kCases) {

@@ -4,7 +4,9 @@
 
 #include <gtest/gtest.h>
 
+#include <random>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "raster/surface.h"
@@ -59,6 +61,58 @@ TEST(RegionTest, ShapesHoldThePixelsWhoseCentresTheyHold) {
   }
 }
 
+// The winding of the polygon at the centre of pixel (x, y), edge by edge: an edge counts when
+// it crosses the row's centre line (y0 <= y < y1, upper end first) at or left of the centre,
+// that is x0 + (2y + 1 - 2y0)(x1 - x0) / (2(y1 - y0)) <= x + 1/2.
+int WindingAt(const std::vector<CIntPoint>& points, int x, int y) {
+  int winding = 0;
+  for (size_t i = 0; i < points.size(); ++i) {
+    CIntPoint a = points[i];
+    CIntPoint b = points[(i + 1) % points.size()];
+    int sign = 1;
+    if (a.y == b.y) continue;
+    if (a.y > b.y) {
+      std::swap(a, b);
+      sign = -1;
+    }
+    if (y < a.y || y >= b.y) continue;
+    const long long h = b.y - a.y;
+    const long long n = 2LL * a.x * h + (2LL * y + 1 - 2LL * a.y) * (b.x - a.x);
+    if (n <= (2LL * x + 1) * h) winding += sign;
+  }
+  return winding;
+}
+
+// Random polygons, small ones full of ties, horizontal edges and crossings and larger ones with
+// long slanted edges, against the centre rule worked out pixel by pixel; and each filled into
+// a mask that cuts it, against the same rule inside the mask.
+TEST(RegionTest, RandomPolygonsFollowTheCentreRulePixelByPixel) {
+  std::mt19937 random(68);
+  for (int round = 0; round < 400; ++round) {
+    const int range = round % 2 == 0 ? 12 : 300;
+    std::uniform_int_distribution<int> coordinate(-range / 4, range);
+    std::vector<CIntPoint> points(3 + random() % 10);
+    for (CIntPoint& p : points) p = {coordinate(random), coordinate(random)};
+    const CRegion region = CRegion::Polygon(points);
+    const int step = range > 100 ? 7 : 1;
+    for (int y = -range / 4 - 1; y <= range + 1; ++y) {
+      for (int x = -range / 4 - 1; x <= range + 1; x += step) {
+        ASSERT_EQ(region.Contains(x, y), WindingAt(points, x, y) != 0)
+            << "round " << round << " at " << x << "," << y;
+      }
+    }
+    CSurface mask;
+    ASSERT_EQ(mask.CreateFilled(range / 2 + 3, range / 2 + 1, 0), 0);
+    region.Fill(mask, 0xFF);
+    for (int y = 0; y < mask.GetHeight(); ++y) {
+      for (int x = 0; x < mask.GetWidth(); ++x) {
+        ASSERT_EQ(mask.GetPixel(x, y) != 0, WindingAt(points, x, y) != 0)
+            << "round " << round << " filled at " << x << "," << y;
+      }
+    }
+  }
+}
+
 TEST(RegionTest, DegenerateShapesAreEmpty) {
   const CIntPoint line[] = {{0, 0}, {5, 5}};
   const CIntPoint flat[] = {{0, 3}, {5, 3}, {9, 3}};
@@ -103,6 +157,62 @@ TEST(RegionTest, SetOperationsKeepTheRightPixels) {
   EXPECT_EQ(joined.GetBandCount(), 1);
   EXPECT_TRUE(CRegion::Combine(a, a, CRegion::ECombine::kXor).IsEmpty());
   EXPECT_EQ(CRegion::Combine(CRegion(), a, CRegion::ECombine::kUnion), a);
+}
+
+// A random region of a few rectangles, ellipses and triangles united, within 0 .. 40.
+CRegion RandomRegion(std::mt19937& random) {
+  std::uniform_int_distribution<int> coordinate(0, 40);
+  CRegion region;
+  const int parts = 1 + static_cast<int>(random() % 4);
+  for (int k = 0; k < parts; ++k) {
+    const int x1 = coordinate(random), y1 = coordinate(random);
+    const int x2 = coordinate(random), y2 = coordinate(random);
+    switch (random() % 3) {
+      case 0: region.Unite(CRegion::Rect(x1, y1, x2, y2)); break;
+      case 1: region.Unite(CRegion::Ellipse(x1, y1, x2, y2)); break;
+      default: {
+        const CIntPoint triangle[] = {{x1, y1}, {x2, y2}, {coordinate(random), coordinate(random)}};
+        region.Unite(CRegion::Polygon(triangle, 3));
+      }
+    }
+  }
+  return region;
+}
+
+// Random regions, every operation checked pixel by pixel against the operation on the two
+// regions' pixels, and its result in the one form a set of pixels has: no two spans of a row
+// touch and no two neighbouring bands hold the same spans.
+TEST(RegionTest, RandomSetOperationsKeepTheRightPixelsInTheirOneForm) {
+  std::mt19937 random(6868);
+  const CRegion::ECombine ops[] = {CRegion::ECombine::kUnion, CRegion::ECombine::kIntersect,
+                                   CRegion::ECombine::kDifference, CRegion::ECombine::kXor};
+  for (int round = 0; round < 200; ++round) {
+    const CRegion a = RandomRegion(random);
+    const CRegion b = RandomRegion(random);
+    for (CRegion::ECombine op : ops) {
+      const CRegion result = CRegion::Combine(a, b, op);
+      int bands = 0;
+      std::vector<CRegionSpan> above;
+      for (int y = -1; y <= 42; ++y) {
+        const std::vector<CRegionSpan> spans = result.GetRowSpans(y);
+        if (!spans.empty() && spans != above) ++bands;
+        for (size_t k = 1; k < spans.size(); ++k) ASSERT_LT(spans[k - 1].right, spans[k].left);
+        above = spans;
+        for (int x = -1; x <= 42; ++x) {
+          const bool inA = a.Contains(x, y);
+          const bool inB = b.Contains(x, y);
+          const bool kept = op == CRegion::ECombine::kUnion        ? inA || inB
+                            : op == CRegion::ECombine::kIntersect  ? inA && inB
+                            : op == CRegion::ECombine::kDifference ? inA && !inB
+                                                                   : inA != inB;
+          ASSERT_EQ(result.Contains(x, y), kept)
+              << "round " << round << " op " << static_cast<int>(op) << " at " << x << "," << y;
+        }
+      }
+      ASSERT_EQ(result.GetBandCount(), bands)
+          << "round " << round << " op " << static_cast<int>(op);
+    }
+  }
 }
 
 TEST(RegionTest, ScaledCopyRoundsEachEdgeHalfUp) {

@@ -54,7 +54,19 @@ void WriteScriptPack(const std::string& folder, const CPackMembers& members, boo
   std::ofstream file(path, std::ios::binary | std::ios::trunc);
   file.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
   file.close();
-  SetBaseDirectory(base);
+  ForgetPackedFiles();
+}
+
+void UseBuiltPack(const std::string& buildFolder, const std::string& folder) {
+  const std::filesystem::path to = std::filesystem::path(ScriptPackFolder()) / (folder + ".dat");
+  std::filesystem::create_directories(to.parent_path());
+  std::filesystem::copy_file(std::filesystem::path(buildFolder) / (folder + ".dat"), to,
+                             std::filesystem::copy_options::overwrite_existing);
+  ForgetPackedFiles();
+}
+
+void ForgetPackedFiles() {
+  SetBaseDirectory(ScriptPackFolder());
   CPackArchive::ForgetIndexes();
   ForgetResolvedPaths();
   GetModuleCache().DropUnreferenced();

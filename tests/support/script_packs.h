@@ -21,6 +21,14 @@ const std::string& ScriptPackFolder();
 // reads as streams, which take members as stored).
 void WriteScriptPack(const std::string& folder, const CPackMembers& members, bool compress = true);
 
+// Makes the temporary folder the base of relative paths and the readers and the module cache
+// forget what they had read: after an archive was put into the folder by other means.
+void ForgetPackedFiles();
+
+// Puts the archive a build packed for the folder ("<build>/General/Gallery.dat" for
+// "General/Gallery") among the packs, as WriteScriptPack would.
+void UseBuiltPack(const std::string& buildFolder, const std::string& folder);
+
 // The text with every LF made CR LF (the line ends the engine's readers take).
 std::string WithCrLf(const std::string& text);
 

@@ -3,6 +3,10 @@
 
 #include <gtest/gtest.h>
 
+#include <random>
+#include <utility>
+#include <vector>
+
 #include "foundation/text_encoding.h"
 #include "raster/surface.h"
 #include "tests/text/text_fixture.h"
@@ -125,6 +129,142 @@ TEST_F(SystemFaceTest, CompositeBehind2xKeepsOpaqueAndFillsClear) {
   CompositeBehind2x(target, CIntRect(0, 0, 2, 1), work, 0xFFABCDEFu);
   EXPECT_EQ(target.GetPixel(0, 0), 0xFF123456u);
   EXPECT_EQ(target.GetPixel(1, 0), 0x64ABCDEFu);
+}
+
+// Painting behind, on random coverage and random pixels (clear, opaque and partly covered ones
+// mixed), against the weighted mix worked out for every pixel.
+TEST_F(SystemFaceTest, CompositeBehind2xMatchesTheMixOnRandomPixels) {
+  std::mt19937 random(682);
+  const auto byte = [&random]() {
+    const unsigned kind = random() % 3;
+    return kind == 0 ? 0u : kind == 1 ? 255u : static_cast<uint32_t>(random() % 256);
+  };
+  for (int round = 0; round < 50; ++round) {
+    const uint32_t color = (byte() << 24) | (random() & 0x00FFFFFFu);
+    CSurface work;
+    work.CreateFilled(24, 16, 0);
+    for (int y = 0; y < 16; ++y) {
+      for (int x = 0; x < 24; ++x) work.GetRow(y)[x] = (random() & 0xFFFFFF00u) | byte();
+    }
+    CSurface target;
+    target.CreateFilled(12, 8, 0);
+    for (int y = 0; y < 8; ++y) {
+      for (int x = 0; x < 12; ++x) target.GetRow(y)[x] = (byte() << 24) | (random() & 0xFFFFFFu);
+    }
+    CSurface expected;
+    expected.CreateFilled(12, 8, 0);
+    for (int y = 0; y < 8; ++y) {
+      for (int x = 0; x < 12; ++x) {
+        const uint32_t* upper = work.GetRow(2 * y) + 2 * x;
+        const uint32_t* lower = work.GetRow(2 * y + 1) + 2 * x;
+        const uint32_t coverage =
+            ((upper[0] & 0xFF) + (upper[1] & 0xFF) + (lower[0] & 0xFF) + (lower[1] & 0xFF)) >> 2;
+        const uint32_t pixel = target.GetPixel(x, y);
+        const uint32_t d = pixel >> 24;
+        const uint32_t e = coverage * (255 - d) / 255;
+        const uint32_t f = d + e;
+        uint32_t result = pixel;
+        if (f != 0) {
+          result = f << 24;
+          for (int shift = 0; shift < 24; shift += 8) {
+            const uint32_t paint = (color >> shift) & 0xFF;
+            const uint32_t below = (pixel >> shift) & 0xFF;
+            result |= ((paint * e + below * d) / f) << shift;
+          }
+        }
+        expected.GetRow(y)[x] = result;
+      }
+    }
+    CompositeBehind2x(target, CIntRect(0, 0, 12, 8), work, color);
+    for (int y = 0; y < 8; ++y) {
+      for (int x = 0; x < 12; ++x)
+        ASSERT_EQ(target.GetPixel(x, y), expected.GetPixel(x, y)) << round << ": " << x << "," << y;
+    }
+  }
+}
+
+// A system face's X4 cell built from the picture pieces: the body drawn into a 32-bit work
+// picture at four times the size and reduced, then the rim (eight copies) and the shadow at
+// twice the size painted behind it, each in the quarter of the work picture cleared first.
+void PictureX4(CSurface& target, const std::string& character, const CIntRect& cell,
+               const CTextStyle& style, bool horizontal) {
+  const bool rim = (style.rim >> 24) != 0;
+  const bool shadow = (style.shadow >> 24) != 0;
+  const int width = cell.right - cell.left;
+  const int height = cell.bottom - cell.top;
+  target.CreateFilled(width, height, 0);
+  CSurface work;
+  work.CreateFilled(4 * width, 4 * height, 0);
+  const platform::PixelTarget pixels{work.GetPixels(), work.GetWidth(), work.GetHeight(),
+                                     work.GetWidth()};
+  CGdiFont font;
+  bool bold = false;
+  int x = 0, y = 0;
+  ConfigureGdiFont(font, style, character, 4, bold, x, y, horizontal);
+  font.SetColor((style.color >> 24) * 0x10000u);
+  font.Draw(pixels, x + (rim ? 4 : 0), y + (rim ? 4 : 0));
+  if (bold) {
+    Reduce4xBold(target, cell, work, style.color);
+  } else if (style.size <= 16 && style.face == "M") {
+    Reduce4xBright(target, cell, work, style.color);
+  } else {
+    Reduce4x(target, cell, work, style.color);
+  }
+  ConfigureGdiFont(font, style, character, 2, bold, x, y, horizontal);
+  const auto pass = [&](const std::vector<std::pair<int, int>>& offsets, uint32_t color) {
+    work.FillRect(0, nullptr);
+    font.SetColor((color >> 24) * 0x10000u);
+    for (const auto& [dx, dy] : offsets) font.Draw(pixels, x + dx, y + dy);
+    CompositeBehind2x(target, cell, work, color);
+  };
+  if (rim) pass({{0, 2}, {4, 2}, {2, 0}, {2, 4}, {1, 1}, {3, 1}, {3, 3}, {1, 3}}, style.rim);
+  if (shadow) pass({{rim ? 4 : 2, rim ? 4 : 2}}, style.shadow);
+}
+
+// DrawGlyphX4 of a system face, drawn through its coverage mask, gives the cell the picture
+// pieces give, in every emphasis and filter, with and without rim and shadow, across and down.
+TEST_F(SystemFaceTest, X4CellsMatchThePicturePieces) {
+  struct CCase {
+    const char* face;
+    int size;
+    bool bold, italic, under;
+    uint32_t rim, shadow;
+    bool horizontal;
+  };
+  const CCase cases[] = {
+      {"G", 24, false, false, false, 0, 0, true},
+      {"G", 24, false, false, false, 0xFFFFFFFFu, 0x80000000u, true},
+      {"M", 16, false, false, false, 0xFF2040FFu, 0, true},
+      {"M", 22, true, false, false, 0, 0xC0000000u, true},
+      {"G", 20, false, true, true, 0xFFFFFFFFu, 0xFF000000u, true},
+      {"G", 18, false, false, false, 0xFFFFFFFFu, 0x80000000u, false},
+  };
+  for (const CCase& c : cases) {
+    CTextStyle style = StyleOf(c.face, c.size);
+    style.color = 0xFF202020u;
+    style.bold = c.bold;
+    style.italic = c.italic;
+    style.under = c.under;
+    style.rim = c.rim;
+    style.shadow = c.shadow;
+    for (const char* utf8 : {"永", "あ", "g", "W"}) {
+      const std::string character = ShiftJisFromUtf8(utf8);
+      const CMeasures m = Measure(style, utf8, c.horizontal);
+      const CIntRect cell(0, 0, c.horizontal ? m.cellWidth : m.cellHeight,
+                          c.horizontal ? m.cellHeight : m.cellWidth);
+      CSurface drawn;
+      drawn.CreateFilled(cell.right, cell.bottom, 0);
+      DrawGlyphX4(drawn, character, cell, style, c.horizontal);
+      CSurface expected;
+      PictureX4(expected, character, cell, style, c.horizontal);
+      for (int j = 0; j < cell.bottom; ++j) {
+        for (int i = 0; i < cell.right; ++i) {
+          ASSERT_EQ(drawn.GetPixel(i, j), expected.GetPixel(i, j))
+              << c.face << c.size << " " << utf8 << " at " << i << "," << j;
+        }
+      }
+    }
+  }
 }
 
 // "M" is brightened at 16 pixels and not at 17; the filters are told apart by drawing the

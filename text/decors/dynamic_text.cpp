@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "decor/core/action.h"
 #include "decor/core/decor_kind.h"
 #include "foundation/sjis_string.h"
 #include "script/values/command_value.h"
@@ -210,7 +211,11 @@ void CDynamicText::ReceiveMessage(const CVariant& message) {
   } else if (text == "Typing") {
     SetTypingState(kTypingRunning);
   } else if (text == "TypeOut") {
+    const bool cutShort = m_typingState == kTypingRunning || m_typingState == kTypingClickWait;
     SetTypingState(kTypingDone);
+    // A wait on the typing counted its whole time: it looks again now that the typing is over.
+    CExecutionContext* context = GetContext();
+    if (cutShort && context != nullptr) context->NotifyWait(kChannelEffect);
   } else if (text == "Next") {
     ++m_nextCount;
     if (m_typingState != kTypingClickWait) return;

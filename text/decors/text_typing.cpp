@@ -6,6 +6,7 @@
 #include <climits>
 #include <cstdint>
 
+#include "decor/core/action.h"
 #include "script/values/script_interfaces.h"
 #include "script/values/variant.h"
 #include "text/decors/text.h"
@@ -39,8 +40,12 @@ void CText::SetTypingState(int state) {
 }
 
 void CText::TypeOut() {
+  const bool cutShort = m_typingState == kTextTyping;
   if (m_typingState != kTextTypedOut) ReportTypingEnd();
   SetTypingState(kTextTypedOut);
+  // A wait on the typing counted its whole time: it looks again now that the typing is over.
+  CExecutionContext* context = GetContext();
+  if (cutShort && context != nullptr) context->NotifyWait(kChannelEffect);
 }
 
 void CText::ReportTypingEnd() {

@@ -141,6 +141,17 @@ void CGdiFont::Draw(const platform::PixelTarget& target, int x, int y) {
   if (m_color != kNoColorRef) DrawLines(*font, target, x, y, m_color, opaque && !shadow);
 }
 
+void CGdiFont::DrawMask(const platform::ByteTarget& target, int x, int y, const int (*offsets)[2],
+                        int count, uint8_t value) {
+  if (m_text.empty()) return;
+  const auto font = MakeFont(GetAverageCharWidth());
+  if (font == nullptr) return;
+  for (const std::string& line : SplitLines(m_text)) {
+    font->DrawText(target, x, y, line, value, offsets, count);
+    y += m_lineHeight;
+  }
+}
+
 void ConfigureGdiFont(CGdiFont& font, const CTextStyle& style, const std::string& character,
                       int scale, bool& bold, int& originX, int& originY, bool horizontal) {
   const CFontEntry* entry = GetFontEntry(style.face);

@@ -47,6 +47,10 @@ class CGdiFont {
   int GetAverageCharWidth();
   // Draws the text's lines (shadow first, then the text) at (x, y); nothing for an empty text.
   void Draw(const platform::PixelTarget& target, int x, int y);
+  // Draws the text's lines into a coverage mask, `value` where there is ink (the colours, the
+  // shadow and the background play no part), once at (x, y) plus each of the `count` offsets.
+  void DrawMask(const platform::ByteTarget& target, int x, int y, const int (*offsets)[2],
+                int count, uint8_t value);
   // 0, or 1 when the font cannot be made.
   int GetTextMetrics(platform::FontMetrics& metrics);
   // The widest line (italic lines a quarter of the height wider) and the lines' heights, the

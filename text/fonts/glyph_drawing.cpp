@@ -1,6 +1,9 @@
 #include "text/fonts/glyph_drawing.h"
 
 #include <algorithm>
+#include <cstring>
+#include <type_traits>
+#include <vector>
 
 #include "foundation/sjis_string.h"
 #include "foundation/text_encoding.h"
@@ -33,6 +36,21 @@ unsigned FirstCode(const std::string& character) {
 uint32_t Rgb(uint32_t color) { return color & 0x00FFFFFFu; }
 uint32_t Alpha(uint32_t color) { return color >> 24; }
 
+// A work picture's coverage, one sample a pixel holding it in its low byte: a 32-bit picture's
+// pixels or a mask's bytes.
+template <class Sample>
+struct CCoverage {
+  const Sample* samples = nullptr;
+  int stride = 0;
+  int width = 0;
+  int height = 0;
+  const Sample* Row(int y) const { return samples + static_cast<std::ptrdiff_t>(y) * stride; }
+};
+
+CCoverage<uint32_t> CoverageOf(const CSurface& work) {
+  return {work.GetPixels(), work.GetWidth(), work.GetWidth(), work.GetHeight()};
+}
+
 // The cell's pixels that lie inside the target and whose block of `scale` x `scale` work
 // samples lies inside the work picture: columns [0, width) and rows [0, height) from the cell's
 // corner, which itself must not lie left of or above the target.
@@ -41,20 +59,21 @@ struct CCellSpan {
   int height = 0;
 };
 
-CCellSpan SpanOf(const CSurface& target, const CIntRect& cell, const CSurface& work, int scale) {
+CCellSpan SpanOf(const CSurface& target, const CIntRect& cell, int workWidth, int workHeight,
+                 int scale) {
   CCellSpan span;
   if (cell.left < 0 || cell.top < 0) return span;
-  span.width =
-      std::min({cell.right - cell.left, target.GetWidth() - cell.left, work.GetWidth() / scale});
+  span.width = std::min({cell.right - cell.left, target.GetWidth() - cell.left, workWidth / scale});
   span.height =
-      std::min({cell.bottom - cell.top, target.GetHeight() - cell.top, work.GetHeight() / scale});
+      std::min({cell.bottom - cell.top, target.GetHeight() - cell.top, workHeight / scale});
   span.width = std::max(span.width, 0);
   span.height = std::max(span.height, 0);
   return span;
 }
 
 // The sum of the coverage bytes of `columns` samples starting at x in four work rows.
-unsigned SumBlock(const uint32_t* const rows[4], int x, int columns) {
+template <class Sample>
+unsigned SumBlock(const Sample* const rows[4], int x, int columns) {
   unsigned sum = 0;
   for (int r = 0; r < 4; ++r) {
     for (int c = 0; c < columns; ++c) sum += rows[r][x + c] & 0xFF;
@@ -62,23 +81,131 @@ unsigned SumBlock(const uint32_t* const rows[4], int x, int columns) {
   return sum;
 }
 
+// A mask's four samples of a block row read as one word: its bytes summed two lanes at a time.
+unsigned SumBlock(const uint8_t* const rows[4], int x, int columns) {
+  if (columns != 4) {
+    unsigned sum = 0;
+    for (int r = 0; r < 4; ++r) {
+      for (int c = 0; c < columns; ++c) sum += rows[r][x + c];
+    }
+    return sum;
+  }
+  uint32_t lanes = 0;
+  for (int r = 0; r < 4; ++r) {
+    uint32_t word;
+    std::memcpy(&word, rows[r] + x, sizeof word);
+    lanes += (word & 0x00FF00FFu) + ((word >> 8) & 0x00FF00FFu);
+  }
+  return (lanes & 0xFFFFu) + (lanes >> 16);
+}
+
+// The three filters: alpha from the block's sum, the sum of the 2 columns after it (0 at the
+// row's end) and whether the pixel is the last of its row.
+constexpr auto kPlainAlpha = [](unsigned sum, unsigned, bool) { return sum >> 4; };
+constexpr auto kBrightAlpha = [](unsigned sum, unsigned, bool) { return (sum + (sum >> 2)) >> 4; };
+struct CBoldAlpha {
+  unsigned operator()(unsigned sum, unsigned next, bool last) const {
+    return last ? sum >> 3 : (sum + next) >> 4;
+  }
+};
+constexpr CBoldAlpha kBoldAlpha;
+
 // Writes each cell pixel from its 4 x 4 block: alpha(sum of the block, sum of the 2 columns
 // after it or 0 at the row's end, last pixel of the row).
-template <typename AlphaOf>
-void Reduce(CSurface& target, const CIntRect& cell, const CSurface& work, uint32_t color,
+template <class Sample, typename AlphaOf>
+void Reduce(CSurface& target, const CIntRect& cell, const CCoverage<Sample>& work, uint32_t color,
             AlphaOf alphaOf) {
-  const CCellSpan span = SpanOf(target, cell, work, 4);
+  // Only the bold filter reads the columns after the block.
+  constexpr bool kReadsNext = std::is_same_v<AlphaOf, CBoldAlpha>;
+  const CCellSpan span = SpanOf(target, cell, work.width, work.height, 4);
   const uint32_t rgb = Rgb(color);
   const int cellWidth = cell.right - cell.left;
   for (int j = 0; j < span.height; ++j) {
-    const uint32_t* const rows[4] = {work.GetRow(4 * j), work.GetRow(4 * j + 1),
-                                     work.GetRow(4 * j + 2), work.GetRow(4 * j + 3)};
+    const Sample* const rows[4] = {work.Row(4 * j), work.Row(4 * j + 1), work.Row(4 * j + 2),
+                                   work.Row(4 * j + 3)};
     uint32_t* out = target.GetRow(cell.top + j) + cell.left;
     for (int i = 0; i < span.width; ++i) {
-      const bool last = i == cellWidth - 1 || 4 * i + 6 > work.GetWidth();
+      const bool last = i == cellWidth - 1 || 4 * i + 6 > work.width;
       const unsigned sum = SumBlock(rows, 4 * i, 4);
-      const unsigned next = last ? 0 : SumBlock(rows, 4 * i + 4, 2);
+      const unsigned next = !kReadsNext || last ? 0 : SumBlock(rows, 4 * i + 4, 2);
       out[i] = rgb | (std::min(255u, alphaOf(sum, next, last)) << 24);
+    }
+  }
+}
+
+// n / f for n < 2^17 and 1 <= f <= 255 as (n * of[f]) >> 32, of[f] = ceil(2^32 / f): exact, since
+// the rounding up of of[f] (less than f) times n stays below 2^32.
+struct CReciprocals {
+  uint64_t of[256] = {};
+  constexpr CReciprocals() {
+    for (uint64_t f = 1; f < 256; ++f) of[f] = ((uint64_t{1} << 32) + f - 1) / f;
+  }
+};
+constexpr CReciprocals kReciprocals;
+
+// Whether the eight mask samples from each of p and q are all clear.
+bool NoCoverage(const uint8_t* p, const uint8_t* q) {
+  uint64_t upper;
+  uint64_t lower;
+  std::memcpy(&upper, p, sizeof upper);
+  std::memcpy(&lower, q, sizeof lower);
+  return (upper | lower) == 0;
+}
+
+// One pixel with the colour painted behind it at the coverage (0..255). Nothing to add (no
+// coverage, or the pixel already opaque) keeps the pixel; over a clear pixel the colour itself
+// shows. Only the rest needs the weighted mix.
+inline void PaintBehind(uint32_t& out, uint32_t coverage, const uint32_t (&paint)[3],
+                        uint32_t color) {
+  const uint32_t pixel = out;
+  const uint32_t d = pixel >> 24;
+  if (coverage == 0 || d == 255) return;
+  if (d == 0) {
+    out = (coverage << 24) | (color & 0x00FFFFFFu);
+    return;
+  }
+  const uint32_t e = coverage * (255 - d) / 255;
+  const uint32_t f = d + e;
+  const uint64_t reciprocal = kReciprocals.of[f];
+  uint32_t result = f << 24;
+  for (int channel = 0; channel < 3; ++channel) {
+    const uint32_t below = (pixel >> (8 * channel)) & 0xFF;
+    const uint64_t mixed = paint[channel] * e + below * d;
+    result |= static_cast<uint32_t>((mixed * reciprocal) >> 32) << (8 * channel);
+  }
+  out = result;
+}
+
+// The colour painted behind each cell pixel by the coverage of its 2 x 2 work block.
+template <class Sample>
+void CompositeBehind(CSurface& target, const CIntRect& cell, const CCoverage<Sample>& work,
+                     uint32_t color) {
+  const CCellSpan span = SpanOf(target, cell, work.width, work.height, 2);
+  const uint32_t paint[3] = {color & 0xFF, (color >> 8) & 0xFF, (color >> 16) & 0xFF};
+  for (int j = 0; j < span.height; ++j) {
+    const Sample* upper = work.Row(2 * j);
+    const Sample* lower = work.Row(2 * j + 1);
+    uint32_t* out = target.GetRow(cell.top + j) + cell.left;
+    int i = 0;
+    if constexpr (sizeof(Sample) == 1) {
+      // A mask's pixels four at a time: four without coverage, or four already opaque, are
+      // passed over at once.
+      for (; i + 4 <= span.width; i += 4) {
+        if (NoCoverage(upper + 2 * i, lower + 2 * i) ||
+            (out[i] & out[i + 1] & out[i + 2] & out[i + 3]) >> 24 == 255)
+          continue;
+        for (int k = i; k < i + 4; ++k) {
+          PaintBehind(out[k],
+                      (upper[2 * k] + upper[2 * k + 1] + lower[2 * k] + lower[2 * k + 1]) >> 2,
+                      paint, color);
+        }
+      }
+    }
+    for (; i < span.width; ++i) {
+      const uint32_t coverage = ((upper[2 * i] & 0xFF) + (upper[2 * i + 1] & 0xFF) +
+                                 (lower[2 * i] & 0xFF) + (lower[2 * i + 1] & 0xFF)) >>
+                                2;
+      PaintBehind(out[i], coverage, paint, color);
     }
   }
 }
@@ -160,42 +287,67 @@ void DrawRasterGlyphX4(CSurface& target, const CIntRect& cell, const CTextStyle&
   }
 }
 
-// One pass of a system face into the work picture's top-left quarter at twice the size:
-// cleared, then the character drawn at each offset in the coverage, then composited behind the
-// cell in the colour.
-void CompositeSystemPass(CSurface& target, const CIntRect& cell, CSurface& work, CGdiFont& font,
-                         int originX, int originY, const int (*offsets)[2], int count,
-                         uint32_t color) {
-  const CIntRect quarter(0, 0, 2 * (cell.right - cell.left), 2 * (cell.bottom - cell.top));
-  work.FillRect(0, &quarter);
-  font.SetColor(Alpha(color) * 0x10000u);
-  for (int k = 0; k < count; ++k)
-    font.Draw(TargetOf(work), originX + offsets[k][0], originY + offsets[k][1]);
-  CompositeBehind2x(target, cell, work, color);
+// The coverage mask a system face's X4 cell is drawn in: the cell's size times four, cleared.
+// One mask serves every character, as the work picture does.
+struct CMaskWork {
+  std::vector<uint8_t> bytes;
+  int width = 0;
+  int height = 0;
+
+  platform::ByteTarget Target() { return {bytes.data(), width, height, width}; }
+  CCoverage<uint8_t> Coverage() const { return {bytes.data(), width, width, height}; }
+  // The top-left width x height samples become clear.
+  void Clear(int clearWidth, int clearHeight) {
+    for (int y = 0; y < clearHeight; ++y)
+      std::fill_n(bytes.begin() + static_cast<std::ptrdiff_t>(y) * width, clearWidth, uint8_t{0});
+  }
+};
+
+CMaskWork& ClearedMask(int width, int height) {
+  static CMaskWork mask;
+  mask.width = width;
+  mask.height = height;
+  mask.bytes.assign(static_cast<size_t>(width) * static_cast<size_t>(height), 0);
+  return mask;
 }
 
-// DrawGlyphX4 of a system face.
+// One pass of a system face into the mask's top-left quarter at twice the size: cleared, then
+// the character drawn at each offset in the coverage, then composited behind the cell in the
+// colour.
+void CompositeSystemPass(CSurface& target, const CIntRect& cell, CMaskWork& work, CGdiFont& font,
+                         int originX, int originY, const int (*offsets)[2], int count,
+                         uint32_t color) {
+  work.Clear(2 * (cell.right - cell.left), 2 * (cell.bottom - cell.top));
+  font.DrawMask(work.Target(), originX, originY, offsets, count,
+                static_cast<uint8_t>(Alpha(color)));
+  CompositeBehind(target, cell, work.Coverage(), color);
+}
+
+// DrawGlyphX4 of a system face: the body at four times the size reduced into the cell, then the
+// rim and the shadow at twice the size painted behind it.
 void DrawSystemGlyphX4(CSurface& target, const std::string& character, const CIntRect& cell,
                        const CTextStyle& style, bool horizontal) {
   const bool rim = IsColorOn(style.rim);
   const bool shadow = IsColorOn(style.shadow);
-  CGlyphWork glyph(cell, style, character, 4, horizontal);
-  CSurface& work = glyph.work;
-  CGdiFont& font = glyph.font;
-  bool& bold = glyph.bold;
-  int& originX = glyph.originX;
-  int& originY = glyph.originY;
+  CMaskWork& work = ClearedMask(4 * (cell.right - cell.left), 4 * (cell.bottom - cell.top));
+  CGdiFont font;
+  bool bold = false;
+  int originX = 0;
+  int originY = 0;
+  ConfigureGdiFont(font, style, character, 4, bold, originX, originY, horizontal);
   if (Alpha(style.color) != 0) {
-    font.SetColor(Alpha(style.color) * 0x10000u);
-    font.Draw(TargetOf(work), originX + (rim ? 4 : 0), originY + (rim ? 4 : 0));
+    const int inset = rim ? 4 : 0;
+    const int bodyOffset[1][2] = {{inset, inset}};
+    font.DrawMask(work.Target(), originX, originY, bodyOffset, 1,
+                  static_cast<uint8_t>(Alpha(style.color)));
     static const std::string mincho = ShiftJisFromUtf8("ＭＳ 明朝");
     if (bold) {
-      Reduce4xBold(target, cell, work, style.color);
+      Reduce(target, cell, work.Coverage(), style.color, kBoldAlpha);
     } else if (style.size <= kBrightMaxSize &&
                (font.GetFace() == mincho || font.GetFace() == "M")) {
-      Reduce4xBright(target, cell, work, style.color);
+      Reduce(target, cell, work.Coverage(), style.color, kBrightAlpha);
     } else {
-      Reduce4x(target, cell, work, style.color);
+      Reduce(target, cell, work.Coverage(), style.color, kPlainAlpha);
     }
   }
   if (!rim && !shadow) return;
@@ -365,7 +517,7 @@ void DrawGlyphX1(CSurface& target, const std::string& character, const CIntRect&
   glyph.font.SetColor(Alpha(style.color) * 0x010101u);
   glyph.font.SetBackColor(0);
   glyph.font.Draw(TargetOf(work), glyph.originX, glyph.originY);
-  const CCellSpan span = SpanOf(target, cell, work, 1);
+  const CCellSpan span = SpanOf(target, cell, work.GetWidth(), work.GetHeight(), 1);
   const uint32_t rgb = Rgb(style.color);
   for (int j = 0; j < span.height; ++j) {
     const uint32_t* in = work.GetRow(j);
@@ -385,43 +537,18 @@ void DrawGlyphX4(CSurface& target, const std::string& character, const CIntRect&
 }
 
 void Reduce4x(CSurface& target, const CIntRect& cell, const CSurface& work, uint32_t color) {
-  Reduce(target, cell, work, color, [](unsigned sum, unsigned, bool) { return sum >> 4; });
+  Reduce(target, cell, CoverageOf(work), color, kPlainAlpha);
 }
 
 void Reduce4xBright(CSurface& target, const CIntRect& cell, const CSurface& work, uint32_t color) {
-  Reduce(target, cell, work, color,
-         [](unsigned sum, unsigned, bool) { return (sum + (sum >> 2)) >> 4; });
+  Reduce(target, cell, CoverageOf(work), color, kBrightAlpha);
 }
 
 void Reduce4xBold(CSurface& target, const CIntRect& cell, const CSurface& work, uint32_t color) {
-  Reduce(target, cell, work, color, [](unsigned sum, unsigned next, bool last) {
-    return last ? sum >> 3 : (sum + next) >> 4;
-  });
+  Reduce(target, cell, CoverageOf(work), color, kBoldAlpha);
 }
 
 void CompositeBehind2x(CSurface& target, const CIntRect& cell, const CSurface& work,
                        uint32_t color) {
-  const CCellSpan span = SpanOf(target, cell, work, 2);
-  const uint32_t paint[3] = {color & 0xFF, (color >> 8) & 0xFF, (color >> 16) & 0xFF};
-  for (int j = 0; j < span.height; ++j) {
-    const uint32_t* upper = work.GetRow(2 * j);
-    const uint32_t* lower = work.GetRow(2 * j + 1);
-    uint32_t* out = target.GetRow(cell.top + j) + cell.left;
-    for (int i = 0; i < span.width; ++i) {
-      const uint32_t coverage = ((upper[2 * i] & 0xFF) + (upper[2 * i + 1] & 0xFF) +
-                                 (lower[2 * i] & 0xFF) + (lower[2 * i + 1] & 0xFF)) >>
-                                2;
-      const uint32_t pixel = out[i];
-      const uint32_t d = pixel >> 24;
-      const uint32_t e = coverage * (255 - d) / 255;
-      const uint32_t f = d + e;
-      if (f == 0) continue;
-      uint32_t result = f << 24;
-      for (int channel = 0; channel < 3; ++channel) {
-        const uint32_t below = (pixel >> (8 * channel)) & 0xFF;
-        result |= ((paint[channel] * e + below * d) / f) << (8 * channel);
-      }
-      out[i] = result;
-    }
-  }
+  CompositeBehind(target, cell, CoverageOf(work), color);
 }

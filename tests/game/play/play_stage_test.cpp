@@ -670,3 +670,38 @@ TEST(PlayStageTest, FollowsGameSpeed) {
   screen.stage->OnAction(CCommandValue("Skip"));
   EXPECT_EQ(screen.Game().GetTempo(), 512.0);
 }
+
+// A click or Enter while a line types shows the line whole at once and the scene still waits for
+// the next decide at the finished line (the wait icon comes only then); that decide goes on. The
+// text's own style types 100 ms a character, so the 12 characters would take 1.2 s.
+TEST(PlayStageTest, DecideWhileALineTypesShowsItWhole) {
+  const std::string scene = R"(motion Main() {
+  CreateText(name = "line", x = 40, y = 480, base_interval = 100, text = "abcdefghijkl");
+  Enter(to = "line");
+  WaitDecor(to = "line");
+  Note(v = "typed");
+  WaitKey();
+  Note(v = "next");
+})";
+  for (const bool byKey : {false, true}) {
+    PlayScreen screen(scene);
+    screen.Frames(10);
+    CDecor& line = *screen.Root().FindDescendant("Game/line");
+    EXPECT_GT(line.GetRestActionTime(kChannelAll), 600u) << byKey;
+    if (byKey) {
+      screen.runner.PressKey(platform::VK_RETURN);
+    } else {
+      screen.runner.Click(10, 10);
+    }
+    screen.Frames(1);
+    EXPECT_EQ(line.GetRestActionTime(kChannelAll), 0u) << byKey;
+    EXPECT_EQ(screen.SceneNotes().size(), 1u) << byKey;
+    EXPECT_TRUE(screen.stage->IsKeyWaitShown()) << byKey;
+    screen.Frames(5);
+    EXPECT_EQ(screen.SceneNotes().size(), 1u) << "the finished line waits " << byKey;
+    screen.runner.Click(10, 10);
+    screen.Frames(2);
+    ASSERT_EQ(screen.SceneNotes().size(), 2u) << byKey;
+    EXPECT_EQ(screen.SceneNotes()[1].substr(0, 4), "next") << byKey;
+  }
+}

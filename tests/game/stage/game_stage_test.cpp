@@ -90,12 +90,15 @@ TEST(GameStageTest, FirstBuiltReadsLastDestroyedWritesInOrder) {
 }
 
 // Without VLConfig.ini the game's settings come from Config.ini; without Key.dat and
-// Passage.dat the defaults stay and nothing is asked.
+// Passage.dat the defaults hold and nothing is asked, also where an earlier run of the process
+// left its key map and read text behind.
 TEST(GameStageTest, MissingFilesKeepDefaultsWithoutQuestions) {
   game_test::CGameScreenRunner runner;
   GameConfig().SetAutoWait(1500);
   ASSERT_EQ(GameConfig().Save(CFilePath("UserData\\Config.ini")), 0);
   ResetPlayerData();
+  PassData().MarkPassed(Position("Main", 4));
+  KeyMap().codes[kKeyMapRightButton] = kActionHistory;
   auto screen = GameScreen();
   EXPECT_EQ(GameConfig().GetAutoWait(), 1500);
   EXPECT_EQ(KeyMap(), CKeyMap());

@@ -38,13 +38,13 @@ const std::string kDemoData = VELMORA_DEMO_DATA;
 constexpr int kStillFrame = 45;
 // The title's 3D stage, where the gem turns.
 constexpr CIntRect kGem{40, 150, 360, 470};
-// A point of the title's sky away from the buttons, and a point on "Quit".
+// A point of the title's sky away from the buttons, and points on "Start" and "Exit".
 constexpr int kAsideX = 20;
 constexpr int kAsideY = 580;
 constexpr int kStartX = 590;
-constexpr int kStartY = 284;
+constexpr int kStartY = 224;
 constexpr int kQuitX = 590;
-constexpr int kQuitY = 424;
+constexpr int kQuitY = 480;
 // The scene once its first line is typed and it waits for the player (a frame of the recorded
 // play, committed beside its record).
 const std::string kFirstLine = VELMORA_GOLDENS "/demo_first_line.png";
@@ -216,7 +216,7 @@ TEST_F(RecordedDemoWindow, ReplaysHeadless) {
   EXPECT_EQ(replay.WaitForExit(kPatience * 2), 0) << "the window's record does not replay";
 }
 
-// A click on "Quit" ends the program, which exits with code 0.
+// A click on "Exit" ends the program, which exits with code 0.
 TEST_F(DemoWindow, QuitEndsTheProgram) {
   ASSERT_TRUE(ClickAwayFromTheTitle(kQuitX, kQuitY)) << "the title stayed";
   EXPECT_EQ(program->WaitForExit(std::chrono::seconds(10)), 0);

@@ -34,10 +34,11 @@ using display_test::kPatience;
 constexpr const char* kTitle = "Velmora!";
 const std::string kDemoData = VELMORA_DEMO_DATA;
 const std::string kGoldenRecord = VELMORA_GOLDENS "/demo_run.rec";
-// The stretch compared: the line after the first ending's choice types over the one before it
-// (the choice is made at frame 584); the replay ends after the stretch.
-constexpr int kFirstCompared = 580;
-constexpr int kLastCompared = 620;
+// The stretch compared: the heroine's first line types where the narration stood (the narration
+// is passed at frame 340, her line begins at frame 405 and a click shows it whole at frame 420);
+// the replay ends after the stretch.
+constexpr int kFirstCompared = 398;
+constexpr int kLastCompared = 430;
 
 // The golden record cut after `lastFrame`, as a run its frame count stopped there records it.
 std::string CutRecord(int lastFrame) {

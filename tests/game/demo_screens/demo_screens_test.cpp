@@ -1,0 +1,386 @@
+// The demo's game screens other than the play screen, opened from the archives the build packs
+// from demo/ (General/SaveLoad, General/BackLog, General/Menu for the hide screen and
+// General/Gallery, with the gallery's definition files of demo/System): each opens, runs its way in
+// and shows its first frames; every question and the screens themselves close with Esc and with
+// the right button; the save page with a slot-1 thumbnail, the history, and the gallery's CG and
+// music pages are golden pictures. What the screens need of the story (the play declarations,
+// the save definitions, the speakers and a message log) are small fixtures of this file.
+
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <cstdio>
+#include <filesystem>
+#include <memory>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "decor/core/decor.h"
+#include "decor/core/stage_manager.h"
+#include "decor/library/controls/button.h"
+#include "decor/library/image.h"
+#include "foundation/file_path.h"
+#include "game/backlog/backlog_stage.h"
+#include "game/data/game_config.h"
+#include "game/data/play_data.h"
+#include "game/gallery/gallery_stage.h"
+#include "game/hide/hide_stage.h"
+#include "game/saveload/save_load_stage.h"
+#include "game/saveload/save_slots.h"
+#include "platform/sjis_conversion.h"
+#include "platform/window_messages.h"
+#include "raster/surface.h"
+#include "script/values/script_type.h"
+#include "script/values/variable.h"
+#include "script/values/variant.h"
+#include "tests/game/support/game_screen_runner.h"
+#include "tests/game/support/result_caller.h"
+#include "tests/support/golden_pictures.h"
+#include "tests/support/script_packs.h"
+#include "tests/support/stage_shell.h"
+#include "text/fonts/font_registry.h"
+#include "tools/raster_font_writer/raster_font_writer.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+constexpr unsigned kFrameMs = 20;
+
+// What the screens need of the story's "System": its play and share declarations, the save
+// definitions (in-game days by scene title), two speakers, the faces (the history's "G" a raster
+// face drawn from the gothic face with the characters of the log below, the message face "M"), and
+// the gallery's definition files and the replay's flow as the build packs them.
+constexpr const char kDeclarations[] =
+    "play int $Route = 0;\r\nshare int $EndingA = 0;\r\nshare int $EndingB = 0;\r\n";
+constexpr const char kSaveDefinition[] = "\"Prologue*\", 4, 12\r\n\"Ending*\", 4, 13\r\n";
+constexpr const char* kVoices = "mio, \"ミオ\", VOICE1\r\nren, \"レン\", VOICE2\r\n";
+constexpr const char* kFaces =
+    "\"G\", \"Custom\", \"System\\\\g.fnt\"\r\n\"M\", \"System\", \"ＭＳ ゴシック\"\r\n";
+
+// The history's log: a chapter's title, lines, two speakers, a border and the next chapter.
+constexpr const char* kLogTitles[] = {"プロローグ", "第一話"};
+constexpr const char* kLogSentences[] = {"夕暮れの町に、最後の鐘が鳴った。",
+                                         "彼女は動かなかった。"};
+constexpr const char* kLogLines[] = {"「ねえ、聞こえた？　門のほうで何か動いたの」",
+                                     "「風だよ。雨になる前に入ろう」",
+                                     "「灯りがひとつずつ、川沿いにともっていく」"};
+
+// The gothic face at the history's two sizes, with ASCII and the log's characters.
+std::string HistoryFont() {
+  CRasterFaceOptions options;
+  options.face = platform::ShiftJisFromUtf8("ＭＳ ゴシック");
+  options.sizes = {18, 22};
+  std::set<unsigned> codes;
+  for (unsigned code = 0x20; code < 0x7F; ++code) codes.insert(code);
+  std::string all = "ミオレン";
+  for (const char* text : kLogTitles) all += text;
+  for (const char* text : kLogSentences) all += text;
+  for (const char* text : kLogLines) all += text;
+  const std::string sjis = platform::ShiftJisFromUtf8(all);
+  for (size_t i = 0; i < sjis.size(); ++i) {
+    const auto byte = static_cast<unsigned char>(sjis[i]);
+    if (byte >= 0x80 && i + 1 < sjis.size()) {
+      codes.insert(byte * 256u + static_cast<unsigned char>(sjis[++i]));
+    } else {
+      codes.insert(byte);
+    }
+  }
+  options.codes.assign(codes.begin(), codes.end());
+  return WriteRasterFont(RenderRasterFace(options));
+}
+
+velmora_test::CPackMembers SystemMembers() {
+  velmora_test::CPackMembers members = {{"Data.def", kDeclarations},
+                                        {"Save.def", kSaveDefinition},
+                                        {"Voice.def", platform::ShiftJisFromUtf8(kVoices)},
+                                        {"Font.def", platform::ShiftJisFromUtf8(kFaces)},
+                                        {"g.fnt", HistoryFont()}};
+  for (const char* name :
+       {"GalleryCG.def", "GalleryMusic.def", "GalleryScene.def", "ReplayEndingA.ssc"}) {
+    members.emplace_back(name, velmora_test::PackedScriptText(std::string(VELMORA_SOURCE_DIR) +
+                                                              "/demo/System/" + name));
+  }
+  return members;
+}
+
+// A scene as the play screen would show it, 800 x 600: a dusk sky over a dark line of roofs.
+std::unique_ptr<CSurface> Scene(std::uint32_t sky = 0xFF6A4C9Cu) {
+  auto scene = std::make_unique<CSurface>();
+  scene->CreateFilled(800, 600, sky);
+  for (int y = 0; y < 600; ++y) {
+    std::uint32_t* row = scene->GetRow(y);
+    for (int x = 0; x < 800; ++x) {
+      const int roof = 420 + (x / 80 % 2) * 30;
+      if (y >= roof)
+        row[x] = 0xFF241C34u;
+      else if (y > 300)
+        row[x] = 0xFFC07A78u - static_cast<std::uint32_t>((420 - y) / 8) * 0x010101u;
+    }
+  }
+  return scene;
+}
+
+class DemoScreensTest : public testing::Test {
+ protected:
+  DemoScreensTest() {
+    velmora_test::WriteScriptPack("System", SystemMembers(), false);
+    LoadFontDefinitions(CFilePath("System\\Font.def"));
+    for (const char* folder :
+         {"General/SaveLoad", "General/BackLog", "General/Menu", "General/Gallery"}) {
+      velmora_test::UseBuiltPack(VELMORA_DEMO_DATA, folder);
+    }
+    shared.variables.SetVariable("EndingA", CVariable(CScriptType(kKindInt), MakeIntVariant(1)));
+    shared.variables.SetVariable("EndingB", CVariable(CScriptType(kKindInt), MakeIntVariant(1)));
+    runner.manager.SetSharedData(&shared);
+    CSaveLoadStage::ResetCurrentPage();
+    // The first game screen reads the speakers: made once the pack holds them.
+    caller =
+        &runner.Start(velmora_test::ScriptStage<game_test::CResultCaller>("motion Main() { }"));
+  }
+
+  // No screen shows a box: a layout's error or a picture it misses would.
+  void TearDown() override {
+    for (const auto& box : runner.headless.messageBoxes.Shown())
+      ADD_FAILURE() << "box: " << box.caption << " / " << platform::Utf8FromShiftJis(box.text);
+  }
+
+  // Calls the screen over the caller and runs its way in.
+  template <class Stage>
+  Stage& Open(std::unique_ptr<Stage> screen, int frames = 20) {
+    Stage& opened = *screen;
+    caller->CallStage(std::move(screen));
+    runner.RunFrames(kFrameMs, frames);
+    return opened;
+  }
+  bool BackAtCaller() { return runner.manager.GetCurrentStage() == caller; }
+  // The screen drawn now (the cells changed since the last drawing), compared with the golden
+  // picture.
+  std::string CompareFrame(const std::string& golden) {
+    if (m_screen.GetWidth() == 0) m_screen.CreateFilled(800, 600, 0xFF000000u);
+    runner.DrawFrame(m_screen);
+    return velmora_test::CompareWithGolden(m_screen, "game/demo_screens/goldens/" + golden);
+  }
+  CDecor* Find(CStageBase& stage, const std::string& path) {
+    return static_cast<CStage&>(stage).GetRootDecor()->FindByPath(path);
+  }
+
+  CSurface m_screen;
+  velmora_test::CTestSharedData shared;
+  game_test::CGameScreenRunner runner{kDeclarations};
+  game_test::CResultCaller* caller = nullptr;
+};
+
+// The two ways every screen and question closes: Esc, and the right button.
+struct CCloser {
+  const char* name;
+  void (*close)(game_test::CGameScreenRunner&);
+};
+constexpr CCloser kClosers[] = {
+    {"Esc", [](game_test::CGameScreenRunner& r) { r.PressKey(platform::VK_ESCAPE); }},
+    {"right button",
+     [](game_test::CGameScreenRunner& r) {
+       r.SendMessage(platform::WM_RBUTTONDOWN, 0, platform::MakeLParam(400, 300));
+       r.SendMessage(platform::WM_RBUTTONUP, 0, platform::MakeLParam(400, 300));
+     }},
+};
+
+// The save page over the play screen's picture, with a save in slot 1 and its thumbnail; the
+// other panels show the empty slot's picture.
+TEST_F(DemoScreensTest, SavePageShowsTheFirstSlotsThumbnail) {
+  CPlayData play(false);
+  play.GetCurrent().title = "Prologue 1";
+  play.BeginScene();
+  CSurface& thumbnail = play.GetThumbnail();
+  const std::unique_ptr<CSurface> scene = Scene(0xFF3C5CA0u);
+  for (int y = 0; y < thumbnail.GetHeight(); ++y) {
+    for (int x = 0; x < thumbnail.GetWidth(); ++x)
+      thumbnail.GetRow(y)[x] =
+          scene->GetPixel(x * 800 / thumbnail.GetWidth(), y * 600 / thumbnail.GetHeight());
+  }
+  runner.headless.clock.SetLocalTime(2026, 12, 16, 3, 5);
+  ASSERT_EQ(play.Save(GetSlotFileName(0)), 0);
+
+  auto& screen = Open(std::make_unique<CSaveLoadStage>(Scene(), true));
+  EXPECT_EQ(screen.GetState(), 100);
+  for (const char* words : {"Back/Title", "Page1/Words", "Exit/Words"}) {
+    ASSERT_NE(Find(screen, words), nullptr) << words;
+    EXPECT_TRUE(Find(screen, words)->IsEffectivelyVisible()) << words;
+  }
+  auto* thumb = dynamic_cast<CImageBase*>(Find(screen, "Panel00/Node/Thumb"));
+  ASSERT_NE(thumb, nullptr);
+  EXPECT_EQ(thumb->GetSurface()->GetWidth(), 120);
+  ASSERT_NE(Find(screen, "Panel01/Node/Thumb"), nullptr);
+  EXPECT_EQ(dynamic_cast<CImageBase*>(Find(screen, "Panel01/Node/Thumb"))->GetSurface()->GetWidth(),
+            114);
+  EXPECT_EQ(CompareFrame("save_page.png"), "");
+  // The pointer over the save shows its details in the foot of the screen.
+  runner.shell.cursorX = 120;
+  runner.shell.cursorY = 123;
+  runner.SendMessage(platform::WM_MOUSEMOVE, 0, platform::MakeLParam(120, 123));
+  runner.RunFrames(kFrameMs, 15);
+  ASSERT_NE(Find(screen, "DataDisplay/Plate/Line"), nullptr);
+  EXPECT_TRUE(Find(screen, "DataDisplay/Plate/Line")->IsEffectivelyVisible());
+}
+
+// Saving into an empty slot asks first; Esc and the right button answer No, and then leave the
+// screen back to its caller.
+TEST_F(DemoScreensTest, SaveQuestionAndScreenCloseWithEscAndTheRightButton) {
+  for (const CCloser& closer : kClosers) {
+    SCOPED_TRACE(closer.name);
+    GameConfig().SetIsCautionSave(true);
+    auto& screen = Open(std::make_unique<CSaveLoadStage>(Scene(), true));
+    ASSERT_EQ(screen.GetState(), 100);
+    runner.Click(260, 123);
+    runner.RunFrames(kFrameMs, 15);
+    EXPECT_EQ(screen.GetState(), 108);
+    EXPECT_TRUE(Find(screen, "Caution")->IsEffectivelyVisible());
+    closer.close(runner);
+    runner.RunFrames(kFrameMs, 15);
+    EXPECT_EQ(screen.GetState(), 100);
+    EXPECT_FALSE(fs::exists(runner.UserFile("Play0002.dat")));
+    closer.close(runner);
+    runner.RunFrames(kFrameMs, 20);
+    EXPECT_TRUE(BackAtCaller());
+  }
+}
+
+// The history over the scene: the log's title, lines, speakers and border in the window, the
+// slider at the end; Esc and the right button close it.
+TEST_F(DemoScreensTest, HistoryShowsTheLogAndClosesWithEscAndTheRightButton) {
+  CMessageLog& log = PlayData().GetLog();
+  log.Clear();
+  using platform::ShiftJisFromUtf8;
+  log.AddTitle(ShiftJisFromUtf8(kLogTitles[0]));
+  log.AddSentence(ShiftJisFromUtf8(kLogSentences[0]));
+  log.AddVoiced("mio", "", ShiftJisFromUtf8(kLogLines[0]));
+  log.AddVoiced("ren", "", ShiftJisFromUtf8(kLogLines[1]));
+  log.AddSentence(ShiftJisFromUtf8(kLogSentences[1]));
+  log.AddBorder();
+  log.AddTitle(ShiftJisFromUtf8(kLogTitles[1]));
+  for (int i = 0; i < 8; ++i) log.AddVoiced("mio", "", ShiftJisFromUtf8(kLogLines[2]));
+  for (const CCloser& closer : kClosers) {
+    SCOPED_TRACE(closer.name);
+    auto& screen = Open(std::make_unique<CBackLogStage>(CFilePath("General\\BackLog\\BackLog.txt"),
+                                                        Scene(0xFF808080u), Scene()));
+    EXPECT_EQ(screen.GetState(), 100);
+    ASSERT_NE(Find(screen, "Log/Node"), nullptr);
+    if (closer.close == kClosers[0].close) {
+      EXPECT_EQ(CompareFrame("history.png"), "");
+    }
+    closer.close(runner);
+    runner.RunFrames(kFrameMs, 20);
+    EXPECT_TRUE(BackAtCaller());
+  }
+}
+
+// The hide screen over the play screen's three pictures shows its mark; Esc brings the text back
+// and returns; the right button (the key map's "hide the text") hides the whole frame first, and
+// a second one returns.
+TEST_F(DemoScreensTest, HideScreenShowsItsMarkAndLeavesOnEscAndTheRightButton) {
+  for (const CCloser& closer : kClosers) {
+    SCOPED_TRACE(closer.name);
+    auto& screen =
+        Open(std::make_unique<CHideStage>(Scene(), Scene(0xFF505070u), Scene(0xFF303050u), true));
+    EXPECT_EQ(screen.GetState(), CHideStage::kStateTextHidden);
+    ASSERT_NE(Find(screen, "Mark"), nullptr);
+    EXPECT_TRUE(Find(screen, "Mark")->IsEffectivelyVisible());
+    closer.close(runner);
+    runner.RunFrames(kFrameMs, 15);
+    if (closer.close == kClosers[1].close) {
+      EXPECT_EQ(screen.GetState(), CHideStage::kStateFrameHidden);
+      closer.close(runner);
+      runner.RunFrames(kFrameMs, 15);
+    }
+    EXPECT_TRUE(BackAtCaller());
+  }
+}
+
+// The gallery with both endings seen: the CG page with both pictures' panels, then the music
+// page with both pieces open; Esc and the right button leave it.
+TEST_F(DemoScreensTest, GalleryShowsTheCGAndMusicPages) {
+  auto& gallery = Open(std::make_unique<CGalleryStage>());
+  EXPECT_EQ(gallery.GetState(), CGalleryStage::kStateCG);
+  EXPECT_NE(Find(gallery, "Panel0/Thumb"), nullptr);
+  EXPECT_NE(Find(gallery, "Panel1/Thumb"), nullptr);
+  EXPECT_EQ(gallery.GetCGEntries().size(), 2u);
+  EXPECT_EQ(CompareFrame("gallery_cg.png"), "");
+  runner.Click(646, 37);
+  runner.RunFrames(kFrameMs, 20);
+  EXPECT_EQ(gallery.GetState(), CGalleryStage::kStateMusic);
+  EXPECT_NE(Find(gallery, "Music1/Thumb"), nullptr);
+  EXPECT_EQ(CompareFrame("gallery_music.png"), "");
+}
+
+TEST_F(DemoScreensTest, GalleryQuestionAndScreenCloseWithEscAndTheRightButton) {
+  for (const CCloser& closer : kClosers) {
+    SCOPED_TRACE(closer.name);
+    GameConfig().SetIsCautionPlayScene(true);
+    auto& gallery = Open(std::make_unique<CGalleryStage>());
+    runner.Click(578, 37);
+    runner.RunFrames(kFrameMs, 20);
+    ASSERT_EQ(gallery.GetState(), CGalleryStage::kStateScene);
+    runner.Click(120, 122);
+    runner.RunFrames(kFrameMs, 15);
+    EXPECT_EQ(gallery.GetState(), CGalleryStage::kStateSceneCaution);
+    closer.close(runner);
+    runner.RunFrames(kFrameMs, 15);
+    EXPECT_EQ(gallery.GetState(), CGalleryStage::kStateScene);
+    closer.close(runner);
+    runner.RunFrames(kFrameMs, 20);
+    EXPECT_TRUE(BackAtCaller());
+  }
+}
+
+// From the keyboard: Tab goes round the mode buttons (the shown mode's, held down, is passed
+// over) and "Exit"; Enter presses the one that has the focus.
+TEST_F(DemoScreensTest, GalleryModesFromTheKeyboard) {
+  auto& gallery = Open(std::make_unique<CGalleryStage>());
+  ASSERT_EQ(gallery.GetState(), CGalleryStage::kStateCG);
+  const auto press = [this](int virtualKey) {
+    runner.PressKey(virtualKey);
+    runner.RunFrames(kFrameMs, virtualKey == platform::VK_TAB ? 1 : 20);
+  };
+  press(platform::VK_TAB);
+  press(platform::VK_RETURN);
+  EXPECT_EQ(gallery.GetState(), CGalleryStage::kStateScene);
+  press(platform::VK_TAB);
+  press(platform::VK_RETURN);
+  ASSERT_EQ(gallery.GetState(), CGalleryStage::kStateMusic);
+  press(platform::VK_TAB);
+  press(platform::VK_RETURN);
+  EXPECT_TRUE(BackAtCaller());
+}
+
+// Both scenes replay: ending A through the replay's own flow file, ending B as its scene script
+// alone; each ends back on the gallery's scene page. The endings and the play screen's layout are
+// small stand-ins of the test's own.
+TEST_F(DemoScreensTest, GalleryReplaysBothScenes) {
+  velmora_test::WriteScriptPack(
+      "Scenario",
+      {{"ending_a.txt", velmora_test::WithCrLf("motion Main() { Note(v = \"ending a\"); }\n")},
+       {"ending_b.txt", velmora_test::WithCrLf("motion Main() { Note(v = \"ending b\"); }\n")}});
+  velmora_test::WriteScriptPack("General/Menu", {{"Game.txt", "motion Main() { }"}});
+  GameConfig().SetIsCautionPlayScene(false);
+  auto& gallery = Open(std::make_unique<CGalleryStage>());
+  runner.Click(578, 37);
+  runner.RunFrames(kFrameMs, 20);
+  ASSERT_EQ(gallery.GetState(), CGalleryStage::kStateScene);
+  const struct {
+    int x;
+    const char* note;
+  } kScenes[] = {{120, "ending a"}, {260, "ending b"}};
+  for (const auto& scene : kScenes) {
+    SCOPED_TRACE(scene.note);
+    runner.notes.clear();
+    runner.Click(scene.x, 122);
+    runner.RunFrames(kFrameMs, 40);
+    ASSERT_EQ(runner.notes.size(), 1u);
+    EXPECT_EQ(runner.notes[0].substr(0, runner.notes[0].find('@')), scene.note);
+    EXPECT_EQ(runner.manager.GetCurrentStage(), &gallery);
+    EXPECT_EQ(gallery.GetState(), CGalleryStage::kStateScene);
+  }
+}
+
+}  // namespace

@@ -1,0 +1,197 @@
+// The demo's game played whole and headless: "Start" on the title leads into the story, whose
+// first voiced line shows its speaker; a player who clicks each line on and answers the
+// prologue's question walks one route to its ending, which the shared data then remembers; and
+// the first voiced line's voice, as the headless device mixes it, sounds at its generator's note.
+// With VELMORA_DEMO_CAPTURE=<folder> the runs keep every frame there as a PNG.
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdint>
+#include <cstdlib>
+#include <fstream>
+#include <map>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "app/shared_data.h"
+#include "foundation/file_path.h"
+#include "foundation/text_encoding.h"
+#include "platform/audio_mixer.h"
+#include "platform/headless/headless_platform.h"
+#include "platform/platform.h"
+#include "raster/surface.h"
+#include "tests/program/demo_play.h"
+#include "tests/support/golden_pictures.h"
+#include "tests/support/temporary_folder.h"
+#include "tests/support/wave_files.h"
+
+namespace {
+
+using namespace demo_play;
+
+const std::string kDemoData = VELMORA_DEMO_DATA;
+const std::string kVoiceNotes = VELMORA_DEMO_VOICE_NOTES;
+constexpr int kRate = platform::CAudioMixer::kOutputRate;
+
+// The boxes the run showed, caption and text (Shift-JIS as shown), for a failure's message.
+std::string ShownBoxes(const platform::headless::CHeadlessPlatform& headless) {
+  std::string shown;
+  for (const platform::MessageBoxRequest& box : headless.messageBoxes.Shown())
+    shown += Utf8FromShiftJis(box.caption) + ": " + Utf8FromShiftJis(box.text) + "\n";
+  return shown;
+}
+
+// The run's arguments, and the capture folder when one is asked for.
+std::vector<std::string> Arguments(const std::string& userData, int frames,
+                                   const std::string& name) {
+  std::vector<std::string> arguments = {"--data",     kDemoData,  "--user-data",         userData,
+                                        "--headless", "--frames", std::to_string(frames)};
+  if (const char* capture = std::getenv("VELMORA_DEMO_CAPTURE"); capture && *capture) {
+    arguments.push_back("--capture");
+    arguments.push_back(std::string(capture) + "/" + name);
+  }
+  return arguments;
+}
+
+// The frame at which "Start" is clicked, and the first lines' frames: the title fades to black,
+// the prologue fades in, the town rises and the narration types; a click passes it, the heroine
+// walks in and her first line, voiced, begins at kFirstVoiceFrame and is typed out by
+// kFirstVoiceShown.
+constexpr int kStartFrame = kPressStart[2].frame;
+constexpr int kNarrationPassed = 320;
+constexpr int kFirstVoiceFrame = 380;
+constexpr int kFirstVoiceShown = 470;
+constexpr PlayStep kToTheFirstVoice[] = {
+    kPressStart[0], kPressStart[1], kPressStart[2], {kNarrationPassed, Act::Click}};
+
+// A player who presses "Start" and then clicks every kEvery frames with the pointer over one of
+// the prologue's choices: each click goes on after a finished line, and at the question it
+// answers with that choice.
+std::vector<PlayStep> ClickThrough(int choiceX, int choiceY, int lastFrame) {
+  constexpr int kEvery = 40;
+  std::vector<PlayStep> steps = {{2, Act::Focus},
+                                 {kStartFrame - 2, Act::Point, kStartX, kStartY},
+                                 {kStartFrame, Act::Click},
+                                 {kStartFrame + 40, Act::Point, choiceX, choiceY}};
+  for (int frame = kStartFrame + 60; frame < lastFrame; frame += kEvery)
+    steps.push_back({frame, Act::Click});
+  return steps;
+}
+
+// An int share variable as the run saved it, or -1.
+int SavedShareInt(const std::string& userData, const char* name) {
+  CSharedData saved;
+  if (saved.Load(CFilePath(userData + "/Share.dat")) != 0) return -1;
+  const CVariable* variable = saved.FindShareVariable(name);
+  return variable != nullptr ? variable->GetValue().GetInt() : -1;
+}
+
+// The generator's note of each voice file, from the notes the build wrote beside the data.
+std::map<std::string, double> VoiceNotes() {
+  std::map<std::string, double> notes;
+  std::ifstream in(kVoiceNotes);
+  std::string file;
+  double hertz = 0;
+  while (in >> file >> hertz) notes[file] = hertz;
+  return notes;
+}
+
+// The strongest frequency between `low` and `high` Hz of the stereo capture's frames [first,
+// first + count), both channels summed under a Hann window: a scan in steps of 1 Hz, then one of
+// 0.01 Hz around its best step.
+double StrongestFrequency(const std::vector<int16_t>& capture, size_t first, size_t count,
+                          double low, double high) {
+  std::vector<double> mono(count);
+  for (size_t i = 0; i < count; ++i) {
+    const double hann = 0.5 - 0.5 * std::cos(2 * M_PI * static_cast<double>(i) / (count - 1));
+    mono[i] = hann * (capture[2 * (first + i)] + capture[2 * (first + i) + 1]);
+  }
+  const auto scan = [&](double from, double to, double step) {
+    double best = from;
+    double bestPower = -1;
+    for (double hertz = from; hertz <= to; hertz += step) {
+      const double power = test_support::Goertzel(mono, hertz, kRate);
+      if (power > bestPower) {
+        bestPower = power;
+        best = hertz;
+      }
+    }
+    return best;
+  };
+  const double coarse = scan(low, high, 1.0);
+  return scan(coarse - 1.0, coarse + 1.0, 0.01);
+}
+
+}  // namespace
+
+// "Start" leads through black into the prologue; the heroine's first line shows her name over
+// the message window, typed out, with the wait icon (the golden picture, checked by eye).
+TEST(DemoGameTest, StartReachesTheFirstVoicedLine) {
+  test_support::CTemporaryFolder folder;
+  platform::headless::CHeadlessPlatform& headless = platform::headless::InstallHeadless();
+  int currentFrame = 0;
+  CSurface shown;
+  std::string boxes;
+  const int code = RunPlay(
+      kToTheFirstVoice, Arguments(folder.File("UserData"), kFirstVoiceShown, "first"),
+      [&](int frame) { currentFrame = frame; },
+      [&] {
+        headless.windows.SetFrameKeeping(platform::headless::FrameKeeping::kPicture);
+        headless.windows.SetFrameSink([&](const platform::headless::WindowRecord& window) {
+          if (currentFrame != kFirstVoiceShown) return;
+          ASSERT_EQ(shown.Create(window.pictureWidth, window.pictureHeight), CSurface::kOk);
+          for (int y = 0; y < window.pictureHeight; ++y)
+            std::copy_n(window.picture.data() + static_cast<size_t>(y) * window.pictureWidth,
+                        window.pictureWidth, shown.GetRow(y));
+        });
+      },
+      [&] { boxes = ShownBoxes(headless); });
+  EXPECT_EQ(code, 0) << boxes;
+  EXPECT_EQ(velmora_test::CompareWithGolden(shown, "program/goldens/game_first_voice.png"), "");
+}
+
+// Clicking on through the story with the pointer over the first choice walks the route of
+// walking together to its ending, which sets $EndingA (and not $EndingB) in the shared data; over
+// the second choice the other route ends in $EndingB, and the first ending stays remembered.
+TEST(DemoGameTest, ClickingThroughReachesBothEndings) {
+  test_support::CTemporaryFolder folder;
+  const std::string userData = folder.File("UserData");
+  constexpr int kFrames = 4200;
+  platform::headless::CHeadlessPlatform& headless = platform::headless::InstallHeadless();
+  std::string boxes;
+  const auto keepBoxes = [&] { boxes = ShownBoxes(headless); };
+  ASSERT_EQ(
+      RunPlay(ClickThrough(kYesX, kYesY, kFrames), Arguments(userData, kFrames, "a"), keepBoxes), 0)
+      << boxes;
+  EXPECT_EQ(SavedShareInt(userData, "EndingA"), 1);
+  EXPECT_EQ(SavedShareInt(userData, "EndingB"), 0);
+  ASSERT_EQ(
+      RunPlay(ClickThrough(kNoX, kNoY, kFrames), Arguments(userData, kFrames, "b"), keepBoxes), 0)
+      << boxes;
+  EXPECT_EQ(SavedShareInt(userData, "EndingA"), 1);
+  EXPECT_EQ(SavedShareInt(userData, "EndingB"), 1);
+}
+
+// The first voiced line's voice, as the headless device mixes it over the music, sounds at the
+// note its generator wrote down, within 1 %.
+TEST(DemoGameTest, FirstVoiceSoundsAtItsNote) {
+  const std::map<std::string, double> notes = VoiceNotes();
+  ASSERT_TRUE(notes.count("mio_01.wav")) << kVoiceNotes;
+  const double note = notes.at("mio_01.wav");
+  test_support::CTemporaryFolder folder;
+  platform::headless::CHeadlessPlatform& headless = platform::headless::InstallHeadless();
+  std::vector<int16_t> capture;
+  size_t voiceStart = 0;
+  const int code = RunPlay(
+      kToTheFirstVoice, Arguments(folder.File("UserData"), kFirstVoiceShown, "voice"),
+      [&](int frame) {
+        if (frame == kFirstVoiceFrame) voiceStart = headless.audio.Capture().size() / 2;
+      },
+      [&] { headless.audio.StartCapture(); }, [&] { capture = headless.audio.Capture(); });
+  ASSERT_EQ(code, 0);
+  ASSERT_GT(capture.size() / 2, voiceStart + kRate / 2);
+  const double hertz = StrongestFrequency(capture, voiceStart, kRate / 2, note * 0.8, note * 1.2);
+  EXPECT_NEAR(hertz, note, note / 100);
+}
