@@ -53,6 +53,9 @@ constexpr int kHaruX = 300;
 constexpr int kHaruY = 319;
 constexpr int kSoraX = 300;
 constexpr int kSoraY = 389;
+// A point over nothing that takes a click: the sky.
+constexpr int kSkyX = 400;
+constexpr int kSkyY = 200;
 // The game speed's slider on the settings dialog's first page.
 constexpr int kGameSpeedSlider = 1309;
 // The story's pace under the recorded play: from frame kFirstPass on, a click or a key every
@@ -286,6 +289,32 @@ TEST(DemoRunTest, SettingsDialogReplaysAsRecorded) {
   EXPECT_NE(testing::internal::GetCapturedStdout().find("matches its record"), std::string::npos);
   EXPECT_EQ(folder.Read("ReplayUserData/VLConfig.ini"), recorded);
   EXPECT_EQ(dialogs, 0u) << "the replay took no dialog of the backend";
+}
+
+// The control bar's "ログ" opens the message history over the story (its entries drawn in the
+// history's raster face) and the right button closes it: the run goes on without a box and ends
+// cleanly.
+TEST(DemoRunTest, HistoryOpensFromTheControlBar) {
+  constexpr int kLogX = 340;
+  constexpr int kLogY = 584;
+  constexpr PlayStep kOpenHistory[] = {
+      {2, Act::Focus},        {58, Act::Point, kStartX, kStartY},
+      {60, Act::Click},       {340, Act::Click},
+      {380, Act::Click},      {420, Act::Point, kLogX, kLogY},
+      {422, Act::Click},      {480, Act::Point, kSkyX, kSkyY},
+      {482, Act::RightClick},
+  };
+  test_support::CTemporaryFolder folder;
+  platform::headless::CHeadlessPlatform& headless = platform::headless::InstallHeadless();
+  std::vector<std::string> boxes;
+  EXPECT_EQ(RunPlay(kOpenHistory,
+                    DemoArguments(folder.File("UserData"), {"--headless", "--frames", "560"}),
+                    [&] {
+                      for (const auto& box : headless.messageBoxes.Shown())
+                        boxes.push_back(Utf8FromShiftJis(box.caption + ": " + box.text));
+                    }),
+            0);
+  EXPECT_EQ(boxes, std::vector<std::string>());
 }
 
 // The name chosen on the title is kept in the player's share variables: a run that chooses
