@@ -13,6 +13,7 @@
 #include "foundation/file_path.h"
 #include "foundation/file_system.h"
 #include "foundation/os_folders.h"
+#include "foundation/text_encoding.h"
 #include "game/backlog/backlog_stage.h"
 #include "game/gallery/gallery_stage.h"
 #include "game/gallery/image_view_stage.h"
@@ -283,7 +284,8 @@ std::map<std::string, CScreenTimes> MeasureScreens(const std::string& dataFolder
   CScreensShell shell(observer);
   if (shell.Run() != CWindowApp::kRunDone || shell.failed) {
     std::string boxes;
-    for (const auto& box : headless.messageBoxes.Shown()) boxes += " [" + box.caption + "]";
+    for (const auto& box : headless.messageBoxes.Shown())
+      boxes += " [" + Utf8FromShiftJis(box.caption) + ": " + Utf8FromShiftJis(box.text) + "]";
     errors["the run"] = "ended by an error" + boxes;
   }
   SetFolderRedirect(CFilePath(), std::string());
