@@ -1,12 +1,13 @@
 # The demo run whole: start to the first frame beside reading its data and decoding its picture
 # with libpng, a full frame beside pixman composing it on white, the scene's heaviest frame
-# beside pixman composing its layers, and the recorded play replayed against real time.
+# beside pixman composing its layers, each screen from its command to its first frame, and the
+# recorded play replayed against real time.
 find_package(PkgConfig REQUIRED)
 pkg_check_modules(PIXMAN REQUIRED IMPORTED_TARGET pixman-1)
 find_package(PNG REQUIRED)
 if(TARGET program)
   velmora_benchmark(demo_bench
-    SOURCES ${CMAKE_CURRENT_LIST_DIR}/game/demo_bench.cpp
+    SOURCES ${CMAKE_CURRENT_LIST_DIR}/game/demo_bench.cpp ${CMAKE_CURRENT_LIST_DIR}/game/demo_screens.cpp
     LIBS program game engine_wiring platform_headless pack_writer text_converter
          PkgConfig::PIXMAN PNG::PNG)
   add_dependencies(demo_bench demo_data)

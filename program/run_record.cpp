@@ -116,6 +116,43 @@ bool ReadHash(const std::string& word, uint64_t& out) {
 }
 
 // A 32-bit unsigned entry that may stand once in a record.
+// The answers' names in the record, in the order of platform::MessageBoxAnswer.
+constexpr const char* kBoxAnswerNames[] = {"ok", "cancel", "yes", "no", "retry"};
+
+// The dialog actions' names in the record, in the order of EDialogAction.
+constexpr const char* kDialogActionNames[] = {"press", "type", "scroll", "choose", "slide", "page"};
+
+// "dialog <n> <action> <page> <control> [<value>]" into the list: false when a word is bad, the
+// value missing or extra, or the dialog number goes back.
+bool ParseDialogAction(const std::vector<std::string>& words,
+                       std::vector<CRecordedDialogAction>& actions) {
+  CRecordedDialogAction done;
+  int64_t dialog = 0, page = 0, control = 0;
+  const auto* name =
+      std::find(std::begin(kDialogActionNames), std::end(kDialogActionNames), words[2]);
+  if (name == std::end(kDialogActionNames) || !ReadSigned(words[1], dialog) || dialog < 0 ||
+      dialog > INT32_MAX || !ReadSigned(words[3], page) || page < -1 || page > INT32_MAX ||
+      !ReadSigned(words[4], control) || control < INT32_MIN || control > INT32_MAX)
+    return false;
+  done.dialog = static_cast<int>(dialog);
+  done.action = static_cast<EDialogAction>(name - std::begin(kDialogActionNames));
+  done.page = static_cast<int>(page);
+  done.control = static_cast<int>(control);
+  const bool valued = done.action != EDialogAction::kPress && done.action != EDialogAction::kPage;
+  if (words.size() != (valued ? 6u : 5u)) return false;
+  if (done.action == EDialogAction::kType) {
+    // An edit emptied is "-".
+    if (words[5] != "-" && !ReadHexBytes(words[5], done.text)) return false;
+  } else if (valued) {
+    int64_t value = 0;
+    if (!ReadSigned(words[5], value) || value < INT32_MIN || value > INT32_MAX) return false;
+    done.value = static_cast<int>(value);
+  }
+  if (!actions.empty() && done.dialog < actions.back().dialog) return false;
+  actions.push_back(done);
+  return true;
+}
+
 bool ReadOnce32(const std::string& word, bool& seen, uint32_t& out) {
   uint64_t value = 0;
   if (seen || !ReadUnsigned(word, value) || value > UINT32_MAX) return false;
@@ -152,6 +189,11 @@ std::string CRunRecord::Format() const {
   out << "instance " << firstInstanceNumber << '\n';
   for (uint64_t reading : clockReadings) out << "clock " << reading << '\n';
   for (uint32_t reading : stampReadings) out << "stamp " << reading << '\n';
+  for (const platform::CalendarTime& time : calendarReadings) {
+    out << "calendar " << time.year << ' ' << time.month << ' ' << time.day << ' ' << time.weekDay
+        << ' ' << time.yearDay << ' ' << time.hour << ' ' << time.minute << ' ' << time.second
+        << ' ' << time.milliseconds << '\n';
+  }
   for (const CRecordedInput& input : inputs) {
     if (input.message == platform::WM_IME_COMPOSITION) {
       out << "composition " << input.frame << ' ' << HexOf(input.result) << '\n';
@@ -159,6 +201,19 @@ std::string CRunRecord::Format() const {
     }
     out << "input " << input.frame << ' ' << input.message << ' ' << input.wParam << ' '
         << input.lParam << '\n';
+  }
+  for (platform::MessageBoxAnswer answer : boxAnswers)
+    out << "box " << kBoxAnswerNames[static_cast<int>(answer)] << '\n';
+  for (int command : menuChoices) out << "menu " << command << '\n';
+  for (const CRecordedDialogAction& done : dialogActions) {
+    out << "dialog " << done.dialog << ' ' << kDialogActionNames[static_cast<int>(done.action)]
+        << ' ' << done.page << ' ' << done.control;
+    if (done.action == EDialogAction::kType) {
+      out << ' ' << (done.text.empty() ? std::string("-") : HexOf(done.text));
+    } else if (done.action != EDialogAction::kPress && done.action != EDialogAction::kPage) {
+      out << ' ' << done.value;
+    }
+    out << '\n';
   }
   for (size_t i = 0; i < frameHashes.size(); ++i)
     out << "hash " << i + 1 << ' ' << FormatFrameHash(frameHashes[i]) << '\n';
@@ -237,6 +292,30 @@ bool CRunRecord::Parse(std::istream& lines, std::string& error, uint64_t maxByte
       if (!ReadUnsigned(words[1], value) || value > UINT32_MAX)
         return fail("a bad time-stamp reading");
       stampReadings.push_back(static_cast<uint32_t>(value));
+    } else if (kind == "calendar" && words.size() == 10) {
+      platform::CalendarTime time;
+      int* const fields[] = {&time.year,    &time.month,   &time.day,
+                             &time.weekDay, &time.yearDay, &time.hour,
+                             &time.minute,  &time.second,  &time.milliseconds};
+      for (size_t i = 0; i < std::size(fields); ++i) {
+        uint64_t value = 0;
+        if (!ReadUnsigned(words[i + 1], value) || value > 99999)
+          return fail("a bad calendar reading");
+        *fields[i] = static_cast<int>(value);
+      }
+      calendarReadings.push_back(time);
+    } else if (kind == "box" && words.size() == 2) {
+      const auto* name =
+          std::find(std::begin(kBoxAnswerNames), std::end(kBoxAnswerNames), words[1]);
+      if (name == std::end(kBoxAnswerNames)) return fail("a bad box answer");
+      boxAnswers.push_back(
+          static_cast<platform::MessageBoxAnswer>(name - std::begin(kBoxAnswerNames)));
+    } else if (kind == "menu" && words.size() == 2) {
+      uint64_t command = 0;
+      if (!ReadUnsigned(words[1], command) || command > INT32_MAX) return fail("a bad menu choice");
+      menuChoices.push_back(static_cast<int>(command));
+    } else if (kind == "dialog" && words.size() >= 5) {
+      if (!ParseDialogAction(words, dialogActions)) return fail("a bad dialog action");
     } else if (kind == "input" && words.size() == 5) {
       uint64_t frame = 0, message = 0, wParam = 0;
       int64_t lParam = 0;

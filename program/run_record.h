@@ -2,7 +2,9 @@
 // The record of a run: what made its frames and what they showed, so that the run can be played
 // again headless and compared frame by frame. It holds the clock readings the engine took, in
 // order (microseconds; the frame pacer's readings are left out), the time-stamp counter's
-// readings (which seed the balloons' shapes), the player's input messages
+// readings (which seed the balloons' shapes), the local date and time the run read (which saves
+// store and show), how the player answered message boxes, what the player chose in the window's
+// menu and did in its dialogs, the player's input messages
 // with the frame whose message pump took them, the seed of the C run-time generator, where the
 // decors' instance count started, and one hash of the presented picture per frame.
 //
@@ -12,9 +14,26 @@
 //   instance <unsigned>                        (optional: 1 when missing)
 //   clock <microseconds>                       (each reading, in order)
 //   stamp <unsigned>                           (each time-stamp counter reading, in order)
+//   calendar <y> <mo> <d> <wd> <yd> <h> <mi> <s> <ms>
+//                                              (each reading of the local date and time, in
+//                                              order: year, month 1-12, day, weekday, day of
+//                                              the year, hour, minute, second, milliseconds;
+//                                              a record without them replays on the
+//                                              headless calendar)
 //   input <frame> <message> <wParam> <lParam>  (frames not decreasing)
 //   composition <frame> <hex bytes>            (a finished composition, WM_IME_COMPOSITION with
 //                                               its CP932 result; in frame order with the inputs)
+//   box <answer>                               (each answer to a message box, in order: ok,
+//                                              cancel, yes, no or retry)
+//   menu <command>                             (each command the window's menu gave, in order;
+//                                              0: the menu was left without one)
+//   dialog <n> <action> <page> <control> [<value>]
+//                                              (each thing the player did in a dialog, in order;
+//                                              n counts the run's dialogs from 0; the action is
+//                                              press, type <hex text> ("-": emptied),
+//                                              scroll <code>,
+//                                              choose <item>, slide <position>, or page, the
+//                                              tab chosen, with control 0)
 //   hash <frame> <16 hex digits>               (frames 1, 2, 3, ... in order: the frame's
 //                                               platform::FingerprintPicture; in version 1,
 //                                               its platform::HashPictureFnv1a)
@@ -35,6 +54,9 @@
 #include <string>
 #include <vector>
 
+#include "platform/message_box.h"
+#include "platform/platform_clock.h"
+
 // No line of a record the program wrote is longer; an endless line is refused before it is
 // held.
 inline constexpr size_t kMaxRecordLineBytes = 600;
@@ -52,6 +74,19 @@ inline constexpr unsigned kOldestRunRecordVersion = 1;
 // keys, buttons, pointer, wheel, activation, typed characters and the input method's
 // compositions (WM_IME_COMPOSITION only as a composition entry with its result).
 bool IsRecordedInputMessage(uint32_t message);
+
+// A thing the player did in a dialog, as the dialog model takes it (platform::CDialog).
+enum class EDialogAction { kPress, kType, kScroll, kChoose, kSlide, kPage };
+
+struct CRecordedDialogAction {
+  int dialog = 0;  // the dialog of the run it was done in, from 0
+  EDialogAction action = EDialogAction::kPress;
+  int page = -1;  // -1: the dialog's own controls
+  int control = 0;
+  int value = 0;       // scroll code, item or position
+  std::string text{};  // the edit's text
+  friend bool operator==(const CRecordedDialogAction&, const CRecordedDialogAction&) = default;
+};
 
 struct CRecordedInput {
   int frame = 0;
@@ -71,7 +106,11 @@ class CRunRecord {
   uint32_t firstInstanceNumber = 1;
   std::vector<uint64_t> clockReadings;
   std::vector<uint32_t> stampReadings;
+  std::vector<platform::CalendarTime> calendarReadings;
   std::vector<CRecordedInput> inputs;
+  std::vector<platform::MessageBoxAnswer> boxAnswers;
+  std::vector<int> menuChoices;
+  std::vector<CRecordedDialogAction> dialogActions;
   std::vector<uint64_t> frameHashes;
   // The run ended by itself (the game or its window closed) after its last frame, rather than
   // being stopped there by its frame count: a replay must end there by itself too.

@@ -16,6 +16,7 @@
 #include "platform/message_queue.h"
 #include "platform/picture_hash.h"
 #include "platform/platform.h"
+#include "program/run_dialogs.h"
 #include "raster/image_png.h"
 #include "raster/surface.h"
 
@@ -33,11 +34,12 @@ std::string CaptureName(const std::string& folder, int frame) {
 
 }  // namespace
 
-// Notes every reading of the platform's clock outside the pacer.
+// Notes every reading of the platform's clock outside the pacer, and of its local date and time.
 class CRunSession::CRecordingClock final : public platform::IClock {
  public:
-  CRecordingClock(platform::IClock& base, std::vector<uint64_t>& readings)
-      : m_base(base), m_readings(readings) {}
+  CRecordingClock(platform::IClock& base, std::vector<uint64_t>& readings,
+                  std::vector<platform::CalendarTime>& calendar)
+      : m_base(base), m_readings(readings), m_calendar(calendar) {}
   uint64_t NowMicroseconds() const override {
     const uint64_t now = m_base.NowMicroseconds();
     if (!pacing) m_readings.push_back(now);
@@ -45,21 +47,27 @@ class CRunSession::CRecordingClock final : public platform::IClock {
   }
   void SleepMilliseconds(uint32_t milliseconds) override { m_base.SleepMilliseconds(milliseconds); }
   void Relax() override { m_base.Relax(); }
-  platform::CalendarTime LocalTime() const override { return m_base.LocalTime(); }
+  platform::CalendarTime LocalTime() const override {
+    const platform::CalendarTime now = m_base.LocalTime();
+    m_calendar.push_back(now);
+    return now;
+  }
 
   bool pacing = false;
 
  private:
   platform::IClock& m_base;
   std::vector<uint64_t>& m_readings;
+  std::vector<platform::CalendarTime>& m_calendar;
 };
 
 // Hands out the recorded readings in order; inside the pacer the last one, moved on by the
 // pacer's sleeps and busy waits.
 class CRunSession::CReplayClock final : public platform::IClock {
  public:
-  CReplayClock(platform::IClock& base, const std::vector<uint64_t>& readings)
-      : m_base(base), m_readings(readings) {}
+  CReplayClock(platform::IClock& base, const std::vector<uint64_t>& readings,
+               const std::vector<platform::CalendarTime>& calendar)
+      : m_base(base), m_readings(readings), m_calendar(calendar) {}
   uint64_t NowMicroseconds() const override {
     if (pacing) return m_current;
     if (m_next < m_readings.size()) {
@@ -71,7 +79,12 @@ class CRunSession::CReplayClock final : public platform::IClock {
   }
   void SleepMilliseconds(uint32_t milliseconds) override { m_current += milliseconds * 1000ull; }
   void Relax() override { m_current += 1000; }
-  platform::CalendarTime LocalTime() const override { return m_base.LocalTime(); }
+  // The recorded date and time, in order; past them (or in a record that has none), the
+  // platform's.
+  platform::CalendarTime LocalTime() const override {
+    if (m_nextCalendar < m_calendar.size()) return m_calendar[m_nextCalendar++];
+    return m_base.LocalTime();
+  }
 
   bool pacing = false;
   mutable bool exhausted = false;
@@ -79,6 +92,8 @@ class CRunSession::CReplayClock final : public platform::IClock {
  private:
   platform::IClock& m_base;
   const std::vector<uint64_t>& m_readings;
+  const std::vector<platform::CalendarTime>& m_calendar;
+  mutable size_t m_nextCalendar = 0;
   mutable size_t m_next = 0;
   mutable uint64_t m_current = 0;
 };
@@ -129,8 +144,11 @@ void CRunSession::Attach(CWindowApp& shell) {
   platform::IClock& base = platform::Clock();
   if (!m_options.recordFile.empty()) {
     m_keptClock = &base;
-    m_recordingClock = std::make_unique<CRecordingClock>(base, m_record.clockReadings);
+    m_recordingClock =
+        std::make_unique<CRecordingClock>(base, m_record.clockReadings, m_record.calendarReadings);
     InstallClock(*m_recordingClock);
+    InstallAnswers(std::make_unique<CRecordingDialogs>(platform::Dialogs(), m_record),
+                   std::make_unique<CRecordingBoxes>(platform::MessageBoxes(), m_record));
     SetTimeStampSource([this] {
       const unsigned reading = ReadProcessorTimeStampCounter();
       m_record.stampReadings.push_back(reading);
@@ -140,8 +158,12 @@ void CRunSession::Attach(CWindowApp& shell) {
         [this, &shell](const platform::WindowMessage& message) { Tap(shell, message); });
   } else if (!m_options.replayFile.empty()) {
     m_keptClock = &base;
-    m_replayClock = std::make_unique<CReplayClock>(base, m_record.clockReadings);
+    m_replayClock =
+        std::make_unique<CReplayClock>(base, m_record.clockReadings, m_record.calendarReadings);
     InstallClock(*m_replayClock);
+    InstallAnswers(
+        std::make_unique<CReplayDialogs>(platform::Dialogs(), m_record),
+        std::make_unique<CReplayBoxes>(platform::MessageBoxes(), m_record, !m_options.window));
     SetTimeStampSource([this] {
       if (m_nextStamp < m_record.stampReadings.size()) return m_record.stampReadings[m_nextStamp++];
       m_stampsExhausted = true;
@@ -275,11 +297,31 @@ unsigned CRunSession::TakeSeed(unsigned clockSeed) {
   return clockSeed;
 }
 
+void CRunSession::InstallAnswers(std::unique_ptr<platform::IDialogService> dialogs,
+                                 std::unique_ptr<platform::IMessageBoxService> boxes) {
+  m_keptDialogs = &platform::Dialogs();
+  m_keptBoxes = &platform::MessageBoxes();
+  m_dialogs = std::move(dialogs);
+  m_boxes = std::move(boxes);
+  platform::Services services;
+  services.dialogs = m_dialogs.get();
+  services.messageBoxes = m_boxes.get();
+  platform::InstallServices(services);
+}
+
 int CRunSession::Finish(std::string& report) {
   if (m_keptClock != nullptr) {
     InstallClock(*m_keptClock);
     m_keptClock = nullptr;
     SetTimeStampSource(nullptr);
+  }
+  if (m_keptDialogs != nullptr) {
+    platform::Services services;
+    services.dialogs = m_keptDialogs;
+    services.messageBoxes = m_keptBoxes;
+    platform::InstallServices(services);
+    m_keptDialogs = nullptr;
+    m_keptBoxes = nullptr;
   }
   int code = 0;
   if (m_replayClock && m_difference.empty() && m_record.closed &&

@@ -18,6 +18,8 @@
 #include <vector>
 
 #include "app/application.h"
+#include "platform/dialogs.h"
+#include "platform/message_box.h"
 #include "program/run_options.h"
 #include "program/run_record.h"
 
@@ -73,6 +75,9 @@ class CRunSession : public CFrameObserver {
   class CReplayClock;
 
   void Tap(CWindowApp& shell, const platform::WindowMessage& message);
+  // Puts the record's message boxes, menu and dialogs in force until Finish.
+  void InstallAnswers(std::unique_ptr<platform::IDialogService> dialogs,
+                      std::unique_ptr<platform::IMessageBoxService> boxes);
   // A replayed frame that differs from the record, or a replay that left its record's path.
   bool Differ(const std::string& what);
 
@@ -81,6 +86,12 @@ class CRunSession : public CFrameObserver {
   platform::IClock* m_keptClock = nullptr;
   std::unique_ptr<CRecordingClock> m_recordingClock;
   std::unique_ptr<CReplayClock> m_replayClock;
+  // The boxes, menu and dialogs noted or answered from the record, and the services they stand
+  // in for.
+  platform::IDialogService* m_keptDialogs = nullptr;
+  platform::IMessageBoxService* m_keptBoxes = nullptr;
+  std::unique_ptr<platform::IDialogService> m_dialogs;
+  std::unique_ptr<platform::IMessageBoxService> m_boxes;
   int m_frame = 0;
   // The frame whose pump took the last ask for the run's end from outside (recording).
   int m_endAskedFrame = 0;

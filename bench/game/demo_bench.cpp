@@ -26,21 +26,30 @@
 // frame (the opaque sky, the town, the heroine and the window with alpha, the balloon, and each
 // of the 150 rain drops as a sprite where the rain puts it).
 //
+// Each screen: the game's screens (the play, its quick menu, the history, the hide screen, the
+// save page, the settings dialog, the gallery and its image view) opened one after another in one
+// headless run of the demo, each several times, from the command that opens it to the first
+// frame drawn with it open (demo_screens.h). No library opens a game's screen: the rows stand
+// alone, beside the 50 ms a player takes for instant.
+//
 // The recorded play: the record the program's tests replay, replayed headless as a whole, timed
 // beside the time it plays for (a multiple of real time).
 #include <pixman.h>
 #include <png.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdlib>
 #include <cstring>
 #include <ctime>
 #include <filesystem>
+#include <map>
 #include <string>
 #include <vector>
 
 #include "app/window_app.h"
 #include "bench/bench_report.h"
+#include "bench/game/demo_screens.h"
 #include "decor/core/stage.h"
 #include "decor/library/effects/rain_effects.h"
 #include "foundation/file_path.h"
@@ -409,6 +418,30 @@ void HeavyFrameWithPixman(benchmark::State& state) {
   for (pixman_image_t* layer : layers) pixman_image_unref(layer);
 }
 
+// ---- Each screen, from its command to its first frame ----
+
+// The times of the run that opened every screen, made at the first row that asks.
+constexpr int kOpenings = 5;
+std::map<std::string, demo_screens::CScreenTimes> g_screenTimes;
+std::map<std::string, std::string> g_screensErrors;
+bool g_screensMeasured = false;
+
+void ScreenOpened(benchmark::State& state, const char* row) {
+  if (!g_screensMeasured) {
+    g_screensMeasured = true;
+    g_screenTimes = demo_screens::MeasureScreens(kDemoData, g_userData + "-screens", kOpenings,
+                                                 g_screensErrors);
+  }
+  const auto found = g_screenTimes.find(row);
+  if (found == g_screenTimes.end() || found->second.milliseconds.empty()) {
+    state.SkipWithError("the screen was not opened (see the table below)");
+    return;
+  }
+  const std::vector<double>& times = found->second.milliseconds;
+  size_t at = 0;
+  for (auto _ : state) state.SetIterationTime(times[at++ % times.size()] / 1e3);
+}
+
 // ---- The recorded play ----
 
 const std::string kRecordedPlay = VELMORA_RECORDED_PLAY;
@@ -479,6 +512,12 @@ int main(int argc, char** argv) {
       ->Unit(benchmark::kMillisecond);
   benchmark::RegisterBenchmark("Pixman/HeavyFrame", HeavyFrameWithPixman)
       ->Unit(benchmark::kMillisecond);
+  for (const char* row : demo_screens::kRows) {
+    benchmark::RegisterBenchmark((std::string("Demo/Screen/") + row).c_str(), ScreenOpened, row)
+        ->UseManualTime()
+        ->Iterations(kOpenings)
+        ->Unit(benchmark::kMillisecond);
+  }
   benchmark::RegisterBenchmark("Demo/RecordedPlay", RecordedPlay)->Unit(benchmark::kMillisecond);
   CTimeKeepingReporter reporter;
   benchmark::RunSpecifiedBenchmarks(&reporter);
@@ -508,6 +547,28 @@ int main(int argc, char** argv) {
     std::printf("%-34s %12.3f %12.3f %8.2f   (processor time, ms)\n",
                 "one frame / pixman, processor", g_heavyProcessor * 1e3,
                 g_heavyProcessorPixman * 1e3, g_heavyProcessor / g_heavyProcessorPixman);
+  }
+  if (g_screensMeasured) {
+    std::printf(
+        "\nEach screen of the demo, from its command to its first frame drawn (%d openings)\n",
+        kOpenings);
+    std::printf("%-12s %10s %10s %10s %8s\n", "screen", "median ms", "max ms", "goal ms", "frames");
+    for (const char* row : demo_screens::kRows) {
+      const auto found = g_screenTimes.find(row);
+      if (found == g_screenTimes.end() || found->second.milliseconds.empty()) {
+        const auto error = g_screensErrors.find(row);
+        std::printf("%-12s %10s   %s\n", row, "-",
+                    error != g_screensErrors.end() ? error->second.c_str() : "not reached");
+        continue;
+      }
+      std::vector<double> sorted = found->second.milliseconds;
+      std::sort(sorted.begin(), sorted.end());
+      std::printf("%-12s %10.3f %10.3f %10.1f %8d\n", row, sorted[sorted.size() / 2], sorted.back(),
+                  50.0,
+                  *std::max_element(found->second.frames.begin(), found->second.frames.end()));
+    }
+    if (const auto run = g_screensErrors.find("the run"); run != g_screensErrors.end())
+      std::printf("the run: %s\n", run->second.c_str());
   }
   const double replay = reporter.Nanoseconds("Demo/RecordedPlay");
   if (replay > 0 && g_playSeconds > 0) {

@@ -59,7 +59,10 @@ bool ReadSection(CSerialStream& file, CSerialStream& section, const CFilePath& p
 
 }  // namespace
 
-CPlayData::CPlayData(bool announce) : m_announce(announce) { Reset(); }
+CPlayData::CPlayData(bool announce) : m_announce(announce) {
+  StartPlay();
+  Announce();
+}
 
 CPlayData& CPlayData::operator=(const CPlayData& other) {
   if (this != &other) CopyFrom(other);
@@ -98,16 +101,20 @@ void CPlayData::Announce() const {
 
 void CPlayData::ResetThumbnail() { m_thumbnail.CreateFilled(kThumbnailWidth, kThumbnailHeight, 0); }
 
-void CPlayData::Reset() {
+void CPlayData::StartPlay() {
   m_current = CScenePoint();
   m_current.variables = DataDefinitions().GetPlayDeclarations();
   m_sceneStart = m_current;
   m_history.clear();
   m_returnMarks.clear();
-  m_saveTime = GetStoredLocalTime();
   m_thumbnail.Free();
   ResetThumbnail();
   m_log.Clear();
+}
+
+void CPlayData::Reset() {
+  StartPlay();
+  m_saveTime = GetStoredLocalTime();
   Announce();
 }
 

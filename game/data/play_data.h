@@ -60,7 +60,9 @@ struct CSceneHistoryEntry {
 
 class CPlayData {
  public:
-  // Empty, then Reset.
+  // Empty, then Reset, but with no save time yet (all its fields 0): a new object does not read
+  // the clock, so a run reads it as often whether or not an earlier run in the process made the
+  // program's play data already.
   explicit CPlayData(bool announce);
   virtual ~CPlayData() = default;
   // Every member but the announce flag; the thumbnail's pixels are copied (a source without any
@@ -120,6 +122,8 @@ class CPlayData {
   void UnwindHistoryEntry();
   // Current point = scene start, log cut to its mark.
   void ReturnToSceneStart();
+  // Reset's new play-through without its save time and its announcement.
+  void StartPlay();
   void ResetThumbnail();
   // The file into this object (fresh, not announcing): 0 or a code; wholeFile false stops after
   // section 1.

@@ -9,6 +9,10 @@ namespace demo_play {
 
 namespace {
 
+platform::MouseButton ButtonOf(const PlayStep& step) {
+  return step.act == Act::RightClick ? platform::MouseButton::Right : platform::MouseButton::Left;
+}
+
 // The input events of one step.
 std::vector<platform::InputEvent> EventsOf(const PlayStep& step, int& pointerX, int& pointerY) {
   platform::InputEvent first;
@@ -25,16 +29,24 @@ std::vector<platform::InputEvent> EventsOf(const PlayStep& step, int& pointerX, 
     return {first};
   }
   platform::InputEvent second;
-  if (step.act == Act::Key) {
-    first.kind = platform::InputEventKind::KeyDown;
+  if (step.act == Act::Key || step.act == Act::KeyDown || step.act == Act::KeyUp) {
+    first.kind = step.act == Act::KeyUp ? platform::InputEventKind::KeyUp
+                                        : platform::InputEventKind::KeyDown;
     first.virtualKey = step.x;
+    if (step.act != Act::Key) return {first};
     second = first;
     second.kind = platform::InputEventKind::KeyUp;
     return {first, second};
   }
-  first.kind = platform::InputEventKind::ButtonDown;
   first.x = pointerX;
   first.y = pointerY;
+  if (step.act == Act::Wheel) {
+    first.kind = platform::InputEventKind::Wheel;
+    first.wheelSteps = step.x;
+    return {first};
+  }
+  first.kind = platform::InputEventKind::ButtonDown;
+  first.button = ButtonOf(step);
   return {first};
 }
 
@@ -72,9 +84,10 @@ int RunPlay(std::span<const PlayStep> steps, const std::vector<std::string>& arg
           if (step.frame == frame)
             headless.windows.Inject(platform::Windows().MainWindow(),
                                     EventsOf(step, pointerX, pointerY));
-          if (step.frame + 1 == frame && step.act == Act::Click) {
+          if (step.frame + 1 == frame && (step.act == Act::Click || step.act == Act::RightClick)) {
             platform::InputEvent up;
             up.kind = platform::InputEventKind::ButtonUp;
+            up.button = ButtonOf(step);
             up.x = pointerX;
             up.y = pointerY;
             headless.windows.Inject(platform::Windows().MainWindow(), {up});

@@ -10,13 +10,15 @@
 namespace demo_play {
 
 // One thing the player does, before the messages of a frame are taken: brings the window to the
-// front (as the window manager does once it is shown), moves the pointer, presses the left button
-// where the pointer stands (released a frame later), or presses and releases a key.
-enum class Act { Focus, Point, Click, Key };
+// front (as the window manager does once it is shown), moves the pointer, presses the left or the
+// right button where the pointer stands (released a frame later), presses and releases a key,
+// presses a key down or lets it up (a key held over frames), or turns the wheel.
+enum class Act { Focus, Point, Click, RightClick, Key, KeyDown, KeyUp, Wheel };
 struct PlayStep {
   int frame;
   Act act;
-  int x = 0;  // Point: the point on the screen; Key: the virtual key
+  int x = 0;  // Point: the point on the screen; the keys: the virtual key; Wheel: the notches,
+              // positive away from the player
   int y = 0;
 };
 

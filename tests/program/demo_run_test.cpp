@@ -1,7 +1,8 @@
 // The program velmora on the demo's data, run whole and headless: the recorded play (the title,
 // then the player's input at the frames kPlay names) replays to its committed hashes, and a
-// replay that leaves its record or a damaged record is refused. With VELMORA_UPDATE_GOLDENS=1
-// the recording test writes the record anew instead.
+// replay that leaves its record or a damaged record is refused; the player's files the play
+// leaves match their golden list. With VELMORA_UPDATE_GOLDENS=1 the recording test writes the
+// record and the list anew instead.
 
 #include <gtest/gtest.h>
 
@@ -15,14 +16,17 @@
 #include <vector>
 
 #include "app/shared_data.h"
+#include "app/window_menu.h"
 #include "foundation/file_path.h"
 #include "foundation/file_system.h"
 #include "foundation/instance_number.h"
+#include "foundation/md5.h"
 #include "foundation/text_encoding.h"
 #include "platform/headless/headless_platform.h"
 #include "platform/input_events.h"
 #include "platform/picture_hash.h"
 #include "platform/platform.h"
+#include "platform/window_messages.h"
 #include "program/program.h"
 #include "program/run_record.h"
 #include "raster/surface.h"
@@ -35,6 +39,9 @@ namespace {
 const std::string kDemoData = VELMORA_DEMO_DATA;
 const std::string kGoldenRecord =
     std::string(VELMORA_TEST_SOURCE_DIR) + "/program/goldens/demo_run.rec";
+// The player's files the recorded play leaves: a line each, "name size md5".
+const std::string kGoldenFiles =
+    std::string(VELMORA_TEST_SOURCE_DIR) + "/program/goldens/demo_files.txt";
 
 using namespace demo_play;
 
@@ -46,6 +53,11 @@ constexpr int kHaruX = 300;
 constexpr int kHaruY = 319;
 constexpr int kSoraX = 300;
 constexpr int kSoraY = 389;
+// A point over nothing that takes a click: the sky.
+constexpr int kSkyX = 400;
+constexpr int kSkyY = 200;
+// The game speed's slider on the settings dialog's first page.
+constexpr int kGameSpeedSlider = 1309;
 // The story's pace under the recorded play: from frame kFirstPass on, a click or a key every
 // kPace frames passes each line, shows a line whole that still types, and answers the prologue's
 // question; by kLastPass the first ending has ended and the title comes back (by frame 1790).
@@ -144,6 +156,31 @@ std::string SavedPlayerName(const std::string& userData) {
   return name != nullptr ? name->GetValue().GetString() : "(none)";
 }
 
+// The player's files in the UserData folder as the golden list has them, by name: "name size
+// md5" a line (the start's diagnosis report, written afresh every run, left out).
+std::string PlayerFileLines(const std::string& userData) {
+  std::vector<std::string> names;
+  for (const auto& entry : std::filesystem::directory_iterator(userData))
+    if (entry.path().filename() != "Info.txt") names.push_back(entry.path().filename().string());
+  std::sort(names.begin(), names.end());
+  std::string lines;
+  for (const std::string& name : names) {
+    std::ifstream in(userData + "/" + name, std::ios::binary);
+    const std::string bytes(std::istreambuf_iterator<char>(in), {});
+    CMd5 md5;
+    md5.HashBytes(bytes.data(), bytes.size());
+    unsigned char digest[16];
+    md5.GetDigest(digest);
+    lines += name + " " + std::to_string(bytes.size()) + " " + DigestToHex(digest) + "\n";
+  }
+  return lines;
+}
+
+std::string ReadWholeText(const std::string& file) {
+  std::ifstream in(file, std::ios::binary);
+  return std::string(std::istreambuf_iterator<char>(in), {});
+}
+
 std::vector<std::string> ReadLines(const std::string& file) {
   std::ifstream in(file);
   std::vector<std::string> lines;
@@ -154,7 +191,8 @@ std::vector<std::string> ReadLines(const std::string& file) {
 }  // namespace
 
 // Recording the demo with the player's play ends the run by itself with code 0 one frame after
-// the last step; with VELMORA_UPDATE_GOLDENS=1 the record becomes the committed golden record.
+// the last step, leaving the player's files of the golden list; with VELMORA_UPDATE_GOLDENS=1 the
+// record and the list become the committed goldens.
 TEST(DemoRunTest, RecordsThePlay) {
   test_support::CTemporaryFolder folder;
   const char* update = std::getenv("VELMORA_UPDATE_GOLDENS");
@@ -177,6 +215,10 @@ TEST(DemoRunTest, RecordsThePlay) {
   ASSERT_TRUE(golden.Load(kGoldenRecord, error)) << error;
   EXPECT_EQ(recorded.frameHashes, golden.frameHashes)
       << "the demo draws other frames than its golden record";
+  if (update != nullptr && *update != '\0') {
+    std::ofstream(kGoldenFiles, std::ios::binary) << PlayerFileLines(folder.File("UserData"));
+  }
+  EXPECT_EQ(PlayerFileLines(folder.File("UserData")), ReadWholeText(kGoldenFiles));
 }
 
 // The keyboard alone plays the demo through: a name chosen, into the story, past its lines and
@@ -205,6 +247,76 @@ TEST(DemoRunTest, PlaysWithTheKeyboardAlone) {
   EXPECT_EQ(ending->GetValue().GetInt(), 1) << "the first ending was not reached";
 }
 
+// The settings dialog opened from the window's menu (Alt+C), its speed changed and accepted, is
+// part of the record: the replay opens the menu, works the dialog as the player did and matches
+// the record, and the game configuration it writes holds the changed speed, as the recorded
+// run's did.
+TEST(DemoRunTest, SettingsDialogReplaysAsRecorded) {
+  constexpr PlayStep kOpenSettings[] = {
+      {2, Act::Focus},
+      {120, Act::KeyDown, platform::VK_MENU},
+      {121, Act::Key, 'C'},
+      {122, Act::KeyUp, platform::VK_MENU},
+      {150, Act::Point, kQuitX, kQuitY},
+      {152, Act::Click},
+  };
+  test_support::CTemporaryFolder folder;
+  const std::string record = folder.File("run.rec");
+  platform::headless::CHeadlessPlatform& headless = platform::headless::InstallHeadless();
+  size_t dialogs = 0;
+  ASSERT_EQ(RunPlay(
+                kOpenSettings,
+                DemoArguments(folder.File("UserData"),
+                              {"--headless", "--frames", "300", "--record", record}),
+                {},
+                [&] {
+                  headless.dialogs.QueueMenuChoice(kMenuSettings);
+                  headless.dialogs.QueueDialog([](platform::headless::CDialogRun& run) {
+                    run.Slide(kGameSpeedSlider, 20, 0);
+                    run.Press(platform::IDOK);
+                  });
+                },
+                [&] { dialogs = headless.dialogs.Dialogs().size(); }),
+            0);
+  ASSERT_EQ(dialogs, 1u) << "the menu opened the settings";
+  const std::string recorded = folder.Read("UserData/VLConfig.ini");
+  EXPECT_NE(recorded.find("GameSpeed"), std::string::npos) << recorded;
+
+  testing::internal::CaptureStdout();
+  EXPECT_EQ(RunQuietly(DemoArguments(folder.File("ReplayUserData"), {"--replay", record}), {}, {},
+                       [&] { dialogs = headless.dialogs.Dialogs().size(); }),
+            0);
+  EXPECT_NE(testing::internal::GetCapturedStdout().find("matches its record"), std::string::npos);
+  EXPECT_EQ(folder.Read("ReplayUserData/VLConfig.ini"), recorded);
+  EXPECT_EQ(dialogs, 0u) << "the replay took no dialog of the backend";
+}
+
+// The control bar's "ログ" opens the message history over the story (its entries drawn in the
+// history's raster face) and the right button closes it: the run goes on without a box and ends
+// cleanly.
+TEST(DemoRunTest, HistoryOpensFromTheControlBar) {
+  constexpr int kLogX = 340;
+  constexpr int kLogY = 584;
+  constexpr PlayStep kOpenHistory[] = {
+      {2, Act::Focus},        {58, Act::Point, kStartX, kStartY},
+      {60, Act::Click},       {340, Act::Click},
+      {380, Act::Click},      {420, Act::Point, kLogX, kLogY},
+      {422, Act::Click},      {480, Act::Point, kSkyX, kSkyY},
+      {482, Act::RightClick},
+  };
+  test_support::CTemporaryFolder folder;
+  platform::headless::CHeadlessPlatform& headless = platform::headless::InstallHeadless();
+  std::vector<std::string> boxes;
+  EXPECT_EQ(RunPlay(kOpenHistory,
+                    DemoArguments(folder.File("UserData"), {"--headless", "--frames", "560"}),
+                    [&] {
+                      for (const auto& box : headless.messageBoxes.Shown())
+                        boxes.push_back(Utf8FromShiftJis(box.caption + ": " + box.text));
+                    }),
+            0);
+  EXPECT_EQ(boxes, std::vector<std::string>());
+}
+
 // The name chosen on the title is kept in the player's share variables: a run that chooses
 // "ソラ" and quits saves it, and the next run, which only quits, saves it again, so that run read
 // it back when it started.
@@ -229,7 +341,8 @@ TEST(DemoRunTest, ChosenNameSurvivesARestart) {
   }
 }
 
-// The golden record replays headless to its own hashes, says so, and exits 0.
+// The golden record replays headless to its own hashes, says so, and exits 0, leaving the player's
+// files of the golden list.
 TEST(DemoRunTest, ReplaysToTheGoldenHashes) {
   CRunRecord golden;
   std::string error;
@@ -281,6 +394,8 @@ TEST(DemoRunTest, ReplaysToTheGoldenHashes) {
   for (size_t i = 0; i < std::size(kGoldenFrames); ++i)
     EXPECT_EQ(velmora_test::CompareWithGolden(kept[i], kGoldenFrames[i].golden), "")
         << kGoldenFrames[i].golden;
+  EXPECT_EQ(PlayerFileLines(folder.File("UserData")), ReadWholeText(kGoldenFiles))
+      << "the play leaves other player's files than its golden list";
 }
 
 // A replay stops at the first frame that differs from its record (exit 1, the frames up to it

@@ -11,7 +11,9 @@
 
 #include <unistd.h>
 
+#include "platform/headless/headless_platform.h"
 #include "platform/picture_hash.h"
+#include "program/run_dialogs.h"
 #include "program/run_options.h"
 #include "program/run_record.h"
 #include "program/run_session.h"
@@ -25,6 +27,18 @@ TEST(RunRecordTest, RoundTrip) {
   record.firstInstanceNumber = 31;
   record.clockReadings = {0, 16000, 33001};
   record.stampReadings = {0, 4294967295u, 7};
+  record.calendarReadings = {{2000, 1, 1, 6, 0, 0, 0, 0, 0},
+                             {2026, 12, 16, 3, 349, 23, 59, 60, 999}};
+  record.boxAnswers = {platform::MessageBoxAnswer::No, platform::MessageBoxAnswer::Yes,
+                       platform::MessageBoxAnswer::Retry};
+  record.menuChoices = {40462, 0};
+  record.dialogActions = {{0, EDialogAction::kPage, 2, 0},
+                          {0, EDialogAction::kSlide, 0, 1309, 20},
+                          {0, EDialogAction::kType, 1, 7, 0, "\x93\xFA"},
+                          {0, EDialogAction::kType, 1, 7, 0, ""},
+                          {1, EDialogAction::kChoose, 1, 8, 3},
+                          {1, EDialogAction::kScroll, -1, 9, 1},
+                          {1, EDialogAction::kPress, -1, 1}};
   record.inputs = {{1, 0x0100, 13, 0, {}},
                    {3, 0x0201, 1, (20 << 16) | 10, {}},
                    {3, 0x020A, 0xFF880000u, -7, {}},
@@ -43,7 +57,17 @@ TEST(RunRecordTest, RoundTrip) {
   EXPECT_EQ(read.firstInstanceNumber, record.firstInstanceNumber);
   EXPECT_EQ(read.clockReadings, record.clockReadings);
   EXPECT_EQ(read.stampReadings, record.stampReadings);
+  ASSERT_EQ(read.calendarReadings.size(), 2u);
+  EXPECT_EQ(read.calendarReadings[1].yearDay, 349);
+  EXPECT_EQ(read.calendarReadings[1].milliseconds, 999);
+  EXPECT_NE(record.Format().find("calendar 2026 12 16 3 349 23 59 60 999\n"), std::string::npos);
   EXPECT_EQ(read.inputs, record.inputs);
+  EXPECT_EQ(read.boxAnswers, record.boxAnswers);
+  EXPECT_EQ(read.menuChoices, record.menuChoices);
+  EXPECT_EQ(read.dialogActions, record.dialogActions);
+  EXPECT_NE(record.Format().find("dialog 0 type 1 7 93fa\ndialog 0 type 1 7 -\n"),
+            std::string::npos)
+      << record.Format();
   EXPECT_EQ(read.frameHashes, record.frameHashes);
   EXPECT_TRUE(read.closed);
   EXPECT_EQ(read.endAskedFrame, 3);
@@ -54,6 +78,36 @@ TEST(RunRecordTest, RoundTrip) {
   ASSERT_TRUE(read.Load(file, error)) << error;
   EXPECT_EQ(read.GetFrameCount(), 2);
   EXPECT_FALSE(read.Load(folder.File("none.rec"), error));
+}
+
+// Message boxes in a recorded run: the recording notes each answer the backend gave; the replay
+// gives them back in order, showing each box to a headless backend (which records it) or to none
+// in the window; past the recorded answers, the backend's answer, or the default when not shown.
+TEST(RunRecordTest, BoxAnswersReplayInOrder) {
+  platform::headless::CHeadlessPlatform& headless = platform::headless::InstallHeadless();
+  platform::MessageBoxRequest question;
+  question.buttons = platform::MessageBoxButtons::YesNo;
+  CRunRecord record;
+  CRecordingBoxes recording(headless.messageBoxes, record);
+  headless.messageBoxes.QueueAnswer(platform::MessageBoxAnswer::No);
+  EXPECT_EQ(recording.Show(question), platform::MessageBoxAnswer::No);
+  EXPECT_EQ(recording.Show(question), platform::MessageBoxAnswer::Yes);
+  EXPECT_EQ(record.boxAnswers,
+            (std::vector{platform::MessageBoxAnswer::No, platform::MessageBoxAnswer::Yes}));
+
+  for (const bool shown : {true, false}) {
+    headless.messageBoxes.Clear();
+    CReplayBoxes replay(headless.messageBoxes, record, shown);
+    // The backend would answer Yes to each: the record's answers stand.
+    EXPECT_EQ(replay.Show(question), platform::MessageBoxAnswer::No) << shown;
+    EXPECT_EQ(replay.Show(question), platform::MessageBoxAnswer::Yes) << shown;
+    headless.messageBoxes.QueueAnswer(platform::MessageBoxAnswer::No);
+    EXPECT_EQ(replay.Show(question),
+              shown ? platform::MessageBoxAnswer::No : platform::MessageBoxAnswer::Yes)
+        << shown;
+    EXPECT_EQ(headless.messageBoxes.Shown().size(), shown ? 3u : 0u);
+  }
+  platform::headless::InstallHeadless();
 }
 
 // A record of either version reads, keeps its version when written again and hashes a frame as
@@ -112,6 +166,19 @@ TEST(RunRecordTest, DamagedRecords) {
       {"velmora-record 1\nseed 1\nclock 5x\nend\n", "line 3: a bad clock reading"},
       {"velmora-record 1\nseed 1\nstamp 4294967296\nend\n", "line 3: a bad time-stamp reading"},
       {"velmora-record 1\nseed 1\nstamp -1\nend\n", "line 3: a bad time-stamp reading"},
+      {"velmora-record 2\nseed 1\ncalendar 2000 1 1 6 0 0 0 0\nend\n",
+       "line 3: unknown entry \"calendar 2000 1 1 6 0 0 0 0\""},
+      {"velmora-record 2\nseed 1\ncalendar 2000 1 1 6 0 0 0 -1 0\nend\n",
+       "line 3: a bad calendar reading"},
+      {"velmora-record 2\nseed 1\nmenu -1\nend\n", "line 3: a bad menu choice"},
+      {"velmora-record 2\nseed 1\nbox maybe\nend\n", "line 3: a bad box answer"},
+      {"velmora-record 2\nseed 1\ndialog 0 push -1 1\nend\n", "line 3: a bad dialog action"},
+      {"velmora-record 2\nseed 1\ndialog 0 press -2 1\nend\n", "line 3: a bad dialog action"},
+      {"velmora-record 2\nseed 1\ndialog 0 press -1 1 5\nend\n", "line 3: a bad dialog action"},
+      {"velmora-record 2\nseed 1\ndialog 0 slide 0 1309\nend\n", "line 3: a bad dialog action"},
+      {"velmora-record 2\nseed 1\ndialog 0 type 0 7 9\nend\n", "line 3: a bad dialog action"},
+      {"velmora-record 2\nseed 1\ndialog 1 press -1 1\ndialog 0 press -1 1\nend\n",
+       "line 4: a bad dialog action"},
       {"velmora-record 1\nseed 1\ninput 4 256 13 0\ninput 3 256 13 0\nend\n",
        "line 4: input out of frame order"},
       {"velmora-record 1\nseed 1\ninput 4 256 13\nend\n",
@@ -121,7 +188,8 @@ TEST(RunRecordTest, DamagedRecords) {
       {"velmora-record 1\nseed 1\nhash 1 0123\nend\n", "line 3: a bad frame hash"},
       {"velmora-record 1\nseed 1\nend\nclock 1\n", "line 4: text after the end"},
       {"velmora-record 1\nseed 1\nclosed\nclosed\nend\n", "line 4: a second closed"},
-      {"velmora-record 2\nseed 1\nended 1\nended 1\nclosed\nend\n", "line 4: a bad or second ended"},
+      {"velmora-record 2\nseed 1\nended 1\nended 1\nclosed\nend\n",
+       "line 4: a bad or second ended"},
       {"velmora-record 2\nseed 1\nended 0\nclosed\nend\n", "line 3: a bad or second ended"},
       // The end asked in the pump after the last hashed frame, of a run that ended there.
       {"velmora-record 2\nseed 1\nhash 1 0123456789abcdef\nended 3\nclosed\nend\n",

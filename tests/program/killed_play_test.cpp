@@ -1,0 +1,256 @@
+// The player's files when the program is killed (SIGKILL, no handler runs) in the middle of the
+// recorded play: at the moments that matter, inside the writes of the player's files, each file
+// is as it was or as newly written, never cut, and the next start reads every one without a
+// question. The program runs in child processes of the test: one plays the record through and
+// marks every flush of a written file (the flush of a file's new bytes before it takes the old
+// one's place, then the flush of the folder after), ten more are killed at ten of those flushes,
+// spread over the play, before and after a rename in turn.
+
+#include <gtest/gtest.h>
+
+#include <signal.h>
+#include <sys/inotify.h>
+#include <sys/stat.h>
+#include <sys/syscall.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <atomic>
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "app/data_definitions.h"
+#include "app/shared_data.h"
+#include "app/system_config.h"
+#include "foundation/file_path.h"
+#include "foundation/os_folders.h"
+#include "game/data/game_config.h"
+#include "game/data/key_map.h"
+#include "game/data/pass_data.h"
+#include "game/data/play_data.h"
+#include "game/gallery/gallery_record.h"
+#include "platform/headless/headless_platform.h"
+#include "program/program.h"
+#include "tests/support/temporary_folder.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+// What a flush is about to make durable: a file's bytes or a folder's entries.
+enum class EFlush : char { kFile = 'f', kFolder = 'd' };
+
+// Called by every flush of the process while set, before the flush itself.
+std::function<void(EFlush)> g_onFlush;
+
+}  // namespace
+
+// The C library's flush as the program calls it, seen by the test first: every write of the
+// player's files ends with one (the file's bytes, then its folder's entries after the rename).
+extern "C" int fsync(int descriptor) {
+  if (g_onFlush) {
+    struct stat status {};
+    if (fstat(descriptor, &status) == 0)
+      g_onFlush(S_ISDIR(status.st_mode) ? EFlush::kFolder : EFlush::kFile);
+  }
+  return static_cast<int>(syscall(SYS_fsync, descriptor));
+}
+
+namespace {
+
+const std::string kDemoData = VELMORA_DEMO_DATA;
+const std::string kRecordedPlay =
+    std::string(VELMORA_TEST_SOURCE_DIR) + "/program/goldens/demo_run.rec";
+constexpr int kKillPoints = 10;
+
+std::string ReadWhole(const fs::path& file) {
+  std::ifstream in(file, std::ios::binary);
+  return std::string(std::istreambuf_iterator<char>(in), {});
+}
+
+// A name the writer of a file gives its temporary: the file's name, ".tmp-" and six characters.
+bool IsTemporary(const std::string& name) { return name.find(".tmp-") != std::string::npos; }
+
+// The player's files of a UserData folder with their bytes: every file but the temporaries and
+// the diagnosis report the start writes afresh ("Info.txt").
+using CFileBytes = std::map<std::string, std::string>;
+CFileBytes PlayerFiles(const fs::path& userData) {
+  CFileBytes files;
+  for (const auto& entry : fs::directory_iterator(userData)) {
+    const std::string name = entry.path().filename().string();
+    if (name != "Info.txt" && !IsTemporary(name)) files[name] = ReadWhole(entry.path());
+  }
+  return files;
+}
+
+void SaveSnapshot(const CFileBytes& files, const fs::path& folder) {
+  fs::create_directories(folder);
+  for (const auto& [name, bytes] : files) std::ofstream(folder / name, std::ios::binary) << bytes;
+}
+
+// Starts the program in a child process; `inChild` runs there first. The child's id, or -1.
+pid_t StartChild(const std::vector<std::string>& arguments, const std::function<void()>& inChild) {
+  std::fflush(nullptr);
+  const pid_t child = fork();
+  if (child == 0) {
+    // The replay's line a frame is not the test's output.
+    if (std::freopen("/dev/null", "w", stdout) == nullptr) _exit(98);
+    if (inChild) inChild();
+    CProgramHooks hooks;
+    hooks.consoleBoxes = false;
+    platform::headless::CHeadlessPlatform& headless = platform::headless::InstallHeadless();
+    int code = RunVelmora(arguments, hooks);
+    // A box shown is a question the player would have been asked.
+    if (code == 0 && !headless.messageBoxes.Shown().empty()) code = 99;
+    g_onFlush = nullptr;
+    _exit(code);
+  }
+  return child;
+}
+
+// The child's exit code, or 128 + the signal that ended it; -1 when there is no such child.
+int WaitForChild(pid_t child) {
+  int status = 0;
+  if (child < 0 || waitpid(child, &status, 0) != child) return -1;
+  return WIFSIGNALED(status) ? 128 + WTERMSIG(status) : WEXITSTATUS(status);
+}
+
+int RunInChild(const std::vector<std::string>& arguments, const std::function<void()>& inChild) {
+  return WaitForChild(StartChild(arguments, inChild));
+}
+
+std::vector<std::string> ReplayArguments(const fs::path& userData) {
+  return {"--data", kDemoData, "--user-data", userData.string(), "--replay", kRecordedPlay};
+}
+
+// The names of the files of the folder that were written in place (not as a temporary renamed
+// over the file), from the watch's events.
+std::vector<std::string> WrittenInPlace(int watch) {
+  std::vector<std::string> names;
+  alignas(inotify_event) char buffer[4096];
+  for (ssize_t n; (n = read(watch, buffer, sizeof buffer)) > 0;) {
+    for (ssize_t at = 0; at < n;) {
+      const auto* event = reinterpret_cast<const inotify_event*>(buffer + at);
+      const std::string name = event->len > 0 ? event->name : "";
+      if (!name.empty() && name != "Info.txt" && !IsTemporary(name) &&
+          std::find(names.begin(), names.end(), name) == names.end())
+        names.push_back(name);
+      at += static_cast<ssize_t>(sizeof(inotify_event) + event->len);
+    }
+  }
+  return names;
+}
+
+// The result of the file's own reader: 0 when it reads the file whole.
+int LoadWithItsReader(const std::string& name, const fs::path& file) {
+  const CFilePath path(file.string());
+  if (name == "Config.ini") return CSystemConfig().Load(path);
+  if (name == "VLConfig.ini") return CGameConfig().Load(path);
+  if (name == "Key.dat") return CKeyMap().Load(path);
+  if (name == "Passage.dat") return CPassData().Load(path);
+  if (name == "Share.dat") return CSharedData().Load(path);
+  if (name == "Gallery.dat") {
+    CGalleryRecord record;
+    return ReadGalleryData(path, record);
+  }
+  if ((name.starts_with("Play") || name.starts_with("Quick")) && name.ends_with(".dat"))
+    return CPlayData(false).Load(path);
+  return -1;  // no file of the player's
+}
+
+}  // namespace
+
+// The recorded play killed at ten of its writes, half before and half after a rename: every
+// player file then is the one an uninterrupted play held at that moment, each reads whole with its
+// own reader, no file was ever written in place, and the next start asks nothing, leaves no
+// temporary behind and ends cleanly.
+TEST(KilledPlayTest, PlayersFilesStayWholeThroughAKill) {
+  test_support::CTemporaryFolder folder;
+  // The readers of the share variables and the saves take the demo's declarations.
+  SetBaseDirectory(InternalFolderOf(kDemoData + "/"));
+  DataDefinitions().Load(CFilePath("System\\Data.def"));
+
+  // The play through, with the player's files as they stand at each flush.
+  const fs::path reference = folder.Path() / "Reference";
+  fs::create_directories(reference);
+  const int watch = inotify_init1(IN_NONBLOCK);
+  ASSERT_GE(watch, 0);
+  // A write in place (a truncation too) changes the file under its own name; a temporary is
+  // written under its own, and its last close may come after the rename.
+  inotify_add_watch(watch, reference.c_str(), IN_MODIFY);
+  const fs::path snapshots = folder.Path() / "Snapshots";
+  const std::string flushesFile = (folder.Path() / "flushes.txt").string();
+  ASSERT_EQ(RunInChild(ReplayArguments(reference),
+                       [&] {
+                         g_onFlush = [&, count = 0](EFlush flush) mutable {
+                           ++count;
+                           SaveSnapshot(PlayerFiles(reference), snapshots / std::to_string(count));
+                           std::ofstream(flushesFile, std::ios::app) << static_cast<char>(flush);
+                         };
+                       }),
+            0)
+      << "the recorded play replays to its record";
+  EXPECT_EQ(WrittenInPlace(watch), std::vector<std::string>()) << "files written in place";
+  close(watch);
+  const std::string flushes = ReadWhole(flushesFile);
+  ASSERT_GE(flushes.size(), size_t{kKillPoints}) << flushes;
+
+  // Ten points spread over the play, on a file's flush (before its rename) and on a folder's
+  // (after it) in turn.
+  std::vector<size_t> points;
+  for (int i = 0; i < kKillPoints; ++i) {
+    const char kind = static_cast<char>(i % 2 == 0 ? EFlush::kFile : EFlush::kFolder);
+    size_t at = static_cast<size_t>(i) * (flushes.size() - 1) / (kKillPoints - 1);
+    while (at > 0 && flushes[at] != kind) --at;
+    if (flushes[at] != kind) at = flushes.find(kind);
+    if (points.empty() || points.back() != at + 1) points.push_back(at + 1);
+  }
+
+  // The killed plays run side by side, a few at a time.
+  constexpr size_t kAtOnce = 5;
+  std::map<size_t, int> endings;
+  for (size_t first = 0; first < points.size(); first += kAtOnce) {
+    std::vector<std::pair<size_t, pid_t>> children;
+    for (size_t i = first; i < std::min(points.size(), first + kAtOnce); ++i) {
+      const size_t point = points[i];
+      const fs::path userData = folder.Path() / ("Killed" + std::to_string(point));
+      fs::create_directories(userData);
+      children.emplace_back(point, StartChild(ReplayArguments(userData), [point] {
+                              g_onFlush = [point, count = size_t{0}](EFlush) mutable {
+                                if (++count == point) kill(getpid(), SIGKILL);
+                              };
+                            }));
+    }
+    for (const auto& [point, child] : children) endings[point] = WaitForChild(child);
+  }
+
+  for (const size_t point : points) {
+    SCOPED_TRACE("killed at flush " + std::to_string(point) + " of " +
+                 std::to_string(flushes.size()) + " (" + flushes[point - 1] + ")");
+    const fs::path userData = folder.Path() / ("Killed" + std::to_string(point));
+    EXPECT_EQ(endings[point], 128 + SIGKILL);
+    const CFileBytes killed = PlayerFiles(userData);
+    CFileBytes expected;
+    const fs::path snapshot = snapshots / std::to_string(point);
+    if (fs::exists(snapshot)) expected = PlayerFiles(snapshot);
+    EXPECT_EQ(killed.size(), expected.size());
+    for (const auto& [name, bytes] : killed) {
+      EXPECT_TRUE(expected.count(name) && expected.at(name) == bytes) << name;
+      EXPECT_EQ(LoadWithItsReader(name, userData / name), 0) << name;
+    }
+
+    // The next start: a few frames of the title without a question, ending cleanly.
+    EXPECT_EQ(RunInChild({"--data", kDemoData, "--user-data", userData.string(), "--headless",
+                          "--frames", "30"},
+                         {}),
+              0);
+    for (const auto& entry : fs::directory_iterator(userData))
+      EXPECT_FALSE(IsTemporary(entry.path().filename().string())) << entry.path();
+  }
+}
