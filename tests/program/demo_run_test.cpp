@@ -66,6 +66,30 @@ constexpr int kPace = 40;
 constexpr int kLastPass = 1700;
 // The prologue's question stands from frame 960 until it is answered.
 constexpr int kQuestionAnswered = 980;
+// The second run through starts kSecondRun frames after the first; on its second route the
+// story is saved to slot 1 at frame kSecondRouteSave; by kSecondEndingPassed the second ending
+// has ended and the title is back, where "Exit" is pressed at kQuitFrame.
+constexpr int kSecondRun = 1840 - 102;
+constexpr int kSecondRouteSave = 3000;
+constexpr int kSecondEndingPassed = 4160;
+constexpr int kQuitFrame = 4300;
+// The control bar's buttons ("ログ", "メニュー") and the system menu's "セーブ" and "とじる".
+constexpr int kBarY = 584;
+constexpr int kLogX = 340;
+constexpr int kMenuX = 748;
+constexpr int kMenuItemX = 400;
+constexpr int kMenuSaveY = 157;
+constexpr int kMenuCloseY = 490;
+// The save and load screen: slot 1's panel, its question's "はい" and "Exit".
+// The history's "閉じる".
+constexpr int kHistoryCloseX = 651;
+constexpr int kHistoryCloseY = 68;
+constexpr int kSlot1X = 120;
+constexpr int kSlot1Y = 123;
+constexpr int kSaveLoadYesX = 322;
+constexpr int kSaveLoadYesY = 343;
+constexpr int kSaveLoadExitX = 728;
+constexpr int kSaveLoadExitY = 564;
 
 // The recorded play: on the title the name "ハル" chosen, "Start", then the story clicked on with
 // the pointer over the first choice (the narration typed out at frame 320, the heroine's first
@@ -85,8 +109,42 @@ std::vector<PlayStep> MakePlay() {
                            {1800, Act::Click},
                            {1818, Act::Point, kYukiX, kYukiY},
                            {1820, Act::Click},
-                           {1838, Act::Point, kQuitX, kQuitY},
-                           {1840, Act::Click}});
+                           {1838, Act::Point, kStartX, kStartY},
+                           {1840, Act::Click},
+                           {1980, Act::Point, kNoX, kNoY}});
+  // The second run through: the same pace from "Start" on, the question answered
+  // "今日はやめておく".
+  for (int frame = kFirstPass + kSecondRun; frame <= kSecondRouteSave - kPace; frame += kPace)
+    play.push_back({frame, Act::Click});
+  // On the second route, at the friend's line: the system menu's "セーブ", slot 1, its question
+  // answered "はい", and back to the story by "Exit"; the history from the control bar, scrolled
+  // up and down by the wheel and closed by its "閉じる".
+  play.insert(play.end(), {{kSecondRouteSave, Act::Point, kMenuX, kBarY},
+                           {kSecondRouteSave + 2, Act::Click},
+                           {3030, Act::Point, kMenuItemX, kMenuSaveY},
+                           {3032, Act::Click},
+                           {3100, Act::Point, kSlot1X, kSlot1Y},
+                           {3102, Act::Click},
+                           {3140, Act::Point, kSaveLoadYesX, kSaveLoadYesY},
+                           {3142, Act::Click},
+                           {3200, Act::Point, kSaveLoadExitX, kSaveLoadExitY},
+                           {3202, Act::Click},
+                           {3260, Act::Point, kLogX, kBarY},
+                           {3262, Act::Click},
+                           {3318, Act::Point, kSkyX, kSkyY},
+                           {3320, Act::Wheel, 3},
+                           {3340, Act::Wheel, -1},
+                           {3378, Act::Point, kHistoryCloseX, kHistoryCloseY},
+                           {3380, Act::Click},
+                           // Back from the history the system menu stands again, as it did
+                           // when the save screen was left; its "とじる" closes it.
+                           {3408, Act::Point, kMenuItemX, kMenuCloseY},
+                           {3410, Act::Click},
+                           {3428, Act::Point, kSkyX, kSkyY}});
+  // The story on through the second route and its ending back to the title, then "Exit".
+  for (int frame = 3440; frame <= kSecondEndingPassed; frame += kPace)
+    play.push_back({frame, Act::Click});
+  play.insert(play.end(), {{kQuitFrame - 2, Act::Point, kQuitX, kQuitY}, {kQuitFrame, Act::Click}});
   return play;
 }
 const std::vector<PlayStep> kPlay = MakePlay();
@@ -219,6 +277,13 @@ TEST(DemoRunTest, RecordsThePlay) {
     std::ofstream(kGoldenFiles, std::ios::binary) << PlayerFileLines(folder.File("UserData"));
   }
   EXPECT_EQ(PlayerFileLines(folder.File("UserData")), ReadWholeText(kGoldenFiles));
+  CSharedData saved;
+  ASSERT_EQ(saved.Load(CFilePath(folder.File("UserData") + "/Share.dat")), 0);
+  for (const char* ending : {"EndingA", "EndingB"}) {
+    const CVariable* reached = saved.FindShareVariable(ending);
+    ASSERT_NE(reached, nullptr) << ending;
+    EXPECT_EQ(reached->GetValue().GetInt(), 1) << ending << " was not reached";
+  }
 }
 
 // The keyboard alone plays the demo through: a name chosen, into the story, past its lines and
@@ -295,12 +360,10 @@ TEST(DemoRunTest, SettingsDialogReplaysAsRecorded) {
 // history's raster face) and the right button closes it: the run goes on without a box and ends
 // cleanly.
 TEST(DemoRunTest, HistoryOpensFromTheControlBar) {
-  constexpr int kLogX = 340;
-  constexpr int kLogY = 584;
   constexpr PlayStep kOpenHistory[] = {
       {2, Act::Focus},        {58, Act::Point, kStartX, kStartY},
       {60, Act::Click},       {340, Act::Click},
-      {380, Act::Click},      {420, Act::Point, kLogX, kLogY},
+      {380, Act::Click},      {420, Act::Point, kLogX, kBarY},
       {422, Act::Click},      {480, Act::Point, kSkyX, kSkyY},
       {482, Act::RightClick},
   };
