@@ -22,6 +22,7 @@
 #include "foundation/instance_number.h"
 #include "foundation/md5.h"
 #include "foundation/text_encoding.h"
+#include "game/gallery/gallery_record.h"
 #include "platform/headless/headless_platform.h"
 #include "platform/input_events.h"
 #include "platform/picture_hash.h"
@@ -68,11 +69,11 @@ constexpr int kLastPass = 1700;
 constexpr int kQuestionAnswered = 980;
 // The second run through starts kSecondRun frames after the first; on its second route the
 // story is saved to slot 1 at frame kSecondRouteSave; by kSecondEndingPassed the second ending
-// has ended and the title is back, where "Exit" is pressed at kQuitFrame.
+// has ended and the title is back; after the gallery "Exit" is pressed at kQuitFrame.
 constexpr int kSecondRun = 1840 - 102;
 constexpr int kSecondRouteSave = 3000;
 constexpr int kSecondEndingPassed = 4160;
-constexpr int kQuitFrame = 4300;
+constexpr int kQuitFrame = 4640;
 // The control bar's buttons ("ログ", "メニュー") and the system menu's "セーブ" and "とじる".
 constexpr int kBarY = 584;
 constexpr int kLogX = 340;
@@ -90,6 +91,11 @@ constexpr int kSaveLoadYesX = 322;
 constexpr int kSaveLoadYesY = 343;
 constexpr int kSaveLoadExitX = 728;
 constexpr int kSaveLoadExitY = 564;
+// The gallery: the first event picture's panel and "戻る".
+constexpr int kFirstCgX = 120;
+constexpr int kFirstCgY = 122;
+constexpr int kGalleryBackX = 741;
+constexpr int kGalleryBackY = 36;
 
 // The recorded play: on the title the name "ハル" chosen, "Start", then the story clicked on with
 // the pointer over the first choice (the narration typed out at frame 320, the heroine's first
@@ -144,6 +150,14 @@ std::vector<PlayStep> MakePlay() {
   // The story on through the second route and its ending back to the title, then "Exit".
   for (int frame = 3440; frame <= kSecondEndingPassed; frame += kPace)
     play.push_back({frame, Act::Click});
+  // The gallery: the first event picture shown whole and closed by a click; back to the title.
+  play.insert(play.end(), {{4298, Act::Point, kGalleryX, kGalleryY},
+                           {4300, Act::Click},
+                           {4378, Act::Point, kFirstCgX, kFirstCgY},
+                           {4380, Act::Click},
+                           {4440, Act::Click},
+                           {4480, Act::Point, kGalleryBackX, kGalleryBackY},
+                           {4482, Act::Click}});
   play.insert(play.end(), {{kQuitFrame - 2, Act::Point, kQuitX, kQuitY}, {kQuitFrame, Act::Click}});
   return play;
 }
@@ -284,6 +298,10 @@ TEST(DemoRunTest, RecordsThePlay) {
     ASSERT_NE(reached, nullptr) << ending;
     EXPECT_EQ(reached->GetValue().GetInt(), 1) << ending << " was not reached";
   }
+  CGalleryRecord gallery;
+  EXPECT_EQ(ReadGalleryData(CFilePath(folder.File("UserData") + "/Gallery.dat"), gallery),
+            kGalleryRead);
+  EXPECT_EQ(gallery.mode, kGalleryModeCG) << "the gallery was left on its event pictures";
 }
 
 // The keyboard alone plays the demo through: a name chosen, into the story, past its lines and
