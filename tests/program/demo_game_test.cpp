@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <cstdlib>
@@ -154,24 +155,40 @@ TEST(DemoGameTest, StartReachesTheFirstVoicedLine) {
 
 // Clicking on through the story with the pointer over the first choice walks the route of
 // walking together to its ending, which sets $EndingA (and not $EndingB) in the shared data; over
-// the second choice the other route ends in $EndingB, and the first ending stays remembered.
+// the second choice the other route ends in $EndingB, and the first ending stays remembered. The
+// music, the voices, the bell and the rain, where they overlap, stay below full scale.
 TEST(DemoGameTest, ClickingThroughReachesBothEndings) {
   test_support::CTemporaryFolder folder;
   const std::string userData = folder.File("UserData");
   constexpr int kFrames = 4200;
   platform::headless::CHeadlessPlatform& headless = platform::headless::InstallHeadless();
   std::string boxes;
-  const auto keepBoxes = [&] { boxes = ShownBoxes(headless); };
-  ASSERT_EQ(
-      RunPlay(ClickThrough(kYesX, kYesY, kFrames), Arguments(userData, kFrames, "a"), keepBoxes), 0)
+  std::vector<int16_t> capture;
+  const auto startCapture = [&] { headless.audio.StartCapture(); };
+  const auto keep = [&] {
+    boxes = ShownBoxes(headless);
+    capture = headless.audio.Capture();
+  };
+  const auto peak = [&] {
+    int loudest = 0;
+    for (const int16_t sample : capture) loudest = std::max(loudest, std::abs(int{sample}));
+    return loudest;
+  };
+  ASSERT_EQ(RunPlay(ClickThrough(kYesX, kYesY, kFrames), Arguments(userData, kFrames, "a"), {},
+                    startCapture, keep),
+            0)
       << boxes;
   EXPECT_EQ(SavedShareInt(userData, "EndingA"), 1);
   EXPECT_EQ(SavedShareInt(userData, "EndingB"), 0);
-  ASSERT_EQ(
-      RunPlay(ClickThrough(kNoX, kNoY, kFrames), Arguments(userData, kFrames, "b"), keepBoxes), 0)
+  EXPECT_GT(capture.size(), 2u * 40 * kRate) << "less than 40 s were mixed";
+  EXPECT_LT(peak(), 32767) << "the first route's sound clips";
+  ASSERT_EQ(RunPlay(ClickThrough(kNoX, kNoY, kFrames), Arguments(userData, kFrames, "b"), {},
+                    startCapture, keep),
+            0)
       << boxes;
   EXPECT_EQ(SavedShareInt(userData, "EndingA"), 1);
   EXPECT_EQ(SavedShareInt(userData, "EndingB"), 1);
+  EXPECT_LT(peak(), 32767) << "the second route's sound clips";
 }
 
 // The first voiced line's voice, as the headless device mixes it over the music, sounds at the
