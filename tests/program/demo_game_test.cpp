@@ -212,3 +212,28 @@ TEST(DemoGameTest, FirstVoiceSoundsAtItsNote) {
   const double hertz = StrongestFrequency(capture, voiceStart, kRate / 2, note * 0.8, note * 1.2);
   EXPECT_NEAR(hertz, note, note / 100);
 }
+
+// "Exit" on the title asks the exit question, as the window's close button does: answered yes
+// the program ends by itself at once; answered no the title stays until the run's frame count.
+TEST(DemoGameTest, ExitAsksTheExitQuestion) {
+  const std::vector<PlayStep> steps = {
+      {2, Act::Focus}, {58, Act::Point, kQuitX, kQuitY}, {60, Act::Click}};
+  for (const bool yes : {true, false}) {
+    test_support::CTemporaryFolder folder;
+    platform::headless::CHeadlessPlatform& headless = platform::headless::InstallHeadless();
+    std::vector<platform::MessageBoxRequest> shown;
+    int frames = 0;
+    const int code = RunPlay(
+        steps, Arguments(folder.File("UserData"), 120, yes ? "exit-yes" : "exit-no"),
+        [&](int frame) { frames = frame; },
+        [&] {
+          headless.messageBoxes.QueueAnswer(yes ? platform::MessageBoxAnswer::Yes
+                                                : platform::MessageBoxAnswer::No);
+        },
+        [&] { shown = headless.messageBoxes.Shown(); });
+    EXPECT_EQ(code, 0) << yes;
+    ASSERT_EQ(shown.size(), 1u) << yes;
+    EXPECT_EQ(Utf8FromShiftJis(shown[0].caption), "終了確認") << yes;
+    EXPECT_EQ(frames, yes ? 60 : 120) << yes;
+  }
+}
