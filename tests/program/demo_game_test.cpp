@@ -99,32 +99,6 @@ std::map<std::string, double> VoiceNotes() {
   return notes;
 }
 
-// The strongest frequency between `low` and `high` Hz of the stereo capture's frames [first,
-// first + count), both channels summed under a Hann window: a scan in steps of 1 Hz, then one of
-// 0.01 Hz around its best step.
-double StrongestFrequency(const std::vector<int16_t>& capture, size_t first, size_t count,
-                          double low, double high) {
-  std::vector<double> mono(count);
-  for (size_t i = 0; i < count; ++i) {
-    const double hann = 0.5 - 0.5 * std::cos(2 * M_PI * static_cast<double>(i) / (count - 1));
-    mono[i] = hann * (capture[2 * (first + i)] + capture[2 * (first + i) + 1]);
-  }
-  const auto scan = [&](double from, double to, double step) {
-    double best = from;
-    double bestPower = -1;
-    for (double hertz = from; hertz <= to; hertz += step) {
-      const double power = test_support::Goertzel(mono, hertz, kRate);
-      if (power > bestPower) {
-        bestPower = power;
-        best = hertz;
-      }
-    }
-    return best;
-  };
-  const double coarse = scan(low, high, 1.0);
-  return scan(coarse - 1.0, coarse + 1.0, 0.01);
-}
-
 }  // namespace
 
 // "Start" leads through black into the prologue; the heroine's first line shows her name over
@@ -209,7 +183,8 @@ TEST(DemoGameTest, FirstVoiceSoundsAtItsNote) {
       [&] { headless.audio.StartCapture(); }, [&] { capture = headless.audio.Capture(); });
   ASSERT_EQ(code, 0);
   ASSERT_GT(capture.size() / 2, voiceStart + kRate / 2);
-  const double hertz = StrongestFrequency(capture, voiceStart, kRate / 2, note * 0.8, note * 1.2);
+  const double hertz = test_support::StrongestFrequency(capture, voiceStart, kRate / 2, note * 0.8,
+                                                        note * 1.2, kRate);
   EXPECT_NEAR(hertz, note, note / 100);
 }
 
