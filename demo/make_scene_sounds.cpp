@@ -270,7 +270,7 @@ std::vector<int16_t> SayLine(const CSpeaker& speaker, double note, const std::st
       const double phase = 2 * M_PI * note * t;
       const double value = std::sin(phase) + partials[0] * std::sin(2 * phase) +
                            partials[1] * std::sin(3 * phase) + partials[2] * std::sin(4 * phase);
-      samples.push_back(Sample(0.18 * envelope * value));
+      samples.push_back(Sample(0.16 * envelope * value));
     }
   }
   samples.insert(samples.end(), kRate / 10, 0);
@@ -348,7 +348,7 @@ int main(int argc, char** argv) {
   }
   if (argc == 3 && set == "se") {
     const std::string folder = argv[2];
-    return WriteChime(folder + "/se_chime.wav", 0.2) && WriteRain(folder + "/se_rain.wav") ? 0 : 1;
+    return WriteChime(folder + "/se_chime.wav", 0.15) && WriteRain(folder + "/se_rain.wav") ? 0 : 1;
   }
   if (argc >= 5 && set == "voice")
     return WriteVoices(argv[2], argv[3], std::vector<std::string>(argv + 4, argv + argc)) ? 0 : 1;

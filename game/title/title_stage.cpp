@@ -3,10 +3,12 @@
 #include <memory>
 
 #include "decor/core/stage_manager.h"
+#include "foundation/main_window_handle.h"
 #include "game/data/play_data.h"
 #include "game/flow/scene_stage.h"
 #include "game/gallery/gallery_stage.h"
 #include "game/saveload/save_load_stage.h"
+#include "platform/message_queue.h"
 #include "platform/window_messages.h"
 
 namespace {
@@ -66,7 +68,9 @@ void CTitleStage::OnAction(const CCommandValue& command) {
   } else if (name == "Gallery") {
     CallStage(std::make_unique<CGalleryStage>());
   } else if (name == "Exit") {
-    RequestExit();
+    // As the window's close button: the exit question is asked (when the settings ask it) before
+    // the program ends.
+    platform::PostMessage(GetMainWindowHandle(), platform::WM_SYSCOMMAND, platform::SC_CLOSE, 0);
   }
 }
 

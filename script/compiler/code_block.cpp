@@ -17,7 +17,7 @@ constexpr int kLineGetNegative = 152;
 // instead of growing through 1, 2 and 4.
 constexpr size_t kFirstEntries = 8;
 
-void ReserveFirstEntries(std::vector<CCodeBlockEntry>& entries) {
+void ReserveFirstEntries(CCodeBlockEntries& entries) {
   if (entries.capacity() == 0) entries.reserve(kFirstEntries);
 }
 

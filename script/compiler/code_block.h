@@ -13,6 +13,7 @@
 class CCommandValue;
 class CExecutionContext;
 class CVariant;
+#include "script/values/expression_node_arena.h"
 #include "script/values/expression_nodes.h"
 #include "script/values/script_type.h"
 #include "script/values/struct_declaration.h"
@@ -62,6 +63,9 @@ class CCodeBlockEntry {
   int m_kind;
   EQuietForm m_quietForm;
 };
+
+// A block's entries; with a module's other compiled things, in its arena while it compiles.
+using CCodeBlockEntries = std::vector<CCodeBlockEntry, CArenaAllocator<CCodeBlockEntry>>;
 
 // A declared parameter: its name and a variable holding the declared type and default value.
 struct CCodeBlockParameter {
@@ -114,7 +118,7 @@ class CCodeBlock : public CFunctionSignature, public CArenaAllocated {
   // Exchanges the block's entries, with the room their storage has, for those of storage. A
   // compiler hands the emptied room of its temporary blocks on this way instead of allocating it
   // again.
-  void SwapEntries(std::vector<CCodeBlockEntry>& storage) { m_entries.swap(storage); }
+  void SwapEntries(CCodeBlockEntries& storage) { m_entries.swap(storage); }
 
   void AddParameter(const std::string& name, const CVariable& value);
   int GetParameterCount() const { return static_cast<int>(m_parameters.size()); }
@@ -185,7 +189,7 @@ class CCodeBlock : public CFunctionSignature, public CArenaAllocated {
   std::vector<CCodeBlockParameter> m_parameters;
   // Entries are held in place: a compiled block never changes, so an entry's address holds as long
   // as its block.
-  std::vector<CCodeBlockEntry> m_entries;
+  CCodeBlockEntries m_entries;
   CScriptType m_resultType;
   // Whether every parameter accepts a plain int (declared int or variant), kept as they are added.
   bool m_parametersTakePlainInts = true;

@@ -83,6 +83,7 @@ void CScriptCompiler::BeginModule(const CFilePath& file, CScriptModule& module,
   m_baseDirectory = file.GetDirectory() + "\\";
   m_currentDirectory = m_baseDirectory;
   m_module = &module;
+  m_spareEntries.clear();
   m_classScope = nullptr;
   m_structScope = nullptr;
   m_context = kContextTopLevel;
@@ -99,7 +100,11 @@ void CScriptCompiler::BeginModule(const CFilePath& file, CScriptModule& module,
 }
 
 // The defaults of "base_instruction" hold for one module only.
-void CScriptCompiler::EndModule() { m_baseInstructions.clear(); }
+void CScriptCompiler::EndModule() {
+  m_baseInstructions.clear();
+  // The spare room came from the module's arena: kept, it would hold the arena after the module.
+  m_spareEntries.clear();
+}
 
 void CScriptCompiler::CompileFile(const CFilePath& file, CScriptModule& module, bool nested) {
   // The source text when the file is a member of its folder's pack, else its token file there.

@@ -329,5 +329,5 @@ class CScriptCompiler : public CVariableLookup, public CFunctionLookup {
   // Nesting of element types inside the type being read.
   int m_typeDepth = 0;
   // Emptied entry storage of closed block scopes, which the next temporary blocks take over.
-  std::vector<std::vector<CCodeBlockEntry>> m_spareEntries;
+  std::vector<CCodeBlockEntries> m_spareEntries;
 };

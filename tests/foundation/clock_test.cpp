@@ -133,6 +133,8 @@ TEST(FrameLimiter, KeepsTheRhythmAcrossTheClockWrap) {
   auto& headless = InstallHeadless();
   headless.clock.SetMicroseconds((uint64_t{0xFFFFFFFF} - 20) * 1000);
   CFrameLimiter limiter;
+  // The rhythm starts where the application sets it, not at the limiter's making.
+  limiter.Reset();
   EXPECT_EQ(FrameLengths(limiter, 4), (std::vector<uint32_t>{16, 17, 16, 17}));
 }
 

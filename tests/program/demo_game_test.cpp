@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <cstdlib>
@@ -98,32 +99,6 @@ std::map<std::string, double> VoiceNotes() {
   return notes;
 }
 
-// The strongest frequency between `low` and `high` Hz of the stereo capture's frames [first,
-// first + count), both channels summed under a Hann window: a scan in steps of 1 Hz, then one of
-// 0.01 Hz around its best step.
-double StrongestFrequency(const std::vector<int16_t>& capture, size_t first, size_t count,
-                          double low, double high) {
-  std::vector<double> mono(count);
-  for (size_t i = 0; i < count; ++i) {
-    const double hann = 0.5 - 0.5 * std::cos(2 * M_PI * static_cast<double>(i) / (count - 1));
-    mono[i] = hann * (capture[2 * (first + i)] + capture[2 * (first + i) + 1]);
-  }
-  const auto scan = [&](double from, double to, double step) {
-    double best = from;
-    double bestPower = -1;
-    for (double hertz = from; hertz <= to; hertz += step) {
-      const double power = test_support::Goertzel(mono, hertz, kRate);
-      if (power > bestPower) {
-        bestPower = power;
-        best = hertz;
-      }
-    }
-    return best;
-  };
-  const double coarse = scan(low, high, 1.0);
-  return scan(coarse - 1.0, coarse + 1.0, 0.01);
-}
-
 }  // namespace
 
 // "Start" leads through black into the prologue; the heroine's first line shows her name over
@@ -154,24 +129,40 @@ TEST(DemoGameTest, StartReachesTheFirstVoicedLine) {
 
 // Clicking on through the story with the pointer over the first choice walks the route of
 // walking together to its ending, which sets $EndingA (and not $EndingB) in the shared data; over
-// the second choice the other route ends in $EndingB, and the first ending stays remembered.
+// the second choice the other route ends in $EndingB, and the first ending stays remembered. The
+// music, the voices, the bell and the rain, where they overlap, stay below full scale.
 TEST(DemoGameTest, ClickingThroughReachesBothEndings) {
   test_support::CTemporaryFolder folder;
   const std::string userData = folder.File("UserData");
   constexpr int kFrames = 4200;
   platform::headless::CHeadlessPlatform& headless = platform::headless::InstallHeadless();
   std::string boxes;
-  const auto keepBoxes = [&] { boxes = ShownBoxes(headless); };
-  ASSERT_EQ(
-      RunPlay(ClickThrough(kYesX, kYesY, kFrames), Arguments(userData, kFrames, "a"), keepBoxes), 0)
+  std::vector<int16_t> capture;
+  const auto startCapture = [&] { headless.audio.StartCapture(); };
+  const auto keep = [&] {
+    boxes = ShownBoxes(headless);
+    capture = headless.audio.Capture();
+  };
+  const auto peak = [&] {
+    int loudest = 0;
+    for (const int16_t sample : capture) loudest = std::max(loudest, std::abs(int{sample}));
+    return loudest;
+  };
+  ASSERT_EQ(RunPlay(ClickThrough(kYesX, kYesY, kFrames), Arguments(userData, kFrames, "a"), {},
+                    startCapture, keep),
+            0)
       << boxes;
   EXPECT_EQ(SavedShareInt(userData, "EndingA"), 1);
   EXPECT_EQ(SavedShareInt(userData, "EndingB"), 0);
-  ASSERT_EQ(
-      RunPlay(ClickThrough(kNoX, kNoY, kFrames), Arguments(userData, kFrames, "b"), keepBoxes), 0)
+  EXPECT_GT(capture.size(), 2u * 40 * kRate) << "less than 40 s were mixed";
+  EXPECT_LT(peak(), 32767) << "the first route's sound clips";
+  ASSERT_EQ(RunPlay(ClickThrough(kNoX, kNoY, kFrames), Arguments(userData, kFrames, "b"), {},
+                    startCapture, keep),
+            0)
       << boxes;
   EXPECT_EQ(SavedShareInt(userData, "EndingA"), 1);
   EXPECT_EQ(SavedShareInt(userData, "EndingB"), 1);
+  EXPECT_LT(peak(), 32767) << "the second route's sound clips";
 }
 
 // The first voiced line's voice, as the headless device mixes it over the music, sounds at the
@@ -192,6 +183,32 @@ TEST(DemoGameTest, FirstVoiceSoundsAtItsNote) {
       [&] { headless.audio.StartCapture(); }, [&] { capture = headless.audio.Capture(); });
   ASSERT_EQ(code, 0);
   ASSERT_GT(capture.size() / 2, voiceStart + kRate / 2);
-  const double hertz = StrongestFrequency(capture, voiceStart, kRate / 2, note * 0.8, note * 1.2);
+  const double hertz = test_support::StrongestFrequency(capture, voiceStart, kRate / 2, note * 0.8,
+                                                        note * 1.2, kRate);
   EXPECT_NEAR(hertz, note, note / 100);
+}
+
+// "Exit" on the title asks the exit question, as the window's close button does: answered yes
+// the program ends by itself at once; answered no the title stays until the run's frame count.
+TEST(DemoGameTest, ExitAsksTheExitQuestion) {
+  const std::vector<PlayStep> steps = {
+      {2, Act::Focus}, {58, Act::Point, kQuitX, kQuitY}, {60, Act::Click}};
+  for (const bool yes : {true, false}) {
+    test_support::CTemporaryFolder folder;
+    platform::headless::CHeadlessPlatform& headless = platform::headless::InstallHeadless();
+    std::vector<platform::MessageBoxRequest> shown;
+    int frames = 0;
+    const int code = RunPlay(
+        steps, Arguments(folder.File("UserData"), 120, yes ? "exit-yes" : "exit-no"),
+        [&](int frame) { frames = frame; },
+        [&] {
+          headless.messageBoxes.QueueAnswer(yes ? platform::MessageBoxAnswer::Yes
+                                                : platform::MessageBoxAnswer::No);
+        },
+        [&] { shown = headless.messageBoxes.Shown(); });
+    EXPECT_EQ(code, 0) << yes;
+    ASSERT_EQ(shown.size(), 1u) << yes;
+    EXPECT_EQ(Utf8FromShiftJis(shown[0].caption), "終了確認") << yes;
+    EXPECT_EQ(frames, yes ? 60 : 120) << yes;
+  }
 }

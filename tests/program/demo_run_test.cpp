@@ -65,6 +65,8 @@ constexpr int kGameSpeedSlider = 1309;
 constexpr int kFirstPass = 340;
 constexpr int kPace = 40;
 constexpr int kLastPass = 1700;
+// Back on the title, the name window opens again at this frame.
+constexpr int kNamesAgain = 1800;
 // The prologue's question stands from frame 960 until it is answered.
 constexpr int kQuestionAnswered = 980;
 // The second run through starts kSecondRun frames after the first; on its second route the
@@ -111,8 +113,8 @@ std::vector<PlayStep> MakePlay() {
   };
   for (int frame = kFirstPass; frame <= kLastPass; frame += kPace)
     play.push_back({frame, Act::Click});
-  play.insert(play.end(), {{1798, Act::Point, kNameX, kNameY},
-                           {1800, Act::Click},
+  play.insert(play.end(), {{kNamesAgain - 2, Act::Point, kNameX, kNameY},
+                           {kNamesAgain, Act::Click},
                            {1818, Act::Point, kYukiX, kYukiY},
                            {1820, Act::Click},
                            {1838, Act::Point, kStartX, kStartY},
@@ -507,7 +509,7 @@ TEST(DemoRunTest, RefusesDifferingAndDamagedRecords) {
 
 // A replay whose record lacks something the run then needs stops at the first frame that differs
 // (exit 1): without the click that passes the first line the second one never begins; without
-// the last press, on "Exit", the program does not end where its record does; without the clock's
+// the press on "Name" back on the title the name window does not open; without the clock's
 // eleventh reading the title's fade stands elsewhere from frame 7 on.
 TEST(DemoRunTest, ReplayMissingAnInputOrAClockReadingDiffers) {
   CRunRecord golden;
@@ -520,8 +522,7 @@ TEST(DemoRunTest, ReplayMissingAnInputOrAClockReadingDiffers) {
     std::string report;
   } kCases[] = {
       {kFirstPass, kButtonDown, "velmora: frame " + std::to_string(kFirstPass) + " differs: "},
-      {kPlay.back().frame, kButtonDown,
-       "velmora: frame " + std::to_string(kPlay.back().frame) + " differs: "},
+      {kNamesAgain, kButtonDown, "velmora: frame " + std::to_string(kNamesAgain) + " differs: "},
       {0, 0, "velmora: frame 7 differs: "},
   };
   for (const auto& c : kCases) {

@@ -56,32 +56,6 @@ std::string CaptureHash(const std::vector<int16_t>& capture) {
       reinterpret_cast<const uint32_t*>(capture.data()), static_cast<int>(capture.size() / 2), 1));
 }
 
-// The strongest frequency between `low` and `high` Hz in the stereo capture's frames [first,
-// first + count), both channels summed under a Hann window: a scan in steps of 1 Hz, then one of
-// 0.01 Hz around its best step.
-double StrongestFrequency(const std::vector<int16_t>& capture, size_t first, size_t count,
-                          double low, double high) {
-  std::vector<double> mono(count);
-  for (size_t i = 0; i < count; ++i) {
-    const double hann = 0.5 - 0.5 * std::cos(2 * M_PI * static_cast<double>(i) / (count - 1));
-    mono[i] = hann * (capture[2 * (first + i)] + capture[2 * (first + i) + 1]);
-  }
-  const auto scan = [&](double from, double to, double step) {
-    double best = from;
-    double bestPower = -1;
-    for (double hertz = from; hertz <= to; hertz += step) {
-      const double power = test_support::Goertzel(mono, hertz, kRate);
-      if (power > bestPower) {
-        bestPower = power;
-        best = hertz;
-      }
-    }
-    return best;
-  };
-  const double coarse = scan(low, high, 1.0);
-  return scan(coarse - 1.0, coarse + 1.0, 0.01);
-}
-
 std::string ReadFile(const std::string& path) {
   std::ifstream in(path, std::ios::binary);
   return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
@@ -105,6 +79,6 @@ TEST(DemoSoundTest, FirstTenSecondsMatchTheGoldenAndPlayAtPitch) {
   if (velmora_test::IsUpdatingGoldens()) std::ofstream(kGoldenHash, std::ios::binary) << hash;
   EXPECT_EQ(hash, ReadFile(kGoldenHash)) << "the demo sounds other than its golden capture";
 
-  const double hertz = StrongestFrequency(capture, 6 * kRate, kRate, 50, 1000);
+  const double hertz = test_support::StrongestFrequency(capture, 6 * kRate, kRate, 50, 1000, kRate);
   EXPECT_NEAR(hertz, kPedalHertz, kPedalHertz / 100);
 }

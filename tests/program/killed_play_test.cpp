@@ -94,8 +94,11 @@ void SaveSnapshot(const CFileBytes& files, const fs::path& folder) {
   for (const auto& [name, bytes] : files) std::ofstream(folder / name, std::ios::binary) << bytes;
 }
 
-// Starts the program in a child process; `inChild` runs there first. The child's id, or -1.
-pid_t StartChild(const std::vector<std::string>& arguments, const std::function<void()>& inChild) {
+// Starts the program in a child process; `inChild` runs there first. The child's id, or -1. A
+// start that must ask nothing ends with 99 when it showed a box; a replay's boxes (the exit
+// question of the play's "Exit") are the record's to answer.
+pid_t StartChild(const std::vector<std::string>& arguments, const std::function<void()>& inChild,
+                 bool mustAskNothing = false) {
   std::fflush(nullptr);
   const pid_t child = fork();
   if (child == 0) {
@@ -106,8 +109,7 @@ pid_t StartChild(const std::vector<std::string>& arguments, const std::function<
     hooks.consoleBoxes = false;
     platform::headless::CHeadlessPlatform& headless = platform::headless::InstallHeadless();
     int code = RunVelmora(arguments, hooks);
-    // A box shown is a question the player would have been asked.
-    if (code == 0 && !headless.messageBoxes.Shown().empty()) code = 99;
+    if (mustAskNothing && code == 0 && !headless.messageBoxes.Shown().empty()) code = 99;
     g_onFlush = nullptr;
     _exit(code);
   }
@@ -121,8 +123,9 @@ int WaitForChild(pid_t child) {
   return WIFSIGNALED(status) ? 128 + WTERMSIG(status) : WEXITSTATUS(status);
 }
 
-int RunInChild(const std::vector<std::string>& arguments, const std::function<void()>& inChild) {
-  return WaitForChild(StartChild(arguments, inChild));
+int RunInChild(const std::vector<std::string>& arguments, const std::function<void()>& inChild,
+               bool mustAskNothing = false) {
+  return WaitForChild(StartChild(arguments, inChild, mustAskNothing));
 }
 
 std::vector<std::string> ReplayArguments(const fs::path& userData) {
@@ -248,7 +251,7 @@ TEST(KilledPlayTest, PlayersFilesStayWholeThroughAKill) {
     // The next start: a few frames of the title without a question, ending cleanly.
     EXPECT_EQ(RunInChild({"--data", kDemoData, "--user-data", userData.string(), "--headless",
                           "--frames", "30"},
-                         {}),
+                         {}, true),
               0);
     for (const auto& entry : fs::directory_iterator(userData))
       EXPECT_FALSE(IsTemporary(entry.path().filename().string())) << entry.path();

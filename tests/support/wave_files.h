@@ -45,6 +45,32 @@ inline double Goertzel(const std::vector<double>& samples, double hertz, double 
   return previous * previous + before * before - coefficient * previous * before;
 }
 
+// The strongest frequency between `low` and `high` Hz in the stereo capture's frames [first,
+// first + count) at `rate` frames a second, both channels summed under a Hann window: a scan in
+// steps of 1 Hz, then one of 0.01 Hz around its best step.
+inline double StrongestFrequency(const std::vector<int16_t>& capture, size_t first, size_t count,
+                                 double low, double high, double rate) {
+  std::vector<double> mono(count);
+  for (size_t i = 0; i < count; ++i) {
+    const double hann = 0.5 - 0.5 * std::cos(2 * M_PI * static_cast<double>(i) / (count - 1));
+    mono[i] = hann * (capture[2 * (first + i)] + capture[2 * (first + i) + 1]);
+  }
+  const auto scan = [&](double from, double to, double step) {
+    double best = from;
+    double bestPower = -1;
+    for (double hertz = from; hertz <= to; hertz += step) {
+      const double power = Goertzel(mono, hertz, rate);
+      if (power > bestPower) {
+        bestPower = power;
+        best = hertz;
+      }
+    }
+    return best;
+  };
+  const double coarse = scan(low, high, 1.0);
+  return scan(coarse - 1.0, coarse + 1.0, 0.01);
+}
+
 // Reproducible noise over the full 16-bit range.
 inline std::vector<int16_t> Noise(size_t samples, uint32_t seed) {
   std::vector<int16_t> out(samples);

@@ -216,9 +216,13 @@ TEST_F(RecordedDemoWindow, ReplaysHeadless) {
   EXPECT_EQ(replay.WaitForExit(kPatience * 2), 0) << "the window's record does not replay";
 }
 
-// A click on "Exit" ends the program, which exits with code 0.
+// A click on "Exit" asks the exit question over the window, as the window's close button does;
+// Enter answers yes and the program exits with code 0.
 TEST_F(DemoWindow, QuitEndsTheProgram) {
   ASSERT_TRUE(ClickAwayFromTheTitle(kQuitX, kQuitY)) << "the title stayed";
+  ASSERT_TRUE(WaitForArea(x, title, kDialogArea, true)) << "no question came";
+  EXPECT_EQ(program->WaitForExit(std::chrono::seconds(1)), -1) << "ended without its answer";
+  ASSERT_TRUE(x.PressKeys(kTitle, {"Return"}, 120));
   EXPECT_EQ(program->WaitForExit(std::chrono::seconds(10)), 0);
 }
 

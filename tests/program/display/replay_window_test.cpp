@@ -49,7 +49,8 @@ std::string CutRecord(int lastFrame) {
     std::string kind;
     int frame = 0;
     words >> kind >> frame;
-    if (kind == "closed") continue;
+    // A run its frame count stopped neither closed nor was asked to end.
+    if (kind == "closed" || kind == "ended") continue;
     if ((kind == "input" || kind == "composition" || kind == "hash") && frame > lastFrame) continue;
     out << line << '\n';
   }

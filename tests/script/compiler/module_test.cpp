@@ -107,10 +107,11 @@ TEST(ModuleScopeTest, CompiledBlocksAndInstructionsComeFromTheModulesArena) {
     block->Append(std::make_unique<CScopeInstruction>(kScopePushFrame, 0));
     module.AddClass("K", std::make_unique<CModuleScope>())->SetMethod("A", std::move(block));
   }
-  // The scope, the block, the instruction and the two map entries naming the first two.
-  EXPECT_EQ(arena->GetLiveNodeCount(), 5u);
+  // The scope, the block, its entries' storage, the instruction and the two map entries naming
+  // the first two.
+  EXPECT_EQ(arena->GetLiveNodeCount(), 6u);
   const auto copy = std::make_unique<CCodeBlock>(*module.FindClass("K")->GetMethod("A"));
-  EXPECT_EQ(arena->GetLiveNodeCount(), 5u);
+  EXPECT_EQ(arena->GetLiveNodeCount(), 6u);
   module.FindClass("K")->ClearAll();
   EXPECT_EQ(arena->GetLiveNodeCount(), 2u);
   EXPECT_EQ(copy->GetEntry(0).GetKind(), kKindScope);
