@@ -71,11 +71,12 @@ constexpr int kNamesAgain = 1800;
 constexpr int kQuestionAnswered = 980;
 // The second run through starts kSecondRun frames after the first; on its second route the
 // story is saved to slot 1 at frame kSecondRouteSave; by kSecondEndingPassed the second ending
-// has ended and the title is back; after the gallery "Exit" is pressed at kQuitFrame.
+// has ended and the title is back; after the gallery and the load "Exit" is pressed at
+// kQuitFrame.
 constexpr int kSecondRun = 1840 - 102;
 constexpr int kSecondRouteSave = 3000;
 constexpr int kSecondEndingPassed = 4160;
-constexpr int kQuitFrame = 4640;
+constexpr int kQuitFrame = 5040;
 // The control bar's buttons ("ログ", "メニュー") and the system menu's "セーブ" and "とじる".
 constexpr int kBarY = 584;
 constexpr int kLogX = 340;
@@ -83,6 +84,10 @@ constexpr int kMenuX = 748;
 constexpr int kMenuItemX = 400;
 constexpr int kMenuSaveY = 157;
 constexpr int kMenuCloseY = 490;
+constexpr int kMenuTitleY = 446;
+// The game's question's "はい".
+constexpr int kCautionYesX = 294;
+constexpr int kCautionYesY = 332;
 // The save and load screen: slot 1's panel, its question's "はい" and "Exit".
 // The history's "閉じる".
 constexpr int kHistoryCloseX = 651;
@@ -159,7 +164,22 @@ std::vector<PlayStep> MakePlay() {
                            {4380, Act::Click},
                            {4440, Act::Click},
                            {4480, Act::Point, kGalleryBackX, kGalleryBackY},
-                           {4482, Act::Click}});
+                           {4482, Act::Click},
+                           // "Load" on the title, slot 1, its question answered "はい": the story
+                           // stands again on the second route; the system menu's "タイトルへ",
+                           // its question answered "はい", goes back to the title.
+                           {4598, Act::Point, kLoadX, kLoadY},
+                           {4600, Act::Click},
+                           {4660, Act::Point, kSlot1X, kSlot1Y},
+                           {4662, Act::Click},
+                           {4700, Act::Point, kSaveLoadYesX, kSaveLoadYesY},
+                           {4702, Act::Click},
+                           {4800, Act::Point, kMenuX, kBarY},
+                           {4802, Act::Click},
+                           {4830, Act::Point, kMenuItemX, kMenuTitleY},
+                           {4832, Act::Click},
+                           {4870, Act::Point, kCautionYesX, kCautionYesY},
+                           {4872, Act::Click}});
   play.insert(play.end(), {{kQuitFrame - 2, Act::Point, kQuitX, kQuitY}, {kQuitFrame, Act::Click}});
   return play;
 }
