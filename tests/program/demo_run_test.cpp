@@ -189,6 +189,10 @@ const std::vector<PlayStep> kPlay = MakePlay();
 // passes a line.
 constexpr int kTab = 9;
 constexpr int kReturn = 13;
+// The keyboard's second run through passes the second ending by kKeySecondEndingPassed; "Exit"
+// is pressed at kKeyQuitFrame.
+constexpr int kKeySecondEndingPassed = 3900;
+constexpr int kKeyQuitFrame = 4040;
 std::vector<PlayStep> MakeKeyboardPlay() {
   std::vector<PlayStep> play = {
       {2, Act::Focus},          // the window to the front
@@ -208,12 +212,23 @@ std::vector<PlayStep> MakeKeyboardPlay() {
     if (frame == kQuestionAnswered) play.push_back({frame - 4, Act::Key, kTab});
     play.push_back({frame, Act::Key, kReturn});
   }
+  // The second run through: "Start" again, the same pace, the question's second choice.
   play.insert(play.end(), {{1800, Act::Key, kTab},       // to "Start"
-                           {1802, Act::Key, kTab},       // to "Load"
-                           {1804, Act::Key, kTab},       // to "Gallery"
-                           {1806, Act::Key, kTab},       // to "Name"
-                           {1808, Act::Key, kTab},       // to "Exit"
-                           {1810, Act::Key, kReturn}});  // the end, its question answered yes
+                           {1802, Act::Key, kReturn}});  // the story again
+  constexpr int kSecondKeyRun = 1802 - 96;
+  for (int frame = kFirstPass + kSecondKeyRun; frame <= kKeySecondEndingPassed; frame += kPace) {
+    if (frame == kQuestionAnswered + kSecondKeyRun) {
+      play.push_back({frame - 4, Act::Key, kTab});
+      play.push_back({frame - 2, Act::Key, kTab});
+    }
+    play.push_back({frame, Act::Key, kReturn});
+  }
+  play.insert(play.end(), {{kKeyQuitFrame - 10, Act::Key, kTab},  // to "Start"
+                           {kKeyQuitFrame - 8, Act::Key, kTab},   // to "Load"
+                           {kKeyQuitFrame - 6, Act::Key, kTab},   // to "Gallery"
+                           {kKeyQuitFrame - 4, Act::Key, kTab},   // to "Name"
+                           {kKeyQuitFrame - 2, Act::Key, kTab},   // to "Exit"
+                           {kKeyQuitFrame, Act::Key, kReturn}});  // out, the question answered yes
   return play;
 }
 const std::vector<PlayStep> kKeyboardPlay = MakeKeyboardPlay();
@@ -326,8 +341,9 @@ TEST(DemoRunTest, RecordsThePlay) {
   EXPECT_EQ(gallery.mode, kGalleryModeCG) << "the gallery was left on its event pictures";
 }
 
-// The keyboard alone plays the demo through: a name chosen, into the story, past its lines and
-// the question to the first ending (which the shared data remembers), back to the title and out
+// The keyboard alone plays the demo through twice: a name chosen, into the story, past its lines
+// and the question to the first ending, back to the title, the story again with the question's
+// second answer to the second ending (the shared data remembers both), back to the title and out
 // by "Exit", ending by itself in the frame of the last key (before it is drawn) with the name
 // kept.
 TEST(DemoRunTest, PlaysWithTheKeyboardAlone) {
@@ -347,9 +363,11 @@ TEST(DemoRunTest, PlaysWithTheKeyboardAlone) {
   EXPECT_EQ(SavedPlayerName(folder.File("UserData")), ShiftJisFromUtf8("ハル"));
   CSharedData saved;
   ASSERT_EQ(saved.Load(CFilePath(folder.File("UserData") + "/Share.dat")), 0);
-  const CVariable* ending = saved.FindShareVariable("EndingA");
-  ASSERT_NE(ending, nullptr);
-  EXPECT_EQ(ending->GetValue().GetInt(), 1) << "the first ending was not reached";
+  for (const char* name : {"EndingA", "EndingB"}) {
+    const CVariable* ending = saved.FindShareVariable(name);
+    ASSERT_NE(ending, nullptr) << name;
+    EXPECT_EQ(ending->GetValue().GetInt(), 1) << name << " was not reached";
+  }
 }
 
 // The settings dialog opened from the window's menu (Alt+C), its speed changed and accepted, is
