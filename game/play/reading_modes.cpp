@@ -18,8 +18,6 @@
 #include "game/data/pass_data.h"
 #include "game/data/play_data.h"
 #include "game/play/play_stage.h"
-
-#include <functional>
 #include "platform/window_messages.h"
 
 namespace {
