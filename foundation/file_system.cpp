@@ -287,15 +287,19 @@ std::string ResolveOsPath(const std::string& name) {
   // The redirect first: it is named in the engine's form of the folders above it.
   std::string written = ApplyOsFolders(ApplyRedirect(WrittenOsName(name)));
   if (written.empty()) return written;
-  const std::vector<std::string> components = LexicalComponents(written);
-  if (written.find("/.") != std::string::npos || written.starts_with("./") ||
-      written.starts_with("../")) {
+  // A name without "." or ".." components is looked up as written before it is taken apart.
+  const bool dotted = written.find("/.") != std::string::npos || written.starts_with("./") ||
+                      written.starts_with("../");
+  std::vector<std::string> components;
+  if (dotted) {
+    components = LexicalComponents(written);
     std::string lexical = written[0] == '/' ? "/" : "";
     for (const std::string& component : components) AppendComponent(lexical, component);
     if (written.back() == '/' && lexical.back() != '/') lexical += '/';
     written = lexical;
   }
   if (Exists(written)) return written;
+  if (!dotted) components = LexicalComponents(written);
 
   std::string real = written[0] == '/' ? "/" : "";
   std::string key = real;  // the lower-cased prefix as written
@@ -314,7 +318,8 @@ std::string ResolveOsPath(const std::string& name) {
     std::string next = Join(real, component);
     std::string found;
     if (!Exists(next)) {
-      if (component == "." || component == ".." || !FindIgnoringCase(real, component, found)) {
+      // Only a ".." above the first component is left to meet here.
+      if (component == ".." || !FindIgnoringCase(real, component, found)) {
         // Nothing on disk matches: the rest is kept as written.
         for (size_t j = i + 1; j < components.size(); ++j) AppendComponent(next, components[j]);
         return next;
