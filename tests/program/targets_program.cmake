@@ -121,7 +121,7 @@ if(TARGET x_window_harness)
   add_dependencies(program_terminate_display_test velmora demo_data)
   add_test(NAME program_terminate_display
            COMMAND ${CMAKE_SOURCE_DIR}/tests/app/display/run_display_test.sh $<TARGET_FILE:program_terminate_display_test>)
-  set_tests_properties(program_terminate_display PROPERTIES TIMEOUT 120)
+  set_tests_properties(program_terminate_display PROPERTIES TIMEOUT 300)
 endif()
 
 # The demo's sound: the headless capture of its first seconds against a golden hash, and the

@@ -57,14 +57,23 @@ TEST_P(SizeLockWindow, WindowManagerOffersWhatTheLockAllows) {
   }
   display_test::CXScreen x;
   ASSERT_TRUE(x.IsOpen());
-  display_test::CChild program({"--data", kDemoData, "--user-data", userData.string()});
+  // The window is shown before the start-up check, the lock applied after it, as the first frame
+  // is drawn: the frames the program writes tell the test when the lock stands.
+  const fs::path frames = folder.Path() / "frames";
+  fs::create_directories(frames);
+  display_test::CChild program(
+      {"--data", kDemoData, "--user-data", userData.string(), "--capture", frames.string()});
   ASSERT_TRUE(program.Started());
   const display_test::CXScreen::WindowId window = x.WaitForWindow(kTitle);
   ASSERT_NE(window, 0u);
-  // The window manager says what it offers once it manages the window, and again as the lock is
-  // applied at start.
+  const auto firstFrameDue = std::chrono::steady_clock::now() + 2 * display_test::kPatience;
+  while (display_test::LastFrame(frames.string()).empty() &&
+         std::chrono::steady_clock::now() < firstFrameDue)
+    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+  ASSERT_FALSE(display_test::LastFrame(frames.string()).empty()) << "no frame was drawn";
+  // The window manager says what it offers once it has read the hints the lock wrote.
   std::vector<std::string> actions;
-  const auto deadline = std::chrono::steady_clock::now() + display_test::kPatience;
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
   for (;;) {
     actions = x.AllowedActions(window);
     const bool settled =
@@ -72,6 +81,7 @@ TEST_P(SizeLockWindow, WindowManagerOffersWhatTheLockAllows) {
     if (settled || std::chrono::steady_clock::now() > deadline) break;
     std::this_thread::sleep_for(std::chrono::milliseconds(100));
   }
+  ASSERT_FALSE(actions.empty()) << "the window manager offers nothing";
   EXPECT_EQ(Has(actions, "_NET_WM_ACTION_RESIZE"), !GetParam().locked);
   EXPECT_EQ(Has(actions, "_NET_WM_ACTION_MAXIMIZE_HORZ"), !GetParam().locked);
   EXPECT_EQ(Has(actions, "_NET_WM_ACTION_MAXIMIZE_VERT"), !GetParam().locked);
