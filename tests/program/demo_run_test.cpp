@@ -221,6 +221,10 @@ constexpr int kKeySecondAnswer = 1344;
 constexpr int kKeyFirstRouteLine = 1510;
 constexpr int kKeyStoryOn = 2280;
 constexpr int kKeySecondEndingPassed = 3160;
+// Delete hides the whole frame at kKeyFrameHidden; the scene stands alone kKeySceneAlone frames
+// later, once the hidden text's picture has faded.
+constexpr int kKeyFrameHidden = kKeyFirstRouteLine + 330;
+constexpr int kKeySceneAlone = 30;
 // Back on the title: the gallery at kKeyGallery (the second event picture, both scene replays,
 // the music room with the second piece and repeat mode 3), "Load" of slot 1 at kKeyLoad, the
 // system menu's way back to the title at kKeyToTitle (its question answered No, then Yes), the
@@ -282,8 +286,8 @@ std::vector<PlayStep> MakeKeyboardPlay() {
   key(kKeyFirstRouteLine + 210, platform::VK_DOWN);
   key(kKeyFirstRouteLine + 250, kKeyEsc);
   key(kKeyFirstRouteLine + 290, kKeyHideText);
-  key(kKeyFirstRouteLine + 330, kKeyHideFrame);
-  key(kKeyFirstRouteLine + 370, kKeyEnter);
+  key(kKeyFrameHidden, kKeyHideFrame);
+  key(kKeyFrameHidden + 40, kKeyEnter);
   // The system menu by Esc; past the bar's "ログ" and "Qメニュー" to "セーブ"; slot 1 (the
   // first panel), its question's "はい" two buttons back; "Exit" by Esc, the menu closed by Esc.
   key(1920, kKeyEsc);
@@ -476,7 +480,8 @@ TEST(DemoRunTest, RecordsThePlay) {
 // question answered No, then Yes), the settings changed, out by "Exit". The run ends by itself in
 // the frame of its last key (before it is drawn), asks nothing but the exit question, and leaves
 // what it did in the player's files: the name, both endings, the saves loading, the gallery left
-// in its music mode, the changed speed.
+// in its music mode, the changed speed. With the whole frame hidden the scene shows without its
+// window, not a blank screen.
 TEST(DemoRunTest, PlaysWithTheKeyboardAlone) {
   test_support::CTemporaryFolder folder;
   const std::string record = folder.File("run.rec");
@@ -485,13 +490,24 @@ TEST(DemoRunTest, PlaysWithTheKeyboardAlone) {
   platform::headless::CHeadlessPlatform& headless = platform::headless::InstallHeadless();
   std::vector<std::string> boxes;
   size_t dialogs = 0;
+  int currentFrame = 0;
+  // The share of the picture in pure white while the whole frame is hidden.
+  double whiteShare = 1.0;
+  auto measure = [&](const platform::headless::WindowRecord& window) {
+    if (currentFrame != kKeyFrameHidden + kKeySceneAlone || window.picture.empty()) return;
+    const auto white = std::count_if(window.picture.begin(), window.picture.end(),
+                                     [](uint32_t pixel) { return (pixel & 0xFFFFFF) == 0xFFFFFF; });
+    whiteShare = static_cast<double>(white) / static_cast<double>(window.picture.size());
+  };
   EXPECT_EQ(RunPlay(
                 kKeyboardPlay,
                 DemoArguments(folder.File("UserData"),
                               {"--headless", "--frames", std::to_string(lastFrame + 600),
                                "--record", record}),
-                {},
+                [&](int frame) { currentFrame = frame; },
                 [&] {
+                  headless.windows.SetFrameKeeping(platform::headless::FrameKeeping::kPicture);
+                  headless.windows.SetFrameSink(measure);
                   headless.dialogs.QueueMenuChoice(kMenuSettings);
                   headless.dialogs.QueueDialog([](platform::headless::CDialogRun& run) {
                     run.Slide(kGameSpeedSlider, kKeySettingsSpeed, 0);
@@ -511,6 +527,7 @@ TEST(DemoRunTest, PlaysWithTheKeyboardAlone) {
   EXPECT_TRUE(recorded.closed) << "the run ended by itself, not by its frame count";
   EXPECT_EQ(boxes, std::vector<std::string>{"終了確認"});
   EXPECT_EQ(dialogs, 1u) << "Alt+C opened the settings";
+  EXPECT_LT(whiteShare, 0.05) << "hiding the whole frame hid the scene as well";
 
   const std::string userData = folder.File("UserData");
   EXPECT_EQ(SavedPlayerName(userData), ShiftJisFromUtf8("ハル"));
