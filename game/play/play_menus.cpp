@@ -326,6 +326,12 @@ void CPlayStage::OnEnterMenuState(int state) {
 
 // ---- Input of the menus and confirmations ----
 
+bool CPlayStage::IsMenuOpen() const {
+  const int state = GetState();
+  return state == kSystemMenu || state == kQuickMenu ||
+         (state >= kConfirmReturn && state <= kActRestart);
+}
+
 int CPlayStage::OnMenuInput(uint32_t message, platform::WPARAM wParam) {
   const int state = GetState();
   if (state != kSystemMenu && state != kQuickMenu && !IsConfirmation(state)) return 0;

@@ -154,6 +154,9 @@ class CPlayStage : public CGameStage {
   void OnEnterMenuState(int state);
   // The input of the menus and confirmations: handled or not.
   int OnMenuInput(uint32_t message, platform::WPARAM wParam);
+  // A menu, a confirmation or the action it leads to holds the screen (states 106, 107 and 109
+  // to 120): the input is the menu's, and the scene's key waits and choices take none of it.
+  bool IsMenuOpen() const;
   // The sub-stage under the root of that name, or null when there is none.
   CSubStage* FindSubStage(const char* name);
 

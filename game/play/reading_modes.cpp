@@ -285,12 +285,17 @@ void CPlayStage::OnWaitKeyEnd() {
   m_keyWaitShown = false;
 }
 
+// While a menu is open its buttons and its own input rules take the decide inputs: Enter on a
+// focused button presses it, a click beside the menu closes it. The scene's key wait or choice,
+// which would otherwise see them first, waits on.
 bool CPlayStage::IsDecideMouse(int code) const {
+  if (IsMenuOpen()) return false;
   const int entry = MouseEntry(code);
   return entry >= 0 && KeyMap().codes[entry] == kActionDecide;
 }
 
 bool CPlayStage::IsDecideKey(int virtualKey) const {
+  if (IsMenuOpen()) return false;
   return KeyMap().GetAction(virtualKey) == kActionDecide;
 }
 

@@ -15,13 +15,17 @@
 #include <string>
 #include <vector>
 
+#include "app/data_definitions.h"
 #include "app/shared_data.h"
 #include "app/window_menu.h"
 #include "foundation/file_path.h"
 #include "foundation/file_system.h"
 #include "foundation/instance_number.h"
 #include "foundation/md5.h"
+#include "foundation/os_folders.h"
 #include "foundation/text_encoding.h"
+#include "game/data/game_config.h"
+#include "game/data/play_data.h"
 #include "game/gallery/gallery_record.h"
 #include "platform/headless/headless_platform.h"
 #include "platform/input_events.h"
@@ -185,50 +189,177 @@ std::vector<PlayStep> MakePlay() {
 }
 const std::vector<PlayStep> kPlay = MakePlay();
 
-// The same play on the keyboard alone: Tab chooses a button or a choice, Enter presses it and
-// passes a line.
-constexpr int kTab = 9;
-constexpr int kReturn = 13;
-// The keyboard's second run through passes the second ending by kKeySecondEndingPassed; "Exit"
-// is pressed at kKeyQuitFrame.
-constexpr int kKeySecondEndingPassed = 3900;
-constexpr int kKeyQuitFrame = 4040;
+// The same ground on the keyboard alone, through the demo's key map (the defaults of Key.dat):
+// Tab and Shift+Tab move the focus among the buttons of a screen, Enter presses the focused one
+// and passes a line, Ctrl climbs the auto ladder, Shift skips read text, F4 saves quickly, End
+// opens the quick menu, Page Up the history (Up and Down scroll it), Insert hides the text and
+// Delete the whole frame, Esc opens the system menu and closes what is open, Alt+C the settings.
+constexpr int kKeyTab = platform::VK_TAB;
+constexpr int kKeyEnter = platform::VK_RETURN;
+constexpr int kKeyEsc = platform::VK_ESCAPE;
+constexpr int kKeyAuto = platform::VK_CONTROL;
+constexpr int kKeySkip = platform::VK_SHIFT;
+constexpr int kKeyQuickSave = platform::VK_F1 + 3;
+constexpr int kKeyQuickMenu = platform::VK_END;
+constexpr int kKeyHistory = platform::VK_PRIOR;
+constexpr int kKeyHideText = platform::VK_INSERT;
+constexpr int kKeyHideFrame = platform::VK_DELETE;
+// The story's pace by keys: Enter every kKeyPace frames passes each line once it has typed.
+constexpr int kKeyPace = 40;
+// Frames of the play's stations. The first run: the prologue read line by line until its
+// question stands (kKeyQuestion), then the auto ladder climbed to its top (kKeyAutoLadder)
+// carries the first route and its ending back to the title.
+constexpr int kKeyQuestion = 980;
+constexpr int kKeyAutoLadder = 1000;
+// The second run: "Start" at kKeySecondStart; Shift skips the prologue, read before, to its
+// question, answered the other way at kKeySecondAnswer. At the second route's first line
+// (kKeyFirstRouteLine) the quick save, the quick menu, the history, hiding and the save to slot 1
+// through the system menu; the story goes on at kKeyStoryOn to the second ending, whose last
+// line is passed at kKeySecondEndingPassed.
+constexpr int kKeySecondStart = 1122;
+constexpr int kKeySecondAnswer = 1344;
+constexpr int kKeyFirstRouteLine = 1510;
+constexpr int kKeyStoryOn = 2280;
+constexpr int kKeySecondEndingPassed = 3160;
+// Delete hides the whole frame at kKeyFrameHidden; the scene stands alone kKeySceneAlone frames
+// later, once the hidden text's picture has faded.
+constexpr int kKeyFrameHidden = kKeyFirstRouteLine + 330;
+constexpr int kKeySceneAlone = 30;
+// Back on the title: the gallery at kKeyGallery (the second event picture, both scene replays,
+// the music room with the second piece and repeat mode 3), "Load" of slot 1 at kKeyLoad, the
+// system menu's way back to the title at kKeyToTitle (its question answered No, then Yes), the
+// settings at kKeySettings and "Exit" at kKeyQuitFrame.
+constexpr int kKeyGallery = 3260;
+constexpr int kKeyLoad = 5440;
+constexpr int kKeyToTitle = 5760;
+constexpr int kKeySettings = 6140;
+constexpr int kKeyQuitFrame = 6210;
+// The settings dialog's speed: the base speed's slider at 20, twice the speed.
+constexpr int kKeySettingsSpeed = 20;
+
 std::vector<PlayStep> MakeKeyboardPlay() {
-  std::vector<PlayStep> play = {
-      {2, Act::Focus},          // the window to the front
-      {50, Act::Key, kTab},     // to "Start"
-      {52, Act::Key, kTab},     // to "Load"
-      {54, Act::Key, kTab},     // to "Gallery"
-      {56, Act::Key, kTab},     // to "Name"
-      {58, Act::Key, kReturn},  // the name window opens
-      {74, Act::Key, kTab},     // to "ユキ"
-      {76, Act::Key, kTab},     // to "ハル"
-      {78, Act::Key, kReturn},  // "ハル" chosen
-      {94, Act::Key, kTab},     // to "Start"
-      {96, Act::Key, kReturn},  // the story
+  std::vector<PlayStep> play = {{2, Act::Focus}};
+  auto key = [&](int frame, int virtualKey) { play.push_back({frame, Act::Key, virtualKey}); };
+  // `count` presses of a key two frames apart from `frame`.
+  auto keys = [&](int frame, int virtualKey, int count) {
+    for (int i = 0; i < count; ++i) key(frame + 2 * i, virtualKey);
   };
-  for (int frame = kFirstPass; frame <= kLastPass; frame += kPace) {
-    // The question's first choice takes the focus before Enter answers it.
-    if (frame == kQuestionAnswered) play.push_back({frame - 4, Act::Key, kTab});
-    play.push_back({frame, Act::Key, kReturn});
-  }
-  // The second run through: "Start" again, the same pace, the question's second choice.
-  play.insert(play.end(), {{1800, Act::Key, kTab},       // to "Start"
-                           {1802, Act::Key, kReturn}});  // the story again
-  constexpr int kSecondKeyRun = 1802 - 96;
-  for (int frame = kFirstPass + kSecondKeyRun; frame <= kKeySecondEndingPassed; frame += kPace) {
-    if (frame == kQuestionAnswered + kSecondKeyRun) {
-      play.push_back({frame - 4, Act::Key, kTab});
-      play.push_back({frame - 2, Act::Key, kTab});
-    }
-    play.push_back({frame, Act::Key, kReturn});
-  }
-  play.insert(play.end(), {{kKeyQuitFrame - 10, Act::Key, kTab},  // to "Start"
-                           {kKeyQuitFrame - 8, Act::Key, kTab},   // to "Load"
-                           {kKeyQuitFrame - 6, Act::Key, kTab},   // to "Gallery"
-                           {kKeyQuitFrame - 4, Act::Key, kTab},   // to "Name"
-                           {kKeyQuitFrame - 2, Act::Key, kTab},   // to "Exit"
-                           {kKeyQuitFrame, Act::Key, kReturn}});  // out, the question answered yes
+  // Shift+Tab `count` times: the focus back by as many buttons.
+  auto backTabs = [&](int frame, int count) {
+    play.push_back({frame, Act::KeyDown, platform::VK_SHIFT});
+    keys(frame + 1, kKeyTab, count);
+    play.push_back({frame + 2 * count + 1, Act::KeyUp, platform::VK_SHIFT});
+  };
+  // Enter at the story's pace from `first` to `last`.
+  auto passLines = [&](int first, int last) {
+    for (int frame = first; frame <= last; frame += kKeyPace) key(frame, kKeyEnter);
+  };
+
+  // The title: the name window by its button (the fourth), "ハル" (the second name), "Start".
+  keys(50, kKeyTab, 4);
+  key(58, kKeyEnter);
+  keys(74, kKeyTab, 2);
+  key(78, kKeyEnter);
+  key(94, kKeyTab);
+  key(96, kKeyEnter);
+  // The prologue line by line; the question's first answer focused and taken; then Ctrl seven
+  // times: auto at 1, 2, 4, 8, 16 and 32, the seventh changes nothing.
+  passLines(340, kKeyQuestion - kKeyPace);
+  key(kKeyQuestion - 4, kKeyTab);
+  key(kKeyQuestion, kKeyEnter);
+  for (int step = 0; step < 7; ++step) key(kKeyAutoLadder + 4 * step, kKeyAuto);
+
+  // The second run: "Start", the read prologue skipped to the question, its second answer.
+  key(kKeySecondStart - 2, kKeyTab);
+  key(kKeySecondStart, kKeyEnter);
+  key(1300, kKeySkip);
+  keys(kKeySecondAnswer - 4, kKeyTab, 2);
+  key(kKeySecondAnswer, kKeyEnter);
+  // At the second route's first line: a quick save; the quick menu, closed by Esc; the history,
+  // scrolled up three entries and down one, closed by Esc; the text hidden, then the whole
+  // frame, and back by Enter.
+  key(kKeyFirstRouteLine, kKeyQuickSave);
+  key(kKeyFirstRouteLine + 30, kKeyQuickMenu);
+  key(kKeyFirstRouteLine + 70, kKeyEsc);
+  key(kKeyFirstRouteLine + 110, kKeyHistory);
+  keys(kKeyFirstRouteLine + 170, platform::VK_UP, 3);
+  key(kKeyFirstRouteLine + 210, platform::VK_DOWN);
+  key(kKeyFirstRouteLine + 250, kKeyEsc);
+  key(kKeyFirstRouteLine + 290, kKeyHideText);
+  key(kKeyFrameHidden, kKeyHideFrame);
+  key(kKeyFrameHidden + 40, kKeyEnter);
+  // The system menu by Esc; past the bar's "ログ" and "Qメニュー" to "セーブ"; slot 1 (the
+  // first panel), its question's "はい" two buttons back; "Exit" by Esc, the menu closed by Esc.
+  key(1920, kKeyEsc);
+  keys(1960, kKeyTab, 3);
+  key(1966, kKeyEnter);
+  key(2040, kKeyTab);
+  key(2042, kKeyEnter);
+  backTabs(2080, 2);
+  key(2100, kKeyEnter);
+  key(2160, kKeyEsc);
+  key(2240, kKeyEsc);
+  // The story on through the second route and its ending back to the title.
+  passLines(kKeyStoryOn, kKeySecondEndingPassed);
+
+  // The gallery: past the mode buttons and "戻る" to the second event picture, shown with its
+  // second picture and closed; the scene mode ("回想"), the first replay asked for and played
+  // through, then the second (the first panel stays pressed after its replay, so the focus goes
+  // from the top past it); the music mode ("音楽"), the second piece played and the repeat button
+  // pressed once (repeat mode 3); out by Esc.
+  keys(kKeyGallery, kKeyTab, 3);
+  key(kKeyGallery + 6, kKeyEnter);
+  keys(3340, kKeyTab, 5);
+  key(3360, kKeyEnter);
+  key(3440, kKeyEnter);
+  key(3520, kKeyEnter);
+  key(3600, kKeyTab);
+  key(3620, kKeyEnter);
+  key(3700, kKeyTab);
+  key(3720, kKeyTab);
+  key(3740, kKeyTab);
+  key(3780, kKeyEnter);
+  backTabs(3820, 2);
+  key(3840, kKeyEnter);
+  passLines(3960, 4200);
+  keys(4360, kKeyTab, 4);
+  key(4380, kKeyEnter);
+  backTabs(4420, 2);
+  key(4440, kKeyEnter);
+  passLines(4560, 5000);
+  keys(5100, kKeyTab, 2);
+  key(5104, kKeyEnter);
+  keys(5180, kKeyTab, 7);
+  key(5210, kKeyEnter);
+  backTabs(5250, 2);
+  key(5270, kKeyEnter);
+  key(5320, kKeyEsc);
+
+  // "Load" on the title, slot 1, its question's "はい": the story stands again on the second
+  // route. The system menu's "タイトルへ" (the ninth button), its question answered by Enter on
+  // the focused "いいえ"; again, "はい" one button back: the title.
+  keys(kKeyLoad, kKeyTab, 2);
+  key(kKeyLoad + 4, kKeyEnter);
+  key(5520, kKeyTab);
+  key(5530, kKeyEnter);
+  backTabs(5570, 2);
+  key(5590, kKeyEnter);
+  key(kKeyToTitle, kKeyEsc);
+  keys(kKeyToTitle + 40, kKeyTab, 9);
+  key(kKeyToTitle + 70, kKeyEnter);
+  key(kKeyToTitle + 120, kKeyEnter);
+  keys(kKeyToTitle + 160, kKeyTab, 9);
+  key(kKeyToTitle + 190, kKeyEnter);
+  backTabs(kKeyToTitle + 230, 1);
+  key(kKeyToTitle + 250, kKeyEnter);
+
+  // The window menu's settings by Alt+C (the test works the dialog), then "Exit", the fifth
+  // button, out with its question answered yes.
+  play.push_back({kKeySettings, Act::KeyDown, platform::VK_MENU});
+  key(kKeySettings + 1, 'C');
+  play.push_back({kKeySettings + 2, Act::KeyUp, platform::VK_MENU});
+  keys(kKeyQuitFrame - 10, kKeyTab, 5);
+  key(kKeyQuitFrame, kKeyEnter);
   return play;
 }
 const std::vector<PlayStep> kKeyboardPlay = MakeKeyboardPlay();
@@ -341,33 +472,86 @@ TEST(DemoRunTest, RecordsThePlay) {
   EXPECT_EQ(gallery.mode, kGalleryModeCG) << "the gallery was left on its event pictures";
 }
 
-// The keyboard alone plays the demo through twice: a name chosen, into the story, past its lines
-// and the question to the first ending, back to the title, the story again with the question's
-// second answer to the second ending (the shared data remembers both), back to the title and out
-// by "Exit", ending by itself in the frame of the last key (before it is drawn) with the name
-// kept.
+// The keyboard alone covers the ground of the recorded play: a name chosen, into the story, past
+// its lines and the question, the auto ladder to the first ending; the second run skipped to the
+// question, its second answer, a quick save, the quick menu, the history, hiding, the save to
+// slot 1 from the system menu, the second ending; the gallery (an event picture, both scene
+// replays, the music room); "Load" of slot 1, the system menu's way back to the title (its
+// question answered No, then Yes), the settings changed, out by "Exit". The run ends by itself in
+// the frame of its last key (before it is drawn), asks nothing but the exit question, and leaves
+// what it did in the player's files: the name, both endings, the saves loading, the gallery left
+// in its music mode, the changed speed. With the whole frame hidden the scene shows without its
+// window, not a blank screen.
 TEST(DemoRunTest, PlaysWithTheKeyboardAlone) {
   test_support::CTemporaryFolder folder;
   const std::string record = folder.File("run.rec");
   const int lastFrame = kKeyboardPlay.back().frame;
-  EXPECT_EQ(RunPlay(kKeyboardPlay, DemoArguments(folder.File("UserData"),
-                                                 {"--headless", "--frames",
-                                                  std::to_string(lastFrame + 600), "--record",
-                                                  record})),
+  ASSERT_EQ(lastFrame, kKeyQuitFrame);
+  platform::headless::CHeadlessPlatform& headless = platform::headless::InstallHeadless();
+  std::vector<std::string> boxes;
+  size_t dialogs = 0;
+  int currentFrame = 0;
+  // The share of the picture in pure white while the whole frame is hidden.
+  double whiteShare = 1.0;
+  auto measure = [&](const platform::headless::WindowRecord& window) {
+    if (currentFrame != kKeyFrameHidden + kKeySceneAlone || window.picture.empty()) return;
+    const auto white = std::count_if(window.picture.begin(), window.picture.end(),
+                                     [](uint32_t pixel) { return (pixel & 0xFFFFFF) == 0xFFFFFF; });
+    whiteShare = static_cast<double>(white) / static_cast<double>(window.picture.size());
+  };
+  EXPECT_EQ(RunPlay(
+                kKeyboardPlay,
+                DemoArguments(folder.File("UserData"),
+                              {"--headless", "--frames", std::to_string(lastFrame + 600),
+                               "--record", record}),
+                [&](int frame) { currentFrame = frame; },
+                [&] {
+                  headless.windows.SetFrameKeeping(platform::headless::FrameKeeping::kPicture);
+                  headless.windows.SetFrameSink(measure);
+                  headless.dialogs.QueueMenuChoice(kMenuSettings);
+                  headless.dialogs.QueueDialog([](platform::headless::CDialogRun& run) {
+                    run.Slide(kGameSpeedSlider, kKeySettingsSpeed, 0);
+                    run.Press(platform::IDOK);
+                  });
+                },
+                [&] {
+                  for (const auto& box : headless.messageBoxes.Shown())
+                    boxes.push_back(Utf8FromShiftJis(box.caption));
+                  dialogs = headless.dialogs.Dialogs().size();
+                }),
             0);
   CRunRecord recorded;
   std::string error;
   ASSERT_TRUE(recorded.Load(record, error)) << error;
   EXPECT_EQ(recorded.GetFrameCount(), lastFrame - 1);
   EXPECT_TRUE(recorded.closed) << "the run ended by itself, not by its frame count";
-  EXPECT_EQ(SavedPlayerName(folder.File("UserData")), ShiftJisFromUtf8("ハル"));
+  EXPECT_EQ(boxes, std::vector<std::string>{"終了確認"});
+  EXPECT_EQ(dialogs, 1u) << "Alt+C opened the settings";
+  EXPECT_LT(whiteShare, 0.05) << "hiding the whole frame hid the scene as well";
+
+  const std::string userData = folder.File("UserData");
+  EXPECT_EQ(SavedPlayerName(userData), ShiftJisFromUtf8("ハル"));
   CSharedData saved;
-  ASSERT_EQ(saved.Load(CFilePath(folder.File("UserData") + "/Share.dat")), 0);
+  ASSERT_EQ(saved.Load(CFilePath(userData + "/Share.dat")), 0);
   for (const char* name : {"EndingA", "EndingB"}) {
     const CVariable* ending = saved.FindShareVariable(name);
     ASSERT_NE(ending, nullptr) << name;
     EXPECT_EQ(ending->GetValue().GetInt(), 1) << name << " was not reached";
   }
+  // The saves name the second route's scene, where both were made.
+  SetBaseDirectory(InternalFolderOf(kDemoData + "/"));
+  DataDefinitions().Load(CFilePath("System\\Data.def"));
+  for (const char* name : {"Play0001.dat", "Quick01.dat"}) {
+    CPlayData save(false);
+    ASSERT_EQ(save.Load(CFilePath(userData + "/" + name)), 0) << name;
+    EXPECT_EQ(save.GetCurrent().title, "RouteB") << name;
+  }
+  CGalleryRecord gallery;
+  ASSERT_EQ(ReadGalleryData(CFilePath(userData + "/Gallery.dat"), gallery), kGalleryRead);
+  EXPECT_EQ(gallery.mode, kGalleryModeMusic) << "the gallery was left in its music room";
+  CGameConfig config;
+  ASSERT_EQ(config.Load(CFilePath(userData + "/VLConfig.ini")), 0);
+  EXPECT_FLOAT_EQ(config.GetGameSpeed(), kKeySettingsSpeed / 10.0f);
 }
 
 // The settings dialog opened from the window's menu (Alt+C), its speed changed and accepted, is

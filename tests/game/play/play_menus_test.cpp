@@ -105,6 +105,15 @@ motion Main() {
 }
 )";
 
+// The same scene, waiting for the player's decide input once its line is shown; a decide that
+// reaches the wait is noted.
+std::string KeyWaitScene() {
+  std::string scene = kScene;
+  scene.insert(scene.find("  Wait("), "  WaitKey();\n  Note(v = \"passed\");\n");
+  return scene;
+}
+const std::string kKeyWaitScene = KeyWaitScene();
+
 // "Name" or "Name(k = 1, ...)" with the int parameters.
 std::string EntryText(const CCommandValue& command) {
   std::string text = command.GetName();
@@ -136,7 +145,7 @@ class CMenuPlayStage : public CPlayStage {
 class MenuScreen {
  public:
   explicit MenuScreen(const std::function<void(CGameConfigValues&)>& configure = {},
-                      bool memory = false)
+                      bool memory = false, const std::string& sceneScript = kScene)
       : runner("", {{"Save.def", "\"Dusk*\", 4, 12\r\n"}}) {
     CPlayStage::SetSharedAutoMode(kAutoOff, 1.0f);
     velmora_test::WriteScriptPack(
@@ -144,8 +153,8 @@ class MenuScreen {
         {{"Game.txt", velmora_test::WithCrLf(kLayout)},
          {"Hide.txt", velmora_test::WithCrLf("motion Main() {} motion Act_Exit() {}")}});
     caller = &runner.Start(velmora_test::ScriptStage<game_test::CResultCaller>("motion Main() {}"));
-    const std::string scene =
-        velmora_test::PackMainScript(velmora_test::WithCrLf(kScene), {{"scene.png", ScenePng()}});
+    const std::string scene = velmora_test::PackMainScript(velmora_test::WithCrLf(sceneScript),
+                                                           {{"scene.png", ScenePng()}});
     auto made = std::make_unique<CMenuPlayStage>(CFilePath(scene), CCommandValue("Main"));
     made->SetMemoryMode(memory);
     stage = made.get();
@@ -501,7 +510,8 @@ TEST(PlayMenusTest, FailedQuickLoadKeepsThePlay) {
 }
 
 // In a confirmation any mapped input answers No (the box's No button is pushed), a click outside
-// the box included; a click on its Yes button reaches the button. Keyboard and mouse alike.
+// the box included; a click on its Yes button reaches the button. Keyboard and mouse alike, also
+// while the scene waits for a decide input, which the box's input never reaches.
 TEST(PlayMenusTest, ConfirmationInputAnswersNoOutsideTheBox) {
   struct Row {
     const char* what;
@@ -519,25 +529,31 @@ TEST(PlayMenusTest, ConfirmationInputAnswersNoOutsideTheBox) {
        },
        117},
   };
-  for (const Row& row : rows) {
-    SCOPED_TRACE(row.what);
-    MenuScreen screen([](CGameConfigValues& values) { values.isCautionEndGame = true; });
-    screen.Frames(20);
-    screen.Command("EndGame");
-    ASSERT_EQ(screen.stage->GetState(), 111);
-    screen.stage->trace.clear();
-    row.input(screen.runner);
-    screen.Frames(2);
-    EXPECT_EQ(screen.stage->GetState(), row.state);
-    if (row.state == 100) {
-      EXPECT_EQ(screen.stage->trace.front(), "Cancel_EndGame");
+  for (const std::string& scene : {std::string(kScene), kKeyWaitScene}) {
+    for (const Row& row : rows) {
+      SCOPED_TRACE(row.what + std::string(scene == kScene ? "" : ", the scene at a key wait"));
+      MenuScreen screen([](CGameConfigValues& values) { values.isCautionEndGame = true; }, false,
+                        scene);
+      screen.Frames(20);
+      screen.Command("EndGame");
+      ASSERT_EQ(screen.stage->GetState(), 111);
+      screen.stage->trace.clear();
+      row.input(screen.runner);
+      screen.Frames(2);
+      EXPECT_EQ(screen.stage->GetState(), row.state);
+      if (row.state == 100) {
+        ASSERT_FALSE(screen.stage->trace.empty());
+        EXPECT_EQ(screen.stage->trace.front(), "Cancel_EndGame");
+      }
+      const std::vector<std::string> notes = screen.Notes();
+      EXPECT_EQ(std::count(notes.begin(), notes.end(), "passed"), 0) << "the scene's wait took it";
     }
   }
 }
 
 // By keyboard a confirmation opens with the focus on its safe answer: Yes where going back keeps
 // the play, No before leaving the game or the scene. Enter is the focused button's, not the
-// screen's.
+// screen's, nor the scene's when it waits for a decide input.
 TEST(PlayMenusTest, KeyboardAnswersTheFocusedButton) {
   struct Row {
     const char* command;
@@ -546,11 +562,13 @@ TEST(PlayMenusTest, KeyboardAnswersTheFocusedButton) {
     const char* result;  // the caller's result
   };
   const Row rows[] = {{"EndGame", 111, 100, ""}, {"Restart", 114, 120, "Load"}};
-  for (const Row& row : rows) {
-    SCOPED_TRACE(row.command);
-    MenuScreen screen([](CGameConfigValues& values) {
-      values.isCautionEndGame = values.isCautionRestart = true;
-    });
+  for (const auto& [scene, row] :
+       {std::pair(std::string(kScene), rows[0]), std::pair(std::string(kScene), rows[1]),
+        std::pair(kKeyWaitScene, rows[0]), std::pair(kKeyWaitScene, rows[1])}) {
+    SCOPED_TRACE(row.command + std::string(scene == kScene ? "" : ", the scene at a key wait"));
+    MenuScreen screen(
+        [](CGameConfigValues& values) { values.isCautionEndGame = values.isCautionRestart = true; },
+        false, scene);
     screen.Frames(20);
     screen.runner.shell.keyOperation = true;
     screen.Command(row.command);
@@ -564,6 +582,8 @@ TEST(PlayMenusTest, KeyboardAnswersTheFocusedButton) {
     if (results.empty()) {
       EXPECT_EQ(screen.stage->GetState(), row.afterEnter);
     }
+    const std::vector<std::string> notes = screen.Notes();
+    EXPECT_EQ(std::count(notes.begin(), notes.end(), "passed"), 0) << "the scene's wait took it";
   }
 }
 
