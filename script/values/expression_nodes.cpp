@@ -395,6 +395,11 @@ CScriptType CCallNode::Resolve(CEvalContext& context) {
   CScriptType result;
   context.GetFunctionResultType(result, m_name, types);
   m_builtin = RegisterBuiltinFunctions().Find(m_name);
+  // The signature check above accepted the argument types, which the int form takes as plain
+  // ints only when each is one.
+  bool plainInts = m_builtin != nullptr;
+  for (const CScriptType& type : types) plainInts = plainInts && type.IsKind(kKindInt);
+  m_builtinIntForm = plainInts ? m_builtin->GetIntForm() : nullptr;
   return result;
 }
 
@@ -443,6 +448,10 @@ const CVariant& CCallNode::CallWithIntsInPlace(CEvalContext& context, CVariant& 
   }
   scratch.ReleaseValue();
   if (context.CallKeptWithInts(scratch, numbers, m_target)) return scratch;
+  if (m_builtinIntForm != nullptr &&
+      context.CallBuiltinIntForm(scratch, m_name, m_builtinIntForm, numbers)) {
+    return scratch;
+  }
   return CallWithNumbers<N>(context, numbers, scratch);
 }
 

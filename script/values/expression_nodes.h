@@ -15,6 +15,7 @@
 
 #include "script/values/expression_node_arena.h"
 #include "script/values/expression_operators.h"
+#include "script/values/native_function.h"
 #include "script/values/script_interfaces.h"
 #include "script/values/script_type.h"
 #include "script/values/variable_symbols.h"
@@ -408,6 +409,8 @@ class CCallNode : public CExprNode {
   // The built-in function of the name, found once as the node is resolved; the scope's own
   // functions are still asked first at every call.
   const CNativeFunction* m_builtin = nullptr;
+  // That built-in's int form, when it has one and the arguments are plain ints; else null.
+  CNativeFunction::IntForm m_builtinIntForm = nullptr;
   // The scope's function this node called last, kept by the scope's lookup (the one state that
   // evaluation changes in a tree: a memory the lookup checks before it trusts it).
   CCallTarget m_target;

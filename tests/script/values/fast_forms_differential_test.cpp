@@ -1,8 +1,9 @@
 // The fast forms of the expression nodes (an int variable tested against, combined with or
-// changed by an int constant, and the int forms of the operators) must give what the general
-// evaluation gives. Each random expression is compiled twice over two scopes holding the same
-// variables, once as the engine builds it and once with the general path only, then evaluated
-// twice: the results, the errors and the variables afterwards must be equal.
+// changed by an int constant, the int forms of the operators and of the built-ins called on
+// them) must give what the general evaluation gives. Each random expression is compiled twice
+// over two scopes holding the same variables, once as the engine builds it and once with the
+// general path only, then evaluated twice: the results, the errors and the variables afterwards
+// must be equal.
 
 #include <gtest/gtest.h>
 
@@ -67,7 +68,14 @@ class CExpressionGenerator {
                Expression(depth - 1) + ")";
       case 6: return "-" + Expression(depth - 1);
       case 7: return "!" + Expression(depth - 1);
-      case 8: return "abs(" + Expression(depth - 1) + ")";
+      case 8: {
+        // The built-ins with int forms of their own, which calls on int arithmetic take.
+        switch (Pick(3)) {
+          case 0: return "abs(" + Expression(depth - 1) + ")";
+          case 1: return "sign(" + Expression(depth - 1) + ")";
+          default: return "mod(" + Expression(depth - 1) + ", " + Expression(depth - 1) + ")";
+        }
+      }
       default:
         return "(" + Pick(kIntVariables) + " " + Pick(kAssignOperators) + " " +
                Expression(depth - 1) + ")";
