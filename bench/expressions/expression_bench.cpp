@@ -3,11 +3,11 @@
 // process three times: each expression a chunk called through the C interface, and the whole set
 // evaluated inside one Lua chunk that loops over it (no C call per expression), once over
 // globals and once over locals, the way Lua code usually holds its variables. Our side evaluates
-// the set over module-level variables and over a routine's locals, as a script scope evaluates a
-// routine's statements (one evaluation context for its level, each value read at once from the
-// level's scratch or the storage it denotes); the row "fresh per set" evaluates over the locals
-// with a fresh context for each set and a value of its own for each result. Prints both figures
-// per set and their ratios.
+// the set over module-level variables and over a routine's locals, as a script scope's
+// EvaluateValueIn evaluates (the context of its level of evaluations, kept; each value read at
+// once from the level's scratch or from the storage it denotes); the row "fresh per set"
+// evaluates over the locals with a fresh context for each set and a value of its own for each
+// result. Prints both figures per set and their ratios.
 
 #include <benchmark/benchmark.h>
 
