@@ -3,8 +3,11 @@
 // process three times: each expression a chunk called through the C interface, and the whole set
 // evaluated inside one Lua chunk that loops over it (no C call per expression), once over
 // globals and once over locals, the way Lua code usually holds its variables. Our side evaluates
-// the set over module-level variables and over a routine's locals. Prints both figures per set
-// and their ratios.
+// the set over module-level variables and over a routine's locals, as a script scope's
+// EvaluateValueIn evaluates (the context of its level of evaluations, kept; each value read at
+// once from the level's scratch or from the storage it denotes); the row "fresh per set"
+// evaluates over the locals with a fresh context for each set and a value of its own for each
+// result. Prints both figures per set and their ratios.
 
 #include <benchmark/benchmark.h>
 
@@ -53,8 +56,9 @@ static_assert(kSets % kSetsPerBatch == 0);
 
 // Evaluates the set in a scope holding a, b, x and v: as module-level variables of the scope
 // (found by name, as Lua's globals are), or as locals of a routine on its stack of local
-// variables (found by the name's number, as Lua's locals are by register).
-void VelmoraExpressions(benchmark::State& state, bool locals) {
+// variables (found by the name's number, as Lua's locals are by register). freshPerSet makes a
+// context for each set and a value of its own for each result, instead of the scope's way.
+void VelmoraExpressions(benchmark::State& state, bool locals, bool freshPerSet) {
   CLocalsScope scope;
   CScriptVector numbers;
   for (int value : {10, 20, 30}) numbers.PushBack(MakeIntVariant(value));
@@ -78,11 +82,21 @@ void VelmoraExpressions(benchmark::State& state, bool locals) {
     }
   }
   int64_t checksum = 0;
-  for (auto _ : state) {
+  if (freshPerSet) {
+    for (auto _ : state) {
+      CEvalContext context(&scope, &scope);
+      for (const CExpression& expression : compiled) {
+        CVariant result;
+        checksum += context.Evaluate(result, expression).GetInt();
+      }
+    }
+  } else {
     CEvalContext context(&scope, &scope);
-    for (const CExpression& expression : compiled) {
-      CVariant result;
-      checksum += context.Evaluate(result, expression).GetInt();
+    CVariant scratch;
+    for (auto _ : state) {
+      for (const CExpression& expression : compiled) {
+        checksum += context.EvaluateValue(expression, scratch).GetInt();
+      }
     }
   }
   benchmark::DoNotOptimize(checksum);
@@ -136,10 +150,13 @@ void LuaExpressionsInChunk(benchmark::State& state, const char* loop) {
   lua_close(lua);
 }
 
-BENCHMARK_CAPTURE(VelmoraExpressions, globals, false)
+BENCHMARK_CAPTURE(VelmoraExpressions, globals, false, false)
     ->Iterations(kSets)
     ->Unit(benchmark::kNanosecond);
-BENCHMARK_CAPTURE(VelmoraExpressions, locals, true)
+BENCHMARK_CAPTURE(VelmoraExpressions, locals, true, false)
+    ->Iterations(kSets)
+    ->Unit(benchmark::kNanosecond);
+BENCHMARK_CAPTURE(VelmoraExpressions, locals_fresh_per_set, true, true)
     ->Iterations(kSets)
     ->Unit(benchmark::kNanosecond);
 BENCHMARK(LuaExpressions)->Iterations(kSets)->Unit(benchmark::kNanosecond);
@@ -167,6 +184,9 @@ int main(int argc, char** argv) {
        {"the set, ours globals, Lua locals", "VelmoraExpressions/globals/iterations:1000000",
         "LuaExpressionsInChunk/locals/iterations:1000000"},
        {"the set, ours locals, Lua locals", "VelmoraExpressions/locals/iterations:1000000",
+        "LuaExpressionsInChunk/locals/iterations:1000000"},
+       {"the set, fresh per set, Lua locals",
+        "VelmoraExpressions/locals_fresh_per_set/iterations:1000000",
         "LuaExpressionsInChunk/locals/iterations:1000000"}},
       "Lua 5.4", 1, "nanoseconds");
   benchmark::Shutdown();

@@ -79,11 +79,13 @@ constexpr CBuiltinSignature kThreeStringsToString{
     kKindString};
 
 using BuiltinBody = CVariant (*)(CEvalContext& context, const Arguments& arguments);
+using IntForm = CNativeFunction::IntForm;
 
 class CBuiltinFunction : public CNativeFunction {
  public:
-  CBuiltinFunction(const CBuiltinSignature& signature, bool sideEffects, BuiltinBody body)
-      : m_signature(signature), m_sideEffects(sideEffects), m_body(body) {}
+  CBuiltinFunction(const CBuiltinSignature& signature, bool sideEffects, BuiltinBody body,
+                   IntForm intForm)
+      : m_signature(signature), m_sideEffects(sideEffects), m_body(body), m_intForm(intForm) {}
 
   CScriptType& CheckSignature(CScriptType& result, const ArgumentTypes& argumentTypes,
                               const CScriptType*) const override {
@@ -101,12 +103,23 @@ class CBuiltinFunction : public CNativeFunction {
     result.Swap(value);
     return result;
   }
+  IntForm GetIntForm() const override { return m_intForm; }
 
  private:
   CBuiltinSignature m_signature;
   bool m_sideEffects;
   BuiltinBody m_body;
+  IntForm m_intForm;
 };
+
+// The body of a built-in of N plain ints to a plain int, on argument values: its int form on
+// their numbers, so that both forms are one piece of code.
+template <IntForm Form, size_t N>
+CVariant IntFormBody(CEvalContext&, const Arguments& a) {
+  int32_t numbers[N];
+  for (size_t i = 0; i < N; ++i) numbers[i] = a[i].GetInt();
+  return MakeIntVariant(Form(std::span<const int32_t>(numbers, N)));
+}
 
 // A conversion of a value whose kind it refuses ends the script with a "Script Error" naming the
 // conversion and the value.
@@ -163,13 +176,19 @@ CVariant RandomBelowOrEqual(CEvalContext& context, const Arguments& a) {
   return MakeIntVariant(divisor == 0 ? 0 : static_cast<int>(draw % divisor));
 }
 
-CVariant Modulo(CEvalContext&, const Arguments& a) {
-  const int dividend = IntArg(a, 0);
-  const int divisor = IntArg(a, 1);
+int32_t Modulo(std::span<const int32_t> n) {
   // A remainder by zero has no value: 0. INT_MIN % -1 is 0, computed without the trap.
-  if (divisor == 0 || divisor == -1) return MakeIntVariant(0);
-  return MakeIntVariant(dividend % divisor);
+  if (n[1] == 0 || n[1] == -1) return 0;
+  return n[0] % n[1];
 }
+
+int32_t Absolute(std::span<const int32_t> n) {
+  // In unsigned arithmetic, so -2147483648 stays -2147483648 without overflow.
+  const uint32_t value = static_cast<uint32_t>(n[0]);
+  return static_cast<int32_t>(n[0] < 0 ? 0u - value : value);
+}
+
+int32_t Sign(std::span<const int32_t> n) { return n[0] < 0 ? -1 : 1; }
 
 // How deeply Operate may run inside itself. A text that evaluates itself again (for example
 // Operate($s = "Operate($s)")) would otherwise recurse until the stack ran out. Each text's tree
@@ -225,6 +244,8 @@ struct CBuiltinEntry {
   CBuiltinSignature signature;
   bool sideEffects;
   BuiltinBody body;
+  // The body's int form, for the functions of plain ints to a plain int built on one; or null.
+  IntForm intForm = nullptr;
 };
 
 const CBuiltinEntry kBuiltins[] = {
@@ -239,15 +260,10 @@ const CBuiltinEntry kBuiltins[] = {
        context.GetRandom().SeedFromClock();
        return MakeVoidValue();
      }},
-    {"abs", kIntToInt, false,
-     [](CEvalContext&, const Arguments& a) {
-       // In unsigned arithmetic, so -2147483648 stays -2147483648 without overflow.
-       const uint32_t n = UnsignedArg(a, 0);
-       return MakeIntVariant(static_cast<int>(IntArg(a, 0) < 0 ? 0u - n : n));
-     }},
+    {"abs", kIntToInt, false, IntFormBody<Absolute, 1>, Absolute},
     {"fabs", kFloatToFloat, false,
      [](CEvalContext&, const Arguments& a) { return MakeFloatVariant(std::fabs(FloatArg(a, 0))); }},
-    {"mod", kIntIntToInt, false, Modulo},
+    {"mod", kIntIntToInt, false, IntFormBody<Modulo, 2>, Modulo},
     {"fmod", kFloatFloatToFloat, false,
      [](CEvalContext&, const Arguments& a) {
        return MakeFloatVariant(std::fmod(FloatArg(a, 0), FloatArg(a, 1)));
@@ -294,8 +310,7 @@ const CBuiltinEntry kBuiltins[] = {
      }},
     {"round", kFloatToInt, false,
      [](CEvalContext&, const Arguments& a) { return MakeIntVariant(RoundToInt(FloatArg(a, 0))); }},
-    {"sign", kIntToInt, false,
-     [](CEvalContext&, const Arguments& a) { return MakeIntVariant(IntArg(a, 0) < 0 ? -1 : 1); }},
+    {"sign", kIntToInt, false, IntFormBody<Sign, 1>, Sign},
     {"fsign", kFloatToFloat, false,
      [](CEvalContext&, const Arguments& a) {
        return MakeFloatVariant(FloatArg(a, 0) < 0.0 ? -1.0 : 1.0);
@@ -432,8 +447,8 @@ const CNativeFunctionTable& RegisterBuiltinFunctions() {
   for (const CBuiltinEntry& entry : kBuiltins) {
     if (&entry == &kBuiltins[0] && !CScriptRandom::Shared().IsSeeded())
       CScriptRandom::Shared().SeedFromClock();
-    table.Register(entry.name, std::make_unique<CBuiltinFunction>(entry.signature,
-                                                                  entry.sideEffects, entry.body));
+    table.Register(entry.name, std::make_unique<CBuiltinFunction>(
+                                  entry.signature, entry.sideEffects, entry.body, entry.intForm));
   }
   return table;
 }

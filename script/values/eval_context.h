@@ -11,6 +11,7 @@
 
 #include "script/values/expression.h"
 #include "script/values/expression_nodes.h"
+#include "script/values/native_function.h"
 #include "script/values/scope_stack.h"
 #include "script/values/script_interfaces.h"
 #include "script/values/struct_declaration.h"
@@ -127,6 +128,15 @@ class CEvalContext {
     const CFunctionSignature* kept = m_functions->FindUnchanged(target);
     return kept != nullptr &&
            kept->CallIntsInPlace(m_functions->GetCallContext(), arguments, result);
+  }
+  // CallFunctionInPlace on plain int arguments (each the value SetInt makes of it) of the
+  // built-in of the name, by its int form, when the host has no function of the name (which
+  // would come first); false, with nothing run, when it has one.
+  bool CallBuiltinIntForm(CVariant& result, const std::string& name,
+                          CNativeFunction::IntForm form, std::span<const int32_t> arguments) {
+    if (HostHasFunction(name)) return false;
+    result.SetInt(form(arguments));
+    return true;
   }
   // The host's answer when it knows the name, else the built-in's; neither: CException_Operate.
   // A mismatch of argument types throws CException_Operate from the signature check.

@@ -395,6 +395,11 @@ CScriptType CCallNode::Resolve(CEvalContext& context) {
   CScriptType result;
   context.GetFunctionResultType(result, m_name, types);
   m_builtin = RegisterBuiltinFunctions().Find(m_name);
+  // The signature check above accepted the argument types, which the int form takes as plain
+  // ints only when each is one.
+  bool plainInts = m_builtin != nullptr;
+  for (const CScriptType& type : types) plainInts = plainInts && type.IsKind(kKindInt);
+  m_builtinIntForm = plainInts ? m_builtin->GetIntForm() : nullptr;
   return result;
 }
 
@@ -443,6 +448,10 @@ const CVariant& CCallNode::CallWithIntsInPlace(CEvalContext& context, CVariant& 
   }
   scratch.ReleaseValue();
   if (context.CallKeptWithInts(scratch, numbers, m_target)) return scratch;
+  if (m_builtinIntForm != nullptr &&
+      context.CallBuiltinIntForm(scratch, m_name, m_builtinIntForm, numbers)) {
+    return scratch;
+  }
   return CallWithNumbers<N>(context, numbers, scratch);
 }
 
@@ -794,6 +803,75 @@ const CVariant& CAssignNode::EvaluateValue(CEvalContext& context, CVariant& scra
 
 // ---- CBinaryNode ----
 
+namespace {
+
+// The operand's value as a sum: a variable, an int constant, or a binary node of that shape.
+bool IntLinearOf(const ExprNodePtr& node, CIntLinear& out) {
+  out = CIntLinear();
+  if (!node) return false;
+  if (const CVariableNode* variable = AsVariable(node)) {
+    out.terms[0] = {variable->GetSymbol(), &variable->GetName(), 1u};
+    out.count = 1;
+    return true;
+  }
+  if (const CVariant* constant = IntConstantOf(node)) {
+    out.addend = static_cast<uint32_t>(constant->GetInt());
+    return true;
+  }
+  return node->GetNodeClass() == kBinaryNodeClass &&
+         static_cast<const CBinaryNode&>(*node).GetIntLinear(out);
+}
+
+void ScaleIntLinear(CIntLinear& sum, uint32_t factor) {
+  for (int i = 0; i < sum.count; ++i) sum.terms[i].multiplier *= factor;
+  sum.addend *= factor;
+}
+
+// left becomes left <combination> right; false when the result is no sum (a product of two sums
+// with variables, or more terms than a sum holds).
+bool CombineIntLinear(CIntLinear& left, CIntLinear right, EIntUpdate combination) {
+  switch (combination) {
+    case EIntUpdate::kMultiply:
+      if (right.count == 0) {
+        ScaleIntLinear(left, right.addend);
+        return true;
+      }
+      if (left.count != 0) return false;
+      ScaleIntLinear(right, left.addend);
+      left = right;
+      return true;
+    case EIntUpdate::kSubtract: ScaleIntLinear(right, 0u - 1u); [[fallthrough]];
+    case EIntUpdate::kAdd:
+      left.addend += right.addend;
+      for (int i = 0; i < right.count; ++i) {
+        const CIntLinear::CTerm& term = right.terms[i];
+        int j = 0;
+        while (j < left.count && left.terms[j].symbol != term.symbol) ++j;
+        if (j == left.count) {
+          if (left.count == CIntLinear::kMaxTerms) return false;
+          left.terms[left.count++] = {term.symbol, term.name, 0u};
+        }
+        left.terms[j].multiplier += term.multiplier;
+      }
+      return true;
+    case EIntUpdate::kNone: break;
+  }
+  return false;
+}
+
+}  // namespace
+
+bool CIntLinear::Compute(CEvalContext& context, int32_t& out) const {
+  uint32_t sum = addend;
+  for (int i = 0; i < count; ++i) {
+    const CVariant* value = FindPlainIntValue(context, terms[i].symbol, *terms[i].name);
+    if (value == nullptr) return false;
+    sum += static_cast<uint32_t>(value->GetInt()) * terms[i].multiplier;
+  }
+  out = static_cast<int32_t>(sum);
+  return true;
+}
+
 CBinaryNode::CBinaryNode(int code, ExprNodePtr left, ExprNodePtr right)
     : m_operator(FindBinaryOperator(code)),
       m_left(std::move(left)),
@@ -813,6 +891,30 @@ CBinaryNode::CBinaryNode(int code, ExprNodePtr left, ExprNodePtr right)
       m_intArithmetic = MakeIntArithmetic(*variable, m_operator->intArithmetic, constant->GetInt());
     }
   }
+  // A larger tree of int arithmetic, as one sum.
+  CIntLinear sum;
+  CIntLinear rightSum;
+  if (!m_intArithmetic.Applies() && m_intCombination != EIntUpdate::kNone &&
+      IntLinearOf(m_left, sum) && IntLinearOf(m_right, rightSum) &&
+      CombineIntLinear(sum, rightSum, m_intCombination) && sum.count > 0) {
+    m_intLinear = std::make_unique<CIntLinear>(sum);
+  }
+}
+
+bool CBinaryNode::GetIntLinear(CIntLinear& out) const {
+  if (m_intLinear) {
+    out = *m_intLinear;
+    return true;
+  }
+  if (m_intArithmetic.Applies()) {
+    out = CIntLinear();
+    out.terms[0] = {m_intArithmetic.symbol, m_intArithmetic.name,
+                    static_cast<uint32_t>(m_intArithmetic.multiplier)};
+    out.count = 1;
+    out.addend = static_cast<uint32_t>(m_intArithmetic.addend);
+    return true;
+  }
+  return false;
 }
 
 CIntAssign CBinaryNode::GetIntAssignSource() const {
@@ -863,6 +965,16 @@ CExprValue CBinaryNode::Evaluate(CEvalContext& context) {
 
 const CVariant& CBinaryNode::EvaluateValue(CEvalContext& context, CVariant& scratch) {
   if (m_intTest.Applies() || m_intArithmetic.Applies()) return EvaluateFastForms(context, scratch);
+  if (m_intLinear) return EvaluateIntLinear(context, scratch);
+  return EvaluateOperands(context, scratch);
+}
+
+const CVariant& CBinaryNode::EvaluateIntLinear(CEvalContext& context, CVariant& scratch) {
+  int32_t value = 0;
+  if (m_intLinear->Compute(context, value)) {
+    scratch.SetInt(value);
+    return scratch;
+  }
   return EvaluateOperands(context, scratch);
 }
 

@@ -15,6 +15,7 @@
 
 #include "script/values/expression_node_arena.h"
 #include "script/values/expression_operators.h"
+#include "script/values/native_function.h"
 #include "script/values/script_interfaces.h"
 #include "script/values/script_type.h"
 #include "script/values/variable_symbols.h"
@@ -169,6 +170,26 @@ struct CIntArithmetic {
   int32_t multiplier = 1;
   int32_t addend = 0;
   bool applies = false;
+};
+
+// A sum of int variables, each times an int constant, plus an int constant: the value of a tree of
+// "+", "-" and "*" over int variables and int constants in which every "*" has a side without
+// variables. The operators wrap on plain ints as arithmetic modulo 2^32 does, in which such a tree
+// and its sum are equal for every value of the variables, so the sum stands for the tree.
+struct CIntLinear {
+  struct CTerm {
+    int symbol = kNoVariableSymbol;
+    const std::string* name = nullptr;  // the variable node's
+    uint32_t multiplier = 0;
+  };
+  static constexpr int kMaxTerms = 4;
+
+  // True, with the value in out, when every variable is found holding a plain int.
+  bool Compute(CEvalContext& context, int32_t& out) const;
+
+  CTerm terms[kMaxTerms];
+  int count = 0;
+  uint32_t addend = 0;
 };
 
 // A statement that changes an int variable by an int, its value dropped: a step, or a compound
@@ -408,6 +429,8 @@ class CCallNode : public CExprNode {
   // The built-in function of the name, found once as the node is resolved; the scope's own
   // functions are still asked first at every call.
   const CNativeFunction* m_builtin = nullptr;
+  // That built-in's int form, when it has one and the arguments are plain ints; else null.
+  CNativeFunction::IntForm m_builtinIntForm = nullptr;
   // The scope's function this node called last, kept by the scope's lookup (the one state that
   // evaluation changes in a tree: a memory the lookup checks before it trusts it).
   CCallTarget m_target;
@@ -577,6 +600,8 @@ class CBinaryNode : public CExprNode {
   // The source of a CIntAssign this node makes (target left empty): its arithmetic, or its two
   // variables combined by an int operator; one that does not apply otherwise.
   CIntAssign GetIntAssignSource() const;
+  // The node's value as a sum (CIntLinear) when its tree has that shape; false otherwise.
+  bool GetIntLinear(CIntLinear& out) const;
 
  private:
   // EvaluateValue past the fast forms: both operands evaluated, then the operator applied. Kept
@@ -585,6 +610,9 @@ class CBinaryNode : public CExprNode {
   // EvaluateValue for a node with a fast form: the form where it applies, else
   // EvaluateOperands. Kept apart so that a node without one reaches EvaluateOperands directly.
   [[gnu::noinline]] const CVariant& EvaluateFastForms(CEvalContext& context, CVariant& scratch);
+  // EvaluateValue for a node whose tree is a sum of several terms: the sum where every variable
+  // holds a plain int, else EvaluateOperands.
+  [[gnu::noinline]] const CVariant& EvaluateIntLinear(CEvalContext& context, CVariant& scratch);
   // The operator applied to the operand values; scratch receives the result.
   const CVariant& Apply(const CVariant& left, const CVariant& right, CVariant& scratch) const;
   // Apply with a left plain int kept as a number, or a left value taken out of the scratch the
@@ -611,6 +639,9 @@ class CBinaryNode : public CExprNode {
   CIntTest m_intTest;
   // An arithmetic operator on a variable and an int constant.
   CIntArithmetic m_intArithmetic;
+  // The tree as a sum, kept for a tree of that shape that the arithmetic above does not cover
+  // (more than one variable, or operators below this one); null otherwise.
+  std::unique_ptr<CIntLinear> m_intLinear;
 };
 
 class CConditionalNode : public CExprNode {

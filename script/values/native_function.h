@@ -2,6 +2,7 @@
 // The protocol of native functions: built-in functions and the script methods of command and
 // container values. Each function is one stateless object; tables map names to them.
 
+#include <cstdint>
 #include <map>
 #include <memory>
 #include <span>
@@ -63,6 +64,13 @@ class CNativeFunction {
   // expression allocates nothing.
   virtual CVariant& CallInPlace(CVariant& result, void* object,
                                 std::span<const CVariant> arguments) const;
+
+  // A function of plain ints to a plain int that needs nothing else: its int form gives what a
+  // call on the values SetInt makes of the arguments gives, without making them.
+  using IntForm = int32_t (*)(std::span<const int32_t> arguments);
+  // The int form, for a call whose argument types CheckSignature accepted as plain ints; null
+  // for a function without one.
+  virtual IntForm GetIntForm() const { return nullptr; }
 };
 
 // A name table of native functions, ordered by byte comparison of the names. Each table is a

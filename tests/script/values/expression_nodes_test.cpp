@@ -919,12 +919,17 @@ TEST(EvalContextTest, WorksWithoutHosts) {
   EXPECT_TRUE(sideEffects);
 }
 
-// A scope's own function hides the built-in of the same name.
+// A scope's own function hides the built-in of the same name, on every path a call takes: on
+// argument values, and on plain ints computed by their int forms (where the built-in has an int
+// form of its own).
 TEST_F(ExpressionNodesTest, ScopeFunctionsShadowBuiltins) {
   const CTestCodeBlock intToInt({CScriptType(kKindInt)}, CScriptType(kKindInt));
   scope.functions.emplace(
       "abs", CTestFunction{intToInt, true, [](const auto&) { return MakeIntVariant(42); }});
-  EXPECT_EQ(EvaluateText(scope, "abs(-1)").GetInt(), 42);
+  scope.Declare("n", MakeIntVariant(-5));
+  for (const char* text : {"abs(-1)", "abs($n)", "abs($n - 1)", "abs($n * 2)"}) {
+    EXPECT_EQ(EvaluateText(scope, text).GetInt(), 42) << text;
+  }
   CEvalContext context(&scope, &scope);
   bool sideEffects = false;
   EXPECT_TRUE(context.HasSideEffects("abs", &sideEffects));

@@ -1,8 +1,9 @@
 // The fast forms of the expression nodes (an int variable tested against, combined with or
-// changed by an int constant, and the int forms of the operators) must give what the general
-// evaluation gives. Each random expression is compiled twice over two scopes holding the same
-// variables, once as the engine builds it and once with the general path only, then evaluated
-// twice: the results, the errors and the variables afterwards must be equal.
+// changed by an int constant, the int forms of the operators and of the built-ins called on
+// them) must give what the general evaluation gives. Each random expression is compiled twice
+// over two scopes holding the same variables, once as the engine builds it and once with the
+// general path only, then evaluated twice: the results, the errors and the variables afterwards
+// must be equal.
 
 #include <gtest/gtest.h>
 
@@ -67,7 +68,14 @@ class CExpressionGenerator {
                Expression(depth - 1) + ")";
       case 6: return "-" + Expression(depth - 1);
       case 7: return "!" + Expression(depth - 1);
-      case 8: return "abs(" + Expression(depth - 1) + ")";
+      case 8: {
+        // The built-ins with int forms of their own, which calls on int arithmetic take.
+        switch (Pick(3)) {
+          case 0: return "abs(" + Expression(depth - 1) + ")";
+          case 1: return "sign(" + Expression(depth - 1) + ")";
+          default: return "mod(" + Expression(depth - 1) + ", " + Expression(depth - 1) + ")";
+        }
+      }
       default:
         return "(" + Pick(kIntVariables) + " " + Pick(kAssignOperators) + " " +
                Expression(depth - 1) + ")";
@@ -154,6 +162,67 @@ TEST(FastFormsDifferentialTest, RandomExpressionsMatchTheGeneralPath) {
   }
   // Most random expressions compile: the comparison covers evaluations, not only refusals.
   EXPECT_GT(evaluated, 4000);
+}
+
+// Trees of int arithmetic over several variables are evaluated as one sum of terms: the shapes
+// the random expressions above reach seldom (more variables than a sum holds, a variable met
+// twice, a constant on the left, a product of two sums, an operand that holds no int) against
+// the general path, at values where the arithmetic wraps.
+TEST(FastFormsDifferentialTest, SumsOfIntTermsMatchTheGeneralPath) {
+  const char* const texts[] = {
+      "$a * 3 + $b - 7",
+      "$a + $b + $c + $d + $e * 2 - 1",
+      "($a + $b) - ($c + $d) + $e",
+      "$a - $a + $b * 46341",
+      "3 * ($a + $b) - $c",
+      "7 - ($a - $b) * 2",
+      "(($a + 1) * 2 - $b) * -3 + $c",
+      "($a + 1) * ($b + 2)",
+      "$a + $b * $c - 1",
+      "$d * 2 + $e",
+  };
+  const int values[][5] = {{1, 2, 3, 4, 5},
+                           {INT_MAX, INT_MAX, INT_MIN, -1, 46341},
+                           {INT_MIN, -46341, 7, INT_MAX - 1, -5}};
+  for (const char* text : texts) {
+    for (const auto& row : values) {
+      CTestScope fast;
+      CTestScope general;
+      const char* const names[] = {"a", "b", "c", "d", "e"};
+      for (int i = 0; i < 5; ++i) {
+        fast.Declare(names[i], MakeIntVariant(row[i]));
+        general.Declare(names[i], MakeIntVariant(row[i]));
+      }
+      const CExpression fastExpression = Compile(fast, text);
+      CExpression generalExpression;
+      {
+        CGeneralFormsOnly generalOnly;
+        generalExpression = Compile(general, text);
+      }
+      ASSERT_NE(fastExpression.GetRoot(), nullptr) << text;
+      ASSERT_NE(generalExpression.GetRoot(), nullptr) << text;
+      const std::string outcome = Outcome(general, generalExpression);
+      EXPECT_EQ(Outcome(fast, fastExpression), outcome) << text << " at " << row[0];
+    }
+  }
+  // A variable that holds no plain int when the tree runs (the name now declares a float) leaves
+  // the tree to the general path.
+  CTestScope fast;
+  CTestScope general;
+  for (CTestScope* scope : {&fast, &general}) {
+    for (const char* name : {"a", "b"}) scope->Declare(name, MakeIntVariant(2));
+  }
+  const CExpression fastSum = Compile(fast, "$a * 3 + $b - 7");
+  CExpression generalSum;
+  {
+    CGeneralFormsOnly generalOnly;
+    generalSum = Compile(general, "$a * 3 + $b - 7");
+  }
+  ASSERT_EQ(Outcome(fast, fastSum), "2:1");
+  for (CTestScope* scope : {&fast, &general}) scope->Declare("b", MakeFloatVariant(0.5));
+  EXPECT_EQ(Outcome(fast, fastSum), Outcome(general, generalSum));
+  // The general path refuses an int and a float added.
+  EXPECT_EQ(Outcome(fast, fastSum), "VariantException:");
 }
 
 }  // namespace
