@@ -387,29 +387,38 @@ struct OpAddition : COperation {
  private:
   // Each pixel's weight w in both 16-bit lanes of its 32 bits; Alpha's a = 255 takes the weight
   // 256, which gives s whole.
-  U16 Weights(U16 pixels) const {
+  U16 Weights(StepRegister s) const {
     if constexpr (W == EWeight::Opacity) {
       return Splat(o);
     } else {
-      const U16 a = HighLaneOfPixels(pixels, std::make_index_sequence<kLanes>()) >> 8;
+      const U16 a = AlphaWords(s);
       if constexpr (W == EWeight::Alpha) return a - Mask(a == 255);
       if constexpr (W == EWeight::AlphaOpacity) return AlphaOpacityWeight(a, o);
     }
   }
-  template <size_t... I>
-  static U16 HighLaneOfPixels(U16 v, std::index_sequence<I...>) {
-    return __builtin_shufflevector(v, v, static_cast<int>(I | 1)...);
+  // Each pixel's alpha byte as the value of both 16-bit lanes of its 32 bits.
+  static U16 AlphaWords(StepRegister s) {
+#if VELMORA_KERNEL_LANES == 4
+    const __m256i alphaBytes =
+        _mm256_setr_epi8(3, -1, 3, -1, 7, -1, 7, -1, 11, -1, 11, -1, 15, -1, 15, -1, 3, -1, 3, -1,
+                         7, -1, 7, -1, 11, -1, 11, -1, 15, -1, 15, -1);
+    return reinterpret_cast<U16>(_mm256_shuffle_epi8(s, alphaBytes));
+#else
+    const Block a = reinterpret_cast<Block>(s) >> 24;
+    return reinterpret_cast<U16>(a | (a << 16));
+#endif
   }
 
   // (s * w) >> 8 on B, G and R without widening the step: seen as 16-bit lanes each pixel is
-  // G:B and A:R, so B and R are weighted in place (masked to their low bytes, shifted down after
-  // the product) and G from the high bytes shifted down (its product masked back to byte 1). The
-  // products are at most 255 * 256; the alpha byte comes out 0.
+  // G:B and A:R. B and R are moved to the high bytes, where the high half of the product with w
+  // is (s * w) >> 8; G stays in its high byte (A masked off) and its product's high half is moved
+  // back to byte 1. w is at most 256, the products at most 255 * 256 * 256; the alpha byte comes
+  // out 0.
   StepRegister Scaled(StepRegister s) const {
     const auto pixels = reinterpret_cast<U16>(s);
-    const U16 w = Weights(pixels);
-    const U16 blueRed = ((pixels & Splat(0x00FF)) * w) >> 8;
-    const U16 green = ((pixels >> 8) * w) & reinterpret_cast<U16>(Block{} + 0x0000FF00u);
+    const U16 w = Weights(s);
+    const U16 blueRed = MulHigh(pixels << 8, w);
+    const U16 green = MulHigh(pixels & reinterpret_cast<U16>(Block{} + 0x0000FF00u), w) << 8;
     return reinterpret_cast<StepRegister>(blueRed | green);
   }
 #endif
