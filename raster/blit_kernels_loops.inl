@@ -387,29 +387,38 @@ struct OpAddition : COperation {
  private:
   // Each pixel's weight w in both 16-bit lanes of its 32 bits; Alpha's a = 255 takes the weight
   // 256, which gives s whole.
-  U16 Weights(U16 pixels) const {
+  U16 Weights(StepRegister s) const {
     if constexpr (W == EWeight::Opacity) {
       return Splat(o);
     } else {
-      const U16 a = HighLaneOfPixels(pixels, std::make_index_sequence<kLanes>()) >> 8;
+      const U16 a = AlphaWords(s);
       if constexpr (W == EWeight::Alpha) return a - Mask(a == 255);
       if constexpr (W == EWeight::AlphaOpacity) return AlphaOpacityWeight(a, o);
     }
   }
-  template <size_t... I>
-  static U16 HighLaneOfPixels(U16 v, std::index_sequence<I...>) {
-    return __builtin_shufflevector(v, v, static_cast<int>(I | 1)...);
+  // Each pixel's alpha byte as the value of both 16-bit lanes of its 32 bits.
+  static U16 AlphaWords(StepRegister s) {
+#if VELMORA_KERNEL_LANES == 4
+    const __m256i alphaBytes =
+        _mm256_setr_epi8(3, -1, 3, -1, 7, -1, 7, -1, 11, -1, 11, -1, 15, -1, 15, -1, 3, -1, 3, -1,
+                         7, -1, 7, -1, 11, -1, 11, -1, 15, -1, 15, -1);
+    return reinterpret_cast<U16>(_mm256_shuffle_epi8(s, alphaBytes));
+#else
+    const Block a = reinterpret_cast<Block>(s) >> 24;
+    return reinterpret_cast<U16>(a | (a << 16));
+#endif
   }
 
   // (s * w) >> 8 on B, G and R without widening the step: seen as 16-bit lanes each pixel is
-  // G:B and A:R, so B and R are weighted in place (masked to their low bytes, shifted down after
-  // the product) and G from the high bytes shifted down (its product masked back to byte 1). The
-  // products are at most 255 * 256; the alpha byte comes out 0.
+  // G:B and A:R. B and R are moved to the high bytes, where the high half of the product with w
+  // is (s * w) >> 8; G stays in its high byte (A masked off) and its product's high half is moved
+  // back to byte 1. w is at most 256, the products at most 255 * 256 * 256; the alpha byte comes
+  // out 0.
   StepRegister Scaled(StepRegister s) const {
     const auto pixels = reinterpret_cast<U16>(s);
-    const U16 w = Weights(pixels);
-    const U16 blueRed = ((pixels & Splat(0x00FF)) * w) >> 8;
-    const U16 green = ((pixels >> 8) * w) & reinterpret_cast<U16>(Block{} + 0x0000FF00u);
+    const U16 w = Weights(s);
+    const U16 blueRed = MulHigh(pixels << 8, w);
+    const U16 green = MulHigh(pixels & reinterpret_cast<U16>(Block{} + 0x0000FF00u), w) << 8;
     return reinterpret_cast<StepRegister>(blueRed | green);
   }
 #endif
@@ -658,7 +667,8 @@ inline void SampleBilinearPlain(const CBlitJob& job, int v, int u, uint32_t* out
 // destination column, so each source row's mixes are made once and kept while consecutive
 // destination rows sample it (an enlargement reads each source row for several destination rows).
 // The vertical mix (h0 * (256 - fy) + h1 * fy) >> 16 is then formed from the high and low halves
-// of its 32-bit products.
+// of its 32-bit products. A pair of source rows that only one destination row samples (a
+// shrink's) is mixed vertically first in the 256-bit form (MixColumnsVertically).
 typedef int32_t StepInts
     __attribute__((vector_size(2 * kLanes)));  // one int per pixel of a loop step
 
@@ -739,6 +749,7 @@ class CBilinearRows {
       std::memcpy(&c.x0, &x0, sizeof x0);
       std::memcpy(&c.x1, &x1, sizeof x1);
       std::memcpy(&c.weight, &weight, sizeof weight);
+      if (c.pairs >= 0) m_halving = true;
     }
     for (CMixedRow& mixed : m_mixes) mixed.mixes.resize(static_cast<size_t>(m_steps) * kLanes * 2);
   }
@@ -757,11 +768,19 @@ class CBilinearRows {
     const int next1 = std::clamp(nextRy + 1, m_job.boundTop, m_job.boundBottom);
     const auto sampledNext = [&](int row) { return row == next0 || row == next1; };
     // A local count: the stores to out could otherwise change m_steps for all the compiler knows.
-    const int steps = m_steps;
+    int steps = m_steps;
     if (!IsKept(row0) && !IsKept(row1) && !sampledNext(row0) && !sampledNext(row1)) {
       const uint32_t* pixels0 = m_job.src + static_cast<int64_t>(row0) * m_job.srcStride;
       const uint32_t* pixels1 = m_job.src + static_cast<int64_t>(row1) * m_job.srcStride;
       const bool halvingRows = ((v >> 8) & 255) == 128;
+#if VELMORA_KERNEL_LANES == 4
+      if (!(halvingRows && m_halving) && PrepareColumnPairs()) {
+        MixColumnsVertically(pixels0, pixels1, (v >> 8) & 255);
+        MixColumnPairs(out, m_job.src + static_cast<int64_t>(next0) * m_job.srcStride,
+                       m_job.src + static_cast<int64_t>(next1) * m_job.srcStride);
+        steps = 0;
+      }
+#endif
       for (int s = 0; s < steps; ++s) {
         const int pairs = m_columns[s].pairs;
         if (halvingRows && pairs >= 0) {
@@ -960,10 +979,153 @@ class CBilinearRows {
     return target.mixes.data();
   }
 
+#if VELMORA_KERNEL_LANES == 4
+  // A shrink's row sampled vertically first: the two source rows are mixed once per source column
+  // into m_pairMixes (v = p0 * (256 - fy) + p1 * fy per channel, less 32768 so that it fits a
+  // signed 16-bit lane), then each destination pixel reads the mixes of its two columns with one
+  // 128-bit load and weighs them with one multiply-add: (v0 * (256 - fx) + v1 * fx) >> 16 is the
+  // same sum of four products as the horizontal-first mix. A clamped edge weighs its one column
+  // by 256 and the next by 0.
+
+  // Sets up the columns and weights of every whole step, once for all rows; false when the steps'
+  // columns span more than kMaxPairColumnsPerPixel source columns a pixel (a column mixed that no
+  // pixel reads costs as much as one that is read).
+  bool PrepareColumnPairs() {
+    if (m_pairState != 0) return m_pairState > 0;
+    m_pairState = -1;
+    const int pixels = m_steps * kStepPixels;
+    if (pixels == 0) return false;
+    std::vector<int> starts(static_cast<size_t>(pixels));
+    int first = m_job.boundRight;
+    int last = m_job.boundLeft;
+    m_pairWeights.assign(static_cast<size_t>(pixels) * 8, 0);
+    for (int i = 0; i < pixels; ++i) {
+      const int u = PositionOf(i);
+      const int rx = u >> 16;
+      const int fx = (u >> 8) & 255;
+      const bool twoColumns = rx >= m_job.boundLeft && rx < m_job.boundRight;
+      starts[i] = std::clamp(rx, m_job.boundLeft, m_job.boundRight);
+      first = std::min(first, starts[i]);
+      last = std::max(last, starts[i]);
+      // Slot j of a step holds pixels j and j + 4, one in each 128-bit half.
+      const int step = i / kStepPixels;
+      const int k = i % kStepPixels;
+      int16_t* w =
+          &m_pairWeights[static_cast<size_t>(step * kStepPixels + (k % 4) * 2 + k / 4) * 8];
+      for (int c = 0; c < 4; ++c) {
+        w[2 * c] = static_cast<int16_t>(twoColumns ? 256 - fx : 256);
+        w[2 * c + 1] = static_cast<int16_t>(twoColumns ? fx : 0);
+      }
+    }
+    const int64_t span = int64_t{last} + 2 - first;
+    if (span > int64_t{kMaxPairColumnsPerPixel} * pixels) return false;
+    m_pairFirst = first;
+    // The column after the last start is mixed where the bounds hold it; beyond them it is read
+    // with weight 0 and holds whatever the buffer held.
+    m_pairColumns = std::min(last + 1, m_job.boundRight) - first + 1;
+    m_pairMixes.assign(static_cast<size_t>(span) * 4, 0);
+    m_pairOffsets.resize(static_cast<size_t>(pixels));
+    for (int i = 0; i < pixels; ++i)
+      m_pairOffsets[i] = (starts[i] - first) * static_cast<int>(4 * sizeof(uint16_t));
+    m_pairState = 1;
+    return true;
+  }
+
+  // m_pairMixes from the source rows top and bottom with the vertical weight fy.
+  void MixColumnsVertically(const uint32_t* top, const uint32_t* bottom, int fy) {
+    top += m_pairFirst;
+    bottom += m_pairFirst;
+    uint16_t* mixes = m_pairMixes.data();
+    const int n = m_pairColumns;
+    const U16 weight = Splat(fy);
+    // Four columns a vector: each byte widened to a lane in place.
+    const auto mixFour = [&](int i) {
+      U16 a, b;
+      const __m256i p0 =
+          _mm256_cvtepu8_epi16(_mm_loadu_si128(reinterpret_cast<const __m128i*>(top + i)));
+      const __m256i p1 =
+          _mm256_cvtepu8_epi16(_mm_loadu_si128(reinterpret_cast<const __m128i*>(bottom + i)));
+      std::memcpy(&a, &p0, sizeof a);
+      std::memcpy(&b, &p1, sizeof b);
+      const U16 mixed = Weighted(a, b, weight) + Splat(0x8000);
+      std::memcpy(mixes + 4 * i, &mixed, sizeof mixed);
+    };
+    if (n >= 4) {
+      int i = 0;
+      for (; i + 4 <= n; i += 4) mixFour(i);
+      // The last four columns again, overlapping: the same values are written twice.
+      if (i < n) mixFour(n - 4);
+      return;
+    }
+    for (int i = 0; i < n; ++i)
+      for (int c = 0; c < 4; ++c) {
+        const int p0 = Channel(top[i], c);
+        const int p1 = Channel(bottom[i], c);
+        mixes[4 * i + c] = static_cast<uint16_t>(p0 * (256 - fy) + p1 * fy - 32768);
+      }
+  }
+
+  // The row's whole steps from m_pairMixes. Meanwhile the columns of the source rows nextTop and
+  // nextBottom (the next destination row's) are asked into the cache: the vertical mix of a shrink
+  // reads rows that are not in the cache yet, and this pass reads only the mixes.
+  void MixColumnPairs(uint32_t* out, const uint32_t* nextTop, const uint32_t* nextBottom) const {
+    const auto* mixes = reinterpret_cast<const uint8_t*>(m_pairMixes.data());
+    const auto* fetchTop = reinterpret_cast<const char*>(nextTop + m_pairFirst);
+    const auto* fetchBottom = reinterpret_cast<const char*>(nextBottom + m_pairFirst);
+    const int64_t fetchBytes = int64_t{m_pairColumns} * 4;
+    const int64_t fetchPerStep = fetchBytes / m_steps + 64;
+    int64_t fetched = 0;
+    // Each channel's two column mixes side by side, for the multiply-add.
+    const __m256i interleave =
+        _mm256_setr_epi8(0, 1, 8, 9, 2, 3, 10, 11, 4, 5, 12, 13, 6, 7, 14, 15, 0, 1, 8, 9, 2, 3, 10,
+                         11, 4, 5, 12, 13, 6, 7, 14, 15);
+    for (int s = 0, steps = m_steps; s < steps; ++s) {
+      const int32_t* offsets = &m_pairOffsets[static_cast<size_t>(s) * kStepPixels];
+      const int16_t* weights = &m_pairWeights[static_cast<size_t>(s) * kStepPixels * 8];
+      // Pixels j and j + 4: (v0 * w0 + v1 * w1 - 32768 * 256) >> 16 per channel, in 32-bit lanes.
+      const auto slot = [&](int j) {
+        const __m128i low = _mm_loadu_si128(reinterpret_cast<const __m128i*>(mixes + offsets[j]));
+        const __m128i high =
+            _mm_loadu_si128(reinterpret_cast<const __m128i*>(mixes + offsets[j + 4]));
+        const __m256i pairs = _mm256_shuffle_epi8(
+            _mm256_inserti128_si256(_mm256_castsi128_si256(low), high, 1), interleave);
+        const __m256i w = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(weights + 16 * j));
+        return _mm256_srai_epi32(_mm256_madd_epi16(pairs, w), 16);
+      };
+      const __m256i s0 = slot(0);
+      const __m256i s1 = slot(1);
+      const __m256i s2 = slot(2);
+      const __m256i s3 = slot(3);
+      // Each value is the sample less 128, -128..127: packed with signed saturation, which keeps
+      // it, then moved back by flipping the top bit. The packs keep 128-bit halves apart, which
+      // puts pixels 0-3 in the low half and 4-7 in the high one.
+      const __m256i bytes =
+          _mm256_packs_epi16(_mm256_packs_epi32(s0, s1), _mm256_packs_epi32(s2, s3));
+      const __m256i result = _mm256_xor_si256(bytes, _mm256_set1_epi8(static_cast<char>(0x80)));
+      std::memcpy(out + s * kStepPixels, &result, sizeof result);
+      for (const int64_t until = std::min(fetchBytes, (s + 1) * fetchPerStep); fetched < until;
+           fetched += 64) {
+        _mm_prefetch(fetchTop + fetched, _MM_HINT_T0);
+        _mm_prefetch(fetchBottom + fetched, _MM_HINT_T0);
+      }
+    }
+  }
+
+  // Shrinks that read more source columns a pixel than this are sampled horizontally first.
+  static constexpr int kMaxPairColumnsPerPixel = 4;
+  int m_pairState = 0;                 // 0: not set up yet; 1: set up; -1: not used
+  int m_pairFirst = 0;                 // the source column of m_pairMixes' first entry
+  int m_pairColumns = 0;               // the columns mixed into m_pairMixes
+  std::vector<uint16_t> m_pairMixes;   // four lanes a column
+  std::vector<int32_t> m_pairOffsets;  // each pixel's first column's byte offset in m_pairMixes
+  std::vector<int16_t> m_pairWeights;  // each step's four slots: 16 weights (w0, w1) each
+#endif
+
   const CBlitJob& m_job;
   int m_steps;
   std::vector<CStepColumns> m_columns;
   CMixedRow m_mixes[2];
+  bool m_halving = false;  // some step averages pairs of columns (HalvingStart)
 };
 #endif
 

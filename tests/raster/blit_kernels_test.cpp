@@ -466,42 +466,30 @@ TEST(KernelFormsTest, StretchesMatchThePlainForm) {
   }
 }
 
-// A shrink to exactly half, sampled at the pixels' centres, averages each two-by-two block of the
-// source; the fast forms take those steps four pixels at a time. They write the plain form's
-// bytes for the whole picture, through source rectangles whose bounds cut the last pairs, at
-// placements a fraction of a pixel off (unequal weights one way or both), and through clips that
-// start on odd columns and rows, with and without a weight.
-TEST(KernelFormsTest, HalvingMatchesThePlainForm) {
-  std::mt19937 picture(57);
-  CSurface src;
-  Fill(src, 134, 58, [&picture](int, int) { return static_cast<uint32_t>(picture()); });
-  struct CCase {
-    CIntRect srcRect;  // empty: the whole picture
-    double x;
-    double y;
-    CIntRect clip;
-  };
-  const CIntRect kNoClip{0, 0, 1000, 1000};
-  const CCase kCases[] = {
-      {{}, 0, 0, kNoClip},
-      {{0, 0, 133, 57}, 0, 0, kNoClip},
-      {{5, 3, 105, 43}, 0, 0, kNoClip},
-      {{}, 0.5, 0, kNoClip},
-      {{}, 0, 0.25, kNoClip},
-      {{}, 3.75, 1.5, kNoClip},
-      {{}, 0, 0, {7, 3, 61, 26}},
-      {{5, 3, 105, 43}, 2, 1, {3, 5, 40, 19}},
-  };
-  for (const CCase& c : kCases) {
+// A smooth draw of a picture's area (empty: the whole picture) scaled and placed at (x, y).
+struct CSmoothDraw {
+  CIntRect srcRect;
+  double scale;
+  double x;
+  double y;
+  CIntRect clip;
+};
+constexpr CIntRect kNoClip{0, 0, 1000, 1000};
+
+// Each draw at full weight and at opacity 131 onto a patterned width x height destination, in
+// every form: the fast forms must write the plain form's bytes.
+void ExpectSmoothDrawsMatchThePlainForm(const CSurface& src, const std::vector<CSmoothDraw>& draws,
+                                        int width, int height) {
+  for (const CSmoothDraw& c : draws) {
     const bool whole = c.srcRect.IsEmpty();
     const CIntRect area = whole ? src.GetBounds() : c.srcRect;
-    const CDoubleRect placed(c.x, c.y, c.x + area.Width() / 2.0, c.y + area.Height() / 2.0);
+    const CDoubleRect placed(c.x, c.y, c.x + area.Width() * c.scale, c.y + area.Height() * c.scale);
     for (uint8_t opacity : {uint8_t{255}, uint8_t{131}}) {
       std::vector<uint32_t> reference;
       for (EKernelForm form : AvailableForms()) {
         CFormScope scope(form);
         CSurface dst;
-        Fill(dst, 72, 34, [](int x, int y) { return 0x80402010u + x * 3 + y * 5; });
+        Fill(dst, width, height, [](int x, int y) { return 0x80402010u + x * 3 + y * 5; });
         if (opacity == 255) {
           BlitNormalScaledSmooth(dst, placed, src, whole ? nullptr : &c.srcRect, &c.clip);
         } else {
@@ -512,12 +500,61 @@ TEST(KernelFormsTest, HalvingMatchesThePlainForm) {
           reference = Pixels(dst);
         } else {
           ASSERT_EQ(Pixels(dst), reference)
-              << FormName(form) << " source " << area.left << "," << area.top << " at " << c.x
-              << "," << c.y << " opacity " << int{opacity};
+              << FormName(form) << " source " << area.left << "," << area.top << " scale "
+              << c.scale << " at " << c.x << "," << c.y << " opacity " << int{opacity};
         }
       }
     }
   }
+}
+
+// A shrink to exactly half, sampled at the pixels' centres, averages each two-by-two block of the
+// source; the fast forms take those steps four pixels at a time. They write the plain form's
+// bytes for the whole picture, through source rectangles whose bounds cut the last pairs, at
+// placements a fraction of a pixel off (unequal weights one way or both), and through clips that
+// start on odd columns and rows, with and without a weight.
+TEST(KernelFormsTest, HalvingMatchesThePlainForm) {
+  std::mt19937 picture(57);
+  CSurface src;
+  Fill(src, 134, 58, [&picture](int, int) { return static_cast<uint32_t>(picture()); });
+  ExpectSmoothDrawsMatchThePlainForm(src,
+                                     {
+                                         {{}, 0.5, 0, 0, kNoClip},
+                                         {{0, 0, 133, 57}, 0.5, 0, 0, kNoClip},
+                                         {{5, 3, 105, 43}, 0.5, 0, 0, kNoClip},
+                                         {{}, 0.5, 0.5, 0, kNoClip},
+                                         {{}, 0.5, 0, 0.25, kNoClip},
+                                         {{}, 0.5, 3.75, 1.5, kNoClip},
+                                         {{}, 0.5, 0, 0, {7, 3, 61, 26}},
+                                         {{5, 3, 105, 43}, 0.5, 2, 1, {3, 5, 40, 19}},
+                                     },
+                                     72, 34);
+}
+
+// Shrinks by factors between a half and a quarter, which the fast forms may sample vertically
+// first (each source column's two rows mixed once, then each pixel's pair of columns), write the
+// plain form's bytes: whole pictures and source rectangles whose bounds clamp the first and last
+// columns and rows, placed a fraction of a pixel off and through clips that start and end off
+// every vector step, with and without a weight; and a shrink below a quarter, which is sampled
+// horizontally first.
+TEST(KernelFormsTest, ShrinksMatchThePlainForm) {
+  std::mt19937 picture(73);
+  CSurface src;
+  Fill(src, 337, 211, [&picture](int, int) { return static_cast<uint32_t>(picture()); });
+  ExpectSmoothDrawsMatchThePlainForm(src,
+                                     {
+                                         {{}, 0.488, 0, 0, kNoClip},
+                                         {{}, 0.506, 0.3, 0.7, kNoClip},
+                                         {{}, 0.3, 0, 0, kNoClip},
+                                         {{}, 0.26, 1.5, 0.25, kNoClip},
+                                         {{}, 0.24, 0, 0, kNoClip},
+                                         {{3, 2, 330, 200}, 0.488, 0.5, 0.5, kNoClip},
+                                         {{17, 9, 319, 203}, 0.3, 2.25, 1.75, kNoClip},
+                                         {{0, 0, 337, 150}, 0.41, 0, 0, kNoClip},
+                                         {{}, 0.488, -3.5, -2.5, {5, 3, 141, 77}},
+                                         {{40, 30, 46, 200}, 0.45, 0, 0, kNoClip},
+                                     },
+                                     170, 110);
 }
 
 // A fill of every width from every start alignment writes its pixels and not one beside them,
