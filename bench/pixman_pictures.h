@@ -13,7 +13,7 @@
 
 // The source alpha of every pixel of a picture, and how each library is told about it.
 enum class EPixelMix {
-  Opaque,   // alpha 255, no has-alpha flag (pixman reads x8r8g8b8: both ignore the alpha byte)
+  Opaque,   // alpha 255, no has-alpha flag
   Partial,  // alpha 0xCC on every pixel
   Sprite,   // discs: transparent outside, opaque inside, a soft rim
 };

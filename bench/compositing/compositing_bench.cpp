@@ -45,16 +45,24 @@ pixman_image_t* Wrap(CSurface& surface, pixman_format_code_t format) {
   return WrapForPixman(surface, format);
 }
 
-// A source and an opaque destination, seen by both libraries.
+// How pixman is told of an opaque source (its alpha bytes are 255, so either form gives the same
+// pixels), as a user picks it for the operator: x8r8g8b8 turns OVER into a copy, while ADD has
+// its fast path for a8r8g8b8 only and runs its general path on x8r8g8b8 (about three times
+// slower); the other operators run alike on both.
+pixman_format_code_t OpaqueSourceFormat(pixman_op_t op) {
+  return op == PIXMAN_OP_ADD ? PIXMAN_a8r8g8b8 : PIXMAN_x8r8g8b8;
+}
+
+// A source and an opaque destination, seen by both libraries; op is the operator pixman runs.
 struct CWork {
   CSurface src;
   CSurface dst;
   pixman_image_t* pixSrc = nullptr;
   pixman_image_t* pixDst = nullptr;
-  CWork(int srcWidth, int srcHeight, EPixelMix mix) {
+  CWork(int srcWidth, int srcHeight, EPixelMix mix, pixman_op_t op = PIXMAN_OP_OVER) {
     MakePicture(src, srcWidth, srcHeight, mix, 1);
     MakePicture(dst, kWidth, kHeight, EPixelMix::Opaque, 2);
-    pixSrc = Wrap(src, mix == EPixelMix::Opaque ? PIXMAN_x8r8g8b8 : PIXMAN_a8r8g8b8);
+    pixSrc = Wrap(src, mix == EPixelMix::Opaque ? OpaqueSourceFormat(op) : PIXMAN_a8r8g8b8);
     pixDst = Wrap(dst, PIXMAN_a8r8g8b8);
   }
   ~CWork() {
@@ -111,11 +119,11 @@ void OursBlend(benchmark::State& state, int mode, EPixelMix mix) {
 
 // Our Add weights the source by its alpha (d + s a). A pixman user keeps the picture
 // premultiplied (made once, outside the timed loop) and adds it unmasked: the same sums on the
-// same pixels. Opaque sources carry no alpha on either side. The kept rows "(self-masked)" time
+// same pixels. The kept rows "(self-masked)" time
 // pixman's ADD of the straight picture through itself as its mask, which does the weighting in
 // the composite itself.
 void PixmanBlend(benchmark::State& state, pixman_op_t op, EPixelMix mix) {
-  CWork work(kWidth, kHeight, mix);
+  CWork work(kWidth, kHeight, mix, op);
   for (auto _ : state) {
     pixman_image_composite32(op, work.pixSrc, nullptr, work.pixDst, 0, 0, 0, 0, 0, 0, kWidth,
                              kHeight);
