@@ -1,7 +1,10 @@
 // One frame of a stage's decor tree, from the tick to the end of the frame, with 1% of the
 // decors moving each frame or all of them still, and a DrawSelf that draws nothing: what the
-// tree itself costs per frame. Beside it a flat array of the same rectangles doing the same work
-// by hand: every moved rectangle's old and new area united into the 8 x 8 cells, then the rows
+// tree itself costs per frame. Two kinds of motion: stepping, as an animation moves a decor (the
+// same 1% of the decors glide a few pixels a frame, back and forth), and jumping, where each
+// frame picks 1% of the decors anew and puts each anywhere on the screen (a harder load: every
+// jump dirties two places far apart). Beside it a flat array of the same rectangles doing the same
+// work by hand: every moved rectangle's old and new area united into the 8 x 8 cells, then the rows
 // and columns of cell rectangles merged.
 //
 // Trees of 100, 1,000, 10,000 and 50,000 decors: a root, 1 to 500 groups, 99 leaves of 24 x 24
@@ -60,16 +63,42 @@ struct SMove {
   int x, y;
 };
 
+enum EMotion { kStill, kStepping, kJumping };
+
 struct CScene {
-  CScene(int decors, bool moving) {
+  CScene(int decors, EMotion motion) {
     const int groups = decors / (kLeavesPerGroup + 1);
     std::mt19937 random(1234);
     std::uniform_int_distribution<int> x(0, 800 - kLeafSize), y(0, 600 - kLeafSize);
     for (int i = 0; i < groups * kLeavesPerGroup; ++i) positions.push_back({x(random), y(random)});
-    const int moves = moving ? decors / 100 : 0;
+    const int moves = motion == kStill ? 0 : decors / 100;
+    // Stepping: the movers are fixed, each with its own speed of 1 to 3 pixels a frame on each
+    // axis; they glide out for half the frames and back for the other half, so the frames loop
+    // without a jump.
+    struct SMover {
+      int leaf, dx, dy;
+    };
+    std::vector<SMover> movers;
+    std::uniform_int_distribution<int> speed(-3, 3);
+    for (int i = 0; i < moves && motion == kStepping; ++i) {
+      const int leaf = static_cast<int>(i * positions.size() / moves);
+      int dx = speed(random), dy = speed(random);
+      if (dx == 0 && dy == 0) dx = 1;
+      // Each glides the way that keeps it on the screen.
+      const CIntPoint& start = positions[leaf];
+      const int reach = kFrames / 2;
+      if (start.x + dx * reach < 0 || start.x + dx * reach > 800 - kLeafSize) dx = -dx;
+      if (start.y + dy * reach < 0 || start.y + dy * reach > 600 - kLeafSize) dy = -dy;
+      movers.push_back({leaf, dx, dy});
+    }
     for (int frame = 0; frame < kFrames; ++frame) {
       std::vector<SMove> frameMoves;
-      for (int i = 0; i < moves; ++i) {
+      const int step = frame < kFrames / 2 ? frame + 1 : kFrames - 1 - frame;
+      for (const SMover& mover : movers) {
+        const CIntPoint& start = positions[mover.leaf];
+        frameMoves.push_back({mover.leaf, start.x + mover.dx * step, start.y + mover.dy * step});
+      }
+      for (int i = 0; i < moves && motion == kJumping; ++i) {
         frameMoves.push_back({static_cast<int>(random() % positions.size()), x(random), y(random)});
       }
       frames.push_back(frameMoves);
@@ -83,7 +112,7 @@ struct CScene {
 };
 
 void OursFrame(benchmark::State& state) {
-  const CScene scene(static_cast<int>(state.range(0)), state.range(1) != 0);
+  const CScene scene(static_cast<int>(state.range(0)), static_cast<EMotion>(state.range(1)));
   CNode root(0, 0, 0);
   root.Start();
   root.Appear();
@@ -123,7 +152,7 @@ void OursFrame(benchmark::State& state) {
 // array, unites each moved rectangle's old and new area into the cells, merges the cells as
 // the update region does, and rolls the rectangles over.
 void FlatFrame(benchmark::State& state) {
-  const CScene scene(static_cast<int>(state.range(0)), state.range(1) != 0);
+  const CScene scene(static_cast<int>(state.range(0)), static_cast<EMotion>(state.range(1)));
   struct SItem {
     CIntRect previous, current;
     bool dirty = false;
@@ -212,17 +241,27 @@ void FlatCreate(benchmark::State& state) {
 int main(int argc, char** argv) {
   benchmark::Initialize(&argc, argv);
   std::vector<CComparisonRow> rows;
+  struct SMotionRow {
+    EMotion motion;
+    const char* name;
+    const char* what;
+  };
+  const SMotionRow kMotions[] = {
+      {kStepping, "Stepping", "1% stepping"},
+      {kJumping, "Jumping", "1% jumping anywhere"},
+      {kStill, "Still", "still"},
+  };
   for (int decors : {100, 1000, 10000, 50000}) {
-    for (int moving : {1, 0}) {
-      const std::string args = std::to_string(decors) + "/" + std::to_string(moving);
-      const std::string name = "Frame" + std::to_string(decors) + (moving ? "Moving" : "Still");
+    for (const SMotionRow& motion : kMotions) {
+      const std::string args = std::to_string(decors) + "/" + std::to_string(motion.motion);
+      const std::string name = "Frame" + std::to_string(decors) + motion.name;
       benchmark::RegisterBenchmark(("Ours/" + name).c_str(), OursFrame)
-          ->Args({decors, moving})
+          ->Args({decors, motion.motion})
           ->Unit(benchmark::kMillisecond);
       benchmark::RegisterBenchmark(("Flat/" + name).c_str(), FlatFrame)
-          ->Args({decors, moving})
+          ->Args({decors, motion.motion})
           ->Unit(benchmark::kMillisecond);
-      rows.push_back({std::to_string(decors) + (moving ? " decors, 1% moving" : " decors, still"),
+      rows.push_back({std::to_string(decors) + " decors, " + motion.what,
                       "Ours/" + name + "/" + args, "Flat/" + name + "/" + args});
     }
   }
@@ -244,6 +283,19 @@ int main(int argc, char** argv) {
   benchmark::RunSpecifiedBenchmarks(&reporter);
   std::printf("\nOne frame, tick to end of frame:\n");
   PrintComparisonTable(reporter, rows, "flat array", 1e6, "milliseconds");
+  // Linear growth is 10x: the frame should cost in step with the decors.
+  for (const SMotionRow& motion : kMotions) {
+    const auto frameTime = [&](int decors) {
+      const std::string name = "Frame" + std::to_string(decors) + motion.name;
+      return reporter.Nanoseconds("Ours/" + name + "/" + std::to_string(decors) + "/" +
+                                  std::to_string(motion.motion));
+    };
+    const double small = frameTime(1000), large = frameTime(10000);
+    if (small > 0 && large > 0) {
+      std::printf("ours at 10000 / at 1000 decors, %s: %.1fx (linear: 10x)\n", motion.what,
+                  large / small);
+    }
+  }
   std::printf("\nCreating decors under one parent and deleting them, per decor:\n");
   std::vector<std::pair<std::string, double>> perDecor;
   std::printf("%-34s %12s %12s %8s   (microseconds per decor, lower is better)\n", "", "ours",

@@ -44,15 +44,16 @@ void OursShareOut(benchmark::State& state) {
   const std::vector<CIntRect> cells = Cells();
   const std::vector<CIntRect> decors = Decors();
   std::vector<CRectList> lists(decors.size());
-  std::vector<CIntRect> remaining;
+  CDrawRegion remaining;
   size_t pieces = 0;
   for (auto _ : state) {
-    remaining = cells;
+    std::vector<CIntRect> start = cells;
+    remaining.Swap(start);
     for (size_t i = 0; i < decors.size(); ++i) {
       lists[i].Clear();
       lists[i].AddVisiblePart(true, remaining, decors[i], nullptr);
     }
-    pieces = remaining.size();
+    pieces = remaining.GetRects().size();
     benchmark::DoNotOptimize(lists.data());
   }
   state.counters["pieces left"] = static_cast<double>(pieces);

@@ -22,6 +22,10 @@ CDecor::CDecor(const CDecor& other)
       m_effectivelyVisible(other.m_effectivelyVisible),
       m_tempo(other.m_tempo),
       m_parent(other.m_parent),
+      m_currentRect(other.m_currentRect),
+      m_previousRect(other.m_previousRect),
+      m_pendingRects(other.m_pendingRects),
+      m_updateRects(other.m_updateRects),
       m_transform(other.m_transform),
       m_origin(other.m_origin),
       m_extraMatrix(other.m_extraMatrix),
@@ -30,10 +34,6 @@ CDecor::CDecor(const CDecor& other)
       m_hitMode(other.m_hitMode),
       m_moveDirection(other.m_moveDirection),
       m_exiting(other.m_exiting),
-      m_currentRect(other.m_currentRect),
-      m_previousRect(other.m_previousRect),
-      m_pendingRects(other.m_pendingRects),
-      m_updateRects(other.m_updateRects),
       m_stage(other.m_stage),
       m_context(other.m_context) {
   for (int i = 0; i < 4; ++i) m_propagation[i] = other.m_propagation[i];

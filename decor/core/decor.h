@@ -122,7 +122,7 @@ class CDecor {
   virtual void EndFrame();
   // Takes this subtree's share of the remaining screen rectangles into the update lists,
   // topmost decor first; an opaque decor cuts its bounds out of what the decors below receive.
-  virtual void CollectDrawRegions(const CTransform2D& transform, std::vector<CIntRect>& remaining,
+  virtual void CollectDrawRegions(const CTransform2D& transform, CDrawRegion& remaining,
                                   const CIntRect* clip);
   // A rectangle that would clip the children's handed-up rectangles; no decor has one.
   virtual bool GetExtraDirtyRect(CIntRect& out);
@@ -234,13 +234,13 @@ class CDecor {
   void ComputeGlobalContentTransform(CTransform2D& out);
   // The screen position of the decor's position point.
   void GetGlobalPosition(CPoint2& out);
-  // Effectively visible, and the opacity handed down is not zero.
+  // Effectively visible, and the opacity handed down is not zero. Whether the opacity is zero is
+  // kept from the first answer until something it depends on changes: the opacity, extra matrix,
+  // propagation flags or order key of the decor or an ancestor, a layer of an ancestor, or the
+  // parent. Those changes forget it through the subtree (InvalidateTree or ForgetOpacityTree), so
+  // a still decor answers without multiplying the opacities up to the root. An override of
+  // GetGlobalOpacity that reads other state calls InvalidateTree when that state changes.
   bool IsEffectivelyVisible();
-  // Marks the frame's redraw of the trees (RedrawChangedAreas; nested calls count once). While
-  // it runs, no decor's visibility or opacity changes, so IsEffectivelyVisible answers each decor
-  // from its first answer of the pass instead of multiplying the opacities up to the root again.
-  static void BeginRedrawPass();
-  static void EndRedrawPass();
   // Shown, under parents that are all shown; the opacity does not matter.
   bool IsShownInTree() const { return m_effectivelyVisible; }
   bool IsShown() const { return m_shown; }
@@ -254,7 +254,11 @@ class CDecor {
   void InvalidateTree() {
     if (!m_children.empty()) InvalidateChildren();
     m_dirty = true;
+    m_opacityKnown = false;
   }
+  // Forgets the kept opacity answer of the decor and its descendants (IsEffectivelyVisible),
+  // without marking anything for redrawing.
+  void ForgetOpacityTree();
   // Shows or hides the decor (and, when recursive, every descendant with the same arguments).
   void SetVisible(bool visible, bool recursive);
   // Shows a hidden decor at once, with the Enter hooks.
@@ -352,7 +356,10 @@ class CDecor {
   void SetOrderKey(int key);
 
   CDecor* GetParent() const { return m_parent; }
-  void SetParent(CDecor* parent) { m_parent = parent; }
+  void SetParent(CDecor* parent) {
+    m_parent = parent;
+    ForgetOpacityTree();
+  }
   CStage* GetStage() const { return m_stage; }
   // Stores the stage in the subtree.
   void SetStage(CStage* stage);
@@ -400,7 +407,7 @@ class CDecor {
   void ClearRunFlags() { m_started = m_suspended = false; }
   // The decor's own share of CollectDrawRegions, without its children: when it has content
   // with the transform, its bounds on the screen take their visible part of remaining.
-  void CollectOwnDrawRegion(const CTransform2D& transform, std::vector<CIntRect>& remaining,
+  void CollectOwnDrawRegion(const CTransform2D& transform, CDrawRegion& remaining,
                             const CIntRect* clip);
   // The common UpdateDirtyArea of decors that draw their own content: unless the decor draws
   // nothing with the transform, what GetDrawBounds covers, mapped through the content transform
@@ -438,9 +445,10 @@ class CDecor {
   // Paths that must name existing decors.
   CDecor* GetRequiredChild(const std::string& name, int wildcardLine, int missingLine);
 
-  // What every frame reads of every decor comes first, so that a frame touches few cache lines
-  // of each: the flags (the transform's and the visibility's among them), the tempo, the parent,
-  // the children (whether there are any) and the transform.
+  // What every frame reads of every decor comes first, so that a frame's walks touch few cache
+  // lines of each: the flags (the transform's and the visibility's among them), the tempo, the
+  // parent, the children (whether there are any), the z order and the redraw state; then the
+  // transform, which only the decors that change or are redrawn read.
   int m_spaceKind = kEngineSpaceKind;
   bool m_started = false;
   bool m_suspended = false;
@@ -450,12 +458,17 @@ class CDecor {
   bool m_originSet = false;
   bool m_propagation[4] = {true, true, true, true};
   bool m_effectivelyVisible = false;
-  // IsEffectivelyVisible's answer in the redraw pass numbered m_visibilityPass.
-  bool m_passVisible = false;
-  uint32_t m_visibilityPass = 0;
+  // IsEffectivelyVisible's kept answer on the opacity, valid while m_opacityKnown.
+  bool m_opacityKnown = false;
+  bool m_opacityVisible = false;
   double m_tempo = 1.0;
   CDecor* m_parent = nullptr;
   std::map<std::string, CDecor*> m_children;
+  std::vector<CDecor*> m_zOrder;
+  CIntRect m_currentRect;
+  CIntRect m_previousRect;
+  std::vector<CIntRect> m_pendingRects;
+  CRectList m_updateRects;
   CTransformSource m_transform;
   CTransformSource m_origin;
   CTransform2D m_extraMatrix;
@@ -464,13 +477,8 @@ class CDecor {
   int m_hitMode = kHitDetail;
   double m_moveDirection = 0.0;
   bool m_exiting = false;
-  CIntRect m_currentRect;
-  CIntRect m_previousRect;
-  std::vector<CIntRect> m_pendingRects;
-  CRectList m_updateRects;
   CStage* m_stage = nullptr;
   CExecutionContext* m_context = nullptr;
-  std::vector<CDecor*> m_zOrder;
   // In the order of removal, so that deletion is in a fixed order.
   std::vector<CDecor*> m_removed;
   // Set while the decor waits in its parent's removed set.

@@ -65,10 +65,14 @@ void CDecor::TakeChildRects(CDecor* child) {
 }
 
 void CDecor::EndFrame() {
-  if (m_dirty) m_previousRect = m_currentRect;
-  m_currentRect = CIntRect();
-  m_pendingRects.clear();
-  m_dirty = false;
+  // Each field is written only when it changes: most decors of a frame have nothing to roll
+  // over, and a walk that only reads them leaves their memory clean.
+  if (m_dirty) {
+    m_previousRect = m_currentRect;
+    m_dirty = false;
+  }
+  if (m_currentRect != CIntRect()) m_currentRect = CIntRect();
+  if (!m_pendingRects.empty()) m_pendingRects.clear();
   // The update lists were drawn by now: the same walk empties them.
   m_updateRects.Clear();
   for (CDecor* child : m_zOrder) child->EndFrame();
@@ -126,9 +130,9 @@ void CDecor::CollectChildUpdates(CUpdateRegion& region, const CTransform2D& tran
 
 // ---- Redraw ----
 
-void CDecor::CollectDrawRegions(const CTransform2D& transform, std::vector<CIntRect>& remaining,
+void CDecor::CollectDrawRegions(const CTransform2D& transform, CDrawRegion& remaining,
                                 const CIntRect* clip) {
-  if (!IsEffectivelyVisible() || remaining.empty()) return;
+  if (!IsEffectivelyVisible() || remaining.IsEmpty()) return;
   if (!m_zOrder.empty()) {
     const CTransform2D childTransform = ChildTransform(transform);
     for (auto it = m_zOrder.rbegin(); it != m_zOrder.rend(); ++it) {
@@ -138,7 +142,7 @@ void CDecor::CollectDrawRegions(const CTransform2D& transform, std::vector<CIntR
   CollectOwnDrawRegion(transform, remaining, clip);
 }
 
-void CDecor::CollectOwnDrawRegion(const CTransform2D& transform, std::vector<CIntRect>& remaining,
+void CDecor::CollectOwnDrawRegion(const CTransform2D& transform, CDrawRegion& remaining,
                                   const CIntRect* clip) {
   if (!HasContent(transform)) return;
   CIntRect bounds;
@@ -150,7 +154,7 @@ void CDecor::CollectOwnDrawRegion(const CTransform2D& transform, std::vector<CIn
 
 void CDecor::CollectRegionsForRect(const CTransform2D& transform, const CIntRect& rect,
                                    const CIntRect* clip) {
-  std::vector<CIntRect> remaining{rect};
+  CDrawRegion remaining(std::vector<CIntRect>{rect});
   CollectDrawRegions(transform, remaining, clip);
 }
 

@@ -96,6 +96,11 @@ void CDecor::SetExtraTransform(const CTransform2D& extra) {
 }
 
 void CDecor::SetPropagation(bool a, bool b, bool c, bool d) {
+  // Whether the opacity reaches the children (and counts for the decor itself) may change.
+  if (a != m_propagation[0] || b != m_propagation[1] || c != m_propagation[2] ||
+      d != m_propagation[3]) {
+    ForgetOpacityTree();
+  }
   m_propagation[0] = a;
   m_propagation[1] = b;
   m_propagation[2] = c;
@@ -185,34 +190,20 @@ void CDecor::GetGlobalOpacity(double& value, CDecor*) {
   if (m_parent) m_parent->GetGlobalOpacity(value, this);
 }
 
-namespace {
-
-// The redraw passes: odd while one runs, even between them; and how deeply they are nested.
-uint32_t g_redrawPass = 0;
-int g_redrawPassDepth = 0;
-
-}  // namespace
-
-void CDecor::BeginRedrawPass() {
-  if (g_redrawPassDepth++ == 0) ++g_redrawPass;
-}
-
-void CDecor::EndRedrawPass() {
-  if (--g_redrawPassDepth == 0) ++g_redrawPass;
-}
-
 bool CDecor::IsEffectivelyVisible() {
   if (!m_effectivelyVisible) return false;
-  const bool inPass = (g_redrawPass & 1) != 0;
-  if (inPass && m_visibilityPass == g_redrawPass) return m_passVisible;
-  double opacity = 1.0;
-  GetGlobalOpacity(opacity, nullptr);
-  const bool visible = std::fabs(opacity) >= kGeometryEpsilon;
-  if (inPass) {
-    m_visibilityPass = g_redrawPass;
-    m_passVisible = visible;
+  if (!m_opacityKnown) {
+    double opacity = 1.0;
+    GetGlobalOpacity(opacity, nullptr);
+    m_opacityVisible = std::fabs(opacity) >= kGeometryEpsilon;
+    m_opacityKnown = true;
   }
-  return visible;
+  return m_opacityVisible;
+}
+
+void CDecor::ForgetOpacityTree() {
+  m_opacityKnown = false;
+  for (const auto& entry : m_children) entry.second->ForgetOpacityTree();
 }
 
 void CDecor::InvalidateChildren() {

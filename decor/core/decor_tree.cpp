@@ -158,6 +158,7 @@ void CDecor::AddChild(const std::string& path, CDecor* child) {
   if (m_children.count(first)) RaiseScriptInternalError(kTreeFileId, kAddNameTakenLine);
   child->m_spaceKind = m_spaceKind;
   child->m_parent = this;
+  child->ForgetOpacityTree();
   child->SetContext(GetChildContext());
   child->SetStage(m_stage);
   m_children.emplace(first, child);
@@ -217,6 +218,7 @@ CDecor* CDecor::DetachByPath(const std::string& path) {
   decor->Suspend();
   decor->Unlink();
   decor->m_parent = nullptr;
+  decor->ForgetOpacityTree();
   decor->ClearTreeLinks();
   parent->EraseFromZOrder(decor);
   parent->EraseFromChildren(decor);
@@ -298,6 +300,8 @@ void CDecor::InsertIntoZOrder(CDecor* child) {
 }
 
 void CDecor::SetOrderKey(int key) {
+  // A parent may hand its children a layer by their key (the sub-stage's front layer).
+  if (key != m_orderKey) ForgetOpacityTree();
   if (!m_parent) {
     m_orderKey = key;
     return;

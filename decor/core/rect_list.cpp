@@ -1,16 +1,8 @@
 #include "decor/core/rect_list.h"
 
 #include <algorithm>
-
-namespace {
-
-// The cheap test before ClipRect: most region rectangles lie away from a decor's bounds. The four
-// comparisons are all made, without a branch each: only the answer is worth predicting.
-bool Overlap(const CIntRect& a, const CIntRect& b) {
-  return (a.left < b.right) & (b.left < a.right) & (a.top < b.bottom) & (b.top < a.bottom);
-}
-
-}  // namespace
+#include <climits>
+#include <cstdint>
 
 void UnionRect(CIntRect& out, const CIntRect& a, const CIntRect& b) {
   if (a.IsEmpty()) {
@@ -101,7 +93,39 @@ void CRectList::Release(SNode* node) {
   --m_count;
 }
 
-void CRectList::AddVisiblePart(bool opaque, std::vector<CIntRect>& region, const CIntRect& rect,
+void CDrawRegion::BuildIndex() {
+  m_indexed = true;
+  // A few rectangles are tested one by one faster than through the buckets.
+  m_useIndex = m_rects.size() > 4 && m_rects.size() <= kMaxIndexed;
+  if (!m_useIndex) return;
+  m_bounds = CIntRect();
+  for (const CIntRect& g : m_rects) UnionRect(m_bounds, m_bounds, g);
+  // The bucket arithmetic works in the bounds' own coordinates, which must fit an int.
+  if (m_bounds.IsEmpty() || int64_t{m_bounds.right} - m_bounds.left > INT_MAX ||
+      int64_t{m_bounds.bottom} - m_bounds.top > INT_MAX) {
+    m_useIndex = false;
+    return;
+  }
+  // The smallest power-of-two bucket sides that fit the bounds into kGrid x kGrid buckets.
+  m_shiftX = m_shiftY = 0;
+  while (((m_bounds.right - 1 - m_bounds.left) >> m_shiftX) >= kGrid) ++m_shiftX;
+  while (((m_bounds.bottom - 1 - m_bounds.top) >> m_shiftY) >= kGrid) ++m_shiftY;
+  std::fill(std::begin(m_buckets), std::end(m_buckets), 0);
+  for (size_t i = 0; i < m_rects.size(); ++i) {
+    const CIntRect& g = m_rects[i];
+    if (g.IsEmpty()) continue;
+    const int firstColumn = (g.left - m_bounds.left) >> m_shiftX;
+    const int lastColumn = (g.right - 1 - m_bounds.left) >> m_shiftX;
+    const int firstRow = (g.top - m_bounds.top) >> m_shiftY;
+    const int lastRow = (g.bottom - 1 - m_bounds.top) >> m_shiftY;
+    for (int row = firstRow; row <= lastRow; ++row) {
+      for (int column = firstColumn; column <= lastColumn; ++column)
+        m_buckets[row * kGrid + column] |= uint64_t{1} << i;
+    }
+  }
+}
+
+void CRectList::AddVisiblePart(bool opaque, CDrawRegion& region, const CIntRect& rect,
                                const CIntRect* clip) {
   if (rect.IsEmpty()) return;
   CIntRect piece = rect;
@@ -114,28 +138,32 @@ void CRectList::AddVisiblePart(bool opaque, std::vector<CIntRect>& region, const
   MergeAdjacent();
 }
 
-void CRectList::AddIntersections(const std::vector<CIntRect>& region, const CIntRect& rect) {
+void CRectList::AddIntersections(CDrawRegion& region, const CIntRect& rect) {
   // A copy of its own, which the appends cannot change: the loop keeps it in registers.
   const CIntRect piece = rect;
-  for (const CIntRect& g : region) {
+  region.ForEachOverlap(piece, [&](const CIntRect& g) {
     CIntRect overlap;
-    if (Overlap(piece, g) && ClipRect(overlap, piece, g)) Append(overlap);
-  }
+    if (ClipRect(overlap, piece, g)) Append(overlap);
+  });
 }
 
-void CRectList::CutOut(std::vector<CIntRect>& region, const CIntRect& rect) {
+void CRectList::CutOut(CDrawRegion& region, const CIntRect& rect) {
+  const std::vector<CIntRect>& rects = region.GetRects();
   std::vector<CIntRect> outside;
-  outside.reserve(region.size() + 4);
-  for (const CIntRect& g : region) {
-    if (!Overlap(rect, g)) {
+  outside.reserve(rects.size() + 4);
+  bool cut = false;
+  for (const CIntRect& g : rects) {
+    if (!RectsOverlap(rect, g)) {
       outside.push_back(g);
       continue;
     }
     SplitRectAround(g, rect, outside);
     CIntRect overlap;
     if (ClipRect(overlap, rect, g)) Append(overlap);
+    cut = true;
   }
-  region.swap(outside);
+  // Untouched, the region keeps its index.
+  if (cut) region.Swap(outside);
 }
 
 void CRectList::MergeAdjacent() {

@@ -6,8 +6,11 @@
 //
 // Rectangles are integer {left, top, right, bottom}; empty when left >= right or top >= bottom.
 
+#include <algorithm>
 #include <cstddef>
+#include <cstdint>
 #include <iterator>
+#include <utility>
 #include <vector>
 
 #include "raster/geometry.h"
@@ -20,6 +23,76 @@ void UnionRect(CIntRect& out, const CIntRect& a, const CIntRect& b);
 // non-empty ones of: below r, above r, left of r, right of r (the side pieces span only the
 // rows both share).
 void SplitRectAround(const CIntRect& g, const CIntRect& r, std::vector<CIntRect>& out);
+
+// True when a and b share pixels. The four comparisons are all made, without a branch each:
+// only the answer is worth predicting.
+inline bool RectsOverlap(const CIntRect& a, const CIntRect& b) {
+  return (a.left < b.right) & (b.left < a.right) & (a.top < b.bottom) & (b.top < a.bottom);
+}
+
+// The part of the screen a redraw pass has still to hand out, front to back: disjoint
+// rectangles in a fixed order, and an index over them. The index is a grid of buckets over the
+// rectangles' bounds, each bucket a bit per rectangle that reaches it; it is built when first
+// asked after a change, so that each decor's bounds meet only the rectangles near them instead
+// of every one of the frame's up to 64 cell rectangles.
+class CDrawRegion {
+ public:
+  CDrawRegion() = default;
+  explicit CDrawRegion(std::vector<CIntRect> rects) : m_rects(std::move(rects)) {}
+
+  bool IsEmpty() const { return m_rects.empty(); }
+  const std::vector<CIntRect>& GetRects() const { return m_rects; }
+  // Puts rects in place of the region's rectangles (and the old ones into rects).
+  void Swap(std::vector<CIntRect>& rects) {
+    m_rects.swap(rects);
+    m_indexed = false;
+  }
+  // Calls visit(g) for every region rectangle g that overlaps rect, in the region's order.
+  template <class Visit>
+  void ForEachOverlap(const CIntRect& rect, Visit&& visit);
+
+ private:
+  // Up to 64 rectangles, one bit each; the grid has at most kGrid x kGrid buckets whose sides
+  // are powers of two.
+  static constexpr int kGrid = 16;
+  static constexpr size_t kMaxIndexed = 64;
+  void BuildIndex();
+
+  std::vector<CIntRect> m_rects;
+  bool m_indexed = false;
+  bool m_useIndex = false;
+  CIntRect m_bounds;
+  int m_shiftX = 0;
+  int m_shiftY = 0;
+  uint64_t m_buckets[kGrid * kGrid] = {};
+};
+
+template <class Visit>
+void CDrawRegion::ForEachOverlap(const CIntRect& rect, Visit&& visit) {
+  if (!m_indexed) BuildIndex();
+  if (!m_useIndex) {
+    for (const CIntRect& g : m_rects) {
+      if (RectsOverlap(rect, g)) visit(g);
+    }
+    return;
+  }
+  if (!RectsOverlap(rect, m_bounds)) return;
+  const int firstColumn = (std::max(rect.left, m_bounds.left) - m_bounds.left) >> m_shiftX;
+  const int lastColumn = (std::min(rect.right, m_bounds.right) - 1 - m_bounds.left) >> m_shiftX;
+  const int firstRow = (std::max(rect.top, m_bounds.top) - m_bounds.top) >> m_shiftY;
+  const int lastRow = (std::min(rect.bottom, m_bounds.bottom) - 1 - m_bounds.top) >> m_shiftY;
+  uint64_t candidates = 0;
+  for (int row = firstRow; row <= lastRow; ++row) {
+    for (int column = firstColumn; column <= lastColumn; ++column)
+      candidates |= m_buckets[row * kGrid + column];
+  }
+  // Lowest bit first: the region's order.
+  while (candidates != 0) {
+    const CIntRect& g = m_rects[__builtin_ctzll(candidates)];
+    candidates &= candidates - 1;
+    if (RectsOverlap(rect, g)) visit(g);
+  }
+}
 
 class CRectList {
   struct SNode {
@@ -49,13 +122,12 @@ class CRectList {
   // The share of rect (clipped by clip when given) in the region: an opaque rectangle takes its
   // overlap with every region rectangle and cuts itself out of the region; another only takes
   // the overlaps. Neighbouring pieces are merged afterwards.
-  void AddVisiblePart(bool opaque, std::vector<CIntRect>& region, const CIntRect& rect,
-                      const CIntRect* clip);
+  void AddVisiblePart(bool opaque, CDrawRegion& region, const CIntRect& rect, const CIntRect* clip);
   // Appends the non-empty intersection of rect with each region rectangle, in region order.
-  void AddIntersections(const std::vector<CIntRect>& region, const CIntRect& rect);
+  void AddIntersections(CDrawRegion& region, const CIntRect& rect);
   // As AddIntersections, and the region loses rect: each region rectangle is replaced by its
   // parts outside rect.
-  void CutOut(std::vector<CIntRect>& region, const CIntRect& rect);
+  void CutOut(CDrawRegion& region, const CIntRect& rect);
   // Joins rectangles of equal left and right that touch vertically and rectangles of equal top
   // and bottom that touch horizontally, in passes until nothing joins.
   void MergeAdjacent();

@@ -123,9 +123,9 @@ void COffscreenDecor::CollectUpdates(CUpdateRegion& region, const CTransform2D& 
   CollectChildUpdates(region, transform, &screen);
 }
 
-void COffscreenDecor::CollectDrawRegions(const CTransform2D& transform,
-                                         std::vector<CIntRect>& remaining, const CIntRect* clip) {
-  if (!IsEffectivelyVisible() || remaining.empty()) return;
+void COffscreenDecor::CollectDrawRegions(const CTransform2D& transform, CDrawRegion& remaining,
+                                         const CIntRect* clip) {
+  if (!IsEffectivelyVisible() || remaining.IsEmpty()) return;
   CollectOwnDrawRegion(transform, remaining, clip);
 }
 

@@ -48,7 +48,7 @@ class COffscreenDecor : public CSurfaceDecor {
   void CollectUpdates(CUpdateRegion& region, const CTransform2D& transform,
                       const CIntRect* clip) override;
   // One leaf: its own bounds only.
-  void CollectDrawRegions(const CTransform2D& transform, std::vector<CIntRect>& remaining,
+  void CollectDrawRegions(const CTransform2D& transform, CDrawRegion& remaining,
                           const CIntRect* clip) override;
   // The whole rectangle in the parent's space.
   bool GetExtraDirtyRect(CIntRect& out) override;

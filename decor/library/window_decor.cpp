@@ -56,7 +56,7 @@ void CWindow::CollectUpdates(CUpdateRegion& region, const CTransform2D& transfor
   CNode::CollectUpdates(region, transform, &screen);
 }
 
-void CWindow::CollectDrawRegions(const CTransform2D& transform, std::vector<CIntRect>& remaining,
+void CWindow::CollectDrawRegions(const CTransform2D& transform, CDrawRegion& remaining,
                                  const CIntRect* clip) {
   CIntRect screen;
   if (!GetScreenRect(transform, clip, screen)) return;

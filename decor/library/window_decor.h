@@ -26,7 +26,7 @@ class CWindow : public CNode {
   // The base walks with the window's screen rectangle as the clip.
   void CollectUpdates(CUpdateRegion& region, const CTransform2D& transform,
                       const CIntRect* clip) override;
-  void CollectDrawRegions(const CTransform2D& transform, std::vector<CIntRect>& remaining,
+  void CollectDrawRegions(const CTransform2D& transform, CDrawRegion& remaining,
                           const CIntRect* clip) override;
   // The window's rectangle in the parent's space: the children's handed-up rectangles never
   // reach beyond it.

@@ -210,6 +210,98 @@ TEST(FrameRedraw, SubtreeBounds) {
   EXPECT_EQ(drawn, CIntRect(80, 80, 160, 160));
 }
 
+// A decor keeps whether the opacities above it leave it visible from frame to frame; every
+// change that answer depends on, made on the decor's parent or grandparent, must reach it: the
+// frame after the change repaints the red child where the change puts it (or the white screen
+// where it no longer shows), and the frame after undoing the change brings it back.
+TEST(FrameRedraw, ChangesAboveADecorReachItsKeptVisibility) {
+  struct SCase {
+    const char* name;
+    // Makes the change on the parent and grandparent of the child; the undo takes it back.
+    void (*change)(CDecor& parent, CDecor& grandparent);
+    void (*undo)(CDecor& parent, CDecor& grandparent);
+    // What the frame after the change repaints; the one after the undo repaints these places
+    // again, the child red at its first place.
+    std::vector<CTestScreen::SPainted> painted;
+  };
+  const SCase kCases[] = {
+      {"parent's opacity 0",
+       [](CDecor& p, CDecor&) { p.SetOpacity(0.0); },
+       [](CDecor& p, CDecor&) { p.SetOpacity(1.0); },
+       {{{100, 100, 140, 140}, kWhite}}},
+      {"grandparent's opacity 0",
+       [](CDecor&, CDecor& g) { g.SetOpacity(0.0); },
+       [](CDecor&, CDecor& g) { g.SetOpacity(1.0); },
+       {{{100, 100, 140, 140}, kWhite}}},
+      {"an opacity below the threshold only together",
+       [](CDecor& p, CDecor& g) {
+         p.SetOpacity(1e-4);
+         g.SetOpacity(1e-4);
+       },
+       [](CDecor& p, CDecor& g) {
+         p.SetOpacity(1.0);
+         g.SetOpacity(1.0);
+       },
+       {{{100, 100, 140, 140}, kWhite}}},
+      {"parent's extra matrix of opacity 0",
+       [](CDecor& p, CDecor&) {
+         CTransform2D extra;
+         extra.alpha = 0.0;
+         p.SetExtraTransform(extra);
+         p.EnableExtraTransform(true);
+       },
+       [](CDecor& p, CDecor&) { p.EnableExtraTransform(false); },
+       {{{100, 100, 140, 140}, kWhite}}},
+      {"parent moves",
+       [](CDecor& p, CDecor&) { p.SetPosition(300, 200); },
+       [](CDecor& p, CDecor&) { p.SetPosition(0, 0); },
+       {{{100, 100, 140, 140}, kWhite}, {{400, 300, 440, 340}, kRed}}},
+  };
+  for (const SCase& c : kCases) {
+    CTestScreen screen;
+    auto* grandparent = AddShown(*screen.root, "grandparent", new CNode(0, 0, 0));
+    auto* parent = AddShown(*grandparent, "parent", new CNode(0, 0, 0));
+    CTestPicture* child =
+        AddShown(*parent, "child", new CTestPicture(100, 100, 0, screen.redPicture.get()));
+    screen.Frame();
+    ASSERT_TRUE(child->IsEffectivelyVisible()) << c.name;
+    c.change(*parent, *grandparent);
+    screen.Frame();
+    EXPECT_EQ(screen.Differences(c.painted), "") << c.name;
+    c.undo(*parent, *grandparent);
+    screen.Frame();
+    EXPECT_TRUE(child->IsEffectivelyVisible()) << c.name;
+    std::vector<CTestScreen::SPainted> undone;
+    for (const CTestScreen::SPainted& place : c.painted) undone.push_back({place.rect, kWhite});
+    undone.front().colour = kRed;
+    EXPECT_EQ(screen.Differences(undone), "") << c.name;
+  }
+}
+
+// The kept answer follows the decor to a new parent, and the parent's propagation flags, which
+// decide whether its opacity reaches the children at all.
+TEST(FrameRedraw, KeptVisibilityFollowsParentAndPropagation) {
+  CNode root(0, 0, 0);
+  root.Start();
+  root.Appear();
+  auto* faded = AddShown(root, "faded", new CNode(0, 0, 0));
+  auto* plain = AddShown(root, "plain", new CNode(0, 0, 0));
+  faded->SetOpacity(0.0);
+  auto* child = AddShown(*plain, "child", new CNode(0, 0, 0));
+  ASSERT_TRUE(child->IsEffectivelyVisible());
+
+  CDecor* moved = root.DetachByPath("plain/child");
+  ASSERT_EQ(moved, child);
+  faded->AddChild("child", moved);
+  EXPECT_FALSE(child->IsEffectivelyVisible());
+
+  // Without full propagation the parent hands down the identity, its opacity included.
+  faded->SetPropagation(true, true, false, true);
+  EXPECT_TRUE(child->IsEffectivelyVisible());
+  faded->SetPropagation(true, true, true, true);
+  EXPECT_FALSE(child->IsEffectivelyVisible());
+}
+
 // Positions a script can reach far off the screen give clamped rectangles: frames with them run
 // without overflow and repaint only what lies on the screen.
 TEST(FrameRedraw, FarPositionsAreClamped) {

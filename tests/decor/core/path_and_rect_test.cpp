@@ -210,16 +210,16 @@ TEST(RectList, ReusesFreeNodes) {
 // An opaque decor takes its share and cuts it out of the region; a see-through one only takes
 // its share; a clip limits both; an empty share changes nothing.
 TEST(RectList, AddVisiblePart) {
-  std::vector<CIntRect> region{{0, 0, 100, 100}, {100, 0, 200, 100}};
+  CDrawRegion region(std::vector<CIntRect>{{0, 0, 100, 100}, {100, 0, 200, 100}});
   CRectList top;
   top.AddVisiblePart(true, region, {50, 25, 150, 75}, nullptr);
   EXPECT_EQ(Rects(top), (std::vector<CIntRect>{{50, 25, 150, 75}}));  // the two pieces merged
-  EXPECT_EQ(region, (std::vector<CIntRect>{{0, 75, 100, 100},
-                                           {0, 0, 100, 25},
-                                           {0, 25, 50, 75},
-                                           {100, 75, 200, 100},
-                                           {100, 0, 200, 25},
-                                           {150, 25, 200, 75}}));
+  EXPECT_EQ(region.GetRects(), (std::vector<CIntRect>{{0, 75, 100, 100},
+                                                      {0, 0, 100, 25},
+                                                      {0, 25, 50, 75},
+                                                      {100, 75, 200, 100},
+                                                      {100, 0, 200, 25},
+                                                      {150, 25, 200, 75}}));
 
   CRectList below;
   below.AddVisiblePart(false, region, {0, 0, 200, 100}, nullptr);
@@ -234,7 +234,45 @@ TEST(RectList, AddVisiblePart) {
   CRectList none;
   none.AddVisiblePart(true, region, {300, 0, 300, 10}, nullptr);
   EXPECT_TRUE(none.IsEmpty());
-  EXPECT_EQ(region.size(), 6u);
+  EXPECT_EQ(region.GetRects().size(), 6u);
+}
+
+// The region's index hands each decor exactly the rectangles a plain scan over the region
+// finds, in the region's order: over cell grids of 1 to 80 rectangles (the index serves 5 to
+// 64), cut by opaque decors between the lookups, for rectangles inside, across and outside.
+TEST(DrawRegion, IndexFindsWhatAPlainScanFinds) {
+  std::mt19937 random(69);
+  std::uniform_int_distribution<int> coordinate(-50, 850), size(1, 300), count(1, 80);
+  for (int round = 0; round < 300; ++round) {
+    // Disjoint cells of a grid over 800 x 600, as the update region hands them out.
+    const int cells = count(random);
+    const int columns = 1 + static_cast<int>(random() % 10);
+    std::vector<CIntRect> rects;
+    for (int i = 0; i < cells; ++i) {
+      const int column = i % columns, row = i / columns;
+      const int width = 800 / columns, height = 600 / ((cells + columns - 1) / columns);
+      rects.push_back(
+          {column * width, row * height, column * width + width - (i % 3), row * height + height});
+    }
+    CDrawRegion region(rects);
+    for (int lookup = 0; lookup < 20; ++lookup) {
+      const int left = coordinate(random), top = coordinate(random);
+      const CIntRect rect(left, top, left + size(random), top + size(random));
+      if (lookup % 5 == 4) {
+        CRectList cover;
+        cover.CutOut(region, rect);
+        continue;
+      }
+      std::vector<CIntRect> expected;
+      for (const CIntRect& g : region.GetRects()) {
+        CIntRect overlap;
+        if (ClipRect(overlap, rect, g)) expected.push_back(overlap);
+      }
+      CRectList list;
+      list.AddIntersections(region, rect);
+      ASSERT_EQ(Rects(list), expected) << "round " << round << " lookup " << lookup;
+    }
+  }
 }
 
 // Setting the shared text scale redraws the registered decors only when the value changes.

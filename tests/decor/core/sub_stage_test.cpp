@@ -216,10 +216,12 @@ TEST_F(SubStageTest, YieldStaysInsideUnlessForwarded) {
 }
 
 // With the animated value 0 the frame shows none of the children of order key 0 or more, while
-// those below 0 stay; setting the same value again redraws nothing.
+// those below 0 stay; setting the same value again redraws nothing; a child whose new order key
+// takes it to the other layer shows or hides with it.
 TEST_F(SubStageTest, AnimatedValueHidesTheFrontLayer) {
   CSubStage& subStage = Attach("", "");
-  m_stage->AddDecor("game/front", new CColor(0, 0, 0, 4, 4, 0xFFFF0000u, 1));
+  auto* front = new CColor(0, 0, 0, 4, 4, 0xFFFF0000u, 1);
+  m_stage->AddDecor("game/front", front);
   m_stage->AddDecor("game/back", new CColor(4, 0, -1, 4, 4, 0xFF0000FFu, 1));
   CSurface screen;
   ASSERT_EQ(screen.CreateFilled(800, 600, 0), CSurface::kOk);
@@ -236,6 +238,14 @@ TEST_F(SubStageTest, AnimatedValueHidesTheFrontLayer) {
   EXPECT_EQ(screen.GetPixel(5, 1), 0xFF0000FFu);
   subStage.SetAnimatedValue(0.0);
   EXPECT_EQ(frame(), 0u);
+  front->SetOrderKey(-2);
+  EXPECT_TRUE(front->IsEffectivelyVisible());
+  frame();
+  EXPECT_EQ(screen.GetPixel(1, 1), 0xFFFF0000u);
+  front->SetOrderKey(0);
+  EXPECT_FALSE(front->IsEffectivelyVisible());
+  frame();
+  EXPECT_EQ(screen.GetPixel(1, 1), 0xFFFFFFFFu);
   subStage.SetAnimatedValue(1.0);
   frame();
   EXPECT_EQ(screen.GetPixel(1, 1), 0xFFFF0000u);
