@@ -125,6 +125,9 @@ class CScriptObjectOn : public TNode, public CScriptScope {
   // ---- CExecutionContext ----
 
   CVariant Evaluate(const CExpression& expression) override;
+  // In the scratch value of the current level of evaluations, or in the storage the expression
+  // denotes, without a copy.
+  const CVariant& EvaluateValue(const CExpression& expression) override;
   void YieldFrame() override;
   void JumpToEntry(const CCommandValue& command) override;
   // An object has no entries of other files: fatal.

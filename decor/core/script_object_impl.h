@@ -243,6 +243,11 @@ CVariant CScriptObjectOn<TNode>::Evaluate(const CExpression& expression) {
 }
 
 template <class TNode>
+const CVariant& CScriptObjectOn<TNode>::EvaluateValue(const CExpression& expression) {
+  return EvaluateValueIn(expression, GetObjectSites().scriptFileId, GetObjectSites().noValue);
+}
+
+template <class TNode>
 void CScriptObjectOn<TNode>::YieldFrame() {
   CloseSlice();
   Owner().YieldFrame();

@@ -262,6 +262,10 @@ CVariant CStage::Evaluate(const CExpression& expression) {
   return EvaluateIn(expression, kStageFileId, kLineNoValue);
 }
 
+const CVariant& CStage::EvaluateValue(const CExpression& expression) {
+  return EvaluateValueIn(expression, kStageFileId, kLineNoValue);
+}
+
 void CStage::YieldFrame() {
   CStageShell* shell = GetShell();
   if (shell != nullptr && shell->IsClockSyncMaster()) return;

@@ -171,6 +171,9 @@ class CStage : public CStageBase, public CScriptScope {
   // ---- CExecutionContext ----
 
   CVariant Evaluate(const CExpression& expression) override;
+  // In the scratch value of the current level of evaluations, or in the storage the expression
+  // denotes, without a copy.
+  const CVariant& EvaluateValue(const CExpression& expression) override;
   // Unless a sound channel is the clock master: the slice ends and the next frame counts 17 ms.
   void YieldFrame() override;
   void JumpToEntry(const CCommandValue& command) override;

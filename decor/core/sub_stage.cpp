@@ -285,6 +285,10 @@ CVariant CSubStage::Evaluate(const CExpression& expression) {
   return EvaluateIn(expression, kContextFileId, kLineNoValue);
 }
 
+const CVariant& CSubStage::EvaluateValue(const CExpression& expression) {
+  return EvaluateValueIn(expression, kContextFileId, kLineNoValue);
+}
+
 void CSubStage::YieldFrame() {
   CloseSlice();
   if (m_forwardYield && GetContext() != nullptr) Owner().YieldFrame();

@@ -117,6 +117,9 @@ class CSubStage : public CNode, public CScriptScope {
   // ---- CExecutionContext ----
 
   CVariant Evaluate(const CExpression& expression) override;
+  // In the scratch value of the current level of evaluations, or in the storage the expression
+  // denotes, without a copy.
+  const CVariant& EvaluateValue(const CExpression& expression) override;
   // Ends this slice; also the owner's when forward yield is set.
   void YieldFrame() override;
   void JumpToEntry(const CCommandValue& command) override;
