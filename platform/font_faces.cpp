@@ -38,7 +38,7 @@ struct CFamilyRecord {
   bool fixedPitch = false;
 };
 
-// FreeType and the faces loaded from it; the faces go before the library.
+// FreeType and the faces loaded from it.
 struct CFontSystem {
   FT_Library library = nullptr;
   std::map<std::string, std::unique_ptr<CFontFace>> faces;
@@ -46,21 +46,25 @@ struct CFontSystem {
   // The face of each Windows face name asked for (Shift-JIS, without "@").
   std::map<std::string, CFontFace*> named;
   std::unordered_map<unsigned, char32_t> characters;
-  bool fontconfigStarted = false;
 
   CFontSystem() {
     if (FT_Init_FreeType(&library) != 0) library = nullptr;
   }
-  ~CFontSystem() {
-    faces.clear();
-    if (library != nullptr) FT_Done_FreeType(library);
-    if (fontconfigStarted) FcFini();
-  }
 };
 
+// The system lives as long as the process: at the process's end, closing every face and
+// fontconfig's configuration would only give back memory that the end gives back anyway. The
+// sanitizer build closes fontconfig, whose leak check would otherwise take parts of fontconfig's
+// configuration for lost memory.
+#if defined(__SANITIZE_ADDRESS__)
+struct CFontconfigCloser {
+  ~CFontconfigCloser() { FcFini(); }
+};
+#endif
+
 CFontSystem& FontSystem() {
-  static CFontSystem system;
-  return system;
+  static CFontSystem* const system = new CFontSystem;
+  return *system;
 }
 
 // The file and pitch of an installed face of exactly this family, asked of fontconfig once.
@@ -70,7 +74,9 @@ const CFamilyRecord& FindFamily(const std::string& family) {
   if (found != families.end()) return found->second;
   CFamilyRecord record;
   if (FcInit()) {
-    FontSystem().fontconfigStarted = true;
+#if defined(__SANITIZE_ADDRESS__)
+    static const CFontconfigCloser closer;
+#endif
     FcPattern* pattern = FcPatternCreate();
     FcPatternAddString(pattern, FC_FAMILY, reinterpret_cast<const FcChar8*>(family.c_str()));
     FcObjectSet* objects = FcObjectSetBuild(FC_FILE, FC_SPACING, nullptr);
