@@ -207,8 +207,11 @@ void CStartupCheckWindow::Run() {
   m_font = std::make_unique<CMonoText>();
   m_picture = std::make_unique<CSurface>();
   m_picture->SetGdiCompatible(true);
+  // A new picture is black, as a fill before the first line would leave it.
   m_picture->CreateFilled(kPictureWidth, kPictureHeight, 0);
-  m_pictureFirstLine = -1;
+  m_pictureFirstLine = 0;
+  m_pictureLines = 0;
+  m_pictureBottom = 0;
   AddHeading("Please Wait ...");
   CheckCpu();
   CheckMemory();

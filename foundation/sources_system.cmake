@@ -12,4 +12,5 @@ target_sources(foundation PRIVATE
   ${CMAKE_CURRENT_LIST_DIR}/instance_guard.cpp
   ${CMAKE_CURRENT_LIST_DIR}/instance_number.cpp
   ${CMAKE_CURRENT_LIST_DIR}/sound_volume.cpp
-  ${CMAKE_CURRENT_LIST_DIR}/shell.cpp)
+  ${CMAKE_CURRENT_LIST_DIR}/shell.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/huge_page_blocks.cpp)

@@ -38,7 +38,7 @@ struct CFamilyRecord {
   bool fixedPitch = false;
 };
 
-// FreeType and the faces loaded from it; the faces go before the library.
+// FreeType and the faces loaded from it.
 struct CFontSystem {
   FT_Library library = nullptr;
   std::map<std::string, std::unique_ptr<CFontFace>> faces;
@@ -46,57 +46,111 @@ struct CFontSystem {
   // The face of each Windows face name asked for (Shift-JIS, without "@").
   std::map<std::string, CFontFace*> named;
   std::unordered_map<unsigned, char32_t> characters;
-  bool fontconfigStarted = false;
 
   CFontSystem() {
     if (FT_Init_FreeType(&library) != 0) library = nullptr;
   }
-  ~CFontSystem() {
-    faces.clear();
-    if (library != nullptr) FT_Done_FreeType(library);
-    if (fontconfigStarted) FcFini();
+};
+
+// The system lives as long as the process: at the process's end, closing every face and
+// fontconfig's configuration would only give back memory that the end gives back anyway.
+CFontSystem& FontSystem() {
+  static CFontSystem* const system = new CFontSystem;
+  return *system;
+}
+
+// The folder of the system's fonts, where Debian's packages install the IPA faces, alone, with
+// the caches fontconfig keeps of it: loading this takes a fraction of the time the system's whole
+// configuration (dozens of files of rules) takes to read.
+constexpr const char* kFontFolderConfig =
+    "<?xml version=\"1.0\"?><fontconfig><dir>/usr/share/fonts</dir>"
+    "<cachedir>/var/cache/fontconfig</cachedir><cachedir prefix=\"xdg\">fontconfig</cachedir>"
+    "</fontconfig>";
+
+// The configurations families are asked of: the font folder's own, made on first use, and the
+// system's whole configuration, loaded only for a family the folder does not hold. The sanitizer
+// build gives both back at the end, since its leak check would otherwise take parts of them for
+// lost memory.
+struct CFontConfigurations {
+  FcConfig* folder = nullptr;
+  bool folderMade = false;
+  bool systemLoaded = false;
+#if defined(__SANITIZE_ADDRESS__)
+  ~CFontConfigurations() {
+    if (folder != nullptr) FcConfigDestroy(folder);
+    if (systemLoaded) FcFini();
+  }
+#endif
+
+  FcConfig* Folder() {
+    if (!folderMade) {
+      folderMade = true;
+      folder = FcConfigCreate();
+      if (folder != nullptr &&
+          (!FcConfigParseAndLoadFromMemory(
+               folder, reinterpret_cast<const FcChar8*>(kFontFolderConfig), FcFalse) ||
+           !FcConfigBuildFonts(folder))) {
+        FcConfigDestroy(folder);
+        folder = nullptr;
+      }
+    }
+    return folder;
   }
 };
 
-CFontSystem& FontSystem() {
-  static CFontSystem system;
-  return system;
+CFontConfigurations& FontConfigurations() {
+#if defined(__SANITIZE_ADDRESS__)
+  static CFontConfigurations configurations;
+  return configurations;
+#else
+  static CFontConfigurations* const configurations = new CFontConfigurations;
+  return *configurations;
+#endif
 }
 
-// The file and pitch of an installed face of exactly this family, asked of fontconfig once.
+// The installed files of exactly this family that a configuration lists (null: the system's
+// whole one), with their pitch, sorted by real path: several files may hold the family (a link of
+// another package among them), and the first in this order is taken, so the answer is the same
+// on every run.
+std::vector<CFamilyRecord> ListFamily(FcConfig* config, const std::string& family) {
+  FcPattern* pattern = FcPatternCreate();
+  FcPatternAddString(pattern, FC_FAMILY, reinterpret_cast<const FcChar8*>(family.c_str()));
+  FcObjectSet* objects = FcObjectSetBuild(FC_FILE, FC_SPACING, nullptr);
+  FcFontSet* set = FcFontList(config, pattern, objects);
+  std::vector<CFamilyRecord> found;
+  for (int i = 0; set != nullptr && i < set->nfont; ++i) {
+    FcChar8* file = nullptr;
+    if (FcPatternGetString(set->fonts[i], FC_FILE, 0, &file) != FcResultMatch) continue;
+    int spacing = 0;
+    FcPatternGetInteger(set->fonts[i], FC_SPACING, 0, &spacing);
+    char* real = realpath(reinterpret_cast<const char*>(file), nullptr);
+    if (real == nullptr) continue;
+    found.push_back({real, spacing >= kFixedSpacing});
+    free(real);
+  }
+  std::sort(found.begin(), found.end(),
+            [](const CFamilyRecord& a, const CFamilyRecord& b) { return a.file < b.file; });
+  if (set != nullptr) FcFontSetDestroy(set);
+  FcObjectSetDestroy(objects);
+  FcPatternDestroy(pattern);
+  return found;
+}
+
+// The file and pitch of an installed face of exactly this family, asked of fontconfig once: of
+// the system's font folder first, then of the system's whole configuration (a family installed
+// elsewhere, such as in the player's own fonts).
 const CFamilyRecord& FindFamily(const std::string& family) {
   auto& families = FontSystem().families;
-  auto found = families.find(family);
-  if (found != families.end()) return found->second;
-  CFamilyRecord record;
-  if (FcInit()) {
-    FontSystem().fontconfigStarted = true;
-    FcPattern* pattern = FcPatternCreate();
-    FcPatternAddString(pattern, FC_FAMILY, reinterpret_cast<const FcChar8*>(family.c_str()));
-    FcObjectSet* objects = FcObjectSetBuild(FC_FILE, FC_SPACING, nullptr);
-    FcFontSet* set = FcFontList(nullptr, pattern, objects);
-    // Several files may hold the family (a link of another package among them): the real
-    // paths are compared, and the first in their order is taken, so the answer is the same on
-    // every run.
-    std::vector<CFamilyRecord> found;
-    for (int i = 0; set != nullptr && i < set->nfont; ++i) {
-      FcChar8* file = nullptr;
-      if (FcPatternGetString(set->fonts[i], FC_FILE, 0, &file) != FcResultMatch) continue;
-      int spacing = 0;
-      FcPatternGetInteger(set->fonts[i], FC_SPACING, 0, &spacing);
-      char* real = realpath(reinterpret_cast<const char*>(file), nullptr);
-      if (real == nullptr) continue;
-      found.push_back({real, spacing >= kFixedSpacing});
-      free(real);
-    }
-    std::sort(found.begin(), found.end(),
-              [](const CFamilyRecord& a, const CFamilyRecord& b) { return a.file < b.file; });
-    if (!found.empty()) record = found.front();
-    if (set != nullptr) FcFontSetDestroy(set);
-    FcObjectSetDestroy(objects);
-    FcPatternDestroy(pattern);
+  auto known = families.find(family);
+  if (known != families.end()) return known->second;
+  CFontConfigurations& configurations = FontConfigurations();
+  std::vector<CFamilyRecord> found;
+  if (FcConfig* folder = configurations.Folder()) found = ListFamily(folder, family);
+  if (found.empty() && FcInit()) {
+    configurations.systemLoaded = true;
+    found = ListFamily(nullptr, family);
   }
-  return families.emplace(family, record).first->second;
+  return families.emplace(family, found.empty() ? CFamilyRecord() : found.front()).first->second;
 }
 
 // Big-endian reads inside the GSUB table; a read past its end gives 0.

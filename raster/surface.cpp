@@ -7,6 +7,7 @@
 #include "foundation/error_dialogs.h"
 #include "foundation/file_path.h"
 #include "foundation/file_reader.h"
+#include "foundation/huge_page_blocks.h"
 #include "foundation/text_encoding.h"
 #include "raster/image_bmp.h"
 #include "raster/image_png.h"
@@ -21,6 +22,15 @@ constexpr int kSourceFileId = 10009;
 // so a block is this many bytes larger and the pixels start at its first aligned address.
 constexpr std::size_t kPixelAlignment = 32;
 constexpr std::size_t kAlignmentSlack = kPixelAlignment - 1;
+// Pictures of most of a huge page and more (the screen's back surface, a full-screen picture)
+// take a block of their own on huge pages, which comes zeroed and aligned: fresh pixels then
+// cost one fault per 2 MB instead of one per 4 KB. The sanitizer build leaves every picture to the
+// heap, where it sees the picture's bounds.
+#if defined(__SANITIZE_ADDRESS__)
+constexpr bool kHugePagePictures = false;
+#else
+constexpr bool kHugePagePictures = true;
+#endif
 
 // The picture formats, chosen by the lower-cased extension only, never by the content.
 struct SImageFormat {
@@ -76,12 +86,21 @@ int CSurface::AllocatePixels(int width, int height, bool zeroed) {
   }
   if (!IsSaneSurfaceSize(width, height)) return kTooLarge;
   const std::size_t bytes = static_cast<std::size_t>(width) * static_cast<std::size_t>(height) * 4;
+  // The slack stays behind the pixels of a mapped block too: none of it is ever read, yet a
+  // picture never ends exactly where the mapping does.
   const std::size_t blockBytes = bytes + kAlignmentSlack;
-  void* block = zeroed ? std::calloc(blockBytes, 1) : std::malloc(blockBytes);
-  if (block == nullptr) return kTooLarge;
-  m_block = block;
-  const std::uintptr_t start = reinterpret_cast<std::uintptr_t>(block);
-  m_pixels = reinterpret_cast<std::uint32_t*>((start + kAlignmentSlack) & ~kAlignmentSlack);
+  void* mapped = kHugePagePictures ? MapHugePageBlock(blockBytes) : nullptr;
+  if (mapped != nullptr) {
+    m_block = mapped;
+    m_mappedBytes = blockBytes;
+    m_pixels = static_cast<std::uint32_t*>(mapped);
+  } else {
+    void* block = zeroed ? std::calloc(blockBytes, 1) : std::malloc(blockBytes);
+    if (block == nullptr) return kTooLarge;
+    m_block = block;
+    const std::uintptr_t start = reinterpret_cast<std::uintptr_t>(block);
+    m_pixels = reinterpret_cast<std::uint32_t*>((start + kAlignmentSlack) & ~kAlignmentSlack);
+  }
   m_bounds = CIntRect(0, 0, width, height);
   m_pitch = width * 4;
   m_allocated = true;
@@ -89,8 +108,13 @@ int CSurface::AllocatePixels(int width, int height, bool zeroed) {
 }
 
 void CSurface::Free() {
-  std::free(m_block);
+  if (m_mappedBytes != 0) {
+    UnmapHugePageBlock(m_block, m_mappedBytes);
+  } else {
+    std::free(m_block);
+  }
   m_block = nullptr;
+  m_mappedBytes = 0;
   m_pixels = nullptr;
   m_hasAlpha = false;
   m_allocated = false;

@@ -4,8 +4,8 @@
 // (x, y) is the word at index x + y * width and the pitch is width * 4 bytes.
 //
 // Every reader fills one, every kernel reads and writes one, and the screen presents one.
-// Surfaces that text is drawn into ("GDI-compatible" ones) are plain heap surfaces too: the
-// font layer draws into the pixels directly.
+// Surfaces that text is drawn into ("GDI-compatible" ones) are plain surfaces too: the font
+// layer draws into the pixels directly. Large pictures live on huge pages, others on the heap.
 
 #include <cstddef>
 #include <cstdint>
@@ -97,7 +97,10 @@ class CSurface {
   // Allocate, with the pixels zeroed when asked.
   int AllocatePixels(int width, int height, bool zeroed);
 
-  void* m_block = nullptr;  // the heap block; m_pixels is its first 32-byte aligned address
+  // The heap block, m_pixels its first 32-byte aligned address; or a huge-page block of
+  // m_mappedBytes pixel bytes, which m_pixels starts.
+  void* m_block = nullptr;
+  std::size_t m_mappedBytes = 0;
   std::uint32_t* m_pixels = nullptr;
   CIntRect m_bounds{0, 0, 0, 0};
   int m_pitch = 0;

@@ -1,5 +1,5 @@
-# The foundation's math, random numbers, easing, the volume scale, clock and threads, system probes, instance guard
-# and shell helpers.
+# The foundation's math, random numbers, easing, the volume scale, clock and threads, system probes, instance guard,
+# shell helpers and huge-page blocks.
 velmora_test(foundation_system_tests
   SOURCES
     ${CMAKE_CURRENT_LIST_DIR}/math_test.cpp
@@ -11,6 +11,7 @@ velmora_test(foundation_system_tests
     ${CMAKE_CURRENT_LIST_DIR}/system_probe_test.cpp
     ${CMAKE_CURRENT_LIST_DIR}/instance_guard_test.cpp
     ${CMAKE_CURRENT_LIST_DIR}/shell_test.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/huge_page_blocks_test.cpp
   LIBS foundation)
 
 # The guarded program the instance-guard test copies into two folders and starts.

@@ -111,13 +111,14 @@ TEST(Surface, FillRectWritesExactlyTheRectangle) {
 
 // Black is taken as zeroed memory rather than written: every pixel still reads 0 when the heap
 // hands back a block that held other pixels, small (from the heap's free lists) and screen-sized
-// (a fresh mapping), and rows start 32-byte aligned either way.
+// and larger (a block of huge pages, whole or with a tail of small ones), and rows start 32-byte
+// aligned either way.
 TEST(Surface, BlackFillReadsZeroOverReusedMemory) {
   struct Case {
     int width;
     int height;
   };
-  constexpr Case kCases[] = {{1, 1}, {6, 5}, {800, 600}};
+  constexpr Case kCases[] = {{1, 1}, {6, 5}, {800, 600}, {1024, 768}, {1600, 1200}};
   for (const Case& c : kCases) {
     const std::size_t count = static_cast<std::size_t>(c.width) * c.height;
     {
