@@ -12,6 +12,7 @@
 #include "foundation/instance_number.h"
 #include "foundation/system_probe.h"
 #include "foundation/text_encoding.h"
+#include "platform/headless/headless_platform.h"
 #include "platform/input_method.h"
 #include "platform/message_queue.h"
 #include "platform/picture_hash.h"
@@ -63,22 +64,33 @@ class CRunSession::CRecordingClock final : public platform::IClock {
 
 // Hands out the recorded readings in order; inside the pacer the last one, moved on by the
 // pacer's sleeps and busy waits.
+//
+// In a headless replay the platform's clock is the virtual one, whose advance mixes the sound and
+// runs the timers (a stream's refill): it is moved on with the replay's time, as the recording
+// moved it, so that what plays (a piece's play cursor, the levels at it, its end) stands where it
+// stood in the recorded run. A reading ahead of it sets it there without mixing the time between
+// (a record made in the window reads the real clock, far from the virtual one's start).
 class CRunSession::CReplayClock final : public platform::IClock {
  public:
   CReplayClock(platform::IClock& base, const std::vector<uint64_t>& readings,
                const std::vector<platform::CalendarTime>& calendar)
-      : m_base(base), m_readings(readings), m_calendar(calendar) {}
+      : m_base(base),
+        m_virtual(dynamic_cast<platform::headless::CVirtualClock*>(&base)),
+        m_readings(readings),
+        m_calendar(calendar) {}
   uint64_t NowMicroseconds() const override {
     if (pacing) return m_current;
     if (m_next < m_readings.size()) {
       m_current = m_readings[m_next++];
+      if (m_virtual != nullptr && m_current > m_virtual->NowMicroseconds())
+        m_virtual->SetMicroseconds(m_current);
     } else {
       exhausted = true;
     }
     return m_current;
   }
-  void SleepMilliseconds(uint32_t milliseconds) override { m_current += milliseconds * 1000ull; }
-  void Relax() override { m_current += 1000; }
+  void SleepMilliseconds(uint32_t milliseconds) override { Pass(milliseconds * 1000ull); }
+  void Relax() override { Pass(1000); }
   // The recorded date and time, in order; past them (or in a record that has none), the
   // platform's.
   platform::CalendarTime LocalTime() const override {
@@ -90,7 +102,13 @@ class CRunSession::CReplayClock final : public platform::IClock {
   mutable bool exhausted = false;
 
  private:
+  void Pass(uint64_t microseconds) {
+    m_current += microseconds;
+    if (m_virtual != nullptr) m_virtual->AdvanceMicroseconds(microseconds);
+  }
+
   platform::IClock& m_base;
+  platform::headless::CVirtualClock* m_virtual;
   const std::vector<uint64_t>& m_readings;
   const std::vector<platform::CalendarTime>& m_calendar;
   mutable size_t m_nextCalendar = 0;

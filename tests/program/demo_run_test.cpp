@@ -103,6 +103,12 @@ constexpr int kFirstCgX = 120;
 constexpr int kFirstCgY = 122;
 constexpr int kGalleryBackX = 741;
 constexpr int kGalleryBackY = 36;
+// The gallery's music mode button, and the music controls' repeat button (the controls stand at
+// the foot of the music page).
+constexpr int kGalleryMusicX = 646;
+constexpr int kGalleryModeY = 37;
+constexpr int kMusicRepeatX = 152;
+constexpr int kMusicControlY = 560;
 
 // The recorded play: on the title the name "ハル" chosen, "Start", then the story clicked on with
 // the pointer over the first choice (the narration typed out at frame 320, the heroine's first
@@ -412,6 +418,42 @@ TEST(DemoRunTest, SettingsDialogReplaysAsRecorded) {
   EXPECT_NE(testing::internal::GetCapturedStdout().find("matches its record"), std::string::npos);
   EXPECT_EQ(folder.Read("ReplayUserData/VLConfig.ini"), recorded);
   EXPECT_EQ(dialogs, 0u) << "the replay took no dialog of the backend";
+}
+
+// The music room's bars and slider follow the piece's play cursor, which in a headless run moves
+// with the run's own clock: a run that opens the music page, lets the first piece play, cycles the
+// repeat mode and leaves replays to its record, and the page kept changing while no input came.
+TEST(DemoRunTest, MusicRoomReplaysAsRecorded) {
+  constexpr int kMusicPlays = 150;  // the page stands and the piece plays from here to kLeave
+  constexpr int kLeave = 300;
+  constexpr PlayStep kMusicRoom[] = {
+      {2, Act::Focus},      {58, Act::Point, kGalleryX, kGalleryY},
+      {60, Act::Click},     {128, Act::Point, kGalleryMusicX, kGalleryModeY},
+      {130, Act::Click},    {200, Act::Point, kMusicRepeatX, kMusicControlY},
+      {202, Act::Click},    {kLeave - 2, Act::Point, kGalleryBackX, kGalleryBackY},
+      {kLeave, Act::Click}, {398, Act::Point, kQuitX, kQuitY},
+      {400, Act::Click},
+  };
+  test_support::CTemporaryFolder folder;
+  const std::string record = folder.File("run.rec");
+  ASSERT_EQ(
+      RunPlay(kMusicRoom, DemoArguments(folder.File("UserData"),
+                                        {"--headless", "--frames", "700", "--record", record})),
+      0);
+  CRunRecord recorded;
+  std::string error;
+  ASSERT_TRUE(recorded.Load(record, error)) << error;
+  ASSERT_TRUE(recorded.closed);
+  std::vector<uint64_t> still(recorded.frameHashes.begin() + kMusicPlays,
+                              recorded.frameHashes.begin() + kLeave - 2);
+  std::sort(still.begin(), still.end());
+  EXPECT_GT(std::unique(still.begin(), still.end()) - still.begin(), 10)
+      << "the bars and the slider stood still while the piece played";
+
+  testing::internal::CaptureStdout();
+  EXPECT_EQ(RunQuietly(DemoArguments(folder.File("ReplayUserData"), {"--replay", record})), 0);
+  const std::string output = testing::internal::GetCapturedStdout();
+  EXPECT_NE(output.find("matches its record"), std::string::npos) << output;
 }
 
 // The control bar's "ログ" opens the message history over the story (its entries drawn in the
