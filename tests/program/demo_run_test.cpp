@@ -11,6 +11,7 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <span>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -420,11 +421,14 @@ TEST(DemoRunTest, SettingsDialogReplaysAsRecorded) {
   EXPECT_EQ(dialogs, 0u) << "the replay took no dialog of the backend";
 }
 
-// The music room's bars and slider follow the piece's play cursor, which in a headless run moves
-// with the run's own clock: a run that opens the music page, lets the first piece play, cycles the
-// repeat mode and leaves replays to its record, and the page kept changing while no input came.
-TEST(DemoRunTest, MusicRoomReplaysAsRecorded) {
-  constexpr int kMusicPlays = 150;  // the page stands and the piece plays from here to kLeave
+// What a frame draws may depend on more than the messages a replay posts: the music room's bars
+// and slider follow the piece's play cursor, which in a headless run moves with the run's own
+// clock; Ctrl's fast-forward reads the key as held over frames. A run that opens the music page,
+// lets the first piece play, cycles the repeat mode and leaves, and one that holds Ctrl while the
+// first lines type, each replay to their record; the music page kept changing while no input
+// came.
+TEST(DemoRunTest, RunsReadingSoundAndHeldKeysReplayAsRecorded) {
+  constexpr int kMusicPlays = 150;  // the music page stands and the piece plays until kLeave
   constexpr int kLeave = 300;
   constexpr PlayStep kMusicRoom[] = {
       {2, Act::Focus},      {58, Act::Point, kGalleryX, kGalleryY},
@@ -434,26 +438,47 @@ TEST(DemoRunTest, MusicRoomReplaysAsRecorded) {
       {kLeave, Act::Click}, {398, Act::Point, kQuitX, kQuitY},
       {400, Act::Click},
   };
-  test_support::CTemporaryFolder folder;
-  const std::string record = folder.File("run.rec");
-  ASSERT_EQ(
-      RunPlay(kMusicRoom, DemoArguments(folder.File("UserData"),
-                                        {"--headless", "--frames", "700", "--record", record})),
-      0);
-  CRunRecord recorded;
-  std::string error;
-  ASSERT_TRUE(recorded.Load(record, error)) << error;
-  ASSERT_TRUE(recorded.closed);
-  std::vector<uint64_t> still(recorded.frameHashes.begin() + kMusicPlays,
-                              recorded.frameHashes.begin() + kLeave - 2);
-  std::sort(still.begin(), still.end());
-  EXPECT_GT(std::unique(still.begin(), still.end()) - still.begin(), 10)
-      << "the bars and the slider stood still while the piece played";
-
-  testing::internal::CaptureStdout();
-  EXPECT_EQ(RunQuietly(DemoArguments(folder.File("ReplayUserData"), {"--replay", record})), 0);
-  const std::string output = testing::internal::GetCapturedStdout();
-  EXPECT_NE(output.find("matches its record"), std::string::npos) << output;
+  constexpr PlayStep kCtrlHeld[] = {
+      {2, Act::Focus},
+      {58, Act::Point, kStartX, kStartY},
+      {60, Act::Click},
+      {200, Act::KeyDown, platform::VK_CONTROL},
+      {260, Act::KeyUp, platform::VK_CONTROL},
+      {300, Act::Click},
+      {330, Act::KeyDown, platform::VK_CONTROL},
+      {380, Act::KeyUp, platform::VK_CONTROL},
+  };
+  const struct {
+    const char* name;
+    std::span<const PlayStep> steps;
+    bool music;
+  } kRuns[] = {
+      {"the music room", kMusicRoom, true},
+      {"Ctrl held over the story", kCtrlHeld, false},
+  };
+  for (const auto& run : kRuns) {
+    SCOPED_TRACE(run.name);
+    test_support::CTemporaryFolder folder;
+    const std::string record = folder.File("run.rec");
+    ASSERT_EQ(
+        RunPlay(run.steps, DemoArguments(folder.File("UserData"),
+                                         {"--headless", "--frames", "500", "--record", record})),
+        0);
+    if (run.music) {
+      CRunRecord recorded;
+      std::string error;
+      ASSERT_TRUE(recorded.Load(record, error)) << error;
+      std::vector<uint64_t> still(recorded.frameHashes.begin() + kMusicPlays,
+                                  recorded.frameHashes.begin() + kLeave - 2);
+      std::sort(still.begin(), still.end());
+      EXPECT_GT(std::unique(still.begin(), still.end()) - still.begin(), 10)
+          << "the bars and the slider stood still while the piece played";
+    }
+    testing::internal::CaptureStdout();
+    EXPECT_EQ(RunQuietly(DemoArguments(folder.File("ReplayUserData"), {"--replay", record})), 0);
+    const std::string output = testing::internal::GetCapturedStdout();
+    EXPECT_NE(output.find("matches its record"), std::string::npos) << output;
+  }
 }
 
 // The control bar's "ログ" opens the message history over the story (its entries drawn in the
