@@ -106,6 +106,9 @@ constexpr int kQuickPageX = 730;
 constexpr int kQuickPageY = 32;
 // The quick menu stands whole, opened from the control bar at frame 5182.
 constexpr int kQuickMenuShown = 5210;
+// "すべて消す" hides the window and the menus from frame 5332; the scene stands alone by this
+// frame.
+constexpr int kAllHidden = 5360;
 // The gallery's scene mode button, the scene page's two panels, the scene question's "はい", and
 // the music page's second piece.
 constexpr int kGallerySceneX = 578;
@@ -376,8 +379,9 @@ const std::vector<PlayStep> kKeyboardPlay = MakeKeyboardPlay();
 // the name window with the player's name marked, the narration half typed, the scene once it is
 // typed (the real-window test compares the window with it), the heroine's first line half typed
 // with her name over the window (nothing of the narration shows after its typing point), the
-// speech balloon over the emptied window, the question's two plates beside the heroine, and the
-// quick menu opened from the control bar over the loaded story, its quick save listed.
+// speech balloon over the emptied window, the question's two plates beside the heroine, the quick
+// menu opened from the control bar over the loaded story, its quick save listed, and the system
+// menu's "すべて消す": the scene (sky, town, heroine, rain) without the window or the menus.
 const struct {
   int frame;
   const char* golden;
@@ -390,6 +394,7 @@ const struct {
     {975, "program/goldens/demo_choice.png"},
     {935, "program/goldens/demo_balloon.png"},
     {kQuickMenuShown, "program/goldens/demo_quick_menu.png"},
+    {kAllHidden, "program/goldens/demo_hide_all.png"},
 };
 // The run ends in the frame of the last step, the press on "Exit", before that frame is drawn.
 const int kPlayFrames = kPlay.back().frame - 1;
