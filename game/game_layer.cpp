@@ -3,6 +3,8 @@
 #include <memory>
 
 #include "game/flow/scene_stage.h"
+#include "game/play/play_stage.h"
+#include "game/saveload/save_load_stage.h"
 #include "game/saveload/scene_flow_link.h"
 #include "game/script/game_compiler.h"
 #include "game/title/title_stage.h"
@@ -25,4 +27,9 @@ void InstallGameLayer() {
   // The title screen the flow goes back to; a maker put in its place (a test's) stays, so that
   // wiring the engine again changes nothing.
   if (const CTitleStageMaker kept = SetTitleStageMaker(&MakeTitleStage)) SetTitleStageMaker(kept);
+}
+
+void ResetGameRunState() {
+  CPlayStage::SetSharedAutoMode(kAutoOff, 1.0f);
+  CSaveLoadStage::ResetCurrentPage();
 }

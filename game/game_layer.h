@@ -5,3 +5,8 @@
 // so far the compiler of the game's screens for the compiles made at run time. The engine's
 // wiring calls it last; calling it again changes nothing.
 void InstallGameLayer();
+
+// Puts what the game's screens share for the length of a run (the reading mode, the save and load
+// screen's page) as a new process has it. The program calls it as a run begins, so that a second
+// run in one process (a test's replay after its recording) starts where the first one started.
+void ResetGameRunState();

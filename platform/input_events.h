@@ -66,10 +66,12 @@ class CEventTranslator {
   bool IsKeyDown(int virtualKey) const;
   // The key or button is up, without a message: its release went to a modal loop (a menu, a
   // dialog), which took its press's place.
-  void NoteReleased(int virtualKey) {
+  void NoteReleased(int virtualKey) { NoteKey(virtualKey, false); }
+  // The key or button stands down or up as a message posted by someone else left it.
+  void NoteKey(int virtualKey, bool down) {
     if (virtualKey <= 0 || virtualKey >= kVirtualKeyCount) return;
-    m_down[virtualKey] = false;
-    m_systemDown[virtualKey] = false;
+    m_down[virtualKey] = down;
+    if (!down) m_systemDown[virtualKey] = false;
   }
   // Everything up (a backend being installed anew).
   void Reset() {

@@ -153,6 +153,9 @@ class IWindowService {
   virtual void ReleaseCapture() {}
   // The key or mouse button (virtual-key code) is down now.
   virtual bool IsKeyDown(int virtualKey) { return false; }
+  // The key or mouse button goes down or up by a message posted without an event of the
+  // backend's own (a replayed record's): IsKeyDown follows it from now on.
+  virtual void NoteKeyState(int virtualKey, bool down) {}
   // Whether the screen saver (and the display's power saving) may start while the program runs.
   virtual void SetScreenSaverAllowed(bool allowed) {}
 

@@ -15,6 +15,7 @@
 #include "foundation/instance_guard.h"
 #include "foundation/os_folders.h"
 #include "game/game_application.h"
+#include "game/game_layer.h"
 #include "platform/console_backend.h"
 #include "platform/headless/headless_platform.h"
 #include "platform/input_events.h"
@@ -238,6 +239,7 @@ int RunGuarded(const std::vector<std::string>& arguments, const CProgramHooks& h
   }
 
   InstallEngineLibraries();
+  ResetGameRunState();
   CHookedSession session(options, hooks, headlessPlatform);
   if (!session.Load(error)) {
     std::fprintf(stderr, "velmora: %s\n", error.c_str());

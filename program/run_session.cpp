@@ -12,6 +12,7 @@
 #include "foundation/instance_number.h"
 #include "foundation/system_probe.h"
 #include "foundation/text_encoding.h"
+#include "platform/headless/headless_platform.h"
 #include "platform/input_method.h"
 #include "platform/message_queue.h"
 #include "platform/picture_hash.h"
@@ -24,6 +25,35 @@ namespace {
 
 bool IsPointerMessage(uint32_t message) {
   return message >= platform::WM_MOUSEMOVE && message <= platform::WM_MBUTTONDBLCLK;
+}
+
+// The key or button a recorded message presses or releases, so that a replay holds it as the
+// recorded run did (a key held over frames, such as Ctrl's fast-forward, is read as held, not
+// sent): false for other messages.
+bool KeyStateOf(uint32_t message, uintptr_t wParam, int& virtualKey, bool& down) {
+  static constexpr struct {
+    uint32_t message;
+    int button;  // 0: the key in wParam
+    bool down;
+  } kKeyMessages[] = {
+      {platform::WM_KEYDOWN, 0, true},
+      {platform::WM_KEYUP, 0, false},
+      {platform::WM_SYSKEYDOWN, 0, true},
+      {platform::WM_SYSKEYUP, 0, false},
+      {platform::WM_LBUTTONDOWN, platform::VK_LBUTTON, true},
+      {platform::WM_LBUTTONUP, platform::VK_LBUTTON, false},
+      {platform::WM_RBUTTONDOWN, platform::VK_RBUTTON, true},
+      {platform::WM_RBUTTONUP, platform::VK_RBUTTON, false},
+      {platform::WM_MBUTTONDOWN, platform::VK_MBUTTON, true},
+      {platform::WM_MBUTTONUP, platform::VK_MBUTTON, false},
+  };
+  for (const auto& entry : kKeyMessages) {
+    if (entry.message != message) continue;
+    virtualKey = entry.button != 0 ? entry.button : static_cast<int>(wParam);
+    down = entry.down;
+    return true;
+  }
+  return false;
 }
 
 std::string CaptureName(const std::string& folder, int frame) {
@@ -63,22 +93,33 @@ class CRunSession::CRecordingClock final : public platform::IClock {
 
 // Hands out the recorded readings in order; inside the pacer the last one, moved on by the
 // pacer's sleeps and busy waits.
+//
+// In a headless replay the platform's clock is the virtual one, whose advance mixes the sound and
+// runs the timers (a stream's refill): it is moved on with the replay's time, as the recording
+// moved it, so that what plays (a piece's play cursor, the levels at it, its end) stands where it
+// stood in the recorded run. A reading ahead of it sets it there without mixing the time between
+// (a record made in the window reads the real clock, far from the virtual one's start).
 class CRunSession::CReplayClock final : public platform::IClock {
  public:
   CReplayClock(platform::IClock& base, const std::vector<uint64_t>& readings,
                const std::vector<platform::CalendarTime>& calendar)
-      : m_base(base), m_readings(readings), m_calendar(calendar) {}
+      : m_base(base),
+        m_virtual(dynamic_cast<platform::headless::CVirtualClock*>(&base)),
+        m_readings(readings),
+        m_calendar(calendar) {}
   uint64_t NowMicroseconds() const override {
     if (pacing) return m_current;
     if (m_next < m_readings.size()) {
       m_current = m_readings[m_next++];
+      if (m_virtual != nullptr && m_current > m_virtual->NowMicroseconds())
+        m_virtual->SetMicroseconds(m_current);
     } else {
       exhausted = true;
     }
     return m_current;
   }
-  void SleepMilliseconds(uint32_t milliseconds) override { m_current += milliseconds * 1000ull; }
-  void Relax() override { m_current += 1000; }
+  void SleepMilliseconds(uint32_t milliseconds) override { Pass(milliseconds * 1000ull); }
+  void Relax() override { Pass(1000); }
   // The recorded date and time, in order; past them (or in a record that has none), the
   // platform's.
   platform::CalendarTime LocalTime() const override {
@@ -90,7 +131,13 @@ class CRunSession::CReplayClock final : public platform::IClock {
   mutable bool exhausted = false;
 
  private:
+  void Pass(uint64_t microseconds) {
+    m_current += microseconds;
+    if (m_virtual != nullptr) m_virtual->AdvanceMicroseconds(microseconds);
+  }
+
   platform::IClock& m_base;
+  platform::headless::CVirtualClock* m_virtual;
   const std::vector<uint64_t>& m_readings;
   const std::vector<platform::CalendarTime>& m_calendar;
   mutable size_t m_nextCalendar = 0;
@@ -210,6 +257,10 @@ void CRunSession::BeforeFrame(int frame) {
       platform::PostCompositionResult(window, input.result);
       continue;
     }
+    int virtualKey = 0;
+    bool down = false;
+    if (KeyStateOf(input.message, input.wParam, virtualKey, down))
+      windows.NoteKeyState(virtualKey, down);
     platform::PostMessage(window, input.message, static_cast<platform::WPARAM>(input.wParam),
                           static_cast<platform::LPARAM>(input.lParam));
   }

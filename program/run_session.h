@@ -8,10 +8,11 @@
 // frame pacer, and taps the message pump for the player's input (keys, buttons, pointer, wheel,
 // activation), stored with the frame whose pump took it and with pointer positions on the
 // 800 x 600 picture. Replaying puts a clock over the platform's that hands out the recorded
-// readings in order (the pacer's waits move it on by themselves), and posts each frame's input
-// before that frame's pump. A recorded run that ended by itself must end by itself at the same
-// frame when replayed: a replay going on past it lacks something the run needed (an input, a
-// clock reading). A replay that matches its record says so in one line on standard output.
+// readings in order (the pacer's waits move it on by themselves; a headless replay moves the
+// virtual clock with it, so that the sound plays as it played in the recorded run), and posts each
+// frame's input before that frame's pump. A recorded run that ended by itself must end by itself at
+// the same frame when replayed: a replay going on past it lacks something the run needed (an input,
+// a clock reading). A replay that matches its record says so in one line on standard output.
 
 #include <memory>
 #include <string>

@@ -168,6 +168,7 @@ class CWindowRecorder final : public IWindowService {
   void SetCapture(WindowHandle window) override { m_capture = window; }
   void ReleaseCapture() override { m_capture = nullptr; }
   bool IsKeyDown(int virtualKey) override { return m_translator.IsKeyDown(virtualKey); }
+  void NoteKeyState(int virtualKey, bool down) override { m_translator.NoteKey(virtualKey, down); }
   void SetScreenSaverAllowed(bool allowed) override { m_screenSaverAllowed = allowed; }
   bool IsScreenSaverAllowed() const { return m_screenSaverAllowed; }
   // Where the window's client area lies in its own pixels; false for an unknown window.

@@ -107,6 +107,7 @@ class CSdlWindows final : public IWindowService {
   void SetCapture(WindowHandle window) override;
   void ReleaseCapture() override;
   bool IsKeyDown(int virtualKey) override { return m_translator.IsKeyDown(virtualKey); }
+  void NoteKeyState(int virtualKey, bool down) override { m_translator.NoteKey(virtualKey, down); }
   void SetScreenSaverAllowed(bool allowed) override;
   void PollEvents() override;
   // While on, the player's input (keys, pointer, wheel, text, focus) is dropped as it comes.

@@ -11,6 +11,7 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <span>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -75,12 +76,13 @@ constexpr int kNamesAgain = 1800;
 constexpr int kQuestionAnswered = 980;
 // The second run through starts kSecondRun frames after the first; on its second route the
 // story is saved to slot 1 at frame kSecondRouteSave; by kSecondEndingPassed the second ending
-// has ended and the title is back; after the gallery and the load "Exit" is pressed at
-// kQuitFrame.
+// has ended and the title is back; after the gallery, the loads, the gallery again and the
+// settings (opened at kSettingsFrame) "Exit" is pressed at kQuitFrame.
 constexpr int kSecondRun = 1840 - 102;
 constexpr int kSecondRouteSave = 3000;
 constexpr int kSecondEndingPassed = 4160;
-constexpr int kQuitFrame = 5040;
+constexpr int kSettingsFrame = 7840;
+constexpr int kQuitFrame = 7900;
 // The control bar's buttons ("ログ", "メニュー") and the system menu's "セーブ" and "とじる".
 constexpr int kBarY = 584;
 constexpr int kLogX = 340;
@@ -92,6 +94,35 @@ constexpr int kMenuTitleY = 446;
 // The game's question's "はい".
 constexpr int kCautionYesX = 294;
 constexpr int kCautionYesY = 332;
+// The game's question's "いいえ"; the control bar's "オート", "スキップ", "Qセーブ" and
+// "Qメニュー"; the system menu's "すべて消す"; the quick menu's "文字を消す" (the menu opened from
+// the bar).
+constexpr int kCautionNoX = 506;
+constexpr int kAutoX = 52;
+constexpr int kSkipX = 148;
+constexpr int kQuickSaveX = 244;
+constexpr int kQuickMenuX = 652;
+constexpr int kMenuHideAllY = 393;
+constexpr int kQuickHideX = 680;
+constexpr int kQuickHideY = 509;
+// The save and load screen's "Quick" page, which holds the quick saves.
+constexpr int kQuickPageX = 730;
+constexpr int kQuickPageY = 32;
+// The quick menu stands whole, opened from the control bar at frame 5182.
+constexpr int kQuickMenuShown = 5210;
+// "すべて消す" hides the window and the menus from frame 5332; the scene stands alone by this
+// frame.
+constexpr int kAllHidden = 5360;
+// The gallery's scene mode button, the scene page's two panels, the scene question's "はい", and
+// the music page's second piece.
+constexpr int kGallerySceneX = 578;
+constexpr int kFirstSceneX = 120;
+constexpr int kSecondSceneX = 260;
+constexpr int kSceneY = 122;
+constexpr int kGalleryYesX = 322;
+constexpr int kGalleryYesY = 343;
+constexpr int kSecondPieceX = 213;
+constexpr int kSecondPieceY = 150;
 // The save and load screen: slot 1's panel, its question's "はい" and "Exit".
 // The history's "閉じる".
 constexpr int kHistoryCloseX = 651;
@@ -107,12 +138,121 @@ constexpr int kFirstCgX = 120;
 constexpr int kFirstCgY = 122;
 constexpr int kGalleryBackX = 741;
 constexpr int kGalleryBackY = 36;
+// The gallery's music mode button, and the music controls' repeat button (the controls stand at
+// the foot of the music page).
+constexpr int kGalleryMusicX = 646;
+constexpr int kGalleryModeY = 37;
+constexpr int kMusicRepeatX = 152;
+constexpr int kMusicControlY = 560;
+
+// The story loaded again from slot 1 (route B, all read): a quick save, the quick menu and its
+// "文字を消す" (the text hidden, a click brings it back to the menu, the right button closes it),
+// the system menu's "すべて消す", then its "タイトルへ" answered "いいえ" and again "はい"; from
+// the title "Load" of the quick save: auto up its ladder to the fastest and a click that ends it,
+// Ctrl held over the read lines, and the control bar's "スキップ" over the rest of the read story
+// and its ending back to the title.
+void AppendReadStoryPlay(std::vector<PlayStep>& play) {
+  play.insert(play.end(), {
+                              {4938, Act::Point, kLoadX, kLoadY},
+                              {4940, Act::Click},
+                              {4998, Act::Point, kSlot1X, kSlot1Y},
+                              {5000, Act::Click},
+                              {5038, Act::Point, kSaveLoadYesX, kSaveLoadYesY},
+                              {5040, Act::Click},
+                              {5120, Act::Point, kQuickSaveX, kBarY},
+                              {5122, Act::Click},
+                              {5180, Act::Point, kQuickMenuX, kBarY},
+                              {5182, Act::Click},
+                              {5218, Act::Point, kQuickHideX, kQuickHideY},
+                              {5220, Act::Click},
+                              {5260, Act::Point, kSkyX, kSkyY},
+                              {5262, Act::Click},
+                              {5280, Act::RightClick},
+                              {5300, Act::Point, kMenuX, kBarY},
+                              {5302, Act::Click},
+                              {5330, Act::Point, kMenuItemX, kMenuHideAllY},
+                              {5332, Act::Click},
+                              {5380, Act::Click},
+                              {5410, Act::Point, kMenuItemX, kMenuTitleY},
+                              {5412, Act::Click},
+                              {5440, Act::Point, kCautionNoX, kCautionYesY},
+                              {5442, Act::Click},
+                              {5470, Act::Point, kMenuItemX, kMenuTitleY},
+                              {5472, Act::Click},
+                              {5500, Act::Point, kCautionYesX, kCautionYesY},
+                              {5502, Act::Click},
+                              {5598, Act::Point, kLoadX, kLoadY},
+                              {5600, Act::Click},
+                              {5658, Act::Point, kQuickPageX, kQuickPageY},
+                              {5660, Act::Click},
+                              {5698, Act::Point, kSlot1X, kSlot1Y},
+                              {5700, Act::Click},
+                              {5738, Act::Point, kSaveLoadYesX, kSaveLoadYesY},
+                              {5740, Act::Click},
+                              {5800, Act::Point, kAutoX, kBarY},
+                          });
+  // Six presses climb the ladder (x1 to x32); a click on the story ends auto.
+  for (int frame = 5802; frame <= 5812; frame += 2) play.push_back({frame, Act::Click});
+  play.insert(play.end(), {
+                              {5813, Act::Point, kSkyX, kSkyY},
+                              {5814, Act::Click},
+                              {5840, Act::KeyDown, platform::VK_CONTROL},
+                              {5844, Act::KeyUp, platform::VK_CONTROL},
+                              {5860, Act::Click},
+                              {5900, Act::Point, kSkipX, kBarY},
+                              {5902, Act::Click},
+                          });
+}
+
+// The gallery again, both endings seen: the music page, the second piece played and the repeat
+// mode cycled to 3 (every piece in turn); the scene page, each scene replayed (the first through
+// its ".ssc" flow, the second as a plain scene script), its question answered "はい" and its lines
+// clicked through back to the scene page; back to the title.
+void AppendGalleryPlay(std::vector<PlayStep>& play) {
+  play.insert(play.end(), {
+                              {5998, Act::Point, kGalleryX, kGalleryY},
+                              {6000, Act::Click},
+                              {6078, Act::Point, kGalleryMusicX, kGalleryModeY},
+                              {6080, Act::Click},
+                              {6140, Act::Point, kSecondPieceX, kSecondPieceY},
+                              {6142, Act::Click},
+                              {6180, Act::Point, kMusicRepeatX, kMusicControlY},
+                              {6182, Act::Click},
+                          });
+  // Each scene's lines and pictures: the first ending passes in seven clicks, the second in twelve.
+  const struct {
+    int x;
+    int clicks;
+  } kScenes[] = {{kFirstSceneX, 7}, {kSecondSceneX, 12}};
+  for (const auto& scene : kScenes) {
+    const int at = play.back().frame + 120;
+    play.insert(play.end(), {
+                                {at - 2, Act::Point, kGallerySceneX, kGalleryModeY},
+                                {at, Act::Click},
+                                {at + 58, Act::Point, scene.x, kSceneY},
+                                {at + 60, Act::Click},
+                                {at + 98, Act::Point, kGalleryYesX, kGalleryYesY},
+                                {at + 100, Act::Click},
+                            });
+    for (int click = 0; click < scene.clicks; ++click)
+      play.push_back({at + 200 + click * kPace, Act::Click});
+  }
+  const int back = play.back().frame + 160;
+  play.insert(play.end(), {{back - 2, Act::Point, kGalleryBackX, kGalleryBackY},
+                           {back, Act::Click},
+                           // On the title, the settings from the window's menu (Alt+C); the
+                           // recording run's backend answers the menu and works the dialog.
+                           {kSettingsFrame - 1, Act::KeyDown, platform::VK_MENU},
+                           {kSettingsFrame, Act::Key, 'C'},
+                           {kSettingsFrame + 1, Act::KeyUp, platform::VK_MENU}});
+}
 
 // The recorded play: on the title the name "ハル" chosen, "Start", then the story clicked on with
 // the pointer over the first choice (the narration typed out at frame 320, the heroine's first
 // line typing from frame 405, the balloon, the question answered "うん、行こう" at frame 980),
 // through the first route and its ending back to the title; there the name window opens again,
-// "ハル" marked, "ユキ" is chosen, and "Exit" ends the program (its question answered yes).
+// "ハル" marked, "ユキ" is chosen; the second run through (below), the loaded story, the gallery
+// and the settings; and "Exit" ends the program (its question answered yes).
 std::vector<PlayStep> MakePlay() {
   std::vector<PlayStep> play = {
       {2, Act::Focus},   {58, Act::Point, kNameX, kNameY},
@@ -184,6 +324,8 @@ std::vector<PlayStep> MakePlay() {
                            {4832, Act::Click},
                            {4870, Act::Point, kCautionYesX, kCautionYesY},
                            {4872, Act::Click}});
+  AppendReadStoryPlay(play);
+  AppendGalleryPlay(play);
   play.insert(play.end(), {{kQuitFrame - 2, Act::Point, kQuitX, kQuitY}, {kQuitFrame, Act::Click}});
   return play;
 }
@@ -368,15 +510,22 @@ const std::vector<PlayStep> kKeyboardPlay = MakeKeyboardPlay();
 // the name window with the player's name marked, the narration half typed, the scene once it is
 // typed (the real-window test compares the window with it), the heroine's first line half typed
 // with her name over the window (nothing of the narration shows after its typing point), the
-// speech balloon over the emptied window, and the question's two plates beside the heroine.
+// speech balloon over the emptied window, the question's two plates beside the heroine, the quick
+// menu opened from the control bar over the loaded story, its quick save listed, and the system
+// menu's "すべて消す": the scene (sky, town, heroine, rain) without the window or the menus.
 const struct {
   int frame;
   const char* golden;
 } kGoldenFrames[] = {
-    {45, "program/goldens/demo_title.png"},        {1816, "program/goldens/demo_names.png"},
-    {250, "program/goldens/demo_typing.png"},      {330, "program/goldens/demo_first_line.png"},
-    {412, "program/goldens/demo_second_line.png"}, {975, "program/goldens/demo_choice.png"},
+    {45, "program/goldens/demo_title.png"},
+    {1816, "program/goldens/demo_names.png"},
+    {250, "program/goldens/demo_typing.png"},
+    {330, "program/goldens/demo_first_line.png"},
+    {412, "program/goldens/demo_second_line.png"},
+    {975, "program/goldens/demo_choice.png"},
     {935, "program/goldens/demo_balloon.png"},
+    {kQuickMenuShown, "program/goldens/demo_quick_menu.png"},
+    {kAllHidden, "program/goldens/demo_hide_all.png"},
 };
 // The run ends in the frame of the last step, the press on "Exit", before that frame is drawn.
 const int kPlayFrames = kPlay.back().frame - 1;
@@ -440,11 +589,25 @@ TEST(DemoRunTest, RecordsThePlay) {
       update != nullptr && *update != '\0' ? kGoldenRecord : folder.File("run.rec");
   // The record keeps where the decors' instance count stood when the run began.
   SetNextInstanceNumber(5000);
+  platform::headless::CHeadlessPlatform& headless = platform::headless::InstallHeadless();
+  size_t dialogs = 0;
   const int code = RunPlay(
-      kPlay, DemoArguments(folder.File("UserData"), {"--headless", "--frames",
-                                                     std::to_string(kPlayFrames + 600),
-                                                     "--record", record}));
+      kPlay,
+      DemoArguments(
+          folder.File("UserData"),
+          {"--headless", "--frames", std::to_string(kPlayFrames + 600), "--record", record}),
+      {},
+      [&] {
+        // The settings the play opens at kSettingsFrame: the game's speed changed, accepted.
+        headless.dialogs.QueueMenuChoice(kMenuSettings);
+        headless.dialogs.QueueDialog([](platform::headless::CDialogRun& run) {
+          run.Slide(kGameSpeedSlider, 20, 0);
+          run.Press(platform::IDOK);
+        });
+      },
+      [&] { dialogs = headless.dialogs.Dialogs().size(); });
   EXPECT_EQ(code, 0);
+  EXPECT_EQ(dialogs, 1u) << "the window's menu opened the settings";
   CRunRecord recorded;
   std::string error;
   ASSERT_TRUE(recorded.Load(record, error)) << error;
@@ -469,7 +632,12 @@ TEST(DemoRunTest, RecordsThePlay) {
   CGalleryRecord gallery;
   EXPECT_EQ(ReadGalleryData(CFilePath(folder.File("UserData") + "/Gallery.dat"), gallery),
             kGalleryRead);
-  EXPECT_EQ(gallery.mode, kGalleryModeCG) << "the gallery was left on its event pictures";
+  EXPECT_EQ(gallery.mode, kGalleryModeScene) << "the gallery was left on its scene replays";
+  // The settings' change accepted: the game's speed doubled from its default of 1.
+  const std::string settings = folder.Read("UserData/VLConfig.ini");
+  const size_t speed = settings.find("GameSpeed");
+  ASSERT_NE(speed, std::string::npos) << settings;
+  EXPECT_EQ(std::stod(settings.substr(settings.find('=', speed) + 1)), 2.0) << settings;
 }
 
 // The keyboard alone covers the ground of the recorded play: a name chosen, into the story, past
@@ -596,6 +764,101 @@ TEST(DemoRunTest, SettingsDialogReplaysAsRecorded) {
   EXPECT_NE(testing::internal::GetCapturedStdout().find("matches its record"), std::string::npos);
   EXPECT_EQ(folder.Read("ReplayUserData/VLConfig.ini"), recorded);
   EXPECT_EQ(dialogs, 0u) << "the replay took no dialog of the backend";
+}
+
+// What a frame draws may depend on more than the messages a replay posts: the music room's bars
+// and slider follow the piece's play cursor, which in a headless run moves with the run's own
+// clock; Ctrl's fast-forward reads the key as held over frames. A run that opens the music page,
+// lets the first piece play, cycles the repeat mode and leaves, and one that holds Ctrl while the
+// first lines type, each replay to their record; the music page kept changing while no input
+// came.
+TEST(DemoRunTest, RunsReadingSoundAndHeldKeysReplayAsRecorded) {
+  constexpr int kMusicPlays = 150;  // the music page stands and the piece plays until kLeave
+  constexpr int kLeave = 300;
+  constexpr PlayStep kMusicRoom[] = {
+      {2, Act::Focus},      {58, Act::Point, kGalleryX, kGalleryY},
+      {60, Act::Click},     {128, Act::Point, kGalleryMusicX, kGalleryModeY},
+      {130, Act::Click},    {200, Act::Point, kMusicRepeatX, kMusicControlY},
+      {202, Act::Click},    {kLeave - 2, Act::Point, kGalleryBackX, kGalleryBackY},
+      {kLeave, Act::Click}, {398, Act::Point, kQuitX, kQuitY},
+      {400, Act::Click},
+  };
+  constexpr PlayStep kCtrlHeld[] = {
+      {2, Act::Focus},
+      {58, Act::Point, kStartX, kStartY},
+      {60, Act::Click},
+      {200, Act::KeyDown, platform::VK_CONTROL},
+      {260, Act::KeyUp, platform::VK_CONTROL},
+      {300, Act::Click},
+      {330, Act::KeyDown, platform::VK_CONTROL},
+      {380, Act::KeyUp, platform::VK_CONTROL},
+  };
+  const struct {
+    const char* name;
+    std::span<const PlayStep> steps;
+    bool music;
+  } kRuns[] = {
+      {"the music room", kMusicRoom, true},
+      {"Ctrl held over the story", kCtrlHeld, false},
+  };
+  for (const auto& run : kRuns) {
+    SCOPED_TRACE(run.name);
+    test_support::CTemporaryFolder folder;
+    const std::string record = folder.File("run.rec");
+    ASSERT_EQ(
+        RunPlay(run.steps, DemoArguments(folder.File("UserData"),
+                                         {"--headless", "--frames", "500", "--record", record})),
+        0);
+    if (run.music) {
+      CRunRecord recorded;
+      std::string error;
+      ASSERT_TRUE(recorded.Load(record, error)) << error;
+      std::vector<uint64_t> still(recorded.frameHashes.begin() + kMusicPlays,
+                                  recorded.frameHashes.begin() + kLeave - 2);
+      std::sort(still.begin(), still.end());
+      EXPECT_GT(std::unique(still.begin(), still.end()) - still.begin(), 10)
+          << "the bars and the slider stood still while the piece played";
+    }
+    testing::internal::CaptureStdout();
+    EXPECT_EQ(RunQuietly(DemoArguments(folder.File("ReplayUserData"), {"--replay", record})), 0);
+    const std::string output = testing::internal::GetCapturedStdout();
+    EXPECT_NE(output.find("matches its record"), std::string::npos) << output;
+  }
+}
+
+// What the game's screens share over a run starts afresh with each run of the process: a run that
+// leaves the load screen on its quick saves' page does not make the next run's load screen open
+// there (the same short run draws the same frames before and after it).
+TEST(DemoRunTest, NextRunInTheProcessStartsAfresh) {
+  constexpr PlayStep kLeaveOnQuickPage[] = {
+      {2, Act::Focus},   {58, Act::Point, kLoadX, kLoadY},
+      {60, Act::Click},  {120, Act::Point, kQuickPageX, kQuickPageY},
+      {122, Act::Click},
+  };
+  constexpr PlayStep kOpenLoad[] = {
+      {2, Act::Focus},
+      {58, Act::Point, kLoadX, kLoadY},
+      {60, Act::Click},
+  };
+  test_support::CTemporaryFolder folder;
+  std::vector<uint64_t> hashes[2];
+  for (const int run : {0, 1}) {
+    const std::string record = folder.File("open" + std::to_string(run) + ".rec");
+    ASSERT_EQ(
+        RunPlay(kOpenLoad, DemoArguments(folder.File("UserData" + std::to_string(run)),
+                                         {"--headless", "--frames", "150", "--record", record})),
+        0);
+    CRunRecord recorded;
+    std::string error;
+    ASSERT_TRUE(recorded.Load(record, error)) << error;
+    hashes[run] = recorded.frameHashes;
+    if (run == 0) {
+      ASSERT_EQ(RunPlay(kLeaveOnQuickPage, DemoArguments(folder.File("UserDataQuick"),
+                                                         {"--headless", "--frames", "180"})),
+                0);
+    }
+  }
+  EXPECT_EQ(hashes[0], hashes[1]);
 }
 
 // The control bar's "ログ" opens the message history over the story (its entries drawn in the
