@@ -240,7 +240,7 @@ using DissolveTable = std::array<std::uint8_t, 65536>;
 const DissolveTable& DissolveTableOnce() {
   static const DissolveTable table = [] {
     DissolveTable entries;
-    for (auto& entry : entries) entry = static_cast<std::uint8_t>(CrtRand() & 0xFF);
+    CrtRandLowBytes(entries.data(), entries.size());
     return entries;
   }();
   return table;
