@@ -72,7 +72,9 @@ class CCanvas {
                  channel(c.b);
       }
     }
-    const int result = SavePngFile(&picture, CFilePath(path));
+    // Packed to decode quickly: the game reads these pictures while a player waits (the title's
+    // sky at start), and the larger files cost nothing to speak of.
+    const int result = SavePngFile(&picture, CFilePath(path), EPngPacking::QuickToDecode);
     if (result != kPngSaveOk)
       std::fprintf(stderr, "%s: cannot write %s (%d)\n", program, path.c_str(), result);
     return result == kPngSaveOk;

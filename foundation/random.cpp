@@ -15,6 +15,10 @@ constexpr unsigned kDefaultSeed = 4357;
 
 std::atomic<uint32_t> g_crtState{1};
 
+// The C-runtime-style generator's step from one state to the next; a draw is bits 16..30 of the
+// new state.
+uint32_t CrtStep(uint32_t state) { return state * 214013u + 2531011u; }
+
 }  // namespace
 
 void CRandomMT::Seed(unsigned seed) {
@@ -128,9 +132,21 @@ int CrtRand() {
   uint32_t state = g_crtState.load(std::memory_order_relaxed);
   uint32_t next;
   do {
-    next = state * 214013u + 2531011u;
+    next = CrtStep(state);
   } while (!g_crtState.compare_exchange_weak(state, next, std::memory_order_relaxed));
   return static_cast<int>((next >> 16) & kCrtRandMax);
+}
+
+void CrtRandLowBytes(uint8_t* out, std::size_t count) {
+  uint32_t state = g_crtState.load(std::memory_order_relaxed);
+  uint32_t next;
+  do {
+    next = state;
+    for (std::size_t i = 0; i < count; ++i) {
+      next = CrtStep(next);
+      out[i] = static_cast<uint8_t>(next >> 16);
+    }
+  } while (!g_crtState.compare_exchange_weak(state, next, std::memory_order_relaxed));
 }
 
 void CrtSrand(unsigned seed) { g_crtState.store(seed, std::memory_order_relaxed); }

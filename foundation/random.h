@@ -10,6 +10,7 @@
 // machine. It starts from seed 1; the application seeds it from the clock once at start-up and
 // tests seed it explicitly.
 
+#include <cstddef>
 #include <cstdint>
 
 class CRandomMT {
@@ -49,4 +50,7 @@ class CRandomMT {
 // sequence shared by all callers.
 int CrtRand();
 void CrtSrand(unsigned seed);
+// The low bytes of count successive draws, in order, taken from the stream in one step: no other
+// caller's draw falls between them, and the stream goes on after the last.
+void CrtRandLowBytes(uint8_t* out, std::size_t count);
 inline constexpr int kCrtRandMax = 0x7FFF;

@@ -240,7 +240,7 @@ using DissolveTable = std::array<std::uint8_t, 65536>;
 const DissolveTable& DissolveTableOnce() {
   static const DissolveTable table = [] {
     DissolveTable entries;
-    for (auto& entry : entries) entry = static_cast<std::uint8_t>(CrtRand() & 0xFF);
+    CrtRandLowBytes(entries.data(), entries.size());
     return entries;
   }();
   return table;
@@ -414,43 +414,46 @@ using SaturationMode = ComponentMode<false, true, false>;
 using ColorMode = ComponentMode<true, true, false>;
 using LuminosityMode = ComponentMode<false, false, true>;
 
-// The 28 operators in mode order, built together on first use.
-struct COperatorRegistry {
-  CModeOperator<NormalMode> normal;
-  CModeOperator<AddMode> add;
-  CModeOperator<SubMode> sub;
-  CModeOperator<MultiplyMode> multiply;
-  CModeOperator<ScreenMode> screen;
-  CModeOperator<OverlayMode> overlay;
-  CModeOperator<SoftLightMode> softLight;
-  CModeOperator<HardLightMode> hardLight;
-  CModeOperator<VividLightMode> vividLight;
-  CModeOperator<LinearLightMode> linearLight;
-  CModeOperator<PinLightMode> pinLight;
-  CModeOperator<DodgeMode> dodge;
-  CModeOperator<Dodge5Mode> dodge5;
-  CModeOperator<LinearDodgeMode> linearDodge;
-  CModeOperator<BurnMode> burn;
-  CModeOperator<Burn5Mode> burn5;
-  CModeOperator<LinearBurnMode> linearBurn;
-  CModeOperator<CompareMode<true>> darken;
-  CModeOperator<CompareMode<false>> lighten;
-  CModeOperator<HardMixMode> hardMix;
-  CModeOperator<DifferenceMode> difference;
-  CModeOperator<Difference5Mode> difference5;
-  CModeOperator<ExclusionMode> exclusion;
-  CDissolveOperator dissolve;
-  CModeOperator<HueMode> hue;
-  CModeOperator<SaturationMode> saturation;
-  CModeOperator<ColorMode> color;
-  CModeOperator<LuminosityMode> luminosity;
+// A mode's operator, built on the mode's first use (from any thread, once). The operators without
+// a table are constant-initialised; soft light's builds its power table then.
+template <class Operator>
+CPixelOperator& OperatorOnce() {
+  static Operator op;
+  return op;
+}
 
-  std::array<CPixelOperator*, kBlendModeCount> byMode{
-      &normal,      &add,        &sub,         &multiply, &screen,     &overlay, &softLight,
-      &hardLight,   &vividLight, &linearLight, &pinLight, &dodge,      &dodge5,  &linearDodge,
-      &burn,        &burn5,      &linearBurn,  &darken,   &lighten,    &hardMix, &difference,
-      &difference5, &exclusion,  &dissolve,    &hue,      &saturation, &color,   &luminosity};
-};
+using OperatorGetter = CPixelOperator& (*)();
+
+// The 28 operators in mode order.
+constexpr std::array<OperatorGetter, kBlendModeCount> kOperators = {
+    &OperatorOnce<CModeOperator<NormalMode>>,
+    &OperatorOnce<CModeOperator<AddMode>>,
+    &OperatorOnce<CModeOperator<SubMode>>,
+    &OperatorOnce<CModeOperator<MultiplyMode>>,
+    &OperatorOnce<CModeOperator<ScreenMode>>,
+    &OperatorOnce<CModeOperator<OverlayMode>>,
+    &OperatorOnce<CModeOperator<SoftLightMode>>,
+    &OperatorOnce<CModeOperator<HardLightMode>>,
+    &OperatorOnce<CModeOperator<VividLightMode>>,
+    &OperatorOnce<CModeOperator<LinearLightMode>>,
+    &OperatorOnce<CModeOperator<PinLightMode>>,
+    &OperatorOnce<CModeOperator<DodgeMode>>,
+    &OperatorOnce<CModeOperator<Dodge5Mode>>,
+    &OperatorOnce<CModeOperator<LinearDodgeMode>>,
+    &OperatorOnce<CModeOperator<BurnMode>>,
+    &OperatorOnce<CModeOperator<Burn5Mode>>,
+    &OperatorOnce<CModeOperator<LinearBurnMode>>,
+    &OperatorOnce<CModeOperator<CompareMode<true>>>,
+    &OperatorOnce<CModeOperator<CompareMode<false>>>,
+    &OperatorOnce<CModeOperator<HardMixMode>>,
+    &OperatorOnce<CModeOperator<DifferenceMode>>,
+    &OperatorOnce<CModeOperator<Difference5Mode>>,
+    &OperatorOnce<CModeOperator<ExclusionMode>>,
+    &OperatorOnce<CDissolveOperator>,
+    &OperatorOnce<CModeOperator<HueMode>>,
+    &OperatorOnce<CModeOperator<SaturationMode>>,
+    &OperatorOnce<CModeOperator<ColorMode>>,
+    &OperatorOnce<CModeOperator<LuminosityMode>>};
 
 constexpr std::array<const char*, kBlendModeCount> kBlendModeNames = {
     "Normal",      "Add",        "Sub",         "Multiply", "Screen",     "Overlay", "SoftLight",
@@ -465,12 +468,15 @@ constexpr int kOperatorLookupLine = 182;
 }  // namespace
 
 CPixelOperator& GetPixelOperator(int mode) {
-  static COperatorRegistry registry;
+  // The dissolve table is filled at the first lookup, whatever its mode: its entries come from
+  // the process-wide generator, so they are drawn at one fixed point of the start.
+  static const DissolveTable& dissolve = DissolveTableOnce();
+  static_cast<void>(dissolve);
   if (mode < 1 || mode > kBlendModeCount) {
     RaiseFatalError(kOperatorLookupFileId, kOperatorLookupLine, 0, "Internal Error",
                     ShiftJisFromUtf8("内部で不正な処理を行いました"));
   }
-  return *registry.byMode[static_cast<std::size_t>(mode - 1)];
+  return kOperators[static_cast<std::size_t>(mode - 1)]();
 }
 
 const char* GetBlendModeName(int mode) {

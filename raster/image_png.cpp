@@ -238,17 +238,21 @@ void AppendToVector(png_structp png, png_bytep data, std::size_t n) {
 void FlushNothing(png_structp) {}
 
 bool WriteRows(png_structp png, png_infop info, int width, int height, bool hasAlpha,
-               png_bytepp rows, std::vector<unsigned char>* out) {
+               EPngPacking packing, png_bytepp rows, std::vector<unsigned char>* out) {
   if (setjmp(png_jmpbuf(png))) return false;
   png_set_write_fn(png, out, AppendToVector, FlushNothing);
-  png_set_compression_level(png, 9);
+  const bool quick = packing == EPngPacking::QuickToDecode;
+  png_set_compression_level(png, quick ? 1 : 9);
   png_set_IHDR(png, info, width, height, 8,
                hasAlpha ? PNG_COLOR_TYPE_RGB_ALPHA : PNG_COLOR_TYPE_RGB, PNG_INTERLACE_NONE,
                PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
   png_write_info(png, info);
-  if (hasAlpha) {
+  if (quick) {
+    png_set_filter(png, PNG_FILTER_TYPE_BASE, PNG_FILTER_NONE);
+  } else if (hasAlpha) {
     png_set_filter(png, PNG_FILTER_TYPE_BASE, PNG_ALL_FILTERS);
-  } else {
+  }
+  if (!hasAlpha) {
     png_set_filler(png, 0, PNG_FILLER_AFTER);  // drops the fourth byte of every pixel
   }
   png_set_bgr(png);
@@ -290,7 +294,7 @@ int GetPngSize(int out[2], const CFilePath& path) {
   return SizeFromSource(out, source);
 }
 
-int EncodePng(const CSurface& image, std::vector<unsigned char>& out) {
+int EncodePng(const CSurface& image, std::vector<unsigned char>& out, EPngPacking packing) {
   if (const int status = CheckImageContent(image); status != kPngSaveOk) return status;
   CPngWriteSession session;
   if (session.Png() == nullptr) return kPngSaveNoWriteStruct;
@@ -303,19 +307,19 @@ int EncodePng(const CSurface& image, std::vector<unsigned char>& out) {
     rows[y] = reinterpret_cast<png_bytep>(const_cast<std::uint32_t*>(image.GetRow(y)));
   }
   out.clear();
-  if (!WriteRows(session.Png(), session.Info(), width, height, image.HasAlpha(), rows.data(),
-                 &out)) {
+  if (!WriteRows(session.Png(), session.Info(), width, height, image.HasAlpha(), packing,
+                 rows.data(), &out)) {
     out.clear();
     return kPngSaveLibraryError;
   }
   return kPngSaveOk;
 }
 
-int SavePngFile(const CSurface* image, const CFilePath& path) {
+int SavePngFile(const CSurface* image, const CFilePath& path, EPngPacking packing) {
   if (image == nullptr) return kPngSaveNoImage;
   if (path.GetName().empty()) return kPngSaveEmptyPath;
   std::vector<unsigned char> encoded;
-  if (const int status = EncodePng(*image, encoded); status != kPngSaveOk) return status;
+  if (const int status = EncodePng(*image, encoded, packing); status != kPngSaveOk) return status;
   int error = 0;
   if (ReplaceFileAtomically(OsPathOf(path), encoded.data(), encoded.size(), error) != 0)
     return kPngSaveCannotOpen;

@@ -42,11 +42,19 @@ enum : int {
 int LoadPng(CSurface& surface, const CFilePath& path);
 // Streams only the header of the file; out = {width, height}.
 int GetPngSize(int out[2], const CFilePath& path);
+// How the writer packs the rows: into the smallest file (each row's filter chosen among all five,
+// the strongest compression), or into a file quick to decode (rows unfiltered, the fastest
+// compression): for smooth drawn pictures a file two to four times larger that decodes two to
+// three times faster, with the same pixels.
+enum class EPngPacking { Smallest, QuickToDecode };
+
 // Stores the picture as a PNG file: colour type 6 when it has alpha, else colour type 2 (the
 // fourth bytes dropped). The file is replaced whole or left as it was.
-int SavePngFile(const CSurface* image, const CFilePath& path);
+int SavePngFile(const CSurface* image, const CFilePath& path,
+                EPngPacking packing = EPngPacking::Smallest);
 
 // The in-memory forms the file operations are built on.
 int DecodePng(CSurface& surface, const unsigned char* data, std::size_t size);
 int ReadPngSize(int out[2], const unsigned char* data, std::size_t size);
-int EncodePng(const CSurface& image, std::vector<unsigned char>& out);
+int EncodePng(const CSurface& image, std::vector<unsigned char>& out,
+              EPngPacking packing = EPngPacking::Smallest);

@@ -38,7 +38,8 @@ class CPixelOperator {
 };
 
 // The operator of blend mode 1..28. Any other number ends the program with the internal-error
-// box. The first call builds all 28 operators, which fills the soft-light and dissolve tables.
+// box. The first call, whatever its mode, fills the dissolve table from the C-runtime-style
+// generator; a mode's own operator (soft light's table with it) is built on the mode's first call.
 CPixelOperator& GetPixelOperator(int mode);
 
 // The number of the blend mode with exactly this name (case-sensitive), 0 when there is none.

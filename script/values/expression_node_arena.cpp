@@ -1,13 +1,14 @@
 #include "script/values/expression_node_arena.h"
 
 #include <sanitizer/asan_interface.h>
-#include <sys/mman.h>
 
 #include <cstdint>
 
 #include <algorithm>
 #include <mutex>
 #include <new>
+
+#include "foundation/huge_page_blocks.h"
 
 namespace {
 
@@ -21,7 +22,7 @@ static_assert(sizeof(CExprNodeArena*) <= kHeaderSize);
 // which a block of that size is mapped on where the system allows, so that a large module's nodes
 // fault in a page of 2 MB at a time instead of one of 4 KB.
 constexpr size_t kFirstBlockBytes = 16 * 1024;
-constexpr size_t kLargestBlockBytes = 2 * 1024 * 1024;
+constexpr size_t kLargestBlockBytes = kHugePageBytes;
 
 size_t RoundUp(size_t size) { return (size + kAlignment - 1) & ~(kAlignment - 1); }
 
@@ -31,24 +32,6 @@ thread_local CExprNodeArena* t_current = nullptr;
 // the modules a game releases and compiles one after another reuse the same memory instead of
 // the system handing it out again page by page.
 constexpr size_t kKeptBytes = 32 * 1024 * 1024;
-
-// A new block of the largest size, aligned on its size and marked for huge pages; null when the
-// system has no memory to map.
-void* MapLargestBlock() {
-  // Twice the size mapped, then the ends beyond an aligned block given back.
-  void* mapped = mmap(nullptr, 2 * kLargestBlockBytes, PROT_READ | PROT_WRITE,
-                      MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
-  if (mapped == MAP_FAILED) return nullptr;
-  const auto start = reinterpret_cast<uintptr_t>(mapped);
-  const uintptr_t aligned = (start + kLargestBlockBytes - 1) & ~(kLargestBlockBytes - 1);
-  if (aligned > start) munmap(mapped, aligned - start);
-  const uintptr_t tail = start + 2 * kLargestBlockBytes - (aligned + kLargestBlockBytes);
-  if (tail > 0) munmap(reinterpret_cast<void*>(aligned + kLargestBlockBytes), tail);
-  auto* block = reinterpret_cast<void*>(aligned);
-  // Only advice: without huge pages the block faults in page by page as before.
-  madvise(block, kLargestBlockBytes, MADV_HUGEPAGE);
-  return block;
-}
 
 // The kept blocks, shared by every thread: each starts with the link to the next.
 struct CKeptBlock {
@@ -102,7 +85,7 @@ CExprNodeArena::~CExprNodeArena() {
     if (block->bytes != kLargestBlockBytes) {
       ::operator delete(block);
     } else if (!KeepBlock(block)) {
-      munmap(block, kLargestBlockBytes);
+      UnmapHugePageBlock(block, kLargestBlockBytes);
     }
   }
 }
@@ -121,7 +104,7 @@ void* CExprNodeArena::Take(size_t size) {
       block = static_cast<CBlock*>(::operator new(bytes));
     } else if ((block = static_cast<CBlock*>(TakeKeptBlock())) != nullptr) {
       ASAN_UNPOISON_MEMORY_REGION(block, bytes);
-    } else if ((block = static_cast<CBlock*>(MapLargestBlock())) == nullptr) {
+    } else if ((block = static_cast<CBlock*>(MapHugePageBlock(kLargestBlockBytes))) == nullptr) {
       throw std::bad_alloc();
     }
     block->older = m_blocks;

@@ -97,6 +97,20 @@ TEST(CrtRand, ClassicSequenceForSeedOne) {
   }
 }
 
+// A block of low bytes is the low bytes of the draws one by one, and the stream goes on after it.
+TEST(CrtRand, LowBytesAreTheDrawsLowBytesInOrder) {
+  for (const unsigned seed : {1u, 0xFFFFFFFFu, 123456789u}) {
+    CrtSrand(seed);
+    std::vector<int> draws(1001);
+    for (int& draw : draws) draw = CrtRand();
+    CrtSrand(seed);
+    std::vector<uint8_t> bytes(1000);
+    CrtRandLowBytes(bytes.data(), bytes.size());
+    for (std::size_t i = 0; i < bytes.size(); ++i) ASSERT_EQ(bytes[i], draws[i] & 0xFF) << i;
+    EXPECT_EQ(CrtRand(), draws[1000]);
+  }
+}
+
 struct Point {
   int x, y;
 };

@@ -167,21 +167,26 @@ CSurface& FillPattern(CSurface& surface, int width, int height) {
 }
 
 // A picture with alpha is written as colour type 6 and reads back byte for byte; without alpha
-// it is written as colour type 2 and reads back with the same blue, green and red.
-TEST(PngWriter, RoundTripsWithAndWithoutAlpha) {
-  for (const bool hasAlpha : {true, false}) {
-    CSurface image;
-    FillPattern(image, 13, 7).SetHasAlpha(hasAlpha);
-    Bytes encoded;
-    ASSERT_EQ(EncodePng(image, encoded), kPngSaveOk);
-    EXPECT_EQ(encoded[25], hasAlpha ? 6 : 2);  // IHDR colour type
-    CSurface back;
-    ASSERT_EQ(Decode(back, encoded), kPngOk);
-    EXPECT_EQ(back.HasAlpha(), hasAlpha);
-    for (int i = 0; i < 13 * 7; ++i) {
-      const std::uint32_t expected =
-          hasAlpha ? image.GetPixels()[i] : (image.GetPixels()[i] & 0xFFFFFFu) | 0x08000000u;
-      ASSERT_EQ(back.GetPixels()[i], expected) << i;
+// it is written as colour type 2 and reads back with the same blue, green and red. Both packings
+// give the same pixels.
+TEST(PngWriter, RoundTripsWithAndWithoutAlphaInEitherPacking) {
+  for (const EPngPacking packing : {EPngPacking::Smallest, EPngPacking::QuickToDecode}) {
+    for (const bool hasAlpha : {true, false}) {
+      SCOPED_TRACE(testing::Message()
+                   << "quick " << (packing == EPngPacking::QuickToDecode) << " alpha " << hasAlpha);
+      CSurface image;
+      FillPattern(image, 13, 7).SetHasAlpha(hasAlpha);
+      Bytes encoded;
+      ASSERT_EQ(EncodePng(image, encoded, packing), kPngSaveOk);
+      EXPECT_EQ(encoded[25], hasAlpha ? 6 : 2);  // IHDR colour type
+      CSurface back;
+      ASSERT_EQ(Decode(back, encoded), kPngOk);
+      EXPECT_EQ(back.HasAlpha(), hasAlpha);
+      for (int i = 0; i < 13 * 7; ++i) {
+        const std::uint32_t expected =
+            hasAlpha ? image.GetPixels()[i] : (image.GetPixels()[i] & 0xFFFFFFu) | 0x08000000u;
+        ASSERT_EQ(back.GetPixels()[i], expected) << i;
+      }
     }
   }
 }

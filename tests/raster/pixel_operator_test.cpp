@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "foundation/exception.h"
+#include "foundation/random.h"
 #include "platform/headless/headless_platform.h"
 #include "raster/kernel_switches.h"
 #include "raster/pixel_operator.h"
@@ -238,6 +239,43 @@ TEST(Dissolve, RepeatedDrawIntoOneBufferIsIdentical) {
   // About 96 / 256 of the pixels take the source.
   EXPECT_GT(copied, kCount * 25 / 100);
   EXPECT_LT(copied, kCount * 50 / 100);
+}
+
+// The first lookup of an operator, whatever its mode, draws the dissolve table from the
+// generator in index order and nothing more, so a run seeded after it draws the same numbers
+// whichever mode the process used first. Each case runs in a fresh process.
+TEST(Dissolve, FirstLookupOfAnyModeDrawsTheWholeTableAndNothingMore) {
+  GTEST_FLAG_SET(death_test_style, "threadsafe");
+  constexpr unsigned kSeed = 4321;
+  constexpr int kWeight = 100;
+  for (const int firstMode : {1, 7, 24, kBlendModeCount}) {
+    const auto check = [&] {
+      CrtSrand(kSeed);
+      GetPixelOperator(firstMode);
+      // The stream the table took, from the same seed.
+      std::uint32_t state = kSeed;
+      const auto next = [&state] {
+        state = state * 214013u + 2531011u;
+        return static_cast<int>((state >> 16) & kCrtRandMax);
+      };
+      std::vector<int> table(65536);
+      for (int& entry : table) entry = next() & 0xFF;
+      if (CrtRand() != next()) std::exit(2);
+      // A dissolve takes the source where the entry at the destination's address is below the
+      // weight.
+      constexpr int kCount = 20000;
+      std::vector<Pixel> dst(kCount, Grey(0x10, 20));
+      const std::vector<Pixel> src(kCount, Argb(0xF0, 250, 40, 90));
+      const std::vector<int> weights(kCount, kWeight);
+      GetPixelOperator(24).ApplyRow(dst.data(), src.data(), weights.data(), kCount);
+      for (int i = 0; i < kCount; ++i) {
+        const auto index = reinterpret_cast<std::uintptr_t>(&dst[i]) & 0xFFFF;
+        if ((dst[i] == src[i]) != (table[index] < kWeight)) std::exit(3);
+      }
+      std::exit(0);
+    };
+    EXPECT_EXIT(check(), testing::ExitedWithCode(0), "") << "first mode " << firstMode;
+  }
 }
 
 // The row forms of every operator, in the plain and the fast build, give the bytes of the
