@@ -17,6 +17,8 @@ CDecor::CDecor(const CDecor& other)
       m_suspended(other.m_suspended),
       m_shown(other.m_shown),
       m_dirty(other.m_dirty),
+      // A copy has not been attached yet; the parent it joins takes the mark (AddChild).
+      m_changed(true),
       m_extraEnabled(other.m_extraEnabled),
       m_originSet(other.m_originSet),
       m_effectivelyVisible(other.m_effectivelyVisible),
@@ -41,6 +43,8 @@ CDecor::CDecor(const CDecor& other)
 
 CDecor::~CDecor() {
   ClearRunFlags();
+  // The rectangles the children hand over on their way out go nowhere: the mark stops here.
+  m_changed = true;
   RemoveAllChildren();
   PurgeRemovedChildren();
 }

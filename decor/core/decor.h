@@ -247,7 +247,10 @@ class CDecor {
 
   // ---- Visibility and invalidation ----
 
-  void MarkDirty() { m_dirty = true; }
+  void MarkDirty() {
+    m_dirty = true;
+    NoteChange();
+  }
   bool IsDirty() const { return m_dirty; }
   // Marks every descendant dirty, then the decor itself. Inline: every change of a value marks
   // the decor, most often one without children.
@@ -255,7 +258,19 @@ class CDecor {
     if (!m_children.empty()) InvalidateChildren();
     m_dirty = true;
     m_opacityKnown = false;
+    NoteChange();
   }
+  // Notes that the decor has redraw state for the frame to report or roll over: it and every
+  // ancestor carry the mark until the end of the frame, and the frame's walks (update collection,
+  // redraw, end of frame) pass over subtrees without it. Dirtying a decor, handing it rectangles
+  // or giving it a share of the redraw notes it; a decor class that keeps further redraw state
+  // of its own notes the change itself.
+  void NoteChange() {
+    for (CDecor* decor = this; decor != nullptr && !decor->m_changed; decor = decor->m_parent)
+      decor->m_changed = true;
+  }
+  // The decor or a descendant has noted a change since the last end of frame.
+  bool HasChangeInTree() const { return m_changed; }
   // Forgets the kept opacity answer of the decor and its descendants (IsEffectivelyVisible),
   // without marking anything for redrawing.
   void ForgetOpacityTree();
@@ -359,6 +374,7 @@ class CDecor {
   void SetParent(CDecor* parent) {
     m_parent = parent;
     ForgetOpacityTree();
+    if (m_changed && parent != nullptr) parent->NoteChange();
   }
   CStage* GetStage() const { return m_stage; }
   // Stores the stage in the subtree.
@@ -454,6 +470,8 @@ class CDecor {
   bool m_suspended = false;
   bool m_shown = false;
   bool m_dirty = false;
+  // NoteChange's mark: this decor or one below it has redraw state for the frame.
+  bool m_changed = false;
   bool m_extraEnabled = false;
   bool m_originSet = false;
   bool m_propagation[4] = {true, true, true, true};

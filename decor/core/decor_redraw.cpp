@@ -6,7 +6,10 @@
 #include "decor/core/decor_kind.h"
 #include "decor/core/update_region.h"
 
-void CDecor::AddDirtyRect(const CIntRect& rect) { UnionRect(m_currentRect, m_currentRect, rect); }
+void CDecor::AddDirtyRect(const CIntRect& rect) {
+  UnionRect(m_currentRect, m_currentRect, rect);
+  if (!m_currentRect.IsEmpty()) NoteChange();
+}
 
 void CDecor::AddContentDirtyRect(const CTransform2D& transform) {
   if (!HasContent(transform)) return;
@@ -44,6 +47,7 @@ void CDecor::FlushChildRects(const CIntRect* clip) {
   CTransform2D local;
   GetLocalTransform(local);
   ForEachChildSafely([&](CDecor* child) { child->FlushDirtyRects(m_pendingRects, local, clip); });
+  if (!m_pendingRects.empty()) NoteChange();
 }
 
 void CDecor::FlushDirtyRects(std::vector<CIntRect>& target, const CTransform2D& transform,
@@ -62,9 +66,14 @@ void CDecor::TakeChildRects(CDecor* child) {
   CTransform2D local;
   GetLocalTransform(local);
   child->FlushDirtyRects(m_pendingRects, local, clipped ? &extra : nullptr);
+  if (!m_pendingRects.empty()) NoteChange();
 }
 
 void CDecor::EndFrame() {
+  // The mark goes first, so that a decor class that keeps redraw state for the next frame (and
+  // notes it again) marks the ancestors again too. Children without the mark have nothing to roll
+  // over: no dirty flag, no current, pending or update rectangle.
+  m_changed = false;
   // Each field is written only when it changes: most decors of a frame have nothing to roll
   // over, and a walk that only reads them leaves their memory clean.
   if (m_dirty) {
@@ -75,7 +84,9 @@ void CDecor::EndFrame() {
   if (!m_pendingRects.empty()) m_pendingRects.clear();
   // The update lists were drawn by now: the same walk empties them.
   m_updateRects.Clear();
-  for (CDecor* child : m_zOrder) child->EndFrame();
+  for (CDecor* child : m_zOrder) {
+    if (child->m_changed) child->EndFrame();
+  }
 }
 
 // ---- Update region ----
@@ -88,7 +99,9 @@ void CDecor::CollectUpdates(CUpdateRegion& region, const CTransform2D& transform
     UpdateDirtyAreasOnly(transform, clip);
     return;
   }
-  AddUpdateRects(region, transform, clip);
+  // Without the mark the decor has nothing to add (no dirty flag, no pending rectangle), but an
+  // opaque decor still covers what lies behind it.
+  if (m_changed) AddUpdateRects(region, transform, clip);
   CollectChildUpdates(region, transform, clip);
   if (!IsOpaque(transform)) return;
   CIntRect cover;
@@ -99,6 +112,7 @@ void CDecor::CollectUpdates(CUpdateRegion& region, const CTransform2D& transform
 }
 
 void CDecor::UpdateDirtyAreasOnly(const CTransform2D& transform, const CIntRect* clip) {
+  if (!m_changed) return;
   if (m_dirty) UpdateDirtyArea(transform, clip);
   if (m_children.empty()) return;
   const CTransform2D childTransform = ChildTransform(transform);
@@ -150,6 +164,7 @@ void CDecor::CollectOwnDrawRegion(const CTransform2D& transform, CDrawRegion& re
   if (bounds.IsEmpty()) return;
   ContentTransform(transform).MapRect(bounds);
   m_updateRects.AddVisiblePart(IsOpaque(transform), remaining, bounds, clip);
+  if (!m_updateRects.IsEmpty()) NoteChange();
 }
 
 void CDecor::CollectRegionsForRect(const CTransform2D& transform, const CIntRect& rect,
@@ -159,16 +174,19 @@ void CDecor::CollectRegionsForRect(const CTransform2D& transform, const CIntRect
 }
 
 void CDecor::RedrawDirty(CSurface& target, const CTransform2D& transform) {
-  // A leaf without update rectangles has nothing to draw, whatever its visibility (only decors
-  // that are effectively visible take rectangles in CollectDrawRegions).
-  if (m_updateRects.IsEmpty() && m_zOrder.empty()) return;
+  // A subtree without the mark took no update rectangle, and a leaf without update rectangles
+  // has nothing to draw, whatever its visibility (only decors that are effectively visible take
+  // rectangles in CollectDrawRegions).
+  if (!m_changed || (m_updateRects.IsEmpty() && m_zOrder.empty())) return;
   if (!IsEffectivelyVisible()) return;
   for (const CIntRect& rect : m_updateRects) {
     if (!rect.IsEmpty()) DrawSelf(target, transform, &rect);
   }
   if (m_zOrder.empty()) return;
   const CTransform2D childTransform = ChildTransform(transform);
-  for (CDecor* child : m_zOrder) child->RedrawDirty(target, LayeredFor(*child, childTransform));
+  for (CDecor* child : m_zOrder) {
+    if (child->m_changed) child->RedrawDirty(target, LayeredFor(*child, childTransform));
+  }
 }
 
 void CDecor::Draw(CSurface& target, const CTransform2D& transform, const CIntRect* clip) {

@@ -159,6 +159,7 @@ void CDecor::AddChild(const std::string& path, CDecor* child) {
   child->m_spaceKind = m_spaceKind;
   child->m_parent = this;
   child->ForgetOpacityTree();
+  if (child->m_changed) NoteChange();
   child->SetContext(GetChildContext());
   child->SetStage(m_stage);
   m_children.emplace(first, child);
@@ -250,6 +251,7 @@ void CDecor::RemoveAllChildren() {
     std::erase_if(m_zOrder, [](const CDecor* decor) { return decor->m_awaitingPurge; });
     ++m_childrenVersion;
   }
+  if (!m_pendingRects.empty()) NoteChange();
 }
 
 void CDecor::PurgeRemovedChildren() {

@@ -20,6 +20,8 @@ class CTypingDirtyRects {
   // Last frame's area, mapped and clipped, into the list; it is then forgotten.
   void Flush(std::vector<CIntRect>& target, const CTransform2D& transform, const CIntRect* clip);
   void EndFrame();
+  // Last frame's area is not empty.
+  bool KeepsArea() const { return !m_previous.IsEmpty(); }
 
  private:
   CIntRect m_current;

@@ -105,6 +105,7 @@ CStageSound* CTypingTextDecor::TypingSoundSystem() {
 
 void CTypingTextDecor::MarkTypingArea(int index, const CIntRect& area, int rest, bool& settling) {
   m_typingDirty.Add(area);
+  NoteChange();
   if (settling && rest <= 0) {
     m_lastSettled = index;
     AddDirtyRect(area);
@@ -154,4 +155,6 @@ void CTypingTextDecor::FlushDirtyRects(std::vector<CIntRect>& target, const CTra
 void CTypingTextDecor::EndFrame() {
   CSurfaceDecor::EndFrame();
   m_typingDirty.EndFrame();
+  // The area kept from this frame is forgotten at the next frame's end, which must reach here.
+  if (m_typingDirty.KeepsArea()) NoteChange();
 }

@@ -5,7 +5,10 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <climits>
+#include <random>
+#include <string>
 
 #include "tests/decor/core/decor_test_support.h"
 
@@ -326,3 +329,83 @@ TEST(FrameRedraw, FarPositionsAreClamped) {
 }
 
 }  // namespace
+
+// A frame walks only the subtrees where something changed, so every change deep in a tree of
+// still decors must still reach the screen. Random changes to leaves and groups three levels
+// down (moves, opacity, hiding, order, removal, new decors, opaque covers among them) over many
+// frames: what the frames present, copied to a window as a stage presents it, always equals a
+// fresh full draw of the tree, and after each frame no decor is left marked as changed.
+TEST(FrameRedraw, DeepChangesAmongStillDecorsReachTheWindow) {
+  CTestScreen screen;
+  std::vector<std::unique_ptr<CSurface>> pictures;
+  const std::uint32_t kColours[] = {0xFF00FF00u, 0xFF0000FFu, 0xFFFF00FFu, 0xFF808000u};
+  for (std::uint32_t colour : kColours) pictures.push_back(decor_test::MakeSurface(30, 30, colour));
+  // A half transparent one, which covers nothing.
+  pictures.push_back(decor_test::MakeSurface(30, 30, 0x80FF8000u, true));
+  std::mt19937 random(69);
+  auto pick = [&](int count) { return static_cast<int>(random() % static_cast<unsigned>(count)); };
+  std::vector<CDecor*> groups;
+  std::vector<CDecor*> leaves;
+  int made = 0;
+  auto addLeaf = [&](CDecor& group) {
+    const CSurface* picture = pictures[pick(static_cast<int>(pictures.size()))].get();
+    leaves.push_back(AddShown(group, "leaf" + std::to_string(made++),
+                              new CTestPicture(pick(760), pick(560), pick(4), picture)));
+  };
+  for (int g = 0; g < 3; ++g) {
+    CDecor* group = AddShown(*screen.root, "g" + std::to_string(g), new CNode(0, 0, g));
+    groups.push_back(group);
+    for (int s = 0; s < 3; ++s) {
+      CDecor* sub = AddShown(*group, "s" + std::to_string(s), new CNode(0, 0, s));
+      groups.push_back(sub);
+      for (int i = 0; i < 8; ++i) addLeaf(*sub);
+    }
+  }
+  CSurface window;
+  window.Create(800, 600);
+  CSurface expected;
+  expected.Create(800, 600);
+  const CTransform2D identity;
+  for (int frame = 0; frame < 60; ++frame) {
+    const int changes = frame == 0 ? 0 : 1 + pick(3);
+    for (int c = 0; c < changes; ++c) {
+      const int leafIndex = pick(static_cast<int>(leaves.size()));
+      CDecor* leaf = leaves[leafIndex];
+      switch (pick(8)) {
+        case 0:
+        case 1: leaf->SetPosition(pick(760), pick(560)); break;
+        case 2: leaf->SetOpacity(pick(2) == 0 ? 0.0 : 1.0); break;
+        case 3: leaf->SetVisible(!leaf->IsShown(), false); break;
+        case 4: leaf->SetOrderKey(pick(4)); break;
+        case 5:
+          leaf->GetParent()->RemoveChild(leaf);
+          leaves.erase(leaves.begin() + leafIndex);
+          addLeaf(*groups[3 + pick(6)]);
+          break;
+        case 6:
+          groups[pick(static_cast<int>(groups.size()))]->SetPosition(pick(41) - 20, pick(41) - 20);
+          break;
+        default:
+          groups[pick(static_cast<int>(groups.size()))]->SetVisible(pick(4) != 0, false);
+          break;
+      }
+    }
+    for (const CIntRect& rect : screen.Frame()) {
+      for (int y = rect.top; y < rect.bottom; ++y) {
+        std::copy(screen.screen.GetRow(y) + rect.left, screen.screen.GetRow(y) + rect.right,
+                  window.GetRow(y) + rect.left);
+      }
+    }
+    screen.root->PurgeRemoved();
+    expected.FillRect(CTestScreen::kSentinel, nullptr);
+    screen.root->Draw(expected, identity, nullptr);
+    ASSERT_FALSE(screen.root->HasChangeInTree()) << "frame " << frame;
+    for (int y = 0; y < 600; ++y) {
+      const std::uint32_t* shown = window.GetRow(y);
+      const std::uint32_t* drawn = expected.GetRow(y);
+      for (int x = 0; x < 800; ++x) {
+        ASSERT_EQ(shown[x], drawn[x]) << "frame " << frame << ", pixel (" << x << ", " << y << ")";
+      }
+    }
+  }
+}
