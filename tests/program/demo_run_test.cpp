@@ -76,13 +76,14 @@ constexpr int kNamesAgain = 1800;
 constexpr int kQuestionAnswered = 980;
 // The second run through starts kSecondRun frames after the first; on its second route the
 // story is saved to slot 1 at frame kSecondRouteSave; by kSecondEndingPassed the second ending
-// has ended and the title is back; after the gallery, the loads, the gallery again and the
-// settings (opened at kSettingsFrame) "Exit" is pressed at kQuitFrame.
+// has ended (its black held 600 ms, 36 frames) and the title is back; after the gallery, the
+// loads, the gallery again and the settings (opened at kSettingsFrame) "Exit" is pressed at
+// kQuitFrame.
 constexpr int kSecondRun = 1840 - 102;
 constexpr int kSecondRouteSave = 3000;
-constexpr int kSecondEndingPassed = 4160;
-constexpr int kSettingsFrame = 7840;
-constexpr int kQuitFrame = 7900;
+constexpr int kSecondEndingPassed = 4196;
+constexpr int kSettingsFrame = 7876;
+constexpr int kQuitFrame = 7936;
 // The control bar's buttons ("ログ", "メニュー") and the system menu's "セーブ" and "とじる".
 constexpr int kBarY = 584;
 constexpr int kLogX = 340;
@@ -108,11 +109,11 @@ constexpr int kQuickHideY = 509;
 // The save and load screen's "Quick" page, which holds the quick saves.
 constexpr int kQuickPageX = 730;
 constexpr int kQuickPageY = 32;
-// The quick menu stands whole, opened from the control bar at frame 5182.
-constexpr int kQuickMenuShown = 5210;
-// "すべて消す" hides the window and the menus from frame 5332; the scene stands alone by this
+// The quick menu stands whole, opened from the control bar at frame 5218.
+constexpr int kQuickMenuShown = 5246;
+// "すべて消す" hides the window and the menus from frame 5368; the scene stands alone by this
 // frame.
-constexpr int kAllHidden = 5360;
+constexpr int kAllHidden = 5396;
 // The gallery's scene mode button, the scene page's two panels, the scene question's "はい", and
 // the music page's second piece.
 constexpr int kGallerySceneX = 578;
@@ -153,54 +154,54 @@ constexpr int kMusicControlY = 560;
 // and its ending back to the title.
 void AppendReadStoryPlay(std::vector<PlayStep>& play) {
   play.insert(play.end(), {
-                              {4938, Act::Point, kLoadX, kLoadY},
-                              {4940, Act::Click},
-                              {4998, Act::Point, kSlot1X, kSlot1Y},
-                              {5000, Act::Click},
-                              {5038, Act::Point, kSaveLoadYesX, kSaveLoadYesY},
-                              {5040, Act::Click},
-                              {5120, Act::Point, kQuickSaveX, kBarY},
-                              {5122, Act::Click},
-                              {5180, Act::Point, kQuickMenuX, kBarY},
-                              {5182, Act::Click},
-                              {5218, Act::Point, kQuickHideX, kQuickHideY},
-                              {5220, Act::Click},
-                              {5260, Act::Point, kSkyX, kSkyY},
-                              {5262, Act::Click},
-                              {5280, Act::RightClick},
-                              {5300, Act::Point, kMenuX, kBarY},
-                              {5302, Act::Click},
-                              {5330, Act::Point, kMenuItemX, kMenuHideAllY},
-                              {5332, Act::Click},
-                              {5380, Act::Click},
-                              {5410, Act::Point, kMenuItemX, kMenuTitleY},
-                              {5412, Act::Click},
-                              {5440, Act::Point, kCautionNoX, kCautionYesY},
-                              {5442, Act::Click},
-                              {5470, Act::Point, kMenuItemX, kMenuTitleY},
-                              {5472, Act::Click},
-                              {5500, Act::Point, kCautionYesX, kCautionYesY},
-                              {5502, Act::Click},
-                              {5598, Act::Point, kLoadX, kLoadY},
-                              {5600, Act::Click},
-                              {5658, Act::Point, kQuickPageX, kQuickPageY},
-                              {5660, Act::Click},
-                              {5698, Act::Point, kSlot1X, kSlot1Y},
-                              {5700, Act::Click},
-                              {5738, Act::Point, kSaveLoadYesX, kSaveLoadYesY},
-                              {5740, Act::Click},
-                              {5800, Act::Point, kAutoX, kBarY},
+                              {4974, Act::Point, kLoadX, kLoadY},
+                              {4976, Act::Click},
+                              {5034, Act::Point, kSlot1X, kSlot1Y},
+                              {5036, Act::Click},
+                              {5074, Act::Point, kSaveLoadYesX, kSaveLoadYesY},
+                              {5076, Act::Click},
+                              {5156, Act::Point, kQuickSaveX, kBarY},
+                              {5158, Act::Click},
+                              {5216, Act::Point, kQuickMenuX, kBarY},
+                              {5218, Act::Click},
+                              {5254, Act::Point, kQuickHideX, kQuickHideY},
+                              {5256, Act::Click},
+                              {5296, Act::Point, kSkyX, kSkyY},
+                              {5298, Act::Click},
+                              {5316, Act::RightClick},
+                              {5336, Act::Point, kMenuX, kBarY},
+                              {5338, Act::Click},
+                              {5366, Act::Point, kMenuItemX, kMenuHideAllY},
+                              {5368, Act::Click},
+                              {5416, Act::Click},
+                              {5446, Act::Point, kMenuItemX, kMenuTitleY},
+                              {5448, Act::Click},
+                              {5476, Act::Point, kCautionNoX, kCautionYesY},
+                              {5478, Act::Click},
+                              {5506, Act::Point, kMenuItemX, kMenuTitleY},
+                              {5508, Act::Click},
+                              {5536, Act::Point, kCautionYesX, kCautionYesY},
+                              {5538, Act::Click},
+                              {5634, Act::Point, kLoadX, kLoadY},
+                              {5636, Act::Click},
+                              {5694, Act::Point, kQuickPageX, kQuickPageY},
+                              {5696, Act::Click},
+                              {5734, Act::Point, kSlot1X, kSlot1Y},
+                              {5736, Act::Click},
+                              {5774, Act::Point, kSaveLoadYesX, kSaveLoadYesY},
+                              {5776, Act::Click},
+                              {5836, Act::Point, kAutoX, kBarY},
                           });
   // Six presses climb the ladder (x1 to x32); a click on the story ends auto.
-  for (int frame = 5802; frame <= 5812; frame += 2) play.push_back({frame, Act::Click});
+  for (int frame = 5838; frame <= 5848; frame += 2) play.push_back({frame, Act::Click});
   play.insert(play.end(), {
-                              {5813, Act::Point, kSkyX, kSkyY},
-                              {5814, Act::Click},
-                              {5840, Act::KeyDown, platform::VK_CONTROL},
-                              {5844, Act::KeyUp, platform::VK_CONTROL},
-                              {5860, Act::Click},
-                              {5900, Act::Point, kSkipX, kBarY},
-                              {5902, Act::Click},
+                              {5849, Act::Point, kSkyX, kSkyY},
+                              {5850, Act::Click},
+                              {5876, Act::KeyDown, platform::VK_CONTROL},
+                              {5880, Act::KeyUp, platform::VK_CONTROL},
+                              {5896, Act::Click},
+                              {5936, Act::Point, kSkipX, kBarY},
+                              {5938, Act::Click},
                           });
 }
 
@@ -210,14 +211,14 @@ void AppendReadStoryPlay(std::vector<PlayStep>& play) {
 // clicked through back to the scene page; back to the title.
 void AppendGalleryPlay(std::vector<PlayStep>& play) {
   play.insert(play.end(), {
-                              {5998, Act::Point, kGalleryX, kGalleryY},
-                              {6000, Act::Click},
-                              {6078, Act::Point, kGalleryMusicX, kGalleryModeY},
-                              {6080, Act::Click},
-                              {6140, Act::Point, kSecondPieceX, kSecondPieceY},
-                              {6142, Act::Click},
-                              {6180, Act::Point, kMusicRepeatX, kMusicControlY},
-                              {6182, Act::Click},
+                              {6034, Act::Point, kGalleryX, kGalleryY},
+                              {6036, Act::Click},
+                              {6114, Act::Point, kGalleryMusicX, kGalleryModeY},
+                              {6116, Act::Click},
+                              {6176, Act::Point, kSecondPieceX, kSecondPieceY},
+                              {6178, Act::Click},
+                              {6216, Act::Point, kMusicRepeatX, kMusicControlY},
+                              {6218, Act::Click},
                           });
   // Each scene's lines and pictures: the first ending passes in seven clicks, the second in twelve.
   const struct {
@@ -302,28 +303,28 @@ std::vector<PlayStep> MakePlay() {
   for (int frame = 3440; frame <= kSecondEndingPassed; frame += kPace)
     play.push_back({frame, Act::Click});
   // The gallery: the first event picture shown whole and closed by a click; back to the title.
-  play.insert(play.end(), {{4298, Act::Point, kGalleryX, kGalleryY},
-                           {4300, Act::Click},
-                           {4378, Act::Point, kFirstCgX, kFirstCgY},
-                           {4380, Act::Click},
-                           {4440, Act::Click},
-                           {4480, Act::Point, kGalleryBackX, kGalleryBackY},
-                           {4482, Act::Click},
+  play.insert(play.end(), {{4334, Act::Point, kGalleryX, kGalleryY},
+                           {4336, Act::Click},
+                           {4414, Act::Point, kFirstCgX, kFirstCgY},
+                           {4416, Act::Click},
+                           {4476, Act::Click},
+                           {4516, Act::Point, kGalleryBackX, kGalleryBackY},
+                           {4518, Act::Click},
                            // "Load" on the title, slot 1, its question answered "はい": the story
                            // stands again on the second route; the system menu's "タイトルへ",
                            // its question answered "はい", goes back to the title.
-                           {4598, Act::Point, kLoadX, kLoadY},
-                           {4600, Act::Click},
-                           {4660, Act::Point, kSlot1X, kSlot1Y},
-                           {4662, Act::Click},
-                           {4700, Act::Point, kSaveLoadYesX, kSaveLoadYesY},
-                           {4702, Act::Click},
-                           {4800, Act::Point, kMenuX, kBarY},
-                           {4802, Act::Click},
-                           {4830, Act::Point, kMenuItemX, kMenuTitleY},
-                           {4832, Act::Click},
-                           {4870, Act::Point, kCautionYesX, kCautionYesY},
-                           {4872, Act::Click}});
+                           {4634, Act::Point, kLoadX, kLoadY},
+                           {4636, Act::Click},
+                           {4696, Act::Point, kSlot1X, kSlot1Y},
+                           {4698, Act::Click},
+                           {4736, Act::Point, kSaveLoadYesX, kSaveLoadYesY},
+                           {4738, Act::Click},
+                           {4836, Act::Point, kMenuX, kBarY},
+                           {4838, Act::Click},
+                           {4866, Act::Point, kMenuItemX, kMenuTitleY},
+                           {4868, Act::Click},
+                           {4906, Act::Point, kCautionYesX, kCautionYesY},
+                           {4908, Act::Click}});
   AppendReadStoryPlay(play);
   AppendGalleryPlay(play);
   play.insert(play.end(), {{kQuitFrame - 2, Act::Point, kQuitX, kQuitY}, {kQuitFrame, Act::Click}});
@@ -362,7 +363,7 @@ constexpr int kKeySecondStart = 1122;
 constexpr int kKeySecondAnswer = 1344;
 constexpr int kKeyFirstRouteLine = 1510;
 constexpr int kKeyStoryOn = 2280;
-constexpr int kKeySecondEndingPassed = 3160;
+constexpr int kKeySecondEndingPassed = 3196;
 // Delete hides the whole frame at kKeyFrameHidden; the scene stands alone kKeySceneAlone frames
 // later, once the hidden text's picture has faded.
 constexpr int kKeyFrameHidden = kKeyFirstRouteLine + 330;
@@ -371,11 +372,11 @@ constexpr int kKeySceneAlone = 30;
 // the music room with the second piece and repeat mode 3), "Load" of slot 1 at kKeyLoad, the
 // system menu's way back to the title at kKeyToTitle (its question answered No, then Yes), the
 // settings at kKeySettings and "Exit" at kKeyQuitFrame.
-constexpr int kKeyGallery = 3260;
-constexpr int kKeyLoad = 5440;
-constexpr int kKeyToTitle = 5760;
-constexpr int kKeySettings = 6140;
-constexpr int kKeyQuitFrame = 6210;
+constexpr int kKeyGallery = 3296;
+constexpr int kKeyLoad = 5476;
+constexpr int kKeyToTitle = 5796;
+constexpr int kKeySettings = 6176;
+constexpr int kKeyQuitFrame = 6246;
 // The settings dialog's speed: the base speed's slider at 20, twice the speed.
 constexpr int kKeySettingsSpeed = 20;
 
@@ -451,41 +452,41 @@ std::vector<PlayStep> MakeKeyboardPlay() {
   // pressed once (repeat mode 3); out by Esc.
   keys(kKeyGallery, kKeyTab, 3);
   key(kKeyGallery + 6, kKeyEnter);
-  keys(3340, kKeyTab, 5);
-  key(3360, kKeyEnter);
-  key(3440, kKeyEnter);
-  key(3520, kKeyEnter);
-  key(3600, kKeyTab);
-  key(3620, kKeyEnter);
-  key(3700, kKeyTab);
-  key(3720, kKeyTab);
-  key(3740, kKeyTab);
-  key(3780, kKeyEnter);
-  backTabs(3820, 2);
-  key(3840, kKeyEnter);
-  passLines(3960, 4200);
-  keys(4360, kKeyTab, 4);
-  key(4380, kKeyEnter);
-  backTabs(4420, 2);
-  key(4440, kKeyEnter);
-  passLines(4560, 5000);
-  keys(5100, kKeyTab, 2);
-  key(5104, kKeyEnter);
-  keys(5180, kKeyTab, 7);
-  key(5210, kKeyEnter);
-  backTabs(5250, 2);
-  key(5270, kKeyEnter);
-  key(5320, kKeyEsc);
+  keys(3376, kKeyTab, 5);
+  key(3396, kKeyEnter);
+  key(3476, kKeyEnter);
+  key(3556, kKeyEnter);
+  key(3636, kKeyTab);
+  key(3656, kKeyEnter);
+  key(3736, kKeyTab);
+  key(3756, kKeyTab);
+  key(3776, kKeyTab);
+  key(3816, kKeyEnter);
+  backTabs(3856, 2);
+  key(3876, kKeyEnter);
+  passLines(3996, 4236);
+  keys(4396, kKeyTab, 4);
+  key(4416, kKeyEnter);
+  backTabs(4456, 2);
+  key(4476, kKeyEnter);
+  passLines(4596, 5036);
+  keys(5136, kKeyTab, 2);
+  key(5140, kKeyEnter);
+  keys(5216, kKeyTab, 7);
+  key(5246, kKeyEnter);
+  backTabs(5286, 2);
+  key(5306, kKeyEnter);
+  key(5356, kKeyEsc);
 
   // "Load" on the title, slot 1, its question's "はい": the story stands again on the second
   // route. The system menu's "タイトルへ" (the ninth button), its question answered by Enter on
   // the focused "いいえ"; again, "はい" one button back: the title.
   keys(kKeyLoad, kKeyTab, 2);
   key(kKeyLoad + 4, kKeyEnter);
-  key(5520, kKeyTab);
-  key(5530, kKeyEnter);
-  backTabs(5570, 2);
-  key(5590, kKeyEnter);
+  key(5556, kKeyTab);
+  key(5566, kKeyEnter);
+  backTabs(5606, 2);
+  key(5626, kKeyEnter);
   key(kKeyToTitle, kKeyEsc);
   keys(kKeyToTitle + 40, kKeyTab, 9);
   key(kKeyToTitle + 70, kKeyEnter);
