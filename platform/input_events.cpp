@@ -175,4 +175,20 @@ void CEventTranslator::Translate(WindowHandle window, const std::vector<InputEve
   }
 }
 
+bool KeyOfMessage(uint32_t message, WPARAM wParam, int& virtualKey, bool& down) {
+  if (message == WM_KEYDOWN || message == WM_KEYUP || message == WM_SYSKEYDOWN ||
+      message == WM_SYSKEYUP) {
+    virtualKey = static_cast<int>(wParam);
+    down = message == WM_KEYDOWN || message == WM_SYSKEYDOWN;
+    return true;
+  }
+  for (const ButtonMessages& button : kButtons) {
+    if (message != button.clientDown && message != button.clientUp) continue;
+    virtualKey = button.virtualKey;
+    down = message == button.clientDown;
+    return true;
+  }
+  return false;
+}
+
 }  // namespace platform

@@ -93,4 +93,8 @@ class CEventTranslator {
   bool m_composing = false;
 };
 
+// The key or button a key message or a client-area button message presses (down) or releases,
+// as the translator posts them; false for any other message.
+bool KeyOfMessage(uint32_t message, WPARAM wParam, int& virtualKey, bool& down);
+
 }  // namespace platform

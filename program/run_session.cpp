@@ -13,6 +13,7 @@
 #include "foundation/system_probe.h"
 #include "foundation/text_encoding.h"
 #include "platform/headless/headless_platform.h"
+#include "platform/input_events.h"
 #include "platform/input_method.h"
 #include "platform/message_queue.h"
 #include "platform/picture_hash.h"
@@ -25,35 +26,6 @@ namespace {
 
 bool IsPointerMessage(uint32_t message) {
   return message >= platform::WM_MOUSEMOVE && message <= platform::WM_MBUTTONDBLCLK;
-}
-
-// The key or button a recorded message presses or releases, so that a replay holds it as the
-// recorded run did (a key held over frames, such as Ctrl's fast-forward, is read as held, not
-// sent): false for other messages.
-bool KeyStateOf(uint32_t message, uintptr_t wParam, int& virtualKey, bool& down) {
-  static constexpr struct {
-    uint32_t message;
-    int button;  // 0: the key in wParam
-    bool down;
-  } kKeyMessages[] = {
-      {platform::WM_KEYDOWN, 0, true},
-      {platform::WM_KEYUP, 0, false},
-      {platform::WM_SYSKEYDOWN, 0, true},
-      {platform::WM_SYSKEYUP, 0, false},
-      {platform::WM_LBUTTONDOWN, platform::VK_LBUTTON, true},
-      {platform::WM_LBUTTONUP, platform::VK_LBUTTON, false},
-      {platform::WM_RBUTTONDOWN, platform::VK_RBUTTON, true},
-      {platform::WM_RBUTTONUP, platform::VK_RBUTTON, false},
-      {platform::WM_MBUTTONDOWN, platform::VK_MBUTTON, true},
-      {platform::WM_MBUTTONUP, platform::VK_MBUTTON, false},
-  };
-  for (const auto& entry : kKeyMessages) {
-    if (entry.message != message) continue;
-    virtualKey = entry.button != 0 ? entry.button : static_cast<int>(wParam);
-    down = entry.down;
-    return true;
-  }
-  return false;
 }
 
 std::string CaptureName(const std::string& folder, int frame) {
@@ -259,7 +231,10 @@ void CRunSession::BeforeFrame(int frame) {
     }
     int virtualKey = 0;
     bool down = false;
-    if (KeyStateOf(input.message, input.wParam, virtualKey, down))
+    // A key held over frames (Ctrl's fast-forward) is read as held, not sent: the replay holds
+    // it as the recorded run did.
+    if (platform::KeyOfMessage(input.message, static_cast<platform::WPARAM>(input.wParam),
+                               virtualKey, down))
       windows.NoteKeyState(virtualKey, down);
     platform::PostMessage(window, input.message, static_cast<platform::WPARAM>(input.wParam),
                           static_cast<platform::LPARAM>(input.lParam));
