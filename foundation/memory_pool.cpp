@@ -1,5 +1,6 @@
 #include "foundation/memory_pool.h"
 
+#include <malloc.h>
 #include <sys/mman.h>
 #include <unistd.h>
 
@@ -194,6 +195,13 @@ constinit union GlobalPool {
 
 CSmallObjectPool& GetGlobalSmallObjectPool() { return g_globalPool.pool; }
 
+SHeapPolicy ChooseHeapPolicy(uint64_t physicalMemory) {
+  constexpr uint64_t kKeepAtMost = 256ull << 20;
+  constexpr size_t kMapAbove = 32u << 20;
+  if (physicalMemory < CSmallObjectPool::kMinimumPhysicalMemory) return {};
+  return {static_cast<size_t>(std::min(kKeepAtMost, physicalMemory / 8)), kMapAbove};
+}
+
 #ifdef VELMORA_SMALL_OBJECT_POOL
 
 namespace {
@@ -211,6 +219,14 @@ void* AllocateOrThrow(size_t size) {
 
 void Release(void* p) noexcept {
   if (p != nullptr && !g_globalPool.pool.Free(p)) std::free(p);
+}
+
+// Runs before the static objects of every library are made (their priority is the default).
+[[gnu::constructor(101)]] void SetHeapPolicy() {
+  const SHeapPolicy policy = ChooseHeapPolicy(CSmallObjectPool::PhysicalMemoryBytes());
+  if (policy.keepFreedBytes == 0) return;
+  mallopt(M_TRIM_THRESHOLD, static_cast<int>(policy.keepFreedBytes));
+  mallopt(M_MMAP_THRESHOLD, static_cast<int>(policy.mapAboveBytes));
 }
 
 }  // namespace
