@@ -9,6 +9,8 @@
 #include <new>
 #include <thread>
 
+#include "foundation/slab_heap.h"
+
 uint64_t CSmallObjectPool::PhysicalMemoryBytes() {
   const long pages = sysconf(_SC_PHYS_PAGES);
   const long pageSize = sysconf(_SC_PAGE_SIZE);
@@ -206,6 +208,20 @@ SHeapPolicy ChooseHeapPolicy(uint64_t physicalMemory) {
 
 namespace {
 
+// Never destroyed, as the pool: decors that static objects own are deleted at exit.
+constinit union ClassObjectHeap {
+  constexpr ClassObjectHeap() : heap() {}
+  ~ClassObjectHeap() {}
+  CSlabHeap heap;
+} g_classObjects;
+
+}  // namespace
+
+void* AllocateClassObject(size_t size) { return g_classObjects.heap.Allocate(size); }
+void FreeClassObject(void* p, size_t size) { g_classObjects.heap.Free(p, size); }
+
+namespace {
+
 void* AllocateOrNull(size_t size) noexcept {
   if (void* node = g_globalPool.pool.Allocate(size)) return node;
   return std::malloc(size == 0 ? 1 : size);
@@ -241,5 +257,10 @@ void operator delete(void* p, size_t) noexcept { Release(p); }
 void operator delete[](void* p, size_t) noexcept { Release(p); }
 void operator delete(void* p, const std::nothrow_t&) noexcept { Release(p); }
 void operator delete[](void* p, const std::nothrow_t&) noexcept { Release(p); }
+
+#else
+
+void* AllocateClassObject(size_t size) { return ::operator new(size); }
+void FreeClassObject(void* p, size_t size) { ::operator delete(p, size); }
 
 #endif
