@@ -15,13 +15,14 @@
 // sanitizer build leaves every allocation to the C heap so the sanitizer sees it.
 //
 // The same builds set the C heap's policy once, before any static object is made
-// (ChooseHeapPolicy). By default the heap gives freed memory at its top back to the system at
-// once, so a scene that frees many decors and the next one that makes as many again fault every
-// page in anew; the policy keeps up to 256 MiB (at most an eighth of physical memory) of freed
-// memory for the next requests. Setting it turns off the heap's own sliding limit for serving
-// large requests from fresh mappings, so the limit is fixed at that sliding limit's ceiling,
-// 32 MiB: large vectors and buffers are served from, and freed back into, the kept heap. The peak
-// does not grow: the memory kept is memory the process already had.
+// (ChooseHeapPolicy). By default the heap gives freed memory at its top back to the system once
+// more than 128 KiB (a limit that rises to at most 64 MiB) lie free there, so a scene that frees
+// many decors and the next one that makes as many again fault every page in anew; the policy
+// keeps up to 256 MiB (at most an eighth of physical memory) of freed memory for the next
+// requests. Setting it turns off the heap's own sliding limit for serving large requests from
+// fresh mappings, so that limit is fixed at its ceiling, 32 MiB: large vectors and buffers are
+// served from, and freed back into, the kept heap. A run's peak stays as it was: the memory kept
+// is memory the process already had.
 
 #include <atomic>
 #include <cstddef>
