@@ -1,5 +1,6 @@
 #include "foundation/memory_pool.h"
 
+#include <malloc.h>
 #include <sys/mman.h>
 #include <unistd.h>
 
@@ -7,6 +8,8 @@
 #include <cstdlib>
 #include <new>
 #include <thread>
+
+#include "foundation/slab_heap.h"
 
 uint64_t CSmallObjectPool::PhysicalMemoryBytes() {
   const long pages = sysconf(_SC_PHYS_PAGES);
@@ -194,7 +197,28 @@ constinit union GlobalPool {
 
 CSmallObjectPool& GetGlobalSmallObjectPool() { return g_globalPool.pool; }
 
+SHeapPolicy ChooseHeapPolicy(uint64_t physicalMemory) {
+  constexpr uint64_t kKeepAtMost = 256ull << 20;
+  constexpr size_t kMapAbove = 32u << 20;
+  if (physicalMemory < CSmallObjectPool::kMinimumPhysicalMemory) return {};
+  return {static_cast<size_t>(std::min(kKeepAtMost, physicalMemory / 8)), kMapAbove};
+}
+
 #ifdef VELMORA_SMALL_OBJECT_POOL
+
+namespace {
+
+// Never destroyed, as the pool: decors that static objects own are deleted at exit.
+constinit union ClassObjectHeap {
+  constexpr ClassObjectHeap() : heap() {}
+  ~ClassObjectHeap() {}
+  CSlabHeap heap;
+} g_classObjects;
+
+}  // namespace
+
+void* AllocateClassObject(size_t size) { return g_classObjects.heap.Allocate(size); }
+void FreeClassObject(void* p, size_t size) { g_classObjects.heap.Free(p, size); }
 
 namespace {
 
@@ -213,6 +237,14 @@ void Release(void* p) noexcept {
   if (p != nullptr && !g_globalPool.pool.Free(p)) std::free(p);
 }
 
+// Runs before the static objects of every library are made (their priority is the default).
+[[gnu::constructor(101)]] void SetHeapPolicy() {
+  const SHeapPolicy policy = ChooseHeapPolicy(CSmallObjectPool::PhysicalMemoryBytes());
+  if (policy.keepFreedBytes == 0) return;
+  mallopt(M_TRIM_THRESHOLD, static_cast<int>(policy.keepFreedBytes));
+  mallopt(M_MMAP_THRESHOLD, static_cast<int>(policy.mapAboveBytes));
+}
+
 }  // namespace
 
 void* operator new(size_t size) { return AllocateOrThrow(size); }
@@ -225,5 +257,10 @@ void operator delete(void* p, size_t) noexcept { Release(p); }
 void operator delete[](void* p, size_t) noexcept { Release(p); }
 void operator delete(void* p, const std::nothrow_t&) noexcept { Release(p); }
 void operator delete[](void* p, const std::nothrow_t&) noexcept { Release(p); }
+
+#else
+
+void* AllocateClassObject(size_t size) { return ::operator new(size); }
+void FreeClassObject(void* p, size_t size) { ::operator delete(p, size); }
 
 #endif

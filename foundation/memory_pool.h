@@ -13,6 +13,16 @@
 //
 // The replacement operators exist only in builds configured with VELMORA_SMALL_OBJECT_POOL; the
 // sanitizer build leaves every allocation to the C heap so the sanitizer sees it.
+//
+// The same builds set the C heap's policy once, before any static object is made
+// (ChooseHeapPolicy). By default the heap gives freed memory at its top back to the system once
+// more than 128 KiB (a limit that rises to at most 64 MiB) lie free there, so a scene that frees
+// many decors and the next one that makes as many again fault every page in anew; the policy
+// keeps up to 256 MiB (at most an eighth of physical memory) of freed memory for the next
+// requests. Setting it turns off the heap's own sliding limit for serving large requests from
+// fresh mappings, so that limit is fixed at its ceiling, 32 MiB: large vectors and buffers are
+// served from, and freed back into, the kept heap. A run's peak stays as it was: the memory kept
+// is memory the process already had.
 
 #include <atomic>
 #include <cstddef>
@@ -88,3 +98,12 @@ class CSmallObjectPool {
 
 // The pool behind the global operators (also present, unused, in builds without them).
 CSmallObjectPool& GetGlobalSmallObjectPool();
+
+// The C heap's limits, for the heap's M_TRIM_THRESHOLD and M_MMAP_THRESHOLD; zero leaves the
+// heap's default.
+struct SHeapPolicy {
+  size_t keepFreedBytes = 0;
+  size_t mapAboveBytes = 0;
+};
+// The policy for a machine of this much physical memory: none below 128 MiB (as the pool).
+SHeapPolicy ChooseHeapPolicy(uint64_t physicalMemory);

@@ -1,4 +1,4 @@
-# Files and pack archives, the serialisation stream, the small-object pool.
+# Files and pack archives, the serialisation stream, the small-object pool and the slab heap.
 target_sources(foundation PRIVATE
   ${CMAKE_CURRENT_LIST_DIR}/md5.cpp
   ${CMAKE_CURRENT_LIST_DIR}/lzss.cpp
@@ -7,7 +7,8 @@ target_sources(foundation PRIVATE
   ${CMAKE_CURRENT_LIST_DIR}/file_system.cpp
   ${CMAKE_CURRENT_LIST_DIR}/file_reader.cpp
   ${CMAKE_CURRENT_LIST_DIR}/serial_stream.cpp
-  ${CMAKE_CURRENT_LIST_DIR}/memory_pool.cpp)
+  ${CMAKE_CURRENT_LIST_DIR}/memory_pool.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/slab_heap.cpp)
 
 if(VELMORA_SMALL_OBJECT_POOL)
   # The replacement operators live in memory_pool.cpp. A static library member is linked only to

@@ -31,6 +31,7 @@
 #include "decor/core/decor_kind.h"
 #include "decor/core/rect_list.h"
 #include "foundation/math2d.h"
+#include "foundation/slab_heap.h"
 #include "raster/geometry.h"
 
 class CAction;
@@ -47,6 +48,15 @@ class CVariant;
 class CDecor {
  public:
   CDecor& operator=(const CDecor&) = delete;
+
+  // ---- Memory ----
+
+  // Decors take their memory from the engine's slab heap (foundation/slab_heap.h): a scene that
+  // makes and deletes many of them pays no search of the C heap per decor, and a tree made again
+  // after its deletion lies in memory in the order it is made. The deleting destructor passes
+  // the size of the decor's own class.
+  static void* operator new(size_t size) { return AllocateClassObject(size); }
+  static void operator delete(void* p, size_t size) { FreeClassObject(p, size); }
 
   // ---- Virtual operations, in their fixed order ----
 

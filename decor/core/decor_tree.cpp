@@ -2,6 +2,7 @@
 // order, the hand-down of stage and script context, and the walks over the children.
 
 #include <algorithm>
+#include <utility>
 
 #include "decor/core/decor.h"
 #include "decor/core/decor_path.h"
@@ -155,14 +156,17 @@ void CDecor::AddChild(const std::string& path, CDecor* child) {
     next->AddChild(rest, child);
     return;
   }
-  if (m_children.count(first)) RaiseScriptInternalError(kTreeFileId, kAddNameTakenLine);
+  // One search finds both whether the name is taken and where it goes.
+  const auto place = m_children.lower_bound(first);
+  if (place != m_children.end() && place->first == first)
+    RaiseScriptInternalError(kTreeFileId, kAddNameTakenLine);
   child->m_spaceKind = m_spaceKind;
   child->m_parent = this;
   child->ForgetOpacityTree();
   if (child->m_changed) NoteChange();
   child->SetContext(GetChildContext());
   child->SetStage(m_stage);
-  m_children.emplace(first, child);
+  m_children.emplace_hint(place, std::move(first), child);
   ++m_childrenVersion;
   InsertIntoZOrder(child);
 }
@@ -247,8 +251,15 @@ void CDecor::RemoveAllChildren() {
       PutAside(child);
     });
     SaveWalkNames();
-    std::erase_if(m_children, [](const auto& entry) { return entry.second->m_awaitingPurge; });
-    std::erase_if(m_zOrder, [](const CDecor* decor) { return decor->m_awaitingPurge; });
+    // The z order holds the same children as the map: when every one of them is put aside, the
+    // map is emptied at once instead of erased entry by entry.
+    const size_t before = m_zOrder.size();
+    const size_t erased =
+        std::erase_if(m_zOrder, [](const CDecor* decor) { return decor->m_awaitingPurge; });
+    if (erased == before && before == m_children.size())
+      m_children.clear();
+    else
+      std::erase_if(m_children, [](const auto& entry) { return entry.second->m_awaitingPurge; });
     ++m_childrenVersion;
   }
   if (!m_pendingRects.empty()) NoteChange();
@@ -294,7 +305,12 @@ void CDecor::SaveWalkNames() {
 
 void CDecor::InsertIntoZOrder(CDecor* child) {
   // The z order stays sorted by key, so the place behind every sibling of a lower or equal key
-  // is found by halving: creating many siblings of one key stays linear in their count.
+  // is found by halving. A child of the highest key so far goes to the end at once: creating
+  // many siblings of one key reads only the last one.
+  if (m_zOrder.empty() || m_zOrder.back()->m_orderKey <= child->m_orderKey) {
+    m_zOrder.push_back(child);
+    return;
+  }
   auto later =
       std::upper_bound(m_zOrder.begin(), m_zOrder.end(), child->m_orderKey,
                        [](int key, const CDecor* sibling) { return key < sibling->m_orderKey; });

@@ -1,12 +1,14 @@
 #include "foundation/memory_pool.h"
 
 #include <gtest/gtest.h>
+#include <malloc.h>
 #include <sys/mman.h>
 #include <unistd.h>
 
 #include <array>
 #include <atomic>
 #include <cstdint>
+#include <cstdlib>
 #include <mutex>
 #include <new>
 #include <thread>
@@ -208,6 +210,47 @@ TEST(SmallObjectPool, GlobalOperatorsUseThePool) {
   ::operator delete(nullptr);
   EXPECT_THROW(static_cast<void>(::operator new(SIZE_MAX / 2)), std::bad_alloc);
   EXPECT_EQ(::operator new(SIZE_MAX / 2, std::nothrow), nullptr);
+#else
+  GTEST_SKIP() << "built without the small-object pool";
+#endif
+}
+
+// The heap's policy by physical memory: none below the pool's 128 MiB, then an eighth of the
+// memory kept, at most 256 MiB; large requests are mapped from 32 MiB on.
+TEST(HeapPolicy, FollowsPhysicalMemory) {
+  struct Case {
+    uint64_t memory;
+    size_t keep;
+    size_t mapAbove;
+  };
+  constexpr size_t kMiB = 1u << 20;
+  const Case kCases[] = {{Memory127MiB(), 0, 0},
+                         {Memory128MiB(), 16 * kMiB, 32 * kMiB},
+                         {1024ull * kMiB, 128 * kMiB, 32 * kMiB},
+                         {2048ull * kMiB, 256 * kMiB, 32 * kMiB},
+                         {24576ull * kMiB, 256 * kMiB, 32 * kMiB}};
+  for (const Case& c : kCases) {
+    const SHeapPolicy policy = ChooseHeapPolicy(c.memory);
+    EXPECT_EQ(policy.keepFreedBytes, c.keep) << c.memory;
+    EXPECT_EQ(policy.mapAboveBytes, c.mapAbove) << c.memory;
+  }
+}
+
+// Builds with the pool set the policy at start: 96 MiB made of small requests and freed stay
+// with the heap for the next requests, where the heap's default (which keeps at most 64 MiB)
+// gives them back to the system.
+TEST(HeapPolicy, FreedMemoryStaysForTheNextRequests) {
+#ifdef VELMORA_SMALL_OBJECT_POOL
+  constexpr size_t kChunk = 1024;
+  constexpr size_t kChunks = 96 * 1024;
+  if (ChooseHeapPolicy(CSmallObjectPool::PhysicalMemoryBytes()).keepFreedBytes < kChunk * kChunks)
+    GTEST_SKIP() << "a machine with less than 1 GiB keeps less";
+  std::vector<void*> chunks(kChunks);
+  for (void*& chunk : chunks) chunk = std::malloc(kChunk);
+  for (void* chunk : chunks) std::free(chunk);
+  // Free memory the heap holds, wherever in it: holes earlier tests left may have served part of
+  // the requests, so not all of it lies at the top.
+  EXPECT_GE(mallinfo2().fordblks, kChunk * kChunks);
 #else
   GTEST_SKIP() << "built without the small-object pool";
 #endif

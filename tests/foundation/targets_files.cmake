@@ -1,4 +1,4 @@
-# Files and pack archives, the serialisation stream and the small-object pool.
+# Files and pack archives, the serialisation stream, the small-object pool and the slab heap.
 velmora_test(foundation_files_tests
   SOURCES
     ${CMAKE_CURRENT_LIST_DIR}/md5_test.cpp
@@ -8,6 +8,7 @@ velmora_test(foundation_files_tests
     ${CMAKE_CURRENT_LIST_DIR}/file_replacement_test.cpp
     ${CMAKE_CURRENT_LIST_DIR}/serial_stream_test.cpp
     ${CMAKE_CURRENT_LIST_DIR}/memory_pool_test.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/slab_heap_test.cpp
   LIBS foundation pack_writer)
 if(VELMORA_SMALL_OBJECT_POOL)
   target_compile_definitions(foundation_files_tests PRIVATE VELMORA_SMALL_OBJECT_POOL=1)
