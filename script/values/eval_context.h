@@ -267,7 +267,7 @@ inline ETruth CIntTest::Test(CEvalContext& context, Memo&... memo) const {
 inline bool CIntArithmetic::Compute(CEvalContext& context, int32_t& out) const {
   const CVariant* found = FindPlainIntValue(context, symbol, *name);
   if (found == nullptr) return false;
-  out = WrapMultiplyAdd(found->GetInt(), multiplier, addend);
+  out = ValueFor(found->GetInt());
   return true;
 }
 
@@ -275,7 +275,7 @@ template <typename... Memo>
 inline const CVariant* CIntUpdate::Apply(CEvalContext& context, Memo&... memo) const {
   CVariant* value = FindDeclaredIntValue(context, symbol, *name, memo...);
   if (value == nullptr) return nullptr;
-  value->ReplaceInt(WrapMultiplyAdd(value->GetInt(), multiplier, addend));
+  value->ReplaceInt(ValueFor(value->GetInt()));
   return value;
 }
 
@@ -283,15 +283,13 @@ template <typename... Memo>
 inline const CVariant* CIntAssign::Apply(CEvalContext& context, Memo&... memo) const {
   const CVariant* left = FindPlainIntValue(context, source.symbol, *source.name, memo...);
   if (left == nullptr) return nullptr;
-  int32_t value = 0;
-  if (right.name == nullptr) {
-    value = WrapMultiplyAdd(left->GetInt(), source.multiplier, source.addend);
-  } else {
+  int32_t otherValue = 0;
+  if (right.name != nullptr) {
     const CVariant* other = FindPlainIntValue(context, right.symbol, *right.name, memo...);
     if (other == nullptr) return nullptr;
-    const CIntMultiplyAdd terms = IntMultiplyAddOf(combination, other->GetInt());
-    value = WrapMultiplyAdd(left->GetInt(), terms.multiplier, terms.addend);
+    otherValue = other->GetInt();
   }
+  const int32_t value = ValueFor(left->GetInt(), otherValue);
   CVariant* stored = FindDeclaredIntValue(context, target.symbol, *target.name, memo...);
   if (stored == nullptr) return nullptr;
   stored->ReplaceInt(value);
