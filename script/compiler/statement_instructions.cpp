@@ -201,8 +201,12 @@ int CExpressionInstruction::RunFusedPasses(CIntLocalsMemo& memo, int passesLeft,
   if (passesLeft < perPass) return 0;
   // Every variable is found once: within a run of quiet entries a local the memo holds stays
   // where it is, declared and holding a plain int, while only int forms write to it.
+  const auto refuse = [this, &memo] {
+    memo.NoteRefused(this);
+    return 0;
+  };
   CVariant* counter = memo.Find(m_intUpdate.symbol);
-  if (counter == nullptr) return 0;
+  if (counter == nullptr) return refuse();
   struct CFound {
     CVariant* target;
     const CVariant* left;
@@ -216,7 +220,7 @@ int CExpressionInstruction::RunFusedPasses(CIntLocalsMemo& memo, int passesLeft,
         statement.right.name != nullptr ? memo.Find(statement.right.symbol) : variables.left;
     variables.target = memo.Find(statement.target.symbol);
     if (variables.left == nullptr || variables.right == nullptr || variables.target == nullptr)
-      return 0;
+      return refuse();
   }
   int ran = 0;
   do {

@@ -244,14 +244,16 @@ class CExpressionInstruction : public CStatementKind<CExpressionInstruction, kKi
                                      int passesLeft) const {
     if (!RunLoopStep(evaluation, delta, memo)) return 0;
     // The body lies before the step, the exit after it.
-    if (m_loopBody == nullptr || delta == m_exitDelta) return kFusedEntries;
+    if (m_loopBody == nullptr || delta == m_exitDelta || memo.WasRefused(this))
+      return kFusedEntries;
     return kFusedEntries + RunFusedPasses(memo, passesLeft - kFusedEntries, delta);
   }
 
  private:
   // The whole passes of RunLoop, after a step whose test passed: the entries they stood for
-  // (none when a variable is not a local the memo holds, or passesLeft is short of a pass), delta
-  // set to the exit once the test fails.
+  // (none when a variable is not a local the memo holds, which the memo then notes as refused
+  // under this instruction, or when passesLeft is short of a pass), delta set to the exit once the
+  // test fails.
   [[gnu::noinline]] int RunFusedPasses(CIntLocalsMemo& memo, int passesLeft, int& delta) const;
 
   CExpression m_expression;

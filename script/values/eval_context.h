@@ -56,7 +56,13 @@ class CIntLocalsMemo {
   // local variables.
   void Forget() {
     for (CSlot& slot : m_slots) slot = CSlot();
+    m_refused = nullptr;
   }
+  // A caller that found a set of numbers the memo cannot serve all of (one not a local declared
+  // plain int and holding one) notes it under a key of its own, so that it does not search them
+  // again: the answer holds until the memo forgets. One key is kept, the last noted.
+  void NoteRefused(const void* key) { m_refused = key; }
+  bool WasRefused(const void* key) const { return m_refused == key; }
 
  private:
   // Each slot starts with the number that finds nothing, which is its answer.
@@ -78,6 +84,7 @@ class CIntLocalsMemo {
 
   CScopeStack* m_locals;
   CSlot m_slots[kSlotCount];
+  const void* m_refused = nullptr;
 };
 
 class CEvalContext {

@@ -178,6 +178,11 @@ TEST(ScriptFastFormsTest, LoopsOfIntStatementsMatchTheGeneralPath) {
       "operate $n++; } Note(v = $n);",
       // The loop entered by M4, twice.
       "int $s = 5; for (int $i = 0; $i < 20; $i++) { operate $s = $i - $s; } Note(v = $s);",
+      // Loops that cannot run whole passes (a global in the body) and loops that can, one after
+      // the other in one run of quiet entries.
+      "int $s = 0; for (int $k = 0; $k < 3; $k++) { "
+      "for (int $i = 0; $i < 5; $i++) { operate $g = $g + $i; operate $s += 1; } "
+      "for (int $j = 0; $j < 5; $j++) { operate $s = $s * 3; } } Note(v = $s); Note(v = $g);",
   };
   std::string text = "int $g = 1;\r\n";
   const int count = static_cast<int>(std::size(kMotions));
@@ -191,7 +196,7 @@ TEST(ScriptFastFormsTest, LoopsOfIntStatementsMatchTheGeneralPath) {
     CGeneralFormsOnly generalOnly;
     general = RunPack("FusedLoopsGeneral", count);
   }
-  EXPECT_EQ(fast.size(), 12u);
+  EXPECT_EQ(fast.size(), 14u);
   EXPECT_EQ(fast, general) << text;
 }
 
