@@ -232,13 +232,18 @@ void CompileForStatement(CScriptCompiler& compiler, CTokenSource& source, CCodeB
   if (!IsEmpty(initExpression))
     block.Append(std::make_unique<CExpressionInstruction>(initExpression));
   if (hasCondition) AppendConditionalJump(block, condition, n + after);
+  const int bodyStart = block.GetInstructionCount();
   body.MoveInstructionsTo(block);
   const int back = -(n + after + hasCondition);
   if (hasStep) {
     auto stepInstruction = std::make_unique<CExpressionInstruction>(step);
     // Each pass runs the step, the jump back and the test, or the three as one: from after the
-    // step, the body lies back past the jump and the test, and the exit just past the jump.
-    if (hasCondition) stepInstruction->FuseLoopTest(condition.GetRoot()->GetIntTest(), back + 2, 1);
+    // step, the body lies back past the jump and the test, and the exit just past the jump. A
+    // body of int statements alone joins them, so that whole passes run as one.
+    if (hasCondition) {
+      stepInstruction->FuseLoopTest(condition.GetRoot()->GetIntTest(), back + 2, 1);
+      stepInstruction->FuseLoopBody(block, bodyStart, n);
+    }
     block.Append(std::move(stepInstruction));
   }
   AppendJump(block, back);

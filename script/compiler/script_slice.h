@@ -68,13 +68,16 @@ void RunScriptSlice(CScriptThread& thread, Owner& owner, unsigned elapsedMs,
   };
   unsigned rest = elapsedMs;
   int passes = 0;
-  // Counts that many passes (at most a few) at once, as one at a time would.
+  // Counts that many passes at once, as one at a time would (a run of quiet entries counts no
+  // more at once than it was told are left, or a few); answers the passes left before the next
+  // question.
   auto countPasses = [&passes, site](int count) {
     passes += count;
     if (passes >= kPassesPerEndlessLoopReport) {
       ReportEndlessLoop(site.fileId, site.line, 0);
       passes -= kPassesPerEndlessLoopReport;
     }
+    return kPassesPerEndlessLoopReport - passes;
   };
   while (owner.CanRun()) {
     if (owner.IsPreparingAhead()) {

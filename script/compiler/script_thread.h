@@ -116,12 +116,13 @@ class CScriptThread {
   // position, so the routine's next entry is handed out at once, with only its end checked; that
   // counts a pass (countPasses(1)), and the entry runs if it is quiet. Returns the first entry
   // handed out that is not quiet (not run), or null at the routine's end, where the two above
-  // take over. runner.Run(entry, frame, position) runs an entry on the current frame, whose
-  // position it gets in position (the frame holds the same), moves position alone by the entry's
-  // jump, and answers how many entries it stood for; each beyond the first counts a pass of its
-  // own, counted together with the next entry's (countPasses(n) counts n passes as n calls of
-  // countPasses(1) would). Inlined into the slice's loop, so that the position and the count of
-  // passes stay in registers.
+  // take over. runner.Run(entry, frame, position, passesLeft) runs an entry on the current frame,
+  // whose position it gets in position (the frame holds the same), moves position alone by the
+  // entry's jump, and answers how many entries it stood for; each beyond the first counts a pass
+  // of its own, counted together with the next entry's (countPasses(n) counts n passes as n calls
+  // of countPasses(1) would, and answers how many passes are left before the next endless-loop
+  // question, which passesLeft hands on). Inlined into the slice's loop, so that the position and
+  // the count of passes stay in registers.
   template <class Runner, class CountPasses>
   [[gnu::always_inline]] const CCodeBlockEntry* RunQuietEntries(const CCodeBlockEntry& first,
                                                                 Runner& runner,
@@ -132,15 +133,16 @@ class CScriptThread {
     const CCodeBlockEntry* entry = &first;
     uint16_t position = frame.position;
     uint16_t index = static_cast<uint16_t>(position - 1);  // the entry's
+    int passesLeft = countPasses(0);
     for (;;) {
-      const int ran = runner.Run(*entry, frame, position);
+      const int ran = runner.Run(*entry, frame, position, passesLeft);
       if (position >= count) {
         frame.position = position;
         countPasses(ran - 1);
         return nullptr;
       }
       frame.position = static_cast<uint16_t>(position + 1);
-      countPasses(ran);
+      passesLeft = countPasses(ran);
       // An entry that leads back to itself (the step of a for loop with an empty body) is handed
       // out again as it is, so that the next pass does not wait for the step's answer to find its
       // entry: the pass runs while the answer is still being worked out.

@@ -171,6 +171,74 @@ void CExpressionInstruction::FuseLoopTest(const CIntTest& test, int bodyDelta, i
   m_exitDelta = exitDelta;
 }
 
+void CExpressionInstruction::FuseLoopBody(const CCodeBlock& block, int first, int count) {
+  if (!m_loopTest.Applies() || count > kMaxFusedBody) return;
+  auto fused = std::make_shared<CFusedBody>();
+  for (int position = first; position < first + count; ++position) {
+    const CCodeBlockEntry& entry = block.GetEntry(position);
+    if (entry.GetQuietForm() != EQuietForm::kExpression || entry.GetKind() != kKindExpression)
+      return;
+    const auto* statement = static_cast<const CExpressionInstruction*>(entry.GetInstruction());
+    if (statement->m_intUpdate.Applies()) {
+      fused->statements.push_back(CIntAssign::Of(statement->m_intUpdate));
+    } else if (statement->m_intAssign.Applies()) {
+      fused->statements.push_back(statement->m_intAssign);
+    } else {
+      return;
+    }
+    fused->expressions.push_back(statement->m_expression);
+  }
+  m_loopBody = std::move(fused);
+}
+
+int CExpressionInstruction::RunFusedPasses(CIntLocalsMemo& memo, int passesLeft, int& delta) const {
+  // A pass stands for the body's entries, then the step, the jump back and the test. Each runs
+  // only when it fits before the next endless-loop question, which thus comes where the entries
+  // one by one would have brought it.
+  const std::vector<CIntAssign>& statements = m_loopBody->statements;
+  const int body = static_cast<int>(statements.size());
+  const int perPass = body + kFusedEntries;
+  if (passesLeft < perPass) return 0;
+  // Every variable is found once: within a run of quiet entries a local the memo holds stays
+  // where it is, declared and holding a plain int, while only int forms write to it.
+  const auto refuse = [this, &memo] {
+    memo.NoteRefused(this);
+    return 0;
+  };
+  CVariant* counter = memo.Find(m_intUpdate.symbol);
+  if (counter == nullptr) return refuse();
+  struct CFound {
+    CVariant* target;
+    const CVariant* left;
+    const CVariant* right;  // left again without a second variable
+  } found[kMaxFusedBody];
+  for (int index = 0; index < body; ++index) {
+    const CIntAssign& statement = statements[static_cast<size_t>(index)];
+    CFound& variables = found[index];
+    variables.left = memo.Find(statement.source.symbol);
+    variables.right =
+        statement.right.name != nullptr ? memo.Find(statement.right.symbol) : variables.left;
+    variables.target = memo.Find(statement.target.symbol);
+    if (variables.left == nullptr || variables.right == nullptr || variables.target == nullptr)
+      return refuse();
+  }
+  int ran = 0;
+  do {
+    for (int index = 0; index < body; ++index) {
+      const CFound& variables = found[index];
+      variables.target->ReplaceInt(statements[static_cast<size_t>(index)].ValueFor(
+          variables.left->GetInt(), variables.right->GetInt()));
+    }
+    counter->ReplaceInt(m_intUpdate.ValueFor(counter->GetInt()));
+    ran += perPass;
+    if (!m_loopTest.Passes(counter->GetInt())) {
+      delta = m_exitDelta;
+      return ran;
+    }
+  } while (passesLeft - ran >= perPass);
+  return ran;
+}
+
 void CCallInstruction::Execute(CExecutionContext& context) const {
   CCommandValue command;
   m_call.Evaluate(command, context);

@@ -228,7 +228,34 @@ class CExpressionInstruction : public CStatementKind<CExpressionInstruction, kKi
   // The entries a fused step stands for.
   static constexpr int kFusedEntries = 3;
 
+  // Makes a fused step (FuseLoopTest) stand for the loop's body too, when the body is the count
+  // entries of block from first, and each is an int update or an int assignment in its quiet
+  // form (at most kMaxFusedBody; none at all also fuses). Otherwise nothing changes.
+  static constexpr int kMaxFusedBody = 4;
+  void FuseLoopBody(const CCodeBlock& block, int first, int count);
+  // The fused form in a run of quiet entries, its local variables searched through memo: the
+  // step and the test as RunLoopStep runs them; then, while the loop goes on, with its body fused
+  // and every variable of the body and the step a local the memo holds, whole passes (the body,
+  // then the step and the test) as long as the entries they stand for stay within passesLeft.
+  // Answers the entries it stood for, with the delta from the position after this entry to the
+  // entry next (the body's first or the exit); 0, nothing changed, when the step's variable holds
+  // no plain int.
+  [[gnu::always_inline]] int RunLoop(CEvalContext& evaluation, int& delta, CIntLocalsMemo& memo,
+                                     int passesLeft) const {
+    if (!RunLoopStep(evaluation, delta, memo)) return 0;
+    // The body lies before the step, the exit after it.
+    if (m_loopBody == nullptr || delta == m_exitDelta || memo.WasRefused(this))
+      return kFusedEntries;
+    return kFusedEntries + RunFusedPasses(memo, passesLeft - kFusedEntries, delta);
+  }
+
  private:
+  // The whole passes of RunLoop, after a step whose test passed: the entries they stood for
+  // (none when a variable is not a local the memo holds, which the memo then notes as refused
+  // under this instruction, or when passesLeft is short of a pass), delta set to the exit once the
+  // test fails.
+  [[gnu::noinline]] int RunFusedPasses(CIntLocalsMemo& memo, int passesLeft, int& delta) const;
+
   CExpression m_expression;
   CIntUpdate m_intUpdate;  // the expression's
   CIntAssign m_intAssign;  // the expression's
@@ -236,6 +263,14 @@ class CExpressionInstruction : public CStatementKind<CExpressionInstruction, kKi
   CIntTest m_loopTest;
   int m_bodyDelta = 0;
   int m_exitDelta = 0;
+  // The body's statements once fused (null while not), each update as the assignment of its
+  // variable, with their expressions, which keep the trees the forms' names belong to. Shared by
+  // the instruction's copies.
+  struct CFusedBody {
+    std::vector<CIntAssign> statements;
+    std::vector<CExpression> expressions;
+  };
+  std::shared_ptr<const CFusedBody> m_loopBody;
 };
 
 // Starts a routine of the running script file with the call's arguments, evaluated now; the
@@ -338,19 +373,20 @@ struct CQuietEntryRunner {
 
   // Runs the entry on the thread's current frame, whose position is position (the frame holds the
   // same): a jump moves position alone, a general run that jumps moves the frame's and position
-  // follows. Answers how many entries the entry stood for (a fused loop step, three). Inlined
-  // into the loop of quiet entries, which it is nearly all of.
+  // follows. Answers how many entries the entry stood for (a fused loop step, three, or whole
+  // passes of its loop besides), at most passesLeft unless it stood for one step. Inlined into
+  // the loop of quiet entries, which it is nearly all of.
   [[gnu::always_inline]] int Run(const CCodeBlockEntry& entry, CScriptFrame& frame,
-                                 uint16_t& position) {
+                                 uint16_t& position, int passesLeft) {
     const CInstructionRoot* instruction = entry.GetInstruction();
     const EQuietForm form = entry.GetQuietForm();
     // The loop step first: a for loop runs it on every pass.
     if (form == EQuietForm::kLoopStep) {
       const auto* step = static_cast<const CExpressionInstruction*>(instruction);
       int delta = 0;
-      if (step->RunLoopStep(evaluation, delta, locals)) {
+      if (const int ran = step->RunLoop(evaluation, delta, locals, passesLeft)) {
         position = CScriptFrame::RelativeTarget(position, delta);
-        return CExpressionInstruction::kFusedEntries;
+        return ran;
       }
       step->Execute(context);
       locals.Forget();

@@ -56,7 +56,13 @@ class CIntLocalsMemo {
   // local variables.
   void Forget() {
     for (CSlot& slot : m_slots) slot = CSlot();
+    m_refused = nullptr;
   }
+  // A caller that found a set of numbers the memo cannot serve all of (one not a local declared
+  // plain int and holding one) notes it under a key of its own, so that it does not search them
+  // again: the answer holds until the memo forgets. One key is kept, the last noted.
+  void NoteRefused(const void* key) { m_refused = key; }
+  bool WasRefused(const void* key) const { return m_refused == key; }
 
  private:
   // Each slot starts with the number that finds nothing, which is its answer.
@@ -78,6 +84,7 @@ class CIntLocalsMemo {
 
   CScopeStack* m_locals;
   CSlot m_slots[kSlotCount];
+  const void* m_refused = nullptr;
 };
 
 class CEvalContext {
@@ -267,7 +274,7 @@ inline ETruth CIntTest::Test(CEvalContext& context, Memo&... memo) const {
 inline bool CIntArithmetic::Compute(CEvalContext& context, int32_t& out) const {
   const CVariant* found = FindPlainIntValue(context, symbol, *name);
   if (found == nullptr) return false;
-  out = WrapMultiplyAdd(found->GetInt(), multiplier, addend);
+  out = ValueFor(found->GetInt());
   return true;
 }
 
@@ -275,7 +282,7 @@ template <typename... Memo>
 inline const CVariant* CIntUpdate::Apply(CEvalContext& context, Memo&... memo) const {
   CVariant* value = FindDeclaredIntValue(context, symbol, *name, memo...);
   if (value == nullptr) return nullptr;
-  value->ReplaceInt(WrapMultiplyAdd(value->GetInt(), multiplier, addend));
+  value->ReplaceInt(ValueFor(value->GetInt()));
   return value;
 }
 
@@ -283,15 +290,13 @@ template <typename... Memo>
 inline const CVariant* CIntAssign::Apply(CEvalContext& context, Memo&... memo) const {
   const CVariant* left = FindPlainIntValue(context, source.symbol, *source.name, memo...);
   if (left == nullptr) return nullptr;
-  int32_t value = 0;
-  if (right.name == nullptr) {
-    value = WrapMultiplyAdd(left->GetInt(), source.multiplier, source.addend);
-  } else {
+  int32_t otherValue = 0;
+  if (right.name != nullptr) {
     const CVariant* other = FindPlainIntValue(context, right.symbol, *right.name, memo...);
     if (other == nullptr) return nullptr;
-    const CIntMultiplyAdd terms = IntMultiplyAddOf(combination, other->GetInt());
-    value = WrapMultiplyAdd(left->GetInt(), terms.multiplier, terms.addend);
+    otherValue = other->GetInt();
   }
+  const int32_t value = ValueFor(left->GetInt(), otherValue);
   CVariant* stored = FindDeclaredIntValue(context, target.symbol, *target.name, memo...);
   if (stored == nullptr) return nullptr;
   stored->ReplaceInt(value);

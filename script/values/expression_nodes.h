@@ -20,6 +20,7 @@
 #include "script/values/script_type.h"
 #include "script/values/variable_symbols.h"
 #include "script/values/variant.h"
+#include "script/values/variant_operators.h"
 
 class CEvalContext;
 class CNativeFunction;
@@ -164,6 +165,8 @@ struct CIntArithmetic {
   bool Applies() const { return applies; }
   // True, with the value in out, when the variable is found holding a plain int.
   bool Compute(CEvalContext& context, int32_t& out) const;
+  // The arithmetic's value for the variable holding value.
+  int32_t ValueFor(int32_t value) const { return WrapMultiplyAdd(value, multiplier, addend); }
 
   int symbol = kNoVariableSymbol;
   const std::string* name = nullptr;
@@ -223,6 +226,21 @@ struct CIntAssign {
   // With a memo (CIntLocalsMemo), the local variables are searched through it.
   template <typename... Memo>
   [[gnu::always_inline]] const CVariant* Apply(CEvalContext& context, Memo&... memo) const;
+  // The value assigned when the source's variable holds left and right's (when there is one)
+  // holds other.
+  int32_t ValueFor(int32_t left, int32_t other) const {
+    if (right.name == nullptr) return source.ValueFor(left);
+    const CIntMultiplyAdd terms = IntMultiplyAddOf(combination, other);
+    return WrapMultiplyAdd(left, terms.multiplier, terms.addend);
+  }
+  // The same assignment for the update's statement: its variable takes the update's arithmetic
+  // of itself.
+  static CIntAssign Of(const CIntUpdate& update) {
+    CIntAssign assign;
+    assign.target = CVariableRef{update.symbol, update.name};
+    assign.source = update;
+    return assign;
+  }
 
   CVariableRef target;
   // The source: source's arithmetic when right.name is null, else source's variable combined

@@ -67,10 +67,21 @@ class CSequenceGenerator {
         return text + "\r\n";
       }
       case 8: {
+        // The body ends with a compound assignment of the counter (an evaluation of the general
+        // path), an int assignment reading it, or nothing: a body of int statements alone runs
+        // with the loop's step as whole passes.
         const std::string counter = "$i" + std::to_string(m_loops++);
-        return "for (int " + counter + " = 0; " + counter + " < " + std::to_string(Pick(12)) +
-               "; " + counter + "++) {\r\n" + Block(depth - 1) + "operate " + target +
-               " += " + counter + ";\r\n}\r\n";
+        std::string text = "for (int " + counter + " = 0; " + counter + " < " +
+                           std::to_string(Pick(12)) + "; " + counter + "++) {\r\n" +
+                           Block(depth - 1);
+        switch (Pick(3)) {
+          case 0: text += "operate " + target + " += " + counter + ";\r\n"; break;
+          case 1:
+            text += "operate " + target + " = " + Operand() + " - " + counter + ";\r\n";
+            break;
+          default: break;
+        }
+        return text + "}\r\n";
       }
       default: {
         // The counter is the loop's own, so the loop ends whatever its body does.
@@ -104,9 +115,9 @@ class CSequenceGenerator {
 
 // The values noted by every motion of the pack, run one after the other in one scope, each to
 // its end in one frame (the virtual clock goes on between the two sides: times are left out).
-std::vector<std::string> RunPack(const std::string& folder) {
+std::vector<std::string> RunPack(const std::string& folder, int motions = kMotionsPerPack) {
   CTestScriptScope scope;
-  for (int motion = 0; motion < kMotionsPerPack; ++motion) {
+  for (int motion = 0; motion < motions; ++motion) {
     scope.Start(folder + "\\Main.txt", "M" + std::to_string(motion));
     scope.RunFrame(16);
     if (!scope.IsScriptStopped()) return {"motion M" + std::to_string(motion) + " did not end"};
@@ -136,6 +147,57 @@ TEST(ScriptFastFormsTest, RandomStatementSequencesMatchTheGeneralPath) {
     ASSERT_EQ(fast.size(), static_cast<size_t>(kMotionsPerPack) * 5) << text;
     ASSERT_EQ(fast, general) << text;
   }
+}
+
+// A for loop whose body is int statements alone runs whole passes at once, over its variables
+// found once for the run: what the general path does must still come out wherever the loop's
+// variables are not plain int locals, when what they hold changes between runs of the loop, when
+// the loop's routine runs again with variables of its own, and where the int arithmetic wraps.
+TEST(ScriptFastFormsTest, LoopsOfIntStatementsMatchTheGeneralPath) {
+  platform::headless::InstallHeadless();
+  const char* const kMotions[] = {
+      // Two statements over locals, the second reading the first's result and the counter.
+      "int $s = 0; int $t = 0; for (int $i = 0; $i < 1000; $i++) { operate $s += 2; "
+      "operate $t = $s - $i; } Note(v = $s); Note(v = $t);",
+      // A global in the body, and a global counter.
+      "int $s = 1; for (int $i = 0; $i < 50; $i++) { operate $s += 3; operate $g = $g * $s; } "
+      "for ($g = 0; $g < 9; $g++) { operate $s = $s * 3; } Note(v = $s); Note(v = $g);",
+      // A variant local read and changed in the body, holding an int, then a float, then an
+      // int again between runs of the inner loop.
+      "variant $v = 1; int $s = 0; for (int $j = 0; $j < 4; $j++) { "
+      "for (int $i = 0; $i < 10; $i++) { operate $s = $s + $i; operate $s += 1; } "
+      "if ($j == 1) { operate $v = 0.5; } else { operate $v = $j; } "
+      "for (int $k = 0; $k < 3; $k++) { operate $s = $s * 7; } } Note(v = $s); Note(v = $v);",
+      // Wrapping past the int range in the body and in the step.
+      "int $s = 2147483600; int $t = 0; for (int $i = 2147483640; $i > 100; $i += 3) { "
+      "operate $s += 7; operate $t = $s * $i; operate $s *= 3; operate $t -= 1; } "
+      "Note(v = $s); Note(v = $t);",
+      // The same routine run twice, its loop over fresh locals each time, and a loop whose body
+      // changes its own counter.
+      "call M5(); call M5(); int $n = 0; for (int $i = 0; $i < 100; $i++) { operate $i = $i + 3; "
+      "operate $n++; } Note(v = $n);",
+      // The loop entered by M4, twice.
+      "int $s = 5; for (int $i = 0; $i < 20; $i++) { operate $s = $i - $s; } Note(v = $s);",
+      // Loops that cannot run whole passes (a global in the body) and loops that can, one after
+      // the other in one run of quiet entries.
+      "int $s = 0; for (int $k = 0; $k < 3; $k++) { "
+      "for (int $i = 0; $i < 5; $i++) { operate $g = $g + $i; operate $s += 1; } "
+      "for (int $j = 0; $j < 5; $j++) { operate $s = $s * 3; } } Note(v = $s); Note(v = $g);",
+  };
+  std::string text = "int $g = 1;\r\n";
+  const int count = static_cast<int>(std::size(kMotions));
+  for (int motion = 0; motion < count; ++motion)
+    text += "motion M" + std::to_string(motion) + "() { " + kMotions[motion] + " }\r\n";
+  velmora_test::WriteScriptPack("FusedLoopsFast", {{"Main.txt", text}});
+  const std::vector<std::string> fast = RunPack("FusedLoopsFast", count);
+  velmora_test::WriteScriptPack("FusedLoopsGeneral", {{"Main.txt", text}});
+  std::vector<std::string> general;
+  {
+    CGeneralFormsOnly generalOnly;
+    general = RunPack("FusedLoopsGeneral", count);
+  }
+  EXPECT_EQ(fast.size(), 14u);
+  EXPECT_EQ(fast, general) << text;
 }
 
 }  // namespace

@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <initializer_list>
+#include <optional>
 
 #include "foundation/error_dialogs.h"
 #include "foundation/exception.h"
@@ -735,22 +736,79 @@ TEST(ScriptRuntimeTest, EndlessLoopsAsk) {
   ResetErrorReportFlags();
 }
 
-// A slice asks at its 1,000,000th pass exactly, however the passes come: one by one, or three at
-// once from the steps of a for loop (its empty body makes each step lead back to itself). The
-// loop of 333,330 passes and the entries around it make 999,998 passes, each declaration one more.
-TEST(ScriptRuntimeTest, EndlessLoopQuestionComesAtTheMillionthPass) {
-  const struct {
-    const char* declarations;
-    size_t boxes;
-  } kCases[] = {{"int $a;", 0}, {"int $a; int $b;", 1}};
-  for (const auto& c : kCases) {
+// The endless-loop question comes after the millionth entry, before the next one writes, even
+// where a loop's passes run whole (a body of int statements alone): at the question the loop's
+// variables hold what its entries one by one leave.
+TEST(ScriptRuntimeTest, EndlessLoopQuestionComesBeforeTheNextEntryWrites) {
+  // Answers Yes once it has noted the variables.
+  struct CNotingBoxes final : platform::IMessageBoxService {
+    platform::MessageBoxAnswer Show(const platform::MessageBoxRequest&) override {
+      for (const char* name : {"a", "b", "i"}) {
+        const CVariable* variable = locals->FindVariable(InternVariableName(name));
+        values.push_back(variable != nullptr ? variable->GetValue().GetInt() : -1);
+      }
+      return platform::MessageBoxAnswer::Yes;
+    }
+    CScopeStack* locals = nullptr;
+    std::vector<int> values;
+  };
+  const std::string script =
+      "motion Main() { int $a = 0; int $b = 0; for (int $i = 0; $i < 900000; $i++) { "
+      "operate $a += 1; operate $b = $a + $i; operate $a *= 3; } }";
+  std::vector<std::vector<int>> sides;
+  for (const bool general : {false, true}) {
     ResetErrorReportFlags();
-    auto& headless = platform::headless::InstallHeadless();
-    const std::string script = std::string("motion Main() { ") + c.declarations +
-                               " for (int $i = 0; $i < 333330; $i++) { } }";
-    const auto scope = RunMain(script);
-    EXPECT_EQ(headless.messageBoxes.Shown().size(), c.boxes) << script;
-    EXPECT_TRUE(scope->GetScriptThread()->IsStopped()) << script;
+    static int packs = 0;
+    const std::string folder = "Noted" + std::to_string(++packs);
+    std::optional<CGeneralFormsOnly> generalOnly;
+    if (general) generalOnly.emplace();
+    platform::headless::InstallHeadless();
+    velmora_test::WriteScriptPack(folder, {{"Main.txt", script}});
+    CNotingBoxes boxes;
+    platform::InstallServices({&boxes, &platform::Clock(), &platform::Windows(),
+                               &platform::InputMethods(), &platform::Launcher(),
+                               &platform::Dialogs()});
+    CTestScriptScope scope;
+    boxes.locals = scope.GetLocalVariables();
+    scope.Start(folder + "\\Main.txt", "Main");
+    scope.RunFrame(16);
+    platform::headless::InstallHeadless();
+    EXPECT_EQ(boxes.values.size(), 3u);
+    sides.push_back(boxes.values);
+  }
+  ResetErrorReportFlags();
+  EXPECT_EQ(sides[0], sides[1]);
+}
+
+// A slice asks at its 1,000,000th pass exactly, however the passes come: one by one, three at
+// once from the steps of a for loop, or whole passes of a loop whose body is int statements
+// alone, the general path's entries one by one alike. The loop of 333,330 passes with an empty
+// body and the entries around it make 999,998 passes, the loop of 199,997 passes with a body of
+// two statements 999,993, each declaration one more.
+TEST(ScriptRuntimeTest, EndlessLoopQuestionComesAtTheMillionthPass) {
+  const char* const kEmptyLoop = " for (int $i = 0; $i < 333330; $i++) { }";
+  const char* const kLoopWithBody =
+      " for (int $i = 0; $i < 199997; $i++) { operate $a += 3; operate $b = $a - $i; }";
+  const char* const kSixDeclarations = "int $a; int $b; int $c; int $d; int $e; int $f;";
+  const struct {
+    std::string declarations;
+    const char* loop;
+    size_t boxes;
+  } kCases[] = {{"int $a;", kEmptyLoop, 0},
+                {"int $a; int $b;", kEmptyLoop, 1},
+                {kSixDeclarations, kLoopWithBody, 0},
+                {std::string(kSixDeclarations) + " int $g;", kLoopWithBody, 1}};
+  for (const bool general : {false, true}) {
+    for (const auto& c : kCases) {
+      ResetErrorReportFlags();
+      auto& headless = platform::headless::InstallHeadless();
+      const std::string script = "motion Main() { " + c.declarations + c.loop + " }";
+      std::optional<CGeneralFormsOnly> generalOnly;
+      if (general) generalOnly.emplace();
+      const auto scope = RunMain(script);
+      EXPECT_EQ(headless.messageBoxes.Shown().size(), c.boxes) << script << general;
+      EXPECT_TRUE(scope->GetScriptThread()->IsStopped()) << script;
+    }
   }
   ResetErrorReportFlags();
 }
