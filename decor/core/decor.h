@@ -476,6 +476,27 @@ class CDecor {
   // After the child's RedrawDirty: its rectangles are drawn and go; its mark goes too unless one
   // of its children still carries one.
   static void SettleDrawShare(CDecor& child);
+  // Whether ApplyChildLayer changes anything: a decor that overrides it answers true.
+  virtual bool HasChildLayers() const { return false; }
+  // What each child receives in a frame walk, as LayeredFor gives it, without a copy per child
+  // where the decor has no child layers. The answer of At holds until the next call.
+  class CChildTransforms {
+   public:
+    CChildTransforms(CDecor& parent, const CTransform2D& childTransform)
+        : m_parent(parent), m_children(childTransform), m_layers(parent.HasChildLayers()) {}
+    const CTransform2D& At(const CDecor& child) {
+      if (!m_layers) return m_children;
+      m_layered = m_children;
+      m_parent.ApplyChildLayer(child, m_layered);
+      return m_layered;
+    }
+
+   private:
+    CDecor& m_parent;
+    const CTransform2D& m_children;
+    bool m_layers;
+    CTransform2D m_layered;
+  };
   // The decor's own share of CollectDrawRegions, without its children: when it has content
   // with the transform, its bounds on the screen take their visible part of remaining.
   void CollectOwnDrawRegion(const CTransform2D& transform, CDrawRegion& remaining,

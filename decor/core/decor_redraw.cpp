@@ -138,8 +138,9 @@ void CDecor::CollectChildUpdates(CUpdateRegion& region, const CTransform2D& tran
                                  const CIntRect* clip) {
   if (m_zOrder.empty()) return;
   const CTransform2D childTransform = ChildTransform(transform);
+  CChildTransforms children(*this, childTransform);
   for (auto it = m_zOrder.rbegin(); it != m_zOrder.rend(); ++it) {
-    (*it)->CollectUpdates(region, LayeredFor(**it, childTransform), clip);
+    (*it)->CollectUpdates(region, children.At(**it), clip);
   }
 }
 
@@ -150,8 +151,9 @@ void CDecor::CollectDrawRegions(const CTransform2D& transform, CDrawRegion& rema
   if (!IsEffectivelyVisible() || remaining.IsEmpty()) return;
   if (!m_zOrder.empty()) {
     const CTransform2D childTransform = ChildTransform(transform);
+    CChildTransforms children(*this, childTransform);
     for (auto it = m_zOrder.rbegin(); it != m_zOrder.rend(); ++it) {
-      (*it)->CollectDrawRegions(LayeredFor(**it, childTransform), remaining, clip);
+      (*it)->CollectDrawRegions(children.At(**it), remaining, clip);
     }
   }
   CollectOwnDrawRegion(transform, remaining, clip);
@@ -196,9 +198,10 @@ void CDecor::RedrawDirty(CSurface& target, const CTransform2D& transform) {
   }
   if (m_zOrder.empty()) return;
   const CTransform2D childTransform = ChildTransform(transform);
+  CChildTransforms children(*this, childTransform);
   for (CDecor* child : m_zOrder) {
     if (!child->m_drawShare) continue;
-    child->RedrawDirty(target, LayeredFor(*child, childTransform));
+    child->RedrawDirty(target, children.At(*child));
     SettleDrawShare(*child);
   }
 }
