@@ -46,6 +46,8 @@ class CSilentDecor : public CNode {
   void GetSize(int& width, int& height) override { width = height = kLeafSize; }
   void GetDrawBounds(CIntRect& out) override { GetLocalRect(out); }
   bool HasContent(const CTransform2D&) override { return IsEffectivelyVisible(); }
+  // Its Tick is the plain node's: without actions it is left out of the frame's tick.
+  bool TicksOnlyThroughActions() override { return true; }
   void UpdateDirtyArea(const CTransform2D&, const CIntRect*) override {
     if (!IsEffectivelyVisible()) return;
     CIntRect area;

@@ -104,3 +104,22 @@ void CDecor::Link() {
 void CDecor::Unlink() {
   ForEachChildSafely([](CDecor* child) { child->Unlink(); });
 }
+
+// ---- Ticking ----
+
+bool CDecor::TicksOnlyThroughActions() { return false; }
+
+void CDecor::TickMarkedChildren(unsigned scaledMs) {
+  ForEachChildSafely([scaledMs](CDecor* child) {
+    if (child->m_ticking) child->Tick(scaledMs);
+  });
+}
+
+void CDecor::SettleTicking() {
+  // The mark a child carries now counts, however it came by it during this tick (an action of a
+  // sibling, or of this decor, may have started one there).
+  for (const CDecor* child : m_zOrder) {
+    if (child->m_ticking) return;
+  }
+  m_ticking = false;
+}

@@ -259,6 +259,7 @@ class CDecor {
 
   void MarkDirty() {
     m_dirty = true;
+    m_screenBoxKnown = false;
     NoteChange();
   }
   bool IsDirty() const { return m_dirty; }
@@ -268,6 +269,7 @@ class CDecor {
     if (!m_children.empty()) InvalidateChildren();
     m_dirty = true;
     m_opacityKnown = false;
+    m_screenBoxKnown = false;
     NoteChange();
   }
   // Notes that the decor has redraw state for the frame to report or roll over: it and every
@@ -284,6 +286,51 @@ class CDecor {
   // Forgets the kept opacity answer of the decor and its descendants (IsEffectivelyVisible),
   // without marking anything for redrawing.
   void ForgetOpacityTree();
+
+  // ---- Ticking only what can change ----
+  //
+  // A decor carries the ticking mark while its Tick may do something: its class ticks content of
+  // its own (TicksOnlyThroughActions answers false), an action runs in one of its channels, or a
+  // child carries the mark. Every decor starts with it; starting an action (NoteTicking) and
+  // joining a parent that way hand it to the ancestors, and a tick that finds nothing left clears
+  // it (SettleTicking). Parents tick only the children that carry it, so a frame ticks the decors
+  // that can change and the paths down to them.
+
+  // Marks the decor and every ancestor.
+  void NoteTicking() {
+    for (CDecor* decor = this; decor != nullptr && !decor->m_ticking; decor = decor->m_parent)
+      decor->m_ticking = true;
+  }
+  bool NeedsTicking() const { return m_ticking; }
+  // The class's Tick steps nothing but the decor's action channels and its children, so that a
+  // decor of it without running actions and without marked children may be left out of a frame.
+  // False unless a class knows it of itself.
+  virtual bool TicksOnlyThroughActions();
+
+  // ---- The share of the redraw ----
+  //
+  // A decor that takes update rectangles in a pass (CollectDrawRegions) carries the drawing mark,
+  // and so does every ancestor, until its rectangles are drawn (RedrawDirty) or rolled over
+  // (EndFrame): the redraw visits only the marked subtrees, and the end of the frame only what
+  // changed or was left undrawn.
+
+  // Marks the decor and every ancestor.
+  void NoteDrawShare() {
+    for (CDecor* decor = this; decor != nullptr && !decor->m_drawShare; decor = decor->m_parent)
+      decor->m_drawShare = true;
+  }
+  bool HasDrawShareInTree() const { return m_drawShare; }
+
+  // ---- The kept screen box ----
+  //
+  // In the screen's own pass (CDrawRegion::IsScreenPass) a decor keeps where its draw bounds
+  // land on the screen, so that a still decor takes its share without mapping them again. The
+  // box depends on the decor's draw bounds and content transform and on the transforms of its
+  // ancestors; every change of those dirties the decor or its subtree (MarkDirty, InvalidateTree)
+  // or forgets the kept opacity (ForgetOpacityTree), and each of these forgets the box. A decor
+  // class whose draw bounds or content transform change by other means marks itself dirty, as
+  // its redraw needs anyway.
+  bool IsScreenBoxKept() const { return m_screenBoxKnown; }
   // Shows or hides the decor (and, when recursive, every descendant with the same arguments).
   void SetVisible(bool visible, bool recursive);
   // Shows a hidden decor at once, with the Enter hooks.
@@ -431,6 +478,35 @@ class CDecor {
 
   // The flags ReleaseActions and the destructor clear.
   void ClearRunFlags() { m_started = m_suspended = false; }
+  // Ticks, in name order, the children that carry the ticking mark.
+  void TickMarkedChildren(unsigned scaledMs);
+  // After a tick in which the decor stepped no action of its own and holds none: the mark goes
+  // unless a child still carries it.
+  void SettleTicking();
+  // After the child's RedrawDirty: its rectangles are drawn and go; its mark goes too unless one
+  // of its children still carries one.
+  static void SettleDrawShare(CDecor& child);
+  // Whether ApplyChildLayer changes anything: a decor that overrides it answers true.
+  virtual bool HasChildLayers() const { return false; }
+  // What each child receives in a frame walk, as LayeredFor gives it, without a copy per child
+  // where the decor has no child layers. The answer of At holds until the next call.
+  class CChildTransforms {
+   public:
+    CChildTransforms(CDecor& parent, const CTransform2D& childTransform)
+        : m_parent(parent), m_children(childTransform), m_layers(parent.HasChildLayers()) {}
+    const CTransform2D& At(const CDecor& child) {
+      if (!m_layers) return m_children;
+      m_layered = m_children;
+      m_parent.ApplyChildLayer(child, m_layered);
+      return m_layered;
+    }
+
+   private:
+    CDecor& m_parent;
+    const CTransform2D& m_children;
+    bool m_layers;
+    CTransform2D m_layered;
+  };
   // The decor's own share of CollectDrawRegions, without its children: when it has content
   // with the transform, its bounds on the screen take their visible part of remaining.
   void CollectOwnDrawRegion(const CTransform2D& transform, CDrawRegion& remaining,
@@ -482,6 +558,16 @@ class CDecor {
   bool m_dirty = false;
   // NoteChange's mark: this decor or one below it has redraw state for the frame.
   bool m_changed = false;
+  // The ticking mark (NoteTicking).
+  bool m_ticking = true;
+  // The drawing mark (NoteDrawShare).
+  bool m_drawShare = false;
+  // The kept screen box, valid while m_screenBoxKnown.
+  bool m_screenBoxKnown = false;
+  // The draw bounds the box was mapped from: draw bounds that change (typing text, an animation's
+  // frame) without dirtying the decor map anew.
+  CIntRect m_screenBoxSource;
+  CIntRect m_screenBox;
   bool m_extraEnabled = false;
   bool m_originSet = false;
   bool m_propagation[4] = {true, true, true, true};

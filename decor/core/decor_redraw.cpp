@@ -82,10 +82,11 @@ void CDecor::EndFrame() {
   }
   if (m_currentRect != CIntRect()) m_currentRect = CIntRect();
   if (!m_pendingRects.empty()) m_pendingRects.clear();
-  // The update lists were drawn by now: the same walk empties them.
+  // The update lists were drawn by now (RedrawDirty emptied what it drew): the rest goes here.
   m_updateRects.Clear();
+  m_drawShare = false;
   for (CDecor* child : m_zOrder) {
-    if (child->m_changed) child->EndFrame();
+    if (child->m_changed || child->m_drawShare) child->EndFrame();
   }
 }
 
@@ -137,8 +138,9 @@ void CDecor::CollectChildUpdates(CUpdateRegion& region, const CTransform2D& tran
                                  const CIntRect* clip) {
   if (m_zOrder.empty()) return;
   const CTransform2D childTransform = ChildTransform(transform);
+  CChildTransforms children(*this, childTransform);
   for (auto it = m_zOrder.rbegin(); it != m_zOrder.rend(); ++it) {
-    (*it)->CollectUpdates(region, LayeredFor(**it, childTransform), clip);
+    (*it)->CollectUpdates(region, children.At(**it), clip);
   }
 }
 
@@ -149,8 +151,9 @@ void CDecor::CollectDrawRegions(const CTransform2D& transform, CDrawRegion& rema
   if (!IsEffectivelyVisible() || remaining.IsEmpty()) return;
   if (!m_zOrder.empty()) {
     const CTransform2D childTransform = ChildTransform(transform);
+    CChildTransforms children(*this, childTransform);
     for (auto it = m_zOrder.rbegin(); it != m_zOrder.rend(); ++it) {
-      (*it)->CollectDrawRegions(LayeredFor(**it, childTransform), remaining, clip);
+      (*it)->CollectDrawRegions(children.At(**it), remaining, clip);
     }
   }
   CollectOwnDrawRegion(transform, remaining, clip);
@@ -161,10 +164,21 @@ void CDecor::CollectOwnDrawRegion(const CTransform2D& transform, CDrawRegion& re
   if (!HasContent(transform)) return;
   CIntRect bounds;
   GetDrawBounds(bounds);
+  if (remaining.IsScreenPass() && m_screenBoxKnown && bounds == m_screenBoxSource) {
+    bounds = m_screenBox;
+  } else {
+    const CIntRect source = bounds;
+    if (!bounds.IsEmpty()) ContentTransform(transform).MapRect(bounds);
+    if (remaining.IsScreenPass()) {
+      m_screenBoxSource = source;
+      m_screenBox = bounds;
+      m_screenBoxKnown = true;
+    }
+  }
+  // Empty draw bounds take nothing; mapped ones that collapse take nothing either.
   if (bounds.IsEmpty()) return;
-  ContentTransform(transform).MapRect(bounds);
   m_updateRects.AddVisiblePart(IsOpaque(transform), remaining, bounds, clip);
-  if (!m_updateRects.IsEmpty()) NoteChange();
+  if (!m_updateRects.IsEmpty()) NoteDrawShare();
 }
 
 void CDecor::CollectRegionsForRect(const CTransform2D& transform, const CIntRect& rect,
@@ -177,16 +191,27 @@ void CDecor::RedrawDirty(CSurface& target, const CTransform2D& transform) {
   // A subtree without the mark took no update rectangle, and a leaf without update rectangles
   // has nothing to draw, whatever its visibility (only decors that are effectively visible take
   // rectangles in CollectDrawRegions).
-  if (!m_changed || (m_updateRects.IsEmpty() && m_zOrder.empty())) return;
+  if (!m_drawShare || (m_updateRects.IsEmpty() && m_zOrder.empty())) return;
   if (!IsEffectivelyVisible()) return;
   for (const CIntRect& rect : m_updateRects) {
     if (!rect.IsEmpty()) DrawSelf(target, transform, &rect);
   }
   if (m_zOrder.empty()) return;
   const CTransform2D childTransform = ChildTransform(transform);
+  CChildTransforms children(*this, childTransform);
   for (CDecor* child : m_zOrder) {
-    if (child->m_changed) child->RedrawDirty(target, LayeredFor(*child, childTransform));
+    if (!child->m_drawShare) continue;
+    child->RedrawDirty(target, children.At(*child));
+    SettleDrawShare(*child);
   }
+}
+
+void CDecor::SettleDrawShare(CDecor& child) {
+  child.m_updateRects.Clear();
+  for (const CDecor* below : child.m_zOrder) {
+    if (below->m_drawShare) return;
+  }
+  child.m_drawShare = false;
 }
 
 void CDecor::Draw(CSurface& target, const CTransform2D& transform, const CIntRect* clip) {

@@ -203,6 +203,7 @@ bool CDecor::IsEffectivelyVisible() {
 
 void CDecor::ForgetOpacityTree() {
   m_opacityKnown = false;
+  m_screenBoxKnown = false;
   for (const auto& entry : m_children) entry.second->ForgetOpacityTree();
 }
 

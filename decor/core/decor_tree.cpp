@@ -164,6 +164,8 @@ void CDecor::AddChild(const std::string& path, CDecor* child) {
   child->m_parent = this;
   child->ForgetOpacityTree();
   if (child->m_changed) NoteChange();
+  if (child->m_ticking) NoteTicking();
+  if (child->m_drawShare) NoteDrawShare();
   child->SetContext(GetChildContext());
   child->SetStage(m_stage);
   m_children.emplace_hint(place, std::move(first), child);

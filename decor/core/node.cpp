@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <climits>
+#include <typeinfo>
 
 #include "foundation/sjis_string.h"
 
@@ -66,11 +67,22 @@ void CNode::Tick(unsigned elapsedMs) {
                                 : static_cast<unsigned>(std::max(RoundToInt(tempo * elapsedMs), 0));
   if (!GetChildren().empty()) TickChildren(scaledMs);
   TickContent(scaledMs);
+  if (!HoldsAction() && TicksOnlyThroughActions()) SettleTicking();
 }
 
-void CNode::TickChildren(unsigned scaledMs) {
-  ForEachChildSafely([scaledMs](CDecor* child) { child->Tick(scaledMs); });
+void CNode::TickChildren(unsigned scaledMs) { TickMarkedChildren(scaledMs); }
+
+bool CNode::HoldsAction() const {
+#pragma GCC unroll 6
+  for (const SChannelField& entry : kChannelFields) {
+    if (this->*entry.field) return true;
+  }
+  return false;
 }
+
+// Only a plain node knows what its Tick does: a derived class may tick content of its own, and
+// answers for itself.
+bool CNode::TicksOnlyThroughActions() { return typeid(*this) == typeid(CNode); }
 
 void CNode::StepActions(unsigned scaledMs) {
   // Every channel but the last, Tempo. Unrolled, the fields are known and an empty one costs a
@@ -116,6 +128,8 @@ void CNode::RunAction(CAction& request) {
     *slot = std::move(copy);
     (*slot)->Begin(*this);
   }
+  // The channel now holds an action, which the frames step from here on.
+  NoteTicking();
   StepActionSlot(*this, *slot, 0);
 }
 

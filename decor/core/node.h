@@ -7,7 +7,8 @@
 //
 // Each frame Tick steps the Tempo channel with the real time, then hands the time scaled by the
 // decor's tempo (rounded to whole milliseconds) to the children and to the decor's own actions,
-// children first; every ancestor's tempo thus multiplies in.
+// children first; every ancestor's tempo thus multiplies in. Children without the ticking mark
+// (CDecor::NoteTicking) are left out: nothing in them would change.
 
 #include <memory>
 
@@ -52,6 +53,7 @@ class CNode : public CDecor {
   void TickContent(unsigned scaledMs) override;
   void DrawSelf(CSurface& target, const CTransform2D& transform, const CIntRect* clip) override;
   void UpdateDirtyArea(const CTransform2D& transform, const CIntRect* clip) override;
+  bool TicksOnlyThroughActions() override;
 
   // Steps the Move, Zoom, Opaque, Rotate and Effect channels, in this order, and finishes the
   // actions that stopped running.
@@ -71,6 +73,8 @@ class CNode : public CDecor {
   // Whether the channel's action is present and running, and its remaining time.
   bool IsOwnActionRunning(int channel);
   unsigned GetOwnRestTime(int channel);
+  // Some channel holds an action (running or not).
+  bool HoldsAction() const;
   // Ticks every child by the scaled time. Apart from Tick, so that a decor without children (most
   // of a frame's) does not pay for setting up the walk.
   void TickChildren(unsigned scaledMs);

@@ -42,6 +42,11 @@ class CDrawRegion {
 
   bool IsEmpty() const { return m_rects.empty(); }
   const std::vector<CIntRect>& GetRects() const { return m_rects; }
+  // The region is the screen's, handed to the top of the tree with the identity transform: each
+  // decor's screen box is the same from one such pass to the next until the decor changes
+  // (CDecor::IsScreenBoxKept).
+  void SetScreenPass() { m_screenPass = true; }
+  bool IsScreenPass() const { return m_screenPass; }
   // Puts rects in place of the region's rectangles (and the old ones into rects).
   void Swap(std::vector<CIntRect>& rects) {
     m_rects.swap(rects);
@@ -61,6 +66,7 @@ class CDrawRegion {
   std::vector<CIntRect> m_rects;
   bool m_indexed = false;
   bool m_useIndex = false;
+  bool m_screenPass = false;
   CIntRect m_bounds;
   int m_shiftX = 0;
   int m_shiftY = 0;

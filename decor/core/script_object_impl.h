@@ -86,7 +86,7 @@ void CScriptObjectOn<TNode>::Tick(unsigned elapsedMs) {
 
 template <class TNode>
 void CScriptObjectOn<TNode>::AdvanceContent(unsigned ms) {
-  this->ForEachChildSafely([ms](CDecor* child) { child->Tick(ms); });
+  this->TickMarkedChildren(ms);
   this->TickContent(ms);
 }
 

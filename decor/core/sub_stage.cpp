@@ -208,7 +208,7 @@ void CSubStage::StepValueActions(unsigned elapsedMs) {
 }
 
 void CSubStage::AdvanceContent(unsigned ms) {
-  ForEachChildSafely([ms](CDecor* child) { child->Tick(ms); });
+  TickMarkedChildren(ms);
   TickContent(ms);
 }
 

@@ -200,6 +200,7 @@ class CSubStage : public CNode, public CScriptScope {
   // Children of order key 0 or more are shown through the front layer, whose opacity is the
   // animated value; those below through the back layer, which changes nothing.
   void ApplyChildLayer(const CDecor& child, CTransform2D& transform) override;
+  bool HasChildLayers() const override { return true; }
   CExecutionContext& Owner() { return *GetContext(); }
 
  private:

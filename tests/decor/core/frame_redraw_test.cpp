@@ -7,6 +7,8 @@
 
 #include <algorithm>
 #include <climits>
+#include <cmath>
+#include <memory>
 #include <random>
 #include <string>
 
@@ -305,6 +307,41 @@ TEST(FrameRedraw, KeptVisibilityFollowsParentAndPropagation) {
   EXPECT_FALSE(child->IsEffectivelyVisible());
 }
 
+// Each decor keeps where it lands on the screen from one frame to the next, so the kept box must
+// follow its content and the transforms above it. A 40 x 40 red picture under a group shows a
+// 10 x 10 corner, then grows back to the whole (marked dirty, as changed content is), then its
+// group moves it, then it shrinks again unmarked; each frame paints the picture whole where it
+// now stands.
+TEST(FrameRedraw, KeptScreenBoxFollowsContentAndAncestors) {
+  CTestScreen screen;
+  CDecor* group = AddShown(*screen.root, "group", new CNode(0, 0, 0));
+  CTestPicture* child =
+      AddShown(*group, "child", new CTestPicture(100, 100, 0, screen.redPicture.get()));
+  child->SetSourceRect(CIntRect(0, 0, 10, 10));
+  screen.Frame();
+  child->SetPosition(101, 100);
+  screen.Frame();
+  ASSERT_TRUE(child->IsScreenBoxKept());
+
+  child->SetSourceRect(CIntRect());
+  child->MarkDirty();
+  EXPECT_EQ(screen.Frame(), std::vector<CIntRect>{CIntRect(101, 100, 141, 140)});
+  EXPECT_EQ(screen.Differences({{{101, 100, 141, 140}, kRed}}), "");
+
+  // Both places lie in one cell, which repaints their union.
+  group->SetPosition(50, 0);
+  screen.Frame();
+  EXPECT_EQ(screen.Differences({{{101, 100, 191, 140}, kWhite}, {{151, 100, 191, 140}, kRed}}), "");
+
+  // Draw bounds may also change without the decor being dirtied, where a decor class repaints
+  // through rectangles of its own (typing text): here the whole screen is repainted.
+  // It stays wide enough to cover what lies below it.
+  child->SetSourceRect(CIntRect(0, 0, 40, 10));
+  screen.root->MarkDirty();
+  screen.Frame();
+  EXPECT_EQ(screen.Differences({{{0, 0, 800, 600}, kWhite}, {{151, 100, 191, 110}, kRed}}), "");
+}
+
 // Positions a script can reach far off the screen give clamped rectangles: frames with them run
 // without overflow and repaint only what lies on the screen.
 TEST(FrameRedraw, FarPositionsAreClamped) {
@@ -330,11 +367,61 @@ TEST(FrameRedraw, FarPositionsAreClamped) {
 
 }  // namespace
 
-// A frame walks only the subtrees where something changed, so every change deep in a tree of
-// still decors must still reach the screen. Random changes to leaves and groups three levels
-// down (moves, opacity, hiding, order, removal, new decors, opaque covers among them) over many
+// A picture whose Tick steps only its node channels, as long as no picture effect, parameter or
+// colour action runs on it (none does here): it settles when still, so that the frames leave it
+// out of the tick.
+class CStillPicture : public CTestPicture {
+ public:
+  using CTestPicture::CTestPicture;
+  CDecor* Clone() const override { return new CStillPicture(*this); }
+  bool TicksOnlyThroughActions() override { return true; }
+};
+
+// A move over several frames: the decor glides by (dx, dy) in durationMs.
+class CGlide : public CAction {
+ public:
+  CGlide(int dx, int dy, unsigned durationMs) : m_dx(dx), m_dy(dy), m_duration(durationMs) {}
+  std::unique_ptr<CInstructionRoot> Clone() const override {
+    return std::make_unique<CGlide>(*this);
+  }
+  std::unique_ptr<CAction> CloneAction() const override { return std::make_unique<CGlide>(*this); }
+  int GetCategory() const override { return kCategoryPosition; }
+  int GetKind() const override { return 20001; }
+  void Serialize(CSerialStream&) override {}
+  bool Begin(CDecor& decor) override {
+    decor.GetPosition(m_x, m_y);
+    return true;
+  }
+  void Step(CDecor& decor, unsigned elapsedMs) override {
+    m_elapsed = std::min(m_duration, m_elapsed + elapsedMs);
+    const double done = static_cast<double>(m_elapsed) / m_duration;
+    decor.SetPosition(std::round(m_x + m_dx * done), std::round(m_y + m_dy * done));
+  }
+  bool IsRunning() const override { return m_elapsed < m_duration; }
+  unsigned GetRestTime() const override { return m_duration - m_elapsed; }
+
+ private:
+  int m_dx, m_dy;
+  unsigned m_duration;
+  unsigned m_elapsed = 0;
+  double m_x = 0, m_y = 0;
+};
+
+// No decor of the subtree keeps a mark or an update rectangle past the end of a frame.
+void ExpectSettledAfterFrame(CDecor& decor, int frame) {
+  EXPECT_FALSE(decor.HasChangeInTree()) << "frame " << frame;
+  EXPECT_FALSE(decor.HasDrawShareInTree()) << "frame " << frame;
+  EXPECT_TRUE(decor.GetUpdateRects().IsEmpty()) << "frame " << frame;
+  for (CDecor* child : decor.GetZOrder()) ExpectSettledAfterFrame(*child, frame);
+}
+
+// A frame walks only the subtrees where something changed, and ticks only the decors that can
+// change, so every change deep in a tree of still decors must still reach the screen. Random
+// changes to leaves and groups three levels down (moves at once and over several frames through
+// actions, opacity, hiding, order, removal, new decors, opaque covers among them) over many
 // frames: what the frames present, copied to a window as a stage presents it, always equals a
-// fresh full draw of the tree, and after each frame no decor is left marked as changed.
+// fresh full draw of the tree, and after each frame no decor is left marked as changed or with
+// rectangles to draw.
 TEST(FrameRedraw, DeepChangesAmongStillDecorsReachTheWindow) {
   CTestScreen screen;
   std::vector<std::unique_ptr<CSurface>> pictures;
@@ -345,12 +432,12 @@ TEST(FrameRedraw, DeepChangesAmongStillDecorsReachTheWindow) {
   std::mt19937 random(69);
   auto pick = [&](int count) { return static_cast<int>(random() % static_cast<unsigned>(count)); };
   std::vector<CDecor*> groups;
-  std::vector<CDecor*> leaves;
+  std::vector<CStillPicture*> leaves;
   int made = 0;
   auto addLeaf = [&](CDecor& group) {
     const CSurface* picture = pictures[pick(static_cast<int>(pictures.size()))].get();
     leaves.push_back(AddShown(group, "leaf" + std::to_string(made++),
-                              new CTestPicture(pick(760), pick(560), pick(4), picture)));
+                              new CStillPicture(pick(760), pick(560), pick(4), picture)));
   };
   for (int g = 0; g < 3; ++g) {
     CDecor* group = AddShown(*screen.root, "g" + std::to_string(g), new CNode(0, 0, g));
@@ -366,12 +453,31 @@ TEST(FrameRedraw, DeepChangesAmongStillDecorsReachTheWindow) {
   CSurface expected;
   expected.Create(800, 600);
   const CTransform2D identity;
-  for (int frame = 0; frame < 60; ++frame) {
-    const int changes = frame == 0 ? 0 : 1 + pick(3);
+  // The last frames change nothing: every glide has ended by the end.
+  for (int frame = 0; frame < 100; ++frame) {
+    const int changes = frame == 0 || frame >= 90 ? 0 : 1 + pick(3);
     for (int c = 0; c < changes; ++c) {
       const int leafIndex = pick(static_cast<int>(leaves.size()));
-      CDecor* leaf = leaves[leafIndex];
-      switch (pick(8)) {
+      CStillPicture* leaf = leaves[leafIndex];
+      switch (pick(11)) {
+        case 10:
+          // The picture shows a corner of itself, or the whole again: its size shrinks or grows,
+          // and it marks itself dirty as a decor whose content changes does.
+          leaf->SetSourceRect(leaf->GetSourceRect() != nullptr
+                                  ? CIntRect()
+                                  : CIntRect(0, 0, 5 + pick(20), 5 + pick(20)));
+          leaf->MarkDirty();
+          break;
+        case 8: {
+          CGlide glide(pick(81) - 40, pick(81) - 40, 16 * (1 + pick(6)));
+          leaf->RunAction(glide);
+          break;
+        }
+        case 9: {
+          CGlide glide(pick(21) - 10, pick(21) - 10, 16 * (1 + pick(4)));
+          groups[pick(static_cast<int>(groups.size()))]->RunAction(glide);
+          break;
+        }
         case 0:
         case 1: leaf->SetPosition(pick(760), pick(560)); break;
         case 2: leaf->SetOpacity(pick(2) == 0 ? 0.0 : 1.0); break;
@@ -390,6 +496,7 @@ TEST(FrameRedraw, DeepChangesAmongStillDecorsReachTheWindow) {
           break;
       }
     }
+    screen.root->Tick(16);
     for (const CIntRect& rect : screen.Frame()) {
       for (int y = rect.top; y < rect.bottom; ++y) {
         std::copy(screen.screen.GetRow(y) + rect.left, screen.screen.GetRow(y) + rect.right,
@@ -399,7 +506,7 @@ TEST(FrameRedraw, DeepChangesAmongStillDecorsReachTheWindow) {
     screen.root->PurgeRemoved();
     expected.FillRect(CTestScreen::kSentinel, nullptr);
     screen.root->Draw(expected, identity, nullptr);
-    ASSERT_FALSE(screen.root->HasChangeInTree()) << "frame " << frame;
+    ExpectSettledAfterFrame(*screen.root, frame);
     for (int y = 0; y < 600; ++y) {
       const std::uint32_t* shown = window.GetRow(y);
       const std::uint32_t* drawn = expected.GetRow(y);
@@ -408,4 +515,5 @@ TEST(FrameRedraw, DeepChangesAmongStillDecorsReachTheWindow) {
       }
     }
   }
+  EXPECT_FALSE(screen.root->IsActionRunning(kChannelAll));
 }

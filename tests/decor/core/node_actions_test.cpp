@@ -10,6 +10,7 @@ namespace {
 using decor_test::CallLog;
 using decor_test::CFakeAction;
 using decor_test::CFakeContext;
+using decor_test::CLoggingNode;
 
 // A second Move ends the first (its End runs, the context is told channel 2 ended) and deletes
 // it before the new one begins.
@@ -214,6 +215,58 @@ TEST(NodeActions, ReleaseEndsEveryChannelInOrder) {
   EXPECT_FALSE(decor.IsSuspended());
   EXPECT_TRUE(decor.GetChildren().empty());
   EXPECT_EQ(decor.GetRemovedCount(), 0);
+}
+
+// A frame ticks only the decors that can change: plain nodes without actions settle, an action
+// marks the path down to its decor until it ends, a class that ticks on its own is ticked every
+// frame, and an action started during a tick on a decor the frame already passed, or a decor
+// added to a settled tree, is stepped from the next frame on.
+TEST(NodeActions, FramesTickOnlyWhatCanChange) {
+  CallLog log;
+  CNode root(0, 0, 0);
+  auto* a = new CNode(0, 0, 0);
+  auto* b = new CNode(0, 0, 0);
+  auto* x = new CNode(0, 0, 0);
+  auto* y = new CNode(0, 0, 0);
+  root.AddChild("a", a);
+  root.AddChild("b", b);
+  a->AddChild("x", x);
+  a->AddChild("y", y);
+  root.Tick(16);
+  for (const CNode* decor : {&root, a, b, x, y}) EXPECT_FALSE(decor->NeedsTicking());
+
+  CFakeAction move(log, "move", kCategoryPosition, 40);
+  y->RunAction(move);
+  EXPECT_TRUE(y->NeedsTicking() && a->NeedsTicking() && root.NeedsTicking());
+  EXPECT_FALSE(x->NeedsTicking() || b->NeedsTicking());
+  log.clear();
+  for (int frame = 0; frame < 4; ++frame) root.Tick(16);
+  EXPECT_EQ(log,
+            (CallLog{"move step 16", "move step 16", "move step 16", "move end", "move delete"}));
+  EXPECT_FALSE(root.NeedsTicking() || a->NeedsTicking() || y->NeedsTicking());
+
+  // "c" ticks after "a" and "b" by name; during its tick it starts an action on a/x, which the
+  // frame has passed by.
+  auto* starter = new CLoggingNode(log, "c");
+  CFakeAction late(log, "late", kCategoryAngle, 100);
+  starter->onTick = [&] {
+    if (!x->IsActionRunning(kChannelRotate)) x->RunAction(late);
+  };
+  root.AddChild("c", starter);
+  EXPECT_TRUE(root.NeedsTicking());
+  log.clear();
+  root.Tick(16);
+  root.Tick(16);
+  EXPECT_EQ(log, (CallLog{"c tick", "late begin", "late step 0", "late step 16", "c tick"}));
+  EXPECT_TRUE(starter->NeedsTicking() && x->NeedsTicking() && a->NeedsTicking());
+
+  // A node added under a settled group marks it until the next tick finds nothing there.
+  auto* z = new CNode(0, 0, 0);
+  EXPECT_FALSE(b->NeedsTicking());
+  b->AddChild("z", z);
+  EXPECT_TRUE(z->NeedsTicking() && b->NeedsTicking());
+  root.Tick(16);
+  EXPECT_FALSE(z->NeedsTicking() || b->NeedsTicking());
 }
 
 }  // namespace

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <functional>
 #include <string>
 #include <vector>
@@ -249,6 +250,13 @@ TEST_F(SubStageTest, AnimatedValueHidesTheFrontLayer) {
   subStage.SetAnimatedValue(1.0);
   frame();
   EXPECT_EQ(screen.GetPixel(1, 1), 0xFFFF0000u);
+  // Half way, the frame draws the front layer half transparent over the white root.
+  subStage.SetAnimatedValue(0.5);
+  frame();
+  const std::uint32_t half = screen.GetPixel(1, 1);
+  EXPECT_NEAR(static_cast<int>((half >> 16) & 0xFF), 0xFF, 2);
+  EXPECT_NEAR(static_cast<int>((half >> 8) & 0xFF), 0x80, 2);
+  EXPECT_EQ(screen.GetPixel(5, 1), 0xFF0000FFu);
 }
 
 // A new value tween finishes the old one before it begins; a new timed switch drops the old one
