@@ -207,32 +207,45 @@ std::vector<std::string> LeafNames(int count) {
 }
 
 // Creating range(0) leaves under one parent, as a Create command does each, then deleting the
-// tree.
+// tree; with range(1) set, the leaves are first removed one by one, in the order they were made,
+// as a Delete command per decor does.
 void OursCreate(benchmark::State& state) {
   const std::vector<std::string> names = LeafNames(static_cast<int>(state.range(0)));
+  const bool oneByOne = state.range(1) != 0;
   const CSilentDecor prototype(10, 10);
+  std::vector<CDecor*> leaves;
   for (auto _ : state) {
     auto root = std::make_unique<CNode>(0, 0, 0);
     root->Start();
     root->Appear();
+    leaves.clear();
     for (const std::string& name : names) {
       CDecor* leaf = prototype.Clone();
       root->AddChild(name, leaf);
       leaf->Start();
       leaf->Appear();
+      leaves.push_back(leaf);
+    }
+    if (oneByOne) {
+      for (CDecor* leaf : leaves) root->RemoveChild(leaf);
     }
     root.reset();
   }
   state.SetItemsProcessed(state.iterations() * state.range(0));
 }
 
-// The flat comparator: the rectangles made one by one and kept in a map by the same names.
+// The flat comparator: the rectangles made one by one and kept in a map by the same names, and
+// erased by name one by one when range(1) is set.
 void FlatCreate(benchmark::State& state) {
   const std::vector<std::string> names = LeafNames(static_cast<int>(state.range(0)));
+  const bool oneByOne = state.range(1) != 0;
   for (auto _ : state) {
     std::map<std::string, std::unique_ptr<CIntRect>> items;
     for (const std::string& name : names)
       items.emplace(name, std::make_unique<CIntRect>(10, 10, 10 + kLeafSize, 10 + kLeafSize));
+    if (oneByOne) {
+      for (const std::string& name : names) items.erase(name);
+    }
     benchmark::DoNotOptimize(items);
   }
   state.SetItemsProcessed(state.iterations() * state.range(0));
@@ -268,18 +281,22 @@ int main(int argc, char** argv) {
     }
   }
   const int kCreateCounts[] = {1000, 10000, 100000};
-  for (int count : kCreateCounts) {
-    const std::string size = std::to_string(count);
-    // Three repetitions, the fastest standing: the first one of a size pays for memory the
-    // process touches for the first time.
-    benchmark::RegisterBenchmark(("Ours/Create" + size).c_str(), OursCreate)
-        ->Arg(count)
-        ->Repetitions(3)
-        ->Unit(benchmark::kMillisecond);
-    benchmark::RegisterBenchmark(("Flat/Create" + size).c_str(), FlatCreate)
-        ->Arg(count)
-        ->Repetitions(3)
-        ->Unit(benchmark::kMillisecond);
+  // The creation rows, then the same with removal one by one.
+  const char* const kCreateForms[] = {"Create", "CreateRemove"};
+  for (int form = 0; form < 2; ++form) {
+    for (int count : kCreateCounts) {
+      const std::string name = kCreateForms[form] + std::to_string(count);
+      // Three repetitions, the fastest standing: the first one of a size pays for memory the
+      // process touches for the first time.
+      benchmark::RegisterBenchmark(("Ours/" + name).c_str(), OursCreate)
+          ->Args({count, form})
+          ->Repetitions(3)
+          ->Unit(benchmark::kMillisecond);
+      benchmark::RegisterBenchmark(("Flat/" + name).c_str(), FlatCreate)
+          ->Args({count, form})
+          ->Repetitions(3)
+          ->Unit(benchmark::kMillisecond);
+    }
   }
   CTimeKeepingReporter reporter;
   benchmark::RunSpecifiedBenchmarks(&reporter);
@@ -299,22 +316,28 @@ int main(int argc, char** argv) {
     }
   }
   std::printf("\nCreating decors under one parent and deleting them, per decor:\n");
-  std::vector<std::pair<std::string, double>> perDecor;
   std::printf("%-34s %12s %12s %8s   (microseconds per decor, lower is better)\n", "", "ours",
               "flat array", "ratio");
-  for (int count : kCreateCounts) {
-    const std::string size = std::to_string(count);
-    const double ours = reporter.Nanoseconds("Ours/Create" + size + "/" + size + "/repeats:3") / count;
-    const double theirs = reporter.Nanoseconds("Flat/Create" + size + "/" + size + "/repeats:3") / count;
-    if (ours == 0 || theirs == 0) continue;
-    std::printf("%-34s %12.3f %12.3f %8.2f\n", ("create " + size + " decors").c_str(), ours * 1e-3,
-                theirs * 1e-3, ours / theirs);
-    perDecor.push_back({size, ours});
-  }
-  if (perDecor.size() == 3) {
-    std::printf("ours per decor at %s / at %s: %.2f (flat within 1.5)\n",
-                perDecor.back().first.c_str(), perDecor.front().first.c_str(),
-                perDecor.back().second / perDecor.front().second);
+  const char* const kCreateWhat[] = {"", ", removed one by one"};
+  for (int form = 0; form < 2; ++form) {
+    std::vector<std::pair<std::string, double>> perDecor;
+    for (int count : kCreateCounts) {
+      const std::string size = std::to_string(count);
+      const std::string row =
+          kCreateForms[form] + size + "/" + size + "/" + std::to_string(form) + "/repeats:3";
+      const double ours = reporter.Nanoseconds("Ours/" + row) / count;
+      const double theirs = reporter.Nanoseconds("Flat/" + row) / count;
+      if (ours == 0 || theirs == 0) continue;
+      std::printf("%-34s %12.3f %12.3f %8.2f\n",
+                  ("create " + size + " decors" + kCreateWhat[form]).c_str(), ours * 1e-3,
+                  theirs * 1e-3, ours / theirs);
+      perDecor.push_back({size, ours});
+    }
+    if (perDecor.size() == 3) {
+      std::printf("ours per decor at %s / at %s%s: %.2f (flat within 1.5)\n",
+                  perDecor.back().first.c_str(), perDecor.front().first.c_str(), kCreateWhat[form],
+                  perDecor.back().second / perDecor.front().second);
+    }
   }
   return 0;
 }

@@ -578,6 +578,9 @@ class CDecor {
   double m_tempo = 1.0;
   CDecor* m_parent = nullptr;
   std::map<std::string, CDecor*> m_children;
+  // The key under which the parent's map holds this decor (the map node's own string, which
+  // stays where it is until the entry is erased); null while the decor is in no map.
+  const std::string* m_nameInParent = nullptr;
   std::vector<CDecor*> m_zOrder;
   CIntRect m_currentRect;
   CIntRect m_previousRect;

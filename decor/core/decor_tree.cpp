@@ -41,6 +41,7 @@ std::string CDecor::GetName() const {
 }
 
 std::string CDecor::GetChildName(const CDecor* child) const {
+  if (child->m_parent == this && child->m_nameInParent != nullptr) return *child->m_nameInParent;
   for (const auto& [name, decor] : m_children) {
     if (decor == child) return name;
   }
@@ -168,7 +169,7 @@ void CDecor::AddChild(const std::string& path, CDecor* child) {
   if (child->m_drawShare) NoteDrawShare();
   child->SetContext(GetChildContext());
   child->SetStage(m_stage);
-  m_children.emplace_hint(place, std::move(first), child);
+  child->m_nameInParent = &m_children.emplace_hint(place, std::move(first), child)->first;
   ++m_childrenVersion;
   InsertIntoZOrder(child);
 }
@@ -188,17 +189,12 @@ void CDecor::RenameChild(const std::string& oldPath, const std::string& newPath)
   CDecor* child = found->second;
   SaveWalkNames();
   m_children.erase(found);
-  m_children.emplace(newFirst, child);
+  child->m_nameInParent = &m_children.emplace(newFirst, child).first->first;
   ++m_childrenVersion;
 }
 
 void CDecor::RemoveChild(CDecor* child) {
-  for (const auto& entry : m_children) {
-    if (entry.second == child) {
-      RemoveChildAt(child);
-      return;
-    }
-  }
+  if (child->m_parent == this && child->m_nameInParent != nullptr) RemoveChildAt(child);
 }
 
 void CDecor::PutAside(CDecor* child) {
@@ -258,10 +254,16 @@ void CDecor::RemoveAllChildren() {
     const size_t before = m_zOrder.size();
     const size_t erased =
         std::erase_if(m_zOrder, [](const CDecor* decor) { return decor->m_awaitingPurge; });
-    if (erased == before && before == m_children.size())
+    if (erased == before && before == m_children.size()) {
+      for (const auto& entry : m_children) entry.second->m_nameInParent = nullptr;
       m_children.clear();
-    else
-      std::erase_if(m_children, [](const auto& entry) { return entry.second->m_awaitingPurge; });
+    } else {
+      std::erase_if(m_children, [](const auto& entry) {
+        if (!entry.second->m_awaitingPurge) return false;
+        entry.second->m_nameInParent = nullptr;
+        return true;
+      });
+    }
     ++m_childrenVersion;
   }
   if (!m_pendingRects.empty()) NoteChange();
@@ -277,11 +279,19 @@ void CDecor::StopChildren() {
   ForEachChildSafely([](CDecor* child) { child->Stop(); });
 }
 
-void CDecor::EraseFromZOrder(CDecor* child) { std::erase(m_zOrder, child); }
+void CDecor::EraseFromZOrder(CDecor* child) {
+  // A decor is in the z order once: the rest moves up in one block.
+  const auto found = std::find(m_zOrder.begin(), m_zOrder.end(), child);
+  if (found != m_zOrder.end()) m_zOrder.erase(found);
+}
 
 void CDecor::EraseFromChildren(CDecor* child) {
   SaveWalkNames();
-  std::erase_if(m_children, [child](const auto& entry) { return entry.second == child; });
+  if (child->m_nameInParent != nullptr) {
+    const auto found = m_children.find(*child->m_nameInParent);
+    if (found != m_children.end() && found->second == child) m_children.erase(found);
+    child->m_nameInParent = nullptr;
+  }
   ++m_childrenVersion;
 }
 

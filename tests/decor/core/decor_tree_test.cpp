@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <set>
 
 #include "foundation/exception.h"
 #include "platform/headless/headless_platform.h"
@@ -160,6 +161,58 @@ TEST(DecorTree, RenameChild) {
   root.RenameChild("z", "b");
   EXPECT_EQ(root.GetChild("z"), a);
   EXPECT_EQ(root.GetChild("b"), b);
+  // A renamed decor answers its new name, and is removed under it.
+  EXPECT_EQ(a->GetName(), "z");
+  EXPECT_EQ(c->GetFullPath(), "z/d");
+  root.RemoveChild(a);
+  EXPECT_EQ(root.GetChild("z"), nullptr);
+  EXPECT_EQ(root.GetChild("b"), b);
+}
+
+// Each decor knows its own entry in its parent's names: removing siblings one by one, in any
+// order, takes exactly the one asked, and a decor that is no child (detached, already removed,
+// a copy not attached yet, another parent's) is left alone.
+TEST(DecorTree, RemovingOneByOneTakesTheOneAsked) {
+  CNode root(0, 0, 0);
+  std::vector<CDecor*> leaves;
+  for (int i = 0; i < 40; ++i) {
+    leaves.push_back(new CNode(0, 0, i % 3));
+    root.AddChild("leaf" + std::to_string(i), leaves.back());
+  }
+  CNode other(0, 0, 0);
+  auto* stranger = new CNode(0, 0, 0);
+  other.AddChild("leaf5", stranger);
+  root.RemoveChild(stranger);
+  EXPECT_EQ(other.GetChild("leaf5"), stranger);
+
+  std::unique_ptr<CDecor> copy(leaves[7]->Clone());
+  root.RemoveChild(copy.get());
+  EXPECT_EQ(root.GetChildren().size(), 40u);
+
+  CDecor* detached = root.DetachByPath("leaf9");
+  ASSERT_EQ(detached, leaves[9]);
+  EXPECT_EQ(detached->GetName(), "");
+  root.RemoveChild(detached);
+  delete detached;
+  leaves[9] = nullptr;
+
+  std::set<int> removed;
+  for (int i : {0, 39, 20, 21, 3, 38, 11, 11, 5}) {
+    if (removed.insert(i).second) {
+      EXPECT_EQ(leaves[i]->GetName(), "leaf" + std::to_string(i));
+    }
+    root.RemoveChild(leaves[i]);
+    EXPECT_EQ(root.GetChild("leaf" + std::to_string(i)), nullptr) << i;
+  }
+  EXPECT_EQ(root.GetChildren().size(), 31u);
+  EXPECT_EQ(root.GetZOrder().size(), 31u);
+  for (int i = 0; i < 40; ++i) {
+    CDecor* found = root.GetChild("leaf" + std::to_string(i));
+    if (found != nullptr) {
+      EXPECT_EQ(found->GetName(), "leaf" + std::to_string(i));
+    }
+  }
+  EXPECT_EQ(root.GetRemovedCount(), 8);
 }
 
 // Every tree error ends the program with the internal error of file 20036 and the line of the
