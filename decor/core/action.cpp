@@ -60,6 +60,8 @@ void TakePictureEffect(CDecor& decor, std::unique_ptr<CPictureEffect>& slot, CAc
   slot = std::move(copy);
   slot->Begin(decor);
   decor.MarkDirty();
+  // The frames step the effect from here on.
+  decor.NoteTicking();
 }
 
 std::unique_ptr<CAction> CAction::PrepareCreation(const std::string&, CDecor*&,

@@ -150,6 +150,7 @@ void CPictureDecor::RunAction(CAction& request) {
     if (!copy) return;
     m_parameter = std::move(copy);
     m_parameter->Apply(*this, 0);
+    NoteTicking();
     return;
   }
   CSurfaceDecor::RunAction(request);

@@ -77,6 +77,8 @@ class CPictureDecor : public CSurfaceDecor, public CFlipInterface {
  protected:
   // Ends and drops the running picture effect, if any.
   void EndPictureEffect() { FinishAction(*this, m_effect); }
+  // The effect, the parameter or the colour action is held: the frames must step it.
+  bool HoldsPictureAction() const { return m_effect || m_parameter || HoldsColorAction(); }
 
  private:
   // The picture pixel under (px, py) of the shown size, honouring flips and the source

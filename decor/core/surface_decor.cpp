@@ -68,6 +68,8 @@ void TakeColorAction(CDecor& decor, std::unique_ptr<CAction>& slot, CAction& req
   slot = std::move(copy);
   slot->Begin(decor);
   decor.MarkDirty();
+  // The frames step the colour action from here on.
+  decor.NoteTicking();
   if (firstStep && slot) slot->Step(decor, 0);
   if (slot && !slot->IsRunning()) decor.FinishActionSlot(slot);
 }

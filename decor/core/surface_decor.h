@@ -71,6 +71,9 @@ class CSurfaceDecor : public CNode,
   unsigned GetRestActionTime(int channel) override;
   void ReleaseActions() override;
 
+ protected:
+  bool HoldsColorAction() const { return m_colorAction != nullptr; }
+
  private:
   int m_blendMode;
   std::uint8_t m_sampling;

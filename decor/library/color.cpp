@@ -1,6 +1,7 @@
 #include "decor/library/color.h"
 
 #include <cmath>
+#include <typeinfo>
 
 #include "decor/core/action.h"
 #include "decor/core/decor_kind.h"
@@ -119,6 +120,10 @@ bool CColor::HitTestSelf(double x, double y, const CTransform2D& transform, bool
   const CIntRect rect(0, 0, m_width, m_height);
   if (!force && hitMode == kHitEllipse) return PointInEllipseF(rect, x, y);
   return x >= 0 && x < m_width && y >= 0 && y < m_height;
+}
+
+bool CColor::TicksOnlyThroughActions() {
+  return typeid(*this) == typeid(CColor) && !m_effect && !m_colorAction;
 }
 
 void CColor::TickContent(unsigned scaledMs) {

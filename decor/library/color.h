@@ -47,6 +47,9 @@ class CColor : public CNode, public CBlendInterface, public CColorInterface {
   // The node's actions, then the picture effect, then the colour action (a changed colour
   // redraws the decor).
   void TickContent(unsigned scaledMs) override;
+  // Without an effect or a colour action a colour steps nothing of its own (a class derived from
+  // it answers for itself).
+  bool TicksOnlyThroughActions() override;
   // The effect (if any) draws the rectangle in place of the plain fill.
   void DrawSelf(CSurface& target, const CTransform2D& transform, const CIntRect* clip) override;
   void UpdateDirtyArea(const CTransform2D& transform, const CIntRect* clip) override;

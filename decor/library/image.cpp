@@ -1,6 +1,7 @@
 #include "decor/library/image.h"
 
 #include <cmath>
+#include <typeinfo>
 #include <memory>
 
 #include "decor/core/decor_kind.h"
@@ -256,6 +257,10 @@ void CImage::Start() {
 CDecor* CImage::Clone() const { return new CImage(*this); }
 
 int CImage::GetKind() const { return kDecorImage; }
+
+bool CImage::TicksOnlyThroughActions() {
+  return typeid(*this) == typeid(CImage) && !HoldsPictureAction();
+}
 
 void CImage::RunAction(CAction& request) {
   if (request.GetCategory() == kCategoryPictureParameter) {

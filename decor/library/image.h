@@ -109,6 +109,9 @@ class CImage : public CImageBase {
   // The chip at the column and row of a sheet of chips of the current cell's size.
   void SetChip(int column, int row);
   const CIntRect& GetCell() const { return m_cell; }
+  // An image steps nothing of its own: without actions it may be left out of a frame (a class
+  // derived from it answers for itself).
+  bool TicksOnlyThroughActions() override;
 
  private:
   // Recomputes the cell from the source values and the picture (nothing without a picture);

@@ -89,6 +89,35 @@ TEST(ColorTest, ColourActions) {
   EXPECT_TRUE(decor->IsDirty());
 }
 
+// A colour without actions is left out of the frames once a tick finds nothing to step; a
+// colour action or a picture effect brings it back until it ends.
+TEST(ColorTest, FramesTickItOnlyWhileItHasSomethingToStep) {
+  decor_test::CallLog log;
+  auto decor = Shown(10, 10, 0xFF000000u, 1);
+  decor->Tick(16);
+  EXPECT_FALSE(decor->NeedsTicking());
+
+  decor_test::CFakeAction fade(log, "fade", kCategoryColor, 40);
+  decor->RunAction(fade);
+  EXPECT_TRUE(decor->NeedsTicking());
+  decor->Tick(16);
+  EXPECT_TRUE(decor->NeedsTicking());
+  decor->Tick(32);
+  EXPECT_FALSE(decor->IsActionRunning(kChannelAll));
+  decor->Tick(16);
+  EXPECT_FALSE(decor->NeedsTicking());
+
+  decor_test::CFakePictureEffect effect(log, "fx", 30);
+  decor->RunAction(effect);
+  EXPECT_TRUE(decor->NeedsTicking());
+  decor->Tick(16);
+  EXPECT_TRUE(decor->NeedsTicking());
+  decor->Tick(16);
+  decor->Tick(16);
+  EXPECT_FALSE(decor->NeedsTicking());
+  EXPECT_EQ(log.back(), "fx end");
+}
+
 // A picture effect draws the fill in place of the decor (with the colour, the size, the blend
 // mode and the transform's opacity), gives the draw bounds, counts in the Effect and All
 // channels only, and goes when it stops running.
