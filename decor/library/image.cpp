@@ -1,8 +1,8 @@
 #include "decor/library/image.h"
 
 #include <cmath>
-#include <typeinfo>
 #include <memory>
+#include <typeinfo>
 
 #include "decor/core/decor_kind.h"
 #include "decor/library/image_parameters.h"
