@@ -261,6 +261,6 @@ void operator delete[](void* p, const std::nothrow_t&) noexcept { Release(p); }
 #else
 
 void* AllocateClassObject(size_t size) { return ::operator new(size); }
-void FreeClassObject(void* p, size_t size) { ::operator delete(p, size); }
+void FreeClassObject(void* p, size_t) { ::operator delete(p); }
 
 #endif

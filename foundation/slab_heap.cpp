@@ -56,7 +56,8 @@ void* CSlabHeap::AllocateFromNextSlab(CSizeClass& sizeClass, size_t slot) {
 void CSlabHeap::Free(void* p, size_t size) {
   if (p == nullptr) return;
   if (size > kMaxSlot) {
-    ::operator delete(p, size);
+    // The unsized form: not every compiler declares the sized one by default.
+    ::operator delete(p);
     return;
   }
   CSizeClass& sizeClass = m_classes[ClassIndex(size)];
