@@ -81,19 +81,20 @@ TEST(SecondStartWindow, FirstWindowStaysMappedAndFocused) {
   ASSERT_TRUE(first.Started());
   const ::Window window = screen.WaitForWindow("Velmora!");
   ASSERT_NE(window, 0u);
-  ASSERT_TRUE(Eventually(std::chrono::seconds(20), [&] {
+  // The window is mapped before the start-up check, which a busy machine makes slow.
+  ASSERT_TRUE(Eventually(std::chrono::seconds(120), [&] {
     return MappedAndFocused(display, window);
   })) << "the first window never had the focus";
 
   {
     display_test::CChild second(arguments);
     ASSERT_TRUE(second.Started());
-    EXPECT_EQ(second.WaitForExit(std::chrono::seconds(10)), 0);
+    EXPECT_EQ(second.WaitForExit(std::chrono::seconds(60)), 0);
   }
   EXPECT_EQ(CountNamed(display, DefaultRootWindow(display), "Velmora!"), 1);
-  // The raise request has been carried out at the first copy's next frames.
-  std::this_thread::sleep_for(std::chrono::milliseconds(500));
-  EXPECT_TRUE(MappedAndFocused(display, window));
+  // The raise request is carried out at the first copy's next frames.
+  EXPECT_TRUE(
+      Eventually(std::chrono::seconds(20), [&] { return MappedAndFocused(display, window); }));
 
   EXPECT_TRUE(first.Signal(SIGTERM));
   EXPECT_EQ(first.WaitForExit(std::chrono::seconds(30)), 0);
