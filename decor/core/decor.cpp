@@ -118,8 +118,5 @@ void CDecor::TickMarkedChildren(unsigned scaledMs) {
 void CDecor::SettleTicking() {
   // The mark a child carries now counts, however it came by it during this tick (an action of a
   // sibling, or of this decor, may have started one there).
-  for (const CDecor* child : m_zOrder) {
-    if (child->m_ticking) return;
-  }
-  m_ticking = false;
+  if (!AnyChildCarries(&CDecor::m_ticking)) m_ticking = false;
 }

@@ -326,10 +326,11 @@ class CDecor {
   // In the screen's own pass (CDrawRegion::IsScreenPass) a decor keeps where its draw bounds
   // land on the screen, so that a still decor takes its share without mapping them again. The
   // box depends on the decor's draw bounds and content transform and on the transforms of its
-  // ancestors; every change of those dirties the decor or its subtree (MarkDirty, InvalidateTree)
-  // or forgets the kept opacity (ForgetOpacityTree), and each of these forgets the box. A decor
-  // class whose draw bounds or content transform change by other means marks itself dirty, as
-  // its redraw needs anyway.
+  // ancestors. Draw bounds that differ from those the box was mapped from are mapped anew; every
+  // change of the transforms dirties the decor or its subtree (MarkDirty, InvalidateTree) or
+  // forgets the kept opacity (ForgetOpacityTree), and each of these forgets the box. A decor
+  // class whose content transform changes by other means marks itself dirty, as its redraw
+  // needs anyway.
   bool IsScreenBoxKept() const { return m_screenBoxKnown; }
   // Shows or hides the decor (and, when recursive, every descendant with the same arguments).
   void SetVisible(bool visible, bool recursive);
@@ -486,6 +487,13 @@ class CDecor {
   // After the child's RedrawDirty: its rectangles are drawn and go; its mark goes too unless one
   // of its children still carries one.
   static void SettleDrawShare(CDecor& child);
+  // Some child carries the mark (m_ticking or m_drawShare).
+  bool AnyChildCarries(bool CDecor::*mark) const {
+    for (const CDecor* child : m_zOrder) {
+      if (child->*mark) return true;
+    }
+    return false;
+  }
   // Whether ApplyChildLayer changes anything: a decor that overrides it answers true.
   virtual bool HasChildLayers() const { return false; }
   // What each child receives in a frame walk, as LayeredFor gives it, without a copy per child
@@ -496,8 +504,7 @@ class CDecor {
         : m_parent(parent), m_children(childTransform), m_layers(parent.HasChildLayers()) {}
     const CTransform2D& At(const CDecor& child) {
       if (!m_layers) return m_children;
-      m_layered = m_children;
-      m_parent.ApplyChildLayer(child, m_layered);
+      m_layered = m_parent.LayeredFor(child, m_children);
       return m_layered;
     }
 

@@ -208,10 +208,7 @@ void CDecor::RedrawDirty(CSurface& target, const CTransform2D& transform) {
 
 void CDecor::SettleDrawShare(CDecor& child) {
   child.m_updateRects.Clear();
-  for (const CDecor* below : child.m_zOrder) {
-    if (below->m_drawShare) return;
-  }
-  child.m_drawShare = false;
+  if (!child.AnyChildCarries(&CDecor::m_drawShare)) child.m_drawShare = false;
 }
 
 void CDecor::Draw(CSurface& target, const CTransform2D& transform, const CIntRect* clip) {
