@@ -15,6 +15,7 @@
 #include "foundation/text_encoding.h"
 #include "game/data/game_config.h"
 #include "game/data/key_map.h"
+#include "game/data/settings_files.h"
 #include "game/settings/game_settings_dialog.h"
 #include "game/stage/reset_question.h"
 #include "game/title/title_stage.h"
@@ -27,16 +28,11 @@ constexpr const char* kCaption = "Velmora!";
 constexpr const char* kUserDataFolder = "UserData";
 constexpr const char* kDataDefinitionsFile = "System\\Data.def";
 constexpr const char* kSharedDataFile = "UserData\\Share.dat";
-// Where a failed write of the configuration is reported.
-constexpr int kShellFileId = 1;
-constexpr int kLineConfigSave = 245;
 // Where the game application's failures are reported: the title that cannot be made, the shared
-// data at the end, the three files an accepted settings dialog writes.
+// data at the end, the key map an accepted settings dialog writes.
 constexpr int kGameFileId = 3;
 constexpr int kLineTitleStage = 474;
 constexpr int kLineSharedDataSave = 515;
-constexpr int kLineSettingsConfig = 740;
-constexpr int kLineSettingsGameConfig = 742;
 constexpr int kLineSettingsKeyMap = 744;
 
 // Shows a box owned by nobody, in front of every window.
@@ -115,17 +111,7 @@ void CGameApplication::RunSettingsDialog() {
   GameConfig().Assign(dialog.GetGameValues());
   KeyMap() = dialog.GetKeyMap();
   window->SetClientSize(config.GetWidth(), config.GetHeight());
-  // Each file is written whatever became of the one before; a failure shows its box.
-  const CFilePath configFile = SystemConfigFile();
-  if (const int result = config.Save(configFile))
-    ReportSaveError(kGameFileId, kLineSettingsConfig, static_cast<unsigned>(result), configFile);
-  const CFilePath gameConfigFile(kGameConfigFile);
-  if (const int result = GameConfig().Save(gameConfigFile))
-    ReportSaveError(kGameFileId, kLineSettingsGameConfig, static_cast<unsigned>(result),
-                    gameConfigFile);
-  const CFilePath keyMapFile(kKeyMapFile);
-  if (const int result = KeyMap().Save(keyMapFile))
-    ReportSaveError(kGameFileId, kLineSettingsKeyMap, static_cast<unsigned>(result), keyMapFile);
+  SaveSettingsFiles(kGameFileId, kLineSettingsKeyMap);
 }
 
 void CGameShell::RunBody() {
@@ -240,9 +226,7 @@ int CGameShell::OnStartup() {
 int CGameShell::OnExit() {
   CSystemConfig& config = SystemConfig();
   GetMainWindow().StorePlacement(config);
-  const CFilePath configFile = SystemConfigFile();
-  const int result = config.Save(configFile);
-  if (result != 0)
-    ReportSaveError(kShellFileId, kLineConfigSave, static_cast<unsigned>(result), configFile);
+  // The configuration's writer reports its own failure, with its box.
+  config.Save(SystemConfigFile());
   return 0;
 }

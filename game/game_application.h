@@ -27,7 +27,7 @@ class CGameApplication : public CApplication {
   // The game's settings dialog over the window; accepted, its three copies become the engine
   // configuration, the game configuration and the key map, which are written to
   // "UserData/Config.ini", "UserData/VLConfig.ini" and "UserData/Key.dat" (each whatever became
-  // of the one before). Cancelled, nothing changes.
+  // of the one before, a failure shown once). Cancelled, nothing changes.
   void RunSettingsDialog() override;
 };
 

@@ -1,20 +1,65 @@
 #include "game/game_layer.h"
 
 #include <memory>
+#include <utility>
 
+#include "game/backlog/backlog_stage.h"
 #include "game/flow/scene_stage.h"
+#include "game/gallery/gallery_stage.h"
+#include "game/gallery/image_view_stage.h"
+#include "game/hide/hide_stage.h"
 #include "game/play/play_stage.h"
 #include "game/saveload/save_load_stage.h"
-#include "game/saveload/scene_flow_link.h"
 #include "game/script/game_compiler.h"
+#include "game/stage/game_run_state.h"
+#include "game/stage/game_screens.h"
 #include "game/title/title_stage.h"
+#include "raster/surface.h"
 
 namespace {
 
-// A load from the save and load screen alone (from the title): the flow starts on the live play
-// that the load filled, at its scene point.
-std::unique_ptr<CStageBase> MakeSceneFlow(const CFilePath& sceneList) {
-  return std::make_unique<CSceneStage>(sceneList);
+// The layout of the message history.
+constexpr const char* kBackLogLayout = "General\\BackLog\\BackLog.txt";
+
+std::unique_ptr<CStageBase> MakePlayStage(const CFilePath& script, const CCommandValue& entry,
+                                          bool memoryMode) {
+  auto stage = std::make_unique<CPlayStage>(script, entry);
+  stage->SetMemoryMode(memoryMode);
+  return stage;
+}
+
+std::unique_ptr<CStageBase> MakeSaveLoadStage(std::unique_ptr<CSurface> oldVision, bool saveMode) {
+  return std::make_unique<CSaveLoadStage>(std::move(oldVision), saveMode);
+}
+
+std::unique_ptr<CStageBase> MakeBackLogStage(std::unique_ptr<CSurface> oldVision,
+                                             std::unique_ptr<CSurface> scene) {
+  return std::make_unique<CBackLogStage>(CFilePath(kBackLogLayout), std::move(oldVision),
+                                         std::move(scene));
+}
+
+std::unique_ptr<CStageBase> MakeHideStage(std::unique_ptr<CSurface> shown,
+                                          std::unique_ptr<CSurface> textHidden,
+                                          std::unique_ptr<CSurface> frameHidden, bool textShown) {
+  return std::make_unique<CHideStage>(std::move(shown), std::move(textHidden),
+                                      std::move(frameHidden), textShown);
+}
+
+std::unique_ptr<CStageBase> MakeGalleryStage() { return std::make_unique<CGalleryStage>(); }
+
+std::unique_ptr<CStageBase> MakeImageViewStage(std::unique_ptr<CSurface> backdrop,
+                                               const std::vector<CFilePath>& pictures,
+                                               bool wrapAround) {
+  auto view = std::make_unique<CImageViewStage>(wrapAround);
+  view->SetBackdrop(std::move(backdrop));
+  for (const CFilePath& picture : pictures) view->AddImage(picture);
+  return view;
+}
+
+// Fills the row when it is empty.
+template <typename Maker>
+void Fill(Maker& row, Maker maker) {
+  if (row == nullptr) row = maker;
 }
 
 }  // namespace
@@ -23,13 +68,15 @@ void InstallGameLayer() {
   // The game's statement and commands reach the compiles made at run time (commands whose
   // arguments became known, modules loaded on demand) of the game's screens.
   InstallGameScript();
-  SetSceneFlowMaker(&MakeSceneFlow);
-  // The title screen the flow goes back to; a maker put in its place (a test's) stays, so that
-  // wiring the engine again changes nothing.
-  if (const CTitleStageMaker kept = SetTitleStageMaker(&MakeTitleStage)) SetTitleStageMaker(kept);
+  CGameScreenMakers& screens = GameScreens();
+  Fill(screens.title, &MakeTitleStage);
+  Fill(screens.flow, &MakeSceneFlow);
+  Fill(screens.play, &MakePlayStage);
+  Fill(screens.saveLoad, &MakeSaveLoadStage);
+  Fill(screens.history, &MakeBackLogStage);
+  Fill(screens.hide, &MakeHideStage);
+  Fill(screens.gallery, &MakeGalleryStage);
+  Fill(screens.imageView, &MakeImageViewStage);
 }
 
-void ResetGameRunState() {
-  CPlayStage::SetSharedAutoMode(kAutoOff, 1.0f);
-  CSaveLoadStage::ResetCurrentPage();
-}
+void ResetGameRunState() { GameRunState() = CGameRunState(); }

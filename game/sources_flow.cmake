@@ -2,5 +2,4 @@
 # strings the scenes together.
 target_sources(game PRIVATE
   ${CMAKE_CURRENT_LIST_DIR}/flow/scene_flow_parser.cpp
-  ${CMAKE_CURRENT_LIST_DIR}/flow/scene_play_link.cpp
   ${CMAKE_CURRENT_LIST_DIR}/flow/scene_stage.cpp)

@@ -1,6 +1,5 @@
-# The save and load screen: the slots and their files, the screen, and its way to the scene flow.
+# The save and load screen: the slots and their files, and the screen.
 target_sources(game PRIVATE
   ${CMAKE_CURRENT_LIST_DIR}/saveload/save_slots.cpp
-  ${CMAKE_CURRENT_LIST_DIR}/saveload/save_load_stage.cpp
-  ${CMAKE_CURRENT_LIST_DIR}/saveload/scene_flow_link.cpp)
+  ${CMAKE_CURRENT_LIST_DIR}/saveload/save_load_stage.cpp)
 target_link_libraries(game PRIVATE actions decor_library)

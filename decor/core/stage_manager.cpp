@@ -126,6 +126,11 @@ int CStageManager::ReturnStage(const std::string& result) {
   return 0;
 }
 
+void CStageManager::HandOverInPlace() {
+  m_shell.SetSkipFrameTime();
+  SaveSharedDataIfChanged(kLineReturnSave);
+}
+
 void CStageManager::RetireStage(std::unique_ptr<CStageBase> stage) {
   if (!stage) return;
   stage->Suspend();

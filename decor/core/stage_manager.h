@@ -44,6 +44,10 @@ class CStageManager : public platform::CMessageListenerList {
   // The current stage and the suspended ones.
   int GetStageCount() const;
   CStageBase* GetCurrentStage() const { return m_current.get(); }
+  // The stage a return of the current one would resume (the last one suspended), or null.
+  CStageBase* GetCallingStage() const {
+    return m_suspended.empty() ? nullptr : m_suspended.back().get();
+  }
 
   // The current stage is suspended under the new one: 0.
   int CallStage(std::unique_ptr<CStageBase> stage);
@@ -52,6 +56,10 @@ class CStageManager : public platform::CMessageListenerList {
   // The current stage is retired and its caller resumes, offered the result: 0; 1 when no stage
   // is suspended (nothing happens), 2 when the caller refuses (nothing happens).
   int ReturnStage(const std::string& result);
+  // A switch inside the current stage that its caller hands it instead of a return (the next
+  // scene on the play screen): as before a return, the shared data is written when it changed
+  // and the next frame counts 17 ms.
+  void HandOverInPlace();
   // Suspends the stage and keeps it for deletion at the next update.
   void RetireStage(std::unique_ptr<CStageBase> stage);
   // Shuts the retired stages down and deletes them, first retired first.

@@ -21,9 +21,16 @@
 #include "foundation/file_path.h"
 #include "script/values/variant.h"
 
+// The blend mode that draws a picture over what lies below by its alpha ("Normal"), and the two
+// samplings: the nearest pixel, or smoothed between the four nearest ("BieLinear").
+inline constexpr int kBlendNormal = 1;
+inline constexpr std::uint8_t kSamplingNearest = 0;
+inline constexpr std::uint8_t kSamplingBilinear = 1;
+
 class CImageBase : public CPictureDecor {
  public:
-  // sampling: 0 "Nearest", 1 "BieLinear".
+  // blendMode: a DrawImage blend mode (kBlendNormal ..); sampling: kSamplingNearest or
+  // kSamplingBilinear.
   CImageBase(int x, int y, int orderKey, const CFilePath& path, int blendMode,
              std::uint8_t sampling);
   // Copies the path and the settings, never the picture.

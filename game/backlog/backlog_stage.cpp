@@ -8,13 +8,13 @@
 #include "decor/core/decor.h"
 #include "decor/core/decor_kind.h"
 #include "decor/core/focus_navigator.h"
-#include "decor/core/wheel_notches.h"
 #include "decor/library/controls/control.h"
 #include "decor/library/controls/slider.h"
 #include "decor/library/image.h"
 #include "foundation/easing.h"
 #include "foundation/error_dialogs.h"
 #include "foundation/file_path.h"
+#include "game/data/key_map.h"
 #include "game/data/log_layout.h"
 #include "game/data/message_log.h"
 #include "game/data/play_data.h"
@@ -40,7 +40,6 @@ constexpr const char* kBlendVisionName = "BlendVision";
 constexpr const char* kOldVisionName = "OldVision";
 constexpr int kBlendVisionOrder = -1;
 constexpr int kOldVisionOrder = 1000;
-constexpr int kBlendNormal = 1;
 
 constexpr const char* kLogName = "Log";
 constexpr const char* kNodePath = "Log/Node";
@@ -95,7 +94,7 @@ int HeightOf(CDecor* decor) {
 
 // A picture decor without a path of its own, showing the picture (taken over).
 void AddVision(CDecor& root, const char* name, int orderKey, std::unique_ptr<CSurface> picture) {
-  auto* vision = new CImageBase(0, 0, orderKey, CFilePath(), kBlendNormal, 0);
+  auto* vision = new CImageBase(0, 0, orderKey, CFilePath(), kBlendNormal, kSamplingNearest);
   root.AddChild(name, vision);
   vision->SetPicture(picture.release());
   vision->SetVisible(true, true);
@@ -291,7 +290,7 @@ void CBackLogStage::SetupSlider() {
   if (!m_scrollable) {
     for (const char* name :
          {kNextButton, kBeforeButton, kPageNextButton, kPageBeforeButton, kSliderName}) {
-      SendTo(name, "Disable");
+      SendDecorMessage(name, "Disable");
     }
   }
 }
@@ -313,10 +312,10 @@ void CBackLogStage::ScrollTo(int index, bool atOnce) {
   // The first index shuts the way up, the last one the way down.
   const char* upward = index == 0 ? "Disable" : "Enable";
   const char* downward = index != 0 && index == m_lastIndex ? "Disable" : "Enable";
-  SendTo(kBeforeButton, upward);
-  SendTo(kPageBeforeButton, upward);
-  SendTo(kNextButton, downward);
-  SendTo(kPageNextButton, downward);
+  SendDecorMessage(kBeforeButton, upward);
+  SendDecorMessage(kPageBeforeButton, upward);
+  SendDecorMessage(kNextButton, downward);
+  SendDecorMessage(kPageNextButton, downward);
 }
 
 void CBackLogStage::SyncSlider() {
@@ -324,10 +323,6 @@ void CBackLogStage::SyncSlider() {
   if (found != nullptr && found->GetKind() == kDecorSlider) {
     static_cast<CSlider*>(found)->ChangeValue(m_currentIndex);
   }
-}
-
-void CBackLogStage::SendTo(const char* pattern, const char* message) {
-  GetRootDecor()->SendMessageTo(pattern, NamedMessage(message));
 }
 
 void CBackLogStage::OnAction(const CCommandValue& command) {
@@ -344,7 +339,7 @@ void CBackLogStage::OnAction(const CCommandValue& command) {
 
 void CBackLogStage::OnEnterState(int state) {
   if (state == kStateBrowsing) {
-    SendTo("*", "#Unlock");
+    SendDecorMessage("*", "#Unlock");
   } else if (state == kStateLeaving) {
     ReturnStage(std::string());
   }
@@ -352,7 +347,7 @@ void CBackLogStage::OnEnterState(int state) {
 
 void CBackLogStage::StepPastEnd() {
   ++m_endPresses;
-  if (m_endPresses > 1) SendTo(kExitButton, "ButtonDown");
+  if (m_endPresses > 1) SendDecorMessage(kExitButton, "ButtonDown");
 }
 
 int CBackLogStage::PreMessageHook(platform::WindowHandle window, uint32_t message,
@@ -362,11 +357,10 @@ int CBackLogStage::PreMessageHook(platform::WindowHandle window, uint32_t messag
   }
   if (GetState() != kStateBrowsing) return 0;
   switch (message) {
-    case platform::WM_RBUTTONDOWN: SendTo(kExitButton, "ButtonDown"); return 1;
+    case platform::WM_RBUTTONDOWN: SendDecorMessage(kExitButton, "ButtonDown"); return 1;
     case platform::WM_MOUSEWHEEL: {
       // Up (away from the player) is positive.
-      const int notches = WheelDeltaToNotches(
-          platform::SignedHiWord(static_cast<uintptr_t>(wParam)), m_wheelRemainder);
+      const int notches = WheelNotches(wParam, m_wheelRemainder);
       if (m_currentIndex == m_lastIndex && notches < 0) {
         StepPastEnd();
         return 1;
@@ -385,7 +379,7 @@ int CBackLogStage::PreMessageHook(platform::WindowHandle window, uint32_t messag
 
 int CBackLogStage::OnKeyPressed(int virtualKey) {
   if (virtualKey >= platform::VK_F1 && virtualKey <= platform::VK_F12) {
-    SendTo(kExitButton, "ButtonDown");
+    SendDecorMessage(kExitButton, "ButtonDown");
     return 1;
   }
   const bool atLast = m_currentIndex == m_lastIndex;
@@ -394,15 +388,17 @@ int CBackLogStage::OnKeyPressed(int virtualKey) {
     case platform::VK_ESCAPE:
     case platform::VK_INSERT:
     case platform::VK_DELETE:
-    case platform::VK_APPS: SendTo(kExitButton, "ButtonDown"); return 1;
+    case platform::VK_APPS: SendDecorMessage(kExitButton, "ButtonDown"); return 1;
     case platform::VK_PRIOR:
-      SendTo(kPageBeforeButton, "ButtonDown");
+      SendDecorMessage(kPageBeforeButton, "ButtonDown");
       SyncSlider();
       return 1;
-    case platform::VK_NEXT: SendTo(atLast ? kExitButton : kPageNextButton, "ButtonDown"); return 1;
+    case platform::VK_NEXT:
+      SendDecorMessage(atLast ? kExitButton : kPageNextButton, "ButtonDown");
+      return 1;
     case platform::VK_END:
       if (atLast) {
-        SendTo(kExitButton, "ButtonDown");
+        SendDecorMessage(kExitButton, "ButtonDown");
       } else {
         ScrollTo(m_lastIndex, true);
         SyncSlider();
@@ -414,12 +410,12 @@ int CBackLogStage::OnKeyPressed(int virtualKey) {
       return 1;
     case platform::VK_LEFT:
     case platform::VK_RIGHT: return 1;
-    case platform::VK_UP: SendTo(kBeforeButton, "ButtonDown"); return 1;
+    case platform::VK_UP: SendDecorMessage(kBeforeButton, "ButtonDown"); return 1;
     case platform::VK_DOWN:
       if (atLast) {
         StepPastEnd();
       } else {
-        SendTo(kNextButton, "ButtonDown");
+        SendDecorMessage(kNextButton, "ButtonDown");
       }
       return 1;
     default: return 0;
@@ -428,10 +424,10 @@ int CBackLogStage::OnKeyPressed(int virtualKey) {
 
 int CBackLogStage::OnKeyReleased(int virtualKey) {
   switch (virtualKey) {
-    case platform::VK_PRIOR: SendTo(kPageBeforeButton, "ButtonUp"); return 1;
-    case platform::VK_NEXT: SendTo(kPageNextButton, "ButtonUp"); return 1;
-    case platform::VK_UP: SendTo(kBeforeButton, "ButtonUp"); return 1;
-    case platform::VK_DOWN: SendTo(kNextButton, "ButtonUp"); return 1;
+    case platform::VK_PRIOR: SendDecorMessage(kPageBeforeButton, "ButtonUp"); return 1;
+    case platform::VK_NEXT: SendDecorMessage(kPageNextButton, "ButtonUp"); return 1;
+    case platform::VK_UP: SendDecorMessage(kBeforeButton, "ButtonUp"); return 1;
+    case platform::VK_DOWN: SendDecorMessage(kNextButton, "ButtonUp"); return 1;
     default: return 0;
   }
 }
@@ -451,7 +447,7 @@ int CBackLogStage::PostMessageHook(platform::WindowHandle window, uint32_t messa
   }
   CFocusNavigator* navigator = GetFocusNavigator();
   if (navigator == nullptr || navigator->GetFocused() == nullptr) {
-    SendTo(kExitButton, "ButtonDown");
+    SendDecorMessage(kExitButton, "ButtonDown");
   }
   return 1;
 }

@@ -87,8 +87,6 @@ class CBackLogStage : public CGameStage {
   void ScrollTo(int index, bool atOnce);
   // The slider's value to the current index.
   void SyncSlider();
-  // Sends a message by name to the decors of the pattern under the root.
-  void SendTo(const char* pattern, const char* message);
   // Counts a step down at the last index; the second one presses "Exit".
   void StepPastEnd();
   // The key table of PreMessageHook; nonzero when the key is the screen's.

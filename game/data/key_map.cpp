@@ -2,6 +2,7 @@
 
 #include <cstring>
 
+#include "decor/core/wheel_notches.h"
 #include "foundation/exception.h"
 #include "foundation/serial_stream.h"
 #include "platform/window_messages.h"
@@ -110,4 +111,29 @@ int CKeyMap::Save(const CFilePath& path) const {
 CKeyMap& KeyMap() {
   static CKeyMap* keyMap = new CKeyMap;  // lives until the process ends
   return *keyMap;
+}
+
+int WheelNotches(platform::WPARAM wParam) {
+  return platform::SignedHiWord(wParam) / platform::WHEEL_DELTA;
+}
+
+int WheelNotches(platform::WPARAM wParam, int& remainder) {
+  return WheelDeltaToNotches(platform::SignedHiWord(wParam), remainder);
+}
+
+int ActionCodeOfMessage(uint32_t message, platform::WPARAM wParam) {
+  const CKeyMap& keys = KeyMap();
+  switch (message) {
+    case platform::WM_LBUTTONDOWN: return keys.codes[kKeyMapLeftButton];
+    case platform::WM_RBUTTONDOWN: return keys.codes[kKeyMapRightButton];
+    case platform::WM_MBUTTONDOWN: return keys.codes[kKeyMapMiddleButton];
+    case platform::WM_MOUSEWHEEL: {
+      const int notches = WheelNotches(wParam);
+      if (notches < 0) return keys.codes[kKeyMapWheelToward];
+      if (notches > 0) return keys.codes[kKeyMapWheelAway];
+      return -1;
+    }
+    case platform::WM_KEY_PRESSED: return keys.GetAction(static_cast<int>(wParam));
+    default: return -1;
+  }
 }

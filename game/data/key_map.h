@@ -6,6 +6,8 @@
 
 #include <cstdint>
 
+#include "platform/window_messages.h"
+
 class CFilePath;
 class CSerialStream;
 
@@ -91,6 +93,17 @@ class CKeyMap {
 
 // The program's one key map.
 CKeyMap& KeyMap();
+
+// The whole notches of a wheel message's turn: negative toward the player, positive away; a part
+// of a notch (a fine-grained wheel) counts 0.
+int WheelNotches(platform::WPARAM wParam);
+// The same, with the parts of a notch carried in `remainder` from one message to the next of the
+// same reader.
+int WheelNotches(platform::WPARAM wParam, int& remainder);
+// The program's key-map action code of an input message: a button press (the left, right and
+// middle buttons read their entries), a whole wheel notch (toward the player or away), or a key
+// press (the action of the key). -1 when the message is no such input.
+int ActionCodeOfMessage(uint32_t message, platform::WPARAM wParam);
 
 // "UserData\Key.dat".
 inline constexpr const char* kKeyMapFile = "UserData\\Key.dat";

@@ -8,8 +8,8 @@
 #include "foundation/exception.h"
 #include "game/data/game_config.h"
 #include "game/data/play_data.h"
-#include "game/flow/scene_play_link.h"
-#include "game/play/play_stage.h"
+#include "game/stage/game_run_state.h"
+#include "game/stage/game_screens.h"
 #include "script/values/eval_context.h"
 #include "script/values/script_errors.h"
 #include "script/values/variant.h"
@@ -32,12 +32,14 @@ constexpr const char* kPlayCommand = "Sarrow";
 constexpr const char* kMovieCommand = "Movie";
 // The entry a file statement's scene script starts at.
 constexpr const char* kFileStatementEntry = "Main";
+// The extension (compared lower-cased) of a flow file; a replay of any other file plays it as one
+// scene script, in a file statement of this name.
+constexpr const char* kFlowExtension = "ssc";
+constexpr const char* kReplayStatementName = "Scene";
 
 constexpr const char* kResultBackToTitle = "BackToTitle";
 constexpr const char* kResultLoad = "Load";
 constexpr const char* kResultExit = "Exit";
-
-CTitleStageMaker g_titleStageMaker = nullptr;
 
 bool IsCommandNamed(const CSceneStatement& statement, const char* name) {
   return statement.GetKind() == kSceneStatementCommand &&
@@ -79,8 +81,16 @@ void BeginScenePoint(const std::string& label) {
 
 }  // namespace
 
-CTitleStageMaker SetTitleStageMaker(CTitleStageMaker maker) {
-  return std::exchange(g_titleStageMaker, maker);
+std::unique_ptr<CStageBase> MakeSceneFlow(const CFilePath& file, bool memoryMode) {
+  std::unique_ptr<CSceneStage> flow;
+  if (!memoryMode || file.GetExtension() == kFlowExtension) {
+    flow = std::make_unique<CSceneStage>(file);
+  } else {
+    flow = std::make_unique<CSceneStage>();
+    flow->AddStatement(std::make_unique<CSceneFileStatement>(kReplayStatementName, file));
+  }
+  flow->SetMemoryMode(memoryMode);
+  return flow;
 }
 
 CSceneStage::CSceneStage() : CSceneStage(CFilePath()) {}
@@ -111,6 +121,10 @@ void CSceneStage::Start(CStageManager& manager) {
   CGameStage::Start(manager);
   if (!m_flowFile.GetRawName().empty()) LoadScript();
   Begin();
+  // A game loaded before the flow began (on the title, or on the save and load screen alone)
+  // starts in silence. One loaded on the play screen comes back through OnReturned: that screen
+  // released every sound as it retired.
+  if (m_resumed) GetManager()->GetSound().ReleaseAll();
   Run();
 }
 
@@ -127,7 +141,10 @@ bool CSceneStage::IsCurrentStage() const {
 }
 
 void CSceneStage::Begin() {
-  if (!GameConfig().IsSaveAuto()) ScenePlayLink().SwitchAutoModeOff();
+  if (!GameConfig().IsSaveAuto()) {
+    GameRunState().autoMode = kAutoOff;
+    GameRunState().autoSpeed = 1.0f;
+  }
   const std::string& point = PlayData().GetCurrent().title;
   if (point.empty()) {
     PlayData().Reset();
@@ -136,7 +153,6 @@ void CSceneStage::Begin() {
     return;
   }
   // A loaded game: its scene starts anew at the labelled statement that began it.
-  if (GetManager() != nullptr) GetManager()->GetSound().ReleaseAll();
   m_resumed = true;
   for (size_t index = 0; index < m_statements.size(); ++index) {
     if (m_statements[index]->GetLabel() == point) {
@@ -147,14 +163,16 @@ void CSceneStage::Begin() {
   RaiseScriptInternalError(kSceneFlowFileId, kLineResumePointMissing, point);
 }
 
+bool CSceneStage::IsInList() const {
+  return m_next >= 0 && m_next < static_cast<int>(m_statements.size());
+}
+
 void CSceneStage::Run() {
   int passes = 0;
-  while (IsCurrentStage() && m_next >= 0 && m_next < static_cast<int>(m_statements.size())) {
+  while (IsCurrentStage() && IsInList()) {
     CountPass(passes);
-    // The statement stays alive while it runs, whatever the screen it calls does to the list.
-    const std::shared_ptr<CSceneStatement> statement = m_statements[static_cast<size_t>(m_next)];
-    ++m_next;
-    Pass(*statement);
+    CPlayParameters scene;
+    if (Step(scene)) CallStage(GameScreens().play(scene.script, scene.begin, m_memoryMode));
   }
   if (!IsCurrentStage()) return;
   if (m_memoryMode) {
@@ -164,25 +182,48 @@ void CSceneStage::Run() {
   }
 }
 
-void CSceneStage::Pass(const CSceneStatement& statement) {
+bool CSceneStage::GiveNextScene(CNextScene& next) {
+  int passes = 0;
+  while (IsInList()) {
+    const CSceneStatement& statement = *m_statements[static_cast<size_t>(m_next)];
+    // What switches screens waits for the play screen's return, which makes this one current.
+    if (statement.GetKind() == kSceneStatementEnd) return false;
+    if (IsCommandNamed(statement, kMovieCommand)) {
+      CStageShell* shell = GetShell();
+      if (shell != nullptr && shell->IsPlayMovie()) return false;
+    }
+    CountPass(passes);
+    CPlayParameters scene;
+    if (Step(scene)) {
+      next.script = scene.script;
+      next.entry = scene.begin;
+      next.removeDecors = scene.decorClear;
+      return true;
+    }
+  }
+  return false;
+}
+
+bool CSceneStage::Step(CPlayParameters& scene) {
+  // The statement stays alive while it runs, whatever the screen it calls does to the list.
+  const std::shared_ptr<CSceneStatement> statement = m_statements[static_cast<size_t>(m_next)];
+  ++m_next;
   if (m_resumed) {
     // The loaded scene point stays the current one.
     m_resumed = false;
-  } else if (!statement.GetLabel().empty()) {
-    BeginScenePoint(statement.GetLabel());
+  } else if (!statement->GetLabel().empty()) {
+    BeginScenePoint(statement->GetLabel());
   }
-  Execute(statement);
+  return Execute(*statement, scene);
 }
 
-void CSceneStage::Execute(const CSceneStatement& statement) {
+bool CSceneStage::Execute(const CSceneStatement& statement, CPlayParameters& scene) {
   switch (statement.GetKind()) {
     case kSceneStatementCommand:
     case kSceneStatementFile:
-      if (PlaysScene(statement)) {
-        const CPlayParameters parameters = ReadParameters(statement);
-        CallStage(ScenePlayLink().MakePlayStage(parameters.script, parameters.begin, m_memoryMode));
-      }
-      break;
+      if (!PlaysScene(statement)) return false;
+      scene = ReadParameters(statement);
+      return true;
     case kSceneStatementCondition: {
       const auto& condition = static_cast<const CSceneCondition&>(statement);
       CEvalContext context(this, this);
@@ -190,20 +231,20 @@ void CSceneStage::Execute(const CSceneStatement& statement) {
       if (value.GetKind() != kKindBool)
         RaiseScriptInternalError(kSceneFlowFileId, kLineConditionNotBool);
       if (!value.GetBool()) m_next += condition.GetSkip();
-      break;
+      return false;
     }
     case kSceneStatementJump: {
       const auto& jump = static_cast<const CSceneJump&>(statement);
       m_next = jump.IsRelative() ? m_next + jump.GetOffset() : jump.GetOffset();
-      break;
+      return false;
     }
-    case kSceneStatementEnd: EndFlow(); break;
+    case kSceneStatementEnd: EndFlow(); return false;
     case kSceneStatementOperate: {
       CEvalContext context(this, this);
       context.Evaluate(static_cast<const CSceneOperate&>(statement).GetExpression());
-      break;
+      return false;
     }
-    default: break;
+    default: return false;
   }
 }
 
@@ -237,38 +278,6 @@ CSceneStage::CPlayParameters CSceneStage::ReadParameters(const CSceneStatement& 
   return parameters;
 }
 
-bool CSceneStage::AcceptsResult(CStageBase& finishing, const std::string& result) {
-  if (result == kResultBackToTitle || result == kResultLoad || result == kResultExit) return true;
-  if (finishing.GetStageKind() != kPlayStageKind) return true;
-  // The play screen's scene ended: the flow runs on to the next scene and hands it to the same
-  // screen. Only what needs no screen switch runs here, inside the manager's return: an end
-  // statement (and a movie that closes the play screen) is left for the walk that follows the
-  // accepted return.
-  int passes = 0;
-  while (m_next >= 0 && m_next < static_cast<int>(m_statements.size())) {
-    CountPass(passes);
-    const std::shared_ptr<CSceneStatement> statement = m_statements[static_cast<size_t>(m_next)];
-    if (PlaysScene(*statement)) {
-      ++m_next;
-      const CPlayParameters parameters = ReadParameters(*statement);
-      if (!statement->GetLabel().empty()) BeginScenePoint(statement->GetLabel());
-      ScenePlayLink().ContinueScene(finishing, parameters.script, parameters.begin,
-                                    parameters.decorClear);
-      return false;
-    }
-    if (statement->GetKind() == kSceneStatementEnd) return true;
-    if (IsCommandNamed(*statement, kMovieCommand)) {
-      CStageShell* shell = GetShell();
-      if (shell != nullptr && shell->IsPlayMovie()) return true;
-      ++m_next;
-      continue;
-    }
-    ++m_next;
-    if (statement->GetKind() != kSceneStatementCommand) Execute(*statement);
-  }
-  return true;
-}
-
 void CSceneStage::OnReturned(CStageBase& /*self*/, const std::string& result) {
   if (result == kResultBackToTitle) {
     if (m_memoryMode) {
@@ -295,12 +304,13 @@ void CSceneStage::EndFlow() {
 }
 
 void CSceneStage::JumpToTitle(bool longOpening) {
-  if (g_titleStageMaker == nullptr) {
+  const auto makeTitle = GameScreens().title;
+  if (makeTitle == nullptr) {
     // No title screen to go back to: the game ends as a closed window ends it (asked once,
     // although the flow stays and finds its list used up every frame).
     if (!m_exitRequested) RequestExit();
     m_exitRequested = true;
     return;
   }
-  JumpStage(g_titleStageMaker(longOpening));
+  JumpStage(makeTitle(longOpening));
 }

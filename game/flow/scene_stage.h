@@ -3,10 +3,11 @@
 // compiles the scene-flow file ("System/Scene.ssc") into a flat list of statements and walks
 // it: conditions and loops over script variables, expressions run for their effects, and
 // commands that play a scene script on the play screen. The first scene calls a play screen;
-// when that screen's scene ends, the flow hands it the next scene instead of letting it return.
-// Every labelled statement passed becomes the live play's scene point, so a save resumes at the
-// labelled statement where its scene began. The end of the list goes back to the title (the
-// long opening), or, for a replay from the gallery (memory mode), back to the gallery.
+// when that screen's scene ends, it asks the flow for the next one (GiveNextScene) and plays it
+// instead of returning. One step function walks the list for both: every labelled statement it
+// passes becomes the live play's scene point, so a save resumes at the last labelled statement
+// passed before it. The end of the list goes back to the title (the long opening), or, for a
+// replay from the gallery (memory mode), back to the gallery.
 //
 // The flow file's language:
 //   #base_path "..\Scenario"              the folder the "script" parameters resolve against
@@ -56,8 +57,8 @@ class CSceneStage : public CGameStage {
   // A new play from the first statement, or a loaded game from the first statement labelled
   // with the live play's scene point (the fatal 1026 when there is none).
   void Begin();
-  // Runs statements while this screen is the current one; at the end of the list goes back to
-  // the title (or out of a replay).
+  // Runs statements while this screen is the current one, calling a play screen for a scene; at
+  // the end of the list goes back to the title (or out of a replay).
   void Run();
 
   const std::vector<std::shared_ptr<CSceneStatement>>& GetStatements() const {
@@ -82,11 +83,15 @@ class CSceneStage : public CGameStage {
   void Resume() override {}
   // A flow of the same file sharing the statements, labels, flags and folders.
   std::unique_ptr<CStageBase> Clone() const override;
-  // Whether the screen this one called may return with the result: a finished scene is
-  // continued with the next one on the same play screen, and the return refused.
-  bool AcceptsResult(CStageBase& finishing, const std::string& result) override;
   // After the called screen returned: back to the title, out with "Exit", a loaded game, or on.
   void OnReturned(CStageBase& self, const std::string& result) override;
+
+  // ---- CGameStage ----
+
+  // The play screen's scene ended: the walk runs on to the next scene and gives it, unless it
+  // meets first a statement that needs this screen current (an end, a movie that is played, the
+  // end of the list), which the walk after the play screen's return takes.
+  bool GiveNextScene(CNextScene& next) override;
 
  private:
   // The keyword parameters of a play command.
@@ -98,10 +103,12 @@ class CSceneStage : public CGameStage {
   };
 
   bool IsCurrentStage() const;
-  // A statement passed by the walk: its label becomes the scene point (unless it is the point a
-  // loaded game resumes at), then it runs.
-  void Pass(const CSceneStatement& statement);
-  void Execute(const CSceneStatement& statement);
+  bool IsInList() const;
+  // One step of the walk: the statement at the next index is passed (its label becomes the scene
+  // point, unless it is the point a loaded game resumes at) and runs. A statement that plays a
+  // scene runs nothing: true, with its parameters, for the caller to play.
+  bool Step(CPlayParameters& scene);
+  bool Execute(const CSceneStatement& statement, CPlayParameters& scene);
   // The parameters of a play command or a file statement.
   CPlayParameters ReadParameters(const CSceneStatement& statement);
   // The title screen, with the long or the short opening.
@@ -130,9 +137,6 @@ class CSceneStage : public CGameStage {
   std::string m_basePath;
 };
 
-// The title screen the flow goes back to: with the long opening at the end of the list, with the
-// short one when the player chose to go back to the title. The title screen installs its maker;
-// without one the flow asks the program to end instead.
-using CTitleStageMaker = std::unique_ptr<CStageBase> (*)(bool longOpening);
-// Installs the maker; returns the one installed before.
-CTitleStageMaker SetTitleStageMaker(CTitleStageMaker maker);
+// The flow the screens' table makes: of a flow file, or, in memory mode, of one scene script
+// that it plays alone (any file that is no ".ssc").
+std::unique_ptr<CStageBase> MakeSceneFlow(const CFilePath& file, bool memoryMode);

@@ -2,12 +2,13 @@
 // thumbnail panels, and the image view opened on the pictures of a chosen entry.
 
 #include <memory>
+#include <vector>
 
 #include "decor/core/decor.h"
 #include "decor/library/controls/button_ex.h"
 #include "decor/library/image.h"
 #include "game/gallery/gallery_stage.h"
-#include "game/gallery/image_view_stage.h"
+#include "game/stage/game_screens.h"
 #include "raster/surface.h"
 #include "script/values/command_value.h"
 
@@ -26,8 +27,6 @@ constexpr int kLowerRowsGap = 4;
 constexpr int kThumbX = -60;
 constexpr int kThumbY = -45;
 constexpr int kFirstTabIndex = 100;
-constexpr int kBlendNormal = 1;
-constexpr std::uint8_t kSamplingBilinear = 1;
 
 }  // namespace
 
@@ -98,7 +97,7 @@ void CGalleryStage::ShowCG(int entry) {
   if (entry < 0 || entry >= static_cast<int>(m_cgEntries.size())) return;
   const CGalleryCGEntry& cg = m_cgEntries[static_cast<std::size_t>(entry)];
   if (!cg.unlocked) return;
-  SendToDecors("Panel" + std::to_string(entry), "ButtonPressLock");
+  SendDecorMessage("Panel" + std::to_string(entry), "ButtonPressLock");
   const std::vector<std::string> images = SplitGalleryList(cg.images);
   if (images.empty()) return;
   CCommandValue show("Act_ShowCG");
@@ -120,10 +119,11 @@ void CGalleryStage::OpenCGView(int entry) {
   if (entry < 0 || entry >= static_cast<int>(m_cgEntries.size())) return;
   const CGalleryCGEntry& cg = m_cgEntries[static_cast<std::size_t>(entry)];
   if (!cg.unlocked) return;
-  auto view = std::make_unique<CImageViewStage>(false);
+  std::vector<CFilePath> pictures;
+  for (const std::string& image : SplitGalleryList(cg.images)) pictures.emplace_back(image);
   RemoveDecor("CGImage");
-  view->SetBackdrop(CreateScreenSurface());
-  for (const std::string& image : SplitGalleryList(cg.images)) view->AddImage(CFilePath(image));
+  std::unique_ptr<CStageBase> view =
+      GameScreens().imageView(CreateScreenSurface(), pictures, false);
   m_cgViewOpen = true;
   CallStage(std::move(view));
 }

@@ -4,8 +4,8 @@
 #include "decor/core/decor_path.h"
 #include "decor/core/stage_manager.h"
 #include "decor/core/stage_services.h"
-#include "decor/core/wheel_notches.h"
 #include "foundation/file_path.h"
+#include "game/data/key_map.h"
 #include "platform/window_messages.h"
 #include "script/values/command_value.h"
 #include "script/values/variant.h"
@@ -182,8 +182,8 @@ void CGalleryStage::RestoreMode() {
 void CGalleryStage::SetMode(int mode) {
   m_record.mode = m_shownMode = mode;
   m_wheelCount = 0;
-  SendToDecors("Mode*", "ButtonPressRelease");
-  if (const CModeLinks* links = LinksOf(mode)) SendToDecors(links->button, "ButtonPressLock");
+  SendDecorMessage("Mode*", "ButtonPressRelease");
+  if (const CModeLinks* links = LinksOf(mode)) SendDecorMessage(links->button, "ButtonPressLock");
 }
 
 void CGalleryStage::PushModeButton(int mode) {
@@ -296,9 +296,7 @@ int CGalleryStage::OnBrowseMessage(uint32_t message, platform::WPARAM wParam) {
       }
       return 0;
     }
-    case platform::WM_MOUSEWHEEL:
-      return OnWheel(WheelDeltaToNotches(platform::SignedHiWord(static_cast<uintptr_t>(wParam)),
-                                         m_wheelRemainder));
+    case platform::WM_MOUSEWHEEL: return OnWheel(WheelNotches(wParam, m_wheelRemainder));
     default: return 0;
   }
 }
@@ -317,8 +315,7 @@ int CGalleryStage::OnCautionMessage(uint32_t message, platform::WPARAM wParam) {
       return 1;
     case platform::WM_MOUSEWHEEL:
       // A notch toward the user answers No, and the wheel goes on to the others.
-      if (WheelDeltaToNotches(platform::SignedHiWord(static_cast<uintptr_t>(wParam)),
-                              m_wheelRemainder) < 0) {
+      if (WheelNotches(wParam, m_wheelRemainder) < 0) {
         SendButtonPush(kCautionNo);
       }
       return 0;
@@ -363,15 +360,9 @@ int CGalleryStage::CurrentPage() const {
 
 // ---- Helpers ----
 
-void CGalleryStage::SendToDecors(const std::string& pattern, const char* message) {
-  CVariant value;
-  value.SetCommand(CCommandValue(message));
-  GetRootDecor()->SendMessageTo(pattern, value);
-}
-
 void CGalleryStage::LockPageButton(int page) {
-  SendToDecors("Page/*", "ButtonPressRelease");
-  SendToDecors(PageButton(page), "ButtonPressLock");
+  SendDecorMessage("Page/*", "ButtonPressRelease");
+  SendDecorMessage(PageButton(page), "ButtonPressLock");
 }
 
 bool CGalleryStage::IsKeyHeld(int virtualKey) const {

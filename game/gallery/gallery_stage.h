@@ -125,8 +125,6 @@ class CGalleryStage : public CGameStage {
   int OnWheel(int notches);
   // The current mode's page and page count.
   int CurrentPage() const;
-  // Sends the named message (no parameters) to the decors the pattern names.
-  void SendToDecors(const std::string& pattern, const char* message);
   // "ButtonPressRelease" to every page button, then "ButtonPressLock" to the page's.
   void LockPageButton(int page);
   bool IsKeyHeld(int virtualKey) const;

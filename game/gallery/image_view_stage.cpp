@@ -32,7 +32,6 @@ constexpr int kFrameOrder = 1000;
 constexpr int kOutlineThickness = 800;
 constexpr std::uint32_t kOutlineWhite = 0xFFFFFFFFu;
 constexpr std::uint32_t kOpaqueBlack = 0xFF000000u;
-constexpr int kBlendNormal = 1;
 constexpr unsigned kFadeMs = 200;
 constexpr int kReturnAfterMs = 300;
 constexpr int kArrowStep = 8;
@@ -75,7 +74,7 @@ void CImageViewStage::Start(CStageManager& manager) {
   CStage::Start(manager);
   if (m_backdrop) {
     // Without a path of its own the picture is started by taking the backdrop.
-    auto* base = new CImageBase(0, 0, 0, CFilePath(), kBlendNormal, 0);
+    auto* base = new CImageBase(0, 0, 0, CFilePath(), kBlendNormal, kSamplingNearest);
     GetRootDecor()->AddChild(kBaseName, base);
     base->SetPicture(m_backdrop.release());
     base->SetVisible(true, true);
@@ -119,8 +118,9 @@ void CImageViewStage::ReleaseCapture() {
 
 CDecor& CImageViewStage::AddPictureFrame(const CFilePath& path) {
   RemoveDecor(kNewImageName);
-  auto* frame = new CFrame(0, 0, kFrameOrder, path, kBlendNormal, 0, kOutlineVivide, kOutlineWhite,
-                           kOutlineThickness, kOutlinePartAll, kBlendNormal, 0, false);
+  auto* frame = new CFrame(0, 0, kFrameOrder, path, kBlendNormal, kSamplingNearest, kOutlineVivide,
+                           kOutlineWhite, kOutlineThickness, kOutlinePartAll, kBlendNormal,
+                           kSamplingNearest, false);
   AddDecor(kNewImageName, frame);
   CMoveAction centre(0, MakeStringVariant("Center"), MakeStringVariant("Middle"), false, false, 1,
                      false, easing::AccSig);

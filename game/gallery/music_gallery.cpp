@@ -74,7 +74,7 @@ CSlider* FindSlider(CDecor& root) { return dynamic_cast<CSlider*>(root.FindByPat
 void CGalleryStage::StartMusic() {
   CStageSound* sound = GetSoundSystem();
   if (sound == nullptr || !IsSoundEnabled()) {
-    SendToDecors(kSlider, "Disable");
+    SendDecorMessage(kSlider, "Disable");
     return;
   }
   // The caller's piece still playing goes on as the gallery's music.
@@ -130,8 +130,8 @@ void CGalleryStage::CreateMusicPanel(int x, int y, int entry) {
 
 void CGalleryStage::MarkMusicPanel(int entry) {
   if (entry < 0 || entry / kPanelsPerPage != m_record.musicPage) return;
-  SendToDecors("Music*", "CheckOff");
-  SendToDecors("Music" + std::to_string(entry), "CheckOn");
+  SendDecorMessage("Music*", "CheckOff");
+  SendDecorMessage("Music" + std::to_string(entry), "CheckOn");
 }
 
 // ---- Playing ----
@@ -270,7 +270,7 @@ void CGalleryStage::PollMusic() {
   }
 }
 
-void CGalleryStage::UpdatePlayButton() { SendToDecors(kPlayButton, "UpdateCheck"); }
+void CGalleryStage::UpdatePlayButton() { SendDecorMessage(kPlayButton, "UpdateCheck"); }
 
 // ---- The equalizer ----
 

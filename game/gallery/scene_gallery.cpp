@@ -8,18 +8,13 @@
 #include "decor/core/stage_services.h"
 #include "game/data/game_config.h"
 #include "game/data/play_data.h"
-#include "game/flow/scene_stage.h"
-#include "game/flow/scene_statements.h"
 #include "game/gallery/gallery_stage.h"
+#include "game/stage/game_screens.h"
 #include "script/values/command_value.h"
 
 namespace {
 
 constexpr int kScenePanels = 20;
-// A scene file of this extension (compared lower-cased) is a scene flow; any other is a scene
-// script the replay plays alone.
-constexpr const char* kFlowExtension = "ssc";
-constexpr const char* kSceneStatementName = "Scene";
 
 CCommandValue NumberedEntry(const char* name, int number) {
   CCommandValue entry(name);
@@ -54,7 +49,7 @@ void CGalleryStage::AskScenePlay(int entry) {
   m_selectedScene = entry;
   if (entry < 0 || entry >= static_cast<int>(m_sceneEntries.size())) return;
   if (!m_sceneEntries[static_cast<std::size_t>(entry)].unlocked) return;
-  SendToDecors("Panel" + std::to_string(entry), "ButtonPressLock");
+  SendDecorMessage("Panel" + std::to_string(entry), "ButtonPressLock");
   if (GameConfig().IsCautionPlayScene()) {
     ChangeStateWithEntry(kStateSceneCaution, CCommandValue("Act_SceneCaution"));
     return;
@@ -83,14 +78,7 @@ bool CGalleryStage::StartSceneReplay(int entry) {
   if (entry < 0 || entry >= static_cast<int>(m_sceneEntries.size())) return false;
   const CGallerySceneEntry& scene = m_sceneEntries[static_cast<std::size_t>(entry)];
   if (!scene.unlocked) return false;
-  std::unique_ptr<CSceneStage> flow;
-  if (scene.sceneFile.GetExtension() == kFlowExtension) {
-    flow = std::make_unique<CSceneStage>(scene.sceneFile);
-  } else {
-    flow = std::make_unique<CSceneStage>();
-    flow->AddStatement(std::make_unique<CSceneFileStatement>(kSceneStatementName, scene.sceneFile));
-  }
-  flow->SetMemoryMode(true);
+  std::unique_ptr<CStageBase> flow = GameScreens().flow(scene.sceneFile, true);
   // The replay starts in silence and from a fresh play.
   if (CStageSound* sound = GetSoundSystem()) sound->ReleaseAll();
   PlayData().Reset();

@@ -3,10 +3,7 @@
 #include "decor/core/decor.h"
 #include "decor/core/decor_kind.h"
 #include "decor/library/image.h"
-#include "decor/library/opaque_action.h"
-#include "foundation/easing.h"
 #include "game/data/key_map.h"
-#include "game/play/play_stage.h"
 #include "platform/window_messages.h"
 #include "raster/blit_kernels.h"
 #include "raster/surface.h"
@@ -24,8 +21,6 @@ constexpr int kOldOrder = 300;
 constexpr int kTextHiddenOrder = 200;
 constexpr int kFrameHiddenOrder = 100;
 
-constexpr int kBlendNormal = 1;
-constexpr std::uint8_t kSamplingNearest = 0;
 constexpr unsigned kFadeMs = 300;
 
 // A copy of the picture; null for none.
@@ -93,20 +88,15 @@ std::unique_ptr<CStageBase> CHideStage::Clone() const {
 }
 
 void CHideStage::OnEnterState(int state) {
-  CDecor& root = *GetRootDecor();
-  const auto fade = [&root](const char* name, double alpha, unsigned timeMs) {
-    COpaqueAction action(timeMs, alpha, false, easing::Linear);
-    root.RunActionOn(name, action);
-  };
   switch (state) {
     case kStateFrameHidden:
-      fade(kOldName, 0.0, kFadeMs);
-      fade(kTextHiddenName, 0.0, m_textShown ? kFadeMs : 0);
+      FadeDecor(kOldName, 0.0, kFadeMs);
+      FadeDecor(kTextHiddenName, 0.0, m_textShown ? kFadeMs : 0);
       m_textShown = false;
       return;
     case kStateTextHidden:
-      fade(kOldName, 0.0, kFadeMs);
-      fade(kTextHiddenName, 1.0, kFadeMs);
+      FadeDecor(kOldName, 0.0, kFadeMs);
+      FadeDecor(kTextHiddenName, 1.0, kFadeMs);
       return;
     case kStateLeaving: ReturnStage(std::string()); return;
     default: return;
@@ -115,7 +105,7 @@ void CHideStage::OnEnterState(int state) {
 
 int CHideStage::ActionCode(uint32_t message, platform::WPARAM wParam) const {
   if (message != platform::WM_MOUSEWHEEL) return ActionCodeOfMessage(message, wParam);
-  const int notches = platform::SignedHiWord(wParam) / platform::WHEEL_DELTA;
+  const int notches = WheelNotches(wParam);
   if (notches < 0) return kActionCancel;
   if (notches > 0 && GetState() == kStateTextHidden) return kActionHideFrame;
   return -1;

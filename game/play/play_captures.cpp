@@ -5,15 +5,13 @@
 #include "decor/core/decor.h"
 #include "decor/core/shared_text_scale.h"
 #include "decor/core/sub_stage.h"
-#include "game/backlog/backlog_stage.h"
-#include "game/hide/hide_stage.h"
 #include "game/play/play_stage.h"
+#include "game/stage/game_screens.h"
 #include "raster/bilinear.h"
 #include "raster/surface.h"
 
 namespace {
 
-constexpr const char* kBackLogLayout = "General\\BackLog\\BackLog.txt";
 constexpr std::uint32_t kWhite = 0xFFFFFFu;
 
 // A blank picture of the screen's size; null when it cannot be had.
@@ -77,8 +75,8 @@ void CPlayStage::OpenHideScreen(bool textShown) {
     menu->SetOpacity(menuOpacity);
     textScale.Set(keptScale);
   }
-  CallStage(std::make_unique<CHideStage>(std::move(shown), std::move(textHidden),
-                                         std::move(frameHidden), textShown));
+  CallStage(GameScreens().hide(std::move(shown), std::move(textHidden), std::move(frameHidden),
+                               textShown));
 }
 
 void CPlayStage::OpenBackLog() {
@@ -90,6 +88,5 @@ void CPlayStage::OpenBackLog() {
     menu->SetOpacity(menuOpacity);
   }
   SendFocusMessages("Menu/Config/Sub5/Return", "Menu/Quick/Bottom/BackLog");
-  CallStage(std::make_unique<CBackLogStage>(CFilePath(kBackLogLayout), CreateScreenSurface(),
-                                            std::move(scene)));
+  CallStage(GameScreens().history(CreateScreenSurface(), std::move(scene)));
 }

@@ -13,12 +13,12 @@
 #include "decor/core/focus_navigator.h"
 #include "decor/core/stage_manager.h"
 #include "decor/core/stage_services.h"
-#include "foundation/error_dialogs.h"
 #include "game/data/game_config.h"
 #include "game/data/key_map.h"
 #include "game/data/play_data.h"
+#include "game/data/settings_files.h"
 #include "game/play/play_stage.h"
-#include "game/saveload/save_load_stage.h"
+#include "game/stage/game_screens.h"
 #include "platform/window_messages.h"
 
 namespace {
@@ -168,7 +168,7 @@ bool CPlayStage::OnMenuCommand(const CCommandValue& command) {
   } else if (name == "QuickMenu") {
     OpenQuickMenu();
   } else if (name == "QuickSave") {
-    if (CanQuickSave()) QuickSave();
+    QuickSave();
   } else if (name == "QuickLoad") {
     if (!HasQuickSave()) return true;
     const CCommandParam* number = command.FindParam("number");
@@ -213,7 +213,7 @@ void CPlayStage::OpenQuickMenu() {
 }
 
 void CPlayStage::OpenSaveLoad(bool saveMode) {
-  CallStage(std::make_unique<CSaveLoadStage>(CreateScreenSurface(), saveMode));
+  CallStage(GameScreens().saveLoad(CreateScreenSurface(), saveMode));
 }
 
 // ---- Commands of the menus and confirmations ----
@@ -225,16 +225,10 @@ CCommandValue CPlayStage::CancelEntry(int state) const {
   return entry;
 }
 
-void CPlayStage::SaveSettingsFiles() {
-  CSystemConfig& system = SystemConfig();
+void CPlayStage::StoreSettings() {
   if (CWindowApp* application = GetApplication())
-    application->GetMainWindow().StorePlacement(system);
-  // The two configurations report their own failed writes, with their boxes.
-  system.Save(SystemConfigFile());
-  GameConfig().Save(CFilePath(kGameConfigFile));
-  const CFilePath keyMapFile(kKeyMapFile);
-  if (const int code = KeyMap().Save(keyMapFile); code != 0)
-    ReportSaveError(kSettingsFileId, kLineKeyMapSave, static_cast<unsigned>(code), keyMapFile);
+    application->GetMainWindow().StorePlacement(SystemConfig());
+  SaveSettingsFiles(kSettingsFileId, kLineKeyMapSave);
 }
 
 bool CPlayStage::OnMenuStateCommand(const CCommandValue& command) {
@@ -242,7 +236,7 @@ bool CPlayStage::OnMenuStateCommand(const CCommandValue& command) {
   const int state = GetState();
   if (state == kSystemMenu || state == kQuickMenu) {
     if (name != "EndMenu" && name != "Cancel") return false;
-    if (state == kSystemMenu) SaveSettingsFiles();
+    if (state == kSystemMenu) StoreSettings();
     ReturnToPreviousStateWithEntry(
         CCommandValue(state == kSystemMenu ? "EndMenu" : "EndQuickMenu"));
     return true;

@@ -10,11 +10,10 @@
 #include "decor/core/stage_manager.h"
 #include "decor/core/stage_services.h"
 #include "decor/core/sub_stage.h"
-#include "decor/library/opaque_action.h"
 #include "foundation/easing.h"
 #include "game/data/game_config.h"
 #include "game/data/play_data.h"
-#include "game/play/game_sub_stage.h"
+#include "game/stage/game_sub_stage.h"
 #include "script/compiler/module_cache.h"
 #include "script/compiler/module_scope.h"
 
@@ -96,7 +95,7 @@ void CPlayStage::RunStartScript(const CFilePath&, const CCommandValue&) {
   game->SetTempoTimedSwitch(true);
   AddDecor("Game", game);
 
-  SendDecorMessage("Menu/Control/QuickSave", IsQuickSaveAllowed() ? "Enable" : "Disable");
+  SendDecorMessage("Menu/Control/QuickSave", CanQuickSave() ? "Enable" : "Disable");
   menu->Tick(0);
   if (GetAutoMode() == kAutoOn) {
     CCommandValue toAuto("ToAuto");
@@ -111,6 +110,25 @@ void CPlayStage::RunStartScript(const CFilePath&, const CCommandValue&) {
 }
 
 void CPlayStage::Update(unsigned elapsedMs) {
+  RunFor(elapsedMs);
+  CSubStage* game = FindSubStage("Game");
+  while (game != nullptr && game->IsScriptStopped()) {
+    // The scene ended: the caller hands over the next scene, which starts at once with 1 ms of
+    // its own; only a caller that has none sees this screen return. Without a caller a short skip
+    // that ran into the end is over.
+    CNextScene next;
+    if (!AskNextScene(next)) {
+      if (ReturnStage("EndGame") == 1 && GetState() == kPlayShortSkip) ChangeState(kPlayReading);
+      return;
+    }
+    if (CStageManager* manager = GetManager()) manager->HandOverInPlace();
+    ContinueScene(next.script, next.entry, next.removeDecors);
+    RunFor(1);
+    game = FindSubStage("Game");
+  }
+}
+
+void CPlayStage::RunFor(unsigned elapsedMs) {
   UpdateWithFastForward(elapsedMs);
   const int state = GetState();
   if (!GameConfig().IsHideControl() || m_controlHidden) {
@@ -123,12 +141,6 @@ void CPlayStage::Update(unsigned elapsedMs) {
     }
   } else {
     m_idleMs = 0;
-  }
-  CSubStage* game = FindSubStage("Game");
-  if (game != nullptr && game->IsScriptStopped()) {
-    // The scene flow normally refuses and continues this screen with the next scene; without a
-    // caller a short skip that ran into the end is over.
-    if (ReturnStage("EndGame") == 1 && GetState() == kPlayShortSkip) ChangeState(kPlayReading);
   }
 }
 
@@ -287,17 +299,4 @@ bool CPlayStage::IsReadyAllowed() {
 void CPlayStage::OnTextLogged(const std::string& key, const std::string& markup, const CFilePath&,
                               bool, bool) {
   PlayData().GetLog().AddVoiced(key, "", markup);
-}
-
-// ---- Helpers ----
-
-void CPlayStage::SendDecorMessage(const std::string& pattern, const char* name) {
-  CVariant message;
-  message.SetCommand(CCommandValue(name));
-  GetRootDecor()->SendMessageTo(pattern, message);
-}
-
-void CPlayStage::FadeDecor(const std::string& pattern, double alpha, unsigned timeMs) {
-  COpaqueAction fade(timeMs, alpha, false, easing::Linear);
-  GetRootDecor()->RunActionOn(pattern, fade);
 }

@@ -16,6 +16,7 @@
 #include <cstdint>
 #include <string>
 
+#include "game/stage/game_run_state.h"
 #include "game/stage/game_stage.h"
 #include "platform/message_listener.h"
 
@@ -34,15 +35,6 @@ enum : int {
   kPlayShortSkip = 108,
 };
 
-// The shared auto mode.
-inline constexpr int kAutoOff = 1;
-inline constexpr int kAutoOn = 2;
-
-// The key-map action code of an input message: a button press (the left, right and middle
-// buttons read their key-map entries), a wheel notch (toward the player or away), or a key press
-// (the key map's action of the key). -1 when the message is no such input.
-int ActionCodeOfMessage(uint32_t message, platform::WPARAM wParam);
-
 class CPlayStage : public CGameStage {
  public:
   // The screen of the scene script and its entry; not in memory mode.
@@ -57,7 +49,8 @@ class CPlayStage : public CGameStage {
   void SetMemoryMode(bool memory) { m_memoryMode = memory; }
   bool IsMemoryMode() const { return m_memoryMode; }
 
-  // The auto mode shared by every play screen of the run (kAutoOff or kAutoOn) and its speed.
+  // The auto mode shared by every play screen of the run (kAutoOff or kAutoOn) and its speed,
+  // kept in the run's state.
   static int GetAutoMode();
   static float GetAutoSpeed();
   // Sets both without running anything (the scene flow switches auto off before a run; tests).
@@ -73,9 +66,10 @@ class CPlayStage : public CGameStage {
   // ---- Quick saves (quick_save.cpp) and the screen's pictures (play_captures.cpp) ----
 
   // Not in memory mode, and the play has a scene title.
-  bool CanQuickSave() const { return IsQuickSaveAllowed(); }
-  // Writes the live play as the newest quick save, the older ones moved one number up: true when
-  // it was written. Any failure is reported, locks the save icon and loses no earlier save.
+  bool CanQuickSave() const;
+  // When CanQuickSave, writes the live play as the newest quick save, the older ones moved one
+  // number up: true when it was written. Any failure is reported, locks the save icon and loses
+  // no earlier save.
   bool QuickSave();
   // Not in memory mode, and one of the quick saves the menu offers exists.
   bool HasQuickSave() const;
@@ -91,13 +85,16 @@ class CPlayStage : public CGameStage {
   // Calls the hide screen with the pictures of the screen as shown, with its text hidden and
   // with its frame hidden.
   void OpenHideScreen(bool textShown);
+  // Calls the message history with the pictures of the screen as shown and without its menus.
+  void OpenBackLog();
   // The quick save a quick load takes, by position among the existing ones.
   int GetQuickLoadNumber() const { return m_quickLoadNumber; }
 
   // ---- CStageBase, CStage and CScriptStage ----
 
   std::unique_ptr<CStageBase> Clone() const override;
-  // The screen's update, then idling of the control bar, then the end of the scene.
+  // The screen runs for the time (RunFor); a scene that ended asks the caller for the next one
+  // and plays it, or returns "EndGame" when there is none.
   void Update(unsigned elapsedMs) override;
   // A "Load" of the called screen goes on to this screen's caller; the Skip button is updated.
   void OnReturned(CStageBase& self, const std::string& result) override;
@@ -159,6 +156,8 @@ class CPlayStage : public CGameStage {
   bool IsMenuOpen() const;
   // The sub-stage under the root of that name, or null when there is none.
   CSubStage* FindSubStage(const char* name);
+  // The screen's update (x 32 while Ctrl is held), then idling of the control bar.
+  void RunFor(unsigned elapsedMs);
 
   // ---- Speed ----
 
@@ -209,16 +208,11 @@ class CPlayStage : public CGameStage {
   bool IsDecideMouse(int code) const;
   bool IsDecideKey(int virtualKey) const;
   bool IsAutoOn() const;
-  bool IsQuickSaveAllowed() const;
   // The "Game" sub-stage's wait ends (a key wait); its auto-wait switch stops when asked.
   void ReleaseGameWait(bool stopSwitch);
   // The decide input while the scene waits for something else than a key (a line that types):
   // every text of the scene shows itself whole, so that the next decide goes on.
   void TypeOutGameTexts();
-  // A message command to the decors the pattern names under the root.
-  void SendDecorMessage(const std::string& pattern, const char* name);
-  // An opacity fade of the decors the pattern names.
-  void FadeDecor(const std::string& pattern, double alpha, unsigned timeMs);
   // The three 300 ms value actions of a state's entry.
   void TweenSubStages(double gameText, double gameValue, double menuValue);
 
@@ -248,10 +242,9 @@ class CPlayStage : public CGameStage {
   // quick menu's buttons and "ButtonFocus" to the quick menu's button of the command.
   void SendFocusMessages(const char* clearFocus, const std::string& focus);
   // Closes the system menu: the window's placement and the three settings files are written.
-  void SaveSettingsFiles();
+  void StoreSettings();
   void OpenQuickMenu();
   void OpenSaveLoad(bool saveMode);
-  void OpenBackLog();
   // The command's entry back to the state before the confirmation.
   CCommandValue CancelEntry(int state) const;
 };

@@ -10,8 +10,8 @@
 #include "foundation/file_system.h"
 #include "game/data/play_data.h"
 #include "game/data/save_definition.h"
+#include "game/data/save_files.h"
 #include "game/play/play_stage.h"
-#include "game/saveload/save_slots.h"
 #include "raster/blit_kernels.h"
 #include "raster/surface.h"
 
@@ -37,8 +37,6 @@ constexpr int kThumbY = 5;
 constexpr int kThumbWidth = 40;
 constexpr int kThumbHeight = 30;
 constexpr int kThumbOrder = 100;
-constexpr int kBlendNormal = 1;
-constexpr std::uint8_t kSamplingNearest = 0;
 
 constexpr const char* kQuickMiddle = "Menu/Quick/Middle";
 constexpr const char* kSaveIcon = "Menu/Icon/SaveIcon";
@@ -104,6 +102,10 @@ bool WriteQuickSave(CPlayData& play, CQuickSaveFailure& failure) {
 
 // ---- The play screen's quick saves ----
 
+bool CPlayStage::CanQuickSave() const {
+  return !m_memoryMode && !PlayData().GetCurrent().title.empty();
+}
+
 bool CPlayStage::QuickSave() {
   if (!CanQuickSave()) return false;
   CPlayData& play = PlayData();
@@ -133,13 +135,11 @@ bool CPlayStage::LoadQuickSave(int position) {
   int numbers[kQuickSavesOffered];
   if (CollectQuickSaves(kQuickSavesOffered, numbers) <= position) return false;
   const CFilePath file = QuickSaveFile(numbers[position]);
-  // Read apart, so that a damaged file leaves the live play as it was.
-  CPlayData loaded(false);
-  if (const int code = loaded.Load(file); code != 0) {
+  // The live play changes only when the whole file was good.
+  if (const int code = PlayData().Load(file); code != 0) {
     ReportDataError(kFileId, kLineNotLoaded, static_cast<unsigned>(code), file);
     return false;
   }
-  PlayData() = loaded;
   return true;
 }
 

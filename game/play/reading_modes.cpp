@@ -18,6 +18,7 @@
 #include "game/data/pass_data.h"
 #include "game/data/play_data.h"
 #include "game/play/play_stage.h"
+#include "game/stage/game_run_state.h"
 #include "platform/window_messages.h"
 
 namespace {
@@ -39,9 +40,6 @@ constexpr const char* kSkipButton = "Menu/Control/Skip";
 constexpr const char* kSystemButton = "Menu/Control/System";
 constexpr const char* kControlButtons[] = {kAutoButton, kQuickSaveButton, kSkipButton,
                                            kSystemButton};
-
-int g_autoMode = kAutoOff;
-float g_autoSpeed = 1.0f;
 
 // The actions reading and choice input turn into the same command; a push sends "ButtonPush" to
 // the button instead, which raises its own command.
@@ -85,34 +83,14 @@ int MouseEntry(int code) {
 
 }  // namespace
 
-int ActionCodeOfMessage(uint32_t message, platform::WPARAM wParam) {
-  switch (message) {
-    case platform::WM_LBUTTONDOWN: return KeyMap().codes[kKeyMapLeftButton];
-    case platform::WM_RBUTTONDOWN: return KeyMap().codes[kKeyMapRightButton];
-    case platform::WM_MBUTTONDOWN: return KeyMap().codes[kKeyMapMiddleButton];
-    case platform::WM_MOUSEWHEEL: {
-      const int notches = platform::SignedHiWord(wParam) / platform::WHEEL_DELTA;
-      if (notches < 0) return KeyMap().codes[kKeyMapWheelToward];
-      if (notches > 0) return KeyMap().codes[kKeyMapWheelAway];
-      return -1;
-    }
-    case platform::WM_KEY_PRESSED: return KeyMap().GetAction(static_cast<int>(wParam));
-    default: return -1;
-  }
-}
-
-int CPlayStage::GetAutoMode() { return g_autoMode; }
-float CPlayStage::GetAutoSpeed() { return g_autoSpeed; }
+int CPlayStage::GetAutoMode() { return GameRunState().autoMode; }
+float CPlayStage::GetAutoSpeed() { return GameRunState().autoSpeed; }
 void CPlayStage::SetSharedAutoMode(int mode, float speed) {
-  g_autoMode = mode;
-  g_autoSpeed = speed;
+  GameRunState().autoMode = mode;
+  GameRunState().autoSpeed = speed;
 }
 
-bool CPlayStage::IsAutoOn() const { return g_autoMode == kAutoOn; }
-
-bool CPlayStage::IsQuickSaveAllowed() const {
-  return !m_memoryMode && !PlayData().GetCurrent().title.empty();
-}
+bool CPlayStage::IsAutoOn() const { return GetAutoMode() == kAutoOn; }
 
 // ---- Speed ----
 
@@ -153,8 +131,7 @@ void CPlayStage::ApplySpeed(float tempo) {
 
 void CPlayStage::SetAutoMode(int mode, float speed, const CCommandValue& entry) {
   if (!entry.GetName().empty()) RunEntry(entry);
-  g_autoMode = mode;
-  g_autoSpeed = speed;
+  SetSharedAutoMode(mode, speed);
   const bool fastest = mode == kAutoOn && speed >= kAutoFastest;
   SendDecorMessage(kAutoButton, fastest ? "ButtonPressLock" : "ButtonPressRelease");
   if (GetState() != kPlayReading) return;
@@ -190,8 +167,8 @@ void CPlayStage::StepAutoUp() {
     SetAutoMode(kAutoOn, 1.0f, AutoEntry("ToAuto", 1.0f));
     return;
   }
-  if (g_autoSpeed >= kAutoFastest) return;
-  const float doubled = g_autoSpeed * 2.0f;
+  if (GetAutoSpeed() >= kAutoFastest) return;
+  const float doubled = GetAutoSpeed() * 2.0f;
   // The highest rung from 2 up that the doubled speed reaches; below 2 it stays.
   float speed = doubled;
   for (const float rung : kAutoLadder) {
@@ -201,13 +178,13 @@ void CPlayStage::StepAutoUp() {
 }
 
 void CPlayStage::StepAutoDown() {
-  if (std::fabs(g_autoSpeed - 1.0f) < kSpeedEpsilon) {
+  if (std::fabs(GetAutoSpeed() - 1.0f) < kSpeedEpsilon) {
     EndAuto();
     return;
   }
   float speed = kAutoLadder[0];
   for (const float rung : kAutoLadder) {
-    if (rung < g_autoSpeed) speed = rung;
+    if (rung < GetAutoSpeed()) speed = rung;
   }
   SetAutoMode(kAutoOn, speed, AutoEntry("ReverseAuto", speed));
 }
@@ -360,7 +337,7 @@ void CPlayStage::UpdateSkipButton() {
 CCommandValue CPlayStage::EndSkipEntry(bool autoFlag, bool withSound, bool soundFlag) const {
   CCommandValue entry("EndSkip");
   entry.AddBoolParam("auto", autoFlag);
-  entry.AddFloatParam("speed", g_autoSpeed);
+  entry.AddFloatParam("speed", GetAutoSpeed());
   if (withSound) entry.AddBoolParam("sound", soundFlag);
   return entry;
 }
@@ -445,7 +422,7 @@ bool CPlayStage::OnStateCommand(const CCommandValue& command) {
       if (name == "EnableControl") {
         ChangeState(kPlayReading);
         SendDecorMessage(kAutoButton, "Enable");
-        SendDecorMessage(kQuickSaveButton, IsQuickSaveAllowed() ? "Enable" : "Disable");
+        SendDecorMessage(kQuickSaveButton, CanQuickSave() ? "Enable" : "Disable");
         SendDecorMessage(kSystemButton, "Enable");
         CValueTweenAction reveal(kEnableControlMs, 1.0, easing::Linear);
         GetRootDecor()->RunActionOn("*", reveal);
@@ -475,9 +452,9 @@ bool CPlayStage::OnStateCommand(const CCommandValue& command) {
 void CPlayStage::SetControlBar(bool enabled) {
   if (enabled) {
     SendDecorMessage(kAutoButton, "Enable");
-    const bool fastest = IsAutoOn() && g_autoSpeed >= kAutoFastest;
+    const bool fastest = IsAutoOn() && GetAutoSpeed() >= kAutoFastest;
     SendDecorMessage(kAutoButton, fastest ? "ButtonPressLock" : "ButtonPressRelease");
-    SendDecorMessage(kQuickSaveButton, IsQuickSaveAllowed() ? "Enable" : "Disable");
+    SendDecorMessage(kQuickSaveButton, CanQuickSave() ? "Enable" : "Disable");
     UpdateSkipButton();
     SendDecorMessage(kSystemButton, "Enable");
     return;

@@ -9,7 +9,6 @@
 #include "decor/core/script_object.h"
 #include "decor/core/stage_manager.h"
 #include "decor/core/stage_services.h"
-#include "decor/core/wheel_notches.h"
 #include "decor/library/color.h"
 #include "decor/library/controls/button_ex.h"
 #include "decor/library/image.h"
@@ -17,8 +16,10 @@
 #include "foundation/error_dialogs.h"
 #include "foundation/file_system.h"
 #include "game/data/game_config.h"
+#include "game/data/key_map.h"
 #include "game/data/save_definition.h"
-#include "game/saveload/scene_flow_link.h"
+#include "game/stage/game_run_state.h"
+#include "game/stage/game_screens.h"
 #include "platform/window_messages.h"
 #include "raster/blit_kernels.h"
 #include "raster/surface.h"
@@ -41,7 +42,6 @@ constexpr int kLineCopyFailed = 1613;
 constexpr int kLineNoSceneFlow = 1614;
 
 constexpr const char* kLayoutScript = "General\\SaveLoad\\SaveLoad.txt";
-constexpr const char* kSceneList = "System\\Scene.ssc";
 // The placeholder pictures of an empty slot, by slot type.
 constexpr const char* kPlaceholders[] = {"General\\SaveLoad\\thumb_play.png",
                                          "General\\SaveLoad\\thumb_quick.png"};
@@ -55,9 +55,6 @@ constexpr const char* kCautionNo = "Caution/Back/No";
 
 constexpr int kOldVisionOrder = 1000;
 constexpr std::uint32_t kOpaqueWhite = 0xFFFFFFFFu;
-constexpr int kBlendNormal = 1;
-constexpr std::uint8_t kSamplingNearest = 0;
-constexpr std::uint8_t kSamplingBilinear = 1;
 
 // The grid of a page: five columns, four rows, the panels' centres.
 constexpr int kColumnX[] = {120, 260, 400, 540, 680};
@@ -106,9 +103,6 @@ int PageOfKey(int key) {
 
 std::string PageButtonName(int page) { return "Page" + std::to_string(page + 1); }
 
-// The page shown, kept between openings of the screen.
-int g_currentPage = 0;
-
 }  // namespace
 
 CSaveLoadStage::CSaveLoadStage(std::unique_ptr<CSurface> oldVision, bool saveMode)
@@ -119,9 +113,7 @@ CSaveLoadStage::CSaveLoadStage(std::unique_ptr<CSurface> oldVision, bool saveMod
 
 CSaveLoadStage::~CSaveLoadStage() = default;
 
-int CSaveLoadStage::GetCurrentPage() { return g_currentPage; }
-
-void CSaveLoadStage::ResetCurrentPage() { g_currentPage = 0; }
+int CSaveLoadStage::GetCurrentPage() { return GameRunState().saveLoadPage; }
 
 void CSaveLoadStage::Start(CStageManager& manager) {
   m_wheelCount = 0;
@@ -146,7 +138,7 @@ void CSaveLoadStage::Start(CStageManager& manager) {
   RunStartScript(GetScriptFile(), start);
 
   m_panelMode = kPanelsNone;
-  ShowPage(g_currentPage);
+  ShowPage(GameRunState().saveLoadPage);
   ResetState(kStateIdle);
   ChangeWith(kStateMain, "Act_Enter");
 }
@@ -154,11 +146,11 @@ void CSaveLoadStage::Start(CStageManager& manager) {
 // ---- Pages and panels ----
 
 void CSaveLoadStage::ShowPage(int page) {
-  g_currentPage = page;
+  GameRunState().saveLoadPage = page;
   m_displayedSlot = -1;
   m_wheelCount = 0;
-  SendToDecors("Page*", "ButtonPressRelease");
-  SendToDecors(PageButtonName(page), "ButtonPressLock");
+  SendDecorMessage("Page*", "ButtonPressRelease");
+  SendDecorMessage(PageButtonName(page), "ButtonPressLock");
   if (GetState() == kStateMain) HideDataDisplay();
   RemoveDecor("Panel*");
   int index = page * kSlotsPerPage;
@@ -167,7 +159,7 @@ void CSaveLoadStage::ShowPage(int page) {
   }
   RunEntryByName("Act_ShowPage");
   if (GetState() == kStateMoveTarget || GetState() == kStateCopyTarget)
-    SendToDecors(GetPanelName(m_sourceSlot), "ButtonPressLock");
+    SendDecorMessage(GetPanelName(m_sourceSlot), "ButtonPressLock");
   SetPanelMode(m_panelMode);
 }
 
@@ -229,10 +221,10 @@ void CSaveLoadStage::RefreshPanel(int index) {
 void CSaveLoadStage::SetPanelMode(int mode) {
   m_panelMode = mode;
   const CPanelModeRule& rule = kPanelModes[mode - 1];
-  const int first = g_currentPage * kSlotsPerPage;
+  const int first = GameRunState().saveLoadPage * kSlotsPerPage;
   for (int index = first; index < first + kSlotsPerPage; ++index) {
     bool enabled = false;
-    if (rule.quickPage || g_currentPage != kQuickSavePage) {
+    if (rule.quickPage || GameRunState().saveLoadPage != kQuickSavePage) {
       switch (rule.filter) {
         case PanelFilter::kNone: enabled = false; break;
         case PanelFilter::kAll: enabled = true; break;
@@ -240,13 +232,13 @@ void CSaveLoadStage::SetPanelMode(int mode) {
         case PanelFilter::kEmpty: enabled = !PlainFileExists(GetSlotFileName(index)); break;
       }
     }
-    SendToDecors(GetPanelName(index), enabled ? "Enable" : "Disable");
+    SendDecorMessage(GetPanelName(index), enabled ? "Enable" : "Disable");
   }
 }
 
 void CSaveLoadStage::ReleasePanels(int mode) {
   SetPanelMode(kPanelsAll);
-  SendToDecors("Panel*", "ButtonPressRelease");
+  SendDecorMessage("Panel*", "ButtonPressRelease");
   SetPanelMode(mode);
 }
 
@@ -325,7 +317,7 @@ void CSaveLoadStage::OnMainCommand(const std::string& name, int number) {
   if (name == "Panel") {
     if (!IsSlotIndex(number)) return;
     m_selectedSlot = number;
-    SendToDecors(GetPanelName(number), "ButtonPressLock");
+    SendDecorMessage(GetPanelName(number), "ButtonPressLock");
     if (m_saveMode) {
       OnSavePanel(number);
     } else if (GameConfig().IsCautionLoad()) {
@@ -392,7 +384,7 @@ void CSaveLoadStage::OnSelectionCommand(const std::string& name, int number) {
     switch (state) {
       case kStateDeletePick:
         m_selectedSlot = number;
-        SendToDecors(GetPanelName(number), "ButtonPressLock");
+        SendDecorMessage(GetPanelName(number), "ButtonPressLock");
         if (GameConfig().IsCautionDelete()) {
           RunEntryByName("SelectPanel");
           ChangeWith(kStateDeleteAsk, "Act_DeleteCaution");
@@ -403,7 +395,7 @@ void CSaveLoadStage::OnSelectionCommand(const std::string& name, int number) {
       case kStateMovePick:
       case kStateCopyPick:
         m_sourceSlot = number;
-        SendToDecors(GetPanelName(number), "ButtonPressLock");
+        SendDecorMessage(GetPanelName(number), "ButtonPressLock");
         RunEntryByName("SelectPanel");
         if (state == kStateMovePick) {
           ChangeWith(kStateMoveTarget, "Act_MoveTo");
@@ -483,9 +475,9 @@ void CSaveLoadStage::DoLoad() {
   }
   CStageManager* manager = GetManager();
   if (manager != nullptr && manager->GetStageCount() == 1) {
-    const CSceneFlowMaker makeSceneFlow = GetSceneFlowMaker();
+    const auto makeSceneFlow = GameScreens().flow;
     if (makeSceneFlow == nullptr) RaiseScriptInternalError(kFileId, kLineNoSceneFlow);
-    JumpStage(makeSceneFlow(CFilePath(kSceneList)));
+    JumpStage(makeSceneFlow(CFilePath(kSceneFlowFile), false));
   } else {
     ReturnStage("Load");
   }
@@ -543,8 +535,7 @@ int CSaveLoadStage::PreMessageHook(platform::WindowHandle window, uint32_t messa
       return 1;
     }
     case platform::WM_MOUSEWHEEL: {
-      const int notches = WheelDeltaToNotches(
-          platform::SignedHiWord(static_cast<uintptr_t>(wParam)), m_wheelRemainder);
+      const int notches = WheelNotches(wParam, m_wheelRemainder);
       if (asking) {
         // Turned toward the player: No.
         if (notches >= 0) return 0;
@@ -569,14 +560,14 @@ int CSaveLoadStage::PreMessageHook(platform::WindowHandle window, uint32_t messa
 int CSaveLoadStage::OnPagingWheel(int notches, const char* leave, const char* pageMessage) {
   if (notches == 0) return 0;
   const bool away = notches > 0;
-  const int page = g_currentPage;
+  const int page = GameRunState().saveLoadPage;
   if ((away && page == 0) || (!away && page == kSaveLoadPageCount - 1)) {
     ++m_wheelCount;
     if (m_wheelCount > kWheelNotchesToLeave) SendButtonPush(leave);
     return 1;
   }
   const int target = std::clamp(page + (away ? -1 : 1), 0, kSaveLoadPageCount - 1);
-  if (target != page) SendToDecors(PageButtonName(target), pageMessage);
+  if (target != page) SendDecorMessage(PageButtonName(target), pageMessage);
   return 0;
 }
 
@@ -592,12 +583,6 @@ int CSaveLoadStage::OnPagingKey(int key, const char* leave) {
 }
 
 // ---- Helpers ----
-
-void CSaveLoadStage::SendToDecors(const std::string& pattern, const char* message) {
-  CVariant value;
-  value.SetCommand(CCommandValue(message));
-  GetRootDecor()->SendMessageTo(pattern, value);
-}
 
 CCommandValue CSaveLoadStage::EntryWithPanel(const char* entry, const char* parameter, int index) {
   CCommandValue command(entry);

@@ -80,10 +80,8 @@ class CSaveLoadStage : public CGameStage {
   // Enables the panels of the shown page that the mode names ("Enable" or "Disable" to each).
   void SetPanelMode(int mode);
 
-  // The page shown (0..3), kept between openings of the screen.
+  // The page shown (0..3), kept in the run's state between openings of the screen.
   static int GetCurrentPage();
-  // Page 0 again, as at the start of a run (for tests).
-  static void ResetCurrentPage();
 
  private:
   // Shows the page (0..3): its twenty panels, built anew.
@@ -121,8 +119,6 @@ class CSaveLoadStage : public CGameStage {
   // A key of a state that pages: the digits switch pages, the leaving keys push `leave`.
   int OnPagingKey(int key, const char* leave);
 
-  // Sends the named message to the decors the pattern names.
-  void SendToDecors(const std::string& pattern, const char* message);
   // The entry of the name with the one panel-name parameter ("target" or "from").
   static CCommandValue EntryWithPanel(const char* entry, const char* parameter, int index);
   // Changes to the state through the entry (no panel parameter).

@@ -10,15 +10,13 @@
 #include "app/application.h"
 #include "foundation/sjis_string.h"
 #include "foundation/text_encoding.h"
+#include "game/stage/game_run_state.h"
 #include "platform/window_messages.h"
 
 using platform::ControlKind;
 using platform::DialogControl;
 
 namespace {
-
-// The page shown last, for the whole run.
-int g_selectedPage = 0;
 
 constexpr auto& Control = MakeDialogControl;
 
@@ -420,6 +418,4 @@ void CGameSettingsDialog::ResetExtraDefaults() {
   m_keyMap.SetDefaults();
 }
 
-int& CGameSettingsDialog::SelectedPageIndex() { return g_selectedPage; }
-
-void CGameSettingsDialog::ResetSelectedPage() { g_selectedPage = 0; }
+int& CGameSettingsDialog::SelectedPageIndex() { return GameRunState().settingsPage; }

@@ -4,7 +4,8 @@
 // base frame rate, skip and auto behaviour, which actions ask first) and "操作設定" (the game
 // action of each mouse button, wheel direction and key). The dialog edits copies of the engine
 // configuration, the game configuration and the key map; the caller applies and writes them when
-// the player accepts. The page shown last is shown first at the next opening during the run.
+// the player accepts. The page shown last is shown first at the next opening during the run (the
+// run's state keeps it).
 
 #include "app/settings_dialog.h"
 #include "game/data/game_config.h"
@@ -27,9 +28,6 @@ class CGameSettingsDialog : public CSettingsDialog {
 
   CGameConfigValues& GetGameValues() { return m_gameValues; }
   CKeyMap& GetKeyMap() { return m_keyMap; }
-
-  // The page shown at the next opening goes back to the first (as at the start of a run).
-  static void ResetSelectedPage();
 
  protected:
   // The basic, extended and key pages, then the system page.

@@ -1,6 +1,11 @@
 #include "game/stage/game_stage.h"
 
+#include "decor/core/decor.h"
+#include "decor/core/stage_manager.h"
 #include "decor/core/stage_services.h"
+#include "decor/library/controls/control.h"
+#include "decor/library/opaque_action.h"
+#include "foundation/easing.h"
 #include "foundation/error_dialogs.h"
 #include "foundation/file_path.h"
 #include "foundation/file_system.h"
@@ -94,6 +99,22 @@ void CGameStage::UpdateWithFastForward(unsigned elapsedMs) {
   CStageShell* shell = GetShell();
   const bool fast = shell != nullptr && shell->IsVirtualKeyDown(platform::VK_CONTROL);
   CScriptStage::Update(fast ? elapsedMs * kFastForwardFactor : elapsedMs);
+}
+
+bool CGameStage::AskNextScene(CNextScene& next) {
+  CStageManager* manager = GetManager();
+  auto* caller =
+      manager != nullptr ? dynamic_cast<CGameStage*>(manager->GetCallingStage()) : nullptr;
+  return caller != nullptr && caller->GiveNextScene(next);
+}
+
+void CGameStage::SendDecorMessage(const std::string& pattern, const char* name) {
+  GetRootDecor()->SendMessageTo(pattern, NamedMessage(name));
+}
+
+void CGameStage::FadeDecor(const std::string& pattern, double alpha, unsigned timeMs) {
+  COpaqueAction fade(timeMs, alpha, false, easing::Linear);
+  GetRootDecor()->RunActionOn(pattern, fade);
 }
 
 void CGameStage::RunHigherLayerInstruction(const CInstructionRoot& instruction) {

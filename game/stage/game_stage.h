@@ -13,16 +13,31 @@
 // - the commands its scripts send ("System", a button without a target) reach OnAction.
 // A screen fills in OnAction, the state hooks and GetProperty; OnReturned and OnRetired are the
 // stage's own.
+//
+// The hand-over of the next scene: when the play screen's scene ends, it asks the screen that
+// called it for the next one (AskNextScene, before it returns). A screen that strings scenes
+// together (the scene flow) answers through GiveNextScene; the play screen then plays that scene
+// itself and stays, and only a screen that gives none sees the play screen return.
 
 #include <string>
 
 #include "decor/core/script_stage.h"
+#include "foundation/file_path.h"
+#include "script/values/command_value.h"
 #include "script/values/variant.h"
 
 class CNativeFunctionTable;
 
 // The kind a game screen answers; the play screen answers 9.
 inline constexpr int kGameStageKind = 8;
+
+// A scene handed to the play screen: its script, the entry it starts at, and whether the decors
+// of the scene before go first.
+struct CNextScene {
+  CFilePath script;
+  CCommandValue entry;
+  bool removeDecors = true;
+};
 
 class CGameStage : public CScriptStage {
  public:
@@ -44,6 +59,11 @@ class CGameStage : public CScriptStage {
   // The script stage's update, with the time 32 times faster while Ctrl is held: screens that
   // let the player fast-forward update through it.
   void UpdateWithFastForward(unsigned elapsedMs);
+  // Asked by the play screen this screen called, whose scene has ended: true with the next scene
+  // filled in when the play screen is to play it instead of returning. None by default.
+  virtual bool GiveNextScene(CNextScene& next) { return false; }
+  // The calling screen's GiveNextScene; false when the caller is no game screen (or none).
+  bool AskNextScene(CNextScene& next);
 
   void OnEnterState(int state) override {}
   void OnLeaveState(int state) override {}
@@ -75,6 +95,11 @@ class CGameStage : public CScriptStage {
  protected:
   // Category 28 at once, with this screen as the context, whatever the target.
   void RunHigherLayerInstruction(const CInstructionRoot& instruction) override;
+
+  // The message command of that name to the decors the pattern names under the root.
+  void SendDecorMessage(const std::string& pattern, const char* name);
+  // A linear fade of the decors the pattern names to the opacity, in timeMs.
+  void FadeDecor(const std::string& pattern, double alpha, unsigned timeMs);
 
  private:
   static void LoadPlayerData();

@@ -4,19 +4,11 @@
 
 #include "decor/core/stage_manager.h"
 #include "foundation/main_window_handle.h"
+#include "game/data/key_map.h"
 #include "game/data/play_data.h"
-#include "game/flow/scene_stage.h"
-#include "game/gallery/gallery_stage.h"
-#include "game/saveload/save_load_stage.h"
+#include "game/stage/game_screens.h"
 #include "platform/message_queue.h"
 #include "platform/window_messages.h"
-
-namespace {
-
-// The wheel's delta of one notch.
-constexpr int kWheelNotch = 120;
-
-}  // namespace
 
 CTitleStage::CTitleStage(bool longOpening)
     : CGameStage(CFilePath(), CCommandValue("Main")), m_longOpening(longOpening) {}
@@ -50,7 +42,7 @@ int CTitleStage::PreMessageHook(platform::WindowHandle window, uint32_t message,
     case platform::WM_KEY_PRESSED: ShowMainMenu(); return 1;
     case platform::WM_MOUSEWHEEL:
       // A part of a notch (a fine-grained wheel) is swallowed without skipping.
-      if (platform::SignedHiWord(wParam) / kWheelNotch != 0) ShowMainMenu();
+      if (WheelNotches(wParam) != 0) ShowMainMenu();
       return 1;
     default: return 0;
   }
@@ -64,9 +56,9 @@ void CTitleStage::OnAction(const CCommandValue& command) {
     PlayData().Reset();
     JumpToSceneFlow();
   } else if (name == "Load") {
-    CallStage(std::make_unique<CSaveLoadStage>(nullptr, false));
+    CallStage(GameScreens().saveLoad(nullptr, false));
   } else if (name == "Gallery") {
-    CallStage(std::make_unique<CGalleryStage>());
+    CallStage(GameScreens().gallery());
   } else if (name == "Exit") {
     // As the window's close button: the exit question is asked (when the settings ask it) before
     // the program ends.
@@ -84,7 +76,7 @@ void CTitleStage::OnReturned(CStageBase& self, const std::string& result) {
 }
 
 void CTitleStage::JumpToSceneFlow() {
-  JumpStage(std::make_unique<CSceneStage>(CFilePath(kSceneList)));
+  JumpStage(GameScreens().flow(CFilePath(kSceneFlowFile), false));
 }
 
 std::unique_ptr<CStageBase> MakeTitleStage(bool longOpening) {

@@ -20,12 +20,11 @@ class CTitleStage : public CGameStage {
   static constexpr int kPhaseOpening = 1;
   static constexpr int kPhaseMenu = 2;
 
-  // The layout script, its three entries, and the scene flow a new play starts on.
+  // The layout script and its three entries.
   static constexpr const char* kLayoutFile = "General\\Title\\Title.txt";
   static constexpr const char* kLongOpening = "TitleLong";
   static constexpr const char* kShortOpening = "TitleShort";
   static constexpr const char* kMenuEntry = "TitleMain";
-  static constexpr const char* kSceneList = "System\\Scene.ssc";
 
   // longOpening: "TitleLong" as the opening, else "TitleShort".
   explicit CTitleStage(bool longOpening);
@@ -58,5 +57,5 @@ class CTitleStage : public CGameStage {
   int m_phase = kPhaseConstructed;
 };
 
-// The title stage maker the scene flow uses to come back to the title.
+// The title screen's row of the screens' table.
 std::unique_ptr<CStageBase> MakeTitleStage(bool longOpening);

@@ -164,6 +164,19 @@ TEST_F(GameStartTest, StoredPositionIsKeptOnTheScreen) {
   }
 }
 
+// A configuration that cannot be written at the end shows one box, also when the player answers
+// No (after which a second report of the same failure would show a second box).
+TEST_F(GameStartTest, UnwritableConfigurationAtTheEndShowsOneBox) {
+  fs::create_directories(UserData() / "Config.ini");
+  headless.messageBoxes.QueueAnswer(platform::MessageBoxAnswer::No);
+  headless.messageBoxes.QueueAnswer(platform::MessageBoxAnswer::No);
+  CBodyShell shell;
+  ASSERT_EQ(shell.Run(), CWindowApp::kRunDone);
+  ASSERT_EQ(headless.messageBoxes.Shown().size(), 1u);
+  EXPECT_NE(Utf8FromShiftJis(headless.messageBoxes.Shown()[0].text).find("Config.ini"),
+            std::string::npos);
+}
+
 // A configuration that cannot be read asks whether to reset it: No ends the start with no further
 // box and the UserData folder as it was; Yes starts on the defaults (an 800 x 600 window) and
 // writes them at the end. (Run where the file's permissions hold, also for root.)

@@ -15,8 +15,6 @@ const std::string kButtonExInvalid = "Invalid";
 
 namespace {
 
-constexpr int kBlendNormal = 1;
-constexpr std::uint8_t kSamplingNearest = 0;
 // Every ButtonEx clicks on this channel of the SYSTEM group, so a new click replaces the last.
 constexpr int kClickChannel = 0;
 

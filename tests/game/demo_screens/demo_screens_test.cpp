@@ -25,6 +25,7 @@
 #include "game/data/game_config.h"
 #include "game/data/play_data.h"
 #include "game/gallery/gallery_stage.h"
+#include "game/game_layer.h"
 #include "game/hide/hide_stage.h"
 #include "game/saveload/save_load_stage.h"
 #include "game/saveload/save_slots.h"
@@ -134,7 +135,7 @@ class DemoScreensTest : public testing::Test {
     shared.variables.SetVariable("EndingA", CVariable(CScriptType(kKindInt), MakeIntVariant(1)));
     shared.variables.SetVariable("EndingB", CVariable(CScriptType(kKindInt), MakeIntVariant(1)));
     runner.manager.SetSharedData(&shared);
-    CSaveLoadStage::ResetCurrentPage();
+    ResetGameRunState();
     // The first game screen reads the speakers: made once the pack holds them.
     caller =
         &runner.Start(velmora_test::ScriptStage<game_test::CResultCaller>("motion Main() { }"));

@@ -8,6 +8,7 @@
 #include <memory>
 #include <set>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "decor/core/decor.h"
@@ -15,11 +16,11 @@
 #include "foundation/file_path.h"
 #include "game/data/game_config.h"
 #include "game/data/play_data.h"
-#include "game/flow/scene_play_link.h"
 #include "game/flow/scene_stage.h"
 #include "game/game_layer.h"
 #include "game/play/play_stage.h"
-#include "game/saveload/scene_flow_link.h"
+#include "game/stage/game_run_state.h"
+#include "game/stage/game_screens.h"
 #include "game/stage/game_stage.h"
 #include "platform/window_messages.h"
 #include "script/values/eval_context.h"
@@ -27,6 +28,7 @@
 #include "tests/game/support/game_screen_runner.h"
 #include "tests/game/support/player_files.h"
 #include "tests/game/support/result_caller.h"
+#include "tests/game/support/stand_in_play.h"
 #include "tests/support/script_packs.h"
 
 namespace {
@@ -42,59 +44,6 @@ std::string FlowFile(const std::string& statements) {
 std::string Scene(const std::string& name, const std::string& more = std::string()) {
   return "motion Main() { Note(v = \"" + name + "\"); " + more + " }";
 }
-
-// A stand-in of the play screen: it runs the scene script as its own and returns "EndGame" at
-// the first update after the script stopped, as the play screen does when its scene ends.
-class CStandInPlayStage : public CGameStage {
- public:
-  CStandInPlayStage(const CFilePath& script, const CCommandValue& entry)
-      : CGameStage(script, entry) {}
-
-  int GetStageKind() const override { return kPlayStageKind; }
-  void Start(CStageManager& manager) override {
-    CGameStage::Start(manager);
-    m_running = true;
-  }
-  void Update(unsigned elapsedMs) override {
-    CGameStage::Update(elapsedMs);
-    if (m_running && IsEntryFinished()) ReturnStage("EndGame");
-  }
-  void Continue(const CFilePath& script, const CCommandValue& entry) {
-    m_running = false;
-    RunStartScript(script, entry);
-    m_running = true;
-    Update(1);
-  }
-
- private:
-  bool m_running = false;
-};
-
-// The link to the stand-in: what the flow asked of the play screens.
-class CRecordingPlayLink : public CScenePlayLink {
- public:
-  CRecordingPlayLink() : m_kept(SetScenePlayLink(this)) {}
-  ~CRecordingPlayLink() override { SetScenePlayLink(m_kept); }
-
-  std::unique_ptr<CStageBase> MakePlayStage(const CFilePath& script, const CCommandValue& entry,
-                                            bool memoryMode) override {
-    made.push_back(GetFilePart(script.GetName()) + (memoryMode ? " replay" : ""));
-    return std::make_unique<CStandInPlayStage>(script, entry);
-  }
-  void ContinueScene(CStageBase& playStage, const CFilePath& script, const CCommandValue& entry,
-                     bool removeDecors) override {
-    continued.push_back(GetFilePart(script.GetName()) + (removeDecors ? " cleared" : " kept"));
-    static_cast<CStandInPlayStage&>(playStage).Continue(script, entry);
-  }
-  void SwitchAutoModeOff() override { ++autoModeOff; }
-
-  CLines made;
-  CLines continued;
-  int autoModeOff = 0;
-
- private:
-  CScenePlayLink* m_kept;
-};
 
 // The title screens the flow went back to: "long" or "short" opening.
 CLines g_titles;
@@ -144,10 +93,10 @@ constexpr const char* kSaveDefinitions = "\"S*\", 4, 1\r\n";
 class SceneStageTest : public ::testing::Test {
  protected:
   SceneStageTest() {
-    m_keptTitle = SetTitleStageMaker(MakeStandInTitle);
+    m_keptTitle = std::exchange(GameScreens().title, MakeStandInTitle);
     g_titles.clear();
   }
-  ~SceneStageTest() override { SetTitleStageMaker(m_keptTitle); }
+  ~SceneStageTest() override { GameScreens().title = m_keptTitle; }
 
   // A runner whose "System" pack holds the flow file and the save definitions; the scenes go
   // into the "Scenario" pack.
@@ -171,10 +120,10 @@ class SceneStageTest : public ::testing::Test {
     return std::make_unique<CSceneStage>(CFilePath("System\\Scene.ssc"));
   }
 
-  CRecordingPlayLink link;
+  game_test::CStandInPlayScreens plays;
 
  private:
-  CTitleStageMaker m_keptTitle = nullptr;
+  decltype(CGameScreenMakers::title) m_keptTitle = nullptr;
 };
 
 }  // namespace
@@ -248,8 +197,8 @@ TEST_F(SceneStageTest, LoopRepeatsItsBody) {
   runner->Start(Flow());
   runner->RunFrames(16, 5);
   EXPECT_EQ(Notes(*runner), (CLines{"A", "A", "A"}));
-  EXPECT_EQ(link.made, (CLines{"a.txt"}));
-  EXPECT_EQ(link.continued, (CLines{"a.txt cleared", "a.txt cleared"}));
+  EXPECT_EQ(plays.made, (CLines{"a.txt"}));
+  EXPECT_EQ(plays.continued, (CLines{"a.txt cleared", "a.txt cleared"}));
 }
 
 // Scenes in a row play on one play screen: the flow stays under it (two stages), each next
@@ -271,13 +220,13 @@ TEST_F(SceneStageTest, ScenesInARowContinueOnePlayScreen) {
       runner->RunFrames(16, 2);
     }
     EXPECT_EQ(Notes(*runner), (CLines{"A", "B", "C"}));
-    EXPECT_EQ(link.made, (CLines{"a.txt"}));
-    EXPECT_EQ(link.continued, (CLines{"b.txt kept", "c.txt cleared"}));
+    EXPECT_EQ(plays.made, (CLines{"a.txt"}));
+    EXPECT_EQ(plays.continued, (CLines{"b.txt kept", "c.txt cleared"}));
     EXPECT_EQ(g_titles, (CLines{"long"}));
   }
   for (const bool playMovie : {false, true}) {
-    link.made.clear();
-    link.continued.clear();
+    plays.made.clear();
+    plays.continued.clear();
     auto runner = Runner(
         "[S1] Sarrow(script = \"a.txt\");\r\n[M] Movie(file = \"op.avi\");\r\n[S2] "
         "Sarrow(script = \"b.txt\");",
@@ -289,12 +238,46 @@ TEST_F(SceneStageTest, ScenesInARowContinueOnePlayScreen) {
     EXPECT_EQ(runner->manager.GetStageCount(), 2);
     EXPECT_EQ(Notes(*runner), (CLines{"A", "B"}));
     if (playMovie) {
-      EXPECT_EQ(link.made, (CLines{"a.txt", "b.txt"}));
-      EXPECT_EQ(link.continued, CLines{});
+      EXPECT_EQ(plays.made, (CLines{"a.txt", "b.txt"}));
+      EXPECT_EQ(plays.continued, CLines{});
     } else {
-      EXPECT_EQ(link.made, (CLines{"a.txt"}));
-      EXPECT_EQ(link.continued, (CLines{"b.txt cleared"}));
+      EXPECT_EQ(plays.made, (CLines{"a.txt"}));
+      EXPECT_EQ(plays.continued, (CLines{"b.txt cleared"}));
     }
+  }
+}
+
+// A labelled statement that plays no scene, passed between two scenes, is the scene point of the
+// scene after it, whether the walk passes it while handing that scene to the open play screen
+// (movies not played) or after the play screen closed for the movie: a game saved during that
+// scene resumes there and plays that scene, not the one before.
+TEST_F(SceneStageTest, LabelPassedBetweenScenesIsTheNextScenesPoint) {
+  const velmora_test::CPackMembers scenes = {{"a.txt", Scene("A", "WaitKey();")},
+                                             {"b.txt", Scene("B", "WaitKey();")}};
+  const std::string flow =
+      "[S1] Sarrow(script = \"a.txt\");\r\n[M] Movie(file = \"op.avi\");\r\n[] "
+      "Sarrow(script = \"b.txt\");";
+  for (const bool playMovie : {false, true}) {
+    std::string saved;
+    {
+      auto runner = Runner(flow, scenes);
+      runner->shell.playMovie = playMovie;
+      runner->Start(Flow());
+      runner->PressKey(platform::VK_RETURN);
+      runner->RunFrames(16, 2);
+      ASSERT_EQ(Notes(*runner), (CLines{"A", "B"})) << playMovie;
+      EXPECT_EQ(PlayData().GetCurrent().title, "M") << playMovie;
+      EXPECT_EQ(PlayData().GetHistoryCount(), 2) << playMovie;
+      ASSERT_EQ(PlayData().Save(CFilePath("UserData\\Play0001.dat")), 0);
+      saved = game_test::ReadWhole(runner->UserFile("Play0001.dat"));
+    }
+    auto runner = Runner(flow, scenes);
+    game_test::WriteWhole(runner->UserFile("Play0001.dat"), saved);
+    CStandInTitle& title = runner->Start(std::make_unique<CStandInTitle>());
+    ASSERT_EQ(PlayData().Load(CFilePath("UserData\\Play0001.dat")), 0);
+    title.JumpStage(Flow());
+    runner->RunFrame(16);
+    EXPECT_EQ(Notes(*runner), (CLines{"B"})) << playMovie;
   }
 }
 
@@ -338,21 +321,21 @@ TEST_F(SceneStageTest, LoadedGameResumesAtItsScenePoint) {
     ASSERT_EQ(PlayData().Save(CFilePath("UserData\\Play0001.dat")), 0);
     saved = game_test::ReadWhole(runner->UserFile("Play0001.dat"));
   }
-  link.made.clear();
+  plays.made.clear();
   {
     InstallGameLayer();
     auto runner = Runner(flow, scenes);
     game_test::WriteWhole(runner->UserFile("Play0001.dat"), saved);
     CStandInTitle& title = runner->Start(std::make_unique<CStandInTitle>());
     ASSERT_EQ(PlayData().Load(CFilePath("UserData\\Play0001.dat")), 0);
-    // The flow the game layer gives the save and load screen for a load made from the title.
-    const CSceneFlowMaker makeFlow = GetSceneFlowMaker();
+    // The flow the screens' table gives the save and load screen for a load made from the title.
+    const auto makeFlow = GameScreens().flow;
     ASSERT_NE(makeFlow, nullptr);
-    title.JumpStage(makeFlow(CFilePath("System\\Scene.ssc")));
+    title.JumpStage(makeFlow(CFilePath("System\\Scene.ssc"), false));
     runner->PressKey(platform::VK_RETURN);
     runner->RunFrame(16);
     EXPECT_EQ(Notes(*runner), (CLines{"S02B"}));
-    EXPECT_EQ(link.made, (CLines{"s02b.txt"}));
+    EXPECT_EQ(plays.made, (CLines{"s02b.txt"}));
     EXPECT_EQ(PlayData().GetCurrent().variables.Find("Route")->GetValue().GetInt(), 2);
     EXPECT_EQ(PlayData().GetLog().GetCount(), 0);
     EXPECT_EQ(PlayData().GetCurrent().title, "S02B");
@@ -384,7 +367,7 @@ TEST_F(SceneStageTest, WaysBackToTheTitleAndLoad) {
     EXPECT_EQ(runner->manager.GetStageCount(), 1);
   }
   g_titles.clear();
-  link.made.clear();
+  plays.made.clear();
   {
     auto runner = Runner(flow, scenes);
     runner->Start(Flow());
@@ -394,7 +377,7 @@ TEST_F(SceneStageTest, WaysBackToTheTitleAndLoad) {
     // Going back a scene: the play screen leaves with "Load" and the flow plays S1 anew.
     PlayData().BackToPreviousScene();
     runner->manager.ReturnStage("Load");
-    EXPECT_EQ(link.made, (CLines{"a.txt", "a.txt"}));
+    EXPECT_EQ(plays.made, (CLines{"a.txt", "a.txt"}));
     for (int scene = 0; scene < 2; ++scene) {
       runner->PressKey(platform::VK_RETURN);
       runner->RunFrames(16, 2);
@@ -443,7 +426,7 @@ TEST_F(SceneStageTest, MemoryModeReturnsToItsCaller) {
       {"[S2] Sarrow(script = \"b.txt\");", "Exit", {"B"}, "Exit"},
   };
   for (const CCase& test : cases) {
-    link.made.clear();
+    plays.made.clear();
     auto runner = Runner(test.flow, scenes);
     game_test::CResultCaller& caller = runner->Start(std::make_unique<game_test::CResultCaller>());
     auto flow = Flow();
@@ -459,7 +442,7 @@ TEST_F(SceneStageTest, MemoryModeReturnsToItsCaller) {
     EXPECT_EQ(Notes(*runner), test.notes) << test.flow;
     EXPECT_EQ(caller.results, (CLines{test.result})) << test.flow;
     EXPECT_EQ(runner->manager.GetStageCount(), 1) << test.flow;
-    for (const std::string& made : link.made) EXPECT_TRUE(made.ends_with(" replay")) << made;
+    for (const std::string& made : plays.made) EXPECT_TRUE(made.ends_with(" replay")) << made;
     EXPECT_EQ(g_titles, CLines{});
   }
 }
@@ -476,13 +459,15 @@ TEST_F(SceneStageTest, FileStatementPlaysItsScript) {
   caller.CallStage(std::move(flow));
   runner->RunFrames(16, 2);
   EXPECT_EQ(Notes(*runner), (CLines{"S01"}));
-  EXPECT_EQ(link.made, (CLines{"s01.txt replay"}));
+  EXPECT_EQ(plays.made, (CLines{"s01.txt replay"}));
   EXPECT_EQ(caller.results, (CLines{"EndMemory"}));
   EXPECT_EQ(PlayData().GetCurrent().title, "Scene");
 }
 
 // Each start of the flow switches the play screens' auto mode off unless the player keeps it
-// (IsSaveAuto); a loaded game releases every sound channel first, a new play does not.
+// (IsSaveAuto). A loaded game starts in silence, every sound channel released once: by the flow
+// for a game loaded before it began, by the play screen's retiring for one loaded on it; a new
+// play releases none.
 TEST_F(SceneStageTest, BeginSwitchesAutoModeAndReleasesSoundsOfALoadedGame) {
   for (const bool keepAuto : {false, true}) {
     auto runner = Runner("[S1] Sarrow(script = \"a.txt\");", {{"a.txt", Scene("A", "WaitKey();")}});
@@ -492,13 +477,20 @@ TEST_F(SceneStageTest, BeginSwitchesAutoModeAndReleasesSoundsOfALoadedGame) {
     GameConfig().CopyTo(values);
     values.isSaveAuto = keepAuto;
     GameConfig().Assign(values);
-    link.autoModeOff = 0;
+    GameRunState().autoMode = kAutoOn;
+    GameRunState().autoSpeed = 4.0f;
     title.JumpStage(Flow());
-    EXPECT_EQ(link.autoModeOff, keepAuto ? 0 : 1);
+    EXPECT_EQ(GameRunState().autoMode, keepAuto ? kAutoOn : kAutoOff);
+    EXPECT_FLOAT_EQ(GameRunState().autoSpeed, keepAuto ? 4.0f : 1.0f);
     EXPECT_EQ(std::count(runner->sound.log.begin(), runner->sound.log.end(), "ReleaseAll"), 0);
     runner->manager.ReturnStage("Load");  // the play data names S1
     EXPECT_EQ(std::count(runner->sound.log.begin(), runner->sound.log.end(), "ReleaseAll"), 1);
   }
+  auto runner = Runner("[S1] Sarrow(script = \"a.txt\");", {{"a.txt", Scene("A", "WaitKey();")}});
+  CStandInTitle& title = runner->Start(std::make_unique<CStandInTitle>());
+  PlayData().GetCurrent().title = "S1";  // a game loaded on the title
+  title.JumpStage(Flow());
+  EXPECT_EQ(std::count(runner->sound.log.begin(), runner->sound.log.end(), "ReleaseAll"), 1);
 }
 
 // Every fault of a flow file from a one-line scene body (or file): the report and its line.
@@ -598,7 +590,9 @@ TEST_F(SceneStageTest, EndlessLoopAsksToGoOn) {
 // On the play screen itself: scenes in a row run in its "Game" sub-stage, whose decors the next
 // scene keeps only when "decor_clear" is false; the end of the last scene goes to the title.
 TEST_F(SceneStageTest, PlayScreenRunsTheScenesInARow) {
-  SetScenePlayLink(nullptr);
+  // The play screen's own row, in place of the stand-in.
+  GameScreens().play = nullptr;
+  InstallGameLayer();
   CPlayStage::SetSharedAutoMode(kAutoOn, 2.0f);
   for (const bool clear : {true, false}) {
     g_titles.clear();

@@ -11,53 +11,19 @@
 
 #include "decor/core/stage_manager.h"
 #include "game/data/game_config.h"
-#include "game/flow/scene_play_link.h"
 #include "game/flow/scene_stage.h"
 #include "game/play/play_stage.h"
 #include "platform/audio_device.h"
 #include "script/values/command_value.h"
 #include "script/values/variant.h"
 #include "tests/game/gallery/gallery_fixture.h"
+#include "tests/game/support/stand_in_play.h"
 
 namespace {
 
 using gallery_test::CLines;
 using gallery_test::GalleryStageTest;
 using gallery_test::kFourEntries;
-
-// A stand-in of the play screen: it runs the scene script and returns "EndGame" once the script
-// has stopped, as the play screen does at the end of its scene.
-class CStandInPlayStage : public CGameStage {
- public:
-  CStandInPlayStage(const CFilePath& script, const CCommandValue& entry)
-      : CGameStage(script, entry) {}
-  int GetStageKind() const override { return kPlayStageKind; }
-  void Update(unsigned elapsedMs) override {
-    CGameStage::Update(elapsedMs);
-    if (IsEntryFinished()) ReturnStage("EndGame");
-  }
-};
-
-// The link the flow reaches the stand-in through: the play screens it made ("<script> replay").
-class CStandInPlayLink : public CScenePlayLink {
- public:
-  CStandInPlayLink() : m_kept(SetScenePlayLink(this)) {}
-  ~CStandInPlayLink() override { SetScenePlayLink(m_kept); }
-
-  std::unique_ptr<CStageBase> MakePlayStage(const CFilePath& script, const CCommandValue& entry,
-                                            bool memoryMode) override {
-    made.push_back(GetFilePart(script.GetName()) + (memoryMode ? " replay" : ""));
-    return std::make_unique<CStandInPlayStage>(script, entry);
-  }
-  // The flows of these tests hold one scene each.
-  void ContinueScene(CStageBase&, const CFilePath&, const CCommandValue&, bool) override {}
-  void SwitchAutoModeOff() override {}
-
-  CLines made;
-
- private:
-  CScenePlayLink* m_kept;
-};
 
 // Scene 0 a scene script, 1 locked, 2 a flow file whose extension is written in capitals.
 constexpr const char* kScenes =
@@ -110,7 +76,7 @@ class GallerySceneTest : public GalleryStageTest {
                log.end();
   }
 
-  CStandInPlayLink link;
+  game_test::CStandInPlayScreens plays;
 };
 
 }  // namespace
@@ -130,7 +96,7 @@ TEST_F(GallerySceneTest, WithoutTheQuestionAPanelReplaysItsScene) {
   EXPECT_EQ(Notes(), CLines{});
 
   const CLines log = ClickAndReplay(120, 122);  // "Panel0"
-  EXPECT_EQ(link.made, CLines{"s01.txt replay"});
+  EXPECT_EQ(plays.made, CLines{"s01.txt replay"});
   EXPECT_EQ(Notes(), (CLines{"SelectPanel", "Act_ScenePlay", "0", "S01", "UpdateCheck",
                              "Act_SceneReturn", "0"}));
   EXPECT_EQ(runner.manager.GetCurrentStage(), &gallery);
@@ -181,7 +147,7 @@ TEST_F(GallerySceneTest, TheQuestionAndItsAnswers) {
     release.SetCommand(CCommandValue("ButtonPressRelease"));
     gallery.GetRootDecor()->SendMessageTo("Panel0", release);
   }
-  EXPECT_EQ(link.made, CLines{"s01.txt replay"});
+  EXPECT_EQ(plays.made, CLines{"s01.txt replay"});
 }
 
 // A scene file whose extension "ssc" is written in capitals is a scene flow: its scene plays.
@@ -192,7 +158,7 @@ TEST_F(GallerySceneTest, AFlowFileInCapitalsIsAFlow) {
   runner.PressKey(platform::VK_TAB);
   runner.PressKey(platform::VK_RETURN);  // "Panel2"
   runner.RunFrames(16, 6);
-  EXPECT_EQ(link.made, CLines{"a.txt replay"});
+  EXPECT_EQ(plays.made, CLines{"a.txt replay"});
   EXPECT_EQ(Notes(), (CLines{"SelectPanel", "Act_ScenePlay", "2", "A", "UpdateCheck",
                              "Act_SceneReturn", "2"}));
   EXPECT_EQ(runner.manager.GetCurrentStage(), &gallery);

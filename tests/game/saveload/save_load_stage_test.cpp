@@ -8,6 +8,7 @@
 #include <filesystem>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "decor/core/decor.h"
@@ -19,9 +20,10 @@
 #include "game/data/game_config.h"
 #include "game/data/play_data.h"
 #include "game/data/save_definition.h"
+#include "game/game_layer.h"
 #include "game/saveload/save_load_stage.h"
 #include "game/saveload/save_slots.h"
-#include "game/saveload/scene_flow_link.h"
+#include "game/stage/game_screens.h"
 #include "platform/window_messages.h"
 #include "raster/image_png.h"
 #include "raster/surface.h"
@@ -69,7 +71,7 @@ int g_sceneFlowsMade = 0;
 std::string g_sceneList;
 std::string g_resumedTitle;
 
-std::unique_ptr<CStageBase> MakeFakeSceneFlow(const CFilePath& sceneList) {
+std::unique_ptr<CStageBase> MakeFakeSceneFlow(const CFilePath& sceneList, bool) {
   ++g_sceneFlowsMade;
   g_sceneList = sceneList.GetRawName();
   g_resumedTitle = PlayData().GetCurrent().title;
@@ -80,15 +82,15 @@ class SaveLoadStageTest : public testing::Test {
  protected:
   SaveLoadStageTest() {
     ResetSaveDefinition();
-    Stage::ResetCurrentPage();
+    ResetGameRunState();
     velmora_test::WriteScriptPack("General/SaveLoad",
                                   {{"SaveLoad.txt", Crlf(game_test::kSaveLoadLayout)},
                                    {"thumb_play.png", PngBytes(114, 84, kPlaceholderPlay)},
                                    {"thumb_quick.png", PngBytes(114, 84, kPlaceholderQuick)}});
     g_sceneFlowsMade = 0;
-    m_keptSceneFlow = SetSceneFlowMaker(MakeFakeSceneFlow);
+    m_keptSceneFlow = std::exchange(GameScreens().flow, MakeFakeSceneFlow);
   }
-  ~SaveLoadStageTest() override { SetSceneFlowMaker(m_keptSceneFlow); }
+  ~SaveLoadStageTest() override { GameScreens().flow = m_keptSceneFlow; }
 
   // A save in the slot made by the play data's writer: the title as its scene start, the
   // thumbnail filled with the colour, saved at 2024-03-05 hour:42.
@@ -178,7 +180,7 @@ class SaveLoadStageTest : public testing::Test {
   game_test::CResultCaller* m_caller = nullptr;
 
  private:
-  CSceneFlowMaker m_keptSceneFlow = nullptr;
+  decltype(CGameScreenMakers::flow) m_keptSceneFlow = nullptr;
 };
 
 // Slots name their files and panels: Play0001..Play0060, then Quick01..Quick20.
@@ -392,7 +394,7 @@ TEST_F(SaveLoadStageTest, LoadingAloneJumpsToTheSceneFlow) {
 // With no scene flow installed such a load is an internal error, not a screen left behind.
 TEST_F(SaveLoadStageTest, LoadingAloneWithoutASceneFlowIsAnInternalError) {
   WriteSave(2, "Day2 Night", 0xFF336699u);
-  SetSceneFlowMaker(nullptr);
+  GameScreens().flow = nullptr;
   OpenAlone(false);
   GameConfig().SetIsCautionLoad(false);
   EXPECT_EQ(velmora_test::FatalReports([&] { ClickPanel(2); }),

@@ -15,6 +15,7 @@
 #include "game/data/game_config.h"
 #include "game/data/key_map.h"
 #include "game/game_application.h"
+#include "game/game_layer.h"
 #include "game/settings/game_settings_dialog.h"
 #include "platform/headless/headless_platform.h"
 #include "tests/support/rename_counter.h"
@@ -36,8 +37,8 @@ std::vector<intptr_t> ItemData(const platform::DialogControl& combo) {
 
 class GameSettingsDialogTest : public ::testing::Test {
  protected:
-  GameSettingsDialogTest() { CGameSettingsDialog::ResetSelectedPage(); }
-  ~GameSettingsDialogTest() override { CGameSettingsDialog::ResetSelectedPage(); }
+  GameSettingsDialogTest() { ResetGameRunState(); }
+  ~GameSettingsDialogTest() override { ResetGameRunState(); }
 
   // Runs the dialog on the three with the script as the player.
   int Run(std::function<void(platform::headless::CDialogRun&)> script) {
@@ -168,14 +169,20 @@ TEST_F(GameSettingsDialogTest, RestoringDefaultsKeepsTheScreenMode) {
   EXPECT_EQ(dialog.GetValues().screenMode, 6);
 }
 
-// The dialog reopens on the page shown last, even after a cancel.
-TEST_F(GameSettingsDialogTest, ReopensOnThePageShownLast) {
+// The dialog reopens on the page shown last, even after a cancel; a new run (a replay after its
+// recording in one process) opens it on the first page again.
+TEST_F(GameSettingsDialogTest, ReopensOnThePageShownLastUntilTheRunEnds) {
   EXPECT_EQ(Run([](platform::headless::CDialogRun& run) { run.SelectPage(kKeys); }),
             platform::IDCANCEL);
   CGameSettingsDialog again;
   headless.dialogs.QueueDialog(
       [](platform::headless::CDialogRun& run) { EXPECT_EQ(run.Dialog().selectedPage, kKeys); });
   again.Run(nullptr, config, game, keys);
+  ResetGameRunState();
+  CGameSettingsDialog nextRun;
+  headless.dialogs.QueueDialog(
+      [](platform::headless::CDialogRun& run) { EXPECT_EQ(run.Dialog().selectedPage, kBasic); });
+  nextRun.Run(nullptr, config, game, keys);
 }
 
 namespace {
@@ -195,7 +202,7 @@ class GameSettingsCommandTest : public ::testing::Test {
     velmora_test::WriteScriptPack("System", {{"Data.def", ""}});
     fs::remove_all(UserData());
     fs::create_directories(UserData());
-    CGameSettingsDialog::ResetSelectedPage();
+    ResetGameRunState();
   }
   static fs::path UserData() { return fs::path(velmora_test::ScriptPackFolder()) / "UserData"; }
 
@@ -242,13 +249,16 @@ TEST_F(GameSettingsCommandTest, AcceptingWritesTheThreeFilesOnce) {
   GameConfig().Assign(CGameConfigValues());
 }
 
-// A file that cannot be written shows its box; the files after it are written all the same.
-TEST_F(GameSettingsCommandTest, FailedWriteLeavesTheOthersWritten) {
+// A file that cannot be written shows one box, also when the player answers No (a No asks again
+// at the next failure, so a failure reported twice would show two); the files after it are
+// written all the same.
+TEST_F(GameSettingsCommandTest, FailedWriteShowsOneBoxAndLeavesTheOthersWritten) {
   fs::create_directories(UserData() / "VLConfig.ini");
+  headless.messageBoxes.QueueAnswer(platform::MessageBoxAnswer::No);
   headless.messageBoxes.QueueAnswer(platform::MessageBoxAnswer::No);
   RunCommand([](platform::headless::CDialogRun& run) { run.Press(platform::IDOK); });
   EXPECT_EQ(renames, (std::vector<int>{1, 0, 1}));
-  ASSERT_FALSE(headless.messageBoxes.Shown().empty());
-  EXPECT_NE(Utf8FromShiftJis(headless.messageBoxes.Shown().back().text).find("742"),
+  ASSERT_EQ(headless.messageBoxes.Shown().size(), 1u);
+  EXPECT_NE(Utf8FromShiftJis(headless.messageBoxes.Shown().front().text).find("VLConfig.ini"),
             std::string::npos);
 }

@@ -5,17 +5,19 @@
 
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "decor/core/stage_manager.h"
 #include "game/data/play_data.h"
-#include "game/flow/scene_play_link.h"
 #include "game/flow/scene_stage.h"
 #include "game/saveload/save_load_stage.h"
+#include "game/stage/game_screens.h"
 #include "game/title/title_stage.h"
 #include "platform/window_messages.h"
 #include "tests/game/saveload/save_load_layout.h"
 #include "tests/game/support/game_screen_runner.h"
+#include "tests/game/support/stand_in_play.h"
 #include "tests/support/script_packs.h"
 
 namespace {
@@ -41,31 +43,6 @@ motion TitleMain()
 }
 )";
 
-// A stand-in of the play screen that stays: the flow's first scene is all these tests need.
-class CStandInPlay : public CGameStage {
- public:
-  CStandInPlay() : CGameStage(CFilePath(), CCommandValue("Main")) {}
-};
-
-// What the flow asked of the play screens: the scene scripts' names.
-class CRecordingPlayLink : public CScenePlayLink {
- public:
-  CRecordingPlayLink() : m_kept(SetScenePlayLink(this)) {}
-  ~CRecordingPlayLink() override { SetScenePlayLink(m_kept); }
-  std::unique_ptr<CStageBase> MakePlayStage(const CFilePath& script, const CCommandValue&,
-                                            bool) override {
-    made.push_back(GetFilePart(script.GetName()));
-    return std::make_unique<CStandInPlay>();
-  }
-  void ContinueScene(CStageBase&, const CFilePath&, const CCommandValue&, bool) override {}
-  void SwitchAutoModeOff() override {}
-
-  CLines made;
-
- private:
-  CScenePlayLink* m_kept;
-};
-
 // A screen the title calls that returns the result at its first update.
 class CReturningStage : public CGameStage {
  public:
@@ -81,9 +58,9 @@ class TitleStageTest : public ::testing::Test {
  protected:
   TitleStageTest() {
     velmora_test::WriteScriptPack("General/Title", {{"Title.txt", WithCrLfText(kTitleLayout)}});
-    m_keptTitle = SetTitleStageMaker(&MakeTitleStage);
+    m_keptTitle = std::exchange(GameScreens().title, &MakeTitleStage);
   }
-  ~TitleStageTest() override { SetTitleStageMaker(m_keptTitle); }
+  ~TitleStageTest() override { GameScreens().title = m_keptTitle; }
 
   static std::string WithCrLfText(const char* text) { return velmora_test::WithCrLf(text); }
 
@@ -98,10 +75,11 @@ class TitleStageTest : public ::testing::Test {
         "#base_path \"../Scenario\"\r\nscene Main() {\r\n[S1] Sarrow(script = \"one.txt\");\r\n"
         "[S2] Sarrow(script = \"two.txt\");\r\n}\r\n"},
        {"Save.def", ""}}};
-  CRecordingPlayLink link;
+  // Stand-ins of the play screen that stay: the flow's first scene is all these tests need.
+  game_test::CStandInPlayScreens plays{false};
 
  private:
-  CTitleStageMaker m_keptTitle = nullptr;
+  decltype(CGameScreenMakers::title) m_keptTitle = nullptr;
 };
 
 }  // namespace
@@ -174,7 +152,7 @@ TEST_F(TitleStageTest, StartBeginsANewPlay) {
   PlayData().GetCurrent().title = "S2";
   title.OnAction(CCommandValue("Start"));
   runner.RunFrame(16);
-  EXPECT_EQ(link.made, (CLines{"one.txt"}));
+  EXPECT_EQ(plays.made, (CLines{"one.txt"}));
   EXPECT_TRUE(PlayData().GetCurrent().title == "S1");
 }
 
@@ -210,5 +188,5 @@ TEST_F(TitleStageTest, ReturnsGiveTheShortTitleOrTheLoadedGame) {
   PlayData().GetCurrent().title = "S2";
   fresh->CallStage(std::make_unique<CReturningStage>("Load"));
   runner.RunFrames(16, 2);
-  EXPECT_EQ(link.made, (CLines{"two.txt"}));
+  EXPECT_EQ(plays.made, (CLines{"two.txt"}));
 }

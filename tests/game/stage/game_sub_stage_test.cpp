@@ -8,8 +8,8 @@
 
 #include "decor/core/sub_stage.h"
 #include "game/data/play_data.h"
-#include "game/play/game_sub_stage.h"
 #include "game/stage/game_stage.h"
+#include "game/stage/game_sub_stage.h"
 #include "tests/game/support/game_screen_runner.h"
 
 // A plain sub-stage leaves the game's statements alone; the game's runs them. Both read and set

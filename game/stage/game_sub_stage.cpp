@@ -1,4 +1,4 @@
-#include "game/play/game_sub_stage.h"
+#include "game/stage/game_sub_stage.h"
 
 #include "game/script/game_instructions.h"
 
