@@ -3,6 +3,9 @@
 # the order the floors stand in. Prints "file:line: what" for each include that reaches too high
 # and fails when there is one.
 # Usage: check_floors.sh ROOT FLOOR... (the floors from the lowest to the highest)
+# A floor may be a folder inside another floor's folder (game/data inside game): a file belongs to
+# the longest floor its path starts with. Folders joined by commas (game/hide,game/play) stand on
+# one floor side by side: each may include the floors below, never one another.
 set -euo pipefail
 root="$1"
 shift
@@ -10,16 +13,30 @@ cd "$root"
 
 # The folders searched: the floors that exist, and tools/.
 folders=()
-for folder in "$@" tools; do
-  [ -d "$folder" ] && folders+=("$folder")
+for floor in "$@" tools; do
+  IFS=, read -ra rooms <<< "$floor"
+  for folder in "${rooms[@]}"; do
+    [ -d "$folder" ] && folders+=("$folder")
+  done
 done
 
 { grep -rnE --include='*.h' --include='*.hpp' --include='*.cpp' --include='*.cc' --include='*.inl' \
   '^[[:space:]]*#[[:space:]]*include[[:space:]]*"' "${folders[@]}" || [ $? -eq 1 ]; } |
+  # A folder inside another floor's folder is searched twice: each include counts once.
+  awk '!seen[$0]++' |
   awk -v floors="$*" '
     BEGIN {
-      count = split(floors, floor, " ")
-      for (i = 1; i <= count; ++i) level[floor[i]] = i
+      # Every folder of every floor, with the level of its floor and whether it has neighbours.
+      levels = split(floors, named, " ")
+      count = 0
+      for (i = 1; i <= levels; ++i) {
+        rooms = split(named[i], room, ",")
+        for (j = 1; j <= rooms; ++j) {
+          floor[++count] = room[j]
+          level[room[j]] = i
+          shared[room[j]] = rooms > 1
+        }
+      }
       # tools/ stands on the floors up to script/compiler.
       toolsReach = level["script/compiler"]
       bad = 0
@@ -59,6 +76,8 @@ done
       }
       if (level[to] > level[from]) {
         report("includes " target " from " to "/, a floor above " from "/")
+      } else if (level[to] == level[from] && to != from && shared[from]) {
+        report("includes " target " from " to "/, which stands beside " from "/ on its floor")
       } else if ((from == "decor/library" || from == "text") && to == "app") {
         report("includes " target " from app/, which " from "/ reaches through CStageShell")
       } else if (target ~ /^platform\/(headless|sdl)\//) {
