@@ -279,7 +279,6 @@ bool CRunSession::AfterFrame(int frame, const CSurface& picture) {
         replayedByFingerprint
             ? fingerprint
             : m_record.HashFrame(picture.GetPixels(), picture.GetWidth(), picture.GetHeight());
-    std::printf("frame %d %s\n", frame, FormatFrameHash(hash).c_str());
     if (frame > m_record.GetFrameCount()) {
       return Differ("frame " + std::to_string(frame) +
                     " differs: the recorded run ended after frame " +

@@ -910,7 +910,8 @@ TEST(DemoRunTest, ChosenNameSurvivesARestart) {
   }
 }
 
-// The golden record replays headless to its own hashes, says so, and exits 0, leaving the player's
+// The golden record replays headless to its own hashes, says so in its one line on standard output
+// (the frames' hashes go only to the file --frame-hashes names), and exits 0, leaving the player's
 // files of the golden list.
 TEST(DemoRunTest, ReplaysToTheGoldenHashes) {
   CRunRecord golden;
@@ -951,9 +952,8 @@ TEST(DemoRunTest, ReplaysToTheGoldenHashes) {
                 }),
             0);
   const std::string output = testing::internal::GetCapturedStdout();
-  EXPECT_TRUE(output.ends_with(
-      "\nvelmora: the replay matches its record: " + std::to_string(kPlayFrames) + " frames\n"))
-      << output;
+  EXPECT_EQ(output,
+            "velmora: the replay matches its record: " + std::to_string(kPlayFrames) + " frames\n");
   EXPECT_GT(firstFrameCount, golden.firstInstanceNumber);
   EXPECT_LT(firstFrameCount, golden.firstInstanceNumber + 100000);
   const std::vector<std::string> lines = ReadLines(hashes);
@@ -1052,8 +1052,8 @@ TEST(DemoRunTest, FrameCountStoppedRecordReplaysToItsLastFrame) {
   EXPECT_FALSE(recorded.closed);
   testing::internal::CaptureStdout();
   EXPECT_EQ(RunQuietly(DemoArguments(folder.File("UserData"), {"--replay", record})), 0);
-  EXPECT_TRUE(testing::internal::GetCapturedStdout().ends_with(
-      "\nvelmora: the replay matches its record: 12 frames\n"));
+  EXPECT_EQ(testing::internal::GetCapturedStdout(),
+            "velmora: the replay matches its record: 12 frames\n");
 }
 
 // A run ended from outside, by the session's end (SIGTERM in the window) or by the window's close
@@ -1091,9 +1091,9 @@ TEST(DemoRunTest, RunEndedFromOutsideReplaysToItsEnd) {
     testing::internal::CaptureStdout();
     EXPECT_EQ(RunQuietly(DemoArguments(folder.File("ReplayUserData"), {"--replay", record})), 0)
         << end.name;
-    EXPECT_TRUE(testing::internal::GetCapturedStdout().ends_with(
-        "\nvelmora: the replay matches its record: " + std::to_string(kEndFrame - 1) +
-        " frames\n"))
+    EXPECT_EQ(testing::internal::GetCapturedStdout(),
+              "velmora: the replay matches its record: " + std::to_string(kEndFrame - 1) +
+                  " frames\n")
         << end.name;
   }
 }
@@ -1143,8 +1143,8 @@ TEST(DemoRunTest, FirstVersionRecordsStillReplay) {
   EXPECT_EQ(RunQuietly(DemoArguments(folder.File("UserData"), {"--replay", folder.File("old.rec"),
                                                                "--frame-hashes", hashes})),
             0);
-  EXPECT_TRUE(testing::internal::GetCapturedStdout().ends_with(
-      "\nvelmora: the replay matches its record: " + std::to_string(kFrames) + " frames\n"));
+  EXPECT_EQ(testing::internal::GetCapturedStdout(),
+            "velmora: the replay matches its record: " + std::to_string(kFrames) + " frames\n");
   const std::vector<std::string> lines = ReadLines(hashes);
   ASSERT_EQ(lines.size(), fingerprints.size());
   for (size_t i = 0; i < lines.size(); ++i)
