@@ -56,10 +56,10 @@ std::string HexOf(const std::string& bytes) {
   return hex;
 }
 
-// An even number of hex digits, at least two, at most kMaxRecordedResultBytes bytes.
-bool ReadHexBytes(const std::string& word, std::string& out) {
-  if (word.empty() || word.size() % 2 != 0 || word.size() > 2 * kMaxRecordedResultBytes)
-    return false;
+// An even number of hex digits, at least two, at most maxBytes bytes.
+bool ReadHexBytes(const std::string& word, std::string& out,
+                  size_t maxBytes = kMaxRecordedResultBytes) {
+  if (word.empty() || word.size() % 2 != 0 || word.size() > 2 * maxBytes) return false;
   out.clear();
   for (size_t i = 0; i < word.size(); i += 2) {
     if (!std::isxdigit(static_cast<unsigned char>(word[i])) ||
@@ -176,6 +176,8 @@ struct CRecordReading {
   bool seedSeen = false;
   bool instanceSeen = false;
   bool ended = false;
+  // The bytes the last carried file still lacks: only its data lines may come until they came.
+  uint64_t missingBytes = 0;
 };
 
 // Each entry's reader takes the line's words into the record: an empty answer, or what is wrong
@@ -262,6 +264,36 @@ std::string ReadDialog(const std::vector<std::string>& words, CRecordReading& re
   return {};
 }
 
+std::string ReadUserData(const std::vector<std::string>&, CRecordReading& reading) {
+  if (reading.record.carriesUserData) return "a second userdata";
+  reading.record.carriesUserData = true;
+  return {};
+}
+
+std::string ReadCarriedFile(const std::vector<std::string>& words, CRecordReading& reading) {
+  CRunRecord& record = reading.record;
+  std::string path;
+  uint64_t size = 0;
+  if (!record.carriesUserData || !ReadHexBytes(words[1], path, kMaxRecordLineBytes) ||
+      !IsInnerPath(path) || !ReadUnsigned(words[2], size) || size > kMaxRecordBytes)
+    return "a bad carried file";
+  for (const CCarriedFile& file : record.userFiles) {
+    if (file.path == path) return "a second carried " + path;
+  }
+  record.userFiles.push_back({path, {}});
+  reading.missingBytes = size;
+  return {};
+}
+
+std::string ReadCarriedData(const std::vector<std::string>& words, CRecordReading& reading) {
+  std::string bytes;
+  if (!ReadHexBytes(words[1], bytes, kCarriedBytesPerLine) || bytes.size() > reading.missingBytes)
+    return "carried bytes beyond their file";
+  reading.record.userFiles.back().bytes += bytes;
+  reading.missingBytes -= bytes.size();
+  return {};
+}
+
 // An input or a composition of this frame may follow the inputs read so far.
 bool InFrameOrder(const CRunRecord& record, uint64_t frame) {
   return record.inputs.empty() || static_cast<int>(frame) >= record.inputs.back().frame;
@@ -328,6 +360,9 @@ constexpr CRecordField kRecordFields[] = {
     {"input", 5, 5, ReadInput},
     {"composition", 3, 3, ReadComposition},
     {"hash", 3, 3, ReadFrameHash},
+    {"userdata", 1, 1, ReadUserData},
+    {"file", 3, 3, ReadCarriedFile},
+    {"data", 2, 2, ReadCarriedData},
 };
 
 const CRecordField* FindField(const std::vector<std::string>& words) {
@@ -340,6 +375,18 @@ const CRecordField* FindField(const std::vector<std::string>& words) {
 }
 
 }  // namespace
+
+bool IsInnerPath(const std::string& path) {
+  if (path.empty() || path.find('\0') != std::string::npos) return false;
+  size_t start = 0;
+  while (true) {
+    const size_t slash = path.find('/', start);
+    const std::string part = path.substr(start, slash - start);
+    if (part.empty() || part == "." || part == "..") return false;
+    if (slash == std::string::npos) return true;
+    start = slash + 1;
+  }
+}
 
 bool IsRecordedInputMessage(uint32_t message) {
   return std::find(std::begin(kInputMessages), std::end(kInputMessages), message) !=
@@ -356,6 +403,12 @@ std::string CRunRecord::Format() const {
   std::ostringstream out;
   out << kHeader << version << '\n' << "seed " << seed << '\n';
   out << "instance " << firstInstanceNumber << '\n';
+  if (carriesUserData) out << "userdata\n";
+  for (const CCarriedFile& file : userFiles) {
+    out << "file " << HexOf(file.path) << ' ' << file.bytes.size() << '\n';
+    for (size_t at = 0; at < file.bytes.size(); at += kCarriedBytesPerLine)
+      out << "data " << HexOf(file.bytes.substr(at, kCarriedBytesPerLine)) << '\n';
+  }
   for (uint64_t reading : clockReadings) out << "clock " << reading << '\n';
   for (uint32_t reading : stampReadings) out << "stamp " << reading << '\n';
   for (const platform::CalendarTime& time : calendarReadings) {
@@ -436,6 +489,8 @@ bool CRunRecord::Parse(std::istream& lines, std::string& error, uint64_t maxByte
     const std::vector<std::string> words = Words(line);
     const CRecordField* field = FindField(words);
     if (field == nullptr) return fail("unknown entry \"" + line + "\"");
+    if (reading.missingBytes != 0 && field->read != ReadCarriedData)
+      return fail("a carried file stops before its last byte");
     const std::string wrong = field->read(words, reading);
     if (!wrong.empty()) return fail(wrong);
   }

@@ -11,6 +11,8 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <iterator>
+#include <map>
 #include <span>
 #include <sstream>
 #include <string>
@@ -765,6 +767,72 @@ TEST(DemoRunTest, SettingsDialogReplaysAsRecorded) {
   EXPECT_NE(testing::internal::GetCapturedStdout().find("matches its record"), std::string::npos);
   EXPECT_EQ(folder.Read("ReplayUserData/VLConfig.ini"), recorded);
   EXPECT_EQ(dialogs, 0u) << "the replay took no dialog of the backend";
+}
+
+// Every file under a folder, by its path inside it, with its bytes.
+std::map<std::string, std::string> FilesUnder(const std::filesystem::path& folder) {
+  std::map<std::string, std::string> files;
+  for (const auto& entry : std::filesystem::recursive_directory_iterator(folder)) {
+    if (!entry.is_regular_file()) continue;
+    std::ifstream file(entry.path(), std::ios::binary);
+    files[entry.path().lexically_relative(folder).generic_string()] =
+        std::string(std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>());
+  }
+  return files;
+}
+
+// A record carries the player's files its run started from, so that it replays as the player
+// tries it: on the UserData folder the recorded run has since changed (the settings it wrote, a
+// game saved from the story), the replay starts from the record's files all the same and matches;
+// the player's files stay as the recorded run left them, and the folder the replay made for
+// itself is gone.
+TEST(DemoRunTest, RecordReplaysOnTheFolderItsRunChanged) {
+  constexpr PlayStep kSettingsThenSave[] = {
+      {2, Act::Focus},
+      {120, Act::KeyDown, platform::VK_MENU},
+      {121, Act::Key, 'C'},
+      {122, Act::KeyUp, platform::VK_MENU},
+      {58 + 120, Act::Point, kStartX, kStartY},
+      {60 + 120, Act::Click},
+      {400, Act::Key, kKeyQuickSave},
+  };
+  test_support::CTemporaryFolder folder;
+  const std::string record = folder.File("run.rec");
+  const std::string userData = folder.File("UserData");
+  // The player has played before: the folder holds the files of an earlier run.
+  ASSERT_EQ(RunQuietly(DemoArguments(userData, {"--headless", "--frames", "10"})), 0);
+  platform::headless::CHeadlessPlatform& headless = platform::headless::InstallHeadless();
+  ASSERT_EQ(RunPlay(kSettingsThenSave,
+                    DemoArguments(userData, {"--headless", "--frames", "460", "--record", record}),
+                    {},
+                    [&] {
+                      headless.dialogs.QueueMenuChoice(kMenuSettings);
+                      headless.dialogs.QueueDialog([](platform::headless::CDialogRun& run) {
+                        run.Slide(kGameSpeedSlider, 20, 0);
+                        run.Press(platform::IDOK);
+                      });
+                    }),
+            0);
+  const std::map<std::string, std::string> left = FilesUnder(userData);
+  ASSERT_NE(left.find("Quick01.dat"), left.end()) << "the story was not saved";
+
+  const std::filesystem::path temporary = folder.Path() / "tmp";
+  std::filesystem::create_directories(temporary);
+  const char* const kept = std::getenv("TMPDIR");
+  const std::string keptTemporary = kept != nullptr ? kept : "";
+  setenv("TMPDIR", temporary.c_str(), 1);
+  testing::internal::CaptureStdout();
+  const int code = RunQuietly(DemoArguments(userData, {"--replay", record}));
+  const std::string output = testing::internal::GetCapturedStdout();
+  if (kept != nullptr) {
+    setenv("TMPDIR", keptTemporary.c_str(), 1);
+  } else {
+    unsetenv("TMPDIR");
+  }
+  EXPECT_EQ(code, 0) << output;
+  EXPECT_EQ(output, "velmora: the replay matches its record: 460 frames\n");
+  EXPECT_TRUE(FilesUnder(userData) == left) << "the replay changed the player's files";
+  EXPECT_TRUE(std::filesystem::is_empty(temporary)) << "the replay's own folder stayed";
 }
 
 // What a frame draws may depend on more than the messages a replay posts: the music room's bars
