@@ -190,10 +190,15 @@ std::string ReadEnd(const std::vector<std::string>&, CRecordReading& reading) {
   return {};
 }
 
-std::string ReadClosed(const std::vector<std::string>&, CRecordReading& reading) {
-  if (reading.record.closed) return "a second closed";
-  reading.record.closed = true;
+// A mark that may stand once in a record: set, or what is wrong with a second one.
+std::string SetOnce(bool& mark, const char* second) {
+  if (mark) return second;
+  mark = true;
   return {};
+}
+
+std::string ReadClosed(const std::vector<std::string>&, CRecordReading& reading) {
+  return SetOnce(reading.record.closed, "a second closed");
 }
 
 std::string ReadEnded(const std::vector<std::string>& words, CRecordReading& reading) {
@@ -216,17 +221,24 @@ std::string ReadInstance(const std::vector<std::string>& words, CRecordReading& 
   return {};
 }
 
-std::string ReadClock(const std::vector<std::string>& words, CRecordReading& reading) {
+// An unsigned number of at most max onto the list: false when the word is no such number.
+template <typename T>
+bool AppendUnsigned(const std::string& word, uint64_t max, std::vector<T>& list) {
   uint64_t value = 0;
-  if (!ReadUnsigned(words[1], value)) return "a bad clock reading";
-  reading.record.clockReadings.push_back(value);
+  if (!ReadUnsigned(word, value) || value > max) return false;
+  list.push_back(static_cast<T>(value));
+  return true;
+}
+
+std::string ReadClock(const std::vector<std::string>& words, CRecordReading& reading) {
+  if (!AppendUnsigned(words[1], UINT64_MAX, reading.record.clockReadings))
+    return "a bad clock reading";
   return {};
 }
 
 std::string ReadStamp(const std::vector<std::string>& words, CRecordReading& reading) {
-  uint64_t value = 0;
-  if (!ReadUnsigned(words[1], value) || value > UINT32_MAX) return "a bad time-stamp reading";
-  reading.record.stampReadings.push_back(static_cast<uint32_t>(value));
+  if (!AppendUnsigned(words[1], UINT32_MAX, reading.record.stampReadings))
+    return "a bad time-stamp reading";
   return {};
 }
 
@@ -253,9 +265,7 @@ std::string ReadBox(const std::vector<std::string>& words, CRecordReading& readi
 }
 
 std::string ReadMenu(const std::vector<std::string>& words, CRecordReading& reading) {
-  uint64_t command = 0;
-  if (!ReadUnsigned(words[1], command) || command > INT32_MAX) return "a bad menu choice";
-  reading.record.menuChoices.push_back(static_cast<int>(command));
+  if (!AppendUnsigned(words[1], INT32_MAX, reading.record.menuChoices)) return "a bad menu choice";
   return {};
 }
 
@@ -265,9 +275,7 @@ std::string ReadDialog(const std::vector<std::string>& words, CRecordReading& re
 }
 
 std::string ReadUserData(const std::vector<std::string>&, CRecordReading& reading) {
-  if (reading.record.carriesUserData) return "a second userdata";
-  reading.record.carriesUserData = true;
-  return {};
+  return SetOnce(reading.record.carriesUserData, "a second userdata");
 }
 
 std::string ReadCarriedFile(const std::vector<std::string>& words, CRecordReading& reading) {
