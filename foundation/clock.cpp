@@ -19,14 +19,14 @@ unsigned SetupTimerResolution() {
   return kTimerPeriodMs;
 }
 
-// The reference time is taken when the application sets the frame rate, not here: the limiter
-// lives for the process, and a clock reading at its first use would belong to whichever run of
-// the process came first (a replay after a recording in one test process would miss it).
+// The first frame lasts one period from the limiter's making. The main loop's limiter is made
+// inside the application's pacing (when it first sets the frame rate), so a run's record never
+// holds this reading, whichever run of the process made it.
 CFrameLimiter::CFrameLimiter()
     : m_framesPerSecond(kDefaultFramesPerSecond),
       m_period(kSecondFixed / kDefaultFramesPerSecond),
       m_accumulator(0),
-      m_referenceTime(0) {}
+      m_referenceTime(GetTimeMs()) {}
 
 void CFrameLimiter::SetFrameRate(unsigned framesPerSecond) {
   m_referenceTime = GetTimeMs();

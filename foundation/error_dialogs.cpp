@@ -21,6 +21,7 @@ bool g_endlessLoopsSilenced = false;
 bool g_unattended = false;
 bool g_errorShown = false;
 bool g_saveFailed = false;
+std::string g_firstFailedSave;
 
 // The system's own texts, written here in UTF-8 and converted to Shift-JIS once.
 struct SDialogTexts {
@@ -160,6 +161,7 @@ void ReportEndlessLoop(int fileId, int line, unsigned code) {
 }
 
 void ReportSaveError(int fileId, int line, unsigned code, const CFilePath& file) {
+  if (!g_saveFailed) g_firstFailedSave = OsPathOf(file);
   g_saveFailed = true;
   if (g_saveErrorsSilenced) return;
   // The box names the file the OS was asked to write, wherever the player's data lies.
@@ -190,9 +192,12 @@ bool HasShownErrorBox() { return g_errorShown; }
 
 bool HasFailedToSave() { return g_saveFailed; }
 
+const std::string& GetFirstFailedSave() { return g_firstFailedSave; }
+
 void ResetErrorReportFlags() {
   g_errorShown = false;
   g_saveFailed = false;
+  g_firstFailedSave.clear();
   g_saveErrorsSilenced = false;
   g_loadErrorsSilenced = false;
   g_endlessLoopsSilenced = false;

@@ -53,6 +53,9 @@ bool IsUnattended();
 // since the flags were last reset: a run that had either does not end as a clean one.
 bool HasShownErrorBox();
 bool HasFailedToSave();
+// The OS path of the first file whose save failed since the flags were last reset (reported or
+// not); empty when none did.
+const std::string& GetFirstFailedSave();
 
 // Clears the three "do not report again" answers and what the run has reported, as at the start
 // of a run. For tests.

@@ -185,6 +185,18 @@ int EndCode(int shellResult, int applicationResult, int sessionResult) {
   return code;
 }
 
+// A run whose player's data was not saved says so on standard error, naming the first file that
+// could not be written: in the window its boxes are gone with it, and a silenced save error
+// showed none. Answers the code.
+int NameUnsavedData(int code) {
+  if (code != kDataNotSaved) return code;
+  const std::string& file = GetFirstFailedSave();
+  std::fprintf(stderr, "velmora: the player's data was not saved: %s\n",
+               file.empty() ? "the end-of-session save failed"
+                            : ("cannot write " + file).c_str());
+  return code;
+}
+
 // RunVelmora without its guard against running out of memory.
 int RunGuarded(const std::vector<std::string>& arguments, const CProgramHooks& hooks) {
   // Before anything else: a stop signal that comes while the run starts ends it like a later one.
@@ -277,7 +289,8 @@ int RunGuarded(const std::vector<std::string>& arguments, const CProgramHooks& h
               session.NoteEndAsked();
             }
             const int sessionResult = finishSession();
-            return begun ? EndCode(CWindowApp::kRunDone, 0, sessionResult) : kNoWindow;
+            return begun ? NameUnsavedData(EndCode(CWindowApp::kRunDone, 0, sessionResult))
+                         : kNoWindow;
           },
           kGameFailed);
     }
@@ -286,7 +299,7 @@ int RunGuarded(const std::vector<std::string>& arguments, const CProgramHooks& h
     lostEnd.code = code;
   }
   if (!headless) platform::sdl::ShutdownSdl();
-  return code;
+  return NameUnsavedData(code);
 }
 
 }  // namespace

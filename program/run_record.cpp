@@ -56,10 +56,10 @@ std::string HexOf(const std::string& bytes) {
   return hex;
 }
 
-// An even number of hex digits, at least two, at most kMaxRecordedResultBytes bytes.
-bool ReadHexBytes(const std::string& word, std::string& out) {
-  if (word.empty() || word.size() % 2 != 0 || word.size() > 2 * kMaxRecordedResultBytes)
-    return false;
+// An even number of hex digits, at least two, at most maxBytes bytes.
+bool ReadHexBytes(const std::string& word, std::string& out,
+                  size_t maxBytes = kMaxRecordedResultBytes) {
+  if (word.empty() || word.size() % 2 != 0 || word.size() > 2 * maxBytes) return false;
   out.clear();
   for (size_t i = 0; i < word.size(); i += 2) {
     if (!std::isxdigit(static_cast<unsigned char>(word[i])) ||
@@ -115,7 +115,6 @@ bool ReadHash(const std::string& word, uint64_t& out) {
   return true;
 }
 
-// A 32-bit unsigned entry that may stand once in a record.
 // The answers' names in the record, in the order of platform::MessageBoxAnswer.
 constexpr const char* kBoxAnswerNames[] = {"ok", "cancel", "yes", "no", "retry"};
 
@@ -153,6 +152,7 @@ bool ParseDialogAction(const std::vector<std::string>& words,
   return true;
 }
 
+// A 32-bit unsigned entry that may stand once in a record.
 bool ReadOnce32(const std::string& word, bool& seen, uint32_t& out) {
   uint64_t value = 0;
   if (seen || !ReadUnsigned(word, value) || value > UINT32_MAX) return false;
@@ -170,7 +170,231 @@ std::vector<std::string> Words(const std::string& line) {
   return words;
 }
 
+// A record as far as it has been read: the entries that may stand once, and whether its end came.
+struct CRecordReading {
+  CRunRecord& record;
+  bool seedSeen = false;
+  bool instanceSeen = false;
+  bool ended = false;
+  // The bytes the last carried file still lacks: only its data lines may come until they came.
+  uint64_t missingBytes = 0;
+};
+
+// Each entry's reader takes the line's words into the record: an empty answer, or what is wrong
+// with the line.
+using CFieldReader = std::string (*)(const std::vector<std::string>& words,
+                                     CRecordReading& reading);
+
+std::string ReadEnd(const std::vector<std::string>&, CRecordReading& reading) {
+  reading.ended = true;
+  return {};
+}
+
+// A mark that may stand once in a record: set, or what is wrong with a second one.
+std::string SetOnce(bool& mark, const char* second) {
+  if (mark) return second;
+  mark = true;
+  return {};
+}
+
+std::string ReadClosed(const std::vector<std::string>&, CRecordReading& reading) {
+  return SetOnce(reading.record.closed, "a second closed");
+}
+
+std::string ReadEnded(const std::vector<std::string>& words, CRecordReading& reading) {
+  uint64_t frame = 0;
+  if (reading.record.endAskedFrame != 0 || !ReadUnsigned(words[1], frame) || frame == 0 ||
+      frame > INT32_MAX)
+    return "a bad or second ended";
+  reading.record.endAskedFrame = static_cast<int>(frame);
+  return {};
+}
+
+std::string ReadSeed(const std::vector<std::string>& words, CRecordReading& reading) {
+  if (!ReadOnce32(words[1], reading.seedSeen, reading.record.seed)) return "a bad or second seed";
+  return {};
+}
+
+std::string ReadInstance(const std::vector<std::string>& words, CRecordReading& reading) {
+  if (!ReadOnce32(words[1], reading.instanceSeen, reading.record.firstInstanceNumber))
+    return "a bad or second instance count";
+  return {};
+}
+
+// An unsigned number of at most max onto the list: false when the word is no such number.
+template <typename T>
+bool AppendUnsigned(const std::string& word, uint64_t max, std::vector<T>& list) {
+  uint64_t value = 0;
+  if (!ReadUnsigned(word, value) || value > max) return false;
+  list.push_back(static_cast<T>(value));
+  return true;
+}
+
+std::string ReadClock(const std::vector<std::string>& words, CRecordReading& reading) {
+  if (!AppendUnsigned(words[1], UINT64_MAX, reading.record.clockReadings))
+    return "a bad clock reading";
+  return {};
+}
+
+std::string ReadStamp(const std::vector<std::string>& words, CRecordReading& reading) {
+  if (!AppendUnsigned(words[1], UINT32_MAX, reading.record.stampReadings))
+    return "a bad time-stamp reading";
+  return {};
+}
+
+std::string ReadCalendar(const std::vector<std::string>& words, CRecordReading& reading) {
+  platform::CalendarTime time;
+  int* const fields[] = {&time.year,    &time.month,   &time.day,
+                         &time.weekDay, &time.yearDay, &time.hour,
+                         &time.minute,  &time.second,  &time.milliseconds};
+  for (size_t i = 0; i < std::size(fields); ++i) {
+    uint64_t value = 0;
+    if (!ReadUnsigned(words[i + 1], value) || value > 99999) return "a bad calendar reading";
+    *fields[i] = static_cast<int>(value);
+  }
+  reading.record.calendarReadings.push_back(time);
+  return {};
+}
+
+std::string ReadBox(const std::vector<std::string>& words, CRecordReading& reading) {
+  const auto* name = std::find(std::begin(kBoxAnswerNames), std::end(kBoxAnswerNames), words[1]);
+  if (name == std::end(kBoxAnswerNames)) return "a bad box answer";
+  reading.record.boxAnswers.push_back(
+      static_cast<platform::MessageBoxAnswer>(name - std::begin(kBoxAnswerNames)));
+  return {};
+}
+
+std::string ReadMenu(const std::vector<std::string>& words, CRecordReading& reading) {
+  if (!AppendUnsigned(words[1], INT32_MAX, reading.record.menuChoices)) return "a bad menu choice";
+  return {};
+}
+
+std::string ReadDialog(const std::vector<std::string>& words, CRecordReading& reading) {
+  if (!ParseDialogAction(words, reading.record.dialogActions)) return "a bad dialog action";
+  return {};
+}
+
+std::string ReadUserData(const std::vector<std::string>&, CRecordReading& reading) {
+  return SetOnce(reading.record.carriesUserData, "a second userdata");
+}
+
+std::string ReadCarriedFile(const std::vector<std::string>& words, CRecordReading& reading) {
+  CRunRecord& record = reading.record;
+  std::string path;
+  uint64_t size = 0;
+  if (!record.carriesUserData || !ReadHexBytes(words[1], path, kMaxRecordLineBytes) ||
+      !IsInnerPath(path) || !ReadUnsigned(words[2], size) || size > kMaxRecordBytes)
+    return "a bad carried file";
+  for (const CCarriedFile& file : record.userFiles) {
+    if (file.path == path) return "a second carried " + path;
+  }
+  record.userFiles.push_back({path, {}});
+  reading.missingBytes = size;
+  return {};
+}
+
+std::string ReadCarriedData(const std::vector<std::string>& words, CRecordReading& reading) {
+  std::string bytes;
+  if (!ReadHexBytes(words[1], bytes, kCarriedBytesPerLine) || bytes.size() > reading.missingBytes)
+    return "carried bytes beyond their file";
+  reading.record.userFiles.back().bytes += bytes;
+  reading.missingBytes -= bytes.size();
+  return {};
+}
+
+// An input or a composition of this frame may follow the inputs read so far.
+bool InFrameOrder(const CRunRecord& record, uint64_t frame) {
+  return record.inputs.empty() || static_cast<int>(frame) >= record.inputs.back().frame;
+}
+
+std::string ReadInput(const std::vector<std::string>& words, CRecordReading& reading) {
+  uint64_t frame = 0, message = 0, wParam = 0;
+  int64_t lParam = 0;
+  if (!ReadUnsigned(words[1], frame) || frame > INT32_MAX || !ReadUnsigned(words[2], message) ||
+      message > UINT32_MAX || !ReadUnsigned(words[3], wParam) || !ReadSigned(words[4], lParam)) {
+    return "a bad input";
+  }
+  if (!IsRecordedInputMessage(static_cast<uint32_t>(message)) ||
+      message == platform::WM_IME_COMPOSITION)
+    return "message " + words[2] + " is no recorded input";
+  if (!InFrameOrder(reading.record, frame)) return "input out of frame order";
+  reading.record.inputs.push_back(
+      {static_cast<int>(frame), static_cast<uint32_t>(message), wParam, lParam, {}});
+  return {};
+}
+
+std::string ReadComposition(const std::vector<std::string>& words, CRecordReading& reading) {
+  uint64_t frame = 0;
+  std::string result;
+  if (!ReadUnsigned(words[1], frame) || frame > INT32_MAX || !ReadHexBytes(words[2], result))
+    return "a bad composition";
+  if (!InFrameOrder(reading.record, frame)) return "input out of frame order";
+  reading.record.inputs.push_back(
+      {static_cast<int>(frame), platform::WM_IME_COMPOSITION, 0, platform::GCS_RESULTSTR, result});
+  return {};
+}
+
+std::string ReadFrameHash(const std::vector<std::string>& words, CRecordReading& reading) {
+  uint64_t frame = 0, hash = 0;
+  if (!ReadUnsigned(words[1], frame) || !ReadHash(words[2], hash)) return "a bad frame hash";
+  std::vector<uint64_t>& hashes = reading.record.frameHashes;
+  if (frame != hashes.size() + 1) return "frame hashes out of order";
+  hashes.push_back(hash);
+  return {};
+}
+
+// The entries after the header: a line is the first entry whose name is its first word and whose
+// word count (the name included) lies in the entry's bounds; any other line is unknown.
+struct CRecordField {
+  const char* name;
+  size_t minWords;
+  size_t maxWords;
+  CFieldReader read;
+};
+constexpr size_t kAnyWords = SIZE_MAX;
+constexpr CRecordField kRecordFields[] = {
+    {kEnd, 1, 1, ReadEnd},
+    {kClosed, 1, 1, ReadClosed},
+    {"ended", 2, 2, ReadEnded},
+    {"seed", 2, 2, ReadSeed},
+    {"instance", 2, 2, ReadInstance},
+    {"clock", 2, 2, ReadClock},
+    {"stamp", 2, 2, ReadStamp},
+    {"calendar", 10, 10, ReadCalendar},
+    {"box", 2, 2, ReadBox},
+    {"menu", 2, 2, ReadMenu},
+    // Its reader checks the count: a value follows the actions that carry one.
+    {"dialog", 5, kAnyWords, ReadDialog},
+    {"input", 5, 5, ReadInput},
+    {"composition", 3, 3, ReadComposition},
+    {"hash", 3, 3, ReadFrameHash},
+    {"userdata", 1, 1, ReadUserData},
+    {"file", 3, 3, ReadCarriedFile},
+    {"data", 2, 2, ReadCarriedData},
+};
+
+const CRecordField* FindField(const std::vector<std::string>& words) {
+  if (words.empty()) return nullptr;
+  for (const CRecordField& field : kRecordFields) {
+    if (words[0] == field.name && words.size() >= field.minWords && words.size() <= field.maxWords)
+      return &field;
+  }
+  return nullptr;
+}
+
 }  // namespace
+
+bool IsInnerPath(const std::string& path) {
+  if (path.empty() || path.find('\0') != std::string::npos) return false;
+  size_t start = 0;
+  while (true) {
+    const size_t slash = path.find('/', start);
+    const std::string part = path.substr(start, slash - start);
+    if (part.empty() || part == "." || part == "..") return false;
+    if (slash == std::string::npos) return true;
+    start = slash + 1;
+  }
+}
 
 bool IsRecordedInputMessage(uint32_t message) {
   return std::find(std::begin(kInputMessages), std::end(kInputMessages), message) !=
@@ -187,6 +411,12 @@ std::string CRunRecord::Format() const {
   std::ostringstream out;
   out << kHeader << version << '\n' << "seed " << seed << '\n';
   out << "instance " << firstInstanceNumber << '\n';
+  if (carriesUserData) out << "userdata\n";
+  for (const CCarriedFile& file : userFiles) {
+    out << "file " << HexOf(file.path) << ' ' << file.bytes.size() << '\n';
+    for (size_t at = 0; at < file.bytes.size(); at += kCarriedBytesPerLine)
+      out << "data " << HexOf(file.bytes.substr(at, kCarriedBytesPerLine)) << '\n';
+  }
   for (uint64_t reading : clockReadings) out << "clock " << reading << '\n';
   for (uint32_t reading : stampReadings) out << "stamp " << reading << '\n';
   for (const platform::CalendarTime& time : calendarReadings) {
@@ -240,9 +470,7 @@ bool CRunRecord::Parse(std::istream& lines, std::string& error, uint64_t maxByte
   // The bytes read so far, line feeds included.
   uint64_t size = 0;
   int number = 0;
-  bool seedSeen = false;
-  bool instanceSeen = false;
-  bool ended = false;
+  CRecordReading reading{*this};
   auto fail = [&](const std::string& what) {
     error = "line " + std::to_string(number) + ": " + what;
     return false;
@@ -255,7 +483,7 @@ bool CRunRecord::Parse(std::istream& lines, std::string& error, uint64_t maxByte
     if (tooLong)
       return fail("a line longer than " + std::to_string(kMaxRecordLineBytes) + " bytes");
     if (std::memchr(line.data(), '\0', line.size()) != nullptr) return fail("a NUL byte");
-    if (ended) return fail("text after the end");
+    if (reading.ended) return fail("text after the end");
     if (number == 1) {
       version = 0;
       for (unsigned known = kOldestRunRecordVersion; known <= kRunRecordVersion; ++known)
@@ -267,95 +495,19 @@ bool CRunRecord::Parse(std::istream& lines, std::string& error, uint64_t maxByte
       continue;
     }
     const std::vector<std::string> words = Words(line);
-    const std::string kind = words.empty() ? std::string() : words[0];
-    if (kind == kEnd && words.size() == 1) {
-      ended = true;
-    } else if (kind == kClosed && words.size() == 1) {
-      if (closed) return fail("a second closed");
-      closed = true;
-    } else if (kind == "ended" && words.size() == 2) {
-      uint64_t frame = 0;
-      if (endAskedFrame != 0 || !ReadUnsigned(words[1], frame) || frame == 0 || frame > INT32_MAX)
-        return fail("a bad or second ended");
-      endAskedFrame = static_cast<int>(frame);
-    } else if (kind == "seed" && words.size() == 2) {
-      if (!ReadOnce32(words[1], seedSeen, seed)) return fail("a bad or second seed");
-    } else if (kind == "instance" && words.size() == 2) {
-      if (!ReadOnce32(words[1], instanceSeen, firstInstanceNumber))
-        return fail("a bad or second instance count");
-    } else if (kind == "clock" && words.size() == 2) {
-      uint64_t value = 0;
-      if (!ReadUnsigned(words[1], value)) return fail("a bad clock reading");
-      clockReadings.push_back(value);
-    } else if (kind == "stamp" && words.size() == 2) {
-      uint64_t value = 0;
-      if (!ReadUnsigned(words[1], value) || value > UINT32_MAX)
-        return fail("a bad time-stamp reading");
-      stampReadings.push_back(static_cast<uint32_t>(value));
-    } else if (kind == "calendar" && words.size() == 10) {
-      platform::CalendarTime time;
-      int* const fields[] = {&time.year,    &time.month,   &time.day,
-                             &time.weekDay, &time.yearDay, &time.hour,
-                             &time.minute,  &time.second,  &time.milliseconds};
-      for (size_t i = 0; i < std::size(fields); ++i) {
-        uint64_t value = 0;
-        if (!ReadUnsigned(words[i + 1], value) || value > 99999)
-          return fail("a bad calendar reading");
-        *fields[i] = static_cast<int>(value);
-      }
-      calendarReadings.push_back(time);
-    } else if (kind == "box" && words.size() == 2) {
-      const auto* name =
-          std::find(std::begin(kBoxAnswerNames), std::end(kBoxAnswerNames), words[1]);
-      if (name == std::end(kBoxAnswerNames)) return fail("a bad box answer");
-      boxAnswers.push_back(
-          static_cast<platform::MessageBoxAnswer>(name - std::begin(kBoxAnswerNames)));
-    } else if (kind == "menu" && words.size() == 2) {
-      uint64_t command = 0;
-      if (!ReadUnsigned(words[1], command) || command > INT32_MAX) return fail("a bad menu choice");
-      menuChoices.push_back(static_cast<int>(command));
-    } else if (kind == "dialog" && words.size() >= 5) {
-      if (!ParseDialogAction(words, dialogActions)) return fail("a bad dialog action");
-    } else if (kind == "input" && words.size() == 5) {
-      uint64_t frame = 0, message = 0, wParam = 0;
-      int64_t lParam = 0;
-      if (!ReadUnsigned(words[1], frame) || frame > INT32_MAX || !ReadUnsigned(words[2], message) ||
-          message > UINT32_MAX || !ReadUnsigned(words[3], wParam) ||
-          !ReadSigned(words[4], lParam)) {
-        return fail("a bad input");
-      }
-      if (!IsRecordedInputMessage(static_cast<uint32_t>(message)) ||
-          message == platform::WM_IME_COMPOSITION)
-        return fail("message " + words[2] + " is no recorded input");
-      if (!inputs.empty() && static_cast<int>(frame) < inputs.back().frame)
-        return fail("input out of frame order");
-      inputs.push_back(
-          {static_cast<int>(frame), static_cast<uint32_t>(message), wParam, lParam, {}});
-    } else if (kind == "composition" && words.size() == 3) {
-      uint64_t frame = 0;
-      std::string result;
-      if (!ReadUnsigned(words[1], frame) || frame > INT32_MAX || !ReadHexBytes(words[2], result))
-        return fail("a bad composition");
-      if (!inputs.empty() && static_cast<int>(frame) < inputs.back().frame)
-        return fail("input out of frame order");
-      inputs.push_back({static_cast<int>(frame), platform::WM_IME_COMPOSITION, 0,
-                        platform::GCS_RESULTSTR, result});
-    } else if (kind == "hash" && words.size() == 3) {
-      uint64_t frame = 0, hash = 0;
-      if (!ReadUnsigned(words[1], frame) || !ReadHash(words[2], hash))
-        return fail("a bad frame hash");
-      if (frame != frameHashes.size() + 1) return fail("frame hashes out of order");
-      frameHashes.push_back(hash);
-    } else {
-      return fail("unknown entry \"" + line + "\"");
-    }
+    const CRecordField* field = FindField(words);
+    if (field == nullptr) return fail("unknown entry \"" + line + "\"");
+    if (reading.missingBytes != 0 && field->read != ReadCarriedData)
+      return fail("a carried file stops before its last byte");
+    const std::string wrong = field->read(words, reading);
+    if (!wrong.empty()) return fail(wrong);
   }
   if (number == 0) {
     error = "empty file";
     return false;
   }
-  if (!seedSeen) return fail("no seed");
-  if (!ended) return fail("the record stops before its end");
+  if (!reading.seedSeen) return fail("no seed");
+  if (!reading.ended) return fail("the record stops before its end");
   // The pump of the frame after the last hashed one may take input before the run closes; no
   // later frame runs.
   if (!inputs.empty() && inputs.back().frame > GetFrameCount() + 1)

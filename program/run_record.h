@@ -12,6 +12,14 @@
 //   velmora-record <version>                   (2; 1 is still read)
 //   seed <unsigned>
 //   instance <unsigned>                        (optional: 1 when missing)
+//   userdata                                   (optional: the record carries the player's files
+//                                              the run started from, the UserData folder's
+//                                              files as the following entries; a replay starts
+//                                              from them instead of the folder it is given)
+//   file <hex name> <bytes>                    (one carried file: its path inside the folder,
+//                                              "/"-separated, hex of its UTF-8; then its bytes
+//                                              in "data" lines, up to kCarriedBytesPerLine each)
+//   data <hex bytes>
 //   clock <microseconds>                       (each reading, in order)
 //   stamp <unsigned>                           (each time-stamp counter reading, in order)
 //   calendar <y> <mo> <d> <wd> <yd> <h> <mi> <s> <ms>
@@ -66,6 +74,8 @@ inline constexpr size_t kMaxRecordedResultBytes = 256;
 // A record longer than this is refused as soon as it is read that far: hours of frames stay far
 // below it.
 inline constexpr uint64_t kMaxRecordBytes = uint64_t{256} << 20;
+// The bytes of a carried file that one "data" line holds.
+inline constexpr size_t kCarriedBytesPerLine = 256;
 // The version the recorder writes, and the oldest one still read.
 inline constexpr unsigned kRunRecordVersion = 2;
 inline constexpr unsigned kOldestRunRecordVersion = 1;
@@ -98,12 +108,26 @@ struct CRecordedInput {
   friend bool operator==(const CRecordedInput&, const CRecordedInput&) = default;
 };
 
+// A file of the player's, as the run found it before it began: its path inside the UserData folder
+// ("/"-separated, without "." or ".." parts) and its bytes.
+struct CCarriedFile {
+  std::string path;
+  std::string bytes;
+  friend bool operator==(const CCarriedFile&, const CCarriedFile&) = default;
+};
+
+// A path inside a folder, "/"-separated, that stays inside it: no empty, "." or ".." part, no NUL.
+bool IsInnerPath(const std::string& path);
+
 class CRunRecord {
  public:
   // Which hash its "hash" lines hold (HashFrame); a record keeps its version when saved again.
   unsigned version = kRunRecordVersion;
   unsigned seed = 0;
   uint32_t firstInstanceNumber = 1;
+  // The record carries the player's files the run started from (an empty folder among them).
+  bool carriesUserData = false;
+  std::vector<CCarriedFile> userFiles;
   std::vector<uint64_t> clockReadings;
   std::vector<uint32_t> stampReadings;
   std::vector<platform::CalendarTime> calendarReadings;

@@ -6,9 +6,11 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 
 #include "app/window_app.h"
 #include "foundation/file_path.h"
+#include "foundation/file_system.h"
 #include "foundation/instance_number.h"
 #include "foundation/system_probe.h"
 #include "foundation/text_encoding.h"
@@ -32,6 +34,65 @@ std::string CaptureName(const std::string& folder, int frame) {
   char name[32];
   std::snprintf(name, sizeof name, "frame%05d.png", frame);
   return folder + (folder.empty() || folder.back() == '/' ? "" : "/") + name;
+}
+
+// The files under the folder, with their paths inside it; none when the folder does not exist.
+bool ReadPlayerFiles(const std::string& folder, std::vector<CCarriedFile>& files,
+                     std::string& error) {
+  namespace fs = std::filesystem;
+  std::error_code failed;
+  if (!fs::is_directory(folder, failed)) return true;
+  std::vector<fs::path> found;
+  for (fs::recursive_directory_iterator it(folder, failed), end; !failed && it != end;
+       it.increment(failed)) {
+    if (it->is_regular_file(failed)) found.push_back(it->path());
+  }
+  if (failed) {
+    error = "cannot read the player's files in " + folder + ": " + failed.message();
+    return false;
+  }
+  // In name order, so that two records of the same folder carry it alike.
+  std::sort(found.begin(), found.end());
+  for (const fs::path& path : found) {
+    std::ifstream file(path, std::ios::binary);
+    std::string bytes((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
+    if (!file && !file.eof()) {
+      error = "cannot read " + path.string();
+      return false;
+    }
+    files.push_back({path.lexically_relative(folder).generic_string(), std::move(bytes)});
+  }
+  return true;
+}
+
+// The folder holds nothing, or does not exist.
+bool IsEmptyFolder(const std::string& folder) {
+  std::error_code failed;
+  return !std::filesystem::exists(folder, failed) || std::filesystem::is_empty(folder, failed);
+}
+
+// Writes the files into the folder, making it and their folders.
+bool WritePlayerFiles(const std::string& folder, const std::vector<CCarriedFile>& files,
+                      std::string& error) {
+  namespace fs = std::filesystem;
+  std::error_code failed;
+  fs::create_directories(folder, failed);
+  for (const CCarriedFile& carried : files) {
+    const fs::path path = fs::path(folder) / carried.path;
+    if (!failed) fs::create_directories(path.parent_path(), failed);
+    std::ofstream file(path, std::ios::binary | std::ios::trunc);
+    file.write(carried.bytes.data(), static_cast<std::streamsize>(carried.bytes.size()));
+    file.close();
+    if (failed || !file) {
+      error = "cannot write the record's player's file " + path.string();
+      return false;
+    }
+  }
+  if (failed) {
+    error = "cannot make " + folder + ": " + failed.message();
+    return false;
+  }
+  return true;
 }
 
 }  // namespace
@@ -130,6 +191,14 @@ CRunSession::CRunSession(const CRunOptions& options) : m_options(options) {
 CRunSession::~CRunSession() {
   std::string ignored;
   if (m_keptClock != nullptr) Finish(ignored);
+  RemoveReplayFolder();
+}
+
+void CRunSession::RemoveReplayFolder() {
+  if (m_replayUserData.empty()) return;
+  std::error_code ignored;
+  std::filesystem::remove_all(m_replayUserData, ignored);
+  m_replayUserData.clear();
 }
 
 bool CRunSession::Load(std::string& error) {
@@ -141,8 +210,29 @@ bool CRunSession::Load(std::string& error) {
       return false;
     }
   }
+  const std::string userData = OsPathOf(CFilePath("UserData"));
+  if (!m_options.recordFile.empty()) {
+    m_record.carriesUserData = true;
+    return ReadPlayerFiles(userData, m_record.userFiles, error);
+  }
   if (m_options.replayFile.empty()) return true;
-  return m_record.Load(m_options.replayFile, error);
+  if (!m_record.Load(m_options.replayFile, error)) return false;
+  if (!m_record.carriesUserData) return true;
+  // The run starts from the player's files it started from when recorded. A folder that holds
+  // files of the player's is left alone: the replay runs on a copy of its own, removed at its end.
+  if (!IsEmptyFolder(userData)) {
+    std::error_code failed;
+    std::string pattern =
+        (std::filesystem::temp_directory_path(failed) / "velmora-replay-XXXXXX").string();
+    if (failed || mkdtemp(pattern.data()) == nullptr) {
+      error = "cannot make a folder for the replay's player's files";
+      return false;
+    }
+    m_replayUserData = pattern;
+    SetFolderRedirect(CFilePath("UserData"), m_replayUserData);
+  }
+  return WritePlayerFiles(m_replayUserData.empty() ? userData : m_replayUserData,
+                          m_record.userFiles, error);
 }
 
 namespace {
@@ -279,7 +369,6 @@ bool CRunSession::AfterFrame(int frame, const CSurface& picture) {
         replayedByFingerprint
             ? fingerprint
             : m_record.HashFrame(picture.GetPixels(), picture.GetWidth(), picture.GetHeight());
-    std::printf("frame %d %s\n", frame, FormatFrameHash(hash).c_str());
     if (frame > m_record.GetFrameCount()) {
       return Differ("frame " + std::to_string(frame) +
                     " differs: the recorded run ended after frame " +
@@ -388,5 +477,6 @@ int CRunSession::Finish(std::string& report) {
   }
   m_recordingClock.reset();
   m_replayClock.reset();
+  RemoveReplayFolder();
   return code;
 }

@@ -12,7 +12,9 @@
 // virtual clock with it, so that the sound plays as it played in the recorded run), and posts each
 // frame's input before that frame's pump. A recorded run that ended by itself must end by itself at
 // the same frame when replayed: a replay going on past it lacks something the run needed (an input,
-// a clock reading). A replay that matches its record says so in one line on standard output.
+// a clock reading). A record carries the player's files the recorded run started from, and its
+// replay starts from them, so that it replays after the run changed them. A replay that matches
+// its record says so in one line on standard output.
 
 #include <memory>
 #include <string>
@@ -45,8 +47,11 @@ class CRunSession : public CFrameObserver {
   CRunSession(const CRunSession&) = delete;
   CRunSession& operator=(const CRunSession&) = delete;
 
-  // Makes the capture folder and reads the record to replay: false with the reason when the
-  // folder cannot be made or the record cannot be read or is damaged.
+  // Makes the capture folder, takes the player's files the run starts from into the record it
+  // makes, and reads the record to replay, putting the files it carries in place: false with the
+  // reason when a folder cannot be made, a file not read or written, or the record is damaged.
+  // A replay's UserData folder that holds files already is left alone: the replay runs on a
+  // folder of its own, removed by Finish.
   bool Load(std::string& error);
   // Puts the session's clock over the platform's and its tap on the shell's pump. A replay
   // moves the pointer through the platform's window service.
@@ -79,6 +84,8 @@ class CRunSession : public CFrameObserver {
   // Puts the record's message boxes, menu and dialogs in force until Finish.
   void InstallAnswers(std::unique_ptr<platform::IDialogService> dialogs,
                       std::unique_ptr<platform::IMessageBoxService> boxes);
+  // Removes the folder of the player's files the replay made for itself, if it made one.
+  void RemoveReplayFolder();
   // A replayed frame that differs from the record, or a replay that left its record's path.
   bool Differ(const std::string& what);
 
@@ -112,4 +119,7 @@ class CRunSession : public CFrameObserver {
   int m_lastStop = 0;
   // The first capture that could not be written; later frames are not captured.
   std::string m_captureFailure;
+  // The folder of the player's files a replay made for itself, removed at its end; empty when
+  // the replay runs in the folder it was given.
+  std::string m_replayUserData;
 };

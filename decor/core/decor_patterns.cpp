@@ -9,6 +9,7 @@
 #include "decor/core/decor.h"
 #include "decor/core/decor_path.h"
 #include "foundation/sjis_string.h"
+#include "foundation/wildcard.h"
 
 namespace {
 

@@ -2,9 +2,9 @@
 
 #include <vector>
 
-#include "decor/core/decor_path.h"
 #include "foundation/file_path.h"
 #include "foundation/sjis_string.h"
+#include "foundation/wildcard.h"
 #include "game/data/definition_lines.h"
 #include "script/values/script_errors.h"
 

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cfloat>
 #include <cstring>
+#include <functional>
 #include <set>
 #include <vector>
 
@@ -158,6 +159,124 @@ std::string Utf8(const std::string& shiftJis) { return Utf8FromShiftJis(shiftJis
 // "text##id": ImGui tells controls apart by the part after "##".
 std::string Label(const DialogControl& control) {
   return Utf8(control.text) + "##" + std::to_string(control.id);
+}
+
+// What drawing one control of the open dialog takes besides the control: where the player's
+// doings go, where the control stands and how large it is, the dialog's edit state, and the Tab
+// stop to call after each item that stands for the control (it notes the focus there, or gives
+// it when Tab moved there).
+struct CControlDraw {
+  CDialog& dialog;
+  IDialogHandler& handler;
+  int page;  // -1: the dialog's own controls
+  ImVec2 at;
+  ImVec2 size;
+  int& selectAllEdit;  // the edit entered by Tab: its text is selected as it activates
+  std::string& textViewUtf8;
+  std::function<void()> tabStop;
+};
+
+// "##id": the id alone, for the controls whose label is drawn apart or not at all.
+std::string HiddenLabel(const DialogControl& control) { return "##" + std::to_string(control.id); }
+
+void DrawButton(const CControlDraw& draw, DialogControl& control) {
+  if (ImGui::Button(Label(control).c_str(), draw.size))
+    draw.dialog.Press(draw.handler, draw.page, control.id);
+  draw.tabStop();
+}
+
+void DrawCheckBox(const CControlDraw& draw, DialogControl& control) {
+  bool checked = control.checked;
+  if (ImGui::Checkbox(Label(control).c_str(), &checked))
+    draw.dialog.Press(draw.handler, draw.page, control.id);
+  draw.tabStop();
+}
+
+void DrawEdit(const CControlDraw& draw, DialogControl& control) {
+  std::vector<char> buffer(
+      control.limit > 0 ? static_cast<size_t>(control.limit) + 1 : kEditBuffer, '\0');
+  std::strncpy(buffer.data(), control.text.c_str(), buffer.size() - 1);
+  ImGui::SetNextItemWidth(draw.size.x);
+  const ImGuiInputTextFlags editFlags =
+      control.id == draw.selectAllEdit ? ImGuiInputTextFlags_AutoSelectAll : 0;
+  if (ImGui::InputText(HiddenLabel(control).c_str(), buffer.data(), buffer.size(), editFlags))
+    draw.dialog.Type(draw.handler, draw.page, control.id, buffer.data());
+  if (control.id == draw.selectAllEdit && ImGui::IsItemActive()) draw.selectAllEdit = 0;
+  draw.tabStop();
+}
+
+void DrawTextView(const CControlDraw& draw, DialogControl& control) {
+  if (g_textViewFont != nullptr) ImGui::PushFont(g_textViewFont);
+  ImGui::InputTextMultiline(HiddenLabel(control).c_str(), draw.textViewUtf8.data(),
+                            draw.textViewUtf8.size() + 1, draw.size,
+                            ImGuiInputTextFlags_ReadOnly);
+  if (g_textViewFont != nullptr) ImGui::PopFont();
+}
+
+void DrawLabel(const CControlDraw&, DialogControl& control) {
+  ImGui::TextUnformatted(Utf8(control.text).c_str());
+}
+
+void DrawGroupBox(const CControlDraw& draw, DialogControl& control) {
+  const ImVec2 corner = ImGui::GetCursorScreenPos();
+  const float half = ImGui::GetTextLineHeight() * 0.5f;
+  ImGui::GetWindowDrawList()->AddRect(ImVec2(corner.x, corner.y + half),
+                                      ImVec2(corner.x + draw.size.x, corner.y + draw.size.y),
+                                      ImGui::GetColorU32(ImGuiCol_Border));
+  ImGui::SetCursorPos(ImVec2(draw.at.x + 8.0f, draw.at.y));
+  ImGui::TextUnformatted(Utf8(control.text).c_str());
+}
+
+void DrawComboBox(const CControlDraw& draw, DialogControl& control) {
+  const bool valid =
+      control.selected >= 0 && control.selected < static_cast<int>(control.items.size());
+  const std::string preview = valid ? Utf8(control.items[control.selected].text) : std::string();
+  ImGui::SetNextItemWidth(draw.size.x);
+  const bool open = ImGui::BeginCombo(HiddenLabel(control).c_str(), preview.c_str());
+  draw.tabStop();
+  if (!open) return;
+  for (int item = 0; item < static_cast<int>(control.items.size()); ++item) {
+    const std::string text = Utf8(control.items[item].text) + "##" + std::to_string(item);
+    if (ImGui::Selectable(text.c_str(), item == control.selected))
+      draw.dialog.Choose(draw.handler, draw.page, control.id, item);
+  }
+  ImGui::EndCombo();
+}
+
+void DrawTrackBar(const CControlDraw& draw, DialogControl& control) {
+  int position = control.position;
+  ImGui::SetNextItemWidth(draw.size.x);
+  if (ImGui::SliderInt(HiddenLabel(control).c_str(), &position, control.minimum, control.maximum,
+                       ""))
+    draw.dialog.Slide(draw.handler, draw.page, control.id, position);
+  draw.tabStop();
+}
+
+void DrawScrollBar(const CControlDraw& draw, DialogControl& control) {
+  const ImVec2 half(draw.size.x * 0.5f - 1.0f, draw.size.y);
+  if (ImGui::Button(("-##" + std::to_string(control.id)).c_str(), half))
+    draw.dialog.Scroll(draw.handler, draw.page, control.id, SB_LINEUP);
+  // Tab reaches the first arrow; the control has the focus on either.
+  draw.tabStop();
+  ImGui::SameLine(0.0f, 2.0f);
+  if (ImGui::Button(("+##" + std::to_string(control.id)).c_str(), half))
+    draw.dialog.Scroll(draw.handler, draw.page, control.id, SB_LINEDOWN);
+  draw.tabStop();
+}
+
+// The control's items, by its kind.
+void DrawControl(const CControlDraw& draw, DialogControl& control) {
+  switch (control.kind) {
+    case ControlKind::Button: DrawButton(draw, control); return;
+    case ControlKind::CheckBox: DrawCheckBox(draw, control); return;
+    case ControlKind::Edit: DrawEdit(draw, control); return;
+    case ControlKind::TextView: DrawTextView(draw, control); return;
+    case ControlKind::Label: DrawLabel(draw, control); return;
+    case ControlKind::GroupBox: DrawGroupBox(draw, control); return;
+    case ControlKind::ScrollBar: DrawScrollBar(draw, control); return;
+    case ControlKind::ComboBox: DrawComboBox(draw, control); return;
+    case ControlKind::TrackBar: DrawTrackBar(draw, control); return;
+  }
 }
 
 }  // namespace
@@ -420,7 +539,6 @@ void CSdlDialogs::DrawMenuBar(CMenu& menu, bool interactive) {
 
 void CSdlDialogs::DrawDialog() {
   CDialog& dialog = *m_dialog;
-  IDialogHandler& handler = *m_handler;
   const std::string title = Utf8(dialog.title) + "##dialog";
   if (!m_dialogOpened) {
     ImGui::OpenPopup(title.c_str());
@@ -441,163 +559,9 @@ void CSdlDialogs::DrawDialog() {
   m_tabStops = 0;
   m_focusedStop = -1;
   m_focusedControl = 0;
-  bool focusMoved = false;
-
-  const auto drawControls = [&](int page, std::vector<DialogControl>& controls, float offsetX,
-                                float offsetY) {
-    for (DialogControl& control : controls) {
-      const ImVec2 at(origin.x + offsetX + static_cast<float>(control.x),
-                      origin.y + offsetY + static_cast<float>(control.y));
-      const ImVec2 size(static_cast<float>(control.width), static_cast<float>(control.height));
-      ImGui::SetCursorPos(at);
-      ImGui::BeginDisabled(!control.enabled);
-      const int stop = control.enabled && TakesTabFocus(control.kind) ? m_tabStops++ : -1;
-      // After the item that stands for the control: notes whether it has the focus, or gives it
-      // the focus when Tab moved there.
-      const auto tabStop = [&] {
-        if (stop < 0) return;
-        if (stop == m_tabTarget) {
-          m_tabTarget = -1;
-          if (control.kind == ControlKind::Edit) {
-            // The edit becomes active at the next frame, its text selected to be typed over.
-            ImGui::SetKeyboardFocusHere(-1);
-            m_selectAllEdit = control.id;
-          } else {
-            ImGui::ClearActiveID();
-            FocusLastItem();
-          }
-          focusMoved = true;
-        } else if (focusMoved || !ImGui::IsItemFocused()) {
-          return;
-        }
-        m_focusedStop = stop;
-        m_focusedControl = control.id;
-      };
-      switch (control.kind) {
-        case ControlKind::Button:
-          if (ImGui::Button(Label(control).c_str(), size)) dialog.Press(handler, page, control.id);
-          tabStop();
-          break;
-        case ControlKind::CheckBox: {
-          bool checked = control.checked;
-          if (ImGui::Checkbox(Label(control).c_str(), &checked))
-            dialog.Press(handler, page, control.id);
-          tabStop();
-          break;
-        }
-        case ControlKind::Edit: {
-          std::vector<char> buffer(
-              control.limit > 0 ? static_cast<size_t>(control.limit) + 1 : kEditBuffer, '\0');
-          std::strncpy(buffer.data(), control.text.c_str(), buffer.size() - 1);
-          ImGui::SetNextItemWidth(size.x);
-          const ImGuiInputTextFlags editFlags =
-              control.id == m_selectAllEdit ? ImGuiInputTextFlags_AutoSelectAll : 0;
-          if (ImGui::InputText(("##" + std::to_string(control.id)).c_str(), buffer.data(),
-                               buffer.size(), editFlags)) {
-            dialog.Type(handler, page, control.id, buffer.data());
-          }
-          if (control.id == m_selectAllEdit && ImGui::IsItemActive()) m_selectAllEdit = 0;
-          tabStop();
-          break;
-        }
-        case ControlKind::TextView:
-          if (g_textViewFont != nullptr) ImGui::PushFont(g_textViewFont);
-          ImGui::InputTextMultiline(("##" + std::to_string(control.id)).c_str(),
-                                    m_textViewUtf8.data(), m_textViewUtf8.size() + 1, size,
-                                    ImGuiInputTextFlags_ReadOnly);
-          if (g_textViewFont != nullptr) ImGui::PopFont();
-          break;
-        case ControlKind::Label: ImGui::TextUnformatted(Utf8(control.text).c_str()); break;
-        case ControlKind::GroupBox: {
-          const ImVec2 corner = ImGui::GetCursorScreenPos();
-          const float half = ImGui::GetTextLineHeight() * 0.5f;
-          ImGui::GetWindowDrawList()->AddRect(ImVec2(corner.x, corner.y + half),
-                                              ImVec2(corner.x + size.x, corner.y + size.y),
-                                              ImGui::GetColorU32(ImGuiCol_Border));
-          ImGui::SetCursorPos(ImVec2(at.x + 8.0f, at.y));
-          ImGui::TextUnformatted(Utf8(control.text).c_str());
-          break;
-        }
-        case ControlKind::ComboBox: {
-          const bool valid =
-              control.selected >= 0 && control.selected < static_cast<int>(control.items.size());
-          const std::string preview =
-              valid ? Utf8(control.items[control.selected].text) : std::string();
-          ImGui::SetNextItemWidth(size.x);
-          const bool open =
-              ImGui::BeginCombo(("##" + std::to_string(control.id)).c_str(), preview.c_str());
-          tabStop();
-          if (open) {
-            for (int item = 0; item < static_cast<int>(control.items.size()); ++item) {
-              const std::string text = Utf8(control.items[item].text) + "##" + std::to_string(item);
-              if (ImGui::Selectable(text.c_str(), item == control.selected))
-                dialog.Choose(handler, page, control.id, item);
-            }
-            ImGui::EndCombo();
-          }
-          break;
-        }
-        case ControlKind::TrackBar: {
-          int position = control.position;
-          ImGui::SetNextItemWidth(size.x);
-          if (ImGui::SliderInt(("##" + std::to_string(control.id)).c_str(), &position,
-                               control.minimum, control.maximum, "")) {
-            dialog.Slide(handler, page, control.id, position);
-          }
-          tabStop();
-          break;
-        }
-        case ControlKind::ScrollBar: {
-          const ImVec2 half(size.x * 0.5f - 1.0f, size.y);
-          if (ImGui::Button(("-##" + std::to_string(control.id)).c_str(), half)) {
-            dialog.Scroll(handler, page, control.id, SB_LINEUP);
-          }
-          // Tab reaches the first arrow; the control has the focus on either.
-          tabStop();
-          ImGui::SameLine(0.0f, 2.0f);
-          if (ImGui::Button(("+##" + std::to_string(control.id)).c_str(), half)) {
-            dialog.Scroll(handler, page, control.id, SB_LINEDOWN);
-          }
-          tabStop();
-          break;
-        }
-      }
-      if (control.id != 0) {
-        const ImVec2 min = ImGui::GetItemRectMin();
-        const ImVec2 max = ImGui::GetItemRectMax();
-        m_controlRects[control.id] = {static_cast<int>(min.x), static_cast<int>(min.y),
-                                      static_cast<int>(max.x), static_cast<int>(max.y)};
-      }
-      ImGui::EndDisabled();
-    }
-  };
-
-  if (!dialog.pages.empty()) {
-    ImGui::SetCursorPos(ImVec2(origin.x + static_cast<float>(dialog.pageX), origin.y + 8.0f));
-    if (ImGui::BeginTabBar("##pages")) {
-      // While the dialog opens, the tab bar is turned to the remembered page, whatever tab it
-      // showed in an earlier dialog; from then on the player's tab choice is the page.
-      const bool opening = m_dialogFrames <= 2;
-      const int remembered = dialog.selectedPage;
-      for (int page = 0; page < static_cast<int>(dialog.pages.size()); ++page) {
-        const ImGuiTabItemFlags tabFlags =
-            page == remembered && opening ? ImGuiTabItemFlags_SetSelected : 0;
-        if (ImGui::BeginTabItem(Utf8(dialog.pages[page].title).c_str(), nullptr, tabFlags)) {
-          if (!opening && page != dialog.selectedPage) dialog.SelectPage(handler, page);
-          ImGui::EndTabItem();
-        }
-      }
-      ImGui::EndTabBar();
-    }
-    for (int page = 0; page < static_cast<int>(dialog.pages.size()); ++page) {
-      if (!dialog.pages[page].visible) continue;
-      ImGui::PushID(page);
-      drawControls(page, dialog.pages[page].controls, static_cast<float>(dialog.pageX),
-                   static_cast<float>(dialog.pageY));
-      ImGui::PopID();
-    }
-  }
-  drawControls(-1, dialog.controls, 0.0f, 0.0f);
+  m_focusMoved = false;
+  if (!dialog.pages.empty()) DrawDialogPages(origin.x, origin.y);
+  DrawDialogControls(-1, dialog.controls, origin.x, origin.y);
   // Tab or Shift+Tab since the last frame: the next or previous stop, round the ends, takes the
   // focus as it is drawn at the next frame; from no focus, the first or the last.
   if (m_tabStep != 0 && m_tabStops > 0) {
@@ -606,9 +570,84 @@ void CSdlDialogs::DrawDialog() {
   }
   m_tabStep = 0;
   if (ImGui::IsKeyPressed(ImGui::GetKeyIndex(ImGuiKey_Escape)))
-    handler.OnCommand(-1, IDCANCEL, BN_CLICKED);
-  if (handler.IsEnded()) ImGui::CloseCurrentPopup();
+    m_handler->OnCommand(-1, IDCANCEL, BN_CLICKED);
+  if (m_handler->IsEnded()) ImGui::CloseCurrentPopup();
   ImGui::EndPopup();
+}
+
+void CSdlDialogs::DrawDialogPages(float originX, float originY) {
+  CDialog& dialog = *m_dialog;
+  ImGui::SetCursorPos(ImVec2(originX + static_cast<float>(dialog.pageX), originY + 8.0f));
+  if (ImGui::BeginTabBar("##pages")) {
+    // While the dialog opens, the tab bar is turned to the remembered page, whatever tab it
+    // showed in an earlier dialog; from then on the player's tab choice is the page.
+    const bool opening = m_dialogFrames <= 2;
+    const int remembered = dialog.selectedPage;
+    for (int page = 0; page < static_cast<int>(dialog.pages.size()); ++page) {
+      const ImGuiTabItemFlags tabFlags =
+          page == remembered && opening ? ImGuiTabItemFlags_SetSelected : 0;
+      if (ImGui::BeginTabItem(Utf8(dialog.pages[page].title).c_str(), nullptr, tabFlags)) {
+        if (!opening && page != dialog.selectedPage) dialog.SelectPage(*m_handler, page);
+        ImGui::EndTabItem();
+      }
+    }
+    ImGui::EndTabBar();
+  }
+  for (int page = 0; page < static_cast<int>(dialog.pages.size()); ++page) {
+    if (!dialog.pages[page].visible) continue;
+    ImGui::PushID(page);
+    DrawDialogControls(page, dialog.pages[page].controls,
+                       originX + static_cast<float>(dialog.pageX),
+                       originY + static_cast<float>(dialog.pageY));
+    ImGui::PopID();
+  }
+}
+
+void CSdlDialogs::DrawDialogControls(int page, std::vector<DialogControl>& controls, float left,
+                                     float top) {
+  for (DialogControl& control : controls) {
+    const ImVec2 at(left + static_cast<float>(control.x), top + static_cast<float>(control.y));
+    ImGui::SetCursorPos(at);
+    ImGui::BeginDisabled(!control.enabled);
+    const int stop = control.enabled && TakesTabFocus(control.kind) ? m_tabStops++ : -1;
+    const CControlDraw draw{*m_dialog,
+                            *m_handler,
+                            page,
+                            at,
+                            ImVec2(static_cast<float>(control.width),
+                                   static_cast<float>(control.height)),
+                            m_selectAllEdit,
+                            m_textViewUtf8,
+                            [this, stop, &control] { NoteTabStop(stop, control); }};
+    DrawControl(draw, control);
+    if (control.id != 0) {
+      const ImVec2 min = ImGui::GetItemRectMin();
+      const ImVec2 max = ImGui::GetItemRectMax();
+      m_controlRects[control.id] = {static_cast<int>(min.x), static_cast<int>(min.y),
+                                    static_cast<int>(max.x), static_cast<int>(max.y)};
+    }
+    ImGui::EndDisabled();
+  }
+}
+
+void CSdlDialogs::NoteTabStop(int stop, const DialogControl& control) {
+  if (stop < 0) return;
+  if (stop == m_tabTarget) {
+    m_tabTarget = -1;
+    if (control.kind == ControlKind::Edit) {
+      // The edit becomes active at the next frame, its text selected to be typed over.
+      ImGui::SetKeyboardFocusHere(-1);
+      m_selectAllEdit = control.id;
+    } else {
+      ImGui::ClearActiveID();
+      FocusLastItem();
+    }
+    m_focusMoved = true;
+  } else if (m_focusMoved || !ImGui::IsItemFocused()) {
+    return;
+  }
+  m_focusedStop = stop;
+  m_focusedControl = control.id;
 }
 
 void CSdlDialogs::DrawMessageBoxBody() {

@@ -10,6 +10,7 @@
 #include <map>
 #include <set>
 #include <string>
+#include <vector>
 
 #include "platform/dialogs.h"
 #include "platform/message_box.h"
@@ -67,7 +68,15 @@ class CSdlDialogs final : public IDialogService {
   // screen window; null when the renderer cannot draw into one.
   SDL_Texture* BeginFullScreenOverlay(CSdlWindow& own);
   void DrawMenuBar(CMenu& menu, bool interactive);
+  // The open dialog, at each frame of its loop: the tabs of its pages and the controls of the
+  // pages shown, then its own controls, each drawn by its kind.
   void DrawDialog();
+  void DrawDialogPages(float originX, float originY);
+  // One page's controls (-1: the dialog's own), placed from the given corner.
+  void DrawDialogControls(int page, std::vector<DialogControl>& controls, float left, float top);
+  // After the item that stands for a control: notes whether it has the focus, or gives it the
+  // focus when Tab moved there. stop is the control's place in the Tab order, -1 for none.
+  void NoteTabStop(int stop, const DialogControl& control);
   // The message box's caption, text and buttons in the current ImGui window; sets the answer
   // when a button is chosen.
   void DrawMessageBoxBody();
@@ -102,6 +111,7 @@ class CSdlDialogs final : public IDialogService {
   int m_tabStep = 0;        // +1 (Tab) or -1 (Shift+Tab) pressed since the last frame
   int m_tabTarget = -1;     // the stop that takes the focus as it is drawn
   int m_selectAllEdit = 0;  // the edit entered by Tab: its text is selected as it activates
+  bool m_focusMoved = false;  // Tab gave a control the focus in this frame
   // The message box in progress.
   const MessageBoxRequest* m_box = nullptr;
   bool m_boxAnswered = false;

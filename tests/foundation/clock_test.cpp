@@ -133,9 +133,20 @@ TEST(FrameLimiter, KeepsTheRhythmAcrossTheClockWrap) {
   auto& headless = InstallHeadless();
   headless.clock.SetMicroseconds((uint64_t{0xFFFFFFFF} - 20) * 1000);
   CFrameLimiter limiter;
-  // The rhythm starts where the application sets it, not at the limiter's making.
-  limiter.Reset();
   EXPECT_EQ(FrameLengths(limiter, 4), (std::vector<uint32_t>{16, 17, 16, 17}));
+}
+
+// A limiter made anew times its first frame from its making, not from the clock's zero: made a
+// second into the run, with 5 ms of work done since, its first frame still lasts one whole
+// period, and the rhythm goes on from there.
+TEST(FrameLimiter, FirstFrameLastsOnePeriodFromTheMaking) {
+  auto& headless = InstallHeadless();
+  headless.clock.SetMicroseconds(1000 * 1000);
+  CFrameLimiter limiter;
+  headless.clock.AdvanceMilliseconds(5);
+  limiter.WaitNextFrame();
+  EXPECT_EQ(GetTimeMs(), 1016u);
+  EXPECT_EQ(FrameLengths(limiter, 2), (std::vector<uint32_t>{17, 16}));
 }
 
 }  // namespace

@@ -11,6 +11,8 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <iterator>
+#include <map>
 #include <span>
 #include <sstream>
 #include <string>
@@ -767,6 +769,72 @@ TEST(DemoRunTest, SettingsDialogReplaysAsRecorded) {
   EXPECT_EQ(dialogs, 0u) << "the replay took no dialog of the backend";
 }
 
+// Every file under a folder, by its path inside it, with its bytes.
+std::map<std::string, std::string> FilesUnder(const std::filesystem::path& folder) {
+  std::map<std::string, std::string> files;
+  for (const auto& entry : std::filesystem::recursive_directory_iterator(folder)) {
+    if (!entry.is_regular_file()) continue;
+    std::ifstream file(entry.path(), std::ios::binary);
+    files[entry.path().lexically_relative(folder).generic_string()] =
+        std::string(std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>());
+  }
+  return files;
+}
+
+// A record carries the player's files its run started from, so that it replays as the player
+// tries it: on the UserData folder the recorded run has since changed (the settings it wrote, a
+// game saved from the story), the replay starts from the record's files all the same and matches;
+// the player's files stay as the recorded run left them, and the folder the replay made for
+// itself is gone.
+TEST(DemoRunTest, RecordReplaysOnTheFolderItsRunChanged) {
+  constexpr PlayStep kSettingsThenSave[] = {
+      {2, Act::Focus},
+      {120, Act::KeyDown, platform::VK_MENU},
+      {121, Act::Key, 'C'},
+      {122, Act::KeyUp, platform::VK_MENU},
+      {58 + 120, Act::Point, kStartX, kStartY},
+      {60 + 120, Act::Click},
+      {400, Act::Key, kKeyQuickSave},
+  };
+  test_support::CTemporaryFolder folder;
+  const std::string record = folder.File("run.rec");
+  const std::string userData = folder.File("UserData");
+  // The player has played before: the folder holds the files of an earlier run.
+  ASSERT_EQ(RunQuietly(DemoArguments(userData, {"--headless", "--frames", "10"})), 0);
+  platform::headless::CHeadlessPlatform& headless = platform::headless::InstallHeadless();
+  ASSERT_EQ(RunPlay(kSettingsThenSave,
+                    DemoArguments(userData, {"--headless", "--frames", "460", "--record", record}),
+                    {},
+                    [&] {
+                      headless.dialogs.QueueMenuChoice(kMenuSettings);
+                      headless.dialogs.QueueDialog([](platform::headless::CDialogRun& run) {
+                        run.Slide(kGameSpeedSlider, 20, 0);
+                        run.Press(platform::IDOK);
+                      });
+                    }),
+            0);
+  const std::map<std::string, std::string> left = FilesUnder(userData);
+  ASSERT_NE(left.find("Quick01.dat"), left.end()) << "the story was not saved";
+
+  const std::filesystem::path temporary = folder.Path() / "tmp";
+  std::filesystem::create_directories(temporary);
+  const char* const kept = std::getenv("TMPDIR");
+  const std::string keptTemporary = kept != nullptr ? kept : "";
+  setenv("TMPDIR", temporary.c_str(), 1);
+  testing::internal::CaptureStdout();
+  const int code = RunQuietly(DemoArguments(userData, {"--replay", record}));
+  const std::string output = testing::internal::GetCapturedStdout();
+  if (kept != nullptr) {
+    setenv("TMPDIR", keptTemporary.c_str(), 1);
+  } else {
+    unsetenv("TMPDIR");
+  }
+  EXPECT_EQ(code, 0) << output;
+  EXPECT_EQ(output, "velmora: the replay matches its record: 460 frames\n");
+  EXPECT_TRUE(FilesUnder(userData) == left) << "the replay changed the player's files";
+  EXPECT_TRUE(std::filesystem::is_empty(temporary)) << "the replay's own folder stayed";
+}
+
 // What a frame draws may depend on more than the messages a replay posts: the music room's bars
 // and slider follow the piece's play cursor, which in a headless run moves with the run's own
 // clock; Ctrl's fast-forward reads the key as held over frames. A run that opens the music page,
@@ -910,7 +978,8 @@ TEST(DemoRunTest, ChosenNameSurvivesARestart) {
   }
 }
 
-// The golden record replays headless to its own hashes, says so, and exits 0, leaving the player's
+// The golden record replays headless to its own hashes, says so in its one line on standard output
+// (the frames' hashes go only to the file --frame-hashes names), and exits 0, leaving the player's
 // files of the golden list.
 TEST(DemoRunTest, ReplaysToTheGoldenHashes) {
   CRunRecord golden;
@@ -951,9 +1020,8 @@ TEST(DemoRunTest, ReplaysToTheGoldenHashes) {
                 }),
             0);
   const std::string output = testing::internal::GetCapturedStdout();
-  EXPECT_TRUE(output.ends_with(
-      "\nvelmora: the replay matches its record: " + std::to_string(kPlayFrames) + " frames\n"))
-      << output;
+  EXPECT_EQ(output,
+            "velmora: the replay matches its record: " + std::to_string(kPlayFrames) + " frames\n");
   EXPECT_GT(firstFrameCount, golden.firstInstanceNumber);
   EXPECT_LT(firstFrameCount, golden.firstInstanceNumber + 100000);
   const std::vector<std::string> lines = ReadLines(hashes);
@@ -1052,8 +1120,8 @@ TEST(DemoRunTest, FrameCountStoppedRecordReplaysToItsLastFrame) {
   EXPECT_FALSE(recorded.closed);
   testing::internal::CaptureStdout();
   EXPECT_EQ(RunQuietly(DemoArguments(folder.File("UserData"), {"--replay", record})), 0);
-  EXPECT_TRUE(testing::internal::GetCapturedStdout().ends_with(
-      "\nvelmora: the replay matches its record: 12 frames\n"));
+  EXPECT_EQ(testing::internal::GetCapturedStdout(),
+            "velmora: the replay matches its record: 12 frames\n");
 }
 
 // A run ended from outside, by the session's end (SIGTERM in the window) or by the window's close
@@ -1091,9 +1159,9 @@ TEST(DemoRunTest, RunEndedFromOutsideReplaysToItsEnd) {
     testing::internal::CaptureStdout();
     EXPECT_EQ(RunQuietly(DemoArguments(folder.File("ReplayUserData"), {"--replay", record})), 0)
         << end.name;
-    EXPECT_TRUE(testing::internal::GetCapturedStdout().ends_with(
-        "\nvelmora: the replay matches its record: " + std::to_string(kEndFrame - 1) +
-        " frames\n"))
+    EXPECT_EQ(testing::internal::GetCapturedStdout(),
+              "velmora: the replay matches its record: " + std::to_string(kEndFrame - 1) +
+                  " frames\n")
         << end.name;
   }
 }
@@ -1143,8 +1211,8 @@ TEST(DemoRunTest, FirstVersionRecordsStillReplay) {
   EXPECT_EQ(RunQuietly(DemoArguments(folder.File("UserData"), {"--replay", folder.File("old.rec"),
                                                                "--frame-hashes", hashes})),
             0);
-  EXPECT_TRUE(testing::internal::GetCapturedStdout().ends_with(
-      "\nvelmora: the replay matches its record: " + std::to_string(kFrames) + " frames\n"));
+  EXPECT_EQ(testing::internal::GetCapturedStdout(),
+            "velmora: the replay matches its record: " + std::to_string(kFrames) + " frames\n");
   const std::vector<std::string> lines = ReadLines(hashes);
   ASSERT_EQ(lines.size(), fingerprints.size());
   for (size_t i = 0; i < lines.size(); ++i)

@@ -6,6 +6,7 @@
 
 #include <signal.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <functional>
 #include <string>
@@ -106,6 +107,51 @@ TEST(GameRunTest, ReportedErrorsNeverEndCleanly) {
   std::vector<std::string> captions;
   EXPECT_EQ(RunTitle(folder, "motion TitleLong() { }", captions), 5);
   EXPECT_FALSE(captions.empty());
+}
+
+// A run that could not save the player's data ends with 5 and one line on standard error naming
+// the file it could not write, also when no box reached the console (in the window the boxes are
+// gone with it): a UserData folder that is read-only, and one that cannot be made (its save
+// errors are silenced after the start-up's box).
+TEST(GameRunTest, UnsavedDataIsNamedOnStandardError) {
+  namespace fs = std::filesystem;
+  const struct {
+    const char* name;
+    const char* readOnly;  // the folder made read-only, under the temporary one
+    const char* place;     // where RunTitle puts the game and the player's data
+  } kCases[] = {
+      {"read-only UserData", "UserData", "."},
+      {"UserData that cannot be made", "Locked", "Locked"},
+  };
+  for (const auto& c : kCases) {
+    SCOPED_TRACE(c.name);
+    test_support::CTemporaryFolder folder;
+    const fs::path locked = folder.Path() / c.readOnly;
+    fs::create_directories(locked);
+    // The game's data is written before the folder is locked.
+    std::vector<std::string> captions;
+    ASSERT_EQ(RunTitle(folder, "motion TitleLong() { }", captions, 1, {}, c.place), 0);
+    fs::remove_all(folder.Path() / c.place / "UserData");
+    fs::create_directories(folder.Path() / "UserData");
+    fs::permissions(locked, fs::perms::owner_read | fs::perms::owner_exec);
+    const auto run = test_support::RunBoundByPermissions([&](std::string& text) {
+      testing::internal::CaptureStderr();
+      std::vector<std::string> shown;
+      const int code = RunTitle(folder, "motion TitleLong() { }", shown, 3, {}, c.place);
+      text = testing::internal::GetCapturedStderr();
+      return code;
+    });
+    fs::permissions(locked, fs::perms::owner_all);
+    if (!run) GTEST_SKIP() << "permissions cannot be made to hold for this process";
+    EXPECT_EQ(run->code, 5) << run->text;
+    const std::string userData =
+        (folder.Path() / c.place / "UserData").lexically_normal().string() + "/";
+    EXPECT_EQ(run->text.rfind("velmora: the player's data was not saved: cannot write " + userData,
+                              0),
+              0u)
+        << run->text;
+    EXPECT_EQ(std::count(run->text.begin(), run->text.end(), '\n'), 1) << run->text;
+  }
 }
 
 // SIGTERM and SIGINT end a headless run as they end one in the window: at the next frame, through

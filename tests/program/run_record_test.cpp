@@ -49,6 +49,13 @@ TEST(RunRecordTest, RoundTrip) {
   record.frameHashes = {0x0123456789ABCDEFull, 0xFFFFFFFFFFFFFFFFull};
   record.closed = true;
   record.endAskedFrame = 3;
+  // The player's files, one of them longer than a data line holds, one empty, one in a folder.
+  record.carriesUserData = true;
+  std::string save(kCarriedBytesPerLine * 2 + 1, '\0');
+  for (size_t i = 0; i < save.size(); ++i) save[i] = static_cast<char>(i * 7);
+  record.userFiles = {{"Config.ini", "[Screen]\r\nMode=0\r\n"},
+                      {"Empty.dat", ""},
+                      {"Save/Save01.dat", save}};
   CRunRecord read;
   std::string error;
   ASSERT_TRUE(read.Parse(record.Format(), error)) << error;
@@ -71,6 +78,8 @@ TEST(RunRecordTest, RoundTrip) {
   EXPECT_EQ(read.frameHashes, record.frameHashes);
   EXPECT_TRUE(read.closed);
   EXPECT_EQ(read.endAskedFrame, 3);
+  EXPECT_TRUE(read.carriesUserData);
+  EXPECT_EQ(read.userFiles, record.userFiles);
 
   test_support::CTemporaryFolder folder;
   const std::string file = folder.File("run.rec");
@@ -214,6 +223,23 @@ TEST(RunRecordTest, DamagedRecords) {
       {hashed + "clock 5" + std::string(1, '\0') + "\nend\n", "line 4: a NUL byte"},
       {hashed + longest + "\nend\n", "line 4: a bad clock reading"},
       {hashed + longest + "1\nend\n", tooLong.c_str()},
+      // Carried files: only after "userdata", named inside the folder, their bytes whole.
+      {"velmora-record 2\nseed 1\nuserdata\nuserdata\nend\n", "line 4: a second userdata"},
+      {"velmora-record 2\nseed 1\nfile 41 0\nend\n", "line 3: a bad carried file"},
+      {"velmora-record 2\nseed 1\nuserdata\nfile 2e2e2f41 0\nend\n",  // "../A"
+       "line 4: a bad carried file"},
+      {"velmora-record 2\nseed 1\nuserdata\nfile 2f41 0\nend\n",  // "/A"
+       "line 4: a bad carried file"},
+      {"velmora-record 2\nseed 1\nuserdata\nfile 412f2f42 0\nend\n",  // "A//B"
+       "line 4: a bad carried file"},
+      {"velmora-record 2\nseed 1\nuserdata\nfile 41 0\nfile 41 0\nend\n",
+       "line 5: a second carried A"},
+      {"velmora-record 2\nseed 1\nuserdata\nfile 41 2\ndata 616263\nend\n",
+       "line 5: carried bytes beyond their file"},
+      {"velmora-record 2\nseed 1\nuserdata\ndata 61\nend\n",
+       "line 4: carried bytes beyond their file"},
+      {"velmora-record 2\nseed 1\nuserdata\nfile 41 3\ndata 6162\nend\n",
+       "line 6: a carried file stops before its last byte"},
   };
   for (const CCase& c : kCases) {
     CRunRecord record;

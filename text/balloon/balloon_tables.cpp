@@ -2,12 +2,12 @@
 
 #include <vector>
 
-#include "decor/core/decor_path.h"
 #include "foundation/error_dialogs.h"
 #include "foundation/exception.h"
 #include "foundation/file_path.h"
 #include "foundation/file_reader.h"
 #include "foundation/sjis_string.h"
+#include "foundation/wildcard.h"
 #include "script/values/named_value.h"
 #include "script/values/operator_table.h"
 #include "script/values/script_errors.h"

@@ -12,6 +12,7 @@
 
 #include <chrono>
 #include <cstdio>
+#include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <memory>
@@ -158,11 +159,16 @@ class DemoWindow : public testing::Test {
   // Arguments the program is started with besides its data folders.
   virtual std::vector<std::string> MoreArguments() { return {}; }
 
-  // Clicks at (px, py) until the title is gone: a click that reaches the window before the window
-  // manager has given it the focus may be lost. False when the title stayed.
-  bool ClickAwayFromTheTitle(int px, int py) {
+  // Clicks at (px, py) until the title is gone, holding the button holdMs milliseconds (0: pressed
+  // and released at once): a click that reaches the window before the window manager has given it
+  // the focus may be lost. False when the title stayed.
+  bool ClickAwayFromTheTitle(int px, int py, int holdMs = 0) {
     for (int attempt = 0; attempt < 5; ++attempt) {
-      x.Click(kTitle, px, py);
+      if (holdMs > 0) {
+        x.HeldClick(kTitle, px, py, holdMs);
+      } else {
+        x.Click(kTitle, px, py);
+      }
       const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(3);
       while (std::chrono::steady_clock::now() < deadline) {
         if (program->WaitForExit(std::chrono::seconds(0)) != -1 || !CompareTitle(x, title).empty())
@@ -214,6 +220,36 @@ TEST_F(RecordedDemoWindow, ReplaysHeadless) {
                  folder.File("ReplayUserData")});
   ASSERT_TRUE(replay.Started());
   EXPECT_EQ(replay.WaitForExit(kPatience * 2), 0) << "the window's record does not replay";
+}
+
+// A run recorded in the window as a person plays it (clicks held 80 ms: "Start", then through
+// the story's lines; a quick save by F4 held 100 ms, which writes the player's files), ended by
+// the session's end, replays on the same UserData folder, which the run has changed since: headless
+// and in the window, both to the end the session gave it (exit 0).
+TEST_F(RecordedDemoWindow, ReplaysOnItsOwnFolderHeadlessAndInTheWindow) {
+  constexpr int kHoldMs = 80;
+  ASSERT_TRUE(ClickAwayFromTheTitle(kStartX, kStartY, kHoldMs));
+  for (int line = 0; line < 4; ++line) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(1500));
+    ASSERT_TRUE(x.HeldClick(kTitle, 400, 300, kHoldMs));
+  }
+  std::this_thread::sleep_for(std::chrono::milliseconds(800));
+  ASSERT_TRUE(x.PressKeys(kTitle, {"F4"}, 100));
+  std::this_thread::sleep_for(std::chrono::milliseconds(1500));
+  ASSERT_TRUE(program->Signal(SIGTERM));
+  ASSERT_EQ(program->WaitForExit(std::chrono::seconds(20)), 0);
+  ASSERT_TRUE(std::filesystem::exists(folder.File("UserData/Quick01.dat"))) << "nothing was saved";
+
+  const std::vector<std::string> replay{"--replay", Record(), "--data", kDemoData, "--user-data",
+                                        folder.File("UserData")};
+  for (const bool window : {false, true}) {
+    SCOPED_TRACE(window ? "in the window" : "headless");
+    std::vector<std::string> arguments = replay;
+    if (window) arguments.push_back("--window");
+    CChild replayed(arguments);
+    ASSERT_TRUE(replayed.Started());
+    EXPECT_EQ(replayed.WaitForExit(kPatience * 3), 0) << "the window's record does not replay";
+  }
 }
 
 // A click on "Exit" asks the exit question over the window, as the window's close button does;

@@ -316,6 +316,16 @@ bool CXScreen::Click(const char* title, int x, int y, unsigned button) {
   return true;
 }
 
+bool CXScreen::HeldClick(const char* title, int x, int y, int holdMs) {
+  if (!MovePointer(title, x, y)) return false;
+  XTestFakeButtonEvent(m_display, 1, True, CurrentTime);
+  XSync(m_display, False);
+  std::this_thread::sleep_for(std::chrono::milliseconds(holdMs));
+  XTestFakeButtonEvent(m_display, 1, False, CurrentTime);
+  XSync(m_display, False);
+  return true;
+}
+
 bool CXScreen::TypeLetters(const char* title, const std::string& letters) {
   const WindowId window = WaitForWindow(title);
   if (window == 0) return false;

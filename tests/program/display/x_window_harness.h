@@ -138,6 +138,8 @@ class CXScreen {
   bool MovePointer(const char* title, int x, int y);
   // Moves the pointer there, then presses and releases the mouse button (1 is the left one).
   bool Click(const char* title, int x, int y, unsigned button = 1);
+  // The same with the button held down holdMs milliseconds, as a person's click lasts.
+  bool HeldClick(const char* title, int x, int y, int holdMs);
 
  private:
   WindowId WaitFor(const char* title, bool shownOnly);
