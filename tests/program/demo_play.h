@@ -7,6 +7,10 @@
 #include <string>
 #include <vector>
 
+namespace platform::headless {
+class CHeadlessPlatform;
+}
+
 namespace demo_play {
 
 // One thing the player does, before the messages of a frame are taken: brings the window to the
@@ -60,6 +64,40 @@ int RunPlay(std::span<const PlayStep> steps, const std::vector<std::string>& arg
 // The same, with the frame's own look and the installed backend's set-up as RunQuietly takes them.
 int RunPlay(std::span<const PlayStep> steps, const std::vector<std::string>& arguments,
             std::function<void(int)> beforeFrame, std::function<void()> afterInstall,
+            std::function<void()> afterRun = {});
+
+// A player who decides frame by frame from what the run shows (the screen, its state, the sound):
+// what the test asks of it during a frame is given in the frames after, as a person gives it: the
+// pointer moved there first, the button held 80 ms (5 frames), a key held 100 ms (6 frames).
+class CLivePlayer {
+ public:
+  explicit CLivePlayer(platform::headless::CHeadlessPlatform& headless) : m_headless(&headless) {}
+  // The window brought to the front, as the window manager does once it is shown.
+  void Focus();
+  // The pointer moved there.
+  void Point(int x, int y);
+  // The pointer moved there, and the button pressed there three frames later.
+  void Click(int x, int y);
+  void Key(int virtualKey);
+  // Gives what is due at this frame, before its messages are taken.
+  void Give(int frame);
+
+ private:
+  struct CPending {
+    int frame;
+    PlayStep step;
+  };
+  platform::headless::CHeadlessPlatform* m_headless;
+  int m_frame = 0;
+  int m_pointerX = 0;
+  int m_pointerY = 0;
+  std::vector<CPending> m_pending;
+};
+
+// Runs the program with a live player: decide is asked before each frame's messages, with the
+// frame number and the player.
+int RunLive(const std::vector<std::string>& arguments,
+            std::function<void(int, CLivePlayer&)> decide, std::function<void()> afterInstall = {},
             std::function<void()> afterRun = {});
 
 }  // namespace demo_play
