@@ -1,5 +1,10 @@
 #include "tests/program/demo_play.h"
 
+#include "decor/core/decor.h"
+#include "decor/core/stage.h"
+#include "decor/core/stage_manager.h"
+#include "decor/core/stage_services.h"
+#include "game/play/play_stage.h"
 #include "platform/headless/headless_platform.h"
 #include "platform/input_events.h"
 #include "platform/platform.h"
@@ -146,6 +151,50 @@ int RunLive(const std::vector<std::string>& arguments,
         decide(frame, player);
       },
       std::move(afterInstall), std::move(afterRun));
+}
+
+CPlayWatch::CPlayWatch() : m_before(SetScenePlayLink(this)) {}
+
+CPlayWatch::~CPlayWatch() { SetScenePlayLink(m_before); }
+
+std::unique_ptr<CStageBase> CPlayWatch::MakePlayStage(const CFilePath& script,
+                                                      const CCommandValue& entry, bool memoryMode) {
+  std::unique_ptr<CStageBase> made = Own().MakePlayStage(script, entry, memoryMode);
+  SetScenePlayLink(this);
+  if (m_manager == nullptr) m_made = static_cast<CStage*>(made.get());
+  return made;
+}
+
+void CPlayWatch::ContinueScene(CStageBase& playStage, const CFilePath& script,
+                               const CCommandValue& entry, bool removeDecors) {
+  Own().ContinueScene(playStage, script, entry, removeDecors);
+  SetScenePlayLink(this);
+}
+
+void CPlayWatch::SwitchAutoModeOff() {
+  Own().SwitchAutoModeOff();
+  SetScenePlayLink(this);
+}
+
+CStageBase* CPlayWatch::Current() {
+  if (m_manager == nullptr && m_made != nullptr) m_manager = m_made->GetManager();
+  return m_manager != nullptr ? m_manager->GetCurrentStage() : nullptr;
+}
+
+CPlayStage* CPlayWatch::Play() { return dynamic_cast<CPlayStage*>(Current()); }
+
+CDecor* CPlayWatch::Line() {
+  CPlayStage* play = Play();
+  return play != nullptr ? play->GetRootDecor()->FindDescendant("Game/Window/Line") : nullptr;
+}
+
+unsigned CPlayWatch::VoiceRestMs() {
+  return m_manager != nullptr ? m_manager->GetSound().GetRestTime("VOICE1", 2) : 0;
+}
+
+CScenePlayLink& CPlayWatch::Own() {
+  SetScenePlayLink(m_before);
+  return ScenePlayLink();
 }
 
 }  // namespace demo_play

@@ -3,9 +3,17 @@
 // given frames on the demo's data, and the runs the program's tests make (with or without steps).
 
 #include <functional>
+#include <memory>
 #include <span>
 #include <string>
 #include <vector>
+
+#include "game/flow/scene_play_link.h"
+
+class CDecor;
+class CPlayStage;
+class CStage;
+class CStageManager;
 
 namespace platform::headless {
 class CHeadlessPlatform;
@@ -99,5 +107,37 @@ class CLivePlayer {
 int RunLive(const std::vector<std::string>& arguments,
             std::function<void(int, CLivePlayer&)> decide, std::function<void()> afterInstall = {},
             std::function<void()> afterRun = {});
+
+// The screen the run shows, found through the play screens the scene flow makes: the first one
+// leads to the stage manager, which then tells the current screen every frame. Installed while it
+// lives.
+class CPlayWatch : public CScenePlayLink {
+ public:
+  CPlayWatch();
+  ~CPlayWatch() override;
+
+  std::unique_ptr<CStageBase> MakePlayStage(const CFilePath& script, const CCommandValue& entry,
+                                            bool memoryMode) override;
+  void ContinueScene(CStageBase& playStage, const CFilePath& script, const CCommandValue& entry,
+                     bool removeDecors) override;
+  void SwitchAutoModeOff() override;
+
+  // The current screen (null before the first play screen), and the play screen when it is the
+  // current one.
+  CStageBase* Current();
+  CPlayStage* Play();
+  // The line in the message window of the current play screen, or null.
+  CDecor* Line();
+  // How long the voice channel still plays, in ms.
+  unsigned VoiceRestMs();
+
+ private:
+  // The play screen's own link, used while this one stands aside.
+  CScenePlayLink& Own();
+
+  CScenePlayLink* m_before;
+  CStage* m_made = nullptr;
+  CStageManager* m_manager = nullptr;
+};
 
 }  // namespace demo_play

@@ -7,25 +7,17 @@
 
 #include <gtest/gtest.h>
 
-#include <algorithm>
 #include <cstdlib>
 #include <cstdint>
-#include <memory>
 #include <string>
 #include <vector>
 
 #include "decor/core/decor.h"
-#include "decor/core/stage.h"
-#include "decor/core/stage_manager.h"
-#include "decor/core/stage_services.h"
-#include "foundation/file_path.h"
 #include "game/data/message_log.h"
 #include "game/data/play_data.h"
-#include "game/flow/scene_play_link.h"
 #include "game/play/play_stage.h"
 #include "platform/headless/headless_platform.h"
 #include "platform/sjis_conversion.h"
-#include "script/values/command_value.h"
 #include "tests/program/demo_play.h"
 #include "tests/support/temporary_folder.h"
 
@@ -66,58 +58,6 @@ std::vector<std::string> Arguments(const std::string& userData, int frames) {
   }
   return arguments;
 }
-
-// The screen the run shows, found through the play screens the scene flow makes: the first one
-// leads to the stage manager, which then tells the current screen every frame.
-class CPlayWatch : public CScenePlayLink {
- public:
-  CPlayWatch() : m_before(SetScenePlayLink(this)) {}
-  ~CPlayWatch() override { SetScenePlayLink(m_before); }
-
-  std::unique_ptr<CStageBase> MakePlayStage(const CFilePath& script, const CCommandValue& entry,
-                                            bool memoryMode) override {
-    std::unique_ptr<CStageBase> made = Own().MakePlayStage(script, entry, memoryMode);
-    SetScenePlayLink(this);
-    if (m_manager == nullptr) m_made = static_cast<CStage*>(made.get());
-    return made;
-  }
-  void ContinueScene(CStageBase& playStage, const CFilePath& script, const CCommandValue& entry,
-                     bool removeDecors) override {
-    Own().ContinueScene(playStage, script, entry, removeDecors);
-    SetScenePlayLink(this);
-  }
-  void SwitchAutoModeOff() override {
-    Own().SwitchAutoModeOff();
-    SetScenePlayLink(this);
-  }
-
-  // The play screen when it is the current screen, else null.
-  CPlayStage* Play() {
-    if (m_manager == nullptr && m_made != nullptr) m_manager = m_made->GetManager();
-    if (m_manager == nullptr) return nullptr;
-    return dynamic_cast<CPlayStage*>(m_manager->GetCurrentStage());
-  }
-  // The line in the message window of the current play screen, or null.
-  CDecor* Line() {
-    CPlayStage* play = Play();
-    return play != nullptr ? play->GetRootDecor()->FindDescendant("Game/Window/Line") : nullptr;
-  }
-  // How long the voice channel still plays, in ms.
-  unsigned VoiceRestMs() {
-    return m_manager != nullptr ? m_manager->GetSound().GetRestTime("VOICE1", 2) : 0;
-  }
-
- private:
-  // The play screen's own link, used while this one stands aside.
-  CScenePlayLink& Own() {
-    SetScenePlayLink(m_before);
-    return ScenePlayLink();
-  }
-
-  CScenePlayLink* m_before;
-  CStage* m_made = nullptr;
-  CStageManager* m_manager = nullptr;
-};
 
 // The play's current scene, as the save screen and the way back see it.
 std::string SceneTitle() { return PlayData().GetCurrent().title; }
