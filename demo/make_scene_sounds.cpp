@@ -82,23 +82,26 @@ double NoiseAt(long long sample) {
   return static_cast<double>(state & 0xFFFF) / 32767.5 - 1.0;
 }
 
-// The drums of the body at `inStep` seconds into eighth note `index` of a chord: a kick on the
-// first and the third beat, a snare's noise on the second and the fourth, a closed hi-hat (noise
-// with its lows taken off) on every eighth. They give the music the breadth of a band, from the
-// kick's thump to the hi-hat's hiss, and each hit dies away well inside its eighth, so the body
-// still loops on its pedal alone.
-double Drums(int index, double inStep, double t) {
+// The drums of the body at `inStep` seconds into eighth note `index` (of `step` seconds) of a
+// chord: a kick on the first and the third beat, a snare's noise on the second and the fourth, a
+// closed hi-hat (noise with its lows taken off) on every eighth and a shaker's hiss on every
+// sixteenth. They give the music the breadth of a band, from the kick's thump to the shaker's
+// hiss up to the top of hearing, and each hit dies away inside its note, so the body still loops
+// on its pedal alone.
+double Drums(int index, double inStep, double step, double t) {
   const auto sample = static_cast<long long>(std::lround(t * kRate));
   const double hiss = NoiseAt(sample) - NoiseAt(sample - 1);
-  double drums = 0.05 * std::exp(-inStep * 70) * hiss;
+  const double inSixteenth = std::fmod(inStep, step / 2);
+  double drums = 0.1 * std::exp(-inStep * 60) * hiss +
+                 0.15 * std::exp(-inSixteenth * 22) * NoiseAt(sample + 104729);
   if (index % 4 == 0) {
     // The kick's pitch falls from 110 Hz to 50 Hz as it dies.
     const double hertz = 50 + 60 * std::exp(-inStep * 30);
-    drums += 0.22 * std::exp(-inStep * 14) * std::sin(2 * M_PI * hertz * inStep);
+    drums += 0.16 * std::exp(-inStep * 14) * std::sin(2 * M_PI * hertz * inStep);
   } else if (index % 4 == 2) {
     drums += 0.09 * std::exp(-inStep * 22) * NoiseAt(sample + 7919);
   }
-  return drums * std::min(1.0, inStep * 2000);
+  return drums * std::min({1.0, inStep * 2000, inSixteenth * 2000});
 }
 
 // The music at time t (seconds from the file's start), left and right.
@@ -125,7 +128,7 @@ void Theme(const CPiece& piece, double t, double& left, double& right) {
     const int note = kChords[chord][index % 3] + 12;
     arpeggio = 0.09 * std::exp(-inStep * 9) * std::sin(2 * M_PI * Hertz(note) * t) *
                std::min({1.0, inStep * 400, (step - inStep) * 400});
-    drums = Drums(index, inStep, t) * std::min(1.0, (step - inStep) * 400);
+    drums = Drums(index, inStep, step, t) * std::min(1.0, (step - inStep) * 400);
   }
   // The pedal fades in over the introduction's first second and then holds.
   const double pedal = 0.3 * std::min(1.0, t) * std::sin(2 * M_PI * piece.pedalHertz * t);
