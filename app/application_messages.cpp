@@ -94,9 +94,8 @@ void LeaveFullScreenNow() {
 void OpenVolumeControl() {
   LeaveFullScreenNow();
   if (platform::Launcher().Run({kVolumeControlProgram}, false)) return;
-  ShowWarning(std::string("ボリュームコントロール ") + kVolumeControlProgram +
-              " の起動に失敗しました\n" + "パッケージ " + kVolumeControlProgram +
-              " をインストールしてください");
+  ShowWarning("音量を調節するプログラムが見つかりませんでした\n"
+              "音量はデスクトップの音量設定で調節してください");
 }
 
 void OpenWebSite() {

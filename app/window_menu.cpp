@@ -47,7 +47,7 @@ platform::CMenu MakeWindowMenu() {
                                            Separator(), Command(kMenuWindow, "ウィンドウ", false)}),
              Command(kMenuDefaultWindowSize, "ウィンドウサイズを標準に戻す(W)"),
              Command(kMenuSettings, "詳細設定(C)..."), Separator(),
-             Command(kMenuVolumeControl, "Widowsのボリュームコントロールを開く(V)...")}),
+             Command(kMenuVolumeControl, "Windowsのボリュームコントロールを開く(V)...")}),
       Popup("ヘルプ(H)",
             {Command(kMenuReadMe, "ReadMeを見る(R)"), Command(kMenuDiagnosis, "診断情報を見る(D)"),
              Command(kMenuWebSite, "Webサイトを見る(W)"), Separator(),

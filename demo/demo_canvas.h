@@ -126,20 +126,27 @@ inline double Segment(double x, double y, double ax, double ay, double bx, doubl
   return std::hypot(x - (ax + t * dx), y - (ay + t * dy)) - width / 2;
 }
 
+// How much of what lies under a window shows through its body: the message window and the
+// story's frames let the scene through; a question or a menu, whose words must be read over
+// anything, is opaque.
+enum class Body { kSeeThrough, kOpaque };
+
 // A window, the message window's look, of `width` x `height` at (left, top) of a picture of
 // `pictureWidth` x `pictureHeight`; `veil` is the opacity of the dark veil the window lies on
 // (0: transparent around the window).
 inline bool DrawPanel(const std::string& file, int pictureWidth, int pictureHeight, double left,
                       double top, double width, double height, double veil,
-                      const char* program = "demo") {
+                      const char* program = "demo", Body body = Body::kSeeThrough) {
   CCanvas panel(pictureWidth, pictureHeight);
   if (veil > 0) panel.Paint([](double, double) { return 1.0; }, Flat(Solid(10, 8, 24, veil)));
   const double right = left + width;
   const double bottom = top + height;
+  const bool opaque = body == Body::kOpaque;
   panel.Paint(
       [=](double x, double y) { return Inside(RoundRect(x, y, left, top, right, bottom, 18)); },
       [=](double, double y) {
-        return Mix(Solid(30, 24, 60, 200), Solid(16, 12, 34, 220), (y - top) / height);
+        return Mix(Solid(30, 24, 60, opaque ? 255 : 200), Solid(16, 12, 34, opaque ? 255 : 220),
+                   (y - top) / height);
       });
   panel.Paint(
       [=](double x, double y) {

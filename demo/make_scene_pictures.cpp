@@ -364,11 +364,11 @@ bool DrawMenu(const std::string& folder) {
          DrawPanel(folder + "/ctl_off.png", 88, 24, 0, 0, 88, 24, 0) &&
          DrawIcon(folder + "/icon_wait.png", 0) && DrawIcon(folder + "/icon_question.png", 1) &&
          DrawIcon(folder + "/icon_save.png", 2) &&
-         DrawPanel(folder + "/menu.png", 300, 440, 0, 0, 300, 440, 0) &&
-         DrawPanel(folder + "/quick.png", 240, 330, 0, 0, 240, 330, 0) &&
+         DrawPanel(folder + "/menu.png", 300, 440, 0, 0, 300, 440, 0, "demo", Body::kOpaque) &&
+         DrawPanel(folder + "/quick.png", 240, 330, 0, 0, 240, 330, 0, "demo", Body::kOpaque) &&
          DrawPlate(folder + "/item.png", 200, 36, false) &&
          DrawPlate(folder + "/item_focus.png", 200, 36, true) &&
-         DrawPanel(folder + "/caution.png", 360, 160, 0, 0, 360, 160, 0);
+         DrawPanel(folder + "/caution.png", 360, 160, 0, 0, 360, 160, 0, "demo", Body::kOpaque);
 }
 
 }  // namespace

@@ -11,7 +11,8 @@
 //
 // Under the whole theme lies a held A at 220 Hz (kPedalHertz), the strongest partial of the
 // mix, so that a listener, or a test, can tell that the music plays at its pitch. The chords
-// above it change every 2.5 s. Every sound is the same on every run.
+// above it change every 2.5 s, and in the body drums keep the beat. Every sound is the same on
+// every run.
 //
 // The story's sounds, one set a call:
 //   demo_scene_sounds bgm OUTPUT-FOLDER
@@ -71,6 +72,38 @@ constexpr CPiece kTheme = {{{0, 3, 7}, {-4, 0, 3}, {-9, -5, -2}, {-2, 2, 5}}, kP
 // C, F, G, C over a pedal C.
 constexpr CPiece kEnding = {{{-9, -5, -2}, {-4, 0, 3}, {-2, 2, 5}, {-9, -5, -2}}, 130.81};
 
+// White noise in -1 .. 1 at a sample: a hash of the sample's index, so that every run and every
+// repeat of the body gives the same hits.
+double NoiseAt(long long sample) {
+  auto state = static_cast<uint32_t>(sample) * 2654435761u;
+  state ^= state >> 15;
+  state *= 2246822519u;
+  state ^= state >> 13;
+  return static_cast<double>(state & 0xFFFF) / 32767.5 - 1.0;
+}
+
+// The drums of the body at `inStep` seconds into eighth note `index` (of `step` seconds) of a
+// chord: a kick on the first and the third beat, a snare's noise on the second and the fourth, a
+// closed hi-hat (noise with its lows taken off) on every eighth and a shaker's hiss on every
+// sixteenth. They give the music the breadth of a band, from the kick's thump to the shaker's
+// hiss up to the top of hearing, and each hit dies away inside its note, so the body still loops
+// on its pedal alone.
+double Drums(int index, double inStep, double step, double t) {
+  const auto sample = static_cast<long long>(std::lround(t * kRate));
+  const double hiss = NoiseAt(sample) - NoiseAt(sample - 1);
+  const double inSixteenth = std::fmod(inStep, step / 2);
+  double drums = 0.1 * std::exp(-inStep * 60) * hiss +
+                 0.15 * std::exp(-inSixteenth * 22) * NoiseAt(sample + 104729);
+  if (index % 4 == 0) {
+    // The kick's pitch falls from 110 Hz to 50 Hz as it dies.
+    const double hertz = 50 + 60 * std::exp(-inStep * 30);
+    drums += 0.16 * std::exp(-inStep * 14) * std::sin(2 * M_PI * hertz * inStep);
+  } else if (index % 4 == 2) {
+    drums += 0.09 * std::exp(-inStep * 22) * NoiseAt(sample + 7919);
+  }
+  return drums * std::min({1.0, inStep * 2000, inSixteenth * 2000});
+}
+
 // The music at time t (seconds from the file's start), left and right.
 void Theme(const CPiece& piece, double t, double& left, double& right) {
   const auto& kChords = piece.chords;
@@ -85,8 +118,9 @@ void Theme(const CPiece& piece, double t, double& left, double& right) {
   double pad = 0;
   for (const int note : kChords[chord]) pad += Tone(Hertz(note), t);
   pad *= 0.07 * swell * swell;
-  // An arpeggio of eighth notes in the body, off in the introduction.
+  // An arpeggio of eighth notes and the drums in the body, off in the introduction.
   double arpeggio = 0;
+  double drums = 0;
   if (!intro) {
     const double step = kChordSeconds / 8;
     const int index = static_cast<int>(inChord / step);
@@ -94,11 +128,12 @@ void Theme(const CPiece& piece, double t, double& left, double& right) {
     const int note = kChords[chord][index % 3] + 12;
     arpeggio = 0.09 * std::exp(-inStep * 9) * std::sin(2 * M_PI * Hertz(note) * t) *
                std::min({1.0, inStep * 400, (step - inStep) * 400});
+    drums = Drums(index, inStep, step, t) * std::min(1.0, (step - inStep) * 400);
   }
   // The pedal fades in over the introduction's first second and then holds.
   const double pedal = 0.3 * std::min(1.0, t) * std::sin(2 * M_PI * piece.pedalHertz * t);
-  left = pedal + pad + 0.7 * arpeggio;
-  right = pedal + pad * 0.9 + arpeggio;
+  left = pedal + pad + 0.7 * arpeggio + drums;
+  right = pedal + pad * 0.9 + arpeggio + drums;
 }
 
 int16_t Sample(double value) {

@@ -98,8 +98,10 @@ bool DrawFrame(const std::string& file, double width, double height, double thic
 
 // A window like the message window's (the scene's own drawing).
 bool DrawWindow(const std::string& file, int pictureWidth, int pictureHeight, double left,
-                double top, double width, double height, double veil) {
-  return DrawPanel(file, pictureWidth, pictureHeight, left, top, width, height, veil, kProgram);
+                double top, double width, double height, double veil,
+                Body body = Body::kSeeThrough) {
+  return DrawPanel(file, pictureWidth, pictureHeight, left, top, width, height, veil, kProgram,
+                   body);
 }
 
 // A screen's backdrop: a dusk gradient, soft light low on the left, a band at the head and at the
@@ -309,7 +311,7 @@ bool DrawQuestion(const std::string& folder) {
   CCanvas veil(800, 600);
   veil.Paint([](double, double) { return 1.0; }, Flat(Solid(8, 6, 20, 120)));
   return Save(veil, folder + "/veil.png") &&
-         DrawWindow(folder + "/caution.png", 380, 170, 0, 0, 380, 170, 0);
+         DrawWindow(folder + "/caution.png", 380, 170, 0, 0, 380, 170, 0, Body::kOpaque);
 }
 
 bool SaveLoadPictures(const std::string& folder) {

@@ -53,8 +53,8 @@ struct CBasicBar {
 };
 constexpr CBasicBar kBasicBars[] = {
     {kSpeedBar, kSpeedText, "基本速度", 10, 160},
-    {kActionWaitBar, kActionWaitText, "演出の待ち時間", 0, 50},
-    {kAutoWaitBar, kAutoWaitText, "オートモードの待ち時間", 0, 50},
+    {kActionWaitBar, kActionWaitText, "演出の間隔", 0, 50},
+    {kAutoWaitBar, kAutoWaitText, "オート待ち時間", 0, 50},
     {kSEVolumeBar, kSEVolumeText, "効果音の音量", 0, 100},
     {kBGMVolumeBar, kBGMVolumeText, "音楽の音量", 0, 100},
     {kSystemVolumeBar, kSystemVolumeText, "操作音の音量", 0, 100},

@@ -1,5 +1,10 @@
 #include "tests/program/demo_play.h"
 
+#include "decor/core/decor.h"
+#include "decor/core/stage.h"
+#include "decor/core/stage_manager.h"
+#include "decor/core/stage_services.h"
+#include "game/play/play_stage.h"
 #include "platform/headless/headless_platform.h"
 #include "platform/input_events.h"
 #include "platform/platform.h"
@@ -95,6 +100,101 @@ int RunPlay(std::span<const PlayStep> steps, const std::vector<std::string>& arg
         }
       },
       std::move(afterInstall), std::move(afterRun));
+}
+
+void CLivePlayer::Focus() { m_pending.push_back({m_frame + 1, {0, Act::Focus}}); }
+
+void CLivePlayer::Point(int x, int y) { m_pending.push_back({m_frame + 1, {0, Act::Point, x, y}}); }
+
+void CLivePlayer::Click(int x, int y) {
+  Point(x, y);
+  m_pending.push_back({m_frame + 4, {0, Act::Click}});
+  m_pending.push_back({m_frame + 9, {0, Act::KeyUp, -1}});
+}
+
+void CLivePlayer::Key(int virtualKey) {
+  m_pending.push_back({m_frame + 1, {0, Act::KeyDown, virtualKey}});
+  m_pending.push_back({m_frame + 7, {0, Act::KeyUp, virtualKey}});
+}
+
+void CLivePlayer::Give(int frame) {
+  m_frame = frame;
+  const platform::WindowHandle window = platform::Windows().MainWindow();
+  std::vector<platform::InputEvent> events;
+  std::erase_if(m_pending, [&](const CPending& pending) {
+    if (pending.frame != frame) return false;
+    if (pending.step.act == Act::KeyUp && pending.step.x < 0) {
+      // The click's button goes up where the pointer stands.
+      platform::InputEvent up;
+      up.kind = platform::InputEventKind::ButtonUp;
+      up.button = platform::MouseButton::Left;
+      up.x = m_pointerX;
+      up.y = m_pointerY;
+      events.push_back(up);
+    } else {
+      for (const platform::InputEvent& event : EventsOf(pending.step, m_pointerX, m_pointerY))
+        events.push_back(event);
+    }
+    return true;
+  });
+  if (!events.empty()) m_headless->windows.Inject(window, events);
+}
+
+int RunLive(const std::vector<std::string>& arguments,
+            std::function<void(int, CLivePlayer&)> decide, std::function<void()> afterInstall,
+            std::function<void()> afterRun) {
+  CLivePlayer player(platform::headless::InstallHeadless());
+  return RunQuietly(
+      arguments,
+      [&](int frame) {
+        player.Give(frame);
+        decide(frame, player);
+      },
+      std::move(afterInstall), std::move(afterRun));
+}
+
+CPlayWatch::CPlayWatch() : m_before(SetScenePlayLink(this)) {}
+
+CPlayWatch::~CPlayWatch() { SetScenePlayLink(m_before); }
+
+std::unique_ptr<CStageBase> CPlayWatch::MakePlayStage(const CFilePath& script,
+                                                      const CCommandValue& entry, bool memoryMode) {
+  std::unique_ptr<CStageBase> made = Own().MakePlayStage(script, entry, memoryMode);
+  SetScenePlayLink(this);
+  if (m_manager == nullptr) m_made = static_cast<CStage*>(made.get());
+  return made;
+}
+
+void CPlayWatch::ContinueScene(CStageBase& playStage, const CFilePath& script,
+                               const CCommandValue& entry, bool removeDecors) {
+  Own().ContinueScene(playStage, script, entry, removeDecors);
+  SetScenePlayLink(this);
+}
+
+void CPlayWatch::SwitchAutoModeOff() {
+  Own().SwitchAutoModeOff();
+  SetScenePlayLink(this);
+}
+
+CStageBase* CPlayWatch::Current() {
+  if (m_manager == nullptr && m_made != nullptr) m_manager = m_made->GetManager();
+  return m_manager != nullptr ? m_manager->GetCurrentStage() : nullptr;
+}
+
+CPlayStage* CPlayWatch::Play() { return dynamic_cast<CPlayStage*>(Current()); }
+
+CDecor* CPlayWatch::Line() {
+  CPlayStage* play = Play();
+  return play != nullptr ? play->GetRootDecor()->FindDescendant("Game/Window/Line") : nullptr;
+}
+
+unsigned CPlayWatch::VoiceRestMs() {
+  return m_manager != nullptr ? m_manager->GetSound().GetRestTime("VOICE1", 2) : 0;
+}
+
+CScenePlayLink& CPlayWatch::Own() {
+  SetScenePlayLink(m_before);
+  return ScenePlayLink();
 }
 
 }  // namespace demo_play

@@ -3,9 +3,21 @@
 // given frames on the demo's data, and the runs the program's tests make (with or without steps).
 
 #include <functional>
+#include <memory>
 #include <span>
 #include <string>
 #include <vector>
+
+#include "game/flow/scene_play_link.h"
+
+class CDecor;
+class CPlayStage;
+class CStage;
+class CStageManager;
+
+namespace platform::headless {
+class CHeadlessPlatform;
+}
 
 namespace demo_play {
 
@@ -61,5 +73,71 @@ int RunPlay(std::span<const PlayStep> steps, const std::vector<std::string>& arg
 int RunPlay(std::span<const PlayStep> steps, const std::vector<std::string>& arguments,
             std::function<void(int)> beforeFrame, std::function<void()> afterInstall,
             std::function<void()> afterRun = {});
+
+// A player who decides frame by frame from what the run shows (the screen, its state, the sound):
+// what the test asks of it during a frame is given in the frames after, as a person gives it: the
+// pointer moved there first, the button held 80 ms (5 frames), a key held 100 ms (6 frames).
+class CLivePlayer {
+ public:
+  explicit CLivePlayer(platform::headless::CHeadlessPlatform& headless) : m_headless(&headless) {}
+  // The window brought to the front, as the window manager does once it is shown.
+  void Focus();
+  // The pointer moved there.
+  void Point(int x, int y);
+  // The pointer moved there, and the button pressed there three frames later.
+  void Click(int x, int y);
+  void Key(int virtualKey);
+  // Gives what is due at this frame, before its messages are taken.
+  void Give(int frame);
+
+ private:
+  struct CPending {
+    int frame;
+    PlayStep step;
+  };
+  platform::headless::CHeadlessPlatform* m_headless;
+  int m_frame = 0;
+  int m_pointerX = 0;
+  int m_pointerY = 0;
+  std::vector<CPending> m_pending;
+};
+
+// Runs the program with a live player: decide is asked before each frame's messages, with the
+// frame number and the player.
+int RunLive(const std::vector<std::string>& arguments,
+            std::function<void(int, CLivePlayer&)> decide, std::function<void()> afterInstall = {},
+            std::function<void()> afterRun = {});
+
+// The screen the run shows, found through the play screens the scene flow makes: the first one
+// leads to the stage manager, which then tells the current screen every frame. Installed while it
+// lives.
+class CPlayWatch : public CScenePlayLink {
+ public:
+  CPlayWatch();
+  ~CPlayWatch() override;
+
+  std::unique_ptr<CStageBase> MakePlayStage(const CFilePath& script, const CCommandValue& entry,
+                                            bool memoryMode) override;
+  void ContinueScene(CStageBase& playStage, const CFilePath& script, const CCommandValue& entry,
+                     bool removeDecors) override;
+  void SwitchAutoModeOff() override;
+
+  // The current screen (null before the first play screen), and the play screen when it is the
+  // current one.
+  CStageBase* Current();
+  CPlayStage* Play();
+  // The line in the message window of the current play screen, or null.
+  CDecor* Line();
+  // How long the voice channel still plays, in ms.
+  unsigned VoiceRestMs();
+
+ private:
+  // The play screen's own link, used while this one stands aside.
+  CScenePlayLink& Own();
+
+  CScenePlayLink* m_before;
+  CStage* m_made = nullptr;
+  CStageManager* m_manager = nullptr;
+};
 
 }  // namespace demo_play

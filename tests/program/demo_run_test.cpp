@@ -68,14 +68,14 @@ constexpr int kSkyY = 200;
 constexpr int kGameSpeedSlider = 1309;
 // The story's pace under the recorded play: from frame kFirstPass on, a click or a key every
 // kPace frames passes each line, shows a line whole that still types, and answers the prologue's
-// question; by kLastPass the first ending has ended and the title comes back (by frame 1790).
+// question; by kLastPass the first ending has ended and the title comes back (by frame 1710).
 constexpr int kFirstPass = 340;
 constexpr int kPace = 40;
 constexpr int kLastPass = 1700;
 // Back on the title, the name window opens again at this frame.
 constexpr int kNamesAgain = 1800;
-// The prologue's question stands from frame 960 until it is answered.
-constexpr int kQuestionAnswered = 980;
+// The prologue's question stands from frame 913 until it is answered.
+constexpr int kQuestionAnswered = 941;
 // The second run through starts kSecondRun frames after the first; on its second route the
 // story is saved to slot 1 at frame kSecondRouteSave; by kSecondEndingPassed the second ending
 // has ended (its black held 600 ms, 36 frames) and the title is back; after the gallery, the
@@ -252,7 +252,8 @@ void AppendGalleryPlay(std::vector<PlayStep>& play) {
 
 // The recorded play: on the title the name "ハル" chosen, "Start", then the story clicked on with
 // the pointer over the first choice (the narration typed out at frame 320, the heroine's first
-// line typing from frame 405, the balloon, the question answered "うん、行こう" at frame 980),
+// line typing from frame 405, the question in its balloon with the two answers beside it, answered
+// "うん、行こう" at frame 941),
 // through the first route and its ending back to the title; there the name window opens again,
 // "ハル" marked, "ユキ" is chosen; the second run through (below), the loaded story, the gallery
 // and the settings; and "Exit" ends the program (its question answered yes).
@@ -513,7 +514,7 @@ const std::vector<PlayStep> kKeyboardPlay = MakeKeyboardPlay();
 // the name window with the player's name marked, the narration half typed, the scene once it is
 // typed (the real-window test compares the window with it), the heroine's first line half typed
 // with her name over the window (nothing of the narration shows after its typing point), the
-// speech balloon over the emptied window, the question's two plates beside the heroine, the quick
+// question's speech balloon over the emptied window, its two plates beside the heroine, the quick
 // menu opened from the control bar over the loaded story, its quick save listed, and the system
 // menu's "すべて消す": the scene (sky, town, heroine, rain) without the window or the menus.
 const struct {
@@ -525,8 +526,8 @@ const struct {
     {250, "program/goldens/demo_typing.png"},
     {330, "program/goldens/demo_first_line.png"},
     {412, "program/goldens/demo_second_line.png"},
-    {975, "program/goldens/demo_choice.png"},
-    {935, "program/goldens/demo_balloon.png"},
+    {937, "program/goldens/demo_choice.png"},
+    {900, "program/goldens/demo_balloon.png"},
     {kQuickMenuShown, "program/goldens/demo_quick_menu.png"},
     {kAllHidden, "program/goldens/demo_hide_all.png"},
 };

@@ -4,6 +4,7 @@ if(TARGET program)
   velmora_test(program_demo_game_tests
     SOURCES
       ${CMAKE_CURRENT_LIST_DIR}/demo_game_test.cpp
+      ${CMAKE_CURRENT_LIST_DIR}/demo_story_test.cpp
       ${CMAKE_CURRENT_LIST_DIR}/demo_play.cpp
     LIBS program app test_golden_support)
   add_dependencies(program_demo_game_tests demo_data)

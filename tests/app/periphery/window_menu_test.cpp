@@ -243,7 +243,8 @@ TEST(WindowMenuTest, ExitConfirmation) {
 }
 
 // The web site opens through the launcher; the volume control starts pavucontrol and, when that
-// cannot start, one box names the program to install. Both leave full screen first.
+// cannot start, one box says plainly that no volume control was found, naming no program the
+// player never asked for. Both leave full screen first.
 TEST(WindowMenuTest, OutsidePrograms) {
   CLoop loop;
   loop.steps[1] = [&] { loop.Send(platform::WM_COMMAND, kMenuFull32); };
@@ -264,7 +265,9 @@ TEST(WindowMenuTest, OutsidePrograms) {
   const std::vector<platform::MessageBoxRequest> boxes = loop.headless.messageBoxes.Shown();
   ASSERT_EQ(boxes.size(), 1u);
   EXPECT_EQ(boxes[0].caption, ShiftJisFromUtf8("エラー"));
-  EXPECT_NE(Utf8FromShiftJis(boxes[0].text).find("pavucontrol をインストール"), std::string::npos);
+  EXPECT_EQ(Utf8FromShiftJis(boxes[0].text),
+            "音量を調節するプログラムが見つかりませんでした\n"
+            "音量はデスクトップの音量設定で調節してください");
 }
 
 // A cancelled session's end changes nothing; an ending one shuts down, saves and runs the exit

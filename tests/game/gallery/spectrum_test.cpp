@@ -118,3 +118,36 @@ TEST(SpectrumTest, FiveKilohertzSineLightsTheBarsOfBandSeven) {
     EXPECT_NEAR(bars[static_cast<size_t>(16 + band)], want, 1e-9 * want) << band;
   }
 }
+
+// Broadband sound lights every bar: white noise (levels 2 x |s| of samples even in -8000 .. 8000,
+// from the C runtime's classic generator) and a sweep whose frequency climbs linearly from bin 150
+// to bin 1900 over the 4096 frames (amplitude 4000 about the middle level) each raise all 32
+// bars well above the floor of 0.01; a piece without such breadth is what leaves bars flat.
+TEST(SpectrumTest, NoiseAndSweepRaiseEveryBar) {
+  std::vector<std::uint16_t> noise(kSpectrumPoints);
+  std::uint32_t state = 1;
+  for (std::uint16_t& level : noise) {
+    state = state * 214013u + 2531011u;
+    const int s = static_cast<int>((state >> 16) & 0x7FFF) * 16000 / 0x7FFF - 8000;
+    level = static_cast<std::uint16_t>(2 * std::abs(s));
+  }
+  std::vector<std::uint16_t> sweep(kSpectrumPoints);
+  constexpr double kFirstBin = 150;
+  constexpr double kLastBin = 1900;
+  for (int n = 0; n < kSpectrumPoints; ++n) {
+    // The phase of a frequency rising linearly from the first bin to the last, in cycles.
+    const double t = static_cast<double>(n) / kSpectrumPoints;
+    const double cycles = kFirstBin * t + (kLastBin - kFirstBin) * t * t / 2;
+    sweep[static_cast<size_t>(n)] =
+        static_cast<std::uint16_t>(32768 + 4000 * std::sin(2 * std::numbers::pi * cycles));
+  }
+  const struct {
+    const char* name;
+    const std::vector<std::uint16_t>& levels;
+  } kCases[] = {{"noise", noise}, {"sweep", sweep}};
+  for (const auto& c : kCases) {
+    const auto bars = SpectrumBarLevels(c.levels, c.levels);
+    for (int bar = 0; bar < kSpectrumBars; ++bar)
+      EXPECT_GT(bars[static_cast<size_t>(bar)], 0.05) << c.name << " bar " << bar;
+  }
+}

@@ -1,0 +1,229 @@
+// The demo's story as a player of visual novels reads it, headless: auto mode at its first speed
+// lets every voice play to its end and leaves each line up long enough to read it; a save made at
+// the prologue's choice loads at the choice, and the way back to the previous choice lands on it;
+// the history holds a spoken line with the one pair of brackets its text has. A live player reads
+// what the run shows (the current play screen, its line, the voice channel, the play data) and
+// acts on it, so these tests follow the story and not its frame numbers.
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "decor/core/decor.h"
+#include "game/data/message_log.h"
+#include "game/data/play_data.h"
+#include "game/play/play_stage.h"
+#include "platform/headless/headless_platform.h"
+#include "platform/sjis_conversion.h"
+#include "tests/program/demo_play.h"
+#include "tests/support/temporary_folder.h"
+
+namespace demo_story {
+
+using namespace demo_play;
+
+const std::string kDemoData = VELMORA_DEMO_DATA;
+
+// The control bar's "オート" and "メニュー"; the system menu's "セーブ", "ロード", "前の選択肢へ" and
+// "とじる"; the save screen's slot 1, its question's "はい" and "戻る"; the game's question's "はい"
+// (the play screen's caution box); a point of the sky, which passes a line.
+constexpr int kBarY = 584;
+constexpr int kAutoX = 52;
+constexpr int kMenuX = 748;
+constexpr int kMenuItemX = 400;
+constexpr int kMenuSaveY = 157;
+constexpr int kMenuLoadY = 201;
+constexpr int kMenuReturnY = 298;
+constexpr int kSlotX = 120;
+constexpr int kSlotY = 123;
+constexpr int kSaveYesX = 320;
+constexpr int kSaveYesY = 343;
+constexpr int kSaveExitX = 727;
+constexpr int kSaveExitY = 564;
+constexpr int kCautionYesX = 294;
+constexpr int kCautionYesY = 332;
+constexpr int kSkyX = 400;
+constexpr int kSkyY = 300;
+
+// The run's arguments; with VELMORA_DEMO_CAPTURE=<folder> it keeps every frame there as a PNG.
+std::vector<std::string> Arguments(const std::string& userData, int frames) {
+  std::vector<std::string> arguments = {"--data",     kDemoData, "--user-data", userData,
+                                        "--headless", "--frames", std::to_string(frames)};
+  if (const char* capture = std::getenv("VELMORA_DEMO_CAPTURE"); capture && *capture) {
+    arguments.push_back("--capture");
+    arguments.push_back(capture);
+  }
+  return arguments;
+}
+
+// The play's current scene, as the save screen and the way back see it.
+std::string SceneTitle() { return PlayData().GetCurrent().title; }
+
+// One line of the message window as auto mode read it: when it came, its typing time, when it
+// went and how long its voice still had to play in the frame before.
+struct CLineSeen {
+  uint64_t cameUs = 0;
+  unsigned typingMs = 0;
+  uint64_t wentUs = 0;
+  unsigned voiceRestMs = 0;
+};
+
+// Auto mode at its first speed (one press of "オート" at the first line, the game's default auto
+// wait of 0 ms) reads the prologue on to its question by itself: no line goes before its voice has
+// played to its end, and every line stands, its typing included, at least two and a half times its
+// typing time and a second more, the pace of reading it aloud.
+TEST(DemoStoryTest, AutoModeHearsEveryVoiceAndGivesTimeToRead) {
+  test_support::CTemporaryFolder folder;
+  CPlayWatch watch;
+  platform::headless::CHeadlessPlatform& headless = platform::headless::InstallHeadless();
+  std::vector<CLineSeen> lines;
+  CDecor* shown = nullptr;
+  unsigned lastVoiceRest = 0;
+  bool autoPressed = false;
+  bool question = false;
+  const int code = RunLive(Arguments(folder.File("UserData"), 6000), [&](int frame,
+                                                                          CLivePlayer& player) {
+    if (frame == 2) player.Focus();
+    if (frame == 58) player.Click(kStartX, kStartY);
+    CPlayStage* play = watch.Play();
+    if (question || play == nullptr) return;
+    question = play->GetState() == kPlayChoice;
+    const uint64_t now = headless.clock.NowMicroseconds();
+    CDecor* line = watch.Line();
+    if (line != shown) {
+      if (shown != nullptr) {
+        lines.back().wentUs = now;
+        lines.back().voiceRestMs = lastVoiceRest;
+      }
+      if (line != nullptr) lines.push_back({now, line->GetRestActionTime(1), 0, 0});
+      shown = line;
+    }
+    lastVoiceRest = watch.VoiceRestMs();
+    if (line != nullptr && !autoPressed) {
+      player.Click(kAutoX, kBarY);
+      autoPressed = true;
+    }
+  });
+  EXPECT_EQ(code, 0);
+  EXPECT_TRUE(question) << "auto did not read on to the question";
+  // The first line was half read when auto began; the others are auto's own.
+  ASSERT_GE(lines.size(), 6u);
+  for (size_t i = 1; i < lines.size(); ++i) {
+    const CLineSeen& seen = lines[i];
+    if (seen.wentUs == 0) continue;
+    const double stoodMs = (seen.wentUs - seen.cameUs) / 1000.0;
+    EXPECT_LE(seen.voiceRestMs, 40u) << "line " << i << ": its voice was cut";
+    EXPECT_GE(stoodMs, 1000 + 2.5 * seen.typingMs - 40)
+        << "line " << i << " typed in " << seen.typingMs << " ms";
+  }
+}
+
+// A save made at the prologue's choice (slot 1, through the system menu) loads at the choice: with
+// no input after the load the choice stands again, and its first answer then leads into the first
+// route. From there the system menu's "前の選択肢へ" lands on the choice once more, with no input,
+// and the second answer leads into the second route.
+TEST(DemoStoryTest, SaveAtTheChoiceAndTheWayBackLandOnTheChoice) {
+  test_support::CTemporaryFolder folder;
+  CPlayWatch watch;
+  platform::headless::InstallHeadless();
+  // The player's steps, each taken when the screen shows what it waits for.
+  enum EStep { kToQuestion, kSave, kLoad, kLoaded, kAnswerA, kRouteA, kBack, kWentBack, kAnswerB,
+               kRouteB };
+  EStep step = kToQuestion;
+  int since = 0;  // the frame the current step began
+  std::vector<std::string> stops;  // what each step saw when it ended
+  int choiceFrames = 0;            // frames in a row the choice has stood
+  bool choiceLeft = false;         // the choice went away since the step began
+  const auto next = [&](EStep to, int frame, const std::string& seen) {
+    stops.push_back(seen);
+    choiceLeft = false;
+    step = to;
+    since = frame;
+  };
+  // The clicks of a step, at their frames after its start (the first frame of a step is 1).
+  struct CTimedClick {
+    int after;
+    int x;
+    int y;
+  };
+  const auto clicks = [&](int frame, CLivePlayer& player, std::initializer_list<CTimedClick> list) {
+    for (const CTimedClick& click : list)
+      if (frame - since == click.after) player.Click(click.x, click.y);
+  };
+  RunLive(Arguments(folder.File("UserData"), 9000), [&](int frame, CLivePlayer& player) {
+    if (frame == 2) player.Focus();
+    if (frame == 58) player.Click(kStartX, kStartY);
+    CPlayStage* play = watch.Play();
+    choiceFrames = play != nullptr && play->GetState() == kPlayChoice ? choiceFrames + 1 : 0;
+    if (choiceFrames == 0) choiceLeft = true;
+    switch (step) {
+      case kToQuestion:
+        // The story clicked on at a reader's pace until its question stands.
+        if (choiceFrames > 60) next(kSave, frame, SceneTitle());
+        else if (frame > 100 && frame % 40 == 0 && play != nullptr) player.Click(kSkyX, kSkyY);
+        break;
+      case kSave:
+        clicks(frame, player, {{1, kMenuX, kBarY}, {40, kMenuItemX, kMenuSaveY}, {100, kSlotX, kSlotY},
+                               {140, kSaveYesX, kSaveYesY}, {200, kSaveExitX, kSaveExitY}});
+        if (frame - since == 260) next(kLoad, frame, SceneTitle());
+        break;
+      case kLoad:
+        // The menu still stands over the choice: "ロード", slot 1, its question's "はい".
+        clicks(frame, player, {{1, kMenuItemX, kMenuLoadY}, {60, kSlotX, kSlotY},
+                               {100, kSaveYesX, kSaveYesY}});
+        if (frame - since == 110) next(kLoaded, frame, SceneTitle());
+        break;
+      case kLoaded:
+      case kWentBack:
+        // No input: the loaded play must come to the choice by itself.
+        if (choiceLeft && choiceFrames > 60)
+          next(step == kLoaded ? kAnswerA : kAnswerB, frame, SceneTitle());
+        else if (frame - since > 600) next(kRouteB, frame, "no choice after " + SceneTitle());
+        break;
+      case kAnswerA:
+      case kAnswerB:
+        clicks(frame, player, {{1, step == kAnswerA ? kYesX : kNoX, step == kAnswerA ? kYesY : kNoY}});
+        if (frame - since == 10) next(step == kAnswerA ? kRouteA : kRouteB, frame, SceneTitle());
+        break;
+      case kRouteA:
+        // Into the first route; its first line stands.
+        if (SceneTitle() == "RouteA" && watch.Line() != nullptr && frame - since > 200)
+          next(kBack, frame, SceneTitle());
+        break;
+      case kBack:
+        clicks(frame, player, {{1, kMenuX, kBarY}, {40, kMenuItemX, kMenuReturnY},
+                               {80, kCautionYesX, kCautionYesY}});
+        if (frame - since == 90) next(kWentBack, frame, SceneTitle());
+        break;
+      case kRouteB:
+        break;
+    }
+  });
+  EXPECT_EQ(step, kRouteB);
+  ASSERT_EQ(stops.size(), 9u) << (stops.empty() ? "" : stops.back());
+  // The question's scene is where the save and the way back landed.
+  const std::string question = stops[0];
+  EXPECT_EQ(stops[3], question) << "after the load";
+  EXPECT_EQ(stops[7], question) << "after the way back";
+  EXPECT_EQ(SceneTitle(), "RouteB");
+}
+
+// The history's first voiced entry, the heroine's first line, has the one pair of brackets its
+// text has, as the message window shows it.
+TEST(DemoStoryTest, HistoryKeepsOneBracketPair) {
+  test_support::CTemporaryFolder folder;
+  platform::headless::InstallHeadless();
+  constexpr PlayStep kToTheFirstVoice[] = {kPressStart[0], kPressStart[1], kPressStart[2],
+                                           {320, Act::Click}};
+  ASSERT_EQ(RunPlay(kToTheFirstVoice, Arguments(folder.File("UserData"), 480)), 0);
+  const CMessageLog& log = PlayData().GetLog();
+  std::string first;
+  for (int i = 0; i < log.GetCount() && first.empty(); ++i)
+    if (log.GetEntry(i).kind == kLogVoiced) first = platform::Utf8FromShiftJis(log.GetEntry(i).text);
+  EXPECT_EQ(first, "「おかえりなさい、ナナシ。待っていたよ」");
+}
+
+}  // namespace demo_story
