@@ -1,6 +1,7 @@
 #include "game/game_layer.h"
 
 #include <memory>
+#include <string>
 
 #include "game/flow/scene_stage.h"
 #include "game/play/play_stage.h"
@@ -17,6 +18,12 @@ std::unique_ptr<CStageBase> MakeSceneFlow(const CFilePath& sceneList) {
   return std::make_unique<CSceneStage>(sceneList);
 }
 
+bool HasScenePoint(const CFilePath& sceneList, const std::string& point) {
+  CSceneStage flow(sceneList);
+  flow.LoadScript();
+  return flow.FindScenePoint(point) >= 0;
+}
+
 }  // namespace
 
 void InstallGameLayer() {
@@ -24,6 +31,7 @@ void InstallGameLayer() {
   // arguments became known, modules loaded on demand) of the game's screens.
   InstallGameScript();
   SetSceneFlowMaker(&MakeSceneFlow);
+  SetScenePointCheck(&HasScenePoint);
   // The title screen the flow goes back to; a maker put in its place (a test's) stays, so that
   // wiring the engine again changes nothing.
   if (const CTitleStageMaker kept = SetTitleStageMaker(&MakeTitleStage)) SetTitleStageMaker(kept);

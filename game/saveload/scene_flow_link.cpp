@@ -3,6 +3,7 @@
 namespace {
 
 CSceneFlowMaker g_sceneFlowMaker = nullptr;
+CScenePointCheck g_scenePointCheck = nullptr;
 
 }  // namespace
 
@@ -13,3 +14,11 @@ CSceneFlowMaker SetSceneFlowMaker(CSceneFlowMaker maker) {
 }
 
 CSceneFlowMaker GetSceneFlowMaker() { return g_sceneFlowMaker; }
+
+CScenePointCheck SetScenePointCheck(CScenePointCheck check) {
+  const CScenePointCheck replaced = g_scenePointCheck;
+  g_scenePointCheck = check;
+  return replaced;
+}
+
+CScenePointCheck GetScenePointCheck() { return g_scenePointCheck; }

@@ -5,6 +5,7 @@
 // maker when the game layer is wired.
 
 #include <memory>
+#include <string>
 
 class CFilePath;
 class CStageBase;
@@ -14,3 +15,10 @@ using CSceneFlowMaker = std::unique_ptr<CStageBase> (*)(const CFilePath& sceneLi
 // Installs the maker (null: none) and answers the one it replaces.
 CSceneFlowMaker SetSceneFlowMaker(CSceneFlowMaker maker);
 CSceneFlowMaker GetSceneFlowMaker();
+
+// Whether the scene list holds a statement labelled with the point (a save's scene title), where
+// a flow would resume it: a load is refused before it replaces the live play otherwise.
+using CScenePointCheck = bool (*)(const CFilePath& sceneList, const std::string& point);
+// Installs the check (null: none, every point passes) and answers the one it replaces.
+CScenePointCheck SetScenePointCheck(CScenePointCheck check);
+CScenePointCheck GetScenePointCheck();
