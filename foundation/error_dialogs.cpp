@@ -31,6 +31,7 @@ struct SDialogTexts {
   std::string endlessLoop;
   std::string saveError;
   std::string dataError;
+  std::string dataMissing;
   std::string terminate;
 };
 
@@ -75,6 +76,10 @@ const SDialogTexts& Texts() {
       ShiftJisFromUtf8("データファイル読み込みエラー\n\nデータファイルの読み込みに失敗しました\n下"
                        "記のデータファイルが破損している可能性があります\n\n%s\n\nファイル名と以下"
                        "のエラーコードをサポートまでご報告ください\n\n" VELMORA_CODE_LINE "\n\n"),
+      ShiftJisFromUtf8(
+          "データファイル読み込みエラー\n\n下記のデータファイルが見つかりません\n\n%s"
+          "\n\nファイル名と以下のエラーコードをサポートまでご報告ください\n\n" VELMORA_CODE_LINE
+          "\n\n"),
       ShiftJisFromUtf8("処理の続行が不可能なためプログラムを強制終了します"),
   };
   return texts;
@@ -160,19 +165,30 @@ void ReportEndlessLoop(int fileId, int line, unsigned code) {
     Terminate(kLoopCaption);
 }
 
+namespace {
+
+// The file as the OS names it, wherever the player's data lies (a folder given on the command
+// line included), with the system's separators.
+std::string ShownPathOf(const CFilePath& file) { return ShiftJisFromUtf8(OsPathOf(file)); }
+
+}  // namespace
+
 void ReportSaveError(int fileId, int line, unsigned code, const CFilePath& file) {
   if (!g_saveFailed) g_firstFailedSave = OsPathOf(file);
   g_saveFailed = true;
   if (g_saveErrorsSilenced) return;
-  // The box names the file the OS was asked to write, wherever the player's data lies.
-  const std::string written = ShiftJisFromUtf8(OsPathOf(file));
-  AskSilenceable(g_saveErrorsSilenced, kSaveCaption,
-                 FormatString(Texts().saveError.c_str(), written.c_str(), fileId, line, code));
+  AskSilenceable(
+      g_saveErrorsSilenced, kSaveCaption,
+      FormatString(Texts().saveError.c_str(), ShownPathOf(file).c_str(), fileId, line, code));
 }
 
 void ReportDataError(int fileId, int line, unsigned code, const CFilePath& file) {
+  // A file that is gone (a save deleted while its screen was open) is called missing, not
+  // damaged.
+  const bool present = PlainFileExists(file) || ArchiveMemberExists(file);
   ShowBox(kDataCaption, EBoxStyle::Error,
-          FormatString(Texts().dataError.c_str(), file.GetName().c_str(), fileId, line, code));
+          FormatString((present ? Texts().dataError : Texts().dataMissing).c_str(),
+                       ShownPathOf(file).c_str(), fileId, line, code));
 }
 
 std::string& FormatSystemError(std::string& out, unsigned code) {

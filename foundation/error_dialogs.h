@@ -28,7 +28,8 @@ inline constexpr int kPassesPerEndlessLoopReport = 1000000;
 void ReportEndlessLoop(int fileId, int line, unsigned code);
 // A write of file failed: always returns; answered Yes, later save errors are not reported.
 void ReportSaveError(int fileId, int line, unsigned code, const CFilePath& file);
-// A damaged data file: always returns.
+// A data file that did not read: the box names it as the OS does and says whether it is damaged
+// or missing; always returns.
 void ReportDataError(int fileId, int line, unsigned code, const CFilePath& file);
 
 // Fills out with the system's text for an errno value and returns it; a value the system has

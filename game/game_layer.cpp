@@ -1,6 +1,7 @@
 #include "game/game_layer.h"
 
 #include <memory>
+#include <string>
 #include <utility>
 
 #include "game/backlog/backlog_stage.h"
@@ -62,6 +63,12 @@ void Fill(Maker& row, Maker maker) {
   if (row == nullptr) row = maker;
 }
 
+bool HasScenePoint(const CFilePath& sceneList, const std::string& point) {
+  CSceneStage flow(sceneList);
+  flow.LoadScript();
+  return flow.FindScenePoint(point) >= 0;
+}
+
 }  // namespace
 
 void InstallGameLayer() {
@@ -77,6 +84,7 @@ void InstallGameLayer() {
   Fill(screens.hide, &MakeHideStage);
   Fill(screens.gallery, &MakeGalleryStage);
   Fill(screens.imageView, &MakeImageViewStage);
+  Fill(screens.hasScenePoint, &HasScenePoint);
 }
 
 void ResetGameRunState() { GameRunState() = CGameRunState(); }

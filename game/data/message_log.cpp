@@ -13,6 +13,15 @@ constexpr int kEntryGap = 8;
 // The fewest bytes an entry takes in the stored form: its kind and rectangle.
 constexpr unsigned kMinEntryBytes = 4 + 16;
 
+bool IsStoredCoordinate(int32_t value) {
+  return value >= -kMaxLogCoordinate && value <= kMaxLogCoordinate;
+}
+
+bool IsStoredRectangle(const CIntRect& rect) {
+  return IsStoredCoordinate(rect.left) && IsStoredCoordinate(rect.top) &&
+         IsStoredCoordinate(rect.right) && IsStoredCoordinate(rect.bottom);
+}
+
 }  // namespace
 
 CMessageLog& CMessageLog::operator=(const CMessageLog& other) {
@@ -78,6 +87,7 @@ void CMessageLog::Serialize(CSerialStream& stream) {
     if (version != kVersion) return;
     uint32_t count = 0;
     stream.Transfer(count);
+    if (count > kMaxLogEntries) stream.ThrowReadError();
     const uint32_t room = stream.ClaimElementRoom(count, kMinEntryBytes);
     if (room < count) stream.ThrowReadError();
     m_entries.reserve(room);
@@ -89,6 +99,7 @@ void CMessageLog::Serialize(CSerialStream& stream) {
     stream.Transfer(entry->rect.top);
     stream.Transfer(entry->rect.right);
     stream.Transfer(entry->rect.bottom);
+    if (!stream.IsWriting() && !IsStoredRectangle(entry->rect)) stream.ThrowReadError();
     switch (entry->kind) {
       case kLogTitle:
       case kLogSentence: stream.TransferString(entry->text); break;

@@ -31,6 +31,13 @@ struct CMessageLogEntry {
   bool operator==(const CMessageLogEntry&) const = default;
 };
 
+// The most entries a stored log may hold: far beyond the lines of any play, so that a damaged
+// count cannot make a load cost gigabytes.
+inline constexpr uint32_t kMaxLogEntries = 1u << 18;
+// The largest magnitude of a stored rectangle coordinate: entries are placed below one another
+// from 0, so any real log stays far inside it, and adding entries after it cannot overflow.
+inline constexpr int32_t kMaxLogCoordinate = 1 << 30;
+
 class CMessageLog : public CSerializable {
  public:
   CMessageLog() = default;
@@ -47,6 +54,8 @@ class CMessageLog : public CSerializable {
   // Deletes the entries from index count on; a negative count acts as 0.
   void Truncate(int count);
   void AppendCopies(const CMessageLog& other);
+  // Exchanges the entries with other's, without copying them.
+  void Swap(CMessageLog& other) noexcept { m_entries.swap(other.m_entries); }
 
   int GetCount() const { return static_cast<int>(m_entries.size()); }
   const CMessageLogEntry& GetEntry(int index) const {
@@ -54,7 +63,8 @@ class CMessageLog : public CSerializable {
   }
 
   // Reading clears first; a version other than 100 leaves the log empty and reads nothing more.
-  // A count the data cannot hold, or data that ends early, throws CException_IO.
+  // A count the data cannot hold or above kMaxLogEntries, a rectangle coordinate beyond
+  // kMaxLogCoordinate either way, or data that ends early, throws CException_IO.
   void Serialize(CSerialStream& stream) override;
 
   bool operator==(const CMessageLog& other) const;

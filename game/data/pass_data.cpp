@@ -21,6 +21,12 @@ constexpr unsigned kMinBlockBytes = 4 + 4;
 constexpr unsigned kMinLabelBytes = 1 + 4;
 constexpr unsigned kMinPointBytes = 4;
 
+// The most elements (files, blocks, labels and points together) a stored record may hold, and
+// the largest file read: far beyond the pass points of any game, so that a damaged record cannot
+// make every start cost gigabytes and minutes.
+constexpr uint64_t kMaxStoredElements = 1u << 19;
+constexpr unsigned kMaxPassFileBytes = 16u << 20;
+
 // Writing: the map's size. Reading: the stored count, refused (CException_IO) when the data left
 // cannot hold that many elements.
 template <class Container>
@@ -69,22 +75,29 @@ void CPassData::Serialize(CSerialStream& stream) {
     return;
   }
   m_files.clear();
-  const uint32_t files = TransferCount(stream, m_files, kMinFileBytes);
+  uint64_t elements = 0;
+  const auto readCount = [&stream, &elements](const auto& container, unsigned minBytes) {
+    const uint32_t count = TransferCount(stream, container, minBytes);
+    elements += count;
+    if (elements > kMaxStoredElements) stream.ThrowReadError();
+    return count;
+  };
+  const uint32_t files = readCount(m_files, kMinFileBytes);
   for (uint32_t f = 0; f < files; ++f) {
     std::string name;
     stream.TransferString(name);
     Blocks& blocks = m_files[name];
-    const uint32_t blockCount = TransferCount(stream, blocks, kMinBlockBytes);
+    const uint32_t blockCount = readCount(blocks, kMinBlockBytes);
     for (uint32_t b = 0; b < blockCount; ++b) {
       int32_t first = 0;
       stream.Transfer(first);
       Labels& labels = blocks[first];
-      const uint32_t labelCount = TransferCount(stream, labels, kMinLabelBytes);
+      const uint32_t labelCount = readCount(labels, kMinLabelBytes);
       for (uint32_t l = 0; l < labelCount; ++l) {
         std::string label;
         stream.TransferString(label);
         std::set<int32_t>& points = labels[label];
-        const uint32_t pointCount = TransferCount(stream, points, kMinPointBytes);
+        const uint32_t pointCount = readCount(points, kMinPointBytes);
         for (uint32_t p = 0; p < pointCount; ++p) {
           int32_t point = 0;
           stream.Transfer(point);
@@ -146,7 +159,7 @@ int CPassData::Save(const CFilePath& path) {
 
 int CPassData::Load(const CFilePath& path) {
   CSerialStream stream(false);
-  if (stream.LoadFromFile(path, true) != 0) return kPassUnreadable;
+  if (stream.LoadFromFile(path, true, kMaxPassFileBytes) != 0) return kPassUnreadable;
   return SerializeFile(stream);
 }
 

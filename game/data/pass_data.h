@@ -21,10 +21,12 @@ class CFilePath;
 class CSerialStream;
 
 // Answers of SerializeFile and Load besides 0.
-constexpr int kPassUnreadable = 1;  // Load only: the file cannot be read (the record is kept)
+constexpr int kPassUnreadable = 1;  // Load only: the file cannot be read, or is larger than any
+                                    // record's (the record is kept)
 constexpr int kPassWrongMagic = 2;
 constexpr int kPassWrongVersion = 3;
-constexpr int kPassTruncated = 4;  // shorter than its header, its body or its counts
+constexpr int kPassTruncated = 4;  // shorter than its header, its body or its counts, or with
+                                   // more elements than any record holds
 constexpr int kPassWrongCheck = 5;
 
 class CPassData {

@@ -1,6 +1,7 @@
 #include "game/data/play_data.h"
 
 #include <cstring>
+#include <utility>
 
 #include "app/data_definitions.h"
 #include "foundation/exception.h"
@@ -15,10 +16,26 @@ namespace {
 constexpr char kMagic[8] = {'P', 'l', 'a', 'y', 'D', 'a', 't', 'a'};
 constexpr uint32_t kVersion = 106;
 
+// The largest save file read: the counts' limits hold any real play far below it, and reading
+// one costs a few times its size.
+constexpr unsigned kMaxSaveFileBytes = 32u << 20;
+
 // The fewest bytes a history entry (a title's NUL, the count of changed values, the log mark)
 // and a return mark take.
 constexpr unsigned kMinHistoryEntryBytes = 1 + 4 + 4;
 constexpr unsigned kMinReturnMarkBytes = 4;
+
+// The ranges of the stored save time's fields, in their order (a leap second included, daylight
+// saving known, not known or unknown): a time outside them is no time the game wrote.
+constexpr int32_t kSaveTimeRanges[9][2] = {{0, 60},          {0, 59}, {0, 23},  {1, 31}, {0, 11},
+                                           {0, 9999 - 1900}, {0, 6},  {0, 365}, {-1, 1}};
+
+bool IsStoredTime(const CStoredTime& time) {
+  for (size_t i = 0; i < time.size(); ++i) {
+    if (time[i] < kSaveTimeRanges[i][0] || time[i] > kSaveTimeRanges[i][1]) return false;
+  }
+  return true;
+}
 
 // Appends the section: its length, its check value and its bytes, scrambled twice.
 void WriteSection(CSerialStream& file, std::vector<char> bytes) {
@@ -31,8 +48,8 @@ void WriteSection(CSerialStream& file, std::vector<char> bytes) {
 }
 
 // Reads the next section of the file into section, unscrambled: false when the file ends inside
-// its header or its bytes. The marker is read from the section and checked: damaged is set when
-// it is not the program's.
+// its header or its bytes. The check value and the marker are compared: damaged is set when the
+// bytes do not end in the stored check value or the marker is not the program's.
 bool ReadSection(CSerialStream& file, CSerialStream& section, const CFilePath& path,
                  bool& damaged) {
   uint32_t length = 0;
@@ -48,10 +65,11 @@ bool ReadSection(CSerialStream& file, CSerialStream& section, const CFilePath& p
   std::vector<char> bytes(length);
   file.TransferBytes(bytes.data(), static_cast<int>(length));
   UnscrambleSaveBytes(bytes.data(), bytes.size(), check);
-  UnscrambleSaveBytes(bytes.data(), bytes.size(), kSaveScrambleSeed);
+  // The first pass ends in the check value only when every plain byte is the one written.
+  const uint32_t plainCheck = UnscrambleSaveBytes(bytes.data(), bytes.size(), kSaveScrambleSeed);
   section.LoadFromBytes(bytes.data(), bytes.size(), path);
   uint32_t marker = 0;
-  damaged = section.GetSize() < static_cast<int>(sizeof marker);
+  damaged = plainCheck != check || section.GetSize() < static_cast<int>(sizeof marker);
   if (!damaged) section.Transfer(marker);
   damaged = damaged || marker != kSaveSectionMarker;
   return true;
@@ -70,20 +88,22 @@ CPlayData& CPlayData::operator=(const CPlayData& other) {
   return *this;
 }
 
-void CPlayData::CopyFrom(const CPlayData& other) {
-  m_current = other.m_current;
-  m_saveTime = other.m_saveTime;
+void CPlayData::CopyThumbnail(const CSurface& source) {
   int width = 0;
   int height = 0;
-  other.m_thumbnail.GetSize(width, height);
+  source.GetSize(width, height);
   if (width > 0 && height > 0 && m_thumbnail.Create(width, height) == CSurface::kOk) {
-    for (int y = 0; y < height; ++y) {
-      std::memcpy(m_thumbnail.GetRow(y), other.m_thumbnail.GetRow(y),
-                  static_cast<size_t>(width) * 4);
-    }
+    for (int y = 0; y < height; ++y)
+      std::memcpy(m_thumbnail.GetRow(y), source.GetRow(y), static_cast<size_t>(width) * 4);
   } else {
     ResetThumbnail();
   }
+}
+
+void CPlayData::CopyFrom(const CPlayData& other) {
+  m_current = other.m_current;
+  m_saveTime = other.m_saveTime;
+  CopyThumbnail(other.m_thumbnail);
   m_log = other.m_log;
   m_sceneStart = other.m_sceneStart;
   m_returnMarks = other.m_returnMarks;
@@ -91,6 +111,16 @@ void CPlayData::CopyFrom(const CPlayData& other) {
   m_history.reserve(other.m_history.size());
   for (const auto& entry : other.m_history)
     m_history.push_back(std::make_unique<CSceneHistoryEntry>(*entry));
+}
+
+void CPlayData::TakeFrom(CPlayData& other) {
+  m_current = std::move(other.m_current);
+  m_saveTime = other.m_saveTime;
+  CopyThumbnail(other.m_thumbnail);
+  m_log.Swap(other.m_log);
+  m_sceneStart = std::move(other.m_sceneStart);
+  m_returnMarks = std::move(other.m_returnMarks);
+  m_history = std::move(other.m_history);
 }
 
 void CPlayData::Announce() const {
@@ -219,7 +249,7 @@ int CPlayData::Save(const CFilePath& path) {
 
 int CPlayData::Read(const CFilePath& path, bool wholeFile) {
   CSerialStream file(false);
-  if (file.LoadFromFile(path, true) != 0) return kPlayUnreadable;
+  if (file.LoadFromFile(path, true, kMaxSaveFileBytes) != 0) return kPlayUnreadable;
   try {
     char magic[sizeof kMagic];
     file.TransferBytes(magic, sizeof magic);
@@ -237,15 +267,18 @@ int CPlayData::Read(const CFilePath& path, bool wholeFile) {
   if (damaged) return kPlaySection1Damaged;
   try {
     for (int32_t& field : m_saveTime) first.Transfer(field);
+    if (!IsStoredTime(m_saveTime)) return kPlaySection1Damaged;
     uint32_t width = 0;
     uint32_t height = 0;
     first.Transfer(width);
     first.Transfer(height);
     m_thumbnail.Free();
     if (width != 0 && height != 0) {
-      // The pixels' size is checked against the section before anything is allocated.
+      // The game writes thumbnails of one size; the pixels' size is checked against the section
+      // before anything is allocated.
       const uint64_t bytes = uint64_t{width} * height * 4;
-      if (bytes > static_cast<uint64_t>(first.GetSize() - first.GetReadPosition()) ||
+      if (width > kThumbnailWidth || height > kThumbnailHeight ||
+          bytes > static_cast<uint64_t>(first.GetSize() - first.GetReadPosition()) ||
           m_thumbnail.Create(static_cast<int>(width), static_cast<int>(height)) != CSurface::kOk)
         return kPlaySection1Damaged;
       for (uint32_t y = 0; y < height; ++y)
@@ -265,6 +298,7 @@ int CPlayData::Read(const CFilePath& path, bool wholeFile) {
     second.Transfer(m_sceneStart.logMark);
     uint32_t historyCount = 0;
     second.Transfer(historyCount);
+    if (historyCount > kMaxHistoryEntries) return kPlaySection2Damaged;
     m_history.reserve(second.ClaimElementRoom(historyCount, kMinHistoryEntryBytes));
     for (uint32_t i = 0; i < historyCount; ++i) {
       auto entry = std::make_unique<CSceneHistoryEntry>();
@@ -275,6 +309,7 @@ int CPlayData::Read(const CFilePath& path, bool wholeFile) {
     }
     uint32_t markCount = 0;
     second.Transfer(markCount);
+    if (markCount > kMaxReturnMarks) return kPlaySection2Damaged;
     m_returnMarks.reserve(second.ClaimElementRoom(markCount, kMinReturnMarkBytes));
     for (uint32_t i = 0; i < markCount; ++i) {
       int32_t mark = 0;
@@ -305,7 +340,7 @@ int CPlayData::Load(const CFilePath& path) {
   const int code = loaded.Read(path, true);
   if (code != 0) return code;
   loaded.ReturnToSceneStart();
-  CopyFrom(loaded);
+  TakeFrom(loaded);
   Announce();
   return 0;
 }

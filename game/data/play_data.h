@@ -29,19 +29,27 @@ class CFilePath;
 constexpr int kPlayWrongMagic = 1;
 constexpr int kPlayWrongVersion = 2;
 constexpr int kPlaySection1Truncated = 3;  // the file ends inside section 1's header or data
-constexpr int kPlaySection1Damaged = 4;    // wrong marker, or content that does not read
+constexpr int kPlaySection1Damaged = 4;    // wrong marker or check value, or content that does
+                                           // not read or lies outside what the game writes
 constexpr int kPlaySection2Truncated = 5;
 constexpr int kPlaySection2Damaged = 6;
 constexpr int kPlayUnreadable = 7;           // the file cannot be read
 constexpr int kPlayOtherDeclarations = 100;  // the saved variables are not the declared ones
+// The load screen's answer for a save whose scene point the scene flow does not hold.
+constexpr int kPlayUnknownScenePoint = 101;
 
 // The private window message sent to the main window (both parameters 0) when the live play
 // changes as a whole: a reset, a load, a going back.
 inline constexpr uint32_t kPlayDataChangedMessage = 0x8004;
 
-// The size of a fresh thumbnail.
+// The size of a fresh thumbnail, and the largest a save file may hold.
 constexpr int kThumbnailWidth = 120;
 constexpr int kThumbnailHeight = 90;
+
+// The most history entries and return marks a save file may hold: one a scene start and one a
+// choice, far beyond any play, so that a damaged count cannot make a load cost gigabytes.
+constexpr uint32_t kMaxHistoryEntries = 1u << 16;
+constexpr uint32_t kMaxReturnMarks = 1u << 16;
 
 // One state of a play.
 struct CScenePoint {
@@ -118,6 +126,8 @@ class CPlayData {
   void Announce() const;
   // Everything but the announce flag, without announcing.
   void CopyFrom(const CPlayData& other);
+  // The same, taking other's members without copying them (other is left hollow).
+  void TakeFrom(CPlayData& other);
   // The last history entry undone into the scene start, and removed.
   void UnwindHistoryEntry();
   // Current point = scene start, log cut to its mark.
@@ -125,6 +135,8 @@ class CPlayData {
   // Reset's new play-through without its save time and its announcement.
   void StartPlay();
   void ResetThumbnail();
+  // The source's pixels in a thumbnail of its size; a fresh thumbnail when it has none.
+  void CopyThumbnail(const CSurface& source);
   // The file into this object (fresh, not announcing): 0 or a code; wholeFile false stops after
   // section 1.
   int Read(const CFilePath& path, bool wholeFile);

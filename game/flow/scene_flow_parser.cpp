@@ -55,8 +55,26 @@ constexpr int kLineConditionNoOpen = 969;
 constexpr int kLineConditionNotBool = 974;
 constexpr int kLineConditionNoClose = 983;
 constexpr int kLineOperateNoCompile = 994;
+constexpr int kLineNestingTooDeep = 512;
 
 [[noreturn]] void SyntaxError(int line) { RaiseScriptSyntaxError(kSceneFlowFileId, line); }
+
+// The deepest nesting of statements (blocks, and the bodies of "if", "else" and "while") a flow
+// may have: the compiler recurses once per level, so a hostile file cannot exhaust the stack.
+constexpr int kMaxStatementNesting = 256;
+int g_statementNesting = 0;
+
+// One level of statement nesting for its lifetime; refuses a level past the limit.
+class CNestingLevel {
+ public:
+  CNestingLevel() {
+    if (g_statementNesting >= kMaxStatementNesting) SyntaxError(kLineNestingTooDeep);
+    ++g_statementNesting;
+  }
+  ~CNestingLevel() { --g_statementNesting; }
+  CNestingLevel(const CNestingLevel&) = delete;
+  CNestingLevel& operator=(const CNestingLevel&) = delete;
+};
 
 void Append(CStatementList& out, CStatementList&& more) {
   for (std::shared_ptr<CSceneStatement>& statement : more) out.push_back(std::move(statement));
@@ -123,6 +141,7 @@ void CSceneStage::ParseBlock(CTokenSource& tokens, CStatementList& out) {
 
 void CSceneStage::ParseStatement(CTokenSource& tokens, CStatementList& out) {
   if (tokens.IsAtEnd()) SyntaxError(kLineBlockUnclosed);
+  const CNestingLevel level;
   std::string text;
   const int kind = tokens.NextToken(text);
   if (kind == kTokenOperator) {

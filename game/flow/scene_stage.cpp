@@ -154,13 +154,15 @@ void CSceneStage::Begin() {
   }
   // A loaded game: its scene starts anew at the labelled statement that began it.
   m_resumed = true;
+  m_next = FindScenePoint(point);
+  if (m_next < 0) RaiseScriptInternalError(kSceneFlowFileId, kLineResumePointMissing, point);
+}
+
+int CSceneStage::FindScenePoint(const std::string& point) const {
   for (size_t index = 0; index < m_statements.size(); ++index) {
-    if (m_statements[index]->GetLabel() == point) {
-      m_next = static_cast<int>(index);
-      return;
-    }
+    if (m_statements[index]->GetLabel() == point) return static_cast<int>(index);
   }
-  RaiseScriptInternalError(kSceneFlowFileId, kLineResumePointMissing, point);
+  return -1;
 }
 
 bool CSceneStage::IsInList() const {

@@ -65,6 +65,8 @@ class CSceneStage : public CGameStage {
     return m_statements;
   }
   const std::set<std::string>& GetLabels() const { return m_labels; }
+  // The index of the first statement labelled with the point (a scene title), or -1.
+  int FindScenePoint(const std::string& point) const;
   int GetNextIndex() const { return m_next; }
   const std::string& GetBasePath() const { return m_basePath; }
 

@@ -45,7 +45,38 @@ constexpr const char* kSaveIcon = "Menu/Icon/SaveIcon";
 
 CFilePath QuickSaveFile(int number) { return GetSlotFileName(kNumberedSlotCount + number - 1); }
 
+void FinishQuickSaveRotation() {
+  const CFilePath fresh(kNewQuickSave);
+  const CFilePath oldest(kOldestQuickSave);
+  const CFilePath last = QuickSaveFile(kQuickSaveCount);
+  if (!PlainFileExists(fresh)) {
+    // The rotation ended, or was undone up to the oldest save: that one goes back where it was,
+    // or is the copy the finished rotation dropped.
+    if (PlainFileExists(oldest)) {
+      if (!PlainFileExists(last)) RenameFile(oldest, last);
+      DeletePlainFile(oldest);
+    }
+    return;
+  }
+  // The new save is whole (it is written before anything moves): the saves below the first free
+  // number move one up, oldest first as the rotation moves them, and the new one becomes Quick01.
+  int freeNumber = 1;
+  while (freeNumber <= kQuickSaveCount && PlainFileExists(QuickSaveFile(freeNumber))) ++freeNumber;
+  if (freeNumber > kQuickSaveCount) {
+    // Twenty saves besides the new one: the oldest makes room, as the rotation's first step.
+    freeNumber = kQuickSaveCount;
+    DeletePlainFile(oldest);
+    if (RenameFile(last, oldest) != 0) return;
+  }
+  for (int number = freeNumber - 1; number >= 1; --number) {
+    if (RenameFile(QuickSaveFile(number), QuickSaveFile(number + 1)) != 0) return;
+  }
+  if (RenameFile(fresh, QuickSaveFile(1)) != 0) return;
+  DeletePlainFile(oldest);
+}
+
 int CollectQuickSaves(int limit, int* numbers) {
+  FinishQuickSaveRotation();
   int count = 0;
   for (int number = 1; number <= kQuickSavesOffered && count < limit; ++number) {
     if (PlainFileExists(QuickSaveFile(number))) numbers[count++] = number;
@@ -63,6 +94,8 @@ bool WriteQuickSave(CPlayData& play, CQuickSaveFailure& failure) {
     DeletePlainFile(fresh);
     return false;
   };
+  // A rotation a kill interrupted is finished first, so its new save is not written over.
+  FinishQuickSaveRotation();
   // The new play is whole on the disk before any earlier save moves.
   if (const int code = play.Save(fresh); code != 0)
     return fail(kLineNotWritten, static_cast<unsigned>(code), QuickSaveFile(1));

@@ -22,9 +22,17 @@ struct CQuickSaveFailure {
   CFilePath file;
 };
 
-// Writes the play as Quick01 and rotates the others: true, or false with the failure filled in,
-// every earlier quick save still under its own name and no temporary left behind.
+// Writes the play as Quick01 and rotates the others, an interrupted rotation finished first: true,
+// or false with the failure filled in, every earlier quick save still under its own name and no
+// temporary left behind.
 bool WriteQuickSave(CPlayData& play, CQuickSaveFailure& failure);
 
-// The numbers of the existing quick saves among those offered, ascending, at most `limit`.
+// Finishes a rotation that was interrupted (the process killed part-way): a whole new save left
+// beside the others takes Quick01 with every save below the first free number moved one up, and
+// the oldest save set aside goes back to Quick20 when the rotation had not begun, so the saves
+// are in order and none is lost. Nothing when no rotation was interrupted.
+void FinishQuickSaveRotation();
+
+// The numbers of the existing quick saves among those offered, ascending, at most `limit`; an
+// interrupted rotation is finished first.
 int CollectQuickSaves(int limit, int* numbers);

@@ -466,8 +466,16 @@ void CSaveLoadStage::DoSave() {
 
 void CSaveLoadStage::DoLoad() {
   const CFilePath file = GetSlotFileName(m_selectedSlot);
-  // The play data reads into a copy of its own and changes only when the whole file was good.
-  const int code = PlayData().Load(file);
+  // The live play changes only when the whole file was good and its scene point is one the flow
+  // can resume.
+  CPlayData loaded(false);
+  int code = loaded.Load(file);
+  const std::string& point = loaded.GetCurrent().title;
+  const auto hasPoint = GameScreens().hasScenePoint;
+  if (code == 0 && !point.empty() && hasPoint != nullptr &&
+      !hasPoint(CFilePath(kSceneFlowFile), point))
+    code = kPlayUnknownScenePoint;
+  if (code == 0) PlayData() = loaded;
   if (code != 0) {
     ReportDataError(kFileId, kLineLoad, static_cast<unsigned>(code), file);
     ForceStateWithEntry(kStateMain, EntryWithPanel("Act_LoadCancel", "target", m_selectedSlot));

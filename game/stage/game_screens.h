@@ -6,6 +6,7 @@
 // stand-in) stays.
 
 #include <memory>
+#include <string>
 #include <vector>
 
 class CCommandValue;
@@ -45,6 +46,9 @@ struct CGameScreenMakers {
   std::unique_ptr<CStageBase> (*imageView)(std::unique_ptr<CSurface> backdrop,
                                            const std::vector<CFilePath>& pictures,
                                            bool wrapAround) = nullptr;
+  // Whether the flow file holds a statement labelled with the point (a save's scene title), where
+  // a flow would resume it: a load is refused before it replaces the live play otherwise.
+  bool (*hasScenePoint)(const CFilePath& file, const std::string& point) = nullptr;
 };
 
 // The game's one table.

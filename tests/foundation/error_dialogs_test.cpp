@@ -2,7 +2,11 @@
 
 #include <gtest/gtest.h>
 
+#include <stdlib.h>
+
 #include <cerrno>
+#include <filesystem>
+#include <fstream>
 #include <functional>
 
 #include "foundation/exception.h"
@@ -226,8 +230,9 @@ TEST_F(ErrorDialogs, SaveErrorAlwaysReturnsAndYesSilences) {
   EXPECT_EQ(Shown().size(), 3u);
 }
 
-// A data error is shown every time, with the file's absolute name, and returns.
-TEST_F(ErrorDialogs, DataErrorIsAlwaysShown) {
+// A data error is shown every time and returns. It names the file as the OS does, wherever the
+// player's data lies, and says whether it is damaged (the file is there) or missing.
+TEST_F(ErrorDialogs, DataErrorNamesTheFileReadAndWhetherItIsThere) {
   std::string longName(5000, 'd');
   CFilePath file(longName + "/Font.def");
   ReportDataError(20110, 9, 0, file);
@@ -236,8 +241,29 @@ TEST_F(ErrorDialogs, DataErrorIsAlwaysShown) {
   ASSERT_EQ(shown.size(), 2u);
   EXPECT_EQ(shown[0].caption, "Velmora! - Data Error");
   EXPECT_EQ(shown[0].icon, MessageBoxIcon::Error);
-  EXPECT_TRUE(Contains(shown[0].text, "\n\nC:\\Game\\" + longName + "\\Font.def\n\n"));
+  EXPECT_TRUE(Contains(shown[0].text, "\n\nC:/Game/" + longName + "/Font.def\n\n"));
   EXPECT_TRUE(Contains(shown[0].text, "Code: KR07VX-1.0-20110-9 [00000000]\n\n"));
+
+  std::string folder =
+      (std::filesystem::temp_directory_path() / "velmora-data-error-XXXXXX").string();
+  ASSERT_NE(mkdtemp(folder.data()), nullptr);
+  SetFolderRedirect(CFilePath("UserData"), folder);
+  const CFilePath save("UserData\\Play0001.dat");
+  const std::string damaged = ShiftJisFromUtf8("破損している可能性があります");
+  const std::string missing = ShiftJisFromUtf8("見つかりません");
+  ReportDataError(50043, 787, 7, save);
+  std::ofstream(folder + "/Play0001.dat") << "damaged";
+  ReportDataError(50043, 787, 4, save);
+  SetFolderRedirect(CFilePath(), std::string());
+  std::filesystem::remove_all(folder);
+  shown = Shown();
+  ASSERT_EQ(shown.size(), 4u);
+  EXPECT_TRUE(Contains(shown[2].text, "\n\n" + folder + "/Play0001.dat\n\n")) << shown[2].text;
+  EXPECT_TRUE(Contains(shown[2].text, missing));
+  EXPECT_FALSE(Contains(shown[2].text, damaged));
+  EXPECT_TRUE(Contains(shown[3].text, "\n\n" + folder + "/Play0001.dat\n\n")) << shown[3].text;
+  EXPECT_TRUE(Contains(shown[3].text, damaged));
+  EXPECT_FALSE(Contains(shown[3].text, missing));
 }
 
 // Without a main window the boxes have no owner and the repaint request goes to every window.

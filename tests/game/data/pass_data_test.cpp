@@ -133,6 +133,37 @@ TEST_F(PassDataTest, DamagedFilesAnswerTheirCodes) {
   EXPECT_TRUE(record.IsPassed(Position("Scene\\a.txt", 1, "Main", 7)));
 }
 
+// A record holds at most 2^19 elements (files, blocks, labels and points together) and its file
+// at most 16 MB, far beyond any game's pass points: one element more is a damaged record (the
+// start asks to reset it), a larger file one that is not read, so no start costs gigabytes.
+TEST_F(PassDataTest, ElementsAndSizeAreHeldToWhatAGameWrites) {
+  const auto onePointList = [](uint32_t points) {
+    std::string body = U32(1) + Str("a") + U32(1) + U32(0) + U32(1) + Str("L") + U32(points);
+    body.reserve(body.size() + size_t{points} * 4);
+    for (uint32_t p = 0; p < points; ++p) body += U32(p);
+    return PassageFile(body);
+  };
+  constexpr uint32_t kLimit = 1u << 19;
+  const struct {
+    const char* what;
+    std::string bytes;
+    int code;
+  } kCases[] = {
+      {"2^19 elements", onePointList(kLimit - 3), 0},
+      {"2^19 + 1 elements", onePointList(kLimit - 2), kPassTruncated},
+      {"2^19 + 1 files", PassageFile(U32(kLimit + 1) + std::string(size_t{kLimit + 1} * 5, '\0')),
+       kPassTruncated},
+      {"16 MB and a byte", PassageFile(U32(0)) + std::string((16u << 20) + 1 - 24, '\0'),
+       kPassUnreadable},
+  };
+  for (const auto& test : kCases) {
+    WriteWhole(File(), test.bytes);
+    CPassData loaded;
+    EXPECT_EQ(loaded.Load(CFilePath(kPassDataFile)), test.code) << test.what;
+    EXPECT_EQ(loaded.IsPassed(Position("a", 0, "L", 5)), test.code == 0) << test.what;
+  }
+}
+
 // The record names files relative to the game's folder: after the folder moves, every mark is
 // still found, and files of another folder still never match.
 TEST_F(PassDataTest, MarksSurviveAMoveOfTheGameFolder) {

@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <climits>
 #include <cstring>
 #include <filesystem>
 
@@ -13,6 +14,7 @@
 #include "platform/headless/headless_platform.h"
 #include "tests/game/support/player_files.h"
 #include "tests/support/file_size_limit.h"
+#include "tests/support/memory_peak.h"
 
 namespace fs = std::filesystem;
 using game_test::CMainWindowRecorder;
@@ -220,9 +222,9 @@ TEST_F(PlayDataTest, FreshSaveAndSummary) {
 }
 
 // Every failing load answers its code and leaves the object exactly as it was: the magic 1, the
-// version 2, a file cut in section 1's header or data 3, a wrong marker or content 4 (a claimed
-// 60000 x 60000 thumbnail among them, refused before anything is allocated), the same for
-// section 2 with 5 and 6, other declarations 100, an unreadable file 7.
+// version 2, a file cut in section 1's header or data 3, a wrong marker, check value or content 4
+// (a claimed 60000 x 60000 thumbnail among them, refused before anything is allocated), the same
+// for section 2 with 5 and 6, other declarations 100, an unreadable file 7.
 TEST_F(PlayDataTest, FailingLoadsLeaveTheObjectUnchanged) {
   CPlayData source(false);
   Scene(source, "Saved", 4);
@@ -244,6 +246,19 @@ TEST_F(PlayDataTest, FailingLoadsLeaveTheObjectUnchanged) {
   std::string otherType = plain1;
   const size_t dayType = otherType.find(Str("Day")) + 4;
   otherType[dayType] = 6;  // declared string instead of int
+  // A section whose bytes still read but no longer end in its stored check value: the stored
+  // check of the written section over a changed title, and over a changed log mark.
+  const auto unchecked = [](std::string plain, const std::string& stored) {
+    uint32_t check = 0;
+    std::memcpy(&check, stored.data() + 4, 4);
+    ScrambleSaveBytes(plain.data(), plain.size(), kSaveScrambleSeed);
+    ScrambleSaveBytes(plain.data(), plain.size(), check);
+    return U32(static_cast<uint32_t>(plain.size())) + U32(check) + plain;
+  };
+  std::string otherTitle = plain1;
+  otherTitle[otherTitle.find("Saved") + 4] = 's';
+  std::string otherLogMark = plain2;
+  otherLogMark[4] ^= 1;
   const struct {
     const char* what;
     std::string bytes;
@@ -273,6 +288,9 @@ TEST_F(PlayDataTest, FailingLoadsLeaveTheObjectUnchanged) {
        kPlaySection2Damaged},
       {"a declared string holding an int", header + PlaySection(otherType) + section2,
        kPlaySection1Damaged},
+      {"check value 1", header + unchecked(otherTitle, section1) + section2, kPlaySection1Damaged},
+      {"check value 2", header + section1 + unchecked(otherLogMark, section2),
+       kPlaySection2Damaged},
       {"whole", good, 0},
   };
   for (const auto& test : kCases) {
@@ -307,6 +325,143 @@ TEST_F(PlayDataTest, FailingLoadsLeaveTheObjectUnchanged) {
   game_test::PrepareGameFolder(std::string(kDeclarations) + "play bool $Seen = false;\r\n");
   WriteWhole(userData / "Play0001.dat", good);
   EXPECT_EQ(live.Load(CFilePath(kPlayFile)), kPlayOtherDeclarations);
+}
+
+// Section 2 in plain, built from its counts: history entries without title or changed values,
+// return marks of 0, and log entries (borders, or sentences of `text` when it is not empty) with
+// empty rectangles but the last one's bottom at `lastBottom`; the scene starts after the log.
+std::string CountedSection2(uint32_t history, uint32_t marks, uint32_t logEntries,
+                            int32_t lastBottom = 0, const std::string& text = "") {
+  std::string plain = U32(kSaveSectionMarker) + U32(logEntries) + U32(history);
+  const std::string entry = Str("") + U32(0) + U32(0);
+  plain.reserve(plain.size() + history * entry.size() + marks * 4 +
+                logEntries * (20 + text.size() + 1) + 16);
+  for (uint32_t i = 0; i < history; ++i) plain += entry;
+  plain += U32(marks);
+  for (uint32_t i = 0; i < marks; ++i) plain += U32(0);
+  plain += U32(100) + U32(logEntries);
+  for (uint32_t i = 0; i < logEntries; ++i) {
+    const int32_t bottom = i + 1 == logEntries ? lastBottom : 0;
+    plain += U32(text.empty() ? 104 : 101) + U32(0) + U32(0) + U32(0) +
+             U32(static_cast<uint32_t>(bottom));
+    if (!text.empty()) plain += Str(text);
+  }
+  return plain;
+}
+
+// A save's counts, sizes and numbers are held to what the game can write before anything is
+// allocated for them: history entries and return marks up to 65,536, log entries up to 262,144,
+// log rectangles within 2^30 either way (so the next entry placed below cannot overflow), the
+// thumbnail up to 120 x 90, every save-time field within its calendar range, the file up to
+// 32 MB. One past any of them is a damaged (or unreadable) save, refused with the live play kept.
+TEST_F(PlayDataTest, CountsSizesAndNumbersAreHeldToWhatTheGameWrites) {
+  CPlayData source(false);
+  ASSERT_EQ(source.Save(CFilePath(kPlayFile)), 0);
+  const std::string good = ReadWhole(userData / "Play0001.dat");
+  uint32_t length1 = 0;
+  std::memcpy(&length1, good.data() + 12, 4);
+  const std::string header = good.substr(0, 12);
+  const std::string section1 = good.substr(12, 8 + length1);
+  const std::string section2 = good.substr(20 + length1);
+  const std::string plain1 = PlainSection(section1);
+  const auto withTime = [&](int field, int32_t value) {
+    std::string plain = plain1;
+    plain.replace(4 + 4 * static_cast<size_t>(field), 4, U32(static_cast<uint32_t>(value)));
+    return header + PlaySection(plain) + section2;
+  };
+  const auto withThumbnail = [&](uint32_t width, uint32_t height) {
+    const size_t stored = size_t{kThumbnailWidth} * kThumbnailHeight * 4;
+    return header +
+           PlaySection(plain1.substr(0, 40) + U32(width) + U32(height) +
+                       std::string(size_t{width} * height * 4, '\x40') +
+                       plain1.substr(48 + stored)) +
+           section2;
+  };
+  const auto withCounts = [&](uint32_t history, uint32_t marks, uint32_t logEntries,
+                              int32_t lastBottom = 0) {
+    return header + section1 + PlaySection(CountedSection2(history, marks, logEntries, lastBottom));
+  };
+  struct CCase {
+    std::string what;
+    std::string bytes;
+    int code;
+  };
+  std::vector<CCase> cases = {
+      {"65,536 history entries", withCounts(kMaxHistoryEntries, 0, 0), 0},
+      {"65,537 history entries", withCounts(kMaxHistoryEntries + 1, 0, 0), kPlaySection2Damaged},
+      {"65,536 return marks", withCounts(0, kMaxReturnMarks, 0), 0},
+      {"65,537 return marks", withCounts(0, kMaxReturnMarks + 1, 0), kPlaySection2Damaged},
+      {"262,144 log entries", withCounts(0, 0, kMaxLogEntries), 0},
+      {"262,145 log entries", withCounts(0, 0, kMaxLogEntries + 1), kPlaySection2Damaged},
+      {"log bottom at 2^30", withCounts(0, 0, 1, kMaxLogCoordinate), 0},
+      {"log bottom past 2^30", withCounts(0, 0, 1, kMaxLogCoordinate + 1), kPlaySection2Damaged},
+      {"log bottom at INT_MAX", withCounts(0, 0, 1, INT_MAX), kPlaySection2Damaged},
+      {"log bottom past -2^30", withCounts(0, 0, 1, -kMaxLogCoordinate - 1), kPlaySection2Damaged},
+      {"thumbnail 120 x 90", withThumbnail(120, 90), 0},
+      {"thumbnail 60 x 45", withThumbnail(60, 45), 0},
+      {"thumbnail 121 x 90", withThumbnail(121, 90), kPlaySection1Damaged},
+      {"thumbnail 120 x 91", withThumbnail(120, 91), kPlaySection1Damaged},
+      {"thumbnail 1000 x 1000", withThumbnail(1000, 1000), kPlaySection1Damaged},
+      {"file of 32 MB and a byte", good + std::string((32u << 20) + 1 - good.size(), '\0'),
+       kPlayUnreadable},
+  };
+  // Each save-time field at both ends of its range, and one past each.
+  constexpr int32_t kTimeRanges[9][2] = {{0, 60},   {0, 59}, {0, 23},  {1, 31}, {0, 11},
+                                         {0, 8099}, {0, 6},  {0, 365}, {-1, 1}};
+  for (int field = 0; field < 9; ++field) {
+    const std::string name = "time field " + std::to_string(field) + " ";
+    const int32_t low = kTimeRanges[field][0];
+    const int32_t high = kTimeRanges[field][1];
+    cases.push_back({name + "low", withTime(field, low), 0});
+    cases.push_back({name + "high", withTime(field, high), 0});
+    cases.push_back({name + "below", withTime(field, low - 1), kPlaySection1Damaged});
+    cases.push_back({name + "above", withTime(field, high + 1), kPlaySection1Damaged});
+  }
+  cases.push_back({"year INT_MAX", withTime(5, INT_MAX), kPlaySection1Damaged});
+  cases.push_back({"year INT_MIN", withTime(5, INT_MIN), kPlaySection1Damaged});
+
+  for (const CCase& test : cases) {
+    WriteWhole(userData / "Play0001.dat", test.bytes);
+    CPlayData live(false);
+    Scene(live, "Live", 2);
+    const std::string before = Summary(live);
+    EXPECT_EQ(live.Load(CFilePath(kPlayFile)), test.code) << test.what;
+    if (test.code != 0) {
+      EXPECT_EQ(Summary(live), before) << test.what;
+    }
+  }
+
+  // The log entry placed below the lowest one a save may hold stays in the int range.
+  WriteWhole(userData / "Play0001.dat", withCounts(0, 0, 1, kMaxLogCoordinate));
+  CPlayData play(false);
+  ASSERT_EQ(play.Load(CFilePath(kPlayFile)), 0);
+  play.GetLog().AddBorder();
+  EXPECT_GT(play.GetLog().GetEntry(1).rect.top, kMaxLogCoordinate);
+}
+
+// The costliest save the reader accepts (every count at its limit, the log's sentences filling
+// the file to its 32 MB) loads in a few times its size of memory.
+TEST_F(PlayDataTest, TheCostliestAcceptedSaveLoadsCheaply) {
+  CPlayData source(false);
+  ASSERT_EQ(source.Save(CFilePath(kPlayFile)), 0);
+  const std::string good = ReadWhole(userData / "Play0001.dat");
+  uint32_t length1 = 0;
+  std::memcpy(&length1, good.data() + 12, 4);
+  const std::string text(90, 'a');
+  std::string bytes =
+      good.substr(0, 20 + length1) +
+      PlaySection(CountedSection2(kMaxHistoryEntries, kMaxReturnMarks, kMaxLogEntries, 0, text));
+  ASSERT_LT(bytes.size(), 32u << 20);
+  ASSERT_GT(bytes.size(), 28u << 20);
+  WriteWhole(userData / "Play0001.dat", bytes);
+  bytes = std::string();
+
+  const test_support::CMemoryPeak peak;
+  CPlayData play(false);
+  ASSERT_EQ(play.Load(CFilePath(kPlayFile)), 0);
+  EXPECT_EQ(play.GetHistoryCount(), static_cast<int>(kMaxHistoryEntries));
+  EXPECT_EQ(play.GetLog().GetCount(), static_cast<int>(kMaxLogEntries));
+  EXPECT_LT(peak.GrowthMb(), test_support::kSanitized ? 400 : 200);
 }
 
 // A save that fails part-way, and a folder where the file should be, keep what was there and show

@@ -559,6 +559,40 @@ TEST_F(SceneStageTest, EveryFaultOfTheFlowIsReported) {
   }
 }
 
+// Statements nest at most 256 deep (the scene's own statement counts as the first level), so a
+// hostile flow of thousands of nested blocks or conditions is a syntax error instead of a
+// compiler that recurses through the stack.
+TEST_F(SceneStageTest, NestingIsBoundedBeforeItExhaustsTheStack) {
+  const auto nested = [](const std::string& open, const std::string& close, int depth) {
+    std::string source;
+    for (int i = 0; i < depth; ++i) source += open;
+    source += "end;";
+    for (int i = 0; i < depth; ++i) source += close;
+    return source;
+  };
+  struct CCase {
+    std::string source;
+    CLines reports;
+  };
+  const CLines fine = {"no fatal error"};
+  const CLines tooDeep = {"Sintax Error 50054-512"};
+  const CCase cases[] = {
+      {nested("if (true) ", "", 255), fine},
+      {nested("if (true) ", "", 256), tooDeep},
+      {nested("{ ", " }", 255), fine},
+      {nested("{ ", " }", 256), tooDeep},
+      {nested("while ($Flag) if (true) { ", " } else end;", 85), fine},
+      {nested("while ($Flag) if (true) { ", " } else end;", 86), tooDeep},
+      {nested("if (true) ", "", 30000), tooDeep},
+      {nested("{ ", " }", 30000), tooDeep},
+  };
+  for (const CCase& test : cases) {
+    auto runner = Runner(test.source);
+    EXPECT_EQ(velmora_test::FatalReports([&] { runner->Start(Flow()); }), test.reports)
+        << test.source.size();
+  }
+}
+
 // A flow file that cannot be read is the load error; a condition whose value is no bool at run
 // time is an internal error.
 TEST_F(SceneStageTest, UnreadableFlowAndConditionWithoutBool) {

@@ -346,6 +346,78 @@ TEST(PlayMenusTest, FailedQuickSaveReportsAndLosesNothing) {
   }
 }
 
+// A rotation killed part-way is finished before the quick saves are next looked at: the new save
+// left beside them becomes Quick01 and every other keeps its order, or the oldest save set aside
+// goes back to Quick20; Quick01..20 are then whole and in order, and nothing but the save the
+// rotation drops is gone. "N" is the new save, "n" the save first written as Quick n, "-" none.
+TEST(PlayMenusTest, AnInterruptedQuickSaveRotationIsFinished) {
+  struct Row {
+    const char* what;
+    std::vector<std::string> files;  // Quick01..20, then QuickNew and QuickOld
+    std::vector<std::string> after;  // Quick01..20
+  };
+  std::vector<std::string> full;  // "1".."20"
+  for (int n = 1; n <= 20; ++n) full.push_back(std::to_string(n));
+  const auto shifted = [&](int count) {  // N, then 1..count
+    std::vector<std::string> names = {"N"};
+    for (int n = 1; n <= count; ++n) names.push_back(std::to_string(n));
+    names.resize(20, "-");
+    return names;
+  };
+  const auto with = [](std::vector<std::string> names, const char* fresh, const char* oldest) {
+    names.resize(20, "-");
+    names.push_back(fresh);
+    names.push_back(oldest);
+    return names;
+  };
+  std::vector<std::string> midway = full;  // Quick20 set aside, 19 and 18 moved up
+  midway[19] = "19";
+  midway[18] = "18";
+  midway[17] = "-";
+  std::vector<std::string> allMoved = shifted(19);
+  allMoved[0] = "-";
+  std::vector<std::string> undoneButOldest = full;
+  undoneButOldest[19] = "-";
+  const Row rows[] = {
+      {"killed before anything moved", with(full, "N", "-"), shifted(19)},
+      {"killed midway", with(midway, "N", "20"), shifted(19)},
+      {"killed before the new save took Quick01", with(allMoved, "N", "20"), shifted(19)},
+      {"killed before the oldest was deleted", with(shifted(19), "-", "20"), shifted(19)},
+      {"three saves, killed before anything moved", with({"1", "2", "3"}, "N", "-"), shifted(3)},
+      {"an undone rotation killed before the oldest went back", with(undoneButOldest, "-", "20"),
+       full},
+      {"nothing interrupted",
+       with({"1", "2", "3", "4", "5"}, "-", "-"),
+       {"1", "2", "3", "4", "5", "-", "-", "-", "-", "-",
+        "-", "-", "-", "-", "-", "-", "-", "-", "-", "-"}},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.what);
+    MenuScreen screen;
+    for (size_t i = 0; i < row.files.size(); ++i) {
+      if (row.files[i] == "-") continue;
+      const CFilePath file =
+          i < 20 ? QuickSaveFile(static_cast<int>(i) + 1)
+                 : CFilePath(i == 20 ? "UserData\\QuickNew.dat" : "UserData\\QuickOld.dat");
+      CPlayData save(false);
+      save.GetCurrent().title = row.files[i];
+      save.BeginScene();  // a save stores the title of its scene's start
+      ASSERT_EQ(save.Save(file), 0);
+    }
+    int numbers[kQuickSavesOffered];
+    CollectQuickSaves(kQuickSavesOffered, numbers);
+    std::vector<std::string> after;
+    for (int number = 1; number <= 20; ++number) {
+      CPlayData summary(false);
+      after.push_back(summary.LoadSummary(QuickSaveFile(number)) == 0 ? summary.GetCurrent().title
+                                                                      : "-");
+    }
+    EXPECT_EQ(after, row.after);
+    EXPECT_FALSE(fs::exists(screen.runner.UserFile("QuickNew.dat")));
+    EXPECT_FALSE(fs::exists(screen.runner.UserFile("QuickOld.dat")));
+  }
+}
+
 // In memory mode the saves and loads do nothing, the quick menu is opened without "DataNum" or
 // entries, and going to the title asks through the gallery's entry.
 TEST(PlayMenusTest, MemoryModeLeavesSavesAlone) {

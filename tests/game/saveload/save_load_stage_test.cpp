@@ -78,6 +78,11 @@ std::unique_ptr<CStageBase> MakeFakeSceneFlow(const CFilePath& sceneList, bool) 
   return velmora_test::ScriptStage<CGameStage>("motion Main() { Note(v = \"scene flow\"); }");
 }
 
+// The scene flow the fake maker stands for holds every scene point but "Nowhere".
+bool FakeHasScenePoint(const CFilePath& /*sceneList*/, const std::string& point) {
+  return point != "Nowhere";
+}
+
 class SaveLoadStageTest : public testing::Test {
  protected:
   SaveLoadStageTest() {
@@ -89,8 +94,12 @@ class SaveLoadStageTest : public testing::Test {
                                    {"thumb_quick.png", PngBytes(114, 84, kPlaceholderQuick)}});
     g_sceneFlowsMade = 0;
     m_keptSceneFlow = std::exchange(GameScreens().flow, MakeFakeSceneFlow);
+    m_keptScenePointCheck = std::exchange(GameScreens().hasScenePoint, FakeHasScenePoint);
   }
-  ~SaveLoadStageTest() override { GameScreens().flow = m_keptSceneFlow; }
+  ~SaveLoadStageTest() override {
+    GameScreens().flow = m_keptSceneFlow;
+    GameScreens().hasScenePoint = m_keptScenePointCheck;
+  }
 
   // A save in the slot made by the play data's writer: the title as its scene start, the
   // thumbnail filled with the colour, saved at 2024-03-05 hour:42.
@@ -176,11 +185,29 @@ class SaveLoadStageTest : public testing::Test {
     return box.text.find("KR07VX-1.0-" + code + " ") != std::string::npos;
   }
 
+  // Loading slot 2, which names a scene point the flow does not hold, from the opened screen.
+  void ExpectUnknownScenePointRefused(Stage& stage) {
+    GameConfig().SetIsCautionLoad(false);
+    PlayData().GetCurrent().title = "Live";
+    Notes();
+    ClickPanel(2);
+    EXPECT_EQ(stage.GetState(), Stage::kStateMain);
+    EXPECT_EQ(Notes(), (CLines{"SelectPanel", "Act_Load", "Act_LoadCancel:Panel02"}));
+    const auto boxes = Boxes();
+    ASSERT_EQ(boxes.size(), 1u);
+    EXPECT_EQ(boxes[0].caption, "Velmora! - Data Error");
+    EXPECT_TRUE(HasCode(boxes[0], "50052-359")) << boxes[0].text;
+    EXPECT_EQ(g_sceneFlowsMade, 0);
+    EXPECT_EQ(runner.manager.GetCurrentStage(), &stage);
+    EXPECT_EQ(PlayData().GetCurrent().title, "Live");
+  }
+
   game_test::CGameScreenRunner runner{kDeclarations, {{"Save.def", kSaveDefinition}}};
   game_test::CResultCaller* m_caller = nullptr;
 
  private:
   decltype(CGameScreenMakers::flow) m_keptSceneFlow = nullptr;
+  decltype(CGameScreenMakers::hasScenePoint) m_keptScenePointCheck = nullptr;
 };
 
 // Slots name their files and panels: Play0001..Play0060, then Quick01..Quick20.
@@ -431,6 +458,20 @@ TEST_F(SaveLoadStageTest, DamagedLoadLeavesTheLivePlay) {
   EXPECT_EQ(PlayData().GetCurrent().title, "Live");
   EXPECT_EQ(PlayData().GetCurrent().variables.Find("Route")->GetValue().GetInt(), 7);
   EXPECT_EQ(PlayData().GetLog().GetCount(), logCount);
+  EXPECT_TRUE(m_caller->results.empty());
+}
+
+// A save whose scene point the scene flow does not hold is refused at the load screen with the
+// data-error box, before anything changes: from the title no scene flow is made and the screen
+// stays; over a play, the live play keeps its title and the play goes on.
+TEST_F(SaveLoadStageTest, ASaveOfAnUnknownScenePointIsRefusedFromTheTitle) {
+  WriteSave(2, "Nowhere", 0xFF336699u);
+  ExpectUnknownScenePointRefused(OpenAlone(false));
+}
+
+TEST_F(SaveLoadStageTest, ASaveOfAnUnknownScenePointIsRefusedOverAPlay) {
+  WriteSave(2, "Nowhere", 0xFF336699u);
+  ExpectUnknownScenePointRefused(OpenOverCaller(false));
   EXPECT_TRUE(m_caller->results.empty());
 }
 
