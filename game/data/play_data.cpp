@@ -22,8 +22,7 @@ constexpr unsigned kMinReturnMarkBytes = 4;
 
 // Appends the section: its length, its check value and its bytes, scrambled twice.
 void WriteSection(CSerialStream& file, std::vector<char> bytes) {
-  uint32_t check = ScrambleSaveBytes(bytes.data(), bytes.size(), kSaveScrambleSeed);
-  ScrambleSaveBytes(bytes.data(), bytes.size(), check);
+  uint32_t check = ScrambleSaveSection(bytes.data(), bytes.size());
   uint32_t length = static_cast<uint32_t>(bytes.size());
   file.Transfer(length);
   file.Transfer(check);
@@ -47,8 +46,7 @@ bool ReadSection(CSerialStream& file, CSerialStream& section, const CFilePath& p
   if (file.GetBytes().size() - start < length) return false;
   std::vector<char> bytes(length);
   file.TransferBytes(bytes.data(), static_cast<int>(length));
-  UnscrambleSaveBytes(bytes.data(), bytes.size(), check);
-  UnscrambleSaveBytes(bytes.data(), bytes.size(), kSaveScrambleSeed);
+  UnscrambleSaveSection(bytes.data(), bytes.size(), check);
   section.LoadFromBytes(bytes.data(), bytes.size(), path);
   uint32_t marker = 0;
   damaged = section.GetSize() < static_cast<int>(sizeof marker);
