@@ -45,7 +45,7 @@ constexpr auto kMeasured = std::chrono::seconds(10);
 constexpr double kTitleTarget = 10.0;
 constexpr double kWaitingTarget = 2.0;
 
-// User and system time the process has taken, in clock ticks; -1 when it is gone.
+// User and system time the process has taken, in clock ticks; -1 when it has ended.
 long ProcessorTicks(pid_t pid) {
   std::ifstream file("/proc/" + std::to_string(pid) + "/stat");
   std::string line;
@@ -53,6 +53,8 @@ long ProcessorTicks(pid_t pid) {
   // The fields after the command's name, which is in parentheses and may hold spaces.
   std::istringstream fields(line.substr(line.rfind(')') + 2));
   std::string field;
+  // A process that ended stays a zombie until it is waited for.
+  if (line.size() <= line.rfind(')') + 2 || line[line.rfind(')') + 2] == 'Z') return -1;
   long user = 0;
   long system = 0;
   // State is field 3 of the whole line; user time is field 14, system time 15.

@@ -163,10 +163,6 @@ bool InstallSdl(std::string& error) {
   // The click that activates the window reaches it: the window decides to drop it.
   SDL_SetHint(SDL_HINT_MOUSE_FOCUS_CLICKTHROUGH, "1");
   SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "linear");
-  // A window drawn by the software renderer sends its image to the display as it is: SDL would
-  // otherwise hand it to an OpenGL texture, which on a software rasteriser costs more than the
-  // drawing it stands for.
-  SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
   // A composition longer than SDL's event holds (32 bytes, ten kana) comes whole, so that the
   // composition window shows all of it.
   SDL_SetHint(SDL_HINT_IME_SUPPORT_EXTENDED_TEXT, "1");

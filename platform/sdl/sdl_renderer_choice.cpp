@@ -55,6 +55,9 @@ SDL_Renderer* CreateWindowRenderer(SDL_Window* window) {
   const bool chosen = named != nullptr && *named != '\0';
   if (renderer != nullptr && !chosen && IsSoftwareRasteriser(GlRendererString(renderer))) {
     SDL_DestroyRenderer(renderer);
+    // The window's image goes to the display as it is: SDL would otherwise hand it to an OpenGL
+    // texture, drawn by the same software rasteriser.
+    SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
     renderer = SDL_CreateRenderer(window, -1, SDL_RENDERER_SOFTWARE);
   }
   return renderer;
