@@ -25,29 +25,35 @@ class CTimeKeepingReporter : public benchmark::ConsoleReporter {
   void ReportRuns(const std::vector<Run>& runs) override {
     for (const Run& run : runs) {
       if (run.error_occurred) continue;
-      const double time =
-          m_clock == EClock::Real ? run.GetAdjustedRealTime() : run.GetAdjustedCPUTime();
-      const double ns = time * 1e9 / benchmark::GetTimeUnitMultiplier(run.time_unit);
-      if (run.run_type == Run::RT_Aggregate) {
-        m_nanoseconds[run.benchmark_name()] = ns;
-        continue;
-      }
-      const auto found = m_nanoseconds.find(run.benchmark_name());
-      if (found == m_nanoseconds.end() || ns < found->second)
-        m_nanoseconds[run.benchmark_name()] = ns;
+      Keep(m_nanoseconds, run,
+           m_clock == EClock::Real ? run.GetAdjustedRealTime() : run.GetAdjustedCPUTime());
+      Keep(m_processorNanoseconds, run, run.GetAdjustedCPUTime());
     }
     ConsoleReporter::ReportRuns(runs);
   }
 
-  // Nanoseconds per iteration of the named run, or 0 when no such run finished.
-  double Nanoseconds(const std::string& name) const {
-    const auto found = m_nanoseconds.find(name);
-    return found == m_nanoseconds.end() ? 0 : found->second;
+  // Nanoseconds per iteration of the named run, or 0 when no such run finished: of the clock the
+  // reporter was made for, or of processor time.
+  double Nanoseconds(const std::string& name) const { return Find(m_nanoseconds, name); }
+  double ProcessorNanoseconds(const std::string& name) const {
+    return Find(m_processorNanoseconds, name);
   }
 
  private:
+  static void Keep(std::map<std::string, double>& kept, const Run& run, double time) {
+    const double ns = time * 1e9 / benchmark::GetTimeUnitMultiplier(run.time_unit);
+    const auto found = kept.find(run.benchmark_name());
+    if (run.run_type == Run::RT_Aggregate || found == kept.end() || ns < found->second)
+      kept[run.benchmark_name()] = ns;
+  }
+  static double Find(const std::map<std::string, double>& kept, const std::string& name) {
+    const auto found = kept.find(name);
+    return found == kept.end() ? 0 : found->second;
+  }
+
   EClock m_clock;
   std::map<std::string, double> m_nanoseconds;
+  std::map<std::string, double> m_processorNanoseconds;
 };
 
 // One line of a comparison: what the work is, and the names of our run and the comparator's.
@@ -57,16 +63,20 @@ struct CComparisonRow {
   std::string theirs;
 };
 
-// Prints one line a row: both times in `unit` (nsPerUnit nanoseconds each) and ours / theirs.
-// Rows whose runs did not both finish are left out.
+// Prints one line a row: both times in `unit` (nsPerUnit nanoseconds each) and ours / theirs,
+// of the reporter's clock or, with `processorTime`, of processor time. Rows whose runs did not
+// both finish are left out.
 inline void PrintComparisonTable(const CTimeKeepingReporter& reporter,
                                  const std::vector<CComparisonRow>& rows, const char* theirName,
-                                 double nsPerUnit, const char* unit) {
+                                 double nsPerUnit, const char* unit, bool processorTime = false) {
   std::printf("%-34s %12s %12s %8s   (%s, lower is better)\n", "", "ours", theirName, "ratio",
               unit);
+  const auto time = [&reporter, processorTime](const std::string& name) {
+    return processorTime ? reporter.ProcessorNanoseconds(name) : reporter.Nanoseconds(name);
+  };
   for (const CComparisonRow& row : rows) {
-    const double ours = reporter.Nanoseconds(row.ours);
-    const double theirs = reporter.Nanoseconds(row.theirs);
+    const double ours = time(row.ours);
+    const double theirs = time(row.theirs);
     if (ours == 0 || theirs == 0) continue;
     std::printf("%-34s %12.3f %12.3f %8.2f\n", row.what.c_str(), ours / nsPerUnit,
                 theirs / nsPerUnit, ours / theirs);

@@ -31,9 +31,13 @@ if(TARGET velmora)
     VELMORA_DEMO_LOGO="${CMAKE_BINARY_DIR}/demo-data/General/Title/Velmora.png")
 endif()
 
+# Plays with long logs and the plain file work beside saving, shared by the benchmarks of saving.
+add_library(bench_plays STATIC ${CMAKE_CURRENT_LIST_DIR}/game/long_log_play.cpp)
+target_link_libraries(bench_plays PUBLIC game)
+
 # The player's data: a save file with a 1,000-entry log saved and loaded, beside the same bytes
 # through write, fsync, rename and read; 10^6 already-read questions beside std::unordered_set on
 # a flattened key.
 velmora_benchmark(player_data_bench
   SOURCES ${CMAKE_CURRENT_LIST_DIR}/game/player_data_bench.cpp
-  LIBS game platform_headless)
+  LIBS bench_plays platform_headless)

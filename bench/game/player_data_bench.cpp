@@ -3,10 +3,6 @@
 // with read; and 10^6 already-read questions over 50 files x 2,000 positions, beside
 // std::unordered_set over one flattened key a position.
 
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
 #include <benchmark/benchmark.h>
 
 #include <cstdio>
@@ -17,8 +13,8 @@
 #include <vector>
 
 #include "bench/bench_report.h"
+#include "bench/game/long_log_play.h"
 #include "foundation/file_path.h"
-#include "foundation/serial_stream.h"
 #include "game/data/pass_data.h"
 #include "game/data/play_data.h"
 #include "platform/headless/headless_platform.h"
@@ -51,21 +47,7 @@ CPlayData& BenchPlay() {
   static CPlayData* play = [] {
     Folder();
     auto* made = new CPlayData(false);
-    CSerialStream stored(true);
-    uint32_t version = 100;
-    uint32_t count = kLogEntries;
-    stored.Transfer(version);
-    stored.Transfer(count);
-    for (int i = 0; i < kLogEntries; ++i) {
-      int32_t fields[5] = {101, 26, i * 60, 690, i * 60 + 52};
-      for (int32_t& field : fields) stored.Transfer(field);
-      std::string text = "The rain had stopped by the time she reached the station, line " +
-                         std::to_string(i) + ".";
-      stored.TransferString(text);
-    }
-    CSerialStream reading(false);
-    reading.LoadFromBytes(stored.GetBytes().data(), stored.GetBytes().size(), CFilePath("log"));
-    reading.Serialize(made->GetLog());
+    bench_plays::FillLog(*made, kLogEntries);
     CSurface& thumbnail = made->GetThumbnail();
     for (int y = 0; y < kThumbnailHeight; ++y) {
       for (int x = 0; x < kThumbnailWidth; ++x)
@@ -93,27 +75,11 @@ void WriteFsyncRenameRead(benchmark::State& state) {
   CPlayData& play = BenchPlay();
   play.Save(CFilePath("UserData\\Play0001.dat"));
   const std::string target = Folder() + "/UserData/Plain0001.dat";
-  const std::string temporary = target + ".tmp";
-  std::string bytes;
-  {
-    const std::string saved = Folder() + "/UserData/Play0001.dat";
-    bytes.resize(fs::file_size(saved));
-    const int in = open(saved.c_str(), O_RDONLY);
-    if (read(in, bytes.data(), bytes.size()) != static_cast<ssize_t>(bytes.size())) std::abort();
-    close(in);
-  }
+  const std::string bytes = bench_plays::ReadWholeFile(Folder() + "/UserData/Play0001.dat");
   std::vector<char> back;
   for (auto _ : state) {
-    const int out = open(temporary.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-    if (write(out, bytes.data(), bytes.size()) != static_cast<ssize_t>(bytes.size()) ||
-        fsync(out) != 0 || close(out) != 0 || rename(temporary.c_str(), target.c_str()) != 0)
+    if (!bench_plays::WriteSafelyAndReadBack(bytes, target, back))
       state.SkipWithError("write failed");
-    const int in = open(target.c_str(), O_RDONLY);
-    struct stat info {};
-    fstat(in, &info);
-    back.resize(static_cast<size_t>(info.st_size));
-    if (read(in, back.data(), back.size()) != info.st_size) state.SkipWithError("read failed");
-    close(in);
     benchmark::DoNotOptimize(back.data());
   }
 }

@@ -10,6 +10,10 @@
 // the live play into Play0001.dat (replacing it through a temporary) and rebuilds the panel's
 // thumbnail. The comparator writes the same bytes with write, fsync and rename.
 //
+// Long logs: a play with 0, 1,000 and 10,000 sentences in its message log saved into a slot's file
+// and loaded back (the serialising, the scrambling of the sections and the file work), in
+// processor time; the comparator writes the same bytes safely and reads them back with POSIX.
+//
 // After Google Benchmark's own table the program prints milliseconds for each and the ratios.
 
 #include <benchmark/benchmark.h>
@@ -25,6 +29,8 @@
 #include <vector>
 
 #include "bench/bench_report.h"
+#include "bench/game/long_log_play.h"
+#include "foundation/file_path.h"
 #include "game/data/game_config.h"
 #include "game/data/play_data.h"
 #include "game/data/save_definition.h"
@@ -182,10 +188,48 @@ void WriteFsyncRename(benchmark::State& state) {
   }
 }
 
+// A play whose log holds `entries` sentences saved into slot 2's file and loaded back, the
+// file work and the scrambling of the save's sections included.
+void OursSaveAndLoadPlay(benchmark::State& state) {
+  Screen();
+  CPlayData play(false);
+  bench_plays::FillLog(play, static_cast<int>(state.range(0)));
+  play.GetCurrent().title = "Day 2";
+  play.BeginScene();
+  CPlayData loaded(false);
+  const CFilePath file = GetSlotFileName(1);
+  for (auto _ : state) {
+    if (play.Save(file) != 0 || loaded.Load(file) != 0) state.SkipWithError("save failed");
+  }
+  state.SetLabel(std::to_string(fs::file_size(Screen().SlotPath(1))) + " bytes");
+}
+
+// The same bytes written safely and read back with POSIX: the floor under saving and loading.
+void PlainWriteAndRead(benchmark::State& state) {
+  CBenchScreen& bench = Screen();
+  {
+    CPlayData play(false);
+    bench_plays::FillLog(play, static_cast<int>(state.range(0)));
+    play.GetCurrent().title = "Day 2";
+    play.BeginScene();
+    if (play.Save(GetSlotFileName(1)) != 0) std::abort();
+  }
+  const std::string bytes = bench_plays::ReadWholeFile(bench.SlotPath(1));
+  const std::string target = bench.SlotPath(58);
+  std::vector<char> back;
+  for (auto _ : state) {
+    if (!bench_plays::WriteSafelyAndReadBack(bytes, target, back))
+      state.SkipWithError("write failed");
+    benchmark::DoNotOptimize(back.data());
+  }
+}
+
 BENCHMARK(OursOpenScreen)->Unit(benchmark::kMillisecond);
 BENCHMARK(ReadFirstSections)->Unit(benchmark::kMillisecond);
 BENCHMARK(OursSaveIntoSlot)->Unit(benchmark::kMillisecond);
 BENCHMARK(WriteFsyncRename)->Unit(benchmark::kMillisecond);
+BENCHMARK(OursSaveAndLoadPlay)->Arg(0)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond);
+BENCHMARK(PlainWriteAndRead)->Arg(0)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 
@@ -201,6 +245,17 @@ int main(int argc, char** argv) {
                        {{"open the screen (80 saves)", "OursOpenScreen", "ReadFirstSections"},
                         {"save into a slot", "OursSaveIntoSlot", "WriteFsyncRename"}},
                        "POSIX", 1e6, "milliseconds");
+  std::printf(
+      "\nA play with 0, 1,000 and 10,000 log entries saved into a slot and loaded back (target at "
+      "10,000: 2 ms), beside the same bytes written with write, fsync and rename and read back "
+      "with read, in processor time:\n");
+  PrintComparisonTable(reporter,
+                       {{"save and load, empty log", "OursSaveAndLoadPlay/0", "PlainWriteAndRead/0"},
+                        {"save and load, 1,000 entries", "OursSaveAndLoadPlay/1000",
+                         "PlainWriteAndRead/1000"},
+                        {"save and load, 10,000 entries", "OursSaveAndLoadPlay/10000",
+                         "PlainWriteAndRead/10000"}},
+                       "POSIX", 1e6, "ms of processor time", true);
   benchmark::Shutdown();
   return 0;
 }

@@ -39,8 +39,7 @@ bool IsStoredTime(const CStoredTime& time) {
 
 // Appends the section: its length, its check value and its bytes, scrambled twice.
 void WriteSection(CSerialStream& file, std::vector<char> bytes) {
-  uint32_t check = ScrambleSaveBytes(bytes.data(), bytes.size(), kSaveScrambleSeed);
-  ScrambleSaveBytes(bytes.data(), bytes.size(), check);
+  uint32_t check = ScrambleSaveSection(bytes.data(), bytes.size());
   uint32_t length = static_cast<uint32_t>(bytes.size());
   file.Transfer(length);
   file.Transfer(check);
@@ -64,9 +63,8 @@ bool ReadSection(CSerialStream& file, CSerialStream& section, const CFilePath& p
   if (file.GetBytes().size() - start < length) return false;
   std::vector<char> bytes(length);
   file.TransferBytes(bytes.data(), static_cast<int>(length));
-  UnscrambleSaveBytes(bytes.data(), bytes.size(), check);
   // The first pass ends in the check value only when every plain byte is the one written.
-  const uint32_t plainCheck = UnscrambleSaveBytes(bytes.data(), bytes.size(), kSaveScrambleSeed);
+  const uint32_t plainCheck = UnscrambleSaveSection(bytes.data(), bytes.size(), check);
   section.LoadFromBytes(bytes.data(), bytes.size(), path);
   uint32_t marker = 0;
   damaged = plainCheck != check || section.GetSize() < static_cast<int>(sizeof marker);

@@ -2,7 +2,7 @@
 // The byte scramblers of the game's binary player files, with their fixed values in one place for
 // the readers, the writers and the tests. Each combines a byte with the low 8 bits of a 32-bit
 // state by XOR, then advances the state from the byte's plain value, so the final state depends
-// on every plain byte and serves as a check value. Each returns its final state; unscrambling
+// on every plain byte and serves as a check value. A pass answers its final state; unscrambling
 // from the state scrambling started from restores the bytes.
 
 #include <cstddef>
@@ -28,5 +28,9 @@ inline constexpr int kSaveShiftLeft = 5;
 inline constexpr int kSaveShiftRight = 3;
 inline constexpr uint32_t kSaveConstant = 0x1B873593u;
 inline constexpr uint32_t kSaveSectionMarker = 0x4C505644u;
-uint32_t ScrambleSaveBytes(char* data, size_t size, uint32_t seed);
-uint32_t UnscrambleSaveBytes(char* data, size_t size, uint32_t seed);
+// Scrambles a section in place, both passes; answers its check value.
+uint32_t ScrambleSaveSection(char* data, size_t size);
+// Restores a section's plain bytes in place from its check value, both passes in one walk over
+// the bytes; answers the state the first pass ends in over the restored bytes, which is the check
+// value only when every plain byte is the one written.
+uint32_t UnscrambleSaveSection(char* data, size_t size, uint32_t check);

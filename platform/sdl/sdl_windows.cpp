@@ -5,6 +5,7 @@
 
 #include "platform/sdl/sdl_display_watch.h"
 #include "platform/sdl/sdl_keys.h"
+#include "platform/sdl/sdl_renderer_choice.h"
 #include "platform/sjis_conversion.h"
 
 namespace platform::sdl {
@@ -94,8 +95,9 @@ WindowHandle CSdlWindows::CreateWindow(const WindowCreateParams& params) {
   if (own->window == nullptr) return nullptr;
   WatchWindowDisplay(own->window);
   ShowSizeLockInHints(own->window, params.resizable);
-  own->renderer = SDL_CreateRenderer(own->window, -1, 0);
+  own->renderer = CreateWindowRenderer(own->window);
   if (own->renderer == nullptr) return nullptr;
+  own->softwareRenderer = IsSoftwareRenderer(own->renderer);
   SDL_SetRenderDrawBlendMode(own->renderer, SDL_BLENDMODE_NONE);
   m_windows.push_back(std::move(own));
   return m_windows.back().get();
@@ -332,8 +334,13 @@ bool CSdlWindows::EnsureTexture(CSdlWindow& own) {
   if (own.texture != nullptr && own.textureWidth == width && own.textureHeight == height)
     return true;
   if (own.texture != nullptr) SDL_DestroyTexture(own.texture);
-  own.texture = SDL_CreateTexture(own.renderer, SDL_PIXELFORMAT_ARGB8888,
-                                  SDL_TEXTUREACCESS_STREAMING, width, height);
+  // The software renderer copies rows unchanged into the window's image when the texture has the
+  // image's format; the picture's alpha byte is not shown either way.
+  Uint32 format = SDL_PIXELFORMAT_ARGB8888;
+  if (own.softwareRenderer && SDL_GetWindowPixelFormat(own.window) == SDL_PIXELFORMAT_RGB888)
+    format = SDL_PIXELFORMAT_RGB888;
+  own.texture =
+      SDL_CreateTexture(own.renderer, format, SDL_TEXTUREACCESS_STREAMING, width, height);
   if (own.texture == nullptr) return false;
   SDL_SetTextureBlendMode(own.texture, SDL_BLENDMODE_NONE);
   own.textureWidth = width;
@@ -360,7 +367,11 @@ void CSdlWindows::Present(WindowHandle window, int x, int y, int width, int heig
   if (!SDL_IntersectRect(&area, &bounds, &clipped)) return;
   const uint32_t* first = pixels + static_cast<ptrdiff_t>(clipped.y - y) * pitch + (clipped.x - x);
   SDL_UpdateTexture(own->texture, &clipped, first, pitch * 4);
-  own->stale = true;
+  if (SDL_RectEmpty(&own->damage)) {
+    own->damage = clipped;
+  } else {
+    SDL_UnionRect(&own->damage, &clipped, &own->damage);
+  }
 }
 
 void CSdlWindows::MarkStale(WindowHandle window) {
@@ -371,23 +382,50 @@ void CSdlWindows::Flush(WindowHandle window) {
   CSdlWindow* own = Find(window);
   if (own == nullptr || DisplayLost()) return;
   const Uint32 now = SDL_GetTicks();
-  if (!own->stale && now - own->lastDrawnTicks < kOverlayRefreshMs) return;
+  const bool pictureChanged = !SDL_RectEmpty(&own->damage);
+  if (!own->stale && !pictureChanged && now - own->lastDrawnTicks < kOverlayRefreshMs) return;
   if (!EnsureTexture(*own)) return;
-  own->stale = false;
-  own->lastDrawnTicks = now;
-  SDL_SetRenderDrawColor(own->renderer, 0, 0, 0, 0xFF);
-  SDL_RenderClear(own->renderer);
-  const int strip = StripOf(*own);
-  if (strip > 0) {
-    SDL_SetRenderDrawColor(own->renderer, kStripGrey, kStripGrey, kStripGrey, 0xFF);
-    SDL_Rect band{0, 0, own->textureWidth, strip};
-    SDL_RenderFillRect(own->renderer, &band);
+  // The overlay draws over the picture only in full screen or in a modal loop, which marks the
+  // window stale every frame; the composition is drawn over it while shown.
+  const bool damageOnly = own->softwareRenderer && !own->stale && pictureChanged &&
+                          !own->fullScreen && !own->composition.IsShown() &&
+                          now - own->lastDrawnTicks < kOverlayRefreshMs;
+  if (damageOnly) {
+    DrawDamage(*own);
+  } else {
+    DrawWhole(*own);
+    own->stale = false;
+    own->lastDrawnTicks = now;
   }
-  SDL_Rect target{0, strip, own->textureWidth, own->textureHeight};
-  SDL_RenderCopy(own->renderer, own->texture, nullptr, &target);
-  own->composition.Draw(own->renderer, strip);
-  if (m_overlay) m_overlay(window);
-  SDL_RenderPresent(own->renderer);
+  own->damage = SDL_Rect{0, 0, 0, 0};
+}
+
+void CSdlWindows::DrawWhole(CSdlWindow& own) {
+  const int strip = StripOf(own);
+  // A window picture and strip cover the window whole; full screen shows bands beside them.
+  if (own.fullScreen) {
+    SDL_SetRenderDrawColor(own.renderer, 0, 0, 0, 0xFF);
+    SDL_RenderClear(own.renderer);
+  }
+  if (strip > 0) {
+    SDL_SetRenderDrawColor(own.renderer, kStripGrey, kStripGrey, kStripGrey, 0xFF);
+    SDL_Rect band{0, 0, own.textureWidth, strip};
+    SDL_RenderFillRect(own.renderer, &band);
+  }
+  SDL_Rect target{0, strip, own.textureWidth, own.textureHeight};
+  SDL_RenderCopy(own.renderer, own.texture, nullptr, &target);
+  own.composition.Draw(own.renderer, strip);
+  if (m_overlay) m_overlay(&own);
+  SDL_RenderPresent(own.renderer);
+}
+
+void CSdlWindows::DrawDamage(CSdlWindow& own) {
+  SDL_Rect target = own.damage;
+  target.y += StripOf(own);
+  SDL_RenderCopy(own.renderer, own.texture, &own.damage, &target);
+  // The software renderer's present sends the whole image; the same drawing, then only the box.
+  SDL_RenderFlush(own.renderer);
+  SDL_UpdateWindowSurfaceRects(own.window, &target, 1);
 }
 
 void CSdlWindows::SetScreenSaverAllowed(bool allowed) {
@@ -545,6 +583,8 @@ void CSdlWindows::TrackPointer(const SDL_Event& event) {
       own->pointerX = x;
       own->pointerY = y;
       own->pointerInside = true;
+      // The overlay may light up what lies under the pointer.
+      own->stale = true;
     }
   };
   switch (event.type) {

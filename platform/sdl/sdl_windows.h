@@ -41,8 +41,14 @@ class CSdlWindow final : public CPlatformWindow {
   int pointerY = 0;
   // The input method's composition, drawn over the picture while the player composes.
   CSdlComposition composition;
-  // The screen no longer shows the latest picture and overlay: the next flush draws.
+  // The screen no longer shows the latest overlay or the window changed: the next flush draws
+  // everything.
   bool stale = true;
+  // The picture's rectangles presented since the last flush, as one box in client pixels.
+  SDL_Rect damage{0, 0, 0, 0};
+  // Drawn by SDL's software renderer into the window's own image, which keeps what was drawn:
+  // a flush that has only new picture to show copies and sends just the damaged box.
+  bool softwareRenderer = false;
   Uint32 lastDrawnTicks = 0;
 };
 
@@ -88,9 +94,10 @@ class CSdlWindows final : public IWindowService {
   void Present(WindowHandle window, int x, int y, int width, int height, const uint32_t* pixels,
                int pitch) override;
   // Draws only when something changed since the last flush (a presented rectangle, the
-  // window shown, moved to full screen or exposed, the overlay told to change), and at least
-  // every kOverlayRefreshMs for an overlay that changed unannounced: an idle game leaves the
-  // processor alone.
+  // window shown, moved to full screen or exposed, the overlay told to change, the pointer
+  // moved over it), and at least every kOverlayRefreshMs for an overlay that changed
+  // unannounced: an idle game leaves the processor alone. Where only the picture changed and
+  // the window draws with the software renderer, only the damaged box is copied and sent.
   void Flush(WindowHandle window) override;
   // The next flush of the window draws even though no picture changed (the overlay did).
   void MarkStale(WindowHandle window);
@@ -120,6 +127,10 @@ class CSdlWindows final : public IWindowService {
   CSdlWindow* FindById(Uint32 id) const;
   // The texture holds the client area's picture; remade (black) when the client size changed.
   bool EnsureTexture(CSdlWindow& window);
+  // Draws the strip, the whole picture, the composition and the overlay, and presents them.
+  void DrawWhole(CSdlWindow& window);
+  // Copies the picture's damaged box into the window's image and sends only that box.
+  void DrawDamage(CSdlWindow& window);
   void AppendEvent(const SDL_Event& event, std::vector<InputEvent>& batch, CSdlWindow*& target);
 
   std::atomic<WindowHandle> m_main{nullptr};

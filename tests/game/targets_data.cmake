@@ -6,6 +6,7 @@ velmora_test(game_data_tests
     ${CMAKE_CURRENT_LIST_DIR}/data/key_map_test.cpp
     ${CMAKE_CURRENT_LIST_DIR}/data/pass_data_test.cpp
     ${CMAKE_CURRENT_LIST_DIR}/data/play_data_test.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/data/player_scramblers_test.cpp
     ${CMAKE_CURRENT_LIST_DIR}/data/message_log_test.cpp
     ${CMAKE_CURRENT_LIST_DIR}/data/definitions_test.cpp
   LIBS game test_game_support test_script_support platform_headless)

@@ -54,8 +54,7 @@ std::string PassageFile(std::string body) {
 }
 
 std::string PlaySection(std::string plain) {
-  const uint32_t check = ScrambleSaveBytes(plain.data(), plain.size(), kSaveScrambleSeed);
-  ScrambleSaveBytes(plain.data(), plain.size(), check);
+  const uint32_t check = ScrambleSaveSection(plain.data(), plain.size());
   return U32(static_cast<uint32_t>(plain.size())) + U32(check) + plain;
 }
 
@@ -67,8 +66,7 @@ std::string PlainSection(const std::string& stored) {
   uint32_t check = 0;
   std::memcpy(&check, stored.data() + 4, 4);
   std::string plain = stored.substr(8);
-  UnscrambleSaveBytes(plain.data(), plain.size(), check);
-  UnscrambleSaveBytes(plain.data(), plain.size(), kSaveScrambleSeed);
+  UnscrambleSaveSection(plain.data(), plain.size(), check);
   return plain;
 }
 
