@@ -667,6 +667,8 @@ CIncDecNode::CIncDecNode(int code, ExprNodePtr operand)
   NoteWrites();
   if (m_operandVariable != nullptr && m_operator != nullptr && AreFastFormsEnabled()) {
     m_intUpdate = {MakeIntArithmetic(*m_operandVariable, EIntUpdate::kAdd, m_operator->delta)};
+    m_floatUpdate = MakeFloatUpdate(*m_operandVariable, *m_operandVariable, EIntUpdate::kAdd, false,
+                                    MakeFloatVariant(m_operator->delta));
   }
 }
 
@@ -717,14 +719,28 @@ CAssignNode::CAssignNode(int code, ExprNodePtr left, ExprNodePtr right)
       m_operator->intUpdate != EIntUpdate::kNone && AreFastFormsEnabled()) {
     m_intUpdate = {MakeIntArithmetic(*m_leftVariable, m_operator->intUpdate, source->GetInt())};
   }
-  if (m_leftVariable != nullptr && m_operator != nullptr && m_operator->code == kAssignPlain &&
-      m_right && m_right->GetNodeClass() == kBinaryNodeClass && AreFastFormsEnabled()) {
-    CIntAssign form = static_cast<const CBinaryNode&>(*m_right).GetIntAssignSource();
-    if (form.source.Applies() || form.right.name != nullptr) {
-      form.target = {m_leftVariable->GetSymbol(), &m_leftVariable->GetName()};
-      m_intAssign = form;
+  if (m_leftVariable == nullptr || m_operator == nullptr || !AreFastFormsEnabled()) return;
+  const CIntAssign::CVariableRef target{m_leftVariable->GetSymbol(), &m_leftVariable->GetName()};
+  if (m_operator->code != kAssignPlain) {
+    if (const CVariant* constant = FloatConstantOf(m_right)) {
+      m_floatUpdate = MakeFloatUpdate(*m_leftVariable, *m_leftVariable, m_operator->intUpdate,
+                                      m_operator->code == kAssignDivide, *constant);
     }
+    return;
   }
+  if (const CVariableNode* source = AsVariable(m_right)) {
+    m_copy = CVariableCopy{target, {source->GetSymbol(), &source->GetName()}};
+    return;
+  }
+  if (!m_right || m_right->GetNodeClass() != kBinaryNodeClass) return;
+  const auto& binary = static_cast<const CBinaryNode&>(*m_right);
+  CIntAssign form = binary.GetIntAssignSource();
+  if (form.source.Applies() || form.right.name != nullptr) {
+    form.target = target;
+    m_intAssign = form;
+  }
+  m_floatUpdate = binary.GetFloatUpdateSource();
+  if (m_floatUpdate.Applies()) m_floatUpdate.target = target;
 }
 
 std::string CAssignNode::ToString() const {

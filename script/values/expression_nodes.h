@@ -19,6 +19,7 @@
 #include "script/values/native_function.h"
 #include "script/values/script_interfaces.h"
 #include "script/values/script_type.h"
+#include "script/values/statement_forms.h"
 #include "script/values/variable_symbols.h"
 #include "script/values/variant.h"
 #include "script/values/variant_operators.h"
@@ -154,6 +155,8 @@ class CExprNode {
   virtual CIntArithmetic GetIntArithmetic() const { return CIntArithmetic(); }
   virtual CIntUpdate GetIntUpdate() const { return CIntUpdate(); }
   virtual CIntAssign GetIntAssign() const { return CIntAssign(); }
+  virtual CFloatUpdate GetFloatUpdate() const { return CFloatUpdate(); }
+  virtual CVariableCopy GetVariableCopy() const { return CVariableCopy(); }
 
   // The number of nodes on the longest path from this node down to a leaf (1 for a leaf).
   int GetDepth() const { return m_depth; }
@@ -412,6 +415,7 @@ class CIncDecNode : public CExprNode {
   CExprValue Evaluate(CEvalContext& context) override;
   const CVariant& EvaluateValue(CEvalContext& context, CVariant& scratch) override;
   CIntUpdate GetIntUpdate() const override { return m_intUpdate; }
+  CFloatUpdate GetFloatUpdate() const override { return m_floatUpdate; }
   int GetNodeClass() const override { return kIncDecNodeClass; }
 
  private:
@@ -419,6 +423,7 @@ class CIncDecNode : public CExprNode {
   ExprNodePtr m_operand;
   const CVariableNode* m_operandVariable;  // the operand when it is a variable, else null
   CIntUpdate m_intUpdate;                  // a step of a variable
+  CFloatUpdate m_floatUpdate;              // the same of a float variable
 };
 
 // Codes as EUnaryOperatorCode: 1 "+", 2 "-", 3 "!".
@@ -453,6 +458,8 @@ class CAssignNode : public CExprNode {
   const CVariant& EvaluateValue(CEvalContext& context, CVariant& scratch) override;
   CIntUpdate GetIntUpdate() const override { return m_intUpdate; }
   CIntAssign GetIntAssign() const override { return m_intAssign; }
+  CFloatUpdate GetFloatUpdate() const override { return m_floatUpdate; }
+  CVariableCopy GetVariableCopy() const override { return m_copy; }
   int GetNodeClass() const override { return kAssignNodeClass; }
 
  private:
@@ -465,6 +472,11 @@ class CAssignNode : public CExprNode {
   // A variable target of "=" and a source of an int variable combined with an int constant or
   // a second int variable.
   CIntAssign m_intAssign;
+  // A variable target and a float variable combined with a float constant, by a compound
+  // operator or by a binary node under "=".
+  CFloatUpdate m_floatUpdate;
+  // A variable target of "=" and a variable source.
+  CVariableCopy m_copy;
 };
 
 // Codes as EBinaryOperatorCode: 1 "+", 2 "-", 3 "*", 4 "/", 5 "==", 6 "!=", 7 ">", 8 "<", 9 ">=",
@@ -484,6 +496,9 @@ class CBinaryNode : public CExprNode {
   // The source of a CIntAssign this node makes (target left empty): its arithmetic, or its two
   // variables combined by an int operator; one that does not apply otherwise.
   CIntAssign GetIntAssignSource() const;
+  // The source of a CFloatUpdate this node makes (target left empty): a variable combined with a
+  // float constant; one that does not apply otherwise.
+  CFloatUpdate GetFloatUpdateSource() const;
   // The node's value as a sum (CIntLinear) when its tree has that shape; false otherwise.
   bool GetIntLinear(CIntLinear& out) const;
 
@@ -559,6 +574,12 @@ class CConditionalNode : public CExprNode {
 
 // The value of a constant node holding a plain int, or null for any other node.
 const CVariant* IntConstantOf(const ExprNodePtr& node);
+// The value of a constant node holding a plain float, or null for any other node.
+const CVariant* FloatConstantOf(const ExprNodePtr& node);
+// The float form target = source <operation> constant (an operation of a compound assignment or a
+// binary operator: kNone, or a division by 0, makes one that does not apply).
+CFloatUpdate MakeFloatUpdate(const CVariableNode& target, const CVariableNode& source,
+                             EIntUpdate operation, bool divides, const CVariant& constant);
 // The int form of variable <form> right, for a variable operand and an int right operand.
 CIntArithmetic MakeIntArithmetic(const CVariableNode& variable, EIntUpdate form, int32_t right);
 // The operand's value as a sum: a variable, an int constant, or a binary node of that shape.

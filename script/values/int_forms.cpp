@@ -85,7 +85,7 @@ bool CombineIntLinear(CIntLinear& left, CIntLinear right, EIntUpdate combination
 bool CIntLinear::Compute(CEvalContext& context, int32_t& out) const {
   uint32_t sum = addend;
   for (int i = 0; i < count; ++i) {
-    const CVariant* value = FindPlainIntValue(context, terms[i].symbol, *terms[i].name);
+    const CVariant* value = FindPlainValue<kKindInt>(context, terms[i].symbol, *terms[i].name);
     if (value == nullptr) return false;
     sum += static_cast<uint32_t>(value->GetInt()) * terms[i].multiplier;
   }
@@ -152,4 +152,54 @@ const CVariant& CBinaryNode::EvaluateFastForms(CEvalContext& context, CVariant& 
     }
   }
   return EvaluateOperands(context, scratch);
+}
+
+// ---- The float and copy forms ----
+
+const CVariant* FloatConstantOf(const ExprNodePtr& node) {
+  if (!node || node->GetNodeClass() != kConstantNodeClass) return nullptr;
+  const CVariant& value = static_cast<const CConstantNode&>(*node).GetValue();
+  return value.GetType().IsKind(kKindFloat) ? &value : nullptr;
+}
+
+CFloatUpdate MakeFloatUpdate(const CVariableNode& target, const CVariableNode& source,
+                             EIntUpdate operation, bool divides, const CVariant& constant) {
+  CFloatUpdate form;
+  const double value = constant.GetFloat();
+  switch (operation) {
+    case EIntUpdate::kAdd: form.operation = CFloatUpdate::EOperation::kAdd; break;
+    case EIntUpdate::kSubtract: form.operation = CFloatUpdate::EOperation::kSubtract; break;
+    case EIntUpdate::kMultiply: form.operation = CFloatUpdate::EOperation::kMultiply; break;
+    case EIntUpdate::kNone:
+      // A division by 0 is refused by the general path, which the form leaves it to.
+      if (!divides || value == 0.0) return form;
+      form.operation = CFloatUpdate::EOperation::kDivide;
+      break;
+  }
+  form.constant = value;
+  form.target = {target.GetSymbol(), &target.GetName()};
+  form.source = {source.GetSymbol(), &source.GetName()};
+  return form;
+}
+
+CFloatUpdate CBinaryNode::GetFloatUpdateSource() const {
+  const CVariableNode* variable = AsVariable(m_left);
+  const CVariant* constant = FloatConstantOf(m_right);
+  if (variable == nullptr || constant == nullptr || m_operator == nullptr) return CFloatUpdate();
+  CFloatUpdate form = MakeFloatUpdate(*variable, *variable, m_operator->intArithmetic,
+                                      m_operator->divides, *constant);
+  form.target = CIntAssign::CVariableRef();
+  return form;
+}
+
+bool CVariableCopy::Apply(CEvalContext& context) const {
+  CVariable* to = context.FindVariable(target.symbol, *target.name);
+  if (to == nullptr) return false;
+  const CScriptType& declared = to->GetType();
+  const int kind = declared.GetKind();
+  if (kind < kKindBool || kind > kKindString || !declared.IsKind(kind)) return false;
+  const CVariable* from = context.FindVariable(source.symbol, *source.name);
+  if (from == nullptr || from->GetValue().GetType() != declared) return false;
+  to->GetValue() = from->GetValue();
+  return true;
 }

@@ -42,7 +42,7 @@ struct CIntTest {
   // Whether the node has the shape.
   bool Applies() const { return orders != 0; }
   // kFalse or kTrue when the variable is found holding a plain int, else kUndecided. With a
-  // memo (CIntLocalsMemo), the local variables are searched through it.
+  // memo (CLocalsMemo), the local variables are searched through it.
   template <typename... Memo>
   ETruth Test(CEvalContext& context, Memo&... memo) const;
   // Whether the variable holding value passes.
@@ -94,7 +94,7 @@ struct CIntLinear {
 // assignment of an int constant, storing the arithmetic's value into the variable.
 struct CIntUpdate : CIntArithmetic {
   // True once done: the variable is found, declared a plain int and holding one. With a memo
-  // (CIntLocalsMemo), the local variables are searched through it.
+  // (CLocalsMemo), the local variables are searched through it.
   template <typename... Memo>
   bool Run(CEvalContext& context, Memo&... memo) const {
     return Apply(context, memo...) != nullptr;
@@ -118,7 +118,7 @@ struct CIntAssign {
   bool Applies() const { return target.name != nullptr; }
   // The target's new value (a plain int) once done: the operands are found holding plain ints
   // and the target is found declared a plain int and holding one; else null, nothing changed.
-  // With a memo (CIntLocalsMemo), the local variables are searched through it.
+  // With a memo (CLocalsMemo), the local variables are searched through it.
   template <typename... Memo>
   [[gnu::always_inline]] const CVariant* Apply(CEvalContext& context, Memo&... memo) const;
   // The value assigned when the source's variable holds left and right's (when there is one)
