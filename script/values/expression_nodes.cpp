@@ -334,9 +334,22 @@ CCallNode::CCallNode(std::string name)
   NoteWrites();
 }
 
+namespace {
+
+// An argument's int arithmetic form: its own, or for a variable its value as it is (times 1, plus
+// 0), which a call passes as the same plain int the variable's value would have given.
+CIntArithmetic IntArithmeticOfArgument(const ExprNodePtr& argument) {
+  if (!argument) return CIntArithmetic();
+  const CVariableNode* variable = AsVariable(argument);
+  if (variable == nullptr || !AreFastFormsEnabled()) return argument->GetIntArithmetic();
+  return MakeIntArithmetic(*variable, EIntUpdate::kAdd, 0);
+}
+
+}  // namespace
+
 void CCallNode::AddArgument(ExprNodePtr argument) {
   NoteOperand(argument);
-  m_intArguments.push_back(argument ? argument->GetIntArithmetic() : CIntArithmetic());
+  m_intArguments.push_back(IntArithmeticOfArgument(argument));
   m_arguments.push_back(std::move(argument));
   // The usual few argument values live on the stack, so that calling a built-in allocates
   // nothing; more go to the heap. Arguments that all have int forms try them first.

@@ -2,9 +2,9 @@
 // the copies of one variable into another, and the quiet runs of entries that poll nothing) must
 // leave what the general path leaves. Random statement sequences over local and global ints,
 // floats and strings (steps, compound assignments, assignments of sums, differences, products and
-// quotients, copies, ifs, for and while loops, nested) run in motions compiled twice, once as the
-// engine compiles them and once with the general path only; every motion ends by noting each
-// variable, and the notes must be equal.
+// quotients, copies, calls of a script function, ifs, for and while loops, nested) run in motions
+// compiled twice, once as the engine compiles them and once with the general path only; every
+// motion ends by noting each variable, and the notes must be equal.
 
 #include <gtest/gtest.h>
 
@@ -62,7 +62,10 @@ class CSequenceGenerator {
         return "operate " + target + " = " + Operand() + " " + operators[Pick(3)] + " " +
                Operand() + ";\r\n";
       }
-      case 5: return "operate " + target + " = " + Operand() + ";\r\n";
+      case 5:
+        // A copy, or a call of a script function on ints.
+        if (Pick(2) == 0) return "operate " + target + " = " + Operand() + ";\r\n";
+        return "operate " + target + " = Mix(" + Operand() + ", " + Operand() + " + 1);\r\n";
       case 6:
       case 7: {
         const char* const tests[] = {"<", ">", "==", "!=", "<=", ">="};
@@ -170,7 +173,8 @@ TEST(ScriptFastFormsTest, RandomStatementSequencesMatchTheGeneralPath) {
   CSequenceGenerator generator(20261215);
   for (int pack = 0; pack < kPacks; ++pack) {
     std::string text =
-        "int $g0 = 5;\r\nint $g1 = -3;\r\nfloat $gf = 2.5;\r\nstring $gs = \"g\";\r\n";
+        "int $g0 = 5;\r\nint $g1 = -3;\r\nfloat $gf = 2.5;\r\nstring $gs = \"g\";\r\n"
+        "function int Mix(int $a, int $b) { $g1 += $a; return $a * 3 - $b; }\r\n";
     for (int motion = 0; motion < kMotionsPerPack; ++motion) text += generator.Motion(motion);
     // Each side gets a pack of its own: a module stays cached while a scope that runs it lives.
     const std::string fastFolder = "Fast" + std::to_string(pack);
