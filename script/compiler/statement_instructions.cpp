@@ -157,7 +157,24 @@ void CExpressionInstruction::Execute(CExecutionContext& context) const {
 CExpressionInstruction::CExpressionInstruction(const CExpression& expression)
     : m_expression(expression),
       m_intUpdate(IntUpdateOf(expression)),
-      m_intAssign(IntAssignOf(expression)) {}
+      m_intAssign(IntAssignOf(expression)) {
+  const CExprNode* root = expression.GetRoot();
+  if (root == nullptr) return;
+  m_floatUpdate = root->GetFloatUpdate();
+  m_copy = root->GetVariableCopy();
+  // A step serves an int and a float variable alike: the resolved type chooses which form runs.
+  if (m_floatUpdate.Applies() && expression.GetResultType().IsKind(kKindFloat)) {
+    m_statementForm = EStatementForm::kFloatUpdate;
+  } else if (m_intUpdate.Applies()) {
+    m_statementForm = EStatementForm::kIntUpdate;
+  } else if (m_intAssign.Applies()) {
+    m_statementForm = EStatementForm::kIntAssign;
+  } else if (m_floatUpdate.Applies()) {
+    m_statementForm = EStatementForm::kFloatUpdate;
+  } else if (m_copy.Applies()) {
+    m_statementForm = EStatementForm::kCopy;
+  }
+}
 
 EQuietForm CExpressionInstruction::GetQuietForm() const {
   const EQuietForm form = QuietFormIf(m_expression, EQuietForm::kExpression);
@@ -191,7 +208,7 @@ void CExpressionInstruction::FuseLoopBody(const CCodeBlock& block, int first, in
   m_loopBody = std::move(fused);
 }
 
-int CExpressionInstruction::RunFusedPasses(CIntLocalsMemo& memo, int passesLeft, int& delta) const {
+int CExpressionInstruction::RunFusedPasses(CLocalsMemo& memo, int passesLeft, int& delta) const {
   // A pass stands for the body's entries, then the step, the jump back and the test. Each runs
   // only when it fits before the next endless-loop question, which thus comes where the entries
   // one by one would have brought it.

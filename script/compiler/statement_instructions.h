@@ -137,7 +137,7 @@ class CConditionalJumpInstruction
   EQuietForm GetQuietForm() const override;
   void Execute(CExecutionContext& context) const override;
   // The int test's answer in the evaluation context: kUndecided for a condition of another
-  // shape, or one the test leaves to the general evaluation. With a memo (CIntLocalsMemo),
+  // shape, or one the test leaves to the general evaluation. With a memo (CLocalsMemo),
   // the local variables are searched through it.
   template <typename... Memo>
   ETruth TestInt(CEvalContext& evaluation, Memo&... memo) const {
@@ -192,18 +192,27 @@ class CExpressionInstruction : public CStatementKind<CExpressionInstruction, kKi
   void Execute(CExecutionContext& context) const override;
   // Execute of the quiet form, for an owner that hands over the evaluation context of its
   // current level of evaluations and the memo of its local variables for the run of quiet
-  // entries: an expression of the int update's or the int assignment's shape runs at once, any
-  // other as Execute runs it, after which the memo forgets what it kept. Inlined into the loop
-  // of quiet entries.
+  // entries: an expression of a statement form's shape (an int update or assignment, a float
+  // update, a copy of a variable) runs at once, any other as Execute runs it. Inlined into the
+  // loop of quiet entries.
   [[gnu::always_inline]] void ExecuteQuiet(CExecutionContext& context, CEvalContext& evaluation,
-                                           CIntLocalsMemo& locals) const {
-    if (m_intUpdate.Applies()) {
-      if (m_intUpdate.Run(evaluation, locals)) return;
-    } else if (m_intAssign.Applies()) {
-      if (m_intAssign.Apply(evaluation, locals) != nullptr) return;
+                                           CLocalsMemo& locals) const {
+    switch (m_statementForm) {
+      case EStatementForm::kIntUpdate:
+        if (m_intUpdate.Run(evaluation, locals)) return;
+        break;
+      case EStatementForm::kIntAssign:
+        if (m_intAssign.Apply(evaluation, locals) != nullptr) return;
+        break;
+      case EStatementForm::kFloatUpdate:
+        if (m_floatUpdate.Apply(evaluation, locals)) return;
+        break;
+      case EStatementForm::kCopy:
+        if (m_copy.Apply(evaluation)) return;
+        break;
+      case EStatementForm::kNone: break;
     }
     Execute(context);
-    locals.Forget();
   }
   const CExpression& GetExpression() const { return m_expression; }
 
@@ -217,7 +226,7 @@ class CExpressionInstruction : public CStatementKind<CExpressionInstruction, kKi
   // this entry, once the step and the test have run as the three entries would have; false,
   // with nothing changed, when the variable holds no plain int (the step then runs as Execute
   // runs it, and the jump and the test as entries of their own). With a memo
-  // (CIntLocalsMemo), the local variables are searched through it.
+  // (CLocalsMemo), the local variables are searched through it.
   template <typename... Memo>
   bool RunLoopStep(CEvalContext& evaluation, int& delta, Memo&... memo) const {
     const CVariant* value = m_intUpdate.Apply(evaluation, memo...);
@@ -240,7 +249,7 @@ class CExpressionInstruction : public CStatementKind<CExpressionInstruction, kKi
   // Answers the entries it stood for, with the delta from the position after this entry to the
   // entry next (the body's first or the exit); 0, nothing changed, when the step's variable holds
   // no plain int.
-  [[gnu::always_inline]] int RunLoop(CEvalContext& evaluation, int& delta, CIntLocalsMemo& memo,
+  [[gnu::always_inline]] int RunLoop(CEvalContext& evaluation, int& delta, CLocalsMemo& memo,
                                      int passesLeft) const {
     if (!RunLoopStep(evaluation, delta, memo)) return 0;
     // The body lies before the step, the exit after it.
@@ -254,11 +263,17 @@ class CExpressionInstruction : public CStatementKind<CExpressionInstruction, kKi
   // (none when a variable is not a local the memo holds, which the memo then notes as refused
   // under this instruction, or when passesLeft is short of a pass), delta set to the exit once the
   // test fails.
-  [[gnu::noinline]] int RunFusedPasses(CIntLocalsMemo& memo, int passesLeft, int& delta) const;
+  [[gnu::noinline]] int RunFusedPasses(CLocalsMemo& memo, int passesLeft, int& delta) const;
+
+  // Which of the statement forms below the expression has, if any.
+  enum class EStatementForm : uint8_t { kNone, kIntUpdate, kIntAssign, kFloatUpdate, kCopy };
 
   CExpression m_expression;
-  CIntUpdate m_intUpdate;  // the expression's
-  CIntAssign m_intAssign;  // the expression's
+  CIntUpdate m_intUpdate;      // the expression's
+  CIntAssign m_intAssign;      // the expression's
+  CFloatUpdate m_floatUpdate;  // the expression's
+  CVariableCopy m_copy;        // the expression's
+  EStatementForm m_statementForm = EStatementForm::kNone;
   // The loop's test once fused (it applies then), and where it leads.
   CIntTest m_loopTest;
   int m_bodyDelta = 0;
@@ -362,14 +377,14 @@ class CReadyEndInstruction : public CStatementKind<CReadyEndInstruction, kKindRe
 // evaluation context of its current level of evaluations, on its thread's current frame
 // (CScriptThread::RunQuietEntries). Made for one run of quiet entries: their trees call nothing,
 // so no level of evaluations begins or ends meanwhile, and they declare nothing and open or
-// close no block, so the int forms search the local variables through one memo for the run.
+// close no block, so the fast forms search the local variables through one memo for the run.
 struct CQuietEntryRunner {
   CQuietEntryRunner(CExecutionContext& context, CEvalContext& evaluation)
       : context(context), evaluation(evaluation), locals(evaluation.GetLocalVariables()) {}
 
   CExecutionContext& context;
   CEvalContext& evaluation;
-  CIntLocalsMemo locals;
+  CLocalsMemo locals;
 
   // Runs the entry on the thread's current frame, whose position is position (the frame holds the
   // same): a jump moves position alone, a general run that jumps moves the frame's and position
@@ -389,7 +404,6 @@ struct CQuietEntryRunner {
         return ran;
       }
       step->Execute(context);
-      locals.Forget();
       return 1;
     }
     switch (form) {
@@ -405,7 +419,6 @@ struct CQuietEntryRunner {
           position = CScriptFrame::RelativeTarget(position, jump->GetSkip());
         } else if (truth == ETruth::kUndecided) {
           jump->Execute(context);
-          locals.Forget();
           position = frame.position;
         }
         return 1;

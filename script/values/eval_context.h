@@ -30,30 +30,32 @@ class CVariableLookup;
 class CVariableMap;
 class CVariant;
 
-// The int forms' memo of the local variables declared plain int and holding one, by name number,
-// for a stretch of evaluations in which no variable is declared and no block or frame of the
-// stack of local variables opens or closes (a run of quiet entries of a script thread): while
-// that holds, a number finds the same variable, or none, every time, the variable stays where it
-// is and keeps its declared type, so each number is searched once. Only the int forms write
-// through the memo, and they store ints, so a value kept holds a plain int until the owner runs
-// anything else (a general evaluation may store another kind): then it calls Forget. A few
-// numbers are kept, each in the slot of its low bits; another number of the same slot takes its
-// place.
-class CIntLocalsMemo {
+// The fast forms' memo of the local variables declared plain int or plain float and holding a
+// value of that kind, by name number, for a stretch of evaluations in which no variable is
+// declared and no block or frame of the stack of local variables opens or closes (a run of quiet
+// entries of a script thread): while that holds, a number finds the same variable, or none, every
+// time, and the variable stays where it is with its declared type. Every store into a variable
+// declared plain int or float keeps a value of that kind (the operators refuse any other), so a
+// value kept stays servable for the whole stretch, whatever evaluations write meanwhile; each
+// number is searched once. The slots are taken by the low bits of the number, which the names of
+// one routine (numbered in the order they were first met) spread over; another number of the same
+// slot takes its place.
+class CLocalsMemo {
  public:
   // Over the stack of local variables, or over none (null): then nothing is found.
-  explicit CIntLocalsMemo(CScopeStack* locals) : m_locals(locals) {}
+  explicit CLocalsMemo(CScopeStack* locals) : m_locals(locals) {}
 
   // The value of the variable that locals->FindVariable(symbol) finds, when it is declared plain
   // int and holds one; else null (no such local, one of another type, or one holding another
   // kind).
-  CVariant* Find(int symbol) {
+  CVariant* Find(int symbol) { return FindOfKind(symbol, kKindInt); }
+  // The same for a local declared plain of the kind (int or float) and holding one.
+  [[gnu::always_inline]] CVariant* FindOfKind(int symbol, int kind) {
     CSlot& slot = m_slots[static_cast<unsigned>(symbol) % kSlotCount];
     if (slot.symbol != symbol) Keep(slot, symbol);
-    return slot.value;
+    return slot.kind == kind ? slot.value : nullptr;
   }
-  // Drops every number kept, once something other than the int forms may have written to the
-  // local variables.
+  // Drops every number kept: for an owner that changed a kept variable's kind itself.
   void Forget() {
     for (CSlot& slot : m_slots) slot = CSlot();
     m_refused = nullptr;
@@ -68,18 +70,24 @@ class CIntLocalsMemo {
   // Each slot starts with the number that finds nothing, which is its answer.
   struct CSlot {
     int symbol = kNoVariableSymbol;
+    int kind = kKindUnknown;  // of the value kept, kKindUnknown for none
     CVariant* value = nullptr;
   };
-  static constexpr unsigned kSlotCount = 4;
+  static constexpr unsigned kSlotCount = 16;
 
   // Off the loop's path: a run of quiet entries keeps each of its numbers once.
   [[gnu::noinline]] void Keep(CSlot& slot, int symbol) {
     CVariable* variable = m_locals != nullptr ? m_locals->FindVariable(symbol) : nullptr;
     slot.symbol = symbol;
-    slot.value = variable != nullptr && variable->GetType().IsKind(kKindInt) &&
-                         variable->GetValue().GetType().IsKind(kKindInt)
-                     ? &variable->GetValue()
-                     : nullptr;
+    slot.kind = kKindUnknown;
+    slot.value = nullptr;
+    if (variable == nullptr) return;
+    for (const int kind : {kKindInt, kKindFloat}) {
+      if (variable->GetType().IsKind(kind) && variable->GetValue().GetType().IsKind(kind)) {
+        slot.kind = kind;
+        slot.value = &variable->GetValue();
+      }
+    }
   }
 
   CScopeStack* m_locals;
@@ -139,8 +147,8 @@ class CEvalContext {
   // CallFunctionInPlace on plain int arguments (each the value SetInt makes of it) of the
   // built-in of the name, by its int form, when the host has no function of the name (which
   // would come first); false, with nothing run, when it has one.
-  bool CallBuiltinIntForm(CVariant& result, const std::string& name,
-                          CNativeFunction::IntForm form, std::span<const int32_t> arguments) {
+  bool CallBuiltinIntForm(CVariant& result, const std::string& name, CNativeFunction::IntForm form,
+                          std::span<const int32_t> arguments) {
     if (HostHasFunction(name)) return false;
     result.SetInt(form(arguments));
     return true;
@@ -223,41 +231,56 @@ class CEvalContext {
   CScriptRandom* m_random;  // null: the shared generator
 };
 
-// The value of the variable of that name when it is found holding a plain int, else null: what
-// the int forms read.
+// The value of the variable of that name when it is found holding a plain value of the kind (int
+// or float), else null: what the forms read.
 // Not inlined: the memo's forms call it only for names the memo does not hold.
-[[gnu::noinline]] inline const CVariant* FindPlainIntValue(CEvalContext& context, int symbol,
-                                                           const std::string& name) {
+template <int Kind>
+[[gnu::noinline]] const CVariant* FindPlainValue(CEvalContext& context, int symbol,
+                                                 const std::string& name) {
   const CVariable* variable = context.FindVariable(symbol, name);
-  if (variable == nullptr || !variable->GetValue().GetType().IsKind(kKindInt)) return nullptr;
+  if (variable == nullptr || !variable->GetValue().GetType().IsKind(Kind)) return nullptr;
   return &variable->GetValue();
 }
-// The same answer, a local declared plain int and holding one found through the memo (context's
-// own locals). Inlined: the loops of quiet entries read their operands through it.
-[[gnu::always_inline]] inline const CVariant* FindPlainIntValue(CEvalContext& context, int symbol,
-                                                                const std::string& name,
-                                                                CIntLocalsMemo& memo) {
-  if (const CVariant* local = memo.Find(symbol)) return local;
-  return FindPlainIntValue(context, symbol, name);
+// The same answer, a local declared plain of the kind and holding one found through the memo
+// (context's own locals). Inlined: the loops of quiet entries read their operands through it.
+template <int Kind>
+[[gnu::always_inline]] inline const CVariant* FindPlainValue(CEvalContext& context, int symbol,
+                                                             const std::string& name,
+                                                             CLocalsMemo& memo) {
+  if (const CVariant* local = memo.FindOfKind(symbol, Kind)) return local;
+  return FindPlainValue<Kind>(context, symbol, name);
 }
 
-// The value of the variable of that name when it is found declared plain int and holding one,
-// else null: what the int updates change.
-[[gnu::noinline]] inline CVariant* FindDeclaredIntValue(CEvalContext& context, int symbol,
-                                                        const std::string& name) {
+// The value of the variable of that name when it is found declared plain of the kind and holding
+// one, else null: what the forms change.
+template <int Kind>
+[[gnu::noinline]] CVariant* FindDeclaredValue(CEvalContext& context, int symbol,
+                                              const std::string& name) {
   CVariable* variable = context.FindVariable(symbol, name);
-  if (variable == nullptr || !variable->GetType().IsKind(kKindInt) ||
-      !variable->GetValue().GetType().IsKind(kKindInt)) {
+  if (variable == nullptr || !variable->GetType().IsKind(Kind) ||
+      !variable->GetValue().GetType().IsKind(Kind)) {
     return nullptr;
   }
   return &variable->GetValue();
 }
 // The same answer, a local found through the memo (context's own locals).
-[[gnu::always_inline]] inline CVariant* FindDeclaredIntValue(CEvalContext& context, int symbol,
-                                                             const std::string& name,
-                                                             CIntLocalsMemo& memo) {
-  if (CVariant* local = memo.Find(symbol)) return local;
-  return FindDeclaredIntValue(context, symbol, name);
+template <int Kind>
+[[gnu::always_inline]] inline CVariant* FindDeclaredValue(CEvalContext& context, int symbol,
+                                                          const std::string& name,
+                                                          CLocalsMemo& memo) {
+  if (CVariant* local = memo.FindOfKind(symbol, Kind)) return local;
+  return FindDeclaredValue<Kind>(context, symbol, name);
+}
+
+template <typename... Memo>
+inline bool CFloatUpdate::Apply(CEvalContext& context, Memo&... memo) const {
+  const CVariant* from = FindPlainValue<kKindFloat>(context, source.symbol, *source.name, memo...);
+  if (from == nullptr) return false;
+  const double value = ValueFor(from->GetFloat());
+  CVariant* stored = FindDeclaredValue<kKindFloat>(context, target.symbol, *target.name, memo...);
+  if (stored == nullptr) return false;
+  stored->ReplaceFloat(value);
+  return true;
 }
 
 inline bool CIntTest::Passes(int32_t value) const {
@@ -266,13 +289,13 @@ inline bool CIntTest::Passes(int32_t value) const {
 
 template <typename... Memo>
 inline ETruth CIntTest::Test(CEvalContext& context, Memo&... memo) const {
-  const CVariant* found = FindPlainIntValue(context, symbol, *name, memo...);
+  const CVariant* found = FindPlainValue<kKindInt>(context, symbol, *name, memo...);
   if (found == nullptr) return ETruth::kUndecided;
   return Passes(found->GetInt()) ? ETruth::kTrue : ETruth::kFalse;
 }
 
 inline bool CIntArithmetic::Compute(CEvalContext& context, int32_t& out) const {
-  const CVariant* found = FindPlainIntValue(context, symbol, *name);
+  const CVariant* found = FindPlainValue<kKindInt>(context, symbol, *name);
   if (found == nullptr) return false;
   out = ValueFor(found->GetInt());
   return true;
@@ -280,7 +303,7 @@ inline bool CIntArithmetic::Compute(CEvalContext& context, int32_t& out) const {
 
 template <typename... Memo>
 inline const CVariant* CIntUpdate::Apply(CEvalContext& context, Memo&... memo) const {
-  CVariant* value = FindDeclaredIntValue(context, symbol, *name, memo...);
+  CVariant* value = FindDeclaredValue<kKindInt>(context, symbol, *name, memo...);
   if (value == nullptr) return nullptr;
   value->ReplaceInt(ValueFor(value->GetInt()));
   return value;
@@ -288,16 +311,16 @@ inline const CVariant* CIntUpdate::Apply(CEvalContext& context, Memo&... memo) c
 
 template <typename... Memo>
 inline const CVariant* CIntAssign::Apply(CEvalContext& context, Memo&... memo) const {
-  const CVariant* left = FindPlainIntValue(context, source.symbol, *source.name, memo...);
+  const CVariant* left = FindPlainValue<kKindInt>(context, source.symbol, *source.name, memo...);
   if (left == nullptr) return nullptr;
   int32_t otherValue = 0;
   if (right.name != nullptr) {
-    const CVariant* other = FindPlainIntValue(context, right.symbol, *right.name, memo...);
+    const CVariant* other = FindPlainValue<kKindInt>(context, right.symbol, *right.name, memo...);
     if (other == nullptr) return nullptr;
     otherValue = other->GetInt();
   }
   const int32_t value = ValueFor(left->GetInt(), otherValue);
-  CVariant* stored = FindDeclaredIntValue(context, target.symbol, *target.name, memo...);
+  CVariant* stored = FindDeclaredValue<kKindInt>(context, target.symbol, *target.name, memo...);
   if (stored == nullptr) return nullptr;
   stored->ReplaceInt(value);
   return stored;

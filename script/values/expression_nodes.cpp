@@ -124,20 +124,6 @@ bool IsZeroDivisor(const CVariant& value) {
   }
 }
 
-// The value of a constant node holding a plain int, or null for any other node.
-const CVariant* IntConstantOf(const ExprNodePtr& node) {
-  if (!node || node->GetNodeClass() != kConstantNodeClass) return nullptr;
-  const CVariant& value = static_cast<const CConstantNode&>(*node).GetValue();
-  return value.GetType().IsKind(kKindInt) ? &value : nullptr;
-}
-
-// The int form of variable <form> right, for a variable operand and an int right operand.
-CIntArithmetic MakeIntArithmetic(const CVariableNode& variable, EIntUpdate form, int32_t right) {
-  const CIntMultiplyAdd terms = IntMultiplyAddOf(form, right);
-  return CIntArithmetic{variable.GetSymbol(), &variable.GetName(), terms.multiplier, terms.addend,
-                        true};
-}
-
 const CVariableMap& MemberDeclarations(CEvalContext& context, const CScriptType& structType) {
   CStructDeclaration* scope = context.FindStruct(structType.GetClassName());
   if (scope == nullptr) Refuse();
@@ -145,20 +131,6 @@ const CVariableMap& MemberDeclarations(CEvalContext& context, const CScriptType&
 }
 
 }  // namespace
-
-namespace {
-
-thread_local bool t_fastFormsEnabled = true;
-
-}  // namespace
-
-bool AreFastFormsEnabled() { return t_fastFormsEnabled; }
-
-CGeneralFormsOnly::CGeneralFormsOnly() : m_previous(t_fastFormsEnabled) {
-  t_fastFormsEnabled = false;
-}
-
-CGeneralFormsOnly::~CGeneralFormsOnly() { t_fastFormsEnabled = m_previous; }
 
 // ---- CExprValue ----
 
@@ -362,9 +334,22 @@ CCallNode::CCallNode(std::string name)
   NoteWrites();
 }
 
+namespace {
+
+// An argument's int arithmetic form: its own, or for a variable its value as it is (times 1, plus
+// 0), which a call passes as the same plain int the variable's value would have given.
+CIntArithmetic IntArithmeticOfArgument(const ExprNodePtr& argument) {
+  if (!argument) return CIntArithmetic();
+  const CVariableNode* variable = AsVariable(argument);
+  if (variable == nullptr || !AreFastFormsEnabled()) return argument->GetIntArithmetic();
+  return MakeIntArithmetic(*variable, EIntUpdate::kAdd, 0);
+}
+
+}  // namespace
+
 void CCallNode::AddArgument(ExprNodePtr argument) {
   NoteOperand(argument);
-  m_intArguments.push_back(argument ? argument->GetIntArithmetic() : CIntArithmetic());
+  m_intArguments.push_back(IntArithmeticOfArgument(argument));
   m_arguments.push_back(std::move(argument));
   // The usual few argument values live on the stack, so that calling a built-in allocates
   // nothing; more go to the heap. Arguments that all have int forms try them first.
@@ -695,6 +680,8 @@ CIncDecNode::CIncDecNode(int code, ExprNodePtr operand)
   NoteWrites();
   if (m_operandVariable != nullptr && m_operator != nullptr && AreFastFormsEnabled()) {
     m_intUpdate = {MakeIntArithmetic(*m_operandVariable, EIntUpdate::kAdd, m_operator->delta)};
+    m_floatUpdate = MakeFloatUpdate(*m_operandVariable, *m_operandVariable, EIntUpdate::kAdd, false,
+                                    MakeFloatVariant(m_operator->delta));
   }
 }
 
@@ -745,14 +732,28 @@ CAssignNode::CAssignNode(int code, ExprNodePtr left, ExprNodePtr right)
       m_operator->intUpdate != EIntUpdate::kNone && AreFastFormsEnabled()) {
     m_intUpdate = {MakeIntArithmetic(*m_leftVariable, m_operator->intUpdate, source->GetInt())};
   }
-  if (m_leftVariable != nullptr && m_operator != nullptr && m_operator->code == kAssignPlain &&
-      m_right && m_right->GetNodeClass() == kBinaryNodeClass && AreFastFormsEnabled()) {
-    CIntAssign form = static_cast<const CBinaryNode&>(*m_right).GetIntAssignSource();
-    if (form.source.Applies() || form.right.name != nullptr) {
-      form.target = {m_leftVariable->GetSymbol(), &m_leftVariable->GetName()};
-      m_intAssign = form;
+  if (m_leftVariable == nullptr || m_operator == nullptr || !AreFastFormsEnabled()) return;
+  const CIntAssign::CVariableRef target{m_leftVariable->GetSymbol(), &m_leftVariable->GetName()};
+  if (m_operator->code != kAssignPlain) {
+    if (const CVariant* constant = FloatConstantOf(m_right)) {
+      m_floatUpdate = MakeFloatUpdate(*m_leftVariable, *m_leftVariable, m_operator->intUpdate,
+                                      m_operator->code == kAssignDivide, *constant);
     }
+    return;
   }
+  if (const CVariableNode* source = AsVariable(m_right)) {
+    m_copy = CVariableCopy{target, {source->GetSymbol(), &source->GetName()}};
+    return;
+  }
+  if (!m_right || m_right->GetNodeClass() != kBinaryNodeClass) return;
+  const auto& binary = static_cast<const CBinaryNode&>(*m_right);
+  CIntAssign form = binary.GetIntAssignSource();
+  if (form.source.Applies() || form.right.name != nullptr) {
+    form.target = target;
+    m_intAssign = form;
+  }
+  m_floatUpdate = binary.GetFloatUpdateSource();
+  if (m_floatUpdate.Applies()) m_floatUpdate.target = target;
 }
 
 std::string CAssignNode::ToString() const {
@@ -803,75 +804,6 @@ const CVariant& CAssignNode::EvaluateValue(CEvalContext& context, CVariant& scra
 
 // ---- CBinaryNode ----
 
-namespace {
-
-// The operand's value as a sum: a variable, an int constant, or a binary node of that shape.
-bool IntLinearOf(const ExprNodePtr& node, CIntLinear& out) {
-  out = CIntLinear();
-  if (!node) return false;
-  if (const CVariableNode* variable = AsVariable(node)) {
-    out.terms[0] = {variable->GetSymbol(), &variable->GetName(), 1u};
-    out.count = 1;
-    return true;
-  }
-  if (const CVariant* constant = IntConstantOf(node)) {
-    out.addend = static_cast<uint32_t>(constant->GetInt());
-    return true;
-  }
-  return node->GetNodeClass() == kBinaryNodeClass &&
-         static_cast<const CBinaryNode&>(*node).GetIntLinear(out);
-}
-
-void ScaleIntLinear(CIntLinear& sum, uint32_t factor) {
-  for (int i = 0; i < sum.count; ++i) sum.terms[i].multiplier *= factor;
-  sum.addend *= factor;
-}
-
-// left becomes left <combination> right; false when the result is no sum (a product of two sums
-// with variables, or more terms than a sum holds).
-bool CombineIntLinear(CIntLinear& left, CIntLinear right, EIntUpdate combination) {
-  switch (combination) {
-    case EIntUpdate::kMultiply:
-      if (right.count == 0) {
-        ScaleIntLinear(left, right.addend);
-        return true;
-      }
-      if (left.count != 0) return false;
-      ScaleIntLinear(right, left.addend);
-      left = right;
-      return true;
-    case EIntUpdate::kSubtract: ScaleIntLinear(right, 0u - 1u); [[fallthrough]];
-    case EIntUpdate::kAdd:
-      left.addend += right.addend;
-      for (int i = 0; i < right.count; ++i) {
-        const CIntLinear::CTerm& term = right.terms[i];
-        int j = 0;
-        while (j < left.count && left.terms[j].symbol != term.symbol) ++j;
-        if (j == left.count) {
-          if (left.count == CIntLinear::kMaxTerms) return false;
-          left.terms[left.count++] = {term.symbol, term.name, 0u};
-        }
-        left.terms[j].multiplier += term.multiplier;
-      }
-      return true;
-    case EIntUpdate::kNone: break;
-  }
-  return false;
-}
-
-}  // namespace
-
-bool CIntLinear::Compute(CEvalContext& context, int32_t& out) const {
-  uint32_t sum = addend;
-  for (int i = 0; i < count; ++i) {
-    const CVariant* value = FindPlainIntValue(context, terms[i].symbol, *terms[i].name);
-    if (value == nullptr) return false;
-    sum += static_cast<uint32_t>(value->GetInt()) * terms[i].multiplier;
-  }
-  out = static_cast<int32_t>(sum);
-  return true;
-}
-
 CBinaryNode::CBinaryNode(int code, ExprNodePtr left, ExprNodePtr right)
     : m_operator(FindBinaryOperator(code)),
       m_left(std::move(left)),
@@ -899,38 +831,6 @@ CBinaryNode::CBinaryNode(int code, ExprNodePtr left, ExprNodePtr right)
       CombineIntLinear(sum, rightSum, m_intCombination) && sum.count > 0) {
     m_intLinear = std::make_unique<CIntLinear>(sum);
   }
-}
-
-bool CBinaryNode::GetIntLinear(CIntLinear& out) const {
-  if (m_intLinear) {
-    out = *m_intLinear;
-    return true;
-  }
-  if (m_intArithmetic.Applies()) {
-    out = CIntLinear();
-    out.terms[0] = {m_intArithmetic.symbol, m_intArithmetic.name,
-                    static_cast<uint32_t>(m_intArithmetic.multiplier)};
-    out.count = 1;
-    out.addend = static_cast<uint32_t>(m_intArithmetic.addend);
-    return true;
-  }
-  return false;
-}
-
-CIntAssign CBinaryNode::GetIntAssignSource() const {
-  CIntAssign form;
-  if (m_intArithmetic.Applies()) {
-    form.source = m_intArithmetic;
-    return form;
-  }
-  const CVariableNode* left = AsVariable(m_left);
-  const CVariableNode* right = AsVariable(m_right);
-  if (left == nullptr || right == nullptr || m_intCombination == EIntUpdate::kNone) return form;
-  form.source.symbol = left->GetSymbol();
-  form.source.name = &left->GetName();
-  form.right = {right->GetSymbol(), &right->GetName()};
-  form.combination = m_intCombination;
-  return form;
 }
 
 std::string CBinaryNode::ToString() const {
@@ -966,33 +866,6 @@ CExprValue CBinaryNode::Evaluate(CEvalContext& context) {
 const CVariant& CBinaryNode::EvaluateValue(CEvalContext& context, CVariant& scratch) {
   if (m_intTest.Applies() || m_intArithmetic.Applies()) return EvaluateFastForms(context, scratch);
   if (m_intLinear) return EvaluateIntLinear(context, scratch);
-  return EvaluateOperands(context, scratch);
-}
-
-const CVariant& CBinaryNode::EvaluateIntLinear(CEvalContext& context, CVariant& scratch) {
-  int32_t value = 0;
-  if (m_intLinear->Compute(context, value)) {
-    scratch.SetInt(value);
-    return scratch;
-  }
-  return EvaluateOperands(context, scratch);
-}
-
-const CVariant& CBinaryNode::EvaluateFastForms(CEvalContext& context, CVariant& scratch) {
-  if (m_intTest.Applies()) {
-    const ETruth truth = m_intTest.Test(context);
-    if (truth != ETruth::kUndecided) {
-      scratch.SetBool(truth == ETruth::kTrue);
-      return scratch;
-    }
-  }
-  if (m_intArithmetic.Applies()) {
-    int32_t value = 0;
-    if (m_intArithmetic.Compute(context, value)) {
-      scratch.SetInt(value);
-      return scratch;
-    }
-  }
   return EvaluateOperands(context, scratch);
 }
 

@@ -15,9 +15,11 @@
 
 #include "script/values/expression_node_arena.h"
 #include "script/values/expression_operators.h"
+#include "script/values/int_forms.h"
 #include "script/values/native_function.h"
 #include "script/values/script_interfaces.h"
 #include "script/values/script_type.h"
+#include "script/values/statement_forms.h"
 #include "script/values/variable_symbols.h"
 #include "script/values/variant.h"
 #include "script/values/variant_operators.h"
@@ -115,141 +117,6 @@ enum ExprNodeClass {
   kConditionalNodeClass = 13,
 };
 
-// The fast forms of two common shapes, which a node describes once, as it is built, and callers
-// may copy and run without evaluating the node. A form tells when it runs whether it applies,
-// and changes nothing when it does not: the caller then evaluates the node in general, which
-// reports any failure as it always does. A form refers to its node's variable name, so it holds
-// while the tree does (an expression's copies keep it). Their runs are in eval_context.h.
-
-// Whether the nodes built from now on, on this thread, describe their fast forms, and whether
-// compiled code entries take their quiet forms: on, unless a CGeneralFormsOnly is alive. Read
-// once as a node or an entry is built, never while it runs. A differential test builds the same
-// code both ways and holds the fast forms to the general evaluation's results and errors.
-bool AreFastFormsEnabled();
-
-// While alive, nodes and code entries built on this thread take the general path only.
-class CGeneralFormsOnly {
- public:
-  CGeneralFormsOnly();
-  ~CGeneralFormsOnly();
-  CGeneralFormsOnly(const CGeneralFormsOnly&) = delete;
-  CGeneralFormsOnly& operator=(const CGeneralFormsOnly&) = delete;
-
- private:
-  bool m_previous;
-};
-
-// What a condition's fast form tells.
-enum class ETruth : uint8_t { kFalse, kTrue, kUndecided };
-
-// A condition that compares an int variable with an int constant.
-struct CIntTest {
-  // Whether the node has the shape.
-  bool Applies() const { return orders != 0; }
-  // kFalse or kTrue when the variable is found holding a plain int, else kUndecided. With a
-  // memo (CIntLocalsMemo), the local variables are searched through it.
-  template <typename... Memo>
-  ETruth Test(CEvalContext& context, Memo&... memo) const;
-  // Whether the variable holding value passes.
-  bool Passes(int32_t value) const;
-
-  int symbol = kNoVariableSymbol;     // the variable's name number
-  const std::string* name = nullptr;  // and its name, the node's
-  uint8_t orders = 0;  // the orders of the variable against the constant that pass (EIntOrder)
-  int32_t constant = 0;
-};
-
-// An int variable combined with an int constant by "+", "-" or "*" (or changed by a step or a
-// compound assignment): the variable's value * multiplier + addend, wrapping as the operators do.
-struct CIntArithmetic {
-  bool Applies() const { return applies; }
-  // True, with the value in out, when the variable is found holding a plain int.
-  bool Compute(CEvalContext& context, int32_t& out) const;
-  // The arithmetic's value for the variable holding value.
-  int32_t ValueFor(int32_t value) const { return WrapMultiplyAdd(value, multiplier, addend); }
-
-  int symbol = kNoVariableSymbol;
-  const std::string* name = nullptr;
-  int32_t multiplier = 1;
-  int32_t addend = 0;
-  bool applies = false;
-};
-
-// A sum of int variables, each times an int constant, plus an int constant: the value of a tree of
-// "+", "-" and "*" over int variables and int constants in which every "*" has a side without
-// variables. The operators wrap on plain ints as arithmetic modulo 2^32 does, in which such a tree
-// and its sum are equal for every value of the variables, so the sum stands for the tree.
-struct CIntLinear {
-  struct CTerm {
-    int symbol = kNoVariableSymbol;
-    const std::string* name = nullptr;  // the variable node's
-    uint32_t multiplier = 0;
-  };
-  static constexpr int kMaxTerms = 4;
-
-  // True, with the value in out, when every variable is found holding a plain int.
-  bool Compute(CEvalContext& context, int32_t& out) const;
-
-  CTerm terms[kMaxTerms];
-  int count = 0;
-  uint32_t addend = 0;
-};
-
-// A statement that changes an int variable by an int, its value dropped: a step, or a compound
-// assignment of an int constant, storing the arithmetic's value into the variable.
-struct CIntUpdate : CIntArithmetic {
-  // True once done: the variable is found, declared a plain int and holding one. With a memo
-  // (CIntLocalsMemo), the local variables are searched through it.
-  template <typename... Memo>
-  bool Run(CEvalContext& context, Memo&... memo) const {
-    return Apply(context, memo...) != nullptr;
-  }
-  // Run's work, answering the variable's new value (a plain int), or null when not done. Inlined:
-  // the loops of quiet entries are nearly all of it.
-  template <typename... Memo>
-  [[gnu::always_inline]] const CVariant* Apply(CEvalContext& context, Memo&... memo) const;
-};
-
-// A plain assignment to an int variable of an int variable combined with an int constant (as
-// CIntArithmetic does) or with a second int variable by "+", "-" or "*": the target takes the
-// value, wrapping as the operators do.
-struct CIntAssign {
-  // A variable by its name number and its name, the node's.
-  struct CVariableRef {
-    int symbol = kNoVariableSymbol;
-    const std::string* name = nullptr;
-  };
-
-  bool Applies() const { return target.name != nullptr; }
-  // The target's new value (a plain int) once done: the operands are found holding plain ints
-  // and the target is found declared a plain int and holding one; else null, nothing changed.
-  // With a memo (CIntLocalsMemo), the local variables are searched through it.
-  template <typename... Memo>
-  [[gnu::always_inline]] const CVariant* Apply(CEvalContext& context, Memo&... memo) const;
-  // The value assigned when the source's variable holds left and right's (when there is one)
-  // holds other.
-  int32_t ValueFor(int32_t left, int32_t other) const {
-    if (right.name == nullptr) return source.ValueFor(left);
-    const CIntMultiplyAdd terms = IntMultiplyAddOf(combination, other);
-    return WrapMultiplyAdd(left, terms.multiplier, terms.addend);
-  }
-  // The same assignment for the update's statement: its variable takes the update's arithmetic
-  // of itself.
-  static CIntAssign Of(const CIntUpdate& update) {
-    CIntAssign assign;
-    assign.target = CVariableRef{update.symbol, update.name};
-    assign.source = update;
-    return assign;
-  }
-
-  CVariableRef target;
-  // The source: source's arithmetic when right.name is null, else source's variable combined
-  // with right's by combination.
-  CIntArithmetic source;
-  CVariableRef right;
-  EIntUpdate combination = EIntUpdate::kNone;
-};
-
 class CExprNode {
  public:
   virtual ~CExprNode() = default;
@@ -288,6 +155,8 @@ class CExprNode {
   virtual CIntArithmetic GetIntArithmetic() const { return CIntArithmetic(); }
   virtual CIntUpdate GetIntUpdate() const { return CIntUpdate(); }
   virtual CIntAssign GetIntAssign() const { return CIntAssign(); }
+  virtual CFloatUpdate GetFloatUpdate() const { return CFloatUpdate(); }
+  virtual CVariableCopy GetVariableCopy() const { return CVariableCopy(); }
 
   // The number of nodes on the longest path from this node down to a leaf (1 for a leaf).
   int GetDepth() const { return m_depth; }
@@ -546,6 +415,7 @@ class CIncDecNode : public CExprNode {
   CExprValue Evaluate(CEvalContext& context) override;
   const CVariant& EvaluateValue(CEvalContext& context, CVariant& scratch) override;
   CIntUpdate GetIntUpdate() const override { return m_intUpdate; }
+  CFloatUpdate GetFloatUpdate() const override { return m_floatUpdate; }
   int GetNodeClass() const override { return kIncDecNodeClass; }
 
  private:
@@ -553,6 +423,7 @@ class CIncDecNode : public CExprNode {
   ExprNodePtr m_operand;
   const CVariableNode* m_operandVariable;  // the operand when it is a variable, else null
   CIntUpdate m_intUpdate;                  // a step of a variable
+  CFloatUpdate m_floatUpdate;              // the same of a float variable
 };
 
 // Codes as EUnaryOperatorCode: 1 "+", 2 "-", 3 "!".
@@ -587,6 +458,8 @@ class CAssignNode : public CExprNode {
   const CVariant& EvaluateValue(CEvalContext& context, CVariant& scratch) override;
   CIntUpdate GetIntUpdate() const override { return m_intUpdate; }
   CIntAssign GetIntAssign() const override { return m_intAssign; }
+  CFloatUpdate GetFloatUpdate() const override { return m_floatUpdate; }
+  CVariableCopy GetVariableCopy() const override { return m_copy; }
   int GetNodeClass() const override { return kAssignNodeClass; }
 
  private:
@@ -599,6 +472,11 @@ class CAssignNode : public CExprNode {
   // A variable target of "=" and a source of an int variable combined with an int constant or
   // a second int variable.
   CIntAssign m_intAssign;
+  // A variable target and a float variable combined with a float constant, by a compound
+  // operator or by a binary node under "=".
+  CFloatUpdate m_floatUpdate;
+  // A variable target of "=" and a variable source.
+  CVariableCopy m_copy;
 };
 
 // Codes as EBinaryOperatorCode: 1 "+", 2 "-", 3 "*", 4 "/", 5 "==", 6 "!=", 7 ">", 8 "<", 9 ">=",
@@ -618,6 +496,9 @@ class CBinaryNode : public CExprNode {
   // The source of a CIntAssign this node makes (target left empty): its arithmetic, or its two
   // variables combined by an int operator; one that does not apply otherwise.
   CIntAssign GetIntAssignSource() const;
+  // The source of a CFloatUpdate this node makes (target left empty): a variable combined with a
+  // float constant; one that does not apply otherwise.
+  CFloatUpdate GetFloatUpdateSource() const;
   // The node's value as a sum (CIntLinear) when its tree has that shape; false otherwise.
   bool GetIntLinear(CIntLinear& out) const;
 
@@ -688,3 +569,21 @@ class CConditionalNode : public CExprNode {
   ExprNodePtr m_then;
   ExprNodePtr m_else;
 };
+
+// ---- The int forms as nodes make them (int_forms.cpp) ----
+
+// The value of a constant node holding a plain int, or null for any other node.
+const CVariant* IntConstantOf(const ExprNodePtr& node);
+// The value of a constant node holding a plain float, or null for any other node.
+const CVariant* FloatConstantOf(const ExprNodePtr& node);
+// The float form target = source <operation> constant (an operation of a compound assignment or a
+// binary operator: kNone, or a division by 0, makes one that does not apply).
+CFloatUpdate MakeFloatUpdate(const CVariableNode& target, const CVariableNode& source,
+                             EIntUpdate operation, bool divides, const CVariant& constant);
+// The int form of variable <form> right, for a variable operand and an int right operand.
+CIntArithmetic MakeIntArithmetic(const CVariableNode& variable, EIntUpdate form, int32_t right);
+// The operand's value as a sum: a variable, an int constant, or a binary node of that shape.
+bool IntLinearOf(const ExprNodePtr& node, CIntLinear& out);
+// left becomes left <combination> right; false when the result is no sum (a product of two sums
+// with variables, or more terms than a sum holds).
+bool CombineIntLinear(CIntLinear& left, CIntLinear right, EIntUpdate combination);

@@ -88,6 +88,14 @@ CVariant& CVariant::operator=(const CVariant& other) {
     if (!m_text.empty()) std::string().swap(m_text);
     return *this;
   }
+  if (kind == kKindString && !OwnsObjectKind(GetKind())) {
+    // A text into a value that owns nothing, which other cannot lie inside: the text is copied
+    // into the room this value's text has already.
+    m_type = other.m_type;
+    m_cell.real = 0.0;
+    m_text = other.m_text;
+    return *this;
+  }
   // Read other first, so that assigning a value from inside this value's own container is safe.
   if (IsScalar(kind)) {
     // Scalars are assigned in place: no temporary value to build, swap and drop.

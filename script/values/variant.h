@@ -64,6 +64,8 @@ class CVariant : public CSerializable {
   // SetInt for a value whose type is the plain int type already: only the number changes.
   void ReplaceInt(int value) { m_cell.integer = value; }
   void SetFloat(double value) { SetScalar(kKindFloat, Cell{.real = value}); }
+  // SetFloat for a value whose type is the plain float type already: only the number changes.
+  void ReplaceFloat(double value) { m_cell.real = value; }
   void SetPercent(double percent) { SetScalar(kKindPercent, Cell{.real = percent}); }
   void SetColor(uint32_t argb) { SetScalar(kKindColor, Cell{.real = 0.0}).color = argb; }
   void SetString(const std::string& text);

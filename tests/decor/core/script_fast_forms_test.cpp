@@ -1,9 +1,10 @@
-// A script thread's fast paths (the int forms of its loops, tests and steps, and the quiet runs
-// of entries that poll nothing) must leave what the general path leaves. Random statement
-// sequences over local and global ints (steps, compound assignments, assignments of sums,
-// differences and products, ifs, for and while loops, nested) run in motions compiled twice, once
-// as the engine compiles them and once with the general path only; every motion ends by noting
-// each variable, and the notes must be equal.
+// A script thread's fast paths (the int forms of its loops, tests and steps, the float updates,
+// the copies of one variable into another, and the quiet runs of entries that poll nothing) must
+// leave what the general path leaves. Random statement sequences over local and global ints,
+// floats and strings (steps, compound assignments, assignments of sums, differences, products and
+// quotients, copies, calls of a script function, ifs, for and while loops, nested) run in motions
+// compiled twice, once as the engine compiles them and once with the general path only; every
+// motion ends by noting each variable, and the notes must be equal.
 
 #include <gtest/gtest.h>
 
@@ -33,15 +34,19 @@ class CSequenceGenerator {
     m_loops = 0;
     std::string text = "motion M" + std::to_string(number) + "() {\r\n";
     text += "  int $l0 = " + Constant() + "; int $l1 = " + Constant() + "; int $l2 = 0;\r\n";
+    text += "  float $f0 = " + FloatConstant() + "; float $f1 = -" + FloatConstant() + ";\r\n";
+    text += "  string $s0 = \"a\"; string $s1 = \"a text longer than a short string\";\r\n";
     const int count = 3 + Pick(6);
     for (int i = 0; i < count; ++i) text += Statement(2);
-    for (const char* name : {"$l0", "$l1", "$l2", "$g0", "$g1"})
+    for (const char* name :
+         {"$l0", "$l1", "$l2", "$g0", "$g1", "$f0", "$f1", "$gf", "$s0", "$s1", "$gs"})
       text += "  Note(v = " + std::string(name) + ");\r\n";
     return text + "}\r\n";
   }
 
  private:
   std::string Statement(int depth) {
+    if (Pick(4) == 0) return OtherKindStatement();
     const int choice = Pick(depth > 0 ? 10 : 6);
     const std::string target = Variable();
     switch (choice) {
@@ -57,7 +62,10 @@ class CSequenceGenerator {
         return "operate " + target + " = " + Operand() + " " + operators[Pick(3)] + " " +
                Operand() + ";\r\n";
       }
-      case 5: return "operate " + target + " = " + Operand() + ";\r\n";
+      case 5:
+        // A copy, or a call of a script function on ints.
+        if (Pick(2) == 0) return "operate " + target + " = " + Operand() + ";\r\n";
+        return "operate " + target + " = Mix(" + Operand() + ", " + Operand() + " + 1);\r\n";
       case 6:
       case 7: {
         const char* const tests[] = {"<", ">", "==", "!=", "<=", ">="};
@@ -92,6 +100,27 @@ class CSequenceGenerator {
     }
   }
 
+  // A statement over the floats or the strings: steps, compound assignments of a float constant,
+  // a float variable combined with one, copies, and a string made longer (the general path).
+  std::string OtherKindStatement() {
+    const std::string target = FloatVariable();
+    switch (Pick(6)) {
+      case 0: return "operate " + target + (Pick(2) == 0 ? "++" : "--") + ";\r\n";
+      case 1: {
+        const char* const operators[] = {"+=", "-=", "*=", "/="};
+        return "operate " + target + " " + operators[Pick(4)] + " " + FloatConstant() + ";\r\n";
+      }
+      case 2: {
+        const char* const operators[] = {"+", "-", "*", "/"};
+        return "operate " + target + " = " + FloatVariable() + " " + operators[Pick(4)] + " " +
+               FloatConstant() + ";\r\n";
+      }
+      case 3: return "operate " + target + " = " + FloatVariable() + ";\r\n";
+      case 4: return "operate " + StringVariable() + " = " + StringVariable() + ";\r\n";
+      default: return "operate " + StringVariable() + " = " + StringVariable() + " + \"b\";\r\n";
+    }
+  }
+
   std::string Block(int depth) {
     std::string text;
     for (int count = 1 + Pick(3); count > 0; --count) text += Statement(depth);
@@ -101,6 +130,18 @@ class CSequenceGenerator {
   std::string Variable() {
     const char* const names[] = {"$l0", "$l1", "$l2", "$g0", "$g1"};
     return names[Pick(5)];
+  }
+  std::string FloatVariable() {
+    const char* const names[] = {"$f0", "$f1", "$gf"};
+    return names[Pick(3)];
+  }
+  std::string StringVariable() {
+    const char* const names[] = {"$s0", "$s1", "$gs"};
+    return names[Pick(3)];
+  }
+  std::string FloatConstant() {
+    const char* const constants[] = {"0.5", "0.25", "1.5", "3.0", "0.1", "1000000.0"};
+    return constants[Pick(6)];
   }
   std::string Operand() { return Pick(3) == 0 ? Constant() : Variable(); }
   std::string Constant() {
@@ -131,7 +172,9 @@ TEST(ScriptFastFormsTest, RandomStatementSequencesMatchTheGeneralPath) {
   platform::headless::InstallHeadless();
   CSequenceGenerator generator(20261215);
   for (int pack = 0; pack < kPacks; ++pack) {
-    std::string text = "int $g0 = 5;\r\nint $g1 = -3;\r\n";
+    std::string text =
+        "int $g0 = 5;\r\nint $g1 = -3;\r\nfloat $gf = 2.5;\r\nstring $gs = \"g\";\r\n"
+        "function int Mix(int $a, int $b) { $g1 += $a; return $a * 3 - $b; }\r\n";
     for (int motion = 0; motion < kMotionsPerPack; ++motion) text += generator.Motion(motion);
     // Each side gets a pack of its own: a module stays cached while a scope that runs it lives.
     const std::string fastFolder = "Fast" + std::to_string(pack);
@@ -144,7 +187,7 @@ TEST(ScriptFastFormsTest, RandomStatementSequencesMatchTheGeneralPath) {
       CGeneralFormsOnly generalOnly;
       general = RunPack(generalFolder);
     }
-    ASSERT_EQ(fast.size(), static_cast<size_t>(kMotionsPerPack) * 5) << text;
+    ASSERT_EQ(fast.size(), static_cast<size_t>(kMotionsPerPack) * 11) << text;
     ASSERT_EQ(fast, general) << text;
   }
 }

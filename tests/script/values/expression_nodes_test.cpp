@@ -593,7 +593,7 @@ TEST(IntLocalsMemoTest, IntFormsAnswerAsTheGeneralSearch) {
 
   CEvalContext memoContext(&withMemo, &withMemo);
   CEvalContext generalContext(&general, &general);
-  CIntLocalsMemo memo(memoContext.GetLocalVariables());
+  CLocalsMemo memo(memoContext.GetLocalVariables());
   std::mt19937 random(29);
   const auto valueOf = [](CLocalsScope& scope, const std::string& name) {
     return scope.FindVariable(name)->GetValue().ToString();
@@ -614,7 +614,7 @@ TEST(IntLocalsMemoTest, IntFormsAnswerAsTheGeneralSearch) {
   CTestScope noLocals;
   noLocals.Declare("l0", MakeIntVariant(6));
   CEvalContext noLocalsContext(&noLocals, &noLocals);
-  CIntLocalsMemo nothing(noLocalsContext.GetLocalVariables());
+  CLocalsMemo nothing(noLocalsContext.GetLocalVariables());
   const auto& [test, name] = tests.front();
   ASSERT_EQ(name, "l0");
   EXPECT_EQ(test.Test(noLocalsContext, nothing), test.Test(noLocalsContext));
