@@ -1305,12 +1305,24 @@ void RunJob(const CBlitJob& job, const Op& op) {
     for (int r = job.height; r > 0; --r, s += srcStride, d += dstStride) ApplyRow(op, s, d, width);
     return;
   }
-  // A fill whose rows touch (full-width rows of the surface) is one run.
-  if constexpr (Op::kCopy) {
-    if (job.kind == ESourceKind::Constant && job.dstStride == job.width) {
-      FillRow(job.dst, int64_t{job.width} * job.height, job.colour);
-      return;
+  // Constant rows (fills and rectangle operations, often one short span of a region each) need
+  // none of the sampling set-up below. A fill whose rows touch (full-width rows of the surface)
+  // is one run.
+  if (job.kind == ESourceKind::Constant) {
+    uint32_t* d = job.dst;
+    const int64_t dstStride = job.dstStride;
+    const int width = job.width;
+    if constexpr (Op::kCopy) {
+      if (dstStride == width) {
+        FillRow(d, int64_t{width} * job.height, job.colour);
+        return;
+      }
+      for (int r = job.height; r > 0; --r, d += dstStride) FillRow(d, width, job.colour);
+    } else {
+      for (int r = job.height; r > 0; --r, d += dstStride)
+        ApplyConstantRow(op, job.colour, d, width);
     }
+    return;
   }
   uint32_t buffer[kChunkPixels];
 #if VELMORA_KERNEL_LANES > 0
@@ -1328,14 +1340,8 @@ void RunJob(const CBlitJob& job, const Op& op) {
     const int y = static_cast<int>(
         (static_cast<int64_t>(job.yStart) + static_cast<int64_t>(r) * job.yStep) >> 16);
     switch (job.kind) {
-      case ESourceKind::Straight: break;  // done above
-      case ESourceKind::Constant:
-        if constexpr (Op::kCopy) {
-          FillRow(d, job.width, job.colour);
-          break;
-        }
-        ApplyConstantRow(op, job.colour, d, job.width);
-        break;
+      case ESourceKind::Straight:
+      case ESourceKind::Constant: break;  // done above
       case ESourceKind::Nearest: {
         const uint32_t* row =
             job.src +

@@ -230,11 +230,11 @@ CRegion CRegion::Polygon(const CIntPoint* points, int count) {
   // Each non-horizontal edge runs from its upper end (x0, y0) down to (x1, y1) and crosses the
   // centres of rows y0 .. y1 - 1; its winding is +1 when the polygon runs downward there.
   struct CEdge {
-    std::int64_t x0, y0, x1, y1;
+    int x0, y0, x1, y1;
     int winding;
   };
-  std::vector<CEdge> edges;
-  edges.reserve(static_cast<size_t>(count));
+  std::vector<CEdge> edges(static_cast<size_t>(count));
+  size_t edgeCount = 0;
   int top = std::numeric_limits<int>::max();
   int bottom = std::numeric_limits<int>::min();
   for (int i = 0; i < count; ++i) {
@@ -246,17 +246,31 @@ CRegion CRegion::Polygon(const CIntPoint* points, int count) {
       continue;
     }
     if (ay < by) {
-      edges.push_back({ax, ay, bx, by, 1});
+      edges[edgeCount++] = {ax, ay, bx, by, 1};
     } else {
-      edges.push_back({bx, by, ax, ay, -1});
+      edges[edgeCount++] = {bx, by, ax, ay, -1};
     }
     top = std::min({top, ay, by});
     bottom = std::max({bottom, ay, by});
   }
-  if (edges.empty()) {
+  if (edgeCount == 0) {
     return region;
   }
-  std::sort(edges.begin(), edges.end(), [](const CEdge& a, const CEdge& b) { return a.y0 < b.y0; });
+  edges.resize(edgeCount);
+  // In the order of their first rows: counted into place row by row when the rows are not many
+  // more than the edges (any outline on a picture), else sorted.
+  const std::int64_t rows = std::int64_t{bottom} - top;
+  if (rows <= 4 * static_cast<std::int64_t>(edgeCount) + 4096) {
+    std::vector<int> firstOfRow(static_cast<size_t>(rows) + 1, 0);
+    for (const CEdge& e : edges) ++firstOfRow[static_cast<size_t>(e.y0 - top) + 1];
+    for (size_t r = 1; r < firstOfRow.size(); ++r) firstOfRow[r] += firstOfRow[r - 1];
+    std::vector<CEdge> ordered(edgeCount);
+    for (const CEdge& e : edges) ordered[static_cast<size_t>(firstOfRow[e.y0 - top]++)] = e;
+    edges.swap(ordered);
+  } else {
+    std::sort(edges.begin(), edges.end(),
+              [](const CEdge& a, const CEdge& b) { return a.y0 < b.y0; });
+  }
 
   // The edges that cross the current row, in the order of their crossings. An edge meets the
   // centre line of row y at x0 + (2y + 1 - 2y0)(x1 - x0) / (2(y1 - y0)); the first pixel at or
@@ -273,33 +287,46 @@ CRegion CRegion::Polygon(const CIntPoint* points, int count) {
     int y1;
     int winding;
   };
+  const auto byCrossing = [](const CActiveEdge& a, const CActiveEdge& b) { return a.x < b.x; };
   std::vector<CActiveEdge> active;
-  std::vector<CRegionSpan> row;
   CRegionBuilder builder(region);
   size_t nextEdge = 0;
   for (int y = top; y < bottom; ++y) {
-    std::erase_if(active, [y](const CActiveEdge& e) { return e.y1 <= y; });
+    // The crossings move little from row to row: an insertion sort keeps them in order, shifting
+    // the edges between an edge's old and new place.
+    for (size_t i = 1; i < active.size(); ++i) {
+      if (!(active[i].x < active[i - 1].x)) continue;
+      const CActiveEdge moved = active[i];
+      size_t j = i;
+      do {
+        active[j] = active[j - 1];
+        --j;
+      } while (j > 0 && moved.x < active[j - 1].x);
+      active[j] = moved;
+    }
+    // Edges that start at this row go straight to their place among the crossings.
     while (nextEdge < edges.size() && edges[nextEdge].y0 <= y) {
       const CEdge& e = edges[nextEdge++];
-      const std::int64_t d = 2 * (e.y1 - e.y0);
-      const std::int64_t n =
-          e.x0 * d + (2 * std::int64_t{y} + 1 - 2 * e.y0) * (e.x1 - e.x0) - (e.y1 - e.y0);
+      const std::int64_t d = 2 * (std::int64_t{e.y1} - e.y0);
+      const std::int64_t dx = std::int64_t{e.x1} - e.x0;
+      const std::int64_t n = e.x0 * d + (2 * std::int64_t{y} + 1 - 2 * std::int64_t{e.y0}) * dx -
+                             (std::int64_t{e.y1} - e.y0);
       const std::int64_t x = CeilDiv(n, d);
-      const std::int64_t step = 2 * (e.x1 - e.x0);
+      const std::int64_t step = 2 * dx;
       const std::int64_t stepWhole = FloorDiv(step, d);
-      active.push_back({static_cast<int>(x), static_cast<int>(n - x * d), static_cast<int>(d),
-                        static_cast<int>(stepWhole), static_cast<int>(step - stepWhole * d),
-                        static_cast<int>(e.y1), e.winding});
-    }
-    // The crossings move little from row to row: an insertion sort keeps them in order.
-    for (size_t i = 1; i < active.size(); ++i) {
-      for (size_t j = i; j > 0 && active[j].x < active[j - 1].x; --j) {
-        std::swap(active[j], active[j - 1]);
-      }
+      const CActiveEdge entering{static_cast<int>(x),
+                                 static_cast<int>(n - x * d),
+                                 static_cast<int>(d),
+                                 static_cast<int>(stepWhole),
+                                 static_cast<int>(step - stepWhole * d),
+                                 static_cast<int>(e.y1),
+                                 e.winding};
+      active.insert(std::upper_bound(active.begin(), active.end(), entering, byCrossing), entering);
     }
     // A span runs from the crossing where the winding leaves 0 to the one where it comes back
-    // (the crossings of a row add up to 0).
-    row.clear();
+    // (the crossings of a row add up to 0). Crossings at the same column may come in any order:
+    // what lies between them is empty, and touching spans are joined.
+    builder.BeginRow();
     int winding = 0;
     int opened = 0;
     for (const CActiveEdge& e : active) {
@@ -308,16 +335,22 @@ CRegion CRegion::Polygon(const CIntPoint* points, int count) {
       if (before == 0) {
         opened = e.x;
       } else if (winding == 0) {
-        AppendSpan(row, opened, e.x);
+        builder.AppendToRow(opened, e.x);
       }
     }
-    builder.AddBand(y, y + 1, row);
-    for (CActiveEdge& e : active) {
+    builder.EndRow(y, y + 1);
+    // Every edge steps to the next row; those that end here leave.
+    size_t kept = 0;
+    for (size_t i = 0; i < active.size(); ++i) {
+      CActiveEdge e = active[i];
+      if (e.y1 <= y + 1) continue;
       e.remainder += e.stepRemainder;
       const int carry = e.remainder > 0 ? 1 : 0;
       e.x += e.stepWhole + carry;
       e.remainder -= carry * e.d;
+      active[kept++] = e;
     }
+    active.resize(kept);
   }
   return region;
 }

@@ -5,7 +5,8 @@
 // with three source pixel mixes; a picture turned 30 degrees that covers the whole frame, with and
 // without smoothing (against pixman's transformed OVER with the nearest or bilinear filter); and
 // 200 small sprites at random places. After Google Benchmark's own table the program prints, per
-// row, our processor time, pixman's and their ratio.
+// row, our processor time, pixman's and their ratio, and the memory floor of a whole-frame draw
+// (memcpy of one picture).
 //
 // The draws run in the form the processor allows (both kernel switches on).
 
@@ -15,6 +16,7 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <random>
 #include <string>
 #include <vector>
@@ -294,6 +296,20 @@ void PixmanSprites(benchmark::State& state) {
   }
 }
 
+// ---- Memory floor ---------------------------------------------------------------------------
+
+// memcpy of one 800 x 600 picture: the bytes a whole-frame draw writes, read once from elsewhere.
+// A draw reads its source and destination and writes the destination, so no draw of the frame
+// runs faster than this.
+void MemcpyPicture(benchmark::State& state) {
+  std::vector<std::uint32_t> from(static_cast<std::size_t>(kWidth) * kHeight, 0x12345678u);
+  std::vector<std::uint32_t> to(from.size());
+  for (auto _ : state) {
+    std::memcpy(to.data(), from.data(), from.size() * sizeof(std::uint32_t));
+    benchmark::ClobberMemory();
+  }
+}
+
 // ---- Report ---------------------------------------------------------------------------------
 
 std::vector<CComparisonRow> RegisterAll() {
@@ -321,6 +337,7 @@ std::vector<CComparisonRow> RegisterAll() {
   benchmark::RegisterBenchmark("Pixman/Turned30", PixmanTurned, false);
   benchmark::RegisterBenchmark("Ours/Turned30Smooth", OursTurned, true);
   benchmark::RegisterBenchmark("Pixman/Turned30Smooth", PixmanTurned, true);
+  benchmark::RegisterBenchmark("MemcpyPicture", MemcpyPicture);
   benchmark::RegisterBenchmark("Ours/Sprites200", OursSprites);
   benchmark::RegisterBenchmark("Pixman/Sprites200", PixmanSprites);
   rows.push_back({"turned 30 degrees", "Ours/Turned30", "Pixman/Turned30"});
@@ -340,5 +357,7 @@ int main(int argc, char** argv) {
       "\n800 x 600 destination, per draw (pixel mix: opaque, partial = alpha 0xCC, "
       "sprite-like):\n");
   PrintComparisonTable(reporter, rows, "pixman", 1e3, "microseconds");
+  std::printf("memory floor: memcpy of one 800 x 600 picture %.3f microseconds\n",
+              reporter.Nanoseconds("MemcpyPicture") / 1e3);
   return 0;
 }

@@ -1,18 +1,26 @@
 // Every screen transition over a sweep of progress values on an 800 x 600 picture, and the box,
-// tent and quadratic blurs (horizontal then vertical pass) at radius 1, 4, 16 and 32 beside
-// pixman's separable convolution with the same weights. Our own full-frame alpha blend
-// (BlitNormalAlpha of an 800 x 600 picture, its fastest of three places in the run) is the
-// yardstick of both: after Google Benchmark's own table the program prints, per transition, its
-// slowest progress of the sweep against the alpha blend (and the 4 ms frame budget); per blur,
-// our figure, pixman's and their ratio; and the blurs against the alpha blend. Every row is one
-// thread's computing, so the figures are processor time (run it pinned to one core).
+// tent and quadratic blurs (horizontal then vertical pass) at radius 1, 4, 16 and 32 beside the
+// blur a program writes for itself when its picture library has no fast one (pixman's only blur
+// is its generic convolution filter, tens of milliseconds even at radius 1): two separable passes
+// over the same pixels, rows into a middle picture and its columns into the target, with edges
+// clamped; the box as a running sum, the tent and quadratic weights as a weighted sum of the
+// 2r + 1 pixels of each window. Our own full-frame alpha blend (BlitNormalAlpha of an 800 x 600
+// picture, its fastest of three places in the run) is the yardstick of both: after Google
+// Benchmark's own table the program prints, per transition, its slowest progress of the sweep
+// against the alpha blend (and the 4 ms frame budget); per blur, our figure, the two passes'
+// and their ratio; and the blurs against the alpha blend. Every row is one thread's computing,
+// so the figures are processor time (run it pinned to one core).
 
 #include <benchmark/benchmark.h>
-#include <pixman.h>
 
+#include <algorithm>
+#include <cstdint>
 #include <cstdio>
+#include <cstdlib>
+#include <cstring>
 #include <random>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "bench/bench_report.h"
@@ -114,38 +122,119 @@ void Blur(benchmark::State& state, const SBlurKind* kind, int radius) {
   }
 }
 
-// pixman's separable convolution of the same 2r + 1 weights on both axes, edges padded.
-void PixmanBlur(benchmark::State& state, const SBlurKind* kind, int radius) {
-  CSurface src, dst;
-  MakePicture(src, true);
-  dst.CreateFilled(kWidth, kHeight, 0);
-  pixman_image_t* source =
-      pixman_image_create_bits(PIXMAN_a8r8g8b8, kWidth, kHeight, src.GetPixels(), src.GetPitch());
-  pixman_image_t* target =
-      pixman_image_create_bits(PIXMAN_a8r8g8b8, kWidth, kHeight, dst.GetPixels(), dst.GetPitch());
-  const int taps = 2 * radius + 1;
-  std::vector<double> weights;
-  double total = 0;
-  for (int k = -radius; k <= radius; ++k) {
-    const double linear = radius + 1 - std::abs(k);
-    weights.push_back(kind->weightPower == 0 ? 1.0
-                                             : (kind->weightPower == 1 ? linear : linear * linear));
-    total += weights.back();
+// The blur a program writes for itself, on the pictures' bytes (four channels a pixel, each
+// averaged alone): the window of 2r + 1 weights over each row and then over each column,
+// positions beyond a line's ends reading its end pixels. The box keeps running sums; other weights
+// are summed over the window. Both passes walk the rows in memory order: the vertical one keeps a
+// sum for every byte of a row. The quotient is a multiplication by the total's 32-bit reciprocal.
+class CSeparableBlur {
+ public:
+  CSeparableBlur(std::vector<std::uint32_t> weights, bool box)
+      : m_weights(std::move(weights)),
+        m_radius(static_cast<int>(m_weights.size() / 2)),
+        m_box(box) {
+    std::uint64_t total = 0;
+    for (std::uint32_t w : m_weights) total += w;
+    m_reciprocal = ((std::uint64_t{1} << 32) + total - 1) / total;
   }
-  std::vector<pixman_fixed_t> params = {pixman_int_to_fixed(taps), pixman_int_to_fixed(taps),
-                                        pixman_int_to_fixed(0), pixman_int_to_fixed(0)};
-  for (int axis = 0; axis < 2; ++axis)
-    for (double w : weights) params.push_back(pixman_double_to_fixed(w / total));
-  pixman_image_set_filter(source, PIXMAN_FILTER_SEPARABLE_CONVOLUTION, params.data(),
-                          static_cast<int>(params.size()));
-  pixman_image_set_repeat(source, PIXMAN_REPEAT_PAD);
+
+  void Horizontal(const CSurface& from, CSurface& to) {
+    const int width = from.GetWidth();
+    const std::size_t bytes = 4 * static_cast<std::size_t>(width);
+    m_line.resize(4 * static_cast<std::size_t>(width + 2 * m_radius));
+    m_sums.resize(bytes);
+    for (int y = 0; y < from.GetHeight(); ++y) {
+      const std::uint32_t* in = from.GetRow(y);
+      for (int i = 0; i < width + 2 * m_radius; ++i)
+        std::memcpy(&m_line[4 * static_cast<std::size_t>(i)],
+                    &in[std::clamp(i - m_radius, 0, width - 1)], 4);
+      if (m_box) {
+        std::uint32_t sum[4] = {};
+        for (std::size_t b = 0; b < 4 * static_cast<std::size_t>(2 * m_radius); ++b)
+          sum[b % 4] += m_line[b];
+        for (std::size_t b = 0; b < bytes; ++b) {
+          sum[b % 4] += m_line[b + 8 * static_cast<std::size_t>(m_radius)];
+          m_sums[b] = sum[b % 4];
+          sum[b % 4] -= m_line[b];
+        }
+      } else {
+        std::fill(m_sums.begin(), m_sums.end(), 0u);
+        for (std::size_t k = 0; k < m_weights.size(); ++k) {
+          const std::uint8_t* window = &m_line[4 * k];
+          const std::uint32_t w = m_weights[k];
+          for (std::size_t b = 0; b < bytes; ++b) m_sums[b] += w * window[b];
+        }
+      }
+      Store(reinterpret_cast<std::uint8_t*>(to.GetRow(y)));
+    }
+  }
+
+  void Vertical(const CSurface& from, CSurface& to) {
+    const int height = from.GetHeight();
+    const std::size_t bytes = 4 * static_cast<std::size_t>(from.GetWidth());
+    const auto row = [&](int y) {
+      return reinterpret_cast<const std::uint8_t*>(from.GetRow(std::clamp(y, 0, height - 1)));
+    };
+    m_sums.resize(bytes);
+    if (m_box) {
+      m_running.assign(bytes, 0u);
+      for (int y = -m_radius; y < m_radius; ++y) Accumulate(row(y), 1);
+    }
+    for (int y = 0; y < height; ++y) {
+      if (m_box) {
+        Accumulate(row(y + m_radius), 1);
+        m_sums = m_running;
+        Accumulate(row(y - m_radius), -1);
+      } else {
+        std::fill(m_sums.begin(), m_sums.end(), 0u);
+        for (std::size_t k = 0; k < m_weights.size(); ++k) {
+          const std::uint8_t* in = row(y - m_radius + static_cast<int>(k));
+          const std::uint32_t w = m_weights[k];
+          for (std::size_t b = 0; b < bytes; ++b) m_sums[b] += w * in[b];
+        }
+      }
+      Store(reinterpret_cast<std::uint8_t*>(to.GetRow(y)));
+    }
+  }
+
+ private:
+  void Accumulate(const std::uint8_t* in, int sign) {
+    for (std::size_t b = 0; b < m_running.size(); ++b)
+      m_running[b] += static_cast<std::uint32_t>(sign) * in[b];
+  }
+  void Store(std::uint8_t* out) const {
+    for (std::size_t b = 0; b < m_sums.size(); ++b)
+      out[b] = static_cast<std::uint8_t>((m_sums[b] * m_reciprocal) >> 32);
+  }
+
+  std::vector<std::uint32_t> m_weights;
+  int m_radius;
+  bool m_box;
+  std::uint64_t m_reciprocal = 0;
+  std::vector<std::uint8_t> m_line;
+  std::vector<std::uint32_t> m_sums;
+  std::vector<std::uint32_t> m_running;
+};
+
+// The program's own two passes with the same 2r + 1 weights: rows into the middle picture, then
+// its columns into the target.
+void TwoPassBlur(benchmark::State& state, const SBlurKind* kind, int radius) {
+  CSurface src, middle, dst;
+  MakePicture(src, true);
+  middle.CreateFilled(kWidth, kHeight, 0);
+  dst.CreateFilled(kWidth, kHeight, 0);
+  std::vector<std::uint32_t> weights;
+  for (int k = -radius; k <= radius; ++k) {
+    const auto linear = static_cast<std::uint32_t>(radius + 1 - std::abs(k));
+    weights.push_back(kind->weightPower == 0 ? 1
+                                             : (kind->weightPower == 1 ? linear : linear * linear));
+  }
+  CSeparableBlur blur(std::move(weights), kind->weightPower == 0);
   for (auto _ : state) {
-    pixman_image_composite32(PIXMAN_OP_SRC, source, nullptr, target, 0, 0, 0, 0, 0, 0, kWidth,
-                             kHeight);
+    blur.Horizontal(src, middle);
+    blur.Vertical(middle, dst);
     benchmark::DoNotOptimize(dst.GetPixels());
   }
-  pixman_image_unref(source);
-  pixman_image_unref(target);
 }
 
 constexpr int kRadii[] = {1, 4, 16, 32};
@@ -181,16 +270,17 @@ void PrintTransitions(const CTimeKeepingReporter& reporter) {
   }
 }
 
-// Our blurs beside pixman's, both passes, per kind and radius.
+// Our blurs beside the program's own two passes, per kind and radius.
 void PrintBlurs(const CTimeKeepingReporter& reporter) {
-  std::printf("\nBlur, horizontal + vertical pass, 800 x 600:\n");
+  std::printf(
+      "\nBlur, horizontal + vertical pass, 800 x 600, beside two plain separable passes:\n");
   std::vector<CComparisonRow> rows;
   for (const SBlurKind& kind : kBlurKinds)
     for (int radius : kRadii) {
       const std::string suffix = std::string(kind.name) + "/" + std::to_string(radius);
-      rows.push_back({suffix, "Blur/" + suffix, "PixmanBlur/" + suffix});
+      rows.push_back({suffix, "Blur/" + suffix, "TwoPassBlur/" + suffix});
     }
-  PrintComparisonTable(reporter, rows, "pixman", 1e6, "milliseconds");
+  PrintComparisonTable(reporter, rows, "two passes", 1e6, "milliseconds");
   std::printf(
       "\nBlur, horizontal + vertical pass, 800 x 600, against our full-frame alpha blend:\n");
   for (CComparisonRow& row : rows) row.theirs = kAlphaBlendRun;
@@ -219,7 +309,7 @@ int main(int argc, char** argv) {
       const std::string suffix = std::string(kind.name) + "/" + std::to_string(radius);
       benchmark::RegisterBenchmark(("Blur/" + suffix).c_str(), Blur, &kind, radius)
           ->Unit(benchmark::kMillisecond);
-      benchmark::RegisterBenchmark(("PixmanBlur/" + suffix).c_str(), PixmanBlur, &kind, radius)
+      benchmark::RegisterBenchmark(("TwoPassBlur/" + suffix).c_str(), TwoPassBlur, &kind, radius)
           ->Unit(benchmark::kMillisecond);
     }
   yardstick();

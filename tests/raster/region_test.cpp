@@ -83,24 +83,33 @@ int WindingAt(const std::vector<CIntPoint>& points, int x, int y) {
   return winding;
 }
 
-// Random polygons, small ones full of ties, horizontal edges and crossings and larger ones with
-// long slanted edges, against the centre rule worked out pixel by pixel; and each filled into
-// a mask that cuts it, against the same rule inside the mask.
+// Random polygons, small ones full of ties, horizontal edges and crossings, larger ones with
+// long slanted edges, and ones far taller than they have edges (whose edges are put in order by
+// a sort instead of being counted into their rows), against the centre rule worked out pixel by
+// pixel (on a grid of rows and columns for the tall ones); and the smaller ones filled into a
+// mask that cuts them, against the same rule inside the mask.
 TEST(RegionTest, RandomPolygonsFollowTheCentreRulePixelByPixel) {
+  struct CSize {
+    int range;
+    int rowStep;
+    int columnStep;
+  };
+  constexpr CSize kSizes[] = {{12, 1, 1}, {300, 1, 7}, {60000, 499, 997}};
   std::mt19937 random(68);
-  for (int round = 0; round < 400; ++round) {
-    const int range = round % 2 == 0 ? 12 : 300;
+  for (int round = 0; round < 600; ++round) {
+    const CSize& size = kSizes[round % 3];
+    const int range = size.range;
     std::uniform_int_distribution<int> coordinate(-range / 4, range);
     std::vector<CIntPoint> points(3 + random() % 10);
     for (CIntPoint& p : points) p = {coordinate(random), coordinate(random)};
     const CRegion region = CRegion::Polygon(points);
-    const int step = range > 100 ? 7 : 1;
-    for (int y = -range / 4 - 1; y <= range + 1; ++y) {
-      for (int x = -range / 4 - 1; x <= range + 1; x += step) {
+    for (int y = -range / 4 - 1; y <= range + 1; y += size.rowStep) {
+      for (int x = -range / 4 - 1; x <= range + 1; x += size.columnStep) {
         ASSERT_EQ(region.Contains(x, y), WindingAt(points, x, y) != 0)
             << "round " << round << " at " << x << "," << y;
       }
     }
+    if (range > 300) continue;
     CSurface mask;
     ASSERT_EQ(mask.CreateFilled(range / 2 + 3, range / 2 + 1, 0), 0);
     region.Fill(mask, 0xFF);
