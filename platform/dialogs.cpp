@@ -31,15 +31,21 @@ auto FindControl(Dialog& dialog, int page, int id) -> decltype(&dialog.controls.
 
 MenuItem* CMenu::Find(int command) { return FindIn(items, command); }
 
-int CMenu::FindMnemonic(char key) const {
+int FindMenuMnemonic(const std::vector<MenuItem>& items, char key) {
   // '(' is never the second byte of a Shift-JIS character, so the search cannot start inside one.
   const char mnemonic[] = {'(', static_cast<char>(std::toupper(static_cast<unsigned char>(key))),
                            ')', '\0'};
   for (size_t i = 0; i < items.size(); ++i) {
-    if (items[i].kind == MenuItemKind::Popup && items[i].text.find(mnemonic) != std::string::npos)
+    if (items[i].kind != MenuItemKind::Separator &&
+        items[i].text.find(mnemonic) != std::string::npos)
       return static_cast<int>(i);
   }
   return -1;
+}
+
+int CMenu::FindMnemonic(char key) const {
+  const int found = FindMenuMnemonic(items, key);
+  return found >= 0 && items[found].kind == MenuItemKind::Popup ? found : -1;
 }
 const MenuItem* CMenu::Find(int command) const { return FindIn(items, command); }
 

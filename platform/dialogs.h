@@ -44,6 +44,10 @@ class CMenu {
   int FindMnemonic(char key) const;
 };
 
+// The first item of the list (a popup or a command) whose text carries the mnemonic "(K)" for
+// the letter key (either case); -1 when none does.
+int FindMenuMnemonic(const std::vector<MenuItem>& items, char key);
+
 // ---- Dialogs ----
 
 enum class ControlKind {

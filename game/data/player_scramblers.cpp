@@ -57,9 +57,13 @@ uint32_t UnscramblePassageBytes(char* data, size_t size, uint32_t seed) {
   return UnscramblePass<MixPassage, kPassageConstant>(data, size, seed);
 }
 
+uint32_t ScrambleSavePass(char* data, size_t size, uint32_t state) {
+  return ScramblePass<MixSave, kSaveConstant>(data, size, state);
+}
+
 uint32_t ScrambleSaveSection(char* data, size_t size) {
-  const uint32_t check = ScramblePass<MixSave, kSaveConstant>(data, size, kSaveScrambleSeed);
-  ScramblePass<MixSave, kSaveConstant>(data, size, check);
+  const uint32_t check = ScrambleSavePass(data, size, kSaveScrambleSeed);
+  ScrambleSavePass(data, size, check);
   return check;
 }
 

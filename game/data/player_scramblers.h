@@ -28,6 +28,8 @@ inline constexpr int kSaveShiftLeft = 5;
 inline constexpr int kSaveShiftRight = 3;
 inline constexpr uint32_t kSaveConstant = 0x1B873593u;
 inline constexpr uint32_t kSaveSectionMarker = 0x4C505644u;
+// One scrambling pass in place from the state; answers the state it ends in.
+uint32_t ScrambleSavePass(char* data, size_t size, uint32_t state);
 // Scrambles a section in place, both passes; answers its check value.
 uint32_t ScrambleSaveSection(char* data, size_t size);
 // Restores a section's plain bytes in place from its check value, both passes in one walk over

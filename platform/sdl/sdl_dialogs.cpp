@@ -394,10 +394,12 @@ void CSdlDialogs::DrawOverlay(WindowHandle window) {
                     ? ImVec2(static_cast<float>(own->pointerX), static_cast<float>(own->pointerY))
                     : ImVec2(-FLT_MAX, -FLT_MAX);
   if (modal) EnterActivates(io);
-  if (m_clickFrames > 0) {
-    // The click that opened the menu, given again to the item under the pointer.
-    io.MouseDown[0] = m_clickFrames == 2;
-    --m_clickFrames;
+  if (m_openingPress) {
+    // The press that opened the menu, given again to the title under the pointer. From the next
+    // frame on ImGui sees the button as it is: held on as long as the player holds it, so a
+    // press held any length is one press, never a second one that would close the menu again.
+    io.MouseDown[0] = true;
+    m_openingPress = false;
   }
   // A menu, dialog or box whose layout is still settling (one just opened is measured hidden for
   // a frame, and a menu's columns take their widths from the frame before) is laid out again at
@@ -492,15 +494,25 @@ void CSdlDialogs::DrawMenuBar(CMenu& menu, bool interactive) {
   if (!ImGui::BeginMainMenuBar()) return;
   m_barItems.clear();
   const std::function<void(std::vector<MenuItem>&)> items = [&](std::vector<MenuItem>& list) {
+    bool deeperOpen = false;
     for (MenuItem& item : list) {
       switch (item.kind) {
         case MenuItemKind::Separator: ImGui::Separator(); break;
-        case MenuItemKind::Popup:
-          if (ImGui::BeginMenu(Utf8(item.text).c_str(), item.enabled)) {
+        case MenuItemKind::Popup: {
+          const std::string text = Utf8(item.text);
+          if (interactive && &item == m_letterPopup) {
+            // Opened by its letter: it opens by itself, its first item ready for Enter.
+            ImGui::OpenPopup(text.c_str());
+            m_letterPopup = nullptr;
+            m_focusFirstItem = true;
+          }
+          if (ImGui::BeginMenu(text.c_str(), item.enabled)) {
+            deeperOpen = true;
             items(item.items);
             ImGui::EndMenu();
           }
           break;
+        }
         case MenuItemKind::Command:
           if (ImGui::MenuItem(Utf8(item.text).c_str(), nullptr, item.checked, item.enabled) &&
               interactive) {
@@ -515,6 +527,17 @@ void CSdlDialogs::DrawMenuBar(CMenu& menu, bool interactive) {
         FocusLastItem();
         m_focusFirstItem = false;
       }
+    }
+    // The innermost open menu takes a letter typed since the last frame: the enabled item that
+    // carries it as "(K)" is chosen, or opened when it is a popup.
+    if (deeperOpen || !interactive || m_menuLetter == 0) return;
+    const int found = FindMenuMnemonic(list, m_menuLetter);
+    m_menuLetter = 0;
+    if (found < 0 || !list[found].enabled) return;
+    if (list[found].kind == MenuItemKind::Popup) {
+      m_letterPopup = &list[found];
+    } else {
+      m_chosen = list[found].command;
     }
   };
   for (size_t index = 0; index < menu.items.size(); ++index) {
@@ -534,6 +557,8 @@ void CSdlDialogs::DrawMenuBar(CMenu& menu, bool interactive) {
       ImGui::EndMenu();
     }
   }
+  // A letter that no open menu took is dropped.
+  m_menuLetter = 0;
   ImGui::EndMainMenuBar();
 }
 
@@ -796,6 +821,13 @@ bool CSdlDialogs::ModalFrame(WindowHandle window, int frame) {
         m_tabStep = (event.key.keysym.mod & KMOD_SHIFT) != 0 ? -1 : 1;
         continue;
       }
+      // In an open menu a letter chooses the item it marks, as Enter on that item would.
+      if (m_openMenu != nullptr && m_dialog == nullptr && m_box == nullptr &&
+          event.type == SDL_KEYDOWN && event.key.repeat == 0 &&
+          event.key.keysym.scancode >= SDL_SCANCODE_A &&
+          event.key.keysym.scancode <= SDL_SCANCODE_Z) {
+        m_menuLetter = static_cast<char>('A' + (event.key.keysym.scancode - SDL_SCANCODE_A));
+      }
       ProcessModalEvent(event);
       ReleaseEventText(event);
       const bool closing = event.type == SDL_QUIT || (event.type == SDL_WINDOWEVENT &&
@@ -820,7 +852,7 @@ int CSdlDialogs::RunMenu(WindowHandle window, CMenu& menu, int keyboardPopup) {
   m_openMenu = &menu;
   m_chosen = 0;
   m_keyboardPopup = keyboardPopup;
-  m_clickFrames = keyboardPopup == kMenuByPointer ? 2 : 0;
+  m_openingPress = keyboardPopup == kMenuByPointer;
   bool wasOpen = false;
   for (int frame = 1;; ++frame) {
     if (!ModalFrame(window, frame)) break;
@@ -833,7 +865,9 @@ int CSdlDialogs::RunMenu(WindowHandle window, CMenu& menu, int keyboardPopup) {
   }
   m_openMenu = nullptr;
   ForgetHeldInput();
-  m_clickFrames = 0;
+  m_openingPress = false;
+  m_menuLetter = 0;
+  m_letterPopup = nullptr;
   m_keyboardPopup = kMenuByPointer;
   m_focusFirstItem = false;
   // One more frame draws the bar closed.

@@ -93,9 +93,12 @@ class CSdlDialogs final : public IDialogService {
   // The modal loop in progress.
   CMenu* m_openMenu = nullptr;
   int m_chosen = 0;
-  int m_clickFrames = 0;
+  // The menu was opened by a press on its strip, which ImGui takes at the menu's first frame.
+  bool m_openingPress = false;
   int m_keyboardPopup = kMenuByPointer;  // to open at the next frame
   bool m_focusFirstItem = false;
+  char m_menuLetter = 0;              // a letter typed in the open menu, upper case
+  MenuItem* m_letterPopup = nullptr;  // a popup its letter opens at the next frame
   bool m_textInput = false;
   CDialog* m_dialog = nullptr;
   IDialogHandler* m_handler = nullptr;

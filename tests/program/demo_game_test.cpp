@@ -212,3 +212,38 @@ TEST(DemoGameTest, ExitAsksTheExitQuestion) {
     EXPECT_EQ(frames, yes ? 60 : 120) << yes;
   }
 }
+
+// A click held as a person holds it is one input: on the heroine's first line while it types
+// (frame 400) and once it waits (frame 480), a press held 5 or 40 frames draws every frame as a
+// press let go in the next frame does: the typing line is shown whole and waits, the waiting one
+// goes on once, to a next line that types.
+TEST(DemoGameTest, HeldClickActsOnce) {
+  test_support::CTemporaryFolder folder;
+  // The frame hashes of the run to frame 600 with the press and its release.
+  const auto hashesOf = [&](int press, int release, const std::string& name) {
+    std::vector<PlayStep> steps(std::begin(kToTheFirstVoice), std::end(kToTheFirstVoice));
+    steps.push_back({kNarrationPassed + 2, Act::Point, 400, 200});
+    steps.push_back({press, Act::ButtonDown});
+    steps.push_back({release, Act::ButtonUp});
+    // The UserData folders' paths are of one length (the runs' pictures differ with it).
+    std::vector<std::string> arguments = Arguments(folder.File(name), 600, name);
+    arguments.push_back("--frame-hashes");
+    arguments.push_back(folder.File(name + ".txt"));
+    EXPECT_EQ(RunPlay(steps, arguments), 0);
+    std::ifstream in(folder.File(name + ".txt"));
+    std::vector<std::string> lines;
+    for (std::string line; std::getline(in, line);) lines.push_back(line);
+    return lines;
+  };
+  for (const int press : {400, 480}) {
+    const std::vector<std::string> quick =
+        hashesOf(press, press + 1, "p" + std::to_string(press * 100 + 1));
+    for (const int held : {5, 40}) {
+      SCOPED_TRACE("press at " + std::to_string(press) + " held " + std::to_string(held));
+      const std::vector<std::string> slow =
+          hashesOf(press, press + held, "p" + std::to_string(press * 100 + held));
+      ASSERT_EQ(slow.size(), quick.size());
+      for (size_t i = 0; i < quick.size(); ++i) ASSERT_EQ(slow[i], quick[i]) << "frame " << i + 1;
+    }
+  }
+}

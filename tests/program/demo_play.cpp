@@ -50,7 +50,8 @@ std::vector<platform::InputEvent> EventsOf(const PlayStep& step, int& pointerX, 
     first.wheelSteps = step.x;
     return {first};
   }
-  first.kind = platform::InputEventKind::ButtonDown;
+  first.kind = step.act == Act::ButtonUp ? platform::InputEventKind::ButtonUp
+                                         : platform::InputEventKind::ButtonDown;
   first.button = ButtonOf(step);
   return {first};
 }

@@ -23,9 +23,21 @@ namespace demo_play {
 
 // One thing the player does, before the messages of a frame are taken: brings the window to the
 // front (as the window manager does once it is shown), moves the pointer, presses the left or the
-// right button where the pointer stands (released a frame later), presses and releases a key,
+// right button where the pointer stands (released a frame later), presses the left button down or
+// lets it up (a press held over frames, as a person holds a click), presses and releases a key,
 // presses a key down or lets it up (a key held over frames), or turns the wheel.
-enum class Act { Focus, Point, Click, RightClick, Key, KeyDown, KeyUp, Wheel };
+enum class Act {
+  Focus,
+  Point,
+  Click,
+  RightClick,
+  ButtonDown,
+  ButtonUp,
+  Key,
+  KeyDown,
+  KeyUp,
+  Wheel
+};
 struct PlayStep {
   int frame;
   Act act;

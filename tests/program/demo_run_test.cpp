@@ -534,6 +534,17 @@ const struct {
 // The run ends in the frame of the last step, the press on "Exit", before that frame is drawn.
 const int kPlayFrames = kPlay.back().frame - 1;
 
+// The auto-mode play, a record of its own beside the recorded play (which may be recorded anew
+// without it): "Start", Ctrl once the narration is typed out, and the story goes on by itself,
+// each line given way to the next as soon as it is typed out (the auto wait is 0): at frame 458
+// the narration after the heroine's first line begins where that line stood. The run stops at
+// kAutoPlayFrames, in the heroine's second line.
+const std::string kGoldenAutoRecord =
+    std::string(VELMORA_TEST_SOURCE_DIR) + "/program/goldens/demo_auto_run.rec";
+constexpr PlayStep kAutoPlay[] = {
+    kPressStart[0], kPressStart[1], kPressStart[2], {330, Act::Key, platform::VK_CONTROL}};
+constexpr int kAutoPlayFrames = 700;
+
 // The arguments that run the demo with the player's data in `userData`.
 std::vector<std::string> DemoArguments(const std::string& userData, std::vector<std::string> more) {
   std::vector<std::string> arguments = {"--data", kDemoData, "--user-data", userData};
@@ -642,6 +653,30 @@ TEST(DemoRunTest, RecordsThePlay) {
   const size_t speed = settings.find("GameSpeed");
   ASSERT_NE(speed, std::string::npos) << settings;
   EXPECT_EQ(std::stod(settings.substr(settings.find('=', speed) + 1)), 2.0) << settings;
+}
+
+// Recording the auto-mode play gives the frames of its golden record: a line that gives way to
+// the next in the frame its typing ends leaves none of its glyphs behind. With
+// VELMORA_UPDATE_GOLDENS=1 the record becomes the committed golden.
+TEST(DemoRunTest, RecordsTheAutoPlay) {
+  test_support::CTemporaryFolder folder;
+  const char* update = std::getenv("VELMORA_UPDATE_GOLDENS");
+  const std::string record =
+      update != nullptr && *update != '\0' ? kGoldenAutoRecord : folder.File("auto.rec");
+  SetNextInstanceNumber(5000);
+  ASSERT_EQ(
+      RunPlay(kAutoPlay, DemoArguments(folder.File("UserData"),
+                                       {"--headless", "--frames", std::to_string(kAutoPlayFrames),
+                                        "--record", record})),
+      0);
+  CRunRecord recorded;
+  CRunRecord golden;
+  std::string error;
+  ASSERT_TRUE(recorded.Load(record, error)) << error;
+  ASSERT_TRUE(golden.Load(kGoldenAutoRecord, error)) << error;
+  ASSERT_EQ(recorded.frameHashes.size(), golden.frameHashes.size());
+  for (size_t i = 0; i < golden.frameHashes.size(); ++i)
+    ASSERT_EQ(recorded.frameHashes[i], golden.frameHashes[i]) << "frame " << i + 1;
 }
 
 // The keyboard alone covers the ground of the recorded play: a name chosen, into the story, past

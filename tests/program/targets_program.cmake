@@ -38,7 +38,8 @@ if(TARGET velmora AND X11_FOUND AND XTST_FOUND)
   # Three entries, each on its own X server, so that they can run side by side: the window
   # against the headless frames, the menus under the keyboard and the mouse, and a window's
   # record replayed headless.
-  set(menu_tests "DemoWindow.AltLetter*:DemoWindow.MenusAnswer*")
+  set(menu_tests
+      "DemoWindow.AltLetter*:DemoWindow.MenusAnswer*:DemoWindow.MenuTitles*:DemoWindow.AltCThenC*")
   add_test(NAME program_display
            COMMAND ${CMAKE_SOURCE_DIR}/tests/app/display/run_display_test.sh $<TARGET_FILE:program_display_test>
                    "--gtest_filter=-${menu_tests}:RecordedDemoWindow.*")

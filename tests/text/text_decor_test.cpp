@@ -243,6 +243,25 @@ TEST_F(TextDecorTest, CharactersAppearAtTheirInterval) {
   EXPECT_EQ(firstDrawn, (std::vector<int>{0, 100, 200, 300}));
 }
 
+// Typed out frame by frame, the text leaves whole even when its typing ends in the frame that
+// takes it away (as an auto mode without a wait does): it hands on the area of every character it
+// shows, not only the area it drew whole when the typing began.
+TEST_F(TextDecorTest, LeavingHandsOnAllItShows) {
+  std::unique_ptr<CText> text = Make("KKKK");
+  Start(*text);
+  text->OnEnter(0);
+  text->EndFrame();
+  while (text->GetTypingState() == kTextTyping) {
+    text->TickContent(50);
+    if (text->GetTypingState() == kTextTyping) text->EndFrame();
+  }
+  std::vector<CIntRect> flushed;
+  text->FlushDirtyRects(flushed, CTransform2D(), nullptr);
+  CIntRect all;
+  for (const CIntRect& rect : flushed) UnionRect(all, all, rect);
+  EXPECT_EQ(all, CIntRect(0, 0, 64, 16));
+}
+
 // Markup times near the int limit, on the plain text and inside a ruby's base, add up to a
 // typing time that an int holds at its limit, never to a sum that wraps negative.
 TEST_F(TextDecorTest, TimesNearTheIntLimitStopAtIt) {

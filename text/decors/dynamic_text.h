@@ -154,9 +154,6 @@ class CDynamicText : public CTypingTextDecor {
   bool IsActionRunning(int channel) override;
   unsigned GetRestActionTime(int channel) override;
   bool HitTestSelf(double x, double y, const CTransform2D& transform, bool force) override;
-  // Also hands on all it shows while it shows typed text.
-  void FlushDirtyRects(std::vector<CIntRect>& target, const CTransform2D& transform,
-                       const CIntRect* clip) override;
   // Typing starts (again) with `time` ms already passed.
   void OnEnter(int time) override;
   void TickContent(unsigned scaledMs) override;
@@ -177,9 +174,6 @@ class CDynamicText : public CTypingTextDecor {
   // sounds (a skipped text catching up).
   void ProcessTypingEvents(bool quiet);
   void UpdateTypingDirty();
-  // The area the decor shows now, in its parent's coordinates: typed pieces settle without the
-  // decor being dirty, so before its text goes this area is added to the redraw.
-  CIntRect GetShownRect();
 
   // Layout.
   void ResetLayout();

@@ -310,33 +310,9 @@ void CDynamicText::UpdateTypingDirty() {
   });
 }
 
-CIntRect CDynamicText::GetShownRect() {
-  CIntRect shown;
-  if (!IsEffectivelyVisible() || m_typingState < kTypingRunning) return shown;
-  GetDrawBounds(shown);
-  CTransform2D content;
-  GetContentTransform(content);
-  content.MapRectBounds(shown);
-  return shown;
-}
-
 void CDynamicText::UpdateDirtyArea(const CTransform2D& transform, const CIntRect*) {
   if (m_elements.empty() || m_typingState < kTypingRunning) return;
   AddContentDirtyRect(transform);
-}
-
-void CDynamicText::FlushDirtyRects(std::vector<CIntRect>& target, const CTransform2D& transform,
-                                   const CIntRect* clip) {
-  // Typed pieces settle through the typing areas without the decor being dirty, so the area it
-  // last drew as a whole, which the base hands on, may be far smaller than what it shows now:
-  // taken away, or moved with its parent, it hands on all it shows.
-  CIntRect shown = GetShownRect();
-  if (!shown.IsEmpty()) {
-    transform.MapRectBounds(shown);
-    if (clip != nullptr) ClipRect(shown, shown, *clip);
-  }
-  CTypingTextDecor::FlushDirtyRects(target, transform, clip);
-  if (!shown.IsEmpty()) target.push_back(shown);
 }
 
 // ---- Hit tests ----

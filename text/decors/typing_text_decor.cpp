@@ -146,10 +146,30 @@ void CTypingTextDecor::AddUpdateRects(CUpdateRegion& region, const CTransform2D&
   m_typingDirty.AddUpdateRects(region, transform, clip);
 }
 
+CIntRect CTypingTextDecor::GetShownRect() {
+  CIntRect shown;
+  if (!IsEffectivelyVisible()) return shown;
+  GetDrawBounds(shown);
+  if (shown.IsEmpty()) return shown;
+  CTransform2D content;
+  GetContentTransform(content);
+  content.MapRectBounds(shown);
+  return shown;
+}
+
 void CTypingTextDecor::FlushDirtyRects(std::vector<CIntRect>& target, const CTransform2D& transform,
                                        const CIntRect* clip) {
+  // The area the decor last drew as a whole, which the base hands on, leaves out the pieces that
+  // settled since, and a text whose typing ends in the frame that takes it away has not drawn
+  // itself whole yet.
+  CIntRect shown = GetShownRect();
+  if (!shown.IsEmpty()) {
+    transform.MapRectBounds(shown);
+    if (clip != nullptr) ClipRect(shown, shown, *clip);
+  }
   CSurfaceDecor::FlushDirtyRects(target, transform, clip);
   m_typingDirty.Flush(target, transform, clip);
+  if (!shown.IsEmpty()) target.push_back(shown);
 }
 
 void CTypingTextDecor::EndFrame() {

@@ -65,6 +65,8 @@ class CTypingTextDecor : public CSurfaceDecor {
   // The surface decor's areas and those typing marked.
   void AddUpdateRects(CUpdateRegion& region, const CTransform2D& transform,
                       const CIntRect* clip) override;
+  // Also hands on all the decor shows: taken away, or moved with its parent, none of its glyphs
+  // stays behind.
   void FlushDirtyRects(std::vector<CIntRect>& target, const CTransform2D& transform,
                        const CIntRect* clip) override;
   void EndFrame() override;
@@ -90,6 +92,10 @@ class CTypingTextDecor : public CSurfaceDecor {
   // and its effect has run out (rest <= 0) the element is settled: its area goes to the decor's
   // own dirty area and later walks may pass it. The first element still moving ends settling.
   void MarkTypingArea(int index, const CIntRect& area, int rest, bool& settling);
+  // The area the decor shows now, in its parent's coordinates. Typed pieces settle without the
+  // decor being dirty, so the area it last drew as a whole may be far smaller than what it shows
+  // now: before its text goes this area is added to the redraw.
+  CIntRect GetShownRect();
 
   int m_width;
   int m_height;

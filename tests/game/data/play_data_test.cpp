@@ -251,8 +251,8 @@ TEST_F(PlayDataTest, FailingLoadsLeaveTheObjectUnchanged) {
   const auto unchecked = [](std::string plain, const std::string& stored) {
     uint32_t check = 0;
     std::memcpy(&check, stored.data() + 4, 4);
-    ScrambleSaveBytes(plain.data(), plain.size(), kSaveScrambleSeed);
-    ScrambleSaveBytes(plain.data(), plain.size(), check);
+    ScrambleSavePass(plain.data(), plain.size(), kSaveScrambleSeed);
+    ScrambleSavePass(plain.data(), plain.size(), check);
     return U32(static_cast<uint32_t>(plain.size())) + U32(check) + plain;
   };
   std::string otherTitle = plain1;

@@ -56,6 +56,9 @@ constexpr int kStripY = -11;
 constexpr int kStripX[] = {52, 142, 222};
 constexpr int kAboutItemX = 250;
 constexpr int kAboutItemY = 80;
+// 設定(C)'s item 詳細設定(C)..., which opens the settings dialog.
+constexpr int kSettingsItemX = 170;
+constexpr int kSettingsItemY = 58;
 // Where an open menu drops over the picture, and where a dialog or box stands in its middle:
 // both away from the gem.
 constexpr CIntRect kMenuArea{0, 0, 400, 60};
@@ -78,8 +81,8 @@ std::string CompareTitle(CXScreen& x, const CSurface& expected) {
 // picture cannot be read (the window went to full screen among others).
 bool AreaDiffers(CXScreen& x, const CSurface& title, const CIntRect& area) {
   CSurface shot;
-  if (!x.Capture(x.WaitForWindow(kTitle), display_test::kPictureWidth,
-                 display_test::kPictureHeight, shot))
+  if (!x.Capture(x.WaitForWindow(kTitle), display_test::kPictureWidth, display_test::kPictureHeight,
+                 shot))
     return false;
   for (int py = area.top; py < area.bottom; ++py) {
     for (int px = area.left; px < area.right; ++px) {
@@ -165,7 +168,7 @@ class DemoWindow : public testing::Test {
   bool ClickAwayFromTheTitle(int px, int py, int holdMs = 0) {
     for (int attempt = 0; attempt < 5; ++attempt) {
       if (holdMs > 0) {
-        x.HeldClick(kTitle, px, py, holdMs);
+        x.Click(kTitle, px, py, 1, holdMs);
       } else {
         x.Click(kTitle, px, py);
       }
@@ -216,8 +219,8 @@ TEST_F(RecordedDemoWindow, ReplaysHeadless) {
     if (line.starts_with("input ") && line.find(" 513 ") != std::string::npos) ++clicks;
   }
   EXPECT_GE(clicks, 2) << "the clicks are missing from the record";
-  CChild replay({"--replay", Record(), "--data", kDemoData, "--user-data",
-                 folder.File("ReplayUserData")});
+  CChild replay(
+      {"--replay", Record(), "--data", kDemoData, "--user-data", folder.File("ReplayUserData")});
   ASSERT_TRUE(replay.Started());
   EXPECT_EQ(replay.WaitForExit(kPatience * 2), 0) << "the window's record does not replay";
 }
@@ -231,7 +234,7 @@ TEST_F(RecordedDemoWindow, ReplaysOnItsOwnFolderHeadlessAndInTheWindow) {
   ASSERT_TRUE(ClickAwayFromTheTitle(kStartX, kStartY, kHoldMs));
   for (int line = 0; line < 4; ++line) {
     std::this_thread::sleep_for(std::chrono::milliseconds(1500));
-    ASSERT_TRUE(x.HeldClick(kTitle, 400, 300, kHoldMs));
+    ASSERT_TRUE(x.Click(kTitle, 400, 300, 1, kHoldMs));
   }
   std::this_thread::sleep_for(std::chrono::milliseconds(800));
   ASSERT_TRUE(x.PressKeys(kTitle, {"F4"}, 100));
@@ -295,10 +298,10 @@ TEST(DemoWindowWithoutDisplay, EndsWithOneLine) {
   }
 }
 
-// Alt+H opens ヘルプ with 診断情報を見る ready; Enter, held as a person holds it, opens the diagnosis
-// viewer and nothing else (the window stays a window), and Esc closes the viewer again. Alt,
-// released while the menu had the keys, is not held on: a letter pressed alone afterwards opens
-// no menu.
+// Alt+H opens ヘルプ with 診断情報を見る ready; Enter, held as a person holds it, opens the
+// diagnosis viewer and nothing else (the window stays a window), and Esc closes the viewer again.
+// Alt, released while the menu had the keys, is not held on: a letter pressed alone afterwards
+// opens no menu.
 TEST_F(DemoWindow, AltLetterThenEnterOpensTheDiagnosisViewerOnly) {
   ASSERT_TRUE(x.PressKeysReleasingInOrder(kTitle, {"Alt_L", "h"}, 120));
   ASSERT_TRUE(WaitForArea(x, title, kMenuArea, true)) << "Alt+H opened no menu";
@@ -347,6 +350,48 @@ TEST_F(DemoWindow, MenusAnswerTheMouseAfterKeyboardUse) {
     ASSERT_TRUE(WaitForArea(x, title, kMenuArea, false)) << "the menu stayed open";
     x.MovePointer(kTitle, kAsideX, kAsideY);
   }
+}
+
+// A title of the menu strip opens on a press held as long as a person holds it (150 ms), eight
+// times in a row in a fresh run; after the keyboard has opened and closed the menus (F10, Esc,
+// Alt+S, Esc), such clicks on 設定 and then 詳細設定 open the settings dialog, eight times in a
+// row.
+TEST_F(DemoWindow, MenuTitlesOpenOnAHeldClick) {
+  constexpr int kHeldMs = 150;
+  for (int round = 1; round <= 8; ++round) {
+    SCOPED_TRACE("fresh run, click " + std::to_string(round));
+    ASSERT_TRUE(x.Click(kTitle, kStripX[1], kStripY, 1, kHeldMs));
+    ASSERT_TRUE(WaitForArea(x, title, kMenuArea, true)) << "the held click opened no menu";
+    ASSERT_TRUE(x.Click(kTitle, kAsideX, kAsideY));
+    ASSERT_TRUE(WaitForArea(x, title, kMenuArea, false)) << "the click left the menu open";
+  }
+  for (const std::vector<std::string>& keys :
+       std::vector<std::vector<std::string>>{{"F10"}, {"Escape"}, {"Alt_L", "s"}, {"Escape"}}) {
+    ASSERT_TRUE(x.PressKeys(kTitle, keys, display_test::kKeyHoldMs));
+    ASSERT_TRUE(WaitForArea(x, title, kMenuArea, keys.back() != "Escape")) << keys.back();
+  }
+  for (int round = 1; round <= 8; ++round) {
+    SCOPED_TRACE("after the keyboard, round " + std::to_string(round));
+    ASSERT_TRUE(x.Click(kTitle, kStripX[1], kStripY, 1, kHeldMs));
+    ASSERT_TRUE(WaitForArea(x, title, kMenuArea, true)) << "the held click opened no menu";
+    ASSERT_TRUE(x.Click(kTitle, kSettingsItemX, kSettingsItemY, 1, kHeldMs));
+    ASSERT_TRUE(WaitForArea(x, title, kDialogArea, true)) << "詳細設定 opened no dialog";
+    ASSERT_TRUE(x.PressKeys(kTitle, {"Escape"}, display_test::kKeyHoldMs));
+    ASSERT_TRUE(WaitForArea(x, title, kDialogArea, false)) << "Esc left the dialog open";
+    ASSERT_TRUE(WaitForArea(x, title, kMenuArea, false)) << "the menu stayed open";
+    x.MovePointer(kTitle, kAsideX, kAsideY);
+  }
+}
+
+// In a menu the keyboard opened, the letter an item carries chooses it: Alt+C opens 設定(C), and
+// C then opens 詳細設定(C)'s dialog.
+TEST_F(DemoWindow, AltCThenCOpensTheSettingsDialog) {
+  ASSERT_TRUE(x.PressKeysReleasingInOrder(kTitle, {"Alt_L", "c"}, display_test::kKeyHoldMs));
+  ASSERT_TRUE(WaitForArea(x, title, kMenuArea, true)) << "Alt+C opened no menu";
+  ASSERT_TRUE(x.PressKeys(kTitle, {"c"}, display_test::kKeyHoldMs));
+  EXPECT_TRUE(WaitForArea(x, title, kDialogArea, true)) << "C opened no dialog";
+  ASSERT_TRUE(x.PressKeys(kTitle, {"Escape"}, display_test::kKeyHoldMs));
+  EXPECT_TRUE(WaitForArea(x, title, kDialogArea, false)) << "Esc left the dialog open";
 }
 
 // Keys pressed briefly or released in either order: F10 tapped (held 40 ms) opens the menu and

@@ -1,10 +1,10 @@
-// The recorded demo play shown in the real window (run by tests/app/display/run_display_test.sh
-// under Xvfb with openbox) shows, frame for frame, what its headless replay draws: the program
-// replays the record with --window and stops itself after each frame of a stretch where one line
+// The recorded demo plays shown in the real window (run by tests/app/display/run_display_test.sh
+// under Xvfb with openbox) show, frame for frame, what their headless replays draw: the program
+// replays a record with --window and stops itself after each frame of a stretch where one line
 // gives way to the next, the window's picture is read back from the X server and compared with
-// the picture the headless replay presents at the same frame. A line whose previous text shows through
-// after the typing point, or a window that misses a changed area, differs here; so does a replay
-// in the window that leaves its record.
+// the picture the headless replay presents at the same frame. A line whose previous text shows
+// through after the typing point, or a window that misses a changed area, differs here; so does a
+// replay, headless or in the window, that leaves its record.
 #include <gtest/gtest.h>
 
 #include <signal.h>
@@ -33,16 +33,26 @@ using display_test::kPatience;
 
 constexpr const char* kTitle = "Velmora!";
 const std::string kDemoData = VELMORA_DEMO_DATA;
-const std::string kGoldenRecord = VELMORA_GOLDENS "/demo_run.rec";
-// The stretch compared: the heroine's first line types where the narration stood (the narration
-// is passed at frame 340, her line begins at frame 405 and a click shows it whole at frame 420);
-// the replay ends after the stretch.
-constexpr int kFirstCompared = 398;
-constexpr int kLastCompared = 430;
+// The stretches compared, each cut from a record of the demo; the replay ends after its stretch.
+struct CStretch {
+  const char* what;
+  std::string record;
+  int firstFrame;
+  int lastFrame;
+};
+const CStretch kStretches[] = {
+    // The recorded play, clicked on: the heroine's first line types where the narration stood
+    // (the narration is passed at frame 340, her line begins at frame 405 and a click shows it
+    // whole at frame 420).
+    {"clicked", VELMORA_GOLDENS "/demo_run.rec", 398, 430},
+    // The auto-mode play: the heroine's line, typed out, gives way at once to the narration,
+    // whose first character stands where the line stood at frame 458.
+    {"auto mode", VELMORA_GOLDENS "/demo_auto_run.rec", 446, 470},
+};
 
-// The golden record cut after `lastFrame`, as a run its frame count stopped there records it.
-std::string CutRecord(int lastFrame) {
-  std::ifstream in(kGoldenRecord);
+// The record cut after `lastFrame`, as a run its frame count stopped there records it.
+std::string CutRecord(const std::string& record, int lastFrame) {
+  std::ifstream in(record);
   std::ostringstream out;
   for (std::string line; std::getline(in, line);) {
     std::istringstream words(line);
@@ -60,7 +70,7 @@ std::string CutRecord(int lastFrame) {
 // The pictures a headless replay of the record, run in this process, presents at the compared
 // frames, by frame; with the replay's exit code.
 std::map<int, CSurface> HeadlessFrames(const std::string& record, const std::string& userData,
-                                       int& code) {
+                                       const CStretch& stretch, int& code) {
   std::map<int, CSurface> kept;
   platform::headless::CHeadlessPlatform& headless = platform::headless::InstallHeadless();
   int currentFrame = 0;
@@ -70,7 +80,7 @@ std::map<int, CSurface> HeadlessFrames(const std::string& record, const std::str
   hooks.afterInstall = [&] {
     headless.windows.SetFrameKeeping(platform::headless::FrameKeeping::kPicture);
     headless.windows.SetFrameSink([&](const platform::headless::WindowRecord& window) {
-      if (currentFrame < kFirstCompared || currentFrame > kLastCompared) return;
+      if (currentFrame < stretch.firstFrame || currentFrame > stretch.lastFrame) return;
       CSurface& picture = kept[currentFrame];
       if (picture.Create(window.pictureWidth, window.pictureHeight) != CSurface::kOk) return;
       for (int y = 0; y < window.pictureHeight; ++y) {
@@ -87,32 +97,37 @@ std::map<int, CSurface> HeadlessFrames(const std::string& record, const std::str
 }  // namespace
 
 TEST(ReplayWindow, ShowsEveryFrameOfALineChangeAsTheHeadlessReplay) {
-  test_support::CTemporaryFolder folder;
-  const std::string record = folder.Write("play.rec", CutRecord(kLastCompared));
-  int code = -1;
-  const std::map<int, CSurface> frames =
-      HeadlessFrames(record, folder.File("HeadlessUserData"), code);
-  ASSERT_EQ(code, 0) << "the headless replay differs";
+  for (const CStretch& stretch : kStretches) {
+    SCOPED_TRACE(stretch.what);
+    test_support::CTemporaryFolder folder;
+    const std::string record =
+        folder.Write("play.rec", CutRecord(stretch.record, stretch.lastFrame));
+    int code = -1;
+    const std::map<int, CSurface> frames =
+        HeadlessFrames(record, folder.File("HeadlessUserData"), stretch, code);
+    ASSERT_EQ(code, 0) << "the headless replay differs";
 
-  CXScreen x;
-  ASSERT_TRUE(x.IsOpen());
-  std::vector<std::string> variables;
-  for (char** variable = environ; *variable != nullptr; ++variable) variables.push_back(*variable);
-  variables.push_back("VELMORA_STOP_AFTER_FRAMES=" + std::to_string(kFirstCompared) + "-" +
-                      std::to_string(kLastCompared));
-  std::vector<char*> environment;
-  for (std::string& entry : variables) environment.push_back(entry.data());
-  environment.push_back(nullptr);
-  CChild program(
-      {"--replay", record, "--window", "--data", kDemoData, "--user-data", folder.File("UserData")},
-      environment.data(), "");
-  ASSERT_TRUE(program.Started());
-  for (int frame = kFirstCompared; frame <= kLastCompared; ++frame) {
-    ASSERT_TRUE(program.WaitForStop(kPatience * 2)) << "the replay did not reach frame " << frame;
-    const auto expected = frames.find(frame);
-    ASSERT_NE(expected, frames.end()) << "the headless replay kept no frame " << frame;
-    EXPECT_EQ(x.Compare(x.WaitForWindow(kTitle), expected->second), "") << "frame " << frame;
-    ASSERT_TRUE(program.Signal(SIGCONT));
+    CXScreen x;
+    ASSERT_TRUE(x.IsOpen());
+    std::vector<std::string> variables;
+    for (char** variable = environ; *variable != nullptr; ++variable)
+      variables.push_back(*variable);
+    variables.push_back("VELMORA_STOP_AFTER_FRAMES=" + std::to_string(stretch.firstFrame) + "-" +
+                        std::to_string(stretch.lastFrame));
+    std::vector<char*> environment;
+    for (std::string& entry : variables) environment.push_back(entry.data());
+    environment.push_back(nullptr);
+    CChild program({"--replay", record, "--window", "--data", kDemoData, "--user-data",
+                    folder.File("UserData")},
+                   environment.data(), "");
+    ASSERT_TRUE(program.Started());
+    for (int frame = stretch.firstFrame; frame <= stretch.lastFrame; ++frame) {
+      ASSERT_TRUE(program.WaitForStop(kPatience * 2)) << "the replay did not reach frame " << frame;
+      const auto expected = frames.find(frame);
+      ASSERT_NE(expected, frames.end()) << "the headless replay kept no frame " << frame;
+      EXPECT_EQ(x.Compare(x.WaitForWindow(kTitle), expected->second), "") << "frame " << frame;
+      ASSERT_TRUE(program.Signal(SIGCONT));
+    }
+    EXPECT_EQ(program.WaitForExit(kPatience), 0) << "the replay in the window differs";
   }
-  EXPECT_EQ(program.WaitForExit(kPatience), 0) << "the replay in the window differs";
 }

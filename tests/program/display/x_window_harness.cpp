@@ -308,20 +308,12 @@ bool CXScreen::MovePointer(const char* title, int x, int y) {
   return true;
 }
 
-bool CXScreen::Click(const char* title, int x, int y, unsigned button) {
+bool CXScreen::Click(const char* title, int x, int y, unsigned button, int holdMs) {
   if (!MovePointer(title, x, y)) return false;
   XTestFakeButtonEvent(m_display, button, True, CurrentTime);
-  XTestFakeButtonEvent(m_display, button, False, CurrentTime);
-  XSync(m_display, False);
-  return true;
-}
-
-bool CXScreen::HeldClick(const char* title, int x, int y, int holdMs) {
-  if (!MovePointer(title, x, y)) return false;
-  XTestFakeButtonEvent(m_display, 1, True, CurrentTime);
   XSync(m_display, False);
   std::this_thread::sleep_for(std::chrono::milliseconds(holdMs));
-  XTestFakeButtonEvent(m_display, 1, False, CurrentTime);
+  XTestFakeButtonEvent(m_display, button, False, CurrentTime);
   XSync(m_display, False);
   return true;
 }
@@ -351,8 +343,8 @@ bool CXScreen::PressKeysReleasingInOrder(const char* title, const std::vector<st
   return PressAndRelease(title, keys, holdMs, false);
 }
 
-bool CXScreen::PressAndRelease(const char* title, const std::vector<std::string>& keys,
-                               int holdMs, bool reversed) {
+bool CXScreen::PressAndRelease(const char* title, const std::vector<std::string>& keys, int holdMs,
+                               bool reversed) {
   const WindowId window = WaitForShownWindow(title);
   if (window == 0) return false;
   XSetInputFocus(m_display, window, RevertToParent, CurrentTime);

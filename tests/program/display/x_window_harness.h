@@ -27,6 +27,9 @@ inline constexpr auto kPatience = std::chrono::seconds(60);
 // The game's picture, which fills the window below its menu bar.
 inline constexpr int kPictureWidth = 800;
 inline constexpr int kPictureHeight = 600;
+// How long a person holds a click, and a key, in milliseconds.
+inline constexpr int kClickHoldMs = 80;
+inline constexpr int kKeyHoldMs = 100;
 
 // A child process running the program; killed when the object goes while it still runs.
 class CChild {
@@ -136,10 +139,9 @@ class CXScreen {
 
   // Moves the pointer to the point of the game's picture (x, y) in the window of that title.
   bool MovePointer(const char* title, int x, int y);
-  // Moves the pointer there, then presses and releases the mouse button (1 is the left one).
-  bool Click(const char* title, int x, int y, unsigned button = 1);
-  // The same with the button held down holdMs milliseconds, as a person's click lasts.
-  bool HeldClick(const char* title, int x, int y, int holdMs);
+  // Moves the pointer there, then presses the mouse button (1 is the left one), holds it
+  // `holdMs` as a person holds a click, and releases it.
+  bool Click(const char* title, int x, int y, unsigned button = 1, int holdMs = kClickHoldMs);
 
  private:
   WindowId WaitFor(const char* title, bool shownOnly);
