@@ -1,12 +1,14 @@
 #pragma once
 // The base directory a fuzz target writes its files into: a fresh folder under the system's
 // temporary folder, made at the first input and removed with its content when the program ends;
-// and the writing of a file there.
+// and the writing and reading of a file there.
 
 #include <stdio.h>
 #include <stdlib.h>
 
 #include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <string>
 #include <string_view>
 #include <system_error>
@@ -44,6 +46,12 @@ inline void WriteScratchFile(const std::string& path, std::string_view bytes) {
   if (file == nullptr) abort();
   if (!bytes.empty()) std::fwrite(bytes.data(), 1, bytes.size(), file);
   std::fclose(file);
+}
+
+// The whole file at the OS path; empty when it cannot be read.
+inline std::string ReadScratchFile(const std::string& path) {
+  std::ifstream file(path, std::ios::binary);
+  return std::string(std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>());
 }
 
 }  // namespace fuzz_support

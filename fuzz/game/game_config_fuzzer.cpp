@@ -8,8 +8,6 @@
 #include <cstddef>
 #include <cstdint>
 #include <filesystem>
-#include <fstream>
-#include <iterator>
 #include <string>
 #include <string_view>
 
@@ -25,11 +23,6 @@ const std::string& Folder() {
   static const bool made = std::filesystem::create_directories(folder.Path() + "/UserData");
   (void)made;
   return folder.Path();
-}
-
-std::string ReadFile(const std::string& path) {
-  std::ifstream file(path, std::ios::binary);
-  return std::string(std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>());
 }
 
 bool Within(double value, double low, double high) { return value >= low && value <= high; }
@@ -48,9 +41,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
       !Within(config.GetActionWait(), 0.0, 100.0))
     abort();
   if (config.Save(file) != 0) abort();
-  const std::string saved = ReadFile(path);
+  const std::string saved = fuzz_support::ReadScratchFile(path);
   CGameConfig again;
-  if (again.Load(file) != 0 || again.Save(file) != 0 || ReadFile(path) != saved) abort();
+  if (again.Load(file) != 0 || again.Save(file) != 0 ||
+      fuzz_support::ReadScratchFile(path) != saved)
+    abort();
   CGameConfigValues first;
   CGameConfigValues second;
   config.CopyTo(first);

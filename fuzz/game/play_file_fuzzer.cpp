@@ -12,8 +12,6 @@
 #include <cstddef>
 #include <cstdint>
 #include <filesystem>
-#include <fstream>
-#include <iterator>
 #include <string>
 #include <string_view>
 
@@ -35,11 +33,6 @@ const std::string& Folder() {
   static const bool made = std::filesystem::create_directories(folder.Path() + "/UserData");
   (void)made;
   return folder.Path();
-}
-
-std::string ReadFile(const std::string& path) {
-  std::ifstream file(path, std::ios::binary);
-  return std::string(std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>());
 }
 
 }  // namespace
@@ -66,8 +59,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   }
   if (summaryCode != 0) abort();
   if (play.Save(file) != 0) abort();
-  const std::string saved = ReadFile(path);
+  const std::string saved = fuzz_support::ReadScratchFile(path);
   CPlayData again(false);
-  if (again.Load(file) != 0 || again.Save(file) != 0 || ReadFile(path) != saved) abort();
+  if (again.Load(file) != 0 || again.Save(file) != 0 ||
+      fuzz_support::ReadScratchFile(path) != saved)
+    abort();
   return 0;
 }

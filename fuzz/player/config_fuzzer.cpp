@@ -7,8 +7,6 @@
 
 #include <cstddef>
 #include <cstdint>
-#include <fstream>
-#include <iterator>
 #include <string>
 #include <string_view>
 
@@ -20,11 +18,6 @@
 #include "platform/headless/headless_platform.h"
 
 namespace {
-
-std::string ReadFile(const std::string& path) {
-  std::ifstream file(path, std::ios::binary);
-  return std::string(std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>());
-}
 
 const std::string& Folder() {
   static const fuzz_support::CScratchFolder folder("velmora-config-fuzz");
@@ -45,9 +38,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   config.GetValues(values);
   if (values.width > kMaxClientSide || values.height > kMaxClientSide) abort();
   if (config.Save(CFilePath("Config.ini")) != 0) abort();
-  const std::string saved = ReadFile(path);
+  const std::string saved = fuzz_support::ReadScratchFile(path);
   CSystemConfig again;
   if (again.Load(CFilePath("Config.ini")) != 0 || again.Save(CFilePath("Config.ini")) != 0) abort();
-  if (ReadFile(path) != saved) abort();
+  if (fuzz_support::ReadScratchFile(path) != saved) abort();
   return 0;
 }
