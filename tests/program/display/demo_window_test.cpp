@@ -362,8 +362,9 @@ TEST_F(DemoWindow, MenuTitlesOpenOnAHeldClick) {
     SCOPED_TRACE("fresh run, click " + std::to_string(round));
     ASSERT_TRUE(x.Click(kTitle, kStripX[1], kStripY, 1, kHeldMs));
     ASSERT_TRUE(WaitForArea(x, title, kMenuArea, true)) << "the held click opened no menu";
-    ASSERT_TRUE(x.Click(kTitle, kAsideX, kAsideY));
-    ASSERT_TRUE(WaitForArea(x, title, kMenuArea, false)) << "the click left the menu open";
+    ASSERT_TRUE(x.PressKeys(kTitle, {"Escape"}, display_test::kKeyHoldMs));
+    ASSERT_TRUE(WaitForArea(x, title, kMenuArea, false)) << "Esc left the menu open";
+    x.MovePointer(kTitle, kAsideX, kAsideY);
   }
   for (const std::vector<std::string>& keys :
        std::vector<std::vector<std::string>>{{"F10"}, {"Escape"}, {"Alt_L", "s"}, {"Escape"}}) {
