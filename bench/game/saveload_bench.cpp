@@ -34,6 +34,7 @@
 #include "game/data/game_config.h"
 #include "game/data/play_data.h"
 #include "game/data/save_definition.h"
+#include "game/game_layer.h"
 #include "game/saveload/save_load_stage.h"
 #include "game/saveload/save_slots.h"
 #include "raster/image_png.h"
@@ -112,7 +113,7 @@ CBenchScreen& Screen() {
 
 void OursOpenScreen(benchmark::State& state) {
   CBenchScreen& bench = Screen();
-  CSaveLoadStage::ResetCurrentPage();
+  ResetGameRunState();
   for (auto _ : state) {
     CSaveLoadStage& stage = bench.Open(false);
     bench.runner.DrawFrame(bench.screen);
@@ -152,7 +153,7 @@ void ReadFirstSections(benchmark::State& state) {
 
 void OursSaveIntoSlot(benchmark::State& state) {
   CBenchScreen& bench = Screen();
-  CSaveLoadStage::ResetCurrentPage();
+  ResetGameRunState();
   GameConfig().SetIsCautionSave(false);
   GameConfig().SetIsCautionOverwrite(false);
   PlayData().GetThumbnail().FillRect(0xFF336699u, nullptr);
