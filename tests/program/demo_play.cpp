@@ -154,27 +154,36 @@ int RunLive(const std::vector<std::string>& arguments,
       std::move(afterInstall), std::move(afterRun));
 }
 
-CPlayWatch::CPlayWatch() : m_before(SetScenePlayLink(this)) {}
+namespace {
 
-CPlayWatch::~CPlayWatch() { SetScenePlayLink(m_before); }
+CPlayWatch* g_playWatch = nullptr;
+
+}  // namespace
+
+CPlayWatch::CPlayWatch() : m_before(GameScreens().play) {
+  g_playWatch = this;
+  GameScreens().play = &CPlayWatch::MakePlayStage;
+}
+
+CPlayWatch::~CPlayWatch() {
+  GameScreens().play = m_before;
+  g_playWatch = nullptr;
+}
 
 std::unique_ptr<CStageBase> CPlayWatch::MakePlayStage(const CFilePath& script,
                                                       const CCommandValue& entry, bool memoryMode) {
-  std::unique_ptr<CStageBase> made = Own().MakePlayStage(script, entry, memoryMode);
-  SetScenePlayLink(this);
-  if (m_manager == nullptr) m_made = static_cast<CStage*>(made.get());
+  // The game layer's own maker when the watch came after the wiring; otherwise the play screen
+  // as the wiring makes it.
+  std::unique_ptr<CStageBase> made;
+  if (g_playWatch->m_before != nullptr) {
+    made = g_playWatch->m_before(script, entry, memoryMode);
+  } else {
+    auto play = std::make_unique<CPlayStage>(script, entry);
+    play->SetMemoryMode(memoryMode);
+    made = std::move(play);
+  }
+  if (g_playWatch->m_manager == nullptr) g_playWatch->m_made = static_cast<CStage*>(made.get());
   return made;
-}
-
-void CPlayWatch::ContinueScene(CStageBase& playStage, const CFilePath& script,
-                               const CCommandValue& entry, bool removeDecors) {
-  Own().ContinueScene(playStage, script, entry, removeDecors);
-  SetScenePlayLink(this);
-}
-
-void CPlayWatch::SwitchAutoModeOff() {
-  Own().SwitchAutoModeOff();
-  SetScenePlayLink(this);
 }
 
 CStageBase* CPlayWatch::Current() {
@@ -191,11 +200,6 @@ CDecor* CPlayWatch::Line() {
 
 unsigned CPlayWatch::VoiceRestMs() {
   return m_manager != nullptr ? m_manager->GetSound().GetRestTime("VOICE1", 2) : 0;
-}
-
-CScenePlayLink& CPlayWatch::Own() {
-  SetScenePlayLink(m_before);
-  return ScenePlayLink();
 }
 
 }  // namespace demo_play

@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "game/flow/scene_play_link.h"
+#include "game/stage/game_screens.h"
 
 class CDecor;
 class CPlayStage;
@@ -121,18 +121,14 @@ int RunLive(const std::vector<std::string>& arguments,
             std::function<void()> afterRun = {});
 
 // The screen the run shows, found through the play screens the scene flow makes: the first one
-// leads to the stage manager, which then tells the current screen every frame. Installed while it
-// lives.
-class CPlayWatch : public CScenePlayLink {
+// leads to the stage manager, which then tells the current screen every frame. Stands in the
+// screens' table's play row while it lives (one watch at a time).
+class CPlayWatch {
  public:
   CPlayWatch();
-  ~CPlayWatch() override;
-
-  std::unique_ptr<CStageBase> MakePlayStage(const CFilePath& script, const CCommandValue& entry,
-                                            bool memoryMode) override;
-  void ContinueScene(CStageBase& playStage, const CFilePath& script, const CCommandValue& entry,
-                     bool removeDecors) override;
-  void SwitchAutoModeOff() override;
+  ~CPlayWatch();
+  CPlayWatch(const CPlayWatch&) = delete;
+  CPlayWatch& operator=(const CPlayWatch&) = delete;
 
   // The current screen (null before the first play screen), and the play screen when it is the
   // current one.
@@ -144,10 +140,10 @@ class CPlayWatch : public CScenePlayLink {
   unsigned VoiceRestMs();
 
  private:
-  // The play screen's own link, used while this one stands aside.
-  CScenePlayLink& Own();
+  static std::unique_ptr<CStageBase> MakePlayStage(const CFilePath& script,
+                                                   const CCommandValue& entry, bool memoryMode);
 
-  CScenePlayLink* m_before;
+  decltype(CGameScreenMakers::play) m_before;
   CStage* m_made = nullptr;
   CStageManager* m_manager = nullptr;
 };

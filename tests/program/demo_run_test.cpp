@@ -536,9 +536,9 @@ const int kPlayFrames = kPlay.back().frame - 1;
 
 // The auto-mode play, a record of its own beside the recorded play (which may be recorded anew
 // without it): "Start", Ctrl once the narration is typed out, and the story goes on by itself,
-// each line given way to the next as soon as it is typed out (the auto wait is 0): at frame 458
-// the narration after the heroine's first line begins where that line stood. The run stops at
-// kAutoPlayFrames, in the heroine's second line.
+// each line given way to the next after its reading pause and its voice: at frame 389 the
+// heroine's first line begins where the narration stood, at frame 626 the narration after it.
+// The run stops at kAutoPlayFrames, in that narration.
 const std::string kGoldenAutoRecord =
     std::string(VELMORA_TEST_SOURCE_DIR) + "/program/goldens/demo_auto_run.rec";
 constexpr PlayStep kAutoPlay[] = {

@@ -45,9 +45,10 @@ const CStretch kStretches[] = {
     // (the narration is passed at frame 340, her line begins at frame 405 and a click shows it
     // whole at frame 420).
     {"clicked", VELMORA_GOLDENS "/demo_run.rec", 398, 430},
-    // The auto-mode play: the heroine's line, typed out, gives way at once to the narration,
-    // whose first character stands where the line stood at frame 458.
-    {"auto mode", VELMORA_GOLDENS "/demo_auto_run.rec", 446, 470},
+    // The auto-mode play: the narration, typed out, stands through its reading pause and gives
+    // way to the heroine's line, whose first character stands where the narration stood at frame
+    // 389. (The later changes wait for a voice's end, which a window's sound device times.)
+    {"auto mode", VELMORA_GOLDENS "/demo_auto_run.rec", 380, 400},
 };
 
 // The record cut after `lastFrame`, as a run its frame count stopped there records it.
