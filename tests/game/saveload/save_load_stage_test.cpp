@@ -185,10 +185,11 @@ class SaveLoadStageTest : public testing::Test {
     return box.text.find("KR07VX-1.0-" + code + " ") != std::string::npos;
   }
 
-  // Loading slot 2, which names a scene point the flow does not hold, from the opened screen.
-  void ExpectUnknownScenePointRefused(Stage& stage) {
+  // Loading slot 2 from the opened screen, without the caution, over a live play titled "Live":
+  // the load is refused with the data-error box, the screen is back in its main state and the
+  // live play keeps its title.
+  void ExpectLoadOfSlot2Refused(Stage& stage) {
     GameConfig().SetIsCautionLoad(false);
-    PlayData().GetCurrent().title = "Live";
     Notes();
     ClickPanel(2);
     EXPECT_EQ(stage.GetState(), Stage::kStateMain);
@@ -197,9 +198,15 @@ class SaveLoadStageTest : public testing::Test {
     ASSERT_EQ(boxes.size(), 1u);
     EXPECT_EQ(boxes[0].caption, "Velmora! - Data Error");
     EXPECT_TRUE(HasCode(boxes[0], "50052-359")) << boxes[0].text;
+    EXPECT_EQ(PlayData().GetCurrent().title, "Live");
+  }
+
+  // Loading slot 2, which names a scene point the flow does not hold, from the opened screen.
+  void ExpectUnknownScenePointRefused(Stage& stage) {
+    PlayData().GetCurrent().title = "Live";
+    ExpectLoadOfSlot2Refused(stage);
     EXPECT_EQ(g_sceneFlowsMade, 0);
     EXPECT_EQ(runner.manager.GetCurrentStage(), &stage);
-    EXPECT_EQ(PlayData().GetCurrent().title, "Live");
   }
 
   game_test::CGameScreenRunner runner{kDeclarations, {{"Save.def", kSaveDefinition}}};
@@ -442,20 +449,11 @@ TEST_F(SaveLoadStageTest, DamagedLoadLeavesTheLivePlay) {
   ASSERT_NE(CPlayData(false).Load(GetSlotFileName(2)), 0);
 
   Stage& stage = OpenOverCaller(false);
-  GameConfig().SetIsCautionLoad(false);
   PlayData().GetCurrent().title = "Live";
   PlayData().GetCurrent().variables.Find("Route")->GetValue().SetInt(7);
   PlayData().GetLog().AddSentence("a line");
   const int logCount = PlayData().GetLog().GetCount();
-  Notes();
-  ClickPanel(2);
-  EXPECT_EQ(stage.GetState(), Stage::kStateMain);
-  EXPECT_EQ(Notes(), (CLines{"SelectPanel", "Act_Load", "Act_LoadCancel:Panel02"}));
-  const auto boxes = Boxes();
-  ASSERT_EQ(boxes.size(), 1u);
-  EXPECT_EQ(boxes[0].caption, "Velmora! - Data Error");
-  EXPECT_TRUE(HasCode(boxes[0], "50052-359")) << boxes[0].text;
-  EXPECT_EQ(PlayData().GetCurrent().title, "Live");
+  ExpectLoadOfSlot2Refused(stage);
   EXPECT_EQ(PlayData().GetCurrent().variables.Find("Route")->GetValue().GetInt(), 7);
   EXPECT_EQ(PlayData().GetLog().GetCount(), logCount);
   EXPECT_TRUE(m_caller->results.empty());
