@@ -64,18 +64,24 @@ TEST_P(SizeLockWindow, WindowManagerOffersWhatTheLockAllows) {
   display_test::CChild program(
       {"--data", kDemoData, "--user-data", userData.string(), "--capture", frames.string()});
   ASSERT_TRUE(program.Started());
-  const display_test::CXScreen::WindowId window = x.WaitForWindow(kTitle);
+  display_test::CXScreen::WindowId window = x.WaitForWindow(kTitle);
   ASSERT_NE(window, 0u);
   const auto firstFrameDue = std::chrono::steady_clock::now() + 2 * display_test::kPatience;
   while (display_test::LastFrame(frames.string()).empty() &&
          std::chrono::steady_clock::now() < firstFrameDue)
     std::this_thread::sleep_for(std::chrono::milliseconds(100));
   ASSERT_FALSE(display_test::LastFrame(frames.string()).empty()) << "no frame was drawn";
-  // The window manager says what it offers once it has read the hints the lock wrote.
+  // The window manager says what it offers once it has read the hints the lock wrote. The window
+  // found first may be the previous case's, which the server tears down only when it notices that
+  // program has gone: while nothing is offered, the window is looked up again.
   std::vector<std::string> actions;
-  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+  const auto deadline = std::chrono::steady_clock::now() + display_test::kPatience;
   for (;;) {
     actions = x.AllowedActions(window);
+    if (actions.empty()) {
+      if (const display_test::CXScreen::WindowId again = x.WaitForWindow(kTitle)) window = again;
+      actions = x.AllowedActions(window);
+    }
     const bool settled =
         !actions.empty() && Has(actions, "_NET_WM_ACTION_RESIZE") == !GetParam().locked;
     if (settled || std::chrono::steady_clock::now() > deadline) break;
