@@ -59,6 +59,9 @@ class CStageBase : public platform::CMessageListenerList {
   virtual bool AcceptsResult(CStageBase& finishing, const std::string& result) { return true; }
   virtual void TakeResult(CStageBase& finishing, const std::string& result) {}
   virtual void OnReturned(CStageBase& self, const std::string& result) {}
+  // A suspended stage that a result of the stage it called goes past: the return retires it with
+  // the finishing stage and offers the result to its own caller. None by default.
+  virtual bool PassesResultOn(const std::string& result) { return false; }
   // Taken out by a jump, a return or the manager's drop-all; deleted at the next update.
   virtual void OnRetired() {}
   // 0 for a bare stage, 1 for CStage, 3 for a script stage.

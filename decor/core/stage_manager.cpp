@@ -1,5 +1,6 @@
 #include "decor/core/stage_manager.h"
 
+#include <iterator>
 #include <utility>
 
 #include "decor/core/stage.h"
@@ -114,10 +115,16 @@ int CStageManager::ReturnStage(const std::string& result) {
   if (m_suspended.empty()) return 1;
   m_shell.SetSkipFrameTime();
   SaveSharedDataIfChanged(kLineReturnSave);
-  CStageBase& caller = *m_suspended.back();
+  auto callerAt = std::prev(m_suspended.end());
+  while (callerAt != m_suspended.begin() && (*callerAt)->PassesResultOn(result)) --callerAt;
+  CStageBase& caller = **callerAt;
   if (!caller.AcceptsResult(*m_current, result)) return 2;
   caller.TakeResult(*m_current, result);
   RetireStage(std::move(m_current));
+  while (m_suspended.back().get() != &caller) {
+    RetireStage(std::move(m_suspended.back()));
+    m_suspended.pop_back();
+  }
   m_current = std::move(m_suspended.back());
   m_suspended.pop_back();
   m_current->Resume();

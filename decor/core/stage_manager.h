@@ -54,7 +54,9 @@ class CStageManager : public platform::CMessageListenerList {
   // The current stage is retired for the new one: 0.
   int JumpStage(std::unique_ptr<CStageBase> stage);
   // The current stage is retired and its caller resumes, offered the result: 0; 1 when no stage
-  // is suspended (nothing happens), 2 when the caller refuses (nothing happens).
+  // is suspended (nothing happens), 2 when the caller refuses (nothing happens). Callers that
+  // pass the result on (with a stage under them) are retired too, the nearest first, and the
+  // stage under them is the one offered the result.
   int ReturnStage(const std::string& result);
   // A switch inside the current stage that its caller hands it instead of a return (the next
   // scene on the play screen): as before a return, the shared data is written when it changed

@@ -157,7 +157,6 @@ void CPlayStage::Tick(unsigned elapsedMs) {
 
 void CPlayStage::OnReturned(CStageBase& self, const std::string& result) {
   CGameStage::OnReturned(self, result);
-  if (result == "Load") ReturnStage("Load");
   UpdateSkipButton();
 }
 

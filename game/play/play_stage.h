@@ -96,8 +96,11 @@ class CPlayStage : public CGameStage {
   // The screen runs for the time (RunFor); a scene that ended asks the caller for the next one
   // and plays it, or returns "EndGame" when there is none.
   void Update(unsigned elapsedMs) override;
-  // A "Load" of the called screen goes on to this screen's caller; the Skip button is updated.
+  // The Skip button is updated.
   void OnReturned(CStageBase& self, const std::string& result) override;
+  // A game loaded on the save and load screen this screen called ("Load") goes past it, straight
+  // to the scene flow underneath, which resumes the loaded play on a new play screen.
+  bool PassesResultOn(const std::string& result) override { return result == "Load"; }
   // The frame clock's sound sync is cleared and every sound channel released.
   void OnRetired() override;
   int GetStageKind() const override { return kPlayStageKind; }
@@ -177,6 +180,9 @@ class CPlayStage : public CGameStage {
   void LockControlButtons(bool lock);
   void ShowControl();
   void ShowWaitIcon(bool show);
+  // The story goes on: a control-bar button that the keyboard lit (the arrows move the focus
+  // among the bar's buttons) goes dark, so that the bar and the story never show two lit things.
+  void DarkenControlBarFocus();
   void SetIconTempo(float tempo);
   void UpdateSkipButton();
 

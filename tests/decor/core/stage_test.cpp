@@ -34,6 +34,8 @@ class CLoggingStage : public CStageBase {
   ~CLoggingStage() override { Log("deleted"); }
 
   bool acceptResults = true;
+  // The result this stage passes on to its own caller, when called ("" none).
+  std::string passedOn;
 
   void Start(CStageManager& manager) override {
     Log("Start");
@@ -68,6 +70,9 @@ class CLoggingStage : public CStageBase {
     Log("OnReturned(" + NameOf(self) + ", " + result + ")");
   }
   void OnRetired() override { Log("OnRetired"); }
+  bool PassesResultOn(const std::string& result) override {
+    return !passedOn.empty() && result == passedOn;
+  }
 
  private:
   static std::string NameOf(CStageBase& stage) { return static_cast<CLoggingStage&>(stage).m_name; }
@@ -150,6 +155,37 @@ TEST_F(StageTest, ManagerSwitchesInTheirOrder) {
                          "C.Shutdown", "C.deleted", "D.Shutdown", "D.deleted"}));
   EXPECT_EQ(shell.mainWindow.CountListeners(), 0);
   EXPECT_FALSE(shell.filtersStarted);
+}
+
+// A result that a caller passes on goes past it in one return: the finishing stage and the
+// passing caller are retired (the finishing one first), and the stage under them takes the result
+// and resumes; the bottom stage takes it although it would pass it on, as there is no stage under
+// it. Another result stops at the caller.
+TEST_F(StageTest, ACallerThatPassesAResultOnIsRetiredWithTheFinishingStage) {
+  CLines log;
+  const auto passing = [&](const char* name) {
+    auto stage = std::make_unique<CLoggingStage>(name, log);
+    stage->passedOn = "Load";
+    return stage;
+  };
+  manager.SetFirstStage(passing("A"));
+  manager.CallStage(passing("B"));
+  manager.CallStage(std::make_unique<CLoggingStage>("C", log));
+  log.clear();
+  EXPECT_EQ(manager.ReturnStage("Load"), 0);
+  EXPECT_EQ(log, (CLines{"A.AcceptsResult(C, Load)", "A.TakeResult(C, Load)", "C.Suspend",
+                         "C.OnRetired", "B.Suspend", "B.OnRetired", "A.Resume", "A.Invalidate",
+                         "A.OnReturned(A, Load)"}));
+  EXPECT_EQ(manager.GetStageCount(), 1);
+  EXPECT_EQ(shell.skipFrameTimeRequests, 3);
+
+  manager.CallStage(passing("D"));
+  manager.CallStage(std::make_unique<CLoggingStage>("E", log));
+  log.clear();
+  EXPECT_EQ(manager.ReturnStage("Back"), 0);
+  EXPECT_EQ(log.front(), "D.AcceptsResult(E, Back)");
+  EXPECT_EQ(manager.GetStageCount(), 2);
+  manager.Shutdown();
 }
 
 // "UserData/Share.dat" is written before a switch only after a share variable changed, before

@@ -596,16 +596,19 @@ class CCallerStage : public CStage {
   CCallerStage() : CStage(CFilePath(), CCommandValue()) {}
   void TakeResult(CStageBase& finishing, const std::string& result) override {
     results.push_back(result);
+    finished.push_back(&finishing);
     CStage::TakeResult(finishing, result);
   }
   std::vector<std::string> results;
+  // The screens whose returns gave the results.
+  std::vector<CStageBase*> finished;
 };
 
 }  // namespace
 
-// Called from another screen: a "Load" of a screen it called goes on to its own caller, and the
-// end of its scene returns "EndGame"; retired, it releases every sound. In memory mode the quick
-// save is disabled from the start.
+// Called from another screen: a "Load" of a screen it called goes past it in one return, from
+// that screen straight to its own caller, and the end of its scene returns "EndGame"; retired, it
+// releases every sound, once. In memory mode the quick save is disabled from the start.
 TEST(PlayStageTest, ReturnsToItsCallerAndReleasesItsSounds) {
   for (const bool load : {true, false}) {
     SCOPED_TRACE(load);
@@ -620,8 +623,11 @@ TEST(PlayStageTest, ReturnsToItsCallerAndReleasesItsSounds) {
     runner.RunFrame(kFrameMs);
     EXPECT_TRUE(Contains(runner.notes, "QuickSave Disable@0"));
     EXPECT_FALSE(Contains(runner.notes, "QuickSave Enable@0"));
+    CStageBase* finishing = &opened;
     if (load) {
-      opened.CallStage(velmora_test::EmptyStage());
+      auto loading = velmora_test::EmptyStage();
+      finishing = loading.get();
+      opened.CallStage(std::move(loading));
       runner.RunFrame(kFrameMs);
       runner.manager.ReturnStage("Load");
     } else {
@@ -629,7 +635,8 @@ TEST(PlayStageTest, ReturnsToItsCallerAndReleasesItsSounds) {
     }
     EXPECT_EQ(runner.manager.GetCurrentStage(), &caller);
     EXPECT_EQ(caller.results, std::vector<std::string>{load ? "Load" : "EndGame"});
-    EXPECT_TRUE(Contains(runner.sound.log, "ReleaseAll"));
+    EXPECT_EQ(caller.finished, std::vector<CStageBase*>{finishing});
+    EXPECT_EQ(std::count(runner.sound.log.begin(), runner.sound.log.end(), "ReleaseAll"), 1);
   }
 }
 
