@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "decor/core/decor.h"
+#include "decor/core/focus_navigator.h"
 #include "decor/core/stage_manager.h"
 #include "decor/library/controls/button_ex.h"
 #include "decor/library/image.h"
@@ -795,6 +796,92 @@ TEST_F(SaveLoadStageTest, KeyboardChoosesAPanel) {
   runner.RunFrame(16);
   EXPECT_EQ(stage.GetSelectedSlot(), 0);
   EXPECT_TRUE(fs::exists(SlotPath(0)));
+}
+
+// While a question is up the keyboard keeps to its two buttons: Tab goes to Yes and then back
+// and forth, Left to Yes, Right to No, Up and Down nowhere, and nothing behind the question takes
+// the focus; Enter answers the focused button. Each question of the screen (saving into an empty
+// slot, overwriting, loading, deleting) is answered Yes by Tab and Enter alone.
+TEST_F(SaveLoadStageTest, EveryQuestionIsAnsweredByTheKeyboardAlone) {
+  const auto focused = [](Stage& stage) {
+    CFocusTarget* target = stage.GetFocusNavigator()->GetFocused();
+    return target != nullptr ? target->GetFocusPath() : std::string();
+  };
+  const struct {
+    int key;
+    const char* focus;
+  } kMoves[] = {
+      {platform::VK_TAB, "Caution/Back/Yes"},  {platform::VK_TAB, "Caution/Back/No"},
+      {platform::VK_TAB, "Caution/Back/Yes"},  {platform::VK_RIGHT, "Caution/Back/No"},
+      {platform::VK_RIGHT, "Caution/Back/No"}, {platform::VK_DOWN, "Caution/Back/No"},
+      {platform::VK_LEFT, "Caution/Back/Yes"}, {platform::VK_UP, "Caution/Back/Yes"},
+      {platform::VK_RIGHT, "Caution/Back/No"},
+  };
+  enum class Question { kSave, kOverwrite, kLoad, kDelete };
+  for (const Question question :
+       {Question::kSave, Question::kOverwrite, Question::kLoad, Question::kDelete}) {
+    SCOPED_TRACE(static_cast<int>(question));
+    WriteSave(1, "Day1 Noon", 0xFF336699u);
+    fs::remove(SlotPath(0));
+    const bool save = question == Question::kSave || question == Question::kOverwrite;
+    Stage* opened = nullptr;
+    if (m_caller == nullptr) {
+      opened = &OpenOverCaller(save);
+    } else {
+      auto again = std::make_unique<Stage>(nullptr, save);
+      opened = again.get();
+      m_caller->CallStage(std::move(again));
+      runner.RunFrame(16);
+    }
+    Stage& stage = *opened;
+    m_caller->results.clear();
+    GameConfig().SetIsCautionSave(true);
+    GameConfig().SetIsCautionOverwrite(true);
+    GameConfig().SetIsCautionLoad(true);
+    GameConfig().SetIsCautionDelete(true);
+    PlayData().GetCurrent().title = "Day2 Night";
+    PlayData().BeginScene();
+    if (question == Question::kDelete) Send(stage, "FileDelete");
+    ClickPanel(question == Question::kSave ? 0 : 1);
+    const int asking = question == Question::kDelete ? Stage::kStateDeleteAsk
+                       : question == Question::kLoad ? Stage::kStateLoadAsk
+                                                     : Stage::kStateSaveAsk;
+    ASSERT_EQ(stage.GetState(), asking);
+    if (question == Question::kLoad) {
+      // The focus moves as the table says, and Enter on No answers No.
+      for (const auto& move : kMoves) {
+        runner.PressKey(move.key);
+        EXPECT_EQ(focused(stage), move.focus) << move.key;
+      }
+      runner.PressKey(platform::VK_RETURN);
+      runner.RunFrame(16);
+      ASSERT_EQ(stage.GetState(), Stage::kStateMain);
+      ClickPanel(1);
+      ASSERT_EQ(stage.GetState(), asking);
+    }
+    runner.PressKey(platform::VK_TAB);
+    runner.RunFrame(16);
+    EXPECT_EQ(focused(stage), "Caution/Back/Yes");
+    runner.PressKey(platform::VK_RETURN);
+    runner.RunFrame(16);
+    switch (question) {
+      case Question::kSave: EXPECT_TRUE(fs::exists(SlotPath(0))); break;
+      case Question::kOverwrite: {
+        CPlayData saved(false);
+        ASSERT_EQ(saved.Load(GetSlotFileName(1)), 0);
+        EXPECT_EQ(saved.GetCurrent().title, "Day2 Night");
+        break;
+      }
+      case Question::kLoad: EXPECT_EQ(m_caller->results, CLines{"Load"}); break;
+      case Question::kDelete: EXPECT_FALSE(fs::exists(SlotPath(1))); break;
+    }
+    if (runner.manager.GetCurrentStage() == &stage) {
+      EXPECT_NE(stage.GetState(), asking);
+      Send(stage, "Exit");
+      runner.RunFrame(16);
+    }
+    EXPECT_EQ(runner.manager.GetCurrentStage(), m_caller);
+  }
 }
 
 // The first page with three saves (their thumbnails) and the placeholders of the empty slots,
