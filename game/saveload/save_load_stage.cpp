@@ -67,6 +67,8 @@ constexpr int kThumbY = -42;
 constexpr int kPanelTabBase = 100;
 
 constexpr unsigned kDataDisplayFadeMs = 500;
+// The picture underneath fading out again after a refused load.
+constexpr unsigned kOldVisionReturnMs = 300;
 // Notches against the end of the pages before the wheel leaves the screen.
 constexpr int kWheelNotchesToLeave = 3;
 
@@ -480,6 +482,9 @@ void CSaveLoadStage::DoLoad() {
   if (code == 0) PlayData() = loaded;
   if (code != 0) {
     ReportDataError(kFileId, kLineLoad, static_cast<unsigned>(code), file);
+    // The way out of the load covered the screen with the picture underneath: the screen comes
+    // back from under it and goes on.
+    FadeDecor(kOldVisionName, 0.0, kOldVisionReturnMs);
     ForceStateWithEntry(kStateMain, EntryWithPanel("Act_LoadCancel", "target", m_selectedSlot));
     return;
   }

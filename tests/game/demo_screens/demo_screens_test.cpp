@@ -247,6 +247,36 @@ TEST_F(DemoScreensTest, SaveQuestionAndScreenCloseWithEscAndTheRightButton) {
   }
 }
 
+// A save deleted while the load screen is open, then loaded: the box says the file is missing
+// and names it where it lies, in the UserData folder in use; behind it the way out of the load has
+// covered the screen with the picture underneath, which fades away again once the box is closed,
+// and the screen goes on: Esc leaves it.
+TEST_F(DemoScreensTest, ALoadOfASaveDeletedMeanwhileIsRefusedAndTheScreenGoesOn) {
+  CPlayData play(false);
+  play.GetCurrent().title = "Prologue 1";
+  play.BeginScene();
+  ASSERT_EQ(play.Save(GetSlotFileName(0)), 0);
+  GameConfig().SetIsCautionLoad(false);
+  auto& screen = Open(std::make_unique<CSaveLoadStage>(Scene(), false));
+  ASSERT_EQ(screen.GetState(), 100);
+  const fs::path deleted = runner.UserFile("Play0001.dat");
+  fs::remove(deleted);
+  runner.Click(120, 123);
+  runner.RunFrames(kFrameMs, 45);
+  const auto boxes = runner.headless.messageBoxes.Shown();
+  runner.headless.messageBoxes.Clear();
+  ASSERT_EQ(boxes.size(), 1u);
+  const std::string text = platform::Utf8FromShiftJis(boxes[0].text);
+  EXPECT_NE(text.find("見つかりません"), std::string::npos) << text;
+  EXPECT_NE(text.find(deleted.string()), std::string::npos) << text;
+  EXPECT_EQ(screen.GetState(), 100);
+  EXPECT_EQ(Find(screen, "OldVision")->GetOpacity(), 0.0);
+  runner.PressKey(platform::VK_ESCAPE);
+  runner.RunFrames(kFrameMs, 30);
+  EXPECT_TRUE(BackAtCaller());
+  EXPECT_EQ(caller->results, std::vector<std::string>{""});
+}
+
 // The history over the scene: the log's title, lines, speakers and border in the window, the
 // slider at the end; Esc and the right button close it.
 TEST_F(DemoScreensTest, HistoryShowsTheLogAndClosesWithEscAndTheRightButton) {
