@@ -11,6 +11,7 @@
 #include "actions/wait_key_action.h"
 #include "decor/core/decor.h"
 #include "decor/core/decor_path.h"
+#include "decor/core/focus_navigator.h"
 #include "decor/core/sub_stage.h"
 #include "foundation/easing.h"
 #include "game/data/game_config.h"
@@ -34,6 +35,7 @@ constexpr unsigned kShowControlMs = 300;
 // The value action that gives the sub-stages back when the scene enables the controls.
 constexpr unsigned kEnableControlMs = 500;
 
+constexpr const char* kControlBar = "Menu/Control";
 constexpr const char* kAutoButton = "Menu/Control/Auto";
 constexpr const char* kQuickSaveButton = "Menu/Control/QuickSave";
 constexpr const char* kSkipButton = "Menu/Control/Skip";
@@ -260,6 +262,17 @@ void CPlayStage::OnWaitKeyBegin() {
 void CPlayStage::OnWaitKeyEnd() {
   ShowWaitIcon(false);
   m_keyWaitShown = false;
+  DarkenControlBarFocus();
+}
+
+void CPlayStage::DarkenControlBarFocus() {
+  CFocusNavigator* navigator = GetFocusNavigator();
+  CFocusTarget* focused = navigator->GetFocused();
+  if (focused == nullptr) return;
+  const std::string path = focused->GetFocusPath();
+  // The button under the pointer stays lit: the pointer lights it, not the keyboard.
+  if (!IsPathPrefix(kControlBar, path) || IsPathPrefix(path, GetHoverPath())) return;
+  navigator->SetFocus(GetRootDecor(), std::string(), 0.0);
 }
 
 // While a menu is open its buttons and its own input rules take the decide inputs: Enter on a

@@ -17,11 +17,14 @@
 #include <vector>
 
 #include "app/shared_data.h"
+#include "decor/core/focus_navigator.h"
 #include "foundation/file_path.h"
 #include "foundation/text_encoding.h"
+#include "game/play/play_stage.h"
 #include "platform/audio_mixer.h"
 #include "platform/headless/headless_platform.h"
 #include "platform/platform.h"
+#include "platform/window_messages.h"
 #include "raster/surface.h"
 #include "tests/program/demo_play.h"
 #include "tests/support/golden_pictures.h"
@@ -211,6 +214,40 @@ TEST(DemoGameTest, ExitAsksTheExitQuestion) {
     EXPECT_EQ(Utf8FromShiftJis(shown[0].caption), "終了確認") << yes;
     EXPECT_EQ(frames, yes ? 60 : 120) << yes;
   }
+}
+
+// In the story the arrows light the control bar's buttons (the key map gives them no action of
+// their own): Right, held as a person holds a key, lights one of the bar's buttons; when the
+// story goes on (a click on the scene), the lit button goes dark, so that the bar and the story
+// never both show something lit.
+TEST(DemoGameTest, ArrowLitControlButtonGoesDarkWhenTheStoryGoesOn) {
+  test_support::CTemporaryFolder folder;
+  std::vector<PlayStep> steps(std::begin(kToTheFirstVoice), std::end(kToTheFirstVoice));
+  constexpr int kRightDown = kFirstVoiceShown + 10;
+  constexpr int kGoOn = kRightDown + 20;
+  steps.push_back({kRightDown - 4, Act::Point, 400, 200});
+  steps.push_back({kRightDown, Act::KeyDown, platform::VK_RIGHT});
+  steps.push_back({kRightDown + 6, Act::KeyUp, platform::VK_RIGHT});
+  steps.push_back({kGoOn, Act::ButtonDown});
+  steps.push_back({kGoOn + 5, Act::ButtonUp});
+  CPlayWatch watch;
+  std::string litAfterArrow = "(none)";
+  std::string litAfterGoingOn = "(none)";
+  const auto focusedPath = [&]() -> std::string {
+    CPlayStage* play = watch.Play();
+    if (play == nullptr) return "(no play screen)";
+    CFocusTarget* focused = play->GetFocusNavigator()->GetFocused();
+    return focused != nullptr ? focused->GetFocusPath() : "";
+  };
+  const int code = RunPlay(steps, Arguments(folder.File("UserData"), kGoOn + 40, "arrow"),
+                           [&](int frame) {
+                             if (frame == kGoOn - 2) litAfterArrow = focusedPath();
+                             if (frame == kGoOn + 30) litAfterGoingOn = focusedPath();
+                           },
+                           {});
+  EXPECT_EQ(code, 0);
+  EXPECT_EQ(litAfterArrow.rfind("Menu/Control/", 0), 0u) << litAfterArrow;
+  EXPECT_EQ(litAfterGoingOn, "");
 }
 
 // A click held as a person holds it is one input: on the heroine's first line while it types
