@@ -20,6 +20,7 @@
 #include "decor/core/focus_navigator.h"
 #include "foundation/file_path.h"
 #include "foundation/text_encoding.h"
+#include "game/data/pass_data.h"
 #include "game/play/play_stage.h"
 #include "platform/audio_mixer.h"
 #include "platform/headless/headless_platform.h"
@@ -130,10 +131,43 @@ TEST(DemoGameTest, StartReachesTheFirstVoicedLine) {
   EXPECT_EQ(velmora_test::CompareWithGolden(shown, "program/goldens/game_first_voice.png"), "");
 }
 
+namespace {
+
+// Whether a run from the title to the gallery's scene page, with clicks held as a person holds
+// them on the scene's panel and on the question's "はい", replays the scene: its play screen, in
+// memory mode, shows.
+bool ReplaysFromTheGallery(const std::string& userData, int panelX, const std::string& name) {
+  // The title's "ギャラリー", the mode button "回想", the scene's panel, the question's "はい".
+  const struct {
+    int frame;
+    int x;
+    int y;
+  } kClicks[] = {{60, kGalleryX, kGalleryY}, {160, 578, 37}, {220, panelX, 122}, {280, 322, 343}};
+  std::vector<PlayStep> steps = {{2, Act::Focus}};
+  for (const auto& click : kClicks) {
+    steps.push_back({click.frame - 2, Act::Point, click.x, click.y});
+    steps.push_back({click.frame, Act::ButtonDown});
+    steps.push_back({click.frame + 5, Act::ButtonUp});
+  }
+  CPlayWatch watch;
+  bool replayed = false;
+  const int code =
+      RunPlay(steps, Arguments(userData, 400, name),
+              [&](int) {
+                if (const CPlayStage* play = watch.Play(); play != nullptr && play->IsMemoryMode())
+                  replayed = true;
+              },
+              {});
+  return code == 0 && replayed;
+}
+
+}  // namespace
+
 // Clicking on through the story with the pointer over the first choice walks the route of
 // walking together to its ending, which sets $EndingA (and not $EndingB) in the shared data; over
 // the second choice the other route ends in $EndingB, and the first ending stays remembered. The
-// music, the voices, the bell and the rain, where they overlap, stay below full scale.
+// music, the voices, the bell and the rain, where they overlap, stay below full scale. Then, with
+// the read record the plays wrote beside the shared data, the gallery replays both scenes.
 TEST(DemoGameTest, ClickingThroughReachesBothEndings) {
   test_support::CTemporaryFolder folder;
   const std::string userData = folder.File("UserData");
@@ -166,6 +200,11 @@ TEST(DemoGameTest, ClickingThroughReachesBothEndings) {
   EXPECT_EQ(SavedShareInt(userData, "EndingA"), 1);
   EXPECT_EQ(SavedShareInt(userData, "EndingB"), 1);
   EXPECT_LT(peak(), 32767) << "the second route's sound clips";
+  CPassData read;
+  ASSERT_EQ(read.Load(CFilePath(userData + "/Passage.dat")), 0);
+  ASSERT_FALSE(read.IsEmpty());
+  EXPECT_TRUE(ReplaysFromTheGallery(userData, 120, "replay-a")) << "ending A";
+  EXPECT_TRUE(ReplaysFromTheGallery(userData, 260, "replay-b")) << "ending B";
 }
 
 // The first voiced line's voice, as the headless device mixes it over the music, sounds at the
