@@ -9,6 +9,9 @@
 #include "platform/input_events.h"
 #include "platform/platform.h"
 #include "program/program.h"
+#include "platform/audio_mixer.h"
+#include "sound/sound_buffer.h"
+#include "sound/sound_channel.h"
 
 namespace demo_play {
 
@@ -200,6 +203,18 @@ CDecor* CPlayWatch::Line() {
 
 unsigned CPlayWatch::VoiceRestMs() {
   return m_manager != nullptr ? m_manager->GetSound().GetRestTime("VOICE1", 2) : 0;
+}
+
+bool CPlayWatch::VoiceSounds() {
+  if (m_manager == nullptr) return false;
+  auto* channel = dynamic_cast<CSoundChannel*>(m_manager->GetSound().GetChannel(kSoundGroupVoice, 1));
+  auto* buffer =
+      channel != nullptr ? dynamic_cast<CSoundVoiceBuffer*>(&channel->GetSound().GetBuffer()) : nullptr;
+  if (buffer == nullptr || buffer->Voice() == nullptr) return false;
+  uint32_t status = 0;
+  return const_cast<platform::CAudioVoice*>(buffer->Voice())->GetStatus(&status) ==
+             platform::kDsOk &&
+         (status & platform::kVoiceStatusPlaying) != 0;
 }
 
 }  // namespace demo_play

@@ -138,6 +138,9 @@ class CPlayWatch {
   CDecor* Line();
   // How long the voice channel still plays, in ms.
   unsigned VoiceRestMs();
+  // Whether the mixer still plays the voice channel's sound: what is heard, read without the
+  // clock, so that watching a replay takes none of its recorded clock readings.
+  bool VoiceSounds();
 
  private:
   static std::unique_ptr<CStageBase> MakePlayStage(const CFilePath& script,

@@ -51,6 +51,9 @@ const CStretch kStretches[] = {
     // voice counts in the program's time, whichever device plays it).
     {"auto mode", VELMORA_GOLDENS "/demo_auto_run.rec", 380, 400},
     {"auto mode after a voice", VELMORA_GOLDENS "/demo_auto_run.rec", 618, 634},
+    // The recorded play's third run, read by auto mode at its first speed: the heroine's first
+    // line, voiced, stands until her voice has ended and gives way to the next at frame 6678.
+    {"the recorded play in auto mode", VELMORA_GOLDENS "/demo_run.rec", 6670, 6686},
 };
 
 // The record cut after `lastFrame`, as a run its frame count stopped there records it.
