@@ -811,57 +811,18 @@ TEST(DemoRunTest, RecordedAutoReadingHearsEveryVoiceAndGivesTimeToRead) {
   test_support::CTemporaryFolder folder;
   CPlayWatch watch;
   platform::headless::CHeadlessPlatform& headless = platform::headless::InstallHeadless();
-  // One line of the message window: when it came and went, its typing time, whether a voice
-  // played with it and whether it still played in the frame before the line went, and whether
-  // auto mode at its first speed read it from the start to the end.
-  struct CLineSeen {
-    uint64_t cameUs = 0;
-    uint64_t wentUs = 0;
-    unsigned typingMs = 0;
-    bool voiced = false;
-    bool voiceCut = false;
-    bool readByAuto = true;
-  };
-  std::vector<CLineSeen> lines;
-  CDecor* shown = nullptr;
-  bool voicePlayed = false;
-  const int code = RunQuietly(
-      DemoArguments(folder.File("UserData"), {"--replay", kGoldenRecord}), [&](int frame) {
-        CPlayStage* play = watch.Play();
-        const bool autoFirstSpeed = play != nullptr && CPlayStage::GetAutoMode() == kAutoOn &&
-                                    CPlayStage::GetAutoSpeed() == 1.0f;
-        const uint64_t now = headless.clock.NowMicroseconds();
-        CDecor* line = watch.Line();
-        const bool voicePlays = watch.VoiceSounds();
-        if (line != shown) {
-          if (shown != nullptr) {
-            lines.back().wentUs = now;
-            lines.back().voiceCut = voicePlayed;
-          }
-          if (line != nullptr) {
-            CLineSeen seen;
-            seen.cameUs = now;
-            seen.typingMs = line->GetRestActionTime(1);
-            seen.voiced = voicePlays;
-            lines.push_back(seen);
-          }
-          shown = line;
-        }
-        if (line != nullptr && !autoFirstSpeed) lines.back().readByAuto = false;
-        voicePlayed = voicePlays;
-      });
+  CLineLog lines;
+  const int code = RunQuietly(DemoArguments(folder.File("UserData"), {"--replay", kGoldenRecord}),
+                              [&](int) { lines.Note(watch, headless.clock.NowMicroseconds()); });
   ASSERT_EQ(code, 0) << "the replay left its record";
   int read = 0;
   int voiced = 0;
-  for (size_t i = 0; i < lines.size(); ++i) {
-    const CLineSeen& seen = lines[i];
+  for (size_t i = 0; i < lines.Lines().size(); ++i) {
+    const CLineSeen& seen = lines.Lines()[i];
     if (!seen.readByAuto || seen.wentUs == 0) continue;
     ++read;
     if (seen.voiced) ++voiced;
-    const double stoodMs = (seen.wentUs - seen.cameUs) / 1000.0;
-    EXPECT_FALSE(seen.voiceCut) << "line " << i << ": its voice was cut";
-    EXPECT_GE(stoodMs, 1000 + 2.5 * seen.typingMs - 40)
-        << "line " << i << " typed in " << seen.typingMs << " ms";
+    EXPECT_EQ(AutoReadingFault(seen), "") << "line " << i;
   }
   EXPECT_GE(read, 5) << "auto mode read too few lines of the recorded play";
   EXPECT_GE(voiced, 3) << "auto mode read too few voiced lines of the recorded play";
