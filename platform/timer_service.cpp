@@ -79,8 +79,10 @@ class CThreadTimerService final : public ITimerService {
         if (m_timers[i].due < m_timers[next].due) next = i;
       }
       const auto now = SteadyClock::now();
-      if (m_timers[next].due > now) {
-        m_wake.wait_until(guard, m_timers[next].due);
+      // The wait takes its own copy of the due time: a timer made meanwhile may move the list.
+      const SteadyClock::time_point due = m_timers[next].due;
+      if (due > now) {
+        m_wake.wait_until(guard, due);
         continue;
       }
       const Timer run = m_timers[next];

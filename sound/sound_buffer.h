@@ -8,7 +8,8 @@
 //
 // Every buffer keeps its own play clock (GetTimeMs since it started). While it is muted, its
 // clock sync is on and it plays at the sound's own rate (the clock mode), it stops its voice and
-// lets the clock carry the position; unmuted, it starts the voice where the clock has got to.
+// lets the clock carry the position; unmuted, it starts the voice where the clock has got to. A
+// one-shot at its own rate plays, as IsPlaying answers, until its play clock reaches its end.
 
 #include <atomic>
 #include <cstdint>
@@ -145,6 +146,11 @@ class CSoundVoiceBuffer : public CSoundBuffer {
   void ReleaseVoice();
   // The position of the play clock: now - start time.
   int ClockElapsed() const;
+  // Whether the play clock times this sound's end: a one-shot at its own rate ends when the
+  // program's clock has run its length, whatever the device has mixed by then (a device that
+  // started late, a window's device against the frames of a recorded run). A record of the run
+  // then meets each end at the same frame, in the window and headless.
+  bool EndsByClock() const { return !m_loop && !m_frequencyChanged; }
   // p for the held position: modulo the length when looping, else held + length - end.
   int64_t HeldPlayPosition() const;
   // A position in ms as a byte offset, whole frames.

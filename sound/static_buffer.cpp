@@ -137,14 +137,14 @@ bool CSoundStaticBuffer::VoicePlays() {
 
 bool CSoundStaticBuffer::IsPlaying() {
   if (m_voice == nullptr || !m_started || m_paused) return false;
-  if (IsClockMode()) return m_loop || GetPosition() < m_end;
+  if (IsClockMode() || EndsByClock()) return m_loop || GetPosition() < m_end;
   return VoicePlays();
 }
 
 int CSoundStaticBuffer::GetPosition() {
   if (!m_started) return 0;
   if (m_paused) return m_heldPosition;
-  if (!m_mute && (m_voice == nullptr || !VoicePlays())) return m_end;
+  if (!m_mute && !EndsByClock() && (m_voice == nullptr || !VoicePlays())) return m_end;
   const int elapsed = ClockElapsed();
   return m_loop ? elapsed : std::min(elapsed, m_end);
 }

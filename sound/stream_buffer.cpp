@@ -185,7 +185,8 @@ void CSoundStreamBuffer::Tick() {
   if (EndsByPosition() && GetPosition() >= m_end) {
     platform::TimerService().Kill(m_timerId.exchange(0));
     m_voice->Stop();
-    m_started = false;
+    // A one-shot the play clock times plays on until the clock reaches its end (IsPlaying).
+    if (!EndsByClock()) m_started = false;
     return;
   }
   uint32_t cursor = 0;
@@ -314,6 +315,8 @@ void CSoundStreamBuffer::Resume() {
 int CSoundStreamBuffer::SetLoop(bool loop) {
   Enter();
   if (loop == m_loop) return 0;
+  // A one-shot that has played to its end stays ended when it becomes a loop.
+  if (m_started && !m_paused && !IsPlaying()) m_started = false;
   if (m_started && !loop) m_end = EndOfCurrentPass();
   m_loop = loop;
   return 0;
@@ -323,6 +326,7 @@ bool CSoundStreamBuffer::IsPlaying() {
   Enter();
   if (m_voice == nullptr || !m_started || m_paused) return false;
   if (m_loop) return true;
+  if (EndsByClock()) return ClockElapsed() < m_end;
   return GetPosition() < m_end;
 }
 

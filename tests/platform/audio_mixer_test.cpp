@@ -332,4 +332,22 @@ TEST(ThreadTimers, KillEndsTheCallbackFromAnyThread) {
   platform::headless::InstallHeadless();
 }
 
+// Timers made while the worker sleeps until the earliest due time (as streams start while another
+// one plays) leave it sleeping on a time of its own, not on a timer the new ones moved: the
+// sanitizer build sees a read of the moved timer's memory otherwise.
+TEST(ThreadTimers, NewTimersWhileTheWorkerWaits) {
+  platform::InstallTimerService(nullptr);
+  std::atomic<int> calls{0};
+  auto count = [](uint32_t, void* user) { ++*static_cast<std::atomic<int>*>(user); };
+  std::vector<uint32_t> ids = {platform::TimerService().SetEvent(60000, count, &calls)};
+  for (int i = 0; i < 8; ++i) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    ids.push_back(platform::TimerService().SetEvent(60000, count, &calls));
+  }
+  std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  for (const uint32_t id : ids) platform::TimerService().Kill(id);
+  EXPECT_EQ(calls, 0);
+  platform::headless::InstallHeadless();
+}
+
 }  // namespace

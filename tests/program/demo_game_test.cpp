@@ -10,6 +10,7 @@
 #include <cmath>
 #include <cstdint>
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
 #include <map>
 #include <sstream>
@@ -27,6 +28,9 @@
 #include "platform/platform.h"
 #include "platform/window_messages.h"
 #include "raster/surface.h"
+#include "script/values/script_type.h"
+#include "script/values/variable.h"
+#include "script/values/variant.h"
 #include "tests/program/demo_play.h"
 #include "tests/support/golden_pictures.h"
 #include "tests/support/temporary_folder.h"
@@ -322,4 +326,35 @@ TEST(DemoGameTest, HeldClickActsOnce) {
       for (size_t i = 0; i < quick.size(); ++i) ASSERT_EQ(slow[i], quick[i]) << "frame " << i + 1;
     }
   }
+}
+
+// A returning player's shared data, as the demo wrote it before (its three share variables: the
+// name and the two endings seen), loads without the reset question and keeps what it held: the
+// demo's reading modes reach its scenes by nothing the player's files keep.
+TEST(DemoGameTest, EarlierShareDataLoadsAsItWas) {
+  test_support::CTemporaryFolder folder;
+  const std::string userData = folder.File("UserData");
+  std::filesystem::create_directories(userData);
+  {
+    CSharedData earlier;
+    CVariableMap& share = earlier.GetCurrent();
+    share.SetVariable("PlayerName", CVariable(CScriptType(kKindString),
+                                              MakeStringVariant(ShiftJisFromUtf8("ハル"))));
+    share.SetVariable("EndingA", CVariable(CScriptType(kKindInt), MakeIntVariant(1)));
+    share.SetVariable("EndingB", CVariable(CScriptType(kKindInt), MakeIntVariant(0)));
+    ASSERT_EQ(earlier.Save(CFilePath(userData + "/Share.dat")), 0);
+  }
+  platform::headless::CHeadlessPlatform& headless = platform::headless::InstallHeadless();
+  std::string boxes = "(none)";
+  // Into the story and past its first lines, so that the play screen's reading modes run.
+  const int code = RunPlay(kToTheFirstVoice, Arguments(userData, kFirstVoiceShown, "earlier"), {},
+                           {}, [&] { boxes = ShownBoxes(headless); });
+  EXPECT_EQ(boxes, "") << "a question or an error was shown";
+  ASSERT_EQ(code, 0);
+  CSharedData kept;
+  ASSERT_EQ(kept.Load(CFilePath(userData + "/Share.dat")), 0);
+  ASSERT_EQ(kept.GetCurrent().GetSize(), 3) << "the demo wrote other share variables";
+  EXPECT_EQ(Utf8FromShiftJis(kept.FindShareVariable("PlayerName")->GetValue().GetString()), "ハル");
+  EXPECT_EQ(kept.FindShareVariable("EndingA")->GetValue().GetInt(), 1);
+  EXPECT_EQ(kept.FindShareVariable("EndingB")->GetValue().GetInt(), 0);
 }

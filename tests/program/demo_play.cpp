@@ -9,6 +9,9 @@
 #include "platform/input_events.h"
 #include "platform/platform.h"
 #include "program/program.h"
+#include "platform/audio_mixer.h"
+#include "sound/sound_buffer.h"
+#include "sound/sound_channel.h"
 
 namespace demo_play {
 
@@ -200,6 +203,52 @@ CDecor* CPlayWatch::Line() {
 
 unsigned CPlayWatch::VoiceRestMs() {
   return m_manager != nullptr ? m_manager->GetSound().GetRestTime("VOICE1", 2) : 0;
+}
+
+bool CPlayWatch::VoiceSounds() {
+  if (m_manager == nullptr) return false;
+  auto* channel = dynamic_cast<CSoundChannel*>(m_manager->GetSound().GetChannel(kSoundGroupVoice, 1));
+  auto* buffer =
+      channel != nullptr ? dynamic_cast<CSoundVoiceBuffer*>(&channel->GetSound().GetBuffer()) : nullptr;
+  if (buffer == nullptr || buffer->Voice() == nullptr) return false;
+  uint32_t status = 0;
+  return const_cast<platform::CAudioVoice*>(buffer->Voice())->GetStatus(&status) ==
+             platform::kDsOk &&
+         (status & platform::kVoiceStatusPlaying) != 0;
+}
+
+void CLineLog::Note(CPlayWatch& watch, uint64_t nowUs) {
+  CPlayStage* play = watch.Play();
+  const bool autoFirstSpeed = play != nullptr && CPlayStage::GetAutoMode() == kAutoOn &&
+                              CPlayStage::GetAutoSpeed() == 1.0f;
+  CDecor* line = watch.Line();
+  const bool voiceSounds = watch.VoiceSounds();
+  if (line != m_shown) {
+    if (m_shown != nullptr) {
+      m_lines.back().wentUs = nowUs;
+      m_lines.back().voiceCut = m_voiceSounded;
+    }
+    if (line != nullptr) {
+      CLineSeen seen;
+      seen.cameUs = nowUs;
+      seen.typingMs = line->GetRestActionTime(1);
+      seen.voiced = voiceSounds;
+      m_lines.push_back(seen);
+    }
+    m_shown = line;
+  }
+  if (line != nullptr && !autoFirstSpeed) m_lines.back().readByAuto = false;
+  m_voiceSounded = voiceSounds;
+}
+
+std::string AutoReadingFault(const CLineSeen& line) {
+  if (line.voiceCut) return "its voice was cut";
+  const double stoodMs = static_cast<double>(line.wentUs - line.cameUs) / 1000.0;
+  const double pauseMs = 1000 + 2.5 * line.typingMs;
+  if (stoodMs < pauseMs - 40)
+    return "it stood " + std::to_string(stoodMs) + " ms, typed in " +
+           std::to_string(line.typingMs) + " ms";
+  return "";
 }
 
 }  // namespace demo_play

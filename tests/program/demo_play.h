@@ -138,6 +138,9 @@ class CPlayWatch {
   CDecor* Line();
   // How long the voice channel still plays, in ms.
   unsigned VoiceRestMs();
+  // Whether the mixer still plays the voice channel's sound: what is heard, read without the
+  // clock, so that watching a replay takes none of its recorded clock readings.
+  bool VoiceSounds();
 
  private:
   static std::unique_ptr<CStageBase> MakePlayStage(const CFilePath& script,
@@ -147,5 +150,37 @@ class CPlayWatch {
   CStage* m_made = nullptr;
   CStageManager* m_manager = nullptr;
 };
+
+// One line of the message window as a CLineLog saw it: when it came and went (0 while it
+// stands), its typing time, whether a voice sounded when it came and still sounded in the frame
+// before it went, and whether auto mode at its first speed read it from its start to its end.
+struct CLineSeen {
+  uint64_t cameUs = 0;
+  uint64_t wentUs = 0;
+  unsigned typingMs = 0;
+  bool voiced = false;
+  bool voiceCut = false;
+  bool readByAuto = true;
+};
+
+// The message window's lines as they come and go, noted frame by frame from what a watch shows
+// (nothing that reads the clock, so that a replay can be watched).
+class CLineLog {
+ public:
+  // Notes the frame about to run, at the time `nowUs`.
+  void Note(CPlayWatch& watch, uint64_t nowUs);
+  const std::vector<CLineSeen>& Lines() const { return m_lines; }
+
+ private:
+  std::vector<CLineSeen> m_lines;
+  CDecor* m_shown = nullptr;
+  bool m_voiceSounded = false;
+};
+
+// What auto mode at its first speed did wrong with a line it read: went on before the line's
+// voice had played to its end, or before the line had stood, its typing included, its reading
+// pause (two and a half times its typing time and a second more, the pace of reading it aloud;
+// a frame's lateness of the watch allowed). Empty when nothing.
+std::string AutoReadingFault(const CLineSeen& line);
 
 }  // namespace demo_play

@@ -2,7 +2,8 @@
 // then the player's input at the frames kPlay names) replays to its committed hashes, and a
 // replay that leaves its record or a damaged record is refused; the player's files the play
 // leaves match their golden list. With VELMORA_UPDATE_GOLDENS=1 the recording test writes the
-// record and the list anew instead.
+// record and the list anew instead; scripts/rerecord-demo-play.sh records both plays anew and
+// rewrites the PNG goldens of the replay, in that order.
 
 #include <gtest/gtest.h>
 
@@ -30,6 +31,8 @@
 #include "game/data/game_config.h"
 #include "game/data/play_data.h"
 #include "game/gallery/gallery_record.h"
+#include "game/play/play_stage.h"
+#include "decor/core/decor.h"
 #include "platform/headless/headless_platform.h"
 #include "platform/input_events.h"
 #include "platform/picture_hash.h"
@@ -78,14 +81,25 @@ constexpr int kNamesAgain = 1800;
 constexpr int kQuestionAnswered = 941;
 // The second run through starts kSecondRun frames after the first; on its second route the
 // story is saved to slot 1 at frame kSecondRouteSave; by kSecondEndingPassed the second ending
-// has ended (its black held 600 ms, 36 frames) and the title is back; after the gallery, the
-// loads, the gallery again and the settings (opened at kSettingsFrame) "Exit" is pressed at
-// kQuitFrame.
+// has ended (its black held 600 ms, 36 frames) and the title is back; after the gallery and the
+// loads, the third run through starts at kThirdStart, auto mode at its first speed from
+// kThirdAuto reads the prologue on to its question (standing from frame kThirdQuestion), the play
+// saved there loads back to it (standing again from kThirdLoaded), the first route's first line
+// stands by kThirdRouteA, the way back from it lands on the question (standing by kThirdBack);
+// back on the title the gallery opens again at kGalleryAgain, then the settings at
+// kSettingsFrame, and "Exit" is pressed at kQuitFrame.
 constexpr int kSecondRun = 1840 - 102;
 constexpr int kSecondRouteSave = 3000;
 constexpr int kSecondEndingPassed = 4196;
-constexpr int kSettingsFrame = 7876;
-constexpr int kQuitFrame = 7936;
+constexpr int kThirdStart = 6120;
+constexpr int kThirdAuto = kThirdStart + 270;
+constexpr int kThirdQuestion = 7924;
+constexpr int kThirdLoaded = 8537;
+constexpr int kThirdRouteA = kThirdStart + 2600;
+constexpr int kThirdBack = kThirdStart + 2880;
+constexpr int kGalleryAgain = kThirdBack + 230;
+constexpr int kSettingsFrame = kGalleryAgain + 1842;
+constexpr int kQuitFrame = kSettingsFrame + 60;
 // The control bar's buttons ("ログ", "メニュー") and the system menu's "セーブ" and "とじる".
 constexpr int kBarY = 584;
 constexpr int kLogX = 340;
@@ -94,6 +108,8 @@ constexpr int kMenuItemX = 400;
 constexpr int kMenuSaveY = 157;
 constexpr int kMenuCloseY = 490;
 constexpr int kMenuTitleY = 446;
+constexpr int kMenuLoadY = 201;
+constexpr int kMenuReturnY = 298;
 // The game's question's "はい".
 constexpr int kCautionYesX = 294;
 constexpr int kCautionYesY = 332;
@@ -111,6 +127,7 @@ constexpr int kQuickHideY = 509;
 // The save and load screen's "Quick" page, which holds the quick saves.
 constexpr int kQuickPageX = 730;
 constexpr int kQuickPageY = 32;
+constexpr int kFirstPageX = 461;
 // The quick menu stands whole, opened from the control bar at frame 5218.
 constexpr int kQuickMenuShown = 5246;
 // "すべて消す" hides the window and the menus from frame 5368; the scene stands alone by this
@@ -132,6 +149,7 @@ constexpr int kHistoryCloseX = 651;
 constexpr int kHistoryCloseY = 68;
 constexpr int kSlot1X = 120;
 constexpr int kSlot1Y = 123;
+constexpr int kSlot2X = 260;
 constexpr int kSaveLoadYesX = 322;
 constexpr int kSaveLoadYesY = 343;
 constexpr int kSaveLoadExitX = 728;
@@ -213,14 +231,14 @@ void AppendReadStoryPlay(std::vector<PlayStep>& play) {
 // clicked through back to the scene page; back to the title.
 void AppendGalleryPlay(std::vector<PlayStep>& play) {
   play.insert(play.end(), {
-                              {6034, Act::Point, kGalleryX, kGalleryY},
-                              {6036, Act::Click},
-                              {6114, Act::Point, kGalleryMusicX, kGalleryModeY},
-                              {6116, Act::Click},
-                              {6176, Act::Point, kSecondPieceX, kSecondPieceY},
-                              {6178, Act::Click},
-                              {6216, Act::Point, kMusicRepeatX, kMusicControlY},
-                              {6218, Act::Click},
+                              {kGalleryAgain, Act::Point, kGalleryX, kGalleryY},
+                              {kGalleryAgain + 2, Act::Click},
+                              {kGalleryAgain + 80, Act::Point, kGalleryMusicX, kGalleryModeY},
+                              {kGalleryAgain + 82, Act::Click},
+                              {kGalleryAgain + 142, Act::Point, kSecondPieceX, kSecondPieceY},
+                              {kGalleryAgain + 144, Act::Click},
+                              {kGalleryAgain + 182, Act::Point, kMusicRepeatX, kMusicControlY},
+                              {kGalleryAgain + 184, Act::Click},
                           });
   // Each scene's lines and pictures: the first ending passes in seven clicks, the second in twelve.
   const struct {
@@ -242,10 +260,72 @@ void AppendGalleryPlay(std::vector<PlayStep>& play) {
   }
   const int back = play.back().frame + 160;
   play.insert(play.end(), {{back - 2, Act::Point, kGalleryBackX, kGalleryBackY},
-                           {back, Act::Click},
-                           // On the title, the settings from the window's menu (Alt+C); the
-                           // recording run's backend answers the menu and works the dialog.
-                           {kSettingsFrame - 1, Act::KeyDown, platform::VK_MENU},
+                           {back, Act::Click}});
+}
+
+// The third run through, read by auto mode: "Start", the control bar's "オート" once the narration
+// stands (auto at its first speed), and the prologue read on by itself, each voiced line held
+// until its voice has ended, to its question. There the system menu's "セーブ" to slot 2, its
+// question answered "はい", back by "Exit" and the menu closed; the menu's "ロード" of slot 2 lands
+// at the question again; its first answer leads into the first route, where the menu's
+// "前の選択肢へ", its question answered "はい", lands at the question once more; the menu's
+// "タイトルへ", answered "はい", goes back to the title.
+void AppendAutoReadPlay(std::vector<PlayStep>& play) {
+  play.insert(play.end(), {
+                              {kThirdStart - 2, Act::Point, kStartX, kStartY},
+                              {kThirdStart, Act::Click},
+                              {kThirdAuto - 2, Act::Point, kAutoX, kBarY},
+                              {kThirdAuto, Act::Click},
+                              {kThirdAuto + 2, Act::Point, kSkyX, kSkyY},
+                          });
+  // At the question: saved to slot 2 of the first page and loaded back.
+  const int question = kThirdQuestion;
+  play.insert(play.end(), {
+                              {question + 30, Act::Point, kMenuX, kBarY},
+                              {question + 32, Act::Click},
+                              {question + 60, Act::Point, kMenuItemX, kMenuSaveY},
+                              {question + 62, Act::Click},
+                              {question + 120, Act::Point, kFirstPageX, kQuickPageY},
+                              {question + 122, Act::Click},
+                              {question + 160, Act::Point, kSlot2X, kSlot1Y},
+                              {question + 162, Act::Click},
+                              {question + 200, Act::Point, kSaveLoadYesX, kSaveLoadYesY},
+                              {question + 202, Act::Click},
+                              {question + 260, Act::Point, kSaveLoadExitX, kSaveLoadExitY},
+                              {question + 262, Act::Click},
+                              {question + 320, Act::Point, kMenuItemX, kMenuLoadY},
+                              {question + 322, Act::Click},
+                              {question + 380, Act::Point, kFirstPageX, kQuickPageY},
+                              {question + 382, Act::Click},
+                              {question + 420, Act::Point, kSlot2X, kSlot1Y},
+                              {question + 422, Act::Click},
+                              {question + 460, Act::Point, kSaveLoadYesX, kSaveLoadYesY},
+                              {question + 462, Act::Click},
+                          });
+  // The question stands again: its first answer, and from the first route's first line the
+  // way back to it.
+  play.insert(play.end(), {
+                              {kThirdLoaded + 30, Act::Point, kYesX, kYesY},
+                              {kThirdLoaded + 32, Act::Click},
+                              {kThirdRouteA + 30, Act::Point, kMenuX, kBarY},
+                              {kThirdRouteA + 32, Act::Click},
+                              {kThirdRouteA + 60, Act::Point, kMenuItemX, kMenuReturnY},
+                              {kThirdRouteA + 62, Act::Click},
+                              {kThirdRouteA + 100, Act::Point, kCautionYesX, kCautionYesY},
+                              {kThirdRouteA + 102, Act::Click},
+                              {kThirdBack + 30, Act::Point, kMenuX, kBarY},
+                              {kThirdBack + 32, Act::Click},
+                              {kThirdBack + 60, Act::Point, kMenuItemX, kMenuTitleY},
+                              {kThirdBack + 62, Act::Click},
+                              {kThirdBack + 100, Act::Point, kCautionYesX, kCautionYesY},
+                              {kThirdBack + 102, Act::Click},
+                          });
+}
+
+// On the title, the settings from the window's menu (Alt+C); the recording run's backend answers
+// the menu and works the dialog.
+void AppendSettingsPlay(std::vector<PlayStep>& play) {
+  play.insert(play.end(), {{kSettingsFrame - 1, Act::KeyDown, platform::VK_MENU},
                            {kSettingsFrame, Act::Key, 'C'},
                            {kSettingsFrame + 1, Act::KeyUp, platform::VK_MENU}});
 }
@@ -255,8 +335,9 @@ void AppendGalleryPlay(std::vector<PlayStep>& play) {
 // line typing from frame 405, the question in its balloon with the two answers beside it, answered
 // "うん、行こう" at frame 941),
 // through the first route and its ending back to the title; there the name window opens again,
-// "ハル" marked, "ユキ" is chosen; the second run through (below), the loaded story, the gallery
-// and the settings; and "Exit" ends the program (its question answered yes).
+// "ハル" marked, "ユキ" is chosen; the second run through (below), the loaded story, the third run
+// read by auto mode (a save at the question loaded back, the way back to it), the gallery and the
+// settings; and "Exit" ends the program (its question answered yes).
 std::vector<PlayStep> MakePlay() {
   std::vector<PlayStep> play = {
       {2, Act::Focus},   {58, Act::Point, kNameX, kNameY},
@@ -329,7 +410,9 @@ std::vector<PlayStep> MakePlay() {
                            {4906, Act::Point, kCautionYesX, kCautionYesY},
                            {4908, Act::Click}});
   AppendReadStoryPlay(play);
+  AppendAutoReadPlay(play);
   AppendGalleryPlay(play);
+  AppendSettingsPlay(play);
   play.insert(play.end(), {{kQuitFrame - 2, Act::Point, kQuitX, kQuitY}, {kQuitFrame, Act::Click}});
   return play;
 }
@@ -606,12 +689,43 @@ TEST(DemoRunTest, RecordsThePlay) {
   SetNextInstanceNumber(5000);
   platform::headless::CHeadlessPlatform& headless = platform::headless::InstallHeadless();
   size_t dialogs = 0;
+  // The third run's stations, as the play screen shows them at their frames: auto mode at its
+  // first speed, the question, the question again after the load and after the way back, and the
+  // first route between them. A play whose frames no longer meet the story fails here, also
+  // while it is recorded anew.
+  const struct {
+    int frame;
+    const char* scene;
+    bool choice;
+  } kStations[] = {{kThirdAuto + 60, "Prologue", false},
+                   {kThirdQuestion + 20, "PrologueQuestion", true},
+                   {kThirdLoaded + 20, "PrologueQuestion", true},
+                   {kThirdRouteA, "RouteA", false},
+                   {kThirdBack + 20, "PrologueQuestion", true}};
+  CPlayWatch watch;
+  std::vector<std::string> stations;
   const int code = RunPlay(
       kPlay,
       DemoArguments(
           folder.File("UserData"),
           {"--headless", "--frames", std::to_string(kPlayFrames + 600), "--record", record}),
-      {},
+      [&](int frame) {
+        for (const auto& station : kStations) {
+          if (station.frame != frame) continue;
+          CPlayStage* play = watch.Play();
+          std::string seen = "frame " + std::to_string(frame) + ": ";
+          if (play == nullptr) {
+            seen += "no play screen";
+          } else {
+            seen += PlayData().GetCurrent().title;
+            if (play->GetState() == kPlayChoice) seen += ", the choice";
+            if (frame == kThirdAuto + 60 && CPlayStage::GetAutoMode() == kAutoOn &&
+                CPlayStage::GetAutoSpeed() == 1.0f)
+              seen += ", auto x1";
+          }
+          stations.push_back(seen);
+        }
+      },
       [&] {
         // The settings the play opens at kSettingsFrame: the game's speed changed, accepted.
         headless.dialogs.QueueMenuChoice(kMenuSettings);
@@ -623,6 +737,15 @@ TEST(DemoRunTest, RecordsThePlay) {
       [&] { dialogs = headless.dialogs.Dialogs().size(); });
   EXPECT_EQ(code, 0);
   EXPECT_EQ(dialogs, 1u) << "the window's menu opened the settings";
+  std::vector<std::string> expected;
+  for (const auto& station : kStations) {
+    expected.push_back("frame " + std::to_string(station.frame) + ": " + station.scene +
+                       (station.choice ? ", the choice" : "") +
+                       (station.frame == kThirdAuto + 60 ? ", auto x1" : ""));
+  }
+  EXPECT_EQ(stations, expected);
+  EXPECT_TRUE(std::filesystem::exists(folder.File("UserData/Play0002.dat")))
+      << "nothing was saved at the question";
   CRunRecord recorded;
   std::string error;
   ASSERT_TRUE(recorded.Load(record, error)) << error;
@@ -677,6 +800,32 @@ TEST(DemoRunTest, RecordsTheAutoPlay) {
   ASSERT_EQ(recorded.frameHashes.size(), golden.frameHashes.size());
   for (size_t i = 0; i < golden.frameHashes.size(); ++i)
     ASSERT_EQ(recorded.frameHashes[i], golden.frameHashes[i]) << "frame " << i + 1;
+}
+
+// The recorded play replayed headless, where auto mode at its first speed reads the prologue on
+// by itself (its third run through): no line goes before its voice has played to its end, and
+// every line stands, its typing included, at least its reading pause, two and a half times its
+// typing time and a second more. Lines that auto mode at another speed, or the player, passed
+// are not its.
+TEST(DemoRunTest, RecordedAutoReadingHearsEveryVoiceAndGivesTimeToRead) {
+  test_support::CTemporaryFolder folder;
+  CPlayWatch watch;
+  platform::headless::CHeadlessPlatform& headless = platform::headless::InstallHeadless();
+  CLineLog lines;
+  const int code = RunQuietly(DemoArguments(folder.File("UserData"), {"--replay", kGoldenRecord}),
+                              [&](int) { lines.Note(watch, headless.clock.NowMicroseconds()); });
+  ASSERT_EQ(code, 0) << "the replay left its record";
+  int read = 0;
+  int voiced = 0;
+  for (size_t i = 0; i < lines.Lines().size(); ++i) {
+    const CLineSeen& seen = lines.Lines()[i];
+    if (!seen.readByAuto || seen.wentUs == 0) continue;
+    ++read;
+    if (seen.voiced) ++voiced;
+    EXPECT_EQ(AutoReadingFault(seen), "") << "line " << i;
+  }
+  EXPECT_GE(read, 5) << "auto mode read too few lines of the recorded play";
+  EXPECT_GE(voiced, 3) << "auto mode read too few voiced lines of the recorded play";
 }
 
 // The keyboard alone covers the ground of the recorded play: a name chosen, into the story, past

@@ -62,15 +62,6 @@ std::vector<std::string> Arguments(const std::string& userData, int frames) {
 // The play's current scene, as the save screen and the way back see it.
 std::string SceneTitle() { return PlayData().GetCurrent().title; }
 
-// One line of the message window as auto mode read it: when it came, its typing time, when it
-// went and how long its voice still had to play in the frame before.
-struct CLineSeen {
-  uint64_t cameUs = 0;
-  unsigned typingMs = 0;
-  uint64_t wentUs = 0;
-  unsigned voiceRestMs = 0;
-};
-
 // Auto mode at its first speed (one press of "オート" at the first line, the game's default auto
 // wait of 0 ms) reads the prologue on to its question by itself: no line goes before its voice has
 // played to its end, and every line stands, its typing included, at least two and a half times its
@@ -79,9 +70,7 @@ TEST(DemoStoryTest, AutoModeHearsEveryVoiceAndGivesTimeToRead) {
   test_support::CTemporaryFolder folder;
   CPlayWatch watch;
   platform::headless::CHeadlessPlatform& headless = platform::headless::InstallHeadless();
-  std::vector<CLineSeen> lines;
-  CDecor* shown = nullptr;
-  unsigned lastVoiceRest = 0;
+  CLineLog lines;
   bool autoPressed = false;
   bool question = false;
   const int code = RunLive(Arguments(folder.File("UserData"), 6000), [&](int frame,
@@ -91,18 +80,8 @@ TEST(DemoStoryTest, AutoModeHearsEveryVoiceAndGivesTimeToRead) {
     CPlayStage* play = watch.Play();
     if (question || play == nullptr) return;
     question = play->GetState() == kPlayChoice;
-    const uint64_t now = headless.clock.NowMicroseconds();
-    CDecor* line = watch.Line();
-    if (line != shown) {
-      if (shown != nullptr) {
-        lines.back().wentUs = now;
-        lines.back().voiceRestMs = lastVoiceRest;
-      }
-      if (line != nullptr) lines.push_back({now, line->GetRestActionTime(1), 0, 0});
-      shown = line;
-    }
-    lastVoiceRest = watch.VoiceRestMs();
-    if (line != nullptr && !autoPressed) {
+    lines.Note(watch, headless.clock.NowMicroseconds());
+    if (watch.Line() != nullptr && !autoPressed) {
       player.Click(kAutoX, kBarY);
       autoPressed = true;
     }
@@ -110,15 +89,14 @@ TEST(DemoStoryTest, AutoModeHearsEveryVoiceAndGivesTimeToRead) {
   EXPECT_EQ(code, 0);
   EXPECT_TRUE(question) << "auto did not read on to the question";
   // The first line was half read when auto began; the others are auto's own.
-  ASSERT_GE(lines.size(), 6u);
-  for (size_t i = 1; i < lines.size(); ++i) {
-    const CLineSeen& seen = lines[i];
-    if (seen.wentUs == 0) continue;
-    const double stoodMs = (seen.wentUs - seen.cameUs) / 1000.0;
-    EXPECT_LE(seen.voiceRestMs, 40u) << "line " << i << ": its voice was cut";
-    EXPECT_GE(stoodMs, 1000 + 2.5 * seen.typingMs - 40)
-        << "line " << i << " typed in " << seen.typingMs << " ms";
+  int read = 0;
+  for (size_t i = 0; i < lines.Lines().size(); ++i) {
+    const CLineSeen& seen = lines.Lines()[i];
+    if (!seen.readByAuto || seen.wentUs == 0) continue;
+    ++read;
+    EXPECT_EQ(AutoReadingFault(seen), "") << "line " << i;
   }
+  EXPECT_GE(read, 5);
 }
 
 // A save made at the prologue's choice (slot 1, through the system menu) loads at the choice: with

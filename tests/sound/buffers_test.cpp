@@ -155,6 +155,46 @@ TEST_F(BufferTest, StaticEndsAtTheEndOfThePass) {
   EXPECT_EQ(FrameNumber(Captured(), end + 1), 0);
 }
 
+// A one-shot at its own rate plays until the program's clock has run its length, and not a
+// millisecond longer, whatever the device has mixed by then: less (a device that started late,
+// here the clock set on without the mix) or all of it (a device that ran ahead, here the mixer
+// drained before the clock moves). A run's record then meets the sound's end at the same frame in
+// the window and headless.
+TEST_F(BufferTest, OneShotEndsWhenTheClockHasRunItsLength) {
+  enum class Device { kBehind, kAhead };
+  const struct {
+    const char* what;
+    bool streamed;
+    int ms;
+    Device device;
+  } cases[] = {{"static, device behind", false, 1500, Device::kBehind},
+               {"static, device ahead", false, 1500, Device::kAhead},
+               {"stream, device behind", true, 2500, Device::kBehind}};
+  for (const auto& test : cases) {
+    SCOPED_TRACE(test.what);
+    CSoundBuffer& buffer =
+        test.streamed ? static_cast<CSoundBuffer&>(Load(std::make_unique<CSoundStreamBuffer>(), test.ms))
+                      : Load(std::make_unique<CSoundStaticBuffer>(), test.ms);
+    buffer.Play();
+    const uint64_t start = m_headless->clock.NowMicroseconds();
+    if (test.device == Device::kAhead) {
+      std::vector<int16_t> drained(2 * FrameAtMs(test.ms + 100));
+      platform::AudioMixer().Mix(drained.data(), drained.size() / 2);
+      Advance(test.ms - 1);
+    } else {
+      m_headless->clock.SetMicroseconds(start + (test.ms - 1) * 1000ull);
+    }
+    EXPECT_TRUE(buffer.IsPlaying());
+    if (test.device == Device::kAhead) {
+      Advance(1);
+    } else {
+      m_headless->clock.SetMicroseconds(start + test.ms * 1000ull);
+    }
+    EXPECT_FALSE(buffer.IsPlaying());
+    buffer.Stop();
+  }
+}
+
 // A device without some controls still plays: creation falls back through the flag list.
 TEST_F(BufferTest, StaticCreationFallsBackToFewerControls) {
   m_headless->audio.PlanControlRefusals(2);

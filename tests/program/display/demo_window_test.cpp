@@ -255,6 +255,30 @@ TEST_F(RecordedDemoWindow, ReplaysOnItsOwnFolderHeadlessAndInTheWindow) {
   }
 }
 
+// A run recorded in the window in auto mode (a held click on "Start", Ctrl held 100 ms once the
+// narration stands: auto at its first speed), which waits for the heroine's voices to end before
+// it goes on, replays headless and in the window to the end the session gave it (exit 0): the
+// voices end at the frames of the record, whichever device played them.
+TEST_F(RecordedDemoWindow, AutoModeOverVoicedLinesReplaysHeadlessAndInTheWindow) {
+  ASSERT_TRUE(ClickAwayFromTheTitle(kStartX, kStartY, 80));
+  std::this_thread::sleep_for(std::chrono::seconds(6));
+  ASSERT_TRUE(x.PressKeys(kTitle, {"Control_L"}, 100));
+  // The heroine's first lines, each held until its voice has ended, and the narration after them.
+  std::this_thread::sleep_for(std::chrono::seconds(14));
+  ASSERT_TRUE(program->Signal(SIGTERM));
+  ASSERT_EQ(program->WaitForExit(std::chrono::seconds(20)), 0);
+
+  for (const bool window : {false, true}) {
+    SCOPED_TRACE(window ? "in the window" : "headless");
+    std::vector<std::string> arguments{"--replay", Record(), "--data", kDemoData, "--user-data",
+                                       folder.File(window ? "WindowUserData" : "ReplayUserData")};
+    if (window) arguments.push_back("--window");
+    CChild replayed(arguments);
+    ASSERT_TRUE(replayed.Started());
+    EXPECT_EQ(replayed.WaitForExit(kPatience * 3), 0) << "the window's record does not replay";
+  }
+}
+
 // A click on "Exit" asks the exit question over the window, as the window's close button does;
 // Enter answers yes and the program exits with code 0.
 TEST_F(DemoWindow, QuitEndsTheProgram) {

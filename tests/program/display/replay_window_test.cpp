@@ -47,8 +47,13 @@ const CStretch kStretches[] = {
     {"clicked", VELMORA_GOLDENS "/demo_run.rec", 398, 430},
     // The auto-mode play: the narration, typed out, stands through its reading pause and gives
     // way to the heroine's line, whose first character stands where the narration stood at frame
-    // 389. (The later changes wait for a voice's end, which a window's sound device times.)
+    // 389; her voice ends and the narration after her line begins at frame 626 (the end of a
+    // voice counts in the program's time, whichever device plays it).
     {"auto mode", VELMORA_GOLDENS "/demo_auto_run.rec", 380, 400},
+    {"auto mode after a voice", VELMORA_GOLDENS "/demo_auto_run.rec", 618, 634},
+    // The recorded play's third run, read by auto mode at its first speed: the heroine's first
+    // line, voiced, stands until her voice has ended and gives way to the next at frame 6678.
+    {"the recorded play in auto mode", VELMORA_GOLDENS "/demo_run.rec", 6670, 6686},
 };
 
 // The record cut after `lastFrame`, as a run its frame count stopped there records it.
@@ -110,6 +115,9 @@ TEST(ReplayWindow, ShowsEveryFrameOfALineChangeAsTheHeadlessReplay) {
 
     CXScreen x;
     ASSERT_TRUE(x.IsOpen());
+    // The replay's pointer stands where its record moves it; before the record's first move the
+    // real one must not stand over a button (where the stretch before left it).
+    x.ParkPointer();
     std::vector<std::string> variables;
     for (char** variable = environ; *variable != nullptr; ++variable)
       variables.push_back(*variable);

@@ -308,6 +308,13 @@ bool CXScreen::MovePointer(const char* title, int x, int y) {
   return true;
 }
 
+void CXScreen::ParkPointer() {
+  const int screen = DefaultScreen(m_display);
+  XTestFakeMotionEvent(m_display, screen, DisplayWidth(m_display, screen) - 1,
+                       DisplayHeight(m_display, screen) - 1, CurrentTime);
+  XSync(m_display, False);
+}
+
 bool CXScreen::Click(const char* title, int x, int y, unsigned button, int holdMs) {
   if (!MovePointer(title, x, y)) return false;
   XTestFakeButtonEvent(m_display, button, True, CurrentTime);
