@@ -328,7 +328,7 @@ bool SaveLoadPictures(const std::string& folder) {
          DrawPlates(folder, "button", 104, 36) && DrawPlates(folder, "tab", 84, 36) &&
          DrawPlate(folder + "/button_off.png", 104, 36, Look::kOff) && DrawQuestion(folder) &&
          DrawWindow(folder + "/hint.png", 300, 36, 0, 0, 300, 36, 0) &&
-         DrawWindow(folder + "/data.png", 272, 50, 0, 0, 272, 50, 0);
+         DrawWindow(folder + "/data.png", 300, 54, 0, 0, 300, 54, 0);
 }
 
 bool BackLogPictures(const std::string& folder) {

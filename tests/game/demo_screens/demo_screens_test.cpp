@@ -40,6 +40,7 @@
 #include "tests/support/golden_pictures.h"
 #include "tests/support/script_packs.h"
 #include "tests/support/stage_shell.h"
+#include "text/decors/text.h"
 #include "text/fonts/font_registry.h"
 #include "tools/raster_font_writer/raster_font_writer.h"
 
@@ -216,13 +217,19 @@ TEST_F(DemoScreensTest, SavePageShowsTheFirstSlotsThumbnail) {
   EXPECT_EQ(dynamic_cast<CImageBase*>(Find(screen, "Panel01/Node/Thumb"))->GetSurface()->GetWidth(),
             114);
   EXPECT_EQ(CompareFrame("save_page.png"), "");
-  // The pointer over the save shows its details in the foot of the screen.
+  // The pointer over the save lights it and shows its details on the plate at the foot of the
+  // screen: its number and scene, the day of the story and when it was saved, typed out.
   runner.shell.cursorX = 120;
   runner.shell.cursorY = 123;
   runner.SendMessage(platform::WM_MOUSEMOVE, 0, platform::MakeLParam(120, 123));
   runner.RunFrames(kFrameMs, 15);
-  ASSERT_NE(Find(screen, "DataDisplay/Plate/Line"), nullptr);
-  EXPECT_TRUE(Find(screen, "DataDisplay/Plate/Line")->IsEffectivelyVisible());
+  for (const char* line : {"DataDisplay/Plate/First", "DataDisplay/Plate/Second"}) {
+    auto* text = dynamic_cast<CText*>(Find(screen, line));
+    ASSERT_NE(text, nullptr) << line;
+    EXPECT_TRUE(text->IsEffectivelyVisible()) << line;
+    EXPECT_EQ(text->GetTypingState(), kTextTypedOut) << line;
+  }
+  EXPECT_EQ(CompareFrame("save_page_details.png"), "");
 }
 
 // Saving into an empty slot asks first; Esc and the right button answer No, and then leave the
