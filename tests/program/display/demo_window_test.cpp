@@ -46,6 +46,8 @@ constexpr int kStartX = 590;
 constexpr int kStartY = 224;
 constexpr int kQuitX = 590;
 constexpr int kQuitY = 480;
+// The face of "Start", which lights while the pointer is over it.
+constexpr CIntRect kStartFace{500, 212, 680, 238};
 // The scene once its first line is typed and it waits for the player (a frame of the recorded
 // play, committed beside its record).
 const std::string kFirstLine = VELMORA_GOLDENS "/demo_first_line.png";
@@ -194,6 +196,22 @@ TEST_F(DemoWindow, StartReachesTheSceneAndTheSessionEndStopsIt) {
   EXPECT_EQ(StartAndWaitForTheFirstLine(), "");
   ASSERT_TRUE(program->Signal(SIGTERM));  // as the session's end asks
   EXPECT_EQ(program->WaitForExit(std::chrono::seconds(20)), 0);
+}
+
+// The pointer over "Start" lights it, and aside puts it out again: moved there by the mouse, and
+// placed there as a remote desktop or a pointer tool places it, which no input device reports.
+TEST_F(DemoWindow, PointerLightsTheButtonUnderIt) {
+  const struct {
+    const char* how;
+    bool (CXScreen::*move)(const char*, int, int);
+  } kWays[] = {{"moved", &CXScreen::MovePointer}, {"warped", &CXScreen::WarpPointer}};
+  for (const auto& way : kWays) {
+    SCOPED_TRACE(way.how);
+    ASSERT_TRUE((x.*way.move)(kTitle, kStartX, kStartY));
+    EXPECT_TRUE(WaitForArea(x, title, kStartFace, true)) << "\"Start\" stayed unlit";
+    ASSERT_TRUE((x.*way.move)(kTitle, kAsideX, kAsideY));
+    EXPECT_TRUE(WaitForArea(x, title, kStartFace, false)) << "\"Start\" stayed lit";
+  }
 }
 
 // The program in its window, recording its run.
