@@ -8,6 +8,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <array>
 #include <cstdint>
 #include <cstdio>
 #include <filesystem>
@@ -16,6 +18,8 @@
 #include <string>
 #include <vector>
 
+#include "actions/transform_action.h"
+#include "app/system_config.h"
 #include "decor/core/decor.h"
 #include "decor/core/stage_manager.h"
 #include "decor/library/controls/button.h"
@@ -29,12 +33,15 @@
 #include "game/hide/hide_stage.h"
 #include "game/saveload/save_load_stage.h"
 #include "game/saveload/save_slots.h"
+#include "platform/audio_device.h"
 #include "platform/sjis_conversion.h"
 #include "platform/window_messages.h"
 #include "raster/surface.h"
 #include "script/values/script_type.h"
 #include "script/values/variable.h"
 #include "script/values/variant.h"
+#include "sound/sound_device.h"
+#include "sound/sound_system.h"
 #include "tests/game/support/game_screen_runner.h"
 #include "tests/game/support/result_caller.h"
 #include "tests/support/golden_pictures.h"
@@ -319,6 +326,44 @@ TEST_F(DemoScreensTest, GalleryShowsTheCGAndMusicPages) {
   EXPECT_EQ(gallery.GetState(), CGalleryStage::kStateMusic);
   EXPECT_NE(Find(gallery, "Music1/Thumb"), nullptr);
   EXPECT_EQ(CompareFrame("gallery_music.png"), "");
+}
+
+// The music room under the demo's first piece, over the real sound system on the headless device:
+// in the piece's body (after its five seconds of introduction), every bar rises within a second,
+// not a few middle ones alone; the room with its bars up is a golden picture.
+TEST_F(DemoScreensTest, MusicRoomBarsRiseUnderTheDemosMusic) {
+  velmora_test::UseBuiltPack(VELMORA_DEMO_DATA, "Sound/BGM");
+  SystemConfig().ResetToDefaults();
+  const bool deviceBefore = platform::SoundDeviceAvailable();
+  platform::SetSoundDeviceAvailable(true);
+  {
+    CSoundDeviceUse device;
+    auto system = std::make_unique<CSoundSystem>(runner.shell);
+    system->Start();
+    runner.manager.SetSound(std::move(system));
+    auto& gallery = Open(std::make_unique<CGalleryStage>());
+    runner.Click(646, 37);
+    runner.RunFrames(kFrameMs, 300);
+    ASSERT_EQ(gallery.GetState(), CGalleryStage::kStateMusic);
+    // A bar's height is 1 less the progress of the transition that draws it.
+    std::array<double, 32> highest{};
+    for (int frame = 0; frame < 50; ++frame) {
+      runner.RunFrames(kFrameMs, 1);
+      for (int bar = 0; bar < 32; ++bar) {
+        auto* picture =
+            dynamic_cast<CImageBase*>(Find(gallery, "Control/Equalizer/" + std::to_string(bar)));
+        ASSERT_NE(picture, nullptr) << bar;
+        auto* effect = dynamic_cast<CTransformAction*>(picture->GetPictureEffect());
+        ASSERT_NE(effect, nullptr) << bar;
+        highest[bar] = std::max(highest[bar], 1.0 - effect->GetProgress());
+      }
+    }
+    for (int bar = 0; bar < 32; ++bar) EXPECT_GE(highest[bar], 0.1) << bar;
+    EXPECT_EQ(CompareFrame("music_room_playing.png"), "");
+    runner.manager.Shutdown();
+  }
+  platform::SetSoundDeviceAvailable(deviceBefore);
+  SystemConfig().ResetToDefaults();
 }
 
 TEST_F(DemoScreensTest, GalleryQuestionAndScreenCloseWithEscAndTheRightButton) {
