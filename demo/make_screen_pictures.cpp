@@ -301,7 +301,7 @@ bool SaveLoadPictures(const std::string& folder) {
          DrawFrame(folder + "/panel_shade.png", 128, 98, 3, shade, shade) &&
          DrawPlates(folder, "button", 104, 36) && DrawPlates(folder, "tab", 84, 36) &&
          DrawPlate(folder + "/button_off.png", 104, 36, Look::kOff) && DrawQuestion(folder) &&
-         DrawWindow(folder + "/hint.png", 300, 36, 0, 0, 300, 36, 0) &&
+         DrawWindow(folder + "/hint.png", 312, 36, 0, 0, 312, 36, 0) &&
          DrawWindow(folder + "/data.png", 300, 54, 0, 0, 300, 54, 0);
 }
 

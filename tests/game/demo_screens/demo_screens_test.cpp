@@ -2,9 +2,10 @@
 // from demo/ (General/SaveLoad, General/BackLog, General/Menu for the hide screen and
 // General/Gallery, with the gallery's definition files of demo/System): each opens, runs its way in
 // and shows its first frames; every question and the screens themselves close with Esc and with
-// the right button; the save page with a slot-1 thumbnail, the history, and the gallery's CG and
-// music pages are golden pictures. What the screens need of the story (the play declarations,
-// the save definitions, the speakers and a message log) are small fixtures of this file.
+// the right button; the save page with a slot-1 thumbnail (and with its details), the history,
+// the gallery's CG and music pages and the music room under the demo's music are golden
+// pictures. What the screens need of the story (the play declarations, the save definitions, the
+// speakers and a message log) are small fixtures of this file.
 
 #include <gtest/gtest.h>
 
