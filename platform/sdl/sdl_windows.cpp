@@ -449,17 +449,6 @@ bool CSdlWindows::GetCursorPos(int& x, int& y) {
     y = static_cast<int>(logicalY);
     return true;
   }
-  // Over the window, the pointer where the window's own motion events put it last: the global
-  // state is refreshed only by raw device events, which a pointer moved by another program (a
-  // test's synthesised motion, a remote desktop) does not send, and would stand still there.
-  if (own != nullptr && SDL_GetMouseFocus() == own->window) {
-    int windowX = 0, windowY = 0;
-    SDL_GetMouseState(&windowX, &windowY);
-    SDL_GetWindowPosition(own->window, &x, &y);
-    x += windowX;
-    y += windowY;
-    return true;
-  }
   SDL_GetGlobalMouseState(&x, &y);
   return true;
 }

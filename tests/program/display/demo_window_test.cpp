@@ -198,20 +198,12 @@ TEST_F(DemoWindow, StartReachesTheSceneAndTheSessionEndStopsIt) {
   EXPECT_EQ(program->WaitForExit(std::chrono::seconds(20)), 0);
 }
 
-// The pointer over "Start" lights it, and aside puts it out again: moved there by the mouse, and
-// placed there as a remote desktop or a pointer tool places it, which no input device reports.
+// The pointer moved over "Start" by the mouse lights it, and moved aside puts it out again.
 TEST_F(DemoWindow, PointerLightsTheButtonUnderIt) {
-  const struct {
-    const char* how;
-    bool (CXScreen::*move)(const char*, int, int);
-  } kWays[] = {{"moved", &CXScreen::MovePointer}, {"warped", &CXScreen::WarpPointer}};
-  for (const auto& way : kWays) {
-    SCOPED_TRACE(way.how);
-    ASSERT_TRUE((x.*way.move)(kTitle, kStartX, kStartY));
-    EXPECT_TRUE(WaitForArea(x, title, kStartFace, true)) << "\"Start\" stayed unlit";
-    ASSERT_TRUE((x.*way.move)(kTitle, kAsideX, kAsideY));
-    EXPECT_TRUE(WaitForArea(x, title, kStartFace, false)) << "\"Start\" stayed lit";
-  }
+  ASSERT_TRUE(x.MovePointer(kTitle, kStartX, kStartY));
+  EXPECT_TRUE(WaitForArea(x, title, kStartFace, true)) << "\"Start\" stayed unlit";
+  ASSERT_TRUE(x.MovePointer(kTitle, kAsideX, kAsideY));
+  EXPECT_TRUE(WaitForArea(x, title, kStartFace, false)) << "\"Start\" stayed lit";
 }
 
 // The program in its window, recording its run.

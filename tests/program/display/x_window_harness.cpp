@@ -288,14 +288,6 @@ bool CXScreen::PictureToWindow(WindowId window, int& x, int& y) {
   return true;
 }
 
-bool CXScreen::WarpPointer(const char* title, int x, int y) {
-  const WindowId window = WaitForWindow(title);
-  if (window == 0 || !PictureToWindow(window, x, y)) return false;
-  XWarpPointer(m_display, None, window, 0, 0, 0, 0, x, y);
-  XSync(m_display, False);
-  return true;
-}
-
 bool CXScreen::MovePointer(const char* title, int x, int y) {
   const WindowId window = WaitForWindow(title);
   if (window == 0 || !PictureToWindow(window, x, y)) return false;

@@ -139,9 +139,6 @@ class CXScreen {
 
   // Moves the pointer to the point of the game's picture (x, y) in the window of that title.
   bool MovePointer(const char* title, int x, int y);
-  // Puts the pointer there at once, as a remote desktop or a pointer tool places it: the server
-  // warps it, and no input device reports a motion.
-  bool WarpPointer(const char* title, int x, int y);
   // Moves the pointer there, then presses the mouse button (1 is the left one), holds it
   // `holdMs` as a person holds a click, and releases it.
   bool Click(const char* title, int x, int y, unsigned button = 1, int holdMs = kClickHoldMs);
