@@ -157,4 +157,38 @@ inline bool DrawPanel(const std::string& file, int pictureWidth, int pictureHeig
   return panel.Save(file, true, program);
 }
 
+// The looks of a plate: at rest, lit (under the pointer or the keys' focus), pressed (or
+// locked), unavailable.
+enum class Look { kNormal, kLit, kDown, kOff };
+
+// A rounded plate of the size in one of its looks, its corners rounded by `radius`, with the
+// cream rim inside its edge.
+inline bool DrawPlate(const std::string& file, double width, double height, Look look,
+                      double radius, const char* program) {
+  CCanvas plate(static_cast<int>(width), static_cast<int>(height));
+  CColour top = Solid(96, 80, 150);
+  CColour bottom = Solid(52, 40, 96);
+  CColour rim = Solid(252, 240, 214);
+  if (look == Look::kLit) {
+    top = Solid(255, 206, 150);
+    bottom = Solid(224, 120, 140);
+  } else if (look == Look::kDown) {
+    top = Solid(200, 96, 128);
+    bottom = Solid(120, 48, 96);
+  } else if (look == Look::kOff) {
+    top = Solid(70, 66, 84, 200);
+    bottom = Solid(44, 40, 56, 200);
+    rim = Solid(150, 144, 160, 200);
+  }
+  plate.Paint(
+      [=](double x, double y) { return Inside(RoundRect(x, y, 0, 0, width, height, radius)); },
+      [&](double, double y) { return Mix(top, bottom, y / height); });
+  plate.Paint(
+      [=](double x, double y) {
+        return Inside(std::abs(RoundRect(x, y, 2, 2, width - 2, height - 2, radius - 2)) - 1);
+      },
+      Flat(rim));
+  return plate.Save(file, true, program);
+}
+
 }  // namespace demo_canvas

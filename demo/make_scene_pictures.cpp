@@ -18,7 +18,8 @@
 // With "menu", the play screen's layout pictures (General/Menu): the control bar ctl_bar.png, its
 // buttons' plates ctl.png, ctl_focus.png and ctl_off.png, the icons icon_wait.png,
 // icon_question.png and icon_save.png, the system menu's and the quick menu's panels menu.png and
-// quick.png with their items' plates item.png and item_focus.png, and the caution box caution.png.
+// quick.png with their items' plates item.png and item_focus.png, the quick saves' plate qitem.png
+// (its corners clear of the save's thumbnail), and the caution box caution.png.
 //
 //   demo_scene_pictures OUTPUT-FOLDER [story|menu]
 //
@@ -174,20 +175,10 @@ bool DrawGirl(const std::string& folder, bool smiling) {
 }
 
 // A rounded plate of `width` x `height`, the button's normal look or its lit one.
-bool DrawPlate(const std::string& file, double width, double height, bool focus) {
-  CCanvas plate(static_cast<int>(width), static_cast<int>(height));
-  const CColour top = focus ? Solid(255, 206, 150) : Solid(96, 80, 150);
-  const CColour bottom = focus ? Solid(224, 120, 140) : Solid(52, 40, 96);
-  const double radius = height / 2 - 2;
-  plate.Paint(
-      [=](double x, double y) { return Inside(RoundRect(x, y, 0, 0, width, height, radius)); },
-      [&](double, double y) { return Mix(top, bottom, y / height); });
-  plate.Paint(
-      [=](double x, double y) {
-        return Inside(std::abs(RoundRect(x, y, 2, 2, width - 2, height - 2, radius - 2)) - 1);
-      },
-      Flat(Solid(252, 240, 214)));
-  return plate.Save(file, true);
+// A plate of the story's screens in one of its looks, its corners rounded by `radius`, or by half
+// its height when that is 0.
+bool DrawPlate(const std::string& file, double width, double height, Look look, double radius = 0) {
+  return DrawPlate(file, width, height, look, radius > 0 ? radius : height / 2 - 2, "demo");
 }
 
 // A small generator of numbers in [0, 1), the same on every run: where the stars and the drops
@@ -321,8 +312,8 @@ bool DrawStory(const std::string& folder) {
          DrawFigure(folder + "/ch_ren.png", kRen, false) && DrawEndingPictures(folder) &&
          DrawPanel(folder + "/win_message.png", 760, 150, 0, 0, 760, 150, 0) &&
          DrawPanel(folder + "/win_name.png", 160, 36, 0, 0, 160, 36, 0) &&
-         DrawPlate(folder + "/choice.png", 300, 48, false) &&
-         DrawPlate(folder + "/choice_focus.png", 300, 48, true);
+         DrawPlate(folder + "/choice.png", 300, 48, Look::kNormal) &&
+         DrawPlate(folder + "/choice_focus.png", 300, 48, Look::kLit);
 }
 
 // A small icon of 24 x 24: a downward triangle (the wait), a question mark's disc, a floppy's
@@ -359,16 +350,18 @@ bool DrawMenu(const std::string& folder) {
   bar.Paint(
       [](double, double) { return 1.0; },
       [](double, double y) { return Mix(Solid(20, 16, 40, 120), Solid(10, 8, 24, 200), y / 32); });
-  return bar.Save(folder + "/ctl_bar.png", true) && DrawPlate(folder + "/ctl.png", 88, 24, false) &&
-         DrawPlate(folder + "/ctl_focus.png", 88, 24, true) &&
-         DrawPanel(folder + "/ctl_off.png", 88, 24, 0, 0, 88, 24, 0) &&
+  return bar.Save(folder + "/ctl_bar.png", true) &&
+         DrawPlate(folder + "/ctl.png", 88, 24, Look::kNormal) &&
+         DrawPlate(folder + "/ctl_focus.png", 88, 24, Look::kLit) &&
+         DrawPlate(folder + "/ctl_off.png", 88, 24, Look::kOff) &&
          DrawIcon(folder + "/icon_wait.png", 0) && DrawIcon(folder + "/icon_question.png", 1) &&
          DrawIcon(folder + "/icon_save.png", 2) &&
          DrawPanel(folder + "/menu.png", 300, 440, 0, 0, 300, 440, 0, "demo", Body::kOpaque) &&
          DrawPanel(folder + "/quick.png", 240, 330, 0, 0, 240, 330, 0, "demo", Body::kOpaque) &&
-         DrawPlate(folder + "/item.png", 200, 36, false) &&
-         DrawPlate(folder + "/item_focus.png", 200, 36, true) &&
-         DrawPanel(folder + "/caution.png", 360, 160, 0, 0, 360, 160, 0, "demo", Body::kOpaque);
+         DrawPlate(folder + "/item.png", 200, 36, Look::kNormal) &&
+         DrawPlate(folder + "/item_focus.png", 200, 36, Look::kLit) &&
+         DrawPlate(folder + "/qitem.png", 200, 40, Look::kNormal, 8) &&
+         DrawPanel(folder + "/caution.png", 440, 160, 0, 0, 440, 160, 0, "demo", Body::kOpaque);
 }
 
 }  // namespace
@@ -385,10 +378,10 @@ int main(int argc, char** argv) {
   const bool written = DrawSky(folder + "/Sky.png") && DrawTown(folder + "/Town.png") &&
                        DrawGirl(folder, false) && DrawGirl(folder, true) &&
                        DrawPanel(folder + "/Window.png", 760, 150, 0, 0, 760, 150, 0) &&
-                       DrawPlate(folder + "/Plate.png", 220, 48, false) &&
-                       DrawPlate(folder + "/PlateFocus.png", 220, 48, true) &&
-                       DrawPlate(folder + "/Tab.png", 96, 36, false) &&
-                       DrawPlate(folder + "/TabFocus.png", 96, 36, true) &&
+                       DrawPlate(folder + "/Plate.png", 220, 48, Look::kNormal) &&
+                       DrawPlate(folder + "/PlateFocus.png", 220, 48, Look::kLit) &&
+                       DrawPlate(folder + "/Tab.png", 96, 36, Look::kNormal) &&
+                       DrawPlate(folder + "/TabFocus.png", 96, 36, Look::kLit) &&
                        DrawPanel(folder + "/History.png", 800, 600, 60, 40, 680, 520, 150) &&
                        DrawPanel(folder + "/Names.png", 300, 310, 0, 0, 300, 310, 0);
   return written ? 0 : 1;

@@ -33,9 +33,6 @@ using namespace demo_canvas;
 
 constexpr const char* kProgram = "demo_screen_pictures";
 
-// The looks of a plate: at rest, under the pointer, pressed (or locked), unavailable.
-enum class Look { kNormal, kLit, kDown, kOff };
-
 // The demo's palette: the title's dusk purples, a warm light, the cream rim.
 const CColour kRim = Solid(252, 240, 214);
 const CColour kDeep = Solid(20, 16, 44);
@@ -44,32 +41,9 @@ bool Save(const CCanvas& canvas, const std::string& file, bool alpha = true) {
   return canvas.Save(file, alpha, kProgram);
 }
 
-// A rounded plate of the size in one of its looks, with the cream rim inside its edge.
+// A plate of the screens in one of its looks, its corners rounded by half its height (at most 12).
 bool DrawPlate(const std::string& file, double width, double height, Look look) {
-  CCanvas plate(static_cast<int>(width), static_cast<int>(height));
-  CColour top = Solid(96, 80, 150);
-  CColour bottom = Solid(52, 40, 96);
-  if (look == Look::kLit) {
-    top = Solid(255, 206, 150);
-    bottom = Solid(224, 120, 140);
-  } else if (look == Look::kDown) {
-    top = Solid(200, 96, 128);
-    bottom = Solid(120, 48, 96);
-  } else if (look == Look::kOff) {
-    top = Solid(70, 66, 84, 200);
-    bottom = Solid(44, 40, 56, 200);
-  }
-  const double radius = std::min(height / 2 - 2, 12.0);
-  plate.Paint(
-      [=](double x, double y) { return Inside(RoundRect(x, y, 0, 0, width, height, radius)); },
-      [&](double, double y) { return Mix(top, bottom, y / height); });
-  const CColour rim = look == Look::kOff ? Solid(150, 144, 160, 200) : kRim;
-  plate.Paint(
-      [=](double x, double y) {
-        return Inside(std::abs(RoundRect(x, y, 2, 2, width - 2, height - 2, radius - 2)) - 1);
-      },
-      Flat(rim));
-  return Save(plate, file);
+  return DrawPlate(file, width, height, look, std::min(height / 2 - 2, 12.0), kProgram);
 }
 
 // A plate's three looks: name.png, name_lit.png, name_down.png.
@@ -327,8 +301,8 @@ bool SaveLoadPictures(const std::string& folder) {
          DrawFrame(folder + "/panel_shade.png", 128, 98, 3, shade, shade) &&
          DrawPlates(folder, "button", 104, 36) && DrawPlates(folder, "tab", 84, 36) &&
          DrawPlate(folder + "/button_off.png", 104, 36, Look::kOff) && DrawQuestion(folder) &&
-         DrawWindow(folder + "/hint.png", 300, 36, 0, 0, 300, 36, 0) &&
-         DrawWindow(folder + "/data.png", 272, 50, 0, 0, 272, 50, 0);
+         DrawWindow(folder + "/hint.png", 312, 36, 0, 0, 312, 36, 0) &&
+         DrawWindow(folder + "/data.png", 300, 54, 0, 0, 300, 54, 0);
 }
 
 bool BackLogPictures(const std::string& folder) {

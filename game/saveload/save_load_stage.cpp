@@ -273,6 +273,13 @@ void CSaveLoadStage::ShowDataDisplay(int index) {
   AddDecor(kDataDisplayName, new CObjectBase(0, 0, 0, GetScriptFile(), display));
 }
 
+CVariant CSaveLoadStage::GetProperty(const std::string& name) {
+  if (name != "SceneTitle") return CGameStage::GetProperty(name);
+  if (!IsSlotIndex(m_displayedSlot) || !PlainFileExists(GetSlotFileName(m_displayedSlot)))
+    return MakeStringVariant(std::string());
+  return MakeStringVariant(GetSlot(m_displayedSlot).data.GetSceneStart().title);
+}
+
 void CSaveLoadStage::HideDataDisplay() {
   CExitAction fade(kDataDisplayFadeMs, ParseExitPreset("Fade"), false, easing::AccSin);
   GetRootDecor()->RunActionOn(kDataDisplayName, fade);

@@ -8,7 +8,8 @@
 // The rules live here and the look in the script: every step is a state change whose entry the
 // script runs ("Act_Enter", "Act_SaveCaution", ...), the panels are extended buttons of the
 // script's class "CPanel" (ints "number" and "type", a child "Node" that receives the
-// thumbnail "Thumb"), the detail display an object of its class "CDataDisplay". The script and
+// thumbnail "Thumb"), the detail display an object of its class "CDataDisplay", which may read the
+// title of the scene its save was made in as the screen's value "SceneTitle". The script and
 // its buttons send the screen the commands "Panel", "Page", "Focus", "UnFocus", "FileMove",
 // "FileCopy", "FileDelete", "Cancel", "Exit", "Yes" and "No".
 //
@@ -69,6 +70,8 @@ class CSaveLoadStage : public CGameStage {
   int PreMessageHook(platform::WindowHandle window, uint32_t message, platform::WPARAM wParam,
                      platform::LPARAM lParam) override;
   void OnEnterState(int state) override;
+  // "SceneTitle": the scene-start title of the displayed slot's save (empty without one).
+  CVariant GetProperty(const std::string& name) override;
 
   bool IsSaveMode() const { return m_saveMode; }
   int GetPanelMode() const { return m_panelMode; }

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <cstring>
 #include <iterator>
 #include <string>
 #include <utility>
@@ -172,7 +173,8 @@ constexpr CExtendedCheck kExtendedChecks[] = {
     {1311, "既読個所を自動的にスキップする", &CGameConfigValues::isAutoSkip, nullptr},
     {1292, "未読箇所もスキップ可能にする", &CGameConfigValues::isFullSkip, nullptr},
     {1317, "オート状態を維持する", &CGameConfigValues::isSaveAuto, nullptr},
-    {1312, "決定操作でショートスキップを可能にする", &CGameConfigValues::isValidShortSkip, nullptr},
+    {1312, "決定操作でショートスキップを\n可能にする", &CGameConfigValues::isValidShortSkip,
+     nullptr},
     {1314, "マウスカーソルを隠す", nullptr, &CSystemConfigValues::isHideCursor},
     {1313, "一定時間操作しなかったら\nボタンを消去する", &CGameConfigValues::isHideControl,
      nullptr},
@@ -202,18 +204,23 @@ std::vector<DialogControl> ExtendedPageControls() {
       Control(0, ControlKind::Label, "基本フレームレート", 24, 20, 170, 22),
       Control(kFrameRateBar, ControlKind::TrackBar, "", 196, 16, 140, 30),
       Control(kFrameRateText, ControlKind::Label, "", 344, 20, 70, 22),
-      Control(0, ControlKind::GroupBox, "確認メッセージを表示する", 336, 56, 414, 266),
+      Control(0, ControlKind::GroupBox, "確認メッセージを表示する", 338, 56, 422, 266),
   };
   int index = 0;
+  int behaviourY = 64;
   for (const CExtendedCheck& check : kExtendedChecks) {
     if (index < kBehaviourChecks) {
-      const bool twoLines = index == kBehaviourChecks - 1;
-      controls.push_back(Control(check.id, ControlKind::CheckBox, check.text, 16, 64 + index * 36,
-                                 320, twoLines ? 44 : 24));
+      // A text too long for the column beside the questions stands on two lines.
+      const int height = std::strchr(check.text, '\n') != nullptr ? 44 : 24;
+      controls.push_back(
+          Control(check.id, ControlKind::CheckBox, check.text, 16, behaviourY, 316, height));
+      behaviourY += height + 12;
     } else {
+      // The right column is the wider: "データをクイックロードする" stands in it.
       const int question = index - kBehaviourChecks;
-      controls.push_back(Control(check.id, ControlKind::CheckBox, check.text,
-                                 342 + (question % 2) * 172, 84 + (question / 2) * 38, 170, 24));
+      const bool right = question % 2 == 1;
+      controls.push_back(Control(check.id, ControlKind::CheckBox, check.text, right ? 520 : 344,
+                                 84 + (question / 2) * 38, right ? 236 : 172, 24));
     }
     ++index;
   }
@@ -323,16 +330,26 @@ constexpr CActionItem kActionItems[] = {
     {"ゲーム終了", kActionEndGame},
 };
 
-// Three columns of combo boxes, each with its input's name in front.
+// Three columns of combo boxes, each with its input's name in front: the names take the width of
+// the column's longest ("ホイール手前", "BackSpace", "F12"), the lists the width of the longest
+// action ("クイックメニュー", "シーンの頭に戻る") with the list's arrow.
 constexpr int kKeyRows = 10;
+struct CKeyColumn {
+  int x;
+  int labelWidth;
+};
+constexpr CKeyColumn kKeyColumns[] = {{8, 100}, {284, 80}, {540, 32}};
+constexpr int kKeyComboWidth = 166;
 std::vector<DialogControl> KeyPageControls() {
   std::vector<DialogControl> controls;
   int index = 0;
   for (const CKeyCombo& combo : kKeyCombos) {
-    const int x = 8 + (index / kKeyRows) * 246;
+    const CKeyColumn& column = kKeyColumns[index / kKeyRows];
     const int y = 12 + (index % kKeyRows) * 31;
-    controls.push_back(Control(0, ControlKind::Label, combo.label, x, y + 4, 96, 22));
-    controls.push_back(Control(combo.id, ControlKind::ComboBox, "", x + 96, y, 146, 28));
+    controls.push_back(
+        Control(0, ControlKind::Label, combo.label, column.x, y + 4, column.labelWidth, 22));
+    controls.push_back(Control(combo.id, ControlKind::ComboBox, "", column.x + column.labelWidth, y,
+                               kKeyComboWidth, 28));
     ++index;
   }
   return controls;

@@ -2,12 +2,15 @@
 // from demo/ (General/SaveLoad, General/BackLog, General/Menu for the hide screen and
 // General/Gallery, with the gallery's definition files of demo/System): each opens, runs its way in
 // and shows its first frames; every question and the screens themselves close with Esc and with
-// the right button; the save page with a slot-1 thumbnail, the history, and the gallery's CG and
-// music pages are golden pictures. What the screens need of the story (the play declarations,
-// the save definitions, the speakers and a message log) are small fixtures of this file.
+// the right button; the save page with a slot-1 thumbnail (and with its details), the history,
+// the gallery's CG and music pages and the music room under the demo's music are golden
+// pictures. What the screens need of the story (the play declarations, the save definitions, the
+// speakers and a message log) are small fixtures of this file.
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <array>
 #include <cstdint>
 #include <cstdio>
 #include <filesystem>
@@ -16,6 +19,8 @@
 #include <string>
 #include <vector>
 
+#include "actions/transform_action.h"
+#include "app/system_config.h"
 #include "decor/core/decor.h"
 #include "decor/core/stage_manager.h"
 #include "decor/library/controls/button.h"
@@ -29,17 +34,21 @@
 #include "game/hide/hide_stage.h"
 #include "game/saveload/save_load_stage.h"
 #include "game/saveload/save_slots.h"
+#include "platform/audio_device.h"
 #include "platform/sjis_conversion.h"
 #include "platform/window_messages.h"
 #include "raster/surface.h"
 #include "script/values/script_type.h"
 #include "script/values/variable.h"
 #include "script/values/variant.h"
+#include "sound/sound_device.h"
+#include "sound/sound_system.h"
 #include "tests/game/support/game_screen_runner.h"
 #include "tests/game/support/result_caller.h"
 #include "tests/support/golden_pictures.h"
 #include "tests/support/script_packs.h"
 #include "tests/support/stage_shell.h"
+#include "text/decors/text.h"
 #include "text/fonts/font_registry.h"
 #include "tools/raster_font_writer/raster_font_writer.h"
 
@@ -216,13 +225,19 @@ TEST_F(DemoScreensTest, SavePageShowsTheFirstSlotsThumbnail) {
   EXPECT_EQ(dynamic_cast<CImageBase*>(Find(screen, "Panel01/Node/Thumb"))->GetSurface()->GetWidth(),
             114);
   EXPECT_EQ(CompareFrame("save_page.png"), "");
-  // The pointer over the save shows its details in the foot of the screen.
+  // The pointer over the save lights it and shows its details on the plate at the foot of the
+  // screen: its number and scene, the day of the story and when it was saved, typed out.
   runner.shell.cursorX = 120;
   runner.shell.cursorY = 123;
   runner.SendMessage(platform::WM_MOUSEMOVE, 0, platform::MakeLParam(120, 123));
   runner.RunFrames(kFrameMs, 15);
-  ASSERT_NE(Find(screen, "DataDisplay/Plate/Line"), nullptr);
-  EXPECT_TRUE(Find(screen, "DataDisplay/Plate/Line")->IsEffectivelyVisible());
+  for (const char* line : {"DataDisplay/Plate/First", "DataDisplay/Plate/Second"}) {
+    auto* text = dynamic_cast<CText*>(Find(screen, line));
+    ASSERT_NE(text, nullptr) << line;
+    EXPECT_TRUE(text->IsEffectivelyVisible()) << line;
+    EXPECT_EQ(text->GetTypingState(), kTextTypedOut) << line;
+  }
+  EXPECT_EQ(CompareFrame("save_page_details.png"), "");
 }
 
 // Saving into an empty slot asks first; Esc and the right button answer No, and then leave the
@@ -342,6 +357,44 @@ TEST_F(DemoScreensTest, GalleryShowsTheCGAndMusicPages) {
   EXPECT_EQ(gallery.GetState(), CGalleryStage::kStateMusic);
   EXPECT_NE(Find(gallery, "Music1/Thumb"), nullptr);
   EXPECT_EQ(CompareFrame("gallery_music.png"), "");
+}
+
+// The music room under the demo's first piece, over the real sound system on the headless device:
+// in the piece's body (after its five seconds of introduction), every bar rises within a second,
+// not a few middle ones alone; the room with its bars up is a golden picture.
+TEST_F(DemoScreensTest, MusicRoomBarsRiseUnderTheDemosMusic) {
+  velmora_test::UseBuiltPack(VELMORA_DEMO_DATA, "Sound/BGM");
+  SystemConfig().ResetToDefaults();
+  const bool deviceBefore = platform::SoundDeviceAvailable();
+  platform::SetSoundDeviceAvailable(true);
+  {
+    CSoundDeviceUse device;
+    auto system = std::make_unique<CSoundSystem>(runner.shell);
+    system->Start();
+    runner.manager.SetSound(std::move(system));
+    auto& gallery = Open(std::make_unique<CGalleryStage>());
+    runner.Click(646, 37);
+    runner.RunFrames(kFrameMs, 300);
+    ASSERT_EQ(gallery.GetState(), CGalleryStage::kStateMusic);
+    // A bar's height is 1 less the progress of the transition that draws it.
+    std::array<double, 32> highest{};
+    for (int frame = 0; frame < 50; ++frame) {
+      runner.RunFrames(kFrameMs, 1);
+      for (int bar = 0; bar < 32; ++bar) {
+        auto* picture =
+            dynamic_cast<CImageBase*>(Find(gallery, "Control/Equalizer/" + std::to_string(bar)));
+        ASSERT_NE(picture, nullptr) << bar;
+        auto* effect = dynamic_cast<CTransformAction*>(picture->GetPictureEffect());
+        ASSERT_NE(effect, nullptr) << bar;
+        highest[bar] = std::max(highest[bar], 1.0 - effect->GetProgress());
+      }
+    }
+    for (int bar = 0; bar < 32; ++bar) EXPECT_GE(highest[bar], 0.1) << bar;
+    EXPECT_EQ(CompareFrame("music_room_playing.png"), "");
+    runner.manager.Shutdown();
+  }
+  platform::SetSoundDeviceAvailable(deviceBefore);
+  SystemConfig().ResetToDefaults();
 }
 
 TEST_F(DemoScreensTest, GalleryQuestionAndScreenCloseWithEscAndTheRightButton) {

@@ -1,9 +1,9 @@
 #pragma once
 // The layout script the save and load screen's tests run as "General/SaveLoad/SaveLoad.txt":
 // every entry notes its name (with its panel parameter as "Name:Panel02"), the panels are
-// coloured plates with a node for the thumbnail, the detail display notes its eleven numbers,
-// the page buttons, "Exit" and "Cancel" send their commands, and the confirmation "Caution"
-// with "Back/Yes" and "Back/No" shows while a question is asked.
+// coloured plates with a node for the thumbnail, the detail display notes its eleven numbers and
+// the scene title the screen gives it, the page buttons, "Exit" and "Cancel" send their commands,
+// and the confirmation "Caution" with "Back/Yes" and "Back/No" shows while a question is asked.
 
 namespace game_test {
 
@@ -37,6 +37,7 @@ class CDataDisplay
 		Note(v = $Type); Note(v = $Page); Note(v = $No);
 		Note(v = $GameType); Note(v = $GameMonth); Note(v = $GameDay);
 		Note(v = $Year); Note(v = $Month); Note(v = $Day); Note(v = $Hour); Note(v = $Min);
+		Note(v = String(GetStageValue("SceneTitle")));
 	}
 }
 

@@ -756,7 +756,8 @@ TEST_F(SaveLoadStageTest, KeysInTheSelectionStates) {
 }
 
 // The detail display of a quick save (Quick02) gets its type, page and number, the in-game date
-// of Save.def's first matching line and the save's time; an empty slot has none.
+// of Save.def's first matching line, the save's time and, as the screen's value, the title of the
+// scene the save was made in; an empty slot has none.
 TEST_F(SaveLoadStageTest, DetailDisplayOfAQuickSave) {
   WriteSave(61, "Day2 Morning", 0xFF336699u, 21);
   Stage& stage = OpenOverCaller(false);
@@ -768,7 +769,8 @@ TEST_F(SaveLoadStageTest, DetailDisplayOfAQuickSave) {
   runner.RunFrame(16);
   EXPECT_EQ(stage.GetDisplayedSlot(), 61);
   EXPECT_EQ(Notes(),
-            (CLines{"Display", "1", "4", "2", "0", "7", "15", "2024", "3", "5", "21", "42"}));
+            (CLines{"Display", "1", "4", "2", "0", "7", "15", "2024", "3", "5", "21", "42",
+                    "Day2 Morning"}));
   ASSERT_NE(stage.GetRootDecor()->FindDescendant("DataDisplay"), nullptr);
   Send(stage, "Focus", 62);
   EXPECT_EQ(stage.GetRootDecor()->FindDescendant("DataDisplay"), nullptr);

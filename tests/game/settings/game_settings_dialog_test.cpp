@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <functional>
 #include <string>
@@ -91,6 +92,60 @@ TEST_F(GameSettingsDialogTest, PagesAndTheirLists) {
     EXPECT_EQ(ItemData(*f12), all);
     EXPECT_EQ(right->selected, -1);
     EXPECT_EQ(left->items[left->selected].data, CKeyMap().codes[kKeyMapLeftButton]);
+  });
+}
+
+// Every word of the game's pages stands whole inside its control, and no control runs into
+// another (but a group box into the controls it frames): a label's or a check box's longest line,
+// and each item a list may show, measured at the window's 16-pixel gothic face (16 pixels a
+// full-width character, 8 a half-width one), with the check box's mark or the list's arrow.
+TEST_F(GameSettingsDialogTest, WordsFitTheirControls) {
+  constexpr int kCheckMark = 26;  // the box and the gap before the words
+  constexpr int kListArrow = 30;  // the arrow button and the margins of the shown item
+  const auto lineWidth = [](const std::string& shiftJis) {
+    int widest = 0;
+    int width = 0;
+    for (size_t i = 0; i < shiftJis.size(); ++i) {
+      const auto byte = static_cast<unsigned char>(shiftJis[i]);
+      if (byte == '\n') {
+        width = 0;
+        continue;
+      }
+      const bool doubleByte = (byte >= 0x81 && byte <= 0x9F) || (byte >= 0xE0 && byte <= 0xFC);
+      width += doubleByte ? 16 : 8;
+      if (doubleByte) ++i;
+      widest = std::max(widest, width);
+    }
+    return widest;
+  };
+  const auto frames = [](const platform::DialogControl& frame, const platform::DialogControl& c) {
+    return frame.kind == platform::ControlKind::GroupBox && c.x >= frame.x && c.y >= frame.y &&
+           c.x + c.width <= frame.x + frame.width && c.y + c.height <= frame.y + frame.height;
+  };
+  Run([&](platform::headless::CDialogRun& run) {
+    for (int page : {kBasic, kExtended, kKeys}) {
+      const std::vector<platform::DialogControl>& controls = run.Dialog().pages[page].controls;
+      for (const platform::DialogControl& control : controls) {
+        const std::string words = Utf8FromShiftJis(control.text);
+        SCOPED_TRACE(std::to_string(page) + " " + std::to_string(control.id) + " " + words);
+        if (control.kind == platform::ControlKind::Label) {
+          EXPECT_LE(lineWidth(control.text), control.width);
+        } else if (control.kind == platform::ControlKind::CheckBox) {
+          EXPECT_LE(kCheckMark + lineWidth(control.text), control.width);
+        }
+        for (const platform::ComboItem& item : control.items) {
+          EXPECT_LE(kListArrow + lineWidth(item.text), control.width)
+              << Utf8FromShiftJis(item.text);
+        }
+        for (const platform::DialogControl& other : controls) {
+          if (&other == &control || frames(control, other) || frames(other, control)) continue;
+          const bool apart =
+              other.x >= control.x + control.width || control.x >= other.x + other.width ||
+              other.y >= control.y + control.height || control.y >= other.y + other.height;
+          EXPECT_TRUE(apart) << "runs into " << Utf8FromShiftJis(other.text) << " " << other.id;
+        }
+      }
+    }
   });
 }
 

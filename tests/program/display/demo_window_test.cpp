@@ -46,6 +46,8 @@ constexpr int kStartX = 590;
 constexpr int kStartY = 224;
 constexpr int kQuitX = 590;
 constexpr int kQuitY = 480;
+// The face of "Start", which lights while the pointer is over it.
+constexpr CIntRect kStartFace{500, 212, 680, 238};
 // The scene once its first line is typed and it waits for the player (a frame of the recorded
 // play, committed beside its record).
 const std::string kFirstLine = VELMORA_GOLDENS "/demo_first_line.png";
@@ -194,6 +196,14 @@ TEST_F(DemoWindow, StartReachesTheSceneAndTheSessionEndStopsIt) {
   EXPECT_EQ(StartAndWaitForTheFirstLine(), "");
   ASSERT_TRUE(program->Signal(SIGTERM));  // as the session's end asks
   EXPECT_EQ(program->WaitForExit(std::chrono::seconds(20)), 0);
+}
+
+// The pointer moved over "Start" by the mouse lights it, and moved aside puts it out again.
+TEST_F(DemoWindow, PointerLightsTheButtonUnderIt) {
+  ASSERT_TRUE(x.MovePointer(kTitle, kStartX, kStartY));
+  EXPECT_TRUE(WaitForArea(x, title, kStartFace, true)) << "\"Start\" stayed unlit";
+  ASSERT_TRUE(x.MovePointer(kTitle, kAsideX, kAsideY));
+  EXPECT_TRUE(WaitForArea(x, title, kStartFace, false)) << "\"Start\" stayed lit";
 }
 
 // The program in its window, recording its run.
