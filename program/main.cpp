@@ -1,4 +1,4 @@
-// velmora: the game's program (program/program.h).
+// velmora-game: the game's program (program/program.h), which velmora (launcher.c) becomes.
 #include <signal.h>
 
 #include <string>

@@ -21,10 +21,10 @@
 #include "platform/input_events.h"
 #include "platform/message_queue.h"
 #include "platform/platform.h"
-#include "platform/sdl/sdl_platform.h"
 #include "program/engine_libraries.h"
 #include "program/run_options.h"
 #include "program/run_session.h"
+#include "program/window_backend.h"
 
 namespace {
 
@@ -70,8 +70,9 @@ class CStopSignals {
 };
 
 // The window's backend, which takes SIGTERM and SIGINT as the end of the session when it finds
-// their default handlers: ours give way to it with the signals held back meanwhile, and a signal
-// that came before reaches the backend's handler once it is there.
+// their default handlers: ours give way to it with the signals held back meanwhile (while its
+// module loads, too), and a signal that came before reaches the backend's handler once it is
+// there.
 bool InstallSdlKeepingStops(std::optional<CStopSignals>& stopSignals, std::string& error) {
   sigset_t stops;
   sigset_t before;
@@ -81,7 +82,7 @@ bool InstallSdlKeepingStops(std::optional<CStopSignals>& stopSignals, std::strin
   pthread_sigmask(SIG_BLOCK, &stops, &before);
   const bool signalled = g_stopSignalled != 0;
   stopSignals.reset();
-  const bool installed = platform::sdl::InstallSdl(error);
+  const bool installed = InstallWindowBackend(error);
   pthread_sigmask(SIG_SETMASK, &before, nullptr);
   if (signalled && installed) std::raise(SIGTERM);
   return installed;
@@ -156,7 +157,7 @@ std::string InstanceKeyOf(const std::string& userDataFolder) {
 
 // Gives the display's loss its plain end as it goes: the exit code it holds then.
 struct CDisplayLostEnd {
-  ~CDisplayLostEnd() { platform::sdl::SetDisplayLostHandler(nullptr, code); }
+  ~CDisplayLostEnd() { SetWindowDisplayLostHandler(nullptr, code); }
   int code = kGameFailed;
 };
 
@@ -234,7 +235,7 @@ int RunGuarded(const std::vector<std::string>& arguments, const CProgramHooks& h
     return kUsageError;
   } else if (options.window) {
     // A replay's input is its record's: what the player does in the window is not taken.
-    platform::sdl::IgnorePlayerInput(true);
+    IgnoreWindowPlayerInput(true);
   }
   if (hooks.afterInstall) hooks.afterInstall();
 
@@ -246,7 +247,7 @@ int RunGuarded(const std::vector<std::string>& arguments, const CProgramHooks& h
         "velmora: the game already runs on this UserData folder; its window was brought "
         "to the front\n",
         stderr);
-    if (!headless) platform::sdl::ShutdownSdl();
+    if (!headless) ShutdownWindowBackend();
     return 0;
   }
 
@@ -280,7 +281,7 @@ int RunGuarded(const std::vector<std::string>& arguments, const CProgramHooks& h
       // player's data (once: a session that ended already does not save again) and the run ends
       // with the code of any end. Before the game's loop began nothing is loaded to be saved,
       // and the window is as good as never made.
-      platform::sdl::SetDisplayLostHandler(
+      SetWindowDisplayLostHandler(
           [&session, &finishSession] {
             const bool begun = session.HasBegun();
             const platform::WindowHandle window = platform::Windows().MainWindow();
@@ -298,7 +299,7 @@ int RunGuarded(const std::vector<std::string>& arguments, const CProgramHooks& h
     code = EndCode(shellResult, shell.GetApplicationResult(), finishSession());
     lostEnd.code = code;
   }
-  if (!headless) platform::sdl::ShutdownSdl();
+  if (!headless) ShutdownWindowBackend();
   return NameUnsavedData(code);
 }
 
