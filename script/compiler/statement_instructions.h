@@ -238,9 +238,10 @@ class CExpressionInstruction : public CStatementKind<CExpressionInstruction, kKi
   static constexpr int kFusedEntries = 3;
 
   // Makes a fused step (FuseLoopTest) stand for the loop's body too, when the body is the count
-  // entries of block from first, and each is an int update or an int assignment in its quiet
-  // form (at most kMaxFusedBody; none at all also fuses). Otherwise nothing changes.
-  static constexpr int kMaxFusedBody = 4;
+  // entries of block from first, and each is a statement form in its quiet form (an int update
+  // or assignment, a float update, a copy of one variable into another) (at most kMaxFusedBody;
+  // none at all also fuses). Otherwise nothing changes.
+  static constexpr int kMaxFusedBody = 16;
   void FuseLoopBody(const CCodeBlock& block, int first, int count);
   // The fused form in a run of quiet entries, its local variables searched through memo: the
   // step and the test as RunLoopStep runs them; then, while the loop goes on, with its body fused
@@ -278,11 +279,19 @@ class CExpressionInstruction : public CStatementKind<CExpressionInstruction, kKi
   CIntTest m_loopTest;
   int m_bodyDelta = 0;
   int m_exitDelta = 0;
-  // The body's statements once fused (null while not), each update as the assignment of its
-  // variable, with their expressions, which keep the trees the forms' names belong to. Shared by
-  // the instruction's copies.
+  // A statement of a fused body: an int update as the assignment of its variable, an int
+  // assignment, a float update, or a copy of one variable into another.
+  struct CFusedStatement {
+    EStatementForm form = EStatementForm::kNone;  // kIntAssign, kFloatUpdate or kCopy
+    CIntAssign intAssign;
+    CFloatUpdate floatUpdate;
+    CIntAssign::CVariableRef target;  // the statement's target and first operand, whatever its form
+    CIntAssign::CVariableRef source;
+  };
+  // The body's statements once fused (null while not), with their expressions, which keep the
+  // trees the forms' names belong to. Shared by the instruction's copies.
   struct CFusedBody {
-    std::vector<CIntAssign> statements;
+    std::vector<CFusedStatement> statements;
     std::vector<CExpression> expressions;
   };
   std::shared_ptr<const CFusedBody> m_loopBody;

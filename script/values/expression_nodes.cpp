@@ -752,8 +752,9 @@ CAssignNode::CAssignNode(int code, ExprNodePtr left, ExprNodePtr right)
     form.target = target;
     m_intAssign = form;
   }
+  // The source's form comes without a target: it applies once it has a source.
   m_floatUpdate = binary.GetFloatUpdateSource();
-  if (m_floatUpdate.Applies()) m_floatUpdate.target = target;
+  if (m_floatUpdate.source.name != nullptr) m_floatUpdate.target = target;
 }
 
 std::string CAssignNode::ToString() const {

@@ -192,11 +192,13 @@ TEST(ScriptFastFormsTest, RandomStatementSequencesMatchTheGeneralPath) {
   }
 }
 
-// A for loop whose body is int statements alone runs whole passes at once, over its variables
-// found once for the run: what the general path does must still come out wherever the loop's
-// variables are not plain int locals, when what they hold changes between runs of the loop, when
-// the loop's routine runs again with variables of its own, and where the int arithmetic wraps.
-TEST(ScriptFastFormsTest, LoopsOfIntStatementsMatchTheGeneralPath) {
+// A for loop whose body is statement forms alone (int updates and assignments, float updates,
+// copies of ints, floats and strings) runs whole passes at once, over its variables found once
+// for the run: what the general path does must still come out wherever the loop's variables are
+// not plain locals of the form's kind, when what they hold changes between runs of the loop,
+// when the loop's routine runs again with variables of its own, and where the int arithmetic
+// wraps.
+TEST(ScriptFastFormsTest, LoopsOfStatementFormsMatchTheGeneralPath) {
   platform::headless::InstallHeadless();
   const char* const kMotions[] = {
       // Two statements over locals, the second reading the first's result and the counter.
@@ -226,8 +228,35 @@ TEST(ScriptFastFormsTest, LoopsOfIntStatementsMatchTheGeneralPath) {
       "int $s = 0; for (int $k = 0; $k < 3; $k++) { "
       "for (int $i = 0; $i < 5; $i++) { operate $g = $g + $i; operate $s += 1; } "
       "for (int $j = 0; $j < 5; $j++) { operate $s = $s * 3; } } Note(v = $s); Note(v = $g);",
+      // Every form in one body longer than four statements: strings turned round through each
+      // other and copied into themselves, a float copy read by the next update.
+      "int $a = 1; int $b = 2; float $f = 0.5; float $h = 0.0; string $s = \"a\"; "
+      "string $t = \"a text longer than a short string\"; string $u = \"c\"; "
+      "for (int $i = 0; $i < 298; $i++) { operate $a += 3; operate $b = $a * $i; "
+      "operate $f *= 1.5; operate $h = $f; operate $s = $t; operate $t = $u; operate $u = $s; "
+      "operate $s = $s; operate $f = $h - 0.125; operate $b = $a; } Note(v = $a); Note(v = $b); "
+      "Note(v = $f); Note(v = $h); Note(v = $s); Note(v = $t);",
+      // Copies the memo cannot serve: from a global string and a global float, into a variant;
+      // a float update of a global; and beside them a loop the memo serves, over the same locals.
+      "string $s = \"a\"; float $f = 1.0; variant $w = 1; "
+      "for (int $k = 0; $k < 2; $k++) { for (int $i = 0; $i < 3; $i++) { operate $s = $gs; "
+      "operate $gf += 0.5; operate $f = $gf; operate $w = $s; } "
+      "for (int $i = 0; $i < 3; $i++) { operate $f += 0.25; operate $s = $s; } } "
+      "Note(v = $s); Note(v = $f); Note(v = $gf); Note(v = $w);",
+      // The longest body that joins its step (sixteen statements), and one past it.
+      "int $a = 0; int $b = 0; for (int $i = 0; $i < 40; $i++) { "
+      "operate $a += 1; operate $b = $b + $a; operate $a += 1; operate $b = $b + $a; "
+      "operate $a += 1; operate $b = $b + $a; operate $a += 1; operate $b = $b + $a; "
+      "operate $a += 1; operate $b = $b + $a; operate $a += 1; operate $b = $b + $a; "
+      "operate $a += 1; operate $b = $b + $a; operate $a += 1; operate $b = $b * 3; } "
+      "for (int $i = 0; $i < 40; $i++) { "
+      "operate $a += 1; operate $b = $b + $a; operate $a += 1; operate $b = $b + $a; "
+      "operate $a += 1; operate $b = $b + $a; operate $a += 1; operate $b = $b + $a; "
+      "operate $a += 1; operate $b = $b + $a; operate $a += 1; operate $b = $b + $a; "
+      "operate $a += 1; operate $b = $b + $a; operate $a += 1; operate $b = $b * 3; "
+      "operate $a -= 5; } Note(v = $a); Note(v = $b);",
   };
-  std::string text = "int $g = 1;\r\n";
+  std::string text = "int $g = 1;\r\nfloat $gf = 0.5;\r\nstring $gs = \"global\";\r\n";
   const int count = static_cast<int>(std::size(kMotions));
   for (int motion = 0; motion < count; ++motion)
     text += "motion M" + std::to_string(motion) + "() { " + kMotions[motion] + " }\r\n";
@@ -239,7 +268,7 @@ TEST(ScriptFastFormsTest, LoopsOfIntStatementsMatchTheGeneralPath) {
     CGeneralFormsOnly generalOnly;
     general = RunPack("FusedLoopsGeneral", count);
   }
-  EXPECT_EQ(fast.size(), 14u);
+  EXPECT_EQ(fast.size(), 26u);
   EXPECT_EQ(fast, general) << text;
 }
 
