@@ -161,10 +161,15 @@ CExpressionInstruction::CExpressionInstruction(const CExpression& expression)
   const CExprNode* root = expression.GetRoot();
   if (root == nullptr) return;
   m_floatUpdate = root->GetFloatUpdate();
+  m_floatFormula = root->GetFloatFormula();
   m_copy = root->GetVariableCopy();
-  // A step serves an int and a float variable alike: the resolved type chooses which form runs.
-  if (m_floatUpdate.Applies() && expression.GetResultType().IsKind(kKindFloat)) {
+  // A step serves an int and a float variable alike, and a tree of arithmetic over variables
+  // ints and floats alike: the resolved type chooses which form runs.
+  const bool isFloat = expression.GetResultType().IsKind(kKindFloat);
+  if (m_floatUpdate.Applies() && isFloat) {
     m_statementForm = EStatementForm::kFloatUpdate;
+  } else if (m_floatFormula.Applies() && isFloat) {
+    m_statementForm = EStatementForm::kFloatFormula;
   } else if (m_intUpdate.Applies()) {
     m_statementForm = EStatementForm::kIntUpdate;
   } else if (m_intAssign.Applies()) {
@@ -209,6 +214,11 @@ void CExpressionInstruction::FuseLoopBody(const CCodeBlock& block, int first, in
         fusedStatement.target = fusedStatement.floatUpdate.target;
         fusedStatement.source = fusedStatement.floatUpdate.source;
         break;
+      case EStatementForm::kFloatFormula:
+        fusedStatement.floatFormula = statement->m_floatFormula;
+        fusedStatement.target = fusedStatement.floatFormula.target;
+        fusedStatement.source = fusedStatement.target;
+        break;
       case EStatementForm::kCopy:
         fusedStatement.target = statement->m_copy.target;
         fusedStatement.source = statement->m_copy.source;
@@ -244,12 +254,14 @@ int CExpressionInstruction::RunFusedPasses(CLocalsMemo& memo, int passesLeft, in
   CVariant* counter = memo.Find(m_intUpdate.symbol);
   if (counter == nullptr) return refuse();
   // Each statement's variables, and what its pass does with them.
-  enum class EStep : uint8_t { kInt, kFloat, kCopyInt, kCopyFloat, kCopyString };
+  enum class EStep : uint8_t { kInt, kFloat, kFloatFormula, kCopyInt, kCopyFloat, kCopyString };
   struct CFound {
     CVariant* target;
     const CVariant* left;
     const CVariant* right;  // left again without a second variable
     EStep step;
+    // A formula's variable leaves (null for its constants).
+    const CVariant* leaves[CFloatFormula::kMaxLeaves];
   } found[kMaxFusedBody];
   for (int index = 0; index < body; ++index) {
     const CFusedStatement& statement = statements[static_cast<size_t>(index)];
@@ -273,6 +285,19 @@ int CExpressionInstruction::RunFusedPasses(CLocalsMemo& memo, int passesLeft, in
         if (targetKind != kKindFloat || sourceKind != kKindFloat) return refuse();
         variables.step = EStep::kFloat;
         break;
+      case EStatementForm::kFloatFormula: {
+        const CFloatFormula& formula = statement.floatFormula;
+        if (targetKind != kKindFloat) return refuse();
+        for (int leaf = 0; leaf < formula.leafCount; ++leaf) {
+          const CIntAssign::CVariableRef& variable = formula.leaves[leaf].variable;
+          variables.leaves[leaf] = nullptr;
+          if (variable.name == nullptr) continue;
+          variables.leaves[leaf] = memo.FindOfKind(variable.symbol, kKindFloat);
+          if (variables.leaves[leaf] == nullptr) return refuse();
+        }
+        variables.step = EStep::kFloatFormula;
+        break;
+      }
       case EStatementForm::kCopy:
         // Both are locals of the same plain kind: the copy's type check passes.
         if (targetKind != sourceKind) return refuse();
@@ -296,6 +321,10 @@ int CExpressionInstruction::RunFusedPasses(CLocalsMemo& memo, int passesLeft, in
         case EStep::kFloat:
           variables.target->ReplaceFloat(
               statement.floatUpdate.ValueFor(variables.left->GetFloat()));
+          break;
+        case EStep::kFloatFormula:
+          variables.target->ReplaceFloat(statement.floatFormula.ValueFor(
+              [&variables](int leaf) { return variables.leaves[leaf]->GetFloat(); }));
           break;
         case EStep::kCopyInt: variables.target->ReplaceInt(variables.left->GetInt()); break;
         case EStep::kCopyFloat: variables.target->ReplaceFloat(variables.left->GetFloat()); break;

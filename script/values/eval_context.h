@@ -291,6 +291,22 @@ inline bool CFloatUpdate::Apply(CEvalContext& context, Memo&... memo) const {
   return true;
 }
 
+template <typename... Memo>
+inline bool CFloatFormula::Apply(CEvalContext& context, Memo&... memo) const {
+  const CVariant* found[kMaxLeaves] = {};
+  for (int index = 0; index < leafCount; ++index) {
+    const CIntAssign::CVariableRef& variable = leaves[index].variable;
+    if (variable.name == nullptr) continue;
+    found[index] = FindPlainValue<kKindFloat>(context, variable.symbol, *variable.name, memo...);
+    if (found[index] == nullptr) return false;
+  }
+  const double value = ValueFor([&found](int leaf) { return found[leaf]->GetFloat(); });
+  CVariant* stored = FindDeclaredValue<kKindFloat>(context, target.symbol, *target.name, memo...);
+  if (stored == nullptr) return false;
+  stored->ReplaceFloat(value);
+  return true;
+}
+
 inline bool CIntTest::Passes(int32_t value) const {
   return (orders & IntOrderOf(value, constant)) != 0;
 }
