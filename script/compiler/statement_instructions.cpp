@@ -308,37 +308,46 @@ int CExpressionInstruction::RunFusedPasses(CLocalsMemo& memo, int passesLeft, in
       default: return refuse();
     }
   }
-  int ran = 0;
-  do {
-    for (int index = 0; index < body; ++index) {
-      const CFound& variables = found[index];
-      const CFusedStatement& statement = statements[static_cast<size_t>(index)];
-      switch (variables.step) {
-        case EStep::kInt:
-          variables.target->ReplaceInt(
-              statement.intAssign.ValueFor(variables.left->GetInt(), variables.right->GetInt()));
-          break;
-        case EStep::kFloat:
-          variables.target->ReplaceFloat(
-              statement.floatUpdate.ValueFor(variables.left->GetFloat()));
-          break;
-        case EStep::kFloatFormula:
-          variables.target->ReplaceFloat(statement.floatFormula.ValueFor(
-              [&variables](int leaf) { return variables.leaves[leaf]->GetFloat(); }));
-          break;
-        case EStep::kCopyInt: variables.target->ReplaceInt(variables.left->GetInt()); break;
-        case EStep::kCopyFloat: variables.target->ReplaceFloat(variables.left->GetFloat()); break;
-        case EStep::kCopyString: *variables.target = *variables.left; break;
+  // One statement of a pass.
+  const auto runInt = [](const CFound& variables, const CFusedStatement& statement) {
+    variables.target->ReplaceInt(
+        statement.intAssign.ValueFor(variables.left->GetInt(), variables.right->GetInt()));
+  };
+  const auto runAny = [&runInt](const CFound& variables, const CFusedStatement& statement) {
+    switch (variables.step) {
+      case EStep::kInt: runInt(variables, statement); break;
+      case EStep::kFloat:
+        variables.target->ReplaceFloat(statement.floatUpdate.ValueFor(variables.left->GetFloat()));
+        break;
+      case EStep::kFloatFormula:
+        variables.target->ReplaceFloat(statement.floatFormula.ValueFor(
+            [&variables](int leaf) { return variables.leaves[leaf]->GetFloat(); }));
+        break;
+      case EStep::kCopyInt: variables.target->ReplaceInt(variables.left->GetInt()); break;
+      case EStep::kCopyFloat: variables.target->ReplaceFloat(variables.left->GetFloat()); break;
+      case EStep::kCopyString: *variables.target = *variables.left; break;
+    }
+  };
+  // The passes, each statement run by runStatement.
+  const auto runPasses = [&](auto runStatement) {
+    int ran = 0;
+    do {
+      for (int index = 0; index < body; ++index)
+        runStatement(found[index], statements[static_cast<size_t>(index)]);
+      counter->ReplaceInt(m_intUpdate.ValueFor(counter->GetInt()));
+      ran += perPass;
+      if (!m_loopTest.Passes(counter->GetInt())) {
+        delta = m_exitDelta;
+        return ran;
       }
-    }
-    counter->ReplaceInt(m_intUpdate.ValueFor(counter->GetInt()));
-    ran += perPass;
-    if (!m_loopTest.Passes(counter->GetInt())) {
-      delta = m_exitDelta;
-      return ran;
-    }
-  } while (passesLeft - ran >= perPass);
-  return ran;
+    } while (passesLeft - ran >= perPass);
+    return ran;
+  };
+  // A body of int statements alone (the most common) runs without choosing each statement's step.
+  bool intsOnly = true;
+  for (int index = 0; index < body; ++index)
+    intsOnly = intsOnly && found[index].step == EStep::kInt;
+  return intsOnly ? runPasses(runInt) : runPasses(runAny);
 }
 
 void CCallInstruction::Execute(CExecutionContext& context) const {
