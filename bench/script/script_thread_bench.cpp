@@ -1,7 +1,8 @@
 // Scripts running on a script thread in one time slice of 0 ms, beside Lua 5.4 running the same
 // work in the same process: a for loop over a local int with an empty body, with one, two and
 // five int statements over locals, a float update, a call of a script function, a string
-// assignment, the expression set of the expression benchmark written as statements, and a loop
+// assignment, a tree of float arithmetic with a product on the right, an if choosing between two
+// int statements, the expression set of the expression benchmark written as statements, and a loop
 // as the save screen's script builds a slot's line (a string local declared in the body, an if,
 // String() and concatenation, a module global assigned); besides, a while over a module global
 // changed by "operate", a recursive function called from "operate", and float arithmetic over
@@ -56,6 +57,16 @@ const char* const kScript =
     "  float $f = 1.0; float $g = 0.5;\r\n"
     "  for (int $i = 0; $i < 300000; $i++) { operate $f = $f * 0.75 + $g; }\r\n"
     "}\r\n"
+    "motion ForFloatTree() {\r\n"
+    "  float $f = 1.0; float $g = 0.5; float $h = 2.0;\r\n"
+    "  for (int $i = 0; $i < 300000; $i++) { operate $h = $g - ($f * $h) + 1.5; }\r\n"
+    "}\r\n"
+    "motion ForIf() {\r\n"
+    "  int $s = 0; int $t = 0;\r\n"
+    "  for (int $i = 0; $i < 300000; $i++) {\r\n"
+    "    if ($i < 150000) { operate $s += 1; } else { operate $t = $t + $i; }\r\n"
+    "  }\r\n"
+    "}\r\n"
     "motion ForCall() { int $s = 0; for (int $i = 0; $i < 300000; $i++) { operate $s = Add($s, "
     "$i); } }\r\n"
     "motion ForString() {\r\n"
@@ -92,6 +103,10 @@ const char* const kLuaForFive =
 const char* const kLuaForFloat = "local f = 0.0 for i = 0, 299999 do f = f + 0.25 end";
 const char* const kLuaForFloatTwo =
     "local f, g = 1.0, 0.5 for i = 0, 299999 do f = f * 0.75 + g end";
+const char* const kLuaForFloatTree =
+    "local f, g, h = 1.0, 0.5, 2.0 for i = 0, 299999 do h = g - (f * h) + 1.5 end";
+const char* const kLuaForIf =
+    "local s, t = 0, 0 for i = 0, 299999 do if i < 150000 then s = s + 1 else t = t + i end end";
 const char* const kLuaForCall =
     "local function add(a, b) return a + b end local s = 0 "
     "for i = 0, 299999 do s = add(s, i) end";
@@ -125,17 +140,13 @@ int64_t EntriesOf(const std::string& routine) {
     int64_t once;
     int64_t perPass;
   };
-  static constexpr CCount kCounts[] = {{"ForLoop", 2 + 4 + 1, 3},
-                                       {"ForOne", 2 + 5 + 1, 4},
-                                       {"ForTwo", 2 + 6 + 1, 5},
-                                       {"ForFive", 2 + 9 + 1, 8},
-                                       {"ForFloat", 2 + 5 + 1, 4},
-                                       {"ForFloatTwo", 2 + 6 + 1, 4},
-                                       {"ForCall", 2 + 5 + 1, 4},
-                                       {"ForString", 2 + 6 + 1, 4},
-                                       {"ForExpressionSet", 2 + 9 + 1, 7},
-                                       {"WhileLoop", 2 + 1 + 1, 3},
-                                       {"CallFib", 3, 0}};
+  static constexpr CCount kCounts[] = {
+      {"ForLoop", 2 + 4 + 1, 3},      {"ForOne", 2 + 5 + 1, 4},
+      {"ForTwo", 2 + 6 + 1, 5},       {"ForFive", 2 + 9 + 1, 8},
+      {"ForFloat", 2 + 5 + 1, 4},     {"ForFloatTwo", 2 + 6 + 1, 4},
+      {"ForFloatTree", 2 + 7 + 1, 4}, {"ForCall", 2 + 5 + 1, 4},
+      {"ForString", 2 + 6 + 1, 4},    {"ForExpressionSet", 2 + 9 + 1, 7},
+      {"WhileLoop", 2 + 1 + 1, 3},    {"CallFib", 3, 0}};
   for (const CCount& count : kCounts) {
     if (routine == count.routine) return count.once + count.perPass * kLoopCount;
   }
@@ -197,6 +208,10 @@ BENCHMARK_CAPTURE(VelmoraRoutine, for_slot_line, "ForSlotLine")->Unit(benchmark:
 BENCHMARK_CAPTURE(LuaChunk, for_slot_line, kLuaForSlotLine)->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(VelmoraRoutine, for_float_two, "ForFloatTwo")->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(LuaChunk, for_float_two, kLuaForFloatTwo)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(VelmoraRoutine, for_float_tree, "ForFloatTree")->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(LuaChunk, for_float_tree, kLuaForFloatTree)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(VelmoraRoutine, for_if, "ForIf")->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(LuaChunk, for_if, kLuaForIf)->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(VelmoraRoutine, while_operate, "WhileLoop")->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(LuaChunk, while_operate, kLuaWhile)->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(VelmoraRoutine, fib_20, "CallFib")->Unit(benchmark::kMillisecond);
@@ -229,6 +244,9 @@ int main(int argc, char** argv) {
         "LuaChunk/for_expression_set"},
        {"for: a slot's line (demo)", "VelmoraRoutine/for_slot_line", "LuaChunk/for_slot_line"},
        {"for: $f = $f * 0.75 + $g", "VelmoraRoutine/for_float_two", "LuaChunk/for_float_two"},
+       {"for: $h = $g - ($f * $h) + 1.5", "VelmoraRoutine/for_float_tree",
+        "LuaChunk/for_float_tree"},
+       {"for: an if over int statements", "VelmoraRoutine/for_if", "LuaChunk/for_if"},
        {"while ($x < 300000) operate $x += 1", "VelmoraRoutine/while_operate",
         "LuaChunk/while_operate"},
        {"operate Fib(20)", "VelmoraRoutine/fib_20", "LuaChunk/fib_20"}},

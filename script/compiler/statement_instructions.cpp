@@ -161,10 +161,15 @@ CExpressionInstruction::CExpressionInstruction(const CExpression& expression)
   const CExprNode* root = expression.GetRoot();
   if (root == nullptr) return;
   m_floatUpdate = root->GetFloatUpdate();
+  m_floatFormula = root->GetFloatFormula();
   m_copy = root->GetVariableCopy();
-  // A step serves an int and a float variable alike: the resolved type chooses which form runs.
-  if (m_floatUpdate.Applies() && expression.GetResultType().IsKind(kKindFloat)) {
+  // A step serves an int and a float variable alike, and a tree of arithmetic over variables
+  // ints and floats alike: the resolved type chooses which form runs.
+  const bool isFloat = expression.GetResultType().IsKind(kKindFloat);
+  if (m_floatUpdate.Applies() && isFloat) {
     m_statementForm = EStatementForm::kFloatUpdate;
+  } else if (m_floatFormula.Applies() && isFloat) {
+    m_statementForm = EStatementForm::kFloatFormula;
   } else if (m_intUpdate.Applies()) {
     m_statementForm = EStatementForm::kIntUpdate;
   } else if (m_intAssign.Applies()) {
@@ -196,13 +201,36 @@ void CExpressionInstruction::FuseLoopBody(const CCodeBlock& block, int first, in
     if (entry.GetQuietForm() != EQuietForm::kExpression || entry.GetKind() != kKindExpression)
       return;
     const auto* statement = static_cast<const CExpressionInstruction*>(entry.GetInstruction());
-    if (statement->m_intUpdate.Applies()) {
-      fused->statements.push_back(CIntAssign::Of(statement->m_intUpdate));
-    } else if (statement->m_intAssign.Applies()) {
-      fused->statements.push_back(statement->m_intAssign);
-    } else {
-      return;
+    CFusedStatement fusedStatement;
+    fusedStatement.form = statement->m_statementForm;
+    switch (statement->m_statementForm) {
+      case EStatementForm::kIntUpdate:
+        fusedStatement.form = EStatementForm::kIntAssign;
+        fusedStatement.intAssign = CIntAssign::Of(statement->m_intUpdate);
+        break;
+      case EStatementForm::kIntAssign: fusedStatement.intAssign = statement->m_intAssign; break;
+      case EStatementForm::kFloatUpdate:
+        fusedStatement.floatUpdate = statement->m_floatUpdate;
+        fusedStatement.target = fusedStatement.floatUpdate.target;
+        fusedStatement.source = fusedStatement.floatUpdate.source;
+        break;
+      case EStatementForm::kFloatFormula:
+        fusedStatement.floatFormula = statement->m_floatFormula;
+        fusedStatement.target = fusedStatement.floatFormula.target;
+        fusedStatement.source = fusedStatement.target;
+        break;
+      case EStatementForm::kCopy:
+        fusedStatement.target = statement->m_copy.target;
+        fusedStatement.source = statement->m_copy.source;
+        break;
+      case EStatementForm::kNone: return;
     }
+    if (fusedStatement.form == EStatementForm::kIntAssign) {
+      fusedStatement.target = fusedStatement.intAssign.target;
+      fusedStatement.source = {fusedStatement.intAssign.source.symbol,
+                               fusedStatement.intAssign.source.name};
+    }
+    fused->statements.push_back(fusedStatement);
     fused->expressions.push_back(statement->m_expression);
   }
   m_loopBody = std::move(fused);
@@ -212,48 +240,114 @@ int CExpressionInstruction::RunFusedPasses(CLocalsMemo& memo, int passesLeft, in
   // A pass stands for the body's entries, then the step, the jump back and the test. Each runs
   // only when it fits before the next endless-loop question, which thus comes where the entries
   // one by one would have brought it.
-  const std::vector<CIntAssign>& statements = m_loopBody->statements;
+  const std::vector<CFusedStatement>& statements = m_loopBody->statements;
   const int body = static_cast<int>(statements.size());
   const int perPass = body + kFusedEntries;
   if (passesLeft < perPass) return 0;
   // Every variable is found once: within a run of quiet entries a local the memo holds stays
-  // where it is, declared and holding a plain int, while only int forms write to it.
+  // where it is, declared and holding a value of its plain kind, while only the forms and the
+  // copies of values of the same type write to it.
   const auto refuse = [this, &memo] {
     memo.NoteRefused(this);
     return 0;
   };
   CVariant* counter = memo.Find(m_intUpdate.symbol);
   if (counter == nullptr) return refuse();
+  // Each statement's variables, and what its pass does with them.
+  enum class EStep : uint8_t { kInt, kFloat, kFloatFormula, kCopyInt, kCopyFloat, kCopyString };
   struct CFound {
     CVariant* target;
     const CVariant* left;
     const CVariant* right;  // left again without a second variable
+    EStep step;
+    // A formula's variable leaves (null for its constants).
+    const CVariant* leaves[CFloatFormula::kMaxLeaves];
   } found[kMaxFusedBody];
   for (int index = 0; index < body; ++index) {
-    const CIntAssign& statement = statements[static_cast<size_t>(index)];
+    const CFusedStatement& statement = statements[static_cast<size_t>(index)];
     CFound& variables = found[index];
-    variables.left = memo.Find(statement.source.symbol);
-    variables.right =
-        statement.right.name != nullptr ? memo.Find(statement.right.symbol) : variables.left;
-    variables.target = memo.Find(statement.target.symbol);
-    if (variables.left == nullptr || variables.right == nullptr || variables.target == nullptr)
-      return refuse();
+    int targetKind = kKindUnknown;
+    int sourceKind = kKindUnknown;
+    variables.target = memo.FindKept(statement.target.symbol, targetKind);
+    variables.left = memo.FindKept(statement.source.symbol, sourceKind);
+    variables.right = variables.left;
+    if (variables.target == nullptr || variables.left == nullptr) return refuse();
+    switch (statement.form) {
+      case EStatementForm::kIntAssign: {
+        const CIntAssign& assign = statement.intAssign;
+        if (targetKind != kKindInt || sourceKind != kKindInt) return refuse();
+        if (assign.right.name != nullptr) variables.right = memo.Find(assign.right.symbol);
+        if (variables.right == nullptr) return refuse();
+        variables.step = EStep::kInt;
+        break;
+      }
+      case EStatementForm::kFloatUpdate:
+        if (targetKind != kKindFloat || sourceKind != kKindFloat) return refuse();
+        variables.step = EStep::kFloat;
+        break;
+      case EStatementForm::kFloatFormula: {
+        const CFloatFormula& formula = statement.floatFormula;
+        if (targetKind != kKindFloat) return refuse();
+        for (int leaf = 0; leaf < formula.leafCount; ++leaf) {
+          const CIntAssign::CVariableRef& variable = formula.leaves[leaf].variable;
+          variables.leaves[leaf] = nullptr;
+          if (variable.name == nullptr) continue;
+          variables.leaves[leaf] = memo.FindOfKind(variable.symbol, kKindFloat);
+          if (variables.leaves[leaf] == nullptr) return refuse();
+        }
+        variables.step = EStep::kFloatFormula;
+        break;
+      }
+      case EStatementForm::kCopy:
+        // Both are locals of the same plain kind: the copy's type check passes.
+        if (targetKind != sourceKind) return refuse();
+        variables.step = targetKind == kKindInt     ? EStep::kCopyInt
+                         : targetKind == kKindFloat ? EStep::kCopyFloat
+                                                    : EStep::kCopyString;
+        break;
+      default: return refuse();
+    }
   }
-  int ran = 0;
-  do {
-    for (int index = 0; index < body; ++index) {
-      const CFound& variables = found[index];
-      variables.target->ReplaceInt(statements[static_cast<size_t>(index)].ValueFor(
-          variables.left->GetInt(), variables.right->GetInt()));
+  // One statement of a pass.
+  const auto runInt = [](const CFound& variables, const CFusedStatement& statement) {
+    variables.target->ReplaceInt(
+        statement.intAssign.ValueFor(variables.left->GetInt(), variables.right->GetInt()));
+  };
+  const auto runAny = [&runInt](const CFound& variables, const CFusedStatement& statement) {
+    switch (variables.step) {
+      case EStep::kInt: runInt(variables, statement); break;
+      case EStep::kFloat:
+        variables.target->ReplaceFloat(statement.floatUpdate.ValueFor(variables.left->GetFloat()));
+        break;
+      case EStep::kFloatFormula:
+        variables.target->ReplaceFloat(statement.floatFormula.ValueFor(
+            [&variables](int leaf) { return variables.leaves[leaf]->GetFloat(); }));
+        break;
+      case EStep::kCopyInt: variables.target->ReplaceInt(variables.left->GetInt()); break;
+      case EStep::kCopyFloat: variables.target->ReplaceFloat(variables.left->GetFloat()); break;
+      case EStep::kCopyString: *variables.target = *variables.left; break;
     }
-    counter->ReplaceInt(m_intUpdate.ValueFor(counter->GetInt()));
-    ran += perPass;
-    if (!m_loopTest.Passes(counter->GetInt())) {
-      delta = m_exitDelta;
-      return ran;
-    }
-  } while (passesLeft - ran >= perPass);
-  return ran;
+  };
+  // The passes, each statement run by runStatement.
+  const auto runPasses = [&](auto runStatement) {
+    int ran = 0;
+    do {
+      for (int index = 0; index < body; ++index)
+        runStatement(found[index], statements[static_cast<size_t>(index)]);
+      counter->ReplaceInt(m_intUpdate.ValueFor(counter->GetInt()));
+      ran += perPass;
+      if (!m_loopTest.Passes(counter->GetInt())) {
+        delta = m_exitDelta;
+        return ran;
+      }
+    } while (passesLeft - ran >= perPass);
+    return ran;
+  };
+  // A body of int statements alone (the most common) runs without choosing each statement's step.
+  bool intsOnly = true;
+  for (int index = 0; index < body; ++index)
+    intsOnly = intsOnly && found[index].step == EStep::kInt;
+  return intsOnly ? runPasses(runInt) : runPasses(runAny);
 }
 
 void CCallInstruction::Execute(CExecutionContext& context) const {

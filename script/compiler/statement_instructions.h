@@ -207,6 +207,9 @@ class CExpressionInstruction : public CStatementKind<CExpressionInstruction, kKi
       case EStatementForm::kFloatUpdate:
         if (m_floatUpdate.Apply(evaluation, locals)) return;
         break;
+      case EStatementForm::kFloatFormula:
+        if (m_floatFormula.Apply(evaluation, locals)) return;
+        break;
       case EStatementForm::kCopy:
         if (m_copy.Apply(evaluation)) return;
         break;
@@ -238,9 +241,10 @@ class CExpressionInstruction : public CStatementKind<CExpressionInstruction, kKi
   static constexpr int kFusedEntries = 3;
 
   // Makes a fused step (FuseLoopTest) stand for the loop's body too, when the body is the count
-  // entries of block from first, and each is an int update or an int assignment in its quiet
-  // form (at most kMaxFusedBody; none at all also fuses). Otherwise nothing changes.
-  static constexpr int kMaxFusedBody = 4;
+  // entries of block from first, and each is a statement form in its quiet form (an int update
+  // or assignment, a float update or formula, a copy of one variable into another) (at most
+  // kMaxFusedBody; none at all also fuses). Otherwise nothing changes.
+  static constexpr int kMaxFusedBody = 16;
   void FuseLoopBody(const CCodeBlock& block, int first, int count);
   // The fused form in a run of quiet entries, its local variables searched through memo: the
   // step and the test as RunLoopStep runs them; then, while the loop goes on, with its body fused
@@ -266,23 +270,41 @@ class CExpressionInstruction : public CStatementKind<CExpressionInstruction, kKi
   [[gnu::noinline]] int RunFusedPasses(CLocalsMemo& memo, int passesLeft, int& delta) const;
 
   // Which of the statement forms below the expression has, if any.
-  enum class EStatementForm : uint8_t { kNone, kIntUpdate, kIntAssign, kFloatUpdate, kCopy };
+  enum class EStatementForm : uint8_t {
+    kNone,
+    kIntUpdate,
+    kIntAssign,
+    kFloatUpdate,
+    kFloatFormula,
+    kCopy
+  };
 
   CExpression m_expression;
-  CIntUpdate m_intUpdate;      // the expression's
-  CIntAssign m_intAssign;      // the expression's
-  CFloatUpdate m_floatUpdate;  // the expression's
-  CVariableCopy m_copy;        // the expression's
+  CIntUpdate m_intUpdate;        // the expression's
+  CIntAssign m_intAssign;        // the expression's
+  CFloatUpdate m_floatUpdate;    // the expression's
+  CFloatFormula m_floatFormula;  // the expression's
+  CVariableCopy m_copy;          // the expression's
   EStatementForm m_statementForm = EStatementForm::kNone;
   // The loop's test once fused (it applies then), and where it leads.
   CIntTest m_loopTest;
   int m_bodyDelta = 0;
   int m_exitDelta = 0;
-  // The body's statements once fused (null while not), each update as the assignment of its
-  // variable, with their expressions, which keep the trees the forms' names belong to. Shared by
-  // the instruction's copies.
+  // A statement of a fused body: an int update as the assignment of its variable, an int
+  // assignment, a float update or formula, or a copy of one variable into another.
+  struct CFusedStatement {
+    // kIntAssign, kFloatUpdate, kFloatFormula or kCopy
+    EStatementForm form = EStatementForm::kNone;
+    CIntAssign intAssign;
+    CFloatUpdate floatUpdate;
+    CFloatFormula floatFormula;
+    CIntAssign::CVariableRef target;  // the statement's target and first operand, whatever its form
+    CIntAssign::CVariableRef source;
+  };
+  // The body's statements once fused (null while not), with their expressions, which keep the
+  // trees the forms' names belong to. Shared by the instruction's copies.
   struct CFusedBody {
-    std::vector<CIntAssign> statements;
+    std::vector<CFusedStatement> statements;
     std::vector<CExpression> expressions;
   };
   std::shared_ptr<const CFusedBody> m_loopBody;

@@ -30,13 +30,13 @@ class CVariableLookup;
 class CVariableMap;
 class CVariant;
 
-// The fast forms' memo of the local variables declared plain int or plain float and holding a
+// The fast forms' memo of the local variables declared plain int, float or string and holding a
 // value of that kind, by name number, for a stretch of evaluations in which no variable is
 // declared and no block or frame of the stack of local variables opens or closes (a run of quiet
 // entries of a script thread): while that holds, a number finds the same variable, or none, every
 // time, and the variable stays where it is with its declared type. Every store into a variable
-// declared plain int or float keeps a value of that kind (the operators refuse any other), so a
-// value kept stays servable for the whole stretch, whatever evaluations write meanwhile; each
+// declared plain int, float or string keeps a value of that kind (the operators refuse any other),
+// so a value kept stays servable for the whole stretch, whatever evaluations write meanwhile; each
 // number is searched once. The slots are taken by the low bits of the number, which the names of
 // one routine (numbered in the order they were first met) spread over; another number of the same
 // slot takes its place.
@@ -49,11 +49,19 @@ class CLocalsMemo {
   // int and holds one; else null (no such local, one of another type, or one holding another
   // kind).
   CVariant* Find(int symbol) { return FindOfKind(symbol, kKindInt); }
-  // The same for a local declared plain of the kind (int or float) and holding one.
+  // The same for a local declared plain of the kind (int, float or string) and holding one.
   [[gnu::always_inline]] CVariant* FindOfKind(int symbol, int kind) {
+    int kept = kKindUnknown;
+    CVariant* value = FindKept(symbol, kept);
+    return kept == kind ? value : nullptr;
+  }
+  // The value of a local declared plain int, float or string and holding one, with that kind in
+  // kind; else null, with kind kKindUnknown.
+  [[gnu::always_inline]] CVariant* FindKept(int symbol, int& kind) {
     CSlot& slot = m_slots[static_cast<unsigned>(symbol) % kSlotCount];
     if (slot.symbol != symbol) Keep(slot, symbol);
-    return slot.kind == kind ? slot.value : nullptr;
+    kind = slot.kind;
+    return slot.value;
   }
   // Drops every number kept: for an owner that changed a kept variable's kind itself.
   void Forget() {
@@ -82,7 +90,7 @@ class CLocalsMemo {
     slot.kind = kKindUnknown;
     slot.value = nullptr;
     if (variable == nullptr) return;
-    for (const int kind : {kKindInt, kKindFloat}) {
+    for (const int kind : {kKindInt, kKindFloat, kKindString}) {
       if (variable->GetType().IsKind(kind) && variable->GetValue().GetType().IsKind(kind)) {
         slot.kind = kind;
         slot.value = &variable->GetValue();
@@ -277,6 +285,22 @@ inline bool CFloatUpdate::Apply(CEvalContext& context, Memo&... memo) const {
   const CVariant* from = FindPlainValue<kKindFloat>(context, source.symbol, *source.name, memo...);
   if (from == nullptr) return false;
   const double value = ValueFor(from->GetFloat());
+  CVariant* stored = FindDeclaredValue<kKindFloat>(context, target.symbol, *target.name, memo...);
+  if (stored == nullptr) return false;
+  stored->ReplaceFloat(value);
+  return true;
+}
+
+template <typename... Memo>
+inline bool CFloatFormula::Apply(CEvalContext& context, Memo&... memo) const {
+  const CVariant* found[kMaxLeaves] = {};
+  for (int index = 0; index < leafCount; ++index) {
+    const CIntAssign::CVariableRef& variable = leaves[index].variable;
+    if (variable.name == nullptr) continue;
+    found[index] = FindPlainValue<kKindFloat>(context, variable.symbol, *variable.name, memo...);
+    if (found[index] == nullptr) return false;
+  }
+  const double value = ValueFor([&found](int leaf) { return found[leaf]->GetFloat(); });
   CVariant* stored = FindDeclaredValue<kKindFloat>(context, target.symbol, *target.name, memo...);
   if (stored == nullptr) return false;
   stored->ReplaceFloat(value);

@@ -752,8 +752,22 @@ CAssignNode::CAssignNode(int code, ExprNodePtr left, ExprNodePtr right)
     form.target = target;
     m_intAssign = form;
   }
+  // The source's form comes without a target: it applies once it has a source.
   m_floatUpdate = binary.GetFloatUpdateSource();
-  if (m_floatUpdate.Applies()) m_floatUpdate.target = target;
+  if (m_floatUpdate.source.name != nullptr) {
+    m_floatUpdate.target = target;
+    return;
+  }
+  // A larger tree of float arithmetic with a variable in it.
+  CFloatFormula formula;
+  if (!binary.AppendFloatFormula(formula)) return;
+  for (int index = 0; index < formula.leafCount; ++index) {
+    if (formula.leaves[index].variable.name != nullptr) {
+      formula.target = target;
+      m_floatFormula = std::make_unique<CFloatFormula>(formula);
+      return;
+    }
+  }
 }
 
 std::string CAssignNode::ToString() const {

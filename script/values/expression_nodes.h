@@ -157,6 +157,7 @@ class CExprNode {
   virtual CIntAssign GetIntAssign() const { return CIntAssign(); }
   virtual CFloatUpdate GetFloatUpdate() const { return CFloatUpdate(); }
   virtual CVariableCopy GetVariableCopy() const { return CVariableCopy(); }
+  virtual CFloatFormula GetFloatFormula() const { return CFloatFormula(); }
 
   // The number of nodes on the longest path from this node down to a leaf (1 for a leaf).
   int GetDepth() const { return m_depth; }
@@ -460,6 +461,9 @@ class CAssignNode : public CExprNode {
   CIntAssign GetIntAssign() const override { return m_intAssign; }
   CFloatUpdate GetFloatUpdate() const override { return m_floatUpdate; }
   CVariableCopy GetVariableCopy() const override { return m_copy; }
+  CFloatFormula GetFloatFormula() const override {
+    return m_floatFormula != nullptr ? *m_floatFormula : CFloatFormula();
+  }
   int GetNodeClass() const override { return kAssignNodeClass; }
 
  private:
@@ -477,6 +481,9 @@ class CAssignNode : public CExprNode {
   CFloatUpdate m_floatUpdate;
   // A variable target of "=" and a variable source.
   CVariableCopy m_copy;
+  // A variable target of "=" and a tree of float arithmetic that no form above covers; null
+  // otherwise.
+  std::unique_ptr<CFloatFormula> m_floatFormula;
 };
 
 // Codes as EBinaryOperatorCode: 1 "+", 2 "-", 3 "*", 4 "/", 5 "==", 6 "!=", 7 ">", 8 "<", 9 ">=",
@@ -501,6 +508,9 @@ class CBinaryNode : public CExprNode {
   CFloatUpdate GetFloatUpdateSource() const;
   // The node's value as a sum (CIntLinear) when its tree has that shape; false otherwise.
   bool GetIntLinear(CIntLinear& out) const;
+  // Appends the node's tree to out's leaves and steps (CFloatFormula) when it is "+", "-" or "*"
+  // over float variables, float constants and nodes of that shape, and fits; false otherwise.
+  bool AppendFloatFormula(CFloatFormula& out) const;
 
  private:
   // EvaluateValue past the fast forms: both operands evaluated, then the operator applied. Kept

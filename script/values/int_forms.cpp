@@ -192,6 +192,44 @@ CFloatUpdate CBinaryNode::GetFloatUpdateSource() const {
   return form;
 }
 
+namespace {
+
+// Appends the operand to the formula: a variable, a float constant, or a binary node of the
+// formula's shape.
+bool AppendFloatOperand(const ExprNodePtr& node, CFloatFormula& out) {
+  if (!node) return false;
+  if (node->GetNodeClass() == kBinaryNodeClass)
+    return static_cast<const CBinaryNode&>(*node).AppendFloatFormula(out);
+  if (out.leafCount == CFloatFormula::kMaxLeaves) return false;
+  CFloatFormula::CLeaf& leaf = out.leaves[out.leafCount];
+  if (const CVariableNode* variable = AsVariable(node)) {
+    leaf.variable = {variable->GetSymbol(), &variable->GetName()};
+  } else if (const CVariant* constant = FloatConstantOf(node)) {
+    leaf.constant = constant->GetFloat();
+  } else {
+    return false;
+  }
+  ++out.leafCount;
+  out.steps[out.stepCount++] = CFloatFormula::EStep::kLeaf;
+  return true;
+}
+
+}  // namespace
+
+bool CBinaryNode::AppendFloatFormula(CFloatFormula& out) const {
+  if (m_operator == nullptr) return false;
+  CFloatFormula::EStep step = CFloatFormula::EStep::kLeaf;
+  switch (m_operator->intArithmetic) {
+    case EIntUpdate::kAdd: step = CFloatFormula::EStep::kAdd; break;
+    case EIntUpdate::kSubtract: step = CFloatFormula::EStep::kSubtract; break;
+    case EIntUpdate::kMultiply: step = CFloatFormula::EStep::kMultiply; break;
+    case EIntUpdate::kNone: return false;
+  }
+  if (!AppendFloatOperand(m_left, out) || !AppendFloatOperand(m_right, out)) return false;
+  out.steps[out.stepCount++] = step;
+  return true;
+}
+
 bool CVariableCopy::Apply(CEvalContext& context) const {
   CVariable* to = context.FindVariable(target.symbol, *target.name);
   if (to == nullptr) return false;

@@ -1,10 +1,10 @@
-// A script thread's fast paths (the int forms of its loops, tests and steps, the float updates,
-// the copies of one variable into another, and the quiet runs of entries that poll nothing) must
-// leave what the general path leaves. Random statement sequences over local and global ints,
-// floats and strings (steps, compound assignments, assignments of sums, differences, products and
-// quotients, copies, calls of a script function, ifs, for and while loops, nested) run in motions
-// compiled twice, once as the engine compiles them and once with the general path only; every
-// motion ends by noting each variable, and the notes must be equal.
+// A script thread's fast paths (the int forms of its loops, tests and steps, the float updates and
+// trees of float arithmetic, the copies of one variable into another, and the quiet runs of entries
+// that poll nothing) must leave what the general path leaves. Random statement sequences over local
+// and global ints, floats and strings (steps, compound assignments, assignments of sums,
+// differences, products and quotients, copies, calls of a script function, ifs, for and while
+// loops, nested) run in motions compiled twice, once as the engine compiles them and once with the
+// general path only; every motion ends by noting each variable, and the notes must be equal.
 
 #include <gtest/gtest.h>
 
@@ -104,7 +104,7 @@ class CSequenceGenerator {
   // a float variable combined with one, copies, and a string made longer (the general path).
   std::string OtherKindStatement() {
     const std::string target = FloatVariable();
-    switch (Pick(6)) {
+    switch (Pick(8)) {
       case 0: return "operate " + target + (Pick(2) == 0 ? "++" : "--") + ";\r\n";
       case 1: {
         const char* const operators[] = {"+=", "-=", "*=", "/="};
@@ -116,6 +116,15 @@ class CSequenceGenerator {
                FloatConstant() + ";\r\n";
       }
       case 3: return "operate " + target + " = " + FloatVariable() + ";\r\n";
+      case 6:
+      case 7: {
+        // A tree of float arithmetic: a chain from the left, or one with a product on the right.
+        const char* const operators[] = {"+", "-", "*"};
+        const std::string left = FloatOperand() + " " + operators[Pick(3)] + " " + FloatOperand();
+        const std::string right = FloatOperand() + " " + operators[Pick(3)] + " " + FloatOperand();
+        return "operate " + target + " = " + left + " " + operators[Pick(3)] + " " +
+               (Pick(2) == 0 ? right : "(" + right + ")") + ";\r\n";
+      }
       case 4: return "operate " + StringVariable() + " = " + StringVariable() + ";\r\n";
       default: return "operate " + StringVariable() + " = " + StringVariable() + " + \"b\";\r\n";
     }
@@ -139,6 +148,7 @@ class CSequenceGenerator {
     const char* const names[] = {"$s0", "$s1", "$gs"};
     return names[Pick(3)];
   }
+  std::string FloatOperand() { return Pick(3) == 0 ? FloatConstant() : FloatVariable(); }
   std::string FloatConstant() {
     const char* const constants[] = {"0.5", "0.25", "1.5", "3.0", "0.1", "1000000.0"};
     return constants[Pick(6)];
@@ -192,11 +202,13 @@ TEST(ScriptFastFormsTest, RandomStatementSequencesMatchTheGeneralPath) {
   }
 }
 
-// A for loop whose body is int statements alone runs whole passes at once, over its variables
-// found once for the run: what the general path does must still come out wherever the loop's
-// variables are not plain int locals, when what they hold changes between runs of the loop, when
-// the loop's routine runs again with variables of its own, and where the int arithmetic wraps.
-TEST(ScriptFastFormsTest, LoopsOfIntStatementsMatchTheGeneralPath) {
+// A for loop whose body is statement forms alone (int updates and assignments, float updates,
+// copies of ints, floats and strings) runs whole passes at once, over its variables found once
+// for the run: what the general path does must still come out wherever the loop's variables are
+// not plain locals of the form's kind, when what they hold changes between runs of the loop,
+// when the loop's routine runs again with variables of its own, and where the int arithmetic
+// wraps.
+TEST(ScriptFastFormsTest, LoopsOfStatementFormsMatchTheGeneralPath) {
   platform::headless::InstallHeadless();
   const char* const kMotions[] = {
       // Two statements over locals, the second reading the first's result and the counter.
@@ -226,8 +238,42 @@ TEST(ScriptFastFormsTest, LoopsOfIntStatementsMatchTheGeneralPath) {
       "int $s = 0; for (int $k = 0; $k < 3; $k++) { "
       "for (int $i = 0; $i < 5; $i++) { operate $g = $g + $i; operate $s += 1; } "
       "for (int $j = 0; $j < 5; $j++) { operate $s = $s * 3; } } Note(v = $s); Note(v = $g);",
+      // Every form in one body longer than four statements: strings turned round through each
+      // other and copied into themselves, a float copy read by the next update.
+      "int $a = 1; int $b = 2; float $f = 0.5; float $h = 0.0; string $s = \"a\"; "
+      "string $t = \"a text longer than a short string\"; string $u = \"c\"; "
+      "for (int $i = 0; $i < 298; $i++) { operate $a += 3; operate $b = $a * $i; "
+      "operate $f *= 1.5; operate $h = $f; operate $s = $t; operate $t = $u; operate $u = $s; "
+      "operate $s = $s; operate $f = $h - 0.125; operate $b = $a; } Note(v = $a); Note(v = $b); "
+      "Note(v = $f); Note(v = $h); Note(v = $s); Note(v = $t);",
+      // Copies the memo cannot serve: from a global string and a global float, into a variant;
+      // a float update of a global; and beside them a loop the memo serves, over the same locals.
+      "string $s = \"a\"; float $f = 1.0; variant $w = 1; "
+      "for (int $k = 0; $k < 2; $k++) { for (int $i = 0; $i < 3; $i++) { operate $s = $gs; "
+      "operate $gf += 0.5; operate $f = $gf; operate $w = $s; } "
+      "for (int $i = 0; $i < 3; $i++) { operate $f += 0.25; operate $s = $s; } } "
+      "Note(v = $s); Note(v = $f); Note(v = $gf); Note(v = $w);",
+      // Trees of float arithmetic: a chain, a product on the right, one over a global float,
+      // each running in loops whose variables the memo serves and in one it cannot.
+      "float $f = 1.0; float $g = 0.5; float $h = 2.0; "
+      "for (int $i = 0; $i < 60; $i++) { operate $f = $f * 0.75 + $g; "
+      "operate $h = $g - ($f * $h) + 1.5; operate $g = 0.25 * $h - $g * $f; } "
+      "for (int $i = 0; $i < 9; $i++) { operate $f = $f * 0.5 + $gf; operate $gf = $gf - $f; } "
+      "Note(v = $f); Note(v = $g); Note(v = $h); Note(v = $gf);",
+      // The longest body that joins its step (sixteen statements), and one past it.
+      "int $a = 0; int $b = 0; for (int $i = 0; $i < 40; $i++) { "
+      "operate $a += 1; operate $b = $b + $a; operate $a += 1; operate $b = $b + $a; "
+      "operate $a += 1; operate $b = $b + $a; operate $a += 1; operate $b = $b + $a; "
+      "operate $a += 1; operate $b = $b + $a; operate $a += 1; operate $b = $b + $a; "
+      "operate $a += 1; operate $b = $b + $a; operate $a += 1; operate $b = $b * 3; } "
+      "for (int $i = 0; $i < 40; $i++) { "
+      "operate $a += 1; operate $b = $b + $a; operate $a += 1; operate $b = $b + $a; "
+      "operate $a += 1; operate $b = $b + $a; operate $a += 1; operate $b = $b + $a; "
+      "operate $a += 1; operate $b = $b + $a; operate $a += 1; operate $b = $b + $a; "
+      "operate $a += 1; operate $b = $b + $a; operate $a += 1; operate $b = $b * 3; "
+      "operate $a -= 5; } Note(v = $a); Note(v = $b);",
   };
-  std::string text = "int $g = 1;\r\n";
+  std::string text = "int $g = 1;\r\nfloat $gf = 0.5;\r\nstring $gs = \"global\";\r\n";
   const int count = static_cast<int>(std::size(kMotions));
   for (int motion = 0; motion < count; ++motion)
     text += "motion M" + std::to_string(motion) + "() { " + kMotions[motion] + " }\r\n";
@@ -239,7 +285,7 @@ TEST(ScriptFastFormsTest, LoopsOfIntStatementsMatchTheGeneralPath) {
     CGeneralFormsOnly generalOnly;
     general = RunPack("FusedLoopsGeneral", count);
   }
-  EXPECT_EQ(fast.size(), 14u);
+  EXPECT_EQ(fast.size(), 30u);
   EXPECT_EQ(fast, general) << text;
 }
 
