@@ -7,6 +7,7 @@
 #include <benchmark/benchmark.h>
 #include <pixman.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <random>
 #include <vector>
@@ -47,13 +48,14 @@ void OursShareOut(benchmark::State& state) {
   CDrawRegion remaining;
   size_t pieces = 0;
   for (auto _ : state) {
-    std::vector<CIntRect> start = cells;
-    remaining.Swap(start);
+    remaining = CDrawRegion(cells);
     for (size_t i = 0; i < decors.size(); ++i) {
       lists[i].Clear();
       lists[i].AddVisiblePart(true, remaining, decors[i], nullptr);
     }
-    pieces = remaining.GetRects().size();
+    pieces = static_cast<size_t>(std::count_if(remaining.GetRects().begin(),
+                                               remaining.GetRects().end(),
+                                               [](const CIntRect& g) { return !g.IsEmpty(); }));
     benchmark::DoNotOptimize(lists.data());
   }
   state.counters["pieces left"] = static_cast<double>(pieces);

@@ -549,10 +549,15 @@ int main(int argc, char** argv) {
                 g_heavyProcessorPixman * 1e3, g_heavyProcessor / g_heavyProcessorPixman);
   }
   if (g_screensMeasured) {
+    // The first opening of a screen in the run is its cold one (its fonts, pictures, layout
+    // script and thumbnails met for the first time in the process); the later ones are warm. Run
+    // with --benchmark_filter=Demo/Screen for the first openings of a fresh process.
     std::printf(
-        "\nEach screen of the demo, from its command to its first frame drawn (%d openings)\n",
+        "\nEach screen of the demo, from its command to its first frame drawn (%d openings): the "
+        "first, and the median and most of the later ones\n",
         kOpenings);
-    std::printf("%-12s %10s %10s %10s %8s\n", "screen", "median ms", "max ms", "goal ms", "frames");
+    std::printf("%-12s %10s %10s %10s %14s %8s\n", "screen", "first ms", "later ms", "most ms",
+                "goal ms", "frames");
     for (const char* row : demo_screens::kRows) {
       const auto found = g_screenTimes.find(row);
       if (found == g_screenTimes.end() || found->second.milliseconds.empty()) {
@@ -561,10 +566,14 @@ int main(int argc, char** argv) {
                     error != g_screensErrors.end() ? error->second.c_str() : "not reached");
         continue;
       }
-      std::vector<double> sorted = found->second.milliseconds;
-      std::sort(sorted.begin(), sorted.end());
-      std::printf("%-12s %10.3f %10.3f %10.1f %8d\n", row, sorted[sorted.size() / 2], sorted.back(),
-                  50.0,
+      const std::vector<double>& times = found->second.milliseconds;
+      std::vector<double> later(times.begin() + 1, times.end());
+      std::sort(later.begin(), later.end());
+      // The history and the save page open within one frame of 60 a second, and again in half.
+      const bool withinFrame = std::string(row) == "history" || std::string(row) == "save/load";
+      std::printf("%-12s %10.3f %10.3f %10.3f %14s %8d\n", row, times.front(),
+                  later.empty() ? 0.0 : later[later.size() / 2], later.empty() ? 0.0 : later.back(),
+                  withinFrame ? "16.7, then 8" : "50",
                   *std::max_element(found->second.frames.begin(), found->second.frames.end()));
     }
     if (const auto run = g_screensErrors.find("the run"); run != g_screensErrors.end())

@@ -101,7 +101,9 @@ void CDecor::CollectUpdates(CUpdateRegion& region, const CTransform2D& transform
     return;
   }
   // Without the mark the decor has nothing to add (no dirty flag, no pending rectangle), but an
-  // opaque decor still covers what lies behind it.
+  // opaque decor still covers what lies behind it, which counts only while something behind it
+  // has a change to add.
+  if (!m_changed && !region.HasChangesBehind()) return;
   if (m_changed) AddUpdateRects(region, transform, clip);
   CollectChildUpdates(region, transform, clip);
   if (!IsOpaque(transform)) return;
@@ -139,9 +141,22 @@ void CDecor::CollectChildUpdates(CUpdateRegion& region, const CTransform2D& tran
   if (m_zOrder.empty()) return;
   const CTransform2D childTransform = ChildTransform(transform);
   CChildTransforms children(*this, childTransform);
-  for (auto it = m_zOrder.rbegin(); it != m_zOrder.rend(); ++it) {
-    (*it)->CollectUpdates(region, children.At(**it), clip);
+  // The backmost child with a change: the children behind it add nothing, and their covers
+  // count only when something behind this decor changed.
+  const bool changesBehindThis = region.HasChangesBehind();
+  size_t backmost = m_zOrder.size();
+  for (size_t i = 0; i < m_zOrder.size(); ++i) {
+    if (m_zOrder[i]->m_changed) {
+      backmost = i;
+      break;
+    }
   }
+  for (size_t i = m_zOrder.size(); i-- > 0;) {
+    if (!changesBehindThis && i < backmost) break;
+    region.SetChangesBehind(changesBehindThis || backmost < i);
+    m_zOrder[i]->CollectUpdates(region, children.At(*m_zOrder[i]), clip);
+  }
+  region.SetChangesBehind(changesBehindThis);
 }
 
 // ---- Redraw ----

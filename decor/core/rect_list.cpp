@@ -93,10 +93,21 @@ void CRectList::Release(SNode* node) {
   --m_count;
 }
 
+void CDrawRegion::FitGrid(int grid) {
+  // The smallest power-of-two cell sides that fit the bounds into grid x grid cells.
+  m_shiftX = m_shiftY = 0;
+  while (((m_bounds.right - 1 - m_bounds.left) >> m_shiftX) >= grid) ++m_shiftX;
+  while (((m_bounds.bottom - 1 - m_bounds.top) >> m_shiftY) >= grid) ++m_shiftY;
+}
+
 void CDrawRegion::BuildIndex() {
   m_indexed = true;
+  if (m_rects.size() > kMaxIndexed) {
+    BuildLists();
+    return;
+  }
   // A few rectangles are tested one by one faster than through the buckets.
-  m_useIndex = m_rects.size() > 4 && m_rects.size() <= kMaxIndexed;
+  m_useIndex = m_rects.size() > 4;
   if (!m_useIndex) return;
   m_bounds = CIntRect();
   for (const CIntRect& g : m_rects) UnionRect(m_bounds, m_bounds, g);
@@ -106,23 +117,74 @@ void CDrawRegion::BuildIndex() {
     m_useIndex = false;
     return;
   }
-  // The smallest power-of-two bucket sides that fit the bounds into kGrid x kGrid buckets.
-  m_shiftX = m_shiftY = 0;
-  while (((m_bounds.right - 1 - m_bounds.left) >> m_shiftX) >= kGrid) ++m_shiftX;
-  while (((m_bounds.bottom - 1 - m_bounds.top) >> m_shiftY) >= kGrid) ++m_shiftY;
+  FitGrid(kGrid);
   std::fill(std::begin(m_buckets), std::end(m_buckets), 0);
   for (size_t i = 0; i < m_rects.size(); ++i) {
     const CIntRect& g = m_rects[i];
     if (g.IsEmpty()) continue;
-    const int firstColumn = (g.left - m_bounds.left) >> m_shiftX;
-    const int lastColumn = (g.right - 1 - m_bounds.left) >> m_shiftX;
-    const int firstRow = (g.top - m_bounds.top) >> m_shiftY;
-    const int lastRow = (g.bottom - 1 - m_bounds.top) >> m_shiftY;
-    for (int row = firstRow; row <= lastRow; ++row) {
-      for (int column = firstColumn; column <= lastColumn; ++column)
-        m_buckets[row * kGrid + column] |= uint64_t{1} << i;
+    ForEachCell(g, [&](int column, int row) { m_buckets[row * kGrid + column] |= uint64_t{1} << i; });
+  }
+}
+
+void CDrawRegion::BuildLists() {
+  m_useIndex = false;
+  m_useLists = true;
+  m_bounds = CIntRect();
+  for (const CIntRect& g : m_rects) UnionRect(m_bounds, m_bounds, g);
+  // Pieces of a cut lie inside the rectangle cut, so the bounds hold every later rectangle.
+  if (m_bounds.IsEmpty() || int64_t{m_bounds.right} - m_bounds.left > INT_MAX ||
+      int64_t{m_bounds.bottom} - m_bounds.top > INT_MAX) {
+    m_bounds = CIntRect();
+  }
+  m_shiftX = m_shiftY = 0;
+  if (!m_bounds.IsEmpty()) FitGrid(kListGrid);
+  m_columns = m_bounds.IsEmpty() ? 0 : ((m_bounds.right - 1 - m_bounds.left) >> m_shiftX) + 1;
+  const int rows = m_bounds.IsEmpty() ? 0 : ((m_bounds.bottom - 1 - m_bounds.top) >> m_shiftY) + 1;
+  m_cells.assign(static_cast<size_t>(m_columns * rows), {});
+  std::vector<CIntRect> rects;
+  rects.swap(m_rects);
+  m_marks.clear();
+  for (const CIntRect& g : rects) AddListed(g);
+}
+
+void CDrawRegion::AddListed(const CIntRect& rect) {
+  const uint32_t index = static_cast<uint32_t>(m_rects.size());
+  m_rects.push_back(rect);
+  m_marks.push_back(0);
+  if (rect.IsEmpty() || m_cells.empty()) return;
+  ForEachCell(rect, [&](int column, int row) {
+    m_cells[static_cast<size_t>(row * m_columns + column)].push_back(index);
+  });
+}
+
+void CDrawRegion::FindOverlaps(const CIntRect& rect) {
+  m_found.clear();
+  if (m_cells.empty() || !RectsOverlap(rect, m_bounds)) return;
+  if (++m_mark == 0) {
+    std::fill(m_marks.begin(), m_marks.end(), 0);
+    m_mark = 1;
+  }
+  const int firstColumn = (std::max(rect.left, m_bounds.left) - m_bounds.left) >> m_shiftX;
+  const int lastColumn = (std::min(rect.right, m_bounds.right) - 1 - m_bounds.left) >> m_shiftX;
+  const int firstRow = (std::max(rect.top, m_bounds.top) - m_bounds.top) >> m_shiftY;
+  const int lastRow = (std::min(rect.bottom, m_bounds.bottom) - 1 - m_bounds.top) >> m_shiftY;
+  for (int row = firstRow; row <= lastRow; ++row) {
+    for (int column = firstColumn; column <= lastColumn; ++column) {
+      std::vector<uint32_t>& cell = m_cells[static_cast<size_t>(row * m_columns + column)];
+      // Rectangles a cut took away leave the list as it is walked.
+      size_t kept = 0;
+      for (uint32_t index : cell) {
+        const CIntRect& g = m_rects[index];
+        if (g.IsEmpty()) continue;
+        cell[kept++] = index;
+        if (m_marks[index] == m_mark) continue;
+        m_marks[index] = m_mark;
+        if (RectsOverlap(rect, g)) m_found.push_back(index);
+      }
+      cell.resize(kept);
     }
   }
+  std::sort(m_found.begin(), m_found.end());
 }
 
 void CRectList::AddVisiblePart(bool opaque, CDrawRegion& region, const CIntRect& rect,
@@ -148,22 +210,7 @@ void CRectList::AddIntersections(CDrawRegion& region, const CIntRect& rect) {
 }
 
 void CRectList::CutOut(CDrawRegion& region, const CIntRect& rect) {
-  const std::vector<CIntRect>& rects = region.GetRects();
-  std::vector<CIntRect> outside;
-  outside.reserve(rects.size() + 4);
-  bool cut = false;
-  for (const CIntRect& g : rects) {
-    if (!RectsOverlap(rect, g)) {
-      outside.push_back(g);
-      continue;
-    }
-    SplitRectAround(g, rect, outside);
-    CIntRect overlap;
-    if (ClipRect(overlap, rect, g)) Append(overlap);
-    cut = true;
-  }
-  // Untouched, the region keeps its index.
-  if (cut) region.Swap(outside);
+  region.Cut(rect, [this](const CIntRect& overlap) { Append(overlap); });
 }
 
 void CRectList::MergeAdjacent() {

@@ -31,51 +31,90 @@ inline bool RectsOverlap(const CIntRect& a, const CIntRect& b) {
 }
 
 // The part of the screen a redraw pass has still to hand out, front to back: disjoint
-// rectangles in a fixed order, and an index over them. The index is a grid of buckets over the
-// rectangles' bounds, each bucket a bit per rectangle that reaches it; it is built when first
-// asked after a change, so that each decor's bounds meet only the rectangles near them instead
-// of every one of the frame's up to 64 cell rectangles.
+// rectangles in a fixed order, and an index over them, built when first asked after a change, so
+// that each decor's bounds meet only the rectangles near them. Up to 64 rectangles (the frame's
+// cell rectangles) the index is a grid of buckets over their bounds, each bucket a bit per
+// rectangle that reaches it. Opaque decors cut the region into more pieces than that when many
+// of them lie over the changed areas; the index then becomes a grid of lists of rectangle
+// numbers, and a cut puts the pieces of each rectangle it meets after the others, leaving an
+// empty rectangle in its place.
 class CDrawRegion {
  public:
   CDrawRegion() = default;
-  explicit CDrawRegion(std::vector<CIntRect> rects) : m_rects(std::move(rects)) {}
+  explicit CDrawRegion(std::vector<CIntRect> rects)
+      : m_rects(std::move(rects)), m_count(m_rects.size()) {}
 
-  bool IsEmpty() const { return m_rects.empty(); }
+  bool IsEmpty() const { return m_count == 0; }
+  // The rectangles in the region's order; empty ones stand where a cut took a rectangle away.
   const std::vector<CIntRect>& GetRects() const { return m_rects; }
   // The region is the screen's, handed to the top of the tree with the identity transform: each
   // decor's screen box is the same from one such pass to the next until the decor changes
   // (CDecor::IsScreenBoxKept).
   void SetScreenPass() { m_screenPass = true; }
   bool IsScreenPass() const { return m_screenPass; }
-  // Puts rects in place of the region's rectangles (and the old ones into rects).
-  void Swap(std::vector<CIntRect>& rects) {
-    m_rects.swap(rects);
-    m_indexed = false;
-  }
   // Calls visit(g) for every region rectangle g that overlaps rect, in the region's order.
   template <class Visit>
   void ForEachOverlap(const CIntRect& rect, Visit&& visit);
+  // Takes rect out of the region: calls take(overlap) with its overlap with every region
+  // rectangle, in the region's order, and puts that rectangle's parts outside rect in its place.
+  template <class Take>
+  void Cut(const CIntRect& rect, Take&& take);
 
  private:
   // Up to 64 rectangles, one bit each; the grid has at most kGrid x kGrid buckets whose sides
   // are powers of two.
   static constexpr int kGrid = 16;
   static constexpr size_t kMaxIndexed = 64;
+  // The grid of lists of the larger regions: at most kListGrid x kListGrid cells whose sides are
+  // powers of two.
+  static constexpr int kListGrid = 32;
   void BuildIndex();
+  void BuildLists();
+  // Sets the shifts: the smallest power-of-two cell sides that fit m_bounds into grid x grid.
+  void FitGrid(int grid);
+  // Calls visit(column, row) for every cell the rectangle reaches; it lies inside the bounds.
+  template <class Visit>
+  void ForEachCell(const CIntRect& rect, Visit&& visit) const {
+    const int lastColumn = (rect.right - 1 - m_bounds.left) >> m_shiftX;
+    const int lastRow = (rect.bottom - 1 - m_bounds.top) >> m_shiftY;
+    for (int row = (rect.top - m_bounds.top) >> m_shiftY; row <= lastRow; ++row) {
+      for (int column = (rect.left - m_bounds.left) >> m_shiftX; column <= lastColumn; ++column)
+        visit(column, row);
+    }
+  }
+  // The numbers of the rectangles that overlap rect, ascending, into m_found.
+  void FindOverlaps(const CIntRect& rect);
+  // Appends rect to the region and to the lists of its cells.
+  void AddListed(const CIntRect& rect);
 
   std::vector<CIntRect> m_rects;
+  size_t m_count = 0;  // of the rectangles not taken away by a cut
   bool m_indexed = false;
   bool m_useIndex = false;
+  bool m_useLists = false;
   bool m_screenPass = false;
   CIntRect m_bounds;
   int m_shiftX = 0;
   int m_shiftY = 0;
   uint64_t m_buckets[kGrid * kGrid] = {};
+  // The lists: the rectangle numbers reaching each cell (m_columns a row), the mark of the last
+  // lookup that met each rectangle, and the lookup's findings.
+  std::vector<std::vector<uint32_t>> m_cells;
+  int m_columns = 0;
+  std::vector<uint32_t> m_marks;
+  uint32_t m_mark = 0;
+  std::vector<uint32_t> m_found;
+  std::vector<CIntRect> m_pieces;
 };
 
 template <class Visit>
 void CDrawRegion::ForEachOverlap(const CIntRect& rect, Visit&& visit) {
   if (!m_indexed) BuildIndex();
+  if (m_useLists) {
+    FindOverlaps(rect);
+    for (uint32_t index : m_found) visit(m_rects[index]);
+    return;
+  }
   if (!m_useIndex) {
     for (const CIntRect& g : m_rects) {
       if (RectsOverlap(rect, g)) visit(g);
@@ -98,6 +137,43 @@ void CDrawRegion::ForEachOverlap(const CIntRect& rect, Visit&& visit) {
     candidates &= candidates - 1;
     if (RectsOverlap(rect, g)) visit(g);
   }
+}
+
+template <class Take>
+void CDrawRegion::Cut(const CIntRect& rect, Take&& take) {
+  if (!m_indexed) BuildIndex();
+  if (m_useLists) {
+    FindOverlaps(rect);
+    for (uint32_t index : m_found) {
+      const CIntRect g = m_rects[index];
+      take(CIntRect(std::max(g.left, rect.left), std::max(g.top, rect.top),
+                    std::min(g.right, rect.right), std::min(g.bottom, rect.bottom)));
+      m_rects[index] = CIntRect();
+      --m_count;
+      m_pieces.clear();
+      SplitRectAround(g, rect, m_pieces);
+      for (const CIntRect& piece : m_pieces) AddListed(piece);
+    }
+    return;
+  }
+  std::vector<CIntRect> outside;
+  outside.reserve(m_rects.size() + 4);
+  bool cut = false;
+  for (const CIntRect& g : m_rects) {
+    if (!RectsOverlap(rect, g)) {
+      outside.push_back(g);
+      continue;
+    }
+    SplitRectAround(g, rect, outside);
+    take(CIntRect(std::max(g.left, rect.left), std::max(g.top, rect.top),
+                  std::min(g.right, rect.right), std::min(g.bottom, rect.bottom)));
+    cut = true;
+  }
+  // Untouched, the region keeps its index.
+  if (!cut) return;
+  m_rects.swap(outside);
+  m_count = m_rects.size();
+  m_indexed = false;
 }
 
 class CRectList {

@@ -37,6 +37,7 @@ void CUpdateRegion::SetAllDirty() {
 }
 
 void CUpdateRegion::BeginFrame() {
+  m_changesBehind = false;
   if (m_clean) return;
   m_clean = true;
   m_fullCells = m_coveredCells = 0;

@@ -34,6 +34,11 @@ class CUpdateRegion {
 
   // True when every cell is full or covered, so that nothing added any more changes the result.
   bool NeedsNothingMore() const { return m_fullCells + m_coveredCells >= m_cellTotal; }
+  // While the decor tree reports front to back: whether a decor the walk reaches later (behind
+  // the one it is at) has a change to add. Without one, an unchanged decor adds nothing and its
+  // cover hides nothing that still comes. BeginFrame clears it.
+  bool HasChangesBehind() const { return m_changesBehind; }
+  void SetChangesBehind(bool changes) { m_changesBehind = changes; }
   // True when nothing was added since the last BeginFrame.
   bool IsClean() const { return m_clean; }
   int GetCellCount() const { return static_cast<int>(m_cells.size()); }
@@ -72,6 +77,7 @@ class CUpdateRegion {
   template <class Visit>
   void ForEachOpenCell(const CIntRect& rect, Visit&& visit);
 
+  bool m_changesBehind = false;
   int m_columns = 0;
   int m_rows = 0;
   int m_width = 0;

@@ -2,10 +2,12 @@
 
 #include <cstring>
 #include <utility>
+#include <vector>
 
 #include "app/data_definitions.h"
 #include "foundation/exception.h"
 #include "foundation/file_path.h"
+#include "foundation/file_reader.h"
 #include "foundation/main_window_handle.h"
 #include "foundation/serial_stream.h"
 #include "game/data/player_scramblers.h"
@@ -37,32 +39,44 @@ bool IsStoredTime(const CStoredTime& time) {
   return true;
 }
 
-// Appends the section: its length, its check value and its bytes, scrambled twice.
-void WriteSection(CSerialStream& file, std::vector<char> bytes) {
-  uint32_t check = ScrambleSaveSection(bytes.data(), bytes.size());
-  uint32_t length = static_cast<uint32_t>(bytes.size());
-  file.Transfer(length);
-  file.Transfer(check);
-  file.WriteBytes(bytes.data(), static_cast<int>(bytes.size()));
+// Appends the section to the file's bytes: its length, its check value and its bytes, scrambled
+// twice in place in the file.
+void AppendSection(std::vector<char>& file, const std::vector<char>& plain) {
+  const size_t start = file.size();
+  file.resize(start + 2 * sizeof(uint32_t) + plain.size());
+  char* bytes = file.data() + start + 2 * sizeof(uint32_t);
+  if (!plain.empty()) std::memcpy(bytes, plain.data(), plain.size());
+  const uint32_t check = ScrambleSaveSection(bytes, plain.size());
+  const uint32_t length = static_cast<uint32_t>(plain.size());
+  std::memcpy(file.data() + start, &length, sizeof length);
+  std::memcpy(file.data() + start + sizeof length, &check, sizeof check);
 }
+
+// The bytes of a save file as read, taken from the front.
+struct SFileBytes {
+  const char* data;
+  size_t size;
+  size_t position = 0;
+
+  // Copies the next n bytes to out: false when fewer remain.
+  bool Take(void* out, size_t n) {
+    if (size - position < n) return false;
+    std::memcpy(out, data + position, n);
+    position += n;
+    return true;
+  }
+};
 
 // Reads the next section of the file into section, unscrambled: false when the file ends inside
 // its header or its bytes. The check value and the marker are compared: damaged is set when the
 // bytes do not end in the stored check value or the marker is not the program's.
-bool ReadSection(CSerialStream& file, CSerialStream& section, const CFilePath& path,
-                 bool& damaged) {
+bool ReadSection(SFileBytes& file, CSerialStream& section, const CFilePath& path, bool& damaged) {
   uint32_t length = 0;
   uint32_t check = 0;
-  try {
-    file.Transfer(length);
-    file.Transfer(check);
-  } catch (const CException_IO&) {
-    return false;
-  }
-  const size_t start = static_cast<size_t>(file.GetReadPosition());
-  if (file.GetBytes().size() - start < length) return false;
-  std::vector<char> bytes(length);
-  file.TransferBytes(bytes.data(), static_cast<int>(length));
+  if (!file.Take(&length, sizeof length) || !file.Take(&check, sizeof check)) return false;
+  if (file.size - file.position < length) return false;
+  std::vector<char> bytes(file.data + file.position, file.data + file.position + length);
+  file.position += length;
   // The first pass ends in the check value only when every plain byte is the one written.
   const uint32_t plainCheck = UnscrambleSaveSection(bytes.data(), bytes.size(), check);
   section.LoadFromBytes(bytes.data(), bytes.size(), path);
@@ -236,28 +250,31 @@ int CPlayData::Save(const CFilePath& path) {
   for (int32_t& mark : m_returnMarks) second.Transfer(mark);
   second.Serialize(m_log);
 
-  CSerialStream file(true);
-  file.WriteBytes(kMagic, sizeof kMagic);
-  uint32_t version = kVersion;
-  file.Transfer(version);
-  WriteSection(file, first.GetBytes());
-  WriteSection(file, second.GetBytes());
-  return file.SaveToFile(path);
+  // The file's bytes are put together once, each section scrambled where it lies.
+  std::vector<char> file;
+  file.reserve(sizeof kMagic + sizeof kVersion + 4 * sizeof(uint32_t) + first.GetBytes().size() +
+               second.GetBytes().size());
+  file.insert(file.end(), kMagic, kMagic + sizeof kMagic);
+  const uint32_t version = kVersion;
+  file.insert(file.end(), reinterpret_cast<const char*>(&version),
+              reinterpret_cast<const char*>(&version) + sizeof version);
+  AppendSection(file, first.GetBytes());
+  AppendSection(file, second.GetBytes());
+  return CSerialStream::WriteWholeFile(path, file.data(), file.size());
 }
 
 int CPlayData::Read(const CFilePath& path, bool wholeFile) {
-  CSerialStream file(false);
-  if (file.LoadFromFile(path, true, kMaxSaveFileBytes) != 0) return kPlayUnreadable;
-  try {
-    char magic[sizeof kMagic];
-    file.TransferBytes(magic, sizeof magic);
-    if (std::memcmp(magic, kMagic, sizeof kMagic) != 0) return kPlayWrongMagic;
-    uint32_t version = 0;
-    file.Transfer(version);
-    if (version != kVersion) return kPlayWrongVersion;
-  } catch (const CException_IO&) {
-    return kPlaySection1Truncated;
-  }
+  // The sections are taken from the reader's bytes as they are: each is copied once, to be
+  // unscrambled.
+  CFileReader reader;
+  if (reader.Open(path, true, kMaxSaveFileBytes) != 0) return kPlayUnreadable;
+  SFileBytes file{reader.GetData(), reader.GetSize()};
+  char magic[sizeof kMagic];
+  if (!file.Take(magic, sizeof magic)) return kPlaySection1Truncated;
+  if (std::memcmp(magic, kMagic, sizeof kMagic) != 0) return kPlayWrongMagic;
+  uint32_t version = 0;
+  if (!file.Take(&version, sizeof version)) return kPlaySection1Truncated;
+  if (version != kVersion) return kPlayWrongVersion;
 
   bool damaged = false;
   CSerialStream first(false);

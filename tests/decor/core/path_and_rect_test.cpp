@@ -3,7 +3,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <random>
+#include <vector>
 
 #include "decor/core/decor_path.h"
 #include "decor/core/rect_list.h"
@@ -199,6 +201,62 @@ TEST(DrawRegion, IndexFindsWhatAPlainScanFinds) {
       list.AddIntersections(region, rect);
       ASSERT_EQ(Rects(list), expected) << "round " << round << " lookup " << lookup;
     }
+  }
+}
+
+// Opaque decors cutting a region of many small rectangles (more than the bucket index serves, as
+// when pictures over the changed areas cut it to pieces): after every cut the region holds
+// exactly the pixels it held less the cut rectangle, in disjoint rectangles; the cover takes
+// exactly the pixels of the cut rectangle that the region held; a see-through decor then takes
+// the region's pixels under it. Checked against a map of the pixels of a 120 x 90 area.
+TEST(DrawRegion, CutsOfManyPiecesKeepTheRegionsPixels) {
+  static constexpr int kWidth = 120, kHeight = 90;
+  std::mt19937 random(70);
+  std::uniform_int_distribution<int> coordinate(-10, 120), size(1, 40);
+  const auto paint = [](std::vector<int>& pixels, const CIntRect& r, int add) {
+    for (int y = std::max(r.top, 0); y < std::min(r.bottom, kHeight); ++y) {
+      for (int x = std::max(r.left, 0); x < std::min(r.right, kWidth); ++x)
+        pixels[y * kWidth + x] += add;
+    }
+  };
+  for (int round = 0; round < 20; ++round) {
+    // A grid of 10 x 10 cells of 12 x 9 pixels, some left out.
+    std::vector<CIntRect> rects;
+    for (int i = 0; i < 100; ++i) {
+      if (random() % 7 == 0) continue;
+      rects.push_back({i % 10 * 12, i / 10 * 9, i % 10 * 12 + 12, i / 10 * 9 + 9});
+    }
+    CDrawRegion region(rects);
+    std::vector<int> held(kWidth * kHeight, 0);
+    for (const CIntRect& r : rects) paint(held, r, 1);
+    for (int cut = 0; cut < 40; ++cut) {
+      const int left = coordinate(random), top = coordinate(random);
+      const CIntRect rect(left, top, left + size(random), top + size(random));
+      std::vector<int> expectedTaken(kWidth * kHeight, 0);
+      for (int y = 0; y < kHeight; ++y) {
+        for (int x = 0; x < kWidth; ++x) {
+          const bool inside = x >= rect.left && x < rect.right && y >= rect.top && y < rect.bottom;
+          if (inside && held[y * kWidth + x] != 0) {
+            expectedTaken[y * kWidth + x] = 1;
+            held[y * kWidth + x] = 0;
+          }
+        }
+      }
+      CRectList cover;
+      cover.CutOut(region, rect);
+      std::vector<int> taken(kWidth * kHeight, 0);
+      for (const CIntRect& r : Rects(cover)) paint(taken, r, 1);
+      ASSERT_EQ(taken, expectedTaken) << "round " << round << " cut " << cut;
+      std::vector<int> kept(kWidth * kHeight, 0);
+      for (const CIntRect& r : region.GetRects()) paint(kept, r, 1);
+      // Disjoint: no pixel is held twice.
+      ASSERT_EQ(kept, held) << "round " << round << " cut " << cut;
+    }
+    CRectList below;
+    below.AddIntersections(region, {0, 0, kWidth, kHeight});
+    std::vector<int> under(kWidth * kHeight, 0);
+    for (const CIntRect& r : Rects(below)) paint(under, r, 1);
+    EXPECT_EQ(under, held) << "round " << round;
   }
 }
 
