@@ -12,6 +12,7 @@
 #include "game/data/save_definition.h"
 #include "game/data/save_files.h"
 #include "game/play/play_stage.h"
+#include "game/stage/game_screens.h"
 #include "raster/blit_kernels.h"
 #include "raster/surface.h"
 
@@ -168,8 +169,8 @@ bool CPlayStage::LoadQuickSave(int position) {
   int numbers[kQuickSavesOffered];
   if (CollectQuickSaves(kQuickSavesOffered, numbers) <= position) return false;
   const CFilePath file = QuickSaveFile(numbers[position]);
-  // The live play changes only when the whole file was good.
-  if (const int code = PlayData().Load(file); code != 0) {
+  // The live play changes only when the whole file was good and the flow can resume its scene.
+  if (const int code = LoadResumablePlay(file); code != 0) {
     ReportDataError(kFileId, kLineNotLoaded, static_cast<unsigned>(code), file);
     return false;
   }

@@ -477,17 +477,7 @@ void CSaveLoadStage::DoSave() {
 
 void CSaveLoadStage::DoLoad() {
   const CFilePath file = GetSlotFileName(m_selectedSlot);
-  // The live play changes only when the whole file was good and its scene point is one the flow
-  // can resume.
-  CPlayData loaded(false);
-  int code = loaded.Load(file);
-  const std::string& point = loaded.GetCurrent().title;
-  const auto hasPoint = GameScreens().hasScenePoint;
-  if (code == 0 && !point.empty() && hasPoint != nullptr &&
-      !hasPoint(CFilePath(kSceneFlowFile), point))
-    code = kPlayUnknownScenePoint;
-  if (code == 0) PlayData() = loaded;
-  if (code != 0) {
+  if (const int code = LoadResumablePlay(file); code != 0) {
     ReportDataError(kFileId, kLineLoad, static_cast<unsigned>(code), file);
     // The way out of the load covered the screen with the picture underneath: the screen comes
     // back from under it and goes on.

@@ -53,3 +53,8 @@ struct CGameScreenMakers {
 
 // The game's one table.
 CGameScreenMakers& GameScreens();
+
+// Reads the save file into the live play when the whole file is good and the scene flow can
+// resume its scene point (the table's `hasScenePoint`, when filled); otherwise the live play is
+// left as it was. Answers 0, the reader's code, or kPlayUnknownScenePoint.
+int LoadResumablePlay(const CFilePath& file);

@@ -11,6 +11,7 @@
 #include <functional>
 #include <sstream>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "decor/core/decor.h"
@@ -22,6 +23,7 @@
 #include "game/data/play_data.h"
 #include "game/play/play_stage.h"
 #include "game/play/quick_save.h"
+#include "game/stage/game_screens.h"
 #include "platform/window_messages.h"
 #include "raster/blit_kernels.h"
 #include "raster/image_png.h"
@@ -579,6 +581,29 @@ TEST(PlayMenusTest, FailedQuickLoadKeepsThePlay) {
   EXPECT_NE(screen.Boxes()[1].caption.find("Data Error"), std::string::npos);
   EXPECT_NE(screen.Boxes()[1].text.find("50043-719"), std::string::npos);
   EXPECT_EQ(screen.Root().FindByPath("Menu/Quick/Middle/Quick0"), nullptr);
+}
+
+// A quick save whose scene the flow no longer holds (the story's files changed since) is refused
+// as the load screen refuses it: the live play stays and the "Data Error" box says why.
+TEST(PlayMenusTest, QuickLoadOfASceneTheFlowLacksKeepsThePlay) {
+  MenuScreen screen([](CGameConfigValues& values) { values.isCautionQuickLoad = false; });
+  screen.expectBoxes = true;
+  CPlayData gone(false);
+  gone.GetCurrent().title = "Gone";
+  gone.BeginScene();
+  ASSERT_EQ(gone.Save(QuickSaveFile(1)), 0);
+  const auto kept = std::exchange(GameScreens().hasScenePoint,
+                                  [](const CFilePath&, const std::string& point) {
+                                    return point != "Gone";
+                                  });
+  screen.Command("QuickMenu");
+  screen.Command("QuickLoad");
+  GameScreens().hasScenePoint = kept;
+  EXPECT_TRUE(screen.caller->results.empty());
+  EXPECT_EQ(PlayData().GetCurrent().title, "Dusk street");
+  ASSERT_EQ(screen.Boxes().size(), 1u);
+  EXPECT_NE(screen.Boxes()[0].caption.find("Data Error"), std::string::npos);
+  EXPECT_NE(screen.Boxes()[0].text.find("50043-719"), std::string::npos) << screen.Boxes()[0].text;
 }
 
 // In a confirmation any mapped input answers No (the box's No button is pushed), a click outside
