@@ -13,11 +13,15 @@
 #include <vector>
 
 #include "decor/core/decor.h"
+#include "decor/core/stage.h"
+#include "decor/library/image.h"
 #include "game/data/message_log.h"
 #include "game/data/play_data.h"
 #include "game/play/play_stage.h"
 #include "platform/headless/headless_platform.h"
 #include "platform/sjis_conversion.h"
+#include "platform/window_messages.h"
+#include "raster/surface.h"
 #include "tests/program/demo_play.h"
 #include "tests/support/temporary_folder.h"
 
@@ -187,6 +191,51 @@ TEST(DemoStoryTest, SaveAtTheChoiceAndTheWayBackLandOnTheChoice) {
   EXPECT_EQ(stops[3], question) << "after the load";
   EXPECT_EQ(stops[7], question) << "after the way back";
   EXPECT_EQ(SceneTitle(), "RouteB");
+}
+
+// Hiding the text (Insert) while the prologue's question stands hides the choice whole: in the
+// hide screen's text-hidden picture the plates are gone as their words are, so that picture shows
+// there what the frame-hidden one shows, where the picture as shown has a plate.
+TEST(DemoStoryTest, HidingTheTextAtTheChoiceHidesItsPlates) {
+  test_support::CTemporaryFolder folder;
+  CPlayWatch watch;
+  platform::headless::InstallHeadless();
+  constexpr int kPlateX = 40;  // the first plate's left part, clear of its centred word
+  constexpr int kPlateY = 220;
+  int choiceFrames = 0;
+  int hiddenAt = 0;
+  bool looked = false;
+  uint32_t shown = 0, textHidden = 0, frameHidden = 0;
+  const auto pixel = [](CDecor& root, const char* name) -> uint32_t {
+    auto* image = dynamic_cast<CImageBase*>(root.FindDescendant(name));
+    const CSurface* picture = image != nullptr ? image->GetHeldPicture() : nullptr;
+    return picture != nullptr ? picture->GetPixel(kPlateX, kPlateY) : 0u;
+  };
+  RunLive(Arguments(folder.File("UserData"), 3000), [&](int frame, CLivePlayer& player) {
+    if (frame == 2) player.Focus();
+    if (frame == 58) player.Click(kStartX, kStartY);
+    CPlayStage* play = watch.Play();
+    choiceFrames = play != nullptr && play->GetState() == kPlayChoice ? choiceFrames + 1 : 0;
+    if (hiddenAt == 0) {
+      if (choiceFrames > 60) {
+        player.Key(platform::VK_INSERT);
+        hiddenAt = frame;
+      } else if (frame > 100 && frame % 40 == 0 && play != nullptr) {
+        player.Click(kSkyX, kSkyY);
+      }
+    } else if (auto* stage = dynamic_cast<CStage*>(watch.Current());
+               !looked && frame - hiddenAt == 40 && stage != nullptr) {
+      if (CDecor* root = stage->GetRootDecor()) {
+        shown = pixel(*root, "Old");
+        textHidden = pixel(*root, "HideText");
+        frameHidden = pixel(*root, "HideFrame");
+        looked = true;
+      }
+    }
+  });
+  ASSERT_TRUE(looked) << "the hide screen did not open at the question";
+  EXPECT_NE(shown, frameHidden) << "no plate under the point";
+  EXPECT_EQ(textHidden, frameHidden) << "the plate stays with its words hidden";
 }
 
 // The history's first voiced entry, the heroine's first line, has the one pair of brackets its
