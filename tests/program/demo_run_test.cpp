@@ -598,8 +598,10 @@ const std::vector<PlayStep> kKeyboardPlay = MakeKeyboardPlay();
 // typed (the real-window test compares the window with it), the heroine's first line half typed
 // with her name over the window (nothing of the narration shows after its typing point), the
 // question's speech balloon over the emptied window, its two plates beside the heroine, the quick
-// menu opened from the control bar over the loaded story, its quick save listed, and the system
-// menu's "すべて消す": the scene (sky, town, heroine, rain) without the window or the menus.
+// menu opened from the control bar over the loaded story, its quick save listed, the system
+// menu's "すべて消す": the scene (sky, town, heroine, rain) without the window or the menus, and the
+// history opened from the control bar on the second route, its spoken lines in one pair of
+// brackets each.
 const struct {
   int frame;
   const char* golden;
@@ -613,6 +615,7 @@ const struct {
     {900, "program/goldens/demo_balloon.png"},
     {kQuickMenuShown, "program/goldens/demo_quick_menu.png"},
     {kAllHidden, "program/goldens/demo_hide_all.png"},
+    {3310, "program/goldens/demo_history.png"},
 };
 // The run ends in the frame of the last step, the press on "Exit", before that frame is drawn.
 const int kPlayFrames = kPlay.back().frame - 1;
