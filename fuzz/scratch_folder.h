@@ -1,7 +1,8 @@
 #pragma once
 // The base directory a fuzz target writes its files into: a fresh folder under the system's
-// temporary folder, made at the first input and removed with its content when the program ends;
-// and the writing and reading of a file there.
+// temporary folder, made at the first input and removed with its content when the program ends
+// (with an empty "UserData" folder in it for the readers of the player's files); and the writing
+// and reading of a file there.
 
 #include <stdio.h>
 #include <stdlib.h>
@@ -20,11 +21,12 @@ namespace fuzz_support {
 
 class CScratchFolder {
  public:
-  explicit CScratchFolder(const std::string& prefix) {
+  explicit CScratchFolder(const std::string& prefix, bool withUserData = false) {
     std::string pattern = (std::filesystem::temp_directory_path() / (prefix + "-XXXXXX")).string();
     if (mkdtemp(pattern.data()) == nullptr) abort();
     m_path = pattern;
     SetBaseDirectory(ShiftJisFromUtf8(m_path + "/"));
+    if (withUserData) std::filesystem::create_directories(m_path + "/UserData");
   }
   ~CScratchFolder() {
     std::error_code ignored;

@@ -18,9 +18,7 @@
 namespace {
 
 const std::string& Folder() {
-  static const fuzz_support::CScratchFolder folder("velmora-gallery-record-fuzz");
-  static const bool made = std::filesystem::create_directories(folder.Path() + "/UserData");
-  (void)made;
+  static const fuzz_support::CScratchFolder folder("velmora-gallery-record-fuzz", true);
   return folder.Path();
 }
 

@@ -19,9 +19,7 @@
 namespace {
 
 const std::string& Folder() {
-  static const fuzz_support::CScratchFolder folder("velmora-game-config-fuzz");
-  static const bool made = std::filesystem::create_directories(folder.Path() + "/UserData");
-  (void)made;
+  static const fuzz_support::CScratchFolder folder("velmora-game-config-fuzz", true);
   return folder.Path();
 }
 

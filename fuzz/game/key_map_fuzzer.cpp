@@ -18,9 +18,7 @@
 namespace {
 
 const std::string& Folder() {
-  static const fuzz_support::CScratchFolder folder("velmora-keymap-fuzz");
-  static const bool made = std::filesystem::create_directories(folder.Path() + "/UserData");
-  (void)made;
+  static const fuzz_support::CScratchFolder folder("velmora-keymap-fuzz", true);
   return folder.Path();
 }
 

@@ -29,9 +29,7 @@ constexpr const char* kDeclarations[] = {
 };
 
 const std::string& Folder() {
-  static const fuzz_support::CScratchFolder folder("velmora-play-fuzz");
-  static const bool made = std::filesystem::create_directories(folder.Path() + "/UserData");
-  (void)made;
+  static const fuzz_support::CScratchFolder folder("velmora-play-fuzz", true);
   return folder.Path();
 }
 

@@ -33,9 +33,7 @@ constexpr const char* kDeclarations[] = {
 };
 
 const std::string& Folder() {
-  static const fuzz_support::CScratchFolder folder("velmora-share-fuzz");
-  static const bool made = std::filesystem::create_directories(folder.Path() + "/UserData");
-  (void)made;
+  static const fuzz_support::CScratchFolder folder("velmora-share-fuzz", true);
   return folder.Path();
 }
 
