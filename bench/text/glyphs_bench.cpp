@@ -3,7 +3,8 @@
 // the cell, DrawGlyphX4 plain beside FreeType's grey rendering composited by pixman (the glyph as
 // an a8 mask), DrawGlyphX4 with rim and shadow beside FreeType's grey rendering composited by
 // pixman as the same three layers (the shadow, the rim as eight copies around the body, the
-// body); and a page of 1000 characters measured and
+// body), with the floor under ours: FreeType's monochrome renders at four and two times the
+// size that the framed glyph is made from; and a page of 1000 characters measured and
 // drawn beside HarfBuzz shaping plus FreeType drawing, from the system face and from a warm
 // raster font. Every row is one thread's computing: the times are processor time (run it pinned
 // to one core; --benchmark_enable_random_interleaving with repetitions lets both sides share the
@@ -252,6 +253,28 @@ void FreeTypeFramed(benchmark::State& state) {
   });
 }
 
+// The floor under our framed glyph: FreeType's own monochrome load, hinting and rendering of
+// each kanji at four times the size (the body) and at twice the size (the rim and the shadow),
+// which every first drawing of a framed glyph does before any pixel of ours, on a face of its own.
+void FreeTypeFramedFloor(benchmark::State& state) {
+  FT_Face face = nullptr;
+  if (FT_New_Face(FreeType().library, platform::kIpaGothicFile, 0, &face) != 0) return;
+  std::vector<char32_t> characters;
+  for (const std::string& kanji : Kanji()) characters.push_back(Utf32(kanji)[0]);
+  constexpr FT_Int32 kMono = FT_LOAD_NO_BITMAP | FT_LOAD_TARGET_MONO;
+  for (auto _ : state) {
+    for (char32_t character : characters) {
+      for (const FT_UInt size : {4 * kSize, 2 * kSize}) {
+        FT_Set_Pixel_Sizes(face, size, size);
+        FT_Load_Char(face, character, kMono);
+        FT_Render_Glyph(face->glyph, FT_RENDER_MODE_MONO);
+      }
+    }
+    benchmark::DoNotOptimize(face->glyph->bitmap.buffer);
+  }
+  FT_Done_Face(face);
+}
+
 void OursX4(benchmark::State& state, bool framed) {
   CSurface cell;
   cell.CreateFilled(kSize + 3, kSize + 3, 0);
@@ -370,6 +393,7 @@ BENCHMARK_CAPTURE(OursX4, plain, false)->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(OursX4, framed, true)->Unit(benchmark::kMillisecond);
 BENCHMARK(FreeTypeGrey)->Unit(benchmark::kMillisecond);
 BENCHMARK(FreeTypeFramed)->Unit(benchmark::kMillisecond);
+BENCHMARK(FreeTypeFramedFloor)->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(OursPage, system, "G")->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(OursPage, raster, "R")->Unit(benchmark::kMillisecond);
 BENCHMARK(HarfBuzzPage)->Unit(benchmark::kMillisecond);
@@ -383,5 +407,9 @@ int main(int argc, char** argv) {
       "\nIPAGothic at %d pixels; targets: X1 at most 1.3, X4 at most 4, raster page under 0.5\n",
       kSize);
   PrintComparisonTable(reporter, kRows, "FreeType", 1e6, "milliseconds");
+  std::printf(
+      "rendering floor of the framed row: FreeType's monochrome renders at %d and %d pixels "
+      "%.3f milliseconds\n",
+      4 * kSize, 2 * kSize, reporter.Nanoseconds("FreeTypeFramedFloor") / 1e6);
   return 0;
 }
