@@ -3,11 +3,13 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <random>
 #include <utility>
 #include <vector>
 
 #include "foundation/text_encoding.h"
+#include "raster/kernel_switches.h"
 #include "raster/surface.h"
 #include "tests/text/text_fixture.h"
 #include "text/fonts/gdi_font.h"
@@ -117,6 +119,66 @@ TEST_F(SystemFaceTest, Reduce4xBoldAtHalfCoverage) {
   work.FillRect(0x000000FFu, nullptr);
   Reduce4xBold(target, CIntRect(0, 0, 4, 2), work, 0xFF102030u);
   for (int x = 0; x < 4; ++x) EXPECT_EQ(target.GetPixel(x, 0), 0xFF102030u);
+}
+
+// Reducing a coverage mask, in the form the switches choose and in the plain form, gives what
+// reducing a 32-bit work picture of the same coverage gives: random masks (clear, full and
+// partial samples mixed, so the bright filter's clamp is reached), cells of every width (the
+// rows' ends beside four-pixel steps), cells cut by the target's edge or by a short mask.
+TEST_F(SystemFaceTest, Reduce4xMaskMatchesThePictureOnRandomCoverage) {
+  std::mt19937 random(4417);
+  const auto sample = [&random]() {
+    const unsigned kind = random() % 3;
+    return static_cast<uint8_t>(kind == 0 ? 0u : kind == 1 ? 255u : random() % 256);
+  };
+  const bool mmx = IsUseMMX();
+  const bool sse = IsUseSSE();
+  for (int round = 0; round < 400; ++round) {
+    const int cellWidth = 1 + static_cast<int>(random() % 23);
+    const int cellHeight = 1 + static_cast<int>(random() % 9);
+    // Mostly the mask of the cell's size; sometimes a few samples short either way.
+    const bool shortMask = random() % 4 == 0;
+    const int maskWidth =
+        std::max(1, 4 * cellWidth - (shortMask ? static_cast<int>(random() % 6) : 0));
+    const int maskHeight =
+        std::max(1, 4 * cellHeight - (shortMask ? static_cast<int>(random() % 6) : 0));
+    std::vector<uint8_t> mask(static_cast<size_t>(maskWidth) * static_cast<size_t>(maskHeight));
+    for (uint8_t& value : mask) value = sample();
+    CSurface picture;
+    picture.CreateFilled(maskWidth, maskHeight, 0);
+    for (int y = 0; y < maskHeight; ++y) {
+      for (int x = 0; x < maskWidth; ++x)
+        picture.GetRow(y)[x] =
+            (random() & 0xFFFFFF00u) | mask[static_cast<size_t>(y * maskWidth + x)];
+    }
+    // The target sometimes ends inside the cell.
+    const int left = static_cast<int>(random() % 5);
+    const int top = static_cast<int>(random() % 3);
+    const int targetWidth =
+        std::max(1, left + cellWidth - (random() % 4 == 0 ? static_cast<int>(random() % 4) : 0));
+    const int targetHeight = top + cellHeight;
+    const CIntRect cell(left, top, left + cellWidth, top + cellHeight);
+    const uint32_t color = random();
+    const bool bright = round % 2 == 1;
+    CSurface expected;
+    expected.CreateFilled(targetWidth, targetHeight, 0x12345678u);
+    (bright ? Reduce4xBright : Reduce4x)(expected, cell, picture, color);
+    for (const bool vectors : {true, false}) {
+      SetUseMMX(vectors);
+      SetUseSSE(vectors);
+      CSurface target;
+      target.CreateFilled(targetWidth, targetHeight, 0x12345678u);
+      Reduce4xMask(target, cell, mask.data(), maskWidth, maskHeight, color, bright);
+      for (int y = 0; y < targetHeight; ++y) {
+        for (int x = 0; x < targetWidth; ++x) {
+          ASSERT_EQ(target.GetPixel(x, y), expected.GetPixel(x, y))
+              << round << (vectors ? " fast" : " plain") << ": " << x << "," << y;
+        }
+      }
+    }
+  }
+  SetUseMMX(mmx);
+  SetUseSSE(sse);
 }
 
 // Painting behind keeps an opaque pixel and gives a clear one the paint at the coverage.

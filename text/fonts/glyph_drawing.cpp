@@ -1,5 +1,7 @@
 #include "text/fonts/glyph_drawing.h"
 
+#include <emmintrin.h>
+
 #include <algorithm>
 #include <cstring>
 #include <type_traits>
@@ -8,6 +10,7 @@
 #include "foundation/sjis_string.h"
 #include "foundation/text_encoding.h"
 #include "raster/blit_kernels.h"
+#include "raster/kernel_switches.h"
 #include "raster/surface.h"
 #include "raster/warp_grid_paint.h"
 #include "text/fonts/font_registry.h"
@@ -99,10 +102,44 @@ unsigned SumBlock(const uint8_t* const rows[4], int x, int columns) {
   return (lanes & 0xFFFFu) + (lanes >> 16);
 }
 
-// The three filters: alpha from the block's sum, the sum of the 2 columns after it (0 at the
-// row's end) and whether the pixel is the last of its row.
-constexpr auto kPlainAlpha = [](unsigned sum, unsigned, bool) { return sum >> 4; };
-constexpr auto kBrightAlpha = [](unsigned sum, unsigned, bool) { return (sum + (sum >> 2)) >> 4; };
+// The sums of four 4 x 4 blocks side by side, one in each 32-bit lane: the 16 mask samples from
+// x in each of the four rows. Each column's four samples are summed in 16-bit lanes (at most
+// 1020), then pairs of columns, then pairs of pairs.
+__m128i SumFourBlocks(const uint8_t* const rows[4], int x) {
+  const __m128i zero = _mm_setzero_si128();
+  __m128i left = zero;
+  __m128i right = zero;
+  for (int r = 0; r < 4; ++r) {
+    const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(rows[r] + x));
+    left = _mm_add_epi16(left, _mm_unpacklo_epi8(bytes, zero));
+    right = _mm_add_epi16(right, _mm_unpackhi_epi8(bytes, zero));
+  }
+  const __m128i ones = _mm_set1_epi16(1);
+  const __m128 leftPairs = _mm_castsi128_ps(_mm_madd_epi16(left, ones));
+  const __m128 rightPairs = _mm_castsi128_ps(_mm_madd_epi16(right, ones));
+  const __m128i even = _mm_castps_si128(_mm_shuffle_ps(leftPairs, rightPairs, 0x88));
+  const __m128i odd = _mm_castps_si128(_mm_shuffle_ps(leftPairs, rightPairs, 0xDD));
+  return _mm_add_epi32(even, odd);
+}
+
+// min(255, v) in 32-bit lanes holding values below 32768: the high halves stay 0.
+__m128i AtMost255(__m128i v) { return _mm_min_epi16(v, _mm_set1_epi32(255)); }
+
+// The filters: alpha from the block's sum, the sum of the 2 columns after it (0 at the row's end)
+// and whether the pixel is the last of its row. The filters of the sum alone also take four
+// sums at once in 32-bit lanes.
+struct CPlainAlpha {
+  unsigned operator()(unsigned sum, unsigned, bool) const { return sum >> 4; }
+  __m128i operator()(__m128i sums) const { return _mm_srli_epi32(sums, 4); }  // at most 255
+};
+struct CBrightAlpha {
+  unsigned operator()(unsigned sum, unsigned, bool) const { return (sum + (sum >> 2)) >> 4; }
+  __m128i operator()(__m128i sums) const {
+    return AtMost255(_mm_srli_epi32(_mm_add_epi32(sums, _mm_srli_epi32(sums, 2)), 4));
+  }
+};
+constexpr CPlainAlpha kPlainAlpha;
+constexpr CBrightAlpha kBrightAlpha;
 struct CBoldAlpha {
   unsigned operator()(unsigned sum, unsigned next, bool last) const {
     return last ? sum >> 3 : (sum + next) >> 4;
@@ -120,11 +157,24 @@ void Reduce(CSurface& target, const CIntRect& cell, const CCoverage<Sample>& wor
   const CCellSpan span = SpanOf(target, cell, work.width, work.height, 4);
   const uint32_t rgb = Rgb(color);
   const int cellWidth = cell.right - cell.left;
+  const bool vectors = ChooseKernelForm() != EKernelForm::Plain;
   for (int j = 0; j < span.height; ++j) {
     const Sample* const rows[4] = {work.Row(4 * j), work.Row(4 * j + 1), work.Row(4 * j + 2),
                                    work.Row(4 * j + 3)};
     uint32_t* out = target.GetRow(cell.top + j) + cell.left;
-    for (int i = 0; i < span.width; ++i) {
+    int i = 0;
+    if constexpr (sizeof(Sample) == 1 && !kReadsNext) {
+      // A mask's pixels four at a time, each block's 16 samples lying inside the row.
+      if (vectors) {
+        const __m128i colour = _mm_set1_epi32(static_cast<int>(rgb));
+        for (; i + 4 <= span.width; i += 4) {
+          const __m128i alpha = alphaOf(SumFourBlocks(rows, 4 * i));
+          _mm_storeu_si128(reinterpret_cast<__m128i*>(out + i),
+                           _mm_or_si128(colour, _mm_slli_epi32(alpha, 24)));
+        }
+      }
+    }
+    for (; i < span.width; ++i) {
       const bool last = i == cellWidth - 1 || 4 * i + 6 > work.width;
       const unsigned sum = SumBlock(rows, 4 * i, 4);
       const unsigned next = !kReadsNext || last ? 0 : SumBlock(rows, 4 * i + 4, 2);
@@ -546,6 +596,16 @@ void Reduce4xBright(CSurface& target, const CIntRect& cell, const CSurface& work
 
 void Reduce4xBold(CSurface& target, const CIntRect& cell, const CSurface& work, uint32_t color) {
   Reduce(target, cell, CoverageOf(work), color, kBoldAlpha);
+}
+
+void Reduce4xMask(CSurface& target, const CIntRect& cell, const uint8_t* mask, int width,
+                  int height, uint32_t color, bool bright) {
+  const CCoverage<uint8_t> coverage{mask, width, width, height};
+  if (bright) {
+    Reduce(target, cell, coverage, color, kBrightAlpha);
+  } else {
+    Reduce(target, cell, coverage, color, kPlainAlpha);
+  }
 }
 
 void CompositeBehind2x(CSurface& target, const CIntRect& cell, const CSurface& work,

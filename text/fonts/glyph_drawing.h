@@ -41,6 +41,10 @@ void DrawGlyphX4(CSurface& target, const std::string& character, const CIntRect&
 void Reduce4x(CSurface& target, const CIntRect& cell, const CSurface& work, uint32_t color);
 // 4 x 4 blocks, brightened: min(255, (sum + sum / 4) >> 4).
 void Reduce4xBright(CSurface& target, const CIntRect& cell, const CSurface& work, uint32_t color);
+// Reduce4x or Reduce4xBright from a mask of one coverage byte a sample, width x height samples
+// in rows of width bytes.
+void Reduce4xMask(CSurface& target, const CIntRect& cell, const uint8_t* mask, int width,
+                  int height, uint32_t color, bool bright);
 // 4 rows x 6 columns (its own block and 2 columns of the next): min(255, sum >> 4); the last
 // pixel of a row its own 4 x 4 block, min(255, sum >> 3).
 void Reduce4xBold(CSurface& target, const CIntRect& cell, const CSurface& work, uint32_t color);
