@@ -450,7 +450,7 @@ class CDecor {
   // The children in name order as a list, built again only after they changed: walking it is
   // cheaper than walking the map. Valid until the children change.
   const std::vector<CChildEntry>& GetChildList();
-  const std::vector<CDecor*>& GetZOrder() const { return m_zOrder; }
+  const std::vector<CDecor*>& GetZOrder() const { return ZOrder(); }
   CDecor* GetChild(const std::string& name) const;
   int GetRemovedCount() const { return static_cast<int>(m_removed.size()); }
 
@@ -489,7 +489,7 @@ class CDecor {
   static void SettleDrawShare(CDecor& child);
   // Some child carries the mark (m_ticking or m_drawShare).
   bool AnyChildCarries(bool CDecor::*mark) const {
-    for (const CDecor* child : m_zOrder) {
+    for (const CDecor* child : ZOrder()) {
       if (child->*mark) return true;
     }
     return false;
@@ -545,6 +545,15 @@ class CDecor {
   // both are unchanged, taking the children's rectangles over first and marking the subtree
   // dirty after.
   void ChangeTransformValues(double& first, double firstValue, double& second, double secondValue);
+  // The z order without gaps: a removal leaves a gap in its place (no shift of the siblings
+  // behind it), and the next reader closes every gap in one pass.
+  const std::vector<CDecor*>& ZOrder() const {
+    if (m_zGaps != 0) CloseZOrderGaps();
+    return m_zOrder;
+  }
+  void CloseZOrderGaps() const;
+  // Renumbers the z order places of the children from index on.
+  void RenumberZOrder(size_t from) const;
   void InsertIntoZOrder(CDecor* child);
   void EraseFromZOrder(CDecor* child);
   void EraseFromChildren(CDecor* child);
@@ -588,7 +597,13 @@ class CDecor {
   // The key under which the parent's map holds this decor (the map node's own string, which
   // stays where it is until the entry is erased); null while the decor is in no map.
   const std::string* m_nameInParent = nullptr;
-  std::vector<CDecor*> m_zOrder;
+  // The children in z order, with null gaps where children left since the last reader (ZOrder);
+  // m_zGaps counts them. Every access but the removal goes through ZOrder.
+  mutable std::vector<CDecor*> m_zOrder;
+  mutable size_t m_zGaps = 0;
+  // The decor's index in its parent's m_zOrder; kNoZPlace while it is in none.
+  static constexpr size_t kNoZPlace = static_cast<size_t>(-1);
+  size_t m_zPlace = kNoZPlace;
   CIntRect m_currentRect;
   CIntRect m_previousRect;
   std::vector<CIntRect> m_pendingRects;

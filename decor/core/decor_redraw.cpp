@@ -85,7 +85,7 @@ void CDecor::EndFrame() {
   // The update lists were drawn by now (RedrawDirty emptied what it drew): the rest goes here.
   m_updateRects.Clear();
   m_drawShare = false;
-  for (CDecor* child : m_zOrder) {
+  for (CDecor* child : ZOrder()) {
     if (child->m_changed || child->m_drawShare) child->EndFrame();
   }
 }
@@ -138,23 +138,24 @@ void CDecor::AddUpdateRects(CUpdateRegion& region, const CTransform2D& transform
 
 void CDecor::CollectChildUpdates(CUpdateRegion& region, const CTransform2D& transform,
                                  const CIntRect* clip) {
-  if (m_zOrder.empty()) return;
+  const std::vector<CDecor*>& zOrder = ZOrder();
+  if (zOrder.empty()) return;
   const CTransform2D childTransform = ChildTransform(transform);
   CChildTransforms children(*this, childTransform);
   // The backmost child with a change: the children behind it add nothing, and their covers
   // count only when something behind this decor changed.
   const bool changesBehindThis = region.HasChangesBehind();
-  size_t backmost = m_zOrder.size();
-  for (size_t i = 0; i < m_zOrder.size(); ++i) {
-    if (m_zOrder[i]->m_changed) {
+  size_t backmost = zOrder.size();
+  for (size_t i = 0; i < zOrder.size(); ++i) {
+    if (zOrder[i]->m_changed) {
       backmost = i;
       break;
     }
   }
-  for (size_t i = m_zOrder.size(); i-- > 0;) {
+  for (size_t i = zOrder.size(); i-- > 0;) {
     if (!changesBehindThis && i < backmost) break;
     region.SetChangesBehind(changesBehindThis || backmost < i);
-    m_zOrder[i]->CollectUpdates(region, children.At(*m_zOrder[i]), clip);
+    zOrder[i]->CollectUpdates(region, children.At(*zOrder[i]), clip);
   }
   region.SetChangesBehind(changesBehindThis);
 }
@@ -164,10 +165,10 @@ void CDecor::CollectChildUpdates(CUpdateRegion& region, const CTransform2D& tran
 void CDecor::CollectDrawRegions(const CTransform2D& transform, CDrawRegion& remaining,
                                 const CIntRect* clip) {
   if (!IsEffectivelyVisible() || remaining.IsEmpty()) return;
-  if (!m_zOrder.empty()) {
+  if (!ZOrder().empty()) {
     const CTransform2D childTransform = ChildTransform(transform);
     CChildTransforms children(*this, childTransform);
-    for (auto it = m_zOrder.rbegin(); it != m_zOrder.rend(); ++it) {
+    for (auto it = ZOrder().rbegin(); it != ZOrder().rend(); ++it) {
       (*it)->CollectDrawRegions(children.At(**it), remaining, clip);
     }
   }
@@ -206,15 +207,15 @@ void CDecor::RedrawDirty(CSurface& target, const CTransform2D& transform) {
   // A subtree without the mark took no update rectangle, and a leaf without update rectangles
   // has nothing to draw, whatever its visibility (only decors that are effectively visible take
   // rectangles in CollectDrawRegions).
-  if (!m_drawShare || (m_updateRects.IsEmpty() && m_zOrder.empty())) return;
+  if (!m_drawShare || (m_updateRects.IsEmpty() && ZOrder().empty())) return;
   if (!IsEffectivelyVisible()) return;
   for (const CIntRect& rect : m_updateRects) {
     if (!rect.IsEmpty()) DrawSelf(target, transform, &rect);
   }
-  if (m_zOrder.empty()) return;
+  if (ZOrder().empty()) return;
   const CTransform2D childTransform = ChildTransform(transform);
   CChildTransforms children(*this, childTransform);
-  for (CDecor* child : m_zOrder) {
+  for (CDecor* child : ZOrder()) {
     if (!child->m_drawShare) continue;
     child->RedrawDirty(target, children.At(*child));
     SettleDrawShare(*child);
@@ -229,9 +230,9 @@ void CDecor::SettleDrawShare(CDecor& child) {
 void CDecor::Draw(CSurface& target, const CTransform2D& transform, const CIntRect* clip) {
   if (!IsEffectivelyVisible()) return;
   DrawSelf(target, transform, clip);
-  if (m_zOrder.empty()) return;
+  if (ZOrder().empty()) return;
   const CTransform2D childTransform = ChildTransform(transform);
-  for (CDecor* child : m_zOrder) child->Draw(target, LayeredFor(*child, childTransform), clip);
+  for (CDecor* child : ZOrder()) child->Draw(target, LayeredFor(*child, childTransform), clip);
 }
 
 // ---- Bounds ----
@@ -309,9 +310,9 @@ bool CDecor::CanBeHit(bool force) {
 
 bool CDecor::HitTest(double x, double y, const CTransform2D& transform, bool force) {
   if (!CanBeHit(force)) return false;
-  if (!m_zOrder.empty()) {
+  if (!ZOrder().empty()) {
     const CTransform2D childTransform = ChildTransform(transform);
-    for (auto it = m_zOrder.rbegin(); it != m_zOrder.rend(); ++it) {
+    for (auto it = ZOrder().rbegin(); it != ZOrder().rend(); ++it) {
       if ((*it)->HitTest(x, y, LayeredFor(**it, childTransform), force)) return true;
     }
   }
@@ -321,9 +322,9 @@ bool CDecor::HitTest(double x, double y, const CTransform2D& transform, bool for
 bool CDecor::HitTestPath(double x, double y, const CTransform2D& transform, bool force,
                          std::string& path) {
   if (!CanBeHit(force)) return false;
-  if (!m_zOrder.empty()) {
+  if (!ZOrder().empty()) {
     const CTransform2D childTransform = ChildTransform(transform);
-    for (auto it = m_zOrder.rbegin(); it != m_zOrder.rend(); ++it) {
+    for (auto it = ZOrder().rbegin(); it != ZOrder().rend(); ++it) {
       std::string below;
       if ((*it)->HitTestPath(x, y, LayeredFor(**it, childTransform), force, below)) {
         path = GetChildName(*it);

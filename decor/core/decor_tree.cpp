@@ -96,7 +96,7 @@ bool CDecor::FindPathOf(const CDecor* target, std::string& out) const {
 }
 
 bool CDecor::IsDescendant(const CDecor* decor) const {
-  for (const CDecor* child : m_zOrder) {
+  for (const CDecor* child : ZOrder()) {
     if (child == decor || child->IsDescendant(decor)) return true;
   }
   return false;
@@ -231,7 +231,7 @@ CDecor* CDecor::DetachByPath(const std::string& path) {
 void CDecor::ClearTreeLinks() {
   m_context = nullptr;
   m_stage = nullptr;
-  for (CDecor* child : m_zOrder) child->ClearTreeLinks();
+  for (CDecor* child : ZOrder()) child->ClearTreeLinks();
 }
 
 void CDecor::RemoveAllChildren() {
@@ -251,9 +251,14 @@ void CDecor::RemoveAllChildren() {
     SaveWalkNames();
     // The z order holds the same children as the map: when every one of them is put aside, the
     // map is emptied at once instead of erased entry by entry.
+    if (m_zGaps != 0) CloseZOrderGaps();
     const size_t before = m_zOrder.size();
-    const size_t erased =
-        std::erase_if(m_zOrder, [](const CDecor* decor) { return decor->m_awaitingPurge; });
+    const size_t erased = std::erase_if(m_zOrder, [](CDecor* decor) {
+      if (!decor->m_awaitingPurge) return false;
+      decor->m_zPlace = kNoZPlace;
+      return true;
+    });
+    if (erased != 0) RenumberZOrder(0);
     if (erased == before && before == m_children.size()) {
       for (const auto& entry : m_children) entry.second->m_nameInParent = nullptr;
       m_children.clear();
@@ -280,9 +285,33 @@ void CDecor::StopChildren() {
 }
 
 void CDecor::EraseFromZOrder(CDecor* child) {
-  // A decor is in the z order once: the rest moves up in one block.
-  const auto found = std::find(m_zOrder.begin(), m_zOrder.end(), child);
-  if (found != m_zOrder.end()) m_zOrder.erase(found);
+  // The child knows its place, so it leaves a gap there in constant time; a gap at the end goes
+  // at once. The gaps are closed by the next reader, or when they make up half of the vector.
+  size_t place = child->m_zPlace;
+  if (place >= m_zOrder.size() || m_zOrder[place] != child) {
+    // A decor that only knows its parent (one the ready state prepares) has no place.
+    const auto found = std::find(m_zOrder.begin(), m_zOrder.end(), child);
+    if (found == m_zOrder.end()) return;
+    place = static_cast<size_t>(found - m_zOrder.begin());
+  }
+  child->m_zPlace = kNoZPlace;
+  m_zOrder[place] = nullptr;
+  ++m_zGaps;
+  while (!m_zOrder.empty() && m_zOrder.back() == nullptr) {
+    m_zOrder.pop_back();
+    --m_zGaps;
+  }
+  if (m_zGaps * 2 > m_zOrder.size()) CloseZOrderGaps();
+}
+
+void CDecor::CloseZOrderGaps() const {
+  std::erase(m_zOrder, nullptr);
+  m_zGaps = 0;
+  RenumberZOrder(0);
+}
+
+void CDecor::RenumberZOrder(size_t from) const {
+  for (size_t i = from; i < m_zOrder.size(); ++i) m_zOrder[i]->m_zPlace = i;
 }
 
 void CDecor::EraseFromChildren(CDecor* child) {
@@ -318,15 +347,19 @@ void CDecor::SaveWalkNames() {
 void CDecor::InsertIntoZOrder(CDecor* child) {
   // The z order stays sorted by key, so the place behind every sibling of a lower or equal key
   // is found by halving. A child of the highest key so far goes to the end at once: creating
-  // many siblings of one key reads only the last one.
+  // many siblings of one key reads only the last one (never a gap: gaps at the end are dropped).
   if (m_zOrder.empty() || m_zOrder.back()->m_orderKey <= child->m_orderKey) {
+    child->m_zPlace = m_zOrder.size();
     m_zOrder.push_back(child);
     return;
   }
+  if (m_zGaps != 0) CloseZOrderGaps();
   auto later =
       std::upper_bound(m_zOrder.begin(), m_zOrder.end(), child->m_orderKey,
                        [](int key, const CDecor* sibling) { return key < sibling->m_orderKey; });
+  const size_t place = static_cast<size_t>(later - m_zOrder.begin());
   m_zOrder.insert(later, child);
+  RenumberZOrder(place);
 }
 
 void CDecor::SetOrderKey(int key) {
@@ -336,8 +369,10 @@ void CDecor::SetOrderKey(int key) {
     m_orderKey = key;
     return;
   }
-  std::vector<CDecor*>& siblings = m_parent->m_zOrder;
-  auto self = std::find(siblings.begin(), siblings.end(), this);
+  const std::vector<CDecor*>& siblings = m_parent->ZOrder();
+  auto self = m_zPlace < siblings.size() && siblings[m_zPlace] == this
+                  ? siblings.begin() + static_cast<std::ptrdiff_t>(m_zPlace)
+                  : siblings.end();
   if (self == siblings.end()) {
     // A decor that only knows its parent (one the ready state prepares) has no place to leave.
     m_orderKey = key;

@@ -3,7 +3,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
+#include <random>
 #include <set>
 
 #include "foundation/exception.h"
@@ -213,6 +215,53 @@ TEST(DecorTree, RemovingOneByOneTakesTheOneAsked) {
     }
   }
   EXPECT_EQ(root.GetRemovedCount(), 8);
+}
+
+// Removals leave the siblings' order as it was, whatever mix of removals, detaches, re-keyings
+// and additions comes between two looks at the z order: a random run of them is checked against
+// a plain model of the rule (sorted by key, a newcomer behind its equals) after each step, and
+// again with looks only now and then, so that several removals pile up between two of them.
+TEST(DecorTree, ZOrderFollowsRemovalsAndReKeyings) {
+  for (int lookEvery : {1, 7}) {
+    SCOPED_TRACE(lookEvery);
+    std::mt19937 random(77);
+    CNode root(0, 0, 0);
+    std::vector<CDecor*> model;
+    const auto place = [&](CDecor* decor) {
+      auto later = std::upper_bound(model.begin(), model.end(), decor->GetOrderKey(),
+                                    [](int key, const CDecor* d) { return key < d->GetOrderKey(); });
+      model.insert(later, decor);
+    };
+    int made = 0;
+    for (int step = 0; step < 600; ++step) {
+      const unsigned what = random() % 10;
+      if (model.size() < 3 || what < 4) {
+        auto* decor = new CNode(0, 0, static_cast<int>(random() % 4));
+        root.AddChild("d" + std::to_string(made++), decor);
+        place(decor);
+      } else {
+        const size_t index = random() % model.size();
+        CDecor* decor = model[index];
+        if (what < 7) {
+          root.RemoveChild(decor);
+          model.erase(model.begin() + static_cast<std::ptrdiff_t>(index));
+        } else if (what < 8) {
+          delete root.DetachByPath(decor->GetName());
+          model.erase(model.begin() + static_cast<std::ptrdiff_t>(index));
+        } else {
+          // Re-placed behind its equals; the last of its run, given its own key, stays put,
+          // which is the same place.
+          decor->SetOrderKey(static_cast<int>(random() % 4));
+          model.erase(model.begin() + static_cast<std::ptrdiff_t>(index));
+          place(decor);
+        }
+      }
+      if (step % lookEvery == 0) {
+        ASSERT_EQ(ZOrder(root), model) << "step " << step;
+      }
+    }
+    ASSERT_EQ(ZOrder(root), model);
+  }
 }
 
 // Every tree error ends the program with the internal error of file 20036 and the line of the
