@@ -227,8 +227,12 @@ int main() {
     return 1;
   }
   unsetenv("SDL_RENDER_DRIVER");
-  const double comparator = ComparatorShare();
+  // The demo first: a window created while the X harness's window manager is still starting
+  // never gets its map notification, and SDL's window creation waits for it without end (the
+  // comparator then stands still and reads 0 %). By the end of the title's row the manager
+  // stands.
   const double title = TitleShare();
+  const double comparator = ComparatorShare();
 #if defined(VELMORA_FIRST_LINE)
   const double waiting = WaitingShare();
 #endif
