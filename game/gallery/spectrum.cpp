@@ -39,7 +39,9 @@ bool FindEntry(void* library, const char* name, TEntry& entry, std::string& fail
 // The plan is made once over a buffer of the library's alignment for unaligned arrays; every run
 // hands it the caller's values (fftw_execute_dft), which need only the alignment of their type.
 CSpectrumTransform::CSpectrumTransform(const char* libraryFile) {
-  m_library = dlopen(libraryFile, RTLD_NOW | RTLD_LOCAL);
+  // The library stays loaded once opened: its planner keeps blocks that only its own data points
+  // to, which an unloaded library would leave unreachable.
+  m_library = dlopen(libraryFile, RTLD_NOW | RTLD_LOCAL | RTLD_NODELETE);
   if (m_library == nullptr) {
     const char* reason = dlerror();
     m_failure = std::string("cannot open ") + libraryFile + ": " +
