@@ -11,7 +11,9 @@ target_sources(game PRIVATE
   ${CMAKE_CURRENT_LIST_DIR}/gallery/scene_gallery.cpp)
 target_link_libraries(game PUBLIC decor_core script_values
                            PRIVATE actions decor_library script_compiler raster sound)
-# The spectrum's Fourier transforms.
+# The spectrum's Fourier transforms: the header at build time; the library is opened when the
+# music room first needs it (dlopen), so a start does not load it.
 find_package(PkgConfig REQUIRED)
-pkg_check_modules(FFTW3 REQUIRED IMPORTED_TARGET fftw3)
-target_link_libraries(game PRIVATE PkgConfig::FFTW3)
+pkg_check_modules(FFTW3 REQUIRED fftw3)
+target_include_directories(game PRIVATE ${FFTW3_INCLUDE_DIRS})
+target_link_libraries(game PRIVATE ${CMAKE_DL_LIBS})

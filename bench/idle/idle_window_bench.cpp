@@ -90,15 +90,18 @@ class CPinnedChild {
   }
   // Ended as the session's end ends it; killed when it has not ended within 20 seconds (a box
   // left open waits for an answer).
-  ~CPinnedChild() {
+  ~CPinnedChild() { Stop(); }
+  void Stop() {
     if (m_pid <= 0) return;
-    kill(m_pid, SIGTERM);
+    const pid_t pid = m_pid;
+    m_pid = -1;
+    kill(pid, SIGTERM);
     for (int tenth = 0; tenth < 200; ++tenth) {
-      if (waitpid(m_pid, nullptr, WNOHANG) == m_pid) return;
+      if (waitpid(pid, nullptr, WNOHANG) == pid) return;
       std::this_thread::sleep_for(std::chrono::milliseconds(100));
     }
-    kill(m_pid, SIGKILL);
-    waitpid(m_pid, nullptr, 0);
+    kill(pid, SIGKILL);
+    waitpid(pid, nullptr, 0);
   }
   CPinnedChild(const CPinnedChild&) = delete;
   CPinnedChild& operator=(const CPinnedChild&) = delete;
@@ -135,7 +138,10 @@ class CDemoRun {
       : m_userData(MadeFolder(std::filesystem::temp_directory_path() /
                               ("idle_window_bench." + std::to_string(getpid())))),
         m_child({kProgram, "--data", kDemoData, "--user-data", m_userData.string()}) {}
+  // The program ends first: it writes the player's files into the folder as it ends (a folder
+  // gone before would leave it in an error box until it is killed).
   ~CDemoRun() {
+    m_child.Stop();
     std::error_code ignored;
     std::filesystem::remove_all(m_userData, ignored);
   }
@@ -227,8 +233,12 @@ int main() {
     return 1;
   }
   unsetenv("SDL_RENDER_DRIVER");
-  const double comparator = ComparatorShare();
+  // The demo first: a window created while the X harness's window manager is still starting
+  // never gets its map notification, and SDL's window creation waits for it without end (the
+  // comparator then stands still and reads 0 %). By the end of the title's row the manager
+  // stands.
   const double title = TitleShare();
+  const double comparator = ComparatorShare();
 #if defined(VELMORA_FIRST_LINE)
   const double waiting = WaitingShare();
 #endif

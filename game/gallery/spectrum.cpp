@@ -1,8 +1,10 @@
 #include "game/gallery/spectrum.h"
 
+#include <dlfcn.h>
 #include <fftw3.h>
 
 #include <algorithm>
+#include <cstdio>
 #include <vector>
 
 namespace {
@@ -12,35 +14,89 @@ constexpr double kLevelScale = 1.2148717406449044e-6;
 constexpr double kLowestLevel = 0.01;
 constexpr double kHighestLevel = 1.0;
 
-// The plan of the in-place 4096-point transform, made once over a buffer of FFTW's alignment;
-// every run hands it the caller's values (fftw_execute_dft), which need only the alignment of
-// their type: the plan is made for unaligned arrays.
-class CSpectrumPlan {
- public:
-  CSpectrumPlan() {
-    fftw_complex* buffer = fftw_alloc_complex(kSpectrumPoints);
-    m_plan = fftw_plan_dft_1d(kSpectrumPoints, buffer, buffer, FFTW_FORWARD,
-                              FFTW_ESTIMATE | FFTW_UNALIGNED);
-    fftw_free(buffer);
-  }
-  ~CSpectrumPlan() { fftw_destroy_plan(m_plan); }
-  CSpectrumPlan(const CSpectrumPlan&) = delete;
-  CSpectrumPlan& operator=(const CSpectrumPlan&) = delete;
+}  // namespace
 
-  void Run(std::complex<double>* values) const {
-    auto* data = reinterpret_cast<fftw_complex*>(values);
-    fftw_execute_dft(m_plan, data, data);
-  }
-
- private:
-  fftw_plan m_plan;
+// The library's entries the transform calls, with the types its header gives them.
+struct CSpectrumTransform::CEntries {
+  decltype(&fftw_plan_dft_1d) planDft1d = nullptr;
+  decltype(&fftw_execute_dft) executeDft = nullptr;
+  decltype(&fftw_destroy_plan) destroyPlan = nullptr;
+  decltype(&fftw_alloc_complex) allocComplex = nullptr;
+  decltype(&fftw_free) free = nullptr;
 };
+
+namespace {
+
+template <typename TEntry>
+bool FindEntry(void* library, const char* name, TEntry& entry, std::string& failure) {
+  entry = reinterpret_cast<TEntry>(dlsym(library, name));
+  if (entry == nullptr && failure.empty()) failure = std::string("no entry ") + name;
+  return entry != nullptr;
+}
 
 }  // namespace
 
-void ComputeSpectrumFFT(std::span<std::complex<double>, kSpectrumPoints> values) {
-  static const CSpectrumPlan plan;
-  plan.Run(values.data());
+// The plan is made once over a buffer of the library's alignment for unaligned arrays; every run
+// hands it the caller's values (fftw_execute_dft), which need only the alignment of their type.
+CSpectrumTransform::CSpectrumTransform(const char* libraryFile) {
+  // The library stays loaded once opened: its planner keeps blocks that only its own data points
+  // to, which an unloaded library would leave unreachable.
+  m_library = dlopen(libraryFile, RTLD_NOW | RTLD_LOCAL | RTLD_NODELETE);
+  if (m_library == nullptr) {
+    const char* reason = dlerror();
+    m_failure = std::string("cannot open ") + libraryFile + ": " +
+                (reason != nullptr ? reason : "unknown reason");
+    return;
+  }
+  auto* entries = new CEntries;
+  m_entries = entries;
+  bool found = FindEntry(m_library, "fftw_plan_dft_1d", entries->planDft1d, m_failure);
+  found = FindEntry(m_library, "fftw_execute_dft", entries->executeDft, m_failure) && found;
+  found = FindEntry(m_library, "fftw_destroy_plan", entries->destroyPlan, m_failure) && found;
+  found = FindEntry(m_library, "fftw_alloc_complex", entries->allocComplex, m_failure) && found;
+  found = FindEntry(m_library, "fftw_free", entries->free, m_failure) && found;
+  if (!found) {
+    m_failure = std::string(libraryFile) + ": " + m_failure;
+    return;
+  }
+  fftw_complex* buffer = entries->allocComplex(kSpectrumPoints);
+  if (buffer == nullptr) {
+    m_failure = std::string(libraryFile) + ": no memory for the plan";
+    return;
+  }
+  m_plan = entries->planDft1d(kSpectrumPoints, buffer, buffer, FFTW_FORWARD,
+                              FFTW_ESTIMATE | FFTW_UNALIGNED);
+  entries->free(buffer);
+  if (m_plan == nullptr) m_failure = std::string(libraryFile) + ": no plan for the transform";
+}
+
+CSpectrumTransform::~CSpectrumTransform() {
+  if (m_plan != nullptr) m_entries->destroyPlan(static_cast<fftw_plan>(m_plan));
+  delete m_entries;
+  if (m_library != nullptr) dlclose(m_library);
+}
+
+const CSpectrumTransform& CSpectrumTransform::Shared() {
+  static const CSpectrumTransform transform(kLibraryFile);
+  static const bool told = [] {
+    if (!transform.IsAvailable())
+      std::fprintf(stderr, "velmora: the music room's spectrum is off: %s\n",
+                   transform.GetFailure().c_str());
+    return true;
+  }();
+  (void)told;
+  return transform;
+}
+
+bool CSpectrumTransform::Run(std::span<std::complex<double>, kSpectrumPoints> values) const {
+  if (m_plan == nullptr) return false;
+  auto* data = reinterpret_cast<fftw_complex*>(values.data());
+  m_entries->executeDft(static_cast<fftw_plan>(m_plan), data, data);
+  return true;
+}
+
+bool ComputeSpectrumFFT(std::span<std::complex<double>, kSpectrumPoints> values) {
+  return CSpectrumTransform::Shared().Run(values);
 }
 
 std::array<double, kSpectrumBands> SpectrumBandLevels(
@@ -57,8 +113,13 @@ std::array<double, kSpectrumBands> SpectrumBandLevels(
 }
 
 std::array<double, kSpectrumBars> SpectrumBarLevels(std::span<const std::uint16_t> left,
-                                                    std::span<const std::uint16_t> right) {
+                                                    std::span<const std::uint16_t> right,
+                                                    const CSpectrumTransform& transform) {
   std::array<double, kSpectrumBars> bars{};
+  if (!transform.IsAvailable()) {
+    bars.fill(kLowestLevel);
+    return bars;
+  }
   std::vector<std::complex<double>> values(kSpectrumPoints);
   const std::span<const std::uint16_t> channels[] = {left, right};
   for (int channel = 0; channel < 2; ++channel) {
@@ -67,8 +128,7 @@ std::array<double, kSpectrumBars> SpectrumBarLevels(std::span<const std::uint16_
       const size_t at = static_cast<size_t>(n);
       values[at] = {at < samples.size() ? static_cast<double>(samples[at]) : 0.0, 0.0};
     }
-    ComputeSpectrumFFT(
-        std::span<std::complex<double>, kSpectrumPoints>(values.data(), kSpectrumPoints));
+    transform.Run(std::span<std::complex<double>, kSpectrumPoints>(values.data(), kSpectrumPoints));
     const auto levels = SpectrumBandLevels(
         std::span<const std::complex<double>, kSpectrumPoints>(values.data(), kSpectrumPoints));
     for (int band = 0; band < kSpectrumBands; ++band) {
@@ -77,4 +137,9 @@ std::array<double, kSpectrumBars> SpectrumBarLevels(std::span<const std::uint16_
     }
   }
   return bars;
+}
+
+std::array<double, kSpectrumBars> SpectrumBarLevels(std::span<const std::uint16_t> left,
+                                                    std::span<const std::uint16_t> right) {
+  return SpectrumBarLevels(left, right, CSpectrumTransform::Shared());
 }

@@ -16,7 +16,7 @@ if(TARGET velmora)
                    --user-data ${CMAKE_CURRENT_BINARY_DIR}/headless_libraries/UserData
                    --headless --frames 1)
   set_tests_properties(program_headless_libraries PROPERTIES
-                       FAIL_REGULAR_EXPRESSION "velmora-sdl|libSDL2|libasound|libX11|libstb")
+                       FAIL_REGULAR_EXPRESSION "velmora-sdl|libSDL2|libasound|libX11|libstb|libfftw3")
 endif()
 
 # SIGTERM in the first instants of a start, sent to the program as players start it.

@@ -151,3 +151,35 @@ TEST(SpectrumTest, NoiseAndSweepRaiseEveryBar) {
       EXPECT_GT(bars[static_cast<size_t>(bar)], 0.05) << c.name << " bar " << bar;
   }
 }
+
+// The transform library is opened by file name; a missing one, or one without the transform's
+// entries (the C library here), leaves the transform off with the reason, runs nothing, and
+// flattens every bar to the lowest level whatever the sound.
+TEST(SpectrumTest, MissingTransformLibraryLeavesTheBarsAtTheLowestLevel) {
+  // A loud tone at a quarter of the rate: band 8 at the highest level with the transform.
+  std::vector<std::uint16_t> loud(kSpectrumPoints);
+  constexpr int kCycle[] = {20000, 0, -20000, 0};
+  for (int n = 0; n < kSpectrumPoints; ++n)
+    loud[static_cast<size_t>(n)] = static_cast<std::uint16_t>(32768 + kCycle[n % 4]);
+  EXPECT_EQ(SpectrumBarLevels(loud, loud)[7], 1.0);
+  const struct {
+    const char* file;
+    const char* reason;
+  } kCases[] = {{"libvelmora-no-such-transform.so", "cannot open libvelmora-no-such-transform.so"},
+                {"libc.so.6", "libc.so.6: no entry fftw_plan_dft_1d"}};
+  for (const auto& c : kCases) {
+    const CSpectrumTransform transform(c.file);
+    EXPECT_FALSE(transform.IsAvailable()) << c.file;
+    EXPECT_NE(transform.GetFailure().find(c.reason), std::string::npos) << transform.GetFailure();
+    CValues values(kSpectrumPoints, {1.0, 0.0});
+    EXPECT_FALSE(transform.Run(
+        std::span<std::complex<double>, kSpectrumPoints>(values.data(), kSpectrumPoints)));
+    EXPECT_EQ(values[1], std::complex<double>(1.0, 0.0)) << c.file;
+    const auto bars = SpectrumBarLevels(loud, loud, transform);
+    for (int bar = 0; bar < kSpectrumBars; ++bar)
+      EXPECT_EQ(bars[static_cast<size_t>(bar)], 0.01) << c.file << " bar " << bar;
+  }
+  // The program's own library is there and names no failure.
+  EXPECT_TRUE(CSpectrumTransform::Shared().IsAvailable());
+  EXPECT_EQ(CSpectrumTransform::Shared().GetFailure(), "");
+}
