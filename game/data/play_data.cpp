@@ -1,5 +1,6 @@
 #include "game/data/play_data.h"
 
+#include <algorithm>
 #include <cstring>
 #include <utility>
 #include <vector>
@@ -84,6 +85,37 @@ bool ReadSection(SFileBytes& file, CSerialStream& section, const CFilePath& path
   damaged = plainCheck != check || section.GetSize() < static_cast<int>(sizeof marker);
   if (!damaged) section.Transfer(marker);
   damaged = damaged || marker != kSaveSectionMarker;
+  return true;
+}
+
+// The bytes of a save file that a read parses: the whole file, or for a summary only the header
+// and section 1, so that a slot's details never cost the reading of a long message log. Either
+// way the file is refused when larger than kMaxSaveFileBytes. False when it cannot be read.
+bool ReadSaveBytes(const CFilePath& path, bool wholeFile, CFileReader& reader,
+                   std::vector<char>& head, SFileBytes& file) {
+  if (wholeFile) {
+    if (reader.Open(path, true, kMaxSaveFileBytes) != 0) return false;
+    file = SFileBytes{reader.GetData(), reader.GetSize()};
+    return true;
+  }
+  if (reader.OpenStream(path, "rb", true) != 0 || reader.GetSize() > kMaxSaveFileBytes)
+    return false;
+  // The magic, the version, then section 1's length and check value.
+  constexpr unsigned kHeadBytes = sizeof kMagic + sizeof kVersion + 2 * sizeof(uint32_t);
+  const unsigned size = reader.GetSize();
+  head.resize(size < kHeadBytes ? size : kHeadBytes);
+  if (reader.ReadStream(head.data(), static_cast<unsigned>(head.size())) != head.size())
+    return false;
+  if (head.size() == kHeadBytes) {
+    uint32_t length = 0;
+    std::memcpy(&length, head.data() + kHeadBytes - 2 * sizeof(uint32_t), sizeof length);
+    // A section longer than the rest of the file is left short: the parse finds it truncated.
+    const unsigned available = std::min(length, size - kHeadBytes);
+    head.resize(kHeadBytes + available);
+    if (available != 0 && reader.ReadStream(head.data() + kHeadBytes, available) != available)
+      return false;
+  }
+  file = SFileBytes{head.data(), head.size()};
   return true;
 }
 
@@ -267,8 +299,9 @@ int CPlayData::Read(const CFilePath& path, bool wholeFile) {
   // The sections are taken from the reader's bytes as they are: each is copied once, to be
   // unscrambled.
   CFileReader reader;
-  if (reader.Open(path, true, kMaxSaveFileBytes) != 0) return kPlayUnreadable;
-  SFileBytes file{reader.GetData(), reader.GetSize()};
+  std::vector<char> head;
+  SFileBytes file{nullptr, 0};
+  if (!ReadSaveBytes(path, wholeFile, reader, head, file)) return kPlayUnreadable;
   char magic[sizeof kMagic];
   if (!file.Take(magic, sizeof magic)) return kPlaySection1Truncated;
   if (std::memcmp(magic, kMagic, sizeof kMagic) != 0) return kPlayWrongMagic;
