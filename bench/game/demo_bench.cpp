@@ -29,7 +29,8 @@
 // Each screen: the game's screens (the play, its quick menu, the history, the hide screen, the
 // save page, the settings dialog, the gallery and its image view) opened one after another in one
 // headless run of the demo, each several times, from the command that opens it to the first
-// frame drawn with it open (demo_screens.h). No library opens a game's screen: the rows stand
+// frame drawn with it open (demo_screens.h), with the save page's first page holding twenty saves
+// of plays with 1,000 log entries each. No library opens a game's screen: the rows stand
 // alone, beside the 50 ms a player takes for instant.
 //
 // The recorded play: the record the program's tests replay, replayed headless as a whole, timed
@@ -422,6 +423,9 @@ void HeavyFrameWithPixman(benchmark::State& state) {
 
 // The times of the run that opened every screen, made at the first row that asks.
 constexpr int kOpenings = 5;
+// The save page shows a player's first page full: twenty saves of plays with long logs, whose
+// summaries it reads.
+constexpr demo_screens::CSavedPlays kScreensSaves{20, 1000};
 std::map<std::string, demo_screens::CScreenTimes> g_screenTimes;
 std::map<std::string, std::string> g_screensErrors;
 bool g_screensMeasured = false;
@@ -430,7 +434,7 @@ void ScreenOpened(benchmark::State& state, const char* row) {
   if (!g_screensMeasured) {
     g_screensMeasured = true;
     g_screenTimes = demo_screens::MeasureScreens(kDemoData, g_userData + "-screens", kOpenings,
-                                                 g_screensErrors);
+                                                 kScreensSaves, g_screensErrors);
   }
   const auto found = g_screenTimes.find(row);
   if (found == g_screenTimes.end() || found->second.milliseconds.empty()) {

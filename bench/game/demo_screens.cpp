@@ -7,6 +7,7 @@
 
 #include "app/application.h"
 #include "app/shared_data.h"
+#include "bench/game/long_log_play.h"
 #include "decor/core/script_stage.h"
 #include "decor/core/stage_manager.h"
 #include "foundation/exception.h"
@@ -15,6 +16,8 @@
 #include "foundation/os_folders.h"
 #include "foundation/text_encoding.h"
 #include "game/backlog/backlog_stage.h"
+#include "game/data/play_data.h"
+#include "game/data/save_files.h"
 #include "game/gallery/gallery_stage.h"
 #include "game/gallery/image_view_stage.h"
 #include "game/game_application.h"
@@ -268,6 +271,7 @@ std::vector<SOpening> Openings(int openings, platform::headless::CHeadlessPlatfo
 
 std::map<std::string, CScreenTimes> MeasureScreens(const std::string& dataFolder,
                                                    const std::string& userDataFolder, int openings,
+                                                   const CSavedPlays& saves,
                                                    std::map<std::string, std::string>& errors) {
   namespace fs = std::filesystem;
   std::map<std::string, CScreenTimes> times;
@@ -278,6 +282,14 @@ std::map<std::string, CScreenTimes> MeasureScreens(const std::string& dataFolder
   SetBaseDirectory(InternalFolderOf(fs::absolute(dataFolder).lexically_normal().string() + "/"));
   SetFolderRedirect(CFilePath("UserData"),
                     fs::absolute(userDataFolder).lexically_normal().string());
+  for (int slot = 0; slot < saves.savedPlays; ++slot) {
+    CPlayData play(false);
+    bench_plays::FillLog(play, saves.logEntries);
+    play.GetCurrent().title = "Day " + std::to_string(slot + 1);
+    play.BeginScene();
+    play.GetThumbnail().FillRect(0xFF000000u | static_cast<uint32_t>(slot * 0x0A0703), nullptr);
+    if (play.Save(GetSlotFileName(slot)) != 0) errors["save/load"] = "the saves cannot be made";
+  }
 
   Clock::time_point dialogShown;
   CScreensObserver observer(Openings(openings, headless, dialogShown), times, errors);
