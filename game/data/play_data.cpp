@@ -58,6 +58,9 @@ struct SFileBytes {
   const char* data;
   size_t size;
   size_t position = 0;
+  // The same bytes when they are this read's own copy: a section is then unscrambled where it
+  // lies instead of in a copy of its own.
+  char* own = nullptr;
 
   // Copies the next n bytes to out: false when fewer remain.
   bool Take(void* out, size_t n) {
@@ -76,11 +79,18 @@ bool ReadSection(SFileBytes& file, CSerialStream& section, const CFilePath& path
   uint32_t check = 0;
   if (!file.Take(&length, sizeof length) || !file.Take(&check, sizeof check)) return false;
   if (file.size - file.position < length) return false;
-  std::vector<char> bytes(file.data + file.position, file.data + file.position + length);
+  std::vector<char> copy;
+  char* bytes = nullptr;
+  if (file.own != nullptr) {
+    bytes = file.own + file.position;
+  } else {
+    copy.assign(file.data + file.position, file.data + file.position + length);
+    bytes = copy.data();
+  }
   file.position += length;
   // The first pass ends in the check value only when every plain byte is the one written.
-  const uint32_t plainCheck = UnscrambleSaveSection(bytes.data(), bytes.size(), check);
-  section.LoadFromBytes(bytes.data(), bytes.size(), path);
+  const uint32_t plainCheck = UnscrambleSaveSection(bytes, length, check);
+  section.LoadFromBytes(bytes, length, path);
   uint32_t marker = 0;
   damaged = plainCheck != check || section.GetSize() < static_cast<int>(sizeof marker);
   if (!damaged) section.Transfer(marker);
@@ -116,6 +126,7 @@ bool ReadSaveBytes(const CFilePath& path, bool wholeFile, CFileReader& reader,
       return false;
   }
   file = SFileBytes{head.data(), head.size()};
+  file.own = head.data();
   return true;
 }
 
