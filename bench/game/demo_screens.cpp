@@ -1,6 +1,7 @@
 #include "bench/game/demo_screens.h"
 
 #include <chrono>
+#include <ctime>
 #include <filesystem>
 #include <functional>
 #include <typeinfo>
@@ -96,6 +97,7 @@ class CScreensObserver : public CFrameObserver {
       m_phase = EPhase::kOpening;
       m_waited = 0;
       m_start = Clock::now();
+      m_startProcessor = ProcessorSeconds();
       opening.command(*application);
     } else if (m_phase == EPhase::kShown) {
       // The screen's entrance runs its course before the player closes it.
@@ -118,6 +120,7 @@ class CScreensObserver : public CFrameObserver {
       times.milliseconds.push_back(
           std::chrono::duration<double, std::milli>(end - m_start).count());
       times.frames.push_back(m_waited + 1);
+      times.processorMilliseconds.push_back((ProcessorSeconds() - m_startProcessor) * 1e3);
       m_phase = EPhase::kShown;
       m_settled = 0;
       return true;
@@ -153,6 +156,7 @@ class CScreensObserver : public CFrameObserver {
   int m_settled = 0;
   int m_waited = 0;
   Clock::time_point m_start;
+  double m_startProcessor = 0;
 };
 
 class CScreensShell : public CGameShell {
@@ -268,6 +272,12 @@ std::vector<SOpening> Openings(int openings, platform::headless::CHeadlessPlatfo
 }
 
 }  // namespace
+
+double ProcessorSeconds() {
+  timespec now{};
+  clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &now);
+  return static_cast<double>(now.tv_sec) + static_cast<double>(now.tv_nsec) / 1e9;
+}
 
 std::map<std::string, CScreenTimes> MeasureScreens(const std::string& dataFolder,
                                                    const std::string& userDataFolder, int openings,
