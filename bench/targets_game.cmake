@@ -8,7 +8,7 @@ find_package(PNG REQUIRED)
 if(TARGET program)
   velmora_benchmark(demo_bench
     SOURCES ${CMAKE_CURRENT_LIST_DIR}/game/demo_bench.cpp ${CMAKE_CURRENT_LIST_DIR}/game/demo_screens.cpp
-    LIBS program game engine_wiring platform_headless pack_writer text_converter
+    LIBS program game engine_wiring platform_headless pack_writer text_converter bench_plays
          PkgConfig::PIXMAN PNG::PNG)
   add_dependencies(demo_bench demo_data)
   target_compile_definitions(demo_bench PRIVATE

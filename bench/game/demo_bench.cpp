@@ -29,7 +29,8 @@
 // Each screen: the game's screens (the play, its quick menu, the history, the hide screen, the
 // save page, the settings dialog, the gallery and its image view) opened one after another in one
 // headless run of the demo, each several times, from the command that opens it to the first
-// frame drawn with it open (demo_screens.h). No library opens a game's screen: the rows stand
+// frame drawn with it open (demo_screens.h), with the save page's first page holding twenty saves
+// of plays with 1,000 log entries each. No library opens a game's screen: the rows stand
 // alone, beside the 50 ms a player takes for instant.
 //
 // The recorded play: the record the program's tests replay, replayed headless as a whole, timed
@@ -121,13 +122,7 @@ void StartToFirstFrame(benchmark::State& state) {
 // The frames timed after the first (which loads and draws everything).
 constexpr int kTimedFrames = 600;
 
-// The processor time the process has used, in seconds: on a loaded machine the wall clock also
-// counts the time others held the core.
-double ProcessorSeconds() {
-  timespec now{};
-  clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &now);
-  return static_cast<double>(now.tv_sec) + static_cast<double>(now.tv_nsec) / 1e9;
-}
+using demo_screens::ProcessorSeconds;
 
 // The fewest processor seconds a frame of the scene's heaviest frame took, ours and pixman's.
 double g_heavyProcessor = 0;
@@ -422,6 +417,9 @@ void HeavyFrameWithPixman(benchmark::State& state) {
 
 // The times of the run that opened every screen, made at the first row that asks.
 constexpr int kOpenings = 5;
+// The save page shows a player's first page full: twenty saves of plays with long logs, whose
+// summaries it reads.
+constexpr demo_screens::CSavedPlays kScreensSaves{20, 1000};
 std::map<std::string, demo_screens::CScreenTimes> g_screenTimes;
 std::map<std::string, std::string> g_screensErrors;
 bool g_screensMeasured = false;
@@ -430,7 +428,7 @@ void ScreenOpened(benchmark::State& state, const char* row) {
   if (!g_screensMeasured) {
     g_screensMeasured = true;
     g_screenTimes = demo_screens::MeasureScreens(kDemoData, g_userData + "-screens", kOpenings,
-                                                 g_screensErrors);
+                                                 kScreensSaves, g_screensErrors);
   }
   const auto found = g_screenTimes.find(row);
   if (found == g_screenTimes.end() || found->second.milliseconds.empty()) {
@@ -556,8 +554,8 @@ int main(int argc, char** argv) {
         "\nEach screen of the demo, from its command to its first frame drawn (%d openings): the "
         "first, and the median and most of the later ones\n",
         kOpenings);
-    std::printf("%-12s %10s %10s %10s %14s %8s\n", "screen", "first ms", "later ms", "most ms",
-                "goal ms", "frames");
+    std::printf("%-12s %10s %10s %10s %14s %8s %14s\n", "screen", "first ms", "later ms", "most ms",
+                "goal ms", "frames", "processor ms");
     for (const char* row : demo_screens::kRows) {
       const auto found = g_screenTimes.find(row);
       if (found == g_screenTimes.end() || found->second.milliseconds.empty()) {
@@ -571,10 +569,17 @@ int main(int argc, char** argv) {
       std::sort(later.begin(), later.end());
       // The history and the save page open within one frame of 60 a second, and again in half.
       const bool withinFrame = std::string(row) == "history" || std::string(row) == "save/load";
-      std::printf("%-12s %10.3f %10.3f %10.3f %14s %8d\n", row, times.front(),
+      // The processor time of the first opening and the median of the later ones: on a loaded
+      // machine the wall clock also counts the time others held the core.
+      std::vector<double> processor = found->second.processorMilliseconds;
+      std::sort(processor.begin() + 1, processor.end());
+      const double laterProcessor =
+          processor.size() > 1 ? processor[1 + (processor.size() - 1) / 2] : 0.0;
+      std::printf("%-12s %10.3f %10.3f %10.3f %14s %8d %6.3f, %6.3f\n", row, times.front(),
                   later.empty() ? 0.0 : later[later.size() / 2], later.empty() ? 0.0 : later.back(),
                   withinFrame ? "16.7, then 8" : "50",
-                  *std::max_element(found->second.frames.begin(), found->second.frames.end()));
+                  *std::max_element(found->second.frames.begin(), found->second.frames.end()),
+                  processor.front(), laterProcessor);
     }
     if (const auto run = g_screensErrors.find("the run"); run != g_screensErrors.end())
       std::printf("the run: %s\n", run->second.c_str());

@@ -1,12 +1,14 @@
 #include "bench/game/demo_screens.h"
 
 #include <chrono>
+#include <ctime>
 #include <filesystem>
 #include <functional>
 #include <typeinfo>
 
 #include "app/application.h"
 #include "app/shared_data.h"
+#include "bench/game/long_log_play.h"
 #include "decor/core/script_stage.h"
 #include "decor/core/stage_manager.h"
 #include "foundation/exception.h"
@@ -15,6 +17,8 @@
 #include "foundation/os_folders.h"
 #include "foundation/text_encoding.h"
 #include "game/backlog/backlog_stage.h"
+#include "game/data/play_data.h"
+#include "game/data/save_files.h"
 #include "game/gallery/gallery_stage.h"
 #include "game/gallery/image_view_stage.h"
 #include "game/game_application.h"
@@ -93,6 +97,7 @@ class CScreensObserver : public CFrameObserver {
       m_phase = EPhase::kOpening;
       m_waited = 0;
       m_start = Clock::now();
+      m_startProcessor = ProcessorSeconds();
       opening.command(*application);
     } else if (m_phase == EPhase::kShown) {
       // The screen's entrance runs its course before the player closes it.
@@ -115,6 +120,7 @@ class CScreensObserver : public CFrameObserver {
       times.milliseconds.push_back(
           std::chrono::duration<double, std::milli>(end - m_start).count());
       times.frames.push_back(m_waited + 1);
+      times.processorMilliseconds.push_back((ProcessorSeconds() - m_startProcessor) * 1e3);
       m_phase = EPhase::kShown;
       m_settled = 0;
       return true;
@@ -150,6 +156,7 @@ class CScreensObserver : public CFrameObserver {
   int m_settled = 0;
   int m_waited = 0;
   Clock::time_point m_start;
+  double m_startProcessor = 0;
 };
 
 class CScreensShell : public CGameShell {
@@ -266,8 +273,15 @@ std::vector<SOpening> Openings(int openings, platform::headless::CHeadlessPlatfo
 
 }  // namespace
 
+double ProcessorSeconds() {
+  timespec now{};
+  clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &now);
+  return static_cast<double>(now.tv_sec) + static_cast<double>(now.tv_nsec) / 1e9;
+}
+
 std::map<std::string, CScreenTimes> MeasureScreens(const std::string& dataFolder,
                                                    const std::string& userDataFolder, int openings,
+                                                   const CSavedPlays& saves,
                                                    std::map<std::string, std::string>& errors) {
   namespace fs = std::filesystem;
   std::map<std::string, CScreenTimes> times;
@@ -278,6 +292,14 @@ std::map<std::string, CScreenTimes> MeasureScreens(const std::string& dataFolder
   SetBaseDirectory(InternalFolderOf(fs::absolute(dataFolder).lexically_normal().string() + "/"));
   SetFolderRedirect(CFilePath("UserData"),
                     fs::absolute(userDataFolder).lexically_normal().string());
+  for (int slot = 0; slot < saves.savedPlays; ++slot) {
+    CPlayData play(false);
+    bench_plays::FillLog(play, saves.logEntries);
+    play.GetCurrent().title = "Day " + std::to_string(slot + 1);
+    play.BeginScene();
+    play.GetThumbnail().FillRect(0xFF000000u | static_cast<uint32_t>(slot * 0x0A0703), nullptr);
+    if (play.Save(GetSlotFileName(slot)) != 0) errors["save/load"] = "the saves cannot be made";
+  }
 
   Clock::time_point dialogShown;
   CScreensObserver observer(Openings(openings, headless, dialogShown), times, errors);

@@ -15,6 +15,8 @@ namespace demo_screens {
 // The time of each opening of a screen, from its command to its first frame drawn.
 struct CScreenTimes {
   std::vector<double> milliseconds;
+  // The processor time the process used meanwhile.
+  std::vector<double> processorMilliseconds;
   // The frames each opening took to show (1: the frame of the command).
   std::vector<int> frames;
 };
@@ -25,18 +27,31 @@ inline constexpr const char* kRows[] = {
     "quick menu",  // "QuickMenu" on the play screen
     "history",     // "BackLog"
     "hide",        // "HideText"
-    "save/load",   // "Save": the save page, with the play's thumbnail taken
+    "save/load",   // "Save": the save page, with the play's thumbnail taken and the saves'
+                   // summaries read
     "settings",    // the window menu's settings command, to the dialog's pages shown
     "gallery",     // "Gallery" on the title
     "image view",  // the first CG panel of the gallery
 };
 
-// Runs the game in `dataFolder` (the player's data in `userDataFolder`, made afresh) headless
-// and opens each screen `openings` times. A screen that cannot be reached, or that does not show
-// within a few seconds of game time, has no times: `errors` says why, by row ("the run" when an
-// error ended the game).
+// The processor time the process has used, in seconds: on a loaded machine the wall clock also
+// counts the time others held the core.
+double ProcessorSeconds();
+
+// What the player's data holds before the run: the first `savedPlays` numbered save slots, each a
+// play whose message log holds `logEntries` sentences (the save page shows their summaries).
+struct CSavedPlays {
+  int savedPlays = 0;
+  int logEntries = 0;
+};
+
+// Runs the game in `dataFolder` (the player's data in `userDataFolder`, made afresh with the
+// saves) headless and opens each screen `openings` times. A screen that cannot be reached, or that
+// does not show within a few seconds of game time, has no times: `errors` says why, by row ("the
+// run" when an error ended the game).
 std::map<std::string, CScreenTimes> MeasureScreens(const std::string& dataFolder,
                                                    const std::string& userDataFolder, int openings,
+                                                   const CSavedPlays& saves,
                                                    std::map<std::string, std::string>& errors);
 
 }  // namespace demo_screens

@@ -1,5 +1,6 @@
 #include "game/data/play_data.h"
 
+#include <algorithm>
 #include <cstring>
 #include <utility>
 #include <vector>
@@ -57,6 +58,9 @@ struct SFileBytes {
   const char* data;
   size_t size;
   size_t position = 0;
+  // The same bytes when they are this read's own copy: a section is then unscrambled where it
+  // lies instead of in a copy of its own.
+  char* own = nullptr;
 
   // Copies the next n bytes to out: false when fewer remain.
   bool Take(void* out, size_t n) {
@@ -75,15 +79,54 @@ bool ReadSection(SFileBytes& file, CSerialStream& section, const CFilePath& path
   uint32_t check = 0;
   if (!file.Take(&length, sizeof length) || !file.Take(&check, sizeof check)) return false;
   if (file.size - file.position < length) return false;
-  std::vector<char> bytes(file.data + file.position, file.data + file.position + length);
+  std::vector<char> copy;
+  char* bytes = nullptr;
+  if (file.own != nullptr) {
+    bytes = file.own + file.position;
+  } else {
+    copy.assign(file.data + file.position, file.data + file.position + length);
+    bytes = copy.data();
+  }
   file.position += length;
   // The first pass ends in the check value only when every plain byte is the one written.
-  const uint32_t plainCheck = UnscrambleSaveSection(bytes.data(), bytes.size(), check);
-  section.LoadFromBytes(bytes.data(), bytes.size(), path);
+  const uint32_t plainCheck = UnscrambleSaveSection(bytes, length, check);
+  section.LoadFromBytes(bytes, length, path);
   uint32_t marker = 0;
   damaged = plainCheck != check || section.GetSize() < static_cast<int>(sizeof marker);
   if (!damaged) section.Transfer(marker);
   damaged = damaged || marker != kSaveSectionMarker;
+  return true;
+}
+
+// The bytes of a save file that a read parses: the whole file, or for a summary only the header
+// and section 1, so that a slot's details never cost the reading of a long message log. Either
+// way the file is refused when larger than kMaxSaveFileBytes. False when it cannot be read.
+bool ReadSaveBytes(const CFilePath& path, bool wholeFile, CFileReader& reader,
+                   std::vector<char>& head, SFileBytes& file) {
+  if (wholeFile) {
+    if (reader.Open(path, true, kMaxSaveFileBytes) != 0) return false;
+    file = SFileBytes{reader.GetData(), reader.GetSize()};
+    return true;
+  }
+  if (reader.OpenStream(path, "rb", true) != 0 || reader.GetSize() > kMaxSaveFileBytes)
+    return false;
+  // The magic, the version, then section 1's length and check value.
+  constexpr unsigned kHeadBytes = sizeof kMagic + sizeof kVersion + 2 * sizeof(uint32_t);
+  const unsigned size = reader.GetSize();
+  head.resize(size < kHeadBytes ? size : kHeadBytes);
+  if (reader.ReadStream(head.data(), static_cast<unsigned>(head.size())) != head.size())
+    return false;
+  if (head.size() == kHeadBytes) {
+    uint32_t length = 0;
+    std::memcpy(&length, head.data() + kHeadBytes - 2 * sizeof(uint32_t), sizeof length);
+    // A section longer than the rest of the file is left short: the parse finds it truncated.
+    const unsigned available = std::min(length, size - kHeadBytes);
+    head.resize(kHeadBytes + available);
+    if (available != 0 && reader.ReadStream(head.data() + kHeadBytes, available) != available)
+      return false;
+  }
+  file = SFileBytes{head.data(), head.size()};
+  file.own = head.data();
   return true;
 }
 
@@ -267,8 +310,9 @@ int CPlayData::Read(const CFilePath& path, bool wholeFile) {
   // The sections are taken from the reader's bytes as they are: each is copied once, to be
   // unscrambled.
   CFileReader reader;
-  if (reader.Open(path, true, kMaxSaveFileBytes) != 0) return kPlayUnreadable;
-  SFileBytes file{reader.GetData(), reader.GetSize()};
+  std::vector<char> head;
+  SFileBytes file{nullptr, 0};
+  if (!ReadSaveBytes(path, wholeFile, reader, head, file)) return kPlayUnreadable;
   char magic[sizeof kMagic];
   if (!file.Take(magic, sizeof magic)) return kPlaySection1Truncated;
   if (std::memcmp(magic, kMagic, sizeof kMagic) != 0) return kPlayWrongMagic;

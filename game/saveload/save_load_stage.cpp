@@ -171,10 +171,11 @@ CSaveSlot& CSaveLoadStage::GetSlot(int index) {
   CSaveSlot& slot = (*m_slots)[static_cast<size_t>(index)];
   const CFilePath file = GetSlotFileName(index);
   if (!slot.loaded && PlainFileExists(file)) {
-    const int code = slot.data.LoadSummary(file);
+    if (!slot.data) slot.data = std::make_unique<CPlayData>(false);
+    const int code = slot.data->LoadSummary(file);
     if (code != 0) {
       // The panel shows a fresh summary, never an earlier file's that the slot kept.
-      slot.data.Reset();
+      slot.data->Reset();
       ReportDataError(kFileId, kLineSummary, static_cast<unsigned>(code), file);
     }
     slot.loaded = true;
@@ -200,11 +201,11 @@ void CSaveLoadStage::BuildThumbnail(int index) {
   CDecor* node = GetRootDecor()->FindDescendant(GetPanelName(index) + "/Node");
   if (node == nullptr) return;
   const CSaveSlot& slot = (*m_slots)[static_cast<size_t>(index)];
-  const CSurface& thumbnail = slot.data.GetThumbnail();
   auto* thumb = new CImageBase(kThumbX, kThumbY, 0, CFilePath(kPlaceholders[GetSlotType(index)]),
                                kBlendNormal, kSamplingBilinear);
   node->AddChild("Thumb", thumb);
-  if (slot.loaded && thumbnail.GetPixels() != nullptr) {
+  if (slot.loaded && slot.data && slot.data->GetThumbnail().GetPixels() != nullptr) {
+    const CSurface& thumbnail = slot.data->GetThumbnail();
     thumb->CreatePicture(thumbnail.GetWidth(), thumbnail.GetHeight());
     BlitNormal(*thumb->GetSurface(), 0, 0, thumbnail, nullptr, nullptr);
   } else {
@@ -252,7 +253,9 @@ void CSaveLoadStage::ShowDataDisplay(int index) {
   RemoveDecor(kDataDisplayName);
   // An empty slot has no details.
   if (!PlainFileExists(GetSlotFileName(index))) return;
-  const CPlayData& summary = GetSlot(index).data;
+  const CSaveSlot& slot = GetSlot(index);
+  if (!slot.data) return;  // the file went away meanwhile
+  const CPlayData& summary = *slot.data;
   int gameType = 0;
   int gameMonth = 0;
   int gameDay = 0;
@@ -277,7 +280,8 @@ CVariant CSaveLoadStage::GetProperty(const std::string& name) {
   if (name != "SceneTitle") return CGameStage::GetProperty(name);
   if (!IsSlotIndex(m_displayedSlot) || !PlainFileExists(GetSlotFileName(m_displayedSlot)))
     return MakeStringVariant(std::string());
-  return MakeStringVariant(GetSlot(m_displayedSlot).data.GetSceneStart().title);
+  const CSaveSlot& slot = GetSlot(m_displayedSlot);
+  return MakeStringVariant(slot.data ? slot.data->GetSceneStart().title : std::string());
 }
 
 void CSaveLoadStage::HideDataDisplay() {

@@ -4,6 +4,7 @@
 // file (section 1: the save time, the thumbnail, the scene title and variables), read when first
 // needed.
 
+#include <memory>
 #include <string>
 
 #include "game/data/play_data.h"
@@ -17,8 +18,9 @@ inline constexpr int kQuickSavePage = 3;
 // "Panel%02d" with the slot.
 std::string GetPanelName(int index);
 
-// One slot's summary: whether it has been read, and what was read (announcing nothing).
+// One slot's summary: whether it has been read, and what was read (announcing nothing). The
+// summary is made when the slot's file is first read, so that empty slots cost no play data.
 struct CSaveSlot {
   bool loaded = false;
-  CPlayData data{false};
+  std::unique_ptr<CPlayData> data;
 };
