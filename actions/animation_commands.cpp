@@ -13,7 +13,7 @@
 namespace {
 
 // The Create commands' source-file id, and the lines of these commands' checks.
-constexpr int kCreateFileId = 20508;
+constexpr int kAnimationCommandsCreateFileId = 20508;
 constexpr int kLineExVersion = 436;
 constexpr int kLineExInterval = 452;
 constexpr int kLineEx2Version = 466;
@@ -35,7 +35,8 @@ struct CAnimationValues {
 };
 
 void RefuseFromAnimationVersion(const CScriptCompiler& compiler, int line) {
-  if (compiler.GetMode() >= kAnimationVersion) RaiseScriptSyntaxError(kCreateFileId, line);
+  if (compiler.GetMode() >= kAnimationVersion)
+    RaiseScriptSyntaxError(kAnimationCommandsCreateFileId, line);
 }
 
 // The animation form of CreateAnimation, which CreateAnimationEx2 is below 500.
@@ -104,7 +105,8 @@ void CompileCreateAnimationExCommand(CScriptCompiler& compiler, CCommandInterfac
     milliseconds = interval.GetFloat();
   }
   // The frame index divides by it: 0 or less (or not a number) is refused like a wrong kind.
-  if (!(milliseconds > 0.0)) RaiseScriptSyntaxError(kCreateFileId, kLineExInterval);
+  if (!(milliseconds > 0.0))
+    RaiseScriptSyntaxError(kAnimationCommandsCreateFileId, kLineExInterval);
   auto decor =
       std::make_unique<CAnimationEx>(0, 0, common.z, values.script, milliseconds, loop,
                                      values.cache, values.blend, SamplingOf(values.smooth));
@@ -128,11 +130,13 @@ void CompileCreateEffectCommand(CScriptCompiler& compiler, CCommandInterface& co
   // A deferred call whose effect is not a constant is checked when it runs.
   const bool effectPending = compiler.IsDeferred() && effect.GetName().empty();
   if (EffectCodeFromName(effect.GetName()) == 0 && !effectPending) {
-    RaiseScriptSyntaxError(kCreateFileId, kLineEffectName, effect.GetName());
+    RaiseScriptSyntaxError(kAnimationCommandsCreateFileId, kLineEffectName, effect.GetName());
   }
   if (compiler.IsDeferred()) return;
-  if (width.GetKind() != kKindInt) RaiseScriptSyntaxError(kCreateFileId, kLineEffectWidth);
-  if (height.GetKind() != kKindInt) RaiseScriptSyntaxError(kCreateFileId, kLineEffectHeight);
+  if (width.GetKind() != kKindInt)
+    RaiseScriptSyntaxError(kAnimationCommandsCreateFileId, kLineEffectWidth);
+  if (height.GetKind() != kKindInt)
+    RaiseScriptSyntaxError(kAnimationCommandsCreateFileId, kLineEffectHeight);
   auto decor = std::make_unique<CEffect>(0, 0, common.z, width.GetInt(), height.GetInt(), effect,
                                          compiler.GetCurrentDirectory());
   EmitCreateDecor(compiler, block, std::move(decor), common);

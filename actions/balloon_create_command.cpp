@@ -18,7 +18,7 @@
 
 namespace {
 
-constexpr int kCreateFileId = 20508;
+constexpr int kBalloonCreateCommandCreateFileId = 20508;
 constexpr int kLineShapeKind = 611;
 constexpr int kLineShapeName = 614;
 constexpr int kLineShapeNotBuilt = 616;
@@ -45,7 +45,7 @@ bool IntOrWord(const CVariant& value, const char* word, int line, int& number) {
     number = value.GetInt();
     return true;
   }
-  if (!IsWord(value, word)) RaiseScriptSyntaxError(kCreateFileId, line);
+  if (!IsWord(value, word)) RaiseScriptSyntaxError(kBalloonCreateCommandCreateFileId, line);
   number = 0;
   return false;
 }
@@ -60,14 +60,14 @@ CBalloonPadding ParsePadding(const std::string& text) {
     const char* end = field.data() + field.size();
     const auto [stop, failed] = std::from_chars(field.data(), end, value);
     if (failed != std::errc() || stop != end || field.empty())
-      RaiseScriptSyntaxError(kCreateFileId, kLinePadding, text);
+      RaiseScriptSyntaxError(kBalloonCreateCommandCreateFileId, kLinePadding, text);
     values.push_back(value);
   }
   switch (values.size()) {
     case 0: return {};
     case 2: return {values[0], values[1], values[0], values[1]};
     case 4: return {values[0], values[2], values[1], values[3]};
-    default: RaiseScriptSyntaxError(kCreateFileId, kLinePadding, text);
+    default: RaiseScriptSyntaxError(kBalloonCreateCommandCreateFileId, kLinePadding, text);
   }
 }
 
@@ -124,15 +124,18 @@ void CompileCreateBalloonCommand(CScriptCompiler& compiler, CCommandInterface& c
   } else if (shape.GetKind() == kKindCommand) {
     shapeValue = *shape.GetCommand();
   } else {
-    RaiseScriptSyntaxError(kCreateFileId, kLineShapeKind);
+    RaiseScriptSyntaxError(kBalloonCreateCommandCreateFileId, kLineShapeKind);
   }
   const int shapeId = CBalloonShapeTable::FindId(shapeValue.GetName());
-  if (shapeId == 0) RaiseScriptSyntaxError(kCreateFileId, kLineShapeName, shapeValue.GetName());
+  if (shapeId == 0)
+    RaiseScriptSyntaxError(kBalloonCreateCommandCreateFileId, kLineShapeName, shapeValue.GetName());
   // Shapes whose outline this build cannot draw yet are refused by name.
   if (!CBalloonOutline::HasBuilder(shapeId))
-    RaiseScriptSyntaxError(kCreateFileId, kLineShapeNotBuilt, shapeValue.GetName());
+    RaiseScriptSyntaxError(kBalloonCreateCommandCreateFileId, kLineShapeNotBuilt,
+                           shapeValue.GetName());
   const int rimStyle = ParseBalloonRimStyle(rimShape);
-  if (rimStyle == 0) RaiseScriptSyntaxError(kCreateFileId, kLineRimStyle, rimShape);
+  if (rimStyle == 0)
+    RaiseScriptSyntaxError(kBalloonCreateCommandCreateFileId, kLineRimStyle, rimShape);
   int tailAngle = 0;
   const bool hasTail = IntOrWord(tail, "None", kLineTail, tailAngle);
   int width = 0;
@@ -142,7 +145,8 @@ void CompileCreateBalloonCommand(CScriptCompiler& compiler, CCommandInterface& c
   keywords.ConvertWords();
   voice.Convert();
   const int enter = ParseBalloonTextEnter(textEnter);
-  if (enter == 0) RaiseScriptSyntaxError(kCreateFileId, kLineTextEnter, textEnter);
+  if (enter == 0)
+    RaiseScriptSyntaxError(kBalloonCreateCommandCreateFileId, kLineTextEnter, textEnter);
   int seedValue = 0;
   const bool hasSeed = IntOrWord(seed, "Random", kLineSeed, seedValue);
   const CBalloonPadding margins = ParsePadding(padding);

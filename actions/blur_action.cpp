@@ -1,4 +1,5 @@
 #include "actions/blur_action.h"
+#include "actions/value_checks.h"
 
 #include <algorithm>
 #include <string>
@@ -31,8 +32,6 @@ struct CBlurPasses {
 // Indexed by type - 1.
 constexpr CBlurPasses kPasses[] = {
     {BlurBoxH, BlurBoxV}, {BlurTentH, BlurTentV}, {BlurQuadraticH, BlurQuadraticV}};
-
-bool IsFraction(double value) { return value >= 0.0 && value <= 1.0; }
 
 // A radius as the blur uses it: pixels, 0 up to the largest picture side, so that the margins
 // and work surfaces stay within what a picture can hold.

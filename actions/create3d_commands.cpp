@@ -43,8 +43,8 @@ constexpr CNamedValue kNumberAligns[] = {{"Left", C3DNumber::kAlignLeft},
                                          {"Center", C3DNumber::kAlignCenter},
                                          {"Right", C3DNumber::kAlignRight}};
 
-constexpr double kRadiansPerDegree = 0.017453292519943295;
-constexpr double kFactorPerPercent = 0.01;
+constexpr double kCreate3dCommandsRadiansPerDegree = 0.017453292519943295;
+constexpr double kCreate3dCommandsFactorPerPercent = 0.01;
 // Every animation is drawn flat.
 constexpr int kAnimationRenderMode = kRender3DFlat;
 
@@ -96,12 +96,14 @@ void EmitCreate3DDecor(CScriptCompiler& compiler, CCodeBlock& block, std::unique
     RaiseScriptSyntaxError(kCreateFileId, kLineSort);
   }
   const int hitMode = ParseNamedWord(kHit3DWords, values.hit, kCreateFileId, kLineHit);
-  decor->SetOpacity(values.alpha * kFactorPerPercent);
+  decor->SetOpacity(values.alpha * kCreate3dCommandsFactorPerPercent);
   decor->SetPosition(CVector3(values.x, values.y, values.z));
-  decor->SetScale(CVector3(values.sx * kFactorPerPercent, values.sy * kFactorPerPercent,
-                           values.sz * kFactorPerPercent));
-  decor->SetRotation(CVector3(values.rx * kRadiansPerDegree, values.ry * kRadiansPerDegree,
-                              values.rz * kRadiansPerDegree));
+  decor->SetScale(CVector3(values.sx * kCreate3dCommandsFactorPerPercent,
+                           values.sy * kCreate3dCommandsFactorPerPercent,
+                           values.sz * kCreate3dCommandsFactorPerPercent));
+  decor->SetRotation(CVector3(values.rx * kCreate3dCommandsRadiansPerDegree,
+                              values.ry * kCreate3dCommandsRadiansPerDegree,
+                              values.rz * kCreate3dCommandsRadiansPerDegree));
   decor->SetSorted(sorted);
   decor->SetSortNumber(sortNumber);
   decor->Set3DHitMode(hitMode);

@@ -5,9 +5,9 @@
 
 namespace {
 
-constexpr int kCreateFileId = 20184;
+constexpr int kCreateInstructionsCreateFileId = 20184;
 constexpr int kAttachFileId = 20190;
-constexpr int kLineEmptyName = 31;
+constexpr int kCreateInstructionsLineEmptyName = 31;
 
 std::unique_ptr<CDecor> CloneDecor(const CDecor& decor) {
   return std::unique_ptr<CDecor>(decor.Clone());
@@ -27,7 +27,8 @@ void AttachAndStart(CDecor& target, const std::string& name, std::unique_ptr<CDe
 CCreateDecorInstruction::CCreateDecorInstruction(const std::string& name,
                                                  std::unique_ptr<CDecor> prototype)
     : m_prototype(std::move(prototype)), m_name(name) {
-  if (m_name.empty()) RaiseScriptInternalError(kCreateFileId, kLineEmptyName);
+  if (m_name.empty())
+    RaiseScriptInternalError(kCreateInstructionsCreateFileId, kCreateInstructionsLineEmptyName);
 }
 
 CCreateDecorInstruction::CCreateDecorInstruction(const CCreateDecorInstruction& other)
@@ -55,7 +56,7 @@ std::unique_ptr<CAction> CCreateDecorInstruction::PrepareCreation(const std::str
 CAttachDecorInstruction::CAttachDecorInstruction(const std::string& name,
                                                  std::unique_ptr<CDecor> decor)
     : m_decor(std::move(decor)), m_name(name) {
-  if (m_name.empty()) RaiseScriptInternalError(kAttachFileId, kLineEmptyName);
+  if (m_name.empty()) RaiseScriptInternalError(kAttachFileId, kCreateInstructionsLineEmptyName);
 }
 
 CAttachDecorInstruction::CAttachDecorInstruction(const CAttachDecorInstruction& other)

@@ -8,7 +8,7 @@
 namespace {
 
 // The Create commands' source-file id, and the lines of these checks.
-constexpr int kCreateFileId = 20508;
+constexpr int kTextKeywordsCreateFileId = 20508;
 constexpr int kLineHAlign = 1101;
 constexpr int kLineVAlign = 1102;
 constexpr int kLineDirection = 1103;
@@ -54,16 +54,17 @@ void CTextKeywords::AddTo(std::vector<CKeywordParameter>& parameters,
 }
 
 void CTextKeywords::ConvertWords() {
-  hAlignCode = ParseNamedWord(kHAligns, hAlign, kCreateFileId, kLineHAlign);
-  vAlignCode = ParseNamedWord(kVAligns, vAlign, kCreateFileId, kLineVAlign);
-  horizontal = ParseNamedWord(kDirections, direction, kCreateFileId, kLineDirection) != 0;
+  hAlignCode = ParseNamedWord(kHAligns, hAlign, kTextKeywordsCreateFileId, kLineHAlign);
+  vAlignCode = ParseNamedWord(kVAligns, vAlign, kTextKeywordsCreateFileId, kLineVAlign);
+  horizontal =
+      ParseNamedWord(kDirections, direction, kTextKeywordsCreateFileId, kLineDirection) != 0;
 }
 
 void CTextKeywords::FindStyle() {
   styleEntry = nullptr;
   if (style.empty()) return;
   styleEntry = CTextStyleTable::Find(style);
-  if (styleEntry == nullptr) RaiseScriptSyntaxError(kCreateFileId, kLineStyle, style);
+  if (styleEntry == nullptr) RaiseScriptSyntaxError(kTextKeywordsCreateFileId, kLineStyle, style);
 }
 
 void CVoiceKeywords::AddTo(std::vector<CKeywordParameter>& parameters) {
@@ -77,8 +78,8 @@ void CVoiceKeywords::AddTo(std::vector<CKeywordParameter>& parameters) {
 }
 
 void CVoiceKeywords::Convert() {
-  repeat = ParseNamedWord(kVoiceFlows, flow, kCreateFileId, kLineVoiceFlow) != 0;
-  bracketCode = ParseNamedWord(kLogBrackets, bracket, kCreateFileId, kLineLogBracket);
+  repeat = ParseNamedWord(kVoiceFlows, flow, kTextKeywordsCreateFileId, kLineVoiceFlow) != 0;
+  bracketCode = ParseNamedWord(kLogBrackets, bracket, kTextKeywordsCreateFileId, kLineLogBracket);
 }
 
 void CVoiceKeywords::ApplyTo(CText& text) const {

@@ -1,4 +1,5 @@
 #include "actions/transform_action.h"
+#include "actions/value_checks.h"
 
 #include "decor/core/decor.h"
 #include "foundation/math2d.h"
@@ -31,8 +32,6 @@ bool IsAmong(const char* const (&names)[N], const std::string& name) {
 
 // A known name that stands in for one not yet known in a deferred check.
 constexpr const char* kCheckedName = "LinearDown";
-
-bool IsFraction(double value) { return value >= 0.0 && value <= 1.0; }
 
 }  // namespace
 

@@ -1,4 +1,5 @@
 #include "actions/transit_action.h"
+#include "actions/value_checks.h"
 
 #include <string>
 #include <vector>
@@ -16,14 +17,12 @@ namespace {
 
 constexpr int kTransitFileId = 20178;
 constexpr int kUniversalTransitFileId = 20180;
-constexpr int kLineRange = 18;
+constexpr int kTransitActionLineRange = 18;
 constexpr int kLineFade = 20;
 constexpr int kLineLoad = 87;
 
 // Where the second pictures stand in the cache's purge list.
 constexpr int kCachePriority = 1000;
-
-bool IsFraction(double value) { return value >= 0.0 && value <= 1.0; }
 
 // The keywords both commands share after the file's.
 struct CTransitValues {
@@ -105,7 +104,8 @@ void CPictureFileEffect::GetBounds(int width, int height, CIntRect& out) {
 
 CTransitAction::CTransitAction(unsigned timeMs, const CFilePath& image, double begin, double end,
                                EaseFunction ease)
-    : CPictureFileEffect(timeMs, image, begin, end, ease, kTransitFileId, kLineRange) {}
+    : CPictureFileEffect(timeMs, image, begin, end, ease, kTransitFileId, kTransitActionLineRange) {
+}
 
 std::unique_ptr<CAction> CTransitAction::CloneAction() const {
   return std::make_unique<CTransitAction>(*this);
@@ -134,7 +134,8 @@ void CTransitAction::DrawFill(CSurface& target, std::uint32_t colour, const CTra
 
 CUniversalTransitAction::CUniversalTransitAction(unsigned timeMs, const CFilePath& mask, int fade,
                                                  double begin, double end, EaseFunction ease)
-    : CPictureFileEffect(timeMs, mask, begin, end, ease, kUniversalTransitFileId, kLineRange),
+    : CPictureFileEffect(timeMs, mask, begin, end, ease, kUniversalTransitFileId,
+                         kTransitActionLineRange),
       m_fade(fade) {
   if (fade < 1 || fade > 255) RaiseScriptInternalError(kUniversalTransitFileId, kLineFade);
 }

@@ -27,3 +27,6 @@ enum class ETargetValue {
 };
 
 void CheckTargetValue(ETargetValue which, const CVariant& value);
+
+// True for a value from 0 to 1, both included.
+inline bool IsFraction(double value) { return value >= 0.0 && value <= 1.0; }

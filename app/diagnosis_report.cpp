@@ -13,7 +13,7 @@
 
 namespace {
 
-constexpr int kSourceFileId = 20585;
+constexpr int kDiagnosisReportSourceFileId = 20585;
 constexpr int kLineCannotCreate = 570;
 constexpr int kRuleLength = 90;
 constexpr uint64_t kMegabyte = uint64_t(1) << 20;
@@ -294,7 +294,8 @@ void WriteDiagnosisReport(const CFilePath& path, CDiagnosisProbes& probes) {
   CFileReader file;
   const int opened = file.OpenStream(path, "wt", true);
   if (opened != 0) {
-    ReportSaveError(kSourceFileId, kLineCannotCreate, static_cast<unsigned>(opened), path);
+    ReportSaveError(kDiagnosisReportSourceFileId, kLineCannotCreate, static_cast<unsigned>(opened),
+                    path);
     return;
   }
   CReportWriter out(file);
@@ -305,7 +306,8 @@ void WriteDiagnosisReport(const CFilePath& path, CDiagnosisProbes& probes) {
   WriteFolder(out, probes);
   // The report replaces the old one only once it is whole; a failed write keeps the old report.
   if (file.Commit() != 0) {
-    ReportSaveError(kSourceFileId, kLineCannotCreate, static_cast<unsigned>(errno), path);
+    ReportSaveError(kDiagnosisReportSourceFileId, kLineCannotCreate, static_cast<unsigned>(errno),
+                    path);
   }
 }
 

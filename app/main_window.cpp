@@ -14,7 +14,7 @@
 
 namespace {
 
-constexpr int kSourceFileId = 10222;
+constexpr int kMainWindowSourceFileId = 10222;
 // A stored position within this many pixels of the display's right or bottom edge, or with
 // less than this much of the window on the display, is pulled back onto it.
 constexpr int kEdgeMargin = 32;
@@ -99,7 +99,7 @@ int CMainWindow::Create(const CWindowSettings& settings) {
   params.proc = &MainWindowProc;
   m_window = platform::CreateWindow(params);
   if (m_window == nullptr) {
-    RaiseFatalError(kSourceFileId, 242, 0, "System Error",
+    RaiseFatalError(kMainWindowSourceFileId, 242, 0, "System Error",
                     ShiftJisFromUtf8("ウィンドウの生成に失敗しました"));
   }
   m_menuBarHeight = platform::kMenuStripHeight;

@@ -22,9 +22,9 @@ constexpr int kLineAdvance = 18;
 constexpr int kHeadingSpace = 8;
 // A base folder longer than this many bytes may break paths built from it.
 constexpr size_t kMaxBaseFolderLength = 128;
-constexpr uint64_t kMegabyte = uint64_t(1) << 20;
-constexpr uint64_t kMinTotalMemory = 64 * kMegabyte;
-constexpr uint64_t kMinFreeMemory = 32 * kMegabyte;
+constexpr uint64_t kStartupCheckMegabyte = uint64_t(1) << 20;
+constexpr uint64_t kMinTotalMemory = 64 * kStartupCheckMegabyte;
+constexpr uint64_t kMinFreeMemory = 32 * kStartupCheckMegabyte;
 constexpr int k256ColourDepth = 8;
 
 // Pauses, in milliseconds.
@@ -304,13 +304,13 @@ void CStartupCheckWindow::CheckMemory() {
   AddHeading("[Memoy]");
   const CMemoryStatus memory = m_probes.Memory();
   AddText(StringFormat("Total %4llu MB",
-                       static_cast<unsigned long long>(memory.totalBytes / kMegabyte)));
+                       static_cast<unsigned long long>(memory.totalBytes / kStartupCheckMegabyte)));
   if (memory.totalBytes < kMinTotalMemory) {
     Report(*this, kLowTotalMemory);
     Pause(kShortPause);
   }
-  AddText(StringFormat("Free  %4llu MB",
-                       static_cast<unsigned long long>(memory.availableBytes / kMegabyte)));
+  AddText(StringFormat("Free  %4llu MB", static_cast<unsigned long long>(memory.availableBytes /
+                                                                         kStartupCheckMegabyte)));
   if (memory.availableBytes < kMinFreeMemory) {
     Report(*this, kLowFreeMemory);
     Pause(kShortPause);

@@ -1,11 +1,13 @@
 # Helpers shared by the subsystem, test, benchmark and fuzz folders.
 
-# How the test programs build quickly: their sources are compiled in batches of this many per
-# translation unit (a unity build: the GoogleTest headers are parsed once a batch, not once a
-# file), and every test source starts from one precompiled GoogleTest header. A source whose
-# helpers in an unnamed namespace clash with another's is fixed by naming its helpers apart.
-option(VELMORA_TEST_UNITY_BUILD "Compile the test programs' sources in batches (unity build)" ON)
-set(VELMORA_TEST_UNITY_BATCH 8 CACHE STRING "Test sources compiled together in one unit")
+# How the build stays quick: every target's sources are compiled in batches of this many per
+# translation unit (a unity build: the standard library's and GoogleTest's headers are parsed
+# once a batch, not once a file), and every test source starts from one precompiled GoogleTest
+# header. A source whose helpers in an unnamed namespace clash with another's is fixed by naming
+# its helpers apart. A source with compile options of its own (the vector kernels) is compiled
+# alone.
+option(VELMORA_UNITY_BUILD "Compile the sources in batches (unity build)" ON)
+set(VELMORA_UNITY_BATCH 8 CACHE STRING "Sources compiled together in one unit")
 
 # velmora_test_precompiled_headers(TARGET): TARGET (a test program or a test helper library)
 # compiles against the one precompiled GoogleTest header, made once by the test support library.
@@ -20,24 +22,24 @@ function(velmora_test_precompiled_headers target)
   endif()
 endfunction()
 
-# velmora_test(NAME SOURCES a.cpp b.cpp LIBS foundation ...)
+# velmora_test(NAME SOURCES a.cpp b.cpp LIBS foundation ... [COST seconds])
 # One GoogleTest program with the shared main and the helpers of tests/support/ (included as
-# "tests/support/..."); its cases are discovered when ctest runs, not at build time.
+# "tests/support/..."); its cases are discovered when ctest runs, not at build time. COST is
+# about how long its longest case takes: ctest starts the costliest tests first, and in a fresh
+# build folder, with no timings of its own yet, it knows only what the tests say (the long ones
+# started last would run alone at the end while the other processors wait).
 function(velmora_test name)
-  cmake_parse_arguments(ARG "" "" "SOURCES;LIBS" ${ARGN})
+  cmake_parse_arguments(ARG "" "COST" "SOURCES;LIBS" ${ARGN})
   add_executable(${name} ${ARG_SOURCES})
   target_link_libraries(${name}
     PRIVATE ${ARG_LIBS} velmora_test_main velmora_test_support GTest::gtest)
   target_compile_definitions(${name} PRIVATE VELMORA_TEST_SOURCE_DIR="${CMAKE_SOURCE_DIR}/tests")
   velmora_test_precompiled_headers(${name})
-  if(VELMORA_TEST_UNITY_BUILD)
-    set_target_properties(${name} PROPERTIES UNITY_BUILD ON
-                                             UNITY_BUILD_BATCH_SIZE ${VELMORA_TEST_UNITY_BATCH})
-    # A fixture in an unnamed namespace is the base of its test classes; in a unit that includes
-    # several sources g++ would take each source for a header and warn about that.
-    target_compile_options(${name} PRIVATE -Wno-subobject-linkage)
+  set(properties)
+  if(ARG_COST)
+    set(properties PROPERTIES COST ${ARG_COST})
   endif()
-  gtest_discover_tests(${name} DISCOVERY_MODE PRE_TEST DISCOVERY_TIMEOUT 60)
+  gtest_discover_tests(${name} DISCOVERY_MODE PRE_TEST DISCOVERY_TIMEOUT 60 ${properties})
 endfunction()
 
 # velmora_benchmark(NAME SOURCES a.cpp LIBS raster ...)

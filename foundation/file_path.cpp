@@ -17,7 +17,7 @@
 
 namespace {
 
-constexpr int kSourceId = 10110;
+constexpr int kFilePathSourceId = 10110;
 
 // Set once at start-up by the shell, or by tests; empty until then. Ends with '\' when set.
 // Main thread only: read through BaseDirectory.
@@ -363,7 +363,7 @@ std::string GetProgramFilePath() {
   static const std::string path = [] {
     CFilePath module;
     if (GetModuleFilePath(module) == 0) {
-      RaiseFatalError(kSourceId, 241, static_cast<unsigned>(errno), "FileI/O Error",
+      RaiseFatalError(kFilePathSourceId, 241, static_cast<unsigned>(errno), "FileI/O Error",
                       ShiftJisFromUtf8("ファイル処理中に不正な処理を行いました"));
     }
     return ConfirmProgramFile(module.GetRawName());

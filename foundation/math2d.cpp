@@ -23,14 +23,6 @@ const CSineTable& Table() {
   return table;
 }
 
-// The rotation's sine and cosine, quantised to the table.
-void SineCosine(double radians, double& s, double& c) {
-  const double* table = SineTable();
-  int index = AngleToSineIndex(radians);
-  s = table[index];
-  c = table[index + kSineQuarterTurn];
-}
-
 CMatrix3 MakeMatrix(double m00, double m01, double m10, double m11, double m20, double m21) {
   CMatrix3 m;
   m.m00 = m00, m.m01 = m01;
@@ -72,6 +64,13 @@ void BoundCorners(double box[4], Map map) {
 
 }  // namespace
 
+void SineCosine(double radians, double& s, double& c) {
+  const double* table = SineTable();
+  int index = AngleToSineIndex(radians);
+  s = table[index];
+  c = table[index + kSineQuarterTurn];
+}
+
 void BuildSineTable() { Table(); }
 
 const double* SineTable() { return Table().entries; }
@@ -89,7 +88,6 @@ bool FloatNearlyEqual(float a, float b) {
 }
 
 // ---- CMatrix3 ----
-
 
 void CMatrix3::PostMultiply(const CMatrix3& m) { Multiply(*this, *this, m); }
 

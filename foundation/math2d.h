@@ -31,6 +31,8 @@ const double* SineTable();
 // Table index of an angle: trunc(radians * 4096 / 2pi) & 4095 (toward zero, then wrapped, so
 // -1 step becomes 4095).
 int AngleToSineIndex(double radians);
+// The sine and cosine of an angle, quantised to the table.
+void SineCosine(double radians, double& s, double& c);
 
 // |a - b| < 2^-23, computed in single precision.
 bool FloatNearlyEqual(float a, float b);

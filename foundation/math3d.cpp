@@ -7,13 +7,6 @@
 
 namespace {
 
-void SineCosine(double radians, double& s, double& c) {
-  const double* table = SineTable();
-  int index = AngleToSineIndex(radians);
-  s = table[index];
-  c = table[index + kSineQuarterTurn];
-}
-
 // The determinant of the 3x3 matrix left when row r and column c are struck out.
 double Minor(const double (&m)[4][4], int r, int c) {
   double k[3][3];

@@ -64,8 +64,6 @@ constexpr std::array<CKernelFamily, 6> kFamilies = {
 
 constexpr int kHalfOpacity = 128;
 
-bool HasPixels(const CSurface& s) { return s.IsAllocated() && s.GetPixels() != nullptr; }
-
 // Placement of one draw, decided once from the transform and the flips.
 enum class EPlacement { Straight, Scaled, Affine };
 
@@ -90,7 +88,7 @@ bool SetUpQuad(CSurface& dst, const CSurface& src, const CTransform2D& transform
 }
 
 bool CanDraw(const CSurface& dst, const CSurface& src, const CTransform2D& transform) {
-  return transform.IsVisible() && HasPixels(dst) && HasPixels(src);
+  return transform.IsVisible() && HasPixelMemory(dst) && HasPixelMemory(src);
 }
 
 // Sets up the placement the transform and flips call for (straight, scaled or affine with
@@ -278,7 +276,7 @@ bool DrawImageCopies(const CSurface& src, const CTransform2D& transform, int mod
                      std::uint32_t tint) {
   // DrawImage's own route: no tint, no smoothing, the Normal family, a straight placement, and
   // its plain blit at full opacity without alpha.
-  return mode == 1 && !smooth && IsNoTint(tint) && transform.IsVisible() && HasPixels(src) &&
+  return mode == 1 && !smooth && IsNoTint(tint) && transform.IsVisible() && HasPixelMemory(src) &&
          transform.IsTranslationOnly() && OpacityFromTransform(transform) == 255 && !src.HasAlpha();
 }
 
@@ -296,7 +294,7 @@ void DrawImageCrossFade(CSurface& dst, const CSurface& imageA, const CTransform2
     return;
   }
   const CPixelOperator& op = GetPixelOperator(mode);
-  if (!CanDraw(dst, imageA, transform) || !HasPixels(imageB)) return;
+  if (!CanDraw(dst, imageA, transform) || !HasPixelMemory(imageB)) return;
   const bool eitherAlpha = imageA.HasAlpha() || imageB.HasAlpha();
   int opacity = 0;
   const auto pair = [&](int o) {
@@ -433,7 +431,7 @@ void NormalRect(CSurface& dst, const CIntRect& rect, const CIntRect* clipRect, P
 void DrawColorRect(CSurface& dst, std::uint32_t colour, const CTransform2D& transform, int width,
                    int height, const CIntRect* clipRect, int mode) {
   const CPixelOperator* op = HasFamily(mode) ? nullptr : &GetPixelOperator(mode);
-  if (!transform.IsVisible() || !HasPixels(dst)) return;
+  if (!transform.IsVisible() || !HasPixelMemory(dst)) return;
   const double strength = (colour >> 24) * transform.alpha;
   if (!(strength >= 1.0)) return;
   const int o = strength >= 255.0 ? 255 : static_cast<int>(strength);

@@ -13,8 +13,6 @@ namespace {
 constexpr std::int64_t kNotDrawn = 256;     // levels below are not drawn
 constexpr std::int64_t kFullLevel = 65280;  // levels from here on are fully covered
 
-bool HasPixels(const CSurface& s) { return s.IsAllocated() && s.GetPixels() != nullptr; }
-
 // The partial coverage t >> 8 scales a weight: ((t >> 8) x (w + 1)) >> 8.
 int Covered(std::int64_t level, int weight) {
   if (level >= kFullLevel) return weight;
@@ -108,7 +106,9 @@ void DrawImageMaskWipe(CSurface& dst, const CSurface& src, const CTransform2D& t
   }
   if (!(progress < 1)) return;
   const CPixelOperator& op = GetPixelOperator(mode);
-  if (!transform.IsVisible() || !HasPixels(dst) || !HasPixels(src) || !HasPixels(mask)) return;
+  if (!transform.IsVisible() || !HasPixelMemory(dst) || !HasPixelMemory(src) ||
+      !HasPixelMemory(mask))
+    return;
   if (smooth) {
     WipeThroughOperator(op, EWipeSampling::Smooth, dst, src, transform, srcRect, clipRect, mask,
                         softness, progress);
@@ -145,7 +145,7 @@ void DrawColorMaskWipe(CSurface& dst, std::uint32_t colour, const CTransform2D& 
   }
   if (!(progress < 1)) return;
   const CPixelOperator& op = GetPixelOperator(mode);
-  if (!transform.IsVisible() || !HasPixels(dst) || !HasPixels(mask)) return;
+  if (!transform.IsVisible() || !HasPixelMemory(dst) || !HasPixelMemory(mask)) return;
   CIntRect rect;
   if (!ClipRect(rect, CIntRect(0, 0, width, height), mask.GetBounds())) return;
   const int soft = std::max(softness, 1);

@@ -14,8 +14,6 @@ namespace {
 
 using Pixel = std::uint32_t;
 
-bool HasPixels(const CSurface& s) { return s.IsAllocated() && s.GetPixels() != nullptr; }
-
 CTexturedQuad MakeQuad(CSurface& dst, CIntPoint d1, CIntPoint d2, CIntPoint d3, CIntPoint d4,
                        const CIntRect* clipRect, const CSurface& src, CIntPoint s1, CIntPoint s2,
                        CIntPoint s3, CIntPoint s4) {
@@ -51,8 +49,6 @@ constexpr std::array<CAffineFamily, 6> kAffineFamilies = {{
      &BlitOverlayAffineAlphaOpacity},
 }};
 
-Pixel Channel(Pixel p, int i) { return (p >> (8 * i)) & 0xFF; }
-
 // The Normal tinted loop at a tint alpha below 255: texels multiplied by the tint, blended by
 // the tint alpha (times the texel alpha when the source has alpha); the alpha byte is kept.
 void BlendTintedQuad(const CTexturedQuad& quad, Pixel tint) {
@@ -80,8 +76,8 @@ void BlendTintedQuad(const CTexturedQuad& quad, Pixel tint) {
                                : static_cast<Pixel>(tintAlpha);
       Pixel result = out[i] & 0xFF000000u;
       for (int c = 0; c < 3; ++c) {
-        const Pixel tinted = (Channel(t, c) * Channel(tint, c)) >> 8;
-        result |= ((tinted * w + Channel(out[i], c) * (256 - w)) >> 8) << (8 * c);
+        const Pixel tinted = (PixelChannel(t, c) * PixelChannel(tint, c)) >> 8;
+        result |= ((tinted * w + PixelChannel(out[i], c) * (256 - w)) >> 8) << (8 * c);
       }
       out[i] = result;
     }
@@ -161,7 +157,7 @@ void DrawTexturedQuadTinted(CSurface& dst, CIntPoint d1, CIntPoint d2, CIntPoint
     ComposeAffineTinted(GetOpacitySource(src.HasAlpha(), 255), GetPixelOperator(mode), quad, tint);
     return;
   }
-  if (!HasPixels(dst) || !HasPixels(src)) return;
+  if (!HasPixelMemory(dst) || !HasPixelMemory(src)) return;
   if ((tint >> 24) == 255) {
     (src.HasAlpha() ? BlitNormalAffineTintedAlpha : BlitNormalAffineTinted)(quad, tint);
   } else {

@@ -109,6 +109,14 @@ class CSurface {
   bool m_hasAlpha = false;
 };
 
+// True when the surface has pixel memory to read or write.
+inline bool HasPixelMemory(const CSurface& s) {
+  return s.IsAllocated() && s.GetPixels() != nullptr;
+}
+
+// Byte i of a pixel (i = 0 the lowest).
+inline std::uint32_t PixelChannel(std::uint32_t p, int i) { return (p >> (8 * i)) & 0xFF; }
+
 // The readers' in-memory forms, and the file operations built on them: the whole file is read
 // from its folder's pack archive and handed to the decoder; unreadableCode when it cannot be read.
 using PictureDecoder = int (*)(CSurface& surface, const unsigned char* data, std::size_t size);

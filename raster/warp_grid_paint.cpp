@@ -8,23 +8,19 @@ namespace {
 
 using Pixel = std::uint32_t;
 
-bool HasPixels(const CSurface& s) { return s.IsAllocated() && s.GetPixels() != nullptr; }
-
 bool SameSize(const CSurface& a, const CSurface& b) {
-  return HasPixels(a) && HasPixels(b) && a.GetWidth() == b.GetWidth() &&
+  return HasPixelMemory(a) && HasPixelMemory(b) && a.GetWidth() == b.GetWidth() &&
          a.GetHeight() == b.GetHeight();
 }
 
 bool TwiceSize(const CSurface& dst, const CSurface& mask) {
-  return HasPixels(dst) && HasPixels(mask) && mask.GetWidth() == 2 * dst.GetWidth() &&
+  return HasPixelMemory(dst) && HasPixelMemory(mask) && mask.GetWidth() == 2 * dst.GetWidth() &&
          mask.GetHeight() == 2 * dst.GetHeight();
 }
 
-Pixel Channel(Pixel p, int i) { return (p >> (8 * i)) & 0xFF; }
-
 template <class Step>
 void ForEachPixel(CSurface& image, Step step) {
-  if (!HasPixels(image)) return;
+  if (!HasPixelMemory(image)) return;
   Pixel* p = image.GetPixels();
   const std::size_t n = static_cast<std::size_t>(image.GetWidth()) * image.GetHeight();
   for (std::size_t i = 0; i < n; ++i) p[i] = step(p[i]);
@@ -54,7 +50,7 @@ Pixel Over(Pixel old, Pixel d, Pixel colour) {
   if (g == 0) return old;
   Pixel out = g << 24;
   for (int i = 0; i < 3; ++i)
-    out |= ((Channel(old, i) * f + Channel(colour, i) * d) / g) << (8 * i);
+    out |= ((PixelChannel(old, i) * f + PixelChannel(colour, i) * d) / g) << (8 * i);
   return out;
 }
 
@@ -67,7 +63,7 @@ Pixel Behind(Pixel old, Pixel d, Pixel colour) {
   if (g == 0) return old;
   Pixel out = g << 24;
   for (int i = 0; i < 3; ++i)
-    out |= ((Channel(old, i) * a + Channel(colour, i) * c) / g) << (8 * i);
+    out |= ((PixelChannel(old, i) * a + PixelChannel(colour, i) * c) / g) << (8 * i);
   return out;
 }
 
@@ -176,7 +172,7 @@ void SmoothMask4(CSurface& dst, const CSurface& src, const CIntRect* rect) {
 
 void PaintAlphaBehind(CSurface& dst, int x, int y, const CIntRect& clipRect,
                       const CSurface& coverage, std::uint32_t colour) {
-  if (!HasPixels(dst) || !HasPixels(coverage)) return;
+  if (!HasPixelMemory(dst) || !HasPixelMemory(coverage)) return;
   CIntRect area(x, y, x + coverage.GetWidth(), y + coverage.GetHeight());
   if (!ClipRect(area, area, clipRect) || !ClipRect(area, area, dst.GetBounds())) return;
   for (int py = area.top; py < area.bottom; ++py) {

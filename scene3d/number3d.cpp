@@ -16,7 +16,7 @@ constexpr int kLineCellWidth = 228;
 constexpr int kLineCellHeight = 234;
 
 constexpr const char* kAutoSize = "Auto";
-constexpr double kTextureEdge = 0.9999;
+constexpr double kNumber3dTextureEdge = 0.9999;
 constexpr double kTexelMargin = 0.0001;
 
 int CellExtent(const CVariant& request, int automatic, int line) {
@@ -35,7 +35,7 @@ void PlaceCell(CModel3D& model, int k, double x, double cw, double ch, double u0
   model.SetVertexPosition(base + 3, x, ch, 0);
   CModelPolygon& quad = model.Polygons()[static_cast<std::size_t>(k)];
   const double u[4] = {u0, u1, u1, u0};
-  const double v[4] = {0, 0, kTextureEdge, kTextureEdge};
+  const double v[4] = {0, 0, kNumber3dTextureEdge, kNumber3dTextureEdge};
   for (int i = 0; i < 4; ++i) {
     quad.u[i] = u[i];
     quad.v[i] = v[i];

@@ -32,7 +32,7 @@ uint32_t Le32(const uint8_t* bytes) {
   return bytes[0] | bytes[1] << 8 | bytes[2] << 16 | static_cast<uint32_t>(bytes[3]) << 24;
 }
 
-bool ReadU32(CFileReader& reader, uint32_t& value) {
+bool ReadLittleU32(CFileReader& reader, uint32_t& value) {
   uint8_t bytes[4];
   if (reader.ReadStream(reinterpret_cast<char*>(bytes), 4) != 4) return false;
   value = Le32(bytes);
@@ -117,19 +117,19 @@ int CSoundAviDecoder::ReadHeaders(Layout& layout) {
   uint32_t tag = 0;
   uint32_t size = 0;
   uint32_t form = 0;
-  if (!ReadU32(*m_reader, tag) || tag != kRiff || !ReadU32(*m_reader, size) ||
-      !ReadU32(*m_reader, form) || form != kAvi)
+  if (!ReadLittleU32(*m_reader, tag) || tag != kRiff || !ReadLittleU32(*m_reader, size) ||
+      !ReadLittleU32(*m_reader, form) || form != kAvi)
     return kAviCannotOpen;
   const int64_t end = ChunkEnd(8, size);
   // The top level of the first RIFF form; the OpenDML extension forms after it hold only more
   // video and audio chunks of the same streams, which the index of the first form does not list.
   while (Tell(*m_reader) + 8 <= end) {
     const int64_t at = Tell(*m_reader);
-    if (!ReadU32(*m_reader, tag) || !ReadU32(*m_reader, size)) break;
+    if (!ReadLittleU32(*m_reader, tag) || !ReadLittleU32(*m_reader, size)) break;
     const int64_t contents = at + 8;
     if (tag == kList) {
       uint32_t listType = 0;
-      if (!ReadU32(*m_reader, listType)) break;
+      if (!ReadLittleU32(*m_reader, listType)) break;
       if (listType == kHeaderList) {
         int streamIndex = 0;
         const int64_t listEnd = std::min(end, ChunkEnd(contents, size));
@@ -137,9 +137,10 @@ int CSoundAviDecoder::ReadHeaders(Layout& layout) {
           const int64_t inner = Tell(*m_reader);
           uint32_t innerTag = 0;
           uint32_t innerSize = 0;
-          if (!ReadU32(*m_reader, innerTag) || !ReadU32(*m_reader, innerSize)) break;
+          if (!ReadLittleU32(*m_reader, innerTag) || !ReadLittleU32(*m_reader, innerSize)) break;
           uint32_t innerType = 0;
-          if (innerTag == kList && ReadU32(*m_reader, innerType) && innerType == kStreamList) {
+          if (innerTag == kList && ReadLittleU32(*m_reader, innerType) &&
+              innerType == kStreamList) {
             if (layout.audioStream < 0 && streamIndex < kMaxStreams)
               ReadStreamList(std::min(listEnd, ChunkEnd(inner + 8, innerSize)), streamIndex,
                              layout);
@@ -166,10 +167,10 @@ void CSoundAviDecoder::ReadStreamList(int64_t end, int streamIndex, Layout& layo
     const int64_t at = Tell(*m_reader);
     uint32_t tag = 0;
     uint32_t size = 0;
-    if (!ReadU32(*m_reader, tag) || !ReadU32(*m_reader, size)) return;
+    if (!ReadLittleU32(*m_reader, tag) || !ReadLittleU32(*m_reader, size)) return;
     if (tag == kStreamHeader) {
       uint32_t type = 0;
-      audio = size >= 4 && ReadU32(*m_reader, type) && type == kAudio;
+      audio = size >= 4 && ReadLittleU32(*m_reader, type) && type == kAudio;
       if (audio) layout.audioStream = streamIndex;
     } else if (tag == kStreamFormat && audio) {
       layout.formatFound = true;
@@ -204,7 +205,7 @@ void CSoundAviDecoder::IndexPieces(const Layout& layout, uint32_t tag) {
       for (int64_t candidate : {layout.movieBegin, int64_t{0}}) {
         uint32_t found = 0;
         SeekTo(*m_reader, candidate + offset);
-        if (ReadU32(*m_reader, found) && found == id) {
+        if (ReadLittleU32(*m_reader, found) && found == id) {
           base = candidate;
           break;
         }
@@ -225,7 +226,7 @@ void CSoundAviDecoder::ScanPieces(int64_t begin, int64_t end, uint32_t tag) {
     const int64_t at = Tell(*m_reader);
     uint32_t id = 0;
     uint32_t size = 0;
-    if (!ReadU32(*m_reader, id) || !ReadU32(*m_reader, size)) return;
+    if (!ReadLittleU32(*m_reader, id) || !ReadLittleU32(*m_reader, size)) return;
     const int64_t contents = at + 8;
     if (id == kList) {
       // "rec " groups: their chunks are read in place.

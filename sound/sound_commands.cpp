@@ -16,10 +16,10 @@
 namespace {
 
 constexpr int kCommandFileId = 20511;
-constexpr int kLineLoadOverlap = 40;
+constexpr int kSoundCommandsLineLoadOverlap = 40;
 constexpr int kLineLoadBuffer = 50;
-constexpr int kLinePlayFlow = 90;
-constexpr int kLinePlayOverlap = 100;
+constexpr int kSoundCommandsLinePlayFlow = 90;
+constexpr int kSoundCommandsLinePlayOverlap = 100;
 constexpr int kLineSyncPlayFlow = 136;
 constexpr int kLineSyncPlayOverlap = 146;
 constexpr int kLineFlowFlow = 324;
@@ -56,10 +56,11 @@ void CompilePlay(CScriptCompiler& compiler, CCommandInterface& command, CCodeBlo
                                             CKeywordParameter::Percent("frequency", &frequency),
                                             {"flow", &flow},
                                             {"overlap", &overlap}});
-  const int flowMode =
-      ParseNamedWord(kFlowWords, flow, kCommandFileId, sync ? kLineSyncPlayFlow : kLinePlayFlow);
-  const int overlapMode = ParseNamedWord(kPlayOverlapWords, overlap, kCommandFileId,
-                                         sync ? kLineSyncPlayOverlap : kLinePlayOverlap);
+  const int flowMode = ParseNamedWord(kFlowWords, flow, kCommandFileId,
+                                      sync ? kLineSyncPlayFlow : kSoundCommandsLinePlayFlow);
+  const int overlapMode =
+      ParseNamedWord(kPlayOverlapWords, overlap, kCommandFileId,
+                     sync ? kLineSyncPlayOverlap : kSoundCommandsLinePlayOverlap);
   if (!Emits(compiler)) return;
   AppendCarrier(block, to,
                 std::make_unique<CSoundPlayAction>(volume * 0.01, pan * 0.01, frequency * 0.01,
@@ -147,7 +148,7 @@ void CompileSoundLoadCommand(CScriptCompiler& compiler, CCommandInterface& comma
                                             {"overlap", &overlap},
                                             {"buffer", &buffer}});
   const int overlapMode =
-      ParseNamedWord(kLoadOverlapWords, overlap, kCommandFileId, kLineLoadOverlap);
+      ParseNamedWord(kLoadOverlapWords, overlap, kCommandFileId, kSoundCommandsLineLoadOverlap);
   const int bufferMode = ParseNamedWord(kBufferWords, buffer, kCommandFileId, kLineLoadBuffer);
   if (!Emits(compiler)) return;
   AppendCarrier(block, channel, std::make_unique<CSoundLoadAction>(sound, overlapMode, bufferMode));

@@ -17,9 +17,9 @@ namespace {
 
 // Source-file ids and lines of the sub-stage's fatal errors and its endless-loop report.
 constexpr int kContextFileId = 20100;
-constexpr int kLineNoValue = 787;
-constexpr int kLineNoClass = 766;
-constexpr int kLineNoMethod = 770;
+constexpr int kSubStageLineNoValue = 787;
+constexpr int kSubStageLineNoClass = 766;
+constexpr int kSubStageLineNoMethod = 770;
 constexpr int kSubStageFileId = 20103;
 constexpr int kLineSliceLoop = 344;
 constexpr int kLineBindNoModule = 377;
@@ -212,7 +212,7 @@ void CSubStage::AdvanceContent(unsigned ms) {
   TickContent(ms);
 }
 
-CEndlessLoopSite CSubStage::GetNoValueSite() { return {kContextFileId, kLineNoValue}; }
+CEndlessLoopSite CSubStage::GetNoValueSite() { return {kContextFileId, kSubStageLineNoValue}; }
 
 CEndlessLoopSite CSubStage::GetEndlessLoopSite() { return {kSubStageFileId, kLineSliceLoop}; }
 
@@ -282,11 +282,11 @@ void CSubStage::RemoveMessageListener(platform::CMessageListener* listener) {
 // ---- CExecutionContext ----
 
 CVariant CSubStage::Evaluate(const CExpression& expression) {
-  return EvaluateIn(expression, kContextFileId, kLineNoValue);
+  return EvaluateIn(expression, kContextFileId, kSubStageLineNoValue);
 }
 
 const CVariant& CSubStage::EvaluateValue(const CExpression& expression) {
-  return EvaluateValueIn(expression, kContextFileId, kLineNoValue);
+  return EvaluateValueIn(expression, kContextFileId, kSubStageLineNoValue);
 }
 
 void CSubStage::YieldFrame() {
@@ -412,6 +412,6 @@ CVariant& CSubStage::CallFunction(CVariant& result, const CFunctionCall& call) {
 
 CVariant& CSubStage::CallMethod(CVariant& result, CVariableMap* members,
                                 const std::string& className, const CFunctionCall& call) {
-  return CallScriptMethod(m_modules, result, members, className, call, kContextFileId, kLineNoClass,
-                          kLineNoMethod);
+  return CallScriptMethod(m_modules, result, members, className, call, kContextFileId,
+                          kSubStageLineNoClass, kSubStageLineNoMethod);
 }

@@ -26,7 +26,7 @@ constexpr int kLineAlign = 133;
 // A pixel's alpha (0..255) times the opacity must exceed this to be hit.
 constexpr int kHitAlphaThreshold = 64;
 constexpr const char* kAutoSize = "Auto";
-constexpr bool kKeepCached = true;
+constexpr bool kNumberKeepCached = true;
 
 // The cell extent a "w" or "h" value gives: its pixels, or the automatic extent for "Auto".
 int CellExtent(const CVariant& value, int automatic, int line) {
@@ -73,7 +73,7 @@ int CNumber::Prepare() {
   m_prepared = true;
   m_cellWidth = m_cellHeight = 0;
   if (m_path.GetRawName().empty()) RaiseScriptInternalError(kNumberFileId, kLineNoPath);
-  m_picture = GetImageCache().Get(m_path, kKeepCached, CImageCache::kDefaultPriority);
+  m_picture = GetImageCache().Get(m_path, kNumberKeepCached, CImageCache::kDefaultPriority);
   if (!m_picture) {
     ReportLoadError(kNumberFileId, kLineLoad, 0);
     return 1;

@@ -10,13 +10,13 @@
 namespace {
 
 constexpr int kSnapshotFileId = 20336;
-constexpr int kLineMissing = 74;
+constexpr int kSnapshotLineMissing = 74;
 constexpr int kLineNoStage = 79;
 
 constexpr int kScreenWidth = 800;
 constexpr int kScreenHeight = 600;
 // Named targets are found from the root decor of the nearest script context.
-constexpr int kLookupBase = 2;
+constexpr int kSnapshotLookupBase = 2;
 
 }  // namespace
 
@@ -48,9 +48,9 @@ void CSnapshot::Capture(const std::string& targetPath) {
   m_capture = CIntRect(0, 0, kScreenWidth, kScreenHeight);
   CDecor* captured = nullptr;
   if (!targetPath.empty()) {
-    CDecor* base = ResolveTargetDecor(this, kLookupBase);
+    CDecor* base = ResolveTargetDecor(this, kSnapshotLookupBase);
     captured = base ? base->FindByPath(targetPath) : nullptr;
-    if (captured == nullptr) RaiseScriptInternalError(kSnapshotFileId, kLineMissing);
+    if (captured == nullptr) RaiseScriptInternalError(kSnapshotFileId, kSnapshotLineMissing);
   } else {
     CExecutionContext* context = GetContext();
     CExecutionContext* stage = context ? context->GetStageContext() : nullptr;

@@ -7,7 +7,7 @@
 
 namespace {
 
-constexpr uint32_t kVersion = 100;
+constexpr uint32_t kMessageLogVersion = 100;
 // The space between an entry and the next, pixels.
 constexpr int kEntryGap = 8;
 // The fewest bytes an entry takes in the stored form: its kind and rectangle.
@@ -76,7 +76,7 @@ void CMessageLog::Truncate(int count) {
 }
 
 void CMessageLog::Serialize(CSerialStream& stream) {
-  uint32_t version = kVersion;
+  uint32_t version = kMessageLogVersion;
   if (stream.IsWriting()) {
     stream.Transfer(version);
     uint32_t count = static_cast<uint32_t>(m_entries.size());
@@ -84,7 +84,7 @@ void CMessageLog::Serialize(CSerialStream& stream) {
   } else {
     Clear();
     stream.Transfer(version);
-    if (version != kVersion) return;
+    if (version != kMessageLogVersion) return;
     uint32_t count = 0;
     stream.Transfer(count);
     if (count > kMaxLogEntries) stream.ThrowReadError();

@@ -16,8 +16,8 @@
 
 namespace {
 
-constexpr char kMagic[8] = {'P', 'l', 'a', 'y', 'D', 'a', 't', 'a'};
-constexpr uint32_t kVersion = 106;
+constexpr char kPlayDataMagic[8] = {'P', 'l', 'a', 'y', 'D', 'a', 't', 'a'};
+constexpr uint32_t kPlayDataVersion = 106;
 
 // The largest save file read: the counts' limits hold any real play far below it, and reading
 // one costs a few times its size.
@@ -111,7 +111,8 @@ bool ReadSaveBytes(const CFilePath& path, bool wholeFile, CFileReader& reader,
   if (reader.OpenStream(path, "rb", true) != 0 || reader.GetSize() > kMaxSaveFileBytes)
     return false;
   // The magic, the version, then section 1's length and check value.
-  constexpr unsigned kHeadBytes = sizeof kMagic + sizeof kVersion + 2 * sizeof(uint32_t);
+  constexpr unsigned kHeadBytes =
+      sizeof kPlayDataMagic + sizeof kPlayDataVersion + 2 * sizeof(uint32_t);
   const unsigned size = reader.GetSize();
   head.resize(size < kHeadBytes ? size : kHeadBytes);
   if (reader.ReadStream(head.data(), static_cast<unsigned>(head.size())) != head.size())
@@ -295,10 +296,10 @@ int CPlayData::Save(const CFilePath& path) {
 
   // The file's bytes are put together once, each section scrambled where it lies.
   std::vector<char> file;
-  file.reserve(sizeof kMagic + sizeof kVersion + 4 * sizeof(uint32_t) + first.GetBytes().size() +
-               second.GetBytes().size());
-  file.insert(file.end(), kMagic, kMagic + sizeof kMagic);
-  const uint32_t version = kVersion;
+  file.reserve(sizeof kPlayDataMagic + sizeof kPlayDataVersion + 4 * sizeof(uint32_t) +
+               first.GetBytes().size() + second.GetBytes().size());
+  file.insert(file.end(), kPlayDataMagic, kPlayDataMagic + sizeof kPlayDataMagic);
+  const uint32_t version = kPlayDataVersion;
   file.insert(file.end(), reinterpret_cast<const char*>(&version),
               reinterpret_cast<const char*>(&version) + sizeof version);
   AppendSection(file, first.GetBytes());
@@ -313,12 +314,12 @@ int CPlayData::Read(const CFilePath& path, bool wholeFile) {
   std::vector<char> head;
   SFileBytes file{nullptr, 0};
   if (!ReadSaveBytes(path, wholeFile, reader, head, file)) return kPlayUnreadable;
-  char magic[sizeof kMagic];
+  char magic[sizeof kPlayDataMagic];
   if (!file.Take(magic, sizeof magic)) return kPlaySection1Truncated;
-  if (std::memcmp(magic, kMagic, sizeof kMagic) != 0) return kPlayWrongMagic;
+  if (std::memcmp(magic, kPlayDataMagic, sizeof kPlayDataMagic) != 0) return kPlayWrongMagic;
   uint32_t version = 0;
   if (!file.Take(&version, sizeof version)) return kPlaySection1Truncated;
-  if (version != kVersion) return kPlayWrongVersion;
+  if (version != kPlayDataVersion) return kPlayWrongVersion;
 
   bool damaged = false;
   CSerialStream first(false);

@@ -8,9 +8,9 @@
 
 namespace {
 
-constexpr int kSourceFileId = 50060;
-constexpr int kLineCannotRead = 36;
-constexpr int kItemLines[] = {55, 56, 57, 58, 59};
+constexpr int kVoiceTableSourceFileId = 50060;
+constexpr int kVoiceTableLineCannotRead = 36;
+constexpr int kVoiceTableItemLines[] = {55, 56, 57, 58, 59};
 constexpr int kLineDuplicateKey = 65;
 constexpr int kLineNotADigit = 74;
 constexpr int kLineNotAVoiceChannel = 79;
@@ -21,21 +21,22 @@ constexpr const char* kChannelPrefix = "VOICE";
 
 void CVoiceTable::Load(const CFilePath& path) {
   Clear();
-  ReadDefinitionLines(path, {kSourceFileId, kLineCannotRead, kItemLines},
+  ReadDefinitionLines(path,
+                      {kVoiceTableSourceFileId, kVoiceTableLineCannotRead, kVoiceTableItemLines},
                       [this](const std::vector<std::string>& fields) {
                         const std::string& key = fields[0];
                         const std::string& channel = fields[2];
                         if (m_entries.count(key) != 0)
-                          RaiseScriptInternalError(kSourceFileId, kLineDuplicateKey);
+                          RaiseScriptInternalError(kVoiceTableSourceFileId, kLineDuplicateKey);
                         const size_t prefix = std::strlen(kChannelPrefix);
                         if (channel.compare(0, prefix, kChannelPrefix) != 0)
-                          RaiseScriptInternalError(kSourceFileId, kLineNotAVoiceChannel);
+                          RaiseScriptInternalError(kVoiceTableSourceFileId, kLineNotAVoiceChannel);
                         // Leading zeros are allowed; the number is kept, not used, so a long run
                         // only wraps.
                         unsigned number = 0;
                         for (size_t i = prefix; i < channel.size(); ++i) {
                           if (channel[i] < '0' || channel[i] > '9')
-                            RaiseScriptInternalError(kSourceFileId, kLineNotADigit);
+                            RaiseScriptInternalError(kVoiceTableSourceFileId, kLineNotADigit);
                           number = number * 10 + static_cast<unsigned>(channel[i] - '0');
                         }
                         CVoiceEntry& entry = GetOrAdd(key);

@@ -10,7 +10,7 @@
 
 namespace {
 
-constexpr int kFileId = 50029;
+constexpr int kGameCompilerFileId = 50029;
 // The lines of a game name used where its context forbids it: statements of motions, methods,
 // constructors and functions; commands of motions, methods and constructors.
 constexpr int kLineStatementForbidden[4] = {119, 135, 151, 168};
@@ -43,16 +43,16 @@ const CCompilerRegistries& GameRegistries() {
 
 int DispatchGameStatement(CScriptCompiler& compiler, int index, const std::string& word,
                           CTokenSource& source, CCodeBlock& block) {
-  return GameRegistries().statements[index].Dispatch(word, kFileId, kLineStatementForbidden[index],
-                                                     kLineStatementForbidden[index], compiler,
-                                                     source, block);
+  return GameRegistries().statements[index].Dispatch(
+      word, kGameCompilerFileId, kLineStatementForbidden[index], kLineStatementForbidden[index],
+      compiler, source, block);
 }
 
 int DispatchGameCommand(CScriptCompiler& compiler, int index, CCommandInterface& command,
                         CCodeBlock& block) {
   return GameRegistries().commands[index].Dispatch(
-      command.GetName(), kFileId, kLineCommandForbidden[index], kLineCommandForbidden[index],
-      compiler, command, block);
+      command.GetName(), kGameCompilerFileId, kLineCommandForbidden[index],
+      kLineCommandForbidden[index], compiler, command, block);
 }
 
 // The log commands: keyword parameters of type string, an instruction unless the call is
@@ -120,7 +120,8 @@ int CGameScriptCompiler::CompileConstructorCommand(CCommandInterface& command, C
 void CompileFlexWait(CScriptCompiler& compiler, CTokenSource& source, CCodeBlock& block) {
   CExpression time;
   compiler.ParseExpression(source, time);
-  if (!time.GetResultType().IsKind(kKindInt)) RaiseScriptSyntaxError(kFileId, kLineFlexWaitNotInt);
+  if (!time.GetResultType().IsKind(kKindInt))
+    RaiseScriptSyntaxError(kGameCompilerFileId, kLineFlexWaitNotInt);
   compiler.ExpectSemicolon(source);
   block.Append(std::make_unique<CFlexWaitInstruction>(time));
 }

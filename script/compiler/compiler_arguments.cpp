@@ -15,7 +15,7 @@
 namespace {
 
 // Source-file id of the list errors.
-constexpr int kFileId = 20506;
+constexpr int kCompilerArgumentsFileId = 20506;
 // Lines of the call argument list.
 constexpr int kLineCallOpen = 236;
 constexpr int kLineCallPeek = 242;
@@ -61,10 +61,11 @@ void CScriptCompiler::ParseCallArguments(CTokenSource& source, const char* name,
   call.SetName(name);
   call.ClearArguments();
   bool constant = true;
-  if (source.ExpectSymbol("(") != 0) RaiseScriptSyntaxError(kFileId, kLineCallOpen);
+  if (source.ExpectSymbol("(") != 0)
+    RaiseScriptSyntaxError(kCompilerArgumentsFileId, kLineCallOpen);
   std::string next;
   const int peeked = source.PeekToken(next);
-  if (IsReaderFailure(peeked)) RaiseScriptSyntaxError(kFileId, kLineCallPeek);
+  if (IsReaderFailure(peeked)) RaiseScriptSyntaxError(kCompilerArgumentsFileId, kLineCallPeek);
   if (peeked == kTokenOperator && IsSameText(next, ")")) {
     source.SkipToken();
   } else {
@@ -74,24 +75,27 @@ void CScriptCompiler::ParseCallArguments(CTokenSource& source, const char* name,
         std::string argument;
         const int read = source.ReadIdentifier(argument);
         // A positional value, such as a bare number, is refused: arguments are named.
-        if (read == kTokenNoMatch) RaiseScriptSyntaxError(kFileId, kLineCallName);
-        if (read != kTokenSuccess) RaiseScriptSyntaxError(kFileId, kLineCallNameToken);
-        if (source.ExpectSymbol("=") != 0) RaiseScriptSyntaxError(kFileId, kLineCallEquals);
+        if (read == kTokenNoMatch) RaiseScriptSyntaxError(kCompilerArgumentsFileId, kLineCallName);
+        if (read != kTokenSuccess)
+          RaiseScriptSyntaxError(kCompilerArgumentsFileId, kLineCallNameToken);
+        if (source.ExpectSymbol("=") != 0)
+          RaiseScriptSyntaxError(kCompilerArgumentsFileId, kLineCallEquals);
         CExpression expression;
         context.CompileExpression(expression, source, 0);
-        if (expression.GetRoot() == nullptr) RaiseScriptSyntaxError(kFileId, kLineCallExpression);
+        if (expression.GetRoot() == nullptr)
+          RaiseScriptSyntaxError(kCompilerArgumentsFileId, kLineCallExpression);
         if (!expression.IsConstant()) constant = false;
         call.AddArgument(argument, FoldConstant(expression, context));
 
         std::string separator;
         if (source.ReadOperator(separator) != kTokenSuccess)
-          RaiseScriptSyntaxError(kFileId, kLineCallOperator);
-        if (separator == ";") RaiseScriptSyntaxError(kFileId, kLineCallSemicolon);
+          RaiseScriptSyntaxError(kCompilerArgumentsFileId, kLineCallOperator);
+        if (separator == ";") RaiseScriptSyntaxError(kCompilerArgumentsFileId, kLineCallSemicolon);
         if (separator == ")") break;
-        if (separator != ",") RaiseScriptSyntaxError(kFileId, kLineCallSeparator);
+        if (separator != ",") RaiseScriptSyntaxError(kCompilerArgumentsFileId, kLineCallSeparator);
       }
     } catch (const CException&) {
-      RaiseScriptSyntaxError(kFileId, kLineCallFailed);
+      RaiseScriptSyntaxError(kCompilerArgumentsFileId, kLineCallFailed);
     }
   }
   if (allConstant != nullptr) *allConstant = constant;
@@ -99,10 +103,10 @@ void CScriptCompiler::ParseCallArguments(CTokenSource& source, const char* name,
 
 void CScriptCompiler::ParseParameterList(CTokenSource& source, const CParameterListLines& lines,
                                          bool defaults, std::list<CRoutineDefaultParameter>& out) {
-  if (source.ExpectSymbol("(") != 0) RaiseScriptSyntaxError(kFileId, lines.open);
+  if (source.ExpectSymbol("(") != 0) RaiseScriptSyntaxError(kCompilerArgumentsFileId, lines.open);
   std::string next;
   const int peeked = source.PeekToken(next);
-  if (IsReaderFailure(peeked)) RaiseScriptSyntaxError(kFileId, lines.peek);
+  if (IsReaderFailure(peeked)) RaiseScriptSyntaxError(kCompilerArgumentsFileId, lines.peek);
   if (peeked == kTokenOperator && IsSameText(next, ")")) {
     source.SkipToken();
     return;
@@ -111,14 +115,19 @@ void CScriptCompiler::ParseParameterList(CTokenSource& source, const CParameterL
     for (;;) {
       std::string typeName;
       const int read = source.ReadIdentifier(typeName);
-      if (read == kTokenNoMatch) RaiseScriptSyntaxError(kFileId, lines.noTypeName);
-      if (read != kTokenSuccess) RaiseScriptSyntaxError(kFileId, lines.typeNameToken);
+      if (read == kTokenNoMatch) RaiseScriptSyntaxError(kCompilerArgumentsFileId, lines.noTypeName);
+      if (read != kTokenSuccess)
+        RaiseScriptSyntaxError(kCompilerArgumentsFileId, lines.typeNameToken);
       CScriptType type = ParseType(source, typeName, false);
-      if (type.GetKind() == kKindVoid) RaiseScriptSyntaxError(kFileId, lines.voidType);
-      if (type.GetKind() == kKindUnknown) RaiseScriptSyntaxError(kFileId, lines.unknownType);
-      if (source.ExpectSymbol("$") != 0) RaiseScriptSyntaxError(kFileId, lines.dollar);
+      if (type.GetKind() == kKindVoid)
+        RaiseScriptSyntaxError(kCompilerArgumentsFileId, lines.voidType);
+      if (type.GetKind() == kKindUnknown)
+        RaiseScriptSyntaxError(kCompilerArgumentsFileId, lines.unknownType);
+      if (source.ExpectSymbol("$") != 0)
+        RaiseScriptSyntaxError(kCompilerArgumentsFileId, lines.dollar);
       std::string name;
-      if (source.ReadIdentifier(name) != kTokenSuccess) RaiseScriptSyntaxError(kFileId, lines.name);
+      if (source.ReadIdentifier(name) != kTokenSuccess)
+        RaiseScriptSyntaxError(kCompilerArgumentsFileId, lines.name);
       ParseArraySuffix(source, type);
 
       CRoutineDefaultParameter parameter{name, CVariable(type)};
@@ -127,19 +136,19 @@ void CScriptCompiler::ParseParameterList(CTokenSource& source, const CParameterL
         CVariant value;
         ParseConstant(source, value);
         if (!IsTypeAssignable(type, value.GetType()))
-          RaiseScriptSyntaxError(kFileId, lines.defaultType);
+          RaiseScriptSyntaxError(kCompilerArgumentsFileId, lines.defaultType);
         parameter.value = CVariable(type, value);
       }
       out.push_back(std::move(parameter));
 
       std::string separator;
       if (source.ReadOperator(separator) != kTokenSuccess)
-        RaiseScriptSyntaxError(kFileId, lines.operatorToken);
+        RaiseScriptSyntaxError(kCompilerArgumentsFileId, lines.operatorToken);
       if (separator == ")") break;
-      if (separator != ",") RaiseScriptSyntaxError(kFileId, lines.separator);
+      if (separator != ",") RaiseScriptSyntaxError(kCompilerArgumentsFileId, lines.separator);
     }
   } catch (const CException&) {
-    RaiseScriptSyntaxError(kFileId, lines.failed);
+    RaiseScriptSyntaxError(kCompilerArgumentsFileId, lines.failed);
   }
 }
 

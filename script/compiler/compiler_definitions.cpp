@@ -16,7 +16,7 @@
 namespace {
 
 // Source-file id of the definition and block errors, and their lines.
-constexpr int kFileId = 20503;
+constexpr int kCompilerDefinitionsFileId = 20503;
 constexpr int kLineElementNotIdentifier = 311;
 constexpr int kLineElementUnknown = 314;
 constexpr int kLineTypeTooDeep = 318;
@@ -117,13 +117,15 @@ CScriptType CScriptCompiler::ParseType(CTokenSource& source, const std::string& 
 
   if (NextIsOperator(source, "<")) {
     source.SkipToken();
-    if (++m_typeDepth > kMaxNestingDepth) RaiseScriptSyntaxError(kFileId, kLineTypeTooDeep);
+    if (++m_typeDepth > kMaxNestingDepth)
+      RaiseScriptSyntaxError(kCompilerDefinitionsFileId, kLineTypeTooDeep);
     for (;;) {
       std::string elementName;
       if (source.NextToken(elementName) != kTokenIdentifier)
-        RaiseScriptSyntaxError(kFileId, kLineElementNotIdentifier);
+        RaiseScriptSyntaxError(kCompilerDefinitionsFileId, kLineElementNotIdentifier);
       const CScriptType element = ParseType(source, elementName, false);
-      if (element.GetKind() == kKindUnknown) RaiseScriptSyntaxError(kFileId, kLineElementUnknown);
+      if (element.GetKind() == kKindUnknown)
+        RaiseScriptSyntaxError(kCompilerDefinitionsFileId, kLineElementUnknown);
       type.AddElementType(element);
       if (NextIsOperator(source, ">")) break;
       // Elements need no comma between them: a missing one is not reported.
@@ -141,7 +143,7 @@ CScriptType CScriptCompiler::ParseType(CTokenSource& source, const std::string& 
       line = rule.line;
     }
   }
-  if (type.GetElementCount() != wanted) RaiseScriptSyntaxError(kFileId, line);
+  if (type.GetElementCount() != wanted) RaiseScriptSyntaxError(kCompilerDefinitionsFileId, line);
   return type;
 }
 
@@ -149,11 +151,13 @@ void CScriptCompiler::ParseArraySuffix(CTokenSource& source, CScriptType& type) 
   int suffixes = 0;
   while (NextIsOperator(source, "[")) {
     source.SkipToken();
-    if (++suffixes > kMaxNestingDepth) RaiseScriptSyntaxError(kFileId, kLineTypeTooDeep);
+    if (++suffixes > kMaxNestingDepth)
+      RaiseScriptSyntaxError(kCompilerDefinitionsFileId, kLineTypeTooDeep);
     CScriptType vector(kKindVector);
     vector.AddElementType(type);
     type = vector;
-    if (source.ExpectSymbol("]") != 0) RaiseScriptSyntaxError(kFileId, kLineArrayClose);
+    if (source.ExpectSymbol("]") != 0)
+      RaiseScriptSyntaxError(kCompilerDefinitionsFileId, kLineArrayClose);
   }
 }
 
@@ -162,15 +166,16 @@ void CScriptCompiler::ParseArraySuffix(CTokenSource& source, CScriptType& type) 
 void CScriptCompiler::ParseMotion(CTokenSource& source, CModuleScope& scope) {
   std::string name;
   if (IsReaderFailure(source.ReadIdentifier(name)))
-    RaiseScriptSyntaxError(kFileId, kLineMotionName);
-  if (scope.HasMethod(name)) RaiseScriptSyntaxError(kFileId, kLineMotionTwice);
+    RaiseScriptSyntaxError(kCompilerDefinitionsFileId, kLineMotionName);
+  if (scope.HasMethod(name)) RaiseScriptSyntaxError(kCompilerDefinitionsFileId, kLineMotionTwice);
   CCodeBlock& block = *scope.SetMethod(name, std::make_unique<CCodeBlock>());
   m_routineName = name;
 
   m_scopes.PushFrame();
   block.Append(std::make_unique<CScopeInstruction>(kScopePushFrame, 0));
   ParseMotionParameters(source, block);
-  if (source.ExpectSymbol("{") != 0) RaiseScriptSyntaxError(kFileId, kLineMotionOpen);
+  if (source.ExpectSymbol("{") != 0)
+    RaiseScriptSyntaxError(kCompilerDefinitionsFileId, kLineMotionOpen);
   m_blockDepth = 0;
   m_statementCounter = 0;
   m_statementOpen = false;
@@ -182,7 +187,7 @@ void CScriptCompiler::ParseMotion(CTokenSource& source, CModuleScope& scope) {
 
   // A script thread addresses the entries of the routines it runs with 16-bit positions.
   if (block.GetInstructionCount() > kMaxThreadRoutineEntries) {
-    RaiseScriptSyntaxError(kFileId, kLineRoutineTooLong,
+    RaiseScriptSyntaxError(kCompilerDefinitionsFileId, kLineRoutineTooLong,
                            name + ": " + std::to_string(block.GetInstructionCount()) + " > " +
                                std::to_string(kMaxThreadRoutineEntries));
   }
@@ -202,14 +207,15 @@ void CScriptCompiler::ParseMotionParameters(CTokenSource& source, CCodeBlock& bl
 void CScriptCompiler::ParseFunction(CTokenSource& source, CModuleScope& scope) {
   std::string typeName;
   if (IsReaderFailure(source.ReadIdentifier(typeName)))
-    RaiseScriptSyntaxError(kFileId, kLineFunctionType);
+    RaiseScriptSyntaxError(kCompilerDefinitionsFileId, kLineFunctionType);
   m_functionResultType = ParseType(source, typeName, false);
   if (m_functionResultType.GetKind() == kKindUnknown)
-    RaiseScriptSyntaxError(kFileId, kLineFunctionTypeUnknown);
+    RaiseScriptSyntaxError(kCompilerDefinitionsFileId, kLineFunctionTypeUnknown);
   std::string name;
   if (IsReaderFailure(source.ReadIdentifier(name)))
-    RaiseScriptSyntaxError(kFileId, kLineFunctionName);
-  if (scope.FindFunction(name) != nullptr) RaiseScriptSyntaxError(kFileId, kLineFunctionTwice);
+    RaiseScriptSyntaxError(kCompilerDefinitionsFileId, kLineFunctionName);
+  if (scope.FindFunction(name) != nullptr)
+    RaiseScriptSyntaxError(kCompilerDefinitionsFileId, kLineFunctionTwice);
   CCodeBlock& block = *scope.SetFunction(name, std::make_unique<CCodeBlock>());
   block.SetResultType(m_functionResultType);
 
@@ -222,7 +228,8 @@ void CScriptCompiler::ParseFunction(CTokenSource& source, CModuleScope& scope) {
     m_scopes.DeclareVariable(parameter.name, variable);
     block.AddParameter(parameter.name, variable);
   }
-  if (source.ExpectSymbol("{") != 0) RaiseScriptSyntaxError(kFileId, kLineFunctionOpen);
+  if (source.ExpectSymbol("{") != 0)
+    RaiseScriptSyntaxError(kCompilerDefinitionsFileId, kLineFunctionOpen);
   m_blockDepth = 0;
   m_statementCounter = 0;
   m_statementOpen = false;
@@ -237,10 +244,10 @@ void CScriptCompiler::ParseFunction(CTokenSource& source, CModuleScope& scope) {
     returnsPlain = returnsPlain || kind == kKindReturn;
   }
   if (m_functionResultType.IsKind(kKindVoid)) {
-    if (returnsValue) RaiseScriptSyntaxError(kFileId, kLineVoidReturnsValue);
+    if (returnsValue) RaiseScriptSyntaxError(kCompilerDefinitionsFileId, kLineVoidReturnsValue);
   } else {
-    if (!returnsValue) RaiseScriptSyntaxError(kFileId, kLineNoReturnValue);
-    if (returnsPlain) RaiseScriptSyntaxError(kFileId, kLinePlainReturn);
+    if (!returnsValue) RaiseScriptSyntaxError(kCompilerDefinitionsFileId, kLineNoReturnValue);
+    if (returnsPlain) RaiseScriptSyntaxError(kCompilerDefinitionsFileId, kLinePlainReturn);
   }
   block.Append(std::make_unique<CScopeInstruction>(kScopePopFrame, 0));
   m_scopes.PopFrame();
@@ -250,27 +257,32 @@ void CScriptCompiler::ParseFunction(CTokenSource& source, CModuleScope& scope) {
 
 void CScriptCompiler::ParseClass(CTokenSource& source, CScriptModule& module) {
   std::string name;
-  if (IsReaderFailure(source.ReadIdentifier(name))) RaiseScriptSyntaxError(kFileId, kLineClassName);
-  if (module.FindClass(name) != nullptr) RaiseScriptSyntaxError(kFileId, kLineClassTwice);
-  if (source.ExpectSymbol("{") != 0) RaiseScriptSyntaxError(kFileId, kLineClassOpen);
+  if (IsReaderFailure(source.ReadIdentifier(name)))
+    RaiseScriptSyntaxError(kCompilerDefinitionsFileId, kLineClassName);
+  if (module.FindClass(name) != nullptr)
+    RaiseScriptSyntaxError(kCompilerDefinitionsFileId, kLineClassTwice);
+  if (source.ExpectSymbol("{") != 0)
+    RaiseScriptSyntaxError(kCompilerDefinitionsFileId, kLineClassOpen);
   CModuleScope& scope = *module.AddClass(name, std::make_unique<CModuleScope>());
   m_classScope = &scope;
 
   for (;;) {
     std::string word;
     const int kind = source.NextToken(word);
-    if (kind == kTokenEnd) RaiseScriptSyntaxError(kFileId, kLineClassEnd);
-    if (kind == kTokenNoMatch) RaiseScriptSyntaxError(kFileId, kLineClassUnreadable);
+    if (kind == kTokenEnd) RaiseScriptSyntaxError(kCompilerDefinitionsFileId, kLineClassEnd);
+    if (kind == kTokenNoMatch)
+      RaiseScriptSyntaxError(kCompilerDefinitionsFileId, kLineClassUnreadable);
     if (kind == kTokenOperator) {
-      if (word != "}") RaiseScriptSyntaxError(kFileId, kLineClassOperator);
+      if (word != "}") RaiseScriptSyntaxError(kCompilerDefinitionsFileId, kLineClassOperator);
       m_classScope = nullptr;
       return;
     }
-    if (kind != kTokenIdentifier) RaiseScriptSyntaxError(kFileId, kLineClassToken);
+    if (kind != kTokenIdentifier)
+      RaiseScriptSyntaxError(kCompilerDefinitionsFileId, kLineClassToken);
     if (word == "method") {
       std::string method;
       if (source.PeekToken(method) != kTokenIdentifier)
-        RaiseScriptSyntaxError(kFileId, kLineMethodName);
+        RaiseScriptSyntaxError(kCompilerDefinitionsFileId, kLineMethodName);
       const int kept = m_context;
       // A method named like its class is the constructor.
       m_context = method == name ? kContextConstructor : kContextMethod;
@@ -283,9 +295,10 @@ void CScriptCompiler::ParseClass(CTokenSource& source, CScriptModule& module) {
       continue;
     }
     if (const std::optional<int> line = FindNamedWord(kClassRefusedWords, word))
-      RaiseScriptSyntaxError(kFileId, *line);
+      RaiseScriptSyntaxError(kCompilerDefinitionsFileId, *line);
     const CScriptType type = ParseType(source, word, false);
-    if (type.GetKind() == kKindUnknown) RaiseScriptSyntaxError(kFileId, kLineClassMemberType);
+    if (type.GetKind() == kKindUnknown)
+      RaiseScriptSyntaxError(kCompilerDefinitionsFileId, kLineClassMemberType);
     ParseVariableDeclaration(source, type, scope.GetVariables());
   }
 }
@@ -293,8 +306,9 @@ void CScriptCompiler::ParseClass(CTokenSource& source, CScriptModule& module) {
 void CScriptCompiler::ParseStruct(CTokenSource& source, CScriptModule& module) {
   std::string name;
   if (IsReaderFailure(source.ReadIdentifier(name)))
-    RaiseScriptSyntaxError(kFileId, kLineStructName);
-  if (module.FindStruct(name) != nullptr) RaiseScriptSyntaxError(kFileId, kLineStructTwice);
+    RaiseScriptSyntaxError(kCompilerDefinitionsFileId, kLineStructName);
+  if (module.FindStruct(name) != nullptr)
+    RaiseScriptSyntaxError(kCompilerDefinitionsFileId, kLineStructTwice);
   // Registered before its body, so that members and functions may name the struct itself.
   CStructScope& scope = *module.AddStruct(name, std::make_unique<CStructScope>());
   m_structScope = &scope;
@@ -303,30 +317,35 @@ void CScriptCompiler::ParseStruct(CTokenSource& source, CScriptModule& module) {
     source.SkipToken();
     std::string base;
     if (IsReaderFailure(source.ReadIdentifier(base)))
-      RaiseScriptSyntaxError(kFileId, kLineStructBaseName);
+      RaiseScriptSyntaxError(kCompilerDefinitionsFileId, kLineStructBaseName);
     const CStructScope* baseScope = module.FindStruct(base);
-    if (baseScope == nullptr) RaiseScriptSyntaxError(kFileId, kLineStructBaseUnknown);
+    if (baseScope == nullptr)
+      RaiseScriptSyntaxError(kCompilerDefinitionsFileId, kLineStructBaseUnknown);
     scope = *baseScope;
   }
-  if (source.ExpectSymbol("{") != 0) RaiseScriptSyntaxError(kFileId, kLineStructOpen);
+  if (source.ExpectSymbol("{") != 0)
+    RaiseScriptSyntaxError(kCompilerDefinitionsFileId, kLineStructOpen);
 
   for (;;) {
     std::string word;
     const int kind = source.NextToken(word);
-    if (kind == kTokenEnd) RaiseScriptSyntaxError(kFileId, kLineStructEnd);
-    if (kind == kTokenNoMatch) RaiseScriptSyntaxError(kFileId, kLineStructUnreadable);
+    if (kind == kTokenEnd) RaiseScriptSyntaxError(kCompilerDefinitionsFileId, kLineStructEnd);
+    if (kind == kTokenNoMatch)
+      RaiseScriptSyntaxError(kCompilerDefinitionsFileId, kLineStructUnreadable);
     if (kind == kTokenOperator) {
-      if (word != "}") RaiseScriptSyntaxError(kFileId, kLineStructOperator);
+      if (word != "}") RaiseScriptSyntaxError(kCompilerDefinitionsFileId, kLineStructOperator);
       m_structScope = nullptr;
       return;
     }
-    if (kind != kTokenIdentifier) RaiseScriptSyntaxError(kFileId, kLineStructToken);
+    if (kind != kTokenIdentifier)
+      RaiseScriptSyntaxError(kCompilerDefinitionsFileId, kLineStructToken);
     if (word == "function") {
       ParseFunction(source, scope);
       continue;
     }
     const CScriptType type = ParseType(source, word, false);
-    if (type.GetKind() == kKindUnknown) RaiseScriptSyntaxError(kFileId, kLineStructMemberType);
+    if (type.GetKind() == kKindUnknown)
+      RaiseScriptSyntaxError(kCompilerDefinitionsFileId, kLineStructMemberType);
     ParseVariableDeclaration(source, type, scope.GetVariables());
   }
 }
@@ -334,7 +353,8 @@ void CScriptCompiler::ParseStruct(CTokenSource& source, CScriptModule& module) {
 // ---- Blocks ----
 
 void CScriptCompiler::OpenBlockScope(CCodeBlock& temporary) {
-  if (m_blockDepth >= kMaxNestingDepth) RaiseScriptSyntaxError(kFileId, kLineBlocksTooDeep);
+  if (m_blockDepth >= kMaxNestingDepth)
+    RaiseScriptSyntaxError(kCompilerDefinitionsFileId, kLineBlocksTooDeep);
   if (!m_spareEntries.empty()) {
     temporary.SwapEntries(m_spareEntries.back());
     m_spareEntries.pop_back();
@@ -363,7 +383,7 @@ void CScriptCompiler::CompileUntilBlockEnd(CTokenSource& source, CCodeBlock& blo
   for (;;) {
     const int result = CompileStatement(source, block);
     if (result == kStatementBlockEnd) return;
-    if (result == kStatementSourceEnd) RaiseScriptSyntaxError(kFileId, endLine);
+    if (result == kStatementSourceEnd) RaiseScriptSyntaxError(kCompilerDefinitionsFileId, endLine);
   }
 }
 
@@ -389,7 +409,8 @@ void CScriptCompiler::ParseBody(CTokenSource& source, CCodeBlock& target) {
 }
 
 void CScriptCompiler::ExpectSemicolon(CTokenSource& source) {
-  if (source.ExpectSymbol(";") != 0) RaiseScriptSyntaxError(kFileId, kLineSemicolon);
+  if (source.ExpectSymbol(";") != 0)
+    RaiseScriptSyntaxError(kCompilerDefinitionsFileId, kLineSemicolon);
 }
 
 // ---- Statement marks ----

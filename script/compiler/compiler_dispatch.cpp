@@ -15,7 +15,7 @@
 namespace {
 
 // Source-file id of the dispatcher's and the registries' errors, and their lines.
-constexpr int kFileId = 20510;
+constexpr int kCompilerDispatchFileId = 20510;
 constexpr int kLineOperatorLine = 57;
 constexpr int kLineUnknownWord = 110;
 constexpr int kLineOtherToken = 142;
@@ -33,15 +33,15 @@ constexpr const char* kExpressionStatement = "operate";
 int CScriptCompiler::DispatchStatement(const CCompilerRegistries& registries, int index,
                                        int forbiddenLine, const std::string& word,
                                        CTokenSource& source, CCodeBlock& block) {
-  return registries.statements[index].Dispatch(word, kFileId, forbiddenLine, kLineUnbound, *this,
-                                               source, block);
+  return registries.statements[index].Dispatch(word, kCompilerDispatchFileId, forbiddenLine,
+                                               kLineUnbound, *this, source, block);
 }
 
 int CScriptCompiler::DispatchCommand(const CCompilerRegistries& registries, int index,
                                      int forbiddenLine, CCommandInterface& command,
                                      CCodeBlock& block) {
-  return registries.commands[index].Dispatch(command.GetName(), kFileId, forbiddenLine,
-                                             kLineUnbound, *this, command, block);
+  return registries.commands[index].Dispatch(command.GetName(), kCompilerDispatchFileId,
+                                             forbiddenLine, kLineUnbound, *this, command, block);
 }
 
 int CScriptCompiler::CompileMotionStatement(const std::string& word, CTokenSource& source,
@@ -80,14 +80,17 @@ int CScriptCompiler::CompileConstructorCommand(CCommandInterface& command, CCode
   return DispatchCommand(GetEngineRegistries(), 2, kLineCommandForbidden[2], command, block);
 }
 
-void CScriptCompiler::RaiseSyntaxError() { RaiseScriptSyntaxError(kFileId, kLineSyntaxError); }
+void CScriptCompiler::RaiseSyntaxError() {
+  RaiseScriptSyntaxError(kCompilerDispatchFileId, kLineSyntaxError);
+}
 
 void CScriptCompiler::RunStatementHandler(const std::string& word, CTokenSource& source,
                                           CCodeBlock& block) {
   // The motion registry allows every statement word, so it reaches every statement handler.
-  if (GetEngineRegistries().statements[0].Dispatch(word, kFileId, kLineUnknownWord, kLineUnbound,
-                                                   *this, source, block) == kDispatchNotHeld) {
-    RaiseScriptSyntaxError(kFileId, kLineUnknownWord);
+  if (GetEngineRegistries().statements[0].Dispatch(word, kCompilerDispatchFileId, kLineUnknownWord,
+                                                   kLineUnbound, *this, source,
+                                                   block) == kDispatchNotHeld) {
+    RaiseScriptSyntaxError(kCompilerDispatchFileId, kLineUnknownWord);
   }
 }
 
@@ -103,14 +106,16 @@ int CScriptCompiler::CompileStatement(CTokenSource& source, CCodeBlock& block) {
       ParseBody(source, block);
       return kStatementCompiled;
     }
-    if (m_context != kContextFunction) RaiseScriptSyntaxError(kFileId, kLineOperatorLine);
+    if (m_context != kContextFunction)
+      RaiseScriptSyntaxError(kCompilerDispatchFileId, kLineOperatorLine);
     source.SetPosition(start);
     RunStatementHandler(kExpressionStatement, source, block);
     return kStatementCompiled;
   }
 
   if (kind != kTokenIdentifier) {
-    if (m_context != kContextFunction) RaiseScriptSyntaxError(kFileId, kLineOtherToken);
+    if (m_context != kContextFunction)
+      RaiseScriptSyntaxError(kCompilerDispatchFileId, kLineOtherToken);
     source.SetPosition(start);
     RunStatementHandler(kExpressionStatement, source, block);
     return kStatementCompiled;
@@ -161,7 +166,8 @@ int CScriptCompiler::CompileStatement(CTokenSource& source, CCodeBlock& block) {
     case kContextMethod: dispatched = CompileMethodCommand(call, block); break;
     default: dispatched = kDispatchNotHeld; break;
   }
-  if (dispatched == kDispatchNotHeld) RaiseScriptSyntaxError(kFileId, kLineUnknownWord);
+  if (dispatched == kDispatchNotHeld)
+    RaiseScriptSyntaxError(kCompilerDispatchFileId, kLineUnknownWord);
   m_deferred = keptDeferred;
   if (!allConstant) {
     block.Append(std::make_unique<CCallByName>(

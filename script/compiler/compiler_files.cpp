@@ -22,7 +22,7 @@
 namespace {
 
 // Source-file id of the file, directive and top-level errors, and their lines.
-constexpr int kFileId = 20503;
+constexpr int kCompilerFilesFileId = 20503;
 constexpr int kLineEmptyPath = 62;
 constexpr int kLineCannotRead = 108;
 constexpr int kLineTokenFileUnreadable = 122;
@@ -46,7 +46,9 @@ constexpr int kLineBaseInstructionName = 528;
 constexpr int kLineUnknownDirective = 577;
 
 // The "Script Error" box of a file whose compile failed: one per file on the chain of includes.
-[[noreturn]] void RaiseFileFailed() { RaiseScriptError(kFileId, kLineFileFailed, std::string()); }
+[[noreturn]] void RaiseFileFailed() {
+  RaiseScriptError(kCompilerFilesFileId, kLineFileFailed, std::string());
+}
 
 }  // namespace
 
@@ -77,7 +79,7 @@ void CScriptCompiler::CompileModuleText(const CFilePath& file, std::string_view 
 
 void CScriptCompiler::BeginModule(const CFilePath& file, CScriptModule& module,
                                   bool statementMarks) {
-  if (file.GetRawName().empty()) RaiseScriptInternalError(kFileId, kLineEmptyPath);
+  if (file.GetRawName().empty()) RaiseScriptInternalError(kCompilerFilesFileId, kLineEmptyPath);
   m_file = file;
   m_statementMarks = statementMarks;
   m_baseDirectory = file.GetDirectory() + "\\";
@@ -116,17 +118,19 @@ void CScriptCompiler::CompileFile(const CFilePath& file, CScriptModule& module, 
   CTokenSource* source = &tokens;
   if (ArchiveMemberExists(file)) {
     const int result = reader.Open(file, false);
-    if (result != 0) RaiseLoadError(kFileId, kLineCannotRead, static_cast<unsigned>(result));
+    if (result != 0)
+      RaiseLoadError(kCompilerFilesFileId, kLineCannotRead, static_cast<unsigned>(result));
     text = std::make_unique<CTokenizer>(reader.GetData(), static_cast<int>(reader.GetSize()), true);
     text->SetOperatorTable(operators);
     source = text.get();
   } else {
     const CFilePath tokenFile(file.GetDirectory() + "\\" + GetFileTitle(file.GetName()) + ".tkn");
     const int member = CheckArchiveMember(tokenFile);
-    if (member != 0) RaiseLoadError(kFileId, kLineNoSource, static_cast<unsigned>(member));
+    if (member != 0)
+      RaiseLoadError(kCompilerFilesFileId, kLineNoSource, static_cast<unsigned>(member));
     const int result = tokens.Load(tokenFile);
     if (result != 0)
-      RaiseLoadError(kFileId, kLineTokenFileUnreadable, static_cast<unsigned>(result));
+      RaiseLoadError(kCompilerFilesFileId, kLineTokenFileUnreadable, static_cast<unsigned>(result));
   }
   CompileSource(file, *source, module, nested);
 }
@@ -135,7 +139,7 @@ void CScriptCompiler::CompileSource(const CFilePath& file, CTokenSource& source,
                                     CScriptModule& module, bool nested) {
   const std::string key = GetModuleKey(file);
   if (std::find(m_fileChain.begin(), m_fileChain.end(), key) != m_fileChain.end()) {
-    RaiseScriptSyntaxError(kFileId, kLineIncludesItself, file.GetName());
+    RaiseScriptSyntaxError(kCompilerFilesFileId, kLineIncludesItself, file.GetName());
   }
   const std::string keptBase = m_baseDirectory;
   const std::string keptCurrent = m_currentDirectory;
@@ -162,18 +166,18 @@ void CScriptCompiler::ParseTopLevel(CTokenSource& source, CScriptModule& module)
   for (;;) {
     const int kind = source.NextToken(word);
     if (kind == kTokenEnd) return;
-    if (kind == kTokenNoMatch) RaiseScriptSyntaxError(kFileId, kLineUnreadableToken);
+    if (kind == kTokenNoMatch) RaiseScriptSyntaxError(kCompilerFilesFileId, kLineUnreadableToken);
     if (kind == kTokenOperator) {
-      if (word != "#") RaiseScriptSyntaxError(kFileId, kLineNotDirective);
+      if (word != "#") RaiseScriptSyntaxError(kCompilerFilesFileId, kLineNotDirective);
       ParseDirective(source, module);
       continue;
     }
-    if (kind != kTokenIdentifier) RaiseScriptSyntaxError(kFileId, kLineNotIdentifier);
+    if (kind != kTokenIdentifier) RaiseScriptSyntaxError(kCompilerFilesFileId, kLineNotIdentifier);
     if (word == "motion" || word == "unpass") {
       if (word == "unpass") {
         std::string next;
         if (source.NextToken(next) != kTokenIdentifier || next != "motion") {
-          RaiseScriptSyntaxError(kFileId, kLineUnpassWithoutMotion);
+          RaiseScriptSyntaxError(kCompilerFilesFileId, kLineUnpassWithoutMotion);
         }
       }
       const int kept = m_context;
@@ -189,7 +193,8 @@ void CScriptCompiler::ParseTopLevel(CTokenSource& source, CScriptModule& module)
     } else {
       // Anything else must be a type beginning a global declaration; statements fail here.
       const CScriptType type = ParseType(source, word, false);
-      if (type.GetKind() == kKindUnknown) RaiseScriptSyntaxError(kFileId, kLineUnknownType);
+      if (type.GetKind() == kKindUnknown)
+        RaiseScriptSyntaxError(kCompilerFilesFileId, kLineUnknownType);
       ParseVariableDeclaration(source, type, module.GetGlobalScope().GetVariables());
     }
   }
@@ -198,7 +203,7 @@ void CScriptCompiler::ParseTopLevel(CTokenSource& source, CScriptModule& module)
 void CScriptCompiler::ParseDirective(CTokenSource& source, CScriptModule& module) {
   std::string name;
   if (IsReaderFailure(source.ReadIdentifier(name)))
-    RaiseScriptSyntaxError(kFileId, kLineDirectiveName);
+    RaiseScriptSyntaxError(kCompilerFilesFileId, kLineDirectiveName);
   if (name == "include" || name == "embed" || name == "local_include") {
     CFilePath path;
     ParseFilePath(source, path);
@@ -206,27 +211,28 @@ void CScriptCompiler::ParseDirective(CTokenSource& source, CScriptModule& module
   } else if (name == "base_path") {
     std::string folder;
     const int result = source.ReadString(folder);
-    if (result == kTokenMalformed) RaiseScriptSyntaxError(kFileId, kLineBasePathMalformed);
-    if (IsReaderFailure(result)) RaiseScriptSyntaxError(kFileId, kLineBasePathMissing);
+    if (result == kTokenMalformed)
+      RaiseScriptSyntaxError(kCompilerFilesFileId, kLineBasePathMalformed);
+    if (IsReaderFailure(result)) RaiseScriptSyntaxError(kCompilerFilesFileId, kLineBasePathMissing);
     m_currentDirectory = ResolvePath(m_baseDirectory, folder);
   } else if (name == "define") {
-    RaiseScriptSyntaxError(kFileId, kLineDefine);
+    RaiseScriptSyntaxError(kCompilerFilesFileId, kLineDefine);
   } else if (name == "undef") {
-    RaiseScriptSyntaxError(kFileId, kLineUndef);
+    RaiseScriptSyntaxError(kCompilerFilesFileId, kLineUndef);
   } else if (name == "version") {
-    if (m_versionSeen) RaiseScriptSyntaxError(kFileId, kLineVersionTwice);
+    if (m_versionSeen) RaiseScriptSyntaxError(kCompilerFilesFileId, kLineVersionTwice);
     m_versionSeen = true;
     std::string digits;
     int version = 0;
     if (IsReaderFailure(source.ReadInteger(digits)) || !DigitsToInt(digits, &version)) {
-      RaiseScriptSyntaxError(kFileId, kLineVersionNumber);
+      RaiseScriptSyntaxError(kCompilerFilesFileId, kLineVersionNumber);
     }
     module.SetVersion(version);
     m_version = version;
   } else if (name == "base_instruction") {
     std::string command;
     if (IsReaderFailure(source.ReadIdentifier(command)))
-      RaiseScriptSyntaxError(kFileId, kLineBaseInstructionName);
+      RaiseScriptSyntaxError(kCompilerFilesFileId, kLineBaseInstructionName);
     auto defaults = std::make_unique<CCommandTemplate>();
     ParseCallArguments(source, command.c_str(), *defaults, nullptr);
     auto& stored = m_baseInstructions[command];
@@ -248,7 +254,7 @@ void CScriptCompiler::ParseDirective(CTokenSource& source, CScriptModule& module
       }
     }
   } else {
-    RaiseScriptSyntaxError(kFileId, kLineUnknownDirective);
+    RaiseScriptSyntaxError(kCompilerFilesFileId, kLineUnknownDirective);
   }
 }
 
@@ -268,9 +274,10 @@ void CScriptCompiler::CompileCommand(CCommandInterface& command, const CCompileP
   try {
     result = CompileMotionCommand(command, block);
   } catch (const CException&) {
-    RaiseScriptInternalError(kFileId, kLineCommandFailed);
+    RaiseScriptInternalError(kCompilerFilesFileId, kLineCommandFailed);
   }
-  if (result == kDispatchNotHeld) RaiseScriptInternalError(kFileId, kLineCommandFailed);
+  if (result == kDispatchNotHeld)
+    RaiseScriptInternalError(kCompilerFilesFileId, kLineCommandFailed);
 }
 
 // ---- Lookups ----

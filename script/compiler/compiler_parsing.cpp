@@ -17,7 +17,7 @@
 namespace {
 
 // Source-file id of these operations' errors, and their lines.
-constexpr int kFileId = 20512;
+constexpr int kCompilerParsingFileId = 20512;
 constexpr int kLineNameEmpty = 19;
 constexpr int kLineNameLeadByteLast = 32;
 constexpr int kLineNameComma = 43;
@@ -83,15 +83,15 @@ void CheckNameBytes(const std::string& text, const char* allowed,
   for (size_t i = 0; i < text.size(); ++i) {
     const auto c = static_cast<unsigned char>(text[i]);
     if (IsSjisLeadByte(c)) {
-      if (i + 1 == text.size()) RaiseScriptSyntaxError(kFileId, leadByteLine);
+      if (i + 1 == text.size()) RaiseScriptSyntaxError(kCompilerParsingFileId, leadByteLine);
       ++i;
       continue;
     }
     if (IsAsciiAlphanumeric(c) || IsOneOf(c, allowed)) continue;
     for (const CByteRule& rule : refused) {
-      if (IsOneOf(c, rule.bytes)) RaiseScriptSyntaxError(kFileId, rule.line);
+      if (IsOneOf(c, rule.bytes)) RaiseScriptSyntaxError(kCompilerParsingFileId, rule.line);
     }
-    RaiseScriptSyntaxError(kFileId, otherLine);
+    RaiseScriptSyntaxError(kCompilerParsingFileId, otherLine);
   }
 }
 
@@ -122,16 +122,19 @@ size_t ChannelPrefixLength(const std::string& text) {
 void CScriptCompiler::ParseExpression(CTokenSource& source, CExpression& out) {
   CEvalContext context(this, this);
   context.CompileExpression(out, source, 0);
-  if (out.GetRoot() == nullptr) RaiseScriptSyntaxError(kFileId, kLineExpressionMissing);
+  if (out.GetRoot() == nullptr)
+    RaiseScriptSyntaxError(kCompilerParsingFileId, kLineExpressionMissing);
 }
 
 void CScriptCompiler::ParseCondition(CTokenSource& source, CExpression& out) {
-  if (source.ExpectSymbol("(") != 0) RaiseScriptSyntaxError(kFileId, kLineConditionOpen);
+  if (source.ExpectSymbol("(") != 0)
+    RaiseScriptSyntaxError(kCompilerParsingFileId, kLineConditionOpen);
   ParseExpression(source, out);
   // Conditions are comparisons: no int or other kind converts to bool here.
   if (!out.GetResultType().IsKind(kKindBool))
-    RaiseScriptSyntaxError(kFileId, kLineConditionNotBool);
-  if (source.ExpectSymbol(")") != 0) RaiseScriptSyntaxError(kFileId, kLineConditionClose);
+    RaiseScriptSyntaxError(kCompilerParsingFileId, kLineConditionNotBool);
+  if (source.ExpectSymbol(")") != 0)
+    RaiseScriptSyntaxError(kCompilerParsingFileId, kLineConditionClose);
 }
 
 void CScriptCompiler::ParseConstant(CTokenSource& source, CVariant& out) {
@@ -139,11 +142,14 @@ void CScriptCompiler::ParseConstant(CTokenSource& source, CVariant& out) {
   CEvalContext context(nullptr, this);
   CExpression expression;
   context.CompileExpression(expression, source, 0);
-  if (expression.GetRoot() == nullptr) RaiseScriptSyntaxError(kFileId, kLineConstantMissing);
-  if (!expression.IsConstant()) RaiseScriptSyntaxError(kFileId, kLineConstantVariable);
+  if (expression.GetRoot() == nullptr)
+    RaiseScriptSyntaxError(kCompilerParsingFileId, kLineConstantMissing);
+  if (!expression.IsConstant())
+    RaiseScriptSyntaxError(kCompilerParsingFileId, kLineConstantVariable);
   CVariant value;
   context.Evaluate(value, expression);
-  if (value.GetKind() == kKindUnknown) RaiseScriptSyntaxError(kFileId, kLineConstantNoValue);
+  if (value.GetKind() == kKindUnknown)
+    RaiseScriptSyntaxError(kCompilerParsingFileId, kLineConstantNoValue);
   out.Swap(value);
 }
 
@@ -157,8 +163,8 @@ CVariant CScriptCompiler::EvaluateConstant(const CExpression& expression) {
 void CScriptCompiler::ParseFilePath(CTokenSource& source, CFilePath& out) {
   std::string name;
   const int result = source.ReadString(name);
-  if (result == kTokenMalformed) RaiseScriptSyntaxError(kFileId, kLinePathMalformed);
-  if (result != kTokenSuccess) RaiseScriptSyntaxError(kFileId, kLinePathMissing);
+  if (result == kTokenMalformed) RaiseScriptSyntaxError(kCompilerParsingFileId, kLinePathMalformed);
+  if (result != kTokenSuccess) RaiseScriptSyntaxError(kCompilerParsingFileId, kLinePathMissing);
   out = CFilePath(ResolvePath(m_currentDirectory, name));
 }
 
@@ -167,11 +173,12 @@ void CScriptCompiler::ParseIndexOrInvalid(const CVariant& value, bool& valid, in
     valid = true;
     index = value.GetInt();
   } else if (value.GetKind() == kKindString) {
-    if (value.GetString() != "Invalid") RaiseScriptSyntaxError(kFileId, kLineIndexString);
+    if (value.GetString() != "Invalid")
+      RaiseScriptSyntaxError(kCompilerParsingFileId, kLineIndexString);
     valid = false;
     index = 0;
   } else {
-    RaiseScriptSyntaxError(kFileId, kLineIndexKind);
+    RaiseScriptSyntaxError(kCompilerParsingFileId, kLineIndexKind);
   }
 }
 
@@ -179,15 +186,17 @@ void CScriptCompiler::ParseIndexOrInvalid(const CVariant& value, bool& valid, in
 
 void CScriptCompiler::ParseDeclarator(CTokenSource& source, CScriptType& type, std::string& name,
                                       CExpression& initial) {
-  if (source.ExpectSymbol("$") != 0) RaiseScriptSyntaxError(kFileId, kLineDeclaratorDollar);
+  if (source.ExpectSymbol("$") != 0)
+    RaiseScriptSyntaxError(kCompilerParsingFileId, kLineDeclaratorDollar);
   if (IsReaderFailure(source.ReadIdentifier(name)))
-    RaiseScriptSyntaxError(kFileId, kLineDeclaratorName);
+    RaiseScriptSyntaxError(kCompilerParsingFileId, kLineDeclaratorName);
   ParseArraySuffix(source, type);
   if (NextIsOperator(source, "=")) {
     source.SkipToken();
     ParseExpression(source, initial);
   }
-  if (source.ExpectSymbol(";") != 0) RaiseScriptSyntaxError(kFileId, kLineDeclaratorEnd);
+  if (source.ExpectSymbol(";") != 0)
+    RaiseScriptSyntaxError(kCompilerParsingFileId, kLineDeclaratorEnd);
 }
 
 void CScriptCompiler::ParseVariableDeclaration(CTokenSource& source, const CScriptType& declared,
@@ -196,19 +205,21 @@ void CScriptCompiler::ParseVariableDeclaration(CTokenSource& source, const CScri
   std::string name;
   CExpression initial;
   ParseDeclarator(source, type, name, initial);
-  if (type.GetKind() == kKindVoid) RaiseScriptSyntaxError(kFileId, kLineVariableVoid);
-  if (variables.Contains(name)) RaiseScriptSyntaxError(kFileId, kLineVariableTwice);
+  if (type.GetKind() == kKindVoid)
+    RaiseScriptSyntaxError(kCompilerParsingFileId, kLineVariableVoid);
+  if (variables.Contains(name)) RaiseScriptSyntaxError(kCompilerParsingFileId, kLineVariableTwice);
 
   if (initial.GetRoot() != nullptr) {
     const CVariant value = EvaluateConstant(initial);
     if (!IsTypeAssignable(type, value.GetType()))
-      RaiseScriptSyntaxError(kFileId, kLineVariableValueType);
+      RaiseScriptSyntaxError(kCompilerParsingFileId, kLineVariableValueType);
     variables.SetVariable(name, CVariable(type, value));
   } else {
     const CStructScope* structScope = nullptr;
     if (type.GetKind() == kKindStruct) {
       structScope = m_module != nullptr ? m_module->FindStruct(type.GetClassName()) : nullptr;
-      if (structScope == nullptr) RaiseScriptInternalError(kFileId, kLineVariableStructMissing);
+      if (structScope == nullptr)
+        RaiseScriptInternalError(kCompilerParsingFileId, kLineVariableStructMissing);
     }
     variables.SetVariable(name, MakeDefaultVariable(type, structScope));
   }
@@ -220,11 +231,12 @@ void CScriptCompiler::ParseLocalDeclaration(CTokenSource& source, const CScriptT
   std::string name;
   CExpression initial;
   ParseDeclarator(source, type, name, initial);
-  if (type.GetKind() == kKindVoid) RaiseScriptSyntaxError(kFileId, kLineLocalVoid);
+  if (type.GetKind() == kKindVoid) RaiseScriptSyntaxError(kCompilerParsingFileId, kLineLocalVoid);
   // An outer block's name may be declared again and hides it; the same block's may not.
-  if (m_scopes.IsDeclaredInBlock(name)) RaiseScriptSyntaxError(kFileId, kLineLocalTwice);
+  if (m_scopes.IsDeclaredInBlock(name))
+    RaiseScriptSyntaxError(kCompilerParsingFileId, kLineLocalTwice);
   if (initial.GetRoot() != nullptr && !IsTypeAssignable(type, initial.GetResultType())) {
-    RaiseScriptSyntaxError(kFileId, kLineLocalValueType);
+    RaiseScriptSyntaxError(kCompilerParsingFileId, kLineLocalValueType);
   }
   m_scopes.DeclareVariable(name, CVariable(type));
   target.Append(std::make_unique<CDeclareVariableInstruction>(name, type, initial));
@@ -233,7 +245,7 @@ void CScriptCompiler::ParseLocalDeclaration(CTokenSource& source, const CScriptT
 // ---- Parameter checks ----
 
 void CScriptCompiler::ValidateDecorName(const std::string& text) {
-  if (text.empty()) RaiseScriptSyntaxError(kFileId, kLineNameEmpty);
+  if (text.empty()) RaiseScriptSyntaxError(kCompilerParsingFileId, kLineNameEmpty);
   CheckNameBytes(text, "./_",
                  {{",", kLineNameComma},
                   {"*", kLineNameStar},
@@ -254,28 +266,31 @@ void CScriptCompiler::ValidateDecorNameList(const std::string& text) {
 }
 
 void CScriptCompiler::ValidateSoundChannel(const std::string& text) {
-  if (FindCharSjis(text, ' ') >= 0) RaiseScriptSyntaxError(kFileId, kLineChannelBlank);
-  if (FindCharSjis(text, ',') >= 0) RaiseScriptSyntaxError(kFileId, kLineChannelComma);
-  if (IsChannelWildcard(text)) RaiseScriptSyntaxError(kFileId, kLineChannelWildcard);
+  if (FindCharSjis(text, ' ') >= 0)
+    RaiseScriptSyntaxError(kCompilerParsingFileId, kLineChannelBlank);
+  if (FindCharSjis(text, ',') >= 0)
+    RaiseScriptSyntaxError(kCompilerParsingFileId, kLineChannelComma);
+  if (IsChannelWildcard(text)) RaiseScriptSyntaxError(kCompilerParsingFileId, kLineChannelWildcard);
   const size_t prefix = ChannelPrefixLength(text);
-  if (prefix == 0) RaiseScriptSyntaxError(kFileId, kLineChannelPrefix);
+  if (prefix == 0) RaiseScriptSyntaxError(kCompilerParsingFileId, kLineChannelPrefix);
   int number = 0;
   if (!ParseUnsignedInt(text.substr(prefix), &number))
-    RaiseScriptSyntaxError(kFileId, kLineChannelNumber);
+    RaiseScriptSyntaxError(kCompilerParsingFileId, kLineChannelNumber);
 }
 
 void CScriptCompiler::ValidateSoundChannelList(const std::string& text) {
   std::vector<std::string> items;
   SplitString(',', text, items);
   for (const std::string& item : items) {
-    if (FindCharSjis(item, ' ') >= 0) RaiseScriptSyntaxError(kFileId, kLineChannelListBlank);
+    if (FindCharSjis(item, ' ') >= 0)
+      RaiseScriptSyntaxError(kCompilerParsingFileId, kLineChannelListBlank);
     if (IsChannelWildcard(item)) continue;
     // Every other item names one channel, as a single channel must: a group prefix and a
     // number without leading zeros, so that the run time never meets a bare prefix or "BGM01".
     const size_t prefix = ChannelPrefixLength(item);
-    if (prefix == 0) RaiseScriptSyntaxError(kFileId, kLineChannelListPrefix);
+    if (prefix == 0) RaiseScriptSyntaxError(kCompilerParsingFileId, kLineChannelListPrefix);
     int number = 0;
     if (!ParseUnsignedInt(item.substr(prefix), &number))
-      RaiseScriptSyntaxError(kFileId, kLineChannelListDigit);
+      RaiseScriptSyntaxError(kCompilerParsingFileId, kLineChannelListDigit);
   }
 }

@@ -9,7 +9,7 @@
 namespace {
 
 // Source-file id of a binding of a name no registry allows, and its line.
-constexpr int kFileId = 20510;
+constexpr int kHandlerTablesFileId = 20510;
 constexpr int kLineUnknownBinding = 290;
 
 // How one registry holds a name.
@@ -229,7 +229,7 @@ void Enter(CHandlerRegistry<Handler>& registry, const char* name, EHeld held,
 template <class Handler>
 Handler Bind(CBindings<Handler>& bindings, const std::string& name, Handler handler) {
   const auto found = bindings.find(name);
-  if (found == bindings.end()) RaiseScriptInternalError(kFileId, kLineUnknownBinding);
+  if (found == bindings.end()) RaiseScriptInternalError(kHandlerTablesFileId, kLineUnknownBinding);
   std::swap(found->second, handler);
   return handler;
 }

@@ -9,7 +9,7 @@
 namespace {
 
 // Source-file id of the positional reader's errors, and their lines.
-constexpr int kFileId = 20517;
+constexpr int kLiteralReaderFileId = 20517;
 constexpr int kLineEmptyList = 45;
 constexpr int kLineSeparator = 72;
 constexpr int kLineListFailed = 90;
@@ -58,7 +58,7 @@ bool CLiteralReader::AcceptSymbol(const std::string& symbol) {
 void CLiteralReader::ConvertArgument(int code, void* out, const CVariant& value) {
   if (code >= kParamBool && code <= kParamCommand) {
     const CKindRule& rule = kKindRules[code - kParamBool];
-    if (value.GetKind() != rule.kind) RaiseScriptSyntaxError(kFileId, rule.line);
+    if (value.GetKind() != rule.kind) RaiseScriptSyntaxError(kLiteralReaderFileId, rule.line);
   }
   if (code >= kParamBool && code <= kParamAny) {
     CCommandValue::ExtractParam(code, out, value);
@@ -67,7 +67,8 @@ void CLiteralReader::ConvertArgument(int code, void* out, const CVariant& value)
   if (code != kLiteralFile && code != kLiteralOptionalFile) return;
   const bool optional = code == kLiteralOptionalFile;
   if (value.GetKind() != kKindString) {
-    RaiseScriptSyntaxError(kFileId, optional ? kLineOptionalNotString : kLineFileNotString);
+    RaiseScriptSyntaxError(kLiteralReaderFileId,
+                           optional ? kLineOptionalNotString : kLineFileNotString);
   }
   CFilePath& file = *static_cast<CFilePath*>(out);
   if (optional && value.GetString().empty()) {
@@ -77,13 +78,13 @@ void CLiteralReader::ConvertArgument(int code, void* out, const CVariant& value)
   file = CFilePath(ResolvePath(m_basePath, value.GetString()));
   const int member = CheckArchiveMember(file);
   if (member != 0) {
-    RaiseLoadError(kFileId, optional ? kLineOptionalMissing : kLineFileMissing,
+    RaiseLoadError(kLiteralReaderFileId, optional ? kLineOptionalMissing : kLineFileMissing,
                    static_cast<unsigned>(member));
   }
 }
 
 void ParseArgumentList(CLiteralReader& reader, std::initializer_list<CLiteralArgument> arguments) {
-  if (arguments.size() == 0) RaiseScriptSyntaxError(kFileId, kLineEmptyList);
+  if (arguments.size() == 0) RaiseScriptSyntaxError(kLiteralReaderFileId, kLineEmptyList);
   try {
     size_t index = 0;
     for (const CLiteralArgument& argument : arguments) {
@@ -91,10 +92,10 @@ void ParseArgumentList(CLiteralReader& reader, std::initializer_list<CLiteralArg
       ParseTypedLiteral(reader.GetSource(), value, false, false);
       reader.ConvertArgument(argument.GetCode(), argument.GetOut(), value);
       if (++index < arguments.size() && reader.GetSource().ExpectSymbol(",") != 0) {
-        RaiseScriptSyntaxError(kFileId, kLineSeparator);
+        RaiseScriptSyntaxError(kLiteralReaderFileId, kLineSeparator);
       }
     }
   } catch (const CException&) {
-    RaiseScriptSyntaxError(kFileId, kLineListFailed);
+    RaiseScriptSyntaxError(kLiteralReaderFileId, kLineListFailed);
   }
 }

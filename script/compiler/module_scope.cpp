@@ -7,7 +7,7 @@
 namespace {
 
 // Source-file id of the module scope's internal errors, and the line of an unknown method.
-constexpr int kFileId = 20495;
+constexpr int kModuleScopeFileId = 20495;
 constexpr int kLineUnknownMethod = 48;
 
 template <class Map>
@@ -73,7 +73,7 @@ const CCodeBlock* CModuleScope::FindFunction(const std::string& name) const {
 
 const CCodeBlock& CModuleScope::GetRequiredMethod(const std::string& name) const {
   const CCodeBlock* block = GetMethod(name);
-  if (block == nullptr) RaiseScriptInternalError(kFileId, kLineUnknownMethod);
+  if (block == nullptr) RaiseScriptInternalError(kModuleScopeFileId, kLineUnknownMethod);
   return *block;
 }
 

@@ -8,7 +8,7 @@
 namespace {
 
 // Source-file id of the thread's internal errors, and their lines.
-constexpr int kFileId = 20513;
+constexpr int kScriptThreadFileId = 20513;
 constexpr int kLineCallLocalWithoutFrame = 112;
 
 }  // namespace
@@ -17,7 +17,9 @@ CScriptThread::CScriptThread() = default;
 
 CScriptThread::~CScriptThread() = default;
 
-void CScriptThread::RaiseWithoutFrame(int line) { RaiseScriptInternalError(kFileId, line); }
+void CScriptThread::RaiseWithoutFrame(int line) {
+  RaiseScriptInternalError(kScriptThreadFileId, line);
+}
 
 void CScriptThread::Call(const CFilePath& file, const std::string& routine) {
   m_stopped = false;
@@ -53,7 +55,9 @@ void CScriptThread::Reset() {
   NoteChange();
 }
 
-void CScriptThread::RaiseNegativeWait(int line) { RaiseScriptInternalError(kFileId, line); }
+void CScriptThread::RaiseNegativeWait(int line) {
+  RaiseScriptInternalError(kScriptThreadFileId, line);
+}
 
 CFilePath CScriptThread::GetCurrentFile() const {
   return m_current ? m_current->file : CFilePath();

@@ -20,7 +20,7 @@
 namespace {
 
 // Source-file id of the binding's errors (the code block's), and their lines.
-constexpr int kFileId = 20501;
+constexpr int kSynchronousInterpreterFileId = 20501;
 constexpr int kLineUnknownParameter = 247;
 constexpr int kLineParameterType = 253;
 constexpr int kLineTooDeep = 270;
@@ -30,7 +30,8 @@ constexpr int kLineEndlessLoop = 292;
 
 [[noreturn]] void RaiseBindingError(int line, const CCommandValue& command,
                                     const std::string& parameter) {
-  RaiseScriptInternalError(kFileId, line, command.GetName() + ": $" + parameter);
+  RaiseScriptInternalError(kSynchronousInterpreterFileId, line,
+                           command.GetName() + ": $" + parameter);
 }
 
 }  // namespace
@@ -136,7 +137,7 @@ class CCallLevel {
   CCallLevel(CExecutionContext& context, const CCodeBlock& block) : m_context(context) {
     if (context.EnterCall() > CCodeBlock::kMaxCallDepth) {
       context.LeaveCall();
-      RaiseScriptError(kFileId, kLineTooDeep, block.GetName());
+      RaiseScriptError(kSynchronousInterpreterFileId, kLineTooDeep, block.GetName());
     }
   }
   ~CCallLevel() { m_context.LeaveCall(); }
@@ -194,7 +195,7 @@ template <typename Argument>
   int passes = 0;
   while (position < count) {
     if (++passes >= kPassesPerEndlessLoopReport) {
-      ReportEndlessLoop(kFileId, kLineEndlessLoop, 0);
+      ReportEndlessLoop(kSynchronousInterpreterFileId, kLineEndlessLoop, 0);
       passes = 0;
     }
     const CCodeBlockEntry& entry = GetEntry(position);

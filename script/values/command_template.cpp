@@ -5,7 +5,7 @@
 #include "script/values/variant.h"
 
 namespace {
-constexpr int kSourceFileId = 20622;
+constexpr int kCommandTemplateSourceFileId = 20622;
 }  // namespace
 
 CCommandArgument::CCommandArgument(const std::string& name, const CExpression& expression)
@@ -44,7 +44,7 @@ void CCommandTemplate::Evaluate(CCommandValue& out, CExecutionContext& scope) co
   out = CCommandValue(m_name);
   for (const auto& argument : m_arguments) {
     const CVariant value = scope.Evaluate(*argument->GetExpression());
-    if (value.GetKind() == kKindUnknown) RaiseScriptInternalError(kSourceFileId, 75);
+    if (value.GetKind() == kKindUnknown) RaiseScriptInternalError(kCommandTemplateSourceFileId, 75);
     out.AddParam(argument->GetName(), value);
   }
 }

@@ -12,7 +12,7 @@
 namespace {
 
 // Source-file id and line of the map's "at" with a missing key.
-constexpr int kFileId = 20668;
+constexpr int kContainerMethodsFileId = 20668;
 constexpr int kLineMapAtMissing = 70;
 
 using Arguments = std::vector<CVariant>;
@@ -140,7 +140,7 @@ class CContainerMethods {
   }
   static void MapAt(CVariant& result, CScriptMap& map, const Arguments& arguments) {
     const CVariant* value = map.Find(arguments[0]);
-    if (!value) RaiseScriptInternalError(kFileId, kLineMapAtMissing);
+    if (!value) RaiseScriptInternalError(kContainerMethodsFileId, kLineMapAtMissing);
     SetMethodResult(result, *value);
   }
   static void MapKey(CVariant& result, CScriptMap& map, const Arguments& arguments) {

@@ -14,10 +14,10 @@
 
 namespace {
 
-constexpr int kSourceFileId = 20604;
+constexpr int kExpressionParserSourceFileId = 20604;
 constexpr int kNoToken = 1;
 
-[[noreturn]] void Fail(int line) { RaiseScriptSyntaxError(kSourceFileId, line); }
+[[noreturn]] void Fail(int line) { RaiseScriptSyntaxError(kExpressionParserSourceFileId, line); }
 
 // Bounds that keep the recursive parse, resolution, evaluation and deletion of a tree within the
 // stack: nested productions (parentheses, prefixes, right-hand sides) and the depth of the tree.

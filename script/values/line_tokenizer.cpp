@@ -3,13 +3,14 @@
 namespace {
 
 // Source-file id and line of the internal error for a negative text length.
-constexpr int kFileId = 10271;
+constexpr int kLineTokenizerFileId = 10271;
 constexpr int kLineNegativeLength = 439;
 
 }  // namespace
 
 CLineTokenizer::CLineTokenizer(const char* text, int length, bool comments)
-    : CTextTokenizer(text, length, comments, kFileId, kLineNegativeLength), m_lineStart(m_begin) {}
+    : CTextTokenizer(text, length, comments, kLineTokenizerFileId, kLineNegativeLength),
+      m_lineStart(m_begin) {}
 
 bool CLineTokenizer::IsAtEnd() { return m_position >= m_end; }
 

@@ -14,7 +14,7 @@
 namespace {
 
 // Source-file id of the value's internal errors, and the lines that name each failure.
-constexpr int kFileId = 20664;
+constexpr int kVariantFileId = 20664;
 constexpr int kLineLessUnordered = 127;
 constexpr int kLineLessOrEqualUnordered = 153;
 constexpr int kLineWriteNoForm = 267;
@@ -80,7 +80,7 @@ CVariant& CVariant::operator=(const CVariant& other) {
   if (this == &other) return *this;
   const int kind = other.GetKind();
   if (!IsScalar(kind) && !OwnsObjectKind(kind))
-    RaiseScriptInternalError(kFileId, kLineAssignNoValue);
+    RaiseScriptInternalError(kVariantFileId, kLineAssignNoValue);
   if (IsScalar(kind) && kind != kKindString && !OwnsObjectKind(GetKind())) {
     // The usual store of a number: nothing of this value is freed, so other stays readable.
     m_type = other.m_type;
@@ -264,7 +264,7 @@ bool CVariant::Equals(const CVariant& other) const {
     case kKindList: return m_cell.list->Equals(*other.m_cell.list);
     case kKindSet: return m_cell.set->Equals(*other.m_cell.set);
     case kKindMap: return m_cell.map->Equals(*other.m_cell.map);
-    default: RaiseScriptInternalError(kFileId, kLineEqualsNoEquality);
+    default: RaiseScriptInternalError(kVariantFileId, kLineEqualsNoEquality);
   }
 }
 
@@ -282,7 +282,7 @@ std::partial_ordering CompareVariants(const CVariant& a, const CVariant& b) {
     case kKindList: return a.GetList()->Compare(*b.GetList());
     case kKindSet: return a.GetSet()->Compare(*b.GetSet());
     case kKindMap: return a.GetMap()->Compare(*b.GetMap());
-    default: RaiseScriptInternalError(kFileId, kLineLessUnordered);
+    default: RaiseScriptInternalError(kVariantFileId, kLineLessUnordered);
   }
 }
 
@@ -291,7 +291,7 @@ bool VariantLess(const CVariant& a, const CVariant& b) { return CompareVariants(
 bool VariantLessOrEqual(const CVariant& a, const CVariant& b) {
   // A kind without an order is reported from here, not from the shared walk.
   if (a.GetKind() == b.GetKind() && !IsOrderedKind(a.GetKind())) {
-    RaiseScriptInternalError(kFileId, kLineLessOrEqualUnordered);
+    RaiseScriptInternalError(kVariantFileId, kLineLessOrEqualUnordered);
   }
   return CompareVariants(a, b) <= 0;
 }
@@ -346,7 +346,7 @@ void CVariant::Serialize(CSerialStream& stream) {
       }
       break;
     default:
-      if (writing) RaiseScriptInternalError(kFileId, kLineWriteNoForm);
+      if (writing) RaiseScriptInternalError(kVariantFileId, kLineWriteNoForm);
       // The type read names no value form: the data is damaged (a program-written file never
       // holds one), which its reader answers like data that ends early. The value is left empty.
       m_type = CScriptType();

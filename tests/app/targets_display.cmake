@@ -8,5 +8,5 @@ if(TARGET platform_sdl AND X11_FOUND)
                         GTest::gtest)
   add_test(NAME app_display
            COMMAND ${CMAKE_CURRENT_LIST_DIR}/display/run_display_test.sh $<TARGET_FILE:app_display_test>)
-  set_tests_properties(app_display PROPERTIES TIMEOUT 120)
+  set_tests_properties(app_display PROPERTIES TIMEOUT 120 COST 10)
 endif()

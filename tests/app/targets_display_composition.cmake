@@ -16,5 +16,5 @@ if(TARGET platform_sdl AND X11_FOUND AND SDL2_FOUND)
                         PkgConfig::SDL2 velmora_test_main GTest::gtest)
   add_test(NAME app_composition_display
            COMMAND ${CMAKE_CURRENT_LIST_DIR}/display/run_display_test.sh $<TARGET_FILE:app_composition_display_test>)
-  set_tests_properties(app_composition_display PROPERTIES TIMEOUT 120)
+  set_tests_properties(app_composition_display PROPERTIES TIMEOUT 120 COST 20)
 endif()

@@ -21,7 +21,8 @@ endif()
 
 # SIGTERM in the first instants of a start, sent to the program as players start it.
 if(TARGET velmora)
-  velmora_test(program_early_stop_tests SOURCES ${CMAKE_CURRENT_LIST_DIR}/early_stop_test.cpp)
+  velmora_test(program_early_stop_tests SOURCES ${CMAKE_CURRENT_LIST_DIR}/early_stop_test.cpp
+               COST 50)
   add_dependencies(program_early_stop_tests velmora demo_data)
   target_compile_definitions(program_early_stop_tests PRIVATE
                              VELMORA_PROGRAM="$<TARGET_FILE:velmora>"

@@ -13,18 +13,16 @@
 
 namespace {
 
-constexpr double kPi = std::numbers::pi;
-
 // The bulge of a drop k positions away from the tail's direction: 96 at the direction itself,
 // 0 from half a reach away on.
 double DropBulge(int k, int reach) {
-  const double s = 1.0 - std::sin(k * kPi / reach);
+  const double s = 1.0 - std::sin(k * kBalloonPi / reach);
   return 96.0 * s * s * s * s;
 }
 
 // The sine wave of the clay shapes at u: a lump every whole unit, in and out in turn.
 double ClayWave(double u) {
-  const double wave = 16.0 * std::sin(2.0 * kPi * u);
+  const double wave = 16.0 * std::sin(2.0 * kBalloonPi * u);
   return static_cast<long long>(u) % 2 == 0 ? -wave : wave;
 }
 
@@ -41,10 +39,10 @@ void CBalloonOutline::BuildPool(int left, int top, int width, int height, int) {
   const int cy = top + ry;
   // The edge swings "vertex" times round between the full radius and 1 - depth of it; the
   // phase follows the tail (seven times its angle, whatever the count).
-  const double phase = (7.0 * TailDegrees() - 90.0) * kPi / 180.0;
+  const double phase = (7.0 * TailDegrees() - 90.0) * kBalloonPi / 180.0;
   CIntPoint points[128];
   for (int i = 0; i < 128; ++i) {
-    const double angle = i * kPi / 64.0;
+    const double angle = i * kBalloonPi / 64.0;
     const double k = (1.0 - q) + q * (std::sin(phase + vertex * angle) + 1.0) * 0.5;
     points[i] = {TruncToIntSaturated(cx + k * rx * std::cos(angle)),
                  TruncToIntSaturated(cy + k * ry * std::sin(angle))};
@@ -61,7 +59,7 @@ void CBalloonOutline::BuildCloudOutline(float besideTailSize) {
   const int h = m_height;
   m_outlineRegion = CRegion::Ellipse(2 * w / 4, 2 * h / 4, 6 * w / 4, 6 * h / 4);
   for (int i = 0; i < lobes; ++i) {
-    const double angle = kPi / lobes - TailRadians() + 2.0 * kPi * i / lobes;
+    const double angle = kBalloonPi / lobes - TailRadians() + 2.0 * kBalloonPi * i / lobes;
     const int gx = TruncToIntSaturated(2.0 * (std::cos(angle) * (w / 4) + w / 2));
     const int gy = TruncToIntSaturated(2.0 * (std::sin(angle) * (h / 4) + h / 2));
     float size = static_cast<float>(m_random.Next() % 10) * 0.045f + 0.55f;
@@ -102,7 +100,7 @@ void CBalloonOutline::BuildRock(int left, int top, int width, int height, int) {
   for (int i = 0; i < 32; ++i) {
     const int v = m_random.Next() % spread;
     const double k = (v + (100.0 - depth)) * 0.01;
-    const double angle = i * kPi / 16.0;
+    const double angle = i * kBalloonPi / 16.0;
     points[i] = {TruncToIntSaturated(std::cos(angle) * rx * k + cx),
                  TruncToIntSaturated(std::sin(angle) * ry * k + cy)};
   }
@@ -135,8 +133,8 @@ void CBalloonOutline::BuildThinkDumpling(int left, int top, int width, int heigh
   std::vector<CIntPoint> points(static_cast<size_t>(d));
   for (int i = 0; i < d; ++i) {
     const double at = static_cast<std::int32_t>(phase + static_cast<std::uint32_t>(i));
-    const double radius = d + 8.0 * std::sin(at * waves * kPi / d) - 24.0;
-    points[static_cast<size_t>(i)] = ellipse.At(radius, 2.0 * kPi * i / d);
+    const double radius = d + 8.0 * std::sin(at * waves * kBalloonPi / d) - 24.0;
+    points[static_cast<size_t>(i)] = ellipse.At(radius, 2.0 * kBalloonPi * i / d);
   }
   SetOutlineFromPolygon(points);
   AddThoughtTail(1);
@@ -155,7 +153,7 @@ void CBalloonOutline::BuildThinkPotato(int left, int top, int width, int height,
   for (int i = 0; i < n; ++i) {
     const double m = std::fmod(static_cast<double>(start + i) * arcs / n, 1.0);
     points[static_cast<size_t>(i)] =
-        ellipse.At(d - 32.0 * std::sin(m * kPi) - 8.0, 2.0 * kPi * i / n);
+        ellipse.At(d - 32.0 * std::sin(m * kBalloonPi) - 8.0, 2.0 * kBalloonPi * i / n);
   }
   SetOutlineFromPolygon(points);
   AddThoughtTail(1);
@@ -171,7 +169,7 @@ void CBalloonOutline::BuildThinkClay(int left, int top, int width, int height, i
   std::vector<CIntPoint> points(static_cast<size_t>(n));
   for (int i = 0; i < n; ++i) {
     const double u = static_cast<double>(i + turn) * lumps / n;
-    points[static_cast<size_t>(i)] = ellipse.At(d + ClayWave(u) - 32.0, 2.0 * kPi * i / n);
+    points[static_cast<size_t>(i)] = ellipse.At(d + ClayWave(u) - 32.0, 2.0 * kBalloonPi * i / n);
   }
   SetOutlineFromPolygon(points);
   AddThoughtTail(1);
@@ -213,13 +211,13 @@ void CBalloonOutline::BuildDropOutline(int left, int top, int width, int height,
     }
     double radius = d + bulge;
     if (profile == EDropProfile::kDumpling) {
-      radius += 8.0 * std::sin(i * waves * kPi / d);
+      radius += 8.0 * std::sin(i * waves * kBalloonPi / d);
     } else if (profile == EDropProfile::kPotato) {
-      radius -= 32.0 * std::sin(std::fmod(static_cast<double>(i + 16) * f / n, 1.0) * kPi);
+      radius -= 32.0 * std::sin(std::fmod(static_cast<double>(i + 16) * f / n, 1.0) * kBalloonPi);
     } else if (profile == EDropProfile::kClay) {
       radius += ClayWave(static_cast<double>(f) * i / n);
     }
-    points[static_cast<size_t>(i)] = ellipse.At(radius, 2.0 * kPi * i / n - TailRadians());
+    points[static_cast<size_t>(i)] = ellipse.At(radius, 2.0 * kBalloonPi * i / n - TailRadians());
   }
   SetOutlineFromPolygon(points);
 }

@@ -11,8 +11,6 @@
 
 namespace {
 
-constexpr double kPi = std::numbers::pi;
-
 // A length parameter is held to +-2048: displacements then stay within 16384 units of the
 // doubled space, beyond any balloon, so that sums stay within int and the outline's polygon
 // keeps a height that builds quickly.
@@ -53,7 +51,7 @@ std::vector<CIntPoint> JitteredEllipse(CRandomMT& random, const CInwardJitter& j
   std::vector<CIntPoint> points;
   points.reserve(static_cast<size_t>(std::max(count, 0)));
   for (int i = 0; i < count; ++i) {
-    const double angle = 2.0 * kPi * i / count;
+    const double angle = 2.0 * kBalloonPi * i / count;
     const int e = jitter.Next(random);
     points.push_back({TruncToIntSaturated(rx + std::cos(angle) * (rx + e) + left),
                       TruncToIntSaturated(ry + std::sin(angle) * (ry + e) + top)});
@@ -165,7 +163,7 @@ void CBalloonOutline::BuildFlickerEllipse(int left, int top, int width, int heig
   // All 32 points first, then their shakes: x then y, point by point.
   CIntPoint points[32];
   for (int i = 0; i < 32; ++i) {
-    const double angle = kPi * i / 16;
+    const double angle = kBalloonPi * i / 16;
     points[i] = {TruncToIntSaturated(std::cos(angle) * rx + rx + left),
                  TruncToIntSaturated(std::sin(angle) * ry + ry + top)};
   }
@@ -194,7 +192,7 @@ void CBalloonOutline::BuildTearEllipse(int left, int top, int width, int height,
   std::vector<CIntPoint> points;
   points.reserve(static_cast<size_t>(count));
   for (int i = 0; i < count; ++i) {
-    const double angle = 2.0 * kPi * i / count;
+    const double angle = 2.0 * kBalloonPi * i / count;
     // Each coordinate shakes before it is truncated: a draw 0 .. 2A, less A.
     const int g = m_random.Next() % (2 * reach + 1);
     const int x = TruncToIntSaturated(g + std::cos(angle) * rx - reach + cx);

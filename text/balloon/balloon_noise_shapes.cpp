@@ -13,7 +13,6 @@
 
 namespace {
 
-constexpr double kPi = std::numbers::pi;
 constexpr int kBurstLength = 8;
 
 enum class EDisplacement { kRadial, kAlongX, kAlongY };
@@ -40,7 +39,7 @@ class CBurstCountdown {
 // A displacement under the burst's envelope at a step: up to E sin(step pi / 8), which is 0 at
 // the steps 0 and 8 (a number is drawn all the same).
 int DrawUnderEnvelope(CRandomMT& random, int step, int envelope) {
-  const int reach = static_cast<int>(std::sin(step * kPi / kBurstLength) * envelope);
+  const int reach = static_cast<int>(std::sin(step * kBalloonPi / kBurstLength) * envelope);
   return random.Next() % (reach + 1);
 }
 
@@ -104,7 +103,7 @@ std::vector<CIntPoint> CBalloonOutline::LayBurstEllipse(int left, int top, int w
   std::vector<CIntPoint> points;
   points.reserve(static_cast<size_t>(count));
   for (int i = 0; i < count; ++i) {
-    const double angle = 2.0 * kPi * i / count;
+    const double angle = 2.0 * kBalloonPi * i / count;
     const double cosine = std::cos(angle);
     const double sine = std::sin(angle);
     burst.Test(m_random);

@@ -15,8 +15,6 @@
 
 namespace {
 
-constexpr double kPi = std::numbers::pi;
-
 using CRegionMaker = CRegion (*)(int left, int top, int right, int bottom);
 
 // The shape on the box shrunk by inset on every side.
@@ -27,7 +25,7 @@ CRegion Inset(CRegionMaker shape, int left, int top, int width, int height, int 
 // The notch's triangle in its own frame (u outward along the notch's direction, v across it):
 // the mouth 24 units wide 16 units outside the border, the tip depth units inside.
 CRegion NotchTriangle(double anchorX, double anchorY, double degrees, double depth) {
-  const double angle = degrees * kPi / 180.0;
+  const double angle = degrees * kBalloonPi / 180.0;
   const double c = std::cos(angle);
   const double s = std::sin(angle);
   const double frame[3][2] = {{16.0, -12.0}, {-depth, 0.0}, {16.0, 12.0}};
@@ -98,7 +96,7 @@ void CBalloonOutline::BuildLackEllipse(int left, int top, int width, int height,
   int depth = 10;
   const int notch = ReadNotch(m_shape, m_random, TailDegrees(), depth);
   m_outlineRegion = CRegion::Ellipse(left, top, left + width, top + height);
-  const double angle = notch * kPi / 180.0;
+  const double angle = notch * kBalloonPi / 180.0;
   const double rx = width / 2;
   const double ry = height / 2;
   m_outlineRegion =
@@ -133,7 +131,7 @@ void CBalloonOutline::BuildWart(int left, int top, int width, int height, int) {
   const int pullY = std::min(ry / 10, 32);
   CIntPoint points[64];
   for (int i = 0; i < 64; ++i) {
-    const double angle = i * kPi / 32.0 - kPi / 64.0 - TailRadians();
+    const double angle = i * kBalloonPi / 32.0 - kBalloonPi / 64.0 - TailRadians();
     const bool pulled = i % 4 < 2;
     const int radiusX = pulled ? rx - pullX : rx;
     const int radiusY = pulled ? ry - pullY : ry;
@@ -192,7 +190,7 @@ void CBalloonOutline::BuildBlockEllipse(int left, int top, int width, int height
   std::vector<CIntPoint> points;
   points.reserve(2 * static_cast<size_t>(n));
   for (int i = 0; i < n; ++i) {
-    const double angle = 2.0 * kPi * i / n;
+    const double angle = 2.0 * kBalloonPi * i / n;
     const bool outFirst = i % 2 == 0;
     points.push_back(ellipse.At(outFirst ? d : d - 16, angle));
     points.push_back(ellipse.At(outFirst ? d - 16 : d, angle));
@@ -231,7 +229,7 @@ void CBalloonOutline::BuildStepEllipse(int left, int top, int width, int height,
   bool inner = false;
   std::vector<CIntPoint> points;
   for (int i = 0; i < n; ++i) {
-    const double angle = 2.0 * kPi * i / n;
+    const double angle = 2.0 * kBalloonPi * i / n;
     if (TakesStep(m_random, inner)) {
       points.push_back(ellipse.At(inner ? d - 8 : d, angle));
       inner = !inner;
@@ -271,7 +269,7 @@ void CBalloonOutline::BuildJaggedCircle(int left, int top, int width, int height
   const int n = RoundDownToEven(d / 4);
   std::vector<CIntPoint> points(static_cast<size_t>(n));
   for (int i = 0; i < n; ++i) {
-    points[static_cast<size_t>(i)] = ellipse.At(i % 2 == 0 ? d : d - 16, 2.0 * kPi * i / n);
+    points[static_cast<size_t>(i)] = ellipse.At(i % 2 == 0 ? d : d - 16, 2.0 * kBalloonPi * i / n);
   }
   SetOutlineFromPolygon(points);
   AddTail(1);

@@ -9,7 +9,7 @@
 
 namespace {
 
-constexpr int kFileId = 20817;
+constexpr int kBalloonOutlineFileId = 20817;
 constexpr int kLineShapeId = 60;
 constexpr int kLineTailMode = 160;
 
@@ -188,14 +188,15 @@ void CBalloonOutline::BuildOutline() {
   const int top = box.top;
   const int width = box.Width();
   const int height = box.Height();
-  if (m_shapeId < 1 || m_shapeId > kLastShape) RaiseScriptInternalError(kFileId, kLineShapeId);
+  if (m_shapeId < 1 || m_shapeId > kLastShape)
+    RaiseScriptInternalError(kBalloonOutlineFileId, kLineShapeId);
   if (m_shapeId >= kFirstRadialShape) {
     m_outlineRegion = CRegion::Ellipse(left, top, left + width, top + height);
   } else {
     const CBuilder builder = FindBuilder(m_shapeId);
     // A shape this build cannot draw reaches here only through a prototype that skipped the
     // creation command's check.
-    if (builder == nullptr) RaiseScriptInternalError(kFileId, kLineShapeId);
+    if (builder == nullptr) RaiseScriptInternalError(kBalloonOutlineFileId, kLineShapeId);
     (this->*builder)(left, top, width, height, 2);
   }
   if (scaled) {
@@ -278,7 +279,7 @@ void CBalloonOutline::AddTail(int mode) {
         {kTailLength, kTailLength, m_width - kTailLength, m_height - kTailLength}, TailDegrees());
     AddTailTriangle(border.x - back * std::cos(angle), border.y + back * std::sin(angle));
   } else {
-    RaiseScriptInternalError(kFileId, kLineTailMode);
+    RaiseScriptInternalError(kBalloonOutlineFileId, kLineTailMode);
   }
 }
 

@@ -17,6 +17,7 @@
 
 #include <cmath>
 #include <cstdint>
+#include <numbers>
 #include <optional>
 #include <vector>
 
@@ -25,6 +26,9 @@
 #include "raster/region.h"
 #include "raster/surface.h"
 #include "script/values/command_value.h"
+
+// The shapes' angles are in radians.
+inline constexpr double kBalloonPi = std::numbers::pi;
 
 class CBalloonOutline {
  public:

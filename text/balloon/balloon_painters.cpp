@@ -15,7 +15,7 @@
 
 namespace {
 
-constexpr int kFileId = 20822;
+constexpr int kBalloonPaintersFileId = 20822;
 constexpr int kLineMask = 40;
 constexpr int kLineRimStyle = 90;
 
@@ -35,7 +35,8 @@ struct CStroke {
 void CBalloonOutline::MakeMask(CSurface& mask, int width, int height) {
   mask.SetGdiCompatible(true);
   const int made = mask.CreateFilled(width, height, 0);
-  if (made != CSurface::kOk) RaiseGraphicError(kFileId, kLineMask, static_cast<unsigned>(made));
+  if (made != CSurface::kOk)
+    RaiseGraphicError(kBalloonPaintersFileId, kLineMask, static_cast<unsigned>(made));
 }
 
 void CBalloonOutline::Paint() {
@@ -88,7 +89,7 @@ void CBalloonOutline::Paint() {
                      shadow);
       }
       return;
-    default: RaiseScriptInternalError(kFileId, kLineRimStyle);
+    default: RaiseScriptInternalError(kBalloonPaintersFileId, kLineRimStyle);
   }
 }
 

@@ -17,8 +17,6 @@
 
 namespace {
 
-constexpr double kPi = std::numbers::pi;
-
 // "Amplitude" is held to +-2048: the wave then stays within 16384 units of the doubled space,
 // beyond any balloon, so that sums stay within int and the polygon builds quickly.
 int ReadRippleAmplitude(const CCommandValue& shape) {
@@ -39,7 +37,7 @@ std::vector<CIntPoint> ProfiledEllipse(int left, int top, int width, int height,
   std::vector<CIntPoint> points;
   points.reserve(static_cast<size_t>(n > 0 ? n : 0));
   for (int i = 0; i < n; ++i) {
-    const double angle = 2.0 * kPi * i / n;
+    const double angle = 2.0 * kBalloonPi * i / n;
     const double rho = profile(i);
     points.push_back({TruncToIntSaturated(cx + rx * rho * std::cos(angle) / diagonal),
                       TruncToIntSaturated(cy + ry * rho * std::sin(angle) / diagonal)});
@@ -59,7 +57,7 @@ std::vector<CIntPoint> ProfiledRect(int left, int top, int width, int height, in
   const auto corner = [&](int cornerX, int cornerY, double start) {
     if (!roundedCorners) return;
     for (int i = 1; i <= 7; ++i) {
-      const double angle = start - i * kPi / 16;
+      const double angle = start - i * kBalloonPi / 16;
       points.push_back({TruncToIntSaturated(24 * std::cos(angle) + cornerX),
                         TruncToIntSaturated(cornerY - 24 * std::sin(angle))});
     }
@@ -68,7 +66,7 @@ std::vector<CIntPoint> ProfiledRect(int left, int top, int width, int height, in
     points.push_back({static_cast<int>(inner.left + i * inner.spanX / across),
                       TruncToIntSaturated(inner.top - profile(i))});
   }
-  corner(inner.right, inner.top, kPi / 2);
+  corner(inner.right, inner.top, kBalloonPi / 2);
   for (int i = 1; i < down; ++i) {
     points.push_back({TruncToIntSaturated(inner.right + profile(i)),
                       static_cast<int>(inner.top + i * inner.spanY / down)});
@@ -78,20 +76,20 @@ std::vector<CIntPoint> ProfiledRect(int left, int top, int width, int height, in
     points.push_back({static_cast<int>(inner.right - i * inner.spanX / across),
                       TruncToIntSaturated(inner.bottom + profile(i))});
   }
-  corner(inner.left, inner.bottom, 3 * kPi / 2);
+  corner(inner.left, inner.bottom, 3 * kBalloonPi / 2);
   for (int i = 1; i < down; ++i) {
     points.push_back({TruncToIntSaturated(inner.left - profile(i)),
                       static_cast<int>(inner.bottom - i * inner.spanY / down)});
   }
-  corner(inner.left, inner.top, kPi);
+  corner(inner.left, inner.top, kBalloonPi);
   return points;
 }
 
 // The phase that turns a profile of f periods with the tail angle (degrees), plus a quarter
 // turn or not; a negative phase is brought into 0 .. pi.
 double TailPhase(int tailAngle, int f, double offset) {
-  double phase = static_cast<double>(tailAngle) * f * kPi / 180 + offset;
-  if (phase < 0) phase = std::fmod(phase, kPi) + kPi;
+  double phase = static_cast<double>(tailAngle) * f * kBalloonPi / 180 + offset;
+  if (phase < 0) phase = std::fmod(phase, kBalloonPi) + kBalloonPi;
   return phase;
 }
 
@@ -104,7 +102,7 @@ void CBalloonOutline::BuildPrickleEllipse(int left, int top, int width, int heig
   // Arcs of even q dip from the ellipse 64 units in and back; arcs of odd q stay 48 to 64 in,
   // so the radius jumps by 48 where arcs meet.
   const auto points = ProfiledEllipse(left, top, width, height, diagonal, n, [&](int i) {
-    const double alpha = std::fmod(2.0 * f * kPi * i / n, kPi);
+    const double alpha = std::fmod(2.0 * f * kBalloonPi * i / n, kBalloonPi);
     const std::int64_t q = std::int64_t{2} * f * i / n;
     const double s = q % 2 == 0 ? 64 * std::sin(alpha) : 16 * std::sin(alpha) + 48;
     return diagonal - s;
@@ -121,7 +119,8 @@ void CBalloonOutline::BuildPlosiveEllipse(int left, int top, int width, int heig
     const double u = static_cast<double>(f) * i / n;
     const double m = std::fmod(u, 1.0);
     const auto k = static_cast<std::int64_t>(u + 0.5);
-    const double s = k % 2 == 0 ? 128 * std::sin(m * kPi) : 48 * std::sin(m * kPi) + 80;
+    const double s =
+        k % 2 == 0 ? 128 * std::sin(m * kBalloonPi) : 48 * std::sin(m * kBalloonPi) + 80;
     return diagonal - s + 48;
   });
   SetOutlineAndTail(points, 0);
@@ -129,9 +128,9 @@ void CBalloonOutline::BuildPlosiveEllipse(int left, int top, int width, int heig
 
 void CBalloonOutline::BuildPlosiveRect(int left, int top, int width, int height, int) {
   const auto profile = [](int i) {
-    const double alpha = std::fmod(i * kPi / 16 + kPi / 2, kPi);
+    const double alpha = std::fmod(i * kBalloonPi / 16 + kBalloonPi / 2, kBalloonPi);
     const int a = (i / 16) % 2 == 1 ? 24 : 12;
-    return (std::sin(alpha + kPi) + 1) * a;
+    return (std::sin(alpha + kBalloonPi) + 1) * a;
   };
   const auto points =
       ProfiledRect(left, top, width, height, 24, 16 * (RoundDownToEven(width / 32) + 1),
@@ -143,16 +142,18 @@ void CBalloonOutline::BuildPlosiveRect(int left, int top, int width, int height,
 void CBalloonOutline::BuildSpineEllipse(int left, int top, int width, int height, int) {
   const int diagonal = TruncatedBoxDiagonal(width, height);
   const int f = diagonal / 32;
-  const double phase = TailPhase(m_tailAngle, f, kPi / 2);
+  const double phase = TailPhase(m_tailAngle, f, kBalloonPi / 2);
   const auto points = ProfiledEllipse(left, top, width, height, diagonal, diagonal, [&](int i) {
-    const double alpha = std::fmod(2.0 * f * kPi * i / diagonal + phase, kPi);
-    return diagonal + 64 * std::sin(alpha + kPi);
+    const double alpha = std::fmod(2.0 * f * kBalloonPi * i / diagonal + phase, kBalloonPi);
+    return diagonal + 64 * std::sin(alpha + kBalloonPi);
   });
   SetOutlineAndTail(points, 1);
 }
 
 void CBalloonOutline::BuildSpineRect(int left, int top, int width, int height, int) {
-  const auto profile = [](int i) { return (1 - std::sin(std::fmod(i * kPi / 8, kPi))) * 16; };
+  const auto profile = [](int i) {
+    return (1 - std::sin(std::fmod(i * kBalloonPi / 8, kBalloonPi))) * 16;
+  };
   const auto points = ProfiledRect(left, top, width, height, 16, 8 * RoundDownToEven(width / 32),
                                    8 * RoundDownToEven(height / 32), profile);
   SetOutlineAndTail(points, 2);
@@ -162,16 +163,18 @@ void CBalloonOutline::BuildSpineRect(int left, int top, int width, int height, i
 void CBalloonOutline::BuildSawEllipse(int left, int top, int width, int height, int) {
   const int diagonal = TruncatedBoxDiagonal(width, height);
   const int f = RoundDownToEven(diagonal / 32);
-  const double phase = TailPhase(m_tailAngle, f, kPi / 2);
+  const double phase = TailPhase(m_tailAngle, f, kBalloonPi / 2);
   const auto points = ProfiledEllipse(left, top, width, height, diagonal, diagonal, [&](int i) {
-    const double alpha = std::fmod(2.0 * f * kPi * i / diagonal + phase, kPi);
+    const double alpha = std::fmod(2.0 * f * kBalloonPi * i / diagonal + phase, kBalloonPi);
     return diagonal + 32 * std::cos(alpha);
   });
   SetOutlineAndTail(points, 0);
 }
 
 void CBalloonOutline::BuildSawRect(int left, int top, int width, int height, int) {
-  const auto profile = [](int i) { return (1 - std::sin(std::fmod(i * kPi / 16, kPi / 2))) * 16; };
+  const auto profile = [](int i) {
+    return (1 - std::sin(std::fmod(i * kBalloonPi / 16, kBalloonPi / 2))) * 16;
+  };
   const auto points = ProfiledRect(left, top, width, height, 16, 8 * RoundDownToEven(width / 32),
                                    8 * RoundDownToEven(height / 32), profile);
   SetOutlineAndTail(points, 2);
@@ -183,8 +186,8 @@ void CBalloonOutline::BuildFlowerEllipse(int left, int top, int width, int heigh
   const int f = diagonal / 64;
   const double phase = TailPhase(m_tailAngle, f, 0);
   const auto points = ProfiledEllipse(left, top, width, height, diagonal, diagonal, [&](int i) {
-    const double angle = 2.0 * kPi * i / diagonal;
-    const double alpha = std::fmod(f * angle + phase, kPi);
+    const double angle = 2.0 * kBalloonPi * i / diagonal;
+    const double alpha = std::fmod(f * angle + phase, kBalloonPi);
     return diagonal - 32 + 32 * std::sin(alpha);
   });
   SetOutlineAndTail(points, 1);
@@ -192,7 +195,9 @@ void CBalloonOutline::BuildFlowerEllipse(int left, int top, int width, int heigh
 
 // The corners are rounded even where a side has no points.
 void CBalloonOutline::BuildFlowerRect(int left, int top, int width, int height, int) {
-  const auto profile = [](int i) { return 24 * std::sin(std::fmod(i * kPi / 16 + kPi / 2, kPi)); };
+  const auto profile = [](int i) {
+    return 24 * std::sin(std::fmod(i * kBalloonPi / 16 + kBalloonPi / 2, kBalloonPi));
+  };
   const auto points = ProfiledRect(left, top, width, height, 24, 16 * (width / 64),
                                    16 * (height / 64), profile, true);
   SetOutlineAndTail(points, 2);
@@ -205,9 +210,9 @@ void CBalloonOutline::BuildHollyEllipse(int left, int top, int width, int height
   const int f = RoundDownToEven(diagonal / 32);
   const int n = 32 * f + 1;
   const auto points = ProfiledEllipse(left, top, width, height, diagonal, n, [&](int i) {
-    const double alpha = std::fmod(2.0 * f * kPi * i / n + kPi / 2, kPi);
+    const double alpha = std::fmod(2.0 * f * kBalloonPi * i / n + kBalloonPi / 2, kBalloonPi);
     const int a = (std::int64_t{2} * f * i / n) % 2 == 1 ? 64 : 32;
-    return diagonal + a * std::sin(alpha + kPi);
+    return diagonal + a * std::sin(alpha + kBalloonPi);
   });
   SetOutlineAndTail(points, 1);
 }
@@ -215,9 +220,9 @@ void CBalloonOutline::BuildHollyEllipse(int left, int top, int width, int height
 // No inset, and the profile is never positive: the scallops bite into the box.
 void CBalloonOutline::BuildHollyRect(int left, int top, int width, int height, int) {
   const auto profile = [](int i) {
-    const double alpha = std::fmod(i * kPi / 17 + kPi / 2, kPi);
+    const double alpha = std::fmod(i * kBalloonPi / 17 + kBalloonPi / 2, kBalloonPi);
     const int a = (i / 17) % 2 == 1 ? 24 : 12;
-    return std::sin(alpha + kPi) * a;
+    return std::sin(alpha + kBalloonPi) * a;
   };
   const auto points =
       ProfiledRect(left, top, width, height, 0, 17 * (RoundDownToEven(width / 32) + 1),
@@ -234,7 +239,8 @@ void CBalloonOutline::BuildRippleEllipse(int left, int top, int width, int heigh
   const auto points = ProfiledEllipse(left, top, width, height, diagonal, diagonal, [&](int i) {
     // The position wraps around as a 32-bit integer.
     const auto position = static_cast<std::int32_t>(shift + static_cast<std::uint32_t>(i));
-    return diagonal + reach * std::sin(static_cast<double>(position) * waves * kPi / diagonal);
+    return diagonal +
+           reach * std::sin(static_cast<double>(position) * waves * kBalloonPi / diagonal);
   });
   SetOutlineAndNearestTail(points, left, top, width, height);
 }
@@ -242,7 +248,7 @@ void CBalloonOutline::BuildRippleEllipse(int left, int top, int width, int heigh
 // The wave bites into the rectangle.
 void CBalloonOutline::BuildRippleRect(int left, int top, int width, int height, int) {
   const int reach = 2 * ReadRippleAmplitude(m_shape);
-  const auto profile = [&](int i) { return -(std::sin(i * kPi / 4) * reach); };
+  const auto profile = [&](int i) { return -(std::sin(i * kBalloonPi / 4) * reach); };
   const auto points =
       ProfiledRect(left, top, width, height, reach, 8 * (width / 64), 8 * (height / 64), profile);
   SetOutlineAndNearestTail(points, left, top, width, height);

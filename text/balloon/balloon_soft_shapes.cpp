@@ -15,8 +15,6 @@
 
 namespace {
 
-constexpr double kPi = std::numbers::pi;
-
 // A curve point rounded half up to whole units.
 CIntPoint RoundedPoint(const double point[2]) {
   return {TruncToIntSaturated(std::floor(point[0] + 0.5)),
@@ -62,7 +60,7 @@ void CBalloonOutline::BuildDumpling(int left, int top, int width, int height, in
   for (int i = 0; i < d; ++i) {
     const double q = static_cast<double>(static_cast<std::int32_t>(phase)) / d;
     points[static_cast<size_t>(i)] =
-        ellipse.At(d + std::sin(2.0 * kPi * q) * swing, 2.0 * kPi * i / d);
+        ellipse.At(d + std::sin(2.0 * kBalloonPi * q) * swing, 2.0 * kBalloonPi * i / d);
     phase += step;
   }
   SetOutlineFromPolygon(points);
@@ -82,9 +80,9 @@ void CBalloonOutline::BuildClay(int left, int top, int width, int height, int) {
   std::vector<CIntPoint> points(static_cast<size_t>(n));
   for (int i = 0; i < n; ++i) {
     const double m = static_cast<double>(i + turn) * lumps / n;
-    double wave = std::sin(2.0 * kPi * m) * swing;
+    double wave = std::sin(2.0 * kBalloonPi * m) * swing;
     if (static_cast<long long>(m) % 2 == 0) wave = -wave;
-    points[static_cast<size_t>(i)] = ellipse.At(d + wave, 2.0 * kPi * i / n);
+    points[static_cast<size_t>(i)] = ellipse.At(d + wave, 2.0 * kBalloonPi * i / n);
   }
   SetOutlineFromPolygon(points);
   AddTailAtNearestVertex(points, left + width / 2, top + height / 2, width, height);
@@ -104,8 +102,8 @@ void CBalloonOutline::BuildPotato(int left, int top, int width, int height, int)
   std::vector<CIntPoint> points(static_cast<size_t>(n));
   for (int i = 0; i < n; ++i) {
     const double m = static_cast<double>(start + i) * scallops / n;
-    const double radius = d + 48.0 - std::sin(kPi * std::fmod(m, 1.0)) * swing;
-    points[static_cast<size_t>(i)] = ellipse.At(radius, 2.0 * kPi * i / n);
+    const double radius = d + 48.0 - std::sin(kBalloonPi * std::fmod(m, 1.0)) * swing;
+    points[static_cast<size_t>(i)] = ellipse.At(radius, 2.0 * kBalloonPi * i / n);
   }
   SetOutlineFromPolygon(points);
   AddTail(1);
@@ -231,7 +229,7 @@ void CBalloonOutline::BuildSplashEllipse(int left, int top, int width, int heigh
   int drift = 0;
   for (int i = 0; i < 32; ++i) {
     const int shake = m_random.Next() % 5 - 2;
-    const double phi = (0.1 * shake + i) * kPi / 16.0;
+    const double phi = (0.1 * shake + i) * kBalloonPi / 16.0;
     ring[i] = {TruncToIntSaturated(std::cos(phi) * rx + cx + drift),
                TruncToIntSaturated(std::sin(phi) * ry + cy + drift)};
     drift += m_random.Next() % 2 != 0 ? 1 : -1;
@@ -240,17 +238,17 @@ void CBalloonOutline::BuildSplashEllipse(int left, int top, int width, int heigh
   SetOutlineFromPoints(ring, 32);
 
   // The splash: a fan of 15 spikes from a point half-way out along the lean.
-  const double lean = angle * kPi / 180.0;
+  const double lean = angle * kBalloonPi / 180.0;
   const int qx = width / 4;
   const int qy = height / 4;
   CIntPoint fan[16];
   fan[0] = {TruncToIntSaturated(std::cos(lean) * qx + cx),
             TruncToIntSaturated(cy - std::sin(lean) * qy)};
   for (int k = 1; k < 16; ++k) {
-    const double beta = (90 * k / 16 - 45.0 + angle) * kPi / 180.0;
+    const double beta = (90 * k / 16 - 45.0 + angle) * kBalloonPi / 180.0;
     const double g = k % 2 != 0 ? 3.0 : 1.0;
     const double reach =
-        std::trunc(m_random.Next() % 8 + std::sin((k + 1) * kPi / 18.0) * g * size);
+        std::trunc(m_random.Next() % 8 + std::sin((k + 1) * kBalloonPi / 18.0) * g * size);
     const int x = TruncToIntSaturated(std::cos(beta) * (qx + reach) + fan[0].x);
     const int y = TruncToIntSaturated(fan[0].y - std::sin(beta) * (qy + reach));
     fan[k] = {std::clamp(x, 1, 2 * m_width - 1), std::clamp(y, 1, 2 * m_height - 1)};

@@ -12,11 +12,9 @@
 
 namespace {
 
-constexpr double kPi = std::numbers::pi;
-
 // The spike profile at m: 1 where a spike starts (m whole), 0 half-way through it.
 double SpikeProfile(double m) {
-  const double s = 1.0 - std::sin(kPi * std::fmod(m, 1.0));
+  const double s = 1.0 - std::sin(kBalloonPi * std::fmod(m, 1.0));
   return s * s;
 }
 
@@ -40,12 +38,12 @@ void CBalloonOutline::BuildExplode(int left, int top, int width, int height, int
   if (n == 0 || spikes == 0) return;
   // The bursts turn with the tail, or at random without one.
   const int turn = m_hasTail ? TailDegrees() : m_random.Next() % 360;
-  const double start = kPi / spikes - turn * kPi / 180.0;
+  const double start = kBalloonPi / spikes - turn * kBalloonPi / 180.0;
   std::vector<CIntPoint> points(static_cast<size_t>(n));
   for (int i = 0; i < n; ++i) {
     const double m = static_cast<double>(i) * spikes / n;
     const double radius = d + (2.0 * SpikeProfile(m) - 1.0) * amplitude;
-    points[static_cast<size_t>(i)] = ellipse.At(radius, 2.0 * kPi * i / n + start);
+    points[static_cast<size_t>(i)] = ellipse.At(radius, 2.0 * kBalloonPi * i / n + start);
   }
   SetOutlineFromPolygon(points);
   AddTail(1);
@@ -60,7 +58,7 @@ void CBalloonOutline::BuildStrike(int left, int top, int width, int height, int 
   const double shortSpike = 24.0 * scale;
   if (n == 0) return;
   const int turn = m_hasTail ? TailDegrees() : m_random.Next() % 360;
-  const double start = -turn * kPi / 180.0;
+  const double start = -turn * kBalloonPi / 180.0;
   std::vector<CIntPoint> points(static_cast<size_t>(n));
   for (int i = 0; i < n; ++i) {
     const double m = static_cast<double>(spikes) * i / n;
@@ -68,7 +66,7 @@ void CBalloonOutline::BuildStrike(int left, int top, int width, int height, int 
     // Long and short spikes take turns.
     const bool isLong = static_cast<long long>(m + 0.5) % 2 == 0;
     const double depth = isLong ? rise * longSpike : rise * shortSpike + (longSpike - shortSpike);
-    points[static_cast<size_t>(i)] = ellipse.At(d - depth + 48.0, 2.0 * kPi * i / n + start);
+    points[static_cast<size_t>(i)] = ellipse.At(d - depth + 48.0, 2.0 * kBalloonPi * i / n + start);
   }
   SetOutlineFromPolygon(points);
 }
@@ -111,7 +109,7 @@ std::vector<CIntPoint> LayStar(const CCommandValue& shape, CRandomMT& random,
       const float spread = static_cast<float>(drawn) * depth * profile.spreadPerDepth;
       reach = 100.0 - TruncToIntSaturated(spread) - base;
     }
-    const double angle = 2.0 * kPi * i / n;
+    const double angle = 2.0 * kBalloonPi * i / n;
     const double c = std::cos(angle);
     const double s = std::sin(angle);
     CIntPoint& p = points[static_cast<size_t>(i)];
@@ -146,8 +144,8 @@ void CBalloonOutline::BuildPunch(int, int, int, int, int scale) {
   const float halfWidth = static_cast<float>(m_width);
   const float halfHeight = static_cast<float>(m_height);
   const double pull = static_cast<double>(tension) * scale;
-  const double step = 2.0 * kPi / n;
-  const double base = (m_random.Next() % 201 - 100) * 0.01 * 2.0 * kPi;
+  const double step = 2.0 * kBalloonPi / n;
+  const double base = (m_random.Next() % 201 - 100) * 0.01 * 2.0 * kBalloonPi;
   const double jitter = step * 0.25;
   // Each vertex has an outer point on the ellipse touching the picture's edges and an inner
   // control point pulled toward the centre.

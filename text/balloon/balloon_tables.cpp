@@ -18,7 +18,7 @@
 
 namespace {
 
-constexpr int kFileId = 20816;
+constexpr int kBalloonTablesFileId = 20816;
 constexpr int kLineOpen = 40;
 constexpr int kLineFileFailed = 52;
 constexpr int kLinePatterns = 70;
@@ -136,10 +136,11 @@ std::map<int, CBalloonPadding>& PaddingEntries() {
 
 // One integer value of a padding record, after its comma.
 int ReadPaddingValue(CTokenSource& tokens) {
-  if (tokens.ExpectSymbol(",") != kTokenSuccess) RaiseScriptSyntaxError(kFileId, kLineComma);
+  if (tokens.ExpectSymbol(",") != kTokenSuccess)
+    RaiseScriptSyntaxError(kBalloonTablesFileId, kLineComma);
   CVariant value;
   ParseTypedLiteral(tokens, value, false, false);
-  if (!value.GetType().IsKind(kKindInt)) RaiseScriptSyntaxError(kFileId, kLineValue);
+  if (!value.GetType().IsKind(kKindInt)) RaiseScriptSyntaxError(kBalloonTablesFileId, kLineValue);
   return value.GetInt();
 }
 
@@ -174,7 +175,7 @@ void CBalloonPaddingTable::Load(const CFilePath& path) {
   CFileReader reader;
   const int opened = reader.Open(path, false);
   if (opened != 0) {
-    ReportLoadError(kFileId, kLineOpen, static_cast<unsigned>(opened));
+    ReportLoadError(kBalloonTablesFileId, kLineOpen, static_cast<unsigned>(opened));
     return;
   }
   try {
@@ -184,7 +185,7 @@ void CBalloonPaddingTable::Load(const CFilePath& path) {
     CBalloonShapeTable::EnsureFilled();
     Parse(tokens);
   } catch (const CException&) {
-    RaiseScriptError(kFileId, kLineFileFailed, std::string());
+    RaiseScriptError(kBalloonTablesFileId, kLineFileFailed, std::string());
   }
 }
 
@@ -194,7 +195,7 @@ void CBalloonPaddingTable::Parse(CTokenSource& tokens) {
     std::string list;
     const int read = tokens.NextToken(list);
     if (read == kTokenEnd) return;
-    if (read != kTokenString) RaiseScriptSyntaxError(kFileId, kLinePatterns);
+    if (read != kTokenString) RaiseScriptSyntaxError(kBalloonTablesFileId, kLinePatterns);
     std::vector<std::string> patterns;
     SplitString(',', list, patterns);
     // The file gives left, right, top, bottom.

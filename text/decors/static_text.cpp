@@ -18,7 +18,7 @@
 namespace {
 
 // Source-file id and lines of this file's reports.
-constexpr int kFileId = 20806;
+constexpr int kStaticTextFileId = 20806;
 constexpr int kLineUndefinedStyle = 60;
 constexpr int kLineNoStyle = 61;
 constexpr int kLineMissingPicture = 62;
@@ -144,13 +144,13 @@ void CStaticText::PrepareImageItem(CStaticImageItem& item) {
 const CFontStyle* CStaticText::FindStyle(int number) const {
   if (number == -1) return nullptr;
   const auto found = m_styles.find(number);
-  if (found == m_styles.end()) RaiseScriptInternalError(kFileId, kLineUndefinedStyle);
+  if (found == m_styles.end()) RaiseScriptInternalError(kStaticTextFileId, kLineUndefinedStyle);
   return &found->second;
 }
 
 const CFontStyle& CStaticText::CharacterStyle(const CFontStyle* style) {
   // Characters without a style cannot be measured or drawn: a broken item.
-  if (style == nullptr) RaiseScriptInternalError(kFileId, kLineNoStyle);
+  if (style == nullptr) RaiseScriptInternalError(kStaticTextFileId, kLineNoStyle);
   return *style;
 }
 
@@ -383,7 +383,7 @@ void GetImageItemRect(CIntRect& out, int x, int y, const CFilePath& path) {
   int width = 0;
   int height = 0;
   if (picture == nullptr) {
-    ReportLoadError(kFileId, kLineMissingPicture, 0);
+    ReportLoadError(kStaticTextFileId, kLineMissingPicture, 0);
   } else {
     width = picture->GetWidth();
     height = picture->GetHeight();

@@ -14,7 +14,7 @@
 namespace {
 
 // Source-file id and lines of this file's reports.
-constexpr int kFileId = 20812;
+constexpr int kTextFileId = 20812;
 constexpr int kLineParseFailed = 120;
 
 // The log brackets by code (kLogBracket*): what goes before and after the text.
@@ -124,7 +124,7 @@ void CText::BuildText() {
   try {
     ParseMarkup(true);
   } catch (const CException&) {
-    RaiseScriptInternalError(kFileId, kLineParseFailed);
+    RaiseScriptInternalError(kTextFileId, kLineParseFailed);
   }
   m_totalTypingTime = ComputeTypingTime();
   if (m_glyphMode == 4) m_glyphMode = IsAntiText() ? 3 : 1;

@@ -13,7 +13,7 @@
 namespace {
 
 // Source-file id and lines of this file's reports.
-constexpr int kFileId = 20814;
+constexpr int kTextLayoutFileId = 20814;
 constexpr int kLinePicture = 40;
 
 void MoveRect(CIntRect& rect, int dx, int dy) { rect.OffsetIntRect(dx, dy); }
@@ -43,7 +43,7 @@ void CText::Layout() {
       case kTextItemImage: {
         auto& image = static_cast<CTextImageItem&>(item);
         if (image.picture.LoadFile(image.path) != CSurface::kOk) {
-          RaiseScriptInternalError(kFileId, kLinePicture);
+          RaiseScriptInternalError(kTextLayoutFileId, kLinePicture);
         }
         image.rect = CIntRect(0, 0, image.picture.GetWidth(), image.picture.GetHeight());
         image.ascent = image.picture.GetHeight();
@@ -79,7 +79,7 @@ void CText::PlaceItem(CTextLayoutPen& pen, CTextPlacedItem& item, const CTextSty
 }
 
 void CText::BeginRuby(CTextLayoutPen& pen, CTextRubyItem& item) {
-  BeginTextRuby(pen, item.rubyText, "RUBY%04d", kFileId);
+  BeginTextRuby(pen, item.rubyText, "RUBY%04d", kTextLayoutFileId);
   item.name = pen.rubyName;
 }
 
@@ -90,7 +90,7 @@ void CText::EndRuby(CTextLayoutPen& pen, const CTextStyle& style) {
   rubyStyle.face = std::string("G");
   CTextRubyPlacement placement;
   if (!EndTextRuby(pen, FlowRules(), m_rubySize, m_rubyOffset, rubyStyle,
-                   static_cast<int>(style.interval), kFileId, placement))
+                   static_cast<int>(style.interval), kTextLayoutFileId, placement))
     return;
   const CIntRect& box = placement.box;
 

@@ -12,7 +12,7 @@
 namespace {
 
 // Source-file id and lines of this file's reports.
-constexpr int kFileId = 20802;
+constexpr int kFontRegistryFileId = 20802;
 constexpr int kLineOpen = 60;
 constexpr int kLineFileFailed = 71;
 constexpr int kLineAlias = 84;
@@ -45,12 +45,17 @@ void ParseEntry(CTokenizer& tokens, std::map<std::string, CFontEntry>& entries) 
   std::string alias;
   std::string kind;
   std::string value;
-  if (tokens.ReadString(alias) != kTokenSuccess) RaiseScriptSyntaxError(kFileId, kLineAlias);
-  if (entries.count(alias) != 0) RaiseScriptSyntaxError(kFileId, kLineDuplicate);
-  if (tokens.ExpectSymbol(",") != kTokenSuccess) RaiseScriptSyntaxError(kFileId, kLineFirstComma);
-  if (tokens.ReadString(kind) != kTokenSuccess) RaiseScriptSyntaxError(kFileId, kLineKind);
-  if (tokens.ExpectSymbol(",") != kTokenSuccess) RaiseScriptSyntaxError(kFileId, kLineSecondComma);
-  if (tokens.ReadString(value) != kTokenSuccess) RaiseScriptSyntaxError(kFileId, kLineValue);
+  if (tokens.ReadString(alias) != kTokenSuccess)
+    RaiseScriptSyntaxError(kFontRegistryFileId, kLineAlias);
+  if (entries.count(alias) != 0) RaiseScriptSyntaxError(kFontRegistryFileId, kLineDuplicate);
+  if (tokens.ExpectSymbol(",") != kTokenSuccess)
+    RaiseScriptSyntaxError(kFontRegistryFileId, kLineFirstComma);
+  if (tokens.ReadString(kind) != kTokenSuccess)
+    RaiseScriptSyntaxError(kFontRegistryFileId, kLineKind);
+  if (tokens.ExpectSymbol(",") != kTokenSuccess)
+    RaiseScriptSyntaxError(kFontRegistryFileId, kLineSecondComma);
+  if (tokens.ReadString(value) != kTokenSuccess)
+    RaiseScriptSyntaxError(kFontRegistryFileId, kLineValue);
   CFontEntry entry;
   if (kind == "System") {
     entry.face = value;
@@ -58,7 +63,7 @@ void ParseEntry(CTokenizer& tokens, std::map<std::string, CFontEntry>& entries) 
     entry.custom = true;
     entry.file = CFilePath(value);
   } else {
-    RaiseScriptSyntaxError(kFileId, kLineUnknownKind);
+    RaiseScriptSyntaxError(kFontRegistryFileId, kLineUnknownKind);
   }
   entries.emplace(alias, std::move(entry));
 }
@@ -70,7 +75,7 @@ void LoadFontDefinitions(const CFilePath& file) {
   CFileReader reader;
   const int opened = reader.Open(file, false);
   if (opened != 0) {
-    ReportLoadError(kFileId, kLineOpen, static_cast<unsigned>(opened));
+    ReportLoadError(kFontRegistryFileId, kLineOpen, static_cast<unsigned>(opened));
     return;
   }
   CFontRegistry& registry = Registry();
@@ -80,7 +85,7 @@ void LoadFontDefinitions(const CFilePath& file) {
     tokens.SetOperatorTable(operators);
     while (!tokens.IsAtEnd()) ParseEntry(tokens, registry.entries);
   } catch (const CException&) {
-    RaiseScriptError(kFileId, kLineFileFailed, std::string());
+    RaiseScriptError(kFontRegistryFileId, kLineFileFailed, std::string());
   }
   registry.loaded = true;
 }

@@ -17,9 +17,9 @@
 namespace {
 
 // Source-file id and lines of this file's reports.
-constexpr int kFileId = 20803;
+constexpr int kRasterFontFileId = 20803;
 constexpr int kLineMalformed = 140;
-constexpr int kLineNotRaster = 230;
+constexpr int kRasterFontLineNotRaster = 230;
 constexpr int kLineReopen = 250;
 constexpr int kLineCharTable = 262;
 constexpr int kLineRasterData = 270;
@@ -151,7 +151,8 @@ bool ReadFontTables(CRasterFont& font, CFontStream& in) {
 // The font of a raster alias; an alias not registered as one is a fatal "Internal Error".
 CRasterFont* FontOfAlias(const std::string& alias) {
   const CFontEntry* entry = GetFontEntry(alias);
-  if (entry == nullptr || !entry->custom) RaiseScriptInternalError(kFileId, kLineNotRaster);
+  if (entry == nullptr || !entry->custom)
+    RaiseScriptInternalError(kRasterFontFileId, kRasterFontLineNotRaster);
   return LoadRasterFont(entry->file);
 }
 
@@ -160,20 +161,20 @@ CRasterFont* FontOfAlias(const std::string& alias) {
 uint32_t SeekGlyph(CRasterFont& font, CFontStream& in, const CFilePath& file,
                    const CRasterSize& size, unsigned code) {
   const int opened = in.Open(file);
-  if (opened != 0) RaiseLoadError(kFileId, kLineReopen, static_cast<unsigned>(opened));
+  if (opened != 0) RaiseLoadError(kRasterFontFileId, kLineReopen, static_cast<unsigned>(opened));
   const int index = RasterCharIndex(code);
   if (index < 0) return 0;
   in.Seek(size.charTablePosition);
-  if (!in.Tag(kCharTableTag)) RaiseScriptInternalError(kFileId, kLineCharTable);
+  if (!in.Tag(kCharTableTag)) RaiseScriptInternalError(kRasterFontFileId, kLineCharTable);
   in.Seek(size.charTablePosition + kRasterTagLength + static_cast<uint32_t>(index) * 4);
   const uint32_t offset = in.U32();
   if (offset == kNoGlyph) return 0;
   const uint64_t data = static_cast<uint64_t>(size.charTablePosition) + kRasterTagLength +
                         static_cast<uint64_t>(kCharTableEntries) * 4;
   in.Seek(static_cast<uint32_t>(data));
-  if (!in.Tag(kRasterDataTag)) RaiseScriptInternalError(kFileId, kLineRasterData);
+  if (!in.Tag(kRasterDataTag)) RaiseScriptInternalError(kRasterFontFileId, kLineRasterData);
   const uint64_t glyph = data + kRasterTagLength + offset;
-  if (glyph >= font.fileSize) RaiseScriptInternalError(kFileId, kLineGlyphOutside);
+  if (glyph >= font.fileSize) RaiseScriptInternalError(kRasterFontFileId, kLineGlyphOutside);
   in.Seek(static_cast<uint32_t>(glyph));
   return static_cast<uint32_t>(glyph);
 }
@@ -182,7 +183,8 @@ uint32_t SeekGlyph(CRasterFont& font, CFontStream& in, const CFilePath& file,
 void ReadCompactHead(CFontStream& in, uint16_t& width, float& widthPerPixel) {
   width = in.U16();
   widthPerPixel = in.F32();
-  if (in.Failed() || !IsFactor(widthPerPixel)) RaiseScriptInternalError(kFileId, kLineMalformed);
+  if (in.Failed() || !IsFactor(widthPerPixel))
+    RaiseScriptInternalError(kRasterFontFileId, kLineMalformed);
 }
 
 // The scratch buffer of the bitmaps read for drawing; it only grows.
@@ -211,7 +213,7 @@ CRasterFont* LoadRasterFont(const CFilePath& file) {
   if (!read) {
     // A font that failed to load is never handed out.
     cache.erase(key);
-    RaiseScriptInternalError(kFileId, kLineMalformed);
+    RaiseScriptInternalError(kRasterFontFileId, kLineMalformed);
   }
   return &font;
 }
@@ -304,11 +306,12 @@ bool DrawRasterGlyph(CSurface& target, int x, int y, uint32_t color, const std::
   const uint64_t bytes =
       static_cast<uint64_t>(RasterRowBytes(static_cast<uint32_t>(sourceWidth), font.depth)) *
       static_cast<uint64_t>(sourceHeight);
-  if (in.Tell() + bytes > font.fileSize) RaiseScriptInternalError(kFileId, kLineGlyphOutside);
+  if (in.Tell() + bytes > font.fileSize)
+    RaiseScriptInternalError(kRasterFontFileId, kLineGlyphOutside);
   std::vector<uint8_t>& scratch = GlyphScratch();
   if (scratch.size() < bytes) scratch.resize(bytes);
   in.Read(scratch.data(), static_cast<uint32_t>(bytes));
-  if (in.Failed()) RaiseScriptInternalError(kFileId, kLineGlyphOutside);
+  if (in.Failed()) RaiseScriptInternalError(kRasterFontFileId, kLineGlyphOutside);
 
   if (sourceWidth == width && sourceHeight == height) {
     DecodeGlyphRows(color, font.depth, scratch.data(), target.GetRow(y) + x, width, height,

@@ -14,7 +14,7 @@
 namespace {
 
 // Source-file id and lines of this file's reports.
-constexpr int kFileId = 20801;
+constexpr int kTextStyleFileId = 20801;
 constexpr int kLineUnknownEffect = 62;
 constexpr int kLineOpen = 120;
 constexpr int kLineFileFailed = 131;
@@ -92,7 +92,8 @@ void SetField(CTextStyleEntry& entry, CTextStyleEntry::Field field, const CVaria
     case CTextStyleEntry::kShadow: entry.shadow = value.GetColor(); break;
     case CTextStyleEntry::kRim: entry.rim = value.GetColor(); break;
     case CTextStyleEntry::kFace:
-      if (!IsRegisteredFont(value.GetString())) RaiseScriptSyntaxError(kFileId, kLineUnknownFace);
+      if (!IsRegisteredFont(value.GetString()))
+        RaiseScriptSyntaxError(kTextStyleFileId, kLineUnknownFace);
       entry.face = value.GetString();
       break;
     case CTextStyleEntry::kBold: entry.bold = value.GetBool(); break;
@@ -126,7 +127,7 @@ void CTextStyleEntry::ApplyTo(CTextStyle& target, double timeScale) const {
 }
 
 int TextEffectFromName(const std::string& name) {
-  return ParseNamedWord(kEffectNames, name, kFileId, kLineUnknownEffect);
+  return ParseNamedWord(kEffectNames, name, kTextStyleFileId, kLineUnknownEffect);
 }
 
 bool CTextStyleTable::Contains(const std::string& name) { return s_entries.count(name) != 0; }
@@ -146,37 +147,41 @@ namespace {
 void ParseStyle(CTokenizer& tokens,
                 std::map<std::string, std::unique_ptr<CTextStyleEntry>>& entries) {
   std::string name;
-  if (tokens.ReadIdentifier(name) != kTokenSuccess) RaiseScriptSyntaxError(kFileId, kLineName);
-  if (entries.count(name) != 0) RaiseScriptInternalError(kFileId, kLineDuplicate);
+  if (tokens.ReadIdentifier(name) != kTokenSuccess)
+    RaiseScriptSyntaxError(kTextStyleFileId, kLineName);
+  if (entries.count(name) != 0) RaiseScriptInternalError(kTextStyleFileId, kLineDuplicate);
   CTextStyleEntry& entry =
       *entries.emplace(name, std::make_unique<CTextStyleEntry>()).first->second;
   if (tokens.ExpectSymbol(":") == kTokenSuccess) {
     std::string baseName;
     if (tokens.ReadIdentifier(baseName) != kTokenSuccess)
-      RaiseScriptSyntaxError(kFileId, kLineBaseName);
+      RaiseScriptSyntaxError(kTextStyleFileId, kLineBaseName);
     const auto base = entries.find(baseName);
-    if (base == entries.end()) RaiseScriptSyntaxError(kFileId, kLineNoBase);
+    if (base == entries.end()) RaiseScriptSyntaxError(kTextStyleFileId, kLineNoBase);
     // A style based on itself takes the defaults it was made with.
     if (base->second.get() != &entry) entry = *base->second;
   }
-  if (tokens.ExpectSymbol("{") != kTokenSuccess) RaiseScriptSyntaxError(kFileId, kLineOpenBrace);
+  if (tokens.ExpectSymbol("{") != kTokenSuccess)
+    RaiseScriptSyntaxError(kTextStyleFileId, kLineOpenBrace);
   if (tokens.ExpectSymbol("}") == kTokenSuccess) return;
   for (;;) {
     std::string key;
-    if (tokens.ReadIdentifier(key) != kTokenSuccess) RaiseScriptSyntaxError(kFileId, kLineKey);
-    if (tokens.ExpectSymbol("=") != kTokenSuccess) RaiseScriptSyntaxError(kFileId, kLineEquals);
+    if (tokens.ReadIdentifier(key) != kTokenSuccess)
+      RaiseScriptSyntaxError(kTextStyleFileId, kLineKey);
+    if (tokens.ExpectSymbol("=") != kTokenSuccess)
+      RaiseScriptSyntaxError(kTextStyleFileId, kLineEquals);
     CVariant value;
     ParseTypedLiteral(tokens, value, false, false);
     const CStyleKey* found = nullptr;
     for (const CStyleKey& candidate : kStyleKeys) {
       if (key == candidate.name) found = &candidate;
     }
-    if (found == nullptr) RaiseScriptSyntaxError(kFileId, kLineUnknownKey);
-    if (value.GetKind() != found->kind) RaiseScriptSyntaxError(kFileId, kLineValueKind);
+    if (found == nullptr) RaiseScriptSyntaxError(kTextStyleFileId, kLineUnknownKey);
+    if (value.GetKind() != found->kind) RaiseScriptSyntaxError(kTextStyleFileId, kLineValueKind);
     SetField(entry, found->field, value);
     std::string separator;
     if (tokens.NextToken(separator) != kTokenOperator || (separator != "}" && separator != ","))
-      RaiseScriptSyntaxError(kFileId, kLineSeparator);
+      RaiseScriptSyntaxError(kTextStyleFileId, kLineSeparator);
     if (separator == "}") return;
   }
 }
@@ -188,7 +193,7 @@ void CTextStyleTable::Load(const CFilePath& file) {
   CFileReader reader;
   const int opened = reader.Open(file, false);
   if (opened != 0) {
-    ReportLoadError(kFileId, kLineOpen, static_cast<unsigned>(opened));
+    ReportLoadError(kTextStyleFileId, kLineOpen, static_cast<unsigned>(opened));
     return;
   }
   // The folder as the file was named ("System\\"), empty for a file named without one.
@@ -205,10 +210,10 @@ void CTextStyleTable::Load(const CFilePath& file) {
       const int read = tokens.NextToken(word);
       if (read == kTokenEnd) break;
       if (read != kTokenIdentifier || word != "style")
-        RaiseScriptSyntaxError(kFileId, kLineNotStyle);
+        RaiseScriptSyntaxError(kTextStyleFileId, kLineNotStyle);
       ParseStyle(tokens, s_entries);
     }
   } catch (const CException&) {
-    RaiseScriptError(kFileId, kLineFileFailed, std::string());
+    RaiseScriptError(kTextStyleFileId, kLineFileFailed, std::string());
   }
 }

@@ -22,8 +22,6 @@ constexpr int kLineLoad = 90;
 constexpr int kStartAbove = -50;
 constexpr int kFallMargin = 100;
 
-int Rand() { return CrtRand(); }
-
 // a / b rounded up, for positive b.
 int CeilDiv(int a, int b) { return (a + b - 1) / b; }
 
@@ -79,9 +77,9 @@ int CFallWorker::LifetimeOf(int size) const {
 }
 
 void CFallWorker::Restart(CFallParticle& particle) {
-  particle.x0 = m_width > 0 ? Rand() % m_width : 0;
+  particle.x0 = m_width > 0 ? CrtRand() % m_width : 0;
   particle.y0 = kStartAbove;
-  particle.drift = Rand() % (2 * m_spread + 1) - m_spread;
+  particle.drift = CrtRand() % (2 * m_spread + 1) - m_spread;
 }
 
 void CFallWorker::Start() {
@@ -94,13 +92,13 @@ void CFallWorker::Start() {
   if (m_width < 1) return;
   for (int i = 0; i < m_count; ++i) {
     CFallParticle particle;
-    particle.size = std::max(static_cast<int>(12.0 - std::log(Rand() % 100000 + 1.0)), 1);
+    particle.size = std::max(static_cast<int>(12.0 - std::log(CrtRand() % 100000 + 1.0)), 1);
     particle.weight = particle.size * 0.25;
     particle.lifetime = LifetimeOf(particle.size);
     Restart(particle);
-    particle.age = particle.lifetime > 0 ? Rand() % particle.lifetime : 0;
-    particle.frameTime = cycle > 0 ? Rand() % cycle : 0;
-    particle.row = Rand() % m_rows;
+    particle.age = particle.lifetime > 0 ? CrtRand() % particle.lifetime : 0;
+    particle.frameTime = cycle > 0 ? CrtRand() % cycle : 0;
+    particle.row = CrtRand() % m_rows;
     m_particles.push_back(particle);
   }
 }

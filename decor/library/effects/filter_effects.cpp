@@ -7,7 +7,7 @@
 namespace {
 
 constexpr int kNoiseFileId = 20723;
-constexpr int kLineLoad = 40;
+constexpr int kFilterEffectsLineLoad = 40;
 
 constexpr int kTileSide = 64;
 
@@ -48,7 +48,8 @@ CNoiseWorker::CNoiseWorker(int width, int height, bool adding)
 
 void CNoiseWorker::Start() {
   m_time = 0;
-  LoadEffectPicture(m_picture, EffectPicturePath("Noise.bmp"), kNoiseFileId, kLineLoad);
+  LoadEffectPicture(m_picture, EffectPicturePath("Noise.bmp"), kNoiseFileId,
+                    kFilterEffectsLineLoad);
 }
 
 void CNoiseWorker::Draw(const CTransform2D& transform, CSurface& target, const CIntRect& drawRect) {

@@ -17,8 +17,6 @@ constexpr unsigned kStepMs = 16;
 constexpr int kStreakLimit = -25344;
 constexpr double kDegree = 0.017453292519943295;
 
-int Rand() { return CrtRand(); }
-
 std::uint32_t WhiteOfAlpha(int alpha) {
   return static_cast<std::uint32_t>(alpha) << 24 | 0xFFFFFFu;
 }
@@ -42,7 +40,7 @@ int CRainWorker::AlphaOf(int speed, double opacity) {
 }
 
 void CRainWorker::Restart(CRainDrop& drop) {
-  drop.x0 = Rand() % (m_width + 200) - 100;
+  drop.x0 = CrtRand() % (m_width + 200) - 100;
   drop.y0 = -10 * drop.speed - 50;
 }
 
@@ -51,10 +49,10 @@ void CRainWorker::Start() {
   // The start positions take a remainder by W + 200.
   if (m_width + 200 < 1) return;
   for (int i = 0; i < kDropCount; ++i) {
-    const int r = Rand() % 100000 + 1;
+    const int r = CrtRand() % 100000 + 1;
     CRainDrop drop = DropOfSize(std::max(static_cast<int>(12.0 - std::log(r)), 1));
-    drop.x0 = Rand() % (m_width + 200) - 100;
-    drop.age = drop.lifetime > 0 ? Rand() % drop.lifetime : 0;
+    drop.x0 = CrtRand() % (m_width + 200) - 100;
+    drop.age = drop.lifetime > 0 ? CrtRand() % drop.lifetime : 0;
     m_drops.push_back(drop);
   }
 }
@@ -91,8 +89,8 @@ CRainStreak CLookUpRainWorker::NewStreak() const {
   CRainStreak streak;
   streak.x = m_centreX * 256;
   streak.y = m_centreY * 256;
-  const int angle = Rand() % 360;
-  const int speed = Rand() % 10 + 5;
+  const int angle = CrtRand() % 360;
+  const int speed = CrtRand() % 10 + 5;
   streak.vx = static_cast<int>(speed * std::cos(angle * kDegree) * 256);
   streak.vy = static_cast<int>(speed * std::sin(angle * kDegree) * 256);
   return streak;

@@ -10,7 +10,7 @@
 namespace {
 
 constexpr int kSwarmFileId = 20721;
-constexpr int kLineLoad = 40;
+constexpr int kSwarmEffectsLineLoad = 40;
 
 // The sprites are added onto the target, unsmoothed.
 constexpr int kAddBlendMode = 2;
@@ -25,10 +25,8 @@ constexpr double kHeadingRadians = 0.006135923151542565;
 // The float bubble's scale grows by 1/800 per pixel of height: 1 / (800 x 256) per unit.
 constexpr double kFloatScalePerUnit = 4.8828124e-6;
 
-int Rand() { return CrtRand(); }
-
 // A sideways speed of -128 .. 112 in steps of 16.
-int DriftDraw() { return (Rand() % 16 - 8) * 16; }
+int DriftDraw() { return (CrtRand() % 16 - 8) * 16; }
 
 }  // namespace
 
@@ -47,7 +45,7 @@ CSwarmWorker::CSwarmWorker(int width, int height, const char* picture, int count
 
 void CSwarmWorker::Start() {
   m_accumulator = 0;
-  if (!LoadEffectPicture(m_picture, m_path, kSwarmFileId, kLineLoad)) return;
+  if (!LoadEffectPicture(m_picture, m_path, kSwarmFileId, kSwarmEffectsLineLoad)) return;
   if (!CanHoldParticles()) return;
   m_particles.reserve(static_cast<size_t>(m_count));
   for (int i = 0; i < m_count; ++i) m_particles.push_back(MakeParticle());
@@ -83,13 +81,13 @@ CBubbleWorker::CBubbleWorker(int width, int height)
 
 CSwarmParticle CBubbleWorker::MakeParticle() {
   CSwarmParticle bubble;
-  bubble.x = Rand() % m_width * kSubpixels;
-  bubble.y = (m_height + Rand() % (m_height + 1)) * kSubpixels;
-  bubble.size = SwarmSizeDraw(Rand() % 1000000);
-  bubble.lift = Rand() % 13 + 4;
+  bubble.x = CrtRand() % m_width * kSubpixels;
+  bubble.y = (m_height + CrtRand() % (m_height + 1)) * kSubpixels;
+  bubble.size = SwarmSizeDraw(CrtRand() % 1000000);
+  bubble.lift = CrtRand() % 13 + 4;
   bubble.vx = DriftDraw();
   bubble.vy = 0;
-  bubble.phase = Rand() % 1000;
+  bubble.phase = CrtRand() % 1000;
   return bubble;
 }
 
@@ -98,11 +96,11 @@ void CBubbleWorker::MoveParticle(CSwarmParticle& bubble) {
   bubble.y += bubble.vy;
   bubble.vy -= bubble.lift / 4;
   if (bubble.y < kBubbleTop) {
-    bubble.x = Rand() % m_width * kSubpixels;
+    bubble.x = CrtRand() % m_width * kSubpixels;
     bubble.y = (m_height + 100) * kSubpixels;
     bubble.vx = DriftDraw();
     bubble.vy = 0;
-    bubble.lift = Rand() % 13 + 4;
+    bubble.lift = CrtRand() % 13 + 4;
   }
   bubble.phase += 16;
 }
@@ -121,12 +119,12 @@ CFloatBubbleWorker::CFloatBubbleWorker(int width, int height)
 
 CSwarmParticle CFloatBubbleWorker::MakeParticle() {
   CSwarmParticle bubble;
-  bubble.x = Rand() % m_width * kSubpixels;
-  bubble.y = (Rand() % 100 + m_height) * kSubpixels;
-  bubble.size = SwarmSizeDraw(Rand() % 1000000);
+  bubble.x = CrtRand() % m_width * kSubpixels;
+  bubble.y = (CrtRand() % 100 + m_height) * kSubpixels;
+  bubble.size = SwarmSizeDraw(CrtRand() % 1000000);
   bubble.vx = DriftDraw();
   // It starts downwards and turns.
-  bubble.vy = Rand() % 64 * 16;
+  bubble.vy = CrtRand() % 64 * 16;
   return bubble;
 }
 
@@ -135,7 +133,7 @@ void CFloatBubbleWorker::MoveParticle(CSwarmParticle& bubble) {
   bubble.y += bubble.vy;
   bubble.vy -= 4;
   if (bubble.y < kBubbleTop) {
-    bubble.x = Rand() % m_width * kSubpixels;
+    bubble.x = CrtRand() % m_width * kSubpixels;
     bubble.y = kFloatBubbleRestart;
     bubble.vx = DriftDraw();
     bubble.vy = 0;
@@ -155,13 +153,13 @@ CSwarmParticle CSwarmBubbleWorker::MakeParticle() {
   const int quarterW = m_width / 4;
   const int quarterH = m_height / 4;
   CSwarmParticle light;
-  light.x = (quarterW + Rand() % quarterW) * kSubpixels;
-  light.y = (quarterH + Rand() % quarterH) * kSubpixels;
-  light.size = Rand() % 6 + 2;
-  light.radius = Rand() % 256 + 256;
-  light.heading = Rand() % 1024;
-  const int sign = Rand() % 2 == 1 ? -1 : 1;
-  light.turn = sign * (Rand() % 8 + 4);
+  light.x = (quarterW + CrtRand() % quarterW) * kSubpixels;
+  light.y = (quarterH + CrtRand() % quarterH) * kSubpixels;
+  light.size = CrtRand() % 6 + 2;
+  light.radius = CrtRand() % 256 + 256;
+  light.heading = CrtRand() % 1024;
+  const int sign = CrtRand() % 2 == 1 ? -1 : 1;
+  light.turn = sign * (CrtRand() % 8 + 4);
   return light;
 }
 
@@ -179,17 +177,17 @@ CSnowWorker::CSnowWorker(int width, int height) : CSnowWorker(width, height, 16)
 CSnowWorker::CSnowWorker(int width, int height, unsigned stepMs)
     : CSwarmWorker(width, height, "Snow.bmp", 128, stepMs) {}
 
-int CSnowWorker::DrawSize() { return std::max(SwarmSizeDraw(Rand() % 100000 + 1), 1); }
+int CSnowWorker::DrawSize() { return std::max(SwarmSizeDraw(CrtRand() % 100000 + 1), 1); }
 
-int CSnowWorker::DrawStartDrift() { return Rand() % 256 - 128; }
+int CSnowWorker::DrawStartDrift() { return CrtRand() % 256 - 128; }
 
 int CSnowWorker::DrawRestartDrift() { return DriftDraw(); }
 
 CSwarmParticle CSnowWorker::MakeParticle() {
   CSwarmParticle flake;
   flake.size = DrawSize();
-  flake.x = Rand() % m_width * kSubpixels;
-  flake.y = (Rand() % (m_height + 100) - 50) * kSubpixels;
+  flake.x = CrtRand() % m_width * kSubpixels;
+  flake.y = (CrtRand() % (m_height + 100) - 50) * kSubpixels;
   flake.vx = DrawStartDrift();
   flake.vy = flake.size * 64;
   return flake;
@@ -199,9 +197,9 @@ void CSnowWorker::MoveParticle(CSwarmParticle& flake) {
   flake.x += flake.vx;
   flake.y += flake.vy;
   if ((flake.y >> 8) >= m_height + 50) {
-    flake.x = Rand() % m_width * kSubpixels;
+    flake.x = CrtRand() % m_width * kSubpixels;
     // 50 to 50 + 25 x size pixels above the top.
-    flake.y = -(Rand() % ((flake.vy * 100) >> 8)) * kSubpixels - 50 * kSubpixels;
+    flake.y = -(CrtRand() % ((flake.vy * 100) >> 8)) * kSubpixels - 50 * kSubpixels;
     flake.vx = DrawRestartDrift();
   }
 }
@@ -209,6 +207,6 @@ void CSnowWorker::MoveParticle(CSwarmParticle& flake) {
 CSlowSnowWorker::CSlowSnowWorker(int width, int height) : CSnowWorker(width, height, 10) {}
 
 // r = 0 has no size of its own and takes the smallest.
-int CSlowSnowWorker::DrawSize() { return std::max(SwarmSizeDraw(Rand() % 100000), 1); }
+int CSlowSnowWorker::DrawSize() { return std::max(SwarmSizeDraw(CrtRand() % 100000), 1); }
 
-int CSlowSnowWorker::DrawStartDrift() { return Rand() % 64 - 32; }
+int CSlowSnowWorker::DrawStartDrift() { return CrtRand() % 64 - 32; }
