@@ -163,6 +163,7 @@ CExpressionInstruction::CExpressionInstruction(const CExpression& expression)
   m_floatUpdate = root->GetFloatUpdate();
   m_floatFormula = root->GetFloatFormula();
   m_copy = root->GetVariableCopy();
+  m_intSum = root->GetIntSumAssign();
   // A step serves an int and a float variable alike, and a tree of arithmetic over variables
   // ints and floats alike: the resolved type chooses which form runs.
   const bool isFloat = expression.GetResultType().IsKind(kKindFloat);
@@ -174,6 +175,8 @@ CExpressionInstruction::CExpressionInstruction(const CExpression& expression)
     m_statementForm = EStatementForm::kIntUpdate;
   } else if (m_intAssign.Applies()) {
     m_statementForm = EStatementForm::kIntAssign;
+  } else if (m_intSum.Applies()) {
+    m_statementForm = EStatementForm::kIntSum;
   } else if (m_floatUpdate.Applies()) {
     m_statementForm = EStatementForm::kFloatUpdate;
   } else if (m_copy.Applies()) {
@@ -209,6 +212,11 @@ void CExpressionInstruction::FuseLoopBody(const CCodeBlock& block, int first, in
         fusedStatement.intAssign = CIntAssign::Of(statement->m_intUpdate);
         break;
       case EStatementForm::kIntAssign: fusedStatement.intAssign = statement->m_intAssign; break;
+      case EStatementForm::kIntSum:
+        fusedStatement.intSum = statement->m_intSum;
+        fusedStatement.target = fusedStatement.intSum.target;
+        fusedStatement.source = fusedStatement.target;
+        break;
       case EStatementForm::kFloatUpdate:
         fusedStatement.floatUpdate = statement->m_floatUpdate;
         fusedStatement.target = fusedStatement.floatUpdate.target;
@@ -254,15 +262,24 @@ int CExpressionInstruction::RunFusedPasses(CLocalsMemo& memo, int passesLeft, in
   CVariant* counter = memo.Find(m_intUpdate.symbol);
   if (counter == nullptr) return refuse();
   // Each statement's variables, and what its pass does with them.
-  enum class EStep : uint8_t { kInt, kFloat, kFloatFormula, kCopyInt, kCopyFloat, kCopyString };
+  enum class EStep : uint8_t {
+    kInt,
+    kIntSum,
+    kFloat,
+    kFloatFormula,
+    kCopyInt,
+    kCopyFloat,
+    kCopyString
+  };
   struct CFound {
     CVariant* target;
     const CVariant* left;
     const CVariant* right;  // left again without a second variable
     EStep step;
-    // A formula's variable leaves (null for its constants).
+    // A formula's variable leaves (null for its constants), or a sum's terms' variables.
     const CVariant* leaves[CFloatFormula::kMaxLeaves];
   } found[kMaxFusedBody];
+  static_assert(CIntLinear::kMaxTerms <= CFloatFormula::kMaxLeaves);
   for (int index = 0; index < body; ++index) {
     const CFusedStatement& statement = statements[static_cast<size_t>(index)];
     CFound& variables = found[index];
@@ -279,6 +296,16 @@ int CExpressionInstruction::RunFusedPasses(CLocalsMemo& memo, int passesLeft, in
         if (assign.right.name != nullptr) variables.right = memo.Find(assign.right.symbol);
         if (variables.right == nullptr) return refuse();
         variables.step = EStep::kInt;
+        break;
+      }
+      case EStatementForm::kIntSum: {
+        const CIntLinear& sum = statement.intSum.sum;
+        if (targetKind != kKindInt) return refuse();
+        for (int term = 0; term < sum.count; ++term) {
+          variables.leaves[term] = memo.Find(sum.terms[term].symbol);
+          if (variables.leaves[term] == nullptr) return refuse();
+        }
+        variables.step = EStep::kIntSum;
         break;
       }
       case EStatementForm::kFloatUpdate:
@@ -316,6 +343,13 @@ int CExpressionInstruction::RunFusedPasses(CLocalsMemo& memo, int passesLeft, in
   const auto runAny = [&runInt](const CFound& variables, const CFusedStatement& statement) {
     switch (variables.step) {
       case EStep::kInt: runInt(variables, statement); break;
+      case EStep::kIntSum: {
+        int32_t values[CIntLinear::kMaxTerms];
+        for (int term = 0; term < statement.intSum.sum.count; ++term)
+          values[term] = variables.leaves[term]->GetInt();
+        variables.target->ReplaceInt(statement.intSum.ValueFor(values));
+        break;
+      }
       case EStep::kFloat:
         variables.target->ReplaceFloat(statement.floatUpdate.ValueFor(variables.left->GetFloat()));
         break;

@@ -192,8 +192,8 @@ class CExpressionInstruction : public CStatementKind<CExpressionInstruction, kKi
   void Execute(CExecutionContext& context) const override;
   // Execute of the quiet form, for an owner that hands over the evaluation context of its
   // current level of evaluations and the memo of its local variables for the run of quiet
-  // entries: an expression of a statement form's shape (an int update or assignment, a float
-  // update, a copy of a variable) runs at once, any other as Execute runs it. Inlined into the
+  // entries: an expression of a statement form's shape (an int update, an int assignment of a
+  // combination or a sum, a float update or formula, a copy of a variable) runs at once, any other as Execute runs it. Inlined into the
   // loop of quiet entries.
   [[gnu::always_inline]] void ExecuteQuiet(CExecutionContext& context, CEvalContext& evaluation,
                                            CLocalsMemo& locals) const {
@@ -203,6 +203,9 @@ class CExpressionInstruction : public CStatementKind<CExpressionInstruction, kKi
         break;
       case EStatementForm::kIntAssign:
         if (m_intAssign.Apply(evaluation, locals) != nullptr) return;
+        break;
+      case EStatementForm::kIntSum:
+        if (m_intSum.Apply(evaluation, locals) != nullptr) return;
         break;
       case EStatementForm::kFloatUpdate:
         if (m_floatUpdate.Apply(evaluation, locals)) return;
@@ -242,7 +245,7 @@ class CExpressionInstruction : public CStatementKind<CExpressionInstruction, kKi
 
   // Makes a fused step (FuseLoopTest) stand for the loop's body too, when the body is the count
   // entries of block from first, and each is a statement form in its quiet form (an int update
-  // or assignment, a float update or formula, a copy of one variable into another) (at most
+  // or assignment of a combination or a sum, a float update or formula, a copy of one variable into another) (at most
   // kMaxFusedBody; none at all also fuses). Otherwise nothing changes.
   static constexpr int kMaxFusedBody = 16;
   void FuseLoopBody(const CCodeBlock& block, int first, int count);
@@ -274,6 +277,7 @@ class CExpressionInstruction : public CStatementKind<CExpressionInstruction, kKi
     kNone,
     kIntUpdate,
     kIntAssign,
+    kIntSum,
     kFloatUpdate,
     kFloatFormula,
     kCopy
@@ -282,6 +286,7 @@ class CExpressionInstruction : public CStatementKind<CExpressionInstruction, kKi
   CExpression m_expression;
   CIntUpdate m_intUpdate;        // the expression's
   CIntAssign m_intAssign;        // the expression's
+  CIntSumAssign m_intSum;        // the expression's
   CFloatUpdate m_floatUpdate;    // the expression's
   CFloatFormula m_floatFormula;  // the expression's
   CVariableCopy m_copy;          // the expression's
@@ -291,11 +296,12 @@ class CExpressionInstruction : public CStatementKind<CExpressionInstruction, kKi
   int m_bodyDelta = 0;
   int m_exitDelta = 0;
   // A statement of a fused body: an int update as the assignment of its variable, an int
-  // assignment, a float update or formula, or a copy of one variable into another.
+  // assignment of a combination or a sum, a float update or formula, or a copy of one variable into another.
   struct CFusedStatement {
-    // kIntAssign, kFloatUpdate, kFloatFormula or kCopy
+    // kIntAssign, kIntSum, kFloatUpdate, kFloatFormula or kCopy
     EStatementForm form = EStatementForm::kNone;
     CIntAssign intAssign;
+    CIntSumAssign intSum;
     CFloatUpdate floatUpdate;
     CFloatFormula floatFormula;
     CIntAssign::CVariableRef target;  // the statement's target and first operand, whatever its form

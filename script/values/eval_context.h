@@ -349,3 +349,18 @@ inline const CVariant* CIntAssign::Apply(CEvalContext& context, Memo&... memo) c
   stored->ReplaceInt(value);
   return stored;
 }
+
+template <typename... Memo>
+inline const CVariant* CIntSumAssign::Apply(CEvalContext& context, Memo&... memo) const {
+  int32_t values[CIntLinear::kMaxTerms];
+  for (int i = 0; i < sum.count; ++i) {
+    const CIntLinear::CTerm& term = sum.terms[i];
+    const CVariant* value = FindPlainValue<kKindInt>(context, term.symbol, *term.name, memo...);
+    if (value == nullptr) return nullptr;
+    values[i] = value->GetInt();
+  }
+  CVariant* stored = FindDeclaredValue<kKindInt>(context, target.symbol, *target.name, memo...);
+  if (stored == nullptr) return nullptr;
+  stored->ReplaceInt(ValueFor(values));
+  return stored;
+}

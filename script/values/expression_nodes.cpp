@@ -751,6 +751,8 @@ CAssignNode::CAssignNode(int code, ExprNodePtr left, ExprNodePtr right)
   if (form.source.Applies() || form.right.name != nullptr) {
     form.target = target;
     m_intAssign = form;
+  } else if (CIntSumAssign sum{target, CIntLinear()}; binary.GetIntLinear(sum.sum)) {
+    m_intSum = std::make_unique<CIntSumAssign>(sum);
   }
   // The source's form comes without a target: it applies once it has a source.
   m_floatUpdate = binary.GetFloatUpdateSource();

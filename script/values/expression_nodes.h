@@ -158,6 +158,7 @@ class CExprNode {
   virtual CFloatUpdate GetFloatUpdate() const { return CFloatUpdate(); }
   virtual CVariableCopy GetVariableCopy() const { return CVariableCopy(); }
   virtual CFloatFormula GetFloatFormula() const { return CFloatFormula(); }
+  virtual CIntSumAssign GetIntSumAssign() const { return CIntSumAssign(); }
 
   // The number of nodes on the longest path from this node down to a leaf (1 for a leaf).
   int GetDepth() const { return m_depth; }
@@ -464,6 +465,9 @@ class CAssignNode : public CExprNode {
   CFloatFormula GetFloatFormula() const override {
     return m_floatFormula != nullptr ? *m_floatFormula : CFloatFormula();
   }
+  CIntSumAssign GetIntSumAssign() const override {
+    return m_intSum != nullptr ? *m_intSum : CIntSumAssign();
+  }
   int GetNodeClass() const override { return kAssignNodeClass; }
 
  private:
@@ -484,6 +488,9 @@ class CAssignNode : public CExprNode {
   // A variable target of "=" and a tree of float arithmetic that no form above covers; null
   // otherwise.
   std::unique_ptr<CFloatFormula> m_floatFormula;
+  // A variable target of "=" and a sum of int terms that m_intAssign does not cover; null
+  // otherwise.
+  std::unique_ptr<CIntSumAssign> m_intSum;
 };
 
 // Codes as EBinaryOperatorCode: 1 "+", 2 "-", 3 "*", 4 "/", 5 "==", 6 "!=", 7 ">", 8 "<", 9 ">=",

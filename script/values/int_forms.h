@@ -144,3 +144,25 @@ struct CIntAssign {
   CVariableRef right;
   EIntUpdate combination = EIntUpdate::kNone;
 };
+
+// A plain assignment to an int variable of a sum (CIntLinear) that no CIntAssign covers: a tree of
+// "+", "-" and "*" over up to CIntLinear::kMaxTerms int variables and int constants. The target
+// takes the sum, wrapping as the operators do.
+struct CIntSumAssign {
+  bool Applies() const { return target.name != nullptr; }
+  // The target's new value (a plain int) once done: every term's variable is found holding a
+  // plain int and the target is found declared a plain int and holding one; else null, nothing
+  // changed. With a memo (CLocalsMemo), the local variables are searched through it.
+  template <typename... Memo>
+  [[gnu::always_inline]] const CVariant* Apply(CEvalContext& context, Memo&... memo) const;
+  // The sum for the terms' variables holding values[0..sum.count).
+  int32_t ValueFor(const int32_t* values) const {
+    uint32_t total = sum.addend;
+    for (int i = 0; i < sum.count; ++i)
+      total += static_cast<uint32_t>(values[i]) * sum.terms[i].multiplier;
+    return static_cast<int32_t>(total);
+  }
+
+  CIntAssign::CVariableRef target;
+  CIntLinear sum;
+};

@@ -56,11 +56,20 @@ class CSequenceGenerator {
         const char* const operators[] = {"+=", "-=", "*="};
         return "operate " + target + " " + operators[Pick(3)] + " " + Constant() + ";\r\n";
       }
-      case 3:
-      case 4: {
+      case 3: {
         const char* const operators[] = {"+", "-", "*"};
         return "operate " + target + " = " + Operand() + " " + operators[Pick(3)] + " " +
                Operand() + ";\r\n";
+      }
+      case 4: {
+        // A sum of three or four terms, a product with a constant among them, grouped or not:
+        // products of two variables leave it to the general path.
+        const char* const operators[] = {"+", "-", "*"};
+        std::string sum = Operand() + " " + operators[Pick(3)] + " " + Operand();
+        if (Pick(2) == 0) sum = "(" + sum + ")";
+        sum += std::string(" ") + operators[Pick(2)] + " " + Operand() + " * " + Constant();
+        if (Pick(2) == 0) sum += std::string(" ") + operators[Pick(2)] + " " + Operand();
+        return "operate " + target + " = " + sum + ";\r\n";
       }
       case 5:
         // A copy, or a call of a script function on ints.
@@ -207,7 +216,7 @@ TEST(ScriptFastFormsTest, RandomStatementSequencesMatchTheGeneralPath) {
 // for the run: what the general path does must still come out wherever the loop's variables are
 // not plain locals of the form's kind, when what they hold changes between runs of the loop,
 // when the loop's routine runs again with variables of its own, and where the int arithmetic
-// wraps.
+// (of a combination or a sum of several terms) wraps.
 TEST(ScriptFastFormsTest, LoopsOfStatementFormsMatchTheGeneralPath) {
   platform::headless::InstallHeadless();
   const char* const kMotions[] = {
@@ -260,6 +269,13 @@ TEST(ScriptFastFormsTest, LoopsOfStatementFormsMatchTheGeneralPath) {
       "operate $h = $g - ($f * $h) + 1.5; operate $g = 0.25 * $h - $g * $f; } "
       "for (int $i = 0; $i < 9; $i++) { operate $f = $f * 0.5 + $gf; operate $gf = $gf - $f; } "
       "Note(v = $f); Note(v = $g); Note(v = $h); Note(v = $gf);",
+      // Sums of three and four terms, the target among them, wrapping past the int range; a
+      // sum with a global term, whose loop cannot run whole passes.
+      "int $a = 7; int $b = -3; int $c = 0; "
+      "for (int $i = 0; $i < 77; $i++) { operate $c = $a * 46341 + $b - $i; "
+      "operate $a = $a + ($b - $c) * 3 + 1; operate $b = $c - $a * 2 + $i - 5; } "
+      "for (int $i = 0; $i < 9; $i++) { operate $c = $c * 5 + $g - $i; } "
+      "Note(v = $a); Note(v = $b); Note(v = $c);",
       // The longest body that joins its step (sixteen statements), and one past it.
       "int $a = 0; int $b = 0; for (int $i = 0; $i < 40; $i++) { "
       "operate $a += 1; operate $b = $b + $a; operate $a += 1; operate $b = $b + $a; "
@@ -285,7 +301,7 @@ TEST(ScriptFastFormsTest, LoopsOfStatementFormsMatchTheGeneralPath) {
     CGeneralFormsOnly generalOnly;
     general = RunPack("FusedLoopsGeneral", count);
   }
-  EXPECT_EQ(fast.size(), 30u);
+  EXPECT_EQ(fast.size(), 33u);
   EXPECT_EQ(fast, general) << text;
 }
 
