@@ -22,6 +22,7 @@
 
 #include "raster/geometry.h"
 #include "raster/surface.h"
+#include "tests/program/display/demo_data_folder.h"
 #include "tests/program/display/x_window_harness.h"
 #include "tests/support/temporary_folder.h"
 
@@ -34,7 +35,6 @@ using display_test::CXScreen;
 using display_test::kPatience;
 
 constexpr const char* kTitle = "Velmora!";
-const std::string kDemoData = VELMORA_DEMO_DATA;
 // A frame after the title's fade (which ends at frame 31 at 60 frames a second).
 constexpr int kStillFrame = 45;
 // The title's 3D stage, where the gem turns.
@@ -253,8 +253,8 @@ TEST_F(RecordedDemoWindow, ReplaysOnItsOwnFolderHeadlessAndInTheWindow) {
   ASSERT_EQ(program->WaitForExit(std::chrono::seconds(20)), 0);
   ASSERT_TRUE(std::filesystem::exists(folder.File("UserData/Quick01.dat"))) << "nothing was saved";
 
-  const std::vector<std::string> replay{"--replay", Record(), "--data", kDemoData, "--user-data",
-                                        folder.File("UserData")};
+  const std::vector<std::string> replay{"--replay", Record(),      "--data",
+                                        kDemoData,  "--user-data", folder.File("UserData")};
   for (const bool window : {false, true}) {
     SCOPED_TRACE(window ? "in the window" : "headless");
     std::vector<std::string> arguments = replay;
@@ -280,8 +280,9 @@ TEST_F(RecordedDemoWindow, AutoModeOverVoicedLinesReplaysHeadlessAndInTheWindow)
 
   for (const bool window : {false, true}) {
     SCOPED_TRACE(window ? "in the window" : "headless");
-    std::vector<std::string> arguments{"--replay", Record(), "--data", kDemoData, "--user-data",
-                                       folder.File(window ? "WindowUserData" : "ReplayUserData")};
+    std::vector<std::string> arguments{
+        "--replay", Record(),      "--data",
+        kDemoData,  "--user-data", folder.File(window ? "WindowUserData" : "ReplayUserData")};
     if (window) arguments.push_back("--window");
     CChild replayed(arguments);
     ASSERT_TRUE(replayed.Started());

@@ -14,6 +14,7 @@
 #include <string>
 #include <vector>
 
+#include "tests/program/display/demo_data_folder.h"
 #include "tests/program/display/x_window_harness.h"
 #include "tests/support/rename_counter.h"
 #include "tests/support/temporary_folder.h"
@@ -22,7 +23,6 @@ namespace {
 
 namespace fs = std::filesystem;
 
-const std::string kDemoData = VELMORA_DEMO_DATA;
 // The frame after which the program stops itself for the server to be killed: the title runs.
 constexpr int kLossFrame = 40;
 

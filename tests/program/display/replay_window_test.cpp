@@ -20,6 +20,7 @@
 #include "platform/headless/headless_platform.h"
 #include "program/program.h"
 #include "raster/surface.h"
+#include "tests/program/display/demo_data_folder.h"
 #include "tests/program/display/x_window_harness.h"
 #include "tests/support/temporary_folder.h"
 
@@ -32,7 +33,6 @@ using display_test::CXScreen;
 using display_test::kPatience;
 
 constexpr const char* kTitle = "Velmora!";
-const std::string kDemoData = VELMORA_DEMO_DATA;
 // The stretches compared, each cut from a record of the demo; the replay ends after its stretch.
 struct CStretch {
   const char* what;

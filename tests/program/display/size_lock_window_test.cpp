@@ -15,6 +15,7 @@
 #include <thread>
 #include <vector>
 
+#include "tests/program/display/demo_data_folder.h"
 #include "tests/program/display/x_window_harness.h"
 #include "tests/support/temporary_folder.h"
 
@@ -22,7 +23,6 @@ namespace {
 
 namespace fs = std::filesystem;
 
-const std::string kDemoData = VELMORA_DEMO_DATA;
 constexpr const char* kTitle = "Velmora!";
 
 bool Has(const std::vector<std::string>& names, const char* name) {

@@ -10,15 +10,12 @@
 #include <string>
 #include <vector>
 
+#include "tests/program/display/demo_data_folder.h"
 #include "tests/program/display/x_window_harness.h"
 #include "tests/support/rename_counter.h"
 #include "tests/support/temporary_folder.h"
 
-namespace {
-
-const std::string kDemoData = VELMORA_DEMO_DATA;
-
-}  // namespace
+namespace {}  // namespace
 
 // As soon as the window shows, SIGTERM ends the program without the exit question, with code 0, the
 // configuration and the share variables written once each by a rename and no temporary left.
