@@ -12,7 +12,11 @@ target_sources(raster PRIVATE
 # (AVX2) builds; the default -O2 cost model refuses loops that need an overlap check first. The
 # blend modes' exact float quotients are computed on both sides of a select, which the compiler
 # does only when it may assume that float division raises no trap (the program never enables
-# one); the results are the same.
+# one); the results are the same. They are compiled alone with every compiler, so that the other
+# sources meet in the same batches.
+set_source_files_properties(
+  ${CMAKE_CURRENT_LIST_DIR}/affine_kernels.cpp ${CMAKE_CURRENT_LIST_DIR}/blend_modes.cpp
+  PROPERTIES SKIP_UNITY_BUILD_INCLUSION ON)
 if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
   set_source_files_properties(
     ${CMAKE_CURRENT_LIST_DIR}/affine_kernels.cpp

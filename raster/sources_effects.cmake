@@ -14,7 +14,13 @@ target_sources(raster PRIVATE
   ${CMAKE_CURRENT_LIST_DIR}/warp_effects.cpp
   ${CMAKE_CURRENT_LIST_DIR}/quads.cpp)
 # The transition renderer's masked copies, selects and rows of marks are written to be vectorised
-# by the compiler; the default -O2 cost model refuses loops that need an overlap check first.
+# by the compiler; the default -O2 cost model refuses loops that need an overlap check first. They
+# are compiled alone with every compiler, so that the other sources meet in the same batches.
+set_source_files_properties(
+  ${CMAKE_CURRENT_LIST_DIR}/transition_renderer.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/transitions_random.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/transitions_wipe.cpp
+  PROPERTIES SKIP_UNITY_BUILD_INCLUSION ON)
 if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
   set_source_files_properties(
     ${CMAKE_CURRENT_LIST_DIR}/transition_renderer.cpp
