@@ -128,7 +128,7 @@ void CScriptScope::NotifyWait(int channel) {
 }
 
 CQuietEntryRunner CScriptScope::GetQuietEntryRunner() {
-  return CQuietEntryRunner{*this, CurrentEvaluationLevel().context};
+  return CQuietEntryRunner{*this, CurrentEvaluationLevel().context, m_localsMemo};
 }
 
 void CScriptScope::RunTimeSlice(unsigned elapsedMs) {

@@ -213,6 +213,8 @@ class CScriptScope : public CExecutionContext,
 
   CScriptThread m_thread;
   CScopeStack m_scopeStack;
+  // The quiet runs' memo of the local variables, kept from run to run (CLocalsMemo::Refresh).
+  CLocalsMemo m_localsMemo{&m_scopeStack};
   // The levels of EvaluateIn, one for each level of evaluations in progress (a function that an
   // expression calls evaluates its own statements one level deeper), made on first use and kept:
   // an evaluation sets nothing up, and each level keeps its own state.

@@ -405,14 +405,18 @@ class CReadyEndInstruction : public CStatementKind<CReadyEndInstruction, kKindRe
 // evaluation context of its current level of evaluations, on its thread's current frame
 // (CScriptThread::RunQuietEntries). Made for one run of quiet entries: their trees call nothing,
 // so no level of evaluations begins or ends meanwhile, and they declare nothing and open or
-// close no block, so the fast forms search the local variables through one memo for the run.
+// close no block, so the fast forms search the local variables through one memo for the run:
+// the owner's, over the evaluation context's local variables, kept from run to run while their
+// stack keeps its shape (refreshed here).
 struct CQuietEntryRunner {
-  CQuietEntryRunner(CExecutionContext& context, CEvalContext& evaluation)
-      : context(context), evaluation(evaluation), locals(evaluation.GetLocalVariables()) {}
+  CQuietEntryRunner(CExecutionContext& context, CEvalContext& evaluation, CLocalsMemo& locals)
+      : context(context), evaluation(evaluation), locals(locals) {
+    locals.Refresh();
+  }
 
   CExecutionContext& context;
   CEvalContext& evaluation;
-  CLocalsMemo locals;
+  CLocalsMemo& locals;
 
   // Runs the entry on the thread's current frame, whose position is position (the frame holds the
   // same): a jump moves position alone, a general run that jumps moves the frame's and position

@@ -40,10 +40,15 @@ class CVariant;
 // number is searched once. The slots are taken by the low bits of the number, which the names of
 // one routine (numbered in the order they were first met) spread over; another number of the same
 // slot takes its place.
+//
+// A memo kept beyond one stretch serves the next as long as the stack keeps its shape
+// (CScopeStack::GetShape), which Refresh checks: the variables stay where they are, of their
+// declared types, and the stores into them keep their kinds, whatever runs between.
 class CLocalsMemo {
  public:
   // Over the stack of local variables, or over none (null): then nothing is found.
-  explicit CLocalsMemo(CScopeStack* locals) : m_locals(locals) {}
+  explicit CLocalsMemo(CScopeStack* locals)
+      : m_locals(locals), m_shape(locals != nullptr ? locals->GetShape() : 0) {}
 
   // The value of the variable that locals->FindVariable(symbol) finds, when it is declared plain
   // int and holds one; else null (no such local, one of another type, or one holding another
@@ -67,6 +72,13 @@ class CLocalsMemo {
   void Forget() {
     for (CSlot& slot : m_slots) slot = CSlot();
     m_refused = nullptr;
+  }
+  // Begins a stretch: what was kept stays when the stack has kept its shape since, else it is
+  // forgotten.
+  void Refresh() {
+    if (m_locals == nullptr || m_locals->GetShape() == m_shape) return;
+    Forget();
+    m_shape = m_locals->GetShape();
   }
   // A caller that found a set of numbers the memo cannot serve all of (one not a local declared
   // plain int and holding one) notes it under a key of its own, so that it does not search them
@@ -99,6 +111,8 @@ class CLocalsMemo {
   }
 
   CScopeStack* m_locals;
+  // The stack's shape the slots were kept under.
+  uint64_t m_shape;
   CSlot m_slots[kSlotCount];
   const void* m_refused = nullptr;
 };

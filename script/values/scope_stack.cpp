@@ -31,21 +31,25 @@ void CScopeStack::PopFrameWithBlocks() {
   RequireFrame(kLinePopFrameNoFrame);
   PopBlocks(-1);
   m_frameEntryStart = m_frames.back().callerEntryStart;
+  m_shape = m_frames.back().callerShape;
   m_frames.pop_back();
 }
 
 void CScopeStack::PushBlock(int level) {
   RequireFrame(kLinePushBlockNoFrame);
+  // An empty block changes no search.
   m_blocks.push_back(CBlock{level, m_entryCount});
 }
 
 void CScopeStack::PopBlocks(int level) {
   RequireFrame(kLinePopBlocksNoFrame);
   if (!TopFrameHasBlock()) RaiseScriptInternalError(kFileId, kLinePopBlocksNoBlock);
+  const uint32_t entries = m_entryCount;
   while (TopFrameHasBlock() && m_blocks.back().level >= level) {
     PopEntriesTo(m_blocks.back().firstEntry);
     m_blocks.pop_back();
   }
+  if (m_entryCount != entries) NoteShapeChange();
 }
 
 void CScopeStack::DeclareVariable(const std::string& name, const CVariable& variable) {
@@ -69,6 +73,7 @@ void CScopeStack::Declare(int symbol, VariableArguments&&... variableArguments) 
   if (innermost != nullptr && innermost->index >= m_blocks.back().firstEntry) {
     const CVariable variable(std::forward<VariableArguments>(variableArguments)...);
     innermost->variable = variable;
+    NoteShapeChange();
     return;
   }
   AddEntry(innermost, symbol, std::forward<VariableArguments>(variableArguments)...);
@@ -120,4 +125,5 @@ void CScopeStack::Clear() {
   m_blocks.clear();
   m_skipNextPush = false;
   m_frameEntryStart = UINT32_MAX;
+  NoteShapeChange();
 }

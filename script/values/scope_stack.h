@@ -9,6 +9,11 @@
 // when it was declared after the top frame began. So a search by number costs the same however
 // deep the blocks and frames are, and opening or closing a frame or block allocates nothing once
 // the stack has been that deep before.
+//
+// The stack counts its shapes (GetShape): every change of which variable a number finds in the
+// top frame, or of a variable's declared type, gives a new count, and closing a frame brings back
+// the count its caller's frame had, since that frame is again exactly what it was. A reader that
+// kept the answers of its searches (CLocalsMemo) trusts them while the count stays the same.
 
 #include <cstdint>
 #include <span>
@@ -47,6 +52,7 @@ class CScopeStack {
       PopEntriesTo(m_blocks.back().firstEntry);
       m_blocks.pop_back();
       m_frameEntryStart = m_frames.back().callerEntryStart;
+      m_shape = m_frames.back().callerShape;
       m_frames.pop_back();
       return;
     }
@@ -134,6 +140,9 @@ class CScopeStack {
   }
   int GetInnermostBlockSize() const;
   int GetFrameCount() const { return static_cast<int>(m_frames.size()); }
+  // The count of the stack's shape: the same count, the same variable (with the same declared
+  // type) for every number in the top frame, or none for the same numbers.
+  uint64_t GetShape() const { return m_shape; }
   // Removes every frame and clears the skip.
   void Clear();
 
@@ -162,6 +171,8 @@ class CScopeStack {
     // Where the entries of the frame below begin (UINT32_MAX for none): the start again once
     // this frame goes.
     uint32_t callerEntryStart;
+    // The stack's shape count before this frame: the count again once this frame goes.
+    uint64_t callerShape;
   };
   // Entries live in chunks of a fixed capacity that never reallocate, so that a variable stays
   // where it is while others are declared (expressions hold references to variables while a
@@ -169,11 +180,14 @@ class CScopeStack {
   static constexpr uint32_t kChunkSize = 64;
 
   [[gnu::always_inline]] void AppendFrame() {
-    m_frames.push_back(
-        CFrame{static_cast<uint32_t>(m_blocks.size()), m_entryCount, m_frameEntryStart});
+    m_frames.push_back(CFrame{static_cast<uint32_t>(m_blocks.size()), m_entryCount,
+                              m_frameEntryStart, m_shape});
     m_blocks.push_back(CBlock{-1, m_entryCount});
     m_frameEntryStart = m_entryCount;
+    NoteShapeChange();
   }
+  // A new shape count, never given before by this stack.
+  void NoteShapeChange() { m_shape = ++m_shapesCounted; }
   // PopFrame for a frame with blocks besides its base block, or without a frame.
   void PopFrameWithBlocks();
   // DeclareVariable by number, the variable made from variableArguments as CVariable takes them.
@@ -215,6 +229,7 @@ class CScopeStack {
     }
     ++m_entryCount;
     innermost = entry;
+    NoteShapeChange();
   }
   void AddChunk();
   CEntry& EntryAt(uint32_t index) { return m_chunkStarts[index / kChunkSize][index % kChunkSize]; }
@@ -281,4 +296,7 @@ class CScopeStack {
   // m_innermost.size(), kept beside it: the searches by number compare with it first.
   size_t m_innermostCount = 0;
   bool m_skipNextPush = false;
+  // The current shape count (GetShape), and the counts given so far.
+  uint64_t m_shape = 0;
+  uint64_t m_shapesCounted = 0;
 };

@@ -637,6 +637,47 @@ TEST(IntLocalsMemoTest, IntFormsAnswerAsTheGeneralSearch) {
   EXPECT_EQ(kept.GetValue().GetInt(), 6);
 }
 
+// A memo kept from stretch to stretch (Refresh at each) keeps serving what it found while the
+// stack keeps its shape, and finds again after every change of what a name finds: a local
+// declared over a module-level name, a block closed, a frame opened (its own locals) and closed
+// (the caller's again), a second declaration of another type in one block.
+TEST(IntLocalsMemoTest, KeptMemoFollowsTheStacksShape) {
+  CLocalsScope scope;
+  scope.Declare("n", MakeIntVariant(100));
+  CScopeStack& stack = *scope.GetLocalVariables();
+  CEvalContext context(&scope, &scope);
+  const CExpression tree = Compile(scope, "$n < 50");
+  const CIntTest test = tree.GetRoot()->GetIntTest();
+  ASSERT_TRUE(test.Applies());
+  CLocalsMemo memo(&stack);
+  // The memo's answer for $n after a refresh, beside the general search's.
+  const auto answer = [&] {
+    memo.Refresh();
+    const ETruth kept = test.Test(context, memo);
+    EXPECT_EQ(kept, test.Test(context)) << stack.GetShape();
+    return kept;
+  };
+  EXPECT_EQ(answer(), ETruth::kFalse);
+  stack.PushBlock(1);
+  scope.DeclareLocal("n", CScriptType(kKindInt), MakeIntVariant(7));
+  EXPECT_EQ(answer(), ETruth::kTrue);
+  stack.FindVariable("n")->GetValue().SetInt(80);
+  EXPECT_EQ(answer(), ETruth::kFalse);
+  stack.PushFrame();
+  EXPECT_EQ(answer(), ETruth::kFalse);  // the module's again
+  stack.PushBlock(1);
+  scope.DeclareLocal("n", CScriptType(kKindInt), MakeIntVariant(1));
+  EXPECT_EQ(answer(), ETruth::kTrue);
+  stack.PopFrame();
+  EXPECT_EQ(answer(), ETruth::kFalse);  // the caller's local, 80
+  stack.FindVariable("n")->GetValue().SetInt(3);
+  EXPECT_EQ(answer(), ETruth::kTrue);
+  scope.DeclareLocal("n", CScriptType(kKindFloat), MakeFloatVariant(1.0));
+  EXPECT_EQ(answer(), ETruth::kUndecided);
+  stack.PopBlocks(1);
+  EXPECT_EQ(answer(), ETruth::kFalse);
+}
+
 // The int arithmetic forms ("+", "-", "*" on a variable and an int constant, and on any two
 // operands that give plain ints) answer as the operator's general evaluation, wrapping at the
 // ends of the int range, and hand over to it what they do not claim: a float or a variant

@@ -437,6 +437,68 @@ TEST(VariableSymbolsTest, NumbersStayAndTheTableIsMainThreadOnly) {
 }
 
 // A call opens the frame itself and declares the parameters; the function's own push reuses it.
+// The shape count changes with every change of what a name finds in the top frame (a
+// declaration, a second one in a block, closing a block that declared something, a frame opened,
+// with or without parameters, clearing), stays through what changes no search (finding, an empty
+// block opened and closed, a value stored), and comes back when a frame closes, whether it
+// declared or opened blocks or not; a count once left is never given again to another shape.
+TEST(ScopeStackTest, ShapeCountFollowsWhatNamesFind) {
+  CScopeStack stack;
+  stack.PushFrame();
+  stack.DeclareVariable("outer", CVariable(kInt, MakeIntVariant(1)));
+  std::set<uint64_t> seen;
+  const auto changed = [&stack, &seen](uint64_t before) {
+    const uint64_t after = stack.GetShape();
+    return after != before && seen.insert(after).second;
+  };
+  seen.insert(stack.GetShape());
+  uint64_t shape = stack.GetShape();
+  ASSERT_NE(stack.FindVariable("outer"), nullptr);
+  stack.FindVariable("outer")->GetValue().SetInt(5);
+  stack.PushBlock(1);
+  stack.PopBlocks(1);
+  EXPECT_EQ(stack.GetShape(), shape);
+
+  stack.PushBlock(1);
+  stack.DeclareVariable("inner", CVariable(kInt));
+  EXPECT_TRUE(changed(shape));
+  shape = stack.GetShape();
+  stack.DeclareVariable("inner", CVariable(kFloat));
+  EXPECT_TRUE(changed(shape));
+  shape = stack.GetShape();
+  stack.PopBlocks(1);
+  EXPECT_TRUE(changed(shape));
+  const uint64_t caller = stack.GetShape();
+
+  // Frames: a bare one, one with parameters and blocks of its own, one whose push was skipped
+  // for the parameters of a call.
+  stack.PushFrame();
+  EXPECT_TRUE(changed(caller));
+  stack.PopFrame();
+  EXPECT_EQ(stack.GetShape(), caller);
+  std::vector<CVariant> parameters;
+  parameters.push_back(MakeIntVariant(2));
+  stack.PushFrameWithParameters([](size_t) { return InternVariableName("outer"); },
+                                std::span<CVariant>(parameters));
+  EXPECT_TRUE(changed(caller));
+  stack.PushBlock(1);
+  stack.DeclareVariable("deep", CVariable(kInt));
+  EXPECT_TRUE(changed(caller));
+  stack.PopFrame();
+  EXPECT_EQ(stack.GetShape(), caller);
+  stack.PushFrame();
+  stack.SkipNextPush();
+  stack.DeclareVariable("param", CVariable(kInt));
+  stack.PushFrame();
+  EXPECT_TRUE(changed(caller));
+  stack.PopFrame();
+  EXPECT_EQ(stack.GetShape(), caller);
+  EXPECT_EQ(stack.FindVariable("outer")->GetValue().GetInt(), 5);
+
+  stack.Clear();
+  EXPECT_TRUE(changed(caller));
+}
+
 TEST(ScopeStackTest, SkipNextPush) {
   CScopeStack stack;
   stack.PushFrame();
