@@ -359,7 +359,9 @@ int CExpressionInstruction::RunFusedPasses(CLocalsMemo& memo, int passesLeft, in
         break;
       case EStep::kCopyInt: variables.target->ReplaceInt(variables.left->GetInt()); break;
       case EStep::kCopyFloat: variables.target->ReplaceFloat(variables.left->GetFloat()); break;
-      case EStep::kCopyString: *variables.target = *variables.left; break;
+      case EStep::kCopyString:
+        if (!variables.target->AssignSameType(*variables.left)) *variables.target = *variables.left;
+        break;
     }
   };
   // The passes, each statement run by runStatement.

@@ -733,6 +733,7 @@ CAssignNode::CAssignNode(int code, ExprNodePtr left, ExprNodePtr right)
     m_intUpdate = {MakeIntArithmetic(*m_leftVariable, m_operator->intUpdate, source->GetInt())};
   }
   if (m_leftVariable == nullptr || m_operator == nullptr || !AreFastFormsEnabled()) return;
+  m_storesScalars = m_operator->code == kAssignPlain;
   const CIntAssign::CVariableRef target{m_leftVariable->GetSymbol(), &m_leftVariable->GetName()};
   if (m_operator->code != kAssignPlain) {
     if (const CVariant* constant = FloatConstantOf(m_right)) {
@@ -805,6 +806,7 @@ const CVariant& CAssignNode::EvaluateValue(CEvalContext& context, CVariant& scra
     CVariable& target = m_leftVariable->FindVariable(context);
     const CVariant& right = m_right->EvaluateValue(context, scratch);
     if (m_operator == nullptr) Refuse();
+    if (m_storesScalars && StoreSameType(target, right, scratch)) return scratch;
     m_operator->evaluate(target.GetType(), target.GetValue(), right, scratch);
     return scratch;
   }
@@ -816,6 +818,17 @@ const CVariant& CAssignNode::EvaluateValue(CEvalContext& context, CVariant& scra
   left.Relocate();
   m_operator->evaluate(left.GetDeclaredType(), *left.GetReference(), right, scratch);
   return scratch;
+}
+
+bool CAssignNode::StoreSameType(CVariable& target, const CVariant& right, CVariant& scratch) {
+  // The operator's checks pass: the declared type is variant or the value's, which is the right
+  // value's; a scalar owns nothing, so the stores are copies of the cell and the text.
+  CVariant& value = target.GetValue();
+  const CScriptType& declared = target.GetType();
+  if (!declared.IsKind(value.GetKind()) && !declared.IsKind(kKindVariant)) return false;
+  if (!value.AssignSameType(right)) return false;
+  if (!scratch.AssignSameType(value)) CopyVariant(value, scratch);
+  return true;
 }
 
 // ---- CBinaryNode ----

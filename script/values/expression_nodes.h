@@ -471,10 +471,18 @@ class CAssignNode : public CExprNode {
   int GetNodeClass() const override { return kAssignNodeClass; }
 
  private:
+  // The store of "=" into a variable when the variable holds a value of a bare scalar type
+  // (CVariant::AssignSameType), declared of that type or variant, and the right value is of the
+  // same type: what the operator does, without its general checks. False, nothing changed,
+  // otherwise.
+  static bool StoreSameType(CVariable& target, const CVariant& right, CVariant& scratch);
+
   const CAssignOperator* m_operator;  // null for a code outside the table
   ExprNodePtr m_left;
   ExprNodePtr m_right;
   const CVariableNode* m_leftVariable;  // the target when it is a variable, else null
+  // "=" into a variable: StoreSameType is tried first.
+  bool m_storesScalars = false;
   // A variable target, an operator that combines ints and an int constant source.
   CIntUpdate m_intUpdate;
   // A variable target of "=" and a source of an int variable combined with an int constant or

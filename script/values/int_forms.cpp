@@ -238,6 +238,6 @@ bool CVariableCopy::Apply(CEvalContext& context) const {
   if (kind < kKindBool || kind > kKindString || !declared.IsKind(kind)) return false;
   const CVariable* from = context.FindVariable(source.symbol, *source.name);
   if (from == nullptr || from->GetValue().GetType() != declared) return false;
-  to->GetValue() = from->GetValue();
+  if (!to->GetValue().AssignSameType(from->GetValue())) to->GetValue() = from->GetValue();
   return true;
 }

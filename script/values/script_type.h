@@ -60,6 +60,8 @@ class CScriptType : public CSerializable {
   // Exactly that kind, with no element types.
   bool IsKind(const int& kind) const { return m_kind == kind && GetElementCount() == 0; }
   bool IsNotKind(const int& kind) const { return !IsKind(kind); }
+  // No element types or class name, not assignable: the type the scalar setters of a value make.
+  bool IsBare() const { return !m_detail && !m_assignable; }
   // Becomes the plain type of that kind: no element types, no class name, not assignable.
   void Reset(int kind) {
     m_assignable = false;

@@ -130,6 +130,11 @@ void CVariant::DeleteOwnedObject() {
   }
 }
 
+void CVariant::AssignText(const CVariant& other) {
+  m_cell.real = 0.0;
+  m_text = other.m_text;
+}
+
 void CVariant::CopyFrom(const CVariant& other) {
   m_type = other.m_type;
   switch (other.GetKind()) {

@@ -64,6 +64,22 @@ class CVariant : public CSerializable {
   // SetInt for a value whose type is the plain int type already: only the number changes.
   void ReplaceInt(int value) { m_cell.integer = value; }
   void SetFloat(double value) { SetScalar(kKindFloat, Cell{.real = value}); }
+  // operator= from a value of the same bare type (CScriptType::IsBare) of a scalar kind, strings
+  // included, onto a value of that type: the type stays, only the cell and the text change. False,
+  // nothing changed, for any other pair.
+  [[gnu::always_inline]] bool AssignSameType(const CVariant& other) {
+    const int kind = GetKind();
+    if (kind < kKindBool || kind > kKindString || other.GetKind() != kind || !m_type.IsBare() ||
+        !other.m_type.IsBare())
+      return false;
+    if (kind == kKindString) {
+      AssignText(other);
+    } else {
+      m_cell = other.m_cell;
+      if (!m_text.empty()) std::string().swap(m_text);
+    }
+    return true;
+  }
   // SetFloat for a value whose type is the plain float type already: only the number changes.
   void ReplaceFloat(double value) { m_cell.real = value; }
   void SetPercent(double percent) { SetScalar(kKindPercent, Cell{.real = percent}); }
@@ -139,6 +155,9 @@ class CVariant : public CSerializable {
   }
   // Copies type and value from other, whatever its kind; the value must own nothing.
   void CopyFrom(const CVariant& other);
+  // AssignSameType's store of a string's text. Out of line: the copy would cost the stores of
+  // numbers their set-up.
+  [[gnu::noinline]] void AssignText(const CVariant& other);
   // Makes the empty owned object of the current kind (commands, containers, structs).
   void CreateOwnedObject();
 

@@ -156,6 +156,75 @@ TEST(VariantTest, ScalarAssignmentInPlace) {
   EXPECT_EQ(text.GetString(), "");
 }
 
+// The store of a value of the same bare scalar type gives what assignment gives (a number over a
+// number that still carries a text, a text over a longer and a shorter one, a value over itself),
+// and refuses, changing nothing, every other pair: kinds that differ, a container, an assignable
+// or detailed type on either side, a value without a kind.
+TEST(VariantTest, SameTypeStoreIsAssignment) {
+  CVariant textedInt = MakeStringVariant("12");
+  textedInt.SetInt(12);
+  ASSERT_EQ(textedInt.GetString(), "12");
+  CVariant assignable = MakeIntVariant(3);
+  {
+    CScriptType type(kKindInt);
+    type.SetAssignable(true);
+    CVariant typed(type);
+    assignable = typed;
+  }
+  ASSERT_TRUE(assignable.GetType().IsAssignable());
+  CVariant detailed = MakeStringVariant("d");
+  {
+    CScriptType type(kKindString);
+    type.SetClassName("Named");
+    CVariant typed(type);
+    detailed = typed;
+  }
+  ASSERT_FALSE(detailed.GetType().IsBare());
+  struct CCase {
+    CVariant target;
+    CVariant source;
+    bool stores;
+  };
+  const CCase cases[] = {
+      {MakeIntVariant(1), MakeIntVariant(-7), true},
+      {textedInt, MakeIntVariant(INT_MIN), true},
+      {MakeFloatVariant(0.5), MakeFloatVariant(-1e300), true},
+      {MakeBoolVariant(false), MakeBoolVariant(true), true},
+      {MakePercentVariant(10.0), MakePercentVariant(12.5), true},
+      {MakeColorVariant(1u), MakeColorVariant(0x80102030u), true},
+      {MakeStringVariant("a"), MakeStringVariant("a text longer than a short string"), true},
+      {MakeStringVariant("a text longer than a short string"), MakeStringVariant(""), true},
+      {MakeIntVariant(1), MakeFloatVariant(1.0), false},
+      {MakeStringVariant("1"), MakeIntVariant(1), false},
+      {MakeIntVariant(1), assignable, false},
+      {assignable, MakeIntVariant(1), false},
+      {MakeStringVariant("s"), detailed, false},
+      {VectorOf({MakeIntVariant(1)}), VectorOf({MakeIntVariant(2)}), false},
+      {CVariant(), CVariant(), false},
+  };
+  for (const CCase& c : cases) {
+    const std::string pair = c.target.ToString() + " <- " + c.source.ToString();
+    CVariant stored = c.target;
+    EXPECT_EQ(stored.AssignSameType(c.source), c.stores) << pair;
+    if (!c.stores) {
+      // Compared by type and text form: a value without a kind has no equality.
+      EXPECT_EQ(stored.GetType(), c.target.GetType()) << pair;
+      EXPECT_EQ(stored.GetType().IsBare(), c.target.GetType().IsBare()) << pair;
+      EXPECT_EQ(stored.ToString(), c.target.ToString()) << pair;
+      EXPECT_EQ(stored.GetString(), c.target.GetString()) << pair;
+      continue;
+    }
+    CVariant assigned = c.target;
+    assigned = c.source;
+    EXPECT_TRUE(stored.Equals(assigned)) << pair;
+    EXPECT_EQ(stored.GetString(), assigned.GetString()) << pair;
+    EXPECT_EQ(stored.GetType().IsBare(), assigned.GetType().IsBare()) << pair;
+    EXPECT_EQ(stored.ToString(), c.source.ToString()) << pair;
+    EXPECT_TRUE(stored.AssignSameType(stored)) << pair;
+    EXPECT_TRUE(stored.Equals(assigned)) << pair;
+  }
+}
+
 // Exact equality, and the order that sets and maps rely on.
 TEST(VariantTest, EqualityAndOrder) {
   EXPECT_FALSE(MakeIntVariant(1).Equals(MakeFloatVariant(1.0)));
