@@ -61,6 +61,12 @@ bool EvaluateCondition(CExecutionContext& context, const CExpression& condition,
 
 [[noreturn]] void RaiseInternal(int fileId, int line) { RaiseScriptInternalError(fileId, line); }
 
+// A fused loop's copy of a string local into another: assignment's result, in the cheaper store
+// where the types allow it. Out of line: the passes of the other forms would carry its set-up.
+[[gnu::noinline]] void CopyString(const CVariant& from, CVariant& to) {
+  if (!to.AssignSameType(from)) to = from;
+}
+
 // The quiet form of an instruction that evaluates the expression: a tree that calls nothing.
 EQuietForm QuietFormIf(const CExpression& expression, EQuietForm form) {
   const CExprNode* root = expression.GetRoot();
@@ -359,9 +365,7 @@ int CExpressionInstruction::RunFusedPasses(CLocalsMemo& memo, int passesLeft, in
         break;
       case EStep::kCopyInt: variables.target->ReplaceInt(variables.left->GetInt()); break;
       case EStep::kCopyFloat: variables.target->ReplaceFloat(variables.left->GetFloat()); break;
-      case EStep::kCopyString:
-        if (!variables.target->AssignSameType(*variables.left)) *variables.target = *variables.left;
-        break;
+      case EStep::kCopyString: CopyString(*variables.left, *variables.target); break;
     }
   };
   // The passes, each statement run by runStatement.
