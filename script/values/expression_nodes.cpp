@@ -841,6 +841,7 @@ CBinaryNode::CBinaryNode(int code, ExprNodePtr left, ExprNodePtr right)
   NoteOperand(m_left);
   NoteOperand(m_right);
   if (m_operator == nullptr || !AreFastFormsEnabled()) return;
+  m_leftVariable = AsVariable(m_left);
   m_intCombination = m_operator->intArithmetic;
   m_intOrders = m_operator->intOrders;
   const CVariant* constant = IntConstantOf(m_right);
@@ -919,6 +920,13 @@ const CVariant& CBinaryNode::EvaluateOperands(CEvalContext& context, CVariant& s
     }
     if (&left != &scratch) return Apply(left, m_right->EvaluateValue(context, scratch), scratch);
     return ApplyAfterScratch(context, scratch);
+  }
+  // A variable stays where it is whatever the right side does, which may only change its value:
+  // that is read after the right side, as the reference's would be.
+  if (m_leftVariable != nullptr) {
+    const CVariable& variable = m_leftVariable->FindVariable(context);
+    const CVariant& right = m_right->EvaluateValue(context, scratch);
+    return Apply(variable.GetValue(), right, scratch);
   }
   // The right side may move or free the storage the left side denotes: find it again after.
   CExprValue left = m_left->Evaluate(context);

@@ -555,6 +555,9 @@ class CBinaryNode : public CExprNode {
   ExprNodePtr m_left;
   ExprNodePtr m_right;
   EValueUse m_leftValueUse;
+  // The left operand when it is a variable, read in place after a right side that may write
+  // (null with the fast forms off: the reference and its relocation then serve).
+  const CVariableNode* m_leftVariable = nullptr;
   // The operator's int forms, copied from its row (none without one): how "+", "-" and "*"
   // combine two plain ints, and the orders of two plain ints that make a comparison true.
   EIntUpdate m_intCombination = EIntUpdate::kNone;

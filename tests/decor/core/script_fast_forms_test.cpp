@@ -291,14 +291,17 @@ TEST(ScriptFastFormsTest, LoopsOfStatementFormsMatchTheGeneralPath) {
       // Runs of quiet entries between calls of a function that declares a local of a caller's
       // name, stores of call results and of longer texts, and a block that hides a local under
       // another type, in and out of which the loops go: the locals found for one run serve the
-      // next only while every name still finds what it found.
+      // next only while every name still finds what it found. Besides, a variable added to a call
+      // that changes it: its value after the call is the one added.
       "int $s = 1; string $t = \"x\"; for (int $i = 0; $i < 30; $i++) { operate $s = $s + $i; "
       "operate $s = Twice($s); if ($i == 3) { float $s = 0.5; for (int $k = 0; $k < 4; $k++) { "
       "operate $s += 0.25; operate $t = $t; } operate $t = $t + \"y\"; operate $gf = $s; } "
-      "operate $s += 1; } Note(v = $s); Note(v = $t); Note(v = $gf);",
+      "operate $s += 1; operate $g = $g + Bump($i); } Note(v = $s); Note(v = $t); "
+      "Note(v = $gf); Note(v = $g);",
   };
   std::string text = "int $g = 1;\r\nfloat $gf = 0.5;\r\nstring $gs = \"global\";\r\n"
-                     "function int Twice(int $v) { int $s = $v * 2 - 1; return $s; }\r\n";
+                     "function int Twice(int $v) { int $s = $v * 2 - 1; return $s; }\r\n"
+                     "function int Bump(int $v) { $g += $v * 3; return $v; }\r\n";
   const int count = static_cast<int>(std::size(kMotions));
   for (int motion = 0; motion < count; ++motion)
     text += "motion M" + std::to_string(motion) + "() { " + kMotions[motion] + " }\r\n";
@@ -310,7 +313,7 @@ TEST(ScriptFastFormsTest, LoopsOfStatementFormsMatchTheGeneralPath) {
     CGeneralFormsOnly generalOnly;
     general = RunPack("FusedLoopsGeneral", count);
   }
-  EXPECT_EQ(fast.size(), 36u);
+  EXPECT_EQ(fast.size(), 37u);
   EXPECT_EQ(fast, general) << text;
 }
 
