@@ -260,7 +260,8 @@ CRegion CRegion::Polygon(const CIntPoint* points, int count) {
   // In the order of their first rows: counted into place row by row when the rows are not many
   // more than the edges (any outline on a picture), else sorted.
   const std::int64_t rows = std::int64_t{bottom} - top;
-  if (rows <= 4 * static_cast<std::int64_t>(edgeCount) + 4096) {
+  const bool fewRows = rows <= 4 * static_cast<std::int64_t>(edgeCount) + 4096;
+  if (fewRows) {
     std::vector<int> firstOfRow(static_cast<size_t>(rows) + 1, 0);
     for (const CEdge& e : edges) ++firstOfRow[static_cast<size_t>(e.y0 - top) + 1];
     for (size_t r = 1; r < firstOfRow.size(); ++r) firstOfRow[r] += firstOfRow[r - 1];
@@ -289,7 +290,11 @@ CRegion CRegion::Polygon(const CIntPoint* points, int count) {
   };
   const auto byCrossing = [](const CActiveEdge& a, const CActiveEdge& b) { return a.x < b.x; };
   std::vector<CActiveEdge> active;
+  active.reserve(edgeCount);
   CRegionBuilder builder(region);
+  // A row is at most one band, and a row that is inside holds a span: room for one of each a row
+  // spares the region's growth by doubling (an outline's rows differ from one to the next).
+  if (fewRows) builder.Reserve(static_cast<size_t>(rows), static_cast<size_t>(rows));
   size_t nextEdge = 0;
   for (int y = top; y < bottom; ++y) {
     // The crossings move little from row to row: an insertion sort keeps them in order, shifting

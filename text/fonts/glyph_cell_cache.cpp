@@ -1,6 +1,7 @@
 #include "text/fonts/glyph_cell_cache.h"
 
 #include <list>
+#include <string_view>
 #include <unordered_map>
 #include <utility>
 
@@ -11,10 +12,11 @@ struct CCell {
   std::vector<std::uint32_t> pixels;
 };
 
-// Most recently used first; the map finds a key's place in the list.
+// Most recently used first; the map finds a key's place in the list. The map's keys are views of
+// the cells' own keys, which stay where they are while their cells are kept.
 struct CCells {
   std::list<CCell> order;
-  std::unordered_map<std::string, std::list<CCell>::iterator> places;
+  std::unordered_map<std::string_view, std::list<CCell>::iterator> places;
   std::size_t bytes = 0;
 };
 
@@ -35,10 +37,10 @@ const std::vector<std::uint32_t>* CGlyphCellCache::Find(const std::string& key) 
   return &found->second->pixels;
 }
 
-void CGlyphCellCache::Store(const std::string& key, std::vector<std::uint32_t> pixels) {
+void CGlyphCellCache::Store(std::string key, std::vector<std::uint32_t> pixels) {
   CCells& cells = Cells();
-  cells.order.push_front(CCell{key, std::move(pixels)});
-  cells.places[key] = cells.order.begin();
+  cells.order.push_front(CCell{std::move(key), std::move(pixels)});
+  cells.places[cells.order.front().key] = cells.order.begin();
   cells.bytes += BytesOf(cells.order.front());
   while (cells.bytes > kGlyphCellBudget && cells.order.size() > 1) {
     const CCell& oldest = cells.order.back();

@@ -23,7 +23,7 @@ class CGlyphCellCache {
   static const std::vector<std::uint32_t>* Find(const std::string& key);
   // Keeps the pixels under the key (which must not be kept yet), forgetting the least recently
   // used cells while the budget is exceeded.
-  static void Store(const std::string& key, std::vector<std::uint32_t> pixels);
+  static void Store(std::string key, std::vector<std::uint32_t> pixels);
   static std::size_t GetCount();
   static void Clear();
 };

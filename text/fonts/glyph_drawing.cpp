@@ -446,7 +446,7 @@ void DrawCachedSystemGlyphX4(CSurface& target, const std::string& character, con
   }
   const int width = cell.right - cell.left;
   const int height = cell.bottom - cell.top;
-  const std::string key = SystemCellKey(character, cell, style, horizontal);
+  std::string key = SystemCellKey(character, cell, style, horizontal);
   if (const std::vector<uint32_t>* pixels = CGlyphCellCache::Find(key)) {
     for (int j = 0; j < height; ++j) {
       const auto from = pixels->begin() + static_cast<std::ptrdiff_t>(j) * width;
@@ -455,12 +455,13 @@ void DrawCachedSystemGlyphX4(CSurface& target, const std::string& character, con
     return;
   }
   DrawSystemGlyphX4(target, character, cell, style, horizontal);
-  std::vector<uint32_t> pixels(static_cast<size_t>(width) * static_cast<size_t>(height));
+  std::vector<uint32_t> pixels;
+  pixels.reserve(static_cast<size_t>(width) * static_cast<size_t>(height));
   for (int j = 0; j < height; ++j) {
     const uint32_t* row = target.GetRow(cell.top + j) + cell.left;
-    std::copy(row, row + width, pixels.begin() + static_cast<std::ptrdiff_t>(j) * width);
+    pixels.insert(pixels.end(), row, row + width);
   }
-  CGlyphCellCache::Store(key, std::move(pixels));
+  CGlyphCellCache::Store(std::move(key), std::move(pixels));
 }
 
 }  // namespace
