@@ -171,10 +171,11 @@ CSaveSlot& CSaveLoadStage::GetSlot(int index) {
   CSaveSlot& slot = (*m_slots)[static_cast<size_t>(index)];
   const CFilePath file = GetSlotFileName(index);
   if (!slot.loaded && PlainFileExists(file)) {
-    if (!slot.data) slot.data = std::make_unique<CPlayData>(false);
-    const int code = slot.data->LoadSummary(file);
-    if (code != 0) {
+    int code = 0;
+    slot.data = CPlayData::ReadSummary(file, code);
+    if (!slot.data) {
       // The panel shows a fresh summary, never an earlier file's that the slot kept.
+      slot.data = std::make_unique<CPlayData>(false);
       slot.data->Reset();
       ReportDataError(kFileId, kLineSummary, static_cast<unsigned>(code), file);
     }
