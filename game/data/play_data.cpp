@@ -169,6 +169,10 @@ void CPlayData::TakeFrom(CPlayData& other) {
   m_history = std::move(other.m_history);
 }
 
+std::unique_ptr<CSurface> CPlayData::TakeThumbnail() {
+  return std::exchange(m_thumbnail, std::make_unique<CSurface>());
+}
+
 void CPlayData::Announce() const {
   if (!m_announce) return;
   if (platform::WindowHandle window = GetMainWindowHandle())

@@ -114,6 +114,8 @@ class CPlayData {
   const CScenePoint& GetSceneStart() const { return m_sceneStart; }
   const CStoredTime& GetSaveTime() const { return m_saveTime; }
   CSurface& GetThumbnail() { return *m_thumbnail; }
+  // Hands the thumbnail over without copying its pixels; the object keeps one without pixels.
+  std::unique_ptr<CSurface> TakeThumbnail();
   const CSurface& GetThumbnail() const { return *m_thumbnail; }
   CMessageLog& GetLog() { return m_log; }
   const CMessageLog& GetLog() const { return m_log; }
@@ -152,7 +154,8 @@ class CPlayData {
   bool m_announce;
   CScenePoint m_current;
   CStoredTime m_saveTime{};
-  // Never null; a load takes the read thumbnail over instead of copying its pixels.
+  // Never null; a load takes the read thumbnail over instead of copying its pixels, and
+  // TakeThumbnail hands it on.
   std::unique_ptr<CSurface> m_thumbnail = std::make_unique<CSurface>();
   CMessageLog m_log;
   CScenePoint m_sceneStart;
