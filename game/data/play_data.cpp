@@ -53,14 +53,12 @@ void AppendSection(std::vector<char>& file, const std::vector<char>& plain) {
   std::memcpy(file.data() + start + sizeof length, &check, sizeof check);
 }
 
-// The bytes of a save file as read, taken from the front.
+// The bytes of a save file as read, taken from the front; the read's own copy, so that each
+// section is unscrambled where it lies.
 struct SFileBytes {
-  const char* data;
+  char* data;
   size_t size;
   size_t position = 0;
-  // The same bytes when they are this read's own copy: a section is then unscrambled where it
-  // lies instead of in a copy of its own.
-  char* own = nullptr;
 
   // Copies the next n bytes to out: false when fewer remain.
   bool Take(void* out, size_t n) {
@@ -79,14 +77,7 @@ bool ReadSection(SFileBytes& file, CSerialStream& section, const CFilePath& path
   uint32_t check = 0;
   if (!file.Take(&length, sizeof length) || !file.Take(&check, sizeof check)) return false;
   if (file.size - file.position < length) return false;
-  std::vector<char> copy;
-  char* bytes = nullptr;
-  if (file.own != nullptr) {
-    bytes = file.own + file.position;
-  } else {
-    copy.assign(file.data + file.position, file.data + file.position + length);
-    bytes = copy.data();
-  }
+  char* bytes = file.data + file.position;
   file.position += length;
   // The first pass ends in the check value only when every plain byte is the one written.
   const uint32_t plainCheck = UnscrambleSaveSection(bytes, length, check);
@@ -98,36 +89,34 @@ bool ReadSection(SFileBytes& file, CSerialStream& section, const CFilePath& path
   return true;
 }
 
-// The bytes of a save file that a read parses: the whole file, or for a summary only the header
-// and section 1, so that a slot's details never cost the reading of a long message log. Either
-// way the file is refused when larger than kMaxSaveFileBytes. False when it cannot be read.
-bool ReadSaveBytes(const CFilePath& path, bool wholeFile, CFileReader& reader,
-                   std::vector<char>& head, SFileBytes& file) {
-  if (wholeFile) {
-    if (reader.Open(path, true, kMaxSaveFileBytes) != 0) return false;
-    file = SFileBytes{reader.GetData(), reader.GetSize()};
-    return true;
-  }
+// The bytes of a save file that a read parses, read straight into `bytes`: the whole file, or for
+// a summary only the header and section 1, so that a slot's details never cost the reading of a
+// long message log. Either way the file is refused when larger than kMaxSaveFileBytes. False when
+// it cannot be read.
+bool ReadSaveBytes(const CFilePath& path, bool wholeFile, std::vector<char>& bytes) {
+  CFileReader reader;
   if (reader.OpenStream(path, "rb", true) != 0 || reader.GetSize() > kMaxSaveFileBytes)
     return false;
+  const unsigned size = reader.GetSize();
+  if (wholeFile) {
+    bytes.resize(size);
+    return size == 0 || reader.ReadStream(bytes.data(), size) == size;
+  }
   // The magic, the version, then section 1's length and check value.
   constexpr unsigned kHeadBytes =
       sizeof kPlayDataMagic + sizeof kPlayDataVersion + 2 * sizeof(uint32_t);
-  const unsigned size = reader.GetSize();
-  head.resize(size < kHeadBytes ? size : kHeadBytes);
-  if (reader.ReadStream(head.data(), static_cast<unsigned>(head.size())) != head.size())
+  bytes.resize(size < kHeadBytes ? size : kHeadBytes);
+  if (reader.ReadStream(bytes.data(), static_cast<unsigned>(bytes.size())) != bytes.size())
     return false;
-  if (head.size() == kHeadBytes) {
+  if (bytes.size() == kHeadBytes) {
     uint32_t length = 0;
-    std::memcpy(&length, head.data() + kHeadBytes - 2 * sizeof(uint32_t), sizeof length);
+    std::memcpy(&length, bytes.data() + kHeadBytes - 2 * sizeof(uint32_t), sizeof length);
     // A section longer than the rest of the file is left short: the parse finds it truncated.
     const unsigned available = std::min(length, size - kHeadBytes);
-    head.resize(kHeadBytes + available);
-    if (available != 0 && reader.ReadStream(head.data() + kHeadBytes, available) != available)
+    bytes.resize(kHeadBytes + available);
+    if (available != 0 && reader.ReadStream(bytes.data() + kHeadBytes, available) != available)
       return false;
   }
-  file = SFileBytes{head.data(), head.size()};
-  file.own = head.data();
   return true;
 }
 
@@ -148,9 +137,9 @@ void CPlayData::CopyThumbnail(const CSurface& source) {
   int width = 0;
   int height = 0;
   source.GetSize(width, height);
-  if (width > 0 && height > 0 && m_thumbnail.Create(width, height) == CSurface::kOk) {
+  if (width > 0 && height > 0 && m_thumbnail->Create(width, height) == CSurface::kOk) {
     for (int y = 0; y < height; ++y)
-      std::memcpy(m_thumbnail.GetRow(y), source.GetRow(y), static_cast<size_t>(width) * 4);
+      std::memcpy(m_thumbnail->GetRow(y), source.GetRow(y), static_cast<size_t>(width) * 4);
   } else {
     ResetThumbnail();
   }
@@ -159,7 +148,7 @@ void CPlayData::CopyThumbnail(const CSurface& source) {
 void CPlayData::CopyFrom(const CPlayData& other) {
   m_current = other.m_current;
   m_saveTime = other.m_saveTime;
-  CopyThumbnail(other.m_thumbnail);
+  CopyThumbnail(*other.m_thumbnail);
   m_log = other.m_log;
   m_sceneStart = other.m_sceneStart;
   m_returnMarks = other.m_returnMarks;
@@ -172,11 +161,16 @@ void CPlayData::CopyFrom(const CPlayData& other) {
 void CPlayData::TakeFrom(CPlayData& other) {
   m_current = std::move(other.m_current);
   m_saveTime = other.m_saveTime;
-  CopyThumbnail(other.m_thumbnail);
+  m_thumbnail.swap(other.m_thumbnail);
+  if (m_thumbnail->GetPixels() == nullptr) ResetThumbnail();
   m_log.Swap(other.m_log);
   m_sceneStart = std::move(other.m_sceneStart);
   m_returnMarks = std::move(other.m_returnMarks);
   m_history = std::move(other.m_history);
+}
+
+std::unique_ptr<CSurface> CPlayData::TakeThumbnail() {
+  return std::exchange(m_thumbnail, std::make_unique<CSurface>());
 }
 
 void CPlayData::Announce() const {
@@ -185,7 +179,9 @@ void CPlayData::Announce() const {
     platform::SendMessage(window, kPlayDataChangedMessage, 0, 0);
 }
 
-void CPlayData::ResetThumbnail() { m_thumbnail.CreateFilled(kThumbnailWidth, kThumbnailHeight, 0); }
+void CPlayData::ResetThumbnail() {
+  m_thumbnail->CreateFilled(kThumbnailWidth, kThumbnailHeight, 0);
+}
 
 void CPlayData::StartPlay() {
   m_current = CScenePoint();
@@ -193,7 +189,7 @@ void CPlayData::StartPlay() {
   m_sceneStart = m_current;
   m_history.clear();
   m_returnMarks.clear();
-  m_thumbnail.Free();
+  m_thumbnail->Free();
   ResetThumbnail();
   m_log.Clear();
 }
@@ -269,13 +265,13 @@ int CPlayData::Save(const CFilePath& path) {
   for (int32_t& field : m_saveTime) first.Transfer(field);
   int width = 0;
   int height = 0;
-  m_thumbnail.GetSize(width, height);
+  m_thumbnail->GetSize(width, height);
   uint32_t storedWidth = static_cast<uint32_t>(width);
   uint32_t storedHeight = static_cast<uint32_t>(height);
   first.Transfer(storedWidth);
   first.Transfer(storedHeight);
   for (int y = 0; y < height; ++y)
-    first.WriteBytes(reinterpret_cast<const char*>(m_thumbnail.GetRow(y)), width * 4);
+    first.WriteBytes(reinterpret_cast<const char*>(m_thumbnail->GetRow(y)), width * 4);
   first.TransferString(m_sceneStart.title);
   first.Serialize(m_sceneStart.variables);
 
@@ -308,12 +304,9 @@ int CPlayData::Save(const CFilePath& path) {
 }
 
 int CPlayData::Read(const CFilePath& path, bool wholeFile) {
-  // The sections are taken from the reader's bytes as they are: each is copied once, to be
-  // unscrambled.
-  CFileReader reader;
-  std::vector<char> head;
-  SFileBytes file{nullptr, 0};
-  if (!ReadSaveBytes(path, wholeFile, reader, head, file)) return kPlayUnreadable;
+  std::vector<char> bytes;
+  if (!ReadSaveBytes(path, wholeFile, bytes)) return kPlayUnreadable;
+  SFileBytes file{bytes.data(), bytes.size()};
   char magic[sizeof kPlayDataMagic];
   if (!file.Take(magic, sizeof magic)) return kPlaySection1Truncated;
   if (std::memcmp(magic, kPlayDataMagic, sizeof kPlayDataMagic) != 0) return kPlayWrongMagic;
@@ -332,17 +325,17 @@ int CPlayData::Read(const CFilePath& path, bool wholeFile) {
     uint32_t height = 0;
     first.Transfer(width);
     first.Transfer(height);
-    m_thumbnail.Free();
+    m_thumbnail->Free();
     if (width != 0 && height != 0) {
       // The game writes thumbnails of one size; the pixels' size is checked against the section
       // before anything is allocated.
       const uint64_t bytes = uint64_t{width} * height * 4;
       if (width > kThumbnailWidth || height > kThumbnailHeight ||
           bytes > static_cast<uint64_t>(first.GetSize() - first.GetReadPosition()) ||
-          m_thumbnail.Create(static_cast<int>(width), static_cast<int>(height)) != CSurface::kOk)
+          m_thumbnail->Create(static_cast<int>(width), static_cast<int>(height)) != CSurface::kOk)
         return kPlaySection1Damaged;
       for (uint32_t y = 0; y < height; ++y)
-        first.TransferBytes(m_thumbnail.GetRow(static_cast<int>(y)), static_cast<int>(width * 4));
+        first.TransferBytes(m_thumbnail->GetRow(static_cast<int>(y)), static_cast<int>(width * 4));
     }
     first.TransferString(m_sceneStart.title);
     first.Serialize(m_sceneStart.variables);
@@ -385,18 +378,26 @@ int CPlayData::Read(const CFilePath& path, bool wholeFile) {
   return 0;
 }
 
+std::unique_ptr<CPlayData> CPlayData::ReadSummary(const CFilePath& path, int& code) {
+  std::unique_ptr<CPlayData> loaded(new CPlayData(SHollow()));
+  code = loaded->Read(path, false);
+  if (code != 0) return nullptr;
+  loaded->m_current = loaded->m_sceneStart;
+  if (loaded->m_thumbnail->GetPixels() == nullptr) loaded->ResetThumbnail();
+  return loaded;
+}
+
 int CPlayData::LoadSummary(const CFilePath& path) {
-  CPlayData loaded(false);
-  const int code = loaded.Read(path, false);
-  if (code != 0) return code;
-  loaded.m_current = loaded.m_sceneStart;
-  CopyFrom(loaded);
+  int code = 0;
+  std::unique_ptr<CPlayData> loaded = ReadSummary(path, code);
+  if (!loaded) return code;
+  TakeFrom(*loaded);
   Announce();
   return 0;
 }
 
 int CPlayData::Load(const CFilePath& path) {
-  CPlayData loaded(false);
+  CPlayData loaded{SHollow()};
   const int code = loaded.Read(path, true);
   if (code != 0) return code;
   loaded.ReturnToSceneStart();

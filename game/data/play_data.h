@@ -103,6 +103,9 @@ class CPlayData {
   int Save(const CFilePath& path);
   // Section 1 only, then current point = scene start: 0 (announces) or a code above.
   int LoadSummary(const CFilePath& path);
+  // The same into a new object that does not announce: null, with the code, when the file does
+  // not read. No fresh play is made first only to be replaced.
+  static std::unique_ptr<CPlayData> ReadSummary(const CFilePath& path, int& code);
   // The whole file: 0 (announces) or a code above.
   int Load(const CFilePath& path);
 
@@ -110,8 +113,10 @@ class CPlayData {
   const CScenePoint& GetCurrent() const { return m_current; }
   const CScenePoint& GetSceneStart() const { return m_sceneStart; }
   const CStoredTime& GetSaveTime() const { return m_saveTime; }
-  CSurface& GetThumbnail() { return m_thumbnail; }
-  const CSurface& GetThumbnail() const { return m_thumbnail; }
+  CSurface& GetThumbnail() { return *m_thumbnail; }
+  // Hands the thumbnail over without copying its pixels; the object keeps one without pixels.
+  std::unique_ptr<CSurface> TakeThumbnail();
+  const CSurface& GetThumbnail() const { return *m_thumbnail; }
   CMessageLog& GetLog() { return m_log; }
   const CMessageLog& GetLog() const { return m_log; }
   int GetReturnMarkCount() const { return static_cast<int>(m_returnMarks.size()); }
@@ -122,6 +127,11 @@ class CPlayData {
   }
 
  private:
+  // A hollow object for a read to fill: no declarations, no thumbnail pixels, no announcing. The
+  // read sets every member a load or a summary takes over.
+  struct SHollow {};
+  explicit CPlayData(SHollow) : m_announce(false) {}
+
   // The private message 0x8004 to the main window, when announcing and one exists.
   void Announce() const;
   // Everything but the announce flag, without announcing.
@@ -144,7 +154,9 @@ class CPlayData {
   bool m_announce;
   CScenePoint m_current;
   CStoredTime m_saveTime{};
-  CSurface m_thumbnail;
+  // Never null; a load takes the read thumbnail over instead of copying its pixels, and
+  // TakeThumbnail hands it on.
+  std::unique_ptr<CSurface> m_thumbnail = std::make_unique<CSurface>();
   CMessageLog m_log;
   CScenePoint m_sceneStart;
   std::vector<int32_t> m_returnMarks;

@@ -171,10 +171,12 @@ CSaveSlot& CSaveLoadStage::GetSlot(int index) {
   CSaveSlot& slot = (*m_slots)[static_cast<size_t>(index)];
   const CFilePath file = GetSlotFileName(index);
   if (!slot.loaded && PlainFileExists(file)) {
-    if (!slot.data) slot.data = std::make_unique<CPlayData>(false);
-    const int code = slot.data->LoadSummary(file);
-    if (code != 0) {
+    int code = 0;
+    slot.data = CPlayData::ReadSummary(file, code);
+    slot.damaged = !slot.data;
+    if (!slot.data) {
       // The panel shows a fresh summary, never an earlier file's that the slot kept.
+      slot.data = std::make_unique<CPlayData>(false);
       slot.data->Reset();
       ReportDataError(kFileId, kLineSummary, static_cast<unsigned>(code), file);
     }
@@ -184,6 +186,10 @@ CSaveSlot& CSaveLoadStage::GetSlot(int index) {
 }
 
 void CSaveLoadStage::CreatePanel(int x, int y, int index) {
+  CSaveSlot& slot = (*m_slots)[static_cast<size_t>(index)];
+  // A panel built earlier took the summary's thumbnail over: the file is read again for this one.
+  if (!slot.damaged && slot.data && slot.data->GetThumbnail().GetPixels() == nullptr)
+    slot.loaded = false;
   GetSlot(index);
   CCommandValue panelClass("CPanel");
   panelClass.AddIntParam("number", index);
@@ -200,14 +206,20 @@ void CSaveLoadStage::CreatePanel(int x, int y, int index) {
 void CSaveLoadStage::BuildThumbnail(int index) {
   CDecor* node = GetRootDecor()->FindDescendant(GetPanelName(index) + "/Node");
   if (node == nullptr) return;
-  const CSaveSlot& slot = (*m_slots)[static_cast<size_t>(index)];
+  CSaveSlot& slot = (*m_slots)[static_cast<size_t>(index)];
   auto* thumb = new CImageBase(kThumbX, kThumbY, 0, CFilePath(kPlaceholders[GetSlotType(index)]),
                                kBlendNormal, kSamplingBilinear);
   node->AddChild("Thumb", thumb);
   if (slot.loaded && slot.data && slot.data->GetThumbnail().GetPixels() != nullptr) {
-    const CSurface& thumbnail = slot.data->GetThumbnail();
-    thumb->CreatePicture(thumbnail.GetWidth(), thumbnail.GetHeight());
-    BlitNormal(*thumb->GetSurface(), 0, 0, thumbnail, nullptr, nullptr);
+    if (slot.damaged) {
+      // The fresh summary of a damaged file stays whole: the file is not read again for it.
+      const CSurface& thumbnail = slot.data->GetThumbnail();
+      thumb->CreatePicture(thumbnail.GetWidth(), thumbnail.GetHeight());
+      BlitNormal(*thumb->GetSurface(), 0, 0, thumbnail, nullptr, nullptr);
+    } else {
+      // The picture is the summary's thumbnail itself, not a copy of it.
+      thumb->SetPicture(slot.data->TakeThumbnail().release());
+    }
   } else {
     thumb->Start();
   }

@@ -18,9 +18,12 @@ inline constexpr int kQuickSavePage = 3;
 // "Panel%02d" with the slot.
 std::string GetPanelName(int index);
 
-// One slot's summary: whether it has been read, and what was read (announcing nothing). The
-// summary is made when the slot's file is first read, so that empty slots cost no play data.
+// One slot's summary: whether it has been read, whether that read failed (the summary is then a
+// fresh play's), and what was read (announcing nothing). The summary is made when the slot's file
+// is first read, so that empty slots cost no play data. A panel's picture takes the thumbnail of a
+// summary read whole over, so a later panel of the slot reads the file again.
 struct CSaveSlot {
   bool loaded = false;
+  bool damaged = false;
   std::unique_ptr<CPlayData> data;
 };

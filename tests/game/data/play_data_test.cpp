@@ -6,6 +6,7 @@
 #include <climits>
 #include <cstring>
 #include <filesystem>
+#include <memory>
 
 #include "foundation/error_dialogs.h"
 #include "foundation/file_path.h"
@@ -62,6 +63,26 @@ class PlayDataTest : public ::testing::Test {
       text += " " + std::to_string(play.GetReturnMark(i));
     text += "|log " + std::to_string(play.GetLog().GetCount());
     return text;
+  }
+
+  // The file a play saves, cut into its header (magic and version) and its two sections as
+  // stored.
+  struct CSavedFile {
+    std::string whole;
+    std::string header;
+    std::string section1;
+    std::string section2;
+  };
+  CSavedFile SaveAndCut(CPlayData& play) const {
+    EXPECT_EQ(play.Save(CFilePath(kPlayFile)), 0);
+    CSavedFile file;
+    file.whole = ReadWhole(userData / "Play0001.dat");
+    uint32_t length1 = 0;
+    std::memcpy(&length1, file.whole.data() + 12, 4);
+    file.header = file.whole.substr(0, 12);
+    file.section1 = file.whole.substr(12, 8 + length1);
+    file.section2 = file.whole.substr(20 + length1);
+    return file;
   }
 
   platform::headless::CHeadlessPlatform& headless = platform::headless::InstallHeadless();
@@ -191,6 +212,79 @@ TEST_F(PlayDataTest, SaveAndLoadRoundTrip) {
   EXPECT_EQ(Summary(copy), Summary(play));
   EXPECT_EQ(copy.GetThumbnail().GetPixel(5, 6), thumbnail.GetPixel(5, 6));
   EXPECT_TRUE(window.Take().empty());
+}
+
+// A load, a summary read into the live object and a summary read into a new object all hand over
+// the thumbnail the file stores, at its size; a file without one gives the fresh 120 x 90 black
+// thumbnail. A summary that cannot be read gives no object and the load's code.
+TEST_F(PlayDataTest, LoadsAndSummariesTakeTheStoredThumbnail) {
+  CPlayData source(false);
+  Scene(source, "Stored", 6);
+  const CSavedFile saved = SaveAndCut(source);
+  const std::string& good = saved.whole;
+  const std::string& header = saved.header;
+  const std::string plain1 = PlainSection(saved.section1);
+  const std::string& section2 = saved.section2;
+  const size_t stored = size_t{kThumbnailWidth} * kThumbnailHeight * 4;
+  const auto pixel = [](int x, int y) {
+    return static_cast<uint32_t>(0xFF000000u + x * 0x0103 + y);
+  };
+  const auto withThumbnail = [&](int width, int height) {
+    std::string pixels;
+    for (int y = 0; y < height; ++y) {
+      for (int x = 0; x < width; ++x) pixels += U32(pixel(x, y));
+    }
+    return header +
+           PlaySection(plain1.substr(0, 40) + U32(static_cast<uint32_t>(width)) +
+                       U32(static_cast<uint32_t>(height)) + pixels + plain1.substr(48 + stored)) +
+           section2;
+  };
+  const auto expectThumbnail = [&](const CPlayData& play, int width, int height,
+                                   const std::string& what) {
+    int storedWidth = 0;
+    int storedHeight = 0;
+    play.GetThumbnail().GetSize(storedWidth, storedHeight);
+    const bool fresh = width == 0;
+    ASSERT_EQ(storedWidth, fresh ? kThumbnailWidth : width) << what;
+    ASSERT_EQ(storedHeight, fresh ? kThumbnailHeight : height) << what;
+    for (int y = 0; y < storedHeight; ++y) {
+      for (int x = 0; x < storedWidth; ++x)
+        ASSERT_EQ(play.GetThumbnail().GetPixel(x, y), fresh ? 0u : pixel(x, y)) << what;
+    }
+  };
+  const struct {
+    int width;
+    int height;
+  } kSizes[] = {{120, 90}, {60, 45}, {0, 0}};
+  for (const auto& size : kSizes) {
+    const std::string what = std::to_string(size.width) + " x " + std::to_string(size.height);
+    WriteWhole(userData / "Play0001.dat", withThumbnail(size.width, size.height));
+    CPlayData loaded(false);
+    ASSERT_EQ(loaded.Load(CFilePath(kPlayFile)), 0) << what;
+    expectThumbnail(loaded, size.width, size.height, what + " load");
+    CPlayData summary(false);
+    ASSERT_EQ(summary.LoadSummary(CFilePath(kPlayFile)), 0) << what;
+    expectThumbnail(summary, size.width, size.height, what + " summary");
+    int code = -1;
+    const std::unique_ptr<CPlayData> read = CPlayData::ReadSummary(CFilePath(kPlayFile), code);
+    ASSERT_NE(read, nullptr) << what;
+    EXPECT_EQ(code, 0) << what;
+    expectThumbnail(*read, size.width, size.height, what + " new summary");
+    EXPECT_EQ(Summary(*read), "Stored|6|Stored|0|h|r|log 0") << what;
+  }
+
+  // The live object keeps its own thumbnail through a failing summary.
+  WriteWhole(userData / "Play0001.dat", "PlayDatA" + good.substr(8));
+  CPlayData live(false);
+  live.GetThumbnail().FillRect(0xFF123456u, nullptr);
+  EXPECT_EQ(live.LoadSummary(CFilePath(kPlayFile)), kPlayWrongMagic);
+  EXPECT_EQ(live.GetThumbnail().GetPixel(7, 8), 0xFF123456u);
+  int code = 0;
+  EXPECT_EQ(CPlayData::ReadSummary(CFilePath(kPlayFile), code), nullptr);
+  EXPECT_EQ(code, kPlayWrongMagic);
+  fs::remove(userData / "Play0001.dat");
+  EXPECT_EQ(CPlayData::ReadSummary(CFilePath(kPlayFile), code), nullptr);
+  EXPECT_EQ(code, kPlayUnreadable);
 }
 
 // A save made right after a reset stores the empty title, the declarations, the 120 x 90 black
@@ -356,13 +450,11 @@ std::string CountedSection2(uint32_t history, uint32_t marks, uint32_t logEntrie
 // 32 MB. One past any of them is a damaged (or unreadable) save, refused with the live play kept.
 TEST_F(PlayDataTest, CountsSizesAndNumbersAreHeldToWhatTheGameWrites) {
   CPlayData source(false);
-  ASSERT_EQ(source.Save(CFilePath(kPlayFile)), 0);
-  const std::string good = ReadWhole(userData / "Play0001.dat");
-  uint32_t length1 = 0;
-  std::memcpy(&length1, good.data() + 12, 4);
-  const std::string header = good.substr(0, 12);
-  const std::string section1 = good.substr(12, 8 + length1);
-  const std::string section2 = good.substr(20 + length1);
+  const CSavedFile saved = SaveAndCut(source);
+  const std::string& good = saved.whole;
+  const std::string& header = saved.header;
+  const std::string& section1 = saved.section1;
+  const std::string& section2 = saved.section2;
   const std::string plain1 = PlainSection(section1);
   const auto withTime = [&](int field, int32_t value) {
     std::string plain = plain1;

@@ -768,13 +768,36 @@ TEST_F(SaveLoadStageTest, DetailDisplayOfAQuickSave) {
   runner.SendMessage(platform::WM_MOUSEMOVE, 0, 0);
   runner.RunFrame(16);
   EXPECT_EQ(stage.GetDisplayedSlot(), 61);
-  EXPECT_EQ(Notes(),
-            (CLines{"Display", "1", "4", "2", "0", "7", "15", "2024", "3", "5", "21", "42",
-                    "Day2 Morning"}));
+  EXPECT_EQ(Notes(), (CLines{"Display", "1", "4", "2", "0", "7", "15", "2024", "3", "5", "21", "42",
+                             "Day2 Morning"}));
   ASSERT_NE(stage.GetRootDecor()->FindDescendant("DataDisplay"), nullptr);
   Send(stage, "Focus", 62);
   EXPECT_EQ(stage.GetRootDecor()->FindDescendant("DataDisplay"), nullptr);
   EXPECT_TRUE(Notes().empty());
+}
+
+// A page shown again builds its panels from the files as they are: a save's thumbnail shows again
+// (its file read again, the earlier panel having taken the picture), a save rewritten meanwhile
+// shows its new one, and the summary of a damaged file is not read or reported again.
+TEST_F(SaveLoadStageTest, PageShownAgainShowsTheFilesThumbnails) {
+  WriteSave(0, "Day1 Morning", 0xFF336699u);
+  WriteSave(1, "Day1 Noon", 0xFF446688u);
+  WriteSave(2, "Day1 Evening", 0xFF552211u);
+  std::string damaged = SlotBytes(2);
+  damaged[20] = static_cast<char>(damaged[20] ^ 0x5A);
+  game_test::WriteWhole(SlotPath(2), damaged);
+  Stage& stage = OpenAlone(false);
+  ASSERT_EQ(Boxes().size(), 1u);
+  EXPECT_EQ(Thumb(stage, 0)->GetHeldPicture()->GetPixel(5, 5), 0xFF336699u);
+  WriteSave(1, "Day2 Noon", 0xFF778899u);
+  for (int round = 0; round < 2; ++round) {
+    runner.PressKey('2');
+    runner.PressKey('1');
+    EXPECT_EQ(Thumb(stage, 0)->GetHeldPicture()->GetPixel(5, 5), 0xFF336699u) << round;
+    EXPECT_EQ(Thumb(stage, 1)->GetHeldPicture()->GetPixel(5, 5), 0xFF778899u) << round;
+    EXPECT_EQ(Thumb(stage, 2)->GetHeldPicture()->GetPixel(5, 5), 0u) << round;
+  }
+  EXPECT_EQ(Boxes().size(), 1u);
 }
 
 // Opening the screen again shows the page shown last.
