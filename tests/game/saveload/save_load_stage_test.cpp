@@ -117,6 +117,12 @@ class SaveLoadStageTest : public testing::Test {
     return runner.UserFile(name.substr(name.rfind('\\') + 1));
   }
   std::string SlotBytes(int index) { return game_test::ReadWhole(SlotPath(index)); }
+  // Spoils a byte of the slot's section 1, so that its summary no longer reads.
+  void DamageSummary(int index) {
+    std::string bytes = SlotBytes(index);
+    bytes[20] = static_cast<char>(bytes[20] ^ 0x5A);
+    game_test::WriteWhole(SlotPath(index), bytes);
+  }
 
   // The screen as the first stage (as from the title stand-in, with nothing underneath).
   Stage& OpenAlone(bool save) {
@@ -478,9 +484,7 @@ TEST_F(SaveLoadStageTest, ASaveOfAnUnknownScenePointIsRefusedOverAPlay) {
 // shown, and its panel stays usable.
 TEST_F(SaveLoadStageTest, UnreadableSummaryIsReportedOncePerReading) {
   WriteSave(1, "Day1 Morning", 0xFF336699u);
-  std::string bytes = SlotBytes(1);
-  bytes[20] = static_cast<char>(bytes[20] ^ 0x5A);
-  game_test::WriteWhole(SlotPath(1), bytes);
+  DamageSummary(1);
   Stage& stage = OpenAlone(false);
   ASSERT_EQ(Boxes().size(), 1u);
   EXPECT_TRUE(HasCode(Boxes()[0], "50052-1507")) << Boxes()[0].text;
@@ -496,9 +500,8 @@ TEST_F(SaveLoadStageTest, DamagedOnRereadShowsNoEarlierThumbnail) {
   WriteSave(0, "Day1 Morning", 0xFF336699u);
   Stage& stage = OpenOverCaller(true);
   EXPECT_EQ(Thumb(stage, 0)->GetHeldPicture()->GetPixel(5, 5), 0xFF336699u);
-  std::string bytes = SlotBytes(0);
-  bytes[20] = static_cast<char>(bytes[20] ^ 0x5A);
-  game_test::WriteWhole(SlotPath(0), bytes);
+  DamageSummary(0);
+  const std::string bytes = SlotBytes(0);
   GameConfig().SetIsCautionOverwrite(false);
   runner.QueueAnswers({MessageBoxAnswer::No, MessageBoxAnswer::No});
   {
@@ -783,9 +786,7 @@ TEST_F(SaveLoadStageTest, PageShownAgainShowsTheFilesThumbnails) {
   WriteSave(0, "Day1 Morning", 0xFF336699u);
   WriteSave(1, "Day1 Noon", 0xFF446688u);
   WriteSave(2, "Day1 Evening", 0xFF552211u);
-  std::string damaged = SlotBytes(2);
-  damaged[20] = static_cast<char>(damaged[20] ^ 0x5A);
-  game_test::WriteWhole(SlotPath(2), damaged);
+  DamageSummary(2);
   Stage& stage = OpenAlone(false);
   ASSERT_EQ(Boxes().size(), 1u);
   EXPECT_EQ(Thumb(stage, 0)->GetHeldPicture()->GetPixel(5, 5), 0xFF336699u);
