@@ -9,6 +9,24 @@
 option(VELMORA_UNITY_BUILD "Compile the sources in batches (unity build)" ON)
 set(VELMORA_UNITY_BATCH 8 CACHE STRING "Sources compiled together in one unit")
 
+# velmora_test_code_folder(): the calling folder and the folders it adds hold test code (the
+# test programs, the fuzz targets and their seed replays), built for a quick build and quick
+# starts rather than for players:
+# - it compiles at -Og, under the build's sanitizers: the libraries under test keep the build's
+#   own optimisation, and -O1 or -O2 take half again to twice as long on the test programs, whose
+#   checks expand to much code;
+# - its programs link with the quicker linker (lld, else gold, when the compiler finds one) as
+#   fixed-address programs, without the packed relocations that GNU ld alone writes: each is
+#   linked once a build and started once for each of its cases, and a fixed-address program
+#   has no relocations to apply at start.
+function(velmora_test_code_folder)
+  add_compile_options(-Og)
+  get_directory_property(options LINK_OPTIONS)
+  list(REMOVE_ITEM options LINKER:-z,pack-relative-relocs)
+  list(APPEND options ${VELMORA_QUICK_LINKER} -no-pie)
+  set_directory_properties(PROPERTIES LINK_OPTIONS "${options}")
+endfunction()
+
 # velmora_test_precompiled_headers(TARGET): TARGET (a test program or a test helper library)
 # compiles against the one precompiled GoogleTest header, made once by the test support library.
 function(velmora_test_precompiled_headers target)

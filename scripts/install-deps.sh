@@ -12,6 +12,8 @@ packages=(
   libfreetype-dev libimgui-dev fonts-ipafont-gothic
   libfontconfig-dev fonts-ipafont-mincho libharfbuzz-dev
   ccache
+  # The test programs' linker.
+  lld
   sox
   # The display tests' pointer (XTEST).
   libxtst-dev

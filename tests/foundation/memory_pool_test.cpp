@@ -208,7 +208,10 @@ TEST(SmallObjectPool, GlobalOperatorsUseThePool) {
   EXPECT_EQ(pool.GetLiveCount(), live);
   ::operator delete(small);
   ::operator delete(nullptr);
-  EXPECT_THROW(static_cast<void>(::operator new(SIZE_MAX / 2)), std::bad_alloc);
+  // Kept in a volatile so that the compiler cannot drop the call as an unused allocation.
+  void* volatile huge = nullptr;
+  EXPECT_THROW(huge = ::operator new(SIZE_MAX / 2), std::bad_alloc);
+  EXPECT_EQ(static_cast<void*>(huge), nullptr);
   EXPECT_EQ(::operator new(SIZE_MAX / 2, std::nothrow), nullptr);
 #else
   GTEST_SKIP() << "built without the small-object pool";
