@@ -19,6 +19,15 @@ set(VELMORA_UNITY_BATCH 8 CACHE STRING "Sources compiled together in one unit")
 #   fixed-address programs, without the packed relocations that GNU ld alone writes: each is
 #   linked once a build and started once for each of its cases, and a fixed-address program
 #   has no relocations to apply at start.
+check_linker_flag(CXX "-fuse-ld=lld" VELMORA_LINKER_LLD)
+if(VELMORA_LINKER_LLD)
+  set(VELMORA_QUICK_LINKER -fuse-ld=lld)
+else()
+  check_linker_flag(CXX "-fuse-ld=gold" VELMORA_LINKER_GOLD)
+  if(VELMORA_LINKER_GOLD)
+    set(VELMORA_QUICK_LINKER -fuse-ld=gold)
+  endif()
+endif()
 function(velmora_test_code_folder)
   add_compile_options(-Og)
   get_directory_property(options LINK_OPTIONS)
