@@ -102,9 +102,12 @@ bool IsEmptyFolder(const std::string& folder) {
 
 bool WriteCarriedFiles(const std::string& folder, const std::vector<CCarriedFile>& files,
                        std::string& error) {
-  fs::path target = fs::path(folder).lexically_normal();
-  if (!target.has_filename()) target = target.parent_path();
+  // A folder named through a symbolic link is put in place where the link leads.
   std::error_code failed;
+  fs::path target = fs::weakly_canonical(folder, failed);
+  if (failed) target = fs::path(folder).lexically_normal();
+  if (!target.has_filename()) target = target.parent_path();
+  const fs::path named = fs::path(folder).lexically_normal();
   fs::create_directories(target.parent_path(), failed);
   if (failed) {
     error = "cannot make " + target.parent_path().string() + ": " + failed.message();
@@ -122,13 +125,16 @@ bool WriteCarriedFiles(const std::string& folder, const std::vector<CCarriedFile
     fs::create_directories(path.parent_path(), failed);
     const int code = failed ? failed.value() : WriteNewFile(path, carried.bytes);
     if (code != 0) {
-      return fail("cannot write the record's player's file " + (target / carried.path).string() +
+      return fail("cannot write the record's player's file " + (named / carried.path).string() +
                   ": " + std::strerror(code));
     }
   }
-  // An empty folder in the way gives its place; one that holds files does not.
+  // An empty folder in the way gives its place, and its permissions; one that holds files does
+  // not.
+  struct stat existing;
+  if (stat(target.c_str(), &existing) == 0) chmod(seeding.c_str(), existing.st_mode & 07777);
   if (std::rename(seeding.c_str(), target.c_str()) != 0)
-    return fail("cannot put the record's player's files in " + target.string() + ": " +
+    return fail("cannot put the record's player's files in " + named.string() + ": " +
                 std::strerror(errno));
   return true;
 }

@@ -2,7 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cerrno>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <optional>
@@ -359,6 +362,45 @@ TEST(RunRecordTest, RecorderCarriesUpToTheReplaysLimits) {
   EXPECT_FALSE(ReadCarriedFiles(userData, files, error));
   EXPECT_EQ(error,
             "the player's file " + userData + "/" + deep + "f has too long a path for a record");
+}
+
+// A replay's carried files go into an empty or missing folder whole: a folder reached through a
+// link is filled where the link leads, the link and the folder's permissions kept; a folder that
+// holds a file is refused with the system's reason, and nothing is added to it or left beside it.
+TEST(RunRecordTest, CarriedFilesSeedAnEmptyFolderWhole) {
+  namespace fs = std::filesystem;
+  test_support::CTemporaryFolder folder;
+  const std::vector<CCarriedFile> files = {{"Save/Save01.dat", "save"}, {"Share.dat", ""}};
+  std::string error;
+  ASSERT_TRUE(WriteCarriedFiles(folder.File("Missing/UserData"), files, error)) << error;
+  EXPECT_EQ(folder.Read("Missing/UserData/Save/Save01.dat"), "save");
+  EXPECT_TRUE(fs::is_regular_file(folder.File("Missing/UserData/Share.dat")));
+
+  fs::create_directory(folder.File("Real"));
+  fs::permissions(folder.File("Real"), fs::perms::owner_all | fs::perms::group_read);
+  fs::create_directory_symlink(folder.File("Real"), folder.File("Linked"));
+  ASSERT_TRUE(WriteCarriedFiles(folder.File("Linked"), files, error)) << error;
+  EXPECT_TRUE(fs::is_symlink(folder.File("Linked")));
+  EXPECT_EQ(folder.Read("Real/Save/Save01.dat"), "save");
+  EXPECT_EQ(fs::status(folder.File("Real")).permissions(),
+            fs::perms::owner_all | fs::perms::group_read);
+
+  folder.Write("Full/Kept.dat", "kept");
+  EXPECT_FALSE(WriteCarriedFiles(folder.File("Full"), files, error));
+  // The system may give either word for a folder that is not empty.
+  const std::string refused = "cannot put the record's player's files in " + folder.File("Full");
+  EXPECT_TRUE(error == refused + ": " + std::strerror(ENOTEMPTY) ||
+              error == refused + ": " + std::strerror(EEXIST))
+      << error;
+  std::vector<std::string> left;
+  for (const auto& entry : fs::recursive_directory_iterator(folder.Path()))
+    left.push_back(entry.path().lexically_relative(folder.Path()).generic_string());
+  std::sort(left.begin(), left.end());
+  EXPECT_EQ(left, (std::vector<std::string>{"Full", "Full/Kept.dat", "Linked", "Missing",
+                                            "Missing/UserData", "Missing/UserData/Save",
+                                            "Missing/UserData/Save/Save01.dat",
+                                            "Missing/UserData/Share.dat", "Real", "Real/Save",
+                                            "Real/Save/Save01.dat", "Real/Share.dat"}));
 }
 
 // What the recorder may write is read: input taken by the pump of the frame after the last
