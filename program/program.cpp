@@ -2,8 +2,10 @@
 
 #include <signal.h>
 
+#include <cerrno>
 #include <csignal>
 #include <cstdio>
+#include <cstring>
 #include <filesystem>
 #include <new>
 #include <optional>
@@ -132,9 +134,18 @@ bool CheckDataFolder(const std::string& dataFolder, std::string& error) {
 // UserData folder chosen for it. False with the reason when the data folder holds no game.
 bool PlaceFolders(const CRunOptions& options, std::string& error) {
   namespace fs = std::filesystem;
-  if (!options.dataFolder.empty())
+  if (!options.dataFolder.empty()) {
     SetBaseDirectory(
         InternalFolderOf(fs::absolute(options.dataFolder).lexically_normal().string()));
+  } else if (CFilePath program; GetModuleFilePath(program) == 0) {
+    // The program's folder, which holds the game's data, is where the system says the program
+    // lies.
+    const std::string reason = std::strerror(errno);
+    error =
+        "cannot find the program's folder, where the game's data lies (/proc/self/exe: " + reason +
+        "); --data DIR names the data folder";
+    return false;
+  }
   std::string dataFolder = ResolveOsPath(GetBaseDirectory());
   if (dataFolder.empty() || dataFolder.back() != '/') dataFolder += '/';
   if (!CheckDataFolder(dataFolder, error)) return false;
@@ -153,6 +164,15 @@ bool PlaceFolders(const CRunOptions& options, std::string& error) {
 // The instance guard's name for a UserData folder: its absolute, normal path.
 std::string InstanceKeyOf(const std::string& userDataFolder) {
   return std::filesystem::absolute(userDataFolder).lexically_normal().string();
+}
+
+// What the run was asked to make or compare besides the play: null when nothing.
+const char* AskedWork(const CRunOptions& options) {
+  if (!options.replayFile.empty()) return "the replay";
+  if (!options.recordFile.empty()) return "the recording";
+  if (!options.frameHashesFile.empty()) return "the frame hashes";
+  if (!options.captureFolder.empty()) return "the capture";
+  return nullptr;
 }
 
 // Gives the display's loss its plain end as it goes: the exit code it holds then.
@@ -240,14 +260,23 @@ int RunGuarded(const std::vector<std::string>& arguments, const CProgramHooks& h
   if (hooks.afterInstall) hooks.afterInstall();
 
   // One copy of the game at a time on a player's data: a second start brings the running copy's
-  // window to the front and ends without a window of its own.
+  // window to the front and ends without a window of its own. A run asked for a record, a
+  // replay, hashes or captures has not done its work: it ends as a run that cannot be made.
   const CInstanceGuard guard(false, InstanceKeyOf(OsPathOf(CFilePath("UserData"))));
   if (!guard.IsFirstInstance()) {
+    if (!headless) ShutdownWindowBackend();
+    const char* const asked = AskedWork(options);
+    if (asked != nullptr) {
+      std::fprintf(stderr,
+                   "velmora: the game already runs on this UserData folder, and %s cannot run "
+                   "beside it: end that game or name another folder with --user-data DIR\n",
+                   asked);
+      return kUsageError;
+    }
     std::fputs(
         "velmora: the game already runs on this UserData folder; its window was brought "
         "to the front\n",
         stderr);
-    if (!headless) ShutdownWindowBackend();
     return 0;
   }
 

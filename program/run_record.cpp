@@ -11,6 +11,7 @@
 #include <fstream>
 #include <iterator>
 #include <sstream>
+#include <unordered_set>
 
 #include "foundation/file_system.h"
 #include "platform/picture_hash.h"
@@ -56,18 +57,24 @@ std::string HexOf(const std::string& bytes) {
   return hex;
 }
 
-// An even number of hex digits, at least two, at most maxBytes bytes.
+// The bytes an even number of hex digits, at least two, spell, at most maxBytes of them: null, or
+// the rule the word breaks.
+const char* ReadHexWord(const std::string& word, std::string& out, size_t maxBytes) {
+  if (word.empty()) return "no hex digits";
+  if (!std::all_of(word.begin(), word.end(),
+                   [](char c) { return std::isxdigit(static_cast<unsigned char>(c)) != 0; }))
+    return "a character that is no hex digit";
+  if (word.size() % 2 != 0) return "an odd number of hex digits";
+  if (word.size() > 2 * maxBytes) return "more bytes than a line holds";
+  out.clear();
+  for (size_t i = 0; i < word.size(); i += 2)
+    out += static_cast<char>(std::stoi(word.substr(i, 2), nullptr, 16));
+  return nullptr;
+}
+
 bool ReadHexBytes(const std::string& word, std::string& out,
                   size_t maxBytes = kMaxRecordedResultBytes) {
-  if (word.empty() || word.size() % 2 != 0 || word.size() > 2 * maxBytes) return false;
-  out.clear();
-  for (size_t i = 0; i < word.size(); i += 2) {
-    if (!std::isxdigit(static_cast<unsigned char>(word[i])) ||
-        !std::isxdigit(static_cast<unsigned char>(word[i + 1])))
-      return false;
-    out += static_cast<char>(std::stoi(word.substr(i, 2), nullptr, 16));
-  }
-  return true;
+  return ReadHexWord(word, out, maxBytes) == nullptr;
 }
 
 // The next line without its line feed, up to kMaxRecordLineBytes bytes; false at the end of the
@@ -178,6 +185,10 @@ struct CRecordReading {
   bool ended = false;
   // The bytes the last carried file still lacks: only its data lines may come until they came.
   uint64_t missingBytes = 0;
+  // The paths of the files carried so far.
+  std::unordered_set<std::string> carriedPaths{};
+  // The inputs and compositions read so far of the last one's frame.
+  size_t frameInputs = 0;
 };
 
 // Each entry's reader takes the line's words into the record: an empty answer, or what is wrong
@@ -285,26 +296,39 @@ std::string ReadCarriedFile(const std::vector<std::string>& words, CRecordReadin
   if (!record.carriesUserData || !ReadHexBytes(words[1], path, kMaxRecordLineBytes) ||
       !IsInnerPath(path) || !ReadUnsigned(words[2], size) || size > kMaxRecordBytes)
     return "a bad carried file";
-  for (const CCarriedFile& file : record.userFiles) {
-    if (file.path == path) return "a second carried " + path;
-  }
+  if (record.userFiles.size() == kMaxCarriedFiles)
+    return "more than " + std::to_string(kMaxCarriedFiles) + " carried files";
+  if (!reading.carriedPaths.insert(path).second) return "a second carried " + path;
   record.userFiles.push_back({path, {}});
   reading.missingBytes = size;
   return {};
 }
 
 std::string ReadCarriedData(const std::vector<std::string>& words, CRecordReading& reading) {
+  if (reading.record.userFiles.empty()) return "carried data before any file";
   std::string bytes;
-  if (!ReadHexBytes(words[1], bytes, kCarriedBytesPerLine) || bytes.size() > reading.missingBytes)
-    return "carried bytes beyond their file";
+  if (const char* broken = ReadHexWord(words[1], bytes, kCarriedBytesPerLine))
+    return std::string("carried data with ") + broken;
+  if (bytes.size() > reading.missingBytes) return "carried bytes beyond their file";
   reading.record.userFiles.back().bytes += bytes;
   reading.missingBytes -= bytes.size();
   return {};
 }
 
-// An input or a composition of this frame may follow the inputs read so far.
-bool InFrameOrder(const CRunRecord& record, uint64_t frame) {
-  return record.inputs.empty() || static_cast<int>(frame) >= record.inputs.back().frame;
+// What is wrong with an input or a composition of this frame after the inputs read so far: empty
+// when it may follow them (counted among its frame's).
+std::string NextInputFault(CRecordReading& reading, uint64_t frame) {
+  const std::vector<CRecordedInput>& inputs = reading.record.inputs;
+  if (inputs.empty() || static_cast<int>(frame) != inputs.back().frame) {
+    if (!inputs.empty() && static_cast<int>(frame) < inputs.back().frame)
+      return "input out of frame order";
+    reading.frameInputs = 0;
+  }
+  if (reading.frameInputs == kMaxInputsPerFrame)
+    return "more than " + std::to_string(kMaxInputsPerFrame) + " inputs in frame " +
+           std::to_string(frame);
+  ++reading.frameInputs;
+  return {};
 }
 
 std::string ReadInput(const std::vector<std::string>& words, CRecordReading& reading) {
@@ -317,7 +341,7 @@ std::string ReadInput(const std::vector<std::string>& words, CRecordReading& rea
   if (!IsRecordedInputMessage(static_cast<uint32_t>(message)) ||
       message == platform::WM_IME_COMPOSITION)
     return "message " + words[2] + " is no recorded input";
-  if (!InFrameOrder(reading.record, frame)) return "input out of frame order";
+  if (std::string fault = NextInputFault(reading, frame); !fault.empty()) return fault;
   reading.record.inputs.push_back(
       {static_cast<int>(frame), static_cast<uint32_t>(message), wParam, lParam, {}});
   return {};
@@ -328,7 +352,7 @@ std::string ReadComposition(const std::vector<std::string>& words, CRecordReadin
   std::string result;
   if (!ReadUnsigned(words[1], frame) || frame > INT32_MAX || !ReadHexBytes(words[2], result))
     return "a bad composition";
-  if (!InFrameOrder(reading.record, frame)) return "input out of frame order";
+  if (std::string fault = NextInputFault(reading, frame); !fault.empty()) return fault;
   reading.record.inputs.push_back(
       {static_cast<int>(frame), platform::WM_IME_COMPOSITION, 0, platform::GCS_RESULTSTR, result});
   return {};
@@ -394,6 +418,21 @@ bool IsInnerPath(const std::string& path) {
     if (slash == std::string::npos) return true;
     start = slash + 1;
   }
+}
+
+const std::string& CRecordedText::Text() const {
+  static const std::string kNone;
+  return m_text != nullptr ? *m_text : kNone;
+}
+
+size_t CarriedFileLineBytes(const std::string& path, uint64_t size) {
+  return std::string("file ").size() + 2 * path.size() + 1 + std::to_string(size).size();
+}
+
+uint64_t CarriedFileRecordBytes(const std::string& path, uint64_t size) {
+  const uint64_t dataLines = (size + kCarriedBytesPerLine - 1) / kCarriedBytesPerLine;
+  return CarriedFileLineBytes(path, size) + 1 + dataLines * std::string("data \n").size() +
+         2 * size;
 }
 
 bool IsRecordedInputMessage(uint32_t message) {

@@ -18,7 +18,8 @@
 //                                              from them instead of the folder it is given)
 //   file <hex name> <bytes>                    (one carried file: its path inside the folder,
 //                                              "/"-separated, hex of its UTF-8; then its bytes
-//                                              in "data" lines, up to kCarriedBytesPerLine each)
+//                                              in "data" lines, up to kCarriedBytesPerLine each;
+//                                              at most kMaxCarriedFiles files, each once)
 //   data <hex bytes>
 //   clock <microseconds>                       (each reading, in order)
 //   stamp <unsigned>                           (each time-stamp counter reading, in order)
@@ -28,7 +29,9 @@
 //                                              the year, hour, minute, second, milliseconds;
 //                                              a record without them replays on the
 //                                              headless calendar)
-//   input <frame> <message> <wParam> <lParam>  (frames not decreasing)
+//   input <frame> <message> <wParam> <lParam>  (frames not decreasing, at most
+//                                              kMaxInputsPerFrame of a frame with its
+//                                              compositions)
 //   composition <frame> <hex bytes>            (a finished composition, WM_IME_COMPOSITION with
 //                                               its CP932 result; in frame order with the inputs)
 //   box <answer>                               (each answer to a message box, in order: ok,
@@ -59,6 +62,7 @@
 
 #include <cstdint>
 #include <iosfwd>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -74,8 +78,14 @@ inline constexpr size_t kMaxRecordedResultBytes = 256;
 // A record longer than this is refused as soon as it is read that far: hours of frames stay far
 // below it.
 inline constexpr uint64_t kMaxRecordBytes = uint64_t{256} << 20;
+// A frame's pump takes at most this many inputs and compositions, which a replay posts at once: a
+// frame of a real run takes a few, and a pointer moved for a minute over a stalled frame fewer.
+inline constexpr size_t kMaxInputsPerFrame = 65536;
 // The bytes of a carried file that one "data" line holds.
 inline constexpr size_t kCarriedBytesPerLine = 256;
+// A record carries at most this many of the player's files: a UserData folder holds a few dozen
+// (the settings, the player's records, eighty save slots and the quick saves).
+inline constexpr size_t kMaxCarriedFiles = 10000;
 // The version the recorder writes, and the oldest one still read.
 inline constexpr unsigned kRunRecordVersion = 2;
 inline constexpr unsigned kOldestRunRecordVersion = 1;
@@ -98,13 +108,37 @@ struct CRecordedDialogAction {
   friend bool operator==(const CRecordedDialogAction&, const CRecordedDialogAction&) = default;
 };
 
+// A composition's result among the recorded inputs, held apart: an input without one (a record
+// may hold millions of those) keeps only a pointer for it. It converts to and from the text.
+class CRecordedText {
+ public:
+  CRecordedText() = default;
+  CRecordedText(const std::string& text)
+      : m_text(text.empty() ? nullptr : std::make_unique<std::string>(text)) {}
+  CRecordedText(const char* text) : CRecordedText(std::string(text)) {}
+  CRecordedText(const CRecordedText& other) : CRecordedText(other.Text()) {}
+  CRecordedText(CRecordedText&&) noexcept = default;
+  CRecordedText& operator=(const CRecordedText& other) { return *this = CRecordedText(other); }
+  CRecordedText& operator=(CRecordedText&&) noexcept = default;
+  ~CRecordedText() = default;
+
+  const std::string& Text() const;
+  operator const std::string&() const { return Text(); }
+  friend bool operator==(const CRecordedText& a, const CRecordedText& b) {
+    return a.Text() == b.Text();
+  }
+
+ private:
+  std::unique_ptr<std::string> m_text;
+};
+
 struct CRecordedInput {
   int frame = 0;
   uint32_t message = 0;
   uint64_t wParam = 0;
   int64_t lParam = 0;
   // WM_IME_COMPOSITION: the result it announced (wParam and lParam are not kept).
-  std::string result{};
+  CRecordedText result{};
   friend bool operator==(const CRecordedInput&, const CRecordedInput&) = default;
 };
 
@@ -118,6 +152,11 @@ struct CCarriedFile {
 
 // A path inside a folder, "/"-separated, that stays inside it: no empty, "." or ".." part, no NUL.
 bool IsInnerPath(const std::string& path);
+
+// The bytes of a carried file's "file" line in a record, without its line feed.
+size_t CarriedFileLineBytes(const std::string& path, uint64_t size);
+// The bytes a carried file's entries take in a record: its "file" line and its "data" lines.
+uint64_t CarriedFileRecordBytes(const std::string& path, uint64_t size);
 
 class CRunRecord {
  public:

@@ -20,6 +20,7 @@
 #include "platform/message_queue.h"
 #include "platform/picture_hash.h"
 #include "platform/platform.h"
+#include "program/carried_files.h"
 #include "program/run_dialogs.h"
 #include "raster/image_png.h"
 #include "raster/surface.h"
@@ -34,65 +35,6 @@ std::string CaptureName(const std::string& folder, int frame) {
   char name[32];
   std::snprintf(name, sizeof name, "frame%05d.png", frame);
   return folder + (folder.empty() || folder.back() == '/' ? "" : "/") + name;
-}
-
-// The files under the folder, with their paths inside it; none when the folder does not exist.
-bool ReadPlayerFiles(const std::string& folder, std::vector<CCarriedFile>& files,
-                     std::string& error) {
-  namespace fs = std::filesystem;
-  std::error_code failed;
-  if (!fs::is_directory(folder, failed)) return true;
-  std::vector<fs::path> found;
-  for (fs::recursive_directory_iterator it(folder, failed), end; !failed && it != end;
-       it.increment(failed)) {
-    if (it->is_regular_file(failed)) found.push_back(it->path());
-  }
-  if (failed) {
-    error = "cannot read the player's files in " + folder + ": " + failed.message();
-    return false;
-  }
-  // In name order, so that two records of the same folder carry it alike.
-  std::sort(found.begin(), found.end());
-  for (const fs::path& path : found) {
-    std::ifstream file(path, std::ios::binary);
-    std::string bytes((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
-    if (!file && !file.eof()) {
-      error = "cannot read " + path.string();
-      return false;
-    }
-    files.push_back({path.lexically_relative(folder).generic_string(), std::move(bytes)});
-  }
-  return true;
-}
-
-// The folder holds nothing, or does not exist.
-bool IsEmptyFolder(const std::string& folder) {
-  std::error_code failed;
-  return !std::filesystem::exists(folder, failed) || std::filesystem::is_empty(folder, failed);
-}
-
-// Writes the files into the folder, making it and their folders.
-bool WritePlayerFiles(const std::string& folder, const std::vector<CCarriedFile>& files,
-                      std::string& error) {
-  namespace fs = std::filesystem;
-  std::error_code failed;
-  fs::create_directories(folder, failed);
-  for (const CCarriedFile& carried : files) {
-    const fs::path path = fs::path(folder) / carried.path;
-    if (!failed) fs::create_directories(path.parent_path(), failed);
-    std::ofstream file(path, std::ios::binary | std::ios::trunc);
-    file.write(carried.bytes.data(), static_cast<std::streamsize>(carried.bytes.size()));
-    file.close();
-    if (failed || !file) {
-      error = "cannot write the record's player's file " + path.string();
-      return false;
-    }
-  }
-  if (failed) {
-    error = "cannot make " + folder + ": " + failed.message();
-    return false;
-  }
-  return true;
 }
 
 }  // namespace
@@ -213,7 +155,7 @@ bool CRunSession::Load(std::string& error) {
   const std::string userData = OsPathOf(CFilePath("UserData"));
   if (!m_options.recordFile.empty()) {
     m_record.carriesUserData = true;
-    return ReadPlayerFiles(userData, m_record.userFiles, error);
+    return ReadCarriedFiles(userData, m_record.userFiles, error);
   }
   if (m_options.replayFile.empty()) return true;
   if (!m_record.Load(m_options.replayFile, error)) return false;
@@ -231,8 +173,8 @@ bool CRunSession::Load(std::string& error) {
     m_replayUserData = pattern;
     SetFolderRedirect(CFilePath("UserData"), m_replayUserData);
   }
-  return WritePlayerFiles(m_replayUserData.empty() ? userData : m_replayUserData,
-                          m_record.userFiles, error);
+  return WriteCarriedFiles(m_replayUserData.empty() ? userData : m_replayUserData,
+                           m_record.userFiles, error);
 }
 
 namespace {

@@ -7,6 +7,8 @@
 #include <signal.h>
 
 #include <algorithm>
+#include <cerrno>
+#include <cstring>
 #include <filesystem>
 #include <functional>
 #include <string>
@@ -16,19 +18,17 @@
 #include "foundation/text_encoding.h"
 #include "platform/headless/headless_platform.h"
 #include "program/program.h"
+#include "program/run_record.h"
 #include "tests/support/permission_bound_run.h"
 #include "tests/support/temporary_folder.h"
 #include "tools/pack_writer/pack_writer.h"
 
 namespace {
 
-// Runs the game whose title opening "TitleLong" the script text holds (packed in the data folder
-// <place>/Game, the player's data in <place>/UserData) for a number of frames, with message boxes
-// recorded; the captions of the boxes shown go to captions, their texts to texts when given.
-int RunTitle(const test_support::CTemporaryFolder& folder, const std::string& script,
-             std::vector<std::string>& captions, int frames = 3,
-             std::function<void(int)> beforeFrame = {}, const std::string& place = ".",
-             std::vector<std::string>* texts = nullptr) {
+// Writes the game whose title opening "TitleLong" the script text holds into the data folder
+// <place>/Game.
+void WriteTitleGame(const test_support::CTemporaryFolder& folder, const std::string& script,
+                    const std::string& place = ".") {
   // The title screen goes on to its menu once the opening "TitleLong" ends.
   CPackWriter title(5);
   title.AddMember("Title.txt", script + "\r\nmotion TitleMain() { }\r\n", false);
@@ -39,6 +39,16 @@ int RunTitle(const test_support::CTemporaryFolder& folder, const std::string& sc
   system.AddMember("BalloonPadding.def", "", false);
   system.AddMember("Voice.def", "", false);
   folder.Write(place + "/Game/System.dat", system.Build("System.dat"));
+}
+
+// Runs the game whose title opening "TitleLong" the script text holds (packed in the data folder
+// <place>/Game, the player's data in <place>/UserData) for a number of frames, with message boxes
+// recorded; the captions of the boxes shown go to captions, their texts to texts when given.
+int RunTitle(const test_support::CTemporaryFolder& folder, const std::string& script,
+             std::vector<std::string>& captions, int frames = 3,
+             std::function<void(int)> beforeFrame = {}, const std::string& place = ".",
+             std::vector<std::string>* texts = nullptr) {
+  WriteTitleGame(folder, script, place);
   CProgramHooks hooks;
   hooks.consoleBoxes = false;
   hooks.beforeFrame = std::move(beforeFrame);
@@ -302,4 +312,85 @@ TEST(GameRunTest, DamagedKeyMapOrPassageEndsAnUnattendedRunWithItsFilesKept) {
       }
     }
   }
+}
+
+namespace {
+
+// Runs the title game of the folder (Game, the player's data in UserData) headless with the
+// arguments: its exit code, with what it wrote on standard error.
+int RunTitleWith(const test_support::CTemporaryFolder& folder,
+                 const std::vector<std::string>& arguments, std::string& errors) {
+  std::vector<std::string> all = {"--data", folder.File("Game"), "--user-data",
+                                  folder.File("UserData")};
+  all.insert(all.end(), arguments.begin(), arguments.end());
+  CProgramHooks hooks;
+  hooks.consoleBoxes = false;
+  platform::headless::InstallHeadless();
+  testing::internal::CaptureStderr();
+  const int code = RunVelmora(all, hooks);
+  errors = testing::internal::GetCapturedStderr();
+  platform::headless::InstallHeadless();
+  return code;
+}
+
+}  // namespace
+
+// A record carries the player's files as the folder holds them: a symbolic link, to a file or to
+// a folder outside it, is neither followed nor carried.
+TEST(GameRunTest, RecordCarriesNoLinks) {
+  namespace fs = std::filesystem;
+  test_support::CTemporaryFolder folder;
+  WriteTitleGame(folder, "motion TitleLong() { }");
+  folder.Write("UserData/Own.dat", "own");
+  folder.Write("Outside/Secret.txt", "secret");
+  folder.Write("Outside/Folder/Inner.txt", "inner");
+  fs::create_symlink(folder.File("Outside/Secret.txt"), folder.File("UserData/Linked.txt"));
+  fs::create_directory_symlink(folder.File("Outside/Folder"), folder.File("UserData/Folder"));
+  std::string errors;
+  ASSERT_EQ(RunTitleWith(folder, {"--headless", "--frames", "2", "--record", folder.File("r.rec")},
+                         errors),
+            0)
+      << errors;
+  CRunRecord record;
+  ASSERT_TRUE(record.Load(folder.File("r.rec"), errors)) << errors;
+  EXPECT_EQ(record.userFiles, (std::vector<CCarriedFile>{{"Own.dat", "own"}}));
+}
+
+// A recording whose carried files would make a record that every replay refuses (past
+// kMaxRecordBytes) is refused before it runs, naming the file; no record is written. The file is
+// sparse: nothing of it is read.
+TEST(GameRunTest, RecordRefusesPlayersFilesPastTheReplaysLimit) {
+  test_support::CTemporaryFolder folder;
+  WriteTitleGame(folder, "motion TitleLong() { }");
+  const std::string big = folder.Write("UserData/Big.dat", "");
+  std::filesystem::resize_file(big, kMaxRecordBytes / 2);
+  std::string errors;
+  EXPECT_EQ(RunTitleWith(folder, {"--headless", "--frames", "2", "--record", folder.File("r.rec")},
+                         errors),
+            2);
+  EXPECT_EQ(errors, "velmora: the player's file " + big + " would take the record past " +
+                        std::to_string(kMaxRecordBytes) + " bytes, which a replay refuses\n");
+  EXPECT_FALSE(std::filesystem::exists(folder.File("r.rec")));
+}
+
+// A replay whose carried files cannot all be written (here a file where the record put a folder
+// before) ends with 2 naming the file and the system's reason, and leaves no file of them: the
+// player's folder stays missing, and nothing is left beside it.
+TEST(GameRunTest, ReplayThatCannotSeedItsFolderLeavesNothing) {
+  namespace fs = std::filesystem;
+  test_support::CTemporaryFolder folder;
+  WriteTitleGame(folder, "motion TitleLong() { }");
+  // "A/B", then "A".
+  folder.Write("r.rec",
+               "velmora-record 2\nseed 1\nuserdata\nfile 412f42 1\ndata 78\nfile 41 1\ndata 79\n"
+               "end\n");
+  std::string errors;
+  EXPECT_EQ(RunTitleWith(folder, {"--replay", folder.File("r.rec")}, errors), 2);
+  EXPECT_EQ(errors, "velmora: cannot write the record's player's file " +
+                        folder.File("UserData/A") + ": " + std::strerror(EEXIST) + "\n");
+  std::vector<std::string> left;
+  for (const auto& entry : fs::directory_iterator(folder.Path()))
+    left.push_back(entry.path().filename().string());
+  std::sort(left.begin(), left.end());
+  EXPECT_EQ(left, (std::vector<std::string>{"Game", "r.rec"}));
 }

@@ -2,7 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cerrno>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <optional>
@@ -13,6 +16,7 @@
 
 #include "platform/headless/headless_platform.h"
 #include "platform/picture_hash.h"
+#include "program/carried_files.h"
 #include "program/run_dialogs.h"
 #include "program/run_options.h"
 #include "program/run_record.h"
@@ -237,7 +241,14 @@ TEST(RunRecordTest, DamagedRecords) {
       {"velmora-record 2\nseed 1\nuserdata\nfile 41 2\ndata 616263\nend\n",
        "line 5: carried bytes beyond their file"},
       {"velmora-record 2\nseed 1\nuserdata\ndata 61\nend\n",
-       "line 4: carried bytes beyond their file"},
+       "line 4: carried data before any file"},
+      {"velmora-record 2\nseed 1\nuserdata\nfile 41 2\ndata 6g62\nend\n",
+       "line 5: carried data with a character that is no hex digit"},
+      {"velmora-record 2\nseed 1\nuserdata\nfile 41 2\ndata 616\nend\n",
+       "line 5: carried data with an odd number of hex digits"},
+      {"velmora-record 2\nseed 1\nuserdata\nfile 41 300\ndata " +
+           std::string(2 * kCarriedBytesPerLine + 2, 'a') + "\nend\n",
+       "line 5: carried data with more bytes than a line holds"},
       {"velmora-record 2\nseed 1\nuserdata\nfile 41 3\ndata 6162\nend\n",
        "line 6: a carried file stops before its last byte"},
   };
@@ -247,6 +258,149 @@ TEST(RunRecordTest, DamagedRecords) {
     EXPECT_FALSE(record.Parse(c.text, error)) << c.text;
     EXPECT_EQ(error, c.error) << c.text;
   }
+}
+
+// A record carries at most kMaxCarriedFiles files, each path once: the limit reads, one file
+// more is refused at its line, and so is a path seen before however many came between. The
+// entries of carried files take the bytes CarriedFileRecordBytes says.
+TEST(RunRecordTest, CarriedFilesUpToTheirLimit) {
+  auto carrying = [](size_t count, const std::string& last) {
+    // "F" and five digits: the hex of a digit is 3 and the digit.
+    std::string text = "velmora-record 2\nseed 1\nuserdata\n";
+    char digits[24];
+    for (size_t i = 0; i < count; ++i) {
+      std::snprintf(digits, sizeof digits, "%05zu", i);
+      text += "file 46";
+      for (const char* digit = digits; *digit != '\0'; ++digit) text += {'3', *digit};
+      text += " 0\n";
+    }
+    return text + last + "end\n";
+  };
+  CRunRecord record;
+  std::string error;
+  ASSERT_TRUE(record.Parse(carrying(kMaxCarriedFiles, ""), error)) << error;
+  EXPECT_EQ(record.userFiles.size(), kMaxCarriedFiles);
+  EXPECT_EQ(record.userFiles.back().path, "F09999");
+  EXPECT_FALSE(record.Parse(carrying(kMaxCarriedFiles, "file 5a 0\n"), error));
+  EXPECT_EQ(error, "line " + std::to_string(kMaxCarriedFiles + 4) + ": more than " +
+                       std::to_string(kMaxCarriedFiles) + " carried files");
+  EXPECT_FALSE(record.Parse(carrying(kMaxCarriedFiles - 1, "file 463030303030 0\n"), error));
+  EXPECT_EQ(error, "line " + std::to_string(kMaxCarriedFiles + 3) + ": a second carried F00000");
+
+  CRunRecord carried;
+  carried.carriesUserData = true;
+  const std::string bare = carried.Format();
+  carried.userFiles = {{"Empty.dat", ""},
+                       {"Save/Save01.dat", std::string(kCarriedBytesPerLine, 'x')},
+                       {"Share.dat", std::string(kCarriedBytesPerLine * 3 + 1, 'y')}};
+  uint64_t entries = 0;
+  for (const CCarriedFile& file : carried.userFiles)
+    entries += CarriedFileRecordBytes(file.path, file.bytes.size());
+  EXPECT_EQ(carried.Format().size(), bare.size() + entries);
+}
+
+// A frame carries at most kMaxInputsPerFrame inputs and compositions together: the limit reads,
+// one more is refused at its line, and the next frame counts afresh. An input is kept in 32 bytes,
+// twice the shortest input line.
+TEST(RunRecordTest, InputsOfAFrameUpToTheirLimit) {
+  auto inputs = [](size_t count, const std::string& last) {
+    std::string text = "velmora-record 2\nseed 1\ncomposition 1 41\n";
+    for (size_t i = 1; i < count; ++i) text += "input 1 512 0 0\n";
+    return text + last + "hash 1 0123456789abcdef\nend\n";
+  };
+  CRunRecord record;
+  std::string error;
+  ASSERT_TRUE(record.Parse(inputs(kMaxInputsPerFrame, "input 2 512 0 0\n"), error)) << error;
+  EXPECT_EQ(record.inputs.size(), kMaxInputsPerFrame + 1);
+  EXPECT_EQ(record.inputs.front().result, CRecordedText("A"));
+  EXPECT_FALSE(record.Parse(inputs(kMaxInputsPerFrame, "composition 1 42\n"), error));
+  EXPECT_EQ(error, "line " + std::to_string(kMaxInputsPerFrame + 3) + ": more than " +
+                       std::to_string(kMaxInputsPerFrame) + " inputs in frame 1");
+  EXPECT_LE(sizeof(CRecordedInput), 32u);
+}
+
+// The recorder carries what a replay reads, and refuses the rest naming the file: the files up to
+// their count, their entries up to the record's bytes, and a path whose "file" line fits a
+// record's line, each at its limit and one past it. Each limit met reads back from the record.
+TEST(RunRecordTest, RecorderCarriesUpToTheReplaysLimits) {
+  test_support::CTemporaryFolder folder;
+  const std::string userData = folder.File("UserData");
+  folder.Write("UserData/A.dat", std::string(300, 'a'));
+  // A path of 296 bytes and a size of two digits: a "file" line of exactly the longest.
+  const std::string deep = std::string(200, 'd') + "/" + std::string(95, 'e');
+  folder.Write("UserData/" + deep, std::string(10, 'e'));
+  const uint64_t bytes = CarriedFileRecordBytes("A.dat", 300) + CarriedFileRecordBytes(deep, 10);
+  ASSERT_EQ(CarriedFileLineBytes(deep, 10), kMaxRecordLineBytes);
+
+  CRunRecord record;
+  record.carriesUserData = true;
+  std::string error;
+  ASSERT_TRUE(ReadCarriedFiles(userData, record.userFiles, error, bytes, 2)) << error;
+  EXPECT_EQ(record.userFiles.size(), 2u);
+  CRunRecord read;
+  ASSERT_TRUE(read.Parse(record.Format(), error)) << error;
+  EXPECT_EQ(read.userFiles, record.userFiles);
+
+  const struct {
+    uint64_t maxBytes;
+    size_t maxFiles;
+    std::string error;
+  } kCases[] = {
+      {bytes - 1, 2,
+       "the player's file " + userData + "/" + deep + " would take the record past " +
+           std::to_string(bytes - 1) + " bytes, which a replay refuses"},
+      {bytes, 1,
+       "the player's folder " + userData + " holds more than 1 files, which a record cannot carry"},
+  };
+  for (const auto& c : kCases) {
+    std::vector<CCarriedFile> files;
+    EXPECT_FALSE(ReadCarriedFiles(userData, files, error, c.maxBytes, c.maxFiles));
+    EXPECT_EQ(error, c.error);
+  }
+  folder.Write("UserData/" + deep + "f", "");
+  std::vector<CCarriedFile> files;
+  EXPECT_FALSE(ReadCarriedFiles(userData, files, error));
+  EXPECT_EQ(error,
+            "the player's file " + userData + "/" + deep + "f has too long a path for a record");
+}
+
+// A replay's carried files go into an empty or missing folder whole: a folder reached through a
+// link is filled where the link leads, the link and the folder's permissions kept; a folder that
+// holds a file is refused with the system's reason, and nothing is added to it or left beside it.
+TEST(RunRecordTest, CarriedFilesSeedAnEmptyFolderWhole) {
+  namespace fs = std::filesystem;
+  test_support::CTemporaryFolder folder;
+  const std::vector<CCarriedFile> files = {{"Save/Save01.dat", "save"}, {"Share.dat", ""}};
+  std::string error;
+  ASSERT_TRUE(WriteCarriedFiles(folder.File("Missing/UserData"), files, error)) << error;
+  EXPECT_EQ(folder.Read("Missing/UserData/Save/Save01.dat"), "save");
+  EXPECT_TRUE(fs::is_regular_file(folder.File("Missing/UserData/Share.dat")));
+
+  fs::create_directory(folder.File("Real"));
+  fs::permissions(folder.File("Real"), fs::perms::owner_all | fs::perms::group_read);
+  fs::create_directory_symlink(folder.File("Real"), folder.File("Linked"));
+  ASSERT_TRUE(WriteCarriedFiles(folder.File("Linked"), files, error)) << error;
+  EXPECT_TRUE(fs::is_symlink(folder.File("Linked")));
+  EXPECT_EQ(folder.Read("Real/Save/Save01.dat"), "save");
+  EXPECT_EQ(fs::status(folder.File("Real")).permissions(),
+            fs::perms::owner_all | fs::perms::group_read);
+
+  folder.Write("Full/Kept.dat", "kept");
+  EXPECT_FALSE(WriteCarriedFiles(folder.File("Full"), files, error));
+  // The system may give either word for a folder that is not empty.
+  const std::string refused = "cannot put the record's player's files in " + folder.File("Full");
+  EXPECT_TRUE(error == refused + ": " + std::strerror(ENOTEMPTY) ||
+              error == refused + ": " + std::strerror(EEXIST))
+      << error;
+  std::vector<std::string> left;
+  for (const auto& entry : fs::recursive_directory_iterator(folder.Path()))
+    left.push_back(entry.path().lexically_relative(folder.Path()).generic_string());
+  std::sort(left.begin(), left.end());
+  EXPECT_EQ(left, (std::vector<std::string>{"Full", "Full/Kept.dat", "Linked", "Missing",
+                                            "Missing/UserData", "Missing/UserData/Save",
+                                            "Missing/UserData/Save/Save01.dat",
+                                            "Missing/UserData/Share.dat", "Real", "Real/Save",
+                                            "Real/Save/Save01.dat", "Real/Share.dat"}));
 }
 
 // What the recorder may write is read: input taken by the pump of the frame after the last

@@ -4,10 +4,14 @@
 
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
 #include <spawn.h>
 #include <sys/wait.h>
 
+#include <algorithm>
 #include <chrono>
+#include <filesystem>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -19,28 +23,42 @@
 
 namespace {
 
-// Starts the program with the arguments and waits for its end: its exit code (-1 when it did
-// not end normally) and how long it ran.
-int RunProgram(const std::vector<std::string>& arguments, std::chrono::milliseconds& took) {
-  std::vector<std::string> all = {VELMORA_PROGRAM};
-  all.insert(all.end(), arguments.begin(), arguments.end());
+// Starts the program (the first argument) with the rest of the arguments and waits for its end:
+// its exit code (-1 when it did not end normally, 128 + the signal when one ended it) and how
+// long it ran; what it wrote on standard error goes to the file errors names, when one is named.
+int RunCommand(std::vector<std::string> all, std::chrono::milliseconds& took,
+               const std::string& errors = {}) {
   std::vector<char*> argv;
   for (std::string& argument : all) argv.push_back(argument.data());
   argv.push_back(nullptr);
+  posix_spawn_file_actions_t actions;
+  posix_spawn_file_actions_init(&actions);
+  if (!errors.empty())
+    posix_spawn_file_actions_addopen(&actions, 2, errors.c_str(), O_WRONLY | O_CREAT | O_TRUNC,
+                                     0644);
   const auto start = std::chrono::steady_clock::now();
   pid_t pid = -1;
-  if (posix_spawn(&pid, VELMORA_PROGRAM, nullptr, nullptr, argv.data(), environ) != 0) return -1;
+  const int spawned = posix_spawnp(&pid, argv[0], &actions, nullptr, argv.data(), environ);
+  posix_spawn_file_actions_destroy(&actions);
+  if (spawned != 0) return -1;
   int status = 0;
   if (waitpid(pid, &status, 0) != pid) return -1;
   took = std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() -
                                                                start);
+  if (WIFSIGNALED(status)) return 128 + WTERMSIG(status);
   return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
 }
 
-}  // namespace
+// The program velmora with the arguments, as RunCommand.
+int RunProgram(const std::vector<std::string>& arguments, std::chrono::milliseconds& took,
+               const std::string& errors = {}) {
+  std::vector<std::string> all = {VELMORA_PROGRAM};
+  all.insert(all.end(), arguments.begin(), arguments.end());
+  return RunCommand(all, took, errors);
+}
 
-TEST(SecondStartTest, SecondCopyOnTheSameDataRaisesTheFirstAndEnds) {
-  test_support::CTemporaryFolder folder;
+// Writes a small game (a title that waits) into the folder's Game folder: its path.
+std::string WriteWaitingGame(const test_support::CTemporaryFolder& folder) {
   CPackWriter title(5);
   title.AddMember("Title.txt", "motion TitleLong() { wait 100000; }\r\nmotion TitleMain() { }\r\n",
                   false);
@@ -49,7 +67,14 @@ TEST(SecondStartTest, SecondCopyOnTheSameDataRaisesTheFirstAndEnds) {
   system.AddMember("BalloonPadding.def", "", false);
   system.AddMember("Voice.def", "", false);
   folder.Write("Game/System.dat", system.Build("System.dat"));
-  const std::string data = folder.File("Game");
+  return folder.File("Game");
+}
+
+}  // namespace
+
+TEST(SecondStartTest, SecondCopyOnTheSameDataRaisesTheFirstAndEnds) {
+  test_support::CTemporaryFolder folder;
+  const std::string data = WriteWaitingGame(folder);
   const std::string userData = folder.File("UserData");
 
   platform::headless::CHeadlessPlatform* headless = nullptr;
@@ -89,4 +114,96 @@ TEST(SecondStartTest, SecondCopyOnTheSameDataRaisesTheFirstAndEnds) {
   // Other player's data: a copy of its own, which runs its frames and ends.
   EXPECT_EQ(besideCode, 0);
   platform::headless::InstallHeadless();
+}
+
+// A second start asked for a record, a replay, frame hashes or captures on the same player's data
+// cannot do its work beside the running copy: it ends with 2, saying why, and writes nothing.
+TEST(SecondStartTest, SecondCopyAskedForWorkEndsWithItsReason) {
+  test_support::CTemporaryFolder folder;
+  const std::string data = WriteWaitingGame(folder);
+  const std::string userData = folder.File("UserData");
+  const std::string record = folder.Write("replayed.rec", "velmora-record 2\nseed 1\nend\n");
+  const struct {
+    std::vector<std::string> asked;
+    const char* work;
+    const char* written;  // what the run would have made, in the folder
+  } kCases[] = {
+      {{"--replay", record}, "the replay", nullptr},
+      {{"--headless", "--frames", "3", "--record", folder.File("made.rec")},
+       "the recording",
+       "made.rec"},
+      {{"--headless", "--frames", "3", "--frame-hashes", folder.File("hashes.txt")},
+       "the frame hashes",
+       "hashes.txt"},
+      {{"--headless", "--frames", "3", "--capture", folder.File("shots")}, "the capture", "shots"},
+  };
+  std::vector<int> codes;
+  std::vector<std::string> errors;
+  CProgramHooks hooks;
+  hooks.consoleBoxes = false;
+  hooks.afterInstall = [] { platform::headless::InstallHeadless(); };
+  hooks.beforeFrame = [&](int frame) {
+    if (frame != 2) return;
+    for (const auto& c : kCases) {
+      std::vector<std::string> arguments = {"--data", data, "--user-data", userData};
+      arguments.insert(arguments.end(), c.asked.begin(), c.asked.end());
+      std::chrono::milliseconds took{0};
+      codes.push_back(RunProgram(arguments, took, folder.File("errors.txt")));
+      errors.push_back(folder.Read("errors.txt"));
+    }
+  };
+  EXPECT_EQ(
+      RunVelmora({"--data", data, "--user-data", userData, "--headless", "--frames", "3"}, hooks),
+      0);
+  platform::headless::InstallHeadless();
+  ASSERT_EQ(codes.size(), std::size(kCases));
+  for (size_t i = 0; i < std::size(kCases); ++i) {
+    SCOPED_TRACE(kCases[i].work);
+    EXPECT_EQ(codes[i], 2);
+    EXPECT_EQ(errors[i], std::string("velmora: the game already runs on this UserData folder, "
+                                     "and ") +
+                             kCases[i].work +
+                             " cannot run beside it: end that game or name another folder with "
+                             "--user-data DIR\n");
+    if (kCases[i].written != nullptr) {
+      EXPECT_FALSE(std::filesystem::exists(folder.File(kCases[i].written)));
+    }
+  }
+}
+
+// velmora-game started by itself where the system does not say where the program lies (no /proc,
+// here hidden under an empty file system in a namespace of the test's own) and without --data:
+// it cannot find the game's data, says so in one line and ends with 2. (A sanitized build's
+// run time reads /proc: its warnings are not the program's lines, and its leak check, which fails
+// there, gives the exit code.)
+TEST(ProgramStartTest, UnknownProgramFolderWithoutDataEndsWithItsReason) {
+  std::chrono::milliseconds took{0};
+  if (RunCommand({"unshare", "-r", "-m", "true"}, took) != 0)
+    GTEST_SKIP() << "this process cannot make a user namespace";
+  const std::string game =
+      (std::filesystem::path(VELMORA_PROGRAM).parent_path() / "velmora-game").string();
+  test_support::CTemporaryFolder folder;
+  const std::string errors = folder.File("errors.txt");
+  const int code = RunCommand(
+      {"unshare", "-r", "-m", "sh", "-c", "mount -t tmpfs none /proc && exec \"$0\" \"$@\"", game,
+       "--headless", "--frames", "2"},
+      took, errors);
+  const std::string all = folder.Read("errors.txt");
+  if (all.starts_with("mount:")) GTEST_SKIP() << all;
+  std::string said;
+  std::istringstream lines(all);
+  for (std::string line; std::getline(lines, line);) {
+    if (!line.starts_with("==")) said += line + "\n";
+  }
+#if !defined(__SANITIZE_ADDRESS__)
+  EXPECT_EQ(code, 2) << all;
+#else
+  EXPECT_NE(code, 134) << all;
+#endif
+  EXPECT_TRUE(
+      said.starts_with("velmora: cannot find the program's folder, where the game's data "
+                       "lies (/proc/self/exe: "))
+      << said;
+  EXPECT_TRUE(said.ends_with("); --data DIR names the data folder\n")) << said;
+  EXPECT_EQ(std::count(said.begin(), said.end(), '\n'), 1) << said;
 }
