@@ -86,6 +86,9 @@ class PlayDataTest : public ::testing::Test {
     return file;
   }
 
+  void ExpectSavedUpToTheLimit(CPlayData& play, const char* what,
+                               const std::function<void(CPlayData&)>& stepPast);
+
   platform::headless::CHeadlessPlatform& headless = platform::headless::InstallHeadless();
   fs::path userData;
 };
@@ -560,20 +563,63 @@ TEST_F(PlayDataTest, TheCostliestAcceptedSaveLoadsCheaply) {
   EXPECT_LT(peak.GrowthMb(), test_support::kSanitized ? 400 : 200);
 }
 
-// What Save writes, Load takes back. A play at each of the reader's limits (65,536 history
-// entries, 65,536 return marks, 262,144 log entries, a log reaching 2^30, a file of exactly
-// 32 MB) saves and loads whole; one step past any of them is refused at save time with one
-// save-error box, the earlier file keeping its bytes and nothing written beside it.
-TEST_F(PlayDataTest, WhatIsSavedLoadsAndOnePastALimitIsRefused) {
+// Saves the play at its limit and loads it back whole, then saves it again one step past the
+// limit: refused at save time with one save-error box, the earlier file keeping its bytes and
+// nothing written beside it.
+void PlayDataTest::ExpectSavedUpToTheLimit(CPlayData& play, const char* what,
+                                           const std::function<void(CPlayData&)>& stepPast) {
+  ASSERT_EQ(play.Save(CFilePath(kPlayFile)), 0) << what;
+  const std::string saved = ReadWhole(userData / "Play0001.dat");
+  CPlayData loaded(false);
+  ASSERT_EQ(loaded.Load(CFilePath(kPlayFile)), 0) << what;
+  EXPECT_EQ(Summary(loaded), Summary(play)) << what;
+  EXPECT_TRUE(loaded.GetLog() == play.GetLog()) << what;
+
+  stepPast(play);
+  const size_t boxes = headless.messageBoxes.Shown().size();
+  const auto files = std::distance(fs::directory_iterator(userData), fs::directory_iterator());
+  headless.messageBoxes.QueueAnswer(platform::MessageBoxAnswer::No);
+  EXPECT_EQ(play.Save(CFilePath(kPlayFile)), 2) << what;
+  EXPECT_TRUE(ReadWhole(userData / "Play0001.dat") == saved) << what;
+  EXPECT_EQ(std::distance(fs::directory_iterator(userData), fs::directory_iterator()), files)
+      << what;
+  ASSERT_EQ(headless.messageBoxes.Shown().size(), boxes + 1) << what;
+  EXPECT_EQ(headless.messageBoxes.Shown().back().caption, "Velmora! - Save Error") << what;
+}
+
+// What Save writes, Load takes back. A play at each of the reader's counts (65,536 history
+// entries, 65,536 return marks, 262,144 log entries, a log reaching 2^30) saves and loads whole;
+// one step past any of them is refused at save time, the earlier file kept.
+TEST_F(PlayDataTest, WhatIsSavedLoadsAndOnePastACountIsRefused) {
   game_test::WriteBackLogPictures(600, 30, 500, 4);
   CPlayData source(false);
   const CSavedFile fresh = SaveAndCut(source);
-  const fs::path atLimit = userData / "Play0002.dat";
-  // Loads the saved play with section 2 replaced.
-  const auto loadWith = [&](CPlayData& play, const std::string& section2) {
-    WriteWhole(atLimit, fresh.header + fresh.section1 + PlaySection(section2));
-    ASSERT_EQ(play.Load(CFilePath("UserData\\Play0002.dat")), 0);
+  const struct {
+    const char* what;
+    std::string section2;
+    std::function<void(CPlayData&)> stepPast;
+  } kCases[] = {
+      {"history entries", CountedSection2(kMaxHistoryEntries, 0, 0),
+       [](CPlayData& p) { p.BeginScene(); }},
+      {"return marks", CountedSection2(1, kMaxReturnMarks, 0),
+       [](CPlayData& p) { p.PushReturnMark(); }},
+      {"log entries", CountedSection2(0, 0, kMaxLogEntries),
+       [](CPlayData& p) { p.GetLog().AddBorder(); }},
+      {"log bottom", CountedSection2(0, 0, 1, kMaxLogCoordinate),
+       [](CPlayData& p) { p.GetLog().AddBorder(); }},
   };
+  for (const auto& test : kCases) {
+    WriteWhole(userData / "Play0002.dat",
+               fresh.header + fresh.section1 + PlaySection(test.section2));
+    CPlayData play(false);
+    ASSERT_EQ(play.Load(CFilePath("UserData\\Play0002.dat")), 0) << test.what;
+    ExpectSavedUpToTheLimit(play, test.what, test.stepPast);
+  }
+}
+
+// A play whose save file is exactly 32 MB (its scene's title fills it) saves and loads whole; one
+// byte more is refused at save time, the earlier file kept.
+TEST_F(PlayDataTest, WhatIsSavedLoadsAndOneBytePastTheSizeIsRefused) {
   // A play of one scene whose title is `extra` bytes long: its file is that much longer than
   // with an empty title.
   const auto padded = [&](CPlayData& play, size_t extra) {
@@ -584,53 +630,14 @@ TEST_F(PlayDataTest, WhatIsSavedLoadsAndOnePastALimitIsRefused) {
   ASSERT_EQ(measured.Save(CFilePath(kPlayFile)), 0);
   const size_t paddingToLimit = (32u << 20) - fs::file_size(userData / "Play0001.dat");
 
-  struct CCase {
-    const char* what;
-    std::function<void(CPlayData&)> reachLimit;
-    std::function<void(CPlayData&)> stepPast;
-  };
-  const CCase kCases[] = {
-      {"history entries",
-       [&](CPlayData& p) { loadWith(p, CountedSection2(kMaxHistoryEntries, 0, 0)); },
-       [](CPlayData& p) { p.BeginScene(); }},
-      {"return marks", [&](CPlayData& p) { loadWith(p, CountedSection2(1, kMaxReturnMarks, 0)); },
-       [](CPlayData& p) { p.PushReturnMark(); }},
-      {"log entries", [&](CPlayData& p) { loadWith(p, CountedSection2(0, 0, kMaxLogEntries)); },
-       [](CPlayData& p) { p.GetLog().AddBorder(); }},
-      {"log bottom",
-       [&](CPlayData& p) { loadWith(p, CountedSection2(0, 0, 1, kMaxLogCoordinate)); },
-       [](CPlayData& p) { p.GetLog().AddBorder(); }},
-      {"file size", [&](CPlayData& p) { padded(p, paddingToLimit); },
-       [&](CPlayData& p) {
-         CPlayData longer(false);
-         padded(longer, paddingToLimit + 1);
-         p = longer;
-       }},
-  };
-  for (const CCase& test : kCases) {
-    CPlayData play(false);
-    test.reachLimit(play);
-    ASSERT_EQ(play.Save(CFilePath(kPlayFile)), 0) << test.what;
-    const std::string saved = ReadWhole(userData / "Play0001.dat");
-    if (std::string(test.what) == "file size") {
-      EXPECT_EQ(saved.size(), 32u << 20);
-    }
-    CPlayData loaded(false);
-    ASSERT_EQ(loaded.Load(CFilePath(kPlayFile)), 0) << test.what;
-    EXPECT_EQ(Summary(loaded), Summary(play)) << test.what;
-    EXPECT_TRUE(loaded.GetLog() == play.GetLog()) << test.what;
-
-    test.stepPast(play);
-    const size_t boxes = headless.messageBoxes.Shown().size();
-    const auto files = std::distance(fs::directory_iterator(userData), fs::directory_iterator());
-    headless.messageBoxes.QueueAnswer(platform::MessageBoxAnswer::No);
-    EXPECT_EQ(play.Save(CFilePath(kPlayFile)), 2) << test.what;
-    EXPECT_TRUE(ReadWhole(userData / "Play0001.dat") == saved) << test.what;
-    EXPECT_EQ(std::distance(fs::directory_iterator(userData), fs::directory_iterator()), files)
-        << test.what;
-    ASSERT_EQ(headless.messageBoxes.Shown().size(), boxes + 1) << test.what;
-    EXPECT_EQ(headless.messageBoxes.Shown().back().caption, "Velmora! - Save Error");
-  }
+  CPlayData play(false);
+  padded(play, paddingToLimit);
+  ExpectSavedUpToTheLimit(play, "file size", [&](CPlayData& p) {
+    CPlayData longer(false);
+    padded(longer, paddingToLimit + 1);
+    p = longer;
+  });
+  EXPECT_EQ(fs::file_size(userData / "Play0001.dat"), 32u << 20);
 }
 
 // A save that fails part-way, and a folder where the file should be, keep what was there and show
