@@ -377,7 +377,7 @@ int RenameFile(const CFilePath& from, const CFilePath& to) {
 int CopyPlainFile(const CFilePath& from, const CFilePath& to, bool failIfExists) {
   const std::string target = OsPathOf(to);
   if (failIfExists && Exists(target)) return 1;
-  const int source = open(OsPathOf(from).c_str(), O_RDONLY | O_CLOEXEC);
+  const int source = OpenRegularFile(OsPathOf(from));
   if (source < 0) return 1;
   CReplacementFile copy;
   if (copy.Open(target) != 0) {
@@ -389,6 +389,21 @@ int CopyPlainFile(const CFilePath& from, const CFilePath& to, bool failIfExists)
   return good && copy.Commit(failIfExists) == 0 ? 0 : 1;
 }
 
+int OpenRegularFile(const std::string& osPath) {
+  // Without O_NONBLOCK the open of a FIFO waits for a writer that may never come; on a regular
+  // file the flag changes nothing, and it is cleared again all the same.
+  const int descriptor = open(osPath.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+  if (descriptor < 0) return -1;
+  struct stat status;
+  if (fstat(descriptor, &status) != 0 || !S_ISREG(status.st_mode) ||
+      fcntl(descriptor, F_SETFL, fcntl(descriptor, F_GETFL) & ~O_NONBLOCK) != 0) {
+    close(descriptor);
+    errno = EINVAL;
+    return -1;
+  }
+  return descriptor;
+}
+
 int EnsureDirectory(const CFilePath& folder) {
   const std::string path = OsPathOf(folder);
   struct stat status;
@@ -398,11 +413,11 @@ int EnsureDirectory(const CFilePath& folder) {
 
 int ReadPlainFile(const CFilePath& file, std::unique_ptr<char[]>& data, unsigned& size,
                   unsigned maxSize) {
-  const int descriptor = open(OsPathOf(file).c_str(), O_RDONLY | O_CLOEXEC);
-  if (descriptor < 0) return 1;
+  const int descriptor = OpenRegularFile(OsPathOf(file));
+  if (descriptor < 0) return errno == EINVAL ? 2 : 1;
   struct stat status;
-  if (fstat(descriptor, &status) != 0 || !S_ISREG(status.st_mode) ||
-      uint64_t(status.st_size) >= 0xFFFFFFFFu || uint64_t(status.st_size) > maxSize) {
+  if (fstat(descriptor, &status) != 0 || uint64_t(status.st_size) >= 0xFFFFFFFFu ||
+      uint64_t(status.st_size) > maxSize) {
     close(descriptor);
     return 2;
   }

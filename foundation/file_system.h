@@ -40,9 +40,13 @@ int CopyPlainFile(const CFilePath& from, const CFilePath& to, bool failIfExists)
 // 0 when the folder exists or was created; 1 otherwise.
 int EnsureDirectory(const CFilePath& folder);
 
-// The whole plain file with a NUL after its last byte: 0 done; 1 cannot open; 2 the size cannot
-// be had or passes maxSize (checked before anything is allocated); 3 no memory; 4 the read failed
-// or came short. Nothing is kept on failure.
+// Opens the file for reading when it is a regular one, without waiting on what is not (a FIFO
+// with no writer, a device): the descriptor, or -1 with errno set (EINVAL: not a regular file).
+int OpenRegularFile(const std::string& osPath);
+// The whole plain file with a NUL after its last byte: 0 done; 1 cannot open; 2 not a regular
+// file (refused without waiting), or its size cannot be had or passes maxSize (checked before
+// anything is allocated); 3 no memory; 4 the read failed or came short. Nothing is kept on
+// failure.
 int ReadPlainFile(const CFilePath& file, std::unique_ptr<char[]>& data, unsigned& size,
                   unsigned maxSize = 0xFFFFFFFFu);
 // The plain file opened for streamed reading: 2 it cannot be opened, 1 the stream cannot be made;

@@ -29,11 +29,13 @@ constexpr const char* kUserDataFolder = "UserData";
 constexpr const char* kDataDefinitionsFile = "System\\Data.def";
 constexpr const char* kSharedDataFile = "UserData\\Share.dat";
 // Where the game application's failures are reported: the title that cannot be made, the shared
-// data at the end, the key map an accepted settings dialog writes.
+// data at the end, the key map an accepted settings dialog writes, the game's missing
+// definitions.
 constexpr int kGameFileId = 3;
 constexpr int kLineTitleStage = 474;
 constexpr int kLineSharedDataSave = 515;
 constexpr int kLineSettingsKeyMap = 744;
+constexpr int kLineDefinitionsMissing = 431;
 
 // Shows a box owned by nobody, in front of every window.
 platform::MessageBoxAnswer ShowBox(const char* caption, const std::string& utf8Text,
@@ -67,11 +69,19 @@ void CGameApplication::LoadSystemDefinitions() {
   CDataDefinitions& definitions = DataDefinitions();
   definitions.Clear();
   const CFilePath definitionsFile(kDataDefinitionsFile);
-  if (ArchiveMemberExists(definitionsFile)) definitions.Load(definitionsFile);
+  const bool declared = ArchiveMemberExists(definitionsFile);
+  if (declared) definitions.Load(definitionsFile);
   CSharedData& shared = SharedData();
   shared.Reset();
   const CFilePath sharedFile(kSharedDataFile);
-  if (!PlainFileExists(sharedFile) || shared.Load(sharedFile) == 0) return;
+  if (!PlainFileExists(sharedFile)) return;
+  const int result = shared.Load(sharedFile);
+  if (result == 0) return;
+  // The player's variables read whole, but the game declares none: its definitions are missing
+  // from its data (or their index entry is damaged). The game's data is at fault, not the
+  // player's file, which stays as it is: the run ends before anything could write it.
+  if (result == kShareOtherDeclarations && !declared)
+    RaiseLoadError(kGameFileId, kLineDefinitionsMissing, static_cast<unsigned>(result));
   AskToResetPlayerFile(
       "シェアデータファイルを開けません\nファイルが壊れているか、バージョンが異なります\n"
       "シェアデータを初期化して処理を続行しますか？\n処理を続けた場合イベントフラグ等の重要な情報が"

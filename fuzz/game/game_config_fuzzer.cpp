@@ -1,12 +1,13 @@
 // Feeds outside text to the reader of the game's settings, "UserData/VLConfig.ini": every input
 // must load (unknown keys skipped, a line without "=" ending the reading) or answer that the file
 // cannot be read, never crash. What loads lies within the load ranges, and the file it saves loads
-// to values that save to the same file.
+// to values that save to the same file: the same values, the reals at the file's two decimals.
 
 #include <stdlib.h>
 
 #include <cstddef>
 #include <cstdint>
+#include <cstdio>
 #include <filesystem>
 #include <string>
 #include <string_view>
@@ -24,6 +25,13 @@ const std::string& Folder() {
 }
 
 bool Within(double value, double low, double high) { return value >= low && value <= high; }
+
+// A real as the file holds it: two decimals (1.005 is saved, and read back, as 1.00).
+std::string AtFilePrecision(float value) {
+  char text[64];
+  std::snprintf(text, sizeof text, "%4.2f", static_cast<double>(value));
+  return text;
+}
 
 }  // namespace
 
@@ -48,6 +56,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   CGameConfigValues second;
   config.CopyTo(first);
   again.CopyTo(second);
+  // The reals are compared at the file's precision, everything else exactly.
+  for (float CGameConfigValues::*real :
+       {&CGameConfigValues::gameSpeed, &CGameConfigValues::actionWait}) {
+    if (AtFilePrecision(first.*real) != AtFilePrecision(second.*real)) abort();
+    second.*real = first.*real;
+  }
   if (!(first == second)) abort();
   return 0;
 }

@@ -37,7 +37,8 @@ const CFontStyle& LogItemStyle(int itemId) {
 
 CIntRect MeasureTitleEntry(const std::string& markup) {
   CIntRect rect;
-  UnionRect(rect, MeasureText(4, 61, markup, kLogItemTitle), MeasurePicture(0, 50, kLogTitlePicture));
+  UnionRect(rect, MeasureText(4, kLogTitleTextY, markup, kLogItemTitle),
+            MeasurePicture(0, 50, kLogTitlePicture));
   return rect;
 }
 

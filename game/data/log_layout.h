@@ -16,6 +16,10 @@ constexpr int kLogItemSentence = 101;  // a sentence
 constexpr int kLogItemVoiced = 103;    // a speaker's name and line
 // The right edge at which the history's text wraps.
 constexpr int kLogTextRightEdge = 690;
+// How far below an entry's origin a title's text starts: of all items the lowest, so no entry's
+// measured rectangle starts further down.
+constexpr int kLogTitleTextY = 61;
+constexpr int kLogEntryDeepestTop = kLogTitleTextY;
 // The pictures of a title's bar and of a new speaker's border.
 constexpr const char* kLogTitlePicture = "General\\BackLog\\title.png";
 constexpr const char* kLogBorderPicture = "General\\BackLog\\border.png";

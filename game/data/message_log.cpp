@@ -17,12 +17,16 @@ bool IsStoredCoordinate(int32_t value) {
   return value >= -kMaxLogCoordinate && value <= kMaxLogCoordinate;
 }
 
-bool IsStoredRectangle(const CIntRect& rect) {
-  return IsStoredCoordinate(rect.left) && IsStoredCoordinate(rect.top) &&
-         IsStoredCoordinate(rect.right) && IsStoredCoordinate(rect.bottom);
-}
+// Where the entry after one whose rectangle is `rect` starts.
+int32_t OriginAfter(const CIntRect& rect) { return rect.bottom + kEntryGap; }
 
 }  // namespace
+
+bool IsStoredPlace(const CIntRect& rect, int32_t origin) {
+  return IsStoredCoordinate(rect.left) && IsStoredCoordinate(rect.right) &&
+         IsStoredCoordinate(rect.top) && IsStoredCoordinate(rect.bottom) && rect.top >= origin &&
+         rect.top - origin <= kLogEntryDeepestTop && rect.bottom >= origin;
+}
 
 CMessageLog& CMessageLog::operator=(const CMessageLog& other) {
   if (this != &other) {
@@ -40,7 +44,7 @@ void CMessageLog::AppendCopies(const CMessageLog& other) {
 
 void CMessageLog::Append(int kind, const std::string& voiceId, const std::string& voiceFile,
                          const std::string& text, const CIntRect& measured) {
-  const int offset = m_entries.empty() ? 0 : m_entries.back()->rect.bottom + kEntryGap;
+  const int offset = m_entries.empty() ? 0 : OriginAfter(m_entries.back()->rect);
   auto entry = std::make_unique<CMessageLogEntry>();
   entry->kind = kind;
   entry->voiceId = voiceId;
@@ -93,13 +97,15 @@ void CMessageLog::Serialize(CSerialStream& stream) {
     m_entries.reserve(room);
     for (uint32_t i = 0; i < count; ++i) m_entries.push_back(std::make_unique<CMessageLogEntry>());
   }
+  int32_t origin = 0;
   for (auto& entry : m_entries) {
     stream.Transfer(entry->kind);
     stream.Transfer(entry->rect.left);
     stream.Transfer(entry->rect.top);
     stream.Transfer(entry->rect.right);
     stream.Transfer(entry->rect.bottom);
-    if (!stream.IsWriting() && !IsStoredRectangle(entry->rect)) stream.ThrowReadError();
+    if (!stream.IsWriting() && !IsStoredPlace(entry->rect, origin)) stream.ThrowReadError();
+    origin = OriginAfter(entry->rect);
     switch (entry->kind) {
       case kLogTitle:
       case kLogSentence: stream.TransferString(entry->text); break;
@@ -111,6 +117,16 @@ void CMessageLog::Serialize(CSerialStream& stream) {
       default: break;
     }
   }
+}
+
+bool CMessageLog::IsStorable() const {
+  if (m_entries.size() > kMaxLogEntries) return false;
+  int32_t origin = 0;
+  for (const auto& entry : m_entries) {
+    if (!IsStoredPlace(entry->rect, origin)) return false;
+    origin = OriginAfter(entry->rect);
+  }
+  return true;
 }
 
 bool CMessageLog::operator==(const CMessageLog& other) const {

@@ -38,6 +38,13 @@ inline constexpr uint32_t kMaxLogEntries = 1u << 18;
 // from 0, so any real log stays far inside it, and adding entries after it cannot overflow.
 inline constexpr int32_t kMaxLogCoordinate = 1 << 30;
 
+// Whether an entry's rectangle lies where appending places one whose origin (the previous
+// entry's bottom + 8, 0 for the first) is `origin`: its top from the origin to
+// kLogEntryDeepestTop below it, its bottom not above the origin (a rectangle measured empty may
+// end above its top), and every coordinate within kMaxLogCoordinate either way. So entries follow
+// one another down the log and a page of the history holds a bounded number of them.
+bool IsStoredPlace(const CIntRect& rect, int32_t origin);
+
 class CMessageLog : public CSerializable {
  public:
   CMessageLog() = default;
@@ -63,9 +70,12 @@ class CMessageLog : public CSerializable {
   }
 
   // Reading clears first; a version other than 100 leaves the log empty and reads nothing more.
-  // A count the data cannot hold or above kMaxLogEntries, a rectangle coordinate beyond
-  // kMaxLogCoordinate either way, or data that ends early, throws CException_IO.
+  // A count the data cannot hold or above kMaxLogEntries, a rectangle that is not stored where
+  // the log places it (IsStoredPlace), or data that ends early, throws CException_IO.
   void Serialize(CSerialStream& stream) override;
+  // Whether reading the stored form takes back every entry: at most kMaxLogEntries of them, each
+  // in its stored place (false for a log that grew past what a save may hold).
+  bool IsStorable() const;
 
   bool operator==(const CMessageLog& other) const;
 

@@ -1,11 +1,13 @@
 #include "game/data/play_data.h"
 
 #include <algorithm>
+#include <cerrno>
 #include <cstring>
 #include <utility>
 #include <vector>
 
 #include "app/data_definitions.h"
+#include "foundation/error_dialogs.h"
 #include "foundation/exception.h"
 #include "foundation/file_path.h"
 #include "foundation/file_reader.h"
@@ -22,6 +24,10 @@ constexpr uint32_t kPlayDataVersion = 106;
 // The largest save file read: the counts' limits hold any real play far below it, and reading
 // one costs a few times its size.
 constexpr unsigned kMaxSaveFileBytes = 32u << 20;
+
+// Where a save that the reader would refuse is reported, before anything is written.
+constexpr int kPlayDataFileId = 50028;
+constexpr int kLineSaveBeyondLimits = 280;
 
 // The fewest bytes a history entry (a title's NUL, the count of changed values, the log mark)
 // and a return mark take.
@@ -257,7 +263,19 @@ void CPlayData::ReturnToChoice() {
   Announce();
 }
 
+bool CPlayData::IsStorable() const {
+  return m_history.size() <= kMaxHistoryEntries && m_returnMarks.size() <= kMaxReturnMarks &&
+         m_log.IsStorable();
+}
+
 int CPlayData::Save(const CFilePath& path) {
+  // A play past what the reader takes back is refused whole: a file that would load as damaged
+  // is a lost save, and the old file stays as it was.
+  const auto refuse = [&path]() {
+    ReportSaveError(kPlayDataFileId, kLineSaveBeyondLimits, unsigned(EFBIG), path);
+    return 2;
+  };
+  if (!IsStorable()) return refuse();
   m_saveTime = GetStoredLocalTime();
   CSerialStream first(true);
   uint32_t marker = kSaveSectionMarker;
@@ -300,6 +318,7 @@ int CPlayData::Save(const CFilePath& path) {
               reinterpret_cast<const char*>(&version) + sizeof version);
   AppendSection(file, first.GetBytes());
   AppendSection(file, second.GetBytes());
+  if (file.size() > kMaxSaveFileBytes) return refuse();
   return CSerialStream::WriteWholeFile(path, file.data(), file.size());
 }
 

@@ -99,8 +99,11 @@ class CPlayData {
   void ClearHistory() { m_history.clear(); }
 
   // Sets the save time to now and writes the file through a temporary: 0, or
-  // CSerialStream::SaveToFile's code.
+  // CSerialStream::SaveToFile's code. A play that Load would not take back (IsStorable false, or
+  // a file beyond 32 MB) writes nothing: its save-error box is shown (EFBIG) and the answer is 2.
   int Save(const CFilePath& path);
+  // Whether the history, the return marks and the log are within what a save file may hold.
+  bool IsStorable() const;
   // Section 1 only, then current point = scene start: 0 (announces) or a code above.
   int LoadSummary(const CFilePath& path);
   // The same into a new object that does not announce: null, with the code, when the file does

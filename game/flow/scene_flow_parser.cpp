@@ -2,11 +2,14 @@
 // Blocks are inlined; "if" and "while" become a condition that skips forward and jumps back or
 // over; commands keep their arguments as expressions, evaluated when they run.
 
+#include <string>
 #include <utility>
 
 #include "foundation/error_dialogs.h"
 #include "foundation/exception.h"
+#include "foundation/file_path.h"
 #include "foundation/file_reader.h"
+#include "foundation/text_encoding.h"
 #include "game/data/save_definition.h"
 #include "game/flow/scene_stage.h"
 #include "script/values/eval_context.h"
@@ -57,7 +60,32 @@ constexpr int kLineConditionNoClose = 983;
 constexpr int kLineOperateNoCompile = 994;
 constexpr int kLineNestingTooDeep = 512;
 
-[[noreturn]] void SyntaxError(int line) { RaiseScriptSyntaxError(kSceneFlowFileId, line); }
+// The flow file being compiled and its tokens, while LoadScript compiles it: a syntax error
+// names the file's line as well as the compiler's own.
+struct SCompiledFlow {
+  const CFilePath* file = nullptr;
+  CTokenSource* tokens = nullptr;
+};
+SCompiledFlow g_compiled;
+
+// Marks the flow file being compiled for its lifetime.
+class CCompilingFlow {
+ public:
+  CCompilingFlow(const CFilePath& file, CTokenSource& tokens) { g_compiled = {&file, &tokens}; }
+  ~CCompilingFlow() { g_compiled = SCompiledFlow(); }
+  CCompilingFlow(const CCompilingFlow&) = delete;
+  CCompilingFlow& operator=(const CCompilingFlow&) = delete;
+};
+
+// The fatal "Sintax Error" at the compiler's line, with the place in the flow file (its name and
+// the line the tokens had reached) on a line of its own.
+[[noreturn]] void SyntaxError(int line) {
+  if (g_compiled.tokens == nullptr) RaiseScriptSyntaxError(kSceneFlowFileId, line);
+  RaiseScriptSyntaxError(
+      kSceneFlowFileId, line,
+      g_compiled.file->GetName() +
+          ShiftJisFromUtf8(" の " + std::to_string(g_compiled.tokens->GetLine()) + " 行目"));
+}
 
 // The deepest nesting of statements (blocks, and the bodies of "if", "else" and "while") a flow
 // may have: the compiler recurses once per level, so a hostile file cannot exhaust the stack.
@@ -92,6 +120,7 @@ void CSceneStage::LoadScript() {
   const int opened = reader.Open(m_flowFile, true);
   if (opened != 0) RaiseLoadError(kSceneFlowFileId, kLineCannotRead, static_cast<unsigned>(opened));
   CTokenizer tokens(reader.GetData(), static_cast<int>(reader.GetSize()), true);
+  const CCompilingFlow compiling(m_flowFile, tokens);
   try {
     ParseFile(tokens);
   } catch (const CException_Sintax&) {

@@ -13,6 +13,7 @@
 #include "game/data/key_map.h"
 #include "game/data/pass_data.h"
 #include "game/data/play_data.h"
+#include "game/data/settings_files.h"
 #include "game/data/voice_table.h"
 #include "game/script/game_compiler.h"
 #include "game/script/game_instructions.h"
@@ -87,12 +88,8 @@ void CGameStage::SavePlayerData() {
     ReportSaveError(kGameStageFileId, kLinePassDataSave, static_cast<unsigned>(result),
                     passDataFile);
   }
-  const CFilePath keyMapFile(kKeyMapFile);
-  if (const int result = KeyMap().Save(keyMapFile); result != 0) {
-    ReportSaveError(kGameStageFileId, kLineKeyMapSave, static_cast<unsigned>(result), keyMapFile);
-  }
-  // The configuration reports its own failed write (with its box), so it is not reported twice.
-  GameConfig().Save(CFilePath(kGameConfigFile));
+  // The engine's Config.ini is written by the shell at its exit, with the window's placement.
+  SaveGameSettingsFiles(kGameStageFileId, kLineKeyMapSave);
 }
 
 void CGameStage::UpdateWithFastForward(unsigned elapsedMs) {

@@ -3,18 +3,23 @@
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <sys/resource.h>
+#include <sys/stat.h>
 
+#include <chrono>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <memory>
 #include <random>
 #include <string>
 #include <vector>
 
 #include "file_test_support.h"
 #include "foundation/file_system.h"
+#include "foundation/serial_stream.h"
 #include "foundation/text_encoding.h"
 #include "platform/headless/headless_platform.h"
+#include "tests/support/fifo_release.h"
 #include "tests/support/temporary_folder.h"
 #include "tools/pack_writer/pack_writer.h"
 
@@ -453,6 +458,36 @@ TEST_F(FileReaderTest, FileOperations) {
   EXPECT_GT(GetModuleFilePath(program), 0);
   EXPECT_TRUE(PlainFileExists(program));
   EXPECT_EQ(std::distance(fs::directory_iterator(m_game), fs::directory_iterator()), 3);
+}
+
+// A player's file that is a FIFO with no writer is refused at once by the readers of whole files
+// and by the copy, never waited on: the whole read answers 2 and the reader goes on to the
+// archives, which do not hold it either; the FIFO stays what it was.
+TEST_F(FileReaderTest, FilesThatAreNoRegularFilesAreRefusedAtOnce) {
+  fs::create_directories(m_game / "UserData");
+  const fs::path fifo = m_game / "UserData" / "Share.dat";
+  ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+  const test_support::CFifoRelease guard({fifo.string()}, std::chrono::seconds(5));
+  const CFilePath file("UserData\\Share.dat");
+  {
+    std::unique_ptr<char[]> data;
+    unsigned size = 0;
+    EXPECT_EQ(ReadPlainFile(file, data, size), 2);
+  }
+  CFileReader reader;
+  EXPECT_NE(reader.Open(file, true), 0);
+  CSerialStream stream(false);
+  EXPECT_NE(stream.LoadFromFile(file, true), 0);
+  EXPECT_EQ(CopyPlainFile(file, CFilePath("UserData\\Copy.dat"), false), 1);
+  EXPECT_FALSE(guard.Released());
+  EXPECT_TRUE(fs::is_fifo(fifo));
+  EXPECT_FALSE(fs::exists(m_game / "UserData" / "Copy.dat"));
+  // A regular file opened so is read as before.
+  WriteText(m_game / "UserData" / "Key.dat", "keys");
+  std::unique_ptr<char[]> data;
+  unsigned size = 0;
+  ASSERT_EQ(ReadPlainFile(CFilePath("UserData\\Key.dat"), data, size), 0);
+  EXPECT_EQ(std::string(data.get(), size), "keys");
 }
 
 // Names resolve against the listing component by component; what matches nothing is kept.

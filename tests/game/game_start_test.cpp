@@ -104,6 +104,45 @@ TEST_F(GameStartTest, UnreadableShareDataAsksWhetherToReset) {
   ASSERT_EQ(shell.Run(), CWindowApp::kRunDone);
 }
 
+// Share variables that the game does not declare because its Data.def is missing (left out of
+// System.dat, or its index entry damaged) are the game's fault: a load error ends the start with
+// no reset question and Share.dat as it was. With Data.def present, share variables it does not
+// declare (a Share.dat of another version) are still the player's file to reset.
+TEST_F(GameStartTest, ShareDataOfAGameWithoutItsDefinitionsIsKept) {
+  CBodyShell shell;
+  shell.body = [&] {
+    CGameApplication application;
+    application.LoadSystemDefinitions();
+    ASSERT_EQ(application.SaveData(), 0);
+  };
+  ASSERT_EQ(shell.Run(), CWindowApp::kRunDone);
+  const auto readShare = [] {
+    std::ifstream share(UserData() / "Share.dat", std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(share), {});
+  };
+  const std::string written = readShare();
+  ASSERT_FALSE(written.empty());
+
+  for (const bool declared : {false, true}) {
+    SCOPED_TRACE(declared);
+    velmora_test::WriteScriptPack(
+        "System", declared ? velmora_test::CPackMembers{{"Data.def", "share int $Other = 0;"}}
+                           : velmora_test::CPackMembers{{"Voice.def", ""}});
+    headless.messageBoxes.Clear();
+    headless.messageBoxes.QueueAnswer(platform::MessageBoxAnswer::No);
+    CBodyShell again;
+    again.body = [&] {
+      CGameApplication application;
+      EXPECT_THROW(application.LoadSystemDefinitions(), CException_Internal);
+      ASSERT_EQ(headless.messageBoxes.Shown().size(), 1u);
+      EXPECT_EQ(headless.messageBoxes.Shown()[0].caption,
+                declared ? "Velmora!" : "Velmora! - Load Error");
+    };
+    ASSERT_EQ(again.Run(), CWindowApp::kRunDone);
+    EXPECT_EQ(readShare(), written);
+  }
+}
+
 namespace {
 
 // Writes "UserData/Config.ini" with the stored window position.

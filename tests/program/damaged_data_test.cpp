@@ -42,8 +42,9 @@ enum class EDamage {
   kArchiveCutAfterIndex,  // the index whole, every member's bytes gone
   kIndexEntriesFlipped,   // the first byte of every index entry inverted
   kMemberLeftOut,
-  kMemberCutInsideBody,  // a script cut just after the first '{'
-  kMemberBraceFlipped,   // the first '{' of a script inverted
+  kMemberCutInsideBody,    // a script cut just after the first '{'
+  kMemberBraceFlipped,     // the first '{' of a script inverted
+  kMemberEntryBitFlipped,  // one bit of the member's index entry inverted (in its name's digest)
 };
 
 // Reads a whole file; empty when it cannot be read.
@@ -94,15 +95,22 @@ void CopyDemoArchives(const fs::path& data) {
   }
 }
 
-// Packs `archive` (a path below the data folder) again from the files the build packed, with
-// member `member` changed by `change` (nullopt: left out), stored as the build stores it.
-void RepackWith(const fs::path& data, const std::string& archive, const std::string& member,
-                const std::function<std::optional<std::string>(std::string)>& change) {
+// The files the build packed into `archive` (a path below the data folder), in the order the
+// archives are packed again here.
+std::vector<fs::path> PackedFiles(const std::string& archive) {
   const fs::path folder = kPackedFolders / fs::path(archive).replace_extension();
   std::vector<fs::path> files;
   for (const auto& entry : fs::directory_iterator(folder))
     if (entry.is_regular_file()) files.push_back(entry.path());
   std::sort(files.begin(), files.end());
+  return files;
+}
+
+// Packs `archive` (a path below the data folder) again from the files the build packed, with
+// member `member` changed by `change` (nullopt: left out), stored as the build stores it.
+void RepackWith(const fs::path& data, const std::string& archive, const std::string& member,
+                const std::function<std::optional<std::string>(std::string)>& change) {
+  const std::vector<fs::path> files = PackedFiles(archive);
   CPackWriter writer(5);
   bool found = false;
   for (const fs::path& file : files) {
@@ -135,8 +143,10 @@ std::string CutAfterFirstBrace(std::string script) { return CutAfterFirst(std::m
 std::string FlipFirstBrace(std::string script) { return FlipFirst(std::move(script), '{'); }
 
 const char* DamageName(EDamage damage) {
-  constexpr const char* kNames[] = {"removed",  "cut after its index", "index entries flipped",
-                                    "left out", "cut inside its body", "brace flipped"};
+  constexpr const char* kNames[] = {
+      "removed",          "cut after its index", "index entries flipped",
+      "left out",         "cut inside its body", "brace flipped",
+      "entry bit flipped"};
   return kNames[static_cast<int>(damage)];
 }
 
@@ -161,6 +171,17 @@ void Damage(const fs::path& data, const std::string& archive, const char* member
       RepackWith(data, archive, member, CutAfterFirstBrace);
       return;
     case EDamage::kMemberBraceFlipped: RepackWith(data, archive, member, FlipFirstBrace); return;
+    case EDamage::kMemberEntryBitFlipped: {
+      RepackWith(data, archive, member, [](std::string bytes) { return bytes; });
+      const std::vector<fs::path> files = PackedFiles(archive);
+      const auto found = std::find_if(files.begin(), files.end(),
+                                      [&](const fs::path& f) { return f.filename() == member; });
+      bytes = ReadWhole(file);
+      const size_t entry = size_t(found - files.begin());
+      bytes[IndexPlaceOf(bytes).firstEntry + entry * kPackEntrySize + 4] ^= 0x04;
+      WriteWhole(file, bytes);
+      return;
+    }
   }
 }
 
@@ -241,9 +262,6 @@ TEST(DamagedDataTest, EndsWithItsBoxAndLeavesThePlayersFiles) {
   };
   constexpr const char* kLoadError = "Velmora! - Load Error";
   constexpr const char* kSyntaxError = "Velmora! - Sintax Error";
-  // The question whether to reset the share variables, which a game without its declarations
-  // reads as foreign: a run that no one watches ends there, keeping them.
-  constexpr const char* kResetQuestion = "Velmora!";
   static constexpr SCase kCases[] = {
       {"General/Title.dat", nullptr, EDamage::kArchiveRemoved, 2, nullptr},
       {"General/Title.dat", nullptr, EDamage::kArchiveCutAfterIndex, 4, kLoadError},
@@ -254,7 +272,10 @@ TEST(DamagedDataTest, EndsWithItsBoxAndLeavesThePlayersFiles) {
       {"System.dat", nullptr, EDamage::kArchiveRemoved, 4, kLoadError},
       {"System.dat", nullptr, EDamage::kArchiveCutAfterIndex, 4, kLoadError},
       {"System.dat", nullptr, EDamage::kIndexEntriesFlipped, 4, kLoadError},
-      {"System.dat", "Data.def", EDamage::kMemberLeftOut, 4, kResetQuestion},
+      // The player's share variables are kept, not offered a reset: the game lacks their
+      // declarations.
+      {"System.dat", "Data.def", EDamage::kMemberLeftOut, 4, kLoadError},
+      {"System.dat", "Data.def", EDamage::kMemberEntryBitFlipped, 4, kLoadError},
       {"Scenario.dat", "prologue.txt", EDamage::kMemberLeftOut, 4, kLoadError, true},
       {"Scenario.dat", "prologue.txt", EDamage::kMemberCutInsideBody, 4, kSyntaxError, true},
       {"Scenario.dat", "prologue.txt", EDamage::kMemberBraceFlipped, 4, kSyntaxError, true},

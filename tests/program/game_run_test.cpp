@@ -1,13 +1,15 @@
 // The program run whole and headless on small games of the test's own: how a run ends, and with
 // which code, when its script recurses or loops without end, when it reported an error and went
-// on, and when the player's data cannot be saved.
+// on, when the player's data cannot be saved, and when a player's file is no regular file.
 
 #include <gtest/gtest.h>
 
 #include <signal.h>
+#include <sys/stat.h>
 
 #include <algorithm>
 #include <cerrno>
+#include <chrono>
 #include <cstring>
 #include <filesystem>
 #include <functional>
@@ -19,6 +21,7 @@
 #include "platform/headless/headless_platform.h"
 #include "program/program.h"
 #include "program/run_record.h"
+#include "tests/support/fifo_release.h"
 #include "tests/support/permission_bound_run.h"
 #include "tests/support/temporary_folder.h"
 #include "tools/pack_writer/pack_writer.h"
@@ -393,4 +396,39 @@ TEST(GameRunTest, ReplayThatCannotSeedItsFolderLeavesNothing) {
     left.push_back(entry.path().filename().string());
   std::sort(left.begin(), left.end());
   EXPECT_EQ(left, (std::vector<std::string>{"Game", "r.rec"}));
+}
+
+// A player's file that is a FIFO (Share.dat, Passage.dat, Key.dat, VLConfig.ini) never holds the
+// start up: it is refused at once as a file that cannot be read, with the box that file gets
+// then, and stays a FIFO.
+TEST(GameRunTest, PlayersFilesThatAreFifosAreRefusedAtOnce) {
+  namespace fs = std::filesystem;
+  const struct {
+    const char* file;
+    int code;
+    const char* caption;
+  } kCases[] = {
+      {"Share.dat", 4, "Velmora!"},
+      {"Passage.dat", 4, "Velmora!"},
+      {"Key.dat", 4, "Velmora!"},
+      {"VLConfig.ini", 5, "Velmora! - Save Error"},
+  };
+  for (const auto& c : kCases) {
+    SCOPED_TRACE(c.file);
+    test_support::CTemporaryFolder folder;
+    const fs::path fifo = folder.Path() / "UserData" / c.file;
+    fs::create_directories(fifo.parent_path());
+    ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+    std::vector<std::string> captions;
+    int code = 0;
+    {
+      const test_support::CFifoRelease guard({fifo.string()}, std::chrono::seconds(20));
+      code = RunTitle(folder, "motion TitleLong() { }", captions);
+      EXPECT_FALSE(guard.Released());
+    }
+    EXPECT_EQ(code, c.code);
+    ASSERT_FALSE(captions.empty());
+    EXPECT_EQ(captions.front(), c.caption);
+    EXPECT_TRUE(fs::is_fifo(fifo));
+  }
 }

@@ -433,7 +433,10 @@ TEST_F(BackLogTest, AnEntryOfAnUnknownKindTakesNoPlace) {
   sample.AddSentence("Before.");
   sample.AddSentence("After.");
   const CIntRect& first = sample.GetEntry(0).rect;
-  const CIntRect& second = sample.GetEntry(1).rect;
+  // The unknown entry lies at its origin, with no height, and moves the next one down by 8.
+  const CIntRect unknown(0, first.bottom + 8, 10, first.bottom + 8);
+  CIntRect second = sample.GetEntry(1).rect;
+  second.OffsetIntRect(0, 8);
   auto rect = [](const CIntRect& r) {
     return game_test::U32(static_cast<uint32_t>(r.left)) +
            game_test::U32(static_cast<uint32_t>(r.top)) +
@@ -442,7 +445,7 @@ TEST_F(BackLogTest, AnEntryOfAnUnknownKindTakesNoPlace) {
   };
   const std::string bytes = game_test::U32(100) + game_test::U32(3) + game_test::U32(101) +
                             rect(first) + game_test::Str("Before.") + game_test::U32(7) +
-                            rect(CIntRect(0, 0, 10, 10)) + game_test::U32(101) + rect(second) +
+                            rect(unknown) + game_test::U32(101) + rect(second) +
                             game_test::Str("After.");
   CSerialStream stream(false);
   stream.LoadFromBytes(bytes.data(), bytes.size(), CFilePath("Play0001.dat"));

@@ -1,10 +1,15 @@
 // The message log: where each entry lies (measured by its kind, 8 pixels below the previous
-// one, with the chaining of sentences and speakers), cutting, copying and the stored form; and
-// the entry layout's measures against the history's pictures and the voice table.
+// one, with the chaining of sentences and speakers), cutting, copying and the stored form with
+// the places its rectangles may hold; and the entry layout's measures against the history's
+// pictures and the voice table.
 
 #include <gtest/gtest.h>
 
+#include <string>
+#include <vector>
+
 #include "foundation/error_dialogs.h"
+#include "foundation/exception.h"
 #include "foundation/file_path.h"
 #include "foundation/serial_stream.h"
 #include "game/data/log_layout.h"
@@ -180,4 +185,100 @@ TEST_F(MessageLogTest, StoredFormRoundTrips) {
   old.LoadFromBytes(otherVersion.data(), otherVersion.size(), CFilePath("log"));
   old.Serialize(loaded);
   EXPECT_EQ(loaded.GetCount(), 0);
+}
+
+namespace {
+
+// The stored form of a log whose entries are borders with the given rectangles.
+std::string StoredBorders(const std::vector<CIntRect>& rects) {
+  std::string bytes = U32(100) + U32(static_cast<uint32_t>(rects.size()));
+  for (const CIntRect& r : rects)
+    bytes += U32(kLogBorder) + U32(static_cast<uint32_t>(r.left)) +
+             U32(static_cast<uint32_t>(r.top)) + U32(static_cast<uint32_t>(r.right)) +
+             U32(static_cast<uint32_t>(r.bottom));
+  return bytes;
+}
+
+// Reads the stored form into a log: false when the read is refused.
+bool ReadsBack(const std::string& bytes, CMessageLog& log) {
+  CSerialStream in(false);
+  in.LoadFromBytes(bytes.data(), bytes.size(), CFilePath("log"));
+  try {
+    in.Serialize(log);
+  } catch (const CException_IO&) {
+    return false;
+  }
+  return true;
+}
+
+}  // namespace
+
+// What the game records is what a save may hold: entries of every kind and chaining, with empty
+// texts, a missing picture and an unknown speaker among them (measured as rectangles that end
+// above their top), are each in their stored place, and the log reads back whole.
+TEST_F(MessageLogTest, EveryRecordedLogIsStorable) {
+  for (const bool pictures : {false, true}) {
+    if (pictures) game_test::WriteBackLogPictures(600, 30, 500, 4);
+    CMessageLog log;
+    log.AddTitle("");
+    log.AddTitle("Chapter");
+    log.AddSentence("");
+    log.AddSentence("First line.");
+    log.AddSentence("");
+    log.AddBorder();
+    log.AddVoiced("Mio", "", "");
+    log.AddVoiced("Mio", "", "Hello.");
+    log.AddVoiced("Ren", "", "Me.");
+    log.AddVoiced("Nobody", "", "Who?");
+    log.AddVoiced("Nobody", "", "");
+    log.AddSentence(std::string(2000, 'w'));
+    log.AddTitle("Chapter two");
+    EXPECT_TRUE(log.IsStorable()) << pictures;
+    CSerialStream out(true);
+    out.Serialize(log);
+    CMessageLog loaded;
+    EXPECT_TRUE(ReadsBack(std::string(out.GetBytes().begin(), out.GetBytes().end()), loaded));
+    EXPECT_TRUE(loaded == log) << pictures;
+  }
+}
+
+// A stored log whose rectangles do not follow one another down the log is refused on reading:
+// each entry's top lies from its origin (the previous bottom + 8, 0 for the first) to 61 below
+// it, its bottom not above the origin. Rectangles that all coincide would put every entry on one
+// page of the history. A copy of a log appended to itself breaks the chain, and a log that does
+// is no log a save may hold.
+TEST_F(MessageLogTest, StoredRectanglesFollowOneAnother) {
+  const CIntRect first(5, 22, 505, 26);  // a border as measured: its origin is 0
+  const int32_t origin = first.bottom + 8;
+  const struct {
+    const char* what;
+    CIntRect second;
+    bool reads;
+  } kCases[] = {
+      {"top at the origin", CIntRect(5, origin, 505, origin + 4), true},
+      {"top one above the origin", CIntRect(5, origin - 1, 505, origin + 4), false},
+      {"top 61 below the origin", CIntRect(5, origin + 61, 505, origin + 80), true},
+      {"top 62 below the origin", CIntRect(5, origin + 62, 505, origin + 80), false},
+      {"bottom at the origin, above its top", CIntRect(26, origin + 22, 0, origin), true},
+      {"bottom one above the origin", CIntRect(26, origin + 22, 0, origin - 1), false},
+      {"the same as the first", first, false},
+  };
+  for (const auto& test : kCases) {
+    CMessageLog log;
+    EXPECT_EQ(ReadsBack(StoredBorders({first, test.second}), log), test.reads) << test.what;
+  }
+  // The first entry's origin is 0.
+  CMessageLog log;
+  EXPECT_TRUE(ReadsBack(StoredBorders({CIntRect(0, 0, 0, 0)}), log));
+  EXPECT_FALSE(ReadsBack(StoredBorders({CIntRect(0, -1, 0, 0)}), log));
+  EXPECT_FALSE(ReadsBack(StoredBorders({CIntRect(0, 62, 0, 70)}), log));
+  // 262,144 entries in one rectangle, as a hostile save holds them.
+  EXPECT_FALSE(ReadsBack(StoredBorders(std::vector<CIntRect>(kMaxLogEntries, first)), log));
+
+  CMessageLog doubled;
+  doubled.AddBorder();
+  doubled.AddBorder();
+  EXPECT_TRUE(doubled.IsStorable());
+  doubled.AppendCopies(CMessageLog(doubled));
+  EXPECT_FALSE(doubled.IsStorable());
 }

@@ -6,6 +6,7 @@
 #include <climits>
 #include <cstring>
 #include <filesystem>
+#include <functional>
 #include <memory>
 
 #include "foundation/error_dialogs.h"
@@ -84,6 +85,9 @@ class PlayDataTest : public ::testing::Test {
     file.section2 = file.whole.substr(20 + length1);
     return file;
   }
+
+  void ExpectSavedUpToTheLimit(CPlayData& play, const char* what,
+                               const std::function<void(CPlayData&)>& stepPast);
 
   platform::headless::CHeadlessPlatform& headless = platform::headless::InstallHeadless();
   fs::path userData;
@@ -423,7 +427,8 @@ TEST_F(PlayDataTest, FailingLoadsLeaveTheObjectUnchanged) {
 
 // Section 2 in plain, built from its counts: history entries without title or changed values,
 // return marks of 0, and log entries (borders, or sentences of `text` when it is not empty) with
-// empty rectangles but the last one's bottom at `lastBottom`; the scene starts after the log.
+// empty rectangles, each 8 below the previous one, but the last one's bottom at `lastBottom`
+// when it is not 0; the scene starts after the log.
 std::string CountedSection2(uint32_t history, uint32_t marks, uint32_t logEntries,
                             int32_t lastBottom = 0, const std::string& text = "") {
   std::string plain = U32(kSaveSectionMarker) + U32(logEntries) + U32(history);
@@ -435,8 +440,10 @@ std::string CountedSection2(uint32_t history, uint32_t marks, uint32_t logEntrie
   for (uint32_t i = 0; i < marks; ++i) plain += U32(0);
   plain += U32(100) + U32(logEntries);
   for (uint32_t i = 0; i < logEntries; ++i) {
-    const int32_t bottom = i + 1 == logEntries ? lastBottom : 0;
-    plain += U32(text.empty() ? 104 : 101) + U32(0) + U32(0) + U32(0) +
+    // Each entry at its origin, 8 below the previous one.
+    const uint32_t top = 8 * i;
+    const int32_t bottom = i + 1 == logEntries && lastBottom != 0 ? lastBottom : int32_t(top);
+    plain += U32(text.empty() ? 104 : 101) + U32(0) + U32(top) + U32(0) +
              U32(static_cast<uint32_t>(bottom));
     if (!text.empty()) plain += Str(text);
   }
@@ -554,6 +561,83 @@ TEST_F(PlayDataTest, TheCostliestAcceptedSaveLoadsCheaply) {
   EXPECT_EQ(play.GetHistoryCount(), static_cast<int>(kMaxHistoryEntries));
   EXPECT_EQ(play.GetLog().GetCount(), static_cast<int>(kMaxLogEntries));
   EXPECT_LT(peak.GrowthMb(), test_support::kSanitized ? 400 : 200);
+}
+
+// Saves the play at its limit and loads it back whole, then saves it again one step past the
+// limit: refused at save time with one save-error box, the earlier file keeping its bytes and
+// nothing written beside it.
+void PlayDataTest::ExpectSavedUpToTheLimit(CPlayData& play, const char* what,
+                                           const std::function<void(CPlayData&)>& stepPast) {
+  ASSERT_EQ(play.Save(CFilePath(kPlayFile)), 0) << what;
+  const std::string saved = ReadWhole(userData / "Play0001.dat");
+  CPlayData loaded(false);
+  ASSERT_EQ(loaded.Load(CFilePath(kPlayFile)), 0) << what;
+  EXPECT_EQ(Summary(loaded), Summary(play)) << what;
+  EXPECT_TRUE(loaded.GetLog() == play.GetLog()) << what;
+
+  stepPast(play);
+  const size_t boxes = headless.messageBoxes.Shown().size();
+  const auto files = std::distance(fs::directory_iterator(userData), fs::directory_iterator());
+  headless.messageBoxes.QueueAnswer(platform::MessageBoxAnswer::No);
+  EXPECT_EQ(play.Save(CFilePath(kPlayFile)), 2) << what;
+  EXPECT_TRUE(ReadWhole(userData / "Play0001.dat") == saved) << what;
+  EXPECT_EQ(std::distance(fs::directory_iterator(userData), fs::directory_iterator()), files)
+      << what;
+  ASSERT_EQ(headless.messageBoxes.Shown().size(), boxes + 1) << what;
+  EXPECT_EQ(headless.messageBoxes.Shown().back().caption, "Velmora! - Save Error") << what;
+}
+
+// What Save writes, Load takes back. A play at each of the reader's counts (65,536 history
+// entries, 65,536 return marks, 262,144 log entries, a log reaching 2^30) saves and loads whole;
+// one step past any of them is refused at save time, the earlier file kept.
+TEST_F(PlayDataTest, WhatIsSavedLoadsAndOnePastACountIsRefused) {
+  game_test::WriteBackLogPictures(600, 30, 500, 4);
+  CPlayData source(false);
+  const CSavedFile fresh = SaveAndCut(source);
+  const struct {
+    const char* what;
+    std::string section2;
+    std::function<void(CPlayData&)> stepPast;
+  } kCases[] = {
+      {"history entries", CountedSection2(kMaxHistoryEntries, 0, 0),
+       [](CPlayData& p) { p.BeginScene(); }},
+      {"return marks", CountedSection2(1, kMaxReturnMarks, 0),
+       [](CPlayData& p) { p.PushReturnMark(); }},
+      {"log entries", CountedSection2(0, 0, kMaxLogEntries),
+       [](CPlayData& p) { p.GetLog().AddBorder(); }},
+      {"log bottom", CountedSection2(0, 0, 1, kMaxLogCoordinate),
+       [](CPlayData& p) { p.GetLog().AddBorder(); }},
+  };
+  for (const auto& test : kCases) {
+    WriteWhole(userData / "Play0002.dat",
+               fresh.header + fresh.section1 + PlaySection(test.section2));
+    CPlayData play(false);
+    ASSERT_EQ(play.Load(CFilePath("UserData\\Play0002.dat")), 0) << test.what;
+    ExpectSavedUpToTheLimit(play, test.what, test.stepPast);
+  }
+}
+
+// A play whose save file is exactly 32 MB (its scene's title fills it) saves and loads whole; one
+// byte more is refused at save time, the earlier file kept.
+TEST_F(PlayDataTest, WhatIsSavedLoadsAndOneBytePastTheSizeIsRefused) {
+  // A play of one scene whose title is `extra` bytes long: its file is that much longer than
+  // with an empty title.
+  const auto padded = [&](CPlayData& play, size_t extra) {
+    Scene(play, std::string(extra, 'p').c_str(), 1);
+  };
+  CPlayData measured(false);
+  padded(measured, 0);
+  ASSERT_EQ(measured.Save(CFilePath(kPlayFile)), 0);
+  const size_t paddingToLimit = (32u << 20) - fs::file_size(userData / "Play0001.dat");
+
+  CPlayData play(false);
+  padded(play, paddingToLimit);
+  ExpectSavedUpToTheLimit(play, "file size", [&](CPlayData& p) {
+    CPlayData longer(false);
+    padded(longer, paddingToLimit + 1);
+    p = longer;
+  });
+  EXPECT_EQ(fs::file_size(userData / "Play0001.dat"), 32u << 20);
 }
 
 // A save that fails part-way, and a folder where the file should be, keep what was there and show

@@ -14,6 +14,7 @@
 #include "decor/core/decor.h"
 #include "decor/core/stage_manager.h"
 #include "foundation/file_path.h"
+#include "foundation/text_encoding.h"
 #include "game/data/game_config.h"
 #include "game/data/play_data.h"
 #include "game/flow/scene_stage.h"
@@ -560,8 +561,8 @@ TEST_F(SceneStageTest, EveryFaultOfTheFlowIsReported) {
 }
 
 // Statements nest at most 256 deep (the scene's own statement counts as the first level), so a
-// hostile flow of thousands of nested blocks or conditions is a syntax error instead of a
-// compiler that recurses through the stack.
+// hostile flow of thousands of nested blocks or conditions is a syntax error, naming the flow
+// file's line, instead of a compiler that recurses through the stack.
 TEST_F(SceneStageTest, NestingIsBoundedBeforeItExhaustsTheStack) {
   const auto nested = [](const std::string& open, const std::string& close, int depth) {
     std::string source;
@@ -591,6 +592,18 @@ TEST_F(SceneStageTest, NestingIsBoundedBeforeItExhaustsTheStack) {
     EXPECT_EQ(velmora_test::FatalReports([&] { runner->Start(Flow()); }), test.reports)
         << test.source.size();
   }
+
+  // The box names the flow file's line too: with each "if" on a line of its own from line 3,
+  // the statement too deep is the 256th one's body, "end;" on line 259.
+  std::string lines;
+  for (int i = 0; i < 256; ++i) lines += "if (true)\r\n";
+  auto runner = Runner(lines + "end;");
+  EXPECT_EQ(velmora_test::FatalReports([&] { runner->Start(Flow()); }), tooDeep);
+  const auto& boxes = runner->headless.messageBoxes.Shown();
+  ASSERT_FALSE(boxes.empty());
+  EXPECT_NE(Utf8FromShiftJis(boxes.back().text).find("System\\Scene.ssc の 259 行目"),
+            std::string::npos)
+      << Utf8FromShiftJis(boxes.back().text);
 }
 
 // A flow file that cannot be read is the load error; a condition whose value is no bool at run

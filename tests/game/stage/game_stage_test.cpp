@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <memory>
 #include <string>
 #include <vector>
@@ -17,6 +18,7 @@
 #include "game/data/pass_data.h"
 #include "game/data/play_data.h"
 #include "game/data/player_data.h"
+#include "game/data/settings_files.h"
 #include "game/stage/game_stage.h"
 #include "platform/window_messages.h"
 #include "script/values/native_function.h"
@@ -56,8 +58,9 @@ std::string WrittenBytes(game_test::CGameScreenRunner& runner, Object& object) {
 }  // namespace
 
 // The first game screen reads the player's files and a second one reads nothing; destroying one
-// of two writes nothing, destroying the last writes Passage.dat, Key.dat and VLConfig.ini in this
-// order, each with the bytes its writer gives.
+// of two writes nothing, destroying the last writes Passage.dat, then the game's settings files
+// in the one order the settings dialog writes them too (VLConfig.ini, Key.dat), each with the
+// bytes its writer gives.
 TEST(GameStageTest, FirstBuiltReadsLastDestroyedWritesInOrder) {
   game_test::CGameScreenRunner runner;
   GameConfig().SetGameSpeed(2.0f);
@@ -81,12 +84,35 @@ TEST(GameStageTest, FirstBuiltReadsLastDestroyedWritesInOrder) {
 
   first.reset();
   EXPECT_EQ(CGameStage::GetLiveCount(), 0);
-  EXPECT_EQ(renames.Order(), (CLines{"Passage.dat", "Key.dat", "VLConfig.ini"}));
+  EXPECT_EQ(renames.Order(), (CLines{"Passage.dat", "VLConfig.ini", "Key.dat"}));
   EXPECT_EQ(game_test::ReadWhole(runner.UserFile("Passage.dat")), WrittenBytes(runner, PassData()));
   EXPECT_EQ(game_test::ReadWhole(runner.UserFile("Key.dat")), WrittenBytes(runner, KeyMap()));
   EXPECT_EQ(game_test::ReadWhole(runner.UserFile("VLConfig.ini")),
             WrittenBytes(runner, GameConfig()));
   EXPECT_TRUE(runner.headless.messageBoxes.Shown().empty());
+
+  test_support::CRenameCounter dialogRenames(runner.UserFile(""));
+  EXPECT_TRUE(SaveSettingsFiles(1, 2));
+  EXPECT_EQ(dialogRenames.Order(), (CLines{"Config.ini", "VLConfig.ini", "Key.dat"}));
+}
+
+// The last screen's settings files that cannot be written (a folder in their place) are reported
+// as the settings dialog reports them, in the order they are written: the configuration's box,
+// then the key map's, which ends with the screen's own file id and line.
+TEST(GameStageTest, LastDestroyedReportsUnwrittenSettingsInTheirOrder) {
+  game_test::CGameScreenRunner runner;
+  ResetPlayerData();
+  auto screen = GameScreen();
+  std::filesystem::create_directories(runner.UserFile("VLConfig.ini"));
+  std::filesystem::create_directories(runner.UserFile("Key.dat"));
+  runner.QueueAnswers({MessageBoxAnswer::No, MessageBoxAnswer::No});
+  screen.reset();
+  const auto& boxes = runner.headless.messageBoxes.Shown();
+  ASSERT_GE(boxes.size(), 2u);
+  EXPECT_NE(boxes.front().text.find("VLConfig.ini"), std::string::npos);
+  for (size_t i = 1; i < boxes.size(); ++i)
+    EXPECT_NE(boxes[i].text.find("Key.dat"), std::string::npos) << i;
+  EXPECT_NE(boxes.back().text.find("50031-673"), std::string::npos);
 }
 
 // Without VLConfig.ini the game's settings come from Config.ini; without Key.dat and

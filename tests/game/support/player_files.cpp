@@ -110,8 +110,14 @@ void WriteBackLogPictures(int titleWidth, int titleHeight, int borderWidth, int 
 }
 
 std::string ReadWhole(const std::filesystem::path& path) {
-  std::ifstream file(path, std::ios::binary);
-  return std::string(std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>());
+  // In one read of the file's size: saves of tens of megabytes are read so in the tests.
+  std::ifstream file(path, std::ios::binary | std::ios::ate);
+  if (!file) return std::string();
+  std::string bytes(static_cast<size_t>(file.tellg()), '\0');
+  file.seekg(0);
+  file.read(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+  bytes.resize(static_cast<size_t>(file.gcount()));
+  return bytes;
 }
 
 void WriteWhole(const std::filesystem::path& path, const std::string& bytes) {
