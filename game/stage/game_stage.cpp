@@ -118,9 +118,14 @@ int CGameStage::OnQuestionKey(const std::string& question, int key) {
   CFocusTarget* focused = navigator->GetFocused();
   const std::string path = focused != nullptr ? focused->GetFocusPath() : std::string();
   switch (key) {
-    case platform::VK_TAB:
-      navigator->SetFocus(GetRootDecor(), path == yes ? no : yes, 0.0);
+    case platform::VK_TAB: {
+      // From the other buttons Tab comes to the first one, Shift+Tab back to the last.
+      CStageShell* shell = GetShell();
+      const bool back = shell != nullptr && shell->IsVirtualKeyDown(platform::VK_SHIFT);
+      const std::string& next = path == yes ? no : path == no ? yes : back ? no : yes;
+      navigator->SetFocus(GetRootDecor(), next, 0.0);
       return 1;
+    }
     case platform::VK_LEFT: navigator->SetFocus(GetRootDecor(), yes, 0.0); return 1;
     case platform::VK_RIGHT: navigator->SetFocus(GetRootDecor(), no, 0.0); return 1;
     case platform::VK_UP:

@@ -298,14 +298,15 @@ constexpr const char* kAskingScript = R"(motion Main() {
 }  // namespace
 
 // While a question is up the keyboard keeps to its two buttons, whatever had the focus before:
-// Tab goes from one to the other (to Yes first), Left to Yes, Right to No, Up and Down move
-// nothing, held keys repeat the same, and Enter and Space press the focused button of the
-// question only. Without a question the same keys are the focus navigator's.
+// Tab goes from one to the other (to Yes first, Shift+Tab to No first), Left to Yes, Right to No,
+// Up and Down move nothing, held keys repeat the same, and Enter and Space press the focused button
+// of the question only. Without a question the same keys are the focus navigator's.
 TEST(GameStageTest, QuestionKeepsTheKeyboardOnItsButtons) {
   using platform::VK_DOWN;
   using platform::VK_LEFT;
   using platform::VK_RETURN;
   using platform::VK_RIGHT;
+  using platform::VK_SHIFT;
   using platform::VK_SPACE;
   using platform::VK_TAB;
   using platform::VK_UP;
@@ -322,6 +323,8 @@ TEST(GameStageTest, QuestionKeepsTheKeyboardOnItsButtons) {
       {"Tab", true, {VK_TAB}, "Caution/Back/Yes", {}},
       {"Tab twice", true, {VK_TAB, VK_TAB}, "Caution/Back/No", {}},
       {"Tab three times", true, {VK_TAB, VK_TAB, VK_TAB}, "Caution/Back/Yes", {}},
+      {"Shift+Tab", true, {VK_SHIFT, VK_TAB}, "Caution/Back/No", {}},
+      {"Shift+Tab twice", true, {VK_SHIFT, VK_TAB, VK_TAB}, "Caution/Back/Yes", {}},
       {"Left", true, {VK_LEFT}, "Caution/Back/Yes", {}},
       {"Right", true, {VK_RIGHT}, "Caution/Back/No", {}},
       {"Right, Left", true, {VK_RIGHT, VK_LEFT}, "Caution/Back/Yes", {}},
@@ -340,6 +343,11 @@ TEST(GameStageTest, QuestionKeepsTheKeyboardOnItsButtons) {
     runner.RunFrame(20);
     ASSERT_TRUE(screen.GetFocusNavigator()->SetFocus(screen.GetRootDecor(), "Behind", 0.0));
     for (const int key : row.keys) {
+      // Shift is held down over the keys after it.
+      if (key == VK_SHIFT) {
+        runner.shell.keysDown.push_back(VK_SHIFT);
+        continue;
+      }
       runner.PressKey(key);
       runner.SendMessage(platform::WM_KEY_RELEASED, static_cast<platform::WPARAM>(key), 0);
     }
