@@ -70,11 +70,10 @@ class CGameStage : public CScriptStage {
   int GetStageKind() const override { return kGameStageKind; }
   // While a question is up (GetOpenQuestion), the keyboard keeps to its two buttons: Tab and
   // Shift+Tab move the focus from one to the other (from anywhere else Tab to "Yes", Shift+Tab
-  // to "No"), Left to "Yes",
-  // Right to "No", Up and Down move nothing, and Enter and Space press the focused button. A
-  // control behind the question never takes one of these keys (Enter and Space do nothing while
-  // it has the focus); every other key, and Enter and Space while nothing has the focus, are left
-  // to the screen, whose rule answers No to its leaving keys.
+  // to "No"), Left to "Yes", Right to "No", Up and Down move nothing, and Enter and Space press
+  // the focused button. A control behind the question never takes one of these keys (Enter and
+  // Space do nothing while it has the focus); every other key, and Enter and Space while nothing
+  // has the focus, are left to the screen, whose rule answers No to its leaving keys.
   int PreMessageHook(platform::WindowHandle window, uint32_t message, platform::WPARAM wParam,
                      platform::LPARAM lParam) override;
 

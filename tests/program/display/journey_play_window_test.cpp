@@ -6,7 +6,8 @@
 // - on the control bar the arrows light the quick-save button and Enter makes the quick save
 //   instead of going on (item 4);
 // - each question is answered by Tab, the arrows and Enter, the keyboard never leaving its two
-//   buttons: the save screen's, the play screen's (F8) and the gallery's (item 3).
+//   buttons: the save screen's, the play screen's (F8), the gallery's and the title's exit
+//   question (item 3).
 // VELMORA_JOURNEY_SHOTS names a folder that keeps a picture of each step.
 
 #include <gtest/gtest.h>
@@ -47,6 +48,10 @@ constexpr int kSceneModeX = 580;
 constexpr int kSceneModeY = 36;
 constexpr int kFirstSceneX = 120;
 constexpr int kFirstSceneY = 122;
+constexpr int kExitX = 590;
+constexpr int kExitY = 480;
+// Where the window's exit question stands over the title.
+constexpr CIntRect kExitBox{240, 240, 560, 335};
 
 // The newest write time of the UserData files whose names begin with the prefix.
 fs::file_time_type Newest(const std::string& folder, const std::string& prefix) {
@@ -250,6 +255,23 @@ TEST_F(PlayJourney, CtrlControlBarAndEveryQuestionByTheKeyboard) {
   EXPECT_TRUE(game->WaitFor(questionGone, milliseconds(5000), &shot))
       << "Tab, Right and Enter did not answer the gallery's question";
   game->Keep("play-12-gallery-answered");
+
+  // The title's exit question, the window's own box: it opens on "はい", Tab goes to "いいえ",
+  // and Enter answers it: the game goes on.
+  ASSERT_TRUE(game->Press("Escape"));
+  EXPECT_TRUE(game->WaitFor(onTitle, milliseconds(15000)));
+  ASSERT_TRUE(game->WaitForStill(kTitleArea, milliseconds(600), milliseconds(15000)));
+  ASSERT_TRUE(game->Click(kExitX, kExitY));
+  game->Screen().ParkPointer();
+  ASSERT_TRUE(game->WaitFor(
+      [&](const CSurface& now) { return journey::DifferentPixels(now, title, kExitBox) > 10000; },
+      milliseconds(10000)))
+      << "no exit question";
+  ASSERT_TRUE(game->Press("Tab"));
+  game->Keep("play-13-exit-question");
+  ASSERT_TRUE(game->Press("Return"));
+  EXPECT_EQ(game->WaitForExit(std::chrono::seconds(2)), -1)
+      << "Tab and Enter answered the exit question Yes";
 }
 
 }  // namespace
