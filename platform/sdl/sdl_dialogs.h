@@ -16,6 +16,7 @@
 #include "platform/message_box.h"
 
 struct SDL_Texture;
+union SDL_Event;
 struct ImFont;
 
 namespace platform::sdl {
