@@ -28,6 +28,7 @@ constexpr CModeLinks kModes[] = {
 constexpr const char* kExitButton = "Exit";
 // The scene mode's question and the button that answers No.
 constexpr const char* kCautionBox = "Caution";
+constexpr const char* kCautionButtons = "Caution/Back";
 constexpr const char* kCautionNo = "Caution/Back/No";
 
 // The wheel leaves the gallery at the fourth notch past the outermost mode.
@@ -299,6 +300,10 @@ int CGalleryStage::OnBrowseMessage(uint32_t message, platform::WPARAM wParam) {
     case platform::WM_MOUSEWHEEL: return OnWheel(WheelNotches(wParam, m_wheelRemainder));
     default: return 0;
   }
+}
+
+const char* CGalleryStage::GetOpenQuestion() {
+  return GetState() == kStateSceneCaution ? kCautionButtons : nullptr;
 }
 
 int CGalleryStage::OnCautionMessage(uint32_t message, platform::WPARAM wParam) {

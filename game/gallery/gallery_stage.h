@@ -83,6 +83,8 @@ class CGalleryStage : public CGameStage {
   void OnAction(const CCommandValue& command) override;
   void OnEnterState(int state) override;
   CVariant GetProperty(const std::string& name) override;
+  // "Caution/Back" while the scene mode asks before a replay.
+  const char* GetOpenQuestion() override;
   // While the definition files are read at start, before the stage is attached to its manager,
   // the share variables are reached through the manager it is starting on.
   CVariable* FindGlobalVariable(const std::string& name) override;

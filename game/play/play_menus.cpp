@@ -44,6 +44,7 @@ enum : int {
 constexpr int kSettingsFileId = 50047;
 constexpr int kLineKeyMapSave = 430;
 
+constexpr const char* kCautionButtons = "Menu/Caution/Back";
 constexpr const char* kCautionNo = "Menu/Caution/Back/No";
 constexpr const char* kCautionYes = "Menu/Caution/Back/Yes";
 
@@ -319,6 +320,10 @@ void CPlayStage::OnEnterMenuState(int state) {
 }
 
 // ---- Input of the menus and confirmations ----
+
+const char* CPlayStage::GetOpenQuestion() {
+  return IsConfirmation(GetState()) ? kCautionButtons : nullptr;
+}
 
 bool CPlayStage::IsMenuOpen() const {
   const int state = GetState();

@@ -129,7 +129,7 @@ void CPlayStage::Update(unsigned elapsedMs) {
 }
 
 void CPlayStage::RunFor(unsigned elapsedMs) {
-  UpdateWithFastForward(elapsedMs);
+  CScriptStage::Update(elapsedMs);
   const int state = GetState();
   if (!GameConfig().IsHideControl() || m_controlHidden) {
     m_idleMs = 0;

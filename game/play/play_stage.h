@@ -125,6 +125,8 @@ class CPlayStage : public CGameStage {
   void OnAction(const CCommandValue& command) override;
   // "IsMemoryMode" answers the memory mode; every other name bool false.
   CVariant GetProperty(const std::string& name) override;
+  // "Menu/Caution/Back" while a confirmation asks.
+  const char* GetOpenQuestion() override;
 
   // ---- CExecutionContext, as the scene reaches it through the "Game" sub-stage ----
 
@@ -159,7 +161,9 @@ class CPlayStage : public CGameStage {
   bool IsMenuOpen() const;
   // The sub-stage under the root of that name, or null when there is none.
   CSubStage* FindSubStage(const char* name);
-  // The screen's update (x 32 while Ctrl is held), then idling of the control bar.
+  // The screen's update on the scene's own time, then idling of the control bar. Ctrl does not
+  // speed the story up: on this screen it is a key of the key map (the auto mode's ladder by
+  // default), and the play speed alone sets the scene's pace.
   void RunFor(unsigned elapsedMs);
 
   // ---- Speed ----
@@ -177,12 +181,18 @@ class CPlayStage : public CGameStage {
   void SetAutoMode(int mode, float speed, const CCommandValue& entry);
   void EndAuto();
   void SetControlBar(bool enabled);
+  // The buttons the layout adds to the control bar beside the four above (the history, the quick
+  // menu) follow the bar, so that a disabled bar shows none of its buttons available.
+  void SetLayoutBarButtons(bool enabled);
   void LockControlButtons(bool lock);
   void ShowControl();
   void ShowWaitIcon(bool show);
   // The story goes on: a control-bar button that the keyboard lit (the arrows move the focus
   // among the bar's buttons) goes dark, so that the bar and the story never show two lit things.
   void DarkenControlBarFocus();
+  // A button of the control bar has the focus (the keyboard or the pointer lit it): Enter and
+  // Space are its, not the story's.
+  bool IsControlBarLit();
   void SetIconTempo(float tempo);
   void UpdateSkipButton();
 
@@ -212,7 +222,7 @@ class CPlayStage : public CGameStage {
   // The commands of the actions reading and choice share; false for an action neither takes.
   bool SendSharedActionCommand(int action);
   bool IsDecideMouse(int code) const;
-  bool IsDecideKey(int virtualKey) const;
+  bool IsDecideKey(int virtualKey);
   bool IsAutoOn() const;
   // The "Game" sub-stage's wait ends (a key wait); its auto-wait switch stops when asked.
   void ReleaseGameWait(bool stopSwitch);

@@ -275,17 +275,23 @@ void CPlayStage::DarkenControlBarFocus() {
   navigator->SetFocus(GetRootDecor(), std::string(), 0.0);
 }
 
+bool CPlayStage::IsControlBarLit() {
+  CFocusTarget* focused = GetFocusNavigator()->GetFocused();
+  return focused != nullptr && IsPathPrefix(kControlBar, focused->GetFocusPath());
+}
+
 // While a menu is open its buttons and its own input rules take the decide inputs: Enter on a
-// focused button presses it, a click beside the menu closes it. The scene's key wait or choice,
-// which would otherwise see them first, waits on.
+// focused button presses it, a click beside the menu closes it. So does a lit button of the
+// control bar take Enter and Space. The scene's key wait or choice, which would otherwise see
+// them first, waits on.
 bool CPlayStage::IsDecideMouse(int code) const {
   if (IsMenuOpen()) return false;
   const int entry = MouseEntry(code);
   return entry >= 0 && KeyMap().codes[entry] == kActionDecide;
 }
 
-bool CPlayStage::IsDecideKey(int virtualKey) const {
-  if (IsMenuOpen()) return false;
+bool CPlayStage::IsDecideKey(int virtualKey) {
+  if (IsMenuOpen() || IsControlBarLit()) return false;
   return KeyMap().GetAction(virtualKey) == kActionDecide;
 }
 
@@ -470,6 +476,7 @@ void CPlayStage::SetControlBar(bool enabled) {
     SendDecorMessage(kQuickSaveButton, CanQuickSave() ? "Enable" : "Disable");
     UpdateSkipButton();
     SendDecorMessage(kSystemButton, "Enable");
+    SetLayoutBarButtons(true);
     return;
   }
   SendDecorMessage(kAutoButton, "Enable");
@@ -478,6 +485,19 @@ void CPlayStage::SetControlBar(bool enabled) {
   SendDecorMessage(kQuickSaveButton, "Disable");
   SendDecorMessage(kSkipButton, "Disable");
   SendDecorMessage(kSystemButton, "Disable");
+  SetLayoutBarButtons(false);
+}
+
+void CPlayStage::SetLayoutBarButtons(bool enabled) {
+  CDecor* bar = GetRootDecor()->FindByPath(kControlBar);
+  if (bar == nullptr) return;
+  for (const auto& [name, child] : bar->GetChildren()) {
+    const std::string path = std::string(kControlBar) + "/" + name;
+    const bool ruled = std::any_of(std::begin(kControlButtons), std::end(kControlButtons),
+                                   [&](const char* button) { return path == button; });
+    if (!ruled && dynamic_cast<CFocusTarget*>(child) != nullptr)
+      SendDecorMessage(path, enabled ? "Enable" : "Disable");
+  }
 }
 
 void CPlayStage::LockControlButtons(bool lock) {
@@ -510,6 +530,15 @@ int CPlayStage::PreMessageHook(platform::WindowHandle window, uint32_t message,
   const bool nonClientMouse = message >= 160 && message <= 169;
   const bool mouse = message >= 512 && message <= 522;
   if (activation || nonClientMouse || mouse) ShowControl();
+  // In reading Left and Right light the control bar's buttons (the focus navigator moves among
+  // them); Up and Down put a lit button out, and with none lit they go on as the decide key.
+  const bool upOrDown = message == platform::WM_KEY_PRESSED &&
+                        (wParam == platform::VK_UP || wParam == platform::VK_DOWN);
+  if (upOrDown && GetState() == kPlayReading) {
+    if (!IsControlBarLit()) return OnReadingInput(message, wParam);
+    GetFocusNavigator()->SetFocus(GetRootDecor(), std::string(), 0.0);
+    return 1;
+  }
   return CGameStage::PreMessageHook(window, message, wParam, lParam);
 }
 

@@ -6,7 +6,6 @@
 #include "actions/enter_action.h"
 #include "app/main_window.h"
 #include "decor/core/decor.h"
-#include "decor/core/focus_navigator.h"
 #include "decor/core/script_object.h"
 #include "decor/core/stage_manager.h"
 #include "decor/core/stage_services.h"
@@ -52,7 +51,7 @@ constexpr const char* kDataDisplayName = "DataDisplay";
 constexpr const char* kExitName = "Exit";
 constexpr const char* kCancelName = "Cancel";
 constexpr const char* kCautionName = "Caution";
-constexpr const char* kCautionYes = "Caution/Back/Yes";
+constexpr const char* kCautionButtons = "Caution/Back";
 constexpr const char* kCautionNo = "Caution/Back/No";
 
 constexpr int kOldVisionOrder = 1000;
@@ -574,7 +573,11 @@ int CSaveLoadStage::PreMessageHook(platform::WindowHandle window, uint32_t messa
     }
     case platform::WM_KEY_PRESSED: {
       const int key = static_cast<int>(wParam);
-      return asking ? OnQuestionKey(key) : OnPagingKey(key, leave);
+      // The question's other keys are the game screen's (PreMessageHook above).
+      if (!asking) return OnPagingKey(key, leave);
+      if (!IsLeavingKey(key)) return 0;
+      SendButtonPush(kCautionNo);
+      return 1;
     }
     default: return 0;
   }
@@ -605,28 +608,9 @@ int CSaveLoadStage::OnPagingKey(int key, const char* leave) {
   return 1;
 }
 
-int CSaveLoadStage::OnQuestionKey(int key) {
-  if (IsLeavingKey(key)) {
-    SendButtonPush(kCautionNo);
-    return 1;
-  }
-  CFocusNavigator* navigator = GetFocusNavigator();
-  CFocusTarget* focused = navigator->GetFocused();
-  const std::string path = focused != nullptr ? focused->GetFocusPath() : std::string();
-  const bool onQuestion = path == kCautionYes || path == kCautionNo;
-  switch (key) {
-    case platform::VK_TAB:
-      navigator->SetFocus(GetRootDecor(), path == kCautionYes ? kCautionNo : kCautionYes, 0.0);
-      return 1;
-    case platform::VK_LEFT: navigator->SetFocus(GetRootDecor(), kCautionYes, 0.0); return 1;
-    case platform::VK_RIGHT: navigator->SetFocus(GetRootDecor(), kCautionNo, 0.0); return 1;
-    case platform::VK_UP:
-    case platform::VK_DOWN: return 1;
-    // A control behind the question never takes the press.
-    case platform::VK_RETURN:
-    case platform::VK_SPACE: return onQuestion ? 0 : 1;
-    default: return 0;
-  }
+const char* CSaveLoadStage::GetOpenQuestion() {
+  const int state = GetState();
+  return state >= kStateDeleteAsk && state <= kStateSaveAsk ? kCautionButtons : nullptr;
 }
 
 // ---- Helpers ----

@@ -69,6 +69,8 @@ class CSaveLoadStage : public CGameStage {
   // left click beside the confirmation (No).
   int PreMessageHook(platform::WindowHandle window, uint32_t message, platform::WPARAM wParam,
                      platform::LPARAM lParam) override;
+  // "Caution/Back" while one of the questions is up.
+  const char* GetOpenQuestion() override;
   void OnEnterState(int state) override;
   // "SceneTitle": the scene-start title of the displayed slot's save (empty without one).
   CVariant GetProperty(const std::string& name) override;
@@ -121,10 +123,6 @@ class CSaveLoadStage : public CGameStage {
   int OnPagingWheel(int notches, const char* leave, const char* pageMessage);
   // A key of a state that pages: the digits switch pages, the leaving keys push `leave`.
   int OnPagingKey(int key, const char* leave);
-  // A key while a question is up, which keeps the keyboard to the question's two buttons: Tab
-  // and Left/Right move the focus between them (Up and Down stay), Enter and Space go to the
-  // focused one only. The leaving keys answer No.
-  int OnQuestionKey(int key);
 
   // The entry of the name with the one panel-name parameter ("target" or "from").
   static CCommandValue EntryWithPanel(const char* entry, const char* parameter, int index);

@@ -1,6 +1,7 @@
 #include "game/stage/game_stage.h"
 
 #include "decor/core/decor.h"
+#include "decor/core/focus_navigator.h"
 #include "decor/core/stage_manager.h"
 #include "decor/core/stage_services.h"
 #include "decor/library/controls/control.h"
@@ -96,6 +97,42 @@ void CGameStage::UpdateWithFastForward(unsigned elapsedMs) {
   CStageShell* shell = GetShell();
   const bool fast = shell != nullptr && shell->IsVirtualKeyDown(platform::VK_CONTROL);
   CScriptStage::Update(fast ? elapsedMs * kFastForwardFactor : elapsedMs);
+}
+
+int CGameStage::PreMessageHook(platform::WindowHandle window, uint32_t message,
+                               platform::WPARAM wParam, platform::LPARAM lParam) {
+  if (const int answer = CScriptStage::PreMessageHook(window, message, wParam, lParam))
+    return answer;
+  if (message != platform::WM_KEY_PRESSED && message != platform::WM_KEY_REPEATED) return 0;
+  const char* question = GetOpenQuestion();
+  return question != nullptr ? OnQuestionKey(question, static_cast<int>(wParam)) : 0;
+}
+
+int CGameStage::OnQuestionKey(const std::string& question, int key) {
+  const std::string yes = question + "/Yes";
+  const std::string no = question + "/No";
+  CFocusNavigator* navigator = GetFocusNavigator();
+  CFocusTarget* focused = navigator->GetFocused();
+  const std::string path = focused != nullptr ? focused->GetFocusPath() : std::string();
+  switch (key) {
+    case platform::VK_TAB: {
+      // From the other buttons Tab comes to the first one, Shift+Tab back to the last.
+      CStageShell* shell = GetShell();
+      const bool back = shell != nullptr && shell->IsVirtualKeyDown(platform::VK_SHIFT);
+      const std::string& next = path == yes ? no : path == no ? yes : back ? no : yes;
+      navigator->SetFocus(GetRootDecor(), next, 0.0);
+      return 1;
+    }
+    case platform::VK_LEFT: navigator->SetFocus(GetRootDecor(), yes, 0.0); return 1;
+    case platform::VK_RIGHT: navigator->SetFocus(GetRootDecor(), no, 0.0); return 1;
+    case platform::VK_UP:
+    case platform::VK_DOWN: return 1;
+    // The focused button of the question takes the press through the stage's own listeners; a
+    // control behind the question never does. With nothing focused the press is the screen's.
+    case platform::VK_RETURN:
+    case platform::VK_SPACE: return focused == nullptr || path == yes || path == no ? 0 : 1;
+    default: return 0;
+  }
 }
 
 bool CGameStage::AskNextScene(CNextScene& next) {

@@ -68,6 +68,14 @@ class CGameStage : public CScriptStage {
   void OnEnterState(int state) override {}
   void OnLeaveState(int state) override {}
   int GetStageKind() const override { return kGameStageKind; }
+  // While a question is up (GetOpenQuestion), the keyboard keeps to its two buttons: Tab and
+  // Shift+Tab move the focus from one to the other (from anywhere else Tab to "Yes", Shift+Tab
+  // to "No"), Left to "Yes", Right to "No", Up and Down move nothing, and Enter and Space press
+  // the focused button. A control behind the question never takes one of these keys (Enter and
+  // Space do nothing while it has the focus); every other key, and Enter and Space while nothing
+  // has the focus, are left to the screen, whose rule answers No to its leaving keys.
+  int PreMessageHook(platform::WindowHandle window, uint32_t message, platform::WPARAM wParam,
+                     platform::LPARAM lParam) override;
 
   // ---- CExecutionContext ----
 
@@ -100,8 +108,13 @@ class CGameStage : public CScriptStage {
   void SendDecorMessage(const std::string& pattern, const char* name);
   // A linear fade of the decors the pattern names to the opacity, in timeMs.
   void FadeDecor(const std::string& pattern, double alpha, unsigned timeMs);
+  // The node under the root that holds the buttons "Yes" and "No" of the question up now
+  // ("Caution/Back"), or null while the screen asks nothing.
+  virtual const char* GetOpenQuestion() { return nullptr; }
 
  private:
   static void LoadPlayerData();
   static void SavePlayerData();
+  // The key's rule of PreMessageHook while the question of that node is up.
+  int OnQuestionKey(const std::string& question, int key);
 };

@@ -687,6 +687,10 @@ void CSdlDialogs::DrawMessageBoxBody() {
   // The buttons at the right, the first one ready for Enter.
   ImGui::SetCursorPosX(
       std::max(ImGui::GetCursorPosX(), ImGui::GetWindowContentRegionMax().x - row));
+  const int count = static_cast<int>(buttons.size());
+  const int tabTarget =
+      m_boxTabStep != 0 && !m_boxFocusPending ? (m_boxFocused + m_boxTabStep + count) % count : -1;
+  m_boxTabStep = 0;
   for (size_t i = 0; i < buttons.size(); ++i) {
     if (i > 0) ImGui::SameLine();
     if (ImGui::Button(buttons[i].label, ImVec2(kBoxButtonWidth, 0.0f))) {
@@ -698,6 +702,8 @@ void CSdlDialogs::DrawMessageBoxBody() {
       FocusLastItem();
       m_boxFocusPending = false;
     }
+    if (static_cast<int>(i) == tabTarget) FocusLastItem();
+    if (ImGui::IsItemFocused()) m_boxFocused = static_cast<int>(i);
   }
   if (ImGui::IsKeyPressed(ImGui::GetKeyIndex(ImGuiKey_Escape))) {
     m_boxAnswer = buttons.back().answer;
@@ -705,11 +711,21 @@ void CSdlDialogs::DrawMessageBoxBody() {
   }
 }
 
+bool CSdlDialogs::TakeBoxTab(const SDL_Event& event) {
+  if (m_box == nullptr || event.type != SDL_KEYDOWN ||
+      event.key.keysym.scancode != SDL_SCANCODE_TAB)
+    return false;
+  m_boxTabStep = (event.key.keysym.mod & KMOD_SHIFT) != 0 ? -1 : 1;
+  return true;
+}
+
 MessageBoxAnswer CSdlDialogs::RunMessageBox(WindowHandle owner, const MessageBoxRequest& request) {
   if (m_box != nullptr) return BoxButtons(request.buttons).back().answer;
   m_box = &request;
   m_boxAnswered = false;
   m_boxFocusPending = true;
+  m_boxTabStep = 0;
+  m_boxFocused = 0;
   m_boxAnswer = BoxButtons(request.buttons).back().answer;
   if (owner == nullptr || !EnsureContext(owner)) {
     const MessageBoxAnswer answer = RunMessageBoxAlone(request);
@@ -762,6 +778,7 @@ MessageBoxAnswer CSdlDialogs::RunMessageBoxAlone(const MessageBoxRequest& reques
     if (SDL_WaitEventTimeout(&event, kModalFrameMs)) {
       do {
         m_windows.NoteModalRelease(event);
+        if (TakeBoxTab(event)) continue;
         ProcessModalEvent(event);
         const bool closing =
             event.type == SDL_QUIT ||
@@ -821,6 +838,8 @@ bool CSdlDialogs::ModalFrame(WindowHandle window, int frame) {
         m_tabStep = (event.key.keysym.mod & KMOD_SHIFT) != 0 ? -1 : 1;
         continue;
       }
+      // In a message box Tab goes round its buttons.
+      if (TakeBoxTab(event)) continue;
       // In an open menu a letter chooses the item it marks, as Enter on that item would.
       if (m_openMenu != nullptr && m_dialog == nullptr && m_box == nullptr &&
           event.type == SDL_KEYDOWN && event.key.repeat == 0 &&

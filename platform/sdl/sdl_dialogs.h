@@ -16,6 +16,7 @@
 #include "platform/message_box.h"
 
 struct SDL_Texture;
+union SDL_Event;
 struct ImFont;
 
 namespace platform::sdl {
@@ -80,6 +81,8 @@ class CSdlDialogs final : public IDialogService {
   // The message box's caption, text and buttons in the current ImGui window; sets the answer
   // when a button is chosen.
   void DrawMessageBoxBody();
+  // Tab or Shift+Tab pressed while a box is up: noted for the box's next frame; true when taken.
+  bool TakeBoxTab(const SDL_Event& event);
   // The box in a window of its own, with an ImGui context of its own.
   MessageBoxAnswer RunMessageBoxAlone(const MessageBoxRequest& request);
   // One modal frame: the window's events to ImGui, then the picture and the overlay. False when
@@ -119,6 +122,10 @@ class CSdlDialogs final : public IDialogService {
   const MessageBoxRequest* m_box = nullptr;
   bool m_boxAnswered = false;
   bool m_boxFocusPending = false;
+  // Tab goes round the box's buttons as the arrows do: the step pressed since the last frame and
+  // the button that had the focus when it was drawn last.
+  int m_boxTabStep = 0;
+  int m_boxFocused = 0;
   MessageBoxAnswer m_boxAnswer = MessageBoxAnswer::Ok;
   std::string m_textViewUtf8;
   std::vector<std::pair<int, int>> m_barItems;

@@ -517,10 +517,11 @@ std::vector<PlayStep> MakeKeyboardPlay() {
   key(kKeyFirstRouteLine + 290, kKeyHideText);
   key(kKeyFrameHidden, kKeyHideFrame);
   key(kKeyFrameHidden + 40, kKeyEnter);
-  // The system menu by Esc; past the bar's "ログ" and "Qメニュー" to "セーブ"; slot 1 (the
-  // first panel), its question's "はい" two buttons back; "Exit" by Esc, the menu closed by Esc.
+  // The system menu by Esc (the control bar behind it is disabled whole); its first button,
+  // "セーブ"; slot 1 (the first panel), its question's "はい" two buttons back; "Exit" by Esc, the
+  // menu closed by Esc.
   key(1920, kKeyEsc);
-  keys(1960, kKeyTab, 3);
+  key(1960, kKeyTab);
   key(1966, kKeyEnter);
   key(2040, kKeyTab);
   key(2042, kKeyEnter);
@@ -565,7 +566,7 @@ std::vector<PlayStep> MakeKeyboardPlay() {
   key(5356, kKeyEsc);
 
   // "Load" on the title, slot 1, its question's "はい": the story stands again on the second
-  // route. The system menu's "タイトルへ" (the ninth button), its question answered by Enter on
+  // route. The system menu's "タイトルへ" (the seventh button), its question answered by Enter on
   // the focused "いいえ"; again, "はい" one button back: the title.
   keys(kKeyLoad, kKeyTab, 2);
   key(kKeyLoad + 4, kKeyEnter);
@@ -574,10 +575,10 @@ std::vector<PlayStep> MakeKeyboardPlay() {
   backTabs(5606, 2);
   key(5626, kKeyEnter);
   key(kKeyToTitle, kKeyEsc);
-  keys(kKeyToTitle + 40, kKeyTab, 9);
+  keys(kKeyToTitle + 40, kKeyTab, 7);
   key(kKeyToTitle + 70, kKeyEnter);
   key(kKeyToTitle + 120, kKeyEnter);
-  keys(kKeyToTitle + 160, kKeyTab, 9);
+  keys(kKeyToTitle + 160, kKeyTab, 7);
   key(kKeyToTitle + 190, kKeyEnter);
   backTabs(kKeyToTitle + 230, 1);
   key(kKeyToTitle + 250, kKeyEnter);

@@ -105,7 +105,8 @@ TEST_F(GallerySceneTest, WithoutTheQuestionAPanelReplaysItsScene) {
 }
 
 // With the question on, a panel shows the caution box (state 103). A click inside the box but
-// off its buttons is left to the box, and so is a key that does not answer (Return); Escape, F12,
+// off its buttons is left to the box; Return, with the panel behind the box focused, answers
+// nothing and reaches nothing behind the box; Escape, F12,
 // the right button, a click outside the box and a notch of the wheel toward the player each
 // answer No ("Act_SceneCancel", the box gone, back to
 // the scenes); "Yes" replays.
@@ -119,7 +120,7 @@ TEST_F(GallerySceneTest, TheQuestionAndItsAnswers) {
     EXPECT_EQ(Notes(), CLines{"Act_SceneCaution"}) << answer;
     EXPECT_EQ(PressAt(330, 290), 0) << answer;  // inside "Caution"
     runner.SendMessage(platform::WM_LBUTTONUP, 0, platform::MakeLParam(330, 290));
-    EXPECT_EQ(runner.PressKey(platform::VK_RETURN), 0) << answer;
+    EXPECT_EQ(runner.PressKey(platform::VK_RETURN), 1) << answer;
     EXPECT_EQ(gallery.GetState(), CGalleryStage::kStateSceneCaution) << answer;
     switch (answer) {
       case kEscape: EXPECT_EQ(runner.PressKey(platform::VK_ESCAPE), 1); break;

@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "decor/core/decor.h"
+#include "decor/core/focus_navigator.h"
 #include "decor/core/script_object.h"
 #include "decor/core/sub_stage.h"
 #include "decor/library/image.h"
@@ -43,7 +44,9 @@ constexpr unsigned kFrameMs = 20;
 // The layout "General/Menu/Game.txt": the save icon notes "Save", the quick menu's Return button
 // notes its focus, the quick menu's entries are
 // plates that note their number and date and hold their thumbnail, the confirmation box has its
-// Yes and No buttons; the entries of the states are traced by the screen below.
+// Yes and No buttons, the control bar its quick-save button and a history button of the
+// layout's own (buttons without a picture); the entries of the states are traced by the screen
+// below.
 constexpr const char* kLayout = R"(
 class SaveIcon {
   method Save() { Note(v = "icon Save"); }
@@ -74,7 +77,10 @@ motion Main() {
   CreateColor(name = "Caution/Back/Yes/Face", w = 80, h = 30, color = RGB(60, 160, 60));
   CreateButtonEx(name = "Caution/Back/No", x = 180, y = 50, tab = 221, order = @No());
   CreateColor(name = "Caution/Back/No/Face", w = 80, h = 30, color = RGB(160, 60, 60));
-  Enter(to = "Icon,Quick,Caution", subject = "Group");
+  CreateNode(name = "Control", y = 560);
+  CreateButtonEx(name = "Control/QuickSave", x = 200, tab = 100, order = @QuickSave());
+  CreateButtonEx(name = "Control/Log", x = 296, tab = 101, order = @BackLog());
+  Enter(to = "Icon,Quick,Caution,Control", subject = "Group");
 }
 )";
 
@@ -682,6 +688,80 @@ TEST(PlayMenusTest, KeyboardAnswersTheFocusedButton) {
     const std::vector<std::string> notes = screen.Notes();
     EXPECT_EQ(std::count(notes.begin(), notes.end(), "passed"), 0) << "the scene's wait took it";
   }
+}
+
+// The focused control's path, or "" when nothing has the focus.
+std::string FocusedPath(MenuScreen& screen) {
+  CFocusTarget* focused = screen.stage->GetFocusNavigator()->GetFocused();
+  return focused != nullptr ? focused->GetFocusPath() : std::string();
+}
+
+// A key pressed and released.
+void Press(MenuScreen& screen, int key) {
+  screen.runner.PressKey(key);
+  screen.runner.SendMessage(platform::WM_KEY_RELEASED, static_cast<platform::WPARAM>(key), 0);
+}
+
+// While a confirmation asks, Tab and the arrows keep the focus on its two buttons, never on the
+// control bar behind it, and Enter answers the one they lit.
+TEST(PlayMenusTest, KeyboardKeepsToTheConfirmationsButtons) {
+  MenuScreen screen([](CGameConfigValues& values) { values.isCautionRestart = true; }, false,
+                    kKeyWaitScene);
+  screen.Frames(20);
+  screen.runner.shell.keyOperation = true;
+  screen.Command("Restart");
+  ASSERT_EQ(screen.stage->GetState(), 114);
+  const std::pair<int, const char*> steps[] = {
+      {platform::VK_RIGHT, "Menu/Caution/Back/No"}, {platform::VK_TAB, "Menu/Caution/Back/Yes"},
+      {platform::VK_TAB, "Menu/Caution/Back/No"},   {platform::VK_TAB, "Menu/Caution/Back/Yes"},
+      {platform::VK_DOWN, "Menu/Caution/Back/Yes"}, {platform::VK_RIGHT, "Menu/Caution/Back/No"},
+      {platform::VK_LEFT, "Menu/Caution/Back/Yes"}};
+  for (const auto& [key, path] : steps) {
+    Press(screen, key);
+    EXPECT_EQ(FocusedPath(screen), path) << key;
+  }
+  Press(screen, platform::VK_RETURN);
+  screen.Frames(2);
+  EXPECT_EQ(screen.caller->results, std::vector<std::string>{"Load"});
+  const std::vector<std::string> notes = screen.Notes();
+  EXPECT_EQ(std::count(notes.begin(), notes.end(), "passed"), 0) << "the scene's wait took it";
+}
+
+// On the story Left and Right light the control bar's buttons, and Enter presses the lit one (a
+// quick save) instead of going on; Up and Down put the light out, and Enter then goes on. A
+// disabled bar shows the layout's own buttons disabled too.
+TEST(PlayMenusTest, EnterPressesTheLitControlBarButton) {
+  MenuScreen screen({}, false, kKeyWaitScene);
+  screen.Frames(20);
+  screen.runner.shell.keyOperation = true;
+  const auto passed = [&screen] {
+    const std::vector<std::string> notes = screen.Notes();
+    return std::count(notes.begin(), notes.end(), "passed");
+  };
+  Press(screen, platform::VK_RIGHT);
+  ASSERT_EQ(FocusedPath(screen), "Menu/Control/QuickSave");
+  Press(screen, platform::VK_RETURN);
+  screen.Frames(2);
+  EXPECT_EQ(screen.UserFiles("Quick"), std::vector<std::string>{QuickName(1)});
+  EXPECT_EQ(passed(), 0) << "the story went on";
+  Press(screen, platform::VK_RIGHT);
+  EXPECT_EQ(FocusedPath(screen), "Menu/Control/Log");
+  Press(screen, platform::VK_DOWN);
+  EXPECT_EQ(FocusedPath(screen), "");
+  screen.Frames(2);
+  EXPECT_EQ(passed(), 0) << "Down only put the light out";
+  Press(screen, platform::VK_SPACE);
+  screen.Frames(2);
+  EXPECT_EQ(passed(), 1);
+  EXPECT_EQ(screen.UserFiles("Quick").size(), 1u);
+
+  auto* log = dynamic_cast<CFocusTarget*>(screen.Root().FindByPath("Menu/Control/Log"));
+  ASSERT_NE(log, nullptr);
+  EXPECT_TRUE(log->CanFocus());
+  screen.Command("Menu");
+  EXPECT_FALSE(log->CanFocus()) << "lit behind the menu";
+  screen.Command("EndMenu");
+  EXPECT_TRUE(log->CanFocus());
 }
 
 // Closing the system menu writes the engine and game configurations and the key map, once each,

@@ -712,3 +712,32 @@ TEST(PlayStageTest, DecideWhileALineTypesShowsItWhole) {
     EXPECT_EQ(screen.SceneNotes()[1].substr(0, 4), "next") << byKey;
   }
 }
+
+// Ctrl held on a finished line (a press held 100 ms, as a person holds it) steps auto mode up to
+// x1 through the key map and does nothing more: the scene's time runs at the play speed, so the
+// next line walks in and types over its own 1200 ms, as after the Auto button.
+TEST(PlayStageTest, HeldCtrlStartsAutoWithoutSpeedingTheScene) {
+  const std::string scene = R"(motion Main() {
+  WaitKey();
+  CreateText(name = "line", x = 40, y = 480, base_interval = 100, text = "abcdefghijkl");
+  Enter(to = "line");
+  WaitDecor(to = "line");
+  Note(v = "typed");
+  WaitKey();
+})";
+  PlayScreen screen(scene, "", [](CGameConfigValues& values) { values.autoWait = 60000; });
+  screen.Frames(1);
+  screen.runner.shell.keysDown = {platform::VK_CONTROL};
+  screen.runner.PressKey(platform::VK_CONTROL);
+  screen.Frames(5);
+  screen.runner.shell.keysDown.clear();
+  screen.runner.SendMessage(platform::WM_KEY_RELEASED, platform::VK_CONTROL, 0);
+  EXPECT_EQ(CPlayStage::GetAutoMode(), kAutoOn);
+  EXPECT_FLOAT_EQ(CPlayStage::GetAutoSpeed(), 1.0f);
+  CDecor* line = screen.Root().FindDescendant("Game/line");
+  ASSERT_NE(line, nullptr);
+  EXPECT_GT(line->GetRestActionTime(kChannelAll), 1000u);
+  EXPECT_TRUE(screen.SceneNotes().empty());
+  screen.Frames(60);
+  EXPECT_EQ(screen.SceneNotes().size(), 1u);
+}

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "app/shared_data.h"
+#include "decor/core/focus_navigator.h"
 #include "foundation/exception.h"
 #include "foundation/file_path.h"
 #include "foundation/text_encoding.h"
@@ -295,6 +296,97 @@ TEST(GameStageTest, CtrlFastForwards) {
       ++frames;
     }
     EXPECT_EQ(frames, ctrl ? 1 : 32) << ctrl;
+  }
+}
+
+namespace {
+
+// A screen that asks a question while `asking` is set: the node "Caution/Back" holds its buttons
+// "Yes" and "No", and a button "Behind" stands outside it; each button's order is its name.
+class CAskingScreen : public CRecordingScreen {
+ public:
+  using CRecordingScreen::CRecordingScreen;
+  bool asking = true;
+
+ protected:
+  const char* GetOpenQuestion() override { return asking ? "Caution/Back" : nullptr; }
+};
+
+constexpr const char* kAskingScript = R"(motion Main() {
+  CreateButtonEx(name = "Behind", x = 10, y = 10, tab = 1, order = @Behind());
+  CreateNode(name = "Caution", z = 50);
+  CreateNode(name = "Caution/Back");
+  CreateButtonEx(name = "Caution/Back/Yes", x = 300, y = 300, tab = 2, order = @Yes());
+  CreateButtonEx(name = "Caution/Back/No", x = 400, y = 300, tab = 3, order = @No());
+  Enter(to = "Behind,Caution", subject = "Group");
+})";
+
+}  // namespace
+
+// While a question is up the keyboard keeps to its two buttons, whatever had the focus before:
+// Tab goes from one to the other (to Yes first, Shift+Tab to No first), Left to Yes, Right to No,
+// Up and Down move nothing, held keys repeat the same, and Enter and Space press the focused button
+// of the question only. Without a question the same keys are the focus navigator's.
+TEST(GameStageTest, QuestionKeepsTheKeyboardOnItsButtons) {
+  using platform::VK_DOWN;
+  using platform::VK_LEFT;
+  using platform::VK_RETURN;
+  using platform::VK_RIGHT;
+  using platform::VK_SHIFT;
+  using platform::VK_SPACE;
+  using platform::VK_TAB;
+  using platform::VK_UP;
+  struct Row {
+    const char* what;
+    bool asking;
+    std::vector<int> keys;  // pressed and released in turn, the last one held to repeat once
+    const char* focused;    // afterwards (not looked at after a push)
+    CLines actions;
+  };
+  const Row rows[] = {
+      {"Enter on the control behind", true, {VK_RETURN}, "Behind", {}},
+      {"Space on the control behind", true, {VK_SPACE}, "Behind", {}},
+      {"Tab", true, {VK_TAB}, "Caution/Back/Yes", {}},
+      {"Tab twice", true, {VK_TAB, VK_TAB}, "Caution/Back/No", {}},
+      {"Tab three times", true, {VK_TAB, VK_TAB, VK_TAB}, "Caution/Back/Yes", {}},
+      {"Shift+Tab", true, {VK_SHIFT, VK_TAB}, "Caution/Back/No", {}},
+      {"Shift+Tab twice", true, {VK_SHIFT, VK_TAB, VK_TAB}, "Caution/Back/Yes", {}},
+      {"Left", true, {VK_LEFT}, "Caution/Back/Yes", {}},
+      {"Right", true, {VK_RIGHT}, "Caution/Back/No", {}},
+      {"Right, Left", true, {VK_RIGHT, VK_LEFT}, "Caution/Back/Yes", {}},
+      {"Up and Down", true, {VK_TAB, VK_UP, VK_DOWN}, "Caution/Back/Yes", {}},
+      {"Tab, Enter", true, {VK_TAB, VK_RETURN}, nullptr, {"Yes"}},
+      {"Right, Space", true, {VK_RIGHT, VK_SPACE}, nullptr, {"No"}},
+      {"no question: Enter", false, {VK_RETURN}, nullptr, {"Behind"}},
+      {"no question: Tab", false, {VK_TAB}, "Caution/Back/Yes", {}},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.what);
+    game_test::CGameScreenRunner runner;
+    CAskingScreen& screen = runner.Start(
+        velmora_test::ScriptStage<CAskingScreen>(velmora_test::WithCrLf(kAskingScript)));
+    screen.asking = row.asking;
+    runner.RunFrame(20);
+    ASSERT_TRUE(screen.GetFocusNavigator()->SetFocus(screen.GetRootDecor(), "Behind", 0.0));
+    for (const int key : row.keys) {
+      // Shift is held down over the keys after it.
+      if (key == VK_SHIFT) {
+        runner.shell.keysDown.push_back(VK_SHIFT);
+        continue;
+      }
+      runner.PressKey(key);
+      runner.SendMessage(platform::WM_KEY_RELEASED, static_cast<platform::WPARAM>(key), 0);
+    }
+    // A held key repeats: the same again.
+    if (row.keys.back() != VK_TAB && row.keys.back() != VK_RETURN && row.keys.back() != VK_SPACE)
+      runner.SendMessage(platform::WM_KEY_REPEATED, static_cast<platform::WPARAM>(row.keys.back()),
+                         0);
+    runner.RunFrame(20);
+    CFocusTarget* focused = screen.GetFocusNavigator()->GetFocused();
+    if (row.focused != nullptr) {
+      EXPECT_EQ(focused != nullptr ? focused->GetFocusPath() : std::string(), row.focused);
+    }
+    EXPECT_EQ(screen.actions, row.actions);
   }
 }
 

@@ -1,0 +1,277 @@
+// The play screen played as a person plays it in the real window, on the real clock, on the
+// folder a finished play leaves, with one game start for every step:
+// - Ctrl held on a finished line starts auto mode and nothing more: the next line comes after
+//   the heroine's walk-in and types over its own time, as after the auto button (issue 87,
+//   item 2);
+// - on the control bar the arrows light the quick-save button and Enter makes the quick save
+//   instead of going on (item 4);
+// - each question is answered by Tab, the arrows and Enter, the keyboard never leaving its two
+//   buttons: the save screen's, the play screen's (F8), the gallery's and the title's exit
+//   question (item 3).
+// VELMORA_JOURNEY_SHOTS names a folder that keeps a picture of each step.
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <chrono>
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "raster/geometry.h"
+#include "raster/surface.h"
+#include "tests/program/display/journey_harness.h"
+#include "tests/support/temporary_folder.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using Clock = std::chrono::steady_clock;
+using std::chrono::milliseconds;
+
+// The line of the message window, its wait icon left out.
+constexpr CIntRect kLine{48, 444, 740, 540};
+// The quick-save button of the control bar.
+constexpr CIntRect kQuickSaveButton{200, 572, 288, 596};
+// The title's sky, logo and buttons (the gem turns beside them).
+constexpr CIntRect kTitleArea{400, 0, 800, 600};
+// The gallery's question box.
+constexpr CIntRect kGalleryQuestion{210, 215, 590, 385};
+// The title's buttons and the gallery's, as the pointer finds them.
+constexpr int kStartX = 590;
+constexpr int kStartY = 224;
+constexpr int kGalleryX = 590;
+constexpr int kGalleryY = 352;
+constexpr int kSceneModeX = 580;
+constexpr int kSceneModeY = 36;
+constexpr int kFirstSceneX = 120;
+constexpr int kFirstSceneY = 122;
+constexpr int kExitX = 590;
+constexpr int kExitY = 480;
+// Where the window's exit question stands over the title.
+constexpr CIntRect kExitBox{240, 240, 560, 335};
+
+// The newest write time of the UserData files whose names begin with the prefix.
+fs::file_time_type Newest(const std::string& folder, const std::string& prefix) {
+  fs::file_time_type newest{};
+  for (const auto& entry : fs::directory_iterator(folder)) {
+    if (entry.path().filename().string().rfind(prefix, 0) != 0) continue;
+    newest = std::max(newest, entry.last_write_time());
+  }
+  return newest;
+}
+
+// Waits up to the time for a file of the prefix written after `since`.
+bool WaitForWrite(const std::string& folder, const std::string& prefix, fs::file_time_type since,
+                  milliseconds patience) {
+  const auto deadline = Clock::now() + patience;
+  do {
+    if (Newest(folder, prefix) > since) return true;
+    std::this_thread::sleep_for(milliseconds(50));
+  } while (Clock::now() < deadline);
+  return false;
+}
+
+// A file time a moment before now, as the file system's clock keeps it.
+fs::file_time_type FileTimeNow() {
+  return fs::file_time_type::clock::now() - std::chrono::seconds(1);
+}
+
+// The window's words: the points of the area whose red, green and blue are all bright (the scene
+// behind the see-through window, the heroine walking in among it, is darker).
+std::vector<CIntPoint> Words(const CSurface& picture, const CIntRect& area) {
+  std::vector<CIntPoint> points;
+  for (int y = area.top; y < area.bottom; ++y) {
+    for (int x = area.left; x < area.right; ++x) {
+      const std::uint32_t pixel = picture.GetPixel(x, y);
+      if ((pixel & 0xFF) >= 200 && ((pixel >> 8) & 0xFF) >= 200 && ((pixel >> 16) & 0xFF) >= 200)
+        points.push_back({x, y});
+    }
+  }
+  return points;
+}
+
+// The share of the points that are still as bright in the picture.
+double Kept(const CSurface& picture, const std::vector<CIntPoint>& points) {
+  int kept = 0;
+  for (const CIntPoint& point : points) {
+    if (!Words(picture, {point.x, point.y, point.x + 1, point.y + 1}).empty()) ++kept;
+  }
+  return points.empty() ? 0.0 : static_cast<double>(kept) / static_cast<double>(points.size());
+}
+
+class PlayJourney : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    userData = folder.File("UserData");
+    const std::string prepared = journey::PrepareFinishedPlay(userData);
+    ASSERT_EQ(prepared, "");
+    game = std::make_unique<journey::CGameWindow>(userData);
+    ASSERT_EQ(game->WaitForTitle(), "");
+    ASSERT_TRUE(game->Shot(title));
+  }
+
+  // Waits until the line stands still for the time; its picture goes to `out`.
+  void WaitForFinishedLine(CSurface& out, milliseconds still = milliseconds(1500)) {
+    ASSERT_TRUE(game->WaitForStill(kLine, still, milliseconds(30000), &out))
+        << "the line never stood still";
+  }
+
+  test_support::CTemporaryFolder folder;
+  std::string userData;
+  std::unique_ptr<journey::CGameWindow> game;
+  CSurface title;
+};
+
+TEST_F(PlayJourney, CtrlControlBarAndEveryQuestionByTheKeyboard) {
+  // The story from the title; the first line finished.
+  ASSERT_TRUE(game->Click(kStartX, kStartY));
+  game->Screen().ParkPointer();
+  CSurface firstLine;
+  WaitForFinishedLine(firstLine);
+  game->Keep("play-1-first-line");
+
+  // Ctrl held as a person holds it: auto mode at x1. The line stays while the heroine walks in
+  // (a second of the story's time, about half of it at the text speed the finished play left),
+  // then the next line types over its own time (about a second of the story's time).
+  const std::vector<CIntPoint> firstWords = Words(firstLine, kLine);
+  ASSERT_GT(firstWords.size(), 200u);
+  ASSERT_TRUE(game->Hold("Control_L", display_test::kKeyHoldMs));
+  const auto released = Clock::now();
+  std::this_thread::sleep_for(milliseconds(100));
+  CSurface shot;
+  ASSERT_TRUE(game->Shot(shot));
+  game->Keep("play-2-ctrl-walk-in");
+  EXPECT_GT(Kept(shot, firstWords), 0.95)
+      << "the next line came at once: Ctrl ran the story faster";
+  // The next line begins as the first one goes.
+  ASSERT_TRUE(game->WaitFor([&](const CSurface& now) { return Kept(now, firstWords) < 0.5; },
+                            milliseconds(5000)));
+  const auto typingBegan = Clock::now();
+  // It is typed once its words stop growing.
+  std::size_t words = 0;
+  auto grew = Clock::now();
+  ASSERT_TRUE(game->WaitFor(
+      [&](const CSurface& now) {
+        const std::size_t count = Words(now, kLine).size();
+        if (count != words) {
+          words = count;
+          grew = Clock::now();
+        }
+        return Clock::now() - grew >= milliseconds(300);
+      },
+      milliseconds(5000)));
+  const auto typed = std::chrono::duration_cast<milliseconds>(grew - typingBegan);
+  EXPECT_GE(typed.count(), 250) << "the next line typed in " << typed.count() << " ms";
+  EXPECT_GE(std::chrono::duration_cast<milliseconds>(typingBegan - released).count(), 200)
+      << "the heroine's walk-in was cut short";
+  game->Keep("play-3-ctrl-next-line");
+
+  // BackSpace ends auto mode; the line waits for the player.
+  ASSERT_TRUE(game->Press("BackSpace"));
+  CSurface waiting;
+  WaitForFinishedLine(waiting, milliseconds(1000));
+
+  // The arrows light the control bar's buttons one after another up to the quick save.
+  bool lit = false;
+  for (int press = 0; press < 5 && !lit; ++press) {
+    ASSERT_TRUE(game->Press("Right"));
+    std::this_thread::sleep_for(milliseconds(250));
+    ASSERT_TRUE(game->Shot(shot));
+    lit = journey::DifferentPixels(shot, waiting, kQuickSaveButton) != 0;
+  }
+  ASSERT_TRUE(lit) << "the arrows never lit the quick-save button";
+  game->Keep("play-4-quick-save-lit");
+  CSurface beforeEnter;
+  ASSERT_TRUE(game->Shot(beforeEnter));
+  // Enter presses it: a quick save, and the story waits on.
+  const fs::file_time_type beforeQuickSave = FileTimeNow();
+  ASSERT_TRUE(game->Press("Return"));
+  EXPECT_TRUE(WaitForWrite(userData, "Quick", beforeQuickSave, milliseconds(5000)))
+      << "Enter on the lit quick-save button made no quick save";
+  std::this_thread::sleep_for(milliseconds(1000));
+  ASSERT_TRUE(game->Shot(shot));
+  game->Keep("play-5-quick-saved");
+  EXPECT_EQ(journey::DifferentPixels(shot, beforeEnter, kLine), 0)
+      << "Enter on the lit quick-save button went on with the story";
+
+  // The save screen (F2): Tab and Enter choose the first slot, the question is answered Yes by
+  // Tab and Enter, then Esc goes back to the story.
+  ASSERT_TRUE(game->Press("F2"));
+  ASSERT_TRUE(game->WaitForStill({0, 0, 800, 600}, milliseconds(800), milliseconds(10000)));
+  ASSERT_TRUE(game->Press("Tab"));
+  ASSERT_TRUE(game->Press("Return"));
+  ASSERT_TRUE(game->WaitForStill({0, 0, 800, 600}, milliseconds(500), milliseconds(10000)));
+  game->Keep("play-6-save-question");
+  const fs::file_time_type beforeSave = FileTimeNow();
+  ASSERT_TRUE(game->Press("Tab"));
+  ASSERT_TRUE(game->Press("Return"));
+  EXPECT_TRUE(WaitForWrite(userData, "Play", beforeSave, milliseconds(5000)))
+      << "Tab and Enter did not answer the save screen's question";
+  ASSERT_TRUE(game->WaitForStill({0, 0, 800, 600}, milliseconds(500), milliseconds(10000)));
+  game->Keep("play-7-saved");
+  ASSERT_TRUE(game->Press("Escape"));
+  ASSERT_TRUE(game->WaitForStill(kLine, milliseconds(800), milliseconds(10000)));
+
+  // The play screen's question (F8, back to the title) opens on No; Tab goes to Yes, never to the
+  // control bar behind it, and Enter answers it.
+  ASSERT_TRUE(game->Press("F8"));
+  ASSERT_TRUE(game->WaitForStill({0, 0, 800, 600}, milliseconds(500), milliseconds(10000)));
+  game->Keep("play-8-title-question");
+  ASSERT_TRUE(game->Press("Tab"));
+  ASSERT_TRUE(game->Press("Return"));
+  const auto onTitle = [&](const CSurface& now) {
+    return journey::DifferentPixels(now, title, kTitleArea) < 2000;
+  };
+  EXPECT_TRUE(game->WaitFor(onTitle, milliseconds(15000), &shot))
+      << "Tab and Enter did not answer the play screen's question";
+  game->Keep("play-9-title-again");
+  ASSERT_TRUE(game->WaitForStill(kTitleArea, milliseconds(600), milliseconds(15000)));
+
+  // The gallery's question before a scene replay: Tab lights Yes, Right No, and Enter answers
+  // No: the question goes and the scenes stay.
+  ASSERT_TRUE(game->Click(kGalleryX, kGalleryY));
+  game->Screen().ParkPointer();
+  ASSERT_TRUE(game->WaitForStill({0, 0, 800, 600}, milliseconds(600), milliseconds(15000)));
+  ASSERT_TRUE(game->Click(kSceneModeX, kSceneModeY));
+  game->Screen().ParkPointer();
+  CSurface scenes;
+  ASSERT_TRUE(
+      game->WaitForStill({0, 0, 800, 600}, milliseconds(600), milliseconds(15000), &scenes));
+  game->Keep("play-10-scenes");
+  ASSERT_TRUE(game->Click(kFirstSceneX, kFirstSceneY));
+  game->Screen().ParkPointer();
+  ASSERT_TRUE(game->WaitForStill({0, 0, 800, 600}, milliseconds(500), milliseconds(10000), &shot));
+  game->Keep("play-11-gallery-question");
+  ASSERT_GT(journey::DifferentPixels(shot, scenes, kGalleryQuestion), 10000) << "no question";
+  ASSERT_TRUE(game->Press("Tab"));
+  ASSERT_TRUE(game->Press("Right"));
+  ASSERT_TRUE(game->Press("Return"));
+  const auto questionGone = [&](const CSurface& now) {
+    return journey::DifferentPixels(now, scenes, kGalleryQuestion) < 1000;
+  };
+  EXPECT_TRUE(game->WaitFor(questionGone, milliseconds(5000), &shot))
+      << "Tab, Right and Enter did not answer the gallery's question";
+  game->Keep("play-12-gallery-answered");
+
+  // The title's exit question, the window's own box: it opens on "はい", Tab goes to "いいえ",
+  // and Enter answers it: the game goes on.
+  ASSERT_TRUE(game->Press("Escape"));
+  EXPECT_TRUE(game->WaitFor(onTitle, milliseconds(15000)));
+  ASSERT_TRUE(game->WaitForStill(kTitleArea, milliseconds(600), milliseconds(15000)));
+  ASSERT_TRUE(game->Click(kExitX, kExitY));
+  game->Screen().ParkPointer();
+  ASSERT_TRUE(game->WaitFor(
+      [&](const CSurface& now) { return journey::DifferentPixels(now, title, kExitBox) > 10000; },
+      milliseconds(10000)))
+      << "no exit question";
+  ASSERT_TRUE(game->Press("Tab"));
+  game->Keep("play-13-exit-question");
+  ASSERT_TRUE(game->Press("Return"));
+  EXPECT_EQ(game->WaitForExit(std::chrono::seconds(2)), -1)
+      << "Tab and Enter answered the exit question Yes";
+}
+
+}  // namespace
