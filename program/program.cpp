@@ -240,8 +240,12 @@ int RunGuarded(const std::vector<std::string>& arguments, const CProgramHooks& h
   if (hooks.afterInstall) hooks.afterInstall();
 
   // One copy of the game at a time on a player's data: a second start brings the running copy's
-  // window to the front and ends without a window of its own.
-  const CInstanceGuard guard(false, InstanceKeyOf(OsPathOf(CFilePath("UserData"))));
+  // window to the front and ends without a window of its own. The lock is held on the UserData
+  // folder itself (made first when missing), so it leaves nothing behind.
+  const std::string userDataFolder = OsPathOf(CFilePath("UserData"));
+  std::error_code unmade;
+  std::filesystem::create_directory(userDataFolder, unmade);
+  const CInstanceGuard guard(false, InstanceKeyOf(userDataFolder), userDataFolder);
   if (!guard.IsFirstInstance()) {
     std::fputs(
         "velmora: the game already runs on this UserData folder; its window was brought "

@@ -6,11 +6,16 @@
 
 #include <spawn.h>
 #include <sys/wait.h>
+#include <unistd.h>
 
 #include <chrono>
+#include <cstdlib>
+#include <filesystem>
+#include <optional>
 #include <string>
 #include <vector>
 
+#include "foundation/instance_guard.h"
 #include "platform/headless/headless_platform.h"
 #include "platform/platform.h"
 #include "program/program.h"
@@ -37,10 +42,8 @@ int RunProgram(const std::vector<std::string>& arguments, std::chrono::milliseco
   return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
 }
 
-}  // namespace
-
-TEST(SecondStartTest, SecondCopyOnTheSameDataRaisesTheFirstAndEnds) {
-  test_support::CTemporaryFolder folder;
+// Writes a small game into the folder's "Game": its title waits, long. Answers its OS path.
+std::string WriteWaitingGame(const test_support::CTemporaryFolder& folder) {
   CPackWriter title(5);
   title.AddMember("Title.txt", "motion TitleLong() { wait 100000; }\r\nmotion TitleMain() { }\r\n",
                   false);
@@ -49,7 +52,40 @@ TEST(SecondStartTest, SecondCopyOnTheSameDataRaisesTheFirstAndEnds) {
   system.AddMember("BalloonPadding.def", "", false);
   system.AddMember("Voice.def", "", false);
   folder.Write("Game/System.dat", system.Build("System.dat"));
-  const std::string data = folder.File("Game");
+  return folder.File("Game");
+}
+
+// Sets an environment variable (or unsets it, for null) for the object's life.
+class CEnvironmentSetting {
+ public:
+  CEnvironmentSetting(const char* name, const char* value) : m_name(name) {
+    if (const char* previous = std::getenv(name)) m_previous = previous;
+    if (value != nullptr) {
+      setenv(name, value, 1);
+    } else {
+      unsetenv(name);
+    }
+  }
+  ~CEnvironmentSetting() {
+    if (m_previous) {
+      setenv(m_name.c_str(), m_previous->c_str(), 1);
+    } else {
+      unsetenv(m_name.c_str());
+    }
+  }
+  CEnvironmentSetting(const CEnvironmentSetting&) = delete;
+  CEnvironmentSetting& operator=(const CEnvironmentSetting&) = delete;
+
+ private:
+  std::string m_name;
+  std::optional<std::string> m_previous;
+};
+
+}  // namespace
+
+TEST(SecondStartTest, SecondCopyOnTheSameDataRaisesTheFirstAndEnds) {
+  test_support::CTemporaryFolder folder;
+  const std::string data = WriteWaitingGame(folder);
   const std::string userData = folder.File("UserData");
 
   platform::headless::CHeadlessPlatform* headless = nullptr;
@@ -89,4 +125,33 @@ TEST(SecondStartTest, SecondCopyOnTheSameDataRaisesTheFirstAndEnds) {
   // Other player's data: a copy of its own, which runs its frames and ends.
   EXPECT_EQ(besideCode, 0);
   platform::headless::InstallHeadless();
+}
+
+// Runs on new player's data leave nothing behind in the temporary folders, with TMPDIR set and
+// no runtime folder named: not in TMPDIR, and nothing in /tmp named after a run's lock.
+TEST(SecondStartTest, RunsLeaveNothingInTheTemporaryFolders) {
+  test_support::CTemporaryFolder folder;
+  const std::string data = WriteWaitingGame(folder);
+  test_support::CTemporaryFolder temporary("velmora-tmpdir");
+  const CEnvironmentSetting tmpdir("TMPDIR", temporary.Path().c_str());
+  const CEnvironmentSetting runtime("XDG_RUNTIME_DIR", nullptr);
+  std::vector<std::string> keys;
+  for (const char* name : {"UserData1", "UserData2", "UserData3"}) {
+    const std::string userData = folder.File(name);
+    keys.push_back(CNamedMutex::KeyOf(InstanceLockName(userData)));
+    std::chrono::milliseconds took{0};
+    EXPECT_EQ(
+        RunProgram({"--data", data, "--user-data", userData, "--headless", "--frames", "3"}, took),
+        0)
+        << name;
+  }
+  EXPECT_TRUE(std::filesystem::is_empty(temporary.Path()));
+  std::vector<std::string> left;
+  std::error_code failed;
+  for (const auto& entry : std::filesystem::directory_iterator("/tmp", failed)) {
+    const std::string name = entry.path().filename().string();
+    for (const std::string& key : keys)
+      if (name.find(key) != std::string::npos) left.push_back(name);
+  }
+  EXPECT_EQ(left, std::vector<std::string>{});
 }
