@@ -21,7 +21,8 @@
 //       the same form in C major over a held C at 130.81 Hz, slower;
 //   demo_scene_sounds se OUTPUT-FOLDER
 //       se_chime.wav, the bell, and se_rain.wav, 4 s of rain; both low enough that music, a
-//       voice and an effect together stay below full scale;
+//       voice and an effect together stay below full scale (the music written at kMusicLevel
+//       leaves them the room);
 //   demo_scene_sounds voice OUTPUT-FOLDER NOTES-FILE SCENE-SCRIPT...
 //       one WAVE file for every voiced line of the scene scripts: a line that names its speaker
 //       ("who") and its voice file ("voice") as string literals, and its text ("text", the
@@ -51,6 +52,10 @@ constexpr int kIntroSeconds = 5;
 constexpr int kBodySeconds = 20;
 constexpr double kChordSeconds = 2.5;
 constexpr int kBytesPerFrame = 4;  // 16-bit stereo
+// The music's level: its peak (about 0.5 of full scale) leaves the mixer, which adds what plays
+// and saturates at full scale, the room for a voice (up to 0.23) and an effect (up to 0.2)
+// sounding over it, and for the title's click (0.48) over the title's music.
+constexpr double kMusicLevel = 0.65;
 
 double Hertz(int semitonesFromA4) { return 440.0 * std::pow(2.0, semitonesFromA4 / 12.0); }
 
@@ -159,8 +164,8 @@ bool WritePiece(const CPiece& piece, const std::string& folder, const std::strin
     double left = 0;
     double right = 0;
     Theme(piece, static_cast<double>(i) / kRate, left, right);
-    samples[2 * i] = Sample(left);
-    samples[2 * i + 1] = Sample(right);
+    samples[2 * i] = Sample(kMusicLevel * left);
+    samples[2 * i + 1] = Sample(kMusicLevel * right);
   }
   const long long point = static_cast<long long>(frames) * kBytesPerFrame;
   const long long target = static_cast<long long>(kIntroSeconds) * kRate * kBytesPerFrame;

@@ -1,6 +1,7 @@
 #include "foundation/instance_guard.h"
 
 #include "foundation/file_path.h"
+#include "foundation/file_system.h"
 #include "foundation/md5.h"
 #include "foundation/sjis_string.h"
 #include "platform/platform.h"
@@ -17,14 +18,19 @@ std::string CNamedMutex::KeyOf(const std::string& name) {
   return DigestToHex(digest);
 }
 
-bool CNamedMutex::Create(const std::string& name) { return !m_lock.Acquire(KeyOf(name)); }
+bool CNamedMutex::Create(const std::string& name, const std::string& osPath) {
+  return !m_lock.Acquire(KeyOf(name), osPath);
+}
 
 CInstanceGuard::CInstanceGuard(bool matchProgramFile)
     : CInstanceGuard(matchProgramFile, GetProgramFilePath()) {}
 
-CInstanceGuard::CInstanceGuard(bool matchProgramFile, const std::string& programFile) {
+CInstanceGuard::CInstanceGuard(bool matchProgramFile, const std::string& programFile)
+    : CInstanceGuard(matchProgramFile, programFile, ResolveOsPath(programFile)) {}
+
+CInstanceGuard::CInstanceGuard(bool, const std::string& programFile, const std::string& osPath) {
   std::string name = InstanceLockName(programFile);
-  if (!m_mutex.Create(name)) {
+  if (!m_mutex.Create(name, osPath)) {
     // The first copy: answer later starts by showing the main window, when there is one.
     m_mutex.Lock().Listen([] {
       platform::IWindowService& windows = platform::Windows();

@@ -345,8 +345,9 @@ void CAudioMixer::ResetFaults() {
 }
 
 CAudioMixer& AudioMixer() {
-  static CAudioMixer mixer;
-  return mixer;
+  // Never destroyed: the device's thread may still be mixing while the process ends.
+  static CAudioMixer* const mixer = new CAudioMixer;
+  return *mixer;
 }
 
 }  // namespace platform

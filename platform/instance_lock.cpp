@@ -4,12 +4,10 @@
 #include <poll.h>
 #include <sys/file.h>
 #include <sys/socket.h>
-#include <sys/stat.h>
 #include <sys/un.h>
 #include <unistd.h>
 
 #include <cerrno>
-#include <cstdlib>
 #include <cstring>
 
 namespace platform {
@@ -45,31 +43,23 @@ void CloseFd(int& fd) {
 
 }  // namespace
 
-std::string CInstanceLock::LockFilePath(const std::string& key) {
-  const char* runtime = std::getenv("XDG_RUNTIME_DIR");
-  struct stat info;
-  if (runtime && runtime[0] == '/' && stat(runtime, &info) == 0 && S_ISDIR(info.st_mode)) {
-    return std::string(runtime) + "/velmora-" + key + ".lock";
-  }
-  return "/tmp/velmora-" + std::to_string(getuid()) + "-" + key + ".lock";
-}
-
 CInstanceLock::~CInstanceLock() { Release(); }
 
-bool CInstanceLock::Acquire(const std::string& key) {
+bool CInstanceLock::Acquire(const std::string& key, const std::string& lockedPath) {
   Release();
   if (!IsValidKey(key)) return false;
   m_key = key;
-  int fd = open(LockFilePath(key).c_str(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0600);
+  // Read only: a folder the player cannot write to is locked all the same.
+  int fd = open(lockedPath.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
   if (fd < 0) {
-    m_heldWithoutFile = true;
+    m_heldWithoutLock = true;
     return true;
   }
   if (flock(fd, LOCK_EX | LOCK_NB) != 0) {
     const bool heldElsewhere = errno == EWOULDBLOCK;
     close(fd);
     // Only another holder stops the start; a file system without locks counts as taken.
-    m_heldWithoutFile = !heldElsewhere;
+    m_heldWithoutLock = !heldElsewhere;
     return !heldElsewhere;
   }
   m_lockFd = fd;
@@ -126,7 +116,7 @@ void CInstanceLock::Release() {
   CloseFd(m_wakeFd[0]);
   CloseFd(m_wakeFd[1]);
   CloseFd(m_lockFd);
-  m_heldWithoutFile = false;
+  m_heldWithoutLock = false;
 }
 
 bool CInstanceLock::SendRaiseRequest(const std::string& key) {

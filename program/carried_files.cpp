@@ -129,12 +129,35 @@ bool WriteCarriedFiles(const std::string& folder, const std::vector<CCarriedFile
                   ": " + std::strerror(code));
     }
   }
-  // An empty folder in the way gives its place, and its permissions; one that holds files does
-  // not.
   struct stat existing;
-  if (stat(target.c_str(), &existing) == 0) chmod(seeding.c_str(), existing.st_mode & 07777);
-  if (std::rename(seeding.c_str(), target.c_str()) != 0)
+  if (stat(target.c_str(), &existing) != 0) {
+    if (std::rename(seeding.c_str(), target.c_str()) != 0)
+      return fail("cannot put the record's player's files in " + named.string() + ": " +
+                  std::strerror(errno));
+    return true;
+  }
+  // An empty folder in the way stays where it is, with its permissions: the running copy holds
+  // its single-instance lock on that very folder. The seeded entries move into it, all of them,
+  // or none when one cannot.
+  if (!fs::is_empty(target, failed))
     return fail("cannot put the record's player's files in " + named.string() + ": " +
-                std::strerror(errno));
+                std::strerror(failed ? failed.value() : ENOTEMPTY));
+  std::vector<fs::path> entries;
+  for (const fs::directory_entry& entry : fs::directory_iterator(seeding, failed))
+    entries.push_back(entry.path().filename());
+  if (failed) return fail("cannot read " + seeding + ": " + failed.message());
+  for (std::size_t moved = 0; moved < entries.size(); ++moved) {
+    const fs::path from = fs::path(seeding) / entries[moved];
+    if (std::rename(from.c_str(), (target / entries[moved]).c_str()) != 0) {
+      const int code = errno;
+      while (moved-- > 0) {
+        std::rename((target / entries[moved]).c_str(),
+                    (fs::path(seeding) / entries[moved]).c_str());
+      }
+      return fail("cannot put the record's player's files in " + named.string() + ": " +
+                  std::strerror(code));
+    }
+  }
+  fs::remove(seeding, failed);
   return true;
 }

@@ -260,9 +260,14 @@ int RunGuarded(const std::vector<std::string>& arguments, const CProgramHooks& h
   if (hooks.afterInstall) hooks.afterInstall();
 
   // One copy of the game at a time on a player's data: a second start brings the running copy's
-  // window to the front and ends without a window of its own. A run asked for a record, a
-  // replay, hashes or captures has not done its work: it ends as a run that cannot be made.
-  const CInstanceGuard guard(false, InstanceKeyOf(OsPathOf(CFilePath("UserData"))));
+  // window to the front and ends without a window of its own. The lock is held on the UserData
+  // folder itself (made first when missing), so it leaves nothing behind. A run asked for a
+  // record, a replay, hashes or captures has not done its work: it ends as a run that cannot be
+  // made.
+  const std::string userDataFolder = OsPathOf(CFilePath("UserData"));
+  std::error_code unmade;
+  std::filesystem::create_directory(userDataFolder, unmade);
+  const CInstanceGuard guard(false, InstanceKeyOf(userDataFolder), userDataFolder);
   if (!guard.IsFirstInstance()) {
     if (!headless) ShutdownWindowBackend();
     const char* const asked = AskedWork(options);

@@ -28,6 +28,9 @@ class CSoundLibraryLink final : public CSoundDeviceLink {
 }  // namespace
 
 void InstallSoundLibrary() {
-  static CSoundLibraryLink link;
-  SetSoundDeviceLink(&link);
+  // Never destroyed: stopping the keep-alive voice at the process's end would wait for the
+  // mixer's lock, which the device's thread may hold (or have left held) by then. A run releases
+  // the voice itself when its application ends.
+  static CSoundLibraryLink* const link = new CSoundLibraryLink;
+  SetSoundDeviceLink(link);
 }

@@ -17,8 +17,9 @@ struct DeviceHolder {
 };
 
 DeviceHolder& Holder() {
-  static DeviceHolder holder;
-  return holder;
+  // Never destroyed: closing the device at the process's end would wait for its thread.
+  static DeviceHolder* const holder = new DeviceHolder;
+  return *holder;
 }
 
 constexpr uint32_t kKeepAliveBytes = 88200;

@@ -97,6 +97,7 @@ WindowHandle CSdlWindows::CreateWindow(const WindowCreateParams& params) {
   ShowSizeLockInHints(own->window, params.resizable);
   own->renderer = CreateWindowRenderer(own->window);
   if (own->renderer == nullptr) return nullptr;
+  WatchWindowDisplay(own->window);
   own->softwareRenderer = IsSoftwareRenderer(own->renderer);
   SDL_SetRenderDrawBlendMode(own->renderer, SDL_BLENDMODE_NONE);
   m_windows.push_back(std::move(own));

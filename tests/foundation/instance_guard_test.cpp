@@ -8,7 +8,6 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
-#include <optional>
 #include <string>
 
 #include "foundation/instance_guard.h"
@@ -34,67 +33,81 @@ TEST(InstanceGuard, LockNamesReplaceSingleByteBackslashes) {
   EXPECT_NE(CNamedMutex::KeyOf("+a"), CNamedMutex::KeyOf("+b"));
 }
 
-// Every lock file of these tests lands in a runtime folder of the test's own, which goes with it.
+// The guarded folders of these tests lie in a folder of the test's own.
 class InstanceGuardTest : public testing::Test {
  protected:
-  void SetUp() override {
-    if (const char* previous = std::getenv("XDG_RUNTIME_DIR")) m_previousRuntime = previous;
-    setenv("XDG_RUNTIME_DIR", m_runtime.Path().c_str(), 1);
+  // A folder of the test's own, made on first use.
+  std::string Folder(const char* tag) const {
+    std::filesystem::create_directories(m_folder.Path() / tag);
+    return m_folder.File(tag);
   }
-  void TearDown() override {
-    if (m_previousRuntime) {
-      setenv("XDG_RUNTIME_DIR", m_previousRuntime->c_str(), 1);
-    } else {
-      unsetenv("XDG_RUNTIME_DIR");
-    }
-  }
+  static std::string NameOf(const std::string& folder) { return InstanceLockName(folder); }
 
-  test_support::CTemporaryFolder m_runtime{"velmora-runtime"};
-  std::optional<std::string> m_previousRuntime;
+  test_support::CTemporaryFolder m_folder{"velmora-guarded"};
 };
 
-std::string UniqueProgramPath(const char* tag) {
-  return "\\velmora-test\\" + std::to_string(getpid()) + "\\" + tag + "\\Game";
-}
-
-// A name can be held once; the next holder may take it after the first lets go.
-TEST_F(InstanceGuardTest, NamedMutexExcludesASecondHolder) {
-  std::string name = InstanceLockName(UniqueProgramPath("mutex"));
-  CNamedMutex second;
-  {
-    CNamedMutex first;
-    EXPECT_FALSE(first.Create(name));
-    EXPECT_TRUE(
-        std::filesystem::exists(m_runtime.File("velmora-" + CNamedMutex::KeyOf(name) + ".lock")));
-    EXPECT_TRUE(second.Create(name));
-    EXPECT_FALSE(first.Create(name));  // taking it again after releasing it
+// A name can be held once; the next holder may take it after the first lets go. The lock is held
+// on the folder itself, read-only or not, and makes nothing in it or beside it.
+TEST_F(InstanceGuardTest, NamedMutexExcludesASecondHolderOnTheFolderItself) {
+  for (const bool readOnly : {false, true}) {
+    SCOPED_TRACE(readOnly ? "read-only folder" : "writable folder");
+    const std::string folder = Folder(readOnly ? "read-only" : "writable");
+    if (readOnly)
+      std::filesystem::permissions(folder, std::filesystem::perms::owner_write,
+                                   std::filesystem::perm_options::remove);
+    const std::string name = NameOf(folder);
+    CNamedMutex second;
+    {
+      CNamedMutex first;
+      EXPECT_FALSE(first.Create(name, folder));
+      EXPECT_TRUE(second.Create(name, folder));
+      EXPECT_FALSE(first.Create(name, folder));  // taking it again after releasing it
+    }
+    EXPECT_FALSE(second.Create(name, folder));
+    EXPECT_TRUE(std::filesystem::is_empty(folder));
+    std::filesystem::permissions(folder, std::filesystem::perms::owner_all,
+                                 std::filesystem::perm_options::add);
   }
-  EXPECT_FALSE(second.Create(name));
+  // Beside the guarded folders, nothing either.
+  EXPECT_EQ(std::distance(std::filesystem::directory_iterator(m_folder.Path()),
+                          std::filesystem::directory_iterator()),
+            2);
 }
 
-// Within one process: a second guard of the same program is not first, and the first guard's
+// A path that cannot be locked (here: one that does not exist) never stops a start.
+TEST_F(InstanceGuardTest, APathThatCannotBeLockedCountsAsTaken) {
+  const std::string missing = m_folder.File("missing");
+  CNamedMutex first;
+  CNamedMutex second;
+  EXPECT_FALSE(first.Create(NameOf(missing), missing));
+  EXPECT_FALSE(second.Create(NameOf(missing), missing));
+  EXPECT_FALSE(std::filesystem::exists(missing));
+}
+
+// Within one process: a second guard of the same folder is not first, and the first guard's
 // main window has been raised by the time the second's constructor returns.
 TEST_F(InstanceGuardTest, SecondGuardRaisesTheFirstWindow) {
   auto& headless = platform::headless::InstallHeadless();
   auto* window = headless.windows.OpenWindow();
-  std::string program = UniqueProgramPath("guard");
+  const std::string folder = Folder("guard");
   {
-    CInstanceGuard first(false, program);
+    CInstanceGuard first(false, folder, folder);
     EXPECT_TRUE(first.IsFirstInstance());
     EXPECT_EQ(window->raises.load(), 0);
     {
-      CInstanceGuard noWindowYet(false, program);
+      CInstanceGuard noWindowYet(false, folder, folder);
       EXPECT_FALSE(noWindowYet.IsFirstInstance());
       EXPECT_EQ(window->raises.load(), 0);  // no main window: nothing to show
     }
     headless.windows.SetMainWindow(window);
-    CInstanceGuard second(true, program);
+    CInstanceGuard second(true, folder, folder);
     EXPECT_FALSE(second.IsFirstInstance());
     EXPECT_EQ(window->raises.load(), 1);
-    CInstanceGuard elsewhere(false, UniqueProgramPath("other"));
+    const std::string other = Folder("other");
+    CInstanceGuard elsewhere(false, other, other);
     EXPECT_TRUE(elsewhere.IsFirstInstance());
   }
-  CInstanceGuard again(false, program);
+  CInstanceGuard again(false, folder, folder);
   EXPECT_TRUE(again.IsFirstInstance());
   headless.windows.SetMainWindow(nullptr);
 }
@@ -150,10 +163,9 @@ class CGuardedProcess {
   FILE* m_output = nullptr;
 };
 
-class GuardedPrograms : public InstanceGuardTest {
+class GuardedPrograms : public testing::Test {
  protected:
   void SetUp() override {
-    InstanceGuardTest::SetUp();
     for (const char* copy : {"a", "b"}) {
       std::filesystem::create_directory(m_programs.Path() / copy);
       std::filesystem::copy_file(VELMORA_GUARDED_PROGRAM, m_programs.Path() / copy / "game");

@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdint>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -22,6 +23,7 @@
 #include "app/data_definitions.h"
 #include "app/shared_data.h"
 #include "app/window_menu.h"
+#include "decor/core/decor.h"
 #include "foundation/file_path.h"
 #include "foundation/file_system.h"
 #include "foundation/instance_number.h"
@@ -32,7 +34,7 @@
 #include "game/data/play_data.h"
 #include "game/gallery/gallery_record.h"
 #include "game/play/play_stage.h"
-#include "decor/core/decor.h"
+#include "platform/audio_mixer.h"
 #include "platform/headless/headless_platform.h"
 #include "platform/input_events.h"
 #include "platform/picture_hash.h"
@@ -810,15 +812,32 @@ TEST(DemoRunTest, RecordsTheAutoPlay) {
 // by itself (its third run through): no line goes before its voice has played to its end, and
 // every line stands, its typing included, at least its reading pause, two and a half times its
 // typing time and a second more. Lines that auto mode at another speed, or the player, passed
-// are not its.
+// are not its. Its whole mix, music, voices and effects together, never reaches full scale (with
+// VELMORA_PLAY_MIX_WAVE=FILE the mix is written there as a WAVE file, to listen to or measure).
 TEST(DemoRunTest, RecordedAutoReadingHearsEveryVoiceAndGivesTimeToRead) {
   test_support::CTemporaryFolder folder;
   CPlayWatch watch;
   platform::headless::CHeadlessPlatform& headless = platform::headless::InstallHeadless();
   CLineLog lines;
-  const int code = RunQuietly(DemoArguments(folder.File("UserData"), {"--replay", kGoldenRecord}),
-                              [&](int) { lines.Note(watch, headless.clock.NowMicroseconds()); });
+  std::vector<int16_t> mix;
+  const int code = RunQuietly(
+      DemoArguments(folder.File("UserData"), {"--replay", kGoldenRecord}),
+      [&](int) { lines.Note(watch, headless.clock.NowMicroseconds()); },
+      [&] { headless.audio.StartCapture(); },
+      [&] {
+        mix = headless.audio.Capture();
+        if (const char* wave = std::getenv("VELMORA_PLAY_MIX_WAVE"); wave != nullptr)
+          headless.audio.WriteCaptureWave(wave);
+      });
   ASSERT_EQ(code, 0) << "the replay left its record";
+  int peak = 0;
+  size_t atFullScale = 0;
+  for (const int16_t sample : mix) {
+    peak = std::max(peak, std::abs(static_cast<int>(sample)));
+    if (sample == INT16_MAX || sample == INT16_MIN) ++atFullScale;
+  }
+  ASSERT_GT(mix.size(), 2u * 60 * platform::CAudioMixer::kOutputRate) << "less than a minute mixed";
+  EXPECT_EQ(atFullScale, 0u) << "the mix clips; its peak: " << peak;
   int read = 0;
   int voiced = 0;
   for (size_t i = 0; i < lines.Lines().size(); ++i) {

@@ -6,17 +6,25 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <cstdlib>
+#include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <memory>
 #include <string>
 #include <vector>
 
+#include "foundation/file_path.h"
+#include "foundation/os_folders.h"
 #include "platform/audio_mixer.h"
 #include "platform/headless/headless_platform.h"
 #include "platform/picture_hash.h"
 #include "program/run_record.h"
+#include "sound/ogg_decoder.h"
+#include "sound/wave_decoder.h"
 #include "tests/program/demo_play.h"
 #include "tests/support/golden_pictures.h"
 #include "tests/support/temporary_folder.h"
@@ -61,6 +69,49 @@ std::string ReadFile(const std::string& path) {
   return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
 }
 
+// The highest absolute sample of a sound file of the demo (a path below its data's sources, '\\'
+// separated), decoded as the game decodes it; -1 when it cannot be read.
+int PeakOf(const std::string& file) {
+  std::unique_ptr<CSoundDecoder> decoder;
+  if (file.ends_with(".ogg")) {
+    decoder = std::make_unique<CSoundOggDecoder>();
+  } else {
+    decoder = std::make_unique<CSoundWaveDecoder>();
+  }
+  if (decoder->Open(CFilePath(file)) != 0 || decoder->GetFormat().bitsPerSample != 16) return -1;
+  int peak = 0;
+  std::vector<int16_t> block(16384);
+  while (const unsigned bytes = decoder->Read(block.data(), block.size() * sizeof(int16_t))) {
+    for (size_t i = 0; i < bytes / sizeof(int16_t); ++i)
+      peak = std::max(peak, std::abs(static_cast<int>(block[i])));
+  }
+  return peak;
+}
+
+// The highest peak among the files.
+int HighestPeak(const std::vector<std::string>& files) {
+  int highest = -1;
+  for (const std::string& file : files) {
+    const int peak = PeakOf(file);
+    EXPECT_GE(peak, 0) << file;
+    highest = std::max(highest, peak);
+  }
+  return highest;
+}
+
+// The sound files of a folder of the demo's data sources ('\\' separated), by their paths there.
+std::vector<std::string> SoundsIn(const std::string& folder) {
+  std::vector<std::string> files;
+  std::string osFolder = kDemoData + "/demo-data/" + folder;
+  std::replace(osFolder.begin(), osFolder.end(), '\\', '/');
+  for (const auto& entry : std::filesystem::directory_iterator(osFolder)) {
+    const std::string name = entry.path().filename().string();
+    if (name.ends_with(".ogg") || name.ends_with(".wav")) files.push_back(folder + "\\" + name);
+  }
+  EXPECT_FALSE(files.empty()) << folder;
+  return files;
+}
+
 }  // namespace
 
 // The first 10 s of the demo's sound are what their golden hash says, and the theme plays at its
@@ -81,4 +132,25 @@ TEST(DemoSoundTest, FirstTenSecondsMatchTheGoldenAndPlayAtPitch) {
 
   const double hertz = test_support::StrongestFrequency(capture, 6 * kRate, kRate, 50, 1000, kRate);
   EXPECT_NEAR(hertz, kPedalHertz, kPedalHertz / 100);
+}
+
+// The demo's sounds leave the mix its headroom. The mixer adds what plays and saturates at full
+// scale; the loudest piece of music, the loudest voice and the loudest sound effect, which may
+// sound together in the story, peak below full scale even when their peaks meet, and so does the
+// title's click over the title's music.
+TEST(DemoSoundTest, MusicVoiceAndEffectTogetherStayBelowFullScale) {
+  const std::string previousBase = GetBaseDirectory();
+  SetBaseDirectory(InternalFolderOf(kDemoData + "/demo-data"));
+  std::vector<std::string> music = SoundsIn("Sound\\BGM");
+  music.push_back("General\\Title\\Theme.ogg");
+  const int musicPeak = HighestPeak(music);
+  const int voicePeak = HighestPeak(SoundsIn("Sound\\Voice"));
+  const int effectPeak = HighestPeak(SoundsIn("Sound\\SE"));
+  const int titleMusicPeak = HighestPeak({"General\\Title\\Theme.ogg"});
+  const int clickPeak = HighestPeak({"General\\Title\\Click.wav"});
+  SetBaseDirectory(previousBase);
+  EXPECT_LT(musicPeak + voicePeak + effectPeak, INT16_MAX)
+      << "music " << musicPeak << ", voice " << voicePeak << ", effect " << effectPeak;
+  EXPECT_LT(titleMusicPeak + clickPeak, INT16_MAX)
+      << "music " << titleMusicPeak << ", click " << clickPeak;
 }

@@ -12,6 +12,7 @@
 #include <sstream>
 #include <vector>
 
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include "platform/headless/headless_platform.h"
@@ -385,6 +386,17 @@ TEST(RunRecordTest, CarriedFilesSeedAnEmptyFolderWhole) {
   EXPECT_EQ(fs::status(folder.File("Real")).permissions(),
             fs::perms::owner_all | fs::perms::group_read);
 
+  // An empty folder in the way is filled, not replaced: the running copy's single-instance lock
+  // is held on that very folder.
+  fs::create_directory(folder.File("Held"));
+  struct stat held;
+  ASSERT_EQ(stat(folder.File("Held").c_str(), &held), 0);
+  ASSERT_TRUE(WriteCarriedFiles(folder.File("Held"), files, error)) << error;
+  struct stat filled;
+  ASSERT_EQ(stat(folder.File("Held").c_str(), &filled), 0);
+  EXPECT_EQ(filled.st_ino, held.st_ino);
+  EXPECT_EQ(folder.Read("Held/Save/Save01.dat"), "save");
+
   folder.Write("Full/Kept.dat", "kept");
   EXPECT_FALSE(WriteCarriedFiles(folder.File("Full"), files, error));
   // The system may give either word for a folder that is not empty.
@@ -396,7 +408,9 @@ TEST(RunRecordTest, CarriedFilesSeedAnEmptyFolderWhole) {
   for (const auto& entry : fs::recursive_directory_iterator(folder.Path()))
     left.push_back(entry.path().lexically_relative(folder.Path()).generic_string());
   std::sort(left.begin(), left.end());
-  EXPECT_EQ(left, (std::vector<std::string>{"Full", "Full/Kept.dat", "Linked", "Missing",
+  EXPECT_EQ(left, (std::vector<std::string>{"Full", "Full/Kept.dat", "Held", "Held/Save",
+                                            "Held/Save/Save01.dat", "Held/Share.dat", "Linked",
+                                            "Missing",
                                             "Missing/UserData", "Missing/UserData/Save",
                                             "Missing/UserData/Save/Save01.dat",
                                             "Missing/UserData/Share.dat", "Real", "Real/Save",

@@ -7,14 +7,18 @@
 #include <fcntl.h>
 #include <spawn.h>
 #include <sys/wait.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <chrono>
+#include <cstdlib>
 #include <filesystem>
+#include <optional>
 #include <sstream>
 #include <string>
 #include <vector>
 
+#include "foundation/instance_guard.h"
 #include "platform/headless/headless_platform.h"
 #include "platform/platform.h"
 #include "program/program.h"
@@ -69,6 +73,32 @@ std::string WriteWaitingGame(const test_support::CTemporaryFolder& folder) {
   folder.Write("Game/System.dat", system.Build("System.dat"));
   return folder.File("Game");
 }
+
+// Sets an environment variable (or unsets it, for null) for the object's life.
+class CEnvironmentSetting {
+ public:
+  CEnvironmentSetting(const char* name, const char* value) : m_name(name) {
+    if (const char* previous = std::getenv(name)) m_previous = previous;
+    if (value != nullptr) {
+      setenv(name, value, 1);
+    } else {
+      unsetenv(name);
+    }
+  }
+  ~CEnvironmentSetting() {
+    if (m_previous) {
+      setenv(m_name.c_str(), m_previous->c_str(), 1);
+    } else {
+      unsetenv(m_name.c_str());
+    }
+  }
+  CEnvironmentSetting(const CEnvironmentSetting&) = delete;
+  CEnvironmentSetting& operator=(const CEnvironmentSetting&) = delete;
+
+ private:
+  std::string m_name;
+  std::optional<std::string> m_previous;
+};
 
 }  // namespace
 
@@ -206,4 +236,31 @@ TEST(ProgramStartTest, UnknownProgramFolderWithoutDataEndsWithItsReason) {
       << said;
   EXPECT_TRUE(said.ends_with("); --data DIR names the data folder\n")) << said;
   EXPECT_EQ(std::count(said.begin(), said.end(), '\n'), 1) << said;
+// Runs on new player's data leave nothing behind in the temporary folders, with TMPDIR set and
+// no runtime folder named: not in TMPDIR, and nothing in /tmp named after a run's lock.
+TEST(SecondStartTest, RunsLeaveNothingInTheTemporaryFolders) {
+  test_support::CTemporaryFolder folder;
+  const std::string data = WriteWaitingGame(folder);
+  test_support::CTemporaryFolder temporary("velmora-tmpdir");
+  const CEnvironmentSetting tmpdir("TMPDIR", temporary.Path().c_str());
+  const CEnvironmentSetting runtime("XDG_RUNTIME_DIR", nullptr);
+  std::vector<std::string> keys;
+  for (const char* name : {"UserData1", "UserData2", "UserData3"}) {
+    const std::string userData = folder.File(name);
+    keys.push_back(CNamedMutex::KeyOf(InstanceLockName(userData)));
+    std::chrono::milliseconds took{0};
+    EXPECT_EQ(
+        RunProgram({"--data", data, "--user-data", userData, "--headless", "--frames", "3"}, took),
+        0)
+        << name;
+  }
+  EXPECT_TRUE(std::filesystem::is_empty(temporary.Path()));
+  std::vector<std::string> left;
+  std::error_code failed;
+  for (const auto& entry : std::filesystem::directory_iterator("/tmp", failed)) {
+    const std::string name = entry.path().filename().string();
+    for (const std::string& key : keys)
+      if (name.find(key) != std::string::npos) left.push_back(name);
+  }
+  EXPECT_EQ(left, std::vector<std::string>{});
 }

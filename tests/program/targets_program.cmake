@@ -109,8 +109,8 @@ if(TARGET program)
 endif()
 
 # SIGTERM to the program in its real window, under the private X server; the X server killed
-# under the running program (on a server of the test's own); the window manager's view of the
-# window's size lock.
+# under the running program (on a server of the test's own); its window destroyed by another
+# program; the window manager's view of the window's size lock.
 if(TARGET x_window_harness)
   add_executable(program_terminate_display_test
                  ${CMAKE_CURRENT_LIST_DIR}/display/terminate_window_test.cpp

@@ -1,6 +1,14 @@
 // The application's sound device and keep-alive over the sound library's link.
 #include <gtest/gtest.h>
 
+#include <signal.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <thread>
+
 #include "app/application.h"
 #include "app/sound_device_link.h"
 #include "app/system_config.h"
@@ -85,6 +93,28 @@ TEST_F(ApplicationSoundTest, TheKeepAliveFollowsTheNoiseCutSetting) {
     SendConfigMessage(kConfigIsNoiseCut, 1);
     EXPECT_EQ(platform::AudioMixer().VoiceCount(), 0u);
   });
+}
+
+// A library may end the process with exit() from anywhere (Xlib's error handler does) while a
+// device's thread mixes and the keep-alive plays: the end runs no teardown of the sound, which
+// would stop voices of a mixer already gone or wait for the lock the mixing thread holds. The
+// process ends at once with its code.
+TEST_F(ApplicationSoundTest, AnExitWhileADeviceThreadMixesEndsAtOnce) {
+  char* argv[] = {const_cast<char*>(VELMORA_SOUND_EXIT_PROGRAM), nullptr};
+  pid_t pid = -1;
+  ASSERT_EQ(posix_spawn(&pid, VELMORA_SOUND_EXIT_PROGRAM, nullptr, nullptr, argv, environ), 0);
+  int status = 0;
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+  while (waitpid(pid, &status, WNOHANG) == 0) {
+    if (std::chrono::steady_clock::now() > deadline) {
+      kill(pid, SIGKILL);
+      waitpid(pid, &status, 0);
+      FAIL() << "the process did not end";
+    }
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  }
+  ASSERT_TRUE(WIFEXITED(status)) << "ended by signal " << WTERMSIG(status);
+  EXPECT_EQ(WEXITSTATUS(status), 0);
 }
 
 }  // namespace

@@ -2,16 +2,19 @@
 // the test's own is killed while the game runs, as a session that ends without asking or a lost
 // remote display ends it. The run ends as the end of the session does: exit code 0, the
 // configuration and the share variables written once each and whole, no temporary left, no
-// abort and no crash; also when SIGTERM came at the same moment.
+// abort and no crash; also when SIGTERM came at the same moment. The same end when another
+// program destroys the game's window.
 #include <gtest/gtest.h>
 
 #include <signal.h>
 
 #include <algorithm>
+#include <chrono>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "tests/program/display/demo_data_folder.h"
@@ -23,8 +26,11 @@ namespace {
 
 namespace fs = std::filesystem;
 
-// The frame after which the program stops itself for the server to be killed: the title runs.
+// The frame after which the program stops itself for the server to be killed, or the window
+// destroyed: the title runs.
 constexpr int kLossFrame = 40;
+// How long the run may take to end once its window is gone.
+constexpr auto kEndWithin = std::chrono::seconds(15);
 
 std::string ReadAll(const fs::path& path) {
   std::ifstream file(path, std::ios::binary);
@@ -37,6 +43,22 @@ std::vector<std::string> NamesIn(const fs::path& folder) {
     names.push_back(entry.path().filename().string());
   std::sort(names.begin(), names.end());
   return names;
+}
+
+// The test's environment with the settings given, for a program that stops itself after
+// kLossFrame.
+std::vector<std::string> StoppingAtTheLossFrame(std::vector<std::string> settings) {
+  settings.push_back("VELMORA_STOP_AFTER_FRAMES=" + std::to_string(kLossFrame) + "-" +
+                     std::to_string(kLossFrame));
+  return display_test::EnvironmentWith(settings);
+}
+
+// The settings as a program's environment: pointers to them, then null.
+std::vector<char*> EnvironmentOf(std::vector<std::string>& settings) {
+  std::vector<char*> environment;
+  for (std::string& setting : settings) environment.push_back(setting.data());
+  environment.push_back(nullptr);
+  return environment;
 }
 
 struct SLossCase {
@@ -66,13 +88,8 @@ TEST_P(DisplayLossWindow, EndsAsTheSessionAndSavesOnce) {
   display_test::CPrivateXServer server;
   ASSERT_FALSE(server.Name().empty()) << "Xvfb did not start";
   const std::string errors = (folder.Path() / "errors.txt").string();
-  std::vector<std::string> settings = display_test::EnvironmentWith(
-      {"DISPLAY=" + server.Name(), std::string("VELMORA_STOP_AFTER_FRAMES=") +
-                                       std::to_string(kLossFrame) + "-" +
-                                       std::to_string(kLossFrame)});
-  std::vector<char*> environment;
-  for (std::string& setting : settings) environment.push_back(setting.data());
-  environment.push_back(nullptr);
+  std::vector<std::string> settings = StoppingAtTheLossFrame({"DISPLAY=" + server.Name()});
+  std::vector<char*> environment = EnvironmentOf(settings);
   display_test::CChild program({"--data", kDemoData, "--user-data", userData.string()},
                                environment.data(), errors);
   ASSERT_TRUE(program.Started());
@@ -112,3 +129,46 @@ INSTANTIATE_TEST_SUITE_P(Ends, DisplayLossWindow,
                          [](const testing::TestParamInfo<SLossCase>& info) {
                            return std::string(info.param.name);
                          });
+
+// The window destroyed by another program (as `xdotool windowclose` does with XDestroyWindow, or
+// a window manager that kills windows), while the program stands still (it meets the loss at its
+// next request) and while it runs: the run ends by itself as the end of the session does, soon,
+// with exit code 0, the configuration and the share variables written once each, and a line on
+// standard error that says why, not Xlib's report of a failed request.
+TEST(WindowDestroyedWindow, EndsAsTheSessionAndSaves) {
+  display_test::CXScreen x;
+  ASSERT_TRUE(x.IsOpen());
+  for (const bool whileRunning : {false, true}) {
+    SCOPED_TRACE(whileRunning ? "destroyed while the program runs" : "destroyed while it stands");
+    test_support::CTemporaryFolder folder;
+    const fs::path userData = folder.Path() / "UserData";
+    fs::create_directories(userData);
+    test_support::CRenameCounter renames(userData);
+    const std::string errors = (folder.Path() / "errors.txt").string();
+    std::vector<std::string> settings = StoppingAtTheLossFrame({});
+    std::vector<char*> environment = EnvironmentOf(settings);
+    display_test::CChild program({"--data", kDemoData, "--user-data", userData.string()},
+                                 environment.data(), errors);
+    ASSERT_TRUE(program.Started());
+    const display_test::CXScreen::WindowId window = x.WaitForShownWindow("Velmora!");
+    ASSERT_NE(window, 0u) << "no window named Velmora!";
+    // The game's loop runs: it stands after the frame.
+    ASSERT_TRUE(program.WaitForStop(display_test::kPatience)) << ReadAll(errors);
+    if (whileRunning) {
+      ASSERT_TRUE(program.Signal(SIGCONT));
+      std::this_thread::sleep_for(std::chrono::milliseconds(500));
+    }
+    ASSERT_TRUE(x.DestroyWindow(window));
+    if (!whileRunning) {
+      ASSERT_TRUE(program.Signal(SIGCONT));
+    }
+
+    EXPECT_EQ(program.WaitForExit(kEndWithin), 0) << ReadAll(errors);
+    EXPECT_EQ(renames.Count("Share.dat"), 1);
+    EXPECT_EQ(renames.Count("Config.ini"), 1);
+    EXPECT_TRUE(fs::exists(userData / "Passage.dat"));
+    const std::string said = ReadAll(errors);
+    EXPECT_NE(said.find("was destroyed by another program"), std::string::npos) << said;
+    EXPECT_EQ(said.find("X Error of failed request"), std::string::npos) << said;
+  }
+}

@@ -425,4 +425,12 @@ void CXScreen::RequestMaximise(WindowId window) {
   XFlush(m_display);
 }
 
+bool CXScreen::DestroyWindow(WindowId window) {
+  XDestroyWindow(m_display, window);
+  XSync(m_display, False);
+  // Gone: the attributes of the window can no longer be read.
+  XWindowAttributes attributes;
+  return XGetWindowAttributes(m_display, window, &attributes) == 0;
+}
+
 }  // namespace display_test

@@ -136,6 +136,9 @@ class CXScreen {
   std::vector<std::string> AllowedActions(WindowId window);
   // Asks the window manager to maximise the window, as its title bar's button does.
   void RequestMaximise(WindowId window);
+  // Destroys the window from this connection, as another program may (xdotool windowclose does
+  // this); false when the server refused.
+  bool DestroyWindow(WindowId window);
 
   // Moves the pointer to the point of the game's picture (x, y) in the window of that title.
   bool MovePointer(const char* title, int x, int y);
