@@ -378,7 +378,8 @@ TEST(GameRunTest, RecordRefusesPlayersFilesPastTheReplaysLimit) {
 
 // A replay whose carried files cannot all be written (here a file where the record put a folder
 // before) ends with 2 naming the file and the system's reason, and leaves no file of them: the
-// player's folder stays missing, and nothing is left beside it.
+// player's folder stays empty (the single-instance lock made it, to be held on it), and nothing
+// is left beside it.
 TEST(GameRunTest, ReplayThatCannotSeedItsFolderLeavesNothing) {
   namespace fs = std::filesystem;
   test_support::CTemporaryFolder folder;
@@ -395,7 +396,8 @@ TEST(GameRunTest, ReplayThatCannotSeedItsFolderLeavesNothing) {
   for (const auto& entry : fs::directory_iterator(folder.Path()))
     left.push_back(entry.path().filename().string());
   std::sort(left.begin(), left.end());
-  EXPECT_EQ(left, (std::vector<std::string>{"Game", "r.rec"}));
+  EXPECT_EQ(left, (std::vector<std::string>{"Game", "UserData", "r.rec"}));
+  EXPECT_TRUE(fs::is_empty(folder.File("UserData")));
 }
 
 // A player's file that is a FIFO (Share.dat, Passage.dat, Key.dat, VLConfig.ini) never holds the

@@ -236,6 +236,8 @@ TEST(ProgramStartTest, UnknownProgramFolderWithoutDataEndsWithItsReason) {
       << said;
   EXPECT_TRUE(said.ends_with("); --data DIR names the data folder\n")) << said;
   EXPECT_EQ(std::count(said.begin(), said.end(), '\n'), 1) << said;
+}
+
 // Runs on new player's data leave nothing behind in the temporary folders, with TMPDIR set and
 // no runtime folder named: not in TMPDIR, and nothing in /tmp named after a run's lock.
 TEST(SecondStartTest, RunsLeaveNothingInTheTemporaryFolders) {
