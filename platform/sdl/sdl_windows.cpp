@@ -450,6 +450,16 @@ bool CSdlWindows::GetCursorPos(int& x, int& y) {
     y = static_cast<int>(logicalY);
     return true;
   }
+  // Over the window, its own motion and button events tell where the pointer is, as they tell
+  // the messages. SDL's global state can lag behind them (under X with XInput 2 it asks the
+  // server anew only after some raw input events): a click that came after a move would be
+  // placed where the pointer stood at the click before.
+  if (own != nullptr && own->pointerInside) {
+    SDL_GetWindowPosition(own->window, &x, &y);
+    x += own->pointerX;
+    y += own->pointerY;
+    return true;
+  }
   SDL_GetGlobalMouseState(&x, &y);
   return true;
 }

@@ -7,6 +7,7 @@
 #include <thread>
 #include <vector>
 
+#include "app/input_filters.h"
 #include "app/main_window.h"
 #include "app/screen.h"
 #include "app/window_app.h"
@@ -91,6 +92,13 @@ class CXScreen {
     return pixels;
   }
 
+  // Moves the pointer to (x, y) of the window as XWarpPointer moves it: the window gets its
+  // motion, the server makes no raw input event of it.
+  void Warp(::Window window, int x, int y) {
+    XWarpPointer(m_display, 0, window, 0, 0, 0, 0, x, y);
+    XSync(m_display, False);
+  }
+
   // The window's rectangle on the root window.
   bool Placement(::Window window, int& x, int& y, int& width, int& height) {
     XWindowAttributes attributes;
@@ -159,6 +167,22 @@ class CDisplayApp : public CWindowApp {
     return difference;
   }
 
+  // Warps the pointer to the picture's (x, y) and pumps until the engine reads it there; where
+  // it reads it when it never does.
+  std::string WaitForPointerAt(int x, int y) {
+    CMainWindow& window = GetMainWindow();
+    this->x.Warp(platform::sdl::X11WindowOf(window.GetHandle()), x, y + window.GetMenuBarHeight());
+    int read[2] = {0, 0};
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(3);
+    while (std::chrono::steady_clock::now() < deadline) {
+      PumpMessages();
+      GetCursorStagePos(&window, read);
+      if (read[0] == x && read[1] == y) return "";
+      std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
+    return "read at (" + std::to_string(read[0]) + ", " + std::to_string(read[1]) + ")";
+  }
+
   // Waits until the window's client area has the size.
   bool WaitForClientSize(int width, int height) {
     const auto deadline = std::chrono::steady_clock::now() + kPatience;
@@ -219,6 +243,10 @@ class CDisplayApp : public CWindowApp {
     Paint(*screen.GetBackSurface());
     ASSERT_TRUE(WaitForClientSize(800, 600));
     EXPECT_EQ(WaitForPicture(screen, *screen.GetBackSurface()), "") << "800 x 600";
+    // The pointer over the window is read where the window's events put it, however it came
+    // there: one moved without raw input keeps no older place (a click would land there).
+    EXPECT_EQ(WaitForPointerAt(200, 150), "");
+    EXPECT_EQ(WaitForPointerAt(520, 410), "");
 
     ASSERT_EQ(window.SetClientSize(1024, 768), 0);
     ASSERT_TRUE(WaitForClientSize(1024, 768));
@@ -237,9 +265,9 @@ class CDisplayApp : public CWindowApp {
   }
 };
 
-// An 800 x 600 "Velmora!" window shows the picture byte for byte, at 1024 x 768 our scaled
-// picture, full screen covers the screen with every cell in place, and back in the window the
-// picture is equal again.
+// An 800 x 600 "Velmora!" window shows the picture byte for byte (and the pointer over it is
+// read where it is), at 1024 x 768 our scaled picture, full screen covers the screen with every
+// cell in place, and back in the window the picture is equal again.
 TEST(Display, ScreenshotsEqualThePicture) {
   std::string error;
   ASSERT_TRUE(platform::sdl::InstallSdl(error)) << error;
