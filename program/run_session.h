@@ -27,7 +27,9 @@
 #include "program/run_record.h"
 
 class CWindowApp;
+class CRecordedPointerReader;
 namespace platform {
+class IAudioDevice;
 class IClock;
 }
 
@@ -81,6 +83,9 @@ class CRunSession : public CFrameObserver {
   class CReplayClock;
 
   void Tap(CWindowApp& shell, const platform::WindowMessage& message);
+  // Puts the record's pointer and sound device in force until Finish: noted while recording,
+  // answered while replaying.
+  void InstallDevices(bool replay);
   // Puts the record's message boxes, menu and dialogs in force until Finish.
   void InstallAnswers(std::unique_ptr<platform::IDialogService> dialogs,
                       std::unique_ptr<platform::IMessageBoxService> boxes);
@@ -100,6 +105,11 @@ class CRunSession : public CFrameObserver {
   platform::IMessageBoxService* m_keptBoxes = nullptr;
   std::unique_ptr<platform::IDialogService> m_dialogs;
   std::unique_ptr<platform::IMessageBoxService> m_boxes;
+  // The pointer and the sound device noted or answered from the record, and the device they stand
+  // in for.
+  std::unique_ptr<CRecordedPointerReader> m_pointer;
+  std::unique_ptr<platform::IAudioDevice> m_sound;
+  platform::IAudioDevice* m_keptSound = nullptr;
   int m_frame = 0;
   // The frame whose pump took the last ask for the run's end from outside (recording).
   int m_endAskedFrame = 0;
