@@ -7,7 +7,8 @@
 // Recording puts a clock of its own over the platform's that notes every reading outside the
 // frame pacer, and taps the message pump for the player's input (keys, buttons, pointer, wheel,
 // activation), stored with the frame whose pump took it and with pointer positions on the
-// 800 x 600 picture. Replaying puts a clock over the platform's that hands out the recorded
+// 800 x 600 picture; it notes where the run read the pointer and what the sound device answered
+// (run_devices.h), which a replay answers in their place. Replaying puts a clock over the platform's that hands out the recorded
 // readings in order (the pacer's waits move it on by themselves; a headless replay moves the
 // virtual clock with it, so that the sound plays as it played in the recorded run), and posts each
 // frame's input before that frame's pump. A recorded run that ended by itself must end by itself at
