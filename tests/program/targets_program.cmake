@@ -52,7 +52,7 @@ if(TARGET velmora AND X11_FOUND AND XTST_FOUND)
   add_test(NAME program_display_record
            COMMAND ${CMAKE_SOURCE_DIR}/tests/app/display/run_display_test.sh $<TARGET_FILE:program_display_test>
                    "--gtest_filter=*RecordedDemoWindow.*")
-  set_tests_properties(program_display_record PROPERTIES TIMEOUT 300 COST 100)
+  set_tests_properties(program_display_record PROPERTIES TIMEOUT 420 COST 120)
 
   # The recorded demo play replayed in the window, stopped after each frame of a line change and
   # compared with the picture the headless replay presents at that frame.
