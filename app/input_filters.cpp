@@ -81,7 +81,7 @@ void CMouseStateTracker::Tick(uint32_t elapsedMs) {
   int x = 0;
   int y = 0;
   platform::WindowRect rect;
-  if (m_window == nullptr || !windows.GetCursorPos(x, y) ||
+  if (m_window == nullptr || !platform::ReadPointer(x, y) ||
       !windows.GetWindowRect(m_window->GetHandle(), rect) || !rect.Contains(x, y)) {
     return;
   }
@@ -160,7 +160,7 @@ void PictureToClient(const CMainWindow* window, double& x, double& y) {
 void GetCursorStagePos(const CMainWindow* window, int out[2]) {
   int x = 0;
   int y = 0;
-  platform::Windows().GetCursorPos(x, y);
+  platform::ReadPointer(x, y);
   ScreenToPicture(window, x, y);
   out[0] = x;
   out[1] = y;

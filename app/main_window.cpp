@@ -320,7 +320,7 @@ void CMainWindow::UpdateMenuBarAutoShow() {
   if (m_minimised || !g_fullScreen || m_inMenuLoop || !m_active) return;
   int x = 0;
   int y = 0;
-  if (!platform::Windows().GetCursorPos(x, y)) return;
+  if (!platform::ReadPointer(x, y)) return;
   if (y < m_menuBarHeight) {
     ShowMenuBar();
   } else {

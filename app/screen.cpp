@@ -99,7 +99,7 @@ void CScreen::SetMode(int width, int height, bool full, int bitsPerPixel) {
   // The pointer keeps its place in the picture across the change.
   int cursorX = 0;
   int cursorY = 0;
-  windows.GetCursorPos(cursorX, cursorY);
+  platform::ReadPointer(cursorX, cursorY);
   int originX = 0;
   int originY = 0;
   if (!wasFull) windows.GetClientOrigin(m_window, originX, originY);

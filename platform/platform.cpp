@@ -1,6 +1,7 @@
 #include "platform/platform.h"
 
 #include <thread>
+#include <utility>
 
 #include "platform/console_backend.h"
 
@@ -16,6 +17,11 @@ Services& Current() {
   static CNoDialogs dialogs;
   static Services services{&boxes, &clock, &windows, &inputMethods, &launcher, &dialogs};
   return services;
+}
+
+PointerReader& InstalledPointerReader() {
+  static PointerReader reader;
+  return reader;
 }
 
 }  // namespace
@@ -38,5 +44,15 @@ IWindowService& Windows() { return *Current().windows; }
 IInputMethodService& InputMethods() { return *Current().inputMethods; }
 ILauncher& Launcher() { return *Current().launcher; }
 IDialogService& Dialogs() { return *Current().dialogs; }
+
+PointerReader SetPointerReader(PointerReader reader) {
+  std::swap(InstalledPointerReader(), reader);
+  return reader;
+}
+
+bool ReadPointer(int& x, int& y) {
+  const PointerReader& reader = InstalledPointerReader();
+  return reader ? reader(x, y) : Windows().GetCursorPos(x, y);
+}
 
 }  // namespace platform

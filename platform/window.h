@@ -163,4 +163,12 @@ class IWindowService {
   virtual void PollEvents() {}
 };
 
+// Where the engine reads the pointer (screen coordinates, as GetCursorPos answers them): the
+// window service's GetCursorPos, or the reader installed in its place (a run's record notes
+// what its run read, and its replay answers the same). Installing answers the reader replaced;
+// an empty one brings the window service back.
+using PointerReader = std::function<bool(int& x, int& y)>;
+PointerReader SetPointerReader(PointerReader reader);
+bool ReadPointer(int& x, int& y);
+
 }  // namespace platform

@@ -315,6 +315,53 @@ std::string ReadCarriedData(const std::vector<std::string>& words, CRecordReadin
   return {};
 }
 
+std::string ReadPointerReading(const std::vector<std::string>& words, CRecordReading& reading) {
+  uint64_t frame = 0;
+  int64_t x = 0, y = 0;
+  if (!ReadUnsigned(words[1], frame) || frame > INT32_MAX || !ReadSigned(words[2], x) ||
+      x < INT32_MIN || x > INT32_MAX || !ReadSigned(words[3], y) || y < INT32_MIN || y > INT32_MAX)
+    return "a bad pointer reading";
+  std::vector<CRecordedPointer>& readings = reading.record.pointerReadings;
+  if (!readings.empty() && static_cast<int>(frame) <= readings.back().frame)
+    return "pointer readings out of frame order";
+  readings.push_back({static_cast<int>(frame), static_cast<int>(x), static_cast<int>(y)});
+  return {};
+}
+
+// A yes or no of the record, 1 or 0.
+bool ReadYes(const std::string& word, bool& out) {
+  if (word != "0" && word != "1") return false;
+  out = word == "1";
+  return true;
+}
+
+std::string ReadSound(const std::vector<std::string>& words, CRecordReading& reading) {
+  CRecordedSound& sound = reading.record.sound;
+  bool yes = false;
+  if ((words[1] == "start" || words[1] == "open") && words.size() == 3 && ReadYes(words[2], yes)) {
+    (words[1] == "start" ? sound.starts : sound.opens).push_back(yes);
+    return {};
+  }
+  CRecordedMixerLine line;
+  uint64_t kind = 0;
+  uint64_t values[3] = {};
+  if (words[1] != "mixer" || words.size() != 10 || !ReadUnsigned(words[2], kind) ||
+      kind > INT32_MAX || !ReadYes(words[3], line.read) ||
+      !ReadYes(words[4], line.state.hasVolume) || !ReadYes(words[8], line.state.hasSwitch) ||
+      !ReadYes(words[9], line.state.switchOn))
+    return "a bad sound answer";
+  for (int i = 0; i < 3; ++i) {
+    if (!ReadUnsigned(words[5 + i], values[i]) || values[i] > UINT32_MAX)
+      return "a bad sound answer";
+  }
+  line.kind = static_cast<int>(kind);
+  line.state.volume = static_cast<uint32_t>(values[0]);
+  line.state.minimum = static_cast<uint32_t>(values[1]);
+  line.state.maximum = static_cast<uint32_t>(values[2]);
+  sound.mixerLines.push_back(line);
+  return {};
+}
+
 // What is wrong with an input or a composition of this frame after the inputs read so far: empty
 // when it may follow them (counted among its frame's).
 std::string NextInputFault(CRecordReading& reading, uint64_t frame) {
@@ -389,6 +436,9 @@ constexpr CRecordField kRecordFields[] = {
     {"menu", 2, 2, ReadMenu},
     // Its reader checks the count: a value follows the actions that carry one.
     {"dialog", 5, kAnyWords, ReadDialog},
+    {"pointer", 4, 4, ReadPointerReading},
+    // Its reader checks the count: a mixer line carries more than the other answers.
+    {"sound", 3, 10, ReadSound},
     {"input", 5, 5, ReadInput},
     {"composition", 3, 3, ReadComposition},
     {"hash", 3, 3, ReadFrameHash},
@@ -462,6 +512,15 @@ std::string CRunRecord::Format() const {
     out << "calendar " << time.year << ' ' << time.month << ' ' << time.day << ' ' << time.weekDay
         << ' ' << time.yearDay << ' ' << time.hour << ' ' << time.minute << ' ' << time.second
         << ' ' << time.milliseconds << '\n';
+  }
+  for (const CRecordedPointer& reading : pointerReadings)
+    out << "pointer " << reading.frame << ' ' << reading.x << ' ' << reading.y << '\n';
+  for (const bool started : sound.starts) out << "sound start " << started << '\n';
+  for (const bool opened : sound.opens) out << "sound open " << opened << '\n';
+  for (const CRecordedMixerLine& line : sound.mixerLines) {
+    out << "sound mixer " << line.kind << ' ' << line.read << ' ' << line.state.hasVolume << ' '
+        << line.state.volume << ' ' << line.state.minimum << ' ' << line.state.maximum << ' '
+        << line.state.hasSwitch << ' ' << line.state.switchOn << '\n';
   }
   for (const CRecordedInput& input : inputs) {
     if (input.message == platform::WM_IME_COMPOSITION) {
@@ -551,6 +610,10 @@ bool CRunRecord::Parse(std::istream& lines, std::string& error, uint64_t maxByte
   // later frame runs.
   if (!inputs.empty() && inputs.back().frame > GetFrameCount() + 1)
     return fail("input for frame " + std::to_string(inputs.back().frame) + " after the last frame");
+  if (!pointerReadings.empty() && pointerReadings.back().frame > GetFrameCount() + 1) {
+    return fail("a pointer reading in frame " + std::to_string(pointerReadings.back().frame) +
+                " after the last frame");
+  }
   // The end asked from outside ended the run in that frame's pump.
   if (endAskedFrame != 0 && (endAskedFrame != GetFrameCount() + 1 || !closed))
     return fail("an end asked in frame " + std::to_string(endAskedFrame) +

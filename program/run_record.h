@@ -29,6 +29,20 @@
 //                                              the year, hour, minute, second, milliseconds;
 //                                              a record without them replays on the
 //                                              headless calendar)
+//   pointer <frame> <x> <y>                    (where the run read the pointer, from that frame on
+//                                              (0: before the first): a point of the main
+//                                              window's client area, of the picture in full
+//                                              screen; frames increasing; a record without them
+//                                              replays on the platform's pointer)
+//   sound start|open <1|0>                     (each answer of the sound device, in order of its
+//                                              kind: whether its sound system started, whether it
+//                                              opened)
+//   sound mixer <kind> <read> <hasVolume> <volume> <minimum> <maximum> <hasSwitch> <switchOn>
+//                                              (each reading of a line of the desktop's mixer,
+//                                              in order: the line asked for, whether it was read,
+//                                              and what was read, 1 or 0 for each yes or no; a
+//                                              record without sound entries replays on the
+//                                              replay's sound device)
 //   input <frame> <message> <wParam> <lParam>  (frames not decreasing, at most
 //                                              kMaxInputsPerFrame of a frame with its
 //                                              compositions)
@@ -66,6 +80,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/audio_device.h"
 #include "platform/message_box.h"
 #include "platform/platform_clock.h"
 
@@ -142,6 +157,30 @@ struct CRecordedInput {
   friend bool operator==(const CRecordedInput&, const CRecordedInput&) = default;
 };
 
+// Where the run read the pointer from a frame on: a point of the main window's client area, or of
+// the picture in full screen.
+struct CRecordedPointer {
+  int frame = 0;
+  int x = 0;
+  int y = 0;
+  friend bool operator==(const CRecordedPointer&, const CRecordedPointer&) = default;
+};
+
+// A line of the desktop's mixer as the run read it.
+struct CRecordedMixerLine {
+  int kind = 0;
+  bool read = false;
+  platform::MixerLineState state{};
+};
+
+// What the sound device answered the run, each kind of question in order.
+struct CRecordedSound {
+  std::vector<bool> starts;  // whether its sound system started
+  std::vector<bool> opens;   // whether it opened
+  std::vector<CRecordedMixerLine> mixerLines;
+  bool Empty() const { return starts.empty() && opens.empty() && mixerLines.empty(); }
+};
+
 // A file of the player's, as the run found it before it began: its path inside the UserData folder
 // ("/"-separated, without "." or ".." parts) and its bytes.
 struct CCarriedFile {
@@ -170,6 +209,8 @@ class CRunRecord {
   std::vector<uint64_t> clockReadings;
   std::vector<uint32_t> stampReadings;
   std::vector<platform::CalendarTime> calendarReadings;
+  std::vector<CRecordedPointer> pointerReadings;
+  CRecordedSound sound;
   std::vector<CRecordedInput> inputs;
   std::vector<platform::MessageBoxAnswer> boxAnswers;
   std::vector<int> menuChoices;

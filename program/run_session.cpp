@@ -21,6 +21,7 @@
 #include "platform/picture_hash.h"
 #include "platform/platform.h"
 #include "program/carried_files.h"
+#include "program/run_devices.h"
 #include "program/run_dialogs.h"
 #include "raster/image_png.h"
 #include "raster/surface.h"
@@ -200,6 +201,7 @@ void CRunSession::Attach(CWindowApp& shell) {
     InstallClock(*m_recordingClock);
     InstallAnswers(std::make_unique<CRecordingDialogs>(platform::Dialogs(), m_record),
                    std::make_unique<CRecordingBoxes>(platform::MessageBoxes(), m_record));
+    InstallDevices(false);
     SetTimeStampSource([this] {
       const unsigned reading = ReadProcessorTimeStampCounter();
       m_record.stampReadings.push_back(reading);
@@ -215,6 +217,7 @@ void CRunSession::Attach(CWindowApp& shell) {
     InstallAnswers(
         std::make_unique<CReplayDialogs>(platform::Dialogs(), m_record),
         std::make_unique<CReplayBoxes>(platform::MessageBoxes(), m_record, !m_options.window));
+    InstallDevices(true);
     SetTimeStampSource([this] {
       if (m_nextStamp < m_record.stampReadings.size()) return m_record.stampReadings[m_nextStamp++];
       m_stampsExhausted = true;
@@ -354,6 +357,17 @@ unsigned CRunSession::TakeSeed(unsigned clockSeed) {
   return clockSeed;
 }
 
+void CRunSession::InstallDevices(bool replay) {
+  m_pointer = std::make_unique<CRecordedPointerReader>(m_record, m_frame, replay);
+  m_keptSound = &platform::AudioDevice();
+  if (replay) {
+    m_sound = std::make_unique<CReplaySoundDevice>(*m_keptSound, m_record.sound);
+  } else {
+    m_sound = std::make_unique<CRecordingSoundDevice>(*m_keptSound, m_record.sound);
+  }
+  platform::InstallAudioDevice(m_sound.get());
+}
+
 void CRunSession::InstallAnswers(std::unique_ptr<platform::IDialogService> dialogs,
                                  std::unique_ptr<platform::IMessageBoxService> boxes) {
   m_keptDialogs = &platform::Dialogs();
@@ -379,6 +393,12 @@ int CRunSession::Finish(std::string& report) {
     platform::InstallServices(services);
     m_keptDialogs = nullptr;
     m_keptBoxes = nullptr;
+  }
+  m_pointer.reset();
+  if (m_keptSound != nullptr) {
+    platform::InstallAudioDevice(m_keptSound);
+    m_keptSound = nullptr;
+    m_sound.reset();
   }
   int code = 0;
   if (m_replayClock && m_difference.empty() && m_record.closed &&

@@ -7,7 +7,8 @@
 // Recording puts a clock of its own over the platform's that notes every reading outside the
 // frame pacer, and taps the message pump for the player's input (keys, buttons, pointer, wheel,
 // activation), stored with the frame whose pump took it and with pointer positions on the
-// 800 x 600 picture. Replaying puts a clock over the platform's that hands out the recorded
+// 800 x 600 picture; it notes where the run read the pointer and what the sound device answered
+// (run_devices.h), which a replay answers in their place. Replaying puts a clock over the platform's that hands out the recorded
 // readings in order (the pacer's waits move it on by themselves; a headless replay moves the
 // virtual clock with it, so that the sound plays as it played in the recorded run), and posts each
 // frame's input before that frame's pump. A recorded run that ended by itself must end by itself at
@@ -27,7 +28,9 @@
 #include "program/run_record.h"
 
 class CWindowApp;
+class CRecordedPointerReader;
 namespace platform {
+class IAudioDevice;
 class IClock;
 }
 
@@ -81,6 +84,9 @@ class CRunSession : public CFrameObserver {
   class CReplayClock;
 
   void Tap(CWindowApp& shell, const platform::WindowMessage& message);
+  // Puts the record's pointer and sound device in force until Finish: noted while recording,
+  // answered while replaying.
+  void InstallDevices(bool replay);
   // Puts the record's message boxes, menu and dialogs in force until Finish.
   void InstallAnswers(std::unique_ptr<platform::IDialogService> dialogs,
                       std::unique_ptr<platform::IMessageBoxService> boxes);
@@ -100,6 +106,11 @@ class CRunSession : public CFrameObserver {
   platform::IMessageBoxService* m_keptBoxes = nullptr;
   std::unique_ptr<platform::IDialogService> m_dialogs;
   std::unique_ptr<platform::IMessageBoxService> m_boxes;
+  // The pointer and the sound device noted or answered from the record, and the device they stand
+  // in for.
+  std::unique_ptr<CRecordedPointerReader> m_pointer;
+  std::unique_ptr<platform::IAudioDevice> m_sound;
+  platform::IAudioDevice* m_keptSound = nullptr;
   int m_frame = 0;
   // The frame whose pump took the last ask for the run's end from outside (recording).
   int m_endAskedFrame = 0;

@@ -1103,6 +1103,37 @@ TEST(DemoRunTest, RunsReadingSoundAndHeldKeysReplayAsRecorded) {
   }
 }
 
+// A record carries what its run's sound device answered: a run whose device did not open replays
+// where the replay's device opens, and one whose device opened replays where none opens, over
+// the start-up check and the story's first lines in auto mode, which waits for each voice.
+TEST(DemoRunTest, ReplaysWhateverSoundDeviceTheReplayHas) {
+  constexpr PlayStep kAutoStory[] = {
+      {2, Act::Focus},
+      {58, Act::Point, kStartX, kStartY},
+      {60, Act::Click},
+      {200, Act::KeyDown, platform::VK_CONTROL},
+      {206, Act::KeyUp, platform::VK_CONTROL},
+  };
+  platform::headless::CHeadlessPlatform& headless = platform::headless::InstallHeadless();
+  for (const bool recordedOpens : {false, true}) {
+    SCOPED_TRACE(recordedOpens ? "recorded on a device that opened" : "recorded without a device");
+    test_support::CTemporaryFolder folder;
+    const std::string record = folder.File("run.rec");
+    ASSERT_EQ(RunPlay(kAutoStory,
+                      DemoArguments(folder.File("UserData"),
+                                    {"--headless", "--frames", "450", "--record", record}),
+                      {}, [&] { headless.audio.RefuseOpen(!recordedOpens); }),
+              0);
+    testing::internal::CaptureStdout();
+    EXPECT_EQ(RunQuietly(DemoArguments(folder.File("ReplayUserData"), {"--replay", record}), {},
+                         [&] { headless.audio.RefuseOpen(recordedOpens); }),
+              0);
+    const std::string output = testing::internal::GetCapturedStdout();
+    EXPECT_NE(output.find("matches its record"), std::string::npos) << output;
+  }
+  headless.audio.RefuseOpen(false);
+}
+
 // What the game's screens share over a run starts afresh with each run of the process: a run that
 // leaves the load screen on its quick saves' page does not make the next run's load screen open
 // there (the same short run draws the same frames before and after it).

@@ -51,6 +51,10 @@ TEST(RunRecordTest, RoundTrip) {
                    // A composition keeps its result, written as hex.
                    {3, 0x010F, 0, 0x0800, "\x93\xFA\x96\x7B"},
                    {3, 0x010F, 0, 0x0800, std::string(kMaxRecordedResultBytes, '\xFF')}};
+  record.pointerReadings = {{0, -5, 700}, {1, 20, 580}, {3, 590, 224}};
+  record.sound.starts = {true};
+  record.sound.opens = {false, true};
+  record.sound.mixerLines = {{1, false, {}}, {2, true, {true, 12, 0, 65535, true, false}}};
   record.frameHashes = {0x0123456789ABCDEFull, 0xFFFFFFFFFFFFFFFFull};
   record.closed = true;
   record.endAskedFrame = 3;
@@ -74,6 +78,12 @@ TEST(RunRecordTest, RoundTrip) {
   EXPECT_EQ(read.calendarReadings[1].milliseconds, 999);
   EXPECT_NE(record.Format().find("calendar 2026 12 16 3 349 23 59 60 999\n"), std::string::npos);
   EXPECT_EQ(read.inputs, record.inputs);
+  EXPECT_EQ(read.pointerReadings, record.pointerReadings);
+  EXPECT_EQ(read.sound.starts, record.sound.starts);
+  EXPECT_EQ(read.sound.opens, record.sound.opens);
+  ASSERT_EQ(read.sound.mixerLines.size(), 2u);
+  EXPECT_NE(record.Format().find("sound mixer 2 1 1 12 0 65535 1 0\n"), std::string::npos);
+  EXPECT_EQ(read.Format(), record.Format());
   EXPECT_EQ(read.boxAnswers, record.boxAnswers);
   EXPECT_EQ(read.menuChoices, record.menuChoices);
   EXPECT_EQ(read.dialogActions, record.dialogActions);
@@ -228,6 +238,22 @@ TEST(RunRecordTest, DamagedRecords) {
       {hashed + "clock 5" + std::string(1, '\0') + "\nend\n", "line 4: a NUL byte"},
       {hashed + longest + "\nend\n", "line 4: a bad clock reading"},
       {hashed + longest + "1\nend\n", tooLong.c_str()},
+      // Pointer readings: one a frame at most, frames increasing, none after the frame that
+      // follows the last hashed one.
+      {"velmora-record 2\nseed 1\npointer 1 5 5\npointer 1 6 6\nend\n",
+       "line 4: pointer readings out of frame order"},
+      {"velmora-record 2\nseed 1\npointer -1 5 5\nend\n", "line 3: a bad pointer reading"},
+      {"velmora-record 2\nseed 1\npointer 1 5 2147483648\nend\n", "line 3: a bad pointer reading"},
+      {"velmora-record 2\nseed 1\npointer 1 5\nend\n", "line 3: unknown entry \"pointer 1 5\""},
+      {hashed + "pointer 3 5 5\nend\n", "line 5: a pointer reading in frame 3 after the last frame"},
+      // Sound answers: yes or no, a mixer line with all its values.
+      {"velmora-record 2\nseed 1\nsound open 2\nend\n", "line 3: a bad sound answer"},
+      {"velmora-record 2\nseed 1\nsound close 1\nend\n", "line 3: a bad sound answer"},
+      {"velmora-record 2\nseed 1\nsound start 1 1\nend\n", "line 3: a bad sound answer"},
+      {"velmora-record 2\nseed 1\nsound mixer 1 1 1 12 0 65535 1\nend\n",
+       "line 3: a bad sound answer"},
+      {"velmora-record 2\nseed 1\nsound mixer 1 1 1 4294967296 0 65535 1 1\nend\n",
+       "line 3: a bad sound answer"},
       // Carried files: only after "userdata", named inside the folder, their bytes whole.
       {"velmora-record 2\nseed 1\nuserdata\nuserdata\nend\n", "line 4: a second userdata"},
       {"velmora-record 2\nseed 1\nfile 41 0\nend\n", "line 3: a bad carried file"},

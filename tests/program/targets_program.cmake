@@ -43,7 +43,7 @@ if(TARGET velmora AND X11_FOUND AND XTST_FOUND)
       "DemoWindow.AltLetter*:DemoWindow.MenusAnswer*:DemoWindow.MenuTitles*:DemoWindow.AltCThenC*")
   add_test(NAME program_display
            COMMAND ${CMAKE_SOURCE_DIR}/tests/app/display/run_display_test.sh $<TARGET_FILE:program_display_test>
-                   "--gtest_filter=-${menu_tests}:RecordedDemoWindow.*")
+                   "--gtest_filter=-${menu_tests}:*RecordedDemoWindow.*")
   set_tests_properties(program_display PROPERTIES TIMEOUT 180 COST 70)
   add_test(NAME program_display_menus
            COMMAND ${CMAKE_SOURCE_DIR}/tests/app/display/run_display_test.sh $<TARGET_FILE:program_display_test>
@@ -51,8 +51,8 @@ if(TARGET velmora AND X11_FOUND AND XTST_FOUND)
   set_tests_properties(program_display_menus PROPERTIES TIMEOUT 300 COST 110)
   add_test(NAME program_display_record
            COMMAND ${CMAKE_SOURCE_DIR}/tests/app/display/run_display_test.sh $<TARGET_FILE:program_display_test>
-                   "--gtest_filter=RecordedDemoWindow.*")
-  set_tests_properties(program_display_record PROPERTIES TIMEOUT 300 COST 100)
+                   "--gtest_filter=*RecordedDemoWindow.*")
+  set_tests_properties(program_display_record PROPERTIES TIMEOUT 420 COST 120)
 
   # The recorded demo play replayed in the window, stopped after each frame of a line change and
   # compared with the picture the headless replay presents at that frame.

@@ -108,6 +108,12 @@ bool WaitForArea(CXScreen& x, const CSurface& title, const CIntRect& area, bool 
   return false;
 }
 
+// The text of a file; empty when it cannot be read.
+std::string ReadText(const std::string& path) {
+  std::ifstream file(path);
+  return std::string((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
+}
+
 }  // namespace
 
 // Starts the program in its real window and waits until the title stands as the headless run
@@ -131,7 +137,11 @@ class DemoWindow : public testing::Test {
     ASSERT_TRUE(x.HasXTest());
     std::vector<std::string> arguments{"--data", kDemoData, "--user-data", folder.File("UserData")};
     for (const std::string& more : MoreArguments()) arguments.push_back(more);
-    program = std::make_unique<CChild>(arguments);
+    std::vector<std::string> variables = display_test::EnvironmentWith(MoreEnvironment());
+    std::vector<char*> environment;
+    for (std::string& entry : variables) environment.push_back(entry.data());
+    environment.push_back(nullptr);
+    program = std::make_unique<CChild>(arguments, environment.data(), "");
     ASSERT_TRUE(program->Started());
     ASSERT_NE(x.WaitForWindow(kTitle), 0u) << "no window named " << kTitle;
     // SDL may replace its first window by one it can draw into with OpenGL when the first
@@ -140,7 +150,7 @@ class DemoWindow : public testing::Test {
     const auto deadline = std::chrono::steady_clock::now() + kPatience;
     while (!difference.empty() && std::chrono::steady_clock::now() < deadline) {
       std::this_thread::sleep_for(std::chrono::milliseconds(100));
-      x.MovePointer(kTitle, kAsideX, kAsideY);
+      KeepPointerAside();
       difference = CompareTitle(x, title);
     }
     ASSERT_EQ(difference, "");
@@ -161,8 +171,12 @@ class DemoWindow : public testing::Test {
     return difference;
   }
 
-  // Arguments the program is started with besides its data folders.
+  // Arguments the program is started with besides its data folders, and variables of its
+  // environment besides the test's ("NAME=value" each).
   virtual std::vector<std::string> MoreArguments() { return {}; }
+  virtual std::vector<std::string> MoreEnvironment() { return {}; }
+  // Keeps the pointer off the title's buttons while the title comes.
+  virtual void KeepPointerAside() { x.MovePointer(kTitle, kAsideX, kAsideY); }
 
   // Clicks at (px, py) until the title is gone, holding the button holdMs milliseconds (0: pressed
   // and released at once): a click that reaches the window before the window manager has given it
@@ -211,6 +225,25 @@ class RecordedDemoWindow : public DemoWindow {
  protected:
   std::vector<std::string> MoreArguments() override { return {"--record", Record()}; }
   std::string Record() const { return folder.File("window.rec"); }
+
+  // Replays the record headless or in the window, each on a UserData folder of its own, with the
+  // environment's variables changed as given: empty once it matched (exit 0), else its exit code
+  // and what it said.
+  std::string Replay(bool window, const std::vector<std::string>& variables = {}) {
+    std::vector<std::string> arguments{
+        "--replay", Record(),      "--data",
+        kDemoData,  "--user-data", folder.File(window ? "WindowUserData" : "ReplayUserData")};
+    if (window) arguments.push_back("--window");
+    std::vector<std::string> entries = display_test::EnvironmentWith(variables);
+    std::vector<char*> environment;
+    for (std::string& entry : entries) environment.push_back(entry.data());
+    environment.push_back(nullptr);
+    const std::string errors = folder.File(window ? "window.txt" : "headless.txt");
+    CChild replayed(arguments, environment.data(), errors);
+    if (!replayed.Started()) return "the replay did not start";
+    const int code = replayed.WaitForExit(kPatience * 3);
+    return code == 0 ? "" : "exit code " + std::to_string(code) + ": " + ReadText(errors);
+  }
 };
 
 // A run recorded in the window, with clicks ("Start", then one that passes the first line) and
@@ -280,13 +313,50 @@ TEST_F(RecordedDemoWindow, AutoModeOverVoicedLinesReplaysHeadlessAndInTheWindow)
 
   for (const bool window : {false, true}) {
     SCOPED_TRACE(window ? "in the window" : "headless");
-    std::vector<std::string> arguments{
-        "--replay", Record(),      "--data",
-        kDemoData,  "--user-data", folder.File(window ? "WindowUserData" : "ReplayUserData")};
-    if (window) arguments.push_back("--window");
-    CChild replayed(arguments);
-    ASSERT_TRUE(replayed.Started());
-    EXPECT_EQ(replayed.WaitForExit(kPatience * 3), 0) << "the window's record does not replay";
+    EXPECT_EQ(Replay(window), "") << "the window's record does not replay";
+  }
+}
+
+// The program in its window, recording its run over SDL's disk sound driver (which writes what it
+// plays to a file of the test's), the pointer resting outside the window as the run starts.
+class DiskSoundRecordedDemoWindow : public RecordedDemoWindow {
+ protected:
+  void SetUp() override {
+    x.ParkPointer();
+    RecordedDemoWindow::SetUp();
+  }
+  std::vector<std::string> MoreEnvironment() override {
+    return {"SDL_AUDIODRIVER=disk", "SDL_DISKAUDIOFILE=" + folder.File("sound.raw")};
+  }
+  void KeepPointerAside() override {}
+};
+
+// A run recorded in the window with the mouse as a hand moves it: after a still spell with the
+// pointer outside the window, it glides over "Start" and rests there while it lights; two clicks
+// on it held 80 ms; it glides across the story and back to rest over "Start" as the session ends.
+// The run replays headless, and in the window with the real pointer resting over "Start" as the
+// replay's window comes and a sound driver that cannot start: the frames read the record's
+// pointer from the first one on, never the replaying machine's, and nothing in them depends on
+// the replay's sound device.
+TEST_F(DiskSoundRecordedDemoWindow, MouseRunReplaysHeadlessAndInTheWindowOnAnotherSoundDevice) {
+  std::this_thread::sleep_for(std::chrono::seconds(1));
+  ASSERT_TRUE(x.GlidePointer(kTitle, kAsideX, kAsideY, kStartX, kStartY, 400));
+  ASSERT_TRUE(WaitForArea(x, title, kStartFace, true)) << "\"Start\" stayed unlit";
+  std::this_thread::sleep_for(std::chrono::milliseconds(500));
+  ASSERT_TRUE(x.Click(kTitle, kStartX, kStartY, 1, display_test::kClickHoldMs));
+  std::this_thread::sleep_for(std::chrono::milliseconds(300));
+  ASSERT_TRUE(x.Click(kTitle, kStartX, kStartY, 1, display_test::kClickHoldMs));
+  ASSERT_TRUE(x.GlidePointer(kTitle, kStartX, kStartY, kAsideX, kAsideY, 300));
+  std::this_thread::sleep_for(std::chrono::seconds(2));
+  ASSERT_TRUE(x.GlidePointer(kTitle, kAsideX, kAsideY, kStartX, kStartY, 300));
+  std::this_thread::sleep_for(std::chrono::milliseconds(500));
+  ASSERT_TRUE(program->Signal(SIGTERM));
+  ASSERT_EQ(program->WaitForExit(std::chrono::seconds(20)), 0);
+
+  for (const bool window : {false, true}) {
+    SCOPED_TRACE(window ? "in the window" : "headless");
+    EXPECT_EQ(Replay(window, {"SDL_AUDIODRIVER=no-such-driver"}), "")
+        << "the window's record does not replay";
   }
 }
 

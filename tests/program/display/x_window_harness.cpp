@@ -308,6 +308,28 @@ bool CXScreen::MovePointer(const char* title, int x, int y) {
   return true;
 }
 
+bool CXScreen::GlidePointer(const char* title, int fromX, int fromY, int toX, int toY,
+                            int milliseconds) {
+  const WindowId window = WaitForWindow(title);
+  int originX = 0;
+  int originY = 0;
+  ::Window child = 0;
+  if (window == 0 || !PictureToWindow(window, originX, originY) ||
+      !XTranslateCoordinates(m_display, window, DefaultRootWindow(m_display), originX, originY,
+                             &originX, &originY, &child))
+    return false;
+  constexpr int kStepMs = 4;
+  const int steps = std::max(1, milliseconds / kStepMs);
+  for (int step = 0; step <= steps; ++step) {
+    XTestFakeMotionEvent(m_display, DefaultScreen(m_display),
+                         originX + fromX + (toX - fromX) * step / steps,
+                         originY + fromY + (toY - fromY) * step / steps, CurrentTime);
+    XSync(m_display, False);
+    std::this_thread::sleep_for(std::chrono::milliseconds(kStepMs));
+  }
+  return true;
+}
+
 void CXScreen::ParkPointer() {
   const int screen = DefaultScreen(m_display);
   XTestFakeMotionEvent(m_display, screen, DisplayWidth(m_display, screen) - 1,

@@ -142,6 +142,10 @@ class CXScreen {
 
   // Moves the pointer to the point of the game's picture (x, y) in the window of that title.
   bool MovePointer(const char* title, int x, int y);
+  // Moves the pointer from one point of the game's picture to another in the window of that
+  // title as a hand moves a mouse: a motion every few milliseconds along the line, over about
+  // `milliseconds`.
+  bool GlidePointer(const char* title, int fromX, int fromY, int toX, int toY, int milliseconds);
   // Moves the pointer to the screen's bottom right corner, away from where a window opens.
   void ParkPointer();
   // Moves the pointer there, then presses the mouse button (1 is the left one), holds it
