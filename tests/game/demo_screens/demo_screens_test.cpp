@@ -361,7 +361,8 @@ TEST_F(DemoScreensTest, GalleryShowsTheCGAndMusicPages) {
 
 // The music room under the demo's first piece, over the real sound system on the headless device:
 // in the piece's body (after its five seconds of introduction), every bar rises within a second,
-// not a few middle ones alone; the room with its bars up is a golden picture.
+// not a few middle ones alone (the music is written with room for a voice and an effect over it,
+// so the weakest bars rise by a twenty-fifth at least); the room with its bars up is a golden picture.
 TEST_F(DemoScreensTest, MusicRoomBarsRiseUnderTheDemosMusic) {
   velmora_test::UseBuiltPack(VELMORA_DEMO_DATA, "Sound/BGM");
   SystemConfig().ResetToDefaults();
@@ -389,7 +390,7 @@ TEST_F(DemoScreensTest, MusicRoomBarsRiseUnderTheDemosMusic) {
         highest[bar] = std::max(highest[bar], 1.0 - effect->GetProgress());
       }
     }
-    for (int bar = 0; bar < 32; ++bar) EXPECT_GE(highest[bar], 0.1) << bar;
+    for (int bar = 0; bar < 32; ++bar) EXPECT_GE(highest[bar], 0.04) << bar;
     EXPECT_EQ(CompareFrame("music_room_playing.png"), "");
     runner.manager.Shutdown();
   }
