@@ -18,6 +18,7 @@
 #include "foundation/file_system.h"
 #include "game/data/game_config.h"
 #include "game/data/key_map.h"
+#include "game/data/quick_save_files.h"
 #include "game/data/save_definition.h"
 #include "game/stage/game_run_state.h"
 #include "game/stage/game_screens.h"
@@ -157,6 +158,9 @@ void CSaveLoadStage::ShowPage(int page) {
   SendDecorMessage(PageButtonName(page), "ButtonPressLock");
   if (GetState() == kStateMain) HideDataDisplay();
   RemoveDecor("Panel*");
+  // The quick page lists the quick saves in their order: a rotation a kill interrupted is
+  // finished first, so that Quick01 is the newest.
+  if (page == kQuickSavePage) FinishQuickSaveRotation();
   int index = page * kSlotsPerPage;
   for (int y : kRowY) {
     for (int x : kColumnX) CreatePanel(x, y, index++);
