@@ -1,0 +1,179 @@
+#include "tests/program/display/journey_harness.h"
+
+#include <signal.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <thread>
+
+#include "raster/image_png.h"
+#include "tests/program/display/demo_data_folder.h"
+
+namespace journey {
+
+using display_test::CChild;
+using display_test::kPatience;
+
+namespace {
+
+constexpr auto kPoll = std::chrono::milliseconds(50);
+// Steps of a pointer's move, and the time between two of them: about a tenth of a second from
+// one point to another, as a hand moves a mouse.
+constexpr int kMoveSteps = 6;
+constexpr auto kMoveStep = std::chrono::milliseconds(16);
+
+// The least mean level of the title's right half: the start-up check's page is black but for a
+// few lines of text.
+constexpr double kLitTitle = 40;
+
+// Pictures cannot be copied by assignment: their pixels are copied here.
+void CopyPicture(const CSurface& from, CSurface& to) {
+  to.Create(from.GetWidth(), from.GetHeight());
+  std::copy_n(from.GetPixels(), std::size_t(from.GetWidth()) * from.GetHeight(), to.GetPixels());
+}
+
+}  // namespace
+
+std::string PrepareFinishedPlay(const std::string& userData) {
+  CChild replay({"--replay", VELMORA_GOLDENS "/demo_run.rec", "--data", kDemoData, "--user-data",
+                 userData});
+  if (!replay.Started()) return "the replay did not start";
+  const int code = replay.WaitForExit(kPatience * 3);
+  if (code != 0) return "the recorded play's replay ended with " + std::to_string(code);
+  return "";
+}
+
+int DifferentPixels(const CSurface& a, const CSurface& b, const CIntRect& area) {
+  int count = 0;
+  for (int y = area.top; y < area.bottom; ++y) {
+    for (int x = area.left; x < area.right; ++x) {
+      if (((a.GetPixel(x, y) ^ b.GetPixel(x, y)) & 0xFFFFFFu) != 0) ++count;
+    }
+  }
+  return count;
+}
+
+double MeanLevel(const CSurface& picture, const CIntRect& area) {
+  double sum = 0;
+  long count = 0;
+  for (int y = area.top; y < area.bottom; ++y) {
+    for (int x = area.left; x < area.right; ++x) {
+      const std::uint32_t pixel = picture.GetPixel(x, y);
+      sum += (pixel & 0xFF) + ((pixel >> 8) & 0xFF) + ((pixel >> 16) & 0xFF);
+      count += 3;
+    }
+  }
+  return count == 0 ? 0 : sum / count;
+}
+
+CGameWindow::CGameWindow(const std::string& userData, const std::vector<std::string>& more) {
+  std::vector<std::string> arguments{"--data", kDemoData, "--user-data", userData};
+  arguments.insert(arguments.end(), more.begin(), more.end());
+  m_program = std::make_unique<CChild>(arguments);
+}
+
+CGameWindow::~CGameWindow() {
+  if (m_program->Signal(SIGTERM)) m_program->WaitForExit(std::chrono::seconds(20));
+}
+
+std::string CGameWindow::WaitForTitle() {
+  if (!m_x.IsOpen()) return "no X server";
+  if (!m_x.HasXTest()) return "the X server has no XTEST";
+  if (!m_program->Started()) return "the program did not start";
+  m_x.ParkPointer();
+  if (m_x.WaitForShownWindow(kTitle) == 0) return std::string("no window named ") + kTitle;
+  // The title's sky, its logo and its buttons, without the gem: lit once the start-up check's
+  // black page has gone, and still once the opening and the fade are over.
+  const CIntRect titleArea{400, 0, 800, 600};
+  const auto deadline = std::chrono::steady_clock::now() + kPatience;
+  while (std::chrono::steady_clock::now() < deadline) {
+    CSurface shot;
+    if (WaitForStill(titleArea, std::chrono::milliseconds(600), kPatience, &shot) &&
+        MeanLevel(shot, titleArea) > kLitTitle)
+      return "";
+  }
+  return "the title never stood still";
+}
+
+bool CGameWindow::Shot(CSurface& out) {
+  return m_x.Capture(m_x.WaitForWindow(kTitle), display_test::kPictureWidth,
+                     display_test::kPictureHeight, out);
+}
+
+bool CGameWindow::Keep(const std::string& name) {
+  const char* folder = std::getenv("VELMORA_JOURNEY_SHOTS");
+  if (folder == nullptr || *folder == '\0') return true;
+  CSurface shot;
+  std::vector<unsigned char> bytes;
+  if (!Shot(shot) || EncodePng(shot, bytes) != kPngSaveOk) return false;
+  std::filesystem::create_directories(folder);
+  std::ofstream file(std::string(folder) + "/" + name + ".png", std::ios::binary);
+  file.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+  return static_cast<bool>(file);
+}
+
+bool CGameWindow::WaitFor(const std::function<bool(const CSurface&)>& test,
+                          std::chrono::milliseconds patience, CSurface* last) {
+  const auto deadline = std::chrono::steady_clock::now() + patience;
+  CSurface shot;
+  bool held = false;
+  do {
+    if (Shot(shot) && test(shot)) {
+      held = true;
+      break;
+    }
+    std::this_thread::sleep_for(kPoll);
+  } while (std::chrono::steady_clock::now() < deadline);
+  if (last != nullptr && shot.GetWidth() > 0) CopyPicture(shot, *last);
+  return held;
+}
+
+bool CGameWindow::WaitForStill(const CIntRect& area, std::chrono::milliseconds still,
+                               std::chrono::milliseconds patience, CSurface* out) {
+  const auto deadline = std::chrono::steady_clock::now() + patience;
+  CSurface previous;
+  auto since = std::chrono::steady_clock::now();
+  while (std::chrono::steady_clock::now() < deadline) {
+    CSurface shot;
+    if (Shot(shot)) {
+      const auto now = std::chrono::steady_clock::now();
+      if (previous.GetWidth() == 0 || DifferentPixels(previous, shot, area) != 0) {
+        since = now;
+      } else if (now - since >= still) {
+        if (out != nullptr) CopyPicture(shot, *out);
+        return true;
+      }
+      CopyPicture(shot, previous);
+    }
+    std::this_thread::sleep_for(kPoll);
+  }
+  return false;
+}
+
+bool CGameWindow::MoveTo(int x, int y) {
+  for (int step = 1; step <= kMoveSteps; ++step) {
+    const int px = m_pointerX + (x - m_pointerX) * step / kMoveSteps;
+    const int py = m_pointerY + (y - m_pointerY) * step / kMoveSteps;
+    if (!m_x.MovePointer(kTitle, px, py)) return false;
+    std::this_thread::sleep_for(kMoveStep);
+  }
+  m_pointerX = x;
+  m_pointerY = y;
+  return true;
+}
+
+bool CGameWindow::Click(int x, int y, unsigned button) {
+  return MoveTo(x, y) && m_x.Click(kTitle, x, y, button, display_test::kClickHoldMs);
+}
+
+bool CGameWindow::Press(const std::vector<std::string>& keys) {
+  return m_x.PressKeys(kTitle, keys, display_test::kKeyHoldMs);
+}
+
+bool CGameWindow::Hold(const std::string& key, int holdMs) {
+  return m_x.PressKeys(kTitle, {key}, holdMs);
+}
+
+}  // namespace journey
