@@ -6,6 +6,7 @@
 #include "actions/enter_action.h"
 #include "app/main_window.h"
 #include "decor/core/decor.h"
+#include "decor/core/decor_path.h"
 #include "decor/core/focus_navigator.h"
 #include "decor/core/script_object.h"
 #include "decor/core/stage_manager.h"
@@ -237,6 +238,9 @@ void CSaveLoadStage::RefreshPanel(int index) {
   if (GetRootDecor()->FindDescendant(panel) == nullptr) return;
   RemoveDecor(panel + "/Node/Thumb");
   BuildThumbnail(index);
+  // The plate shows the slot's details as they are now: a save just made, or none once the file
+  // has gone.
+  if (index == m_displayedSlot) ShowDataDisplay(index);
 }
 
 void CSaveLoadStage::SetPanelMode(int mode) {
@@ -305,11 +309,36 @@ void CSaveLoadStage::HideDataDisplay() {
   GetRootDecor()->RunActionOn(kDataDisplayName, fade);
 }
 
+void CSaveLoadStage::FollowTheLitPanel() {
+  CFocusNavigator* navigator = GetFocusNavigator();
+  CFocusTarget* focused = navigator->GetFocused();
+  CStageShell* shell = GetShell();
+  // The keys' focus, which the question kept on its buttons, goes back to the slot it asked about;
+  // the pointer's light follows the pointer by itself.
+  if (focused != nullptr && IsPathPrefix(kCautionName, focused->GetFocusPath()) &&
+      shell != nullptr && shell->IsKeyOperation() && IsSlotIndex(m_selectedSlot)) {
+    navigator->SetFocus(GetRootDecor(), GetPanelName(m_selectedSlot), 0.0);
+    focused = navigator->GetFocused();
+  }
+  // The slot under the pointer lights, also where the pointer rested on the question.
+  if (shell == nullptr || !shell->IsKeyOperation()) SendDecorMessage("Panel*", "HoverTest");
+  // The plate shows the lit slot's details or none.
+  const bool shown = IsSlotIndex(m_displayedSlot) && focused != nullptr &&
+                     focused->GetFocusPath() == GetPanelName(m_displayedSlot);
+  if (!shown) {
+    m_displayedSlot = -1;
+    HideDataDisplay();
+  }
+}
+
 // ---- States ----
 
 void CSaveLoadStage::OnEnterState(int state) {
   switch (state) {
-    case kStateMain: ReleasePanels(m_saveMode ? kPanelsAllButQuick : kPanelsSaved); break;
+    case kStateMain:
+      ReleasePanels(m_saveMode ? kPanelsAllButQuick : kPanelsSaved);
+      FollowTheLitPanel();
+      break;
     case kStateDeletePick:
     case kStateMovePick: ReleasePanels(kPanelsSavedButQuick); break;
     // Quick saves may be copied.
@@ -499,6 +528,8 @@ void CSaveLoadStage::DoLoad() {
   const CFilePath file = GetSlotFileName(m_selectedSlot);
   if (const int code = LoadResumablePlay(file); code != 0) {
     ReportDataError(kFileId, kLineLoad, static_cast<unsigned>(code), file);
+    // A save deleted meanwhile: its slot shows as empty again.
+    if (!PlainFileExists(file)) RefreshPanel(m_selectedSlot);
     // The way out of the load covered the screen with the picture underneath: the screen comes
     // back from under it and goes on.
     FadeDecor(kOldVisionName, 0.0, kOldVisionReturnMs);
