@@ -170,6 +170,8 @@ void CSaveLoadStage::ShowPage(int page) {
   if (GetState() == kStateMoveTarget || GetState() == kStateCopyTarget)
     SendDecorMessage(GetPanelName(m_sourceSlot), "ButtonPressLock");
   SetPanelMode(m_panelMode);
+  // The new page's slot under a resting pointer lights, also when a key turned the page.
+  SendDecorMessage("Panel*", "HoverTest");
 }
 
 CSaveSlot& CSaveLoadStage::GetSlot(int index) {
@@ -315,13 +317,14 @@ void CSaveLoadStage::FollowTheLitPanel() {
   CStageShell* shell = GetShell();
   // The keys' focus, which the question kept on its buttons, goes back to the slot it asked about;
   // the pointer's light follows the pointer by itself.
-  if (focused != nullptr && IsPathPrefix(kCautionName, focused->GetFocusPath()) &&
-      shell != nullptr && shell->IsKeyOperation() && IsSlotIndex(m_selectedSlot)) {
-    navigator->SetFocus(GetRootDecor(), GetPanelName(m_selectedSlot), 0.0);
-    focused = navigator->GetFocused();
-  }
-  // The slot under the pointer lights, also where the pointer rested on the question.
-  if (shell == nullptr || !shell->IsKeyOperation()) SendDecorMessage("Panel*", "HoverTest");
+  const bool keysBack = focused != nullptr && IsPathPrefix(kCautionName, focused->GetFocusPath()) &&
+                        shell != nullptr && shell->IsKeyOperation() &&
+                        IsSlotIndex(m_selectedSlot) &&
+                        navigator->SetFocus(GetRootDecor(), GetPanelName(m_selectedSlot), 0.0);
+  // Otherwise the slot under the pointer lights, also where the pointer rested while the screen
+  // opened or the question was up.
+  if (!keysBack) SendDecorMessage("Panel*", "HoverTest");
+  focused = navigator->GetFocused();
   // The plate shows the lit slot's details or none.
   const bool shown = IsSlotIndex(m_displayedSlot) && focused != nullptr &&
                      focused->GetFocusPath() == GetPanelName(m_displayedSlot);
