@@ -8,7 +8,7 @@
 //   Plate.png        220 x 48: a button's plate, and PlateFocus.png, its lit form;
 //   Tab.png          96 x 36: the small plate of the message history's button, and TabFocus.png;
 //   History.png      800 x 600: the message history, a window over a veil that dims the scene;
-//   Names.png        300 x 310, partly transparent: the window of the name choice.
+//   Names.png        300 x 310, opaque inside its rounded edge: the window of the name choice.
 // With "story" after the folder, the story's pictures (the Image archive): the backgrounds
 // bg_sky.png, bg_town.png (transparent above) and bg_night.png; the sprites ch_mio.png,
 // ch_mio_smile.png and ch_ren.png (240 x 400); the event pictures cg01.png (the two on the hill at
@@ -375,14 +375,14 @@ int main(int argc, char** argv) {
   const std::string folder = argv[1];
   if (set == "story") return DrawStory(folder) ? 0 : 1;
   if (set == "menu") return DrawMenu(folder) ? 0 : 1;
-  const bool written = DrawSky(folder + "/Sky.png") && DrawTown(folder + "/Town.png") &&
-                       DrawGirl(folder, false) && DrawGirl(folder, true) &&
-                       DrawPanel(folder + "/Window.png", 760, 150, 0, 0, 760, 150, 0) &&
-                       DrawPlate(folder + "/Plate.png", 220, 48, Look::kNormal) &&
-                       DrawPlate(folder + "/PlateFocus.png", 220, 48, Look::kLit) &&
-                       DrawPlate(folder + "/Tab.png", 96, 36, Look::kNormal) &&
-                       DrawPlate(folder + "/TabFocus.png", 96, 36, Look::kLit) &&
-                       DrawPanel(folder + "/History.png", 800, 600, 60, 40, 680, 520, 150) &&
-                       DrawPanel(folder + "/Names.png", 300, 310, 0, 0, 300, 310, 0);
+  const bool written =
+      DrawSky(folder + "/Sky.png") && DrawTown(folder + "/Town.png") && DrawGirl(folder, false) &&
+      DrawGirl(folder, true) && DrawPanel(folder + "/Window.png", 760, 150, 0, 0, 760, 150, 0) &&
+      DrawPlate(folder + "/Plate.png", 220, 48, Look::kNormal) &&
+      DrawPlate(folder + "/PlateFocus.png", 220, 48, Look::kLit) &&
+      DrawPlate(folder + "/Tab.png", 96, 36, Look::kNormal) &&
+      DrawPlate(folder + "/TabFocus.png", 96, 36, Look::kLit) &&
+      DrawPanel(folder + "/History.png", 800, 600, 60, 40, 680, 520, 150) &&
+      DrawPanel(folder + "/Names.png", 300, 310, 0, 0, 300, 310, 0, "demo", Body::kOpaque);
   return written ? 0 : 1;
 }

@@ -302,7 +302,7 @@ bool SaveLoadPictures(const std::string& folder) {
          DrawPlates(folder, "button", 104, 36) && DrawPlates(folder, "tab", 84, 36) &&
          DrawPlate(folder + "/button_off.png", 104, 36, Look::kOff) && DrawQuestion(folder) &&
          DrawWindow(folder + "/hint.png", 312, 36, 0, 0, 312, 36, 0) &&
-         DrawWindow(folder + "/data.png", 300, 54, 0, 0, 300, 54, 0);
+         DrawWindow(folder + "/data.png", 300, 62, 0, 0, 300, 62, 0);
 }
 
 bool BackLogPictures(const std::string& folder) {

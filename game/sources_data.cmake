@@ -11,6 +11,7 @@ target_sources(game PRIVATE
   ${CMAKE_CURRENT_LIST_DIR}/data/play_data.cpp
   ${CMAKE_CURRENT_LIST_DIR}/data/player_data.cpp
   ${CMAKE_CURRENT_LIST_DIR}/data/player_scramblers.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/data/quick_save_files.cpp
   ${CMAKE_CURRENT_LIST_DIR}/data/save_definition.cpp
   ${CMAKE_CURRENT_LIST_DIR}/data/save_files.cpp
   ${CMAKE_CURRENT_LIST_DIR}/data/settings_files.cpp

@@ -166,6 +166,10 @@ void CBackLogStage::BuildLogNode() {
     made->SetStyle(id, LogItemStyle(id));
   }
   made->SetWrapIndent(kWrapIndent);
+  // A closing bracket or a stop hangs past the edge rather than open a line, as the log's
+  // measuring of the entries has it.
+  made->SetNoBreakCharacters(LogNoBreakCharacters());
+  made->SetNoBreakEnabled(true);
   // A missing "Log" is the decor tree's fatal error here (the layout must hold it), raised
   // before the tree takes the node.
   root.AddChild(kNodePath, made.get());

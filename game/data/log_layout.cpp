@@ -2,6 +2,8 @@
 
 #include "decor/core/rect_list.h"
 #include "foundation/file_path.h"
+#include "foundation/sjis_string.h"
+#include "foundation/text_encoding.h"
 #include "game/data/voice_table.h"
 #include "text/decors/static_text.h"
 #include "text/fonts/text_style.h"
@@ -15,7 +17,7 @@ constexpr int kRubyOffset = 0;
 CIntRect MeasureText(int x, int y, const std::string& markup, int itemId) {
   CIntRect rect;
   MeasureStaticText(rect, x, y, markup, kLogTextRightEdge, LogItemStyle(itemId), kRubySize,
-                    kRubyOffset, 0, nullptr);
+                    kRubyOffset, 0, &LogNoBreakCharacters());
   return rect;
 }
 
@@ -26,6 +28,22 @@ CIntRect MeasurePicture(int x, int y, const char* path) {
 }
 
 }  // namespace
+
+const std::set<std::string>& LogNoBreakCharacters() {
+  static const std::set<std::string> characters = [] {
+    const std::string sjis =
+        ShiftJisFromUtf8("、。，．・：；？！）］｝〕〉》」』】’”ー…‥,.:;!?)]}");
+    std::set<std::string> set;
+    for (size_t i = 0; i < sjis.size();) {
+      const size_t length =
+          IsSjisLeadByte(static_cast<unsigned char>(sjis[i])) && i + 1 < sjis.size() ? 2 : 1;
+      set.insert(sjis.substr(i, length));
+      i += length;
+    }
+    return set;
+  }();
+  return characters;
+}
 
 const CFontStyle& LogItemStyle(int itemId) {
   switch (itemId) {

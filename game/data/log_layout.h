@@ -4,6 +4,7 @@
 // recorded, so that the screen can scroll to any entry without laying the whole log out again.
 // Each rectangle is relative to the entry's own origin; text wraps at the right edge 690.
 
+#include <set>
 #include <string>
 
 #include "raster/geometry.h"
@@ -23,6 +24,11 @@ constexpr int kLogEntryDeepestTop = kLogTitleTextY;
 // The pictures of a title's bar and of a new speaker's border.
 constexpr const char* kLogTitlePicture = "General\\BackLog\\title.png";
 constexpr const char* kLogBorderPicture = "General\\BackLog\\border.png";
+
+// The characters that may hang past the right edge rather than open a line (closing brackets,
+// stops, commas and marks, full-width and half-width), as Shift-JIS strings of one character:
+// the history's text and the measuring of its entries both keep them on the line they end.
+const std::set<std::string>& LogNoBreakCharacters();
 
 // The style of an item id (size 22 white for titles, 18 grey for sentences, 18 white for voiced
 // lines; face "G", no shadow, rim or emphasis).

@@ -6,6 +6,8 @@
 #include "actions/enter_action.h"
 #include "app/main_window.h"
 #include "decor/core/decor.h"
+#include "decor/core/decor_path.h"
+#include "decor/core/focus_navigator.h"
 #include "decor/core/script_object.h"
 #include "decor/core/stage_manager.h"
 #include "decor/core/stage_services.h"
@@ -17,6 +19,7 @@
 #include "foundation/file_system.h"
 #include "game/data/game_config.h"
 #include "game/data/key_map.h"
+#include "game/data/quick_save_files.h"
 #include "game/data/save_definition.h"
 #include "game/stage/game_run_state.h"
 #include "game/stage/game_screens.h"
@@ -156,6 +159,9 @@ void CSaveLoadStage::ShowPage(int page) {
   SendDecorMessage(PageButtonName(page), "ButtonPressLock");
   if (GetState() == kStateMain) HideDataDisplay();
   RemoveDecor("Panel*");
+  // The quick page lists the quick saves in their order: a rotation a kill interrupted is
+  // finished first, so that Quick01 is the newest.
+  if (page == kQuickSavePage) FinishQuickSaveRotation();
   int index = page * kSlotsPerPage;
   for (int y : kRowY) {
     for (int x : kColumnX) CreatePanel(x, y, index++);
@@ -164,6 +170,8 @@ void CSaveLoadStage::ShowPage(int page) {
   if (GetState() == kStateMoveTarget || GetState() == kStateCopyTarget)
     SendDecorMessage(GetPanelName(m_sourceSlot), "ButtonPressLock");
   SetPanelMode(m_panelMode);
+  // The new page's slot under a resting pointer lights, also when a key turned the page.
+  SendDecorMessage("Panel*", "HoverTest");
 }
 
 CSaveSlot& CSaveLoadStage::GetSlot(int index) {
@@ -232,6 +240,9 @@ void CSaveLoadStage::RefreshPanel(int index) {
   if (GetRootDecor()->FindDescendant(panel) == nullptr) return;
   RemoveDecor(panel + "/Node/Thumb");
   BuildThumbnail(index);
+  // The plate shows the slot's details as they are now: a save just made, or none once the file
+  // has gone.
+  if (index == m_displayedSlot) ShowDataDisplay(index);
 }
 
 void CSaveLoadStage::SetPanelMode(int mode) {
@@ -300,11 +311,37 @@ void CSaveLoadStage::HideDataDisplay() {
   GetRootDecor()->RunActionOn(kDataDisplayName, fade);
 }
 
+void CSaveLoadStage::FollowTheLitPanel() {
+  CFocusNavigator* navigator = GetFocusNavigator();
+  CFocusTarget* focused = navigator->GetFocused();
+  CStageShell* shell = GetShell();
+  // The keys' focus, which the question kept on its buttons, goes back to the slot it asked about;
+  // the pointer's light follows the pointer by itself.
+  const bool keysBack = focused != nullptr && IsPathPrefix(kCautionName, focused->GetFocusPath()) &&
+                        shell != nullptr && shell->IsKeyOperation() &&
+                        IsSlotIndex(m_selectedSlot) &&
+                        navigator->SetFocus(GetRootDecor(), GetPanelName(m_selectedSlot), 0.0);
+  // Otherwise the slot under the pointer lights, also where the pointer rested while the screen
+  // opened or the question was up.
+  if (!keysBack) SendDecorMessage("Panel*", "HoverTest");
+  focused = navigator->GetFocused();
+  // The plate shows the lit slot's details or none.
+  const bool shown = IsSlotIndex(m_displayedSlot) && focused != nullptr &&
+                     focused->GetFocusPath() == GetPanelName(m_displayedSlot);
+  if (!shown) {
+    m_displayedSlot = -1;
+    HideDataDisplay();
+  }
+}
+
 // ---- States ----
 
 void CSaveLoadStage::OnEnterState(int state) {
   switch (state) {
-    case kStateMain: ReleasePanels(m_saveMode ? kPanelsAllButQuick : kPanelsSaved); break;
+    case kStateMain:
+      ReleasePanels(m_saveMode ? kPanelsAllButQuick : kPanelsSaved);
+      FollowTheLitPanel();
+      break;
     case kStateDeletePick:
     case kStateMovePick: ReleasePanels(kPanelsSavedButQuick); break;
     // Quick saves may be copied.
@@ -494,6 +531,8 @@ void CSaveLoadStage::DoLoad() {
   const CFilePath file = GetSlotFileName(m_selectedSlot);
   if (const int code = LoadResumablePlay(file); code != 0) {
     ReportDataError(kFileId, kLineLoad, static_cast<unsigned>(code), file);
+    // A save deleted meanwhile: its slot shows as empty again.
+    if (!PlainFileExists(file)) RefreshPanel(m_selectedSlot);
     // The way out of the load covered the screen with the picture underneath: the screen comes
     // back from under it and goes on.
     FadeDecor(kOldVisionName, 0.0, kOldVisionReturnMs);

@@ -101,6 +101,10 @@ class CSaveLoadStage : public CGameStage {
   void BuildThumbnail(int index);
   void ShowDataDisplay(int index);
   void HideDataDisplay();
+  // Back in the main state: a question's keyboard focus goes back to the slot it asked about, or
+  // else the slot under the pointer lights (the screen opened or the question came up under a
+  // resting pointer); the plate keeps only the details of the slot that is lit.
+  void FollowTheLitPanel();
   // Panel mode 2, the panels released, then the mode.
   void ReleasePanels(int mode);
 

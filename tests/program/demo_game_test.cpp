@@ -13,6 +13,7 @@
 #include <filesystem>
 #include <fstream>
 #include <map>
+#include <set>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -21,6 +22,7 @@
 #include "decor/core/focus_navigator.h"
 #include "foundation/file_path.h"
 #include "foundation/text_encoding.h"
+#include "game/data/log_layout.h"
 #include "game/data/pass_data.h"
 #include "game/play/play_stage.h"
 #include "platform/audio_mixer.h"
@@ -35,6 +37,8 @@
 #include "tests/support/golden_pictures.h"
 #include "tests/support/temporary_folder.h"
 #include "tests/support/wave_files.h"
+#include "text/decors/text.h"
+#include "text/decors/text_items.h"
 
 namespace {
 
@@ -357,4 +361,41 @@ TEST(DemoGameTest, EarlierShareDataLoadsAsItWas) {
   EXPECT_EQ(Utf8FromShiftJis(kept.FindShareVariable("PlayerName")->GetValue().GetString()), "ハル");
   EXPECT_EQ(kept.FindShareVariable("EndingA")->GetValue().GetInt(), 1);
   EXPECT_EQ(kept.FindShareVariable("EndingB")->GetValue().GetInt(), 0);
+}
+
+// Every line of both routes as the message window lays it out: no wrapped line opens with a
+// closing bracket, a stop or a comma (the window has no characters that may hang past its
+// edge, so the story's lines are broken by hand where a wrap would put one first).
+TEST(DemoGameTest, NoMessageLineOpensWithAStopOrClosingBracket) {
+  test_support::CTemporaryFolder folder;
+  const std::string userData = folder.File("UserData");
+  constexpr int kFrames = 4200;
+  platform::headless::InstallHeadless();
+  std::set<std::string> checked;
+  std::vector<std::string> faults;
+  int lines = 0;
+  const auto inspect = [&](CPlayWatch& watch) {
+    auto* text = dynamic_cast<CText*>(watch.Line());
+    if (text == nullptr || !text->IsPrepared() || !checked.insert(text->GetMarkup()).second) return;
+    ++lines;
+    int lineTop = -1;
+    for (const auto& item : text->GetItems()) {
+      if (item->GetKind() != kTextItemCharacter) continue;
+      const auto& character = static_cast<const CTextCharItem&>(*item);
+      if (lineTop >= 0 && character.rect.top > lineTop &&
+          LogNoBreakCharacters().count(character.character) != 0) {
+        faults.push_back(Utf8FromShiftJis(text->GetMarkup()));
+      }
+      lineTop = character.rect.top;
+    }
+  };
+  for (const bool first : {true, false}) {
+    CPlayWatch watch;
+    ASSERT_EQ(RunPlay(ClickThrough(first ? kYesX : kNoX, first ? kYesY : kNoY, kFrames),
+                      Arguments(userData, kFrames, first ? "lines-a" : "lines-b"),
+                      [&](int) { inspect(watch); }, {}),
+              0);
+  }
+  EXPECT_GE(lines, 20) << "the story's lines were not all seen";
+  EXPECT_EQ(faults, std::vector<std::string>{});
 }

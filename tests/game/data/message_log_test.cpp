@@ -16,6 +16,7 @@
 #include "game/data/message_log.h"
 #include "game/data/voice_table.h"
 #include "platform/headless/headless_platform.h"
+#include "platform/sjis_conversion.h"
 #include "tests/game/support/player_files.h"
 #include "text/decors/static_text.h"
 #include "text/fonts/text_style.h"
@@ -281,4 +282,23 @@ TEST_F(MessageLogTest, StoredRectanglesFollowOneAnother) {
   EXPECT_TRUE(doubled.IsStorable());
   doubled.AppendCopies(CMessageLog(doubled));
   EXPECT_FALSE(doubled.IsStorable());
+}
+
+// A stop or a closing bracket that reaches past the history's right edge stays on the line it
+// ends instead of opening the next one; one such character hangs, a second one wraps, and a
+// letter past the edge wraps as before.
+TEST_F(MessageLogTest, AStopAtTheEdgeHangsInsteadOfOpeningALine) {
+  // The longest run of letters that fits one line.
+  std::string fits = "x";
+  const int oneLine = TextAt(26, 22, fits, kLogItemSentence).bottom;
+  while (TextAt(26, 22, fits + "x", kLogItemSentence).bottom == oneLine) fits += "x";
+  ASSERT_GT(TextAt(26, 22, fits + ".", kLogItemSentence).bottom, oneLine)
+      << "without the no-break characters the stop wraps";
+  EXPECT_EQ(MeasureSentenceEntry(fits + ".", false).bottom, oneLine);
+  EXPECT_EQ(MeasureSentenceEntry(fits + ")", false).bottom, oneLine);
+  EXPECT_GT(MeasureSentenceEntry(fits + "..", false).bottom, oneLine);
+  EXPECT_GT(MeasureSentenceEntry(fits + "x", false).bottom, oneLine);
+  EXPECT_EQ(LogNoBreakCharacters().count(platform::ShiftJisFromUtf8("」")), 1u);
+  EXPECT_EQ(LogNoBreakCharacters().count(platform::ShiftJisFromUtf8("。")), 1u);
+  EXPECT_EQ(LogNoBreakCharacters().count(platform::ShiftJisFromUtf8("あ")), 0u);
 }

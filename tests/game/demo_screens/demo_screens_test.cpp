@@ -240,6 +240,79 @@ TEST_F(DemoScreensTest, SavePageShowsTheFirstSlotsThumbnail) {
   EXPECT_EQ(CompareFrame("save_page_details.png"), "");
 }
 
+// The panels of the page shown whose frame is lit.
+std::vector<std::string> LitPanels(CStage& screen) {
+  std::vector<std::string> lit;
+  const int first = CSaveLoadStage::GetCurrentPage() * kSlotsPerPage;
+  for (int index = first; index < first + kSlotsPerPage; ++index) {
+    CDecor* frame = screen.GetRootDecor()->FindByPath(GetPanelName(index) + "/Lit");
+    if (frame != nullptr && frame->GetOpacity() > 0.5) lit.push_back(GetPanelName(index));
+  }
+  return lit;
+}
+
+// Saving by the keyboard alone (Tab to the first slot, Enter, Tab to Yes, Enter): once the
+// question has gone, one slot is lit, the one the keys are on, and the plate shows the details of
+// the save just made there.
+TEST_F(DemoScreensTest, AfterASaveOneSlotIsLitAndThePlateShowsTheSave) {
+  PlayData().GetCurrent().title = "Prologue 1";
+  PlayData().BeginScene();
+  GameConfig().SetIsCautionSave(true);
+  auto& screen = Open(std::make_unique<CSaveLoadStage>(Scene(), true));
+  runner.shell.keyOperation = true;
+  runner.PressKey(platform::VK_TAB);
+  runner.RunFrames(kFrameMs, 15);
+  EXPECT_EQ(LitPanels(screen), std::vector<std::string>{"Panel00"});
+  runner.PressKey(platform::VK_RETURN);
+  runner.RunFrames(kFrameMs, 15);
+  ASSERT_EQ(screen.GetState(), CSaveLoadStage::kStateSaveAsk);
+  runner.PressKey(platform::VK_TAB);
+  runner.PressKey(platform::VK_RETURN);
+  runner.RunFrames(kFrameMs, 30);
+  EXPECT_EQ(screen.GetState(), CSaveLoadStage::kStateMain);
+  ASSERT_TRUE(fs::exists(runner.UserFile("Play0001.dat")));
+  EXPECT_EQ(LitPanels(screen), std::vector<std::string>{"Panel00"});
+  auto* first = dynamic_cast<CText*>(Find(screen, "DataDisplay/Plate/First"));
+  ASSERT_NE(first, nullptr) << "no details after the save";
+  EXPECT_TRUE(first->IsEffectivelyVisible());
+}
+
+// The same with the mouse: the slot under the pointer is lit and its details shown; it is pressed,
+// and Yes answers the question. Once the question has gone the slot under the pointer is the one
+// lit, the saved one no longer, and the plate shows no details until the pointer is back over the
+// save.
+TEST_F(DemoScreensTest, AfterASaveByThePointerOnlyTheSlotUnderItIsLit) {
+  PlayData().GetCurrent().title = "Prologue 1";
+  PlayData().BeginScene();
+  GameConfig().SetIsCautionSave(true);
+  auto& screen = Open(std::make_unique<CSaveLoadStage>(Scene(), true));
+  const auto moveTo = [&](int x, int y) {
+    runner.shell.cursorX = x;
+    runner.shell.cursorY = y;
+    runner.SendMessage(platform::WM_MOUSEMOVE, 0, platform::MakeLParam(x, y));
+    runner.RunFrames(kFrameMs, 15);
+  };
+  const auto click = [&](int x, int y) {
+    moveTo(x, y);
+    runner.SendMessage(platform::WM_LBUTTONDOWN, 0, platform::MakeLParam(x, y));
+    runner.SendMessage(platform::WM_LBUTTONUP, 0, platform::MakeLParam(x, y));
+    runner.RunFrames(kFrameMs, 20);
+  };
+  click(120, 123);
+  ASSERT_EQ(screen.GetState(), CSaveLoadStage::kStateSaveAsk);
+  // The question's Yes lies over the twelfth slot.
+  click(300, 343);
+  EXPECT_EQ(screen.GetState(), CSaveLoadStage::kStateMain);
+  ASSERT_TRUE(fs::exists(runner.UserFile("Play0001.dat")));
+  runner.RunFrames(kFrameMs, 30);
+  EXPECT_EQ(LitPanels(screen), std::vector<std::string>{"Panel11"});
+  EXPECT_TRUE(Find(screen, "DataDisplay") == nullptr ||
+              !Find(screen, "DataDisplay")->IsEffectivelyVisible());
+  moveTo(120, 123);
+  EXPECT_EQ(LitPanels(screen), std::vector<std::string>{"Panel00"});
+  ASSERT_NE(Find(screen, "DataDisplay/Plate/First"), nullptr);
+}
+
 // Saving into an empty slot asks first; Esc and the right button answer No, and then leave the
 // screen back to its caller.
 TEST_F(DemoScreensTest, SaveQuestionAndScreenCloseWithEscAndTheRightButton) {
@@ -265,7 +338,7 @@ TEST_F(DemoScreensTest, SaveQuestionAndScreenCloseWithEscAndTheRightButton) {
 // A save deleted while the load screen is open, then loaded: the box says the file is missing
 // and names it where it lies, in the UserData folder in use; behind it the way out of the load has
 // covered the screen with the picture underneath, which fades away again once the box is closed,
-// and the screen goes on: Esc leaves it.
+// the slot shows as empty again, and the screen goes on: Esc leaves it.
 TEST_F(DemoScreensTest, ALoadOfASaveDeletedMeanwhileIsRefusedAndTheScreenGoesOn) {
   CPlayData play(false);
   play.GetCurrent().title = "Prologue 1";
@@ -274,6 +347,8 @@ TEST_F(DemoScreensTest, ALoadOfASaveDeletedMeanwhileIsRefusedAndTheScreenGoesOn)
   GameConfig().SetIsCautionLoad(false);
   auto& screen = Open(std::make_unique<CSaveLoadStage>(Scene(), false));
   ASSERT_EQ(screen.GetState(), 100);
+  ASSERT_EQ(dynamic_cast<CImageBase*>(Find(screen, "Panel00/Node/Thumb"))->GetSurface()->GetWidth(),
+            120);
   const fs::path deleted = runner.UserFile("Play0001.dat");
   fs::remove(deleted);
   runner.Click(120, 123);
@@ -286,6 +361,9 @@ TEST_F(DemoScreensTest, ALoadOfASaveDeletedMeanwhileIsRefusedAndTheScreenGoesOn)
   EXPECT_NE(text.find(deleted.string()), std::string::npos) << text;
   EXPECT_EQ(screen.GetState(), 100);
   EXPECT_EQ(Find(screen, "OldVision")->GetOpacity(), 0.0);
+  auto* thumb = dynamic_cast<CImageBase*>(Find(screen, "Panel00/Node/Thumb"));
+  ASSERT_NE(thumb, nullptr);
+  EXPECT_EQ(thumb->GetSurface()->GetWidth(), 114) << "the deleted save's thumbnail stays";
   runner.PressKey(platform::VK_ESCAPE);
   runner.RunFrames(kFrameMs, 30);
   EXPECT_TRUE(BackAtCaller());

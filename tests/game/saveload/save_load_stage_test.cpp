@@ -779,6 +779,32 @@ TEST_F(SaveLoadStageTest, DetailDisplayOfAQuickSave) {
   EXPECT_TRUE(Notes().empty());
 }
 
+// A kill inside a quick save leaves the new save whole beside the others (QuickNew.dat): the quick
+// page finishes that rotation before it lists them, so it offers the new save as Quick01, the
+// others one number up, and loads it.
+TEST_F(SaveLoadStageTest, QuickPageFinishesAnInterruptedQuickSave) {
+  WriteSave(60, "Day1 Morning", 0xFF336699u);
+  WriteSave(61, "Day1 Noon", 0xFF446688u);
+  {
+    CPlayData play(false);
+    play.GetCurrent().title = "Day2 Night";
+    play.BeginScene();
+    ASSERT_EQ(play.Save(CFilePath("UserData\\QuickNew.dat")), 0);
+  }
+  const std::string fresh = game_test::ReadWhole(runner.UserFile("QuickNew.dat"));
+  const std::string older = SlotBytes(60);
+  Stage& stage = OpenOverCaller(false);
+  runner.PressKey('4');
+  EXPECT_FALSE(fs::exists(runner.UserFile("QuickNew.dat")));
+  EXPECT_TRUE(SlotBytes(60) == fresh) << "Quick01 is not the new save";
+  EXPECT_TRUE(SlotBytes(61) == older) << "Quick02 is not the save that was Quick01";
+  EXPECT_EQ(EnabledPanels(stage), (std::vector<int>{60, 61, 62}));
+  GameConfig().SetIsCautionLoad(false);
+  ClickPanel(60);
+  EXPECT_EQ(m_caller->results, CLines{"Load"});
+  EXPECT_EQ(PlayData().GetCurrent().title, "Day2 Night");
+}
+
 // A page shown again builds its panels from the files as they are: a save's thumbnail shows again
 // (its file read again, the earlier panel having taken the picture), a save rewritten meanwhile
 // shows its new one, and the summary of a damaged file is not read or reported again.

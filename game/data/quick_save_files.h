@@ -2,7 +2,10 @@
 // The twenty rotating quick saves "UserData/Quick01.dat" .. "UserData/Quick20.dat": Quick01 is
 // always the newest. A new quick save is written beside them first; only once it is whole does the
 // oldest make room and every other move one number up, and a failure on the way puts every file
-// back where it was. The quick menu and quick load offer only Quick01 .. Quick19.
+// back where it was. A rotation a kill interrupted is finished before any listing of the quick
+// saves (the play screen's quick menu and quick load, the save and load screen's quick page), so
+// each of them offers the newest save as Quick01. The quick menu and quick load offer only
+// Quick01 .. Quick19.
 
 #include "foundation/file_path.h"
 
