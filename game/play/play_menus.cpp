@@ -42,10 +42,10 @@ enum : int {
 };
 
 constexpr int kSettingsFileId = 50047;
-constexpr int kLineKeyMapSave = 430;
+constexpr int kPlayMenusLineKeyMapSave = 430;
 
-constexpr const char* kCautionNo = "Menu/Caution/Back/No";
-constexpr const char* kCautionYes = "Menu/Caution/Back/Yes";
+constexpr const char* kPlayMenusCautionNo = "Menu/Caution/Back/No";
+constexpr const char* kPlayMenusCautionYes = "Menu/Caution/Back/Yes";
 
 bool IsConfirmation(int state) { return state >= kConfirmReturn && state <= kConfirmRestart; }
 
@@ -228,7 +228,7 @@ CCommandValue CPlayStage::CancelEntry(int state) const {
 void CPlayStage::StoreSettings() {
   if (CWindowApp* application = GetApplication())
     application->GetMainWindow().StorePlacement(SystemConfig());
-  SaveSettingsFiles(kSettingsFileId, kLineKeyMapSave);
+  SaveSettingsFiles(kSettingsFileId, kPlayMenusLineKeyMapSave);
 }
 
 bool CPlayStage::OnMenuStateCommand(const CCommandValue& command) {
@@ -314,7 +314,8 @@ void CPlayStage::OnEnterMenuState(int state) {
   CStageShell* shell = GetShell();
   if (shell != nullptr && shell->IsKeyOperation()) {
     const bool onNo = state == kConfirmGoTitle || state == kConfirmEndGame;
-    GetFocusNavigator()->SetFocus(GetRootDecor(), onNo ? kCautionNo : kCautionYes, 0.0);
+    GetFocusNavigator()->SetFocus(GetRootDecor(), onNo ? kPlayMenusCautionNo : kPlayMenusCautionYes,
+                                  0.0);
   }
 }
 
@@ -339,7 +340,7 @@ int CPlayStage::OnMenuInput(uint32_t message, platform::WPARAM wParam) {
   }
   if (ActionCodeOfMessage(message, wParam) <= 0) return 0;
   if (IsConfirmation(state)) {
-    SendButtonPush(kCautionNo);
+    SendButtonPush(kPlayMenusCautionNo);
   } else {
     SendCommand("Cancel");
   }

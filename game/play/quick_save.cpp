@@ -18,12 +18,12 @@
 
 namespace {
 
-constexpr int kFileId = 50043;
+constexpr int kQuickSaveFileId = 50043;
 constexpr int kLineOldestNotRemoved = 659;
 constexpr int kLineNotMoved = 676;
 constexpr int kLineNotWritten = 690;
 constexpr int kLineNotLoaded = 719;
-constexpr int kLineSummary = 787;
+constexpr int kQuickSaveLineSummary = 787;
 
 // The new save before it takes its place, and the oldest one until it is no longer needed.
 constexpr const char* kNewQuickSave = "UserData\\QuickNew.dat";
@@ -33,8 +33,8 @@ constexpr const char* kOldestQuickSave = "UserData\\QuickOld.dat";
 constexpr int kPanelEntries = 3;
 constexpr int kEntryStep = 40;
 constexpr int kEntryTabBase = 200;
-constexpr int kThumbX = 15;
-constexpr int kThumbY = 5;
+constexpr int kQuickThumbX = 15;
+constexpr int kQuickThumbY = 5;
 constexpr int kThumbWidth = 40;
 constexpr int kThumbHeight = 30;
 constexpr int kThumbOrder = 100;
@@ -146,7 +146,7 @@ bool CPlayStage::QuickSave() {
   MakeThumbnail(play.GetThumbnail(), kThumbnailWidth, kThumbnailHeight);
   CQuickSaveFailure failure;
   if (!WriteQuickSave(play, failure)) {
-    ReportSaveError(kFileId, failure.line, failure.code, failure.file);
+    ReportSaveError(kQuickSaveFileId, failure.line, failure.code, failure.file);
     SendDecorMessage(kSaveIcon, "#Lock");
     return false;
   }
@@ -171,7 +171,7 @@ bool CPlayStage::LoadQuickSave(int position) {
   const CFilePath file = QuickSaveFile(numbers[position]);
   // The live play changes only when the whole file was good and the flow can resume its scene.
   if (const int code = LoadResumablePlay(file); code != 0) {
-    ReportDataError(kFileId, kLineNotLoaded, static_cast<unsigned>(code), file);
+    ReportDataError(kQuickSaveFileId, kLineNotLoaded, static_cast<unsigned>(code), file);
     return false;
   }
   return true;
@@ -188,7 +188,7 @@ void CPlayStage::BuildQuickPanel() {
     CPlayData summary(false);
     if (const int code = summary.LoadSummary(file); code != 0) {
       // A damaged file is a gap in the menu; the entries after it keep their places.
-      ReportDataError(kFileId, kLineSummary, static_cast<unsigned>(code), file);
+      ReportDataError(kQuickSaveFileId, kQuickSaveLineSummary, static_cast<unsigned>(code), file);
       continue;
     }
     int type = 0;
@@ -219,8 +219,8 @@ void CPlayStage::BuildQuickPanel() {
       BlitNormalScaled(*picture, CDoubleRect(0, 0, kThumbWidth, kThumbHeight), stored, nullptr,
                        nullptr);
     }
-    auto* thumb =
-        new CImageBase(kThumbX, kThumbY, kThumbOrder, CFilePath(), kBlendNormal, kSamplingNearest);
+    auto* thumb = new CImageBase(kQuickThumbX, kQuickThumbY, kThumbOrder, CFilePath(), kBlendNormal,
+                                 kSamplingNearest);
     entry->AddChild("Thumb", thumb);
     thumb->SetPicture(picture.release());
     thumb->SetVisible(true, false);
