@@ -51,9 +51,11 @@ names="$(cut -f2 "$list" | sort -u | sed "s|^$PWD/||" | tr '\n' '\0' | xargs -0 
     for (i = 1; i <= depth; ++i) if (kind[i] == "anon") return 1
     return 0
   }
-  # One declaration at namespace scope, up to its ";" (body 0) or its "{" (body 1). Answers
-  # whether a ";" still ends it after its body (a type or a variable, not a function).
-  function declare(text, body,    internal, end, i, c, level, name, before, first) {
+  # One declaration at namespace scope, up to its ";" (body 0) or its "{" (body 1). Answers what
+  # follows its body: 0 the next declaration (after a function), 1 the rest of this one up to its
+  # ";" (after a variable), 2 the variables of the type just defined, as in "struct {...} kRows[];"
+  # (tailType names the type).
+  function declare(text, body,    internal, end, i, c, level, name, before, first, qualifiers) {
     text = trim(text)
     # Templates and attributes ahead of the declaration.
     while (1) {
@@ -131,7 +133,7 @@ names="$(cut -f2 "$list" | sort -u | sed "s|^$PWD/||" | tr '\n' '\0' | xargs -0 
     name = before; sub(/.*[^A-Za-z_0-9:]/, "", name)
     if (name ~ /:/) return c != "("
     if (before ~ /(^| )operator[^ ]*$/) return 0
-    # Outside an unnamed namespace a name is the file own when static, or a constant.
+    # Outside an unnamed namespace a name belongs to its file when static, or a constant.
     if (!internal) {
       if (before ~ /(^| )(extern|inline)( |$)/) return c != "("
       if (before !~ /(^| )static( |$)/ && (c == "(" || before !~ /(^| )(const|constexpr)( |$)/))
