@@ -24,7 +24,7 @@ constexpr int kLineEffectHeight = 499;
 // The version level from which scripts build animations and no longer use the older commands.
 constexpr int kAnimationVersion = 500;
 
-std::uint8_t SamplingOf(bool smooth) { return smooth ? 1 : 0; }
+std::uint8_t AnimationSamplingOf(bool smooth) { return smooth ? 1 : 0; }
 
 // The animation decors' own keywords after the common ones.
 struct CAnimationValues {
@@ -51,7 +51,7 @@ void CompileAnimationForm(CScriptCompiler& compiler, CCommandInterface& command,
                        CKeywordParameter::Sampling("sampling", &values.smooth)});
   if (compiler.IsDeferred()) return;
   auto decor = std::make_unique<CAnimation>(0, 0, common.z, values.script, values.blend,
-                                            SamplingOf(values.smooth));
+                                            AnimationSamplingOf(values.smooth));
   decor->SetCacheFlag(values.cache);
   EmitCreateDecor(compiler, block, std::move(decor), common);
 }
@@ -78,7 +78,7 @@ void CompileCreateAnimationCommand(CScriptCompiler& compiler, CCommandInterface&
                        {"source_w", &cell[2]},
                        {"source_h", &cell[3]}});
   if (compiler.IsDeferred()) return;
-  auto decor = std::make_unique<CImage>(0, 0, common.z, image, blend, SamplingOf(smooth));
+  auto decor = std::make_unique<CImage>(0, 0, common.z, image, blend, AnimationSamplingOf(smooth));
   decor->SetCellsInt(cell[0], cell[1], cell[2], cell[3]);
   EmitCreateDecor(compiler, block, std::move(decor), common);
 }
@@ -107,9 +107,9 @@ void CompileCreateAnimationExCommand(CScriptCompiler& compiler, CCommandInterfac
   // The frame index divides by it: 0 or less (or not a number) is refused like a wrong kind.
   if (!(milliseconds > 0.0))
     RaiseScriptSyntaxError(kAnimationCommandsCreateFileId, kLineExInterval);
-  auto decor =
-      std::make_unique<CAnimationEx>(0, 0, common.z, values.script, milliseconds, loop,
-                                     values.cache, values.blend, SamplingOf(values.smooth));
+  auto decor = std::make_unique<CAnimationEx>(0, 0, common.z, values.script, milliseconds, loop,
+                                              values.cache, values.blend,
+                                              AnimationSamplingOf(values.smooth));
   EmitCreateDecor(compiler, block, std::move(decor), common);
 }
 

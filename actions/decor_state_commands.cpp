@@ -13,7 +13,7 @@
 namespace {
 
 constexpr int kStateFileId = 20505;
-constexpr int kLineHitMode = 1406;
+constexpr int kStateLineHitMode = 1406;
 constexpr int kLineFlipH = 1461;
 constexpr int kLineFlipV = 1464;
 
@@ -130,7 +130,7 @@ void CompileSetHitModeCommand(CScriptCompiler& compiler, CCommandInterface& comm
   std::string hit = "Detail";
   compiler.ParseKeywordParameters(command,
                                   {CKeywordParameter::DecorList("to", &to), {"hit", &hit}});
-  const int mode = ParseNamedWord(kHitModeWords, hit, kStateFileId, kLineHitMode);
+  const int mode = ParseNamedWord(kHitModeWords, hit, kStateFileId, kStateLineHitMode);
   if (compiler.IsDeferred()) return;
   block.AppendLabelled(to, std::make_unique<CSetHitModeInstruction>(mode));
 }

@@ -18,7 +18,7 @@ constexpr int kLineXKind = 195;
 constexpr int kLineYWord = 222;
 constexpr int kLineYKind = 226;
 // The Move command's own refusals.
-constexpr int kCommandFileId = 20505;
+constexpr int kMoveActionFileId = 20505;
 constexpr int kLineRelative = 118;
 
 // The reference size without a reference decor: the screen.
@@ -40,7 +40,7 @@ constexpr CPositionWord kPositionWords[] = {
     {"OutRight", "OutBottom", 1.0, 0.0}, {"OnLeft", "OnTop", 0.0, -0.5},
     {"OnRight", "OnBottom", 1.0, -0.5},
 };
-constexpr const char* kIntact = "Intact";
+constexpr const char* kMoveIntact = "Intact";
 
 // One axis of the move: what the end position is measured against.
 struct CAxis {
@@ -59,7 +59,7 @@ double EndOf(const CVariant& target, const CAxis& axis, bool vertical) {
     case kKindPercent: return axis.base + target.GetPercent() * axis.reference * 0.01;
     case kKindString: {
       const std::string& word = target.GetString();
-      if (word == kIntact) return axis.start;
+      if (word == kMoveIntact) return axis.start;
       for (const CPositionWord& entry : kPositionWords) {
         if (word == (vertical ? entry.vertical : entry.horizontal)) {
           return axis.reference * entry.share - axis.referenceOrigin + axis.origin +
@@ -81,7 +81,7 @@ CDecor* FindReference(CDecor& decor) {
   return nullptr;
 }
 
-CVariant Word(const char* text) {
+CVariant MoveWord(const char* text) {
   CVariant value;
   value.SetString(text);
   return value;
@@ -101,7 +101,7 @@ void SplitRelative(const CVariant& relative, const char* xWord, const char* yWor
     y = !x;
     return;
   }
-  RaiseScriptSyntaxError(kCommandFileId, line);
+  RaiseScriptSyntaxError(kMoveActionFileId, line);
 }
 
 CMoveAction::CMoveAction(unsigned timeMs, const CVariant& x, const CVariant& y, bool relativeX,
@@ -176,8 +176,8 @@ void CompileMoveCommand(CScriptCompiler& compiler, CCommandInterface& command, C
   int time = 0;
   EaseFunction ease = easing::Linear;
   int pitch = 1;
-  CVariant x = Word(kIntact);
-  CVariant y = Word(kIntact);
+  CVariant x = MoveWord(kMoveIntact);
+  CVariant y = MoveWord(kMoveIntact);
   CVariant relative = MakeBoolVariant(false);
   bool all = false;
   compiler.ParseKeywordParameters(command, {CKeywordParameter::DecorList("to", &to),

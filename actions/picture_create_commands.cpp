@@ -26,14 +26,14 @@
 namespace {
 
 // The Create commands' source-file id, and the lines of these commands' checks.
-constexpr int kCreateFileId = 20508;
+constexpr int kPictureCreateFileId = 20508;
 constexpr int kLineWindowWidth = 538;
 constexpr int kLineWindowHeight = 540;
 constexpr int kLineLineShape = 601;
 constexpr int kLineLineConnect = 603;
 constexpr int kLineLineQuality = 605;
 constexpr int kLineMovieFlow = 632;
-constexpr int kLineNumberAlign = 672;
+constexpr int kPictureLineNumberAlign = 672;
 constexpr int kLineOutlineShape = 742;
 constexpr int kLineOutlinePart = 748;
 constexpr int kLineOutlineWidth = 771;
@@ -48,9 +48,9 @@ constexpr CNamedValue kLineShapes[] = {
 constexpr CNamedValue kLineConnections[] = {{"Normal", 1}, {"Loop", 2}, {"Break", 3}};
 constexpr CNamedValue kLineQualities[] = {{"Rough", 0}, {"Fine", 1}};
 constexpr CNamedValue kMovieFlows[] = {{"Once", 0}, {"Repeat", 1}};
-constexpr CNamedValue kNumberAligns[] = {{"Left", CNumber::kAlignLeft},
-                                         {"Center", CNumber::kAlignCenter},
-                                         {"Right", CNumber::kAlignRight}};
+constexpr CNamedValue kPictureNumberAligns[] = {{"Left", CNumber::kAlignLeft},
+                                                {"Center", CNumber::kAlignCenter},
+                                                {"Right", CNumber::kAlignRight}};
 
 constexpr CNamedValue kOutlineParts[] = {{"Left", kOutlinePartLeft},
                                          {"Top", kOutlinePartTop},
@@ -64,20 +64,20 @@ std::uint8_t SamplingOf(bool smooth) { return smooth ? 1 : 0; }
 // from a variable in a deferred check still holds its default here and passes.
 int WordCode(std::span<const CNamedValue> table, const std::string& word, int line) {
   const std::optional<int> code = FindNamedWord(table, word);
-  if (!code) RaiseScriptSyntaxError(kCreateFileId, line, word);
+  if (!code) RaiseScriptSyntaxError(kPictureCreateFileId, line, word);
   return *code;
 }
 
 // The code of a border style name; another name is refused, naming it.
 int OutlineStyleCode(const std::string& name) {
   const int code = OutlineStyleFromName(name);
-  if (code == 0) RaiseScriptSyntaxError(kCreateFileId, kLineOutlineShape, name);
+  if (code == 0) RaiseScriptSyntaxError(kPictureCreateFileId, kLineOutlineShape, name);
   return code;
 }
 
 // The int a size keyword must hold.
 int RequiredInt(const CVariant& value, int line) {
-  if (value.GetKind() != kKindInt) RaiseScriptSyntaxError(kCreateFileId, line);
+  if (value.GetKind() != kKindInt) RaiseScriptSyntaxError(kPictureCreateFileId, line);
   return value.GetInt();
 }
 
@@ -220,7 +220,7 @@ void CompileCreateNumberCommand(CScriptCompiler& compiler, CCommandInterface& co
   number.ReadWith([&](std::initializer_list<CKeywordParameter> own) {
     ParseCreateKeywords(compiler, command, common, own);
   });
-  const int alignCode = WordCode(kNumberAligns, number.align, kLineNumberAlign);
+  const int alignCode = WordCode(kPictureNumberAligns, number.align, kPictureLineNumberAlign);
   if (compiler.IsDeferred()) return;
   EmitCreateDecor(compiler, block,
                   std::make_unique<CNumber>(0, 0, common.z, number.blend, SamplingOf(number.smooth),

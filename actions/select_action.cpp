@@ -18,9 +18,9 @@
 namespace {
 
 // Ahead of nothing in particular: the select takes what earlier listeners leave.
-constexpr int kListenerPriority = 0;
+constexpr int kSelectListenerPriority = 0;
 
-constexpr double kDegreesPerRadian = 57.29577951308232;
+constexpr double kSelectDegreesPerRadian = 57.29577951308232;
 constexpr uint32_t kNoScore = 0xFFFFFFFFu;
 
 // The arrow keys and their number-pad twins, and the direction each moves the focus.
@@ -38,7 +38,7 @@ constexpr CArrowKey kArrowKeys[] = {
 // How far the direction from the focused choice to a candidate (dx, dy on the screen, y down)
 // lies from the wanted angle, in degrees 0..180.
 double AngleFrom(double angle, double dx, double dy) {
-  const double toward = std::atan2(-dy, dx) * kDegreesPerRadian;
+  const double toward = std::atan2(-dy, dx) * kSelectDegreesPerRadian;
   const double gap = std::fmod(std::fabs(angle - toward), 360.0);
   return gap > 180.0 ? 360.0 - gap : gap;
 }
@@ -85,7 +85,7 @@ void CSelectAction::Begin(CExecutionContext& context) {
   CStageShell* shell = Shell();
   m_windowActive = shell == nullptr || shell->IsApplicationActive();
   context.SetRunning(false);
-  context.AddMessageListener(this, kListenerPriority);
+  context.AddMessageListener(this, kSelectListenerPriority);
   context.GetStageContext()->OnSelectBegin();
 }
 

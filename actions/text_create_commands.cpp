@@ -17,7 +17,7 @@
 namespace {
 
 // The Create commands' source-file id, and the lines of these checks.
-constexpr int kCreateFileId = 20508;
+constexpr int kTextCreateFileId = 20508;
 constexpr int kLineWidth = 1105;
 constexpr int kLineHeight = 1106;
 
@@ -25,7 +25,7 @@ constexpr int kLineHeight = 1106;
 int BoxSide(const CVariant& value, int line) {
   if (value.GetKind() == kKindInt) return value.GetInt();
   if (value.GetKind() == kKindString && value.GetString() == "Auto") return 0;
-  RaiseScriptSyntaxError(kCreateFileId, line);
+  RaiseScriptSyntaxError(kTextCreateFileId, line);
 }
 
 CVariant Auto() {

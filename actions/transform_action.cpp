@@ -11,8 +11,8 @@
 namespace {
 
 constexpr int kTransformFileId = 20176;
-constexpr int kLineRange = 16;
-constexpr int kLineEmptyName = 25;
+constexpr int kTransformLineRange = 16;
+constexpr int kTransformLineEmptyName = 25;
 constexpr int kLineUnknownName = 28;
 
 // Effects that draw a new random pattern every frame.
@@ -39,9 +39,9 @@ CTransformAction::CTransformAction(unsigned timeMs, const std::string& effect, d
                                    double end, EaseFunction ease)
     : CTweenedPictureEffect(timeMs, ease), m_effect(effect), m_begin(begin), m_end(end) {
   if (!IsFraction(begin) || !IsFraction(end)) {
-    RaiseScriptInternalError(kTransformFileId, kLineRange);
+    RaiseScriptInternalError(kTransformFileId, kTransformLineRange);
   }
-  if (effect.empty()) RaiseScriptInternalError(kTransformFileId, kLineEmptyName);
+  if (effect.empty()) RaiseScriptInternalError(kTransformFileId, kTransformLineEmptyName);
   m_entry = FindTransition(effect);
   if (m_entry == nullptr) RaiseScriptInternalError(kTransformFileId, kLineUnknownName, effect);
 }

@@ -11,14 +11,14 @@
 
 namespace {
 
-constexpr int kSourceFileId = 10083;
+constexpr int kScreenFileId = 10083;
 constexpr int kDefaultDepth = 16;
 constexpr uint32_t kRemeasureDelayMs = 1000;
 
 int g_desktopDepth = -1;
 
 [[noreturn]] void RaiseInternalError(int line) {
-  RaiseFatalError(kSourceFileId, line, 0, "Internal Error",
+  RaiseFatalError(kScreenFileId, line, 0, "Internal Error",
                   ShiftJisFromUtf8("内部で不正な処理を行いました"));
 }
 

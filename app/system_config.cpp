@@ -14,7 +14,7 @@
 
 namespace {
 
-constexpr int kSourceFileId = 20405;
+constexpr int kSystemConfigFileId = 20405;
 constexpr int kMaxVolume = 100;
 // Stored window positions stay within this distance of the desktop's origin: far beyond any
 // desktop, and far from overflowing the placement's sums of position and size.
@@ -346,7 +346,7 @@ int CSystemConfig::Save(const CFilePath& path) {
   CFileReader writer;
   const int opened = writer.OpenStream(path, "wt", true);
   if (opened != 0) {
-    ReportSaveError(kSourceFileId, __LINE__, static_cast<unsigned>(opened), path);
+    ReportSaveError(kSystemConfigFileId, __LINE__, static_cast<unsigned>(opened), path);
     return 1;
   }
   CSystemConfigValues values;
@@ -373,7 +373,7 @@ int CSystemConfig::Save(const CFilePath& path) {
   // the old file and is reported like a file that cannot be created.
   const int committed = writer.Commit();
   if (committed != 0) {
-    ReportSaveError(kSourceFileId, __LINE__, static_cast<unsigned>(committed), path);
+    ReportSaveError(kSystemConfigFileId, __LINE__, static_cast<unsigned>(committed), path);
     return 1;
   }
   return 0;

@@ -3,9 +3,10 @@
 # How the build stays quick: every target's sources are compiled in batches of this many per
 # translation unit (a unity build: the standard library's and GoogleTest's headers are parsed
 # once a batch, not once a file), and every test source starts from one precompiled GoogleTest
-# header. A source whose helpers in an unnamed namespace clash with another's is fixed by naming
-# its helpers apart. A source with compile options of its own (the vector kernels) is compiled
-# alone.
+# header. No two sources of one target define the same file-scope name (an unnamed namespace's,
+# a static one, a namespace's constant), which the test file_scope_names checks: a new source
+# cannot then break the build of the sources it comes to share a batch with. A source with compile
+# options of its own (the vector kernels) is compiled alone.
 option(VELMORA_UNITY_BUILD "Compile the sources in batches (unity build)" ON)
 set(VELMORA_UNITY_BATCH 8 CACHE STRING "Sources compiled together in one unit")
 
@@ -31,7 +32,7 @@ endif()
 function(velmora_test_code_folder)
   add_compile_options(-Og)
   get_directory_property(options LINK_OPTIONS)
-  list(REMOVE_ITEM options LINKER:-z,pack-relative-relocs)
+  list(REMOVE_ITEM options ${VELMORA_PACK_RELOCATIONS})
   list(APPEND options ${VELMORA_QUICK_LINKER} -no-pie)
   set_directory_properties(PROPERTIES LINK_OPTIONS "${options}")
 endfunction()
@@ -112,4 +113,40 @@ function(velmora_fuzzer name)
     add_test(NAME ${name}_seeds COMMAND ${name}_replay ${corpus})
     set_tests_properties(${name}_seeds PROPERTIES LABELS fuzz)
   endif()
+endfunction()
+
+# velmora_write_batched_sources(FILE): FILE lists the C++ sources of every target of the tree that
+# may share a batch, one "target<TAB>source" a line (the sources of the source folder, not the
+# generated ones; a source compiled alone is left out), for the test file_scope_names. Called once
+# the tree is read.
+function(velmora_write_batched_sources file)
+  set(lines)
+  set(folders ${CMAKE_SOURCE_DIR})
+  while(folders)
+    list(POP_FRONT folders folder)
+    get_property(subfolders DIRECTORY ${folder} PROPERTY SUBDIRECTORIES)
+    list(APPEND folders ${subfolders})
+    get_property(targets DIRECTORY ${folder} PROPERTY BUILDSYSTEM_TARGETS)
+    foreach(target IN LISTS targets)
+      get_target_property(type ${target} TYPE)
+      if(type STREQUAL "INTERFACE_LIBRARY" OR type STREQUAL "UTILITY")
+        continue()
+      endif()
+      get_target_property(sources ${target} SOURCES)
+      get_target_property(base ${target} SOURCE_DIR)
+      foreach(source IN LISTS sources)
+        if(NOT source MATCHES "\\.(cpp|cc)$" OR source MATCHES "\\$<")
+          continue()
+        endif()
+        cmake_path(ABSOLUTE_PATH source BASE_DIRECTORY ${base} NORMALIZE)
+        get_source_file_property(alone ${source} DIRECTORY ${base} SKIP_UNITY_BUILD_INCLUSION)
+        cmake_path(IS_PREFIX CMAKE_SOURCE_DIR ${source} NORMALIZE inside)
+        cmake_path(IS_PREFIX CMAKE_BINARY_DIR ${source} NORMALIZE generated)
+        if(inside AND NOT generated AND NOT alone)
+          string(APPEND lines "${target}\t${source}\n")
+        endif()
+      endforeach()
+    endforeach()
+  endwhile()
+  file(CONFIGURE OUTPUT ${file} CONTENT "${lines}" @ONLY)
 endfunction()

@@ -8,7 +8,7 @@
 
 namespace {
 
-constexpr int kSourceFileId = 10048;
+constexpr int kPsxFileId = 10048;
 constexpr char kMagic[8] = {'P', 'S', 'X', 'I', 'm', 'a', 'g', 'e'};
 constexpr std::uint32_t kVersion = 100;
 
@@ -29,11 +29,11 @@ int CPsxImage::Load(const CFilePath& path) {
   CSerialStream stream(false);
   // Layered pictures come from the game's own archives and may be large: no size limit.
   if (const int result = stream.LoadFromFile(path, false, kNoFileSizeLimit); result != 0) {
-    ReportLoadError(kSourceFileId, 63, static_cast<unsigned>(result));
+    ReportLoadError(kPsxFileId, 63, static_cast<unsigned>(result));
     return kUnreadable;
   }
   if (const unsigned code = Parse(stream); code != 0) {
-    ReportLoadError(kSourceFileId, 72, code);
+    ReportLoadError(kPsxFileId, 72, code);
     return kBadFormat;
   }
   return kOk;

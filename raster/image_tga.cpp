@@ -17,7 +17,7 @@ constexpr int kTypeColourMapped = 1;
 constexpr int kTypeTrueColour = 2;
 constexpr int kTypeGrey = 3;
 
-unsigned ReadU16(const unsigned char* p) { return p[0] | (p[1] << 8); }
+unsigned ReadTgaU16(const unsigned char* p) { return p[0] | (p[1] << 8); }
 
 // The header's fields, and where the colour map and the pixels start: right after the image-ID
 // field and, when the file has a colour map, after the map.
@@ -37,15 +37,15 @@ struct STgaHeader {
   std::size_t RowBytes() const { return static_cast<std::size_t>(width) * depth / 8; }
 };
 
-int ParseHeader(const unsigned char* data, std::size_t size, STgaHeader& out) {
+int ParseTgaHeader(const unsigned char* data, std::size_t size, STgaHeader& out) {
   if (size < kHeaderBytes) return kTgaTooShort;
   out.hasColourMap = data[1] == 1;
   out.imageType = data[2];
-  out.mapFirst = ReadU16(data + 3);
-  out.mapLength = ReadU16(data + 5);
+  out.mapFirst = ReadTgaU16(data + 3);
+  out.mapLength = ReadTgaU16(data + 5);
   out.mapEntryBits = data[7];
-  out.width = static_cast<int>(ReadU16(data + 12));
-  out.height = static_cast<int>(ReadU16(data + 14));
+  out.width = static_cast<int>(ReadTgaU16(data + 12));
+  out.height = static_cast<int>(ReadTgaU16(data + 14));
   out.depth = data[16];
   out.mapOffset = kHeaderBytes + data[0];
   out.pixelOffset = out.mapOffset + (out.hasColourMap ? out.mapLength * out.MapEntryBytes() : 0);
@@ -81,7 +81,7 @@ bool DataFits(const STgaHeader& header, std::size_t size) {
 
 // One colour-map entry or 16-bit pixel as a pixel with fourth byte 0.
 std::uint32_t PixelFromEntry(const unsigned char* p, std::size_t bytes) {
-  return bytes == 2 ? PixelFromRgb555(ReadU16(p)) : PixelFromBgr(p);
+  return bytes == 2 ? PixelFromRgb555(ReadTgaU16(p)) : PixelFromBgr(p);
 }
 
 void ReadColourMap(const STgaHeader& header, const unsigned char* data,
@@ -111,7 +111,7 @@ void ConvertRows(CSurface& surface, const STgaHeader& header, const unsigned cha
 
 int ReadTgaSize(int out[2], const unsigned char* data, std::size_t size) {
   STgaHeader header;
-  if (const int result = ParseHeader(data, size, header); result != kTgaOk) return result;
+  if (const int result = ParseTgaHeader(data, size, header); result != kTgaOk) return result;
   if (!IsSaneSurfaceSize(header.width, header.height)) return kTgaBadSize;
   out[0] = header.width;
   out[1] = header.height;
@@ -120,7 +120,7 @@ int ReadTgaSize(int out[2], const unsigned char* data, std::size_t size) {
 
 int DecodeTga(CSurface& surface, const unsigned char* data, std::size_t size) {
   STgaHeader header;
-  if (const int result = ParseHeader(data, size, header); result != kTgaOk) return result;
+  if (const int result = ParseTgaHeader(data, size, header); result != kTgaOk) return result;
   if (const int result = CheckFormat(header); result != kTgaOk) return result;
   if (!IsSaneSurfaceSize(header.width, header.height)) return kTgaBadSize;
   if (!DataFits(header, size)) return kTgaTruncated;
@@ -135,7 +135,7 @@ int DecodeTga(CSurface& surface, const unsigned char* data, std::size_t size) {
     ConvertRows(surface, header, data, [](const unsigned char* p) { return *p * 0x010101u; });
   } else if (header.depth == 16) {
     ConvertRows(surface, header, data,
-                [](const unsigned char* p) { return PixelFromRgb555(ReadU16(p)); });
+                [](const unsigned char* p) { return PixelFromRgb555(ReadTgaU16(p)); });
   } else if (header.depth == 24) {
     ConvertRows(surface, header, data, PixelFromBgr);
   } else {

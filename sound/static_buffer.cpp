@@ -9,7 +9,7 @@
 
 namespace {
 
-constexpr int kSourceId = 10150;
+constexpr int kStaticBufferSourceId = 10150;
 
 }  // namespace
 
@@ -21,7 +21,7 @@ bool CSoundStaticBuffer::Open(CSoundDecoder* decoder) {
   m_decoder = decoder;
   const uint32_t bytes = static_cast<uint32_t>(decoder->GetDataSize());
   m_length = decoder->GetLength();
-  CreateVoice(bytes, kSourceId, 567);
+  CreateVoice(bytes, kStaticBufferSourceId, 567);
   Fill(bytes);
   ResetPlayState();
   m_open = true;
@@ -44,14 +44,14 @@ void CSoundStaticBuffer::Fill(uint32_t bytes) {
   const unsigned firstRead = m_decoder->Read(first, firstBytes);
   if (firstRead < firstBytes) {
     m_voice->Unlock(first, firstRead, nullptr, 0);
-    RaiseSoundError(kSourceId, 610, firstRead);
+    RaiseSoundError(kStaticBufferSourceId, 610, firstRead);
   }
   unsigned secondRead = 0;
   if (second != nullptr) {
     secondRead = m_decoder->Read(second, secondBytes);
     if (secondRead < secondBytes) {
       m_voice->Unlock(first, firstRead, second, secondRead);
-      RaiseSoundError(kSourceId, 620, secondRead);
+      RaiseSoundError(kStaticBufferSourceId, 620, secondRead);
     }
   }
   m_voice->Unlock(first, firstRead, second, secondRead);

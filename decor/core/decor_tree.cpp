@@ -25,7 +25,7 @@ constexpr int kTransformMissingLine = 1218;
 constexpr int kPositionWildcardLine = 1275;
 constexpr int kPositionMissingLine = 1285;
 
-bool HasWildcard(const std::string& component) { return FindCharSjis(component, '*') >= 0; }
+bool NameHasWildcard(const std::string& component) { return FindCharSjis(component, '*') >= 0; }
 
 }  // namespace
 
@@ -103,7 +103,7 @@ bool CDecor::IsDescendant(const CDecor* decor) const {
 }
 
 CDecor* CDecor::GetRequiredChild(const std::string& name, int wildcardLine, int missingLine) {
-  if (HasWildcard(name)) RaiseScriptInternalError(kTreeFileId, wildcardLine);
+  if (NameHasWildcard(name)) RaiseScriptInternalError(kTreeFileId, wildcardLine);
   CDecor* child = GetChild(name);
   if (!child) RaiseScriptInternalError(kTreeFileId, missingLine);
   return child;
@@ -145,7 +145,7 @@ void CDecor::GetPathPosition(const std::string& path, double& x, double& y) {
 void CDecor::AddChild(const std::string& path, CDecor* child) {
   std::string first, rest;
   SplitDecorPath(path, first, rest);
-  if (HasWildcard(first)) RaiseScriptInternalError(kTreeFileId, kAddWildcardLine);
+  if (NameHasWildcard(first)) RaiseScriptInternalError(kTreeFileId, kAddWildcardLine);
   if (first == "..") {
     if (!m_parent) RaiseScriptInternalError(kTreeFileId, kAddParentMissingLine);
     m_parent->AddChild(rest, child);

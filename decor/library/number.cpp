@@ -18,13 +18,13 @@ namespace {
 // The number decor's reports: source-file id and the line of each check.
 constexpr int kNumberFileId = 20306;
 constexpr int kLineNoPath = 52;
-constexpr int kLineLoad = 60;
+constexpr int kNumberLineLoad = 60;
 constexpr int kLineCellWidth = 71;
 constexpr int kLineCellHeight = 80;
 constexpr int kLineAlign = 133;
 
 // A pixel's alpha (0..255) times the opacity must exceed this to be hit.
-constexpr int kHitAlphaThreshold = 64;
+constexpr int kNumberHitAlphaThreshold = 64;
 constexpr const char* kAutoSize = "Auto";
 constexpr bool kNumberKeepCached = true;
 
@@ -75,7 +75,7 @@ int CNumber::Prepare() {
   if (m_path.GetRawName().empty()) RaiseScriptInternalError(kNumberFileId, kLineNoPath);
   m_picture = GetImageCache().Get(m_path, kNumberKeepCached, CImageCache::kDefaultPriority);
   if (!m_picture) {
-    ReportLoadError(kNumberFileId, kLineLoad, 0);
+    ReportLoadError(kNumberFileId, kNumberLineLoad, 0);
     return 1;
   }
   m_cellWidth = CellExtent(m_cellWidthValue, m_picture->GetWidth() / 10, kLineCellWidth);
@@ -189,7 +189,7 @@ bool CNumber::HitTestSelf(double x, double y, const CTransform2D& transform, boo
     const int pictureX = px - it->x + m_cellWidth * it->digit;
     if (!m_picture->GetBounds().Contains(pictureX, py)) continue;
     const std::uint32_t alpha = m_picture->GetPixel(pictureX, py) >> 24;
-    if (static_cast<int>(alpha * content.alpha) > kHitAlphaThreshold) return true;
+    if (static_cast<int>(alpha * content.alpha) > kNumberHitAlphaThreshold) return true;
   }
   return false;
 }

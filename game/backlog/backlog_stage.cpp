@@ -29,7 +29,7 @@
 
 namespace {
 
-constexpr int kFileId = 50033;
+constexpr int kBacklogFileId = 50033;
 constexpr int kLineNoOverlay = 104;
 
 constexpr const char* kOverlayPicture = "General\\BackLog\\back.png";
@@ -37,9 +37,9 @@ constexpr const char* kOverlayPicture = "General\\BackLog\\back.png";
 constexpr int kOverlayPriority = 1000;
 
 constexpr const char* kBlendVisionName = "BlendVision";
-constexpr const char* kOldVisionName = "OldVision";
+constexpr const char* kBacklogOldVisionName = "OldVision";
 constexpr int kBlendVisionOrder = -1;
-constexpr int kOldVisionOrder = 1000;
+constexpr int kBacklogOldVisionOrder = 1000;
 
 constexpr const char* kLogName = "Log";
 constexpr const char* kNodePath = "Log/Node";
@@ -124,11 +124,12 @@ void CBackLogStage::Start(CStageManager& manager) {
       BlitNormalAlpha(*m_newVision, 0, 0, *overlay, nullptr, nullptr);
       GetImageCache().Release(overlayPath);
     } else {
-      ReportLoadError(kFileId, kLineNoOverlay, 0);
+      ReportLoadError(kBacklogFileId, kLineNoOverlay, 0);
     }
     AddVision(root, kBlendVisionName, kBlendVisionOrder, std::move(m_newVision));
   }
-  if (m_oldVision) AddVision(root, kOldVisionName, kOldVisionOrder, std::move(m_oldVision));
+  if (m_oldVision)
+    AddVision(root, kBacklogOldVisionName, kBacklogOldVisionOrder, std::move(m_oldVision));
 
   BuildLogNode();
   SetupSlider();

@@ -11,8 +11,8 @@
 
 namespace {
 
-constexpr char kMagic[8] = {'P', 'a', 's', 's', 'D', 'a', 't', 'a'};
-constexpr uint32_t kVersion = 101;
+constexpr char kPassMagic[8] = {'P', 'a', 's', 's', 'D', 'a', 't', 'a'};
+constexpr uint32_t kPassVersion = 101;
 
 // The fewest bytes an element of each level takes in a well-formed body: a name's NUL or an
 // integer, and the count of the level below.
@@ -110,8 +110,8 @@ void CPassData::Serialize(CSerialStream& stream) {
 
 int CPassData::SerializeFile(CSerialStream& stream) {
   if (stream.IsWriting()) {
-    stream.WriteBytes(kMagic, sizeof kMagic);
-    uint32_t version = kVersion;
+    stream.WriteBytes(kPassMagic, sizeof kPassMagic);
+    uint32_t version = kPassVersion;
     stream.Transfer(version);
     CSerialStream body(true);
     Serialize(body);
@@ -125,12 +125,12 @@ int CPassData::SerializeFile(CSerialStream& stream) {
   }
   Clear();
   try {
-    char magic[sizeof kMagic];
+    char magic[sizeof kPassMagic];
     stream.TransferBytes(magic, sizeof magic);
-    if (std::memcmp(magic, kMagic, sizeof kMagic) != 0) return kPassWrongMagic;
+    if (std::memcmp(magic, kPassMagic, sizeof kPassMagic) != 0) return kPassWrongMagic;
     uint32_t version = 0;
     stream.Transfer(version);
-    if (version != kVersion) return kPassWrongVersion;
+    if (version != kPassVersion) return kPassWrongVersion;
     uint32_t length = 0;
     uint32_t check = 0;
     stream.Transfer(length);

@@ -10,7 +10,7 @@
 
 namespace {
 
-constexpr int kSourceFileId = 50027;
+constexpr int kSaveDefinitionFileId = 50027;
 constexpr int kLineCannotRead = 79;
 constexpr int kItemLines[] = {98, 99, 100, 101, 102};
 constexpr int kLineBadMonth = 129;
@@ -57,7 +57,7 @@ void LoadSaveDefinition(const CFilePath& path) {
   SaveDefinitionTable& table = Table();
   if (table.loaded) return;
   table.loaded = true;
-  ReadDefinitionLines(path, {kSourceFileId, kLineCannotRead, kItemLines},
+  ReadDefinitionLines(path, {kSaveDefinitionFileId, kLineCannotRead, kItemLines},
                       [&table](const std::vector<std::string>& fields) {
                         SaveDefinitionEntry entry{fields[0], kSaveDefinitionDate, 0, 0};
                         bool special = false;
@@ -69,9 +69,9 @@ void LoadSaveDefinition(const CFilePath& path) {
                         }
                         if (!special) {
                           if (!ParseUnsignedInt(fields[1], &entry.month))
-                            RaiseScriptSyntaxError(kSourceFileId, kLineBadMonth);
+                            RaiseScriptSyntaxError(kSaveDefinitionFileId, kLineBadMonth);
                           if (!ParseUnsignedInt(fields[2], &entry.day))
-                            RaiseScriptSyntaxError(kSourceFileId, kLineBadDay);
+                            RaiseScriptSyntaxError(kSaveDefinitionFileId, kLineBadDay);
                         }
                         table.entries.push_back(entry);
                       });

@@ -17,15 +17,15 @@ namespace {
 // Five columns and four rows of panels; the lower two rows stand 4 pixels further down.
 constexpr int kColumns = 5;
 constexpr int kRows = 4;
-constexpr int kPanelsPerPage = kColumns * kRows;
+constexpr int kCgPanelsPerPage = kColumns * kRows;
 constexpr int kFirstX = 120;
 constexpr int kColumnStep = 140;
-constexpr int kFirstY = 122;
-constexpr int kRowStep = 113;
+constexpr int kCgFirstY = 122;
+constexpr int kCgRowStep = 113;
 constexpr int kLowerRowsGap = 4;
 // The thumbnail's place on its panel.
-constexpr int kThumbX = -60;
-constexpr int kThumbY = -45;
+constexpr int kCgThumbX = -60;
+constexpr int kCgThumbY = -45;
 constexpr int kFirstTabIndex = 100;
 
 }  // namespace
@@ -41,8 +41,9 @@ void CGalleryStage::ShowCGPage(int page) {
   m_wheelCount = 0;
   LockPageButton(page);
   RemoveDecor("Panel*, Music*");
-  ShowGridPanels(page * kPanelsPerPage, &CGalleryStage::CreateCGPanel);
-  RunPageEntry("Act_ShowCGPage", page * kPanelsPerPage, page * kPanelsPerPage + kPanelsPerPage - 1);
+  ShowGridPanels(page * kCgPanelsPerPage, &CGalleryStage::CreateCGPanel);
+  RunPageEntry("Act_ShowCGPage", page * kCgPanelsPerPage,
+               page * kCgPanelsPerPage + kCgPanelsPerPage - 1);
 }
 
 void CGalleryStage::CreateCGPanel(int x, int y, int entry) {
@@ -54,8 +55,8 @@ void CGalleryStage::CreateCGPanel(int x, int y, int entry) {
 void CGalleryStage::AddGridPanel(int x, int y, int entry, bool unlocked,
                                  const CFilePath& thumbnail) {
   AddPanel("Panel" + std::to_string(entry), x, y, entry, unlocked,
-           unlocked ? "CCGPanel" : "CDummyCGPanel", unlocked ? &thumbnail : nullptr, kThumbX,
-           kThumbY);
+           unlocked ? "CCGPanel" : "CDummyCGPanel", unlocked ? &thumbnail : nullptr, kCgThumbX,
+           kCgThumbY);
 }
 
 void CGalleryStage::AddPanel(const std::string& name, int x, int y, int entry, bool unlocked,
@@ -79,7 +80,7 @@ void CGalleryStage::ShowGridPanels(int first, void (CGalleryStage::*create)(int,
   for (int row = 0; row < kRows; ++row) {
     for (int column = 0; column < kColumns; ++column) {
       (this->*create)(kFirstX + kColumnStep * column,
-                      kFirstY + kRowStep * row + kLowerRowsGap * (row / 2),
+                      kCgFirstY + kCgRowStep * row + kLowerRowsGap * (row / 2),
                       first + row * kColumns + column);
     }
   }

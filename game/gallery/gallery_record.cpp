@@ -8,8 +8,8 @@
 
 namespace {
 
-constexpr char kMagic[8] = {'G', 'A', 'L', 'L', 'E', 'R', 'Y', ' '};
-constexpr std::uint32_t kVersion = 100;
+constexpr char kGalleryRecordMagic[8] = {'G', 'A', 'L', 'L', 'E', 'R', 'Y', ' '};
+constexpr std::uint32_t kGalleryRecordVersion = 100;
 constexpr int kRecordBytes = 28;
 
 // The value when it is one of count pages, else the first page.
@@ -22,12 +22,13 @@ int ReadGalleryData(const CFilePath& file, CGalleryRecord& record) {
   if (stream.LoadFromFile(file, true) != 0) return kGalleryUnreadable;
   CGalleryRecord read;
   try {
-    char magic[sizeof kMagic];
+    char magic[sizeof kGalleryRecordMagic];
     stream.TransferBytes(magic, sizeof magic);
-    if (std::memcmp(magic, kMagic, sizeof kMagic) != 0) return kGalleryWrongMagic;
+    if (std::memcmp(magic, kGalleryRecordMagic, sizeof kGalleryRecordMagic) != 0)
+      return kGalleryWrongMagic;
     std::uint32_t version = 0;
     stream.Transfer(version);
-    if (version > kVersion) return kGalleryNewerVersion;
+    if (version > kGalleryRecordVersion) return kGalleryNewerVersion;
     stream.Transfer(read.mode);
     stream.Transfer(read.cgPage);
     stream.Transfer(read.musicPage);
@@ -46,14 +47,14 @@ int ReadGalleryData(const CFilePath& file, CGalleryRecord& record) {
 
 int WriteGalleryData(const CFilePath& file, const CGalleryRecord& record) {
   CSerialStream stream(true);
-  stream.WriteBytes(kMagic, sizeof kMagic);
-  std::uint32_t version = kVersion;
+  stream.WriteBytes(kGalleryRecordMagic, sizeof kGalleryRecordMagic);
+  std::uint32_t version = kGalleryRecordVersion;
   stream.Transfer(version);
   CGalleryRecord written = record;
   stream.Transfer(written.mode);
   stream.Transfer(written.cgPage);
   stream.Transfer(written.musicPage);
   stream.Transfer(written.scenePage);
-  static_assert(sizeof kMagic + 5 * sizeof(std::int32_t) == kRecordBytes);
+  static_assert(sizeof kGalleryRecordMagic + 5 * sizeof(std::int32_t) == kRecordBytes);
   return stream.SaveToFile(file);
 }

@@ -25,14 +25,14 @@ constexpr CModeLinks kModes[] = {
     {"Act_ModeMusic", CGalleryStage::kStateMusic, "ModeMusic"},
     {"Act_ModeScene", CGalleryStage::kStateScene, "ModeScene"},
 };
-constexpr const char* kExitButton = "Exit";
+constexpr const char* kGalleryExitButton = "Exit";
 // The scene mode's question and the button that answers No.
 constexpr const char* kCautionBox = "Caution";
-constexpr const char* kCautionButtons = "Caution/Back";
-constexpr const char* kCautionNo = "Caution/Back/No";
+constexpr const char* kGalleryCautionButtons = "Caution/Back";
+constexpr const char* kGalleryCautionNo = "Caution/Back/No";
 
 // The wheel leaves the gallery at the fourth notch past the outermost mode.
-constexpr int kWheelNotchesToLeave = 3;
+constexpr int kGalleryWheelNotchesToLeave = 3;
 
 const CModeLinks* LinksOf(int mode) {
   return mode >= kGalleryModeCG && mode <= kGalleryModeScene ? &kModes[mode - 1] : nullptr;
@@ -284,11 +284,11 @@ int CGalleryStage::PreMessageHook(platform::WindowHandle window, uint32_t messag
 
 int CGalleryStage::OnBrowseMessage(uint32_t message, platform::WPARAM wParam) {
   switch (message) {
-    case platform::WM_RBUTTONDOWN: SendButtonPush(kExitButton); return 1;
+    case platform::WM_RBUTTONDOWN: SendButtonPush(kGalleryExitButton); return 1;
     case platform::WM_KEY_PRESSED: {
       const int key = static_cast<int>(wParam);
       if (IsLeaveKey(key)) {
-        SendButtonPush(kExitButton);
+        SendButtonPush(kGalleryExitButton);
         return 1;
       }
       if (const int page = PageKey(key)) {
@@ -303,7 +303,7 @@ int CGalleryStage::OnBrowseMessage(uint32_t message, platform::WPARAM wParam) {
 }
 
 const char* CGalleryStage::GetOpenQuestion() {
-  return GetState() == kStateSceneCaution ? kCautionButtons : nullptr;
+  return GetState() == kStateSceneCaution ? kGalleryCautionButtons : nullptr;
 }
 
 int CGalleryStage::OnCautionMessage(uint32_t message, platform::WPARAM wParam) {
@@ -311,17 +311,17 @@ int CGalleryStage::OnCautionMessage(uint32_t message, platform::WPARAM wParam) {
     case platform::WM_LBUTTONDOWN:
       // A click inside the box is its buttons' to take.
       if (IsPathPrefix(kCautionBox, GetHoverPath())) return 0;
-      SendButtonPush(kCautionNo);
+      SendButtonPush(kGalleryCautionNo);
       return 1;
-    case platform::WM_RBUTTONDOWN: SendButtonPush(kCautionNo); return 1;
+    case platform::WM_RBUTTONDOWN: SendButtonPush(kGalleryCautionNo); return 1;
     case platform::WM_KEY_PRESSED:
       if (!IsLeaveKey(static_cast<int>(wParam))) return 0;
-      SendButtonPush(kCautionNo);
+      SendButtonPush(kGalleryCautionNo);
       return 1;
     case platform::WM_MOUSEWHEEL:
       // A notch toward the user answers No, and the wheel goes on to the others.
       if (WheelNotches(wParam, m_wheelRemainder) < 0) {
-        SendButtonPush(kCautionNo);
+        SendButtonPush(kGalleryCautionNo);
       }
       return 0;
     default: return 0;
@@ -335,7 +335,7 @@ int CGalleryStage::OnWheel(int notches) {
   const bool shift = IsKeyHeld(platform::VK_SHIFT);
   if (notches > 0 && (shift || page == 0)) {
     if (m_record.mode == kGalleryModeCG) {
-      if (++m_wheelCount > kWheelNotchesToLeave) SendButtonPush(kExitButton);
+      if (++m_wheelCount > kGalleryWheelNotchesToLeave) SendButtonPush(kGalleryExitButton);
     } else {
       PreviousMode();
     }
@@ -343,7 +343,7 @@ int CGalleryStage::OnWheel(int notches) {
   }
   if (notches < 0 && (shift || page == count - 1)) {
     if (m_record.mode == kGalleryModeMusic) {
-      if (++m_wheelCount > kWheelNotchesToLeave) SendButtonPush(kExitButton);
+      if (++m_wheelCount > kGalleryWheelNotchesToLeave) SendButtonPush(kGalleryExitButton);
     } else {
       NextMode();
     }

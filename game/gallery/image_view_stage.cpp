@@ -20,7 +20,7 @@
 
 namespace {
 
-constexpr int kFileId = 50035;
+constexpr int kImageViewFileId = 50035;
 constexpr int kLineNoPictures = 79;
 
 constexpr const char* kBaseName = "Base";
@@ -32,7 +32,7 @@ constexpr int kFrameOrder = 1000;
 constexpr int kOutlineThickness = 800;
 constexpr std::uint32_t kOutlineWhite = 0xFFFFFFFFu;
 constexpr std::uint32_t kOpaqueBlack = 0xFF000000u;
-constexpr unsigned kFadeMs = 200;
+constexpr unsigned kImageViewFadeMs = 200;
 constexpr int kReturnAfterMs = 300;
 constexpr int kArrowStep = 8;
 // While Ctrl is held the view's time runs this many times faster.
@@ -86,7 +86,7 @@ void CImageViewStage::Start(CStageManager& manager) {
   m_phase = kPhaseShowing;
   m_phaseTime = 0;
   m_moved = m_scrollX = m_scrollY = m_buttonHeld = m_captured = false;
-  if (m_pictures.empty()) RaiseScriptInternalError(kFileId, kLineNoPictures);
+  if (m_pictures.empty()) RaiseScriptInternalError(kImageViewFileId, kLineNoPictures);
   ShowFirstImage(m_pictures.front());
 }
 
@@ -148,7 +148,7 @@ void CImageViewStage::ShowImage(const CFilePath& path) {
   CDecor& frame = AddPictureFrame(path);
   COpaqueAction hide(0, 0.0, false, nullptr);
   frame.RunAction(hide);
-  COpaqueAction fadeIn(kFadeMs, 1.0, false, nullptr);
+  COpaqueAction fadeIn(kImageViewFadeMs, 1.0, false, nullptr);
   frame.RunAction(fadeIn);
 }
 
@@ -156,7 +156,7 @@ void CImageViewStage::Update(unsigned elapsedMs) {
   if (IsKeyHeld(platform::VK_CONTROL)) elapsedMs *= kCtrlSpeed;
   CStage::Update(elapsedMs);
   m_phaseTime += static_cast<int>(elapsedMs);
-  if (m_phase == kPhaseCrossFading && m_phaseTime > static_cast<int>(kFadeMs)) {
+  if (m_phase == kPhaseCrossFading && m_phaseTime > static_cast<int>(kImageViewFadeMs)) {
     RemoveDecor(kImageName);
     GetRootDecor()->RenameChild(kNewImageName, kImageName);
     m_phase = kPhaseShowing;
@@ -206,7 +206,7 @@ void CImageViewStage::Close() {
   if (m_phase != kPhaseShowing) return;
   m_phase = kPhaseClosing;
   m_phaseTime = 0;
-  COpaqueAction fadeOut(kFadeMs, 0.0, false, nullptr);
+  COpaqueAction fadeOut(kImageViewFadeMs, 0.0, false, nullptr);
   GetRootDecor()->RunActionOn(kImageName, fadeOut);
 }
 

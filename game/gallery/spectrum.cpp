@@ -28,7 +28,7 @@ struct CSpectrumTransform::CEntries {
 namespace {
 
 template <typename TEntry>
-bool FindEntry(void* library, const char* name, TEntry& entry, std::string& failure) {
+bool FindLibraryEntry(void* library, const char* name, TEntry& entry, std::string& failure) {
   entry = reinterpret_cast<TEntry>(dlsym(library, name));
   if (entry == nullptr && failure.empty()) failure = std::string("no entry ") + name;
   return entry != nullptr;
@@ -50,11 +50,13 @@ CSpectrumTransform::CSpectrumTransform(const char* libraryFile) {
   }
   auto* entries = new CEntries;
   m_entries = entries;
-  bool found = FindEntry(m_library, "fftw_plan_dft_1d", entries->planDft1d, m_failure);
-  found = FindEntry(m_library, "fftw_execute_dft", entries->executeDft, m_failure) && found;
-  found = FindEntry(m_library, "fftw_destroy_plan", entries->destroyPlan, m_failure) && found;
-  found = FindEntry(m_library, "fftw_alloc_complex", entries->allocComplex, m_failure) && found;
-  found = FindEntry(m_library, "fftw_free", entries->free, m_failure) && found;
+  bool found = FindLibraryEntry(m_library, "fftw_plan_dft_1d", entries->planDft1d, m_failure);
+  found = FindLibraryEntry(m_library, "fftw_execute_dft", entries->executeDft, m_failure) && found;
+  found =
+      FindLibraryEntry(m_library, "fftw_destroy_plan", entries->destroyPlan, m_failure) && found;
+  found =
+      FindLibraryEntry(m_library, "fftw_alloc_complex", entries->allocComplex, m_failure) && found;
+  found = FindLibraryEntry(m_library, "fftw_free", entries->free, m_failure) && found;
   if (!found) {
     m_failure = std::string(libraryFile) + ": " + m_failure;
     return;

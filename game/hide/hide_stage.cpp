@@ -10,8 +10,8 @@
 
 namespace {
 
-constexpr const char* kLayoutScript = "General\\Menu\\Hide.txt";
-constexpr const char* kExitEntry = "Act_Exit";
+constexpr const char* kHideLayoutScript = "General\\Menu\\Hide.txt";
+constexpr const char* kHideExitEntry = "Act_Exit";
 
 // The pictures' decors, front to back.
 constexpr const char* kOldName = "Old";
@@ -36,7 +36,7 @@ std::unique_ptr<CSurface> CopyPicture(const CSurface* picture) {
 
 CHideStage::CHideStage(std::unique_ptr<CSurface> oldPicture, std::unique_ptr<CSurface> textHidden,
                        std::unique_ptr<CSurface> frameHidden, bool textShown)
-    : CGameStage(CFilePath(kLayoutScript), CCommandValue("Main")),
+    : CGameStage(CFilePath(kHideLayoutScript), CCommandValue("Main")),
       m_oldPicture(std::move(oldPicture)),
       m_textHidden(std::move(textHidden)),
       m_frameHidden(std::move(frameHidden)),
@@ -121,7 +121,7 @@ int CHideStage::PreMessageHook(platform::WindowHandle window, uint32_t message,
       if (state == kStateTextHidden && hides) {
         ChangeState(kStateFrameHidden);
       } else {
-        ChangeStateWithEntry(kStateLeaving, CCommandValue(kExitEntry));
+        ChangeStateWithEntry(kStateLeaving, CCommandValue(kHideExitEntry));
       }
       return 1;
     }

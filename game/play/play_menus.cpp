@@ -42,11 +42,11 @@ enum : int {
 };
 
 constexpr int kSettingsFileId = 50047;
-constexpr int kLineKeyMapSave = 430;
+constexpr int kPlayMenusLineKeyMapSave = 430;
 
-constexpr const char* kCautionButtons = "Menu/Caution/Back";
-constexpr const char* kCautionNo = "Menu/Caution/Back/No";
-constexpr const char* kCautionYes = "Menu/Caution/Back/Yes";
+constexpr const char* kPlayMenusCautionButtons = "Menu/Caution/Back";
+constexpr const char* kPlayMenusCautionNo = "Menu/Caution/Back/No";
+constexpr const char* kPlayMenusCautionYes = "Menu/Caution/Back/Yes";
 
 bool IsConfirmation(int state) { return state >= kConfirmReturn && state <= kConfirmRestart; }
 
@@ -229,7 +229,7 @@ CCommandValue CPlayStage::CancelEntry(int state) const {
 void CPlayStage::StoreSettings() {
   if (CWindowApp* application = GetApplication())
     application->GetMainWindow().StorePlacement(SystemConfig());
-  SaveSettingsFiles(kSettingsFileId, kLineKeyMapSave);
+  SaveSettingsFiles(kSettingsFileId, kPlayMenusLineKeyMapSave);
 }
 
 bool CPlayStage::OnMenuStateCommand(const CCommandValue& command) {
@@ -315,14 +315,15 @@ void CPlayStage::OnEnterMenuState(int state) {
   CStageShell* shell = GetShell();
   if (shell != nullptr && shell->IsKeyOperation()) {
     const bool onNo = state == kConfirmGoTitle || state == kConfirmEndGame;
-    GetFocusNavigator()->SetFocus(GetRootDecor(), onNo ? kCautionNo : kCautionYes, 0.0);
+    GetFocusNavigator()->SetFocus(GetRootDecor(), onNo ? kPlayMenusCautionNo : kPlayMenusCautionYes,
+                                  0.0);
   }
 }
 
 // ---- Input of the menus and confirmations ----
 
 const char* CPlayStage::GetOpenQuestion() {
-  return IsConfirmation(GetState()) ? kCautionButtons : nullptr;
+  return IsConfirmation(GetState()) ? kPlayMenusCautionButtons : nullptr;
 }
 
 bool CPlayStage::IsMenuOpen() const {
@@ -344,7 +345,7 @@ int CPlayStage::OnMenuInput(uint32_t message, platform::WPARAM wParam) {
   }
   if (ActionCodeOfMessage(message, wParam) <= 0) return 0;
   if (IsConfirmation(state)) {
-    SendButtonPush(kCautionNo);
+    SendButtonPush(kPlayMenusCautionNo);
   } else {
     SendCommand("Cancel");
   }

@@ -17,16 +17,16 @@
 
 namespace {
 
-constexpr int kFileId = 50043;
+constexpr int kQuickSaveFileId = 50043;
 constexpr int kLineNotLoaded = 719;
-constexpr int kLineSummary = 787;
+constexpr int kQuickSaveLineSummary = 787;
 
 // The quick menu's entries: three buttons 40 pixels apart, each with a 40 x 30 thumbnail.
 constexpr int kPanelEntries = 3;
 constexpr int kEntryStep = 40;
 constexpr int kEntryTabBase = 200;
-constexpr int kThumbX = 15;
-constexpr int kThumbY = 5;
+constexpr int kQuickThumbX = 15;
+constexpr int kQuickThumbY = 5;
 constexpr int kThumbWidth = 40;
 constexpr int kThumbHeight = 30;
 constexpr int kThumbOrder = 100;
@@ -48,7 +48,7 @@ bool CPlayStage::QuickSave() {
   MakeThumbnail(play.GetThumbnail(), kThumbnailWidth, kThumbnailHeight);
   CQuickSaveFailure failure;
   if (!WriteQuickSave(play, failure)) {
-    ReportSaveError(kFileId, failure.line, failure.code, failure.file);
+    ReportSaveError(kQuickSaveFileId, failure.line, failure.code, failure.file);
     SendDecorMessage(kSaveIcon, "#Lock");
     return false;
   }
@@ -73,7 +73,7 @@ bool CPlayStage::LoadQuickSave(int position) {
   const CFilePath file = QuickSaveFile(numbers[position]);
   // The live play changes only when the whole file was good and the flow can resume its scene.
   if (const int code = LoadResumablePlay(file); code != 0) {
-    ReportDataError(kFileId, kLineNotLoaded, static_cast<unsigned>(code), file);
+    ReportDataError(kQuickSaveFileId, kLineNotLoaded, static_cast<unsigned>(code), file);
     return false;
   }
   return true;
@@ -90,7 +90,7 @@ void CPlayStage::BuildQuickPanel() {
     CPlayData summary(false);
     if (const int code = summary.LoadSummary(file); code != 0) {
       // A damaged file is a gap in the menu; the entries after it keep their places.
-      ReportDataError(kFileId, kLineSummary, static_cast<unsigned>(code), file);
+      ReportDataError(kQuickSaveFileId, kQuickSaveLineSummary, static_cast<unsigned>(code), file);
       continue;
     }
     int type = 0;
@@ -121,8 +121,8 @@ void CPlayStage::BuildQuickPanel() {
       BlitNormalScaled(*picture, CDoubleRect(0, 0, kThumbWidth, kThumbHeight), stored, nullptr,
                        nullptr);
     }
-    auto* thumb =
-        new CImageBase(kThumbX, kThumbY, kThumbOrder, CFilePath(), kBlendNormal, kSamplingNearest);
+    auto* thumb = new CImageBase(kQuickThumbX, kQuickThumbY, kThumbOrder, CFilePath(), kBlendNormal,
+                                 kSamplingNearest);
     entry->AddChild("Thumb", thumb);
     thumb->SetPicture(picture.release());
     thumb->SetVisible(true, false);

@@ -19,7 +19,7 @@
 namespace {
 
 // Where an unknown confirmation name ends the program.
-constexpr int kGameStageFileId = 50031;
+constexpr int kGameFunctionsFileId = 50031;
 constexpr int kLineGetCautionName = 273;
 constexpr int kLineSetCautionName = 310;
 
@@ -61,7 +61,7 @@ const CCautionName& FindCautionName(const std::string& name, int line) {
   for (const CCautionName& entry : kCautionNames) {
     if (name == entry.name) return entry;
   }
-  RaiseScriptInternalError(kGameStageFileId, line);
+  RaiseScriptInternalError(kGameFunctionsFileId, line);
 }
 
 CVariant GetActionWait(CGameStage&, const Arguments&) {

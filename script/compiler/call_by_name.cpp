@@ -7,18 +7,18 @@
 
 namespace {
 
-CRunTimeCompilerFactory g_factory = nullptr;
+CRunTimeCompilerFactory g_compilerFactory = nullptr;
 
 }  // namespace
 
 std::unique_ptr<CScriptCompiler> MakeScriptCompiler(CVariableLookup* variables,
                                                     CFunctionLookup* functions, int mode) {
-  if (g_factory != nullptr) return g_factory(variables, functions, mode);
+  if (g_compilerFactory != nullptr) return g_compilerFactory(variables, functions, mode);
   return std::make_unique<CScriptCompiler>(variables, functions, mode);
 }
 
 CRunTimeCompilerFactory SetRunTimeCompilerFactory(CRunTimeCompilerFactory factory) {
-  std::swap(g_factory, factory);
+  std::swap(g_compilerFactory, factory);
   return factory;
 }
 

@@ -8,7 +8,7 @@
 namespace {
 
 // Source-file id of the code block's internal errors, and the lines that name each misuse.
-constexpr int kFileId = 20501;
+constexpr int kCodeBlockFileId = 20501;
 constexpr int kLineReplaceNegative = 98;
 constexpr int kLineReplacePastEnd = 101;
 constexpr int kLineGetNegative = 152;
@@ -63,7 +63,7 @@ void CCodeBlock::AppendEntry(std::unique_ptr<CCodeBlockEntry> entry) {
 }
 
 CCodeBlockEntry* CCodeBlock::GetInstruction(int position) {
-  if (position < 0) RaiseScriptInternalError(kFileId, kLineGetNegative);
+  if (position < 0) RaiseScriptInternalError(kCodeBlockFileId, kLineGetNegative);
   return position < GetInstructionCount() ? &m_entries[static_cast<size_t>(position)] : nullptr;
 }
 
@@ -76,8 +76,9 @@ const CInstructionRoot* CCodeBlock::GetLastInstruction() const {
 }
 
 void CCodeBlock::ReplaceInstruction(int position, std::unique_ptr<CInstructionRoot> instruction) {
-  if (position < 0) RaiseScriptInternalError(kFileId, kLineReplaceNegative);
-  if (position >= GetInstructionCount()) RaiseScriptInternalError(kFileId, kLineReplacePastEnd);
+  if (position < 0) RaiseScriptInternalError(kCodeBlockFileId, kLineReplaceNegative);
+  if (position >= GetInstructionCount())
+    RaiseScriptInternalError(kCodeBlockFileId, kLineReplacePastEnd);
   m_entries[static_cast<size_t>(position)] = CCodeBlockEntry(std::string(), std::move(instruction));
 }
 

@@ -26,7 +26,7 @@ constexpr ParamCodeRule kParamRules[] = {
 
 // ---- Script methods ----
 
-using Arguments = std::vector<CVariant>;
+using ArgumentList = std::vector<CVariant>;
 using ArgumentTypes = std::vector<CScriptType>;
 
 // A parameter index given by a script, taken as unsigned so that a negative one is out of range.
@@ -38,7 +38,7 @@ CScriptType CheckName(const ArgumentTypes& types, const CScriptType&) {
   CheckFunctionArguments(types, {});
   return CScriptType(kKindString);
 }
-void CallName(CVariant& result, CCommandValue& command, const Arguments&) {
+void CallName(CVariant& result, CCommandValue& command, const ArgumentList&) {
   SetMethodResult(result, MakeStringVariant(command.GetName()));
 }
 
@@ -46,7 +46,7 @@ CScriptType CheckParam(const ArgumentTypes& types, const CScriptType&) {
   CheckFunctionArguments(types, {kKindString});
   return CScriptType(kKindVariant);
 }
-void CallParam(CVariant& result, CCommandValue& command, const Arguments& arguments) {
+void CallParam(CVariant& result, CCommandValue& command, const ArgumentList& arguments) {
   const CCommandParam* param = command.FindParam(arguments[0].GetString());
   if (!param) RaiseScriptInternalError(kFileId, kLineParamMissing);
   SetMethodResult(result, param->Value());
@@ -56,7 +56,7 @@ CScriptType CheckParamName(const ArgumentTypes& types, const CScriptType&) {
   CheckFunctionArguments(types, {kKindInt});
   return CScriptType(kKindString);
 }
-void CallParamName(CVariant& result, CCommandValue& command, const Arguments& arguments) {
+void CallParamName(CVariant& result, CCommandValue& command, const ArgumentList& arguments) {
   const int index = arguments[0].GetInt();
   if (!IsParamIndex(command, index)) RaiseScriptInternalError(kFileId, kLineParamNameIndex);
   SetMethodResult(result, MakeStringVariant(command.GetParam(index)->GetName()));
@@ -66,7 +66,7 @@ CScriptType CheckParamValue(const ArgumentTypes& types, const CScriptType&) {
   CheckFunctionArguments(types, {kKindInt});
   return CScriptType(kKindVariant);
 }
-void CallParamValue(CVariant& result, CCommandValue& command, const Arguments& arguments) {
+void CallParamValue(CVariant& result, CCommandValue& command, const ArgumentList& arguments) {
   const int index = arguments[0].GetInt();
   if (!IsParamIndex(command, index)) RaiseScriptInternalError(kFileId, kLineParamValueIndex);
   SetMethodResult(result, static_cast<const CCommandValue&>(command).GetParam(index)->Value());
@@ -76,7 +76,7 @@ CScriptType CheckAdd(const ArgumentTypes& types, const CScriptType&) {
   CheckFunctionArguments(types, {kKindString, kKindVariant});
   return CScriptType(kKindVoid);
 }
-void CallAdd(CVariant& result, CCommandValue& command, const Arguments& arguments) {
+void CallAdd(CVariant& result, CCommandValue& command, const ArgumentList& arguments) {
   command.AddParam(arguments[0].GetString(), arguments[1]);
   SetMethodResult(result, MakeVoidValue());
 }

@@ -15,7 +15,7 @@ namespace {
 constexpr int kContainerMethodsFileId = 20668;
 constexpr int kLineMapAtMissing = 70;
 
-using Arguments = std::vector<CVariant>;
+using ArgumentList = std::vector<CVariant>;
 using ArgumentTypes = std::vector<CScriptType>;
 
 const CScriptType& ElementOf(const CScriptType& objectType) {
@@ -91,120 +91,121 @@ const CVariant& Itself(const CVariant& element) { return element; }
 class CContainerMethods {
  public:
   // ---- List ----
-  static void ListSize(CVariant& result, CScriptList& list, const Arguments&) {
+  static void ListSize(CVariant& result, CScriptList& list, const ArgumentList&) {
     SetMethodResult(result, MakeIntVariant(list.GetSize()));
   }
-  static void ListPushFront(CVariant& result, CScriptList& list, const Arguments& arguments) {
+  static void ListPushFront(CVariant& result, CScriptList& list, const ArgumentList& arguments) {
     list.PushFront(arguments[0]);
     SetMethodResult(result, MakeVoidValue());
   }
-  static void ListPushBack(CVariant& result, CScriptList& list, const Arguments& arguments) {
+  static void ListPushBack(CVariant& result, CScriptList& list, const ArgumentList& arguments) {
     list.PushBack(arguments[0]);
     SetMethodResult(result, MakeVoidValue());
   }
-  static void ListPopFront(CVariant& result, CScriptList& list, const Arguments&) {
+  static void ListPopFront(CVariant& result, CScriptList& list, const ArgumentList&) {
     if (!list.m_elements.empty()) list.m_elements.pop_front();
     SetMethodResult(result, MakeVoidValue());
   }
-  static void ListPopBack(CVariant& result, CScriptList& list, const Arguments&) {
+  static void ListPopBack(CVariant& result, CScriptList& list, const ArgumentList&) {
     if (!list.m_elements.empty()) list.m_elements.pop_back();
     SetMethodResult(result, MakeVoidValue());
   }
-  static void ListAt(CVariant& result, CScriptList& list, const Arguments& arguments) {
+  static void ListAt(CVariant& result, CScriptList& list, const ArgumentList& arguments) {
     SetMethodResult(result, AtPosition(list.m_elements, arguments[0].GetInt(), Itself));
   }
-  static void ListFront(CVariant& result, CScriptList& list, const Arguments&) {
+  static void ListFront(CVariant& result, CScriptList& list, const ArgumentList&) {
     SetMethodResult(result, AtPosition(list.m_elements, 0, Itself));
   }
-  static void ListBack(CVariant& result, CScriptList& list, const Arguments&) {
+  static void ListBack(CVariant& result, CScriptList& list, const ArgumentList&) {
     SetMethodResult(result, AtPosition(list.m_elements, list.GetSize() - 1, Itself));
   }
-  static void ListErase(CVariant& result, CScriptList& list, const Arguments& arguments) {
+  static void ListErase(CVariant& result, CScriptList& list, const ArgumentList& arguments) {
     const int index = arguments[0].GetInt();
     if (index >= 0 && index < list.GetSize())
       list.m_elements.erase(std::next(list.m_elements.begin(), index));
     SetMethodResult(result, MakeVoidValue());
   }
-  static void ListClear(CVariant& result, CScriptList& list, const Arguments&) {
+  static void ListClear(CVariant& result, CScriptList& list, const ArgumentList&) {
     list.m_elements.clear();
     SetMethodResult(result, MakeVoidValue());
   }
 
   // ---- Map ----
-  static void MapSize(CVariant& result, CScriptMap& map, const Arguments&) {
+  static void MapSize(CVariant& result, CScriptMap& map, const ArgumentList&) {
     SetMethodResult(result, MakeIntVariant(map.GetSize()));
   }
-  static void MapInsert(CVariant& result, CScriptMap& map, const Arguments& arguments) {
+  static void MapInsert(CVariant& result, CScriptMap& map, const ArgumentList& arguments) {
     map.Insert(arguments[0], arguments[1]);
     SetMethodResult(result, MakeVoidValue());
   }
-  static void MapAt(CVariant& result, CScriptMap& map, const Arguments& arguments) {
+  static void MapAt(CVariant& result, CScriptMap& map, const ArgumentList& arguments) {
     const CVariant* value = map.Find(arguments[0]);
     if (!value) RaiseScriptInternalError(kContainerMethodsFileId, kLineMapAtMissing);
     SetMethodResult(result, *value);
   }
-  static void MapKey(CVariant& result, CScriptMap& map, const Arguments& arguments) {
+  static void MapKey(CVariant& result, CScriptMap& map, const ArgumentList& arguments) {
     SetMethodResult(result,
                     AtPosition(map.m_entries, arguments[0].GetInt(),
                                [](const auto& entry) -> const CVariant& { return entry.first; }));
   }
-  static void MapValue(CVariant& result, CScriptMap& map, const Arguments& arguments) {
+  static void MapValue(CVariant& result, CScriptMap& map, const ArgumentList& arguments) {
     SetMethodResult(result,
                     AtPosition(map.m_entries, arguments[0].GetInt(),
                                [](const auto& entry) -> const CVariant& { return entry.second; }));
   }
-  static void MapErase(CVariant& result, CScriptMap& map, const Arguments& arguments) {
+  static void MapErase(CVariant& result, CScriptMap& map, const ArgumentList& arguments) {
     map.m_entries.erase(arguments[0]);
     SetMethodResult(result, MakeVoidValue());
   }
-  static void MapClear(CVariant& result, CScriptMap& map, const Arguments&) {
+  static void MapClear(CVariant& result, CScriptMap& map, const ArgumentList&) {
     map.m_entries.clear();
     SetMethodResult(result, MakeVoidValue());
   }
-  static void MapIsExist(CVariant& result, CScriptMap& map, const Arguments& arguments) {
+  static void MapIsExist(CVariant& result, CScriptMap& map, const ArgumentList& arguments) {
     SetMethodResult(result, MakeBoolVariant(map.Find(arguments[0]) != nullptr));
   }
 
   // ---- Set ----
-  static void SetSize(CVariant& result, CScriptSet& set, const Arguments&) {
+  static void SetSize(CVariant& result, CScriptSet& set, const ArgumentList&) {
     SetMethodResult(result, MakeIntVariant(set.GetSize()));
   }
-  static void SetInsert(CVariant& result, CScriptSet& set, const Arguments& arguments) {
+  static void SetInsert(CVariant& result, CScriptSet& set, const ArgumentList& arguments) {
     set.Insert(arguments[0]);
     SetMethodResult(result, MakeVoidValue());
   }
-  static void SetAt(CVariant& result, CScriptSet& set, const Arguments& arguments) {
+  static void SetAt(CVariant& result, CScriptSet& set, const ArgumentList& arguments) {
     SetMethodResult(result, AtPosition(set.m_elements, arguments[0].GetInt(), Itself));
   }
-  static void SetErase(CVariant& result, CScriptSet& set, const Arguments& arguments) {
+  static void SetErase(CVariant& result, CScriptSet& set, const ArgumentList& arguments) {
     const int index = arguments[0].GetInt();
     if (index >= 0 && index < set.GetSize())
       set.m_elements.erase(std::next(set.m_elements.begin(), index));
     SetMethodResult(result, MakeVoidValue());
   }
-  static void SetClear(CVariant& result, CScriptSet& set, const Arguments&) {
+  static void SetClear(CVariant& result, CScriptSet& set, const ArgumentList&) {
     set.m_elements.clear();
     SetMethodResult(result, MakeVoidValue());
   }
-  static void SetIsExist(CVariant& result, CScriptSet& set, const Arguments& arguments) {
+  static void SetIsExist(CVariant& result, CScriptSet& set, const ArgumentList& arguments) {
     SetMethodResult(result, MakeBoolVariant(set.Contains(arguments[0])));
   }
 
   // ---- Vector ----
-  static void VectorSize(CVariant& result, CScriptVector& vector, const Arguments&) {
+  static void VectorSize(CVariant& result, CScriptVector& vector, const ArgumentList&) {
     SetMethodResult(result, MakeIntVariant(vector.GetSize()));
   }
   // The new elements are int 0 whatever the element type; the call's value is the new size. A
   // negative size is refused before anything changes.
-  static void VectorResize(CVariant& result, CScriptVector& vector, const Arguments& arguments) {
+  static void VectorResize(CVariant& result, CScriptVector& vector, const ArgumentList& arguments) {
     if (!vector.Resize(arguments[0].GetInt())) throw CException_Operate("");
     SetMethodResult(result, MakeIntVariant(vector.GetSize()));
   }
-  static void VectorPushBack(CVariant& result, CScriptVector& vector, const Arguments& arguments) {
+  static void VectorPushBack(CVariant& result, CScriptVector& vector,
+                             const ArgumentList& arguments) {
     vector.PushBack(arguments[0]);
     SetMethodResult(result, MakeVoidValue());
   }
-  static void VectorClear(CVariant& result, CScriptVector& vector, const Arguments&) {
+  static void VectorClear(CVariant& result, CScriptVector& vector, const ArgumentList&) {
     vector.Clear();
     SetMethodResult(result, MakeVoidValue());
   }

@@ -296,7 +296,7 @@ namespace {
 
 // The element at index of the vector that value holds; refuses any other value and an index
 // outside the vector.
-CVariant& ElementOf(const CVariant& value, int index) {
+CVariant& ElementAt(const CVariant& value, int index) {
   CScriptVector* vector = value.GetVector();
   if (vector == nullptr) Refuse();
   CVariant* element = vector->GetAt(index);
@@ -310,7 +310,7 @@ CExprValue CIndexNode::Evaluate(CEvalContext& context) {
   CVariant indexScratch;
   const int index = EvaluateIndex(context, indexScratch);
   CExprValue object = m_object->Evaluate(context);
-  CVariant* element = &ElementOf(object.GetValue(), index);
+  CVariant* element = &ElementAt(object.GetValue(), index);
   if (!object.IsReference()) return CExprValue(CVariant(*element));
   const CScriptType& declared = object.GetDeclaredType();
   const CScriptType elementType =
@@ -323,7 +323,7 @@ const CVariant& CIndexNode::EvaluateValue(CEvalContext& context, CVariant& scrat
   const int index = EvaluateIndex(context, scratch);
   const CVariant& object = m_object->EvaluateValue(context, scratch);
   // An element of a temporary vector is copied out before the vector goes.
-  const CVariant& element = ElementOf(object, index);
+  const CVariant& element = ElementAt(object, index);
   return &object == &scratch ? HoldIn(scratch, element) : element;
 }
 

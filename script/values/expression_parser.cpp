@@ -17,7 +17,9 @@ namespace {
 constexpr int kExpressionParserSourceFileId = 20604;
 constexpr int kNoToken = 1;
 
-[[noreturn]] void Fail(int line) { RaiseScriptSyntaxError(kExpressionParserSourceFileId, line); }
+[[noreturn]] void FailParse(int line) {
+  RaiseScriptSyntaxError(kExpressionParserSourceFileId, line);
+}
 
 // Bounds that keep the recursive parse, resolution, evaluation and deletion of a tree within the
 // stack: nested productions (parentheses, prefixes, right-hand sides) and the depth of the tree.
@@ -27,7 +29,7 @@ constexpr int kMaxTreeDepth = 512;
 constexpr int kTooDeepLine = 800;
 
 ExprNodePtr Limit(ExprNodePtr node) {
-  if (node->GetDepth() > kMaxTreeDepth) Fail(kTooDeepLine);
+  if (node->GetDepth() > kMaxTreeDepth) FailParse(kTooDeepLine);
   return node;
 }
 
@@ -35,7 +37,7 @@ ExprNodePtr Limit(ExprNodePtr node) {
 class CNestingGuard {
  public:
   explicit CNestingGuard(int& nesting) : m_nesting(nesting) {
-    if (++m_nesting > kMaxNesting) Fail(kTooDeepLine);
+    if (++m_nesting > kMaxNesting) FailParse(kTooDeepLine);
   }
   ~CNestingGuard() { --m_nesting; }
   CNestingGuard(const CNestingGuard&) = delete;
@@ -101,7 +103,7 @@ CExprNode* CExpressionParser::ParseBuffer(const char* text, int length) {
 }
 
 CExprNode* CExpressionParser::ParseText(const std::string& text) {
-  if (text.empty()) Fail(47);
+  if (text.empty()) FailParse(47);
   return ParseBuffer(text.data(), static_cast<int>(text.size()));
 }
 
@@ -109,7 +111,7 @@ void CExpressionParser::Advance() {
   if (m_tokenKind != kNoToken) m_source->SkipToken();
   m_tokenKind = m_source->PeekToken(m_tokenText);
   if (m_tokenKind == kTokenEnd) m_atEnd = true;
-  if (m_tokenKind == kTokenNoMatch) Fail(141);
+  if (m_tokenKind == kTokenNoMatch) FailParse(141);
   m_meanings = &MeaningsOfOperator(
       m_tokenKind == kTokenOperator ? COperatorTable::NumberOf(m_tokenText) : 0);
 }
@@ -133,7 +135,7 @@ ExprNodePtr CExpressionParser::ParseConditional() {
   if (!IsOperator("?")) return condition;
   Advance();
   ExprNodePtr thenBranch = ParseBinary(EOperatorLevel::kLogicalOr);
-  if (!IsOperator(":")) Fail(203);
+  if (!IsOperator(":")) FailParse(203);
   Advance();
   ExprNodePtr elseBranch = ParseBinary(EOperatorLevel::kLogicalOr);
   return Limit(std::make_unique<CConditionalNode>(std::move(condition), std::move(thenBranch),
@@ -188,7 +190,7 @@ ExprNodePtr CExpressionParser::ParsePostfix() {
   while (m_tokenKind == kTokenOperator) {
     if (IsOperator(".")) {
       Advance();
-      if (m_tokenKind != kTokenIdentifier) Fail(474);
+      if (m_tokenKind != kTokenIdentifier) FailParse(474);
       const std::string name = m_tokenText;
       Advance();
       if (IsOperator("(")) {
@@ -203,7 +205,7 @@ ExprNodePtr CExpressionParser::ParsePostfix() {
       Advance();
       ExprNodePtr index = ParseAssignment();
       node = Limit(std::make_unique<CIndexNode>(std::move(node), std::move(index)));
-      if (!IsOperator("]")) Fail(536);
+      if (!IsOperator("]")) FailParse(536);
       Advance();
     } else {
       break;
@@ -216,7 +218,7 @@ ExprNodePtr CExpressionParser::ParseParenthesis() {
   if (!IsOperator("(")) return ParsePrimary();
   Advance();
   ExprNodePtr inner = ParseAssignment();
-  if (!IsOperator(")")) Fail(568);
+  if (!IsOperator(")")) FailParse(568);
   Advance();
   return inner;
 }
@@ -224,7 +226,7 @@ ExprNodePtr CExpressionParser::ParseParenthesis() {
 ExprNodePtr CExpressionParser::ParsePrimary() {
   if (IsOperator("$")) {
     Advance();
-    if (m_tokenKind != kTokenIdentifier) Fail(635);
+    if (m_tokenKind != kTokenIdentifier) FailParse(635);
     auto variable = std::make_unique<CVariableNode>(m_tokenText);
     Advance();
     return variable;
@@ -234,7 +236,7 @@ ExprNodePtr CExpressionParser::ParsePrimary() {
   if (m_tokenKind == kTokenIdentifier && !IsLiteralWord(m_tokenText)) {
     auto call = std::make_unique<CCallNode>(m_tokenText);
     Advance();
-    if (!IsOperator("(")) Fail(652);
+    if (!IsOperator("(")) FailParse(652);
     Advance();
     ParseArguments(*call, 665, 669);
     return Limit(std::move(call));
@@ -250,40 +252,40 @@ void CExpressionParser::ParseArguments(Node& node, int missingOperatorLine, int 
   }
   for (;;) {
     node.AddArgument(ParseAssignment());
-    if (m_tokenKind != kTokenOperator) Fail(missingOperatorLine);
+    if (m_tokenKind != kTokenOperator) FailParse(missingOperatorLine);
     if (IsOperator(")")) {
       Advance();
       return;
     }
-    if (!IsOperator(",")) Fail(wrongOperatorLine);
+    if (!IsOperator(",")) FailParse(wrongOperatorLine);
     Advance();
   }
 }
 
 ExprNodePtr CExpressionParser::ParseCommandLiteral() {
   Advance();
-  if (m_tokenKind != kTokenIdentifier) Fail(690);
+  if (m_tokenKind != kTokenIdentifier) FailParse(690);
   auto command = std::make_unique<CCommandLiteralNode>(m_tokenText);
   Advance();
-  if (!IsOperator("(")) Fail(697);
+  if (!IsOperator("(")) FailParse(697);
   Advance();
   if (IsOperator(")")) {
     Advance();
     return command;
   }
   for (;;) {
-    if (m_tokenKind != kTokenIdentifier) Fail(712);
+    if (m_tokenKind != kTokenIdentifier) FailParse(712);
     const std::string name = m_tokenText;
-    if (command->HasParameter(name)) Fail(717);
+    if (command->HasParameter(name)) FailParse(717);
     Advance();
-    if (!IsOperator("=")) Fail(722);
+    if (!IsOperator("=")) FailParse(722);
     Advance();
     command->AddParameter(name, ParseAssignment());
     if (IsOperator(")")) {
       Advance();
       return Limit(std::move(command));
     }
-    if (!IsOperator(",")) Fail(740);
+    if (!IsOperator(",")) FailParse(740);
     Advance();
   }
 }
@@ -301,7 +303,7 @@ ExprNodePtr CExpressionParser::ParseListLiteral() {
       Advance();
       return Limit(std::move(list));
     }
-    if (!IsOperator(",")) Fail(779);
+    if (!IsOperator(",")) FailParse(779);
     Advance();
   }
 }
@@ -309,7 +311,7 @@ ExprNodePtr CExpressionParser::ParseListLiteral() {
 ExprNodePtr CExpressionParser::ParseLiteral() {
   CVariant value;
   ParseTypedLiteral(*m_source, value, m_acceptCharacterLiterals, false);
-  if (value.GetKind() == kKindUnknown) Fail(793);
+  if (value.GetKind() == kKindUnknown) FailParse(793);
   // The reader consumed the literal's tokens: nothing is held any more.
   m_tokenKind = kNoToken;
   Advance();

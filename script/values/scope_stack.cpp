@@ -5,7 +5,7 @@
 namespace {
 
 // Source-file id of the scope stack's internal errors, and the lines that name each misuse.
-constexpr int kFileId = 20660;
+constexpr int kScopeStackFileId = 20660;
 constexpr int kLineDeclareNoFrame = 81;
 constexpr int kLinePopFrameNoFrame = 151;
 constexpr int kLinePushBlockNoFrame = 167;
@@ -18,14 +18,14 @@ constexpr int kLineSkipTwice = 221;
 CScopeStack::~CScopeStack() { Clear(); }
 
 void CScopeStack::RequireFrame(int fatalLine) const {
-  if (m_frames.empty()) RaiseScriptInternalError(kFileId, fatalLine);
+  if (m_frames.empty()) RaiseScriptInternalError(kScopeStackFileId, fatalLine);
 }
 
 const CScopeStack::CBlock* CScopeStack::InnermostBlock() const {
   return TopFrameHasBlock() ? &m_blocks.back() : nullptr;
 }
 
-void CScopeStack::RaiseSkipTwice() { RaiseScriptInternalError(kFileId, kLineSkipTwice); }
+void CScopeStack::RaiseSkipTwice() { RaiseScriptInternalError(kScopeStackFileId, kLineSkipTwice); }
 
 void CScopeStack::PopFrameWithBlocks() {
   RequireFrame(kLinePopFrameNoFrame);
@@ -43,7 +43,7 @@ void CScopeStack::PushBlock(int level) {
 
 void CScopeStack::PopBlocks(int level) {
   RequireFrame(kLinePopBlocksNoFrame);
-  if (!TopFrameHasBlock()) RaiseScriptInternalError(kFileId, kLinePopBlocksNoBlock);
+  if (!TopFrameHasBlock()) RaiseScriptInternalError(kScopeStackFileId, kLinePopBlocksNoBlock);
   const uint32_t entries = m_entryCount;
   while (TopFrameHasBlock() && m_blocks.back().level >= level) {
     PopEntriesTo(m_blocks.back().firstEntry);

@@ -3,17 +3,17 @@
 namespace {
 
 // Source-file id and line of the internal error for a negative text length.
-constexpr int kFileId = 10279;
-constexpr int kLineNegativeLength = 466;
+constexpr int kTokenizerFileId = 10279;
+constexpr int kTokenizerLineNegativeLength = 466;
 
 }  // namespace
 
 CTokenizer::CTokenizer(const char* text, int length, bool comments)
-    : CTextTokenizer(text, length, comments, kFileId, kLineNegativeLength) {}
+    : CTextTokenizer(text, length, comments, kTokenizerFileId, kTokenizerLineNegativeLength) {}
 
 CTokenizer::CTokenizer(const std::string& text, bool comments)
-    : CTextTokenizer(text.data(), static_cast<int>(text.size()), comments, kFileId,
-                     kLineNegativeLength) {}
+    : CTextTokenizer(text.data(), static_cast<int>(text.size()), comments, kTokenizerFileId,
+                     kTokenizerLineNegativeLength) {}
 
 void CTokenizer::SetBuffer(const char* text, int length, bool comments) {
   Reset(text, length, comments);

@@ -12,9 +12,9 @@
 
 namespace {
 
-constexpr int kSourceFileId = 20521;
+constexpr int kTypedLiteralFileId = 20521;
 
-[[noreturn]] void Fail(int line) { RaiseScriptSyntaxError(kSourceFileId, line); }
+[[noreturn]] void Fail(int line) { RaiseScriptSyntaxError(kTypedLiteralFileId, line); }
 
 struct CNamedColor {
   const char* name;

@@ -13,7 +13,7 @@
 
 namespace {
 
-[[noreturn]] void Refuse() { throw CException_Variant(""); }
+[[noreturn]] void RefuseOperands() { throw CException_Variant(""); }
 
 bool IsNumericKind(int kind) {
   return kind == kKindInt || kind == kKindFloat || kind == kKindPercent;
@@ -45,12 +45,12 @@ bool FloatNearlyEqual(double a, double b) {
 // The operand types must be equal, and of a kind the rule accepts.
 template <typename Accepts>
 const CScriptType& CheckOperands(const CScriptType& a, const CScriptType& b, Accepts accepts) {
-  if (a != b || !accepts(a.GetKind())) Refuse();
+  if (a != b || !accepts(a.GetKind())) RefuseOperands();
   return a;
 }
 
 void RequireSameType(const CVariant& a, const CVariant& b) {
-  if (a.GetType() != b.GetType()) Refuse();
+  if (a.GetType() != b.GetType()) RefuseOperands();
 }
 
 // The arithmetic of + - * / by kind; the results keep the operands' kind.
@@ -63,10 +63,10 @@ int32_t ComputeInt(Arithmetic op, int32_t x, int32_t y) {
     case Arithmetic::Subtract: return WrapSubtract(x, y);
     case Arithmetic::Multiply: return WrapMultiply(x, y);
     case Arithmetic::Divide:
-      if (y == 0) Refuse();
+      if (y == 0) RefuseOperands();
       return WrapDivide(x, y);
   }
-  Refuse();
+  RefuseOperands();
 }
 
 // Compute for every case but two plain ints.
@@ -86,7 +86,7 @@ int32_t ComputeInt(Arithmetic op, int32_t x, int32_t y) {
         // Percent values keep their unit: 50% * 50% is 25%, 50% / 25% is 200%.
         case Arithmetic::Multiply: r = percent ? x * y * 0.01 : x * y; break;
         case Arithmetic::Divide:
-          if (y == 0.0) Refuse();
+          if (y == 0.0) RefuseOperands();
           r = percent ? x / y * 100.0 : x / y;
           break;
       }
@@ -105,7 +105,7 @@ int32_t ComputeInt(Arithmetic op, int32_t x, int32_t y) {
       break;
     default: break;
   }
-  Refuse();
+  RefuseOperands();
 }
 
 // Writes the result to out, which may be an operand: both are read before out changes.
@@ -128,7 +128,7 @@ bool ScriptEqual(const CVariant& a, const CVariant& b) {
     case kKindPercent: return FloatNearlyEqual(a.GetFloat(), b.GetFloat());
     case kKindString: return a.GetString() == b.GetString();
     case kKindCommand: return *a.GetCommand() == *b.GetCommand();
-    default: Refuse();
+    default: RefuseOperands();
   }
 }
 
@@ -140,19 +140,19 @@ void CompareNumbers(const CVariant& a, const CVariant& b, CVariant& out, Compare
     case kKindInt: out.SetBool(compare(a.GetInt(), b.GetInt())); return;
     case kKindFloat:
     case kKindPercent: out.SetBool(compare(a.GetFloat(), b.GetFloat())); return;
-    default: Refuse();
+    default: RefuseOperands();
   }
 }
 
 bool RequireBool(const CVariant& a) {
-  if (a.GetKind() != kKindBool) Refuse();
+  if (a.GetKind() != kKindBool) RefuseOperands();
   return a.GetBool();
 }
 
 // The type of target and of source must be equal for a compound assignment.
 void CompoundAssign(Arithmetic op, const CScriptType& targetType, CVariant& target,
                     const CVariant& source, CVariant& out) {
-  if (targetType != source.GetType()) Refuse();
+  if (targetType != source.GetType()) RefuseOperands();
   if (targetType.IsKind(kKindInt) && target.GetType().IsKind(kKindInt)) {
     // The usual case, without copying the value: an int variable changed by an int.
     const int32_t result = ComputeInt(op, target.GetInt(), source.GetInt());
@@ -173,7 +173,7 @@ void CompoundAssign(Arithmetic op, const CScriptType& targetType, CVariant& targ
     case kKindInt: target.SetInt(WrapAdd(target.GetInt(), delta)); break;
     case kKindFloat: target.SetFloat(target.GetFloat() + delta); break;
     case kKindPercent: target.SetPercent(target.GetPercent() + delta); break;
-    default: Refuse();
+    default: RefuseOperands();
   }
   if (post) {
     out.Swap(old);
@@ -272,7 +272,7 @@ bool IsAssignableForScript(const CScriptType& target, const CScriptType& source)
 
 CScriptType& ResolveAssignType(CScriptType& result, const CScriptType& target,
                                const CScriptType& source) {
-  if (!IsAssignableForScript(target, source)) Refuse();
+  if (!IsAssignableForScript(target, source)) RefuseOperands();
   return result = target;
 }
 
@@ -327,7 +327,7 @@ void OpDivideInto(const CVariant& a, const CVariant& b, CVariant& out) {
 void OpNotInto(const CVariant& a, CVariant& out) { out.SetBool(!RequireBool(a)); }
 
 void OpPlusInto(const CVariant& a, CVariant& out) {
-  if (!IsNumericKind(a.GetKind())) Refuse();
+  if (!IsNumericKind(a.GetKind())) RefuseOperands();
   CopyVariant(a, out);
 }
 
@@ -336,7 +336,7 @@ void OpNegateInto(const CVariant& a, CVariant& out) {
     case kKindInt: out.SetInt(WrapNegate(a.GetInt())); return;
     case kKindFloat: out.SetFloat(-a.GetFloat()); return;
     case kKindPercent: out.SetPercent(-a.GetPercent()); return;
-    default: Refuse();
+    default: RefuseOperands();
   }
 }
 
@@ -368,7 +368,7 @@ void OpAssignInto(const CScriptType& targetType, CVariant& target, const CVarian
     // A source that holds no value (unknown, variant or void) has nothing to copy; refusing it
     // here keeps the operator's one failure mode instead of the value's internal error.
     const int kind = source.GetKind();
-    if (kind == kKindUnknown || kind == kKindVariant || kind == kKindVoid) Refuse();
+    if (kind == kKindUnknown || kind == kKindVariant || kind == kKindVoid) RefuseOperands();
     target = source;
     CopyVariant(target, out);
     return;
@@ -376,33 +376,33 @@ void OpAssignInto(const CScriptType& targetType, CVariant& target, const CVarian
   switch (targetType.GetKind()) {
     // Containers and structs take the source's contents; the target keeps its own type.
     case kKindVector:
-      if (!target.GetVector() || !source.GetVector()) Refuse();
+      if (!target.GetVector() || !source.GetVector()) RefuseOperands();
       *target.GetVector() = *source.GetVector();
       CopyVariant(target, out);
       return;
     case kKindList:
-      if (!target.GetList() || !source.GetList()) Refuse();
+      if (!target.GetList() || !source.GetList()) RefuseOperands();
       *target.GetList() = *source.GetList();
       CopyVariant(target, out);
       return;
     case kKindSet:
-      if (!target.GetSet() || !source.GetSet()) Refuse();
+      if (!target.GetSet() || !source.GetSet()) RefuseOperands();
       *target.GetSet() = *source.GetSet();
       CopyVariant(target, out);
       return;
     case kKindMap:
-      if (!target.GetMap() || !source.GetMap()) Refuse();
+      if (!target.GetMap() || !source.GetMap()) RefuseOperands();
       *target.GetMap() = *source.GetMap();
       CopyVariant(target, out);
       return;
     case kKindStruct:
-      if (!target.GetStruct() || !source.GetStruct()) Refuse();
+      if (!target.GetStruct() || !source.GetStruct()) RefuseOperands();
       *target.GetStruct() = *source.GetStruct();
       CopyVariant(target, out);
       return;
     default: break;
   }
-  if (source.GetType() != targetType) Refuse();
+  if (source.GetType() != targetType) RefuseOperands();
   switch (source.GetKind()) {
     case kKindBool:
     case kKindInt:
@@ -414,7 +414,7 @@ void OpAssignInto(const CScriptType& targetType, CVariant& target, const CVarian
       target = source;
       CopyVariant(target, out);
       return;
-    default: Refuse();
+    default: RefuseOperands();
   }
 }
 
@@ -485,7 +485,7 @@ CVariant CVariant::AsBool() const {
     case kKindInt: return MakeBoolVariant(GetInt() != 0);
     case kKindFloat:
     case kKindPercent: return MakeBoolVariant(GetFloat() != 0.0);
-    default: Refuse();
+    default: RefuseOperands();
   }
 }
 
@@ -495,7 +495,7 @@ CVariant CVariant::AsInt() const {
     case kKindInt: return *this;
     case kKindFloat: return MakeIntVariant(TruncateToInt(GetFloat()));
     case kKindPercent: return MakeIntVariant(TruncateToInt(GetPercent() * 0.01));
-    default: Refuse();
+    default: RefuseOperands();
   }
 }
 
@@ -505,7 +505,7 @@ CVariant CVariant::AsFloat() const {
     case kKindInt: return MakeFloatVariant(GetInt());
     case kKindFloat: return *this;
     case kKindPercent: return MakeFloatVariant(GetPercent() * 0.01);
-    default: Refuse();
+    default: RefuseOperands();
   }
 }
 
@@ -515,7 +515,7 @@ CVariant CVariant::AsPercent() const {
     case kKindInt: return MakePercentVariant(GetInt() * 100.0);
     case kKindFloat: return MakePercentVariant(GetFloat() * 100.0);
     case kKindPercent: return *this;
-    default: Refuse();
+    default: RefuseOperands();
   }
 }
 
@@ -524,17 +524,17 @@ CVariant CVariant::AsString() const {
     case kKindString: return MakeStringVariant(GetString());
     case kKindUnknown:
     case kKindVariant:
-    case kKindVoid: Refuse();
+    case kKindVoid: RefuseOperands();
     default: return MakeStringVariant(ToString());
   }
 }
 
 CVariant CVariant::AsColor() const {
-  if (GetKind() != kKindColor) Refuse();
+  if (GetKind() != kKindColor) RefuseOperands();
   return *this;
 }
 
 CVariant CVariant::AsCommand() const {
-  if (GetKind() != kKindCommand) Refuse();
+  if (GetKind() != kKindCommand) RefuseOperands();
   return *this;
 }

@@ -31,7 +31,7 @@ CVariant Percent(double v) {
   value.SetPercent(v);
   return value;
 }
-CVariant Word(const char* word) {
+CVariant OriginWord(const char* word) {
   CVariant value;
   value.SetString(word);
   return value;
@@ -49,16 +49,16 @@ TEST(OriginCommandTest, ValuesResolveAgainstTheSize) {
     double y;
   };
   const CCase cases[] = {
-      {100, 40, Word("Right"), Word("Bottom"), 99.0, 39.0},
-      {100, 40, Word("EvenCenter"), Word("EvenMiddle"), 50.0, 20.0},
-      {100, 40, Word("Center"), Word("Middle"), 50.0, 20.0},
-      {101, 41, Word("EvenCenter"), Word("EvenMiddle"), 50.0, 20.0},
-      {101, 41, Word("Center"), Word("Middle"), 50.5, 20.5},
-      {0, 0, Word("Right"), Word("Bottom"), 0.0, 0.0},
-      {100, 40, Word("Left"), Word("Top"), 0.0, 0.0},
+      {100, 40, OriginWord("Right"), OriginWord("Bottom"), 99.0, 39.0},
+      {100, 40, OriginWord("EvenCenter"), OriginWord("EvenMiddle"), 50.0, 20.0},
+      {100, 40, OriginWord("Center"), OriginWord("Middle"), 50.0, 20.0},
+      {101, 41, OriginWord("EvenCenter"), OriginWord("EvenMiddle"), 50.0, 20.0},
+      {101, 41, OriginWord("Center"), OriginWord("Middle"), 50.5, 20.5},
+      {0, 0, OriginWord("Right"), OriginWord("Bottom"), 0.0, 0.0},
+      {100, 40, OriginWord("Left"), OriginWord("Top"), 0.0, 0.0},
       {100, 40, Int(-3), Float(2.25), -3.0, 2.25},
       {100, 40, Percent(25.0), Percent(150.0), 25.0, 60.0},
-      {100, 40, Word("Intact"), Word("Intact"), 7.0, 8.0},
+      {100, 40, OriginWord("Intact"), OriginWord("Intact"), 7.0, 8.0},
   };
   for (const CCase& c : cases) {
     CSizedNode node(0, 0, c.width, c.height);
@@ -78,7 +78,7 @@ TEST(OriginCommandTest, SaveKeepsThePictureInPlace) {
     CSizedNode node(0, 0, 100, 40);
     node.SetPosition(10.0, 20.0);
     node.SetOrigin(4.0, 0.0);
-    CSetOriginInstruction(Word("Center"), Int(10), save).Apply(node);
+    CSetOriginInstruction(OriginWord("Center"), Int(10), save).Apply(node);
     double x = 0.0;
     double y = 0.0;
     node.GetPosition(x, y);
@@ -93,7 +93,7 @@ TEST(OriginCommandTest, WrongValuesFailWhenApplied) {
   CVariant flag;
   flag.SetBool(true);
   EXPECT_EQ(velmora_test::FatalReports(
-                [&] { CSetOriginInstruction(Word("Middle"), Int(0), true).Apply(node); }),
+                [&] { CSetOriginInstruction(OriginWord("Middle"), Int(0), true).Apply(node); }),
             std::vector<std::string>{"Internal Error 20206-131"});
   EXPECT_EQ(
       velmora_test::FatalReports([&] { CSetOriginInstruction(Int(0), flag, true).Apply(node); }),

@@ -29,7 +29,7 @@ namespace demo_story {
 
 using namespace demo_play;
 
-const std::string kDemoData = VELMORA_DEMO_DATA;
+const std::string kStoryDemoData = VELMORA_DEMO_DATA;
 
 // The control bar's "オート" and "メニュー"; the system menu's "セーブ", "ロード", "前の選択肢へ" and
 // "とじる"; the save screen's slot 1, its question's "はい" and "戻る"; the game's question's "はい"
@@ -54,8 +54,9 @@ constexpr int kSkyY = 300;
 
 // The run's arguments; with VELMORA_DEMO_CAPTURE=<folder> it keeps every frame there as a PNG.
 std::vector<std::string> Arguments(const std::string& userData, int frames) {
-  std::vector<std::string> arguments = {"--data",     kDemoData, "--user-data", userData,
-                                        "--headless", "--frames", std::to_string(frames)};
+  std::vector<std::string> arguments = {
+      "--data",     kStoryDemoData, "--user-data",         userData,
+      "--headless", "--frames",     std::to_string(frames)};
   if (const char* capture = std::getenv("VELMORA_DEMO_CAPTURE"); capture && *capture) {
     arguments.push_back("--capture");
     arguments.push_back(capture);

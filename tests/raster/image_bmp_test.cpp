@@ -56,7 +56,7 @@ Bytes InfoPalette(int entries) {
   return palette;
 }
 
-std::vector<std::uint32_t> Decode(const Bytes& bmp, int expectedResult = kBmpOk) {
+std::vector<std::uint32_t> DecodeBmpPixels(const Bytes& bmp, int expectedResult = kBmpOk) {
   CSurface surface;
   surface.SetHasAlpha(true);
   EXPECT_EQ(DecodeBmp(surface, bmp.data(), bmp.size()), expectedResult);
@@ -122,7 +122,7 @@ TEST(BmpReader, EveryFormDecodesToTopDownPixels) {
        {false, 255, 1, 8, 1, 2, InfoPalette(2), {}, {255, 1}},
        std::vector<std::uint32_t>(255, 0x030201u)},
   };
-  for (const Case& c : cases) EXPECT_EQ(Decode(MakeBmp(c.spec)), c.pixels) << c.what;
+  for (const Case& c : cases) EXPECT_EQ(DecodeBmpPixels(MakeBmp(c.spec)), c.pixels) << c.what;
 }
 
 // Files whose sizes or data do not hold together are refused with a code before anything is
@@ -189,7 +189,7 @@ TEST(BmpReader, RefusesInconsistentFiles) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
-    Decode(c.data, c.expected);
+    DecodeBmpPixels(c.data, c.expected);
   }
 }
 

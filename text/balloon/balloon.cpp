@@ -16,10 +16,10 @@
 
 namespace {
 
-constexpr int kFileId = 20815;
+constexpr int kBalloonFileId = 20815;
 constexpr int kLineNegativeSize = 118;
 constexpr int kLinePaddingClass = 230;
-constexpr int kLinePicture = 312;
+constexpr int kBalloonLinePicture = 312;
 
 // A size or position of the layout, summed in 64 bits, held to +-2^24: far past any picture's
 // side, far from the int limits.
@@ -55,7 +55,7 @@ CBalloon::CBalloon(int x, int y, int orderKey, int width, int height, const CCom
       m_seed(seed),
       m_textPrototype(0, 0, 1, 0, 0, text),
       m_textEnter(textEnter) {
-  if (width < 0 || height < 0) RaiseScriptInternalError(kFileId, kLineNegativeSize);
+  if (width < 0 || height < 0) RaiseScriptInternalError(kBalloonFileId, kLineNegativeSize);
   SetShape(shape);
   SetTail(hasTail, tailAngle);
   SetRim(rimStyle, bodyColor, rimColor);
@@ -94,7 +94,7 @@ void CBalloon::SetPadding(int left, int top, int right, int bottom) {
 
 int CBalloon::GetPaddingClass(int shapeId) {
   if (shapeId < 1 || shapeId > CBalloonShapeTable::kShapeCount)
-    RaiseScriptInternalError(kFileId, kLinePaddingClass);
+    RaiseScriptInternalError(kBalloonFileId, kLinePaddingClass);
   if (shapeId == 1) return 1;
   if (IsIn(kBoxShapes, shapeId)) return 2;
   if (IsIn(kStarShapes, shapeId)) return 4;
@@ -188,14 +188,15 @@ void CBalloon::Rebuild() {
   if (m_width <= 0 || m_height <= 0) return;
   // A balloon larger than any picture cannot be painted.
   if (!IsSaneSurfaceSize(m_width, m_height))
-    RaiseGraphicError(kFileId, kLinePicture, CSurface::kTooLarge);
+    RaiseGraphicError(kBalloonFileId, kBalloonLinePicture, CSurface::kTooLarge);
   BuildOutline();
   if (m_shapeId == 1) {
     m_picture.Free();
     return;
   }
   const int made = m_picture.Create(m_width, m_height);
-  if (made != CSurface::kOk) RaiseGraphicError(kFileId, kLinePicture, static_cast<unsigned>(made));
+  if (made != CSurface::kOk)
+    RaiseGraphicError(kBalloonFileId, kBalloonLinePicture, static_cast<unsigned>(made));
   m_picture.SetHasAlpha(true);
   Paint();
 }

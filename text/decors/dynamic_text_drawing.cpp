@@ -28,7 +28,7 @@ constexpr unsigned kShadowGain = 3;
 
 bool IsDrawn(int kind) { return kind == kTextElementCharacter || kind == kTextElementImage; }
 
-uint32_t Alpha(uint32_t color) { return color >> 24; }
+uint32_t AlphaOfColor(uint32_t color) { return color >> 24; }
 
 // Gives `to` the pictures drawn for `from`, the same character in the same style and cell: the
 // glyph, and its soft shadow when the decor makes shadows. False, leaving `to` to be drawn,
@@ -42,7 +42,9 @@ bool ShareGlyphPictures(const CTextCharElement& from, CTextCharElement& to, bool
 
 }  // namespace
 
-bool CDynamicText::HasSoftShadow() const { return Alpha(m_shadowColor) != 0 && m_shadowThick > 0; }
+bool CDynamicText::HasSoftShadow() const {
+  return AlphaOfColor(m_shadowColor) != 0 && m_shadowThick > 0;
+}
 
 // ---- Pictures ----
 
@@ -166,8 +168,8 @@ void CDynamicText::RenderImage(CTextImageElement& element, const CTextStyle& sty
       element.picture = std::move(scaled);
     }
   }
-  const bool rim = Alpha(style.rim) != 0;
-  const bool shadow = Alpha(style.shadow) != 0;
+  const bool rim = AlphaOfColor(style.rim) != 0;
+  const bool shadow = AlphaOfColor(style.shadow) != 0;
   if (element.fontShape && (rim || shadow)) {
     auto shaped = std::make_unique<CSurface>();
     if (shaped->CreateFilled(element.pictureWidth, element.pictureHeight,

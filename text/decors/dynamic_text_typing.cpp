@@ -15,10 +15,10 @@
 namespace {
 
 // Source-file id and lines of this file's reports.
-constexpr int kFileId = 20819;
+constexpr int kDynamicTypingFileId = 20819;
 constexpr int kLineUnknownEffect = 44;
 
-bool IsPositioned(int kind) {
+bool IsPositionedKind(int kind) {
   return kind == kTextElementCharacter || kind == kTextElementImage || kind == kTextElementObject;
 }
 
@@ -56,12 +56,12 @@ int CDynamicText::CountStartedElements() const {
   if (m_typingState == kTypingMade || m_typingState == kTypingErased) return 0;
   int count = 0;
   if (m_typingState == kTypingDone) {
-    for (const auto& element : m_elements) count += IsPositioned(element->GetKind()) ? 1 : 0;
+    for (const auto& element : m_elements) count += IsPositionedKind(element->GetKind()) ? 1 : 0;
     return count;
   }
   WalkStartTimes([&](int, CTextElement& element, const CTextStyle&, int start) {
     if (start > m_elapsed) return false;
-    if (IsPositioned(element.GetKind())) ++count;
+    if (IsPositionedKind(element.GetKind())) ++count;
     return true;
   });
   return count;
@@ -71,8 +71,8 @@ int CDynamicText::ApplyTypingEffect(int effect, unsigned speed, int t, CTransfor
                                     const CIntRect& box, const CTextStyle& style) const {
   const CTypingEffectSeeds seeds{static_cast<unsigned>(t + m_elapsed),
                                  static_cast<unsigned>(m_elapsed)};
-  return ApplyTypingEffectTo(effect, speed, t, seeds, transform, box, style.size, kFileId,
-                             kLineUnknownEffect);
+  return ApplyTypingEffectTo(effect, speed, t, seeds, transform, box, style.size,
+                             kDynamicTypingFileId, kLineUnknownEffect);
 }
 
 void CDynamicText::SetTypingState(int state) {

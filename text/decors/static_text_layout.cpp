@@ -17,14 +17,14 @@
 namespace {
 
 // Source-file id and lines of this file's reports.
-constexpr int kFileId = 20807;
-constexpr int kLineUnknownTag = 30;
+constexpr int kStaticLayoutFileId = 20807;
+constexpr int kStaticLayoutLineUnknownTag = 30;
 constexpr int kLineRubyAttribute = 31;
 constexpr int kLineRubyEndAttribute = 32;
 constexpr int kLineImageAttribute = 33;
-constexpr int kLineNestedRuby = 40;
-constexpr int kLineRubyNotOpen = 41;
-constexpr int kLineRubySize = 42;
+constexpr int kStaticLayoutLineNestedRuby = 40;
+constexpr int kStaticLayoutLineRubyNotOpen = 41;
+constexpr int kStaticLayoutLineRubySize = 42;
 
 // Up to this script version a line after "BR" starts at the wrap indent too.
 constexpr int kWrapIndentEverywhereVersion = 400;
@@ -35,7 +35,7 @@ std::string OnlyStringAttribute(const std::map<std::string, CVariant>& attribute
                                 int line) {
   std::string value;
   for (const auto& [key, attribute] : attributes) {
-    if (key != name) RaiseScriptSyntaxError(kFileId, line);
+    if (key != name) RaiseScriptSyntaxError(kStaticLayoutFileId, line);
     value = MarkupString(attribute);
   }
   return value;
@@ -102,7 +102,7 @@ void CStaticText::ParseItemMarkup(CStaticTextItem& item, const std::string& mark
       ++openRubies;
     } else if (name == "/RUBY") {
       if (!m_rubyEnabled) continue;
-      if (!attributes.empty()) RaiseScriptSyntaxError(kFileId, kLineRubyEndAttribute);
+      if (!attributes.empty()) RaiseScriptSyntaxError(kStaticLayoutFileId, kLineRubyEndAttribute);
       if (openRubies == 0) continue;
       --openRubies;
       pieces.push_back(std::make_unique<CStaticRubyEndPiece>());
@@ -112,7 +112,7 @@ void CStaticText::ParseItemMarkup(CStaticTextItem& item, const std::string& mark
       piece->path = CFilePath(m_baseFolder.empty() ? source : ResolvePath(m_baseFolder, source));
       pieces.push_back(std::move(piece));
     } else {
-      RaiseScriptSyntaxError(kFileId, kLineUnknownTag);
+      RaiseScriptSyntaxError(kStaticLayoutFileId, kStaticLayoutLineUnknownTag);
     }
   }
   for (; openRubies > 0; --openRubies) pieces.push_back(std::make_unique<CStaticRubyEndPiece>());
@@ -202,7 +202,7 @@ void CStaticText::NewLine(CPen& pen, CRubyState& ruby, bool wrapped) {
 }
 
 void CStaticText::BeginRuby(const CPen& pen, CRubyState& ruby, const CStaticRubyPiece& piece) {
-  if (ruby.active) RaiseScriptInternalError(kFileId, kLineNestedRuby);
+  if (ruby.active) RaiseScriptInternalError(kStaticLayoutFileId, kStaticLayoutLineNestedRuby);
   ruby.x0 = pen.x;
   ruby.y0 = pen.y;
   ruby.active = true;
@@ -215,7 +215,7 @@ void CStaticText::BeginRuby(const CPen& pen, CRubyState& ruby, const CStaticRuby
 }
 
 void CStaticText::EndRuby(const CPen& pen, CRubyState& ruby, const CFontStyle* style) {
-  if (!ruby.active) RaiseScriptInternalError(kFileId, kLineRubyNotOpen);
+  if (!ruby.active) RaiseScriptInternalError(kStaticLayoutFileId, kStaticLayoutLineRubyNotOpen);
   ruby.active = false;
   if (!ruby.split) {
     ruby.x1 = pen.x;
@@ -223,7 +223,7 @@ void CStaticText::EndRuby(const CPen& pen, CRubyState& ruby, const CFontStyle* s
   }
   const int characters = CountSjisChars(ruby.text);
   if (characters == 0) return;
-  if (m_rubySize < 1) RaiseScriptInternalError(kFileId, kLineRubySize);
+  if (m_rubySize < 1) RaiseScriptInternalError(kStaticLayoutFileId, kStaticLayoutLineRubySize);
 
   CTextStyle rubyStyle = style != nullptr ? TextStyleOf(*style) : CTextStyle();
   rubyStyle.size = m_rubySize;

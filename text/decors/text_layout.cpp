@@ -14,7 +14,7 @@ namespace {
 
 // Source-file id and lines of this file's reports.
 constexpr int kTextLayoutFileId = 20814;
-constexpr int kLinePicture = 40;
+constexpr int kTextLayoutLinePicture = 40;
 
 void MoveRect(CIntRect& rect, int dx, int dy) { rect.OffsetIntRect(dx, dy); }
 
@@ -43,7 +43,7 @@ void CText::Layout() {
       case kTextItemImage: {
         auto& image = static_cast<CTextImageItem&>(item);
         if (image.picture.LoadFile(image.path) != CSurface::kOk) {
-          RaiseScriptInternalError(kTextLayoutFileId, kLinePicture);
+          RaiseScriptInternalError(kTextLayoutFileId, kTextLayoutLinePicture);
         }
         image.rect = CIntRect(0, 0, image.picture.GetWidth(), image.picture.GetHeight());
         image.ascent = image.picture.GetHeight();
@@ -143,7 +143,7 @@ namespace {
 // their left in columns); items between two runs belong to the following one, items after
 // the last to the last.
 template <class Key, class Group>
-void ForEachRun(const std::vector<std::unique_ptr<CTextItem>>& items, Key key, Group group) {
+void ForEachItemRun(const std::vector<std::unique_ptr<CTextItem>>& items, Key key, Group group) {
   size_t first = 0;
   size_t lastPlaced = 0;
   bool open = false;
@@ -208,7 +208,7 @@ int JustifyRun(const std::vector<std::unique_ptr<CTextItem>>& items, size_t firs
 }  // namespace
 
 void CText::AlignHorizontal() {
-  ForEachRun(
+  ForEachItemRun(
       m_items, [](const CIntRect& rect) { return rect.top; },
       [&](size_t first, size_t end) {
         int top = 0, height = 0, ascent = 0;
@@ -278,7 +278,7 @@ void CText::AlignLine(size_t first, size_t end, int top, int height, int ascent)
 }
 
 void CText::AlignVertical() {
-  ForEachRun(
+  ForEachItemRun(
       m_items, [](const CIntRect& rect) { return rect.left; },
       [&](size_t first, size_t end) {
         int left = 0, width = 0;

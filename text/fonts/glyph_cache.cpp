@@ -10,7 +10,7 @@
 namespace {
 
 // Source-file id and lines of this file's reports.
-constexpr int kFileId = 20804;
+constexpr int kGlyphCacheFileId = 20804;
 constexpr int kLineNotRaster = 52;
 
 // Memory above this many bytes counts as large.
@@ -41,7 +41,7 @@ bool IsLargeMemory() { return g_largeMemory; }
 
 CGlyphRecord& CGlyphCache::GetGlyph(const std::string& alias, int size, uint32_t color,
                                     unsigned code) {
-  if (!IsCustomFont(alias)) RaiseScriptInternalError(kFileId, kLineNotRaster);
+  if (!IsCustomFont(alias)) RaiseScriptInternalError(kGlyphCacheFileId, kLineNotRaster);
   std::unique_ptr<CGlyphRecord>& record = s_glyphs[alias][size][color][code];
   if (record == nullptr) {
     record = std::make_unique<CGlyphRecord>();

@@ -16,7 +16,7 @@
 namespace {
 
 // Source-file id and lines of this file's reports.
-constexpr int kFileId = 20808;
+constexpr int kMarkupParserFileId = 20808;
 constexpr int kLineValueKind = 40;
 constexpr int kLineNegative = 41;
 constexpr int kLineTagName = 50;
@@ -36,7 +36,7 @@ constexpr int kLineRubyText = 82;
 constexpr int kLineRubyKanji = 83;
 constexpr int kLineRubyOpen = 84;
 
-[[noreturn]] void Refuse(int line) { RaiseScriptSyntaxError(kFileId, line); }
+[[noreturn]] void Refuse(int line) { RaiseScriptSyntaxError(kMarkupParserFileId, line); }
 
 constexpr CMarkupDialectRules kDynamicTextRules{
     .skipQuotes = false,

@@ -33,7 +33,7 @@ constexpr unsigned kFrameMs = 20;
 
 // The layout "General/Menu/Game.txt": the four control buttons (a push raises the button's
 // command, the Auto button notes its press lock), the icons, and the entries of the states.
-constexpr const char* kLayout = R"(
+constexpr const char* kPlayStageLayout = R"(
 class CommandButton {
   string $order = "";
   method CommandButton(string $o = "") { operate $order = $o; }
@@ -96,7 +96,7 @@ std::string DuskPng() {
 // The layout with its pictures: a dark bar along the bottom, a light Auto button on it, a red
 // wait icon above its right end.
 velmora_test::CPackMembers LayoutPack() {
-  return {{"Game.txt", velmora_test::WithCrLf(kLayout)},
+  return {{"Game.txt", velmora_test::WithCrLf(kPlayStageLayout)},
           {"Hide.txt", velmora_test::WithCrLf("motion Main() {}\nmotion Act_Exit() {}\n")},
           {"bar.png", FilledPng(800, 40, 0xFF203040u)},
           {"button.png", FilledPng(80, 24, 0xFFC0C8D0u)},
