@@ -108,6 +108,7 @@ constexpr int kLogX = 340;
 constexpr int kMenuX = 748;
 constexpr int kMenuItemX = 400;
 constexpr int kMenuSaveY = 157;
+constexpr int kMenuLogY = 253;
 constexpr int kMenuCloseY = 490;
 constexpr int kMenuTitleY = 446;
 constexpr int kMenuLoadY = 201;
@@ -361,8 +362,9 @@ std::vector<PlayStep> MakePlay() {
   for (int frame = kFirstPass + kSecondRun; frame <= kSecondRouteSave - kPace; frame += kPace)
     play.push_back({frame, Act::Click});
   // On the second route, at the friend's line: the system menu's "セーブ", slot 1, its question
-  // answered "はい", and back to the story by "Exit"; the history from the control bar, scrolled
-  // up and down by the wheel and closed by its "閉じる".
+  // answered "はい", and back to the system menu by "Exit"; the history from the system menu
+  // (the control bar stays disabled while a menu stands), scrolled up and down by the wheel and
+  // closed by its "閉じる".
   play.insert(play.end(), {{kSecondRouteSave, Act::Point, kMenuX, kBarY},
                            {kSecondRouteSave + 2, Act::Click},
                            {3030, Act::Point, kMenuItemX, kMenuSaveY},
@@ -373,7 +375,7 @@ std::vector<PlayStep> MakePlay() {
                            {3142, Act::Click},
                            {3200, Act::Point, kSaveLoadExitX, kSaveLoadExitY},
                            {3202, Act::Click},
-                           {3260, Act::Point, kLogX, kBarY},
+                           {3260, Act::Point, kMenuItemX, kMenuLogY},
                            {3262, Act::Click},
                            {3318, Act::Point, kSkyX, kSkyY},
                            {3320, Act::Wheel, 3},
@@ -603,7 +605,7 @@ const std::vector<PlayStep> kKeyboardPlay = MakeKeyboardPlay();
 // question's speech balloon over the emptied window, its two plates beside the heroine, the quick
 // menu opened from the control bar over the loaded story, its quick save listed, the system
 // menu's "すべて消す": the scene (sky, town, heroine, rain) without the window or the menus, and the
-// history opened from the control bar on the second route, its spoken lines in one pair of
+// history opened from the system menu on the second route, its spoken lines in one pair of
 // brackets each.
 const struct {
   int frame;
