@@ -67,7 +67,9 @@ std::string CutRecord(const std::string& record, int lastFrame) {
     words >> kind >> frame;
     // A run its frame count stopped neither closed nor was asked to end.
     if (kind == "closed" || kind == "ended") continue;
-    if ((kind == "input" || kind == "composition" || kind == "hash") && frame > lastFrame) continue;
+    if ((kind == "input" || kind == "composition" || kind == "hash" || kind == "pointer") &&
+        frame > lastFrame)
+      continue;
     out << line << '\n';
   }
   return out.str();
