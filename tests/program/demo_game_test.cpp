@@ -297,6 +297,36 @@ TEST(DemoGameTest, ArrowLitControlButtonGoesDarkWhenTheStoryGoesOn) {
   EXPECT_EQ(litAfterGoingOn, "");
 }
 
+// The wait icon goes with its line: a click on the heroine's first line, typed out and waiting
+// with its icon, starts the next line with the icon gone, not fading beside the new line's first
+// characters for the half second its slow fade would take.
+TEST(DemoGameTest, NextLineBeginsWithoutTheWaitIconOfTheLineBefore) {
+  test_support::CTemporaryFolder folder;
+  constexpr int kGoOn = kFirstVoiceShown + 10;
+  std::vector<PlayStep> steps(std::begin(kToTheFirstVoice), std::end(kToTheFirstVoice));
+  steps.push_back({kGoOn - 4, Act::Point, 400, 200});
+  steps.push_back({kGoOn, Act::Click});
+  CPlayWatch watch;
+  const auto iconOpacity = [&]() -> double {
+    CPlayStage* play = watch.Play();
+    CDecor* icon =
+        play != nullptr ? play->GetRootDecor()->FindByPath("Menu/Icon/WaitIcon") : nullptr;
+    return icon != nullptr ? icon->GetOpacity() : -1;
+  };
+  double shownBefore = -1;
+  double highestAfter = -1;
+  const int code = RunPlay(steps, Arguments(folder.File("UserData"), kGoOn + 12, "wait_icon"),
+                           [&](int frame) {
+                             if (frame == kGoOn - 1) shownBefore = iconOpacity();
+                             if (frame >= kGoOn + 3)
+                               highestAfter = std::max(highestAfter, iconOpacity());
+                           },
+                           {});
+  EXPECT_EQ(code, 0);
+  EXPECT_EQ(shownBefore, 1.0);
+  EXPECT_EQ(highestAfter, 0.0);
+}
+
 // A click held as a person holds it is one input: on the heroine's first line while it types
 // (frame 400) and once it waits (frame 480), a press held 5 or 40 frames draws every frame as a
 // press let go in the next frame does: the typing line is shown whole and waits, the waiting one
