@@ -759,6 +759,7 @@ MessageBoxAnswer CSdlDialogs::RunMessageBoxAlone(const MessageBoxRequest& reques
   WatchWindowDisplay(window);
   SDL_Renderer* renderer = SDL_CreateRenderer(window, -1, 0);
   if (renderer == nullptr) {
+    ForgetWindowDisplay(window);
     SDL_DestroyWindow(window);
     return refused;
   }
@@ -821,6 +822,7 @@ MessageBoxAnswer CSdlDialogs::RunMessageBoxAlone(const MessageBoxRequest& reques
   ImGui::DestroyContext(context);
   ImGui::SetCurrentContext(previous);
   SDL_DestroyRenderer(renderer);
+  ForgetWindowDisplay(window);
   SDL_DestroyWindow(window);
   return m_boxAnswer;
 }

@@ -108,6 +108,20 @@ void WatchWindowDisplay(SDL_Window* window) {
 #endif
 }
 
+void ForgetWindowDisplay(SDL_Window* window) {
+#if defined(SDL_VIDEO_DRIVER_X11)
+  SDL_SysWMinfo info;
+  SDL_VERSION(&info.version);
+  if (window == nullptr || !SDL_GetWindowWMInfo(window, &info) || info.subsystem != SDL_SYSWM_X11)
+    return;
+  std::lock_guard<std::mutex> guard(g_windowsLock);
+  g_windows.erase(std::remove(g_windows.begin(), g_windows.end(), info.info.x11.window),
+                  g_windows.end());
+#else
+  (void)window;
+#endif
+}
+
 bool DisplayLost() { return g_lost.load(); }
 
 void SetDisplayLostEnd(std::function<int()> handler, int fallbackCode) {

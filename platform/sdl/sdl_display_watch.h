@@ -21,6 +21,9 @@ void WatchDisplay();
 // does. Called again once the window's renderer is made, which may put a new X window in the
 // first one's place.
 void WatchWindowDisplay(SDL_Window* window);
+// The window is about to be destroyed by the game itself: its X window is no longer ours, so a
+// late request that finds it gone is no sign of another program's doing.
+void ForgetWindowDisplay(SDL_Window* window);
 // The display went away: every call of the backend that would reach it does nothing.
 bool DisplayLost();
 // Whom the hook hands the end of the run to (it answers the exit code), and the exit code

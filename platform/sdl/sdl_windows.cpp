@@ -51,7 +51,10 @@ CSdlWindow::~CSdlWindow() {
   if (overlay != nullptr) SDL_DestroyTexture(overlay);
   if (texture != nullptr) SDL_DestroyTexture(texture);
   if (renderer != nullptr) SDL_DestroyRenderer(renderer);
-  if (window != nullptr) SDL_DestroyWindow(window);
+  if (window != nullptr) {
+    ForgetWindowDisplay(window);
+    SDL_DestroyWindow(window);
+  }
 }
 
 CSdlWindows::CSdlWindows() = default;
