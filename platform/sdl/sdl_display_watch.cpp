@@ -91,12 +91,23 @@ void WatchDisplay() {
 #endif
 }
 
+#if defined(SDL_VIDEO_DRIVER_X11)
+namespace {
+
+// The window's X window and connection; false when it has none.
+bool X11InfoOf(SDL_Window* window, SDL_SysWMinfo& info) {
+  SDL_VERSION(&info.version);
+  return window != nullptr && SDL_GetWindowWMInfo(window, &info) &&
+         info.subsystem == SDL_SYSWM_X11;
+}
+
+}  // namespace
+#endif
+
 void WatchWindowDisplay(SDL_Window* window) {
 #if defined(SDL_VIDEO_DRIVER_X11)
   SDL_SysWMinfo info;
-  SDL_VERSION(&info.version);
-  if (window == nullptr || !SDL_GetWindowWMInfo(window, &info) || info.subsystem != SDL_SYSWM_X11)
-    return;
+  if (!X11InfoOf(window, info)) return;
   {
     std::lock_guard<std::mutex> guard(g_windowsLock);
     if (std::find(g_windows.begin(), g_windows.end(), info.info.x11.window) == g_windows.end())
@@ -111,9 +122,7 @@ void WatchWindowDisplay(SDL_Window* window) {
 void ForgetWindowDisplay(SDL_Window* window) {
 #if defined(SDL_VIDEO_DRIVER_X11)
   SDL_SysWMinfo info;
-  SDL_VERSION(&info.version);
-  if (window == nullptr || !SDL_GetWindowWMInfo(window, &info) || info.subsystem != SDL_SYSWM_X11)
-    return;
+  if (!X11InfoOf(window, info)) return;
   std::lock_guard<std::mutex> guard(g_windowsLock);
   g_windows.erase(std::remove(g_windows.begin(), g_windows.end(), info.info.x11.window),
                   g_windows.end());
