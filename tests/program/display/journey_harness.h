@@ -75,7 +75,6 @@ class CGameWindow {
   // The program's exit code once it ended within the time; -1 otherwise.
   int WaitForExit(std::chrono::seconds patience) { return m_program->WaitForExit(patience); }
   display_test::CXScreen& Screen() { return m_x; }
-  display_test::CChild& Program() { return *m_program; }
 
  private:
   display_test::CXScreen m_x;
