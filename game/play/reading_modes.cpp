@@ -21,6 +21,7 @@
 #include "game/play/play_stage.h"
 #include "game/stage/game_run_state.h"
 #include "platform/window_messages.h"
+#include "script/values/script_position.h"
 
 namespace {
 
@@ -226,6 +227,10 @@ void CPlayStage::TypeOutGameTexts() {
 }
 
 void CPlayStage::OnWaitKeyBegin() {
+  // The text at the marked position stands whole: it has been shown, whether or not the player
+  // passes it (going back to the choice or to the title from it leaves it read).
+  CScriptPosition shown;
+  if (GetRecordedStatement(shown)) PassData().MarkPassed(shown);
   m_autoSkipHeldBack = false;
   CSubStage* game = FindSubStage("Game");
   switch (GetState()) {
@@ -351,6 +356,9 @@ void CPlayStage::UpdateSkipButton() {
   const bool enabled = (GameConfig().IsFullSkip() || m_herePassed) &&
                        (state == kPlayReading || state == kPlayShortSkip);
   SendDecorMessage(kSkipButton, enabled ? "Enable" : "Disable");
+  // A skip that a choice ended leaves the button pressed: the scene's release came while the
+  // choice kept it disabled, and a pressed button takes no push.
+  if (enabled) SendDecorMessage(kSkipButton, "ButtonPressRelease");
 }
 
 CCommandValue CPlayStage::EndSkipEntry(bool autoFlag, bool withSound, bool soundFlag) const {

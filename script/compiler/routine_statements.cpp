@@ -59,6 +59,17 @@ void ParseBodyInContext(CScriptCompiler& compiler, CTokenSource& source, CCodeBl
   compiler.BeginStatement(block);
 }
 
+// A call stands as a statement of its own, between an enter mark and a leave mark (as a label
+// does): a scene that shows its lines through routines of unmarked scripts ("unpass" motions,
+// far-called files) gets a text position for each line, the statement that calls it.
+void AppendMarkedCall(CScriptCompiler& compiler, CCodeBlock& block,
+                      std::unique_ptr<CInstructionRoot> call) {
+  compiler.BeginStatement(block);
+  block.Append(std::move(call));
+  compiler.EndStatement(block);
+  compiler.BeginStatement(block);
+}
+
 // The statements "unpass" may stand in front of without parentheses.
 constexpr const char* kUnpassedStatements[] = {"if", "while", "for", "do", "switch"};
 
@@ -70,8 +81,7 @@ void CompileCallStatement(CScriptCompiler& compiler, CTokenSource& source, CCode
   CCommandTemplate call;
   compiler.ParseCallArguments(source, name.c_str(), call, nullptr);
   compiler.ExpectSemicolon(source);
-  block.Append(std::make_unique<CCallInstruction>(call));
-  compiler.BeginStatement(block);
+  AppendMarkedCall(compiler, block, std::make_unique<CCallInstruction>(call));
 }
 
 void CompileFarCallStatement(CScriptCompiler& compiler, CTokenSource& source, CCodeBlock& block) {
@@ -83,8 +93,7 @@ void CompileFarCallStatement(CScriptCompiler& compiler, CTokenSource& source, CC
   CCommandTemplate call;
   compiler.ParseCallArguments(source, name.c_str(), call, nullptr);
   compiler.ExpectSemicolon(source);
-  block.Append(std::make_unique<CFarCallInstruction>(call, file));
-  compiler.BeginStatement(block);
+  AppendMarkedCall(compiler, block, std::make_unique<CFarCallInstruction>(call, file));
 }
 
 // In a function: a value of the declared result type (any for variant), or none for void. In

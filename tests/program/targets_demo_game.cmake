@@ -12,3 +12,16 @@ if(TARGET program)
     VELMORA_DEMO_DATA="${CMAKE_BINARY_DIR}"
     VELMORA_DEMO_VOICE_NOTES="${CMAKE_BINARY_DIR}/demo-data/voice_notes.txt")
 endif()
+
+# The read record as the demo's player builds it: the skip after going back to a choice and
+# after a restart, and the positions the record holds.
+if(TARGET program)
+  velmora_test(program_demo_read_tests
+    SOURCES
+      ${CMAKE_CURRENT_LIST_DIR}/demo_read_test.cpp
+      ${CMAKE_CURRENT_LIST_DIR}/demo_play.cpp
+    LIBS program app
+    COST 40)
+  add_dependencies(program_demo_read_tests demo_data)
+  target_compile_definitions(program_demo_read_tests PRIVATE VELMORA_DEMO_DATA="${CMAKE_BINARY_DIR}")
+endif()

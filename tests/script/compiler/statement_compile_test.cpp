@@ -121,6 +121,24 @@ TEST(StatementCompileTest, MarksAroundLabelsAndUnpassedBodies) {
             (CLines{"30022/1", "99004", "30028 #1", "99004", "30029 #1", "30044 #2", "30022/2"}));
 }
 
+// With statement marks, each call stands as a statement of its own (a scene that shows its lines
+// through far-called routines gets a position for each line), one after another or after a run
+// of commands; an unpassed call has none.
+TEST(StatementCompileTest, MarksAroundEachCall) {
+  CFakeHandlers handlers;
+  const auto module = CompileMain(
+      "motion C() { Draw(); far_call \"f.txt\", A(); call G(); unpass() { call G(); } }\r\n"
+      "motion G() { }\r\n",
+      true);
+  EXPECT_EQ(DumpMotion(*module, "C"),
+            (CLines{"30022/1", "30028 #0", "99004", "30029 #0", "30044 #1", "30028 #1", "30025",
+                    "30029 #1", "30044 #2", "30028 #3", "30024 G", "30029 #3", "30044 #4",
+                    "30024 G", "30022/2"}));
+  // Without marks a call compiles to the call alone.
+  const auto unmarked = CompileMain("motion C() { Draw(); call C(); Draw(); }\r\n", false);
+  EXPECT_EQ(DumpMotion(*unmarked, "C"), (CLines{"30022/1", "99004", "30024 C", "99004", "30022/2"}));
+}
+
 namespace {
 
 struct CStatementErrorCase {
