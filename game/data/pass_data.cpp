@@ -3,6 +3,7 @@
 #include <cstring>
 #include <vector>
 
+#include "foundation/error_dialogs.h"
 #include "foundation/exception.h"
 #include "foundation/file_path.h"
 #include "foundation/serial_stream.h"
@@ -166,4 +167,11 @@ int CPassData::Load(const CFilePath& path) {
 CPassData& PassData() {
   static CPassData* passData = new CPassData;  // lives until the process ends
   return *passData;
+}
+
+int SaveReadRecord(int fileId, int line) {
+  const CFilePath file(kPassDataFile);
+  const int code = PassData().Save(file);
+  if (code != 0) ReportSaveError(fileId, line, static_cast<unsigned>(code), file);
+  return code;
 }

@@ -61,5 +61,11 @@ class CPassData {
 // The program's one already-read record.
 CPassData& PassData();
 
+// Writes the program's record to its file (kPassDataFile), through a temporary, and reports a
+// failure as a save error of the caller's file and line; 0 or CPassData::Save's code. The game
+// writes it when its last screen closes and with every save, so that a program killed later
+// loses only what was read since.
+int SaveReadRecord(int fileId, int line);
+
 // "UserData\Passage.dat".
 inline constexpr const char* kPassDataFile = "UserData\\Passage.dat";

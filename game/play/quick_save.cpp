@@ -7,6 +7,7 @@
 #include "decor/library/controls/button.h"
 #include "decor/library/image.h"
 #include "foundation/error_dialogs.h"
+#include "game/data/pass_data.h"
 #include "game/data/play_data.h"
 #include "game/data/quick_save_files.h"
 #include "game/data/save_definition.h"
@@ -20,6 +21,7 @@ namespace {
 constexpr int kQuickSaveFileId = 50043;
 constexpr int kLineNotLoaded = 719;
 constexpr int kQuickSaveLineSummary = 787;
+constexpr int kLineReadRecord = 758;
 
 // The quick menu's entries: three buttons 40 pixels apart, each with a 40 x 30 thumbnail.
 constexpr int kPanelEntries = 3;
@@ -52,6 +54,8 @@ bool CPlayStage::QuickSave() {
     SendDecorMessage(kSaveIcon, "#Lock");
     return false;
   }
+  // What was read up to the save counts as read at the next start, whatever ends this one.
+  SaveReadRecord(kQuickSaveFileId, kLineReadRecord);
   SendDecorMessage(kSaveIcon, "Save");
   return true;
 }

@@ -19,6 +19,7 @@
 #include "foundation/file_system.h"
 #include "game/data/game_config.h"
 #include "game/data/key_map.h"
+#include "game/data/pass_data.h"
 #include "game/data/quick_save_files.h"
 #include "game/data/save_definition.h"
 #include "game/stage/game_run_state.h"
@@ -518,7 +519,12 @@ void CSaveLoadStage::SaveSelected(int line) {
   const CFilePath file = GetSlotFileName(m_selectedSlot);
   // The play data writes through a temporary: an interrupted save leaves the old file whole.
   const int code = PlayData().Save(file);
-  if (code != 0) ReportSaveError(kFileId, line, static_cast<unsigned>(code), file);
+  if (code != 0) {
+    ReportSaveError(kFileId, line, static_cast<unsigned>(code), file);
+    return;
+  }
+  // What was read up to the save counts as read at the next start, whatever ends this one.
+  SaveReadRecord(kFileId, line);
 }
 
 void CSaveLoadStage::DoSave() {

@@ -84,11 +84,7 @@ void CGameStage::LoadPlayerData() {
 }
 
 void CGameStage::SavePlayerData() {
-  const CFilePath passDataFile(kPassDataFile);
-  if (const int result = PassData().Save(passDataFile); result != 0) {
-    ReportSaveError(kGameStageFileId, kLinePassDataSave, static_cast<unsigned>(result),
-                    passDataFile);
-  }
+  SaveReadRecord(kGameStageFileId, kLinePassDataSave);
   // The engine's Config.ini is written by the shell at its exit, with the window's placement.
   SaveGameSettingsFiles(kGameStageFileId, kLineKeyMapSave);
 }

@@ -48,6 +48,8 @@ enum class EFlush : char { kFile = 'f', kFolder = 'd' };
 
 // Called by every flush of the process while set, before the flush itself.
 std::function<void(EFlush)> g_onFlush;
+// Called before the messages of each frame of a child's run while set.
+std::function<void(int)> g_onFrame;
 
 }  // namespace
 
@@ -107,6 +109,7 @@ pid_t StartChild(const std::vector<std::string>& arguments, const std::function<
     if (inChild) inChild();
     CProgramHooks hooks;
     hooks.consoleBoxes = false;
+    hooks.beforeFrame = g_onFrame;
     platform::headless::CHeadlessPlatform& headless = platform::headless::InstallHeadless();
     int code = RunVelmora(arguments, hooks);
     if (mustAskNothing && code == 0 && !headless.messageBoxes.Shown().empty()) code = 99;
@@ -256,4 +259,35 @@ TEST(KilledPlayTest, PlayersFilesStayWholeThroughAKill) {
     for (const auto& entry : fs::directory_iterator(userData))
       EXPECT_FALSE(IsTemporary(entry.path().filename().string())) << entry.path();
   }
+}
+
+// The recorded play killed on the title after its second ending, which it read on from a save
+// made in its second route: the read record the next start finds is the one the play held when
+// it saved (the lines read after the save are lost with the kill, those before are not).
+TEST(KilledPlayTest, ReadRecordOfTheLastSaveOutlivesAKill) {
+  // The slot save of the second route, and a frame on the title after the second ending.
+  constexpr int kKillFrame = 4300;
+  test_support::CTemporaryFolder folder;
+  const fs::path userData = folder.Path() / "UserData";
+  const fs::path atSave = folder.Path() / "ReadAtSave.dat";
+  fs::create_directories(userData);
+  const int ending = RunInChild(ReplayArguments(userData), [&] {
+    g_onFrame = [&, saved = false](int frame) mutable {
+      // The frame after the slot's file appears: the record as the save left it.
+      if (!saved && fs::exists(userData / "Play0001.dat")) {
+        saved = true;
+        CPassData copy = PassData();
+        copy.Save(CFilePath(atSave.string()));
+      }
+      if (frame == kKillFrame) kill(getpid(), SIGKILL);
+    };
+  });
+  ASSERT_EQ(ending, 128 + SIGKILL);
+  CPassData expected;
+  ASSERT_EQ(expected.Load(CFilePath(atSave.string())), 0) << "the play made no slot save";
+  ASSERT_FALSE(expected.IsEmpty());
+  CPassData kept;
+  ASSERT_EQ(kept.Load(CFilePath((userData / "Passage.dat").string())), 0)
+      << "no read record outlived the kill";
+  EXPECT_TRUE(kept == expected) << "the record on the disk is not the one of the save";
 }
