@@ -102,6 +102,32 @@ double Kept(const CSurface& picture, const std::vector<CIntPoint>& points) {
   return points.empty() ? 0.0 : static_cast<double>(kept) / static_cast<double>(points.size());
 }
 
+// The prologue's first answer ("うん、行こう") and the play screen's question's "はい".
+constexpr int kFirstAnswerX = 170;
+constexpr int kFirstAnswerY = 214;
+constexpr int kCautionYesX = 294;
+constexpr int kCautionYesY = 332;
+// The least bright points of a line of text in the window.
+constexpr std::size_t kLineWords = 200;
+
+// Waits for a line other than `before` to stand finished in the window (words in it, still for a
+// second and a half); its picture goes to `out`.
+bool WaitForNewLine(journey::CGameWindow& game, const CSurface& before, CSurface& out) {
+  const auto newLine = [&](const CSurface& now) {
+    return Words(now, kLine).size() > kLineWords &&
+           journey::DifferentPixels(now, before, kLine) > 500;
+  };
+  return game.WaitFor(newLine, milliseconds(30000)) &&
+         game.WaitForStill(kLine, milliseconds(1500), milliseconds(30000), &out) &&
+         newLine(out);
+}
+
+// Waits for the prologue's question to stand (the whole screen still) and gives the first answer.
+bool AnswerFirst(journey::CGameWindow& game) {
+  return game.WaitForStill({0, 0, 800, 600}, milliseconds(1000), milliseconds(30000)) &&
+         game.Click(kFirstAnswerX, kFirstAnswerY);
+}
+
 class PlayJourney : public ::testing::Test {
  protected:
   void SetUp() override {
@@ -272,6 +298,91 @@ TEST_F(PlayJourney, CtrlControlBarAndEveryQuestionByTheKeyboard) {
   ASSERT_TRUE(game->Press("Return"));
   EXPECT_EQ(game->WaitForExit(std::chrono::seconds(2)), -1)
       << "Tab and Enter answered the exit question Yes";
+}
+
+// The read record over a restart: on the folder of the finished play, Shift held at the first
+// line skips the read prologue to its question; after the first answer, Shift held at the read
+// route's first line skips it and its ending back to the title.
+TEST_F(PlayJourney, ShiftRunsOverTheRouteReadBeforeARestart) {
+  ASSERT_TRUE(game->Click(kStartX, kStartY));
+  game->Screen().ParkPointer();
+  CSurface line;
+  WaitForFinishedLine(line);
+  ASSERT_TRUE(game->Hold("Shift_L", 300));
+  ASSERT_TRUE(AnswerFirst(*game));
+  game->Keep("read-1-answered");
+  game->Screen().ParkPointer();
+  CSurface routeLine;
+  ASSERT_TRUE(WaitForNewLine(*game, line, routeLine)) << "no line of the route after the answer";
+  game->Keep("read-2-route-line");
+  ASSERT_TRUE(game->Hold("Shift_L", 300));
+  const auto onTitle = [&](const CSurface& now) {
+    return journey::DifferentPixels(now, title, kTitleArea) < 2000;
+  };
+  CSurface shot;
+  EXPECT_TRUE(game->WaitFor(onTitle, milliseconds(10000), &shot))
+      << "Shift did not skip the route read before";
+  game->Keep("read-3-title");
+}
+
+// The read record in one play on a new folder: the prologue, the first route and the first line
+// of its ending read line by line (Enter), then F7 and "はい" back to the question and the same
+// answer: Shift held at the route's first line runs over the lines shown and stops at the
+// ending's second line, never shown, which then waits for the player.
+TEST(PlayReadJourney, ShiftAfterTheWayBackStopsAtTheFirstLineNeverShown) {
+  test_support::CTemporaryFolder folder;
+  const std::string userData = folder.File("UserData");
+  journey::CGameWindow game(userData);
+  ASSERT_EQ(game.WaitForTitle(), "");
+  CSurface title;
+  ASSERT_TRUE(game.Shot(title));
+  ASSERT_TRUE(game.Click(kStartX, kStartY));
+  game.Screen().ParkPointer();
+
+  // The prologue's six lines, after the window without a line.
+  CSurface prologue[7];
+  prologue[0].CreateFilled(800, 600, 0);
+  for (int i = 1; i <= 6; ++i) {
+    ASSERT_TRUE(WaitForNewLine(game, prologue[i - 1], prologue[i])) << "prologue line " << i;
+    ASSERT_TRUE(game.Press("Return"));
+  }
+  ASSERT_TRUE(AnswerFirst(game));
+  game.Screen().ParkPointer();
+  // The route's three lines and the ending's first, each kept.
+  CSurface shown[4];
+  for (int i = 0; i < 4; ++i) {
+    ASSERT_TRUE(WaitForNewLine(game, i == 0 ? prologue[6] : shown[i - 1], shown[i]))
+        << "route line " << i + 1;
+    if (i < 3) {
+      ASSERT_TRUE(game.Press("Return"));
+    }
+  }
+  game.Keep("way-back-1-ending-first-line");
+
+  // Back to the question and the same answer; the route's first line again.
+  ASSERT_TRUE(game.Press("F7"));
+  ASSERT_TRUE(game.WaitForStill({0, 0, 800, 600}, milliseconds(500), milliseconds(10000)));
+  ASSERT_TRUE(game.Click(kCautionYesX, kCautionYesY));
+  game.Screen().ParkPointer();
+  ASSERT_TRUE(AnswerFirst(game));
+  game.Screen().ParkPointer();
+  CSurface again;
+  ASSERT_TRUE(WaitForNewLine(game, shown[3], again)) << "no line of the route after the way back";
+  game.Keep("way-back-2-route-again");
+
+  // Shift over the lines shown: the ending's second line stands and waits.
+  ASSERT_TRUE(game.Hold("Shift_L", 300));
+  std::this_thread::sleep_for(milliseconds(3000));
+  CSurface stopped;
+  ASSERT_TRUE(game.WaitForStill(kLine, milliseconds(1500), milliseconds(15000), &stopped));
+  game.Keep("way-back-3-skip-stopped");
+  ASSERT_GT(journey::DifferentPixels(stopped, title, kTitleArea), 2000)
+      << "the skip ran on to the title over lines never shown";
+  EXPECT_GT(Words(stopped, kLine).size(), kLineWords) << "no line stands";
+  for (int i = 0; i < 4; ++i) {
+    EXPECT_GT(journey::DifferentPixels(stopped, shown[i], kLine), 500)
+        << "the skip stopped at a line shown before (" << i + 1 << ")";
+  }
 }
 
 }  // namespace
