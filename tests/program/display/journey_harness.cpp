@@ -78,6 +78,12 @@ CGameWindow::~CGameWindow() {
   if (m_program->Signal(SIGTERM)) m_program->WaitForExit(std::chrono::seconds(20));
 }
 
+bool CGameWindow::Kill() {
+  if (!m_program->Signal(SIGKILL)) return false;
+  m_program->WaitForExit(std::chrono::seconds(20));
+  return true;
+}
+
 std::string CGameWindow::WaitForTitle() {
   if (!m_x.IsOpen()) return "no X server";
   if (!m_x.HasXTest()) return "the X server has no XTEST";

@@ -74,6 +74,9 @@ class CGameWindow {
 
   // The program's exit code once it ended within the time; -1 otherwise.
   int WaitForExit(std::chrono::seconds patience) { return m_program->WaitForExit(patience); }
+  // Kills the program as a power cut ends it (SIGKILL: nothing of it runs any more) and waits
+  // for its end; false when it had ended already.
+  bool Kill();
   display_test::CXScreen& Screen() { return m_x; }
 
  private:

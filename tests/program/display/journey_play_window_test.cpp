@@ -385,4 +385,52 @@ TEST(PlayReadJourney, ShiftAfterTheWayBackStopsAtTheFirstLineNeverShown) {
   }
 }
 
+// The read record through a kill: on a new folder the prologue read line by line (Enter) to the
+// friend's first line, a quick save there (F4), one line more, then the program killed as a power
+// cut ends it. At the next start Shift held at the first line runs over what was read up to the
+// save and stops at the line read after it, which the kill lost.
+TEST(PlayReadJourney, WhatWasReadUpToASaveOutlivesAKill) {
+  test_support::CTemporaryFolder folder;
+  const std::string userData = folder.File("UserData");
+  CSurface lines[6];
+  {
+    journey::CGameWindow game(userData);
+    ASSERT_EQ(game.WaitForTitle(), "");
+    ASSERT_TRUE(game.Click(kStartX, kStartY));
+    game.Screen().ParkPointer();
+    lines[0].CreateFilled(800, 600, 0);
+    for (int i = 1; i <= 4; ++i) {
+      ASSERT_TRUE(WaitForNewLine(game, lines[i - 1], lines[i])) << "prologue line " << i;
+      if (i < 4) {
+        ASSERT_TRUE(game.Press("Return"));
+      }
+    }
+    const fs::file_time_type beforeSave = FileTimeNow();
+    ASSERT_TRUE(game.Press("F4"));
+    ASSERT_TRUE(WaitForWrite(userData, "Quick", beforeSave, milliseconds(5000)))
+        << "F4 made no quick save";
+    ASSERT_TRUE(game.WaitForStill(kLine, milliseconds(800), milliseconds(10000)));
+    ASSERT_TRUE(game.Press("Return"));
+    ASSERT_TRUE(WaitForNewLine(game, lines[4], lines[5])) << "no line after the save";
+    game.Keep("kill-1-read-after-the-save");
+    ASSERT_TRUE(game.Kill());
+  }
+
+  journey::CGameWindow game(userData);
+  ASSERT_EQ(game.WaitForTitle(), "");
+  ASSERT_TRUE(game.Click(kStartX, kStartY));
+  game.Screen().ParkPointer();
+  CSurface first;
+  ASSERT_TRUE(WaitForNewLine(game, lines[0], first)) << "no first line after the restart";
+  ASSERT_TRUE(game.Hold("Shift_L", 300));
+  std::this_thread::sleep_for(milliseconds(2000));
+  CSurface stopped;
+  ASSERT_TRUE(game.WaitForStill(kLine, milliseconds(1500), milliseconds(15000), &stopped));
+  game.Keep("kill-2-skip-stopped");
+  EXPECT_LT(Kept(stopped, Words(first, kLine)), 0.5)
+      << "Shift did not move: nothing read before the kill counts as read";
+  EXPECT_GT(Kept(stopped, Words(lines[5], kLine)), 0.95)
+      << "the skip did not stop at the line read after the save";
+}
+
 }  // namespace
