@@ -398,10 +398,14 @@ void CStartupCheckWindow::CheckSettings() {
   AddHeading("");
   const size_t linesBefore = m_lines.size();
   if (!SystemConfig().IsUseSound()) Report(*this, kSoundOff);
-  switch (m_probes.DriveTypeOf(GetProgramDirectory())) {
-    case kDriveCdRom: Report(*this, kFromCdRom); break;
-    case kDriveRemote: Report(*this, kFromNetwork); break;
-    default: break;
+  // Where the system does not say where the program lies (no /proc) the game's data was named
+  // with --data: the program's drive goes unjudged, and the report names the failed look-up.
+  if (!m_probes.Directories().moduleFailed) {
+    switch (m_probes.DriveTypeOf(GetProgramDirectory())) {
+      case kDriveCdRom: Report(*this, kFromCdRom); break;
+      case kDriveRemote: Report(*this, kFromNetwork); break;
+      default: break;
+    }
   }
   if (!IsUseMMX()) Report(*this, kMmxOff);
   if (GetBaseDirectory().size() > kMaxBaseFolderLength) Report(*this, kLongBaseFolder);

@@ -74,7 +74,7 @@ endfunction()
 function(velmora_benchmark name)
   cmake_parse_arguments(ARG "" "" "SOURCES;LIBS" ${ARGN})
   add_executable(${name} ${ARG_SOURCES})
-  target_link_libraries(${name} PRIVATE ${ARG_LIBS} benchmark::benchmark)
+  target_link_libraries(${name} PRIVATE ${ARG_LIBS} benchmark::benchmark velmora_scratch_folders)
 endfunction()
 
 # velmora_fuzzer(NAME SOURCES a.cpp ... LIBS foundation ... CORPUS dir ...)

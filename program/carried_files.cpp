@@ -10,6 +10,7 @@
 #include <fstream>
 #include <iterator>
 #include <random>
+#include <utility>
 
 namespace {
 
@@ -44,17 +45,31 @@ std::string MakeFolderBeside(const fs::path& folder, std::string& error) {
 }  // namespace
 
 bool ReadCarriedFiles(const std::string& folder, std::vector<CCarriedFile>& files,
-                      std::string& error, uint64_t maxBytes, size_t maxFiles) {
+                      std::vector<std::string>& leftOut, std::string& error, uint64_t maxBytes,
+                      size_t maxFiles) {
   std::error_code failed;
   if (!fs::is_directory(folder, failed)) return true;
   std::vector<fs::path> found;
+  std::vector<std::pair<fs::path, bool>> others;  // and whether each is a symbolic link
   for (fs::recursive_directory_iterator it(folder, failed), end; !failed && it != end;
        it.increment(failed)) {
-    if (fs::is_regular_file(it->symlink_status(failed))) found.push_back(it->path());
+    const fs::file_status status = it->symlink_status(failed);
+    if (failed) break;
+    if (fs::is_regular_file(status)) {
+      found.push_back(it->path());
+    } else if (!fs::is_directory(status)) {
+      others.emplace_back(it->path(), fs::is_symlink(status));
+    }
   }
   if (failed) {
     error = "cannot read the player's files in " + folder + ": " + failed.message();
     return false;
+  }
+  std::sort(others.begin(), others.end());
+  for (const auto& [path, link] : others) {
+    leftOut.push_back("the record leaves out " +
+                      (link ? "the symbolic link " + path.string()
+                            : path.string() + ", which is neither a file nor a folder"));
   }
   if (found.size() > maxFiles) {
     error = "the player's folder " + folder + " holds more than " + std::to_string(maxFiles) +

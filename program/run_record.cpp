@@ -293,9 +293,11 @@ std::string ReadCarriedFile(const std::vector<std::string>& words, CRecordReadin
   CRunRecord& record = reading.record;
   std::string path;
   uint64_t size = 0;
-  if (!record.carriesUserData || !ReadHexBytes(words[1], path, kMaxRecordLineBytes) ||
-      !IsInnerPath(path) || !ReadUnsigned(words[2], size) || size > kMaxRecordBytes)
-    return "a bad carried file";
+  if (!record.carriesUserData) return "a carried file before userdata";
+  const char* broken = ReadHexWord(words[1], path, kMaxRecordLineBytes);
+  if (broken == nullptr) broken = BrokenInnerPathRule(path);
+  if (broken != nullptr) return std::string("a carried name with ") + broken;
+  if (!ReadUnsigned(words[2], size) || size > kMaxRecordBytes) return "a bad carried size";
   if (record.userFiles.size() == kMaxCarriedFiles)
     return "more than " + std::to_string(kMaxCarriedFiles) + " carried files";
   if (!reading.carriedPaths.insert(path).second) return "a second carried " + path;
@@ -458,14 +460,16 @@ const CRecordField* FindField(const std::vector<std::string>& words) {
 
 }  // namespace
 
-bool IsInnerPath(const std::string& path) {
-  if (path.empty() || path.find('\0') != std::string::npos) return false;
+const char* BrokenInnerPathRule(const std::string& path) {
+  if (path.find('\0') != std::string::npos) return "a NUL byte";
   size_t start = 0;
   while (true) {
     const size_t slash = path.find('/', start);
     const std::string part = path.substr(start, slash - start);
-    if (part.empty() || part == "." || part == "..") return false;
-    if (slash == std::string::npos) return true;
+    if (part.empty()) return "an empty part";
+    if (part == ".") return "a \".\" part";
+    if (part == "..") return "a \"..\" part";
+    if (slash == std::string::npos) return nullptr;
     start = slash + 1;
   }
 }

@@ -189,8 +189,9 @@ struct CCarriedFile {
   friend bool operator==(const CCarriedFile&, const CCarriedFile&) = default;
 };
 
-// A path inside a folder, "/"-separated, that stays inside it: no empty, "." or ".." part, no NUL.
-bool IsInnerPath(const std::string& path);
+// A path inside a folder, "/"-separated, stays inside it: no empty, "." or ".." part, no NUL.
+// Null for such a path, else the rule it breaks ("an empty part", "a \"..\" part", ...).
+const char* BrokenInnerPathRule(const std::string& path);
 
 // The bytes of a carried file's "file" line in a record, without its line feed.
 size_t CarriedFileLineBytes(const std::string& path, uint64_t size);

@@ -156,7 +156,10 @@ bool CRunSession::Load(std::string& error) {
   const std::string userData = OsPathOf(CFilePath("UserData"));
   if (!m_options.recordFile.empty()) {
     m_record.carriesUserData = true;
-    return ReadCarriedFiles(userData, m_record.userFiles, error);
+    std::vector<std::string> leftOut;
+    const bool read = ReadCarriedFiles(userData, m_record.userFiles, leftOut, error);
+    for (const std::string& line : leftOut) std::fprintf(stderr, "velmora: %s\n", line.c_str());
+    return read;
   }
   if (m_options.replayFile.empty()) return true;
   if (!m_record.Load(m_options.replayFile, error)) return false;

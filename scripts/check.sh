@@ -25,29 +25,6 @@ stage() {
   return $status
 }
 
-# The tests write below a temporary folder of this run's own, which must be empty afterwards; nor
-# may anything of the program's (named velmora...) have appeared in /tmp itself, where a path that
-# ignores TMPDIR would land.
-tests_tmp="$(mktemp -d)"
-trap 'rm -rf "$tests_tmp"' EXIT
-velmora_in_tmp() { find /tmp -maxdepth 1 -name 'velmora*' -printf '%f\n' | sort; }
-# temporary_folder_is_empty NAMES: NAMES is what velmora_in_tmp listed before the tests.
-temporary_folder_is_empty() {
-  local status=0 appeared
-  if [ -n "$(ls -A "$tests_tmp")" ]; then
-    echo "the tests left this behind in the temporary folder:" >&2
-    ls -lA "$tests_tmp" >&2
-    status=1
-  fi
-  appeared="$(comm -13 <(printf '%s\n' "$1") <(velmora_in_tmp) | sed '/^$/d')"
-  if [ -n "$appeared" ]; then
-    echo "the tests left this behind in /tmp, past TMPDIR:" >&2
-    echo "$appeared" >&2
-    status=1
-  fi
-  return $status
-}
-
 started=$SECONDS
 stage "install dependencies" scripts/install-deps.sh --bench --fuzz
 
@@ -59,9 +36,10 @@ fi
 for preset in asan release; do
   stage "configure $preset" cmake --preset "$preset" -DVELMORA_WERROR=ON "${launcher[@]}"
   stage "build $preset" cmake --build --preset "$preset" -j "$jobs"
-  in_tmp_before="$(velmora_in_tmp)"
-  stage "test $preset" env TMPDIR="$tests_tmp" ctest --preset "$preset" -j "$jobs"
-  temporary_folder_is_empty "$in_tmp_before"
+  # The tests write below a temporary folder of the stage's own, which must be empty afterwards,
+  # and leave nothing of the program's (named velmora...) in /tmp: a /tmp of their own where the
+  # machine allows one, so that other programs' entries there do not count (test_stage.sh).
+  stage "test $preset" scripts/test_stage.sh ctest --preset "$preset" -j "$jobs"
 done
 
 stage "configure fuzz" cmake --preset fuzz -DVELMORA_WERROR=ON "${launcher[@]}"

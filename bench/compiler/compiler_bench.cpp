@@ -38,6 +38,7 @@
 #include "script/compiler/handler_registry.h"
 #include "script/compiler/module_scope.h"
 #include "script/compiler/script_compiler.h"
+#include "tests/support/scratch_folders.h"
 #include "tools/pack_writer/pack_writer.h"
 
 extern "C" {
@@ -155,15 +156,12 @@ std::string Generate(const char* unit) {
 
 // The script packed as "Script/Main.txt" in a temporary base folder, and its text.
 struct CScriptFixture {
-  std::string folder;
+  test_support::CScratchFolder scratch{"velmora-compiler-bench"};
+  std::string folder = scratch.Path().string();
   std::string script;
   size_t bytes = 0;
 
   CScriptFixture() {
-    char pattern[] = "/tmp/VelmoraCompilerBench-XXXXXX";
-    const char* made = mkdtemp(pattern);
-    if (made == nullptr) abort();
-    folder = made;
     SetBaseDirectory(ShiftJisFromUtf8(folder + "/"));
     SetUpCompiler();
     script = Generate(kScriptUnit);
@@ -175,7 +173,6 @@ struct CScriptFixture {
         .write(archive.data(), static_cast<std::streamsize>(archive.size()));
     CPackArchive::ForgetIndexes();
   }
-  ~CScriptFixture() { std::filesystem::remove_all(folder); }
 };
 
 CScriptFixture& Fixture() {

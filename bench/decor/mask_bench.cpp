@@ -27,6 +27,7 @@
 #include "raster/image_cache.h"
 #include "raster/image_png.h"
 #include "raster/surface.h"
+#include "tests/support/scratch_folders.h"
 #include "tools/pack_writer/pack_writer.h"
 
 namespace {
@@ -71,9 +72,6 @@ struct CSpritePaths {
 class CMaskFile {
  public:
   CMaskFile() {
-    m_folder = std::filesystem::temp_directory_path() /
-               ("velmora_mask_bench_" + std::to_string(std::random_device()()));
-    std::filesystem::create_directories(m_folder);
     CSurface mask;
     if (mask.Create(kWidth, kHeight) != 0) std::abort();
     for (int y = 0; y < kHeight; ++y) {
@@ -84,17 +82,16 @@ class CMaskFile {
     if (EncodePng(mask, png) != 0) std::abort();
     CPackWriter writer(5);
     writer.AddMember("mask.png", std::string(png.begin(), png.end()), false);
-    std::ofstream(m_folder / "Bench.dat", std::ios::binary) << writer.Build("Bench.dat");
+    std::ofstream(m_folder.Path() / "Bench.dat", std::ios::binary) << writer.Build("Bench.dat");
     CPackArchive::ForgetIndexes();
-    m_path = (m_folder / "Bench" / "mask.png").string();
+    m_path = (m_folder.Path() / "Bench" / "mask.png").string();
   }
-  ~CMaskFile() { std::filesystem::remove_all(m_folder); }
   CMaskFile(const CMaskFile&) = delete;
   CMaskFile& operator=(const CMaskFile&) = delete;
   const std::string& Path() const { return m_path; }
 
  private:
-  std::filesystem::path m_folder;
+  test_support::CScratchFolder m_folder{"velmora-mask-bench"};
   std::string m_path;
 };
 

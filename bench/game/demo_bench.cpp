@@ -62,6 +62,7 @@
 #include "program/run_record.h"
 #include "raster/draw_primitives.h"
 #include "raster/surface.h"
+#include "tests/support/scratch_folders.h"
 #include "text/balloon/balloon_outline.h"
 #include "text/balloon/balloon_tables.h"
 #include "tools/pack_writer/pack_writer.h"
@@ -477,10 +478,9 @@ void RecordedPlay(benchmark::State& state) {
 
 int main(int argc, char** argv) {
   benchmark::Initialize(&argc, argv);
-  char folder[] = "/tmp/velmora-demo-bench-XXXXXX";
-  if (mkdtemp(folder) == nullptr) return 1;
-  g_userData = std::string(folder) + "/UserData";
-  g_games = folder;
+  test_support::CScratchFolder folder("velmora-demo-bench");
+  g_userData = (folder.Path() / "UserData").string();
+  g_games = folder.Path().string();
   platform::headless::InstallHeadless();
   InstallEngineLibraries();
   g_logoGame = MakeGame("Logo", "LogoTitle.txt", {"Velmora.png"});
@@ -519,7 +519,7 @@ int main(int argc, char** argv) {
   benchmark::RegisterBenchmark("Demo/RecordedPlay", RecordedPlay)->Unit(benchmark::kMillisecond);
   CTimeKeepingReporter reporter;
   benchmark::RunSpecifiedBenchmarks(&reporter);
-  std::filesystem::remove_all(folder);
+  folder.Remove();
   std::printf("\nThe demo's title screen, headless\n");
   PrintComparisonTable(
       reporter,

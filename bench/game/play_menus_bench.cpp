@@ -36,6 +36,7 @@
 #include "raster/image_png.h"
 #include "raster/surface.h"
 #include "tests/game/support/game_screen_runner.h"
+#include "tests/support/scratch_folders.h"
 #include "tests/support/script_packs.h"
 
 namespace {
@@ -122,11 +123,9 @@ void PixmanScaleAndWrite(benchmark::State& state) {
                               pixman_double_to_fixed(600.0 / kThumbnailHeight));
   pixman_image_set_transform(source, &scale);
   pixman_image_set_filter(source, PIXMAN_FILTER_BILINEAR, nullptr, 0);
-  const std::filesystem::path folder =
-      std::filesystem::temp_directory_path() / ("velmora-quick-bench-" + std::to_string(getpid()));
-  std::filesystem::create_directories(folder);
-  const std::string temporary = (folder / "Quick.tmp").string();
-  const std::string target01 = (folder / "Quick01.dat").string();
+  const test_support::CScratchFolder folder("velmora-quick-bench");
+  const std::string temporary = (folder.Path() / "Quick.tmp").string();
+  const std::string target01 = (folder.Path() / "Quick01.dat").string();
   for (auto _ : state) {
     pixman_image_composite32(PIXMAN_OP_SRC, source, nullptr, target, 0, 0, 0, 0, 0, 0,
                              kThumbnailWidth, kThumbnailHeight);
@@ -140,7 +139,6 @@ void PixmanScaleAndWrite(benchmark::State& state) {
   }
   pixman_image_unref(source);
   pixman_image_unref(target);
-  std::filesystem::remove_all(folder);
 }
 
 // The hide screen's way out, outside the timing: it leaves and the play screen resumes.

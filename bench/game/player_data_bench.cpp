@@ -19,6 +19,7 @@
 #include "game/data/play_data.h"
 #include "platform/headless/headless_platform.h"
 #include "script/values/script_position.h"
+#include "tests/support/scratch_folders.h"
 
 namespace {
 
@@ -31,12 +32,11 @@ constexpr int kQuestions = 1000000;
 
 const std::string& Folder() {
   static const std::string folder = [] {
-    std::string pattern = (fs::temp_directory_path() / "velmora-player-bench-XXXXXX").string();
-    if (mkdtemp(pattern.data()) == nullptr) std::abort();
-    fs::create_directories(pattern + "/UserData");
-    SetBaseDirectory(pattern + "/");
-    std::atexit([] { fs::remove_all(Folder()); });
-    return pattern;
+    // Removed when the program ends.
+    const std::string made = test_support::MakeScratchFolder("velmora-player-bench").string();
+    fs::create_directories(made + "/UserData");
+    SetBaseDirectory(made + "/");
+    return made;
   }();
   return folder;
 }

@@ -28,6 +28,8 @@
 #include <thread>
 #include <vector>
 
+#include "tests/support/scratch_folders.h"
+
 #if defined(VELMORA_FIRST_LINE)
 #include "raster/surface.h"
 #include "tests/program/display/x_window_harness.h"
@@ -125,30 +127,19 @@ class CPinnedChild {
   pid_t m_pid = -1;
 };
 
-std::filesystem::path MadeFolder(const std::filesystem::path& folder) {
-  std::error_code ignored;
-  std::filesystem::create_directories(folder, ignored);
-  return folder;
-}
-
 // The demo in a fresh user-data folder; the folder goes with the object.
 class CDemoRun {
  public:
   CDemoRun()
-      : m_userData(MadeFolder(std::filesystem::temp_directory_path() /
-                              ("idle_window_bench." + std::to_string(getpid())))),
-        m_child({kProgram, "--data", kDemoData, "--user-data", m_userData.string()}) {}
+      : m_userData("velmora-idle-bench"),
+        m_child({kProgram, "--data", kDemoData, "--user-data", m_userData.Path().string()}) {}
   // The program ends first: it writes the player's files into the folder as it ends (a folder
   // gone before would leave it in an error box until it is killed).
-  ~CDemoRun() {
-    m_child.Stop();
-    std::error_code ignored;
-    std::filesystem::remove_all(m_userData, ignored);
-  }
+  ~CDemoRun() { m_child.Stop(); }
   const CPinnedChild& Child() const { return m_child; }
 
  private:
-  std::filesystem::path m_userData;
+  test_support::CScratchFolder m_userData;
   CPinnedChild m_child;
 };
 

@@ -29,6 +29,7 @@
 #include "raster/image_png.h"
 #include "raster/surface.h"
 #include "scene3d/scene3d.h"
+#include "tests/support/scratch_folders.h"
 #include "tools/pack_writer/pack_writer.h"
 
 namespace {
@@ -73,9 +74,6 @@ void CheckDrawn(benchmark::State& state, const char* side, Row row) {
 class CTextureFile {
  public:
   CTextureFile() {
-    m_folder = std::filesystem::temp_directory_path() /
-               ("velmora_render3d_bench_" + std::to_string(std::random_device()()));
-    std::filesystem::create_directories(m_folder);
     CSurface texture;
     if (texture.Create(kTextureSize, kTextureSize) != 0) std::abort();
     for (int y = 0; y < kTextureSize; ++y) {
@@ -88,23 +86,22 @@ class CTextureFile {
     if (EncodePng(texture, png) != 0) std::abort();
     CPackWriter writer(5);
     writer.AddMember("texture.png", std::string(png.begin(), png.end()), false);
-    std::ofstream(m_folder / "Bench.dat", std::ios::binary) << writer.Build("Bench.dat");
+    std::ofstream(m_folder.Path() / "Bench.dat", std::ios::binary) << writer.Build("Bench.dat");
     CPackArchive::ForgetIndexes();
-    m_path = (m_folder / "Bench" / "texture.png").string();
+    m_path = (m_folder.Path() / "Bench" / "texture.png").string();
     m_pixels.resize(static_cast<std::size_t>(kTextureSize * kTextureSize));
     for (int y = 0; y < kTextureSize; ++y) {
       for (int x = 0; x < kTextureSize; ++x)
         m_pixels[static_cast<std::size_t>(y * kTextureSize + x)] = texture.GetRow(y)[x];
     }
   }
-  ~CTextureFile() { std::filesystem::remove_all(m_folder); }
   CTextureFile(const CTextureFile&) = delete;
   CTextureFile& operator=(const CTextureFile&) = delete;
   const std::string& Path() const { return m_path; }
   const std::vector<std::uint32_t>& Pixels() const { return m_pixels; }
 
  private:
-  std::filesystem::path m_folder;
+  test_support::CScratchFolder m_folder{"velmora-render3d-bench"};
   std::string m_path;
   std::vector<std::uint32_t> m_pixels;
 };

@@ -27,6 +27,7 @@
 #include "platform/headless/headless_platform.h"
 #include "sound/ogg_decoder.h"
 #include "sound/stream_buffer.h"
+#include "tests/support/scratch_folders.h"
 #include "tools/sound_writer/ogg_writer.h"
 
 namespace {
@@ -210,18 +211,13 @@ void MixResampledSrc(benchmark::State& state) {
 struct OggFile {
   std::filesystem::path folder;
   std::string path;
-  ~OggFile() {
-    std::error_code ignored;
-    std::filesystem::remove_all(folder, ignored);
-  }
 };
 
 const OggFile& SixtySecondOgg() {
-  static OggFile file = [] {
+  static const OggFile file = [] {
     OggFile made;
-    std::string pattern = (std::filesystem::temp_directory_path() / "sound-bench-XXXXXX").string();
-    if (mkdtemp(pattern.data()) == nullptr) abort();
-    made.folder = pattern;
+    // Removed when the program ends.
+    made.folder = test_support::MakeScratchFolder("velmora-sound-bench");
     std::vector<int16_t> samples(44100 * 60 * 2);
     for (size_t i = 0; i < samples.size() / 2; ++i) {
       const auto value = static_cast<int16_t>(9000 * std::sin(2 * M_PI * 440 * i / 44100.0) +

@@ -24,6 +24,7 @@
 #include "sound/sound_actions.h"
 #include "sound/sound_device.h"
 #include "sound/sound_group.h"
+#include "tests/support/scratch_folders.h"
 #include "tests/support/wave_files.h"
 
 namespace {
@@ -38,9 +39,8 @@ constexpr int kRepetitions = 9;
 // The folder of the effects, written once: "Effect<i>.wav", 16-bit stereo noise.
 const std::string& EffectFolder() {
   static const std::string folder = [] {
-    char pattern[] = "/tmp/velmora-sound-load-XXXXXX";
-    const char* made = mkdtemp(pattern);
-    const std::string path = made != nullptr ? std::string(made) + "/" : std::string("/tmp/");
+    // Removed when the program ends.
+    const std::string path = test_support::MakeScratchFolder("velmora-sound-load").string() + "/";
     for (int i = 0; i < kEffects; ++i) {
       const std::vector<uint8_t> bytes = test_support::PcmWave(
           2, kRate, test_support::Noise(static_cast<size_t>(kRate) * kEffectMs / 1000 * 2, i + 1));
@@ -48,7 +48,6 @@ const std::string& EffectFolder() {
           .write(reinterpret_cast<const char*>(bytes.data()),
                  static_cast<std::streamsize>(bytes.size()));
     }
-    std::atexit([] { std::filesystem::remove_all(EffectFolder()); });
     return path;
   }();
   return folder;

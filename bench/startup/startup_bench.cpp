@@ -19,6 +19,8 @@
 #include <string>
 #include <vector>
 
+#include "tests/support/scratch_folders.h"
+
 extern char** environ;
 
 namespace {
@@ -79,13 +81,13 @@ CRunTimes MedianRun(const char* what, const std::vector<std::string>& arguments)
 }  // namespace
 
 int main() {
-  char folder[] = "/tmp/velmora-startup-bench-XXXXXX";
-  if (mkdtemp(folder) == nullptr) return 1;
-  const std::string userData = std::string(folder) + "/UserData";
-  const CRunTimes ours = MedianRun("velmora", {VELMORA_PROGRAM, "--headless", "--frames", "1",
-                                            "--data", VELMORA_DEMO_DATA, "--user-data", userData});
+  test_support::CScratchFolder folder("velmora-startup-bench");
+  const std::string userData = (folder.Path() / "UserData").string();
+  const CRunTimes ours =
+      MedianRun("velmora", {VELMORA_PROGRAM, "--headless", "--frames", "1", "--data",
+                            VELMORA_DEMO_DATA, "--user-data", userData});
   const CRunTimes theirs = MedianRun("logo_decode", {VELMORA_LOGO_DECODE, VELMORA_DEMO_LOGO});
-  std::filesystem::remove_all(folder);
+  folder.Remove();
   if (ours.wall < 0 || theirs.wall < 0) return 1;
   std::printf("Start to first frame, whole process, median of %d runs\n", kRuns);
   std::printf("%-42s %12s %12s %8s   (ms, lower is better)\n", "", "ours", "libpng", "ratio");

@@ -31,6 +31,7 @@
 #include "platform/fonts.h"
 #include "platform/headless/headless_platform.h"
 #include "raster/surface.h"
+#include "tests/support/scratch_folders.h"
 #include "text/fonts/font_registry.h"
 #include "text/fonts/glyph_cache.h"
 #include "text/fonts/glyph_cell_cache.h"
@@ -363,14 +364,14 @@ void PrepareRasterFont() {
                    true);
   // Stored as it is: the engine reads raster fonts as streams.
   writer.AddMember("r.fnt", WriteRasterFont(RenderRasterFace(options)), false);
-  char folder[] = "/tmp/velmora-glyphs-bench-XXXXXX";
-  if (mkdtemp(folder) == nullptr) return;
+  // The font's folder stays the base until the program ends, which removes it.
+  const std::string folder = test_support::MakeScratchFolder("velmora-glyphs-bench").string();
   const std::string archive = writer.Build("System.dat");
-  FILE* file = std::fopen((std::string(folder) + "/System.dat").c_str(), "wb");
+  FILE* file = std::fopen((folder + "/System.dat").c_str(), "wb");
   if (file == nullptr) return;
   std::fwrite(archive.data(), 1, archive.size(), file);
   std::fclose(file);
-  SetBaseDirectory(std::string(folder) + "/");
+  SetBaseDirectory(folder + "/");
   CPackArchive::ForgetIndexes();
   LoadFontDefinitions(CFilePath("System\\Font.def"));
   SetPhysicalMemoryProbe([]() -> uint64_t { return uint64_t{1} << 32; });

@@ -20,6 +20,7 @@
 #include "foundation/pack_archive.h"
 #include "platform/headless/headless_platform.h"
 #include "raster/surface.h"
+#include "tests/support/scratch_folders.h"
 #include "text/decors/static_text.h"
 #include "text/fonts/font_registry.h"
 #include "text/fonts/glyph_cache.h"
@@ -73,14 +74,14 @@ bool PrepareRasterFont() {
   writer.AddMember("Font.def", "\"R\", \"Custom\", \"System\\\\r.fnt\"\r\n", true);
   // Stored as it is: the engine reads raster fonts as streams.
   writer.AddMember("r.fnt", WriteRasterFont(font), false);
-  char folder[] = "/tmp/velmora-static-text-bench-XXXXXX";
-  if (mkdtemp(folder) == nullptr) return false;
+  // The font's folder stays the base until the program ends, which removes it.
+  const std::string folder = test_support::MakeScratchFolder("velmora-static-text-bench").string();
   const std::string archive = writer.Build("System.dat");
-  FILE* file = std::fopen((std::string(folder) + "/System.dat").c_str(), "wb");
+  FILE* file = std::fopen((folder + "/System.dat").c_str(), "wb");
   if (file == nullptr) return false;
   std::fwrite(archive.data(), 1, archive.size(), file);
   std::fclose(file);
-  SetBaseDirectory(std::string(folder) + "/");
+  SetBaseDirectory(folder + "/");
   CPackArchive::ForgetIndexes();
   LoadFontDefinitions(CFilePath("System\\Font.def"));
   return true;

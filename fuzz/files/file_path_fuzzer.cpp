@@ -14,6 +14,7 @@
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
 #include <string>
 
 #include "foundation/file_path.h"
@@ -37,8 +38,9 @@ std::string AbsoluteBase(const std::string& text) {
 class CScratchFolder {
  public:
   CScratchFolder() {
-    char pattern[] = "/tmp/velmora_path_fuzz_XXXXXX";
-    if (mkdtemp(pattern) != nullptr) m_name = pattern;
+    std::string pattern =
+        (std::filesystem::temp_directory_path() / "velmora_path_fuzz_XXXXXX").string();
+    if (mkdtemp(pattern.data()) != nullptr) m_name = pattern;
   }
   ~CScratchFolder() {
     if (!m_name.empty()) rmdir(m_name.c_str());

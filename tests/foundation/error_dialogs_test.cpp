@@ -2,8 +2,6 @@
 
 #include <gtest/gtest.h>
 
-#include <stdlib.h>
-
 #include <cerrno>
 #include <filesystem>
 #include <fstream>
@@ -15,6 +13,7 @@
 #include "foundation/main_window_handle.h"
 #include "foundation/text_encoding.h"
 #include "platform/headless/headless_platform.h"
+#include "tests/support/temporary_folder.h"
 
 namespace {
 
@@ -244,9 +243,8 @@ TEST_F(ErrorDialogs, DataErrorNamesTheFileReadAndWhetherItIsThere) {
   EXPECT_TRUE(Contains(shown[0].text, "\n\nC:/Game/" + longName + "/Font.def\n\n"));
   EXPECT_TRUE(Contains(shown[0].text, "Code: KR07VX-1.0-20110-9 [00000000]\n\n"));
 
-  std::string folder =
-      (std::filesystem::temp_directory_path() / "velmora-data-error-XXXXXX").string();
-  ASSERT_NE(mkdtemp(folder.data()), nullptr);
+  const test_support::CTemporaryFolder temporary("velmora-data-error");
+  const std::string folder = temporary.Path().string();
   SetFolderRedirect(CFilePath("UserData"), folder);
   const CFilePath save("UserData\\Play0001.dat");
   const std::string damaged = ShiftJisFromUtf8("破損している可能性があります");
@@ -255,7 +253,6 @@ TEST_F(ErrorDialogs, DataErrorNamesTheFileReadAndWhetherItIsThere) {
   std::ofstream(folder + "/Play0001.dat") << "damaged";
   ReportDataError(50043, 787, 4, save);
   SetFolderRedirect(CFilePath(), std::string());
-  std::filesystem::remove_all(folder);
   shown = Shown();
   ASSERT_EQ(shown.size(), 4u);
   EXPECT_TRUE(Contains(shown[2].text, "\n\n" + folder + "/Play0001.dat\n\n")) << shown[2].text;

@@ -34,15 +34,6 @@ using file_test::Bytes;
 using file_test::FileText;
 using file_test::WriteText;
 
-// The names in a folder, sorted.
-std::vector<std::string> Listing(const fs::path& folder) {
-  std::vector<std::string> names;
-  for (const auto& entry : fs::directory_iterator(folder))
-    names.push_back(entry.path().filename().string());
-  std::sort(names.begin(), names.end());
-  return names;
-}
-
 // Ends the calling process at once, as a kill does: no destructor runs.
 [[noreturn]] void Die() {
   raise(SIGKILL);
@@ -89,7 +80,7 @@ TEST_F(FileReplacementTest, WriteDestroyedWithoutCloseLeavesTheTargetUntouched) 
       },
       std::runtime_error);
   EXPECT_TRUE(FileText(m_folder / "Save.dat") == original);
-  EXPECT_EQ(Listing(m_folder), std::vector<std::string>{"Save.dat"});
+  EXPECT_EQ(test_support::NamesIn(m_folder), std::vector<std::string>{"Save.dat"});
 
   CFileReader writer;
   ASSERT_EQ(writer.OpenStream(CFilePath("Save.dat"), "wb", true), 0);
@@ -104,7 +95,7 @@ TEST_F(FileReplacementTest, WriteDestroyedWithoutCloseLeavesTheTargetUntouched) 
   EXPECT_EQ(writer.Commit(), 0);
   EXPECT_EQ(writer.Close(), 0);
   EXPECT_EQ(FileText(m_folder / "Save.dat"), "committed");
-  EXPECT_EQ(Listing(m_folder), std::vector<std::string>{"Save.dat"});
+  EXPECT_EQ(test_support::NamesIn(m_folder), std::vector<std::string>{"Save.dat"});
 }
 
 // The temporaries of writers that died are removed by the next write of that file, whichever way
@@ -122,21 +113,22 @@ TEST_F(FileReplacementTest, NextWriteRemovesTemporariesOfDeadWriters) {
     });
   }
   // The second writer of Save.dat has removed the first one's temporary.
-  ASSERT_EQ(Listing(m_folder).size(), 4u);
+  ASSERT_EQ(test_support::NamesIn(m_folder).size(), 4u);
 
   CFileReader live;
   ASSERT_EQ(live.OpenStream(CFilePath("Save.dat"), "wb", true), 0);
   EXPECT_EQ(live.WriteString("live"), 0);
-  EXPECT_EQ(Listing(m_folder).size(), 4u);  // one temporary of Save.dat: the live writer's
+  // One temporary of Save.dat: the live writer's.
+  EXPECT_EQ(test_support::NamesIn(m_folder).size(), 4u);
   EXPECT_EQ(CSerialStream::WriteWholeFile(CFilePath("SAVE.dat"), "whole", 5), 0);
   EXPECT_EQ(FileText(m_folder / "Save.dat"), "whole");
-  EXPECT_EQ(Listing(m_folder).size(), 4u);
+  EXPECT_EQ(test_support::NamesIn(m_folder).size(), 4u);
 
   EXPECT_EQ(live.Commit(), 0);
   EXPECT_EQ(FileText(m_folder / "Save.dat"), "live");
-  EXPECT_EQ(Listing(m_folder).size(), 3u);
+  EXPECT_EQ(test_support::NamesIn(m_folder).size(), 3u);
   EXPECT_EQ(CopyPlainFile(CFilePath("Save.dat"), CFilePath("Other.dat"), false), 0);
-  EXPECT_EQ(Listing(m_folder), (std::vector<std::string>{"Other.dat", "Save.dat"}));
+  EXPECT_EQ(test_support::NamesIn(m_folder), (std::vector<std::string>{"Other.dat", "Save.dat"}));
 }
 
 // Every way of replacing a file keeps the target's permission bits, and through a symbolic link
@@ -174,7 +166,7 @@ TEST_F(FileReplacementTest, ReplacingKeepsTheModeAndTheLink) {
     struct stat status;
     ASSERT_EQ(stat((m_folder / "Real" / "Save.dat").c_str(), &status), 0);
     EXPECT_EQ(status.st_mode & 07777, 0640u);
-    EXPECT_EQ(Listing(m_folder / "Real"), std::vector<std::string>{"Save.dat"});
+    EXPECT_EQ(test_support::NamesIn(m_folder / "Real"), std::vector<std::string>{"Save.dat"});
   }
 }
 
@@ -202,7 +194,7 @@ TEST_F(FileReplacementTest, TargetsThatAreNoRegularFilesAreRefused) {
   EXPECT_TRUE(fs::is_fifo(m_folder / "Pipe"));
   EXPECT_TRUE(fs::is_symlink(m_folder / "Link"));
   EXPECT_TRUE(fs::is_directory(m_folder / "Folder"));
-  EXPECT_EQ(Listing(m_folder), (std::vector<std::string>{"Folder", "Link", "Pipe"}));
+  EXPECT_EQ(test_support::NamesIn(m_folder), (std::vector<std::string>{"Folder", "Link", "Pipe"}));
 }
 
 // A large save killed at random moments always leaves the earlier or the new file whole; the
@@ -277,14 +269,14 @@ TEST_F(FileReplacementTest, KilledSavesLeaveTheOldOrTheNewFileWhole) {
     const int after = current();
     EXPECT_NE(after, -1) << "kill " << kill << " tore the file";
     // A save killed before its rename leaves its temporary; the next save removes it.
-    EXPECT_LE(Listing(m_folder).size(), 2u);
+    EXPECT_LE(test_support::NamesIn(m_folder).size(), 2u);
     if (after == before) ++cutShort;
   }
   std::printf("%d of %d saves of %zu MB were cut short (a save took %lld us)\n", cutShort, kKills,
               megabytes, static_cast<long long>(duration.count()));
 
   RemoveStaleTemporaries(m_folder.string(), "");
-  EXPECT_EQ(Listing(m_folder), std::vector<std::string>{"Save.dat"});
+  EXPECT_EQ(test_support::NamesIn(m_folder), std::vector<std::string>{"Save.dat"});
 }
 
 }  // namespace

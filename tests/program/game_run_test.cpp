@@ -339,7 +339,8 @@ int RunTitleWith(const test_support::CTemporaryFolder& folder,
 }  // namespace
 
 // A record carries the player's files as the folder holds them: a symbolic link, to a file or to
-// a folder outside it, is neither followed nor carried.
+// a folder outside it or to nothing, is neither followed nor carried, and neither is a pipe; each
+// is named on standard error, in name order.
 TEST(GameRunTest, RecordCarriesNoLinks) {
   namespace fs = std::filesystem;
   test_support::CTemporaryFolder folder;
@@ -349,11 +350,22 @@ TEST(GameRunTest, RecordCarriesNoLinks) {
   folder.Write("Outside/Folder/Inner.txt", "inner");
   fs::create_symlink(folder.File("Outside/Secret.txt"), folder.File("UserData/Linked.txt"));
   fs::create_directory_symlink(folder.File("Outside/Folder"), folder.File("UserData/Folder"));
+  fs::create_directory(folder.File("UserData/Save"));
+  fs::create_symlink(folder.File("Outside/None.dat"), folder.File("UserData/Save/Gone.dat"));
+  ASSERT_EQ(mkfifo(folder.File("UserData/Pipe").c_str(), 0600), 0);
   std::string errors;
   ASSERT_EQ(RunTitleWith(folder, {"--headless", "--frames", "2", "--record", folder.File("r.rec")},
                          errors),
             0)
       << errors;
+  EXPECT_EQ(errors, "velmora: the record leaves out the symbolic link " +
+                        folder.File("UserData/Folder") +
+                        "\nvelmora: the record leaves out the symbolic link " +
+                        folder.File("UserData/Linked.txt") + "\nvelmora: the record leaves out " +
+                        folder.File("UserData/Pipe") +
+                        ", which is neither a file nor a folder\n"
+                        "velmora: the record leaves out the symbolic link " +
+                        folder.File("UserData/Save/Gone.dat") + "\n");
   CRunRecord record;
   ASSERT_TRUE(record.Load(folder.File("r.rec"), errors)) << errors;
   EXPECT_EQ(record.userFiles, (std::vector<CCarriedFile>{{"Own.dat", "own"}}));

@@ -254,15 +254,32 @@ TEST(RunRecordTest, DamagedRecords) {
        "line 3: a bad sound answer"},
       {"velmora-record 2\nseed 1\nsound mixer 1 1 1 4294967296 0 65535 1 1\nend\n",
        "line 3: a bad sound answer"},
-      // Carried files: only after "userdata", named inside the folder, their bytes whole.
+      // Carried files: only after "userdata", named inside the folder (a bad name says the rule it
+      // breaks), their bytes whole.
       {"velmora-record 2\nseed 1\nuserdata\nuserdata\nend\n", "line 4: a second userdata"},
-      {"velmora-record 2\nseed 1\nfile 41 0\nend\n", "line 3: a bad carried file"},
+      {"velmora-record 2\nseed 1\nfile 41 0\nend\n", "line 3: a carried file before userdata"},
       {"velmora-record 2\nseed 1\nuserdata\nfile 2e2e2f41 0\nend\n",  // "../A"
-       "line 4: a bad carried file"},
+       "line 4: a carried name with a \"..\" part"},
+      {"velmora-record 2\nseed 1\nuserdata\nfile 412f2e2e 0\nend\n",  // "A/.."
+       "line 4: a carried name with a \"..\" part"},
+      {"velmora-record 2\nseed 1\nuserdata\nfile 2e2f41 0\nend\n",  // "./A"
+       "line 4: a carried name with a \".\" part"},
       {"velmora-record 2\nseed 1\nuserdata\nfile 2f41 0\nend\n",  // "/A"
-       "line 4: a bad carried file"},
+       "line 4: a carried name with an empty part"},
       {"velmora-record 2\nseed 1\nuserdata\nfile 412f2f42 0\nend\n",  // "A//B"
-       "line 4: a bad carried file"},
+       "line 4: a carried name with an empty part"},
+      {"velmora-record 2\nseed 1\nuserdata\nfile 412f 0\nend\n",  // "A/"
+       "line 4: a carried name with an empty part"},
+      {"velmora-record 2\nseed 1\nuserdata\nfile 410042 0\nend\n",  // "A", NUL, "B"
+       "line 4: a carried name with a NUL byte"},
+      {"velmora-record 2\nseed 1\nuserdata\nfile 4g 0\nend\n",
+       "line 4: a carried name with a character that is no hex digit"},
+      {"velmora-record 2\nseed 1\nuserdata\nfile 414 0\nend\n",
+       "line 4: a carried name with an odd number of hex digits"},
+      {"velmora-record 2\nseed 1\nuserdata\nfile 41 -1\nend\n", "line 4: a bad carried size"},
+      {"velmora-record 2\nseed 1\nuserdata\nfile 41 " + std::to_string(kMaxRecordBytes + 1) +
+           "\nend\n",
+       "line 4: a bad carried size"},
       {"velmora-record 2\nseed 1\nuserdata\nfile 41 0\nfile 41 0\nend\n",
        "line 5: a second carried A"},
       {"velmora-record 2\nseed 1\nuserdata\nfile 41 2\ndata 616263\nend\n",
@@ -362,7 +379,8 @@ TEST(RunRecordTest, RecorderCarriesUpToTheReplaysLimits) {
   CRunRecord record;
   record.carriesUserData = true;
   std::string error;
-  ASSERT_TRUE(ReadCarriedFiles(userData, record.userFiles, error, bytes, 2)) << error;
+  std::vector<std::string> leftOut;
+  ASSERT_TRUE(ReadCarriedFiles(userData, record.userFiles, leftOut, error, bytes, 2)) << error;
   EXPECT_EQ(record.userFiles.size(), 2u);
   CRunRecord read;
   ASSERT_TRUE(read.Parse(record.Format(), error)) << error;
@@ -381,12 +399,12 @@ TEST(RunRecordTest, RecorderCarriesUpToTheReplaysLimits) {
   };
   for (const auto& c : kCases) {
     std::vector<CCarriedFile> files;
-    EXPECT_FALSE(ReadCarriedFiles(userData, files, error, c.maxBytes, c.maxFiles));
+    EXPECT_FALSE(ReadCarriedFiles(userData, files, leftOut, error, c.maxBytes, c.maxFiles));
     EXPECT_EQ(error, c.error);
   }
   folder.Write("UserData/" + deep + "f", "");
   std::vector<CCarriedFile> files;
-  EXPECT_FALSE(ReadCarriedFiles(userData, files, error));
+  EXPECT_FALSE(ReadCarriedFiles(userData, files, leftOut, error));
   EXPECT_EQ(error,
             "the player's file " + userData + "/" + deep + "f has too long a path for a record");
 }

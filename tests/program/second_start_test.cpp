@@ -10,8 +10,10 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <chrono>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <optional>
 #include <sstream>
@@ -201,34 +203,50 @@ TEST(SecondStartTest, SecondCopyAskedForWorkEndsWithItsReason) {
   }
 }
 
-// velmora-game started by itself where the system does not say where the program lies (no /proc,
-// here hidden under an empty file system in a namespace of the test's own) and without --data:
-// it cannot find the game's data, says so in one line and ends with 2. (A sanitized build's
-// run time reads /proc: its warnings are not the program's lines, and its leak check, which fails
-// there, gives the exit code.)
-TEST(ProgramStartTest, UnknownProgramFolderWithoutDataEndsWithItsReason) {
+namespace {
+
+// Runs velmora-game with the arguments where the system does not say where the program lies (no
+// /proc, here hidden under an empty file system in a namespace of the test's own): its exit code,
+// with the lines it wrote on standard error; skip is set, with the reason, when this machine
+// cannot make such a namespace. (A sanitized build's run time reads /proc: its warnings are not
+// the program's lines, and are left out.)
+int RunGameWithoutProc(const test_support::CTemporaryFolder& folder,
+                       const std::vector<std::string>& arguments, std::string& said,
+                       std::string& skip) {
   std::chrono::milliseconds took{0};
-  if (RunCommand({"unshare", "-r", "-m", "true"}, took) != 0)
-    GTEST_SKIP() << "this process cannot make a user namespace";
-  const std::string game =
-      (std::filesystem::path(VELMORA_PROGRAM).parent_path() / "velmora-game").string();
-  test_support::CTemporaryFolder folder;
-  const std::string errors = folder.File("errors.txt");
-  const int code = RunCommand(
-      {"unshare", "-r", "-m", "sh", "-c", "mount -t tmpfs none /proc && exec \"$0\" \"$@\"", game,
-       "--headless", "--frames", "2"},
-      took, errors);
-  const std::string all = folder.Read("errors.txt");
-  if (all.starts_with("mount:")) GTEST_SKIP() << all;
-  std::string said;
-  std::istringstream lines(all);
+  if (RunCommand({"unshare", "-r", "-m", "true"}, took) != 0) {
+    skip = "this process cannot make a user namespace";
+    return -1;
+  }
+  std::vector<std::string> all = {
+      "unshare", "-r", "-m", "sh", "-c", "mount -t tmpfs none /proc && exec \"$0\" \"$@\"",
+      (std::filesystem::path(VELMORA_PROGRAM).parent_path() / "velmora-game").string()};
+  all.insert(all.end(), arguments.begin(), arguments.end());
+  const int code = RunCommand(all, took, folder.File("errors.txt"));
+  const std::string errors = folder.Read("errors.txt");
+  if (errors.starts_with("mount:")) skip = errors;
+  said.clear();
+  std::istringstream lines(errors);
   for (std::string line; std::getline(lines, line);) {
     if (!line.starts_with("==")) said += line + "\n";
   }
+  return code;
+}
+
+}  // namespace
+
+// velmora-game started by itself where the system does not say where the program lies and
+// without --data: it cannot find the game's data, says so in one line and ends with 2. (A
+// sanitized build's leak check, which fails without /proc, gives the exit code.)
+TEST(ProgramStartTest, UnknownProgramFolderWithoutDataEndsWithItsReason) {
+  test_support::CTemporaryFolder folder;
+  std::string said, skip;
+  const int code = RunGameWithoutProc(folder, {"--headless", "--frames", "2"}, said, skip);
+  if (!skip.empty()) GTEST_SKIP() << skip;
 #if !defined(__SANITIZE_ADDRESS__)
-  EXPECT_EQ(code, 2) << all;
+  EXPECT_EQ(code, 2) << said;
 #else
-  EXPECT_NE(code, 134) << all;
+  EXPECT_NE(code, 134) << said;
 #endif
   EXPECT_TRUE(
       said.starts_with("velmora: cannot find the program's folder, where the game's data "
@@ -236,6 +254,30 @@ TEST(ProgramStartTest, UnknownProgramFolderWithoutDataEndsWithItsReason) {
       << said;
   EXPECT_TRUE(said.ends_with("); --data DIR names the data folder\n")) << said;
   EXPECT_EQ(std::count(said.begin(), said.end(), '\n'), 1) << said;
+}
+
+// With --data the game is found without the program's folder: the run plays through its
+// start-up check, which leaves the program's drive unjudged, and its diagnosis report names the
+// look-up that failed. Nothing ends it with an error box.
+TEST(ProgramStartTest, UnknownProgramFolderWithDataPlays) {
+  test_support::CTemporaryFolder folder;
+  const std::string data = WriteWaitingGame(folder);
+  std::string said, skip;
+  const int code = RunGameWithoutProc(
+      folder,
+      {"--data", data, "--user-data", folder.File("UserData"), "--headless", "--frames", "2"}, said,
+      skip);
+  if (!skip.empty()) GTEST_SKIP() << skip;
+#if !defined(__SANITIZE_ADDRESS__)
+  EXPECT_EQ(code, 0) << said;
+#else
+  EXPECT_NE(code, 4) << said;
+#endif
+  EXPECT_EQ(said.find("Error"), std::string::npos) << said;
+  const std::string report = folder.Read("UserData/Info.txt");
+  EXPECT_NE(report.find("GetModuleFileName Error\r\n" + std::string(strerrordesc_np(ENOENT))),
+            std::string::npos)
+      << report;
 }
 
 // Runs on new player's data leave nothing behind in the temporary folders, with TMPDIR set and

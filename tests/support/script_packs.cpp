@@ -1,42 +1,26 @@
 #include "tests/support/script_packs.h"
 
-#include <stdlib.h>
 #include <sys/stat.h>
 
 #include <filesystem>
 #include <fstream>
 #include <sstream>
-#include <stdexcept>
 
 #include "foundation/file_path.h"
 #include "foundation/file_system.h"
 #include "foundation/pack_archive.h"
 #include "platform/sjis_conversion.h"
 #include "script/compiler/module_cache.h"
+#include "tests/support/scratch_folders.h"
 #include "tools/pack_writer/pack_writer.h"
 
 namespace velmora_test {
 
-namespace {
-
-void RemovePackFolder() {
-  std::error_code ignored;
-  std::filesystem::remove_all(ScriptPackFolder(), ignored);
-}
-
-}  // namespace
-
 const std::string& ScriptPackFolder() {
-  // Never destroyed: the removal at exit still reads it.
-  static const std::string* const folder = [] {
-    std::string pattern =
-        (std::filesystem::temp_directory_path() / "VelmoraScripts-XXXXXX").string();
-    if (mkdtemp(pattern.data()) == nullptr) {
-      throw std::runtime_error("cannot make a temporary folder from " + pattern);
-    }
-    std::atexit(RemovePackFolder);
-    return new std::string(pattern + "/");
-  }();
+  // Made on first use and removed when the program ends; never destroyed, since what the
+  // program's last destructors do may still name it.
+  static const std::string* const folder =
+      new std::string(test_support::MakeScratchFolder("VelmoraScripts").string() + "/");
   return *folder;
 }
 

@@ -1,35 +1,27 @@
 #include "temporary_folder.h"
 
 #include <gtest/gtest.h>
-#include <stdlib.h>
 
+#include <algorithm>
+#include <cstring>
 #include <fstream>
 #include <iterator>
-#include <stdexcept>
-#include <system_error>
 
 namespace test_support {
 
-CTemporaryFolder::CTemporaryFolder(const std::string& prefix) {
-  std::string pattern = (std::filesystem::temp_directory_path() / (prefix + "-XXXXXX")).string();
-  if (mkdtemp(pattern.data()) == nullptr) {
-    throw std::runtime_error("cannot make a temporary folder " + pattern);
-  }
-  m_path = pattern;
-}
+CTemporaryFolder::CTemporaryFolder(const std::string& prefix) : m_folder(prefix) {}
 
 CTemporaryFolder::~CTemporaryFolder() {
-  std::error_code error;
-  std::filesystem::remove_all(m_path, error);
-  if (error) ADD_FAILURE() << "cannot remove " << m_path << ": " << error.message();
+  if (const int error = m_folder.Remove())
+    ADD_FAILURE() << "cannot remove " << Path() << ": " << std::strerror(error);
 }
 
 std::string CTemporaryFolder::File(const std::string& name) const {
-  return (m_path / name).string();
+  return (Path() / name).string();
 }
 
 std::string CTemporaryFolder::Write(const std::string& name, std::string_view content) const {
-  const std::filesystem::path file = m_path / name;
+  const std::filesystem::path file = Path() / name;
   std::filesystem::create_directories(file.parent_path());
   std::ofstream stream(file, std::ios::binary | std::ios::trunc);
   stream.write(content.data(), static_cast<std::streamsize>(content.size()));
@@ -44,8 +36,18 @@ std::string CTemporaryFolder::Write(const std::string& name,
 }
 
 std::string CTemporaryFolder::Read(const std::string& name) const {
-  std::ifstream stream(m_path / name, std::ios::binary);
+  std::ifstream stream(Path() / name, std::ios::binary);
   return std::string(std::istreambuf_iterator<char>(stream), std::istreambuf_iterator<char>());
+}
+
+std::vector<std::string> NamesIn(const std::filesystem::path& folder) {
+  std::vector<std::string> names;
+  std::error_code failed;
+  for (std::filesystem::directory_iterator it(folder, failed), end; !failed && it != end;
+       it.increment(failed))
+    names.push_back(it->path().filename().string());
+  std::sort(names.begin(), names.end());
+  return names;
 }
 
 }  // namespace test_support

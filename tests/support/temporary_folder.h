@@ -1,12 +1,15 @@
 #pragma once
 // A folder of a test's own under the system's temporary folder ($TMPDIR, else /tmp), removed
-// with everything in it when the object goes: a test run leaves nothing behind.
+// with everything in it when the object goes, or when the test program is stopped before
+// (scratch_folders.h): a test run leaves nothing behind.
 
 #include <cstdint>
 #include <filesystem>
 #include <string>
 #include <string_view>
 #include <vector>
+
+#include "tests/support/scratch_folders.h"
 
 namespace test_support {
 
@@ -19,7 +22,7 @@ class CTemporaryFolder {
   CTemporaryFolder(const CTemporaryFolder&) = delete;
   CTemporaryFolder& operator=(const CTemporaryFolder&) = delete;
 
-  const std::filesystem::path& Path() const { return m_path; }
+  const std::filesystem::path& Path() const { return m_folder.Path(); }
   // The OS path of name (relative, with '/') inside the folder.
   std::string File(const std::string& name) const;
   // Writes name inside the folder, making its folders as needed; returns its OS path.
@@ -29,7 +32,10 @@ class CTemporaryFolder {
   std::string Read(const std::string& name) const;
 
  private:
-  std::filesystem::path m_path;
+  CScratchFolder m_folder;
 };
+
+// The names of the entries in a folder, in name order; none when it cannot be read.
+std::vector<std::string> NamesIn(const std::filesystem::path& folder);
 
 }  // namespace test_support

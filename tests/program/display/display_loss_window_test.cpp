@@ -37,14 +37,6 @@ std::string ReadAll(const fs::path& path) {
   return std::string((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
 }
 
-std::vector<std::string> NamesIn(const fs::path& folder) {
-  std::vector<std::string> names;
-  for (const auto& entry : fs::directory_iterator(folder))
-    names.push_back(entry.path().filename().string());
-  std::sort(names.begin(), names.end());
-  return names;
-}
-
 // The test's environment with the settings given, for a program that stops itself after
 // kLossFrame.
 std::vector<std::string> StoppingAtTheLossFrame(std::vector<std::string> settings) {
@@ -105,7 +97,7 @@ TEST_P(DisplayLossWindow, EndsAsTheSessionAndSavesOnce) {
   EXPECT_EQ(program.WaitForExit(display_test::kPatience), 0) << ReadAll(errors);
   EXPECT_EQ(renames.Count("Share.dat"), 1);
   EXPECT_EQ(renames.Count("Config.ini"), 1);
-  EXPECT_EQ(NamesIn(userData),
+  EXPECT_EQ(test_support::NamesIn(userData),
             (std::vector<std::string>{"Config.ini", "Info.txt", "Key.dat", "Passage.dat",
                                       "Share.dat", "VLConfig.ini"}));
   // Whole: as long as the headless run's (the file is scrambled anew at every write), the
