@@ -1,9 +1,10 @@
 // The demo's story as a player of visual novels reads it, headless: auto mode at its first speed
 // lets every voice play to its end and leaves each line up long enough to read it; a save made at
 // the prologue's choice loads at the choice, and the way back to the previous choice lands on it;
-// the history holds a spoken line with the one pair of brackets its text has. A live player reads
-// what the run shows (the current play screen, its line, the voice channel, the play data) and
-// acts on it, so these tests follow the story and not its frame numbers.
+// the history holds a spoken line with the one pair of brackets its text has; at the question one
+// thing is lit at a time, a choice or a button of the control bar, and Enter presses that one. A
+// live player reads what the run shows (the current play screen, its line, the voice channel, the
+// play data) and acts on it, so these tests follow the story and not its frame numbers.
 
 #include <gtest/gtest.h>
 
@@ -12,8 +13,12 @@
 #include <string>
 #include <vector>
 
+#include "actions/select_action.h"
 #include "decor/core/decor.h"
+#include "decor/core/decor_kind.h"
+#include "decor/core/focus_navigator.h"
 #include "decor/core/stage.h"
+#include "decor/core/sub_stage.h"
 #include "decor/library/image.h"
 #include "game/data/message_log.h"
 #include "game/data/play_data.h"
@@ -22,6 +27,7 @@
 #include "platform/sjis_conversion.h"
 #include "platform/window_messages.h"
 #include "raster/surface.h"
+#include "script/compiler/instruction.h"
 #include "tests/program/demo_play.h"
 #include "tests/support/temporary_folder.h"
 
@@ -252,6 +258,94 @@ TEST(DemoStoryTest, HistoryKeepsOneBracketPair) {
   for (int i = 0; i < log.GetCount() && first.empty(); ++i)
     if (log.GetEntry(i).kind == kLogVoiced) first = platform::Utf8FromShiftJis(log.GetEntry(i).text);
   EXPECT_EQ(first, "「おかえりなさい、ナナシ。待っていたよ」");
+}
+
+// The path of the control the stage's keyboard focus is on; empty for none.
+std::string FocusedPath(CStage& stage) {
+  CFocusTarget* focused = stage.GetFocusNavigator()->GetFocused();
+  return focused != nullptr ? focused->GetFocusPath() : std::string();
+}
+
+// The choice the play screen's question has lit; empty for none (or no question).
+std::string LitChoice(CPlayStage& play) {
+  CDecor* game = play.GetRootDecor()->FindDescendant("Game");
+  if (game == nullptr || game->GetKind() != kDecorSubStage) return std::string();
+  CWaitActionBase* wait = static_cast<CSubStage*>(game)->GetWaitAction();
+  if (wait == nullptr || wait->GetKind() != kKindSelectAction) return std::string();
+  return static_cast<CSelectAction*>(wait)->GetFocused();
+}
+
+// At the prologue's question the arrows light a choice or a button of the control bar, never both:
+// Up lights a choice; Right lights the bar and puts the choice out, and goes on along the bar to
+// "ログ" (Skip is unavailable at a question); Enter presses the lit button (the history opens over
+// the question, Escape closes it); Down lights a choice again and puts the bar out; Enter then
+// answers the question with that choice instead of pressing the bar's button.
+TEST(DemoStoryTest, AChoiceOrTheControlBarIsLitNeverBoth) {
+  // What stands lit after each key: a choice, a bar button, and which screen is current.
+  enum class Lit { Choice, Bar };
+  enum class Shows { Question, History, Story };
+  struct CStep {
+    int key;
+    Lit lit;
+    Shows shows;
+  };
+  constexpr CStep kSteps[] = {
+      {platform::VK_UP, Lit::Choice, Shows::Question},
+      {platform::VK_RIGHT, Lit::Bar, Shows::Question},
+      {platform::VK_RIGHT, Lit::Bar, Shows::Question},
+      {platform::VK_RIGHT, Lit::Bar, Shows::Question},
+      {platform::VK_RETURN, Lit::Bar, Shows::History},
+      {platform::VK_ESCAPE, Lit::Bar, Shows::Question},
+      {platform::VK_DOWN, Lit::Choice, Shows::Question},
+      {platform::VK_RETURN, Lit::Choice, Shows::Story},
+  };
+  constexpr int kStepFrames = 40;
+  test_support::CTemporaryFolder folder;
+  CPlayWatch watch;
+  platform::headless::InstallHeadless();
+  int choiceFrames = 0;
+  int firstKeyFrame = 0;
+  std::vector<std::string> faults;
+  const int code = RunLive(Arguments(folder.File("UserData"), 3200), [&](int frame,
+                                                                          CLivePlayer& player) {
+    if (frame == 2) player.Focus();
+    if (frame == 58) player.Click(kStartX, kStartY);
+    CPlayStage* play = watch.Play();
+    if (firstKeyFrame == 0) {
+      choiceFrames = play != nullptr && play->GetState() == kPlayChoice ? choiceFrames + 1 : 0;
+      if (choiceFrames > 60) {
+        firstKeyFrame = frame;
+      } else if (frame > 100 && frame % 40 == 0 && play != nullptr) {
+        player.Click(kSkyX, kSkyY);
+      }
+      if (firstKeyFrame == 0) return;
+    }
+    const int since = frame - firstKeyFrame;
+    if (since % kStepFrames != 0) return;
+    const int step = since / kStepFrames;
+    if (step > 0 && step <= static_cast<int>(std::size(kSteps))) {
+      // What the step's key did, looked at just before the next key.
+      const CStep& done = kSteps[step - 1];
+      const std::string where = "after key " + std::to_string(step) + ": ";
+      const Shows shows = play == nullptr                   ? Shows::History
+                          : play->GetState() == kPlayChoice ? Shows::Question
+                                                            : Shows::Story;
+      if (shows != done.shows)
+        faults.push_back(where + "the screen is " + std::to_string(static_cast<int>(shows)));
+      if (play != nullptr && shows == Shows::Question) {
+        const std::string choice = LitChoice(*play);
+        const std::string bar = FocusedPath(*play);
+        const bool choiceLit = !choice.empty();
+        const bool barLit = bar.rfind("Menu/Control/", 0) == 0;
+        if (choiceLit != (done.lit == Lit::Choice) || barLit != (done.lit == Lit::Bar))
+          faults.push_back(where + "choice '" + choice + "', focus '" + bar + "'");
+      }
+    }
+    if (step < static_cast<int>(std::size(kSteps))) player.Key(kSteps[step].key);
+  });
+  EXPECT_EQ(code, 0);
+  ASSERT_NE(firstKeyFrame, 0) << "the question never stood";
+  EXPECT_TRUE(faults.empty()) << ::testing::PrintToString(faults);
 }
 
 }  // namespace demo_story
