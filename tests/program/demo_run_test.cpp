@@ -488,12 +488,13 @@ std::vector<PlayStep> MakeKeyboardPlay() {
     for (int frame = first; frame <= last; frame += kKeyPace) key(frame, kKeyEnter);
   };
 
-  // The title: the name window by its button (the fourth), "ハル" (the second name), "Start".
+  // The title: the name window by its button (the fourth), "ハル" (the second name); the window
+  // gives the focus back to its button, three buttons up to "Start".
   keys(50, kKeyTab, 4);
   key(58, kKeyEnter);
   keys(74, kKeyTab, 2);
   key(78, kKeyEnter);
-  key(94, kKeyTab);
+  keys(90, platform::VK_UP, 3);
   key(96, kKeyEnter);
   // The prologue line by line; the question's first answer focused and taken; then Ctrl seven
   // times: auto at 1, 2, 4, 8, 16 and 32, the seventh changes nothing.

@@ -2,14 +2,16 @@
 // lets every voice play to its end and leaves each line up long enough to read it; a save made at
 // the prologue's choice loads at the choice, and the way back to the previous choice lands on it;
 // the history holds a spoken line with the one pair of brackets its text has; at the question one
-// thing is lit at a time, a choice or a button of the control bar, and Enter presses that one. A
-// live player reads what the run shows (the current play screen, its line, the voice channel, the
-// play data) and acts on it, so these tests follow the story and not its frame numbers.
+// thing is lit at a time, a choice or a button of the control bar, and Enter presses that one; the
+// title gives the focus back to "なまえ" when its name window closes. A live player reads what the
+// run shows (the current play screen, its line, the voice channel, the play data) and acts on it,
+// so these tests follow the story and not its frame numbers.
 
 #include <gtest/gtest.h>
 
 #include <cstdlib>
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -18,11 +20,15 @@
 #include "decor/core/decor_kind.h"
 #include "decor/core/focus_navigator.h"
 #include "decor/core/stage.h"
+#include "decor/core/stage_manager.h"
 #include "decor/core/sub_stage.h"
 #include "decor/library/image.h"
 #include "game/data/message_log.h"
 #include "game/data/play_data.h"
+#include "game/gallery/gallery_stage.h"
 #include "game/play/play_stage.h"
+#include "game/stage/game_screens.h"
+#include "game/title/title_stage.h"
 #include "platform/headless/headless_platform.h"
 #include "platform/sjis_conversion.h"
 #include "platform/window_messages.h"
@@ -275,6 +281,43 @@ std::string LitChoice(CPlayStage& play) {
   return static_cast<CSelectAction*>(wait)->GetFocused();
 }
 
+// The screen the run shows, found through the gallery the title opens (as the play watch finds
+// it through the play screens): the gallery leads to the stage manager, which then tells the
+// current screen. One watch at a time.
+class CGalleryWatch {
+ public:
+  CGalleryWatch() : m_before(GameScreens().gallery) {
+    s_watch = this;
+    GameScreens().gallery = &CGalleryWatch::MakeGallery;
+  }
+  ~CGalleryWatch() {
+    GameScreens().gallery = m_before;
+    s_watch = nullptr;
+  }
+  CGalleryWatch(const CGalleryWatch&) = delete;
+  CGalleryWatch& operator=(const CGalleryWatch&) = delete;
+
+  // The current screen; null before the first gallery.
+  CStageBase* Current() {
+    if (m_manager == nullptr && m_made != nullptr) m_manager = m_made->GetManager();
+    return m_manager != nullptr ? m_manager->GetCurrentStage() : nullptr;
+  }
+
+ private:
+  static std::unique_ptr<CStageBase> MakeGallery() {
+    // The game layer's own maker when the watch came after the wiring.
+    std::unique_ptr<CStageBase> made =
+        s_watch->m_before != nullptr ? s_watch->m_before() : std::make_unique<CGalleryStage>();
+    if (s_watch->m_manager == nullptr) s_watch->m_made = static_cast<CStage*>(made.get());
+    return made;
+  }
+
+  static inline CGalleryWatch* s_watch = nullptr;
+  decltype(CGameScreenMakers::gallery) m_before;
+  CStage* m_made = nullptr;
+  CStageManager* m_manager = nullptr;
+};
+
 // At the prologue's question the arrows light a choice or a button of the control bar, never both:
 // Up lights a choice; Right lights the bar and puts the choice out, and goes on along the bar to
 // "ログ" (Skip is unavailable at a question); Enter presses the lit button (the history opens over
@@ -346,6 +389,56 @@ TEST(DemoStoryTest, AChoiceOrTheControlBarIsLitNeverBoth) {
   EXPECT_EQ(code, 0);
   ASSERT_NE(firstKeyFrame, 0) << "the question never stood";
   EXPECT_TRUE(faults.empty()) << ::testing::PrintToString(faults);
+}
+
+// The name window, opened and answered by the keyboard (Tab, Down three times and Enter on
+// "なまえ", then Tab and Enter on a name), gives the focus back to "なまえ" as it closes, so that
+// the title keeps a lit button and Enter opens the window again. (The title is reached back from
+// the gallery, which shows the test the screens.)
+TEST(DemoStoryTest, NameWindowGivesTheFocusBackToItsButton) {
+  test_support::CTemporaryFolder folder;
+  CGalleryWatch watch;
+  platform::headless::InstallHeadless();
+  // The keys, by frames after the title's menu stood again.
+  struct CStep {
+    int frame;
+    int key;
+  };
+  constexpr CStep kSteps[] = {{40, platform::VK_TAB},     {70, platform::VK_DOWN},
+                              {100, platform::VK_DOWN},   {130, platform::VK_DOWN},
+                              {160, platform::VK_RETURN}, {240, platform::VK_TAB},
+                              {270, platform::VK_RETURN}, {370, platform::VK_RETURN}};
+  int backAt = 0;
+  std::string beforeWindow = "(no title)";
+  bool windowOpened = false;
+  std::string afterWindow = "(no title)";
+  bool openedAgain = false;
+  const int code = RunLive(Arguments(folder.File("UserData"), 1200), [&](int frame,
+                                                                          CLivePlayer& player) {
+    if (frame == 2) player.Focus();
+    if (frame == 58) player.Click(kGalleryX, kGalleryY);
+    if (frame == 160) player.Key(platform::VK_ESCAPE);
+    auto* title = dynamic_cast<CTitleStage*>(watch.Current());
+    if (title == nullptr) return;
+    if (backAt == 0) {
+      if (title->GetPhase() == CTitleStage::kPhaseMenu) backAt = frame;
+      return;
+    }
+    const int since = frame - backAt;
+    for (const CStep& step : kSteps)
+      if (step.frame == since) player.Key(step.key);
+    const bool window = title->GetRootDecor()->ExistsPath("Names");
+    if (since == 159) beforeWindow = FocusedPath(*title);
+    if (since == 230) windowOpened = window;
+    if (since == 360) afterWindow = window ? "(the window stays)" : FocusedPath(*title);
+    if (since == 430) openedAgain = window;
+  });
+  EXPECT_EQ(code, 0);
+  ASSERT_NE(backAt, 0) << "the title never came back from the gallery";
+  EXPECT_EQ(beforeWindow, "Sky/Name");
+  EXPECT_TRUE(windowOpened);
+  EXPECT_EQ(afterWindow, "Sky/Name");
+  EXPECT_TRUE(openedAgain) << "Enter did not open the name window again";
 }
 
 }  // namespace demo_story

@@ -2,7 +2,9 @@
 // the folder a finished play leaves:
 // - at the prologue's question one thing is lit at a time: Up lights a choice, Right goes over to
 //   the control bar (the choice goes out) and along it to "ログ", Down comes back to a choice (the
-//   bar goes out), and Enter answers the question with it.
+//   bar goes out), and Enter answers the question with it;
+// - the title's name window, opened and answered by the keyboard, gives the focus back to
+//   "なまえ" as it closes, and Enter opens it again.
 // VELMORA_JOURNEY_SHOTS names a folder that keeps a picture of each step.
 
 #include <gtest/gtest.h>
@@ -32,6 +34,11 @@ constexpr CIntRect kChoiceB{30, 266, 70, 294};
 constexpr CIntRect kBarButtons{8, 572, 792, 596};
 constexpr CIntRect kLogButton{296, 572, 384, 596};
 constexpr CIntRect kLogOnwards{296, 572, 792, 596};
+// The title's "なまえ" and the other four buttons, and the name window over the title.
+constexpr CIntRect kNameButton{480, 392, 700, 440};
+constexpr CIntRect kOtherTitleButtons[] = {
+    {480, 200, 700, 248}, {480, 264, 700, 312}, {480, 328, 700, 376}, {480, 456, 700, 504}};
+constexpr CIntRect kNameWindow{150, 145, 450, 445};
 // A corner of the control bar left of its buttons, dark in the story and bright on the title.
 constexpr CIntRect kBarCorner{0, 584, 6, 600};
 
@@ -138,6 +145,42 @@ TEST_F(LightsJourney, AChoiceOrTheControlBarIsLitNeverBoth) {
       5s, &shot))
       << "Enter did not answer the question with the lit choice";
   game->Keep("lights-5-answered");
+}
+
+TEST_F(LightsJourney, NameWindowGivesTheFocusBackToItsButton) {
+  // Tab lights "はじめから", Down three times "なまえ", and Enter opens the name window.
+  CSurface shot;
+  PressAndLook("Tab", shot);
+  PressAndLook("Down", shot);
+  PressAndLook("Down", shot);
+  CSurface nameLit;
+  PressAndLook("Down", nameLit);
+  ASSERT_TRUE(Changed(nameLit, title, kNameButton)) << "the arrows did not light なまえ";
+  ASSERT_TRUE(game->Press("Return"));
+  ASSERT_TRUE(
+      game->WaitFor([&](const CSurface& now) { return Changed(now, title, kNameWindow); }, 5s))
+      << "Enter did not open the name window";
+  ASSERT_TRUE(game->WaitForStill(kNameWindow, 500ms, 5s));
+  game->Keep("name-1-window");
+
+  // Tab and Enter choose a name; the window goes and "なまえ" is lit again, nothing else.
+  ASSERT_TRUE(game->Press("Tab"));
+  ASSERT_TRUE(game->Press("Return"));
+  ASSERT_TRUE(game->WaitFor([&](const CSurface& now) { return !Changed(now, title, kNameWindow); },
+                            5s, &shot))
+      << "the name window did not close";
+  ASSERT_TRUE(game->WaitForStill({400, 0, 800, 600}, 600ms, 5s, &shot));
+  game->Keep("name-2-closed");
+  EXPECT_EQ(journey::DifferentPixels(shot, nameLit, kNameButton), 0) << "なまえ is not lit";
+  for (const CIntRect& other : kOtherTitleButtons)
+    EXPECT_FALSE(Changed(shot, title, other)) << "another title button is lit";
+
+  // Enter presses the lit "なまえ": the window opens again.
+  ASSERT_TRUE(game->Press("Return"));
+  EXPECT_TRUE(
+      game->WaitFor([&](const CSurface& now) { return Changed(now, title, kNameWindow); }, 5s))
+      << "Enter did nothing after the name window closed";
+  game->Keep("name-3-again");
 }
 
 }  // namespace
