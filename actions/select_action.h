@@ -47,6 +47,8 @@ class CSelectAction : public CWaitActionBase, public platform::CMessageListener 
   const std::vector<CSelectChoice>& GetChoices() const { return m_choices; }
   // The focused choice's name; empty when none is focused.
   const std::string& GetFocused() const { return m_focused; }
+  // The focused choice loses the focus (it hears "OnSelect_UnFocus"); none is focused after.
+  void ClearFocus() { Focus(std::string()); }
 
  private:
   enum class EState { kBuilt, kBegun, kChoosing, kChosen };

@@ -167,6 +167,7 @@ void CGalleryStage::OnEnterState(int state) {
         ShowScenePage(m_record.scenePage);
       }
       break;
+    case kStateSceneCaution: FocusOpenQuestion(); break;
     case kStateSceneReplay: PlayScene(); break;
     case kStateCGView: HideCG(); break;
     case kStateLeaving: ReturnToCaller(); break;

@@ -2,11 +2,13 @@
 
 #include <cmath>
 
+#include "actions/select_action.h"
 #include "actions/sub_stage_actions.h"
 #include "actions/wait_key_action.h"
 #include "app/application.h"
 #include "decor/core/decor.h"
 #include "decor/core/decor_kind.h"
+#include "decor/core/focus_navigator.h"
 #include "decor/core/stage_manager.h"
 #include "decor/core/stage_services.h"
 #include "decor/core/sub_stage.h"
@@ -52,6 +54,13 @@ CSubStage* CPlayStage::FindSubStage(const char* name) {
   CDecor* found = root != nullptr ? root->FindDescendant(name) : nullptr;
   if (found == nullptr || found->GetKind() != kDecorSubStage) return nullptr;
   return static_cast<CSubStage*>(found);
+}
+
+CSelectAction* CPlayStage::FindChoiceSelect() {
+  CSubStage* game = FindSubStage("Game");
+  CWaitActionBase* wait = game != nullptr ? game->GetWaitAction() : nullptr;
+  if (wait == nullptr || wait->GetKind() != kKindSelectAction) return nullptr;
+  return static_cast<CSelectAction*>(wait);
 }
 
 void CPlayStage::ContinueScene(const CFilePath& sceneFile, const CCommandValue& entry,
@@ -153,6 +162,30 @@ void CPlayStage::Tick(unsigned elapsedMs) {
     manager->GetSound().Update(soundMs);
   }
   GetRootDecor()->Tick(elapsedMs);
+}
+
+int CPlayStage::OnMessage(platform::WindowHandle window, uint32_t message, platform::WPARAM wParam,
+                          platform::LPARAM lParam) {
+  CSelectAction* select = GetState() == kPlayChoice ? FindChoiceSelect() : nullptr;
+  if (select == nullptr) return CGameStage::OnMessage(window, message, wParam, lParam);
+  CFocusNavigator* navigator = GetFocusNavigator();
+  const std::string choiceBefore = select->GetFocused();
+  CFocusTarget* barBefore = navigator->GetFocused();
+  const int answer = CGameStage::OnMessage(window, message, wParam, lParam);
+  // The message may have ended the choice.
+  if (GetState() != kPlayChoice || FindChoiceSelect() != select) return answer;
+  const std::string& choiceAfter = select->GetFocused();
+  CFocusTarget* barAfter = navigator->GetFocused();
+  const bool choiceLit = !choiceAfter.empty() && choiceAfter != choiceBefore;
+  const bool barLit = barAfter != nullptr && barAfter != barBefore;
+  // One key may light both (an arrow, which the choices and the bar both hear): the side that was
+  // lit keeps the arrows while it has somewhere to go, and from nothing lit the choice wins.
+  if (choiceLit && !(barLit && barBefore != nullptr)) {
+    if (barAfter != nullptr) navigator->SetFocus(GetRootDecor(), std::string(), 0.0);
+  } else if (barLit) {
+    select->ClearFocus();
+  }
+  return answer;
 }
 
 void CPlayStage::OnReturned(CStageBase& self, const std::string& result) {

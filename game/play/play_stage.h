@@ -20,6 +20,7 @@
 #include "game/stage/game_stage.h"
 #include "platform/message_listener.h"
 
+class CSelectAction;
 class CSubStage;
 class CSurface;
 
@@ -109,6 +110,11 @@ class CPlayStage : public CGameStage {
   // The sound steps by the elapsed time scaled by the speed factor (unless "SoundGlobalize"),
   // the decors by the elapsed time.
   void Tick(unsigned elapsedMs) override;
+  // At a choice one thing is lit at a time: a message that lights a choice puts out the lit
+  // button of the control bar, one that lights a button of the bar puts out the lit choice, so
+  // that Enter and Space press what the player sees lit.
+  int OnMessage(platform::WindowHandle window, uint32_t message, platform::WPARAM wParam,
+                platform::LPARAM lParam) override;
   int PreMessageHook(platform::WindowHandle window, uint32_t message, platform::WPARAM wParam,
                      platform::LPARAM lParam) override;
   int PostMessageHook(platform::WindowHandle window, uint32_t message, platform::WPARAM wParam,
@@ -161,6 +167,8 @@ class CPlayStage : public CGameStage {
   bool IsMenuOpen() const;
   // The sub-stage under the root of that name, or null when there is none.
   CSubStage* FindSubStage(const char* name);
+  // The select action the scene's choice holds the "Game" sub-stage with, or null.
+  CSelectAction* FindChoiceSelect();
   // The screen's update on the scene's own time, then idling of the control bar. Ctrl does not
   // speed the story up: on this screen it is a key of the key map (the auto mode's ladder by
   // default), and the play speed alone sets the scene's pace.

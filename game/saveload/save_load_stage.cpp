@@ -350,6 +350,9 @@ void CSaveLoadStage::OnEnterState(int state) {
     // The source stays pressed.
     case kStateMoveTarget:
     case kStateCopyTarget: SetPanelMode(kPanelsEmptyButQuick); break;
+    case kStateDeleteAsk:
+    case kStateLoadAsk:
+    case kStateSaveAsk: FocusOpenQuestion(); break;
     case kStateDelete: DoDelete(); break;
     case kStateMove: DoTransfer(false); break;
     case kStateCopy: DoTransfer(true); break;

@@ -131,6 +131,13 @@ int CGameStage::OnQuestionKey(const std::string& question, int key) {
   }
 }
 
+void CGameStage::FocusOpenQuestion() {
+  const char* question = GetOpenQuestion();
+  CStageShell* shell = GetShell();
+  if (question == nullptr || shell == nullptr || !shell->IsKeyOperation()) return;
+  GetFocusNavigator()->SetFocus(GetRootDecor(), std::string(question) + "/No", 0.0);
+}
+
 bool CGameStage::AskNextScene(CNextScene& next) {
   CStageManager* manager = GetManager();
   auto* caller =

@@ -111,6 +111,9 @@ class CGameStage : public CScriptStage {
   // The node under the root that holds the buttons "Yes" and "No" of the question up now
   // ("Caution/Back"), or null while the screen asks nothing.
   virtual const char* GetOpenQuestion() { return nullptr; }
+  // The question up now was asked by the keyboard: the keys' focus goes to its "No", away from
+  // the control behind it that asked it. Under the pointer the light stays where the pointer is.
+  void FocusOpenQuestion();
 
  private:
   static void LoadPlayerData();

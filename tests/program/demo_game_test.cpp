@@ -297,6 +297,53 @@ TEST(DemoGameTest, ArrowLitControlButtonGoesDarkWhenTheStoryGoesOn) {
   EXPECT_EQ(litAfterGoingOn, "");
 }
 
+// The Auto button's label fits its plate at every rung of the auto ladder: Ctrl, held as a person
+// holds a key, climbs it from the first line on, and each label that shows, from "オート×1" to
+// "オート×32", lies inside the plate's rim (the plate is 88 pixels wide, its rim 3) from its first
+// character to its last.
+TEST(DemoGameTest, AutoLabelFitsItsButtonAtEveryRung) {
+  constexpr int kInsideLeft = 4;
+  constexpr int kInsideRight = 84;
+  constexpr int kRungs = 6;
+  constexpr int kEvery = 20;
+  test_support::CTemporaryFolder folder;
+  std::vector<PlayStep> steps(std::begin(kToTheFirstVoice), std::end(kToTheFirstVoice));
+  for (int rung = 0; rung < kRungs; ++rung) {
+    const int frame = kFirstVoiceShown + kEvery * rung;
+    steps.push_back({frame, Act::KeyDown, platform::VK_CONTROL});
+    steps.push_back({frame + 6, Act::KeyUp, platform::VK_CONTROL});
+  }
+  CPlayWatch watch;
+  std::vector<std::string> labels;
+  std::vector<std::string> faults;
+  const int code = RunPlay(
+      steps, Arguments(folder.File("UserData"), kFirstVoiceShown + kEvery * kRungs, "auto_label"),
+      [&](int frame) {
+        if (frame < kFirstVoiceShown || (frame - kFirstVoiceShown) % kEvery != kEvery - 1) return;
+        CPlayStage* play = watch.Play();
+        auto* label =
+            play != nullptr
+                ? dynamic_cast<CText*>(play->GetRootDecor()->FindByPath("Menu/Control/Auto/Label"))
+                : nullptr;
+        if (label == nullptr || !label->IsPrepared()) return;
+        const std::string text = Utf8FromShiftJis(label->GetMarkup());
+        labels.push_back(text);
+        for (const auto& item : label->GetItems()) {
+          if (item->GetKind() != kTextItemCharacter) continue;
+          const auto& character = static_cast<const CTextCharItem&>(*item);
+          if (character.rect.left < kInsideLeft || character.rect.right > kInsideRight)
+            faults.push_back(text + ": " + Utf8FromShiftJis(character.character) + " at " +
+                             std::to_string(character.rect.left) + ".." +
+                             std::to_string(character.rect.right));
+        }
+      },
+      {});
+  EXPECT_EQ(code, 0);
+  EXPECT_EQ(labels, (std::vector<std::string>{"オート×1", "オート×2", "オート×4", "オート×8",
+                                              "オート×16", "オート×32"}));
+  EXPECT_TRUE(faults.empty()) << ::testing::PrintToString(faults);
+}
+
 // The wait icon goes with its line: a click on the heroine's first line, typed out and waiting
 // with its icon, starts the next line with the icon gone, not fading beside the new line's first
 // characters for the half second its slow fade would take.

@@ -488,12 +488,13 @@ std::vector<PlayStep> MakeKeyboardPlay() {
     for (int frame = first; frame <= last; frame += kKeyPace) key(frame, kKeyEnter);
   };
 
-  // The title: the name window by its button (the fourth), "ハル" (the second name), "Start".
+  // The title: the name window by its button (the fourth), "ハル" (the second name); the window
+  // gives the focus back to its button, three buttons up to "Start".
   keys(50, kKeyTab, 4);
   key(58, kKeyEnter);
   keys(74, kKeyTab, 2);
   key(78, kKeyEnter);
-  key(94, kKeyTab);
+  keys(90, platform::VK_UP, 3);
   key(96, kKeyEnter);
   // The prologue line by line; the question's first answer focused and taken; then Ctrl seven
   // times: auto at 1, 2, 4, 8, 16 and 32, the seventh changes nothing.
@@ -522,14 +523,14 @@ std::vector<PlayStep> MakeKeyboardPlay() {
   key(kKeyFrameHidden, kKeyHideFrame);
   key(kKeyFrameHidden + 40, kKeyEnter);
   // The system menu by Esc (the control bar behind it is disabled whole); its first button,
-  // "セーブ"; slot 1 (the first panel), its question's "はい" two buttons back; "Exit" by Esc, the
-  // menu closed by Esc.
+  // "セーブ"; slot 1 (the first panel), its question's "はい" one button back from "いいえ", where
+  // a question asked by a key opens; "Exit" by Esc, the menu closed by Esc.
   key(1920, kKeyEsc);
   key(1960, kKeyTab);
   key(1966, kKeyEnter);
   key(2040, kKeyTab);
   key(2042, kKeyEnter);
-  backTabs(2080, 2);
+  backTabs(2080, 1);
   key(2100, kKeyEnter);
   key(2160, kKeyEsc);
   key(2240, kKeyEsc);
@@ -537,10 +538,11 @@ std::vector<PlayStep> MakeKeyboardPlay() {
   passLines(kKeyStoryOn, kKeySecondEndingPassed);
 
   // The gallery: past the mode buttons and "戻る" to the second event picture, shown with its
-  // second picture and closed; the scene mode ("回想"), the first replay asked for and played
-  // through, then the second (the first panel stays pressed after its replay, so the focus goes
-  // from the top past it); the music mode ("音楽"), the second piece played and the repeat button
-  // pressed once (repeat mode 3); out by Esc.
+  // second picture and closed; the scene mode ("回想"), the first replay asked for (its question's
+  // "はい" one button back from "いいえ") and played through, then the second (the first panel
+  // stays pressed after its replay, so the focus goes from the top past it); the music mode
+  // ("音楽"), the second piece played and the repeat button pressed once (repeat mode 3); out by
+  // Esc.
   keys(kKeyGallery, kKeyTab, 3);
   key(kKeyGallery + 6, kKeyEnter);
   keys(3376, kKeyTab, 5);
@@ -553,12 +555,12 @@ std::vector<PlayStep> MakeKeyboardPlay() {
   key(3756, kKeyTab);
   key(3776, kKeyTab);
   key(3816, kKeyEnter);
-  backTabs(3856, 2);
+  backTabs(3856, 1);
   key(3876, kKeyEnter);
   passLines(3996, 4236);
   keys(4396, kKeyTab, 4);
   key(4416, kKeyEnter);
-  backTabs(4456, 2);
+  backTabs(4456, 1);
   key(4476, kKeyEnter);
   passLines(4596, 5036);
   keys(5136, kKeyTab, 2);
@@ -569,14 +571,14 @@ std::vector<PlayStep> MakeKeyboardPlay() {
   key(5306, kKeyEnter);
   key(5356, kKeyEsc);
 
-  // "Load" on the title, slot 1, its question's "はい": the story stands again on the second
-  // route. The system menu's "タイトルへ" (the seventh button), its question answered by Enter on
-  // the focused "いいえ"; again, "はい" one button back: the title.
+  // "Load" on the title, slot 1, its question's "はい" (one button back from "いいえ"): the story
+  // stands again on the second route. The system menu's "タイトルへ" (the seventh button), its
+  // question answered by Enter on the focused "いいえ"; again, "はい" one button back: the title.
   keys(kKeyLoad, kKeyTab, 2);
   key(kKeyLoad + 4, kKeyEnter);
   key(5556, kKeyTab);
   key(5566, kKeyEnter);
-  backTabs(5606, 2);
+  backTabs(5606, 1);
   key(5626, kKeyEnter);
   key(kKeyToTitle, kKeyEsc);
   keys(kKeyToTitle + 40, kKeyTab, 7);

@@ -1,27 +1,39 @@
 // The demo's story as a player of visual novels reads it, headless: auto mode at its first speed
 // lets every voice play to its end and leaves each line up long enough to read it; a save made at
 // the prologue's choice loads at the choice, and the way back to the previous choice lands on it;
-// the history holds a spoken line with the one pair of brackets its text has. A live player reads
-// what the run shows (the current play screen, its line, the voice channel, the play data) and
-// acts on it, so these tests follow the story and not its frame numbers.
+// the history holds a spoken line with the one pair of brackets its text has; at the question one
+// thing is lit at a time, a choice or a button of the control bar, and Enter presses that one; the
+// title gives the focus back to "なまえ" when its name window closes. A live player reads what the
+// run shows (the current play screen, its line, the voice channel, the play data) and acts on it,
+// so these tests follow the story and not its frame numbers.
 
 #include <gtest/gtest.h>
 
 #include <cstdlib>
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <vector>
 
+#include "actions/select_action.h"
 #include "decor/core/decor.h"
+#include "decor/core/decor_kind.h"
+#include "decor/core/focus_navigator.h"
 #include "decor/core/stage.h"
+#include "decor/core/stage_manager.h"
+#include "decor/core/sub_stage.h"
 #include "decor/library/image.h"
 #include "game/data/message_log.h"
 #include "game/data/play_data.h"
+#include "game/gallery/gallery_stage.h"
 #include "game/play/play_stage.h"
+#include "game/stage/game_screens.h"
+#include "game/title/title_stage.h"
 #include "platform/headless/headless_platform.h"
 #include "platform/sjis_conversion.h"
 #include "platform/window_messages.h"
 #include "raster/surface.h"
+#include "script/compiler/instruction.h"
 #include "tests/program/demo_play.h"
 #include "tests/support/temporary_folder.h"
 
@@ -252,6 +264,181 @@ TEST(DemoStoryTest, HistoryKeepsOneBracketPair) {
   for (int i = 0; i < log.GetCount() && first.empty(); ++i)
     if (log.GetEntry(i).kind == kLogVoiced) first = platform::Utf8FromShiftJis(log.GetEntry(i).text);
   EXPECT_EQ(first, "「おかえりなさい、ナナシ。待っていたよ」");
+}
+
+// The path of the control the stage's keyboard focus is on; empty for none.
+std::string FocusedPath(CStage& stage) {
+  CFocusTarget* focused = stage.GetFocusNavigator()->GetFocused();
+  return focused != nullptr ? focused->GetFocusPath() : std::string();
+}
+
+// The choice the play screen's question has lit; empty for none (or no question).
+std::string LitChoice(CPlayStage& play) {
+  CDecor* game = play.GetRootDecor()->FindDescendant("Game");
+  if (game == nullptr || game->GetKind() != kDecorSubStage) return std::string();
+  CWaitActionBase* wait = static_cast<CSubStage*>(game)->GetWaitAction();
+  if (wait == nullptr || wait->GetKind() != kKindSelectAction) return std::string();
+  return static_cast<CSelectAction*>(wait)->GetFocused();
+}
+
+// The screen the run shows, found through the gallery the title opens (as the play watch finds
+// it through the play screens): the gallery leads to the stage manager, which then tells the
+// current screen. One watch at a time.
+class CGalleryWatch {
+ public:
+  CGalleryWatch() : m_before(GameScreens().gallery) {
+    s_watch = this;
+    GameScreens().gallery = &CGalleryWatch::MakeGallery;
+  }
+  ~CGalleryWatch() {
+    GameScreens().gallery = m_before;
+    s_watch = nullptr;
+  }
+  CGalleryWatch(const CGalleryWatch&) = delete;
+  CGalleryWatch& operator=(const CGalleryWatch&) = delete;
+
+  // The current screen; null before the first gallery.
+  CStageBase* Current() {
+    if (m_manager == nullptr && m_made != nullptr) m_manager = m_made->GetManager();
+    return m_manager != nullptr ? m_manager->GetCurrentStage() : nullptr;
+  }
+
+ private:
+  static std::unique_ptr<CStageBase> MakeGallery() {
+    // The game layer's own maker when the watch came after the wiring.
+    std::unique_ptr<CStageBase> made =
+        s_watch->m_before != nullptr ? s_watch->m_before() : std::make_unique<CGalleryStage>();
+    if (s_watch->m_manager == nullptr) s_watch->m_made = static_cast<CStage*>(made.get());
+    return made;
+  }
+
+  static inline CGalleryWatch* s_watch = nullptr;
+  decltype(CGameScreenMakers::gallery) m_before;
+  CStage* m_made = nullptr;
+  CStageManager* m_manager = nullptr;
+};
+
+// At the prologue's question the arrows light a choice or a button of the control bar, never both:
+// Up lights a choice; Right lights the bar and puts the choice out, and goes on along the bar to
+// "ログ" (Skip is unavailable at a question); Enter presses the lit button (the history opens over
+// the question, Escape closes it); Down lights a choice again and puts the bar out; Enter then
+// answers the question with that choice instead of pressing the bar's button.
+TEST(DemoStoryTest, AChoiceOrTheControlBarIsLitNeverBoth) {
+  // What stands lit after each key: a choice, a bar button, and which screen is current.
+  enum class Lit { Choice, Bar };
+  enum class Shows { Question, History, Story };
+  struct CStep {
+    int key;
+    Lit lit;
+    Shows shows;
+  };
+  constexpr CStep kSteps[] = {
+      {platform::VK_UP, Lit::Choice, Shows::Question},
+      {platform::VK_RIGHT, Lit::Bar, Shows::Question},
+      {platform::VK_RIGHT, Lit::Bar, Shows::Question},
+      {platform::VK_RIGHT, Lit::Bar, Shows::Question},
+      {platform::VK_RETURN, Lit::Bar, Shows::History},
+      {platform::VK_ESCAPE, Lit::Bar, Shows::Question},
+      {platform::VK_DOWN, Lit::Choice, Shows::Question},
+      {platform::VK_RETURN, Lit::Choice, Shows::Story},
+  };
+  constexpr int kStepFrames = 40;
+  test_support::CTemporaryFolder folder;
+  CPlayWatch watch;
+  platform::headless::InstallHeadless();
+  int choiceFrames = 0;
+  int firstKeyFrame = 0;
+  std::vector<std::string> faults;
+  const int code = RunLive(Arguments(folder.File("UserData"), 3200), [&](int frame,
+                                                                          CLivePlayer& player) {
+    if (frame == 2) player.Focus();
+    if (frame == 58) player.Click(kStartX, kStartY);
+    CPlayStage* play = watch.Play();
+    if (firstKeyFrame == 0) {
+      choiceFrames = play != nullptr && play->GetState() == kPlayChoice ? choiceFrames + 1 : 0;
+      if (choiceFrames > 60) {
+        firstKeyFrame = frame;
+      } else if (frame > 100 && frame % 40 == 0 && play != nullptr) {
+        player.Click(kSkyX, kSkyY);
+      }
+      if (firstKeyFrame == 0) return;
+    }
+    const int since = frame - firstKeyFrame;
+    if (since % kStepFrames != 0) return;
+    const int step = since / kStepFrames;
+    if (step > 0 && step <= static_cast<int>(std::size(kSteps))) {
+      // What the step's key did, looked at just before the next key.
+      const CStep& done = kSteps[step - 1];
+      const std::string where = "after key " + std::to_string(step) + ": ";
+      const Shows shows = play == nullptr                   ? Shows::History
+                          : play->GetState() == kPlayChoice ? Shows::Question
+                                                            : Shows::Story;
+      if (shows != done.shows)
+        faults.push_back(where + "the screen is " + std::to_string(static_cast<int>(shows)));
+      if (play != nullptr && shows == Shows::Question) {
+        const std::string choice = LitChoice(*play);
+        const std::string bar = FocusedPath(*play);
+        const bool choiceLit = !choice.empty();
+        const bool barLit = bar.rfind("Menu/Control/", 0) == 0;
+        if (choiceLit != (done.lit == Lit::Choice) || barLit != (done.lit == Lit::Bar))
+          faults.push_back(where + "choice '" + choice + "', focus '" + bar + "'");
+      }
+    }
+    if (step < static_cast<int>(std::size(kSteps))) player.Key(kSteps[step].key);
+  });
+  EXPECT_EQ(code, 0);
+  ASSERT_NE(firstKeyFrame, 0) << "the question never stood";
+  EXPECT_TRUE(faults.empty()) << ::testing::PrintToString(faults);
+}
+
+// The name window, opened and answered by the keyboard (Tab, Down three times and Enter on
+// "なまえ", then Tab and Enter on a name), gives the focus back to "なまえ" as it closes, so that
+// the title keeps a lit button and Enter opens the window again. (The title is reached back from
+// the gallery, which shows the test the screens.)
+TEST(DemoStoryTest, NameWindowGivesTheFocusBackToItsButton) {
+  test_support::CTemporaryFolder folder;
+  CGalleryWatch watch;
+  platform::headless::InstallHeadless();
+  // The keys, by frames after the title's menu stood again.
+  struct CStep {
+    int frame;
+    int key;
+  };
+  constexpr CStep kSteps[] = {{40, platform::VK_TAB},     {70, platform::VK_DOWN},
+                              {100, platform::VK_DOWN},   {130, platform::VK_DOWN},
+                              {160, platform::VK_RETURN}, {240, platform::VK_TAB},
+                              {270, platform::VK_RETURN}, {370, platform::VK_RETURN}};
+  int backAt = 0;
+  std::string beforeWindow = "(no title)";
+  bool windowOpened = false;
+  std::string afterWindow = "(no title)";
+  bool openedAgain = false;
+  const int code = RunLive(Arguments(folder.File("UserData"), 1200), [&](int frame,
+                                                                          CLivePlayer& player) {
+    if (frame == 2) player.Focus();
+    if (frame == 58) player.Click(kGalleryX, kGalleryY);
+    if (frame == 160) player.Key(platform::VK_ESCAPE);
+    auto* title = dynamic_cast<CTitleStage*>(watch.Current());
+    if (title == nullptr) return;
+    if (backAt == 0) {
+      if (title->GetPhase() == CTitleStage::kPhaseMenu) backAt = frame;
+      return;
+    }
+    const int since = frame - backAt;
+    for (const CStep& step : kSteps)
+      if (step.frame == since) player.Key(step.key);
+    const bool window = title->GetRootDecor()->ExistsPath("Names");
+    if (since == 159) beforeWindow = FocusedPath(*title);
+    if (since == 230) windowOpened = window;
+    if (since == 360) afterWindow = window ? "(the window stays)" : FocusedPath(*title);
+    if (since == 430) openedAgain = window;
+  });
+  EXPECT_EQ(code, 0);
+  ASSERT_NE(backAt, 0) << "the title never came back from the gallery";
+  EXPECT_EQ(beforeWindow, "Sky/Name");
+  EXPECT_TRUE(windowOpened);
+  EXPECT_EQ(afterWindow, "Sky/Name");
+  EXPECT_TRUE(openedAgain) << "Enter did not open the name window again";
 }
 
 }  // namespace demo_story

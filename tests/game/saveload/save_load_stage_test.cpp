@@ -936,6 +936,36 @@ TEST_F(SaveLoadStageTest, EveryQuestionIsAnsweredByTheKeyboardAlone) {
   }
 }
 
+// A question a key asks takes the keys' focus on its No, away from the slot behind it that asked
+// it (Tab and Enter on the first slot); Enter there answers No, the focus goes back to the slot
+// and nothing is written. Asked by a click, the question leaves the focus where the pointer put it.
+TEST_F(SaveLoadStageTest, AQuestionAskedByAKeyTakesTheFocusOnNo) {
+  const auto focused = [](Stage& stage) {
+    CFocusTarget* target = stage.GetFocusNavigator()->GetFocused();
+    return target != nullptr ? target->GetFocusPath() : std::string();
+  };
+  Stage& stage = OpenOverCaller(true);
+  GameConfig().SetIsCautionSave(true);
+  runner.shell.keyOperation = true;
+  runner.PressKey(platform::VK_TAB);
+  runner.RunFrame(16);
+  ASSERT_EQ(focused(stage), GetPanelName(0));
+  runner.PressKey(platform::VK_RETURN);
+  runner.RunFrame(16);
+  ASSERT_EQ(stage.GetState(), Stage::kStateSaveAsk);
+  EXPECT_EQ(focused(stage), "Caution/Back/No");
+  runner.PressKey(platform::VK_RETURN);
+  runner.RunFrame(16);
+  EXPECT_EQ(stage.GetState(), Stage::kStateMain);
+  EXPECT_EQ(focused(stage), GetPanelName(0));
+  EXPECT_FALSE(fs::exists(SlotPath(0)));
+
+  runner.shell.keyOperation = false;
+  ClickPanel(1);
+  ASSERT_EQ(stage.GetState(), Stage::kStateSaveAsk);
+  EXPECT_NE(focused(stage), "Caution/Back/No");
+}
+
 // The first page with three saves (their thumbnails) and the placeholders of the empty slots,
 // over the old-vision colour faded out.
 TEST_F(SaveLoadStageTest, GoldenPageWithThreeSaves) {

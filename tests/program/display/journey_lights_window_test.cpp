@@ -1,0 +1,357 @@
+// What the screens show lit, played as a person plays in the real window, on the real clock, on
+// the folder a finished play leaves:
+// - at the prologue's question one thing is lit at a time: Up lights a choice, Right goes over to
+//   the control bar (the choice goes out) and along it to "ログ", Down comes back to a choice (the
+//   bar goes out), and Enter answers the question with it;
+// - the title's name window, opened and answered by the keyboard, gives the focus back to
+//   "なまえ" as it closes, and Enter opens it again;
+// - a question the keyboard opens in the gallery or on the load screen takes the keys' light on
+//   its "いいえ": the thumbnail or the slot behind it is no longer lit;
+// - while the load screen copies, the file commands it does not take look unavailable and a
+//   click on one lights nothing, also after a copy; once the copy mode is over they are as
+//   before;
+// - the Auto button's label stays inside its plate's rim at every speed of the auto ladder.
+// VELMORA_JOURNEY_SHOTS names a folder that keeps a picture of each step.
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <thread>
+
+#include "raster/geometry.h"
+#include "raster/surface.h"
+#include "tests/program/demo_play.h"
+#include "tests/program/display/journey_harness.h"
+#include "tests/support/temporary_folder.h"
+
+namespace {
+
+using namespace std::chrono_literals;
+using namespace demo_play;
+
+// The left ends of the prologue's two choices (plates of 300 x 48 at x 20, y 190 and 256), clear
+// of their words: navy at rest, orange lit, and the evening sky without a question.
+constexpr CIntRect kChoiceA{30, 200, 70, 228};
+constexpr CIntRect kChoiceB{30, 266, 70, 294};
+// The control bar's buttons (88 x 24 from x 8, every 96 pixels; the last two at the right end),
+// and those from "ログ" on, which the answer to a question leaves as they were.
+constexpr CIntRect kBarButtons{8, 572, 792, 596};
+constexpr CIntRect kLogButton{296, 572, 384, 596};
+constexpr CIntRect kLogOnwards{296, 572, 792, 596};
+// The title's "なまえ" and the other four buttons, and the name window over the title.
+constexpr CIntRect kNameButton{480, 392, 700, 440};
+constexpr CIntRect kOtherTitleButtons[] = {
+    {480, 200, 700, 248}, {480, 264, 700, 312}, {480, 328, 700, 376}, {480, 456, 700, 504}};
+constexpr CIntRect kNameWindow{150, 145, 450, 445};
+constexpr CIntRect kTitleButtons{480, 200, 700, 504};
+// The gallery's 回想 and its first scene's thumbnail (frame 128 x 98 around its middle), the
+// load screen's first slot and an empty one (frames 128 x 98 around their middles), the file
+// commands 移動, 複写, 削除 and やめる, and the questions' はい and いいえ.
+constexpr int kSceneModeX = 580;
+constexpr int kSceneModeY = 36;
+constexpr int kFirstSceneX = 120;
+constexpr int kFirstSceneY = 122;
+constexpr CIntRect kFirstSceneFrame{56, 73, 184, 171};
+constexpr int kFirstSlotX = 120;
+constexpr int kFirstSlotY = 123;
+constexpr CIntRect kFirstSlotFrame{56, 74, 184, 172};
+constexpr int kEmptySlotX = 400;
+constexpr int kEmptySlotY = 236;
+constexpr CIntRect kEmptySlotFrame{336, 187, 464, 285};
+constexpr CIntRect kMoveButton{24, 546, 128, 582};
+constexpr CIntRect kCopyButton{136, 546, 240, 582};
+constexpr CIntRect kDeleteButton{248, 546, 352, 582};
+constexpr CIntRect kCancelButton{676, 546, 780, 582};
+constexpr CIntRect kYesButton{270, 325, 374, 361};
+constexpr CIntRect kNoButton{434, 325, 538, 361};
+// The Auto button's plate (88 x 24 at x 8, y 572) and the columns of its rim at either end.
+constexpr CIntRect kAutoButton{8, 572, 96, 596};
+constexpr CIntRect kAutoLeftRim{8, 572, 13, 596};
+constexpr CIntRect kAutoRightRim{91, 572, 96, 596};
+// A corner of the control bar left of its buttons, dark in the story and bright on the title.
+constexpr CIntRect kBarCorner{0, 584, 6, 600};
+
+// A part of the picture that differs from the same part of another by more than a light's fade
+// would leave unnoticed.
+bool Changed(const CSurface& now, const CSurface& before, const CIntRect& area) {
+  return journey::DifferentPixels(now, before, area) > 200;
+}
+
+bool IsPlateAtRest(const CSurface& picture, const CIntRect& plate) {
+  return journey::MeanLevel(picture, plate) < 100;
+}
+bool IsPlateLit(const CSurface& picture, const CIntRect& plate) {
+  return journey::MeanLevel(picture, plate) > 150;
+}
+// Which of the choices are lit: 0 none, 1 the first, 2 the second, 3 both; -1 when a plate shows
+// neither look (no question).
+int LitChoices(const CSurface& picture) {
+  int lit = 0;
+  for (const int choice : {0, 1}) {
+    const CIntRect& plate = choice == 0 ? kChoiceA : kChoiceB;
+    if (IsPlateLit(picture, plate)) {
+      lit |= 1 << choice;
+    } else if (!IsPlateAtRest(picture, plate)) {
+      return -1;
+    }
+  }
+  return lit;
+}
+
+CIntPoint Middle(const CIntRect& area) {
+  return {(area.left + area.right) / 2, (area.top + area.bottom) / 2};
+}
+
+// A thumbnail's or a slot's frame is lit: its left edge shows the lit frame's gold (255, 206,
+// 150), also as the question's veil darkens it: warm, and green above blue, unlike the chosen
+// slot's pink mark and the frame at rest.
+bool IsFrameLit(const CSurface& picture, const CIntRect& frame) {
+  int gold = 0;
+  for (int y = frame.top + 10; y < frame.bottom - 10; ++y) {
+    for (int x = frame.left; x < frame.left + 7; ++x) {
+      const std::uint32_t pixel = picture.GetPixel(x, y);
+      const int red = static_cast<int>((pixel >> 16) & 0xFF);
+      const int green = static_cast<int>((pixel >> 8) & 0xFF);
+      const int blue = static_cast<int>(pixel & 0xFF);
+      gold += red > blue + 25 && green > blue + 10;
+    }
+  }
+  return gold > 60;
+}
+
+// A question's button is lit: its plate is much brighter than the other one's.
+bool IsButtonLit(const CSurface& picture, const CIntRect& button, const CIntRect& other) {
+  return journey::MeanLevel(picture, button) > journey::MeanLevel(picture, other) + 40;
+}
+
+// A button looks unavailable: darker than it looked available.
+bool LooksUnavailable(const CSurface& now, const CSurface& available, const CIntRect& button) {
+  return journey::MeanLevel(now, button) + 10 < journey::MeanLevel(available, button);
+}
+
+class LightsJourney : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    userData = folder.File("UserData");
+    ASSERT_EQ(journey::PrepareFinishedPlay(userData), "");
+    game = std::make_unique<journey::CGameWindow>(userData);
+    ASSERT_EQ(game->WaitForTitle(), "");
+    ASSERT_TRUE(game->Shot(title));
+  }
+
+  // Presses the key and lets what it lights fade in; the picture then goes to `out`.
+  void PressAndLook(const std::string& key, CSurface& out) {
+    ASSERT_TRUE(game->Press(key));
+    std::this_thread::sleep_for(600ms);
+    ASSERT_TRUE(game->Shot(out));
+  }
+
+  test_support::CTemporaryFolder folder{"velmora-journey"};
+  std::string userData;
+  std::unique_ptr<journey::CGameWindow> game;
+  CSurface title;
+};
+
+TEST_F(LightsJourney, AChoiceOrTheControlBarIsLitNeverBoth) {
+  ASSERT_TRUE(game->Click(kStartX, kStartY));
+  game->Screen().ParkPointer();
+  ASSERT_TRUE(game->WaitFor(
+      [](const CSurface& shot) { return journey::MeanLevel(shot, kBarCorner) < 60; }, 20s))
+      << "the story did not start";
+  ASSERT_TRUE(game->WaitForStill({0, 0, 800, 600}, 800ms, 20s));
+
+  // Enter goes on line by line until the question's plates stand.
+  CSurface question;
+  bool asked = false;
+  for (int press = 0; press < 40 && !asked; ++press) {
+    ASSERT_TRUE(game->Press("Return"));
+    asked = game->WaitFor([](const CSurface& shot) { return LitChoices(shot) == 0; }, 1200ms);
+  }
+  ASSERT_TRUE(asked) << "the question never came";
+  ASSERT_TRUE(game->WaitForStill({0, 0, 800, 600}, 1000ms, 10s, &question));
+  game->Keep("lights-1-question");
+
+  // Up lights a choice and nothing on the bar.
+  CSurface shot;
+  PressAndLook("Up", shot);
+  game->Keep("lights-2-up");
+  EXPECT_EQ(LitChoices(shot), 1) << "Up did not light the first choice";
+  EXPECT_FALSE(Changed(shot, question, kBarButtons)) << "Up lit the bar too";
+
+  // Right goes over to the bar, the choice goes out; on along the bar to "ログ".
+  PressAndLook("Right", shot);
+  EXPECT_TRUE(Changed(shot, question, kBarButtons)) << "Right lit nothing on the bar";
+  EXPECT_EQ(LitChoices(shot), 0) << "the choice stayed lit beside the bar";
+  PressAndLook("Right", shot);
+  PressAndLook("Right", shot);
+  game->Keep("lights-3-log");
+  EXPECT_TRUE(Changed(shot, question, kLogButton)) << "the arrows did not come to ログ";
+  EXPECT_EQ(LitChoices(shot), 0) << "a choice was lit beside ログ";
+
+  // Down comes back to a choice and puts ログ out.
+  PressAndLook("Down", shot);
+  game->Keep("lights-4-down");
+  EXPECT_EQ(LitChoices(shot), 1) << "Down did not light a choice";
+  EXPECT_FALSE(Changed(shot, question, kBarButtons)) << "ログ stayed lit beside the choice";
+
+  // Enter answers the question: the plates go and the story goes on under its bar (the history
+  // would cover it).
+  ASSERT_TRUE(game->Press("Return"));
+  EXPECT_TRUE(game->WaitFor(
+      [&](const CSurface& now) {
+        return LitChoices(now) < 0 && !Changed(now, question, kLogOnwards) &&
+               journey::MeanLevel(now, kBarCorner) < 60;
+      },
+      5s, &shot))
+      << "Enter did not answer the question with the lit choice";
+  game->Keep("lights-5-answered");
+}
+
+TEST_F(LightsJourney, NameWindowGivesTheFocusBackToItsButton) {
+  // Tab lights "はじめから", Down three times "なまえ", and Enter opens the name window.
+  CSurface shot;
+  PressAndLook("Tab", shot);
+  PressAndLook("Down", shot);
+  PressAndLook("Down", shot);
+  CSurface nameLit;
+  PressAndLook("Down", nameLit);
+  ASSERT_TRUE(Changed(nameLit, title, kNameButton)) << "the arrows did not light なまえ";
+  ASSERT_TRUE(game->Press("Return"));
+  ASSERT_TRUE(
+      game->WaitFor([&](const CSurface& now) { return Changed(now, title, kNameWindow); }, 5s))
+      << "Enter did not open the name window";
+  ASSERT_TRUE(game->WaitForStill(kNameWindow, 500ms, 5s));
+  game->Keep("name-1-window");
+
+  // Tab and Enter choose a name; the window goes and "なまえ" is lit again, nothing else.
+  ASSERT_TRUE(game->Press("Tab"));
+  ASSERT_TRUE(game->Press("Return"));
+  ASSERT_TRUE(game->WaitFor([&](const CSurface& now) { return !Changed(now, title, kNameWindow); },
+                            5s, &shot))
+      << "the name window did not close";
+  ASSERT_TRUE(game->WaitForStill({400, 0, 800, 600}, 600ms, 5s, &shot));
+  game->Keep("name-2-closed");
+  EXPECT_EQ(journey::DifferentPixels(shot, nameLit, kNameButton), 0) << "なまえ is not lit";
+  for (const CIntRect& other : kOtherTitleButtons)
+    EXPECT_FALSE(Changed(shot, title, other)) << "another title button is lit";
+
+  // Enter presses the lit "なまえ": the window opens again.
+  ASSERT_TRUE(game->Press("Return"));
+  EXPECT_TRUE(
+      game->WaitFor([&](const CSurface& now) { return Changed(now, title, kNameWindow); }, 5s))
+      << "Enter did nothing after the name window closed";
+  game->Keep("name-3-again");
+}
+
+// The gallery's question before a replay and the load screen's question, each asked by Enter on
+// the thumbnail or slot the pointer lit: its いいえ takes the light and what asked it behind it is
+// no longer lit.
+TEST_F(LightsJourney, QuestionsTakeTheKeysLight) {
+  struct CScreen {
+    const char* name;
+    int x, y;  // the first thumbnail's or slot's middle
+    CIntRect frame;
+  };
+  const CScreen kScreens[] = {{"gallery", kFirstSceneX, kFirstSceneY, kFirstSceneFrame},
+                              {"load", kFirstSlotX, kFirstSlotY, kFirstSlotFrame}};
+  for (const CScreen& screen : kScreens) {
+    SCOPED_TRACE(screen.name);
+    if (std::string(screen.name) == "gallery") {
+      ASSERT_TRUE(game->Click(kGalleryX, kGalleryY));
+      ASSERT_TRUE(game->WaitForStill({0, 0, 800, 600}, 600ms, 15s));
+      ASSERT_TRUE(game->Click(kSceneModeX, kSceneModeY));
+    } else {
+      ASSERT_TRUE(game->Click(kLoadX, kLoadY));
+    }
+    ASSERT_TRUE(game->MoveTo(screen.x, screen.y));
+    CSurface lit;
+    ASSERT_TRUE(game->WaitForStill({0, 0, 800, 600}, 600ms, 15s, &lit));
+    ASSERT_TRUE(IsFrameLit(lit, screen.frame)) << "the pointer lit nothing";
+    CSurface asked;
+    PressAndLook("Return", asked);
+    game->Keep(std::string("looks-") + screen.name + "-question");
+    EXPECT_TRUE(IsButtonLit(asked, kNoButton, kYesButton)) << "いいえ is not lit";
+    EXPECT_FALSE(IsFrameLit(asked, screen.frame)) << "what asked stays lit behind the question";
+    // No, and back to the title.
+    ASSERT_TRUE(game->Press("Return"));
+    ASSERT_TRUE(game->WaitForStill({0, 0, 800, 600}, 600ms, 15s));
+    ASSERT_TRUE(game->Press("Escape"));
+    ASSERT_TRUE(game->WaitFor(
+        [&](const CSurface& now) {
+          return journey::DifferentPixels(now, title, kTitleButtons) < 500;
+        },
+        15s))
+        << "the title did not come back";
+    ASSERT_TRUE(game->WaitForStill(kTitleButtons, 600ms, 15s));
+  }
+}
+
+// Copy mode on the load screen: 複写 stays pressed, 移動 and 削除 look unavailable and a click on
+// 移動 lights nothing; after a copy (the first save onto an empty slot) the screen still copies and
+// looks so; やめる gives the bar back as it was.
+TEST_F(LightsJourney, CopyModeShowsTheCommandsItDoesNotTake) {
+  ASSERT_TRUE(game->Click(kLoadX, kLoadY));
+  game->Screen().ParkPointer();
+  CSurface slots;
+  ASSERT_TRUE(game->WaitForStill({0, 0, 800, 600}, 600ms, 15s, &slots));
+  ASSERT_TRUE(game->Click(Middle(kCopyButton).x, Middle(kCopyButton).y));
+  game->Screen().ParkPointer();
+  CSurface copying;
+  ASSERT_TRUE(game->WaitForStill({0, 0, 800, 600}, 600ms, 15s, &copying));
+  game->Keep("looks-3-copy-mode");
+  EXPECT_TRUE(LooksUnavailable(copying, slots, kMoveButton)) << "移動 looks available";
+  EXPECT_TRUE(LooksUnavailable(copying, slots, kDeleteButton)) << "削除 looks available";
+
+  ASSERT_TRUE(game->Click(Middle(kMoveButton).x, Middle(kMoveButton).y));
+  CSurface clicked;
+  ASSERT_TRUE(game->WaitForStill({0, 0, 800, 600}, 600ms, 15s, &clicked));
+  EXPECT_EQ(journey::DifferentPixels(clicked, copying, kMoveButton), 0) << "移動 lit up";
+
+  ASSERT_TRUE(game->Click(kFirstSlotX, kFirstSlotY));
+  ASSERT_TRUE(game->Click(kEmptySlotX, kEmptySlotY));
+  game->Screen().ParkPointer();
+  CSurface copied;
+  ASSERT_TRUE(game->WaitForStill({0, 0, 800, 600}, 600ms, 15s, &copied));
+  game->Keep("looks-4-copied");
+  ASSERT_TRUE(Changed(copied, copying, kEmptySlotFrame)) << "nothing was copied";
+  for (const CIntRect& button : {kMoveButton, kCopyButton, kDeleteButton})
+    EXPECT_EQ(journey::DifferentPixels(copied, copying, button), 0)
+        << "the bar no longer shows the copy mode";
+
+  ASSERT_TRUE(game->Click(Middle(kCancelButton).x, Middle(kCancelButton).y));
+  game->Screen().ParkPointer();
+  CSurface done;
+  ASSERT_TRUE(game->WaitForStill({0, 0, 800, 600}, 600ms, 15s, &done));
+  game->Keep("looks-5-copy-over");
+  for (const CIntRect& button : {kMoveButton, kCopyButton, kDeleteButton})
+    EXPECT_EQ(journey::DifferentPixels(done, slots, button), 0) << "the bar is not as it was";
+}
+
+// The Auto button's label at 16 and 32 times the speed, Ctrl pressed as a person presses it on
+// the story's first line: the label stays inside the plate's rim, as it does at the first speed.
+TEST_F(LightsJourney, AutoLabelStaysInsideItsPlate) {
+  ASSERT_TRUE(game->Click(kStartX, kStartY));
+  game->Screen().ParkPointer();
+  ASSERT_TRUE(game->WaitFor(
+      [](const CSurface& shot) { return journey::MeanLevel(shot, kBarCorner) < 60; }, 20s))
+      << "the story did not start";
+  ASSERT_TRUE(game->WaitForStill(kAutoButton, 800ms, 20s));
+  CSurface rungs[6];
+  for (CSurface& rung : rungs) {
+    ASSERT_TRUE(game->Press("Control_L"));
+    std::this_thread::sleep_for(500ms);
+    ASSERT_TRUE(game->Shot(rung));
+  }
+  game->Keep("looks-6-auto-32");
+  for (const int rung : {4, 5}) {
+    EXPECT_EQ(journey::DifferentPixels(rungs[rung], rungs[0], kAutoLeftRim), 0)
+        << "the label runs over the plate's left rim at rung " << rung + 1;
+    EXPECT_EQ(journey::DifferentPixels(rungs[rung], rungs[0], kAutoRightRim), 0)
+        << "the label runs over the plate's right rim at rung " << rung + 1;
+  }
+}
+
+}  // namespace
