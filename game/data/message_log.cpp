@@ -20,6 +20,29 @@ bool IsStoredCoordinate(int32_t value) {
 // Where the entry after one whose rectangle is `rect` starts.
 int32_t OriginAfter(const CIntRect& rect) { return rect.bottom + kEntryGap; }
 
+// The bytes the entry takes in the stored form: its kind, its rectangle and its strings with
+// their NULs, by kind as TransferEntries stores them.
+size_t StoredBytes(const CMessageLogEntry& entry) {
+  size_t bytes = kMinEntryBytes;
+  switch (entry.kind) {
+    case kLogTitle:
+    case kLogSentence: bytes += entry.text.size() + 1; break;
+    case kLogVoiced:
+      bytes += entry.voiceId.size() + entry.text.size() + entry.voiceFile.size() + 3;
+      break;
+    default: break;
+  }
+  return bytes;
+}
+
+// Whether a log of `count` entries taking `bytes` in the stored form, whose last entry ends at
+// `bottom`, is within the bounds of a growing log, or with `kept` within what is kept below them.
+bool IsWithinBounds(size_t count, size_t bytes, int64_t bottom, bool kept) {
+  const auto bound = [kept](uint64_t value) { return kept ? KeptBelowBound(value) : value; };
+  return count <= bound(kMaxLogEntries) && bytes <= bound(kMaxLogStoredBytes) &&
+         bottom <= static_cast<int64_t>(bound(kMaxLogCoordinate));
+}
+
 }  // namespace
 
 bool IsStoredPlace(const CIntRect& rect, int32_t origin) {
@@ -40,6 +63,7 @@ void CMessageLog::AppendCopies(const CMessageLog& other) {
   m_entries.reserve(m_entries.size() + other.m_entries.size());
   for (const auto& entry : other.m_entries)
     m_entries.push_back(std::make_unique<CMessageLogEntry>(*entry));
+  m_storedBytes += other.m_storedBytes;
 }
 
 void CMessageLog::Append(int kind, const std::string& voiceId, const std::string& voiceFile,
@@ -53,7 +77,28 @@ void CMessageLog::Append(int kind, const std::string& voiceId, const std::string
   entry->rect = measured;
   entry->rect.top += offset;
   entry->rect.bottom += offset;
+  m_storedBytes += StoredBytes(*entry);
   m_entries.push_back(std::move(entry));
+  KeepWithinBounds();
+}
+
+void CMessageLog::KeepWithinBounds() {
+  const size_t total = m_entries.size();
+  const int64_t bottom = Last()->rect.bottom;
+  if (IsWithinBounds(total, m_storedBytes, bottom, false)) return;
+  size_t dropped = 0;
+  size_t bytes = m_storedBytes;
+  int32_t shift = 0;  // the first kept entry's origin
+  while (dropped + 1 < total && !IsWithinBounds(total - dropped, bytes, bottom - shift, true)) {
+    const CMessageLogEntry& oldest = *m_entries[dropped];
+    bytes -= StoredBytes(oldest);
+    shift = OriginAfter(oldest.rect);
+    ++dropped;
+  }
+  m_entries.erase(m_entries.begin(), m_entries.begin() + static_cast<ptrdiff_t>(dropped));
+  for (const auto& entry : m_entries) entry->rect.OffsetIntRect(0, -shift);
+  m_storedBytes = bytes;
+  if (m_onDropped) m_onDropped(static_cast<int>(dropped));
 }
 
 void CMessageLog::AddTitle(const std::string& text) {
@@ -76,19 +121,35 @@ void CMessageLog::AddBorder() { Append(kLogBorder, "", "", "", MeasureBorderEntr
 
 void CMessageLog::Truncate(int count) {
   const size_t keep = static_cast<size_t>(std::max(count, 0));
-  if (keep < m_entries.size()) m_entries.resize(keep);
+  if (keep >= m_entries.size()) return;
+  for (size_t i = keep; i < m_entries.size(); ++i) m_storedBytes -= StoredBytes(*m_entries[i]);
+  m_entries.resize(keep);
 }
 
 void CMessageLog::Serialize(CSerialStream& stream) {
   uint32_t version = kMessageLogVersion;
   if (stream.IsWriting()) {
     stream.Transfer(version);
+    TransferEntries(stream);
+    return;
+  }
+  Clear();
+  stream.Transfer(version);
+  if (version != kMessageLogVersion) return;
+  try {
+    TransferEntries(stream);
+  } catch (...) {
+    Clear();
+    throw;
+  }
+  for (const auto& entry : m_entries) m_storedBytes += StoredBytes(*entry);
+}
+
+void CMessageLog::TransferEntries(CSerialStream& stream) {
+  if (stream.IsWriting()) {
     uint32_t count = static_cast<uint32_t>(m_entries.size());
     stream.Transfer(count);
   } else {
-    Clear();
-    stream.Transfer(version);
-    if (version != kMessageLogVersion) return;
     uint32_t count = 0;
     stream.Transfer(count);
     if (count > kMaxLogEntries) stream.ThrowReadError();

@@ -188,6 +188,54 @@ TEST_F(MessageLogTest, StoredFormRoundTrips) {
   EXPECT_EQ(loaded.GetCount(), 0);
 }
 
+// The stored bytes a log counts are those its stored form takes (after the version and the
+// count), through appends of every kind, cuts, copies, exchanges and reads, and a failed read
+// leaves an empty log.
+TEST_F(MessageLogTest, StoredBytesFollowTheStoredForm) {
+  const auto storedForm = [](const CMessageLog& log) {
+    CMessageLog copy(log);
+    CSerialStream out(true);
+    out.Serialize(copy);
+    return std::string(out.GetBytes().begin(), out.GetBytes().end());
+  };
+  const auto expectCounted = [&](const CMessageLog& log, const char* what) {
+    EXPECT_EQ(log.GetStoredBytes() + 8, storedForm(log).size()) << what;
+  };
+  CMessageLog log;
+  expectCounted(log, "empty");
+  log.AddTitle("Chapter");
+  log.AddSentence("A line.");
+  log.AddVoiced("Mio", "voice\\a.ogg", "Hello.");
+  log.AddBorder();
+  log.AddSentence("");
+  expectCounted(log, "appended");
+  CMessageLog other;
+  other.AddVoiced("Ren", "", "Me.");
+  log.Swap(other);
+  expectCounted(log, "exchanged");
+  expectCounted(other, "exchanged with");
+  const std::string bytes = storedForm(other);
+  other.Truncate(2);
+  expectCounted(other, "cut");
+  other.AppendCopies(CMessageLog(log));
+  expectCounted(other, "copies appended");
+  CMessageLog copied;
+  copied = other;
+  expectCounted(copied, "copied");
+
+  CMessageLog read;
+  read.AddSentence("Before.");
+  CSerialStream in(false);
+  in.LoadFromBytes(bytes.data(), bytes.size(), CFilePath("log"));
+  in.Serialize(read);
+  EXPECT_EQ(read.GetStoredBytes() + 8, bytes.size());
+  CSerialStream cut(false);
+  cut.LoadFromBytes(bytes.data(), bytes.size() - 1, CFilePath("log"));
+  EXPECT_THROW(cut.Serialize(read), CException_IO);
+  EXPECT_EQ(read.GetCount(), 0);
+  EXPECT_EQ(read.GetStoredBytes(), 0u);
+}
+
 namespace {
 
 // The stored form of a log whose entries are borders with the given rectangles.
