@@ -43,6 +43,23 @@ bool IsWithinBounds(size_t count, size_t bytes, int64_t bottom, bool kept) {
          bottom <= static_cast<int64_t>(bound(kMaxLogCoordinate));
 }
 
+// The rectangle of an entry of the kind measured at its own origin, when it follows `previous`
+// (null when it opens the log): a sentence after a sentence, and a line of the same speaker after
+// that speaker's, are measured as following on.
+CIntRect MeasureEntry(int kind, const std::string& voiceId, const std::string& text,
+                      const CMessageLogEntry* previous) {
+  switch (kind) {
+    case kLogTitle: return MeasureTitleEntry(text);
+    case kLogSentence:
+      return MeasureSentenceEntry(text, previous != nullptr && previous->kind == kLogSentence);
+    case kLogVoiced:
+      return MeasureVoicedEntry(
+          voiceId, text,
+          previous != nullptr && previous->kind == kLogVoiced && previous->voiceId == voiceId);
+    default: return MeasureBorderEntry();
+  }
+}
+
 }  // namespace
 
 bool IsStoredPlace(const CIntRect& rect, int32_t origin) {
@@ -67,14 +84,14 @@ void CMessageLog::AppendCopies(const CMessageLog& other) {
 }
 
 void CMessageLog::Append(int kind, const std::string& voiceId, const std::string& voiceFile,
-                         const std::string& text, const CIntRect& measured) {
+                         const std::string& text) {
   const int offset = m_entries.empty() ? 0 : OriginAfter(m_entries.back()->rect);
   auto entry = std::make_unique<CMessageLogEntry>();
   entry->kind = kind;
   entry->voiceId = voiceId;
   entry->voiceFile = voiceFile;
   entry->text = text;
-  entry->rect = measured;
+  entry->rect = MeasureEntry(kind, voiceId, text, Last());
   entry->rect.top += offset;
   entry->rect.bottom += offset;
   m_storedBytes += StoredBytes(*entry);
@@ -96,28 +113,30 @@ void CMessageLog::KeepWithinBounds() {
     ++dropped;
   }
   m_entries.erase(m_entries.begin(), m_entries.begin() + static_cast<ptrdiff_t>(dropped));
-  for (const auto& entry : m_entries) entry->rect.OffsetIntRect(0, -shift);
+  // The first entry kept opens the log now: a sentence or a line that followed on is measured
+  // anew as opening it, as the history shows it, and the others move with its bottom.
+  CMessageLogEntry& first = *m_entries.front();
+  CIntRect opening = first.rect;
+  opening.OffsetIntRect(0, -shift);
+  if (first.kind == kLogSentence || first.kind == kLogVoiced)
+    opening = MeasureEntry(first.kind, first.voiceId, first.text, nullptr);
+  const int32_t move = opening.bottom - first.rect.bottom;
+  first.rect = opening;
+  for (size_t i = 1; i < m_entries.size(); ++i) m_entries[i]->rect.OffsetIntRect(0, move);
   m_storedBytes = bytes;
   if (m_onDropped) m_onDropped(static_cast<int>(dropped));
 }
 
-void CMessageLog::AddTitle(const std::string& text) {
-  Append(kLogTitle, "", "", text, MeasureTitleEntry(text));
-}
+void CMessageLog::AddTitle(const std::string& text) { Append(kLogTitle, "", "", text); }
 
-void CMessageLog::AddSentence(const std::string& text) {
-  const bool follows = Last() != nullptr && Last()->kind == kLogSentence;
-  Append(kLogSentence, "", "", text, MeasureSentenceEntry(text, follows));
-}
+void CMessageLog::AddSentence(const std::string& text) { Append(kLogSentence, "", "", text); }
 
 void CMessageLog::AddVoiced(const std::string& voiceId, const std::string& voiceFile,
                             const std::string& text) {
-  const bool sameSpeaker =
-      Last() != nullptr && Last()->kind == kLogVoiced && Last()->voiceId == voiceId;
-  Append(kLogVoiced, voiceId, voiceFile, text, MeasureVoicedEntry(voiceId, text, sameSpeaker));
+  Append(kLogVoiced, voiceId, voiceFile, text);
 }
 
-void CMessageLog::AddBorder() { Append(kLogBorder, "", "", "", MeasureBorderEntry()); }
+void CMessageLog::AddBorder() { Append(kLogBorder, "", "", ""); }
 
 void CMessageLog::Truncate(int count) {
   const size_t keep = static_cast<size_t>(std::max(count, 0));

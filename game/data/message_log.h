@@ -112,9 +112,10 @@ class CMessageLog : public CSerializable {
   bool operator==(const CMessageLog& other) const;
 
  private:
-  // Appends an entry placed 8 pixels below the last one (at 0 in an empty log).
+  // Appends an entry measured by its kind and the entry before it, placed 8 pixels below the
+  // last one (at 0 in an empty log).
   void Append(int kind, const std::string& voiceId, const std::string& voiceFile,
-              const std::string& text, const CIntRect& measured);
+              const std::string& text);
   const CMessageLogEntry* Last() const {
     return m_entries.empty() ? nullptr : m_entries.back().get();
   }
@@ -122,7 +123,7 @@ class CMessageLog : public CSerializable {
   void TransferEntries(CSerialStream& stream);
   // When the log has passed a bound: drops the fewest oldest entries (all but the last at most)
   // that bring it within KeptBelowBound of every bound, moves the others up so that the first
-  // starts at 0, and tells the listener.
+  // starts at 0 and lies as in a log it opens, and tells the listener.
   void KeepWithinBounds();
 
   std::vector<std::unique_ptr<CMessageLogEntry>> m_entries;

@@ -236,6 +236,32 @@ TEST_F(MessageLogTest, StoredBytesFollowTheStoredForm) {
   EXPECT_EQ(read.GetStoredBytes(), 0u);
 }
 
+// A log that grows past its stored bytes drops its oldest entries, a few at a time, and tells its
+// listener how many went. The first entry kept, a line that followed its speaker's, now opens the
+// log: it lies where a fresh log places it, with its speaker's name, and the others follow it 8
+// pixels apart, measured as before.
+TEST_F(MessageLogTest, TheFirstEntryKeptAfterADropOpensTheLog) {
+  std::vector<int> told;
+  CMessageLog log([&told](int count) { told.push_back(count); });
+  const std::string voiceFile(1u << 20, 'v');  // stored, never measured
+  const int lines = static_cast<int>(kMaxLogStoredBytes >> 20) + 2;
+  const auto line = [](int i) { return "Line " + std::to_string(i); };
+  for (int i = 0; i < lines; ++i) log.AddVoiced("Mio", voiceFile, line(i));
+  EXPECT_EQ(told, std::vector<int>(3, 1));
+  ASSERT_EQ(log.GetCount(), lines - 3);
+  EXPECT_LE(log.GetStoredBytes(), KeptBelowBound(kMaxLogStoredBytes));
+  EXPECT_TRUE(log.IsStorable());
+
+  ASSERT_NE(MeasureVoicedEntry("Mio", line(3), true), MeasureVoicedEntry("Mio", line(3), false));
+  EXPECT_EQ(log.GetEntry(0).text, line(3));
+  EXPECT_EQ(log.GetEntry(0).rect, MeasureVoicedEntry("Mio", line(3), false));
+  for (int i = 1; i < log.GetCount(); ++i) {
+    EXPECT_EQ(log.GetEntry(i).rect, Offset(MeasureVoicedEntry("Mio", line(i + 3), true),
+                                           log.GetEntry(i - 1).rect.bottom + 8))
+        << i;
+  }
+}
+
 namespace {
 
 // The stored form of a log whose entries are borders with the given rectangles.
