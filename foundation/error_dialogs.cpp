@@ -1,5 +1,6 @@
 #include "foundation/error_dialogs.h"
 
+#include <cerrno>
 #include <cstring>
 
 #include "foundation/exception.h"
@@ -30,6 +31,7 @@ struct SDialogTexts {
   std::string loadFatal;
   std::string endlessLoop;
   std::string saveError;
+  std::string saveTooLarge;
   std::string dataError;
   std::string dataMissing;
   std::string terminate;
@@ -72,6 +74,11 @@ const SDialogTexts& Texts() {
           "読み取り専用になっていないか\n・CD,DVDなどの書き込み不可能なメディアからプ"
           "ログラムを実行していないか\n・UserDataフォルダが存在しているか\n\n問題が解"
           "決しない場合は以下のエラーコードをサポートまでご報告ください\n\n" VELMORA_CODE_LINE
+          "\n\nこの種類のエラーを一時的に次回以降報告しないようにしますか？"),
+      ShiftJisFromUtf8(
+          "ファイル保存エラー\n\nセーブデータが保存できる大きさを超えるため、保存できません"
+          "でした\n%s\n\n以前のファイルはそのまま残っています\n\n問題が解決しない場合は以下の"
+          "エラーコードをサポートまでご報告ください\n\n" VELMORA_CODE_LINE
           "\n\nこの種類のエラーを一時的に次回以降報告しないようにしますか？"),
       ShiftJisFromUtf8("データファイル読み込みエラー\n\nデータファイルの読み込みに失敗しました\n下"
                        "記のデータファイルが破損している可能性があります\n\n%s\n\nファイル名と以下"
@@ -173,13 +180,27 @@ std::string ShownPathOf(const CFilePath& file) { return ShiftJisFromUtf8(OsPathO
 
 }  // namespace
 
-void ReportSaveError(int fileId, int line, unsigned code, const CFilePath& file) {
+namespace {
+
+// A failed save of file told with the text (formatted with the file's name and the code line),
+// unless save errors are silenced.
+void ReportFailedSave(const std::string& text, int fileId, int line, unsigned code,
+                      const CFilePath& file) {
   if (!g_saveFailed) g_firstFailedSave = OsPathOf(file);
   g_saveFailed = true;
   if (g_saveErrorsSilenced) return;
-  AskSilenceable(
-      g_saveErrorsSilenced, kSaveCaption,
-      FormatString(Texts().saveError.c_str(), ShownPathOf(file).c_str(), fileId, line, code));
+  AskSilenceable(g_saveErrorsSilenced, kSaveCaption,
+                 FormatString(text.c_str(), ShownPathOf(file).c_str(), fileId, line, code));
+}
+
+}  // namespace
+
+void ReportSaveError(int fileId, int line, unsigned code, const CFilePath& file) {
+  ReportFailedSave(Texts().saveError, fileId, line, code, file);
+}
+
+void ReportSaveTooLarge(int fileId, int line, const CFilePath& file) {
+  ReportFailedSave(Texts().saveTooLarge, fileId, line, unsigned(EFBIG), file);
 }
 
 void ReportDataError(int fileId, int line, unsigned code, const CFilePath& file) {

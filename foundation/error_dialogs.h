@@ -28,6 +28,9 @@ inline constexpr int kPassesPerEndlessLoopReport = 1000000;
 void ReportEndlessLoop(int fileId, int line, unsigned code);
 // A write of file failed: always returns; answered Yes, later save errors are not reported.
 void ReportSaveError(int fileId, int line, unsigned code, const CFilePath& file);
+// The same for a save refused because what it would hold is larger than a save file may be:
+// the box says so and that the earlier file stays, naming file, with the code EFBIG.
+void ReportSaveTooLarge(int fileId, int line, const CFilePath& file);
 // A data file that did not read: the box names it as the OS does and says whether it is damaged
 // or missing; always returns.
 void ReportDataError(int fileId, int line, unsigned code, const CFilePath& file);

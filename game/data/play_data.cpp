@@ -1,7 +1,6 @@
 #include "game/data/play_data.h"
 
 #include <algorithm>
-#include <cerrno>
 #include <cstring>
 #include <utility>
 #include <vector>
@@ -21,10 +20,6 @@ namespace {
 constexpr char kPlayDataMagic[8] = {'P', 'l', 'a', 'y', 'D', 'a', 't', 'a'};
 constexpr uint32_t kPlayDataVersion = 106;
 
-// The largest save file read: the counts' limits hold any real play far below it, and reading
-// one costs a few times its size.
-constexpr unsigned kMaxSaveFileBytes = 32u << 20;
-
 // Where a save that the reader would refuse is reported, before anything is written.
 constexpr int kPlayDataFileId = 50028;
 constexpr int kLineSaveBeyondLimits = 280;
@@ -38,6 +33,16 @@ constexpr unsigned kMinReturnMarkBytes = 4;
 // saving known, not known or unknown): a time outside them is no time the game wrote.
 constexpr int32_t kSaveTimeRanges[9][2] = {{0, 60},          {0, 59}, {0, 23},  {1, 31}, {0, 11},
                                            {0, 9999 - 1900}, {0, 6},  {0, 365}, {-1, 1}};
+
+// Drops the oldest elements of a list that has passed its bound, down to what is kept below it.
+// Answers how many went.
+template <typename T>
+size_t DropOldestPast(std::vector<T>& list, uint32_t bound) {
+  if (list.size() <= bound) return 0;
+  const size_t dropped = list.size() - KeptBelowBound(bound);
+  list.erase(list.begin(), list.begin() + static_cast<ptrdiff_t>(dropped));
+  return dropped;
+}
 
 bool IsStoredTime(const CStoredTime& time) {
   for (size_t i = 0; i < time.size(); ++i) {
@@ -219,10 +224,26 @@ void CPlayData::PushHistory() {
   entry->logMark = m_sceneStart.logMark;
   m_current.variables.CollectChanges(entry->changedValues, m_sceneStart.variables);
   m_history.push_back(std::move(entry));
+  const size_t dropped = DropOldestPast(m_history, kMaxHistoryEntries);
+  if (dropped == 0) return;
+  // A mark is the history's length at a choice: a choice made at a scene start that went can no
+  // longer be returned to, and the others' lengths move down.
+  const int32_t shift = static_cast<int32_t>(dropped);
+  std::erase_if(m_returnMarks, [shift](int32_t mark) { return mark < shift; });
+  for (int32_t& mark : m_returnMarks) mark -= shift;
 }
 
 void CPlayData::PushReturnMark() {
-  if (!m_history.empty()) m_returnMarks.push_back(static_cast<int32_t>(m_history.size()));
+  if (m_history.empty()) return;
+  m_returnMarks.push_back(static_cast<int32_t>(m_history.size()));
+  DropOldestPast(m_returnMarks, kMaxReturnMarks);
+}
+
+void CPlayData::OnLogEntriesDropped(int count) {
+  const auto moveDown = [count](int32_t& mark) { mark = mark > count ? mark - count : 0; };
+  moveDown(m_current.logMark);
+  moveDown(m_sceneStart.logMark);
+  for (const auto& entry : m_history) moveDown(entry->logMark);
 }
 
 void CPlayData::ReturnToSceneStart() {
@@ -268,12 +289,12 @@ bool CPlayData::IsStorable() const {
          m_log.IsStorable();
 }
 
-int CPlayData::Save(const CFilePath& path) {
+int CPlayData::Save(const CFilePath& path, const CFilePath& askedFor) {
   // A play past what the reader takes back is refused whole: a file that would load as damaged
   // is a lost save, and the old file stays as it was.
-  const auto refuse = [&path]() {
-    ReportSaveError(kPlayDataFileId, kLineSaveBeyondLimits, unsigned(EFBIG), path);
-    return 2;
+  const auto refuse = [&askedFor]() {
+    ReportSaveTooLarge(kPlayDataFileId, kLineSaveBeyondLimits, askedFor);
+    return kPlaySaveTooLarge;
   };
   if (!IsStorable()) return refuse();
   m_saveTime = GetStoredLocalTime();

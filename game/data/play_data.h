@@ -47,9 +47,19 @@ constexpr int kThumbnailWidth = 120;
 constexpr int kThumbnailHeight = 90;
 
 // The most history entries and return marks a save file may hold: one a scene start and one a
-// choice, far beyond any play, so that a damaged count cannot make a load cost gigabytes.
+// choice, far beyond any play, so that a damaged count cannot make a load cost gigabytes. A play
+// that passes one of them drops its oldest down to KeptBelowBound, as it drops the oldest
+// entries of its log (message_log.h).
 constexpr uint32_t kMaxHistoryEntries = 1u << 16;
 constexpr uint32_t kMaxReturnMarks = 1u << 16;
+// The largest save file read and written: the counts' limits hold any real play far below it,
+// and reading one costs a few times its size.
+constexpr unsigned kMaxSaveFileBytes = 32u << 20;
+static_assert(kMaxLogStoredBytes <= kMaxSaveFileBytes / 2, "a log leaves room for the rest");
+
+// Save's answer for a play too large for a save file (beyond kMaxSaveFileBytes, or beyond what
+// a load takes back), once its box has said so.
+constexpr int kPlaySaveTooLarge = 3;
 
 // One state of a play.
 struct CScenePoint {
@@ -85,9 +95,12 @@ class CPlayData {
   // previous scene start, and the scene start becomes the current point. No announcement.
   void BeginScene();
   // Appends the scene start (title, log mark, and the variables whose scene-start value differs
-  // from the current one, with that value) to the history.
+  // from the current one, with that value) to the history. Past kMaxHistoryEntries the oldest
+  // entries go (down to KeptBelowBound), and with them the return marks of choices made at their
+  // scene starts.
   void PushHistory();
-  // At a choice: remembers the history length (when there is a history).
+  // At a choice: remembers the history length (when there is a history). Past kMaxReturnMarks
+  // the oldest marks go (down to KeptBelowBound).
   void PushReturnMark();
   // Back to the scene start: current point = scene start, the log cut to its mark. Announces.
   void RestartScene();
@@ -100,8 +113,11 @@ class CPlayData {
 
   // Sets the save time to now and writes the file through a temporary: 0, or
   // CSerialStream::SaveToFile's code. A play that Load would not take back (IsStorable false, or
-  // a file beyond 32 MB) writes nothing: its save-error box is shown (EFBIG) and the answer is 2.
-  int Save(const CFilePath& path);
+  // a file beyond kMaxSaveFileBytes) writes nothing: the box of a save too large is shown, naming
+  // `askedFor`, the file the player asked for (the quick saves write theirs beside the others
+  // first), and the answer is kPlaySaveTooLarge.
+  int Save(const CFilePath& path, const CFilePath& askedFor);
+  int Save(const CFilePath& path) { return Save(path, path); }
   // Whether the history, the return marks and the log are within what a save file may hold.
   bool IsStorable() const;
   // Section 1 only, then current point = scene start: 0 (announces) or a code above.
@@ -137,6 +153,8 @@ class CPlayData {
 
   // The private message 0x8004 to the main window, when announcing and one exists.
   void Announce() const;
+  // The log's oldest `count` entries went: every log mark moves down as many (not below 0).
+  void OnLogEntriesDropped(int count);
   // Everything but the announce flag, without announcing.
   void CopyFrom(const CPlayData& other);
   // The same, taking other's members without copying them (other is left hollow).
@@ -160,7 +178,7 @@ class CPlayData {
   // Never null; a load takes the read thumbnail over instead of copying its pixels, and
   // TakeThumbnail hands it on.
   std::unique_ptr<CSurface> m_thumbnail = std::make_unique<CSurface>();
-  CMessageLog m_log;
+  CMessageLog m_log{[this](int count) { OnLogEntriesDropped(count); }};
   CScenePoint m_sceneStart;
   std::vector<int32_t> m_returnMarks;
   std::vector<std::unique_ptr<CSceneHistoryEntry>> m_history;

@@ -73,9 +73,12 @@ bool WriteQuickSave(CPlayData& play, CQuickSaveFailure& failure) {
   };
   // A rotation a kill interrupted is finished first, so its new save is not written over.
   FinishQuickSaveRotation();
-  // The new play is whole on the disk before any earlier save moves.
-  if (const int code = play.Save(fresh); code != 0)
+  // The new play is whole on the disk before any earlier save moves. It is the player's Quick01:
+  // a play too large for a save is refused under that name.
+  if (const int code = play.Save(fresh, QuickSaveFile(1)); code != 0) {
+    failure.tooLarge = code == kPlaySaveTooLarge;
     return fail(kLineNotWritten, static_cast<unsigned>(code), QuickSaveFile(1));
+  }
 
   // A leftover of an interrupted rotation is an older copy of a save that was replaced since.
   if (PlainFileExists(oldest)) DeletePlainFile(oldest);

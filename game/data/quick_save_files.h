@@ -19,10 +19,12 @@ inline constexpr int kQuickSavesOffered = 19;
 CFilePath QuickSaveFile(int number);
 
 // Why a quick save failed: the step (its report line), the errno or writer's code, the file.
+// A play too large for a save has already said so (naming Quick01) and needs no other box.
 struct CQuickSaveFailure {
   int line = 0;
   unsigned code = 0;
   CFilePath file;
+  bool tooLarge = false;
 };
 
 // Writes the play as Quick01 and rotates the others, an interrupted rotation finished first: true,

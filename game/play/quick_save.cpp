@@ -50,7 +50,8 @@ bool CPlayStage::QuickSave() {
   MakeThumbnail(play.GetThumbnail(), kThumbnailWidth, kThumbnailHeight);
   CQuickSaveFailure failure;
   if (!WriteQuickSave(play, failure)) {
-    ReportSaveError(kQuickSaveFileId, failure.line, failure.code, failure.file);
+    if (!failure.tooLarge)
+      ReportSaveError(kQuickSaveFileId, failure.line, failure.code, failure.file);
     SendDecorMessage(kSaveIcon, "#Lock");
     return false;
   }

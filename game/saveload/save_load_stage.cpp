@@ -520,10 +520,12 @@ void CSaveLoadStage::OnConfirmationCommand(const std::string& name) {
 
 void CSaveLoadStage::SaveSelected(int line) {
   const CFilePath file = GetSlotFileName(m_selectedSlot);
-  // The play data writes through a temporary: an interrupted save leaves the old file whole.
+  // The play data writes through a temporary: an interrupted save leaves the old file whole. A
+  // play too large for a save has said so already.
   const int code = PlayData().Save(file);
   if (code != 0) {
-    ReportSaveError(kFileId, line, static_cast<unsigned>(code), file);
+    if (code != kPlaySaveTooLarge)
+      ReportSaveError(kFileId, line, static_cast<unsigned>(code), file);
     return;
   }
   // What was read up to the save counts as read at the next start, whatever ends this one.

@@ -188,6 +188,80 @@ TEST_F(MessageLogTest, StoredFormRoundTrips) {
   EXPECT_EQ(loaded.GetCount(), 0);
 }
 
+// The stored bytes a log counts are those its stored form takes (after the version and the
+// count), through appends of every kind, cuts, copies, exchanges and reads, and a failed read
+// leaves an empty log.
+TEST_F(MessageLogTest, StoredBytesFollowTheStoredForm) {
+  const auto storedForm = [](const CMessageLog& log) {
+    CMessageLog copy(log);
+    CSerialStream out(true);
+    out.Serialize(copy);
+    return std::string(out.GetBytes().begin(), out.GetBytes().end());
+  };
+  const auto expectCounted = [&](const CMessageLog& log, const char* what) {
+    EXPECT_EQ(log.GetStoredBytes() + 8, storedForm(log).size()) << what;
+  };
+  CMessageLog log;
+  expectCounted(log, "empty");
+  log.AddTitle("Chapter");
+  log.AddSentence("A line.");
+  log.AddVoiced("Mio", "voice\\a.ogg", "Hello.");
+  log.AddBorder();
+  log.AddSentence("");
+  expectCounted(log, "appended");
+  CMessageLog other;
+  other.AddVoiced("Ren", "", "Me.");
+  log.Swap(other);
+  expectCounted(log, "exchanged");
+  expectCounted(other, "exchanged with");
+  const std::string bytes = storedForm(other);
+  other.Truncate(2);
+  expectCounted(other, "cut");
+  other.AppendCopies(CMessageLog(log));
+  expectCounted(other, "copies appended");
+  CMessageLog copied;
+  copied = other;
+  expectCounted(copied, "copied");
+
+  CMessageLog read;
+  read.AddSentence("Before.");
+  CSerialStream in(false);
+  in.LoadFromBytes(bytes.data(), bytes.size(), CFilePath("log"));
+  in.Serialize(read);
+  EXPECT_EQ(read.GetStoredBytes() + 8, bytes.size());
+  CSerialStream cut(false);
+  cut.LoadFromBytes(bytes.data(), bytes.size() - 1, CFilePath("log"));
+  EXPECT_THROW(cut.Serialize(read), CException_IO);
+  EXPECT_EQ(read.GetCount(), 0);
+  EXPECT_EQ(read.GetStoredBytes(), 0u);
+}
+
+// A log that grows past its stored bytes drops its oldest entries, a few at a time, and tells its
+// listener how many went. The first entry kept, a line that followed its speaker's, now opens the
+// log: it lies where a fresh log places it, with its speaker's name, and the others follow it 8
+// pixels apart, measured as before.
+TEST_F(MessageLogTest, TheFirstEntryKeptAfterADropOpensTheLog) {
+  std::vector<int> told;
+  CMessageLog log([&told](int count) { told.push_back(count); });
+  const std::string voiceFile(1u << 20, 'v');  // stored, never measured
+  const int lines = static_cast<int>(kMaxLogStoredBytes >> 20) + 2;
+  const auto line = [](int i) { return "Line " + std::to_string(i); };
+  for (int i = 0; i < lines; ++i) log.AddVoiced("Mio", voiceFile, line(i));
+  EXPECT_EQ(told, std::vector<int>(3, 1));
+  ASSERT_EQ(log.GetCount(), lines - 3);
+  EXPECT_LE(log.GetStoredBytes(), KeptBelowBound(kMaxLogStoredBytes));
+  EXPECT_TRUE(log.IsStorable());
+
+  ASSERT_NE(MeasureVoicedEntry("Mio", line(3), true), MeasureVoicedEntry("Mio", line(3), false));
+  EXPECT_EQ(log.GetEntry(0).text, line(3));
+  EXPECT_EQ(log.GetEntry(0).rect, MeasureVoicedEntry("Mio", line(3), false));
+  for (int i = 1; i < log.GetCount(); ++i) {
+    EXPECT_EQ(log.GetEntry(i).rect, Offset(MeasureVoicedEntry("Mio", line(i + 3), true),
+                                           log.GetEntry(i - 1).rect.bottom + 8))
+        << i;
+  }
+}
+
 namespace {
 
 // The stored form of a log whose entries are borders with the given rectangles.

@@ -3,14 +3,18 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <climits>
 #include <cstring>
 #include <filesystem>
 #include <functional>
 #include <memory>
+#include <string>
+#include <vector>
 
 #include "foundation/error_dialogs.h"
 #include "foundation/file_path.h"
+#include "game/data/log_layout.h"
 #include "game/data/play_data.h"
 #include "game/data/player_scramblers.h"
 #include "platform/headless/headless_platform.h"
@@ -86,8 +90,7 @@ class PlayDataTest : public ::testing::Test {
     return file;
   }
 
-  void ExpectSavedUpToTheLimit(CPlayData& play, const char* what,
-                               const std::function<void(CPlayData&)>& stepPast);
+  void ExpectSavedAndLoadedWhole(CPlayData& play, const std::string& what);
 
   platform::headless::CHeadlessPlatform& headless = platform::headless::InstallHeadless();
   fs::path userData;
@@ -501,7 +504,7 @@ TEST_F(PlayDataTest, CountsSizesAndNumbersAreHeldToWhatTheGameWrites) {
       {"thumbnail 121 x 90", withThumbnail(121, 90), kPlaySection1Damaged},
       {"thumbnail 120 x 91", withThumbnail(120, 91), kPlaySection1Damaged},
       {"thumbnail 1000 x 1000", withThumbnail(1000, 1000), kPlaySection1Damaged},
-      {"file of 32 MB and a byte", good + std::string((32u << 20) + 1 - good.size(), '\0'),
+      {"file of 32 MB and a byte", good + std::string(kMaxSaveFileBytes + 1 - good.size(), '\0'),
        kPlayUnreadable},
   };
   // Each save-time field at both ends of its range, and one past each.
@@ -530,12 +533,14 @@ TEST_F(PlayDataTest, CountsSizesAndNumbersAreHeldToWhatTheGameWrites) {
     }
   }
 
-  // The log entry placed below the lowest one a save may hold stays in the int range.
+  // The log entry placed below the lowest one a save may hold stays in the int range: the entry
+  // above it goes, and the new one starts the log where a fresh log places it.
   WriteWhole(userData / "Play0001.dat", withCounts(0, 0, 1, kMaxLogCoordinate));
   CPlayData play(false);
   ASSERT_EQ(play.Load(CFilePath(kPlayFile)), 0);
   play.GetLog().AddBorder();
-  EXPECT_GT(play.GetLog().GetEntry(1).rect.top, kMaxLogCoordinate);
+  ASSERT_EQ(play.GetLog().GetCount(), 1);
+  EXPECT_EQ(play.GetLog().GetEntry(0).rect, MeasureBorderEntry());
 }
 
 // The costliest save the reader accepts (every count at its limit, the log's sentences filling
@@ -550,7 +555,7 @@ TEST_F(PlayDataTest, TheCostliestAcceptedSaveLoadsCheaply) {
   std::string bytes =
       good.substr(0, 20 + length1) +
       PlaySection(CountedSection2(kMaxHistoryEntries, kMaxReturnMarks, kMaxLogEntries, 0, text));
-  ASSERT_LT(bytes.size(), 32u << 20);
+  ASSERT_LT(bytes.size(), kMaxSaveFileBytes);
   ASSERT_GT(bytes.size(), 28u << 20);
   WriteWhole(userData / "Play0001.dat", bytes);
   bytes = std::string();
@@ -563,62 +568,170 @@ TEST_F(PlayDataTest, TheCostliestAcceptedSaveLoadsCheaply) {
   EXPECT_LT(peak.GrowthMb(), test_support::kSanitized ? 400 : 200);
 }
 
-// Saves the play at its limit and loads it back whole, then saves it again one step past the
-// limit: refused at save time with one save-error box, the earlier file keeping its bytes and
-// nothing written beside it.
-void PlayDataTest::ExpectSavedUpToTheLimit(CPlayData& play, const char* what,
-                                           const std::function<void(CPlayData&)>& stepPast) {
+// Saves the play and loads it back whole.
+void PlayDataTest::ExpectSavedAndLoadedWhole(CPlayData& play, const std::string& what) {
   ASSERT_EQ(play.Save(CFilePath(kPlayFile)), 0) << what;
-  const std::string saved = ReadWhole(userData / "Play0001.dat");
   CPlayData loaded(false);
   ASSERT_EQ(loaded.Load(CFilePath(kPlayFile)), 0) << what;
   EXPECT_EQ(Summary(loaded), Summary(play)) << what;
   EXPECT_TRUE(loaded.GetLog() == play.GetLog()) << what;
-
-  stepPast(play);
-  const size_t boxes = headless.messageBoxes.Shown().size();
-  const auto files = std::distance(fs::directory_iterator(userData), fs::directory_iterator());
-  headless.messageBoxes.QueueAnswer(platform::MessageBoxAnswer::No);
-  EXPECT_EQ(play.Save(CFilePath(kPlayFile)), 2) << what;
-  EXPECT_TRUE(ReadWhole(userData / "Play0001.dat") == saved) << what;
-  EXPECT_EQ(std::distance(fs::directory_iterator(userData), fs::directory_iterator()), files)
-      << what;
-  ASSERT_EQ(headless.messageBoxes.Shown().size(), boxes + 1) << what;
-  EXPECT_EQ(headless.messageBoxes.Shown().back().caption, "Velmora! - Save Error") << what;
 }
 
 // What Save writes, Load takes back. A play at each of the reader's counts (65,536 history
 // entries, 65,536 return marks, 262,144 log entries, a log reaching 2^30) saves and loads whole;
-// one step past any of them is refused at save time, the earlier file kept.
-TEST_F(PlayDataTest, WhatIsSavedLoadsAndOnePastACountIsRefused) {
+// one step past any of them drops the oldest, down to a 64th below the count, and the play still
+// saves and loads whole.
+TEST_F(PlayDataTest, APlayOneStepPastACountDropsItsOldestAndSaves) {
   game_test::WriteBackLogPictures(600, 30, 500, 4);
   CPlayData source(false);
   const CSavedFile fresh = SaveAndCut(source);
+  const auto logCount = [](const CPlayData& p) { return p.GetLog().GetCount(); };
+  // A save resumes at its scene's start: the scene begins after the entry.
+  const auto addBorderAndBeginScene = [](CPlayData& p) {
+    p.GetLog().AddBorder();
+    p.BeginScene();
+  };
   const struct {
     const char* what;
     std::string section2;
     std::function<void(CPlayData&)> stepPast;
+    std::function<int(const CPlayData&)> count;
+    int countAfter;
   } kCases[] = {
       {"history entries", CountedSection2(kMaxHistoryEntries, 0, 0),
-       [](CPlayData& p) { p.BeginScene(); }},
+       [](CPlayData& p) { p.BeginScene(); }, [](const CPlayData& p) { return p.GetHistoryCount(); },
+       static_cast<int>(KeptBelowBound(kMaxHistoryEntries))},
       {"return marks", CountedSection2(1, kMaxReturnMarks, 0),
-       [](CPlayData& p) { p.PushReturnMark(); }},
-      {"log entries", CountedSection2(0, 0, kMaxLogEntries),
-       [](CPlayData& p) { p.GetLog().AddBorder(); }},
-      {"log bottom", CountedSection2(0, 0, 1, kMaxLogCoordinate),
-       [](CPlayData& p) { p.GetLog().AddBorder(); }},
+       [](CPlayData& p) { p.PushReturnMark(); },
+       [](const CPlayData& p) { return p.GetReturnMarkCount(); },
+       static_cast<int>(KeptBelowBound(kMaxReturnMarks))},
+      {"log entries", CountedSection2(0, 0, kMaxLogEntries), addBorderAndBeginScene, logCount,
+       static_cast<int>(KeptBelowBound(kMaxLogEntries))},
+      {"log bottom", CountedSection2(0, 0, 1, kMaxLogCoordinate), addBorderAndBeginScene, logCount,
+       1},
   };
   for (const auto& test : kCases) {
     WriteWhole(userData / "Play0002.dat",
                fresh.header + fresh.section1 + PlaySection(test.section2));
     CPlayData play(false);
     ASSERT_EQ(play.Load(CFilePath("UserData\\Play0002.dat")), 0) << test.what;
-    ExpectSavedUpToTheLimit(play, test.what, test.stepPast);
+    ExpectSavedAndLoadedWhole(play, test.what);
+    test.stepPast(play);
+    EXPECT_EQ(test.count(play), test.countAfter) << test.what;
+    EXPECT_TRUE(play.IsStorable()) << test.what;
+    ExpectSavedAndLoadedWhole(play, test.what);
   }
+  EXPECT_TRUE(headless.messageBoxes.Shown().empty());
+}
+
+// A long play's log past its 262,144 entries keeps its newest: the oldest go as the play goes,
+// the others start at the top of the log as a fresh log places them, and the scene starts'
+// log marks follow their entries (a scene whose start went is marked at 0). The play saves and
+// loads whole, and going back cuts the loaded log where the earlier scene began.
+TEST_F(PlayDataTest, APlayPastTheLogsBoundKeepsItsNewestEntriesAndSaves) {
+  game_test::WriteBackLogPictures(600, 30, 500, 4);
+  constexpr int kPerScene = 1000;  // a sentence naming the scene, then borders
+  constexpr int kScenes = static_cast<int>(kMaxLogEntries) / kPerScene + 3;
+  CPlayData play(false);
+  std::vector<int> dropped;  // what the log was told, each time its oldest went
+  for (int scene = 0; scene < kScenes; ++scene) {
+    Scene(play, ("S" + std::to_string(scene)).c_str(), scene);
+    play.GetLog().AddSentence("Scene " + std::to_string(scene));
+    for (int i = 1; i < kPerScene; ++i) {
+      const int before = play.GetLog().GetCount();
+      play.GetLog().AddBorder();
+      if (play.GetLog().GetCount() <= before)
+        dropped.push_back(before + 1 - play.GetLog().GetCount());
+    }
+  }
+  Scene(play, "Last", kScenes);  // the save's scene starts after the whole log
+  const CMessageLog& log = play.GetLog();
+  const int gone = kScenes * kPerScene - log.GetCount();
+  EXPECT_EQ(dropped, std::vector<int>{gone});
+  EXPECT_EQ(gone, static_cast<int>(kMaxLogEntries + 1 - KeptBelowBound(kMaxLogEntries)));
+  EXPECT_TRUE(play.IsStorable());
+  // The first entry kept is a border where a fresh log would place one.
+  EXPECT_EQ(log.GetEntry(0).rect, MeasureBorderEntry());
+  EXPECT_EQ(log.GetEntry(log.GetCount() - 1).kind, kLogBorder);
+  EXPECT_EQ(play.GetSceneStart().logMark, log.GetCount());
+  int marked = 0;
+  for (int i = 0; i < play.GetHistoryCount(); ++i) {
+    const CSceneHistoryEntry& entry = play.GetHistoryEntry(i);
+    if (entry.title.empty()) continue;  // the start before the first scene
+    const int scene = std::stoi(entry.title.substr(1));
+    const int mark = scene * kPerScene - gone;
+    SCOPED_TRACE(entry.title);
+    EXPECT_EQ(entry.logMark, std::max(mark, 0));
+    if (mark >= 0) {
+      EXPECT_EQ(log.GetEntry(entry.logMark).text, "Scene " + std::to_string(scene));
+      ++marked;
+    }
+  }
+  EXPECT_GT(marked, 250);
+
+  ExpectSavedAndLoadedWhole(play, "long log");
+  CPlayData loaded(false);
+  ASSERT_EQ(loaded.Load(CFilePath(kPlayFile)), 0);
+  loaded.BackToPreviousScene();
+  loaded.BackToPreviousScene();
+  ASSERT_EQ(loaded.GetLog().GetCount(), (kScenes - 2) * kPerScene - gone);
+  EXPECT_EQ(loaded.GetLog().GetEntry(loaded.GetLog().GetCount() - kPerScene).text,
+            "Scene " + std::to_string(kScenes - 3));
+  EXPECT_TRUE(headless.messageBoxes.Shown().empty());
+}
+
+// A log of long entries keeps within the stored bytes a save gives it, its oldest entries going,
+// and the play saves and loads whole.
+TEST_F(PlayDataTest, APlayPastTheLogsStoredBytesKeepsItsNewestEntriesAndSaves) {
+  const std::string voiceFile(1u << 20, 'v');  // stored, never measured
+  CPlayData play(false);
+  constexpr int kEntries = static_cast<int>(kMaxLogStoredBytes >> 20) + 4;
+  for (int i = 0; i < kEntries; ++i)
+    play.GetLog().AddVoiced("Nobody", voiceFile, "Line " + std::to_string(i));
+  play.BeginScene();
+  const CMessageLog& log = play.GetLog();
+  // No more went than brings the log a 64th below its bound.
+  EXPECT_LE(log.GetStoredBytes(), KeptBelowBound(kMaxLogStoredBytes));
+  EXPECT_GT(log.GetStoredBytes() + voiceFile.size(), KeptBelowBound(kMaxLogStoredBytes));
+  EXPECT_EQ(log.GetEntry(log.GetCount() - 1).text, "Line " + std::to_string(kEntries - 1));
+  EXPECT_EQ(log.GetEntry(0).rect, MeasureVoicedEntry("Nobody", log.GetEntry(0).text, true));
+  ExpectSavedAndLoadedWhole(play, "long entries");
+}
+
+// Past 65,536 scene starts the oldest go, and with them the choices made at them: the other
+// choices still return to the scene current when they were made, after a save and a load too.
+TEST_F(PlayDataTest, APlayPastTheHistorysBoundKeepsItsNewestScenesAndChoices) {
+  CPlayData play(false);
+  // After scene n begins the history holds n entries, its last the start of scene n - 1; the
+  // scene that passes the bound drops the first `gone` of them.
+  const uint32_t gone =
+      kMaxHistoryEntries + 1 - static_cast<uint32_t>(KeptBelowBound(kMaxHistoryEntries));
+  const uint32_t kChoicesAt[] = {1, gone, gone + 1, kMaxHistoryEntries};
+  for (uint32_t n = 1; n <= kMaxHistoryEntries + 1; ++n) {
+    Scene(play, ("S" + std::to_string(n)).c_str(), static_cast<int>(n));
+    if (std::find(std::begin(kChoicesAt), std::end(kChoicesAt), n) != std::end(kChoicesAt))
+      play.PushReturnMark();
+  }
+  ASSERT_EQ(play.GetHistoryCount(), static_cast<int>(KeptBelowBound(kMaxHistoryEntries)));
+  ASSERT_EQ(play.GetReturnMarkCount(), 3);  // the choice at the first scene went
+  EXPECT_EQ(play.GetHistoryEntry(0).title, "S" + std::to_string(gone));
+  ExpectSavedAndLoadedWhole(play, "long history");
+
+  CPlayData loaded(false);
+  ASSERT_EQ(loaded.Load(CFilePath(kPlayFile)), 0);
+  for (const uint32_t scene : {kMaxHistoryEntries, gone + 1, gone}) {
+    SCOPED_TRACE(scene);
+    loaded.ReturnToChoice();
+    EXPECT_EQ(loaded.GetCurrent().title, "S" + std::to_string(scene));
+    EXPECT_EQ(Day(loaded.GetCurrent()), static_cast<int>(scene));
+  }
+  EXPECT_EQ(loaded.GetReturnMarkCount(), 0);
+  EXPECT_EQ(loaded.GetHistoryCount(), 0);
 }
 
 // A play whose save file is exactly 32 MB (its scene's title fills it) saves and loads whole; one
-// byte more is refused at save time, the earlier file kept.
+// byte more is refused at save time with one box that says the play is too large for a save and
+// names the file asked for, the earlier file kept and nothing written beside it.
 TEST_F(PlayDataTest, WhatIsSavedLoadsAndOneBytePastTheSizeIsRefused) {
   // A play of one scene whose title is `extra` bytes long: its file is that much longer than
   // with an empty title.
@@ -628,16 +741,33 @@ TEST_F(PlayDataTest, WhatIsSavedLoadsAndOneBytePastTheSizeIsRefused) {
   CPlayData measured(false);
   padded(measured, 0);
   ASSERT_EQ(measured.Save(CFilePath(kPlayFile)), 0);
-  const size_t paddingToLimit = (32u << 20) - fs::file_size(userData / "Play0001.dat");
+  const size_t paddingToLimit = kMaxSaveFileBytes - fs::file_size(userData / "Play0001.dat");
 
   CPlayData play(false);
   padded(play, paddingToLimit);
-  ExpectSavedUpToTheLimit(play, "file size", [&](CPlayData& p) {
-    CPlayData longer(false);
-    padded(longer, paddingToLimit + 1);
-    p = longer;
-  });
-  EXPECT_EQ(fs::file_size(userData / "Play0001.dat"), 32u << 20);
+  ExpectSavedAndLoadedWhole(play, "file size");
+  EXPECT_EQ(fs::file_size(userData / "Play0001.dat"), kMaxSaveFileBytes);
+  const std::string saved = ReadWhole(userData / "Play0001.dat");
+
+  padded(play, paddingToLimit + 1);
+  headless.messageBoxes.QueueAnswer(platform::MessageBoxAnswer::No);
+  EXPECT_EQ(play.Save(CFilePath(kPlayFile)), kPlaySaveTooLarge);
+  EXPECT_TRUE(ReadWhole(userData / "Play0001.dat") == saved);
+  EXPECT_EQ(std::distance(fs::directory_iterator(userData), fs::directory_iterator()), 1);
+  ASSERT_EQ(headless.messageBoxes.Shown().size(), 1u);
+  EXPECT_TRUE(game_test::IsSaveTooLargeBox(headless.messageBoxes.Shown()[0], "Play0001.dat"))
+      << headless.messageBoxes.Shown()[0].text;
+  EXPECT_TRUE(HasFailedToSave());
+  EXPECT_TRUE(GetFirstFailedSave().ends_with("/UserData/Play0001.dat")) << GetFirstFailedSave();
+
+  // Written beside the file asked for, it is the file asked for that the box and the run name.
+  ResetErrorReportFlags();
+  headless.messageBoxes.QueueAnswer(platform::MessageBoxAnswer::No);
+  EXPECT_EQ(play.Save(CFilePath("UserData\\Beside.dat"), CFilePath(kPlayFile)), kPlaySaveTooLarge);
+  EXPECT_FALSE(fs::exists(userData / "Beside.dat"));
+  ASSERT_EQ(headless.messageBoxes.Shown().size(), 2u);
+  EXPECT_TRUE(game_test::IsSaveTooLargeBox(headless.messageBoxes.Shown()[1], "Play0001.dat"));
+  EXPECT_TRUE(GetFirstFailedSave().ends_with("/UserData/Play0001.dat")) << GetFirstFailedSave();
 }
 
 // A save that fails part-way, and a folder where the file should be, keep what was there and show

@@ -19,6 +19,7 @@
 #include "decor/core/script_object.h"
 #include "decor/core/sub_stage.h"
 #include "decor/library/image.h"
+#include "foundation/error_dialogs.h"
 #include "foundation/file_path.h"
 #include "game/data/game_config.h"
 #include "game/data/play_data.h"
@@ -30,6 +31,7 @@
 #include "raster/image_png.h"
 #include "raster/surface.h"
 #include "tests/game/support/game_screen_runner.h"
+#include "tests/game/support/player_files.h"
 #include "tests/game/support/result_caller.h"
 #include "tests/support/file_size_limit.h"
 #include "tests/support/golden_pictures.h"
@@ -354,6 +356,29 @@ TEST(PlayMenusTest, FailedQuickSaveReportsAndLosesNothing) {
   }
 }
 
+// A quick save of a play too large for a save file shows one box that says so and names Quick01,
+// the file the player asked for (not the new save written beside the others), and the run names
+// Quick01 as the file not saved; every earlier save keeps its name and bytes, and the play goes on.
+TEST(PlayMenusTest, AQuickSaveTooLargeSaysSoNamingQuick01) {
+  MenuScreen screen;
+  const std::vector<std::string> old = WriteQuickSaves(screen, 3);
+  PlayData().GetCurrent().title = std::string(kMaxSaveFileBytes, 'p');
+  PlayData().BeginScene();
+  screen.expectBoxes = true;
+  screen.runner.QueueAnswers({platform::MessageBoxAnswer::No, platform::MessageBoxAnswer::No});
+  screen.Command("QuickSave");
+  ASSERT_EQ(screen.Boxes().size(), 1u);
+  EXPECT_TRUE(game_test::IsSaveTooLargeBox(screen.Boxes()[0], "Quick01.dat"))
+      << screen.Boxes()[0].text;
+  EXPECT_TRUE(GetFirstFailedSave().ends_with("/Quick01.dat")) << GetFirstFailedSave();
+  EXPECT_TRUE(IsSaveIconLocked(screen));
+  for (int number = 1; number <= 3; ++number)
+    EXPECT_EQ(ReadBytes(screen.runner.UserFile(QuickName(number))), old[number]) << number;
+  EXPECT_EQ(screen.UserFiles("Quick").size(), 3u);
+  screen.Frames(2);
+  EXPECT_EQ(screen.stage->GetState(), 100);
+}
+
 // A rotation killed part-way is finished before the quick saves are next looked at: the new save
 // left beside them becomes Quick01 and every other keeps its order, or the oldest save set aside
 // goes back to Quick20; Quick01..20 are then whole and in order, and nothing but the save the
@@ -598,10 +623,9 @@ TEST(PlayMenusTest, QuickLoadOfASceneTheFlowLacksKeepsThePlay) {
   gone.GetCurrent().title = "Gone";
   gone.BeginScene();
   ASSERT_EQ(gone.Save(QuickSaveFile(1)), 0);
-  const auto kept = std::exchange(GameScreens().hasScenePoint,
-                                  [](const CFilePath&, const std::string& point) {
-                                    return point != "Gone";
-                                  });
+  const auto kept =
+      std::exchange(GameScreens().hasScenePoint,
+                    [](const CFilePath&, const std::string& point) { return point != "Gone"; });
   screen.Command("QuickMenu");
   screen.Command("QuickLoad");
   GameScreens().hasScenePoint = kept;

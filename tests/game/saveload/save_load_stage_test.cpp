@@ -392,6 +392,25 @@ TEST_F(SaveLoadStageTest, InterruptedOverwriteKeepsTheOldSave) {
   EXPECT_TRUE(HasCode(boxes.back(), "50052-457")) << boxes.back().text;
 }
 
+// A play too large for a save file is refused onto a slot with one box that says so and names
+// the slot's file; the save there keeps its bytes and the screen goes on in state 100.
+TEST_F(SaveLoadStageTest, APlayTooLargeToSaveSaysSoOnceNamingTheSlot) {
+  WriteSave(0, "Day1 Morning", 0xFF336699u);
+  const std::string before = SlotBytes(0);
+  Stage& stage = OpenOverCaller(true);
+  PlayData().GetCurrent().title = std::string(kMaxSaveFileBytes, 'p');
+  PlayData().BeginScene();
+  GameConfig().SetIsCautionOverwrite(false);
+  runner.QueueAnswers({MessageBoxAnswer::No, MessageBoxAnswer::No});
+  ClickPanel(0);
+  EXPECT_EQ(SlotBytes(0), before);
+  EXPECT_EQ(stage.GetState(), Stage::kStateMain);
+  const auto boxes = Boxes();
+  ASSERT_EQ(boxes.size(), 1u);
+  EXPECT_TRUE(game_test::IsSaveTooLargeBox(boxes[0], SlotPath(0).filename().string()))
+      << boxes[0].text;
+}
+
 // Loading from a play screen asks first, then returns "Load" with the save's play live.
 TEST_F(SaveLoadStageTest, LoadingReturnsOrJumpsToTheSceneFlow) {
   WriteSave(2, "Day2 Night", 0xFF336699u);

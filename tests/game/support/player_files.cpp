@@ -11,6 +11,7 @@
 #include "game/data/player_data.h"
 #include "game/data/player_scramblers.h"
 #include "platform/message_queue.h"
+#include "platform/sjis_conversion.h"
 #include "raster/image_cache.h"
 #include "raster/image_png.h"
 #include "raster/surface.h"
@@ -107,6 +108,15 @@ void WriteBackLogPictures(int titleWidth, int titleHeight, int borderWidth, int 
                                 {{"title.png", PngBytes(titleWidth, titleHeight)},
                                  {"border.png", PngBytes(borderWidth, borderHeight)}});
   GetImageCache().Clear();
+}
+
+bool IsSaveTooLargeBox(const platform::MessageBoxRequest& box, const std::string& fileName) {
+  const std::string text = platform::Utf8FromShiftJis(box.text);
+  const auto has = [&text](const std::string& part) {
+    return text.find(part) != std::string::npos;
+  };
+  return box.caption == "Velmora! - Save Error" && has("保存できる大きさを超える") &&
+         has("/" + fileName + "\n") && !has("空き容量");
 }
 
 std::string ReadWhole(const std::filesystem::path& path) {

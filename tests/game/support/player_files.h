@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/message_box.h"
 #include "platform/window.h"
 
 namespace game_test {
@@ -38,6 +39,11 @@ std::filesystem::path PrepareGameFolder(
     const std::vector<std::pair<std::string, std::string>>& systemMembers = {});
 // "General/BackLog.dat" holding "title.png" and "border.png", grey pictures of the given sizes.
 void WriteBackLogPictures(int titleWidth, int titleHeight, int borderWidth, int borderHeight);
+
+// Whether the box is the save-error box of a save refused for its size, naming the player's file
+// fileName (the OS path ending in it), and not the box of a failed write (which lists a full
+// disk's causes).
+bool IsSaveTooLargeBox(const platform::MessageBoxRequest& box, const std::string& fileName);
 
 std::string ReadWhole(const std::filesystem::path& path);
 void WriteWhole(const std::filesystem::path& path, const std::string& bytes);
