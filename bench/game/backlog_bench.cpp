@@ -68,16 +68,20 @@ struct CWorld {
 };
 CWorld* g_world = nullptr;
 
-// The log as a save holds it, every rectangle empty.
+// The log as a save holds it, every rectangle empty: each a point where an entry measured empty
+// would stand (the previous one's bottom + 8), as the log's reader takes them.
 CMessageLog WithoutRectangles(const CMessageLog& log) {
   CSerialStream out(true);
   int version = 100;
   int count = log.GetCount();
   out.Transfer(version).Transfer(count);
+  int origin = 0;
   for (int i = 0; i < count; ++i) {
     CMessageLogEntry entry = log.GetEntry(i);
-    int empty = 0;
-    out.Transfer(entry.kind).Transfer(empty).Transfer(empty).Transfer(empty).Transfer(empty);
+    int left = 0;
+    int top = origin;
+    out.Transfer(entry.kind).Transfer(left).Transfer(top).Transfer(left).Transfer(top);
+    origin += 8;
     if (entry.kind == kLogVoiced) out.TransferString(entry.voiceId);
     if (entry.kind != kLogBorder) out.TransferString(entry.text);
     if (entry.kind == kLogVoiced) out.TransferString(entry.voiceFile);
