@@ -21,7 +21,6 @@
 namespace {
 
 // The refusals of the 3D Create commands.
-constexpr int kCreateFileId = 20508;
 constexpr int kLineProjection = 1612;
 constexpr int kLineStageRender = 1618;
 constexpr int kLineOriginX = 1627;
@@ -49,14 +48,14 @@ constexpr double kCreate3dCommandsFactorPerPercent = 0.01;
 constexpr int kAnimationRenderMode = kRender3DFlat;
 
 int RenderCode(const std::string& word) {
-  return ParseNamedWord(kRenderWords, word, kCreateFileId, kLineRender);
+  return ParseNamedWord(kRenderWords, word, kCreateCommandsFileId, kLineRender);
 }
 
 // An origin of the stage's view: an int as it is, or the one word for half the extent.
 int StageOrigin(const CVariant& value, const char* centreWord, int extent, int line) {
   if (value.GetKind() == kKindInt) return value.GetInt();
   if (value.GetKind() == kKindString && value.GetString() == centreWord) return extent / 2;
-  RaiseScriptSyntaxError(kCreateFileId, line);
+  RaiseScriptSyntaxError(kCreateCommandsFileId, line);
 }
 
 }  // namespace
@@ -93,9 +92,9 @@ void EmitCreate3DDecor(CScriptCompiler& compiler, CCodeBlock& block, std::unique
     sorted = true;
     sortNumber = values.sort.GetInt();
   } else {
-    RaiseScriptSyntaxError(kCreateFileId, kLineSort);
+    RaiseScriptSyntaxError(kCreateCommandsFileId, kLineSort);
   }
-  const int hitMode = ParseNamedWord(kHit3DWords, values.hit, kCreateFileId, kLineHit);
+  const int hitMode = ParseNamedWord(kHit3DWords, values.hit, kCreateCommandsFileId, kLineHit);
   decor->SetOpacity(values.alpha * kCreate3dCommandsFactorPerPercent);
   decor->SetPosition(CVector3(values.x, values.y, values.z));
   decor->SetScale(CVector3(values.sx * kCreate3dCommandsFactorPerPercent,
@@ -128,9 +127,10 @@ void CompileCreate3DStageCommand(CScriptCompiler& compiler, CCommandInterface& c
                        {"origin_x", &originX},
                        {"origin_y", &originY}});
   const bool orthographic =
-      ParseNamedWord(kProjectionWords, projection, kCreateFileId, kLineProjection) != 0;
-  const int renderMode = ParseNamedWord(kRenderWords, render, kCreateFileId, kLineStageRender);
-  if (renderMode == kRenderDefault) RaiseScriptSyntaxError(kCreateFileId, kLineStageRender);
+      ParseNamedWord(kProjectionWords, projection, kCreateCommandsFileId, kLineProjection) != 0;
+  const int renderMode =
+      ParseNamedWord(kRenderWords, render, kCreateCommandsFileId, kLineStageRender);
+  if (renderMode == kRenderDefault) RaiseScriptSyntaxError(kCreateCommandsFileId, kLineStageRender);
   const int x = StageOrigin(originX, "Center", width, kLineOriginX);
   const int y = StageOrigin(originY, "Middle", height, kLineOriginY);
   if (compiler.IsDeferred()) return;
@@ -265,7 +265,7 @@ void CompileCreate3DNumberCommand(CScriptCompiler& compiler, CCommandInterface& 
     ParseCreate3DKeywords(compiler, command, common, own);
   });
   const int alignCode =
-      ParseNamedWord(kNumberAligns, number.align, kCreateFileId, kLineNumberAlign);
+      ParseNamedWord(kNumberAligns, number.align, kCreateCommandsFileId, kLineNumberAlign);
   if (compiler.IsDeferred()) return;
   EmitCreate3DDecor(compiler, block,
                     std::make_unique<C3DNumber>(
