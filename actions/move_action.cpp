@@ -3,6 +3,7 @@
 #include <cmath>
 #include <string>
 
+#include "actions/action_commands.h"
 #include "decor/core/decor.h"
 #include "foundation/math2d.h"
 #include "script/compiler/code_block.h"
@@ -18,7 +19,6 @@ constexpr int kLineXKind = 195;
 constexpr int kLineYWord = 222;
 constexpr int kLineYKind = 226;
 // The Move command's own refusals.
-constexpr int kMoveActionFileId = 20505;
 constexpr int kLineRelative = 118;
 
 // The reference size without a reference decor: the screen.
@@ -101,7 +101,7 @@ void SplitRelative(const CVariant& relative, const char* xWord, const char* yWor
     y = !x;
     return;
   }
-  RaiseScriptSyntaxError(kMoveActionFileId, line);
+  RaiseScriptSyntaxError(kActionCommandsFileId, line);
 }
 
 CMoveAction::CMoveAction(unsigned timeMs, const CVariant& x, const CVariant& y, bool relativeX,

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "actions/action_commands.h"
 #include "decor/core/decor.h"
 #include "decor/core/decor_path.h"
 #include "foundation/math2d.h"
@@ -21,7 +22,6 @@ constexpr int kLineWidthEnd = 18;
 constexpr int kLineHeightBegin = 19;
 constexpr int kLineHeightEnd = 20;
 // The commands' own refusals.
-constexpr int kPositionActionsFileId = 20505;
 constexpr int kLineMoveShakeRelative = 150;
 constexpr int kLineDirectiveSpeedWord = 170;
 constexpr int kLineDirectiveSpeedKind = 174;
@@ -267,12 +267,12 @@ void CompileRotateDirectiveCommand(CScriptCompiler& compiler, CCommandInterface&
   switch (speed.GetKind()) {
     case kKindString:
       if (speed.GetString() != "Instant")
-        RaiseScriptSyntaxError(kPositionActionsFileId, kLineDirectiveSpeedWord);
+        RaiseScriptSyntaxError(kActionCommandsFileId, kLineDirectiveSpeedWord);
       instant = true;
       break;
     case kKindFloat: turn = speed.GetFloat(); break;
     case kKindInt: turn = speed.GetInt(); break;
-    default: RaiseScriptSyntaxError(kPositionActionsFileId, kLineDirectiveSpeedKind);
+    default: RaiseScriptSyntaxError(kActionCommandsFileId, kLineDirectiveSpeedKind);
   }
   if (compiler.IsDeferred()) return;
   block.AppendLabelled(to, std::make_unique<CRotateDirectiveAction>(offset, instant, turn));
