@@ -14,8 +14,7 @@
 
 namespace {
 
-// Source-file id of the dispatcher's and the registries' errors, and their lines.
-constexpr int kCompilerDispatchFileId = 20510;
+// The lines of the dispatcher's and the registries' errors.
 constexpr int kLineOperatorLine = 57;
 constexpr int kLineUnknownWord = 110;
 constexpr int kLineOtherToken = 142;

@@ -24,6 +24,9 @@ class CCommandInterface;
 class CScriptCompiler;
 class CTokenSource;
 
+// Source-file id of the statement dispatcher's and the registries' errors.
+inline constexpr int kCompilerDispatchFileId = 20510;
+
 // Reads the rest of a statement (the source stands after its word) and appends its instructions.
 using CStatementHandler = std::function<void(CScriptCompiler&, CTokenSource&, CCodeBlock&)>;
 // Reads a command's arguments (with CScriptCompiler::ParseKeywordParameters) and appends its

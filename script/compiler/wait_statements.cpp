@@ -46,7 +46,6 @@ constexpr int kLineWaitSoundPart = 1050;
 constexpr int kLineWaitKeyLimit = 1088;
 
 // The registries' lines of an unbound name: a wait without a factory is one.
-constexpr int kRegistryFileId = 20510;
 constexpr int kWaitLineUnbound = 268;
 
 // Decor action names and their channels; sound action names and their numbers.
@@ -58,7 +57,7 @@ constexpr CNamedValue kSoundActions[] = {
 // The installed factory; without one the word is as unbound as a missing handler.
 CWaitActionFactory& Factory(const char* word) {
   CWaitActionFactory* factory = GetWaitActionFactory();
-  if (factory == nullptr) RaiseScriptSyntaxError(kRegistryFileId, kWaitLineUnbound, word);
+  if (factory == nullptr) RaiseScriptSyntaxError(kCompilerDispatchFileId, kWaitLineUnbound, word);
   return *factory;
 }
 
