@@ -30,6 +30,8 @@ class CNativeFunctionTable;
 
 // The kind a game screen answers; the play screen answers 9.
 inline constexpr int kGameStageKind = 8;
+// The source-file id of the reports of the game screen base and of the game functions.
+inline constexpr int kGameStageFileId = 50031;
 
 // A scene handed to the play screen: its script, the entry it starts at, and whether the decors
 // of the scene before go first.
