@@ -7,6 +7,7 @@
 #include "actions/create_instructions.h"
 #include "actions/picture_create_commands.h"
 #include "foundation/file_path.h"
+#include "foundation/math2d.h"
 #include "scene3d/animation3d.h"
 #include "scene3d/button3d.h"
 #include "scene3d/number3d.h"
@@ -42,7 +43,6 @@ constexpr CNamedValue kNumberAligns[] = {{"Left", C3DNumber::kAlignLeft},
                                          {"Center", C3DNumber::kAlignCenter},
                                          {"Right", C3DNumber::kAlignRight}};
 
-constexpr double kCreate3dCommandsRadiansPerDegree = 0.017453292519943295;
 constexpr double kCreate3dCommandsFactorPerPercent = 0.01;
 // Every animation is drawn flat.
 constexpr int kAnimationRenderMode = kRender3DFlat;
@@ -100,9 +100,8 @@ void EmitCreate3DDecor(CScriptCompiler& compiler, CCodeBlock& block, std::unique
   decor->SetScale(CVector3(values.sx * kCreate3dCommandsFactorPerPercent,
                            values.sy * kCreate3dCommandsFactorPerPercent,
                            values.sz * kCreate3dCommandsFactorPerPercent));
-  decor->SetRotation(CVector3(values.rx * kCreate3dCommandsRadiansPerDegree,
-                              values.ry * kCreate3dCommandsRadiansPerDegree,
-                              values.rz * kCreate3dCommandsRadiansPerDegree));
+  decor->SetRotation(CVector3(values.rx * kRadiansPerDegree, values.ry * kRadiansPerDegree,
+                              values.rz * kRadiansPerDegree));
   decor->SetSorted(sorted);
   decor->SetSortNumber(sortNumber);
   decor->Set3DHitMode(hitMode);

@@ -27,7 +27,7 @@ void ReadFlipValue(const CVariant& value, bool& set, bool& flip, int line) {
     flip = value.GetBool();
     return;
   }
-  if (value.GetKind() == kKindString && value.GetString() == "Intact") {
+  if (value.GetKind() == kKindString && value.GetString() == kIntactWord) {
     set = false;
     flip = false;
     return;
@@ -37,7 +37,7 @@ void ReadFlipValue(const CVariant& value, bool& set, bool& flip, int line) {
 
 CVariant Intact() {
   CVariant value;
-  value.SetString("Intact");
+  value.SetString(kIntactWord);
   return value;
 }
 

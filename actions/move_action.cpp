@@ -24,7 +24,6 @@ constexpr int kLineRelative = 118;
 // The reference size without a reference decor: the screen.
 constexpr double kScreenWidth = 800.0;
 constexpr double kScreenHeight = 600.0;
-constexpr double kDegreesPerRadian = 57.29577951308232;
 
 // A position word: the end is reference x share + decor x own share + origin - reference
 // origin, the same per axis.
@@ -40,7 +39,6 @@ constexpr CPositionWord kPositionWords[] = {
     {"OutRight", "OutBottom", 1.0, 0.0}, {"OnLeft", "OnTop", 0.0, -0.5},
     {"OnRight", "OnBottom", 1.0, -0.5},
 };
-constexpr const char* kMoveIntact = "Intact";
 
 // One axis of the move: what the end position is measured against.
 struct CAxis {
@@ -59,7 +57,7 @@ double EndOf(const CVariant& target, const CAxis& axis, bool vertical) {
     case kKindPercent: return axis.base + target.GetPercent() * axis.reference * 0.01;
     case kKindString: {
       const std::string& word = target.GetString();
-      if (word == kMoveIntact) return axis.start;
+      if (word == kIntactWord) return axis.start;
       for (const CPositionWord& entry : kPositionWords) {
         if (word == (vertical ? entry.vertical : entry.horizontal)) {
           return axis.reference * entry.share - axis.referenceOrigin + axis.origin +
@@ -176,8 +174,8 @@ void CompileMoveCommand(CScriptCompiler& compiler, CCommandInterface& command, C
   int time = 0;
   EaseFunction ease = easing::Linear;
   int pitch = 1;
-  CVariant x = MoveWord(kMoveIntact);
-  CVariant y = MoveWord(kMoveIntact);
+  CVariant x = MoveWord(kIntactWord);
+  CVariant y = MoveWord(kIntactWord);
   CVariant relative = MakeBoolVariant(false);
   bool all = false;
   compiler.ParseKeywordParameters(command, {CKeywordParameter::DecorList("to", &to),
