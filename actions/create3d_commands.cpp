@@ -29,7 +29,7 @@ constexpr int kLineOriginY = 1636;
 constexpr int kLineRender = 1651;
 constexpr int kLineSort = 1668;
 constexpr int kLineHit = 1674;
-constexpr int kLineNumberAlign = 1702;
+constexpr int kLine3DNumberAlign = 1702;
 
 constexpr int kRenderDefault = 1;
 constexpr CNamedValue kRenderWords[] = {
@@ -264,7 +264,7 @@ void CompileCreate3DNumberCommand(CScriptCompiler& compiler, CCommandInterface& 
     ParseCreate3DKeywords(compiler, command, common, own);
   });
   const int alignCode =
-      ParseNamedWord(kNumberAligns, number.align, kCreateCommandsFileId, kLineNumberAlign);
+      ParseNamedWord(kNumberAligns, number.align, kCreateCommandsFileId, kLine3DNumberAlign);
   if (compiler.IsDeferred()) return;
   EmitCreate3DDecor(compiler, block,
                     std::make_unique<C3DNumber>(

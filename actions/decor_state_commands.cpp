@@ -13,7 +13,7 @@
 
 namespace {
 
-constexpr int kStateLineHitMode = 1406;
+constexpr int kLineSetHitMode = 1406;
 constexpr int kLineFlipH = 1461;
 constexpr int kLineFlipV = 1464;
 
@@ -130,7 +130,7 @@ void CompileSetHitModeCommand(CScriptCompiler& compiler, CCommandInterface& comm
   std::string hit = "Detail";
   compiler.ParseKeywordParameters(command,
                                   {CKeywordParameter::DecorList("to", &to), {"hit", &hit}});
-  const int mode = ParseNamedWord(kHitModeWords, hit, kActionCommandsFileId, kStateLineHitMode);
+  const int mode = ParseNamedWord(kHitModeWords, hit, kActionCommandsFileId, kLineSetHitMode);
   if (compiler.IsDeferred()) return;
   block.AppendLabelled(to, std::make_unique<CSetHitModeInstruction>(mode));
 }

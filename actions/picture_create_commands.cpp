@@ -32,7 +32,7 @@ constexpr int kLineLineShape = 601;
 constexpr int kLineLineConnect = 603;
 constexpr int kLineLineQuality = 605;
 constexpr int kLineMovieFlow = 632;
-constexpr int kPictureLineNumberAlign = 672;
+constexpr int kLineNumberAlign = 672;
 constexpr int kLineOutlineShape = 742;
 constexpr int kLineOutlinePart = 748;
 constexpr int kLineOutlineWidth = 771;
@@ -219,7 +219,7 @@ void CompileCreateNumberCommand(CScriptCompiler& compiler, CCommandInterface& co
   number.ReadWith([&](std::initializer_list<CKeywordParameter> own) {
     ParseCreateKeywords(compiler, command, common, own);
   });
-  const int alignCode = WordCode(kPictureNumberAligns, number.align, kPictureLineNumberAlign);
+  const int alignCode = WordCode(kPictureNumberAligns, number.align, kLineNumberAlign);
   if (compiler.IsDeferred()) return;
   EmitCreateDecor(compiler, block,
                   std::make_unique<CNumber>(0, 0, common.z, number.blend, SamplingOf(number.smooth),

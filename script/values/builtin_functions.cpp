@@ -198,13 +198,13 @@ int32_t Sign(std::span<const int32_t> n) { return n[0] < 0 ? -1 : 1; }
 // count does. The budget is the calling context's, which every nested Operate shares.
 constexpr int kMaxOperateNesting = 32;
 constexpr int kMaxOperateTreeDepth = 512;
-constexpr int kOperateTooDeepLine = 1210;
+constexpr int kLineOperateTooDeep = 1210;
 
 class COperateNesting {
  public:
   explicit COperateNesting(CEvalContext::COperateBudget& budget) : m_budget(budget) {
     if (m_budget.nesting >= kMaxOperateNesting)
-      RaiseScriptInternalError(kSourceFileId, kOperateTooDeepLine);
+      RaiseScriptInternalError(kSourceFileId, kLineOperateTooDeep);
     ++m_budget.nesting;
   }
   ~COperateNesting() {
@@ -217,7 +217,7 @@ class COperateNesting {
   // Takes the depth of the compiled text's tree from the budget for this call's lifetime.
   void AddTree(int depth) {
     if (m_budget.treeDepth + depth > kMaxOperateTreeDepth) {
-      RaiseScriptInternalError(kSourceFileId, kOperateTooDeepLine);
+      RaiseScriptInternalError(kSourceFileId, kLineOperateTooDeep);
     }
     m_budget.treeDepth += depth;
     m_treeDepth = depth;
