@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "foundation/math2d.h"
 #include "scene3d/node3d_decor.h"
 #include "script/compiler/code_block.h"
 #include "script/compiler/keyword_parameters.h"
@@ -22,8 +23,6 @@ constexpr int kLineAlignXKind = 78;
 constexpr int kLineAlignYWord = 107;
 constexpr int kLineAlignYKind = 114;
 
-constexpr const char* kIntact = "Intact";
-constexpr double kRadiansPerDegree = 0.017453292519943295;
 constexpr double kFactorPerPercent = 0.01;
 
 C3DNode* As3DNode(CDecor& decor) {
@@ -35,7 +34,7 @@ double MoveEnd(const CVariant& target, double start, double base, int line) {
     case kKindInt: return base + target.GetInt();
     case kKindFloat: return base + target.GetFloat();
     case kKindString:
-      if (target.GetString() == kIntact) return start;
+      if (target.GetString() == kIntactWord) return start;
       break;
     default: break;
   }
@@ -62,7 +61,7 @@ double AlignedPivot(const CVariant& value, double low, double high, double curre
       if (word == words.centre) return (low + high) / 2;
       if (word == words.low) return low;
       if (word == words.high) return high;
-      if (word == kIntact) return current;
+      if (word == kIntactWord) return current;
       RaiseScriptInternalError(kAlignFileId, words.wordLine);
     }
     default: RaiseScriptInternalError(kAlignFileId, words.kindLine);
@@ -160,9 +159,9 @@ void CompileMove3DCommand(CScriptCompiler& compiler, CCommandInterface& command,
   std::string to;
   int time = 0;
   EaseFunction ease = easing::Linear;
-  CVariant x = MakeStringVariant(kIntact);
-  CVariant y = MakeStringVariant(kIntact);
-  CVariant z = MakeStringVariant(kIntact);
+  CVariant x = MakeStringVariant(kIntactWord);
+  CVariant y = MakeStringVariant(kIntactWord);
+  CVariant z = MakeStringVariant(kIntactWord);
   bool relative = false;
   compiler.ParseKeywordParameters(command, {CKeywordParameter::DecorList("to", &to),
                                             {"time", &time},

@@ -12,8 +12,7 @@
 
 namespace {
 
-// The Create commands' source-file id, and the lines of these commands' checks.
-constexpr int kAnimationCommandsCreateFileId = 20508;
+// The lines of these commands' checks, under the Create commands' source-file id.
 constexpr int kLineExVersion = 436;
 constexpr int kLineExInterval = 452;
 constexpr int kLineEx2Version = 466;
@@ -35,8 +34,7 @@ struct CAnimationValues {
 };
 
 void RefuseFromAnimationVersion(const CScriptCompiler& compiler, int line) {
-  if (compiler.GetMode() >= kAnimationVersion)
-    RaiseScriptSyntaxError(kAnimationCommandsCreateFileId, line);
+  if (compiler.GetMode() >= kAnimationVersion) RaiseScriptSyntaxError(kCreateCommandsFileId, line);
 }
 
 // The animation form of CreateAnimation, which CreateAnimationEx2 is below 500.
@@ -105,8 +103,7 @@ void CompileCreateAnimationExCommand(CScriptCompiler& compiler, CCommandInterfac
     milliseconds = interval.GetFloat();
   }
   // The frame index divides by it: 0 or less (or not a number) is refused like a wrong kind.
-  if (!(milliseconds > 0.0))
-    RaiseScriptSyntaxError(kAnimationCommandsCreateFileId, kLineExInterval);
+  if (!(milliseconds > 0.0)) RaiseScriptSyntaxError(kCreateCommandsFileId, kLineExInterval);
   auto decor = std::make_unique<CAnimationEx>(0, 0, common.z, values.script, milliseconds, loop,
                                               values.cache, values.blend,
                                               AnimationSamplingOf(values.smooth));
@@ -130,13 +127,12 @@ void CompileCreateEffectCommand(CScriptCompiler& compiler, CCommandInterface& co
   // A deferred call whose effect is not a constant is checked when it runs.
   const bool effectPending = compiler.IsDeferred() && effect.GetName().empty();
   if (EffectCodeFromName(effect.GetName()) == 0 && !effectPending) {
-    RaiseScriptSyntaxError(kAnimationCommandsCreateFileId, kLineEffectName, effect.GetName());
+    RaiseScriptSyntaxError(kCreateCommandsFileId, kLineEffectName, effect.GetName());
   }
   if (compiler.IsDeferred()) return;
-  if (width.GetKind() != kKindInt)
-    RaiseScriptSyntaxError(kAnimationCommandsCreateFileId, kLineEffectWidth);
+  if (width.GetKind() != kKindInt) RaiseScriptSyntaxError(kCreateCommandsFileId, kLineEffectWidth);
   if (height.GetKind() != kKindInt)
-    RaiseScriptSyntaxError(kAnimationCommandsCreateFileId, kLineEffectHeight);
+    RaiseScriptSyntaxError(kCreateCommandsFileId, kLineEffectHeight);
   auto decor = std::make_unique<CEffect>(0, 0, common.z, width.GetInt(), height.GetInt(), effect,
                                          compiler.GetCurrentDirectory());
   EmitCreateDecor(compiler, block, std::move(decor), common);

@@ -18,7 +18,6 @@
 
 namespace {
 
-constexpr int kBalloonCreateCommandCreateFileId = 20508;
 constexpr int kLineShapeKind = 611;
 constexpr int kLineShapeName = 614;
 constexpr int kLineShapeNotBuilt = 616;
@@ -45,7 +44,7 @@ bool IntOrWord(const CVariant& value, const char* word, int line, int& number) {
     number = value.GetInt();
     return true;
   }
-  if (!IsWord(value, word)) RaiseScriptSyntaxError(kBalloonCreateCommandCreateFileId, line);
+  if (!IsWord(value, word)) RaiseScriptSyntaxError(kCreateCommandsFileId, line);
   number = 0;
   return false;
 }
@@ -60,14 +59,14 @@ CBalloonPadding ParsePadding(const std::string& text) {
     const char* end = field.data() + field.size();
     const auto [stop, failed] = std::from_chars(field.data(), end, value);
     if (failed != std::errc() || stop != end || field.empty())
-      RaiseScriptSyntaxError(kBalloonCreateCommandCreateFileId, kLinePadding, text);
+      RaiseScriptSyntaxError(kCreateCommandsFileId, kLinePadding, text);
     values.push_back(value);
   }
   switch (values.size()) {
     case 0: return {};
     case 2: return {values[0], values[1], values[0], values[1]};
     case 4: return {values[0], values[2], values[1], values[3]};
-    default: RaiseScriptSyntaxError(kBalloonCreateCommandCreateFileId, kLinePadding, text);
+    default: RaiseScriptSyntaxError(kCreateCommandsFileId, kLinePadding, text);
   }
 }
 
@@ -124,18 +123,16 @@ void CompileCreateBalloonCommand(CScriptCompiler& compiler, CCommandInterface& c
   } else if (shape.GetKind() == kKindCommand) {
     shapeValue = *shape.GetCommand();
   } else {
-    RaiseScriptSyntaxError(kBalloonCreateCommandCreateFileId, kLineShapeKind);
+    RaiseScriptSyntaxError(kCreateCommandsFileId, kLineShapeKind);
   }
   const int shapeId = CBalloonShapeTable::FindId(shapeValue.GetName());
   if (shapeId == 0)
-    RaiseScriptSyntaxError(kBalloonCreateCommandCreateFileId, kLineShapeName, shapeValue.GetName());
+    RaiseScriptSyntaxError(kCreateCommandsFileId, kLineShapeName, shapeValue.GetName());
   // Shapes whose outline this build cannot draw yet are refused by name.
   if (!CBalloonOutline::HasBuilder(shapeId))
-    RaiseScriptSyntaxError(kBalloonCreateCommandCreateFileId, kLineShapeNotBuilt,
-                           shapeValue.GetName());
+    RaiseScriptSyntaxError(kCreateCommandsFileId, kLineShapeNotBuilt, shapeValue.GetName());
   const int rimStyle = ParseBalloonRimStyle(rimShape);
-  if (rimStyle == 0)
-    RaiseScriptSyntaxError(kBalloonCreateCommandCreateFileId, kLineRimStyle, rimShape);
+  if (rimStyle == 0) RaiseScriptSyntaxError(kCreateCommandsFileId, kLineRimStyle, rimShape);
   int tailAngle = 0;
   const bool hasTail = IntOrWord(tail, "None", kLineTail, tailAngle);
   int width = 0;
@@ -145,8 +142,7 @@ void CompileCreateBalloonCommand(CScriptCompiler& compiler, CCommandInterface& c
   keywords.ConvertWords();
   voice.Convert();
   const int enter = ParseBalloonTextEnter(textEnter);
-  if (enter == 0)
-    RaiseScriptSyntaxError(kBalloonCreateCommandCreateFileId, kLineTextEnter, textEnter);
+  if (enter == 0) RaiseScriptSyntaxError(kCreateCommandsFileId, kLineTextEnter, textEnter);
   int seedValue = 0;
   const bool hasSeed = IntOrWord(seed, "Random", kLineSeed, seedValue);
   const CBalloonPadding margins = ParsePadding(padding);

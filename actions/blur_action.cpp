@@ -1,4 +1,5 @@
 #include "actions/blur_action.h"
+#include "actions/action_commands.h"
 #include "actions/value_checks.h"
 
 #include <algorithm>
@@ -18,7 +19,6 @@ namespace {
 constexpr int kBlurFileId = 20172;
 constexpr int kLineRange = 25;
 constexpr int kLineType = 317;
-constexpr int kBlurActionFileId = 20505;
 constexpr int kLineTypeWord = 412;
 
 constexpr CNamedValue kBlurTypes[] = {
@@ -198,7 +198,7 @@ void CompileBlurCommand(CScriptCompiler& compiler, CCommandInterface& command, C
                                             {"h_end", &heightEnd},
                                             {"type", &type},
                                             {"overflow", &overflow}});
-  const int typeCode = ParseNamedWord(kBlurTypes, type, kBlurActionFileId, kLineTypeWord);
+  const int typeCode = ParseNamedWord(kBlurTypes, type, kActionCommandsFileId, kLineTypeWord);
   // The action checks begin and end as it is built, whether or not code is emitted.
   auto action = std::make_unique<CBlurAction>(static_cast<unsigned>(time), typeCode, overflow,
                                               widthBegin, heightBegin, widthEnd, heightEnd,

@@ -18,7 +18,6 @@
 
 namespace {
 
-constexpr int kControlCreateFileId = 20508;
 constexpr int kLineHitWidth = 563;
 constexpr int kLineHitHeight = 566;
 constexpr int kLineSliderDirection = 612;
@@ -130,7 +129,7 @@ void CompileCreateSliderCommand(CScriptCompiler& compiler, CCommandInterface& co
                         {"direction", &direction},
                         {"length", &range.length}});
   if (compiler.IsDeferred()) return;
-  const bool vertical = ParseNamedWord(kSliderDirectionWords, direction, kControlCreateFileId,
+  const bool vertical = ParseNamedWord(kSliderDirectionWords, direction, kCreateCommandsFileId,
                                        kLineSliderDirection) != 0;
   EmitControl(
       compiler, block,
@@ -178,8 +177,8 @@ void CompileCreateHitCommand(CScriptCompiler& compiler, CCommandInterface& comma
                       {{"w", &width}, {"h", &height}, {"class", &classCommand}, {"hold", &hold}});
   if (compiler.IsDeferred()) return;
   // The percent defaults stand for no size: both must be given as ints.
-  if (width.GetKind() != kKindInt) RaiseScriptSyntaxError(kControlCreateFileId, kLineHitWidth);
-  if (height.GetKind() != kKindInt) RaiseScriptSyntaxError(kControlCreateFileId, kLineHitHeight);
+  if (width.GetKind() != kKindInt) RaiseScriptSyntaxError(kCreateCommandsFileId, kLineHitWidth);
+  if (height.GetKind() != kKindInt) RaiseScriptSyntaxError(kCreateCommandsFileId, kLineHitHeight);
   auto hit = std::make_unique<CHit>(0, 0, common.z, width.GetInt(), height.GetInt(),
                                     compiler.GetFile(), classCommand, hold);
   EmitCreateDecor(compiler, block, std::move(hit), common);

@@ -7,6 +7,7 @@
 #include "actions/create_instructions.h"
 #include "actions/picture_create_commands.h"
 #include "foundation/file_path.h"
+#include "foundation/math2d.h"
 #include "scene3d/animation3d.h"
 #include "scene3d/button3d.h"
 #include "scene3d/number3d.h"
@@ -21,7 +22,6 @@
 namespace {
 
 // The refusals of the 3D Create commands.
-constexpr int kCreateFileId = 20508;
 constexpr int kLineProjection = 1612;
 constexpr int kLineStageRender = 1618;
 constexpr int kLineOriginX = 1627;
@@ -29,7 +29,7 @@ constexpr int kLineOriginY = 1636;
 constexpr int kLineRender = 1651;
 constexpr int kLineSort = 1668;
 constexpr int kLineHit = 1674;
-constexpr int kLineNumberAlign = 1702;
+constexpr int kLine3DNumberAlign = 1702;
 
 constexpr int kRenderDefault = 1;
 constexpr CNamedValue kRenderWords[] = {
@@ -43,20 +43,19 @@ constexpr CNamedValue kNumberAligns[] = {{"Left", C3DNumber::kAlignLeft},
                                          {"Center", C3DNumber::kAlignCenter},
                                          {"Right", C3DNumber::kAlignRight}};
 
-constexpr double kCreate3dCommandsRadiansPerDegree = 0.017453292519943295;
 constexpr double kCreate3dCommandsFactorPerPercent = 0.01;
 // Every animation is drawn flat.
 constexpr int kAnimationRenderMode = kRender3DFlat;
 
 int RenderCode(const std::string& word) {
-  return ParseNamedWord(kRenderWords, word, kCreateFileId, kLineRender);
+  return ParseNamedWord(kRenderWords, word, kCreateCommandsFileId, kLineRender);
 }
 
 // An origin of the stage's view: an int as it is, or the one word for half the extent.
 int StageOrigin(const CVariant& value, const char* centreWord, int extent, int line) {
   if (value.GetKind() == kKindInt) return value.GetInt();
   if (value.GetKind() == kKindString && value.GetString() == centreWord) return extent / 2;
-  RaiseScriptSyntaxError(kCreateFileId, line);
+  RaiseScriptSyntaxError(kCreateCommandsFileId, line);
 }
 
 }  // namespace
@@ -93,17 +92,16 @@ void EmitCreate3DDecor(CScriptCompiler& compiler, CCodeBlock& block, std::unique
     sorted = true;
     sortNumber = values.sort.GetInt();
   } else {
-    RaiseScriptSyntaxError(kCreateFileId, kLineSort);
+    RaiseScriptSyntaxError(kCreateCommandsFileId, kLineSort);
   }
-  const int hitMode = ParseNamedWord(kHit3DWords, values.hit, kCreateFileId, kLineHit);
+  const int hitMode = ParseNamedWord(kHit3DWords, values.hit, kCreateCommandsFileId, kLineHit);
   decor->SetOpacity(values.alpha * kCreate3dCommandsFactorPerPercent);
   decor->SetPosition(CVector3(values.x, values.y, values.z));
   decor->SetScale(CVector3(values.sx * kCreate3dCommandsFactorPerPercent,
                            values.sy * kCreate3dCommandsFactorPerPercent,
                            values.sz * kCreate3dCommandsFactorPerPercent));
-  decor->SetRotation(CVector3(values.rx * kCreate3dCommandsRadiansPerDegree,
-                              values.ry * kCreate3dCommandsRadiansPerDegree,
-                              values.rz * kCreate3dCommandsRadiansPerDegree));
+  decor->SetRotation(CVector3(values.rx * kRadiansPerDegree, values.ry * kRadiansPerDegree,
+                              values.rz * kRadiansPerDegree));
   decor->SetSorted(sorted);
   decor->SetSortNumber(sortNumber);
   decor->Set3DHitMode(hitMode);
@@ -128,9 +126,10 @@ void CompileCreate3DStageCommand(CScriptCompiler& compiler, CCommandInterface& c
                        {"origin_x", &originX},
                        {"origin_y", &originY}});
   const bool orthographic =
-      ParseNamedWord(kProjectionWords, projection, kCreateFileId, kLineProjection) != 0;
-  const int renderMode = ParseNamedWord(kRenderWords, render, kCreateFileId, kLineStageRender);
-  if (renderMode == kRenderDefault) RaiseScriptSyntaxError(kCreateFileId, kLineStageRender);
+      ParseNamedWord(kProjectionWords, projection, kCreateCommandsFileId, kLineProjection) != 0;
+  const int renderMode =
+      ParseNamedWord(kRenderWords, render, kCreateCommandsFileId, kLineStageRender);
+  if (renderMode == kRenderDefault) RaiseScriptSyntaxError(kCreateCommandsFileId, kLineStageRender);
   const int x = StageOrigin(originX, "Center", width, kLineOriginX);
   const int y = StageOrigin(originY, "Middle", height, kLineOriginY);
   if (compiler.IsDeferred()) return;
@@ -265,7 +264,7 @@ void CompileCreate3DNumberCommand(CScriptCompiler& compiler, CCommandInterface& 
     ParseCreate3DKeywords(compiler, command, common, own);
   });
   const int alignCode =
-      ParseNamedWord(kNumberAligns, number.align, kCreateFileId, kLineNumberAlign);
+      ParseNamedWord(kNumberAligns, number.align, kCreateCommandsFileId, kLine3DNumberAlign);
   if (compiler.IsDeferred()) return;
   EmitCreate3DDecor(compiler, block,
                     std::make_unique<C3DNumber>(

@@ -19,7 +19,6 @@
 
 namespace {
 
-constexpr int kCreateCommandsCreateFileId = 20508;
 constexpr int kLineEmptyName = 212;
 constexpr int kLinePropagation = 241;
 constexpr int kLineHitMode = 257;
@@ -36,7 +35,7 @@ bool IsPercentOf(const CVariant& value, double number) {
 // An unknown hit mode's report names the word.
 int HitModeOf(const std::string& name) {
   if (const std::optional<int> mode = FindNamedWord(kHitModeWords, name)) return *mode;
-  RaiseScriptSyntaxError(kCreateCommandsCreateFileId, kLineHitMode, name);
+  RaiseScriptSyntaxError(kCreateCommandsFileId, kLineHitMode, name);
 }
 
 }  // namespace
@@ -82,7 +81,7 @@ void ParseCreateKeywords(CScriptCompiler& compiler, CCommandInterface& command,
 
 void EmitCreateDecor(CScriptCompiler& compiler, CCodeBlock& block, std::unique_ptr<CDecor> decor,
                      const CCreateCommonValues& values) {
-  if (values.name.empty()) RaiseScriptSyntaxError(kCreateCommandsCreateFileId, kLineEmptyName);
+  if (values.name.empty()) RaiseScriptSyntaxError(kCreateCommandsFileId, kLineEmptyName);
   CheckTargetValue(ETargetValue::kMoveX, values.x);
   CheckTargetValue(ETargetValue::kMoveY, values.y);
   CheckTargetValue(ETargetValue::kZoomX, values.sx);
@@ -95,7 +94,7 @@ void EmitCreateDecor(CScriptCompiler& compiler, CCodeBlock& block, std::unique_p
   CDecor& created = *decor;
   block.Append(std::make_unique<CCreateDecorInstruction>(values.name, std::move(decor)));
   if (values.propagation.GetKind() != kKindBool)
-    RaiseScriptSyntaxError(kCreateCommandsCreateFileId, kLinePropagation);
+    RaiseScriptSyntaxError(kCreateCommandsFileId, kLinePropagation);
   const bool propagation = values.propagation.GetBool();
   created.SetPropagation(propagation, propagation, propagation, propagation);
   created.SetHitMode(HitModeOf(values.hit));
@@ -151,7 +150,7 @@ void CompileCreateImageCommand(CScriptCompiler& compiler, CCommandInterface& com
                        {"source_w", &sourceW},
                        {"source_h", &sourceH}});
   if (compiler.IsDeferred()) return;
-  if (image.GetRawName().empty()) RaiseScriptSyntaxError(kCreateCommandsCreateFileId, kLineNoImage);
+  if (image.GetRawName().empty()) RaiseScriptSyntaxError(kCreateCommandsFileId, kLineNoImage);
   auto decor = std::make_unique<CImage>(0, 0, common.z, image, blend,
                                         static_cast<std::uint8_t>(smooth ? 1 : 0));
   decor->SetFlipH(flipH);

@@ -17,6 +17,9 @@ class CCommandInterface;
 class CDecor;
 class CScriptCompiler;
 
+// The source-file id the Create commands' refusals name, whichever source holds the check.
+inline constexpr int kCreateCommandsFileId = 20508;
+
 // The common keywords' values, holding their defaults until read.
 struct CCreateCommonValues {
   CCreateCommonValues();

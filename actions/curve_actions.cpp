@@ -11,7 +11,6 @@
 namespace {
 
 constexpr int kSampleSteps = 1000;
-constexpr double kCurveActionsDegreesPerRadian = 57.29577951308232;
 
 // A B-spline's list: the first point three times, the others, the last three times more.
 std::vector<CListPoint> SplineEntries(const std::vector<CListPoint>& points) {
@@ -123,7 +122,7 @@ void CPlainCurveMove::Step(CDecor& decor, unsigned elapsedMs) {
   Evaluate(m_tween.GetProgress(), point, derivative);
   decor.SetPosition(point.x, point.y);
   if (std::fabs(derivative.x) >= kGeometryEpsilon || std::fabs(derivative.y) >= kGeometryEpsilon)
-    decor.SetMoveDirection(std::atan2(-derivative.y, derivative.x) * kCurveActionsDegreesPerRadian);
+    decor.SetMoveDirection(std::atan2(-derivative.y, derivative.x) * kDegreesPerRadian);
 }
 
 bool CUniformCurveMove::Begin(CDecor& decor) {

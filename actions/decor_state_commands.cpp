@@ -1,5 +1,6 @@
 #include "actions/decor_state_commands.h"
 
+#include "actions/action_commands.h"
 #include "actions/value_checks.h"
 #include "decor/core/decor.h"
 #include "decor/core/decor_kind.h"
@@ -12,8 +13,7 @@
 
 namespace {
 
-constexpr int kStateFileId = 20505;
-constexpr int kStateLineHitMode = 1406;
+constexpr int kLineSetHitMode = 1406;
 constexpr int kLineFlipH = 1461;
 constexpr int kLineFlipV = 1464;
 
@@ -27,17 +27,17 @@ void ReadFlipValue(const CVariant& value, bool& set, bool& flip, int line) {
     flip = value.GetBool();
     return;
   }
-  if (value.GetKind() == kKindString && value.GetString() == "Intact") {
+  if (value.GetKind() == kKindString && value.GetString() == kIntactWord) {
     set = false;
     flip = false;
     return;
   }
-  RaiseScriptSyntaxError(kStateFileId, line);
+  RaiseScriptSyntaxError(kActionCommandsFileId, line);
 }
 
 CVariant Intact() {
   CVariant value;
-  value.SetString("Intact");
+  value.SetString(kIntactWord);
   return value;
 }
 
@@ -130,7 +130,7 @@ void CompileSetHitModeCommand(CScriptCompiler& compiler, CCommandInterface& comm
   std::string hit = "Detail";
   compiler.ParseKeywordParameters(command,
                                   {CKeywordParameter::DecorList("to", &to), {"hit", &hit}});
-  const int mode = ParseNamedWord(kHitModeWords, hit, kStateFileId, kStateLineHitMode);
+  const int mode = ParseNamedWord(kHitModeWords, hit, kActionCommandsFileId, kLineSetHitMode);
   if (compiler.IsDeferred()) return;
   block.AppendLabelled(to, std::make_unique<CSetHitModeInstruction>(mode));
 }

@@ -4,6 +4,7 @@
 #include <numbers>
 #include <string>
 
+#include "actions/action_commands.h"
 #include "decor/core/decor.h"
 #include "foundation/instance_number.h"
 #include "foundation/math2d.h"
@@ -16,7 +17,6 @@
 
 namespace {
 
-constexpr int kCommandFileId = 20505;
 constexpr int kLineEffect = 301;
 constexpr int kLineSubject = 309;
 constexpr int kLineExitEffect = 331;
@@ -80,7 +80,7 @@ const CEnterPreset* FindEnterPreset(int number) {
 bool ParseSubject(const std::string& subject) {
   if (subject == "Unit") return false;
   if (subject == "Group") return true;
-  RaiseScriptSyntaxError(kCommandFileId, kLineSubject, subject);
+  RaiseScriptSyntaxError(kActionCommandsFileId, kLineSubject, subject);
 }
 
 // The keywords both commands read.
@@ -303,7 +303,7 @@ void CompileEnterCommand(CScriptCompiler& compiler, CCommandInterface& command, 
   CShowHideValues values;
   ParseShowHide(compiler, command, values);
   const int preset = ParseMotionPreset(values.effect);
-  if (preset == 0) RaiseScriptSyntaxError(kCommandFileId, kLineEffect, values.effect);
+  if (preset == 0) RaiseScriptSyntaxError(kActionCommandsFileId, kLineEffect, values.effect);
   const bool group = ParseSubject(values.subject);
   if (compiler.IsDeferred()) return;
   block.AppendLabelled(values.to, std::make_unique<CEnterAction>(static_cast<unsigned>(values.time),
@@ -314,7 +314,7 @@ void CompileExitCommand(CScriptCompiler& compiler, CCommandInterface& command, C
   CShowHideValues values;
   ParseShowHide(compiler, command, values);
   const int preset = ParseExitPreset(values.effect);
-  if (preset == 0) RaiseScriptSyntaxError(kCommandFileId, kLineExitEffect, values.effect);
+  if (preset == 0) RaiseScriptSyntaxError(kActionCommandsFileId, kLineExitEffect, values.effect);
   const bool group = ParseSubject(values.subject);
   if (compiler.IsDeferred()) return;
   block.AppendLabelled(values.to, std::make_unique<CExitAction>(static_cast<unsigned>(values.time),

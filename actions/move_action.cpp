@@ -3,6 +3,7 @@
 #include <cmath>
 #include <string>
 
+#include "actions/action_commands.h"
 #include "decor/core/decor.h"
 #include "foundation/math2d.h"
 #include "script/compiler/code_block.h"
@@ -18,13 +19,11 @@ constexpr int kLineXKind = 195;
 constexpr int kLineYWord = 222;
 constexpr int kLineYKind = 226;
 // The Move command's own refusals.
-constexpr int kMoveActionFileId = 20505;
 constexpr int kLineRelative = 118;
 
 // The reference size without a reference decor: the screen.
 constexpr double kScreenWidth = 800.0;
 constexpr double kScreenHeight = 600.0;
-constexpr double kDegreesPerRadian = 57.29577951308232;
 
 // A position word: the end is reference x share + decor x own share + origin - reference
 // origin, the same per axis.
@@ -40,7 +39,6 @@ constexpr CPositionWord kPositionWords[] = {
     {"OutRight", "OutBottom", 1.0, 0.0}, {"OnLeft", "OnTop", 0.0, -0.5},
     {"OnRight", "OnBottom", 1.0, -0.5},
 };
-constexpr const char* kMoveIntact = "Intact";
 
 // One axis of the move: what the end position is measured against.
 struct CAxis {
@@ -59,7 +57,7 @@ double EndOf(const CVariant& target, const CAxis& axis, bool vertical) {
     case kKindPercent: return axis.base + target.GetPercent() * axis.reference * 0.01;
     case kKindString: {
       const std::string& word = target.GetString();
-      if (word == kMoveIntact) return axis.start;
+      if (word == kIntactWord) return axis.start;
       for (const CPositionWord& entry : kPositionWords) {
         if (word == (vertical ? entry.vertical : entry.horizontal)) {
           return axis.reference * entry.share - axis.referenceOrigin + axis.origin +
@@ -101,7 +99,7 @@ void SplitRelative(const CVariant& relative, const char* xWord, const char* yWor
     y = !x;
     return;
   }
-  RaiseScriptSyntaxError(kMoveActionFileId, line);
+  RaiseScriptSyntaxError(kActionCommandsFileId, line);
 }
 
 CMoveAction::CMoveAction(unsigned timeMs, const CVariant& x, const CVariant& y, bool relativeX,
@@ -176,8 +174,8 @@ void CompileMoveCommand(CScriptCompiler& compiler, CCommandInterface& command, C
   int time = 0;
   EaseFunction ease = easing::Linear;
   int pitch = 1;
-  CVariant x = MoveWord(kMoveIntact);
-  CVariant y = MoveWord(kMoveIntact);
+  CVariant x = MoveWord(kIntactWord);
+  CVariant y = MoveWord(kIntactWord);
   CVariant relative = MakeBoolVariant(false);
   bool all = false;
   compiler.ParseKeywordParameters(command, {CKeywordParameter::DecorList("to", &to),

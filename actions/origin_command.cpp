@@ -1,6 +1,7 @@
 #include "actions/origin_command.h"
 
 #include "actions/value_checks.h"
+#include "decor/core/action.h"
 #include "decor/core/decor.h"
 #include "script/compiler/code_block.h"
 #include "script/compiler/script_compiler.h"
@@ -34,7 +35,7 @@ double ResolveOrigin(const CVariant& value, int size, double current, const CAxi
       if (word == words.middle) return size * 0.5;
       if (word == words.low) return 0.0;
       if (word == words.high) return size > 0 ? size - 1 : 0;
-      if (word == "Intact") return current;
+      if (word == kIntactWord) return current;
       if (word == words.evenMiddle) return size / 2;
       RaiseScriptInternalError(kOriginFileId, kLineWord, word);
     }
@@ -75,8 +76,8 @@ void CompileSetOriginCommand(CScriptCompiler& compiler, CCommandInterface& comma
   std::string to;
   CVariant ox;
   CVariant oy;
-  ox.SetString("Intact");
-  oy.SetString("Intact");
+  ox.SetString(kIntactWord);
+  oy.SetString(kIntactWord);
   bool save = true;
   compiler.ParseKeywordParameters(
       command,

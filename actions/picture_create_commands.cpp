@@ -25,15 +25,14 @@
 
 namespace {
 
-// The Create commands' source-file id, and the lines of these commands' checks.
-constexpr int kPictureCreateFileId = 20508;
+// The lines of these commands' checks, under the Create commands' source-file id.
 constexpr int kLineWindowWidth = 538;
 constexpr int kLineWindowHeight = 540;
 constexpr int kLineLineShape = 601;
 constexpr int kLineLineConnect = 603;
 constexpr int kLineLineQuality = 605;
 constexpr int kLineMovieFlow = 632;
-constexpr int kPictureLineNumberAlign = 672;
+constexpr int kLineNumberAlign = 672;
 constexpr int kLineOutlineShape = 742;
 constexpr int kLineOutlinePart = 748;
 constexpr int kLineOutlineWidth = 771;
@@ -64,20 +63,20 @@ std::uint8_t SamplingOf(bool smooth) { return smooth ? 1 : 0; }
 // from a variable in a deferred check still holds its default here and passes.
 int WordCode(std::span<const CNamedValue> table, const std::string& word, int line) {
   const std::optional<int> code = FindNamedWord(table, word);
-  if (!code) RaiseScriptSyntaxError(kPictureCreateFileId, line, word);
+  if (!code) RaiseScriptSyntaxError(kCreateCommandsFileId, line, word);
   return *code;
 }
 
 // The code of a border style name; another name is refused, naming it.
 int OutlineStyleCode(const std::string& name) {
   const int code = OutlineStyleFromName(name);
-  if (code == 0) RaiseScriptSyntaxError(kPictureCreateFileId, kLineOutlineShape, name);
+  if (code == 0) RaiseScriptSyntaxError(kCreateCommandsFileId, kLineOutlineShape, name);
   return code;
 }
 
 // The int a size keyword must hold.
 int RequiredInt(const CVariant& value, int line) {
-  if (value.GetKind() != kKindInt) RaiseScriptSyntaxError(kPictureCreateFileId, line);
+  if (value.GetKind() != kKindInt) RaiseScriptSyntaxError(kCreateCommandsFileId, line);
   return value.GetInt();
 }
 
@@ -220,7 +219,7 @@ void CompileCreateNumberCommand(CScriptCompiler& compiler, CCommandInterface& co
   number.ReadWith([&](std::initializer_list<CKeywordParameter> own) {
     ParseCreateKeywords(compiler, command, common, own);
   });
-  const int alignCode = WordCode(kPictureNumberAligns, number.align, kPictureLineNumberAlign);
+  const int alignCode = WordCode(kPictureNumberAligns, number.align, kLineNumberAlign);
   if (compiler.IsDeferred()) return;
   EmitCreateDecor(compiler, block,
                   std::make_unique<CNumber>(0, 0, common.z, number.blend, SamplingOf(number.smooth),

@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cmath>
 
+#include "actions/action_commands.h"
+#include "decor/core/action.h"
 #include "decor/core/decor.h"
 #include "decor/core/decor_path.h"
 #include "foundation/math2d.h"
@@ -21,7 +23,6 @@ constexpr int kLineWidthEnd = 18;
 constexpr int kLineHeightBegin = 19;
 constexpr int kLineHeightEnd = 20;
 // The commands' own refusals.
-constexpr int kPositionActionsFileId = 20505;
 constexpr int kLineMoveShakeRelative = 150;
 constexpr int kLineDirectiveSpeedWord = 170;
 constexpr int kLineDirectiveSpeedKind = 174;
@@ -30,8 +31,6 @@ constexpr int kLineDirectiveSpeedKind = 174;
 constexpr int kDraws = 10;
 constexpr unsigned kHomingTickMs = 16;
 constexpr unsigned kDirectiveStepMs = 10;
-constexpr double kPositionDegreesPerRadian = 57.29577951308232;
-constexpr double kPositionRadiansPerDegree = 0.017453292519943295;
 // The jump of speed per pixel of distance to the followed decor.
 constexpr double kHomingPull = 0.02;
 constexpr double kTicksPerSecond = 60.0;
@@ -153,11 +152,11 @@ void CMoveHomingAction::Step(CDecor& decor, unsigned elapsedMs) {
     followed->GetPosition(targetX, targetY);
     const double dx = targetX - x;
     const double dy = targetY - y;
-    const double bearing = WrapDegrees(std::atan2(dy, dx) * kPositionDegreesPerRadian - m_heading);
+    const double bearing = WrapDegrees(std::atan2(dy, dx) * kDegreesPerRadian - m_heading);
     m_heading = WrapDegrees(bearing < 180.0 ? m_heading + m_turn : m_heading - m_turn);
     const double speed = (1.0 + kHomingPull * std::hypot(dx, dy)) * m_speed;
-    decor.SetPosition(x + speed * std::cos(m_heading * kPositionRadiansPerDegree),
-                      y + speed * std::sin(m_heading * kPositionRadiansPerDegree));
+    decor.SetPosition(x + speed * std::cos(m_heading * kRadiansPerDegree),
+                      y + speed * std::sin(m_heading * kRadiansPerDegree));
   }
 }
 
@@ -195,8 +194,8 @@ void CompileMoveShakeCommand(CScriptCompiler& compiler, CCommandInterface& comma
   std::string to;
   int time = 0;
   EaseFunction ease = easing::Linear;
-  CVariant x = MakeStringVariant("Intact");
-  CVariant y = MakeStringVariant("Intact");
+  CVariant x = MakeStringVariant(kIntactWord);
+  CVariant y = MakeStringVariant(kIntactWord);
   int widthBegin = 0;
   int widthEnd = 0;
   int heightBegin = 0;
@@ -267,12 +266,12 @@ void CompileRotateDirectiveCommand(CScriptCompiler& compiler, CCommandInterface&
   switch (speed.GetKind()) {
     case kKindString:
       if (speed.GetString() != "Instant")
-        RaiseScriptSyntaxError(kPositionActionsFileId, kLineDirectiveSpeedWord);
+        RaiseScriptSyntaxError(kActionCommandsFileId, kLineDirectiveSpeedWord);
       instant = true;
       break;
     case kKindFloat: turn = speed.GetFloat(); break;
     case kKindInt: turn = speed.GetInt(); break;
-    default: RaiseScriptSyntaxError(kPositionActionsFileId, kLineDirectiveSpeedKind);
+    default: RaiseScriptSyntaxError(kActionCommandsFileId, kLineDirectiveSpeedKind);
   }
   if (compiler.IsDeferred()) return;
   block.AppendLabelled(to, std::make_unique<CRotateDirectiveAction>(offset, instant, turn));

@@ -20,7 +20,6 @@ namespace {
 // Ahead of nothing in particular: the select takes what earlier listeners leave.
 constexpr int kSelectListenerPriority = 0;
 
-constexpr double kSelectDegreesPerRadian = 57.29577951308232;
 constexpr uint32_t kNoScore = 0xFFFFFFFFu;
 
 // The arrow keys and their number-pad twins, and the direction each moves the focus.
@@ -38,7 +37,7 @@ constexpr CArrowKey kArrowKeys[] = {
 // How far the direction from the focused choice to a candidate (dx, dy on the screen, y down)
 // lies from the wanted angle, in degrees 0..180.
 double AngleFrom(double angle, double dx, double dy) {
-  const double toward = std::atan2(-dy, dx) * kSelectDegreesPerRadian;
+  const double toward = std::atan2(-dy, dx) * kDegreesPerRadian;
   const double gap = std::fmod(std::fabs(angle - toward), 360.0);
   return gap > 180.0 ? 360.0 - gap : gap;
 }

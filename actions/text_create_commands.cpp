@@ -16,8 +16,7 @@
 
 namespace {
 
-// The Create commands' source-file id, and the lines of these checks.
-constexpr int kTextCreateFileId = 20508;
+// The lines of these checks, under the Create commands' source-file id.
 constexpr int kLineWidth = 1105;
 constexpr int kLineHeight = 1106;
 
@@ -25,7 +24,7 @@ constexpr int kLineHeight = 1106;
 int BoxSide(const CVariant& value, int line) {
   if (value.GetKind() == kKindInt) return value.GetInt();
   if (value.GetKind() == kKindString && value.GetString() == "Auto") return 0;
-  RaiseScriptSyntaxError(kTextCreateFileId, line);
+  RaiseScriptSyntaxError(kCreateCommandsFileId, line);
 }
 
 CVariant Auto() {

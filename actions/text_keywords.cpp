@@ -1,5 +1,6 @@
 #include "actions/text_keywords.h"
 
+#include "actions/create_commands.h"
 #include "script/values/named_value.h"
 #include "script/values/script_errors.h"
 #include "text/decors/text.h"
@@ -7,8 +8,7 @@
 
 namespace {
 
-// The Create commands' source-file id, and the lines of these checks.
-constexpr int kTextKeywordsCreateFileId = 20508;
+// The lines of these checks, under the Create commands' source-file id.
 constexpr int kLineHAlign = 1101;
 constexpr int kLineVAlign = 1102;
 constexpr int kLineDirection = 1103;
@@ -54,17 +54,16 @@ void CTextKeywords::AddTo(std::vector<CKeywordParameter>& parameters,
 }
 
 void CTextKeywords::ConvertWords() {
-  hAlignCode = ParseNamedWord(kHAligns, hAlign, kTextKeywordsCreateFileId, kLineHAlign);
-  vAlignCode = ParseNamedWord(kVAligns, vAlign, kTextKeywordsCreateFileId, kLineVAlign);
-  horizontal =
-      ParseNamedWord(kDirections, direction, kTextKeywordsCreateFileId, kLineDirection) != 0;
+  hAlignCode = ParseNamedWord(kHAligns, hAlign, kCreateCommandsFileId, kLineHAlign);
+  vAlignCode = ParseNamedWord(kVAligns, vAlign, kCreateCommandsFileId, kLineVAlign);
+  horizontal = ParseNamedWord(kDirections, direction, kCreateCommandsFileId, kLineDirection) != 0;
 }
 
 void CTextKeywords::FindStyle() {
   styleEntry = nullptr;
   if (style.empty()) return;
   styleEntry = CTextStyleTable::Find(style);
-  if (styleEntry == nullptr) RaiseScriptSyntaxError(kTextKeywordsCreateFileId, kLineStyle, style);
+  if (styleEntry == nullptr) RaiseScriptSyntaxError(kCreateCommandsFileId, kLineStyle, style);
 }
 
 void CVoiceKeywords::AddTo(std::vector<CKeywordParameter>& parameters) {
@@ -78,8 +77,8 @@ void CVoiceKeywords::AddTo(std::vector<CKeywordParameter>& parameters) {
 }
 
 void CVoiceKeywords::Convert() {
-  repeat = ParseNamedWord(kVoiceFlows, flow, kTextKeywordsCreateFileId, kLineVoiceFlow) != 0;
-  bracketCode = ParseNamedWord(kLogBrackets, bracket, kTextKeywordsCreateFileId, kLineLogBracket);
+  repeat = ParseNamedWord(kVoiceFlows, flow, kCreateCommandsFileId, kLineVoiceFlow) != 0;
+  bracketCode = ParseNamedWord(kLogBrackets, bracket, kCreateCommandsFileId, kLineLogBracket);
 }
 
 void CVoiceKeywords::ApplyTo(CText& text) const {

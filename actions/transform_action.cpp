@@ -13,7 +13,7 @@ namespace {
 constexpr int kTransformFileId = 20176;
 constexpr int kTransformLineRange = 16;
 constexpr int kTransformLineEmptyName = 25;
-constexpr int kLineUnknownName = 28;
+constexpr int kTransformLineUnknownName = 28;
 
 // Effects that draw a new random pattern every frame.
 constexpr const char* kRedrawBetween[] = {
@@ -43,7 +43,8 @@ CTransformAction::CTransformAction(unsigned timeMs, const std::string& effect, d
   }
   if (effect.empty()) RaiseScriptInternalError(kTransformFileId, kTransformLineEmptyName);
   m_entry = FindTransition(effect);
-  if (m_entry == nullptr) RaiseScriptInternalError(kTransformFileId, kLineUnknownName, effect);
+  if (m_entry == nullptr)
+    RaiseScriptInternalError(kTransformFileId, kTransformLineUnknownName, effect);
 }
 
 // A copy keeps the settings and the tween's time but neither the decor nor the renderer's

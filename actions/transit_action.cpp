@@ -17,7 +17,7 @@ namespace {
 
 constexpr int kTransitFileId = 20178;
 constexpr int kUniversalTransitFileId = 20180;
-constexpr int kTransitActionLineRange = 18;
+constexpr int kLineTransitRange = 18;
 constexpr int kLineFade = 20;
 constexpr int kLineLoad = 87;
 
@@ -104,8 +104,7 @@ void CPictureFileEffect::GetBounds(int width, int height, CIntRect& out) {
 
 CTransitAction::CTransitAction(unsigned timeMs, const CFilePath& image, double begin, double end,
                                EaseFunction ease)
-    : CPictureFileEffect(timeMs, image, begin, end, ease, kTransitFileId, kTransitActionLineRange) {
-}
+    : CPictureFileEffect(timeMs, image, begin, end, ease, kTransitFileId, kLineTransitRange) {}
 
 std::unique_ptr<CAction> CTransitAction::CloneAction() const {
   return std::make_unique<CTransitAction>(*this);
@@ -135,7 +134,7 @@ void CTransitAction::DrawFill(CSurface& target, std::uint32_t colour, const CTra
 CUniversalTransitAction::CUniversalTransitAction(unsigned timeMs, const CFilePath& mask, int fade,
                                                  double begin, double end, EaseFunction ease)
     : CPictureFileEffect(timeMs, mask, begin, end, ease, kUniversalTransitFileId,
-                         kTransitActionLineRange),
+                         kLineTransitRange),
       m_fade(fade) {
   if (fade < 1 || fade > 255) RaiseScriptInternalError(kUniversalTransitFileId, kLineFade);
 }

@@ -24,7 +24,6 @@ constexpr int kLineRotateWord = 60;
 constexpr int kLineRotateKind = 63;
 // The Zoom command's refusal of a "relative" other than a bool, "sx" or "sy".
 constexpr int kLineZoomRelative = 160;
-constexpr const char* kTweenIntact = "Intact";
 // A percent of a full turn, in degrees.
 constexpr double kDegreesPerPercent = 3.6;
 
@@ -41,7 +40,7 @@ double ZoomEnd(const CVariant& target, double start, double base, int extent, in
       return base + target.GetFloat() / extent;
     case kKindPercent: return base + target.GetPercent() * 0.01;
     case kKindString:
-      if (target.GetString() != kTweenIntact) RaiseScriptInternalError(kZoomFileId, wordLine);
+      if (target.GetString() != kIntactWord) RaiseScriptInternalError(kZoomFileId, wordLine);
       return start;
     default: RaiseScriptInternalError(kZoomFileId, kindLine);
   }
@@ -106,7 +105,7 @@ bool CRotateAction::Begin(CDecor& decor) {
     case kKindFloat: m_end = base + m_target.GetFloat(); break;
     case kKindPercent: m_end = base + m_target.GetPercent() * kDegreesPerPercent; break;
     case kKindString:
-      if (m_target.GetString() != kTweenIntact)
+      if (m_target.GetString() != kIntactWord)
         RaiseScriptInternalError(kRotateFileId, kLineRotateWord);
       m_end = m_start;
       break;
@@ -162,8 +161,8 @@ void CompileZoomCommand(CScriptCompiler& compiler, CCommandInterface& command, C
   std::string to;
   int time = 0;
   EaseFunction ease = easing::Linear;
-  CVariant x = MakeStringVariant(kTweenIntact);
-  CVariant y = MakeStringVariant(kTweenIntact);
+  CVariant x = MakeStringVariant(kIntactWord);
+  CVariant y = MakeStringVariant(kIntactWord);
   CVariant relative = MakeBoolVariant(false);
   compiler.ParseKeywordParameters(command, {CKeywordParameter::DecorList("to", &to),
                                             {"time", &time},

@@ -20,8 +20,7 @@
 
 namespace {
 
-// Where the fatal errors of the system functions point.
-constexpr int kSourceFileId = 20529;
+// The lines the fatal errors of the system functions point at.
 constexpr int kLineUnknownScreenMode = 286;
 constexpr int kLineGlobalX = 176;
 constexpr int kLineGlobalY = 199;
@@ -90,7 +89,7 @@ CVariant GetScreenModeName(CExecutionContext&, const Arguments&) {
 
 CVariant SetScreenModeByName(CExecutionContext&, const Arguments& arguments) {
   const CScreenModeName* entry = FindScreenModeName(arguments[0].GetString());
-  if (entry == nullptr) RaiseScriptInternalError(kSourceFileId, kLineUnknownScreenMode);
+  if (entry == nullptr) RaiseScriptInternalError(kStageFileId, kLineUnknownScreenMode);
   if (IsScreenModeOffered(*entry)) SystemConfig().SetScreenMode(entry->mode);
   return MakeVoidValue();
 }
@@ -105,7 +104,7 @@ CVariant CursorCoordinate(bool vertical) {
 CVariant IsKeyDownByName(CExecutionContext&, const Arguments& arguments) {
   const std::map<std::string, int>& keys = KeyNameTable();
   const auto found = keys.find(arguments[0].GetString());
-  if (found == keys.end()) RaiseScriptInternalError(kSourceFileId, kLineUnknownKey);
+  if (found == keys.end()) RaiseScriptInternalError(kStageFileId, kLineUnknownKey);
   return MakeBoolVariant(IsVirtualKeyDown(found->second));
 }
 
@@ -186,7 +185,7 @@ CDecor& StageRootDecor(void* object) {
   return *static_cast<CExecutionContext*>(object)->GetRootDecor();
 }
 
-constexpr CDecorQuerySite kStageSite{kSourceFileId, kLineGlobalX, kLineGlobalY, StageRootDecor};
+constexpr CDecorQuerySite kStageSite{kStageFileId, kLineGlobalX, kLineGlobalY, StageRootDecor};
 
 // Key names with codes of their own; digits, letters, the number pad's digits and the function
 // keys follow as ranges.

@@ -8,7 +8,6 @@ namespace {
 
 // 4096 / 2pi: table steps per radian.
 constexpr double kStepsPerRadian = 651.8986469044033;
-constexpr double kRadiansPerDegree = 0.017453292519943295;
 
 struct CSineTable {
   double entries[kSineTableSize];

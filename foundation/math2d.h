@@ -14,6 +14,11 @@
 
 #include <cmath>
 #include <cstdint>
+#include <numbers>
+
+// Degrees in a radian, and radians in a degree: scripts give their angles in degrees.
+inline constexpr double kDegreesPerRadian = 180.0 / std::numbers::pi;
+inline constexpr double kRadiansPerDegree = std::numbers::pi / 180.0;
 
 // Comparison tolerance of the geometry code: 2^-23, the single-precision epsilon.
 inline constexpr double kGeometryEpsilon = 1.1920929e-7;

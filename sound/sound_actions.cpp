@@ -11,8 +11,8 @@ namespace {
 
 constexpr int kLoadFileId = 20379;
 constexpr int kLineLoadOverlap = 85;
-constexpr int kSoundActionsLineLoadReported = 101;
-constexpr int kSoundActionsLineLoadFailed = 106;
+constexpr int kLineLoadApplyReported = 101;
+constexpr int kLineLoadApplyFailed = 106;
 constexpr int kPlayFileId = 20385;
 constexpr int kLinePlayFlow = 102;
 constexpr int kLinePlayOverlap = 127;
@@ -130,8 +130,8 @@ std::unique_ptr<CSoundAction> CSoundLoadAction::CloneAction() const {
 void CSoundLoadAction::Apply(CSoundChannel& channel) {
   if (m_path.GetRawName().empty()) return;
   if (SkipsLoad(channel, m_path, m_overlap, kLoadFileId, kLineLoadOverlap)) return;
-  LoadInto(channel, m_path, m_buffer == kBufferStatic, kLoadFileId, kSoundActionsLineLoadReported,
-           kSoundActionsLineLoadFailed);
+  LoadInto(channel, m_path, m_buffer == kBufferStatic, kLoadFileId, kLineLoadApplyReported,
+           kLineLoadApplyFailed);
 }
 
 CSoundPreloadAction::CSoundPreloadAction(const CFilePath& path, int overlap)

@@ -16,10 +16,10 @@
 namespace {
 
 constexpr int kCommandFileId = 20511;
-constexpr int kSoundCommandsLineLoadOverlap = 40;
+constexpr int kLineLoadCommandOverlap = 40;
 constexpr int kLineLoadBuffer = 50;
-constexpr int kSoundCommandsLinePlayFlow = 90;
-constexpr int kSoundCommandsLinePlayOverlap = 100;
+constexpr int kLinePlayCommandFlow = 90;
+constexpr int kLinePlayCommandOverlap = 100;
 constexpr int kLineSyncPlayFlow = 136;
 constexpr int kLineSyncPlayOverlap = 146;
 constexpr int kLineFlowFlow = 324;
@@ -57,10 +57,9 @@ void CompilePlay(CScriptCompiler& compiler, CCommandInterface& command, CCodeBlo
                                             {"flow", &flow},
                                             {"overlap", &overlap}});
   const int flowMode = ParseNamedWord(kFlowWords, flow, kCommandFileId,
-                                      sync ? kLineSyncPlayFlow : kSoundCommandsLinePlayFlow);
-  const int overlapMode =
-      ParseNamedWord(kPlayOverlapWords, overlap, kCommandFileId,
-                     sync ? kLineSyncPlayOverlap : kSoundCommandsLinePlayOverlap);
+                                      sync ? kLineSyncPlayFlow : kLinePlayCommandFlow);
+  const int overlapMode = ParseNamedWord(kPlayOverlapWords, overlap, kCommandFileId,
+                                         sync ? kLineSyncPlayOverlap : kLinePlayCommandOverlap);
   if (!Emits(compiler)) return;
   AppendCarrier(block, to,
                 std::make_unique<CSoundPlayAction>(volume * 0.01, pan * 0.01, frequency * 0.01,
@@ -148,7 +147,7 @@ void CompileSoundLoadCommand(CScriptCompiler& compiler, CCommandInterface& comma
                                             {"overlap", &overlap},
                                             {"buffer", &buffer}});
   const int overlapMode =
-      ParseNamedWord(kLoadOverlapWords, overlap, kCommandFileId, kSoundCommandsLineLoadOverlap);
+      ParseNamedWord(kLoadOverlapWords, overlap, kCommandFileId, kLineLoadCommandOverlap);
   const int bufferMode = ParseNamedWord(kBufferWords, buffer, kCommandFileId, kLineLoadBuffer);
   if (!Emits(compiler)) return;
   AppendCarrier(block, channel, std::make_unique<CSoundLoadAction>(sound, overlapMode, bufferMode));

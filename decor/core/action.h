@@ -34,6 +34,9 @@ inline constexpr int kChannelTempo = 7;
 // The channel that runs actions of the category; 0 for categories no channel takes.
 int ChannelOfCategory(int category);
 
+// The word a script gives as an action's target to keep that value where it stands.
+inline constexpr const char* kIntactWord = "Intact";
+
 class CPictureEffect;
 class CPictureParameter;
 

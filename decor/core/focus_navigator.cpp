@@ -9,11 +9,10 @@
 #include "decor/core/decor.h"
 #include "decor/core/focus_score.h"
 #include "decor/core/stage_services.h"
+#include "foundation/math2d.h"
 #include "foundation/sjis_string.h"
 
 namespace {
-
-constexpr double kDegreesPerRadian = 57.29577951308232;
 
 // Truncated to an unsigned 32-bit value; what lies beyond its range becomes its largest value.
 uint32_t TruncateUnsigned(double value) {

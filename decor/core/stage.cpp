@@ -14,8 +14,7 @@
 
 namespace {
 
-// The stage's internal errors.
-constexpr int kStageFileId = 20529;
+// The lines of the stage's internal errors.
 constexpr int kLineNoRoot = 140;
 constexpr int kLineNoClass = 1325;
 constexpr int kLineNoMethod = 1329;

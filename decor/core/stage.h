@@ -33,6 +33,9 @@ class CStageShell;
 class CSurface;
 class CTransform2D;
 
+// The source-file id of the stage's reports, and of the system functions' that stages answer.
+inline constexpr int kStageFileId = 20529;
+
 class CStageBase : public platform::CMessageListenerList {
  public:
   CStageBase() = default;

@@ -17,9 +17,9 @@ namespace {
 
 // Source-file ids and lines of the sub-stage's fatal errors and its endless-loop report.
 constexpr int kContextFileId = 20100;
-constexpr int kSubStageLineNoValue = 787;
-constexpr int kSubStageLineNoClass = 766;
-constexpr int kSubStageLineNoMethod = 770;
+constexpr int kLineContextNoValue = 787;
+constexpr int kLineContextNoClass = 766;
+constexpr int kLineContextNoMethod = 770;
 constexpr int kSubStageFileId = 20103;
 constexpr int kLineSliceLoop = 344;
 constexpr int kLineBindNoModule = 377;
@@ -212,7 +212,7 @@ void CSubStage::AdvanceContent(unsigned ms) {
   TickContent(ms);
 }
 
-CEndlessLoopSite CSubStage::GetNoValueSite() { return {kContextFileId, kSubStageLineNoValue}; }
+CEndlessLoopSite CSubStage::GetNoValueSite() { return {kContextFileId, kLineContextNoValue}; }
 
 CEndlessLoopSite CSubStage::GetEndlessLoopSite() { return {kSubStageFileId, kLineSliceLoop}; }
 
@@ -282,11 +282,11 @@ void CSubStage::RemoveMessageListener(platform::CMessageListener* listener) {
 // ---- CExecutionContext ----
 
 CVariant CSubStage::Evaluate(const CExpression& expression) {
-  return EvaluateIn(expression, kContextFileId, kSubStageLineNoValue);
+  return EvaluateIn(expression, kContextFileId, kLineContextNoValue);
 }
 
 const CVariant& CSubStage::EvaluateValue(const CExpression& expression) {
-  return EvaluateValueIn(expression, kContextFileId, kSubStageLineNoValue);
+  return EvaluateValueIn(expression, kContextFileId, kLineContextNoValue);
 }
 
 void CSubStage::YieldFrame() {
@@ -413,5 +413,5 @@ CVariant& CSubStage::CallFunction(CVariant& result, const CFunctionCall& call) {
 CVariant& CSubStage::CallMethod(CVariant& result, CVariableMap* members,
                                 const std::string& className, const CFunctionCall& call) {
   return CallScriptMethod(m_modules, result, members, className, call, kContextFileId,
-                          kSubStageLineNoClass, kSubStageLineNoMethod);
+                          kLineContextNoClass, kLineContextNoMethod);
 }

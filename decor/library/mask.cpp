@@ -8,7 +8,7 @@
 namespace {
 
 constexpr int kMaskFileId = 20333;
-constexpr int kMaskLineLoad = 41;
+constexpr int kLineLoadMask = 41;
 constexpr int kLineCreate = 44;
 
 // A mask value times the opacity must exceed this for a hit.
@@ -46,7 +46,7 @@ int CMask::Prepare() {
   if (!m_maskPath.GetRawName().empty()) {
     m_mask = GetImageCache().Get(m_maskPath, true, CImageCache::kDefaultPriority);
   }
-  if (m_mask == nullptr) RaiseLoadError(kMaskFileId, kMaskLineLoad, 0);
+  if (m_mask == nullptr) RaiseLoadError(kMaskFileId, kLineLoadMask, 0);
   CreatePicture(m_mask->GetWidth(), m_mask->GetHeight(), kMaskFileId, kLineCreate);
   return 0;
 }

@@ -18,7 +18,7 @@ namespace {
 // The number decor's reports: source-file id and the line of each check.
 constexpr int kNumberFileId = 20306;
 constexpr int kLineNoPath = 52;
-constexpr int kNumberLineLoad = 60;
+constexpr int kLineLoadDigits = 60;
 constexpr int kLineCellWidth = 71;
 constexpr int kLineCellHeight = 80;
 constexpr int kLineAlign = 133;
@@ -75,7 +75,7 @@ int CNumber::Prepare() {
   if (m_path.GetRawName().empty()) RaiseScriptInternalError(kNumberFileId, kLineNoPath);
   m_picture = GetImageCache().Get(m_path, kNumberKeepCached, CImageCache::kDefaultPriority);
   if (!m_picture) {
-    ReportLoadError(kNumberFileId, kNumberLineLoad, 0);
+    ReportLoadError(kNumberFileId, kLineLoadDigits, 0);
     return 1;
   }
   m_cellWidth = CellExtent(m_cellWidthValue, m_picture->GetWidth() / 10, kLineCellWidth);

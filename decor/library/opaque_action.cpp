@@ -26,7 +26,7 @@ bool COpaqueAction::Begin(CDecor& decor) {
   switch (m_target.GetKind()) {
     case kKindPercent: m_end = base + m_target.GetPercent() * 0.01; break;
     case kKindString:
-      if (m_target.GetString() != "Intact") RaiseScriptInternalError(kOpaqueFileId, kLineWord);
+      if (m_target.GetString() != kIntactWord) RaiseScriptInternalError(kOpaqueFileId, kLineWord);
       m_end = m_start;
       break;
     default: RaiseScriptInternalError(kOpaqueFileId, kLineKind);

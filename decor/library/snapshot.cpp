@@ -10,7 +10,7 @@
 namespace {
 
 constexpr int kSnapshotFileId = 20336;
-constexpr int kSnapshotLineMissing = 74;
+constexpr int kLineCaptureMissing = 74;
 constexpr int kLineNoStage = 79;
 
 constexpr int kScreenWidth = 800;
@@ -50,7 +50,7 @@ void CSnapshot::Capture(const std::string& targetPath) {
   if (!targetPath.empty()) {
     CDecor* base = ResolveTargetDecor(this, kSnapshotLookupBase);
     captured = base ? base->FindByPath(targetPath) : nullptr;
-    if (captured == nullptr) RaiseScriptInternalError(kSnapshotFileId, kSnapshotLineMissing);
+    if (captured == nullptr) RaiseScriptInternalError(kSnapshotFileId, kLineCaptureMissing);
   } else {
     CExecutionContext* context = GetContext();
     CExecutionContext* stage = context ? context->GetStageContext() : nullptr;

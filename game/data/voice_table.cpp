@@ -9,7 +9,7 @@
 namespace {
 
 constexpr int kVoiceTableSourceFileId = 50060;
-constexpr int kVoiceTableLineCannotRead = 36;
+constexpr int kLineCannotReadTable = 36;
 constexpr int kVoiceTableItemLines[] = {55, 56, 57, 58, 59};
 constexpr int kLineDuplicateKey = 65;
 constexpr int kLineNotADigit = 74;
@@ -21,8 +21,7 @@ constexpr const char* kChannelPrefix = "VOICE";
 
 void CVoiceTable::Load(const CFilePath& path) {
   Clear();
-  ReadDefinitionLines(path,
-                      {kVoiceTableSourceFileId, kVoiceTableLineCannotRead, kVoiceTableItemLines},
+  ReadDefinitionLines(path, {kVoiceTableSourceFileId, kLineCannotReadTable, kVoiceTableItemLines},
                       [this](const std::vector<std::string>& fields) {
                         const std::string& key = fields[0];
                         const std::string& channel = fields[2];

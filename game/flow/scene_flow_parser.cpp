@@ -21,7 +21,7 @@ namespace {
 using CStatementList = std::vector<std::shared_ptr<CSceneStatement>>;
 
 // The lines of the compile reports (see the table test of the flow's suite).
-constexpr int kSceneFlowLineCannotRead = 408;
+constexpr int kLineCannotReadFlow = 408;
 constexpr int kLineEscapedSyntaxError = 436;
 constexpr int kLineTopLevelNoToken = 448;
 constexpr int kLineSceneNoName = 457;
@@ -119,7 +119,7 @@ void CSceneStage::LoadScript() {
   CFileReader reader;
   const int opened = reader.Open(m_flowFile, true);
   if (opened != 0)
-    RaiseLoadError(kSceneFlowFileId, kSceneFlowLineCannotRead, static_cast<unsigned>(opened));
+    RaiseLoadError(kSceneFlowFileId, kLineCannotReadFlow, static_cast<unsigned>(opened));
   CTokenizer tokens(reader.GetData(), static_cast<int>(reader.GetSize()), true);
   const CCompilingFlow compiling(m_flowFile, tokens);
   try {

@@ -17,7 +17,7 @@
 namespace {
 
 // The lines of the flow's run-time reports.
-constexpr int kSceneStageLineConditionNotBool = 299;
+constexpr int kLineFlowConditionNotBool = 299;
 constexpr int kLineParameterNoValue = 837;
 constexpr int kLineParameterUnknown = 849;
 constexpr int kLineParameterThrew = 865;
@@ -231,7 +231,7 @@ bool CSceneStage::Execute(const CSceneStatement& statement, CPlayParameters& sce
       CEvalContext context(this, this);
       const CVariant value = context.Evaluate(condition.GetCondition());
       if (value.GetKind() != kKindBool)
-        RaiseScriptInternalError(kSceneFlowFileId, kSceneStageLineConditionNotBool);
+        RaiseScriptInternalError(kSceneFlowFileId, kLineFlowConditionNotBool);
       if (!value.GetBool()) m_next += condition.GetSkip();
       return false;
     }

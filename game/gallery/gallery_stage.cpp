@@ -26,10 +26,6 @@ constexpr CModeLinks kModes[] = {
     {"Act_ModeScene", CGalleryStage::kStateScene, "ModeScene"},
 };
 constexpr const char* kGalleryExitButton = "Exit";
-// The scene mode's question and the button that answers No.
-constexpr const char* kCautionBox = "Caution";
-constexpr const char* kGalleryCautionButtons = "Caution/Back";
-constexpr const char* kGalleryCautionNo = "Caution/Back/No";
 
 // The wheel leaves the gallery at the fourth notch past the outermost mode.
 constexpr int kGalleryWheelNotchesToLeave = 3;
@@ -304,7 +300,7 @@ int CGalleryStage::OnBrowseMessage(uint32_t message, platform::WPARAM wParam) {
 }
 
 const char* CGalleryStage::GetOpenQuestion() {
-  return GetState() == kStateSceneCaution ? kGalleryCautionButtons : nullptr;
+  return GetState() == kStateSceneCaution ? kCautionButtons : nullptr;
 }
 
 int CGalleryStage::OnCautionMessage(uint32_t message, platform::WPARAM wParam) {
@@ -312,17 +308,17 @@ int CGalleryStage::OnCautionMessage(uint32_t message, platform::WPARAM wParam) {
     case platform::WM_LBUTTONDOWN:
       // A click inside the box is its buttons' to take.
       if (IsPathPrefix(kCautionBox, GetHoverPath())) return 0;
-      SendButtonPush(kGalleryCautionNo);
+      SendButtonPush(kCautionNo);
       return 1;
-    case platform::WM_RBUTTONDOWN: SendButtonPush(kGalleryCautionNo); return 1;
+    case platform::WM_RBUTTONDOWN: SendButtonPush(kCautionNo); return 1;
     case platform::WM_KEY_PRESSED:
       if (!IsLeaveKey(static_cast<int>(wParam))) return 0;
-      SendButtonPush(kGalleryCautionNo);
+      SendButtonPush(kCautionNo);
       return 1;
     case platform::WM_MOUSEWHEEL:
       // A notch toward the user answers No, and the wheel goes on to the others.
       if (WheelNotches(wParam, m_wheelRemainder) < 0) {
-        SendButtonPush(kGalleryCautionNo);
+        SendButtonPush(kCautionNo);
       }
       return 0;
     default: return 0;

@@ -20,7 +20,7 @@ namespace {
 
 constexpr int kQuickSaveFileId = 50043;
 constexpr int kLineNotLoaded = 719;
-constexpr int kQuickSaveLineSummary = 787;
+constexpr int kLineSummaryUnreadable = 787;
 constexpr int kLineReadRecord = 758;
 
 // The quick menu's entries: three buttons 40 pixels apart, each with a 40 x 30 thumbnail.
@@ -95,7 +95,7 @@ void CPlayStage::BuildQuickPanel() {
     CPlayData summary(false);
     if (const int code = summary.LoadSummary(file); code != 0) {
       // A damaged file is a gap in the menu; the entries after it keep their places.
-      ReportDataError(kQuickSaveFileId, kQuickSaveLineSummary, static_cast<unsigned>(code), file);
+      ReportDataError(kQuickSaveFileId, kLineSummaryUnreadable, static_cast<unsigned>(code), file);
       continue;
     }
     int type = 0;

@@ -54,9 +54,6 @@ constexpr const char* kOldVisionName = "OldVision";
 constexpr const char* kDataDisplayName = "DataDisplay";
 constexpr const char* kExitName = "Exit";
 constexpr const char* kCancelName = "Cancel";
-constexpr const char* kCautionName = "Caution";
-constexpr const char* kCautionButtons = "Caution/Back";
-constexpr const char* kCautionNo = "Caution/Back/No";
 
 constexpr int kOldVisionOrder = 1000;
 constexpr std::uint32_t kOpaqueWhite = 0xFFFFFFFFu;
@@ -318,7 +315,7 @@ void CSaveLoadStage::FollowTheLitPanel() {
   CStageShell* shell = GetShell();
   // The keys' focus, which the question kept on its buttons, goes back to the slot it asked about;
   // the pointer's light follows the pointer by itself.
-  const bool keysBack = focused != nullptr && IsPathPrefix(kCautionName, focused->GetFocusPath()) &&
+  const bool keysBack = focused != nullptr && IsPathPrefix(kCautionBox, focused->GetFocusPath()) &&
                         shell != nullptr && shell->IsKeyOperation() &&
                         IsSlotIndex(m_selectedSlot) &&
                         navigator->SetFocus(GetRootDecor(), GetPanelName(m_selectedSlot), 0.0);
@@ -607,7 +604,7 @@ int CSaveLoadStage::PreMessageHook(platform::WindowHandle window, uint32_t messa
       std::string path;
       GetRootDecor()->HitTestPath(x, y, CTransform2D(), false, path);
       // A click on the question itself is the question's own.
-      if (path == kCautionName || path.rfind(std::string(kCautionName) + "/", 0) == 0) return 0;
+      if (path == kCautionBox || path.rfind(std::string(kCautionBox) + "/", 0) == 0) return 0;
       SendButtonPush(kCautionNo);
       return 1;
     }

@@ -18,8 +18,7 @@
 
 namespace {
 
-// Where an unknown confirmation name ends the program.
-constexpr int kGameFunctionsFileId = 50031;
+// The lines where an unknown confirmation name ends the program.
 constexpr int kLineGetCautionName = 273;
 constexpr int kLineSetCautionName = 310;
 
@@ -61,7 +60,7 @@ const CCautionName& FindCautionName(const std::string& name, int line) {
   for (const CCautionName& entry : kCautionNames) {
     if (name == entry.name) return entry;
   }
-  RaiseScriptInternalError(kGameFunctionsFileId, line);
+  RaiseScriptInternalError(kGameStageFileId, line);
 }
 
 CVariant GetActionWait(CGameStage&, const Arguments&) {

@@ -24,8 +24,7 @@
 
 namespace {
 
-// Where the game screen base reports the failed writes of the player's files.
-constexpr int kGameStageFileId = 50031;
+// The lines where the game screen base reports the failed writes of the player's files.
 constexpr int kLinePassDataSave = 671;
 constexpr int kLineKeyMapSave = 673;
 

@@ -30,6 +30,13 @@ class CNativeFunctionTable;
 
 // The kind a game screen answers; the play screen answers 9.
 inline constexpr int kGameStageKind = 8;
+// The source-file id of the reports of the game screen base and of the game functions.
+inline constexpr int kGameStageFileId = 50031;
+// Where a screen's question stands under its root: the box, the node of its buttons "Yes" and
+// "No", and the button that answers No.
+inline constexpr const char* kCautionBox = "Caution";
+inline constexpr const char* kCautionButtons = "Caution/Back";
+inline constexpr const char* kCautionNo = "Caution/Back/No";
 
 // A scene handed to the play screen: its script, the entry it starts at, and whether the decors
 // of the scene before go first.
@@ -109,7 +116,7 @@ class CGameStage : public CScriptStage {
   // A linear fade of the decors the pattern names to the opacity, in timeMs.
   void FadeDecor(const std::string& pattern, double alpha, unsigned timeMs);
   // The node under the root that holds the buttons "Yes" and "No" of the question up now
-  // ("Caution/Back"), or null while the screen asks nothing.
+  // (kCautionButtons), or null while the screen asks nothing.
   virtual const char* GetOpenQuestion() { return nullptr; }
   // The question up now was asked by the keyboard: the keys' focus goes to its "No", away from
   // the control behind it that asked it. Under the pointer the light stays where the pointer is.

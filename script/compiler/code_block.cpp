@@ -7,8 +7,7 @@
 
 namespace {
 
-// Source-file id of the code block's internal errors, and the lines that name each misuse.
-constexpr int kCodeBlockFileId = 20501;
+// The lines that name each misuse of a code block.
 constexpr int kLineReplaceNegative = 98;
 constexpr int kLineReplacePastEnd = 101;
 constexpr int kLineGetNegative = 152;

@@ -13,6 +13,9 @@
 class CCommandValue;
 class CExecutionContext;
 class CVariant;
+
+// Source-file id of a code block's internal errors and of the synchronous binding's errors.
+inline constexpr int kCodeBlockFileId = 20501;
 #include "script/values/expression_node_arena.h"
 #include "script/values/expression_nodes.h"
 #include "script/values/script_type.h"

@@ -13,8 +13,7 @@
 
 namespace {
 
-// Source-file id of the list errors, and their lines.
-constexpr int kCompactListsFileId = 20512;
+// The lines of the list errors.
 constexpr int kLineQuadFirstComma = 544;
 constexpr int kLineQuadSecondComma = 558;
 constexpr int kLineQuadThirdComma = 561;
@@ -38,7 +37,7 @@ class CListReader {
     return value;
   }
   void Expect(const char* symbol, int line) {
-    if (m_tokenizer.ExpectSymbol(symbol) != 0) RaiseScriptSyntaxError(kCompactListsFileId, line);
+    if (m_tokenizer.ExpectSymbol(symbol) != 0) RaiseScriptSyntaxError(kCompilerParsingFileId, line);
   }
   bool AtEnd() { return m_tokenizer.IsAtEnd(); }
   // Whether the next token opens a group of that bracket (consumed when it does).
@@ -103,7 +102,7 @@ void CScriptCompiler::ParseIntQuad(const std::string& text, int& o1, int& o2, in
   const int c = reader.ReadNumber();
   reader.Expect(",", kLineQuadThirdComma);
   const int d = reader.ReadNumber();
-  if (!reader.AtEnd()) RaiseScriptSyntaxError(kCompactListsFileId, kLineQuadTrailing);
+  if (!reader.AtEnd()) RaiseScriptSyntaxError(kCompilerParsingFileId, kLineQuadTrailing);
   o1 = a;
   o2 = b;
   o3 = c;
@@ -113,18 +112,18 @@ void CScriptCompiler::ParseIntQuad(const std::string& text, int& o1, int& o2, in
 void CScriptCompiler::ParseBezierPoints(const std::string& text, std::vector<CListPoint>& out) {
   // An anchor, its two control points, again and again, ending with an anchor.
   out = ReadPointGroups(text, {{"(", ")", 414, 417}, {"{", "}", 427, 430}, {"{", "}", 440, 443}});
-  if (out.size() % 3 != 1) RaiseScriptSyntaxError(kCompactListsFileId, kLineBezierCount);
-  if (out.size() < 4) RaiseScriptSyntaxError(kCompactListsFileId, kLineBezierTooFew);
+  if (out.size() % 3 != 1) RaiseScriptSyntaxError(kCompilerParsingFileId, kLineBezierCount);
+  if (out.size() < 4) RaiseScriptSyntaxError(kCompilerParsingFileId, kLineBezierTooFew);
 }
 
 void CScriptCompiler::ParseHermitePoints(const std::string& text, std::vector<CListPoint>& out) {
   // Pairs of a point and its tangent.
   out = ReadPointGroups(text, {{"(", ")", 470, 473}, {"{", "}", 483, 486}});
-  if (out.size() % 2 != 0) RaiseScriptSyntaxError(kCompactListsFileId, kLineHermiteOdd);
-  if (out.size() < 4) RaiseScriptSyntaxError(kCompactListsFileId, kLineHermiteTooFew);
+  if (out.size() % 2 != 0) RaiseScriptSyntaxError(kCompilerParsingFileId, kLineHermiteOdd);
+  if (out.size() < 4) RaiseScriptSyntaxError(kCompilerParsingFileId, kLineHermiteTooFew);
 }
 
 void CScriptCompiler::ParseSplinePoints(const std::string& text, std::vector<CListPoint>& out) {
   out = ReadPointGroups(text, {{"(", ")", 513, 516}});
-  if (out.size() < 2) RaiseScriptSyntaxError(kCompactListsFileId, kLineSplineTooFew);
+  if (out.size() < 2) RaiseScriptSyntaxError(kCompilerParsingFileId, kLineSplineTooFew);
 }

@@ -14,8 +14,6 @@
 
 namespace {
 
-// Source-file id of the list errors.
-constexpr int kCompilerArgumentsFileId = 20506;
 // Lines of the call argument list.
 constexpr int kLineCallOpen = 236;
 constexpr int kLineCallPeek = 242;

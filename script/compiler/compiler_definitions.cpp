@@ -15,8 +15,7 @@
 
 namespace {
 
-// Source-file id of the definition and block errors, and their lines.
-constexpr int kCompilerDefinitionsFileId = 20503;
+// The lines of the definition and block errors.
 constexpr int kLineElementNotIdentifier = 311;
 constexpr int kLineElementUnknown = 314;
 constexpr int kLineTypeTooDeep = 318;
@@ -118,14 +117,14 @@ CScriptType CScriptCompiler::ParseType(CTokenSource& source, const std::string& 
   if (NextIsOperator(source, "<")) {
     source.SkipToken();
     if (++m_typeDepth > kMaxNestingDepth)
-      RaiseScriptSyntaxError(kCompilerDefinitionsFileId, kLineTypeTooDeep);
+      RaiseScriptSyntaxError(kCompilerFilesFileId, kLineTypeTooDeep);
     for (;;) {
       std::string elementName;
       if (source.NextToken(elementName) != kTokenIdentifier)
-        RaiseScriptSyntaxError(kCompilerDefinitionsFileId, kLineElementNotIdentifier);
+        RaiseScriptSyntaxError(kCompilerFilesFileId, kLineElementNotIdentifier);
       const CScriptType element = ParseType(source, elementName, false);
       if (element.GetKind() == kKindUnknown)
-        RaiseScriptSyntaxError(kCompilerDefinitionsFileId, kLineElementUnknown);
+        RaiseScriptSyntaxError(kCompilerFilesFileId, kLineElementUnknown);
       type.AddElementType(element);
       if (NextIsOperator(source, ">")) break;
       // Elements need no comma between them: a missing one is not reported.
@@ -143,7 +142,7 @@ CScriptType CScriptCompiler::ParseType(CTokenSource& source, const std::string& 
       line = rule.line;
     }
   }
-  if (type.GetElementCount() != wanted) RaiseScriptSyntaxError(kCompilerDefinitionsFileId, line);
+  if (type.GetElementCount() != wanted) RaiseScriptSyntaxError(kCompilerFilesFileId, line);
   return type;
 }
 
@@ -152,12 +151,12 @@ void CScriptCompiler::ParseArraySuffix(CTokenSource& source, CScriptType& type) 
   while (NextIsOperator(source, "[")) {
     source.SkipToken();
     if (++suffixes > kMaxNestingDepth)
-      RaiseScriptSyntaxError(kCompilerDefinitionsFileId, kLineTypeTooDeep);
+      RaiseScriptSyntaxError(kCompilerFilesFileId, kLineTypeTooDeep);
     CScriptType vector(kKindVector);
     vector.AddElementType(type);
     type = vector;
     if (source.ExpectSymbol("]") != 0)
-      RaiseScriptSyntaxError(kCompilerDefinitionsFileId, kLineArrayClose);
+      RaiseScriptSyntaxError(kCompilerFilesFileId, kLineArrayClose);
   }
 }
 
@@ -166,16 +165,15 @@ void CScriptCompiler::ParseArraySuffix(CTokenSource& source, CScriptType& type) 
 void CScriptCompiler::ParseMotion(CTokenSource& source, CModuleScope& scope) {
   std::string name;
   if (IsReaderFailure(source.ReadIdentifier(name)))
-    RaiseScriptSyntaxError(kCompilerDefinitionsFileId, kLineMotionName);
-  if (scope.HasMethod(name)) RaiseScriptSyntaxError(kCompilerDefinitionsFileId, kLineMotionTwice);
+    RaiseScriptSyntaxError(kCompilerFilesFileId, kLineMotionName);
+  if (scope.HasMethod(name)) RaiseScriptSyntaxError(kCompilerFilesFileId, kLineMotionTwice);
   CCodeBlock& block = *scope.SetMethod(name, std::make_unique<CCodeBlock>());
   m_routineName = name;
 
   m_scopes.PushFrame();
   block.Append(std::make_unique<CScopeInstruction>(kScopePushFrame, 0));
   ParseMotionParameters(source, block);
-  if (source.ExpectSymbol("{") != 0)
-    RaiseScriptSyntaxError(kCompilerDefinitionsFileId, kLineMotionOpen);
+  if (source.ExpectSymbol("{") != 0) RaiseScriptSyntaxError(kCompilerFilesFileId, kLineMotionOpen);
   m_blockDepth = 0;
   m_statementCounter = 0;
   m_statementOpen = false;
@@ -187,7 +185,7 @@ void CScriptCompiler::ParseMotion(CTokenSource& source, CModuleScope& scope) {
 
   // A script thread addresses the entries of the routines it runs with 16-bit positions.
   if (block.GetInstructionCount() > kMaxThreadRoutineEntries) {
-    RaiseScriptSyntaxError(kCompilerDefinitionsFileId, kLineRoutineTooLong,
+    RaiseScriptSyntaxError(kCompilerFilesFileId, kLineRoutineTooLong,
                            name + ": " + std::to_string(block.GetInstructionCount()) + " > " +
                                std::to_string(kMaxThreadRoutineEntries));
   }
@@ -207,15 +205,15 @@ void CScriptCompiler::ParseMotionParameters(CTokenSource& source, CCodeBlock& bl
 void CScriptCompiler::ParseFunction(CTokenSource& source, CModuleScope& scope) {
   std::string typeName;
   if (IsReaderFailure(source.ReadIdentifier(typeName)))
-    RaiseScriptSyntaxError(kCompilerDefinitionsFileId, kLineFunctionType);
+    RaiseScriptSyntaxError(kCompilerFilesFileId, kLineFunctionType);
   m_functionResultType = ParseType(source, typeName, false);
   if (m_functionResultType.GetKind() == kKindUnknown)
-    RaiseScriptSyntaxError(kCompilerDefinitionsFileId, kLineFunctionTypeUnknown);
+    RaiseScriptSyntaxError(kCompilerFilesFileId, kLineFunctionTypeUnknown);
   std::string name;
   if (IsReaderFailure(source.ReadIdentifier(name)))
-    RaiseScriptSyntaxError(kCompilerDefinitionsFileId, kLineFunctionName);
+    RaiseScriptSyntaxError(kCompilerFilesFileId, kLineFunctionName);
   if (scope.FindFunction(name) != nullptr)
-    RaiseScriptSyntaxError(kCompilerDefinitionsFileId, kLineFunctionTwice);
+    RaiseScriptSyntaxError(kCompilerFilesFileId, kLineFunctionTwice);
   CCodeBlock& block = *scope.SetFunction(name, std::make_unique<CCodeBlock>());
   block.SetResultType(m_functionResultType);
 
@@ -229,7 +227,7 @@ void CScriptCompiler::ParseFunction(CTokenSource& source, CModuleScope& scope) {
     block.AddParameter(parameter.name, variable);
   }
   if (source.ExpectSymbol("{") != 0)
-    RaiseScriptSyntaxError(kCompilerDefinitionsFileId, kLineFunctionOpen);
+    RaiseScriptSyntaxError(kCompilerFilesFileId, kLineFunctionOpen);
   m_blockDepth = 0;
   m_statementCounter = 0;
   m_statementOpen = false;
@@ -244,10 +242,10 @@ void CScriptCompiler::ParseFunction(CTokenSource& source, CModuleScope& scope) {
     returnsPlain = returnsPlain || kind == kKindReturn;
   }
   if (m_functionResultType.IsKind(kKindVoid)) {
-    if (returnsValue) RaiseScriptSyntaxError(kCompilerDefinitionsFileId, kLineVoidReturnsValue);
+    if (returnsValue) RaiseScriptSyntaxError(kCompilerFilesFileId, kLineVoidReturnsValue);
   } else {
-    if (!returnsValue) RaiseScriptSyntaxError(kCompilerDefinitionsFileId, kLineNoReturnValue);
-    if (returnsPlain) RaiseScriptSyntaxError(kCompilerDefinitionsFileId, kLinePlainReturn);
+    if (!returnsValue) RaiseScriptSyntaxError(kCompilerFilesFileId, kLineNoReturnValue);
+    if (returnsPlain) RaiseScriptSyntaxError(kCompilerFilesFileId, kLinePlainReturn);
   }
   block.Append(std::make_unique<CScopeInstruction>(kScopePopFrame, 0));
   m_scopes.PopFrame();
@@ -258,31 +256,28 @@ void CScriptCompiler::ParseFunction(CTokenSource& source, CModuleScope& scope) {
 void CScriptCompiler::ParseClass(CTokenSource& source, CScriptModule& module) {
   std::string name;
   if (IsReaderFailure(source.ReadIdentifier(name)))
-    RaiseScriptSyntaxError(kCompilerDefinitionsFileId, kLineClassName);
+    RaiseScriptSyntaxError(kCompilerFilesFileId, kLineClassName);
   if (module.FindClass(name) != nullptr)
-    RaiseScriptSyntaxError(kCompilerDefinitionsFileId, kLineClassTwice);
-  if (source.ExpectSymbol("{") != 0)
-    RaiseScriptSyntaxError(kCompilerDefinitionsFileId, kLineClassOpen);
+    RaiseScriptSyntaxError(kCompilerFilesFileId, kLineClassTwice);
+  if (source.ExpectSymbol("{") != 0) RaiseScriptSyntaxError(kCompilerFilesFileId, kLineClassOpen);
   CModuleScope& scope = *module.AddClass(name, std::make_unique<CModuleScope>());
   m_classScope = &scope;
 
   for (;;) {
     std::string word;
     const int kind = source.NextToken(word);
-    if (kind == kTokenEnd) RaiseScriptSyntaxError(kCompilerDefinitionsFileId, kLineClassEnd);
-    if (kind == kTokenNoMatch)
-      RaiseScriptSyntaxError(kCompilerDefinitionsFileId, kLineClassUnreadable);
+    if (kind == kTokenEnd) RaiseScriptSyntaxError(kCompilerFilesFileId, kLineClassEnd);
+    if (kind == kTokenNoMatch) RaiseScriptSyntaxError(kCompilerFilesFileId, kLineClassUnreadable);
     if (kind == kTokenOperator) {
-      if (word != "}") RaiseScriptSyntaxError(kCompilerDefinitionsFileId, kLineClassOperator);
+      if (word != "}") RaiseScriptSyntaxError(kCompilerFilesFileId, kLineClassOperator);
       m_classScope = nullptr;
       return;
     }
-    if (kind != kTokenIdentifier)
-      RaiseScriptSyntaxError(kCompilerDefinitionsFileId, kLineClassToken);
+    if (kind != kTokenIdentifier) RaiseScriptSyntaxError(kCompilerFilesFileId, kLineClassToken);
     if (word == "method") {
       std::string method;
       if (source.PeekToken(method) != kTokenIdentifier)
-        RaiseScriptSyntaxError(kCompilerDefinitionsFileId, kLineMethodName);
+        RaiseScriptSyntaxError(kCompilerFilesFileId, kLineMethodName);
       const int kept = m_context;
       // A method named like its class is the constructor.
       m_context = method == name ? kContextConstructor : kContextMethod;
@@ -295,10 +290,10 @@ void CScriptCompiler::ParseClass(CTokenSource& source, CScriptModule& module) {
       continue;
     }
     if (const std::optional<int> line = FindNamedWord(kClassRefusedWords, word))
-      RaiseScriptSyntaxError(kCompilerDefinitionsFileId, *line);
+      RaiseScriptSyntaxError(kCompilerFilesFileId, *line);
     const CScriptType type = ParseType(source, word, false);
     if (type.GetKind() == kKindUnknown)
-      RaiseScriptSyntaxError(kCompilerDefinitionsFileId, kLineClassMemberType);
+      RaiseScriptSyntaxError(kCompilerFilesFileId, kLineClassMemberType);
     ParseVariableDeclaration(source, type, scope.GetVariables());
   }
 }
@@ -306,9 +301,9 @@ void CScriptCompiler::ParseClass(CTokenSource& source, CScriptModule& module) {
 void CScriptCompiler::ParseStruct(CTokenSource& source, CScriptModule& module) {
   std::string name;
   if (IsReaderFailure(source.ReadIdentifier(name)))
-    RaiseScriptSyntaxError(kCompilerDefinitionsFileId, kLineStructName);
+    RaiseScriptSyntaxError(kCompilerFilesFileId, kLineStructName);
   if (module.FindStruct(name) != nullptr)
-    RaiseScriptSyntaxError(kCompilerDefinitionsFileId, kLineStructTwice);
+    RaiseScriptSyntaxError(kCompilerFilesFileId, kLineStructTwice);
   // Registered before its body, so that members and functions may name the struct itself.
   CStructScope& scope = *module.AddStruct(name, std::make_unique<CStructScope>());
   m_structScope = &scope;
@@ -317,35 +312,31 @@ void CScriptCompiler::ParseStruct(CTokenSource& source, CScriptModule& module) {
     source.SkipToken();
     std::string base;
     if (IsReaderFailure(source.ReadIdentifier(base)))
-      RaiseScriptSyntaxError(kCompilerDefinitionsFileId, kLineStructBaseName);
+      RaiseScriptSyntaxError(kCompilerFilesFileId, kLineStructBaseName);
     const CStructScope* baseScope = module.FindStruct(base);
-    if (baseScope == nullptr)
-      RaiseScriptSyntaxError(kCompilerDefinitionsFileId, kLineStructBaseUnknown);
+    if (baseScope == nullptr) RaiseScriptSyntaxError(kCompilerFilesFileId, kLineStructBaseUnknown);
     scope = *baseScope;
   }
-  if (source.ExpectSymbol("{") != 0)
-    RaiseScriptSyntaxError(kCompilerDefinitionsFileId, kLineStructOpen);
+  if (source.ExpectSymbol("{") != 0) RaiseScriptSyntaxError(kCompilerFilesFileId, kLineStructOpen);
 
   for (;;) {
     std::string word;
     const int kind = source.NextToken(word);
-    if (kind == kTokenEnd) RaiseScriptSyntaxError(kCompilerDefinitionsFileId, kLineStructEnd);
-    if (kind == kTokenNoMatch)
-      RaiseScriptSyntaxError(kCompilerDefinitionsFileId, kLineStructUnreadable);
+    if (kind == kTokenEnd) RaiseScriptSyntaxError(kCompilerFilesFileId, kLineStructEnd);
+    if (kind == kTokenNoMatch) RaiseScriptSyntaxError(kCompilerFilesFileId, kLineStructUnreadable);
     if (kind == kTokenOperator) {
-      if (word != "}") RaiseScriptSyntaxError(kCompilerDefinitionsFileId, kLineStructOperator);
+      if (word != "}") RaiseScriptSyntaxError(kCompilerFilesFileId, kLineStructOperator);
       m_structScope = nullptr;
       return;
     }
-    if (kind != kTokenIdentifier)
-      RaiseScriptSyntaxError(kCompilerDefinitionsFileId, kLineStructToken);
+    if (kind != kTokenIdentifier) RaiseScriptSyntaxError(kCompilerFilesFileId, kLineStructToken);
     if (word == "function") {
       ParseFunction(source, scope);
       continue;
     }
     const CScriptType type = ParseType(source, word, false);
     if (type.GetKind() == kKindUnknown)
-      RaiseScriptSyntaxError(kCompilerDefinitionsFileId, kLineStructMemberType);
+      RaiseScriptSyntaxError(kCompilerFilesFileId, kLineStructMemberType);
     ParseVariableDeclaration(source, type, scope.GetVariables());
   }
 }
@@ -354,7 +345,7 @@ void CScriptCompiler::ParseStruct(CTokenSource& source, CScriptModule& module) {
 
 void CScriptCompiler::OpenBlockScope(CCodeBlock& temporary) {
   if (m_blockDepth >= kMaxNestingDepth)
-    RaiseScriptSyntaxError(kCompilerDefinitionsFileId, kLineBlocksTooDeep);
+    RaiseScriptSyntaxError(kCompilerFilesFileId, kLineBlocksTooDeep);
   if (!m_spareEntries.empty()) {
     temporary.SwapEntries(m_spareEntries.back());
     m_spareEntries.pop_back();
@@ -383,7 +374,7 @@ void CScriptCompiler::CompileUntilBlockEnd(CTokenSource& source, CCodeBlock& blo
   for (;;) {
     const int result = CompileStatement(source, block);
     if (result == kStatementBlockEnd) return;
-    if (result == kStatementSourceEnd) RaiseScriptSyntaxError(kCompilerDefinitionsFileId, endLine);
+    if (result == kStatementSourceEnd) RaiseScriptSyntaxError(kCompilerFilesFileId, endLine);
   }
 }
 
@@ -409,8 +400,7 @@ void CScriptCompiler::ParseBody(CTokenSource& source, CCodeBlock& target) {
 }
 
 void CScriptCompiler::ExpectSemicolon(CTokenSource& source) {
-  if (source.ExpectSymbol(";") != 0)
-    RaiseScriptSyntaxError(kCompilerDefinitionsFileId, kLineSemicolon);
+  if (source.ExpectSymbol(";") != 0) RaiseScriptSyntaxError(kCompilerFilesFileId, kLineSemicolon);
 }
 
 // ---- Statement marks ----

@@ -14,15 +14,13 @@
 
 namespace {
 
-// Source-file id of the dispatcher's and the registries' errors, and their lines.
-constexpr int kCompilerDispatchFileId = 20510;
+// The lines of the dispatcher's and the registries' errors.
 constexpr int kLineOperatorLine = 57;
 constexpr int kLineUnknownWord = 110;
 constexpr int kLineOtherToken = 142;
 constexpr int kLineStatementForbidden[4] = {160, 175, 190, 205};
 constexpr int kLineCommandForbidden[3] = {223, 240, 257};
 constexpr int kLineSyntaxError = 266;
-constexpr int kLineUnbound = 268;
 
 // The word of the expression statement, which function bodies use for every line that is not a
 // statement.
@@ -34,14 +32,14 @@ int CScriptCompiler::DispatchStatement(const CCompilerRegistries& registries, in
                                        int forbiddenLine, const std::string& word,
                                        CTokenSource& source, CCodeBlock& block) {
   return registries.statements[index].Dispatch(word, kCompilerDispatchFileId, forbiddenLine,
-                                               kLineUnbound, *this, source, block);
+                                               kLineUnboundHandler, *this, source, block);
 }
 
 int CScriptCompiler::DispatchCommand(const CCompilerRegistries& registries, int index,
                                      int forbiddenLine, CCommandInterface& command,
                                      CCodeBlock& block) {
   return registries.commands[index].Dispatch(command.GetName(), kCompilerDispatchFileId,
-                                             forbiddenLine, kLineUnbound, *this, command, block);
+                                             forbiddenLine, kLineUnboundHandler, *this, command, block);
 }
 
 int CScriptCompiler::CompileMotionStatement(const std::string& word, CTokenSource& source,
@@ -88,7 +86,7 @@ void CScriptCompiler::RunStatementHandler(const std::string& word, CTokenSource&
                                           CCodeBlock& block) {
   // The motion registry allows every statement word, so it reaches every statement handler.
   if (GetEngineRegistries().statements[0].Dispatch(word, kCompilerDispatchFileId, kLineUnknownWord,
-                                                   kLineUnbound, *this, source,
+                                                   kLineUnboundHandler, *this, source,
                                                    block) == kDispatchNotHeld) {
     RaiseScriptSyntaxError(kCompilerDispatchFileId, kLineUnknownWord);
   }

@@ -21,8 +21,7 @@
 
 namespace {
 
-// Source-file id of the file, directive and top-level errors, and their lines.
-constexpr int kCompilerFilesFileId = 20503;
+// The lines of the file, directive and top-level errors.
 constexpr int kLineEmptyPath = 62;
 constexpr int kLineCannotRead = 108;
 constexpr int kLineTokenFileUnreadable = 122;

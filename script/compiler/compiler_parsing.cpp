@@ -16,8 +16,7 @@
 
 namespace {
 
-// Source-file id of these operations' errors, and their lines.
-constexpr int kCompilerParsingFileId = 20512;
+// The lines of these operations' errors.
 constexpr int kLineNameEmpty = 19;
 constexpr int kLineNameLeadByteLast = 32;
 constexpr int kLineNameComma = 43;

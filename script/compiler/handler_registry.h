@@ -24,6 +24,11 @@ class CCommandInterface;
 class CScriptCompiler;
 class CTokenSource;
 
+// Source-file id of the statement dispatcher's and the registries' errors, and the line of a
+// name allowed but bound to no handler (a wait word without a factory is one).
+inline constexpr int kCompilerDispatchFileId = 20510;
+inline constexpr int kLineUnboundHandler = 268;
+
 // Reads the rest of a statement (the source stands after its word) and appends its instructions.
 using CStatementHandler = std::function<void(CScriptCompiler&, CTokenSource&, CCodeBlock&)>;
 // Reads a command's arguments (with CScriptCompiler::ParseKeywordParameters) and appends its

@@ -8,8 +8,7 @@
 
 namespace {
 
-// Source-file id of a binding of a name no registry allows, and its line.
-constexpr int kHandlerTablesFileId = 20510;
+// The line of a binding of a name no registry allows.
 constexpr int kLineUnknownBinding = 290;
 
 // How one registry holds a name.
@@ -229,7 +228,8 @@ void Enter(CHandlerRegistry<Handler>& registry, const char* name, EHeld held,
 template <class Handler>
 Handler Bind(CBindings<Handler>& bindings, const std::string& name, Handler handler) {
   const auto found = bindings.find(name);
-  if (found == bindings.end()) RaiseScriptInternalError(kHandlerTablesFileId, kLineUnknownBinding);
+  if (found == bindings.end())
+    RaiseScriptInternalError(kCompilerDispatchFileId, kLineUnknownBinding);
   std::swap(found->second, handler);
   return handler;
 }

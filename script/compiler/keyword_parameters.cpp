@@ -16,8 +16,7 @@
 
 namespace {
 
-// Source-file id of the reader's errors, and the lines outside the table.
-constexpr int kFileId = 20506;
+// The lines of the reader's errors outside the table.
 constexpr int kLineNoValue = 594;
 constexpr int kLineUnknownName = 612;
 constexpr int kLineReadFailed = 626;
@@ -101,10 +100,11 @@ constexpr CNamedValue kSamplingNames[] = {{"Nearest", 0}, {"BieLinear", 1}};
 
 void CScriptCompiler::StoreParameterValue(int code, void* out, const CVariant& value) {
   const CCodeRule* rule = FindRule(code);
-  if (rule == nullptr) RaiseScriptSyntaxError(kFileId, kLineUnknownCode);
-  if (rule->store == EStore::kRefused) RaiseScriptSyntaxError(kFileId, rule->valueLine);
+  if (rule == nullptr) RaiseScriptSyntaxError(kCompilerArgumentsFileId, kLineUnknownCode);
+  if (rule->store == EStore::kRefused)
+    RaiseScriptSyntaxError(kCompilerArgumentsFileId, rule->valueLine);
   if (rule->kind != kAnyKind && !value.GetType().IsKind(rule->kind))
-    RaiseScriptSyntaxError(kFileId, rule->valueLine);
+    RaiseScriptSyntaxError(kCompilerArgumentsFileId, rule->valueLine);
 
   auto text = [&]() -> std::string& { return *static_cast<std::string*>(out); };
   switch (rule->store) {
@@ -131,13 +131,13 @@ void CScriptCompiler::StoreParameterValue(int code, void* out, const CVariant& v
       break;
     case EStore::kEasing: {
       const EaseFunction ease = FindEasingByName(value.GetString());
-      if (ease == nullptr) RaiseScriptSyntaxError(kFileId, kLineEasingName);
+      if (ease == nullptr) RaiseScriptSyntaxError(kCompilerArgumentsFileId, kLineEasingName);
       *static_cast<EaseFunction*>(out) = ease;
       break;
     }
     case EStore::kBlend: {
       int mode = FindBlendMode(value.GetString());
-      if (mode == 0) RaiseScriptInternalError(kFileId, kLineBlendUnknown);
+      if (mode == 0) RaiseScriptInternalError(kCompilerArgumentsFileId, kLineBlendUnknown);
       if (m_mode < kBlendNamesAsWrittenMode) {
         for (const CBlendReplacement& replacement : kOldBlendModes) {
           if (mode == replacement.from) {
@@ -150,19 +150,20 @@ void CScriptCompiler::StoreParameterValue(int code, void* out, const CVariant& v
       break;
     }
     case EStore::kSampling:
-      *static_cast<bool*>(out) =
-          ParseNamedWord(kSamplingNames, value.GetString(), kFileId, kLineSamplingName) != 0;
+      *static_cast<bool*>(out) = ParseNamedWord(kSamplingNames, value.GetString(),
+                                                kCompilerArgumentsFileId, kLineSamplingName) != 0;
       break;
   }
 }
 
 void CScriptCompiler::CheckDeferredParameter(int code, const CScriptType& type) {
   const CCodeRule* rule = FindRule(code);
-  if (rule == nullptr) RaiseScriptSyntaxError(kFileId, kLineDeferredUnknownCode);
-  if (rule->store == EStore::kRefused) RaiseScriptSyntaxError(kFileId, rule->deferredLine);
+  if (rule == nullptr) RaiseScriptSyntaxError(kCompilerArgumentsFileId, kLineDeferredUnknownCode);
+  if (rule->store == EStore::kRefused)
+    RaiseScriptSyntaxError(kCompilerArgumentsFileId, rule->deferredLine);
   // Names, paths, easings, blends and samplings are checked when the call is compiled at run time.
   if (rule->kind != kAnyKind && !type.IsKind(rule->kind))
-    RaiseScriptSyntaxError(kFileId, rule->deferredLine);
+    RaiseScriptSyntaxError(kCompilerArgumentsFileId, rule->deferredLine);
 }
 
 void CScriptCompiler::ParseKeywordParameters(CCommandInterface& command,
@@ -179,7 +180,7 @@ void CScriptCompiler::ParseKeywordParameters(CCommandInterface& command,
         }
       }
       // A misspelt name is never ignored.
-      if (match == nullptr) RaiseScriptSyntaxError(kFileId, kLineUnknownName);
+      if (match == nullptr) RaiseScriptSyntaxError(kCompilerArgumentsFileId, kLineUnknownName);
       if (!argument.IsExpression()) {
         StoreParameterValue(match->GetCode(), match->GetOut(), *argument.GetValue());
         continue;
@@ -191,11 +192,12 @@ void CScriptCompiler::ParseKeywordParameters(CCommandInterface& command,
       }
       CVariant value;
       context.Evaluate(value, expression);
-      if (value.GetKind() == kKindUnknown) RaiseScriptSyntaxError(kFileId, kLineNoValue);
+      if (value.GetKind() == kKindUnknown)
+        RaiseScriptSyntaxError(kCompilerArgumentsFileId, kLineNoValue);
       StoreParameterValue(match->GetCode(), match->GetOut(), value);
     }
   } catch (const CException&) {
-    RaiseScriptSyntaxError(kFileId, kLineReadFailed);
+    RaiseScriptSyntaxError(kCompilerArgumentsFileId, kLineReadFailed);
   }
 }
 
@@ -211,10 +213,10 @@ void CScriptCompiler::ParseKeywordExpressions(CCommandTemplate& call,
           break;
         }
       }
-      if (match == nullptr) RaiseScriptSyntaxError(kFileId, kLineExpressionName);
+      if (match == nullptr) RaiseScriptSyntaxError(kCompilerArgumentsFileId, kLineExpressionName);
       *match->out = *argument.GetExpression();
     }
   } catch (const CException&) {
-    RaiseScriptSyntaxError(kFileId, kLineExpressionsFailed);
+    RaiseScriptSyntaxError(kCompilerArgumentsFileId, kLineExpressionsFailed);
   }
 }

@@ -18,7 +18,7 @@ namespace {
 
 // Lines of the errors.
 constexpr int kLineCallNoName = 649;
-constexpr int kRoutineLineCallNameToken = 651;
+constexpr int kLineCallRoutineNameToken = 651;
 constexpr int kLineFarCallComma = 678;
 constexpr int kLineFarCallNoName = 683;
 constexpr int kLineFarCallNameToken = 685;
@@ -77,7 +77,7 @@ constexpr const char* kUnpassedStatements[] = {"if", "while", "for", "do", "swit
 
 void CompileCallStatement(CScriptCompiler& compiler, CTokenSource& source, CCodeBlock& block) {
   compiler.EndStatement(block);
-  const std::string name = ReadRoutineName(source, kLineCallNoName, kRoutineLineCallNameToken);
+  const std::string name = ReadRoutineName(source, kLineCallNoName, kLineCallRoutineNameToken);
   CCommandTemplate call;
   compiler.ParseCallArguments(source, name.c_str(), call, nullptr);
   compiler.ExpectSemicolon(source);

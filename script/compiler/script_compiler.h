@@ -37,6 +37,12 @@ class CTokenSource;
 struct CCompilePosition;
 struct CCompilerRegistries;
 
+// The source-file ids of the compiler's errors: the file, directive, top-level, definition and
+// block errors; the call argument lists and the keyword reader; the name and list readings.
+inline constexpr int kCompilerFilesFileId = 20503;
+inline constexpr int kCompilerArgumentsFileId = 20506;
+inline constexpr int kCompilerParsingFileId = 20512;
+
 // Where the compiler stands: the kind of routine whose body it compiles.
 constexpr int kContextTopLevel = 1;
 constexpr int kContextMotion = 2;

@@ -13,7 +13,7 @@ constexpr int kFlowFileId = 20275;
 constexpr int kLineFlowWithoutThread = 19;
 constexpr int kConditionFileId = 20279;
 constexpr int kLineConditionNoValue = 23;
-constexpr int kInstructionsLineConditionNotBool = 24;
+constexpr int kLineConditionValueNotBool = 24;
 constexpr int kLineSynchronousConditionNoValue = 36;
 constexpr int kLineSynchronousConditionNotBool = 37;
 constexpr int kExpressionFileId = 20289;
@@ -109,9 +109,9 @@ void CWaitTimeInstruction::Execute(CScriptThread& thread) const {
 // ---- Statement instructions ----
 
 void CConditionalJumpInstruction::Execute(CExecutionContext& context) const {
-  const bool value = EvaluateCondition(context, m_condition, kLineConditionNoValue,
-                                       kInstructionsLineConditionNotBool,
-                                       [](int line) { RaiseInternal(kConditionFileId, line); });
+  const bool value =
+      EvaluateCondition(context, m_condition, kLineConditionNoValue, kLineConditionValueNotBool,
+                        [](int line) { RaiseInternal(kConditionFileId, line); });
   if (!value) {
     CScriptThread* thread = context.GetScriptThread();
     if (thread == nullptr) RaiseInternal(kFlowFileId, kLineFlowWithoutThread);

@@ -19,8 +19,7 @@
 
 namespace {
 
-// Source-file id of the binding's errors (the code block's), and their lines.
-constexpr int kSynchronousInterpreterFileId = 20501;
+// The lines of the binding's errors (under the code block's source-file id).
 constexpr int kLineUnknownParameter = 247;
 constexpr int kLineParameterType = 253;
 constexpr int kLineTooDeep = 270;
@@ -30,8 +29,7 @@ constexpr int kLineEndlessLoop = 292;
 
 [[noreturn]] void RaiseBindingError(int line, const CCommandValue& command,
                                     const std::string& parameter) {
-  RaiseScriptInternalError(kSynchronousInterpreterFileId, line,
-                           command.GetName() + ": $" + parameter);
+  RaiseScriptInternalError(kCodeBlockFileId, line, command.GetName() + ": $" + parameter);
 }
 
 }  // namespace
@@ -137,7 +135,7 @@ class CCallLevel {
   CCallLevel(CExecutionContext& context, const CCodeBlock& block) : m_context(context) {
     if (context.EnterCall() > CCodeBlock::kMaxCallDepth) {
       context.LeaveCall();
-      RaiseScriptError(kSynchronousInterpreterFileId, kLineTooDeep, block.GetName());
+      RaiseScriptError(kCodeBlockFileId, kLineTooDeep, block.GetName());
     }
   }
   ~CCallLevel() { m_context.LeaveCall(); }
@@ -195,7 +193,7 @@ template <typename Argument>
   int passes = 0;
   while (position < count) {
     if (++passes >= kPassesPerEndlessLoopReport) {
-      ReportEndlessLoop(kSynchronousInterpreterFileId, kLineEndlessLoop, 0);
+      ReportEndlessLoop(kCodeBlockFileId, kLineEndlessLoop, 0);
       passes = 0;
     }
     const CCodeBlockEntry& entry = GetEntry(position);

@@ -30,13 +30,13 @@ constexpr int kLineSelectEnd = 508;
 constexpr int kLineCaseMalformed = 524;
 constexpr int kLineCaseNoString = 526;
 constexpr int kLineCaseTwice = 528;
-constexpr int kWaitLineCaseColon = 533;
+constexpr int kLineSelectCaseColon = 533;
 constexpr int kLineSelectDefault = 542;
-constexpr int kWaitLineClauseWord = 546;
-constexpr int kWaitLineClauseToken = 551;
+constexpr int kLineSelectClauseWord = 546;
+constexpr int kLineSelectClauseToken = 551;
 constexpr int kLineSelectEmpty = 558;
-constexpr int kWaitLineCaseBreak = 593;
-constexpr int kWaitLineCaseContinue = 595;
+constexpr int kLineSelectCaseBreak = 593;
+constexpr int kLineSelectCaseContinue = 595;
 constexpr int kLineReadyTime = 832;
 constexpr int kLineWaitType = 921;
 constexpr int kLineWaitDecorAction = 974;
@@ -44,10 +44,6 @@ constexpr int kLineWaitSoundAction = 1002;
 constexpr int kLineWaitDecorPart = 1038;
 constexpr int kLineWaitSoundPart = 1050;
 constexpr int kLineWaitKeyLimit = 1088;
-
-// The registries' lines of an unbound name: a wait without a factory is one.
-constexpr int kRegistryFileId = 20510;
-constexpr int kWaitLineUnbound = 268;
 
 // Decor action names and their channels; sound action names and their numbers.
 constexpr CNamedValue kDecorActions[] = {{"All", 1},    {"Move", 2},   {"Zoom", 3}, {"Rotate", 4},
@@ -58,7 +54,7 @@ constexpr CNamedValue kSoundActions[] = {
 // The installed factory; without one the word is as unbound as a missing handler.
 CWaitActionFactory& Factory(const char* word) {
   CWaitActionFactory* factory = GetWaitActionFactory();
-  if (factory == nullptr) RaiseScriptSyntaxError(kRegistryFileId, kWaitLineUnbound, word);
+  if (factory == nullptr) RaiseScriptSyntaxError(kCompilerDispatchFileId, kLineUnboundHandler, word);
   return *factory;
 }
 
@@ -117,9 +113,9 @@ void CompileSelectStatement(CScriptCompiler& compiler, CTokenSource& source, CCo
     const int kind = source.NextToken(word);
     if (!IsTokenKind(kind)) RaiseStatementError(kLineSelectEnd);
     if (kind == kTokenOperator && word == "}") break;
-    if (kind != kTokenIdentifier) RaiseStatementError(kWaitLineClauseToken);
+    if (kind != kTokenIdentifier) RaiseStatementError(kLineSelectClauseToken);
     if (word == "default") RaiseStatementError(kLineSelectDefault);
-    if (word != "case") RaiseStatementError(kWaitLineClauseWord);
+    if (word != "case") RaiseStatementError(kLineSelectClauseWord);
     std::string name;
     const int read = source.ReadString(name);
     if (read == kTokenMalformed) RaiseStatementError(kLineCaseMalformed);
@@ -128,7 +124,7 @@ void CompileSelectStatement(CScriptCompiler& compiler, CTokenSource& source, CCo
       if (earlier == name) RaiseStatementError(kLineCaseTwice);
     }
     names.push_back(name);
-    if (source.ExpectSymbol(":") != 0) RaiseStatementError(kWaitLineCaseColon);
+    if (source.ExpectSymbol(":") != 0) RaiseStatementError(kLineSelectCaseColon);
     bodies.push_back(std::make_unique<CCodeBlock>());
     compiler.ParseBlock(source, *bodies.back());
   }
@@ -141,7 +137,8 @@ void CompileSelectStatement(CScriptCompiler& compiler, CTokenSource& source, CCo
   std::vector<CSelectChoice> choices;
   int offset = 0;
   for (int k = 0; k < cases; ++k) {
-    RefuseLoopMarkers(*bodies[static_cast<size_t>(k)], kWaitLineCaseBreak, kWaitLineCaseContinue);
+    RefuseLoopMarkers(*bodies[static_cast<size_t>(k)], kLineSelectCaseBreak,
+                      kLineSelectCaseContinue);
     choices.push_back(CSelectChoice{names[static_cast<size_t>(k)], offset});
     offset += bodies[static_cast<size_t>(k)]->GetInstructionCount() + 1;
   }

@@ -9,6 +9,7 @@
 
 #include "foundation/clock.h"
 #include "foundation/markup_escape.h"
+#include "foundation/math2d.h"
 #include "foundation/sjis_string.h"
 #include "raster/color_space.h"
 #include "script/values/eval_context.h"
@@ -197,13 +198,13 @@ int32_t Sign(std::span<const int32_t> n) { return n[0] < 0 ? -1 : 1; }
 // count does. The budget is the calling context's, which every nested Operate shares.
 constexpr int kMaxOperateNesting = 32;
 constexpr int kMaxOperateTreeDepth = 512;
-constexpr int kOperateTooDeepLine = 1210;
+constexpr int kLineOperateTooDeep = 1210;
 
 class COperateNesting {
  public:
   explicit COperateNesting(CEvalContext::COperateBudget& budget) : m_budget(budget) {
     if (m_budget.nesting >= kMaxOperateNesting)
-      RaiseScriptInternalError(kSourceFileId, kOperateTooDeepLine);
+      RaiseScriptInternalError(kSourceFileId, kLineOperateTooDeep);
     ++m_budget.nesting;
   }
   ~COperateNesting() {
@@ -216,7 +217,7 @@ class COperateNesting {
   // Takes the depth of the compiled text's tree from the budget for this call's lifetime.
   void AddTree(int depth) {
     if (m_budget.treeDepth + depth > kMaxOperateTreeDepth) {
-      RaiseScriptInternalError(kSourceFileId, kOperateTooDeepLine);
+      RaiseScriptInternalError(kSourceFileId, kLineOperateTooDeep);
     }
     m_budget.treeDepth += depth;
     m_treeDepth = depth;
@@ -319,11 +320,11 @@ const CBuiltinEntry kBuiltins[] = {
      [](CEvalContext&, const Arguments&) { return MakeFloatVariant(3.141592653589793); }},
     {"radian", kFloatToFloat, false,
      [](CEvalContext&, const Arguments& a) {
-       return MakeFloatVariant(FloatArg(a, 0) * 0.017453292519943295);
+       return MakeFloatVariant(FloatArg(a, 0) * kRadiansPerDegree);
      }},
     {"degree", kFloatToFloat, false,
      [](CEvalContext&, const Arguments& a) {
-       return MakeFloatVariant(FloatArg(a, 0) * 57.29577951308232);
+       return MakeFloatVariant(FloatArg(a, 0) * kDegreesPerRadian);
      }},
     {"IsBool", kAnyTo(kKindBool), false,
      [](CEvalContext&, const Arguments& a) {
@@ -448,7 +449,7 @@ const CNativeFunctionTable& RegisterBuiltinFunctions() {
     if (&entry == &kBuiltins[0] && !CScriptRandom::Shared().IsSeeded())
       CScriptRandom::Shared().SeedFromClock();
     table.Register(entry.name, std::make_unique<CBuiltinFunction>(
-                                  entry.signature, entry.sideEffects, entry.body, entry.intForm));
+                                   entry.signature, entry.sideEffects, entry.body, entry.intForm));
   }
   return table;
 }

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "game/stage/game_screens.h"
+#include "raster/geometry.h"
 
 class CDecor;
 class CPlayStage;
@@ -63,6 +64,12 @@ inline constexpr int kYesX = 170;
 inline constexpr int kYesY = 214;
 inline constexpr int kNoX = 170;
 inline constexpr int kNoY = 280;
+
+// The gallery's scene mode button "回想" (64 x 34 at 546, 20), and the question it asks before a
+// scene is replayed: its box (380 x 170 at 210, 215).
+inline constexpr int kSceneModeX = 578;
+inline constexpr int kSceneModeY = 37;
+inline constexpr CIntRect kGalleryQuestion{210, 215, 590, 385};
 
 // The start of the play: the window in front, the pointer on "Start" once the buttons stand, and
 // a click on it, after which the title far-calls the scene.

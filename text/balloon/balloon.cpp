@@ -19,7 +19,7 @@ namespace {
 constexpr int kBalloonFileId = 20815;
 constexpr int kLineNegativeSize = 118;
 constexpr int kLinePaddingClass = 230;
-constexpr int kBalloonLinePicture = 312;
+constexpr int kLineMakePicture = 312;
 
 // A size or position of the layout, summed in 64 bits, held to +-2^24: far past any picture's
 // side, far from the int limits.
@@ -188,7 +188,7 @@ void CBalloon::Rebuild() {
   if (m_width <= 0 || m_height <= 0) return;
   // A balloon larger than any picture cannot be painted.
   if (!IsSaneSurfaceSize(m_width, m_height))
-    RaiseGraphicError(kBalloonFileId, kBalloonLinePicture, CSurface::kTooLarge);
+    RaiseGraphicError(kBalloonFileId, kLineMakePicture, CSurface::kTooLarge);
   BuildOutline();
   if (m_shapeId == 1) {
     m_picture.Free();
@@ -196,7 +196,7 @@ void CBalloon::Rebuild() {
   }
   const int made = m_picture.Create(m_width, m_height);
   if (made != CSurface::kOk)
-    RaiseGraphicError(kBalloonFileId, kBalloonLinePicture, static_cast<unsigned>(made));
+    RaiseGraphicError(kBalloonFileId, kLineMakePicture, static_cast<unsigned>(made));
   m_picture.SetHasAlpha(true);
   Paint();
 }

@@ -19,9 +19,9 @@ namespace {
 // Source-file id and lines of this file's reports.
 constexpr int kStaticLayoutFileId = 20807;
 constexpr int kStaticLayoutLineUnknownTag = 30;
-constexpr int kLineRubyAttribute = 31;
-constexpr int kLineRubyEndAttribute = 32;
-constexpr int kLineImageAttribute = 33;
+constexpr int kStaticLayoutLineRubyAttribute = 31;
+constexpr int kStaticLayoutLineRubyEndAttribute = 32;
+constexpr int kStaticLayoutLineImageAttribute = 33;
 constexpr int kStaticLayoutLineNestedRuby = 40;
 constexpr int kStaticLayoutLineRubyNotOpen = 41;
 constexpr int kStaticLayoutLineRubySize = 42;
@@ -97,18 +97,20 @@ void CStaticText::ParseItemMarkup(CStaticTextItem& item, const std::string& mark
     } else if (name == "RUBY") {
       if (!m_rubyEnabled) continue;
       auto piece = std::make_unique<CStaticRubyPiece>();
-      piece->rubyText = OnlyStringAttribute(attributes, "text", kLineRubyAttribute);
+      piece->rubyText = OnlyStringAttribute(attributes, "text", kStaticLayoutLineRubyAttribute);
       pieces.push_back(std::move(piece));
       ++openRubies;
     } else if (name == "/RUBY") {
       if (!m_rubyEnabled) continue;
-      if (!attributes.empty()) RaiseScriptSyntaxError(kStaticLayoutFileId, kLineRubyEndAttribute);
+      if (!attributes.empty())
+        RaiseScriptSyntaxError(kStaticLayoutFileId, kStaticLayoutLineRubyEndAttribute);
       if (openRubies == 0) continue;
       --openRubies;
       pieces.push_back(std::make_unique<CStaticRubyEndPiece>());
     } else if (name == "IMG") {
       auto piece = std::make_unique<CStaticImagePiece>();
-      const std::string source = OnlyStringAttribute(attributes, "src", kLineImageAttribute);
+      const std::string source =
+          OnlyStringAttribute(attributes, "src", kStaticLayoutLineImageAttribute);
       piece->path = CFilePath(m_baseFolder.empty() ? source : ResolvePath(m_baseFolder, source));
       pieces.push_back(std::move(piece));
     } else {

@@ -31,6 +31,9 @@
 
 class CVariant;
 
+// The source-file id of the reports of the text decor's layout and typing.
+inline constexpr int kTextLayoutFileId = 20814;
+
 inline constexpr int kTextErased = 1;
 inline constexpr int kTextTyping = 2;
 inline constexpr int kTextTypedOut = 3;

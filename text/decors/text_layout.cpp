@@ -12,8 +12,7 @@
 
 namespace {
 
-// Source-file id and lines of this file's reports.
-constexpr int kTextLayoutFileId = 20814;
+// The line of this file's report.
 constexpr int kTextLayoutLinePicture = 40;
 
 void MoveRect(CIntRect& rect, int dx, int dy) { rect.OffsetIntRect(dx, dy); }

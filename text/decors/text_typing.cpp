@@ -15,8 +15,7 @@
 
 namespace {
 
-// Source-file id and line of the effects' report.
-constexpr int kTextTypingFileId = 20814;
+// The line of the effects' report.
 constexpr int kTextTypingLineUnknownEffect = 44;
 
 bool IsRubyChildName(const std::string& name) { return name.compare(0, 4, "RUBY") == 0; }
@@ -150,5 +149,5 @@ int CText::ApplyTypingEffect(int effect, unsigned speed, int time, CTransform2D&
   // The shake and the scatter change every frame and differ between decors.
   const unsigned seed = static_cast<unsigned>(m_elapsed) + GetInstanceNumber();
   return ApplyTypingEffectTo(effect, speed, time, {seed, seed}, transform, rect, style.size,
-                             kTextTypingFileId, kTextTypingLineUnknownEffect);
+                             kTextLayoutFileId, kTextTypingLineUnknownEffect);
 }

@@ -13,14 +13,14 @@ namespace {
 
 // Source-file id and lines of this file's reports.
 constexpr int kFontRegistryFileId = 20802;
-constexpr int kFontRegistryLineOpen = 60;
-constexpr int kFontRegistryLineFileFailed = 71;
+constexpr int kLineFontListOpen = 60;
+constexpr int kLineFontListFailed = 71;
 constexpr int kLineAlias = 84;
 constexpr int kLineDuplicate = 86;
 constexpr int kLineFirstComma = 88;
 constexpr int kLineKind = 90;
 constexpr int kLineSecondComma = 92;
-constexpr int kFontRegistryLineValue = 94;
+constexpr int kLineFontValue = 94;
 constexpr int kLineUnknownKind = 102;
 
 struct CFontRegistry {
@@ -55,7 +55,7 @@ void ParseEntry(CTokenizer& tokens, std::map<std::string, CFontEntry>& entries) 
   if (tokens.ExpectSymbol(",") != kTokenSuccess)
     RaiseScriptSyntaxError(kFontRegistryFileId, kLineSecondComma);
   if (tokens.ReadString(value) != kTokenSuccess)
-    RaiseScriptSyntaxError(kFontRegistryFileId, kFontRegistryLineValue);
+    RaiseScriptSyntaxError(kFontRegistryFileId, kLineFontValue);
   CFontEntry entry;
   if (kind == "System") {
     entry.face = value;
@@ -75,7 +75,7 @@ void LoadFontDefinitions(const CFilePath& file) {
   CFileReader reader;
   const int opened = reader.Open(file, false);
   if (opened != 0) {
-    ReportLoadError(kFontRegistryFileId, kFontRegistryLineOpen, static_cast<unsigned>(opened));
+    ReportLoadError(kFontRegistryFileId, kLineFontListOpen, static_cast<unsigned>(opened));
     return;
   }
   CFontRegistry& registry = Registry();
@@ -85,7 +85,7 @@ void LoadFontDefinitions(const CFilePath& file) {
     tokens.SetOperatorTable(operators);
     while (!tokens.IsAtEnd()) ParseEntry(tokens, registry.entries);
   } catch (const CException&) {
-    RaiseScriptError(kFontRegistryFileId, kFontRegistryLineFileFailed, std::string());
+    RaiseScriptError(kFontRegistryFileId, kLineFontListFailed, std::string());
   }
   registry.loaded = true;
 }

@@ -19,7 +19,7 @@ namespace {
 // Source-file id and lines of this file's reports.
 constexpr int kRasterFontFileId = 20803;
 constexpr int kLineMalformed = 140;
-constexpr int kRasterFontLineNotRaster = 230;
+constexpr int kLineNotRasterFile = 230;
 constexpr int kLineReopen = 250;
 constexpr int kLineCharTable = 262;
 constexpr int kLineRasterData = 270;
@@ -152,7 +152,7 @@ bool ReadFontTables(CRasterFont& font, CFontStream& in) {
 CRasterFont* FontOfAlias(const std::string& alias) {
   const CFontEntry* entry = GetFontEntry(alias);
   if (entry == nullptr || !entry->custom)
-    RaiseScriptInternalError(kRasterFontFileId, kRasterFontLineNotRaster);
+    RaiseScriptInternalError(kRasterFontFileId, kLineNotRasterFile);
   return LoadRasterFont(entry->file);
 }
 

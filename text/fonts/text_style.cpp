@@ -15,20 +15,20 @@ namespace {
 
 // Source-file id and lines of this file's reports.
 constexpr int kTextStyleFileId = 20801;
-constexpr int kTextStyleLineUnknownEffect = 62;
-constexpr int kTextStyleLineOpen = 120;
-constexpr int kTextStyleLineFileFailed = 131;
+constexpr int kLineUnknownStyleEffect = 62;
+constexpr int kLineStyleFileOpen = 120;
+constexpr int kLineStyleFileFailed = 131;
 constexpr int kLineNotStyle = 150;
 constexpr int kLineName = 152;
-constexpr int kTextStyleLineDuplicate = 154;
+constexpr int kLineDuplicateStyle = 154;
 constexpr int kLineBaseName = 158;
 constexpr int kLineNoBase = 160;
 constexpr int kLineOpenBrace = 164;
 constexpr int kLineKey = 170;
-constexpr int kTextStyleLineEquals = 172;
+constexpr int kLineKeyEquals = 172;
 constexpr int kLineUnknownKey = 175;
-constexpr int kTextStyleLineValueKind = 177;
-constexpr int kTextStyleLineUnknownFace = 181;
+constexpr int kLineKeyValueKind = 177;
+constexpr int kLineUnknownFaceName = 181;
 constexpr int kLineSeparator = 186;
 
 constexpr CNamedValue kEffectNames[] = {
@@ -93,7 +93,7 @@ void SetField(CTextStyleEntry& entry, CTextStyleEntry::Field field, const CVaria
     case CTextStyleEntry::kRim: entry.rim = value.GetColor(); break;
     case CTextStyleEntry::kFace:
       if (!IsRegisteredFont(value.GetString()))
-        RaiseScriptSyntaxError(kTextStyleFileId, kTextStyleLineUnknownFace);
+        RaiseScriptSyntaxError(kTextStyleFileId, kLineUnknownFaceName);
       entry.face = value.GetString();
       break;
     case CTextStyleEntry::kBold: entry.bold = value.GetBool(); break;
@@ -127,7 +127,7 @@ void CTextStyleEntry::ApplyTo(CTextStyle& target, double timeScale) const {
 }
 
 int TextEffectFromName(const std::string& name) {
-  return ParseNamedWord(kEffectNames, name, kTextStyleFileId, kTextStyleLineUnknownEffect);
+  return ParseNamedWord(kEffectNames, name, kTextStyleFileId, kLineUnknownStyleEffect);
 }
 
 bool CTextStyleTable::Contains(const std::string& name) { return s_entries.count(name) != 0; }
@@ -149,7 +149,7 @@ void ParseStyle(CTokenizer& tokens,
   std::string name;
   if (tokens.ReadIdentifier(name) != kTokenSuccess)
     RaiseScriptSyntaxError(kTextStyleFileId, kLineName);
-  if (entries.count(name) != 0) RaiseScriptInternalError(kTextStyleFileId, kTextStyleLineDuplicate);
+  if (entries.count(name) != 0) RaiseScriptInternalError(kTextStyleFileId, kLineDuplicateStyle);
   CTextStyleEntry& entry =
       *entries.emplace(name, std::make_unique<CTextStyleEntry>()).first->second;
   if (tokens.ExpectSymbol(":") == kTokenSuccess) {
@@ -169,7 +169,7 @@ void ParseStyle(CTokenizer& tokens,
     if (tokens.ReadIdentifier(key) != kTokenSuccess)
       RaiseScriptSyntaxError(kTextStyleFileId, kLineKey);
     if (tokens.ExpectSymbol("=") != kTokenSuccess)
-      RaiseScriptSyntaxError(kTextStyleFileId, kTextStyleLineEquals);
+      RaiseScriptSyntaxError(kTextStyleFileId, kLineKeyEquals);
     CVariant value;
     ParseTypedLiteral(tokens, value, false, false);
     const CStyleKey* found = nullptr;
@@ -177,8 +177,7 @@ void ParseStyle(CTokenizer& tokens,
       if (key == candidate.name) found = &candidate;
     }
     if (found == nullptr) RaiseScriptSyntaxError(kTextStyleFileId, kLineUnknownKey);
-    if (value.GetKind() != found->kind)
-      RaiseScriptSyntaxError(kTextStyleFileId, kTextStyleLineValueKind);
+    if (value.GetKind() != found->kind) RaiseScriptSyntaxError(kTextStyleFileId, kLineKeyValueKind);
     SetField(entry, found->field, value);
     std::string separator;
     if (tokens.NextToken(separator) != kTokenOperator || (separator != "}" && separator != ","))
@@ -194,7 +193,7 @@ void CTextStyleTable::Load(const CFilePath& file) {
   CFileReader reader;
   const int opened = reader.Open(file, false);
   if (opened != 0) {
-    ReportLoadError(kTextStyleFileId, kTextStyleLineOpen, static_cast<unsigned>(opened));
+    ReportLoadError(kTextStyleFileId, kLineStyleFileOpen, static_cast<unsigned>(opened));
     return;
   }
   // The folder as the file was named ("System\\"), empty for a file named without one.
@@ -215,6 +214,6 @@ void CTextStyleTable::Load(const CFilePath& file) {
       ParseStyle(tokens, s_entries);
     }
   } catch (const CException&) {
-    RaiseScriptError(kTextStyleFileId, kTextStyleLineFileFailed, std::string());
+    RaiseScriptError(kTextStyleFileId, kLineStyleFileFailed, std::string());
   }
 }

@@ -18,7 +18,7 @@ namespace {
 // The animation decors' reports: source-file id and the line of each check.
 constexpr int kAnimationFileId = 20719;
 constexpr int kLineFetchFrame = 120;
-constexpr int kAnimationLineResume = 160;
+constexpr int kLineResumeFetch = 160;
 
 // A pixel's alpha (0..255) times the opacity must exceed this to be hit.
 constexpr int kHitAlphaThreshold = 64;
@@ -97,7 +97,7 @@ void CAnimationBase::Suspend() {
 void CAnimationBase::Resume() {
   // A blank frame has no picture to fetch again.
   if (IsSuspended() && m_picture == nullptr && m_shownImage != nullptr) {
-    m_picture = FetchPicture(m_shownImage->path, true, kAnimationLineResume);
+    m_picture = FetchPicture(m_shownImage->path, true, kLineResumeFetch);
     if (m_picture == nullptr) return;
   }
   CPictureDecor::Resume();

@@ -16,7 +16,7 @@ constexpr int kFallFileId = 20722;
 constexpr int kLineSampling = 60;
 constexpr int kLineBlend = 62;
 constexpr int kLineFrameSize = 64;
-constexpr int kFallLineLoad = 90;
+constexpr int kLineLoadSheet = 90;
 
 // Falls begin this far above the area and end as far below it.
 constexpr int kStartAbove = -50;
@@ -84,7 +84,7 @@ void CFallWorker::Restart(CFallParticle& particle) {
 
 void CFallWorker::Start() {
   m_accumulator = 0;
-  if (!LoadEffectPicture(m_sheet, m_sheetPath, kFallFileId, kFallLineLoad)) return;
+  if (!LoadEffectPicture(m_sheet, m_sheetPath, kFallFileId, kLineLoadSheet)) return;
   m_columns = CeilDiv(m_sheet.GetWidth(), m_frameWidth);
   m_rows = CeilDiv(m_sheet.GetHeight(), m_frameHeight);
   const std::int64_t cycle = static_cast<std::int64_t>(m_columns) * m_interval;

@@ -15,7 +15,6 @@ constexpr int kStreakCount = 400;
 constexpr unsigned kStepMs = 16;
 // A streak this far above or left of the area (99 pixels, in 1/256) starts again.
 constexpr int kStreakLimit = -25344;
-constexpr double kDegree = 0.017453292519943295;
 
 std::uint32_t WhiteOfAlpha(int alpha) {
   return static_cast<std::uint32_t>(alpha) << 24 | 0xFFFFFFu;
@@ -91,8 +90,8 @@ CRainStreak CLookUpRainWorker::NewStreak() const {
   streak.y = m_centreY * 256;
   const int angle = CrtRand() % 360;
   const int speed = CrtRand() % 10 + 5;
-  streak.vx = static_cast<int>(speed * std::cos(angle * kDegree) * 256);
-  streak.vy = static_cast<int>(speed * std::sin(angle * kDegree) * 256);
+  streak.vx = static_cast<int>(speed * std::cos(angle * kRadiansPerDegree) * 256);
+  streak.vy = static_cast<int>(speed * std::sin(angle * kRadiansPerDegree) * 256);
   return streak;
 }
 

@@ -22,6 +22,7 @@
 
 #include "raster/geometry.h"
 #include "raster/surface.h"
+#include "tests/program/demo_play.h"
 #include "tests/program/display/demo_data_folder.h"
 #include "tests/program/display/x_window_harness.h"
 #include "tests/support/temporary_folder.h"
@@ -42,10 +43,10 @@ constexpr CIntRect kGem{40, 150, 360, 470};
 // A point of the title's sky away from the buttons, and points on "Start" and "Exit".
 constexpr int kAsideX = 20;
 constexpr int kAsideY = 580;
-constexpr int kStartX = 590;
-constexpr int kStartY = 224;
-constexpr int kQuitX = 590;
-constexpr int kQuitY = 480;
+using demo_play::kQuitX;
+using demo_play::kQuitY;
+using demo_play::kStartX;
+using demo_play::kStartY;
 // The face of "Start", which lights while the pointer is over it.
 constexpr CIntRect kStartFace{500, 212, 680, 238};
 // The scene once its first line is typed and it waits for the player (a frame of the recorded

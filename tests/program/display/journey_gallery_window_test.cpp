@@ -15,6 +15,7 @@
 
 #include "raster/geometry.h"
 #include "raster/surface.h"
+#include "tests/program/demo_play.h"
 #include "tests/program/display/journey_harness.h"
 #include "tests/support/temporary_folder.h"
 
@@ -27,8 +28,10 @@ namespace {
 using namespace std::chrono_literals;
 
 // The title's ギャラリー, the gallery's 回想, the question's はい, in the picture's coordinates.
-constexpr int kGalleryX = 590, kGalleryY = 351;
-constexpr int kSceneModeX = 577, kSceneModeY = 36;
+using demo_play::kGalleryX;
+using demo_play::kGalleryY;
+using demo_play::kSceneModeX;
+using demo_play::kSceneModeY;
 constexpr int kYesX = 321, kYesY = 342;
 // A line of the scene's message window, where a click goes on.
 constexpr int kLineX = 400, kLineY = 500;
@@ -36,7 +39,7 @@ constexpr int kLineX = 400, kLineY = 500;
 // The gallery's heading and page buttons, the same whenever the gallery stands.
 constexpr CIntRect kHeading{0, 0, 460, 70};
 // The question's box.
-constexpr CIntRect kQuestionBox{215, 222, 585, 380};
+constexpr CIntRect kQuestionBox = demo_play::kGalleryQuestion;
 
 // はい's button.
 constexpr CIntRect kYesButton{272, 327, 372, 358};
@@ -115,8 +118,9 @@ bool MostlyDiffers(const CSurface& a, const CSurface& b, const CIntRect& area) {
 
 }  // namespace
 
-// Issue 87 item 1: the answer はい came back as No (the question closed, the gallery was back at
-// once, no scene), since the click was taken where the pointer had stood at the click before.
+// はい replays the scene, whether the pointer moved onto it or jumped there: the click counts
+// where the pointer stands as its button goes down. Taken where the pointer stood at the click
+// before, it would read as No: the question closes, the gallery is back at once, no scene.
 TEST(GalleryJourney, EachEndingsSceneReplaysFromTheGallery) {
   test_support::CTemporaryFolder folder("journey-gallery");
   const std::string userData = folder.File("UserData");

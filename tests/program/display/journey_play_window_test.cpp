@@ -1,13 +1,12 @@
 // The play screen played as a person plays it in the real window, on the real clock, on the
 // folder a finished play leaves, with one game start for every step:
 // - Ctrl held on a finished line starts auto mode and nothing more: the next line comes after
-//   the heroine's walk-in and types over its own time, as after the auto button (issue 87,
-//   item 2);
+//   the heroine's walk-in and types over its own time, as after the auto button;
 // - on the control bar the arrows light the quick-save button and Enter makes the quick save
-//   instead of going on (item 4);
+//   instead of going on;
 // - each question is answered by Tab, the arrows and Enter, the keyboard never leaving its two
 //   buttons: the save screen's, the play screen's (F8), the gallery's and the title's exit
-//   question (item 3).
+//   question.
 // VELMORA_JOURNEY_SHOTS names a folder that keeps a picture of each step.
 
 #include <gtest/gtest.h>
@@ -22,6 +21,7 @@
 
 #include "raster/geometry.h"
 #include "raster/surface.h"
+#include "tests/program/demo_play.h"
 #include "tests/program/display/journey_harness.h"
 #include "tests/support/temporary_folder.h"
 
@@ -37,19 +37,20 @@ constexpr CIntRect kLine{48, 444, 740, 540};
 constexpr CIntRect kQuickSaveButton{200, 572, 288, 596};
 // The title's sky, logo and buttons (the gem turns beside them).
 constexpr CIntRect kTitleArea{400, 0, 800, 600};
-// The gallery's question box.
-constexpr CIntRect kGalleryQuestion{210, 215, 590, 385};
-// The title's buttons and the gallery's, as the pointer finds them.
-constexpr int kStartX = 590;
-constexpr int kStartY = 224;
-constexpr int kGalleryX = 590;
-constexpr int kGalleryY = 352;
-constexpr int kSceneModeX = 580;
-constexpr int kSceneModeY = 36;
+// The title's buttons, the gallery's scene mode button and its question.
+using demo_play::kGalleryQuestion;
+using demo_play::kGalleryX;
+using demo_play::kGalleryY;
+using demo_play::kSceneModeX;
+using demo_play::kSceneModeY;
+using demo_play::kStartX;
+using demo_play::kStartY;
+// The title's "Exit".
+constexpr int kExitX = demo_play::kQuitX;
+constexpr int kExitY = demo_play::kQuitY;
+// The gallery's first scene, as the pointer finds it.
 constexpr int kFirstSceneX = 120;
 constexpr int kFirstSceneY = 122;
-constexpr int kExitX = 590;
-constexpr int kExitY = 480;
 // Where the window's exit question stands over the title.
 constexpr CIntRect kExitBox{240, 240, 560, 335};
 

@@ -3,7 +3,7 @@
 // first slot will be, F1 opens the load screen under it, and the slot under the pointer is lit and
 // shows its details on the plate at the foot of the screen, as the keys' focus does; the pointer
 // moved to the next save lights that one alone and shows its details; the pointer over an empty
-// slot lights nothing and leaves no details. Guards issue 87's item 5 (slot details on hover).
+// slot lights nothing and leaves no details.
 
 #include <gtest/gtest.h>
 
@@ -14,6 +14,7 @@
 
 #include "raster/geometry.h"
 #include "raster/surface.h"
+#include "tests/program/demo_play.h"
 #include "tests/program/display/journey_harness.h"
 #include "tests/support/temporary_folder.h"
 
@@ -22,8 +23,8 @@ namespace {
 using namespace std::chrono_literals;
 
 // The title's "はじめから".
-constexpr int kStartButtonX = 588;
-constexpr int kStartButtonY = 223;
+constexpr int kStartButtonX = demo_play::kStartX;
+constexpr int kStartButtonY = demo_play::kStartY;
 // The first page's slots: five columns, four rows, the panels' centres; a panel's frame is
 // 128 x 98 around its centre.
 constexpr int kColumnX[] = {120, 260, 400, 540, 680};
