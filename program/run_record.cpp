@@ -1,6 +1,7 @@
 #include "program/run_record.h"
 
 #include <algorithm>
+#include <bit>
 #include <cctype>
 #include <cerrno>
 #include <cinttypes>
@@ -362,6 +363,29 @@ std::string ReadSound(const std::vector<std::string>& words, CRecordReading& rea
   return {};
 }
 
+std::string ReadMusic(const std::vector<std::string>& words, CRecordReading& reading) {
+  CRecordedMusic& music = reading.record.music;
+  if (words[1] == "position" && words.size() == 3) {
+    int64_t position = 0;
+    if (!ReadSigned(words[2], position) || position < INT32_MIN || position > INT32_MAX)
+      return "a bad music position";
+    music.positions.push_back(static_cast<int>(position));
+    return {};
+  }
+  std::array<double, kRecordedSpectrumBars> bars{};
+  if (words[1] != "bars" || words.size() != 2 + bars.size()) return "a bad music reading";
+  for (size_t bar = 0; bar < bars.size(); ++bar) {
+    uint64_t bits = 0;
+    if (!ReadHash(words[2 + bar], bits)) return "a bad music bar";
+    const double level = std::bit_cast<double>(bits);
+    // Not a NaN either.
+    if (!(level >= 0.0 && level <= 1.0)) return "a bad music bar";
+    bars[bar] = level;
+  }
+  music.bars.push_back(bars);
+  return {};
+}
+
 // What is wrong with an input or a composition of this frame after the inputs read so far: empty
 // when it may follow them (counted among its frame's).
 std::string NextInputFault(CRecordReading& reading, uint64_t frame) {
@@ -439,6 +463,8 @@ constexpr CRecordField kRecordFields[] = {
     {"pointer", 4, 4, ReadPointerReading},
     // Its reader checks the count: a mixer line carries more than the other answers.
     {"sound", 3, 10, ReadSound},
+    // Its reader checks the count: the bars carry one word each.
+    {"music", 3, 2 + kRecordedSpectrumBars, ReadMusic},
     {"input", 5, 5, ReadInput},
     {"composition", 3, 3, ReadComposition},
     {"hash", 3, 3, ReadFrameHash},
@@ -521,6 +547,12 @@ std::string CRunRecord::Format() const {
     out << "sound mixer " << line.kind << ' ' << line.read << ' ' << line.state.hasVolume << ' '
         << line.state.volume << ' ' << line.state.minimum << ' ' << line.state.maximum << ' '
         << line.state.hasSwitch << ' ' << line.state.switchOn << '\n';
+  }
+  for (const int position : music.positions) out << "music position " << position << '\n';
+  for (const auto& bars : music.bars) {
+    out << "music bars";
+    for (const double level : bars) out << ' ' << FormatFrameHash(std::bit_cast<uint64_t>(level));
+    out << '\n';
   }
   for (const CRecordedInput& input : inputs) {
     if (input.message == platform::WM_IME_COMPOSITION) {

@@ -43,6 +43,11 @@
 //                                              and what was read, 1 or 0 for each yes or no; a
 //                                              record without sound entries replays on the
 //                                              replay's sound device)
+//   music position <ms>                        (each reading of the music room's meter, in order
+//   music bars <32 x 16 hex digits>            of its kind: the play cursor it showed, and the
+//                                              spectrum's bar levels, each the bits of its double
+//                                              (0 to 1); a record without them replays on the
+//                                              replay's sound device)
 //   input <frame> <message> <wParam> <lParam>  (frames not decreasing, at most
 //                                              kMaxInputsPerFrame of a frame with its
 //                                              compositions)
@@ -74,6 +79,7 @@
 // the recorder never writes (IsRecordedInputMessage), and an input after the frame that follows
 // the last hashed one (the pump of that frame may take input before the run closes).
 
+#include <array>
 #include <cstdint>
 #include <iosfwd>
 #include <memory>
@@ -181,6 +187,15 @@ struct CRecordedSound {
   bool Empty() const { return starts.empty() && opens.empty() && mixerLines.empty(); }
 };
 
+// The bars of the music room's spectrum.
+inline constexpr size_t kRecordedSpectrumBars = 32;
+
+// What the music room read of the piece playing, each kind of reading in order.
+struct CRecordedMusic {
+  std::vector<int> positions;  // the play cursor, ms
+  std::vector<std::array<double, kRecordedSpectrumBars>> bars;
+};
+
 // A file of the player's, as the run found it before it began: its path inside the UserData folder
 // ("/"-separated, without "." or ".." parts) and its bytes.
 struct CCarriedFile {
@@ -211,6 +226,7 @@ class CRunRecord {
   std::vector<platform::CalendarTime> calendarReadings;
   std::vector<CRecordedPointer> pointerReadings;
   CRecordedSound sound;
+  CRecordedMusic music;
   std::vector<CRecordedInput> inputs;
   std::vector<platform::MessageBoxAnswer> boxAnswers;
   std::vector<int> menuChoices;

@@ -1045,6 +1045,22 @@ TEST(DemoRunTest, RecordReplaysOnTheFolderItsRunChanged) {
   EXPECT_TRUE(std::filesystem::is_empty(temporary)) << "the replay's own folder stayed";
 }
 
+namespace {
+
+// The music page opened, the first piece played, the repeat mode cycled, the gallery left.
+constexpr int kMusicPlays = 150;  // the music page stands and the piece plays until kLeave
+constexpr int kLeave = 300;
+constexpr PlayStep kMusicRoom[] = {
+    {2, Act::Focus},      {58, Act::Point, kGalleryX, kGalleryY},
+    {60, Act::Click},     {128, Act::Point, kGalleryMusicX, kGalleryModeY},
+    {130, Act::Click},    {200, Act::Point, kMusicRepeatX, kMusicControlY},
+    {202, Act::Click},    {kLeave - 2, Act::Point, kGalleryBackX, kGalleryBackY},
+    {kLeave, Act::Click}, {398, Act::Point, kQuitX, kQuitY},
+    {400, Act::Click},
+};
+
+}  // namespace
+
 // What a frame draws may depend on more than the messages a replay posts: the music room's bars
 // and slider follow the piece's play cursor, which in a headless run moves with the run's own
 // clock; Ctrl's fast-forward reads the key as held over frames. A run that opens the music page,
@@ -1052,16 +1068,6 @@ TEST(DemoRunTest, RecordReplaysOnTheFolderItsRunChanged) {
 // first lines type, each replay to their record; the music page kept changing while no input
 // came.
 TEST(DemoRunTest, RunsReadingSoundAndHeldKeysReplayAsRecorded) {
-  constexpr int kMusicPlays = 150;  // the music page stands and the piece plays until kLeave
-  constexpr int kLeave = 300;
-  constexpr PlayStep kMusicRoom[] = {
-      {2, Act::Focus},      {58, Act::Point, kGalleryX, kGalleryY},
-      {60, Act::Click},     {128, Act::Point, kGalleryMusicX, kGalleryModeY},
-      {130, Act::Click},    {200, Act::Point, kMusicRepeatX, kMusicControlY},
-      {202, Act::Click},    {kLeave - 2, Act::Point, kGalleryBackX, kGalleryBackY},
-      {kLeave, Act::Click}, {398, Act::Point, kQuitX, kQuitY},
-      {400, Act::Click},
-  };
   constexpr PlayStep kCtrlHeld[] = {
       {2, Act::Focus},
       {58, Act::Point, kStartX, kStartY},
@@ -1103,6 +1109,27 @@ TEST(DemoRunTest, RunsReadingSoundAndHeldKeysReplayAsRecorded) {
     const std::string output = testing::internal::GetCapturedStdout();
     EXPECT_NE(output.find("matches its record"), std::string::npos) << output;
   }
+}
+
+// A record of the music room carries what the room read of the piece playing, its play cursor
+// and its spectrum, which follow how far the sound device has mixed: the replay matches although
+// its device falls 300 ms behind the run's clock while the piece plays, as a window's device
+// mixes on its own time.
+TEST(DemoRunTest, MusicRoomReplaysWhateverPaceTheSoundDeviceKeeps) {
+  test_support::CTemporaryFolder folder;
+  const std::string record = folder.File("run.rec");
+  ASSERT_EQ(RunPlay(kMusicRoom, DemoArguments(folder.File("UserData"), {"--headless", "--frames",
+                                                                         "500", "--record", record})),
+            0);
+  platform::headless::CHeadlessPlatform& headless = platform::headless::InstallHeadless();
+  const auto stall = [&](int frame) {
+    if (frame == kMusicPlays) headless.audio.SkipTo(headless.clock.NowMicroseconds() + 300'000);
+  };
+  testing::internal::CaptureStdout();
+  EXPECT_EQ(RunQuietly(DemoArguments(folder.File("ReplayUserData"), {"--replay", record}), stall),
+            0);
+  const std::string output = testing::internal::GetCapturedStdout();
+  EXPECT_NE(output.find("matches its record"), std::string::npos) << output;
 }
 
 // A record carries what its run's sound device answered: a run whose device did not open replays
