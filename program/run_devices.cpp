@@ -109,24 +109,29 @@ bool CReplaySoundDevice::ReadMixerLine(int kind, platform::MixerLineState& state
 
 static_assert(kRecordedSpectrumBars == kSpectrumBars, "a record holds every bar of the spectrum");
 
-int CRecordingMusicMeter::ReadPosition(CStageSoundChannel& channel) {
-  const int position = m_base.ReadPosition(channel);
-  m_music.positions.push_back(position);
-  return position;
-}
-
 CSpectrumBars CRecordingMusicMeter::ReadBars(CStageSoundChannel& channel) {
   const CSpectrumBars bars = m_base.ReadBars(channel);
   m_music.bars.push_back(bars);
   return bars;
 }
 
-int CReplayMusicMeter::ReadPosition(CStageSoundChannel& channel) {
-  if (m_nextPosition == m_music.positions.size()) return m_base.ReadPosition(channel);
-  return m_music.positions[m_nextPosition++];
-}
-
 CSpectrumBars CReplayMusicMeter::ReadBars(CStageSoundChannel& channel) {
   if (m_nextBars == m_music.bars.size()) return m_base.ReadBars(channel);
   return m_music.bars[m_nextBars++];
+}
+
+CRecordedPlayedPositions::CRecordedPlayedPositions(CRecordedSound& sound, bool replay)
+    : m_sound(sound), m_replay(replay) {
+  m_kept = SetPlayedPositionReader([this](int played) { return Read(played); });
+}
+
+CRecordedPlayedPositions::~CRecordedPlayedPositions() { SetPlayedPositionReader(std::move(m_kept)); }
+
+int CRecordedPlayedPositions::Read(int played) {
+  if (!m_replay) {
+    m_sound.playedPositions.push_back(played);
+    return played;
+  }
+  if (m_next == m_sound.playedPositions.size()) return played;
+  return m_sound.playedPositions[m_next++];
 }

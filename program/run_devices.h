@@ -17,6 +17,7 @@
 #include "platform/audio_device.h"
 #include "platform/window.h"
 #include "program/run_record.h"
+#include "sound/sound_buffer.h"
 
 // Stands in for the platform's pointer (platform::SetPointerReader) while it lives.
 class CRecordedPointerReader {
@@ -83,7 +84,6 @@ class CReplaySoundDevice final : public platform::IAudioDevice {
 class CRecordingMusicMeter final : public IMusicMeter {
  public:
   CRecordingMusicMeter(IMusicMeter& base, CRecordedMusic& music) : m_base(base), m_music(music) {}
-  int ReadPosition(CStageSoundChannel& channel) override;
   CSpectrumBars ReadBars(CStageSoundChannel& channel) override;
 
  private:
@@ -95,12 +95,29 @@ class CRecordingMusicMeter final : public IMusicMeter {
 class CReplayMusicMeter final : public IMusicMeter {
  public:
   CReplayMusicMeter(IMusicMeter& base, const CRecordedMusic& music) : m_base(base), m_music(music) {}
-  int ReadPosition(CStageSoundChannel& channel) override;
   CSpectrumBars ReadBars(CStageSoundChannel& channel) override;
 
  private:
   IMusicMeter& m_base;
   const CRecordedMusic& m_music;
-  size_t m_nextPosition = 0;
   size_t m_nextBars = 0;
+};
+
+// Stands in for the sound device's played positions (SetPlayedPositionReader) while it lives:
+// notes each into the record, or (replay) answers them from it in order; past the recorded ones,
+// the device's.
+class CRecordedPlayedPositions {
+ public:
+  CRecordedPlayedPositions(CRecordedSound& sound, bool replay);
+  ~CRecordedPlayedPositions();
+  CRecordedPlayedPositions(const CRecordedPlayedPositions&) = delete;
+  CRecordedPlayedPositions& operator=(const CRecordedPlayedPositions&) = delete;
+
+ private:
+  int Read(int played);
+
+  CRecordedSound& m_sound;
+  const bool m_replay;
+  PlayedPositionReader m_kept;
+  size_t m_next = 0;
 };

@@ -343,6 +343,13 @@ std::string ReadSound(const std::vector<std::string>& words, CRecordReading& rea
     (words[1] == "start" ? sound.starts : sound.opens).push_back(yes);
     return {};
   }
+  if (words[1] == "played" && words.size() == 3) {
+    int64_t played = 0;
+    if (!ReadSigned(words[2], played) || played < INT32_MIN || played > INT32_MAX)
+      return "a bad sound answer";
+    sound.playedPositions.push_back(static_cast<int>(played));
+    return {};
+  }
   CRecordedMixerLine line;
   uint64_t kind = 0;
   uint64_t values[3] = {};
@@ -365,13 +372,6 @@ std::string ReadSound(const std::vector<std::string>& words, CRecordReading& rea
 
 std::string ReadMusic(const std::vector<std::string>& words, CRecordReading& reading) {
   CRecordedMusic& music = reading.record.music;
-  if (words[1] == "position" && words.size() == 3) {
-    int64_t position = 0;
-    if (!ReadSigned(words[2], position) || position < INT32_MIN || position > INT32_MAX)
-      return "a bad music position";
-    music.positions.push_back(static_cast<int>(position));
-    return {};
-  }
   std::array<double, kRecordedSpectrumBars> bars{};
   if (words[1] != "bars" || words.size() != 2 + bars.size()) return "a bad music reading";
   for (size_t bar = 0; bar < bars.size(); ++bar) {
@@ -543,12 +543,12 @@ std::string CRunRecord::Format() const {
     out << "pointer " << reading.frame << ' ' << reading.x << ' ' << reading.y << '\n';
   for (const bool started : sound.starts) out << "sound start " << started << '\n';
   for (const bool opened : sound.opens) out << "sound open " << opened << '\n';
+  for (const int played : sound.playedPositions) out << "sound played " << played << '\n';
   for (const CRecordedMixerLine& line : sound.mixerLines) {
     out << "sound mixer " << line.kind << ' ' << line.read << ' ' << line.state.hasVolume << ' '
         << line.state.volume << ' ' << line.state.minimum << ' ' << line.state.maximum << ' '
         << line.state.hasSwitch << ' ' << line.state.switchOn << '\n';
   }
-  for (const int position : music.positions) out << "music position " << position << '\n';
   for (const auto& bars : music.bars) {
     out << "music bars";
     for (const double level : bars) out << ' ' << FormatFrameHash(std::bit_cast<uint64_t>(level));

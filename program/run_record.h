@@ -37,16 +37,17 @@
 //   sound start|open <1|0>                     (each answer of the sound device, in order of its
 //                                              kind: whether its sound system started, whether it
 //                                              opened)
+//   sound played <ms>                          (each reading of where the device had played a
+//                                              sound, in order: SetPlayedPositionReader)
 //   sound mixer <kind> <read> <hasVolume> <volume> <minimum> <maximum> <hasSwitch> <switchOn>
 //                                              (each reading of a line of the desktop's mixer,
 //                                              in order: the line asked for, whether it was read,
 //                                              and what was read, 1 or 0 for each yes or no; a
 //                                              record without sound entries replays on the
 //                                              replay's sound device)
-//   music position <ms>                        (each reading of the music room's meter, in order
-//   music bars <32 x 16 hex digits>            of its kind: the play cursor it showed, and the
-//                                              spectrum's bar levels, each the bits of its double
-//                                              (0 to 1); a record without them replays on the
+//   music bars <32 x 16 hex digits>            (each reading of the music room's spectrum, in
+//                                              order: its bar levels, each the bits of its double,
+//                                              0 to 1; a record without them replays on the
 //                                              replay's sound device)
 //   input <frame> <message> <wParam> <lParam>  (frames not decreasing, at most
 //                                              kMaxInputsPerFrame of a frame with its
@@ -184,15 +185,17 @@ struct CRecordedSound {
   std::vector<bool> starts;  // whether its sound system started
   std::vector<bool> opens;   // whether it opened
   std::vector<CRecordedMixerLine> mixerLines;
-  bool Empty() const { return starts.empty() && opens.empty() && mixerLines.empty(); }
+  std::vector<int> playedPositions;  // where it had played a sound, ms
+  bool Empty() const {
+    return starts.empty() && opens.empty() && mixerLines.empty() && playedPositions.empty();
+  }
 };
 
 // The bars of the music room's spectrum.
 inline constexpr size_t kRecordedSpectrumBars = 32;
 
-// What the music room read of the piece playing, each kind of reading in order.
+// What the music room read of the piece playing: its spectrum's bars, in order.
 struct CRecordedMusic {
-  std::vector<int> positions;  // the play cursor, ms
   std::vector<std::array<double, kRecordedSpectrumBars>> bars;
 };
 

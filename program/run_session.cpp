@@ -373,6 +373,7 @@ void CRunSession::InstallDevices(bool replay) {
     m_meter = std::make_unique<CRecordingMusicMeter>(*m_keptMeter, m_record.music);
   }
   InstallMusicMeter(m_meter.get());
+  m_playedPositions = std::make_unique<CRecordedPlayedPositions>(m_record.sound, replay);
 }
 
 void CRunSession::InstallAnswers(std::unique_ptr<platform::IDialogService> dialogs,
@@ -402,6 +403,7 @@ int CRunSession::Finish(std::string& report) {
     m_keptBoxes = nullptr;
   }
   m_pointer.reset();
+  m_playedPositions.reset();
   if (m_keptSound != nullptr) {
     platform::InstallAudioDevice(m_keptSound);
     m_keptSound = nullptr;

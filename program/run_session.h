@@ -30,6 +30,7 @@
 class CWindowApp;
 class CRecordedPointerReader;
 class IMusicMeter;
+class CRecordedPlayedPositions;
 namespace platform {
 class IAudioDevice;
 class IClock;
@@ -114,6 +115,7 @@ class CRunSession : public CFrameObserver {
   platform::IAudioDevice* m_keptSound = nullptr;
   std::unique_ptr<IMusicMeter> m_meter;
   IMusicMeter* m_keptMeter = nullptr;
+  std::unique_ptr<CRecordedPlayedPositions> m_playedPositions;
   int m_frame = 0;
   // The frame whose pump took the last ask for the run's end from outside (recording).
   int m_endAskedFrame = 0;

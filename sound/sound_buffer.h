@@ -13,10 +13,23 @@
 
 #include <atomic>
 #include <cstdint>
+#include <functional>
 
 #include "sound/sound_device.h"
 
 class CSoundDecoder;
+
+// Where the device has played a sound, as the main thread reads it (a stream's play position, a
+// buffer's play cursor, in milliseconds) follows how far the device has mixed, which no two runs
+// share: a run's record notes each reading and its replay answers the same, through a reader
+// installed in their place that is given the device's answer. The refill timer's own readings do
+// not pass through it.
+using PlayedPositionReader = std::function<int(int played)>;
+// Installs the reader (empty: the device's answers stand) and answers the one it replaces. Main
+// thread only.
+PlayedPositionReader SetPlayedPositionReader(PlayedPositionReader reader);
+// The device's answer as the reader in force gives it.
+int ReadPlayedPosition(int played);
 
 namespace platform {
 class CAudioVoice;

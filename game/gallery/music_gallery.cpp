@@ -175,7 +175,7 @@ void CGalleryStage::UpdatePositionSlider() {
   CSlider* slider = FindSlider(*GetRootDecor());
   if (channel == nullptr || slider == nullptr) return;
   if (channel->IsPlaying()) {
-    slider->ChangeValue(MusicMeter().ReadPosition(*channel));
+    slider->ChangeValue(channel->GetCursorPosition());
   } else if (!channel->IsPaused()) {
     slider->ChangeValue(channel->GetLength());
   }

@@ -10,10 +10,6 @@ IMusicMeter* g_meter = nullptr;
 
 }  // namespace
 
-int CDeviceMusicMeter::ReadPosition(CStageSoundChannel& channel) {
-  return channel.GetCursorPosition();
-}
-
 CSpectrumBars CDeviceMusicMeter::ReadBars(CStageSoundChannel& channel) {
   // Without a cursor (the piece has ended) or data at it, the bars fall.
   std::array<std::uint16_t, kSpectrumPoints> left{};

@@ -1111,25 +1111,60 @@ TEST(DemoRunTest, RunsReadingSoundAndHeldKeysReplayAsRecorded) {
   }
 }
 
-// A record of the music room carries what the room read of the piece playing, its play cursor
-// and its spectrum, which follow how far the sound device has mixed: the replay matches although
-// its device falls 300 ms behind the run's clock while the piece plays, as a window's device
-// mixes on its own time.
+// A record of the music room carries where the sound device had played the piece and the
+// spectrum it showed, which follow how far the device has mixed: the replay matches although its
+// device falls behind the run's clock while the piece plays, as a window's device mixes on its
+// own time. The slider and the spectrum over the title's piece (the device 300 ms behind), and
+// the room's own piece looped past its first pass and then switched to play its pass to the end
+// (the device 2 s behind, at the end of the first pass, when the switch comes): where the pass
+// ends, and so when the piece stops, is where the recorded run found it.
 TEST(DemoRunTest, MusicRoomReplaysWhateverPaceTheSoundDeviceKeeps) {
-  test_support::CTemporaryFolder folder;
-  const std::string record = folder.File("run.rec");
-  ASSERT_EQ(RunPlay(kMusicRoom, DemoArguments(folder.File("UserData"), {"--headless", "--frames",
-                                                                         "500", "--record", record})),
-            0);
-  platform::headless::CHeadlessPlatform& headless = platform::headless::InstallHeadless();
-  const auto stall = [&](int frame) {
-    if (frame == kMusicPlays) headless.audio.SkipTo(headless.clock.NowMicroseconds() + 300'000);
+  // The first piece (on its panel) plays looping; 26.5 s later the repeat mode goes to "all"
+  // (play to the end of the pass), which ends at 50 s.
+  constexpr int kPiecePlays = 200;
+  constexpr int kSwitch = kPiecePlays + 1590;
+  constexpr PlayStep kLoopedPiece[] = {
+      {2, Act::Focus},
+      {58, Act::Point, kGalleryX, kGalleryY},
+      {60, Act::Click},
+      {128, Act::Point, kGalleryMusicX, kGalleryModeY},
+      {130, Act::Click},
+      {kPiecePlays - 2, Act::Point, kSecondPieceX, kSecondPieceY - 50},
+      {kPiecePlays, Act::Click},
+      {kSwitch - 2, Act::Point, kMusicRepeatX, kMusicControlY},
+      {kSwitch, Act::Click},
   };
-  testing::internal::CaptureStdout();
-  EXPECT_EQ(RunQuietly(DemoArguments(folder.File("ReplayUserData"), {"--replay", record}), stall),
-            0);
-  const std::string output = testing::internal::GetCapturedStdout();
-  EXPECT_NE(output.find("matches its record"), std::string::npos) << output;
+  const struct {
+    const char* name;
+    std::span<const PlayStep> steps;
+    int frames;
+    int stallFrame;
+    uint64_t stallMicroseconds;
+  } kRuns[] = {
+      {"the title's piece", kMusicRoom, 500, kMusicPlays, 300'000},
+      {"a piece looped, then played to the end of its pass", kLoopedPiece, kPiecePlays + 3100,
+       kSwitch - 60, 2'000'000},
+  };
+  for (const auto& run : kRuns) {
+    SCOPED_TRACE(run.name);
+    test_support::CTemporaryFolder folder;
+    const std::string record = folder.File("run.rec");
+    ASSERT_EQ(RunPlay(run.steps,
+                      DemoArguments(folder.File("UserData"),
+                                    {"--headless", "--frames", std::to_string(run.frames),
+                                     "--record", record})),
+              0);
+    platform::headless::CHeadlessPlatform& headless = platform::headless::InstallHeadless();
+    const auto stall = [&](int frame) {
+      if (frame == run.stallFrame)
+        headless.audio.SkipTo(headless.clock.NowMicroseconds() + run.stallMicroseconds);
+    };
+    testing::internal::CaptureStdout();
+    EXPECT_EQ(RunQuietly(DemoArguments(folder.File("ReplayUserData"), {"--replay", record}), stall),
+              0);
+    const std::string output = testing::internal::GetCapturedStdout();
+    EXPECT_NE(output.find("matches its record"), std::string::npos) << output;
+  }
 }
 
 // A record carries what its run's sound device answered: a run whose device did not open replays

@@ -56,8 +56,8 @@ TEST(RunRecordTest, RoundTrip) {
   record.sound.starts = {true};
   record.sound.opens = {false, true};
   record.sound.mixerLines = {{1, false, {}}, {2, true, {true, 12, 0, 65535, true, false}}};
-  // The music room's readings: every bar's double kept to its last bit.
-  record.music.positions = {0, 1234, 29999};
+  record.sound.playedPositions = {0, 1234, -1, 29999};
+  // The music room's spectrum: every bar's double kept to its last bit.
   std::array<double, kRecordedSpectrumBars> bars{};
   for (size_t bar = 0; bar < bars.size(); ++bar) bars[bar] = 0.01 + bar / 31.0 * 0.99;
   bars[5] = 0.1 + 0.2;
@@ -90,9 +90,9 @@ TEST(RunRecordTest, RoundTrip) {
   EXPECT_EQ(read.sound.opens, record.sound.opens);
   ASSERT_EQ(read.sound.mixerLines.size(), 2u);
   EXPECT_NE(record.Format().find("sound mixer 2 1 1 12 0 65535 1 0\n"), std::string::npos);
-  EXPECT_EQ(read.music.positions, record.music.positions);
+  EXPECT_EQ(read.sound.playedPositions, record.sound.playedPositions);
+  EXPECT_NE(record.Format().find("sound played 1234\n"), std::string::npos);
   EXPECT_EQ(read.music.bars, record.music.bars);
-  EXPECT_NE(record.Format().find("music position 1234\n"), std::string::npos);
   // The longest line a recorder writes is read back.
   std::istringstream lines(record.Format());
   for (std::string line; std::getline(lines, line);) EXPECT_LE(line.size(), kMaxRecordLineBytes);
@@ -272,7 +272,7 @@ TEST(RunRecordTest, DamagedRecords) {
       {"velmora-record 2\nseed 1\npointer 1 5 2147483648\nend\n", "line 3: a bad pointer reading"},
       {"velmora-record 2\nseed 1\npointer 1 5\nend\n", "line 3: unknown entry \"pointer 1 5\""},
       {hashed + "pointer 3 5 5\nend\n", "line 5: a pointer reading in frame 3 after the last frame"},
-      // Sound answers: yes or no, a mixer line with all its values.
+      // Sound answers: yes or no, a mixer line with all its values, a played position.
       {"velmora-record 2\nseed 1\nsound open 2\nend\n", "line 3: a bad sound answer"},
       {"velmora-record 2\nseed 1\nsound close 1\nend\n", "line 3: a bad sound answer"},
       {"velmora-record 2\nseed 1\nsound start 1 1\nend\n", "line 3: a bad sound answer"},
@@ -280,10 +280,9 @@ TEST(RunRecordTest, DamagedRecords) {
        "line 3: a bad sound answer"},
       {"velmora-record 2\nseed 1\nsound mixer 1 1 1 4294967296 0 65535 1 1\nend\n",
        "line 3: a bad sound answer"},
-      // Music readings: a position, or every bar's level between 0 and 1.
-      {"velmora-record 2\nseed 1\nmusic position 2147483648\nend\n",
-       "line 3: a bad music position"},
-      {"velmora-record 2\nseed 1\nmusic position 1 2\nend\n", "line 3: a bad music reading"},
+      {"velmora-record 2\nseed 1\nsound played 2147483648\nend\n", "line 3: a bad sound answer"},
+      {"velmora-record 2\nseed 1\nsound played 1 2\nend\n", "line 3: a bad sound answer"},
+      // The music room's spectrum: every bar's level between 0 and 1.
       {"velmora-record 2\nseed 1\nmusic volume 1\nend\n", "line 3: a bad music reading"},
       {"velmora-record 2\nseed 1\nmusic bars" + Repeated(" 3f847ae147ae147b", 31) + "\nend\n",
        "line 3: a bad music reading"},

@@ -1,9 +1,12 @@
 // A run recorded in the real window that visits the gallery's music room replays: on a fresh
-// folder the title, ギャラリー, 音楽, two seconds there while the title's piece plays (its position
-// slider moving on, the spectrum's bars rising and falling), 戻る, おわる and はい, each a click held
-// as a person holds it after the pointer's real motion. The record then replays headless and in
-// the window, every frame as recorded (exit 0): what the music room shows of the piece follows
-// the run's own clock, not how far the sound device has mixed.
+// folder the title, ギャラリー, 音楽, two seconds there while the title's piece plays on (its
+// position slider moving, the spectrum's bars rising and falling); then the room's own piece
+// played once through (the repeat mode cycled to "once"), paused, sent near its end on the
+// slider, played on, paused and played on again until it ends; 戻る, おわる and はい, each a click
+// held as a person holds it after the pointer's real motion. The record then replays headless
+// and in the window, every frame as recorded (exit 0): what the room shows of the piece, and
+// where a pause holds it and so when it ends, follow the record and the run's own clock, not how
+// far the sound device has mixed.
 #include <gtest/gtest.h>
 
 #include <chrono>
@@ -24,9 +27,14 @@ using namespace std::chrono_literals;
 using display_test::CChild;
 using display_test::kPatience;
 
-// The gallery's 音楽 and 戻る, in the picture's coordinates.
+// The gallery's 音楽 and 戻る, the music page's first piece, the controls' play or pause and
+// repeat buttons, and the slider's bar at 20 s of the 25 s piece, in the picture's coordinates.
 constexpr int kMusicModeX = 646, kMusicModeY = 37;
 constexpr int kGalleryExitX = 742, kGalleryExitY = 36;
+constexpr int kFirstPieceX = 213, kFirstPieceY = 100;
+constexpr int kPlayX = 74, kRepeatX = 154, kControlY = 561;
+constexpr int kNearTheEndX = 450, kSliderBarY = 560;
+constexpr CIntRect kPlayButton{56, 546, 92, 576};
 // The gallery's heading and page buttons, the same whenever the gallery stands.
 constexpr CIntRect kHeading{0, 0, 460, 70};
 // The music room's controls: the position slider and the spectrum's bars.
@@ -71,11 +79,42 @@ TEST(MusicJourney, ARecordedVisitToTheMusicRoomReplaysHeadlessAndInTheWindow) {
     CSurface early;
     ASSERT_TRUE(game.Shot(early));
     ASSERT_TRUE(game.Keep("music_room"));
-    std::this_thread::sleep_for(1s);
-    CSurface later;
-    ASSERT_TRUE(game.Shot(later));
-    EXPECT_GT(journey::DifferentPixels(early, later, kSlider), 0) << "the slider stood still";
-    EXPECT_GT(journey::DifferentPixels(early, later, kSpectrum), 0) << "the spectrum stood still";
+    for (const CIntRect& area : {kSlider, kSpectrum}) {
+      const auto moved = [&](const CSurface& shot) {
+        return journey::DifferentPixels(shot, early, area) > 0;
+      };
+      EXPECT_TRUE(game.WaitFor(moved, 3s)) << "the slider or the spectrum stood still";
+    }
+
+    // The first piece once through: played, the repeat mode from "again" to "all" to "once",
+    // paused and sent near its end on the slider, played on; a second pause held for a moment
+    // and played on again to its end, where the play button comes back.
+    const struct {
+      int x;
+      int y;
+      std::chrono::milliseconds after;
+    } kOnceThrough[] = {
+        {kFirstPieceX, kFirstPieceY, 500ms},  // plays, looping
+        {kRepeatX, kControlY, 300ms},          // to the end of the pass
+        {kRepeatX, kControlY, 300ms},          // once
+        {kPlayX, kControlY, 300ms},            // paused
+        {kNearTheEndX, kSliderBarY, 300ms},    // held at 20 s
+        {kPlayX, kControlY, 1s},               // plays on
+        {kPlayX, kControlY, 500ms},            // paused where the device had played it
+        {kPlayX, kControlY, 0ms},              // plays on to the end
+    };
+    for (const auto& step : kOnceThrough) {
+      ASSERT_TRUE(game.Click(step.x, step.y));
+      std::this_thread::sleep_for(step.after);
+    }
+    ASSERT_TRUE(game.MoveTo(400, 300));
+    CSurface playing;
+    ASSERT_TRUE(game.WaitForStill(kPlayButton, 300ms, 5s, &playing));
+    const auto ended = [&](const CSurface& shot) {
+      return journey::DifferentPixels(shot, playing, kPlayButton) > 0;
+    };
+    ASSERT_TRUE(game.WaitFor(ended, 10s)) << "the piece did not end";
+    ASSERT_TRUE(game.Keep("music_room_ended"));
 
     ASSERT_TRUE(game.Click(kGalleryExitX, kGalleryExitY));
     const auto titleBack = [&](const CSurface& shot) {
