@@ -137,14 +137,15 @@ constexpr int kQuickMenuShown = 5246;
 // frame.
 constexpr int kAllHidden = 5396;
 // The gallery's scene mode button, the scene page's two panels, the scene question's "はい", and
-// the music page's second piece.
+// the music page's first and second pieces.
 constexpr int kGallerySceneX = 578;
 constexpr int kFirstSceneX = 120;
 constexpr int kSecondSceneX = 260;
 constexpr int kSceneY = 122;
 constexpr int kGalleryYesX = 322;
 constexpr int kGalleryYesY = 343;
-constexpr int kSecondPieceX = 213;
+constexpr int kPieceX = 213;
+constexpr int kFirstPieceY = 100;
 constexpr int kSecondPieceY = 150;
 // The save and load screen: slot 1's panel, its question's "はい" and "Exit".
 // The history's "閉じる".
@@ -238,7 +239,7 @@ void AppendGalleryPlay(std::vector<PlayStep>& play) {
                               {kGalleryAgain + 2, Act::Click},
                               {kGalleryAgain + 80, Act::Point, kGalleryMusicX, kGalleryModeY},
                               {kGalleryAgain + 82, Act::Click},
-                              {kGalleryAgain + 142, Act::Point, kSecondPieceX, kSecondPieceY},
+                              {kGalleryAgain + 142, Act::Point, kPieceX, kSecondPieceY},
                               {kGalleryAgain + 144, Act::Click},
                               {kGalleryAgain + 182, Act::Point, kMusicRepeatX, kMusicControlY},
                               {kGalleryAgain + 184, Act::Click},
@@ -1129,7 +1130,7 @@ TEST(DemoRunTest, MusicRoomReplaysWhateverPaceTheSoundDeviceKeeps) {
       {60, Act::Click},
       {128, Act::Point, kGalleryMusicX, kGalleryModeY},
       {130, Act::Click},
-      {kPiecePlays - 2, Act::Point, kSecondPieceX, kSecondPieceY - 50},
+      {kPiecePlays - 2, Act::Point, kPieceX, kFirstPieceY},
       {kPiecePlays, Act::Click},
       {kSwitch - 2, Act::Point, kMusicRepeatX, kMusicControlY},
       {kSwitch, Act::Click},
