@@ -1,5 +1,5 @@
 # The gallery: the screen with its CG mode, its record, its definition files, the image view and
-# the music spectrum.
+# the music spectrum with the meter that reads it.
 target_sources(game PRIVATE
   ${CMAKE_CURRENT_LIST_DIR}/gallery/cg_gallery.cpp
   ${CMAKE_CURRENT_LIST_DIR}/gallery/gallery_stage.cpp
@@ -8,6 +8,7 @@ target_sources(game PRIVATE
   ${CMAKE_CURRENT_LIST_DIR}/gallery/image_view_stage.cpp
   ${CMAKE_CURRENT_LIST_DIR}/gallery/spectrum.cpp
   ${CMAKE_CURRENT_LIST_DIR}/gallery/music_gallery.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/gallery/music_meter.cpp
   ${CMAKE_CURRENT_LIST_DIR}/gallery/scene_gallery.cpp)
 target_link_libraries(game PUBLIC decor_core script_values
                            PRIVATE actions decor_library script_compiler raster sound)

@@ -106,3 +106,32 @@ bool CReplaySoundDevice::ReadMixerLine(int kind, platform::MixerLineState& state
   state = line.state;
   return line.read;
 }
+
+static_assert(kRecordedSpectrumBars == kSpectrumBars, "a record holds every bar of the spectrum");
+
+CSpectrumBars CRecordingMusicMeter::ReadBars(CStageSoundChannel& channel) {
+  const CSpectrumBars bars = m_base.ReadBars(channel);
+  m_music.bars.push_back(bars);
+  return bars;
+}
+
+CSpectrumBars CReplayMusicMeter::ReadBars(CStageSoundChannel& channel) {
+  if (m_nextBars == m_music.bars.size()) return m_base.ReadBars(channel);
+  return m_music.bars[m_nextBars++];
+}
+
+CRecordedPlayedPositions::CRecordedPlayedPositions(CRecordedSound& sound, bool replay)
+    : m_sound(sound), m_replay(replay) {
+  m_kept = SetPlayedPositionReader([this](int played) { return Read(played); });
+}
+
+CRecordedPlayedPositions::~CRecordedPlayedPositions() { SetPlayedPositionReader(std::move(m_kept)); }
+
+int CRecordedPlayedPositions::Read(int played) {
+  if (!m_replay) {
+    m_sound.playedPositions.push_back(played);
+    return played;
+  }
+  if (m_next == m_sound.playedPositions.size()) return played;
+  return m_sound.playedPositions[m_next++];
+}

@@ -1,6 +1,7 @@
 #include "program/run_record.h"
 
 #include <algorithm>
+#include <bit>
 #include <cctype>
 #include <cerrno>
 #include <cinttypes>
@@ -344,6 +345,13 @@ std::string ReadSound(const std::vector<std::string>& words, CRecordReading& rea
     (words[1] == "start" ? sound.starts : sound.opens).push_back(yes);
     return {};
   }
+  if (words[1] == "played" && words.size() == 3) {
+    int64_t played = 0;
+    if (!ReadSigned(words[2], played) || played < INT32_MIN || played > INT32_MAX)
+      return "a bad sound answer";
+    sound.playedPositions.push_back(static_cast<int>(played));
+    return {};
+  }
   CRecordedMixerLine line;
   uint64_t kind = 0;
   uint64_t values[3] = {};
@@ -361,6 +369,22 @@ std::string ReadSound(const std::vector<std::string>& words, CRecordReading& rea
   line.state.minimum = static_cast<uint32_t>(values[1]);
   line.state.maximum = static_cast<uint32_t>(values[2]);
   sound.mixerLines.push_back(line);
+  return {};
+}
+
+std::string ReadMusic(const std::vector<std::string>& words, CRecordReading& reading) {
+  CRecordedMusic& music = reading.record.music;
+  std::array<double, kRecordedSpectrumBars> bars{};
+  if (words[1] != "bars" || words.size() != 2 + bars.size()) return "a bad music reading";
+  for (size_t bar = 0; bar < bars.size(); ++bar) {
+    uint64_t bits = 0;
+    if (!ReadHash(words[2 + bar], bits)) return "a bad music bar";
+    const double level = std::bit_cast<double>(bits);
+    // Not a NaN either.
+    if (!(level >= 0.0 && level <= 1.0)) return "a bad music bar";
+    bars[bar] = level;
+  }
+  music.bars.push_back(bars);
   return {};
 }
 
@@ -441,6 +465,8 @@ constexpr CRecordField kRecordFields[] = {
     {"pointer", 4, 4, ReadPointerReading},
     // Its reader checks the count: a mixer line carries more than the other answers.
     {"sound", 3, 10, ReadSound},
+    // Its reader checks the count: the bars carry one word each.
+    {"music", 3, 2 + kRecordedSpectrumBars, ReadMusic},
     {"input", 5, 5, ReadInput},
     {"composition", 3, 3, ReadComposition},
     {"hash", 3, 3, ReadFrameHash},
@@ -521,10 +547,16 @@ std::string CRunRecord::Format() const {
     out << "pointer " << reading.frame << ' ' << reading.x << ' ' << reading.y << '\n';
   for (const bool started : sound.starts) out << "sound start " << started << '\n';
   for (const bool opened : sound.opens) out << "sound open " << opened << '\n';
+  for (const int played : sound.playedPositions) out << "sound played " << played << '\n';
   for (const CRecordedMixerLine& line : sound.mixerLines) {
     out << "sound mixer " << line.kind << ' ' << line.read << ' ' << line.state.hasVolume << ' '
         << line.state.volume << ' ' << line.state.minimum << ' ' << line.state.maximum << ' '
         << line.state.hasSwitch << ' ' << line.state.switchOn << '\n';
+  }
+  for (const auto& bars : music.bars) {
+    out << "music bars";
+    for (const double level : bars) out << ' ' << FormatFrameHash(std::bit_cast<uint64_t>(level));
+    out << '\n';
   }
   for (const CRecordedInput& input : inputs) {
     if (input.message == platform::WM_IME_COMPOSITION) {

@@ -37,11 +37,17 @@
 //   sound start|open <1|0>                     (each answer of the sound device, in order of its
 //                                              kind: whether its sound system started, whether it
 //                                              opened)
+//   sound played <ms>                          (each reading of where the device had played a
+//                                              sound, in order: SetPlayedPositionReader)
 //   sound mixer <kind> <read> <hasVolume> <volume> <minimum> <maximum> <hasSwitch> <switchOn>
 //                                              (each reading of a line of the desktop's mixer,
 //                                              in order: the line asked for, whether it was read,
 //                                              and what was read, 1 or 0 for each yes or no; a
 //                                              record without sound entries replays on the
+//                                              replay's sound device)
+//   music bars <32 x 16 hex digits>            (each reading of the music room's spectrum, in
+//                                              order: its bar levels, each the bits of its double,
+//                                              0 to 1; a record without them replays on the
 //                                              replay's sound device)
 //   input <frame> <message> <wParam> <lParam>  (frames not decreasing, at most
 //                                              kMaxInputsPerFrame of a frame with its
@@ -74,6 +80,7 @@
 // the recorder never writes (IsRecordedInputMessage), and an input after the frame that follows
 // the last hashed one (the pump of that frame may take input before the run closes).
 
+#include <array>
 #include <cstdint>
 #include <iosfwd>
 #include <memory>
@@ -178,7 +185,18 @@ struct CRecordedSound {
   std::vector<bool> starts;  // whether its sound system started
   std::vector<bool> opens;   // whether it opened
   std::vector<CRecordedMixerLine> mixerLines;
-  bool Empty() const { return starts.empty() && opens.empty() && mixerLines.empty(); }
+  std::vector<int> playedPositions;  // where it had played a sound, ms
+  bool Empty() const {
+    return starts.empty() && opens.empty() && mixerLines.empty() && playedPositions.empty();
+  }
+};
+
+// The bars of the music room's spectrum.
+inline constexpr size_t kRecordedSpectrumBars = 32;
+
+// What the music room read of the piece playing: its spectrum's bars, in order.
+struct CRecordedMusic {
+  std::vector<std::array<double, kRecordedSpectrumBars>> bars;
 };
 
 // A file of the player's, as the run found it before it began: its path inside the UserData folder
@@ -212,6 +230,7 @@ class CRunRecord {
   std::vector<platform::CalendarTime> calendarReadings;
   std::vector<CRecordedPointer> pointerReadings;
   CRecordedSound sound;
+  CRecordedMusic music;
   std::vector<CRecordedInput> inputs;
   std::vector<platform::MessageBoxAnswer> boxAnswers;
   std::vector<int> menuChoices;

@@ -369,6 +369,14 @@ void CRunSession::InstallDevices(bool replay) {
     m_sound = std::make_unique<CRecordingSoundDevice>(*m_keptSound, m_record.sound);
   }
   platform::InstallAudioDevice(m_sound.get());
+  m_keptMeter = &MusicMeter();
+  if (replay) {
+    m_meter = std::make_unique<CReplayMusicMeter>(*m_keptMeter, m_record.music);
+  } else {
+    m_meter = std::make_unique<CRecordingMusicMeter>(*m_keptMeter, m_record.music);
+  }
+  InstallMusicMeter(m_meter.get());
+  m_playedPositions = std::make_unique<CRecordedPlayedPositions>(m_record.sound, replay);
 }
 
 void CRunSession::InstallAnswers(std::unique_ptr<platform::IDialogService> dialogs,
@@ -398,10 +406,16 @@ int CRunSession::Finish(std::string& report) {
     m_keptBoxes = nullptr;
   }
   m_pointer.reset();
+  m_playedPositions.reset();
   if (m_keptSound != nullptr) {
     platform::InstallAudioDevice(m_keptSound);
     m_keptSound = nullptr;
     m_sound.reset();
+  }
+  if (m_keptMeter != nullptr) {
+    InstallMusicMeter(m_keptMeter);
+    m_keptMeter = nullptr;
+    m_meter.reset();
   }
   int code = 0;
   if (m_replayClock && m_difference.empty() && m_record.closed &&

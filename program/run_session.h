@@ -29,6 +29,8 @@
 
 class CWindowApp;
 class CRecordedPointerReader;
+class IMusicMeter;
+class CRecordedPlayedPositions;
 namespace platform {
 class IAudioDevice;
 class IClock;
@@ -106,11 +108,14 @@ class CRunSession : public CFrameObserver {
   platform::IMessageBoxService* m_keptBoxes = nullptr;
   std::unique_ptr<platform::IDialogService> m_dialogs;
   std::unique_ptr<platform::IMessageBoxService> m_boxes;
-  // The pointer and the sound device noted or answered from the record, and the device they stand
-  // in for.
+  // The pointer, the sound device and the music room's meter noted or answered from the record,
+  // and what they stand in for.
   std::unique_ptr<CRecordedPointerReader> m_pointer;
   std::unique_ptr<platform::IAudioDevice> m_sound;
   platform::IAudioDevice* m_keptSound = nullptr;
+  std::unique_ptr<IMusicMeter> m_meter;
+  IMusicMeter* m_keptMeter = nullptr;
+  std::unique_ptr<CRecordedPlayedPositions> m_playedPositions;
   int m_frame = 0;
   // The frame whose pump took the last ask for the run's end from outside (recording).
   int m_endAskedFrame = 0;

@@ -3,12 +3,31 @@
 #include <algorithm>
 #include <cstdlib>
 #include <cstring>
+#include <utility>
 
 #include "foundation/clock.h"
 #include "foundation/error_dialogs.h"
 #include "platform/audio_mixer.h"
 #include "sound/sound_decoder.h"
 #include "sound/sound_errors.h"
+
+namespace {
+
+PlayedPositionReader& PlayedPositions() {
+  static PlayedPositionReader reader;
+  return reader;
+}
+
+}  // namespace
+
+PlayedPositionReader SetPlayedPositionReader(PlayedPositionReader reader) {
+  return std::exchange(PlayedPositions(), std::move(reader));
+}
+
+int ReadPlayedPosition(int played) {
+  const PlayedPositionReader& reader = PlayedPositions();
+  return reader ? reader(played) : played;
+}
 
 uint16_t SampleLevel(int sample) {
   return static_cast<uint16_t>(std::min(65535, 2 * std::abs(sample)));

@@ -13,10 +13,23 @@
 
 #include <atomic>
 #include <cstdint>
+#include <functional>
 
 #include "sound/sound_device.h"
 
 class CSoundDecoder;
+
+// Where the device has played a sound (a stream's play position, a buffer's play cursor, in
+// milliseconds) follows how far it has mixed, which no two runs share. The main thread's readings
+// pass through a reader installed in their place, which is given the device's answer: a run's
+// record notes each and its replay answers the same. The refill timer's own readings do not pass
+// through it.
+using PlayedPositionReader = std::function<int(int played)>;
+// Installs the reader (empty: the device's answers stand) and answers the one it replaces. Main
+// thread only.
+PlayedPositionReader SetPlayedPositionReader(PlayedPositionReader reader);
+// The device's answer as the reader in force gives it.
+int ReadPlayedPosition(int played);
 
 namespace platform {
 class CAudioVoice;

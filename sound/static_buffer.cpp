@@ -155,6 +155,6 @@ int CSoundStaticBuffer::GetCursorPosition() {
   if (m_voice == nullptr || m_voice->GetCurrentPosition(&cursor, nullptr) != platform::kDsOk)
     return 0;
   const platform::PcmFormat format = m_voice->Format();
-  return static_cast<int>(uint64_t{cursor} * 1000 /
-                          (uint64_t{format.blockAlign} * format.samplesPerSec));
+  return ReadPlayedPosition(static_cast<int>(uint64_t{cursor} * 1000 /
+                                             (uint64_t{format.blockAlign} * format.samplesPerSec)));
 }

@@ -354,7 +354,8 @@ int CSoundStreamBuffer::GetPosition() {
   int64_t position = played * 1000 / bytesPerSecond + m_heldPosition;
   position = std::max<int64_t>(0, position);
   if (!m_loop) position = std::min<int64_t>(position, m_end);
-  return static_cast<int>(position);
+  return t_ticking == this ? static_cast<int>(position)
+                           : ReadPlayedPosition(static_cast<int>(position));
 }
 
 int CSoundStreamBuffer::GetCursorPosition() {

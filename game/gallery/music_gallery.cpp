@@ -5,7 +5,6 @@
 // The music outlives the mode: it goes on in the other modes, is polled every frame, and is faded
 // (or handed back to the caller) when the gallery is left.
 
-#include <array>
 #include <cstdint>
 
 #include "actions/transform_action.h"
@@ -14,6 +13,7 @@
 #include "decor/library/image.h"
 #include "foundation/clock.h"
 #include "game/gallery/gallery_stage.h"
+#include "game/gallery/music_meter.h"
 #include "game/gallery/spectrum.h"
 #include "script/values/command_value.h"
 #include "sound/sound_channel.h"
@@ -311,13 +311,7 @@ void CGalleryStage::RefreshEqualizer() {
   }
   if (channel->IsPaused() || root.FindByPath(kEqualizer) == nullptr) return;
   // The frames at the play cursor; without a cursor (the piece has ended) the bars fall.
-  std::array<std::uint16_t, kSpectrumPoints> left{};
-  std::array<std::uint16_t, kSpectrumPoints> right{};
-  if (channel->GetLevels(kSpectrumPoints, left.data(), right.data()) != 0) {
-    left.fill(0);
-    right.fill(0);
-  }
-  const auto levels = SpectrumBarLevels(left, right);
+  const CSpectrumBars levels = MusicMeter().ReadBars(*channel);
   for (int bar = 0; bar < kSpectrumBars; ++bar) {
     const double level = levels[static_cast<std::size_t>(bar)];
     MoveBar(root, bar, kBarMoveMs, 1.0 - m_barLevels[bar], 1.0 - level);

@@ -137,14 +137,15 @@ constexpr int kQuickMenuShown = 5246;
 // frame.
 constexpr int kAllHidden = 5396;
 // The gallery's scene mode button, the scene page's two panels, the scene question's "はい", and
-// the music page's second piece.
+// the music page's first and second pieces.
 constexpr int kGallerySceneX = 578;
 constexpr int kFirstSceneX = 120;
 constexpr int kSecondSceneX = 260;
 constexpr int kSceneY = 122;
 constexpr int kGalleryYesX = 322;
 constexpr int kGalleryYesY = 343;
-constexpr int kSecondPieceX = 213;
+constexpr int kPieceX = 213;
+constexpr int kFirstPieceY = 100;
 constexpr int kSecondPieceY = 150;
 // The save and load screen: slot 1's panel, its question's "はい" and "Exit".
 // The history's "閉じる".
@@ -238,7 +239,7 @@ void AppendGalleryPlay(std::vector<PlayStep>& play) {
                               {kGalleryAgain + 2, Act::Click},
                               {kGalleryAgain + 80, Act::Point, kGalleryMusicX, kGalleryModeY},
                               {kGalleryAgain + 82, Act::Click},
-                              {kGalleryAgain + 142, Act::Point, kSecondPieceX, kSecondPieceY},
+                              {kGalleryAgain + 142, Act::Point, kPieceX, kSecondPieceY},
                               {kGalleryAgain + 144, Act::Click},
                               {kGalleryAgain + 182, Act::Point, kMusicRepeatX, kMusicControlY},
                               {kGalleryAgain + 184, Act::Click},
@@ -1047,6 +1048,22 @@ TEST(DemoRunTest, RecordReplaysOnTheFolderItsRunChanged) {
   EXPECT_TRUE(std::filesystem::is_empty(temporary)) << "the replay's own folder stayed";
 }
 
+namespace {
+
+// The music page opened, the first piece played, the repeat mode cycled, the gallery left.
+constexpr int kMusicPlays = 150;  // the music page stands and the piece plays until kLeave
+constexpr int kLeave = 300;
+constexpr PlayStep kMusicRoom[] = {
+    {2, Act::Focus},      {58, Act::Point, kGalleryX, kGalleryY},
+    {60, Act::Click},     {128, Act::Point, kGalleryMusicX, kGalleryModeY},
+    {130, Act::Click},    {200, Act::Point, kMusicRepeatX, kMusicControlY},
+    {202, Act::Click},    {kLeave - 2, Act::Point, kGalleryBackX, kGalleryBackY},
+    {kLeave, Act::Click}, {398, Act::Point, kQuitX, kQuitY},
+    {400, Act::Click},
+};
+
+}  // namespace
+
 // What a frame draws may depend on more than the messages a replay posts: the music room's bars
 // and slider follow the piece's play cursor, which in a headless run moves with the run's own
 // clock; Ctrl's fast-forward reads the key as held over frames. A run that opens the music page,
@@ -1054,16 +1071,6 @@ TEST(DemoRunTest, RecordReplaysOnTheFolderItsRunChanged) {
 // first lines type, each replay to their record; the music page kept changing while no input
 // came.
 TEST(DemoRunTest, RunsReadingSoundAndHeldKeysReplayAsRecorded) {
-  constexpr int kMusicPlays = 150;  // the music page stands and the piece plays until kLeave
-  constexpr int kLeave = 300;
-  constexpr PlayStep kMusicRoom[] = {
-      {2, Act::Focus},      {58, Act::Point, kGalleryX, kGalleryY},
-      {60, Act::Click},     {128, Act::Point, kGalleryMusicX, kGalleryModeY},
-      {130, Act::Click},    {200, Act::Point, kMusicRepeatX, kMusicControlY},
-      {202, Act::Click},    {kLeave - 2, Act::Point, kGalleryBackX, kGalleryBackY},
-      {kLeave, Act::Click}, {398, Act::Point, kQuitX, kQuitY},
-      {400, Act::Click},
-  };
   constexpr PlayStep kCtrlHeld[] = {
       {2, Act::Focus},
       {58, Act::Point, kStartX, kStartY},
@@ -1102,6 +1109,62 @@ TEST(DemoRunTest, RunsReadingSoundAndHeldKeysReplayAsRecorded) {
     }
     testing::internal::CaptureStdout();
     EXPECT_EQ(RunQuietly(DemoArguments(folder.File("ReplayUserData"), {"--replay", record})), 0);
+    const std::string output = testing::internal::GetCapturedStdout();
+    EXPECT_NE(output.find("matches its record"), std::string::npos) << output;
+  }
+}
+
+// A record of the music room carries where the sound device had played the piece and the
+// spectrum it showed, which follow how far the device has mixed: the replay matches although its
+// device falls behind the run's clock while the piece plays, as a window's device mixes on its
+// own time. The slider and the spectrum over the title's piece (the device 300 ms behind), and
+// the room's own piece looped past its first pass and then switched to play its pass to the end
+// (the device 2 s behind, at the end of the first pass, when the switch comes): where the pass
+// ends, and so when the piece stops, is where the recorded run found it.
+TEST(DemoRunTest, MusicRoomReplaysWhateverPaceTheSoundDeviceKeeps) {
+  // The first piece (on its panel) plays looping; 26.5 s later the repeat mode goes to "all"
+  // (play to the end of the pass), which ends at 50 s.
+  constexpr int kPiecePlays = 200;
+  constexpr int kSwitch = kPiecePlays + 1590;
+  constexpr PlayStep kLoopedPiece[] = {
+      {2, Act::Focus},
+      {58, Act::Point, kGalleryX, kGalleryY},
+      {60, Act::Click},
+      {128, Act::Point, kGalleryMusicX, kGalleryModeY},
+      {130, Act::Click},
+      {kPiecePlays - 2, Act::Point, kPieceX, kFirstPieceY},
+      {kPiecePlays, Act::Click},
+      {kSwitch - 2, Act::Point, kMusicRepeatX, kMusicControlY},
+      {kSwitch, Act::Click},
+  };
+  const struct {
+    const char* name;
+    std::span<const PlayStep> steps;
+    int frames;
+    int stallFrame;
+    uint64_t stallMicroseconds;
+  } kRuns[] = {
+      {"the title's piece", kMusicRoom, 500, kMusicPlays, 300'000},
+      {"a piece looped, then played to the end of its pass", kLoopedPiece, kPiecePlays + 3100,
+       kSwitch - 60, 2'000'000},
+  };
+  for (const auto& run : kRuns) {
+    SCOPED_TRACE(run.name);
+    test_support::CTemporaryFolder folder;
+    const std::string record = folder.File("run.rec");
+    ASSERT_EQ(RunPlay(run.steps,
+                      DemoArguments(folder.File("UserData"),
+                                    {"--headless", "--frames", std::to_string(run.frames),
+                                     "--record", record})),
+              0);
+    platform::headless::CHeadlessPlatform& headless = platform::headless::InstallHeadless();
+    const auto stall = [&](int frame) {
+      if (frame == run.stallFrame)
+        headless.audio.SkipTo(headless.clock.NowMicroseconds() + run.stallMicroseconds);
+    };
+    testing::internal::CaptureStdout();
+    EXPECT_EQ(RunQuietly(DemoArguments(folder.File("ReplayUserData"), {"--replay", record}), stall),
+              0);
     const std::string output = testing::internal::GetCapturedStdout();
     EXPECT_NE(output.find("matches its record"), std::string::npos) << output;
   }

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <array>
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
@@ -55,6 +56,12 @@ TEST(RunRecordTest, RoundTrip) {
   record.sound.starts = {true};
   record.sound.opens = {false, true};
   record.sound.mixerLines = {{1, false, {}}, {2, true, {true, 12, 0, 65535, true, false}}};
+  record.sound.playedPositions = {0, 1234, -1, 29999};
+  // The music room's spectrum: every bar's double kept to its last bit.
+  std::array<double, kRecordedSpectrumBars> bars{};
+  for (size_t bar = 0; bar < bars.size(); ++bar) bars[bar] = 0.01 + bar / 31.0 * 0.99;
+  bars[5] = 0.1 + 0.2;
+  record.music.bars = {bars, {}};
   record.frameHashes = {0x0123456789ABCDEFull, 0xFFFFFFFFFFFFFFFFull};
   record.closed = true;
   record.endAskedFrame = 3;
@@ -83,6 +90,12 @@ TEST(RunRecordTest, RoundTrip) {
   EXPECT_EQ(read.sound.opens, record.sound.opens);
   ASSERT_EQ(read.sound.mixerLines.size(), 2u);
   EXPECT_NE(record.Format().find("sound mixer 2 1 1 12 0 65535 1 0\n"), std::string::npos);
+  EXPECT_EQ(read.sound.playedPositions, record.sound.playedPositions);
+  EXPECT_NE(record.Format().find("sound played 1234\n"), std::string::npos);
+  EXPECT_EQ(read.music.bars, record.music.bars);
+  // The longest line a recorder writes is read back.
+  std::istringstream lines(record.Format());
+  for (std::string line; std::getline(lines, line);) EXPECT_LE(line.size(), kMaxRecordLineBytes);
   EXPECT_EQ(read.Format(), record.Format());
   EXPECT_EQ(read.boxAnswers, record.boxAnswers);
   EXPECT_EQ(read.menuChoices, record.menuChoices);
@@ -158,6 +171,17 @@ TEST(RunRecordTest, VersionsAndTheirHashes) {
   EXPECT_TRUE(CRunRecord().Format().starts_with("velmora-record 2\n"));
 }
 
+namespace {
+
+// The word n times over.
+std::string Repeated(const std::string& word, int n) {
+  std::string text;
+  for (int i = 0; i < n; ++i) text += word;
+  return text;
+}
+
+}  // namespace
+
 // A damaged record is refused with the line and what is wrong there: among the damage, what the
 // recorder never writes (a message that is no input, such as WM_ENDSESSION, WM_COMMAND or
 // WM_SYSCOMMAND, or a composition without its result; input for a frame past the one after the
@@ -171,6 +195,8 @@ TEST(RunRecordTest, DamagedRecords) {
   const std::string longest = "clock " + std::string(kMaxRecordLineBytes - 6, '1');
   const std::string tooLong =
       "line 4: a line longer than " + std::to_string(kMaxRecordLineBytes) + " bytes";
+  const std::string overfullBars = "music bars" + Repeated(" 3ff0000000000000", 32) + " 0";
+  const std::string unknownBars = "line 3: unknown entry \"" + overfullBars + "\"";
   const std::string overlongResult =
       "composition 1 " + std::string(2 * kMaxRecordedResultBytes + 2, 'a');
   const CCase kCases[] = {
@@ -246,7 +272,7 @@ TEST(RunRecordTest, DamagedRecords) {
       {"velmora-record 2\nseed 1\npointer 1 5 2147483648\nend\n", "line 3: a bad pointer reading"},
       {"velmora-record 2\nseed 1\npointer 1 5\nend\n", "line 3: unknown entry \"pointer 1 5\""},
       {hashed + "pointer 3 5 5\nend\n", "line 5: a pointer reading in frame 3 after the last frame"},
-      // Sound answers: yes or no, a mixer line with all its values.
+      // Sound answers: yes or no, a mixer line with all its values, a played position.
       {"velmora-record 2\nseed 1\nsound open 2\nend\n", "line 3: a bad sound answer"},
       {"velmora-record 2\nseed 1\nsound close 1\nend\n", "line 3: a bad sound answer"},
       {"velmora-record 2\nseed 1\nsound start 1 1\nend\n", "line 3: a bad sound answer"},
@@ -254,6 +280,24 @@ TEST(RunRecordTest, DamagedRecords) {
        "line 3: a bad sound answer"},
       {"velmora-record 2\nseed 1\nsound mixer 1 1 1 4294967296 0 65535 1 1\nend\n",
        "line 3: a bad sound answer"},
+      {"velmora-record 2\nseed 1\nsound played 2147483648\nend\n", "line 3: a bad sound answer"},
+      {"velmora-record 2\nseed 1\nsound played 1 2\nend\n", "line 3: a bad sound answer"},
+      // The music room's spectrum: every bar's level between 0 and 1.
+      {"velmora-record 2\nseed 1\nmusic volume 1\nend\n", "line 3: a bad music reading"},
+      {"velmora-record 2\nseed 1\nmusic bars" + Repeated(" 3f847ae147ae147b", 31) + "\nend\n",
+       "line 3: a bad music reading"},
+      {"velmora-record 2\nseed 1\n" + overfullBars + "\nend\n", unknownBars.c_str()},
+      // Above 1, below 0, not a number, short of its digits.
+      {"velmora-record 2\nseed 1\nmusic bars" + Repeated(" 3ff0000000000000", 31) +
+           " 3ff0000000000001\nend\n",
+       "line 3: a bad music bar"},
+      {"velmora-record 2\nseed 1\nmusic bars bf847ae147ae147b" +
+           Repeated(" 3ff0000000000000", 31) + "\nend\n",
+       "line 3: a bad music bar"},
+      {"velmora-record 2\nseed 1\nmusic bars" + Repeated(" 7ff8000000000000", 32) + "\nend\n",
+       "line 3: a bad music bar"},
+      {"velmora-record 2\nseed 1\nmusic bars" + Repeated(" 3ff0000000000000", 31) + " 3ff\nend\n",
+       "line 3: a bad music bar"},
       // Carried files: only after "userdata", named inside the folder (a bad name says the rule it
       // breaks), their bytes whole.
       {"velmora-record 2\nseed 1\nuserdata\nuserdata\nend\n", "line 4: a second userdata"},

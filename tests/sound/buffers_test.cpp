@@ -308,6 +308,41 @@ TEST_F(BufferTest, StreamPlayFromStartsAtItsFrame) {
   EXPECT_EQ(FrameNumber(Captured(), 0), static_cast<int>(FrameAtMs(1000)));
 }
 
+// Where the device had played a sound passes through the installed reader as the main thread
+// reads it, and what the reader answers stands: a stream's position while it plays, the place its
+// pause holds (its resume plays from there), a static buffer's play cursor. The refill timer's
+// ticks over two seconds of play never ask it: a recorded run and its replay ask it alike.
+TEST_F(BufferTest, PlayedPositionsPassThroughTheReader) {
+  std::vector<int> asked;
+  PlayedPositionReader kept = SetPlayedPositionReader([&](int played) {
+    asked.push_back(played);
+    return played + 5000;
+  });
+  {
+    auto& buffer = Load(std::make_unique<CSoundStreamBuffer>(), 9000);
+    buffer.Play();
+    Advance(2000);
+    EXPECT_TRUE(asked.empty()) << "a tick asked the reader";
+    EXPECT_EQ(buffer.GetPosition(), 7000);
+    buffer.Pause();
+    EXPECT_EQ(buffer.GetPosition(), 7000);
+    EXPECT_EQ(asked, (std::vector<int>{2000, 2000}));
+    buffer.Resume();
+    m_headless->audio.StartCapture();
+    Advance(10);
+    EXPECT_EQ(FrameNumber(Captured(), 0), static_cast<int>(FrameAtMs(7000)));
+  }
+  m_buffer.reset();
+  asked.clear();
+  auto& piece = Load(std::make_unique<CSoundStaticBuffer>(), 1000);
+  piece.SetClockSync(false);
+  piece.Play();
+  Advance(100);
+  EXPECT_EQ(piece.GetCursorPosition(), 5100);
+  EXPECT_EQ(asked, (std::vector<int>{100}));
+  SetPlayedPositionReader(std::move(kept));
+}
+
 // Streams refuse sounds shorter than their ring: 1999 ms is fatal, 2000 ms plays.
 TEST_F(BufferTest, StreamsRefuseSoundsShorterThanTheRing) {
   for (const auto& [ms, looping, expected] :
