@@ -49,6 +49,18 @@ void WriteAll(int descriptor, const std::string& bytes) {
 
 }  // namespace
 
+std::string ReadPipeToEnd(int descriptor) {
+  std::string received;
+  char buffer[4096];
+  for (;;) {
+    const ssize_t count = read(descriptor, buffer, sizeof buffer);
+    if (count < 0 && errno == EINTR) continue;
+    if (count <= 0) break;
+    received.append(buffer, size_t(count));
+  }
+  return received;
+}
+
 std::optional<CPermissionBoundRun> RunBoundByPermissions(
     const std::function<int(std::string& text)>& body) {
   int ends[2];
@@ -74,14 +86,7 @@ std::optional<CPermissionBoundRun> RunBoundByPermissions(
     _exit(code & 0xFF);  // no test framework, leak check or buffered output of the parent's
   }
   close(ends[1]);
-  std::string received;
-  char buffer[4096];
-  for (;;) {
-    const ssize_t count = read(ends[0], buffer, sizeof buffer);
-    if (count < 0 && errno == EINTR) continue;
-    if (count <= 0) break;
-    received.append(buffer, size_t(count));
-  }
+  const std::string received = ReadPipeToEnd(ends[0]);
   close(ends[0]);
   int status = 0;
   while (waitpid(child, &status, 0) < 0 && errno == EINTR) {

@@ -19,6 +19,9 @@ struct CPermissionBoundRun {
 // permissions (which a user without them never had); the child ends with body's answer (0 to 255;
 // 128 + the signal when a signal ended it). nullopt when the child could not give them up: the
 // caller skips.
+// Everything a pipe's other end writes until it closes it.
+std::string ReadPipeToEnd(int descriptor);
+
 std::optional<CPermissionBoundRun> RunBoundByPermissions(
     const std::function<int(std::string& text)>& body);
 
