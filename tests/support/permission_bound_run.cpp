@@ -49,6 +49,16 @@ void WriteAll(int descriptor, const std::string& bytes) {
 
 }  // namespace
 
+pid_t ForkWithPipe(int ends[2]) {
+  if (pipe(ends) != 0) return -1;
+  const pid_t child = fork();
+  if (child < 0) {
+    close(ends[0]);
+    close(ends[1]);
+  }
+  return child;
+}
+
 std::string ReadPipeToEnd(int descriptor) {
   std::string received;
   char buffer[4096];
@@ -64,13 +74,8 @@ std::string ReadPipeToEnd(int descriptor) {
 std::optional<CPermissionBoundRun> RunBoundByPermissions(
     const std::function<int(std::string& text)>& body) {
   int ends[2];
-  if (pipe(ends) != 0) return std::nullopt;
-  const pid_t child = fork();
-  if (child < 0) {
-    close(ends[0]);
-    close(ends[1]);
-    return std::nullopt;
-  }
+  const pid_t child = ForkWithPipe(ends);
+  if (child < 0) return std::nullopt;
   if (child == 0) {
     close(ends[0]);
     // The first byte says the overrides are gone and the body runs (nothing at all, that they

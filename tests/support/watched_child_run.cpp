@@ -15,15 +15,10 @@ namespace test_support {
 
 std::optional<CWatchedChildRun> RunWatchedChild(const std::function<int(std::string& text)>& body,
                                                 long maxMb, double maxSeconds) {
-  int ends[2];
-  if (pipe(ends) != 0) return std::nullopt;
   const auto start = std::chrono::steady_clock::now();
-  const pid_t child = fork();
-  if (child < 0) {
-    close(ends[0]);
-    close(ends[1]);
-    return std::nullopt;
-  }
+  int ends[2];
+  const pid_t child = ForkWithPipe(ends);
+  if (child < 0) return std::nullopt;
   if (child == 0) {
     close(ends[0]);
     std::string text;
