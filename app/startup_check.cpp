@@ -1,5 +1,6 @@
 #include "app/startup_check.h"
 
+#include <algorithm>
 #include <span>
 
 #include "app/diagnosis_probes.h"
@@ -12,6 +13,7 @@
 #include "foundation/sjis_string.h"
 #include "foundation/text_encoding.h"
 #include "platform/audio_device.h"
+#include "platform/message_queue.h"
 #include "platform/platform.h"
 #include "raster/kernel_switches.h"
 #include "raster/surface.h"
@@ -33,6 +35,8 @@ constexpr unsigned kShortPause = 1000;
 constexpr unsigned kOsPause = 2000;
 constexpr unsigned kLongPause = 3000;
 constexpr unsigned kScrolledPause = 1000;
+// A pause sleeps in slices this long, and looks between them whether the session's end was asked.
+constexpr unsigned kPauseSlice = 20;
 
 // How each line type is drawn: pixel colour (0x00RRGGBB), x, space above.
 struct CLineStyle {
@@ -154,8 +158,6 @@ constexpr CFeatureName kFeatureNames[] = {
     {&CCpuInfo::has3DNowExt, "E3DNow!"},
 };
 
-void Pause(unsigned milliseconds) { platform::Clock().SleepMilliseconds(milliseconds); }
-
 void Report(CStartupCheckWindow& window, CFinding finding) {
   for (const CCheckLine& line : finding) {
     const std::string text = ShiftJisFromUtf8(line.text);
@@ -227,6 +229,16 @@ void CStartupCheckWindow::Run() {
   if (m_firstDrawnLine != 0) Pause(kScrolledPause);
   m_picture.reset();
   m_font.reset();
+}
+
+void CStartupCheckWindow::Pause(unsigned milliseconds) {
+  for (unsigned paused = 0; paused < milliseconds; paused += kPauseSlice) {
+    if (m_endAsked) return;
+    // The end stays queued: the game's loop takes it as its first message and ends the session.
+    m_endAsked = platform::IsSessionEndQueued();
+    if (m_endAsked) return;
+    platform::Clock().SleepMilliseconds(std::min(kPauseSlice, milliseconds - paused));
+  }
 }
 
 void CStartupCheckWindow::AddHeading(const std::string& text) { AddLine(kHeading, text); }

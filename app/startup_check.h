@@ -7,7 +7,8 @@
 //
 // Lines: headings white at x 4 with 8 pixels above, text white, errors red and warnings
 // yellow at x 24; every line advances 18 pixels. When the lines no longer fit in 600 pixels the
-// oldest scroll off the top. Waits sleep on the clock.
+// oldest scroll off the top. Waits sleep on the clock, looking every few milliseconds whether the
+// session's end was asked (SIGTERM, a log-out): from then on the check goes on without pausing.
 
 #include <memory>
 #include <string>
@@ -56,6 +57,8 @@ class CStartupCheckWindow {
 
  private:
   void AddLine(int type, const std::string& text);
+  // Sleeps that long unless the session's end is asked first or was asked before.
+  void Pause(unsigned milliseconds);
   // The sections of Run; each sleeps as its findings ask.
   void CheckCpu();
   void CheckMemory();
@@ -75,4 +78,5 @@ class CStartupCheckWindow {
   int m_pictureBottom = 0;
   std::unique_ptr<CMonoText> m_font;
   std::vector<CLine> m_lines;
+  bool m_endAsked = false;
 };

@@ -139,4 +139,12 @@ int CountQueuedMessages() {
   return static_cast<int>(queue.messages.size());
 }
 
+bool IsSessionEndQueued() {
+  Windows().PollEvents();
+  Queue& queue = TheQueue();
+  std::lock_guard<std::mutex> guard(queue.lock);
+  return std::any_of(queue.messages.begin(), queue.messages.end(),
+                     [](const WindowMessage& m) { return m.id == WM_ENDSESSION && m.wParam != 0; });
+}
+
 }  // namespace platform

@@ -40,5 +40,8 @@ LPARAM DefWindowProc(WindowHandle window, uint32_t message, WPARAM wParam, LPARA
 void ResetMessageQueue();
 // Messages waiting in the queue.
 int CountQueuedMessages();
+// Lets the backend turn its waiting events into messages, then answers whether the end of the
+// session (WM_ENDSESSION with a nonzero wParam) waits among them; nothing is taken from the queue.
+bool IsSessionEndQueued();
 
 }  // namespace platform

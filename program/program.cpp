@@ -313,8 +313,9 @@ int RunGuarded(const std::vector<std::string>& arguments, const CProgramHooks& h
     if (!headless) {
       // The display's loss ends the run as the end of the session does: the game saves the
       // player's data (once: a session that ended already does not save again) and the run ends
-      // with the code of any end. Before the game's loop began nothing is loaded to be saved,
-      // and the window is as good as never made.
+      // with the code of any end. Before the game's loop began (the start-up check shows in the
+      // window) nothing is loaded to be saved, and the end is the same but for the save; before
+      // the window was made, there was none to lose: it could not be made.
       SetWindowDisplayLostHandler(
           [&session, &finishSession] {
             const bool begun = session.HasBegun();
@@ -324,8 +325,8 @@ int RunGuarded(const std::vector<std::string>& arguments, const CProgramHooks& h
               session.NoteEndAsked();
             }
             const int sessionResult = finishSession();
-            return begun ? NameUnsavedData(EndCode(CWindowApp::kRunDone, 0, sessionResult))
-                         : kNoWindow;
+            if (!begun && window == nullptr) return kNoWindow;
+            return NameUnsavedData(EndCode(CWindowApp::kRunDone, 0, sessionResult));
           },
           kGameFailed);
     }

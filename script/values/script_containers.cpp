@@ -118,6 +118,7 @@ CVariant* CScriptVector::GetAt(int index) {
 
 bool CScriptVector::Resize(int size) {
   if (size < 0) return false;
+  RequireElementRoom(static_cast<size_t>(size));
   if (static_cast<size_t>(size) < m_elements.size()) {
     m_elements.erase(m_elements.begin() + size, m_elements.end());
   } else {
@@ -140,6 +141,11 @@ CScriptType CScriptVector::GetElementType() const {
 CScriptSet& CScriptSet::operator=(const CScriptSet& other) {
   CopyElements(m_elements, other.m_elements);
   return *this;
+}
+
+void CScriptSet::Insert(const CVariant& value) {
+  m_elements.insert(value);
+  RequireElementRoom(m_elements.size());
 }
 
 bool CScriptSet::Equals(const CScriptSet& other) const {
@@ -192,6 +198,7 @@ CScriptMap& CScriptMap::operator=(const CScriptMap& other) {
 
 void CScriptMap::Insert(const CVariant& key, const CVariant& value) {
   InsertOrReplace(m_entries, key, value);
+  RequireElementRoom(m_entries.size());
 }
 
 const CVariant* CScriptMap::Find(const CVariant& key) const {

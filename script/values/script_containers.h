@@ -21,7 +21,11 @@ template <typename Elements>
 class CScriptSequence : public CMethodCallable, public CSerializable {
  public:
   int GetSize() const { return static_cast<int>(m_elements.size()); }
-  void PushBack(const CVariant& value) { m_elements.push_back(value); }
+  // Past kMaxScriptElements elements is the script's error.
+  void PushBack(const CVariant& value) {
+    RequireElementRoom(m_elements.size() + 1);
+    m_elements.push_back(value);
+  }
   void Clear() { m_elements.clear(); }
   const Elements& GetElements() const { return m_elements; }
 
@@ -57,7 +61,7 @@ class CScriptVector : public CScriptSequence<std::vector<CVariant>> {
   // The element at index, or null when the index is negative or not below the size.
   CVariant* GetAt(int index);
   // Removes trailing elements or appends int 0 values; false (nothing changed) for a negative
-  // size.
+  // size. A size past kMaxScriptElements is the script's error.
   bool Resize(int size);
   // The type all elements share, or variant when the vector is empty or the types differ.
   CScriptType GetElementType() const;
@@ -77,7 +81,10 @@ class CScriptList : public CScriptSequence<std::list<CVariant>> {
   CScriptList(const CScriptList&) = default;
   CScriptList& operator=(const CScriptList&) = default;
 
-  void PushFront(const CVariant& value) { m_elements.push_front(value); }
+  void PushFront(const CVariant& value) {
+    RequireElementRoom(m_elements.size() + 1);
+    m_elements.push_front(value);
+  }
 
   CVariant& CallMethod(CVariant& result, const CFunctionCall& call) override;
   static CScriptType& GetMethodResultType(CScriptType& result, const std::string& name,
@@ -97,8 +104,9 @@ class CScriptSet : public CMethodCallable, public CSerializable {
   CScriptSet& operator=(const CScriptSet& other);
 
   int GetSize() const { return static_cast<int>(m_elements.size()); }
-  // Adds a copy unless an equivalent element is present.
-  void Insert(const CVariant& value) { m_elements.insert(value); }
+  // Adds a copy unless an equivalent element is present; past kMaxScriptElements elements is the
+  // script's error.
+  void Insert(const CVariant& value);
   bool Contains(const CVariant& value) const { return m_elements.count(value) != 0; }
   const Elements& GetElements() const { return m_elements; }
 
@@ -129,7 +137,8 @@ class CScriptMap : public CMethodCallable, public CSerializable {
   CScriptMap& operator=(const CScriptMap& other);
 
   int GetSize() const { return static_cast<int>(m_entries.size()); }
-  // A new entry, or the existing entry's value replaced.
+  // A new entry, or the existing entry's value replaced; past kMaxScriptElements entries is the
+  // script's error.
   void Insert(const CVariant& key, const CVariant& value);
   // The value of the key, or null.
   const CVariant* Find(const CVariant& key) const;

@@ -20,6 +20,8 @@ constexpr int kLineLessOrEqualUnordered = 153;
 constexpr int kLineWriteNoForm = 267;
 constexpr int kLineEqualsNoEquality = 475;
 constexpr int kLineAssignNoValue = 1134;
+constexpr int kLineTextTooLong = 1177;
+constexpr int kLineTooManyElements = 1183;
 
 bool IsScalar(int kind) { return kind >= kKindBool && kind <= kKindString; }
 bool IsOrderedKind(int kind) {
@@ -166,7 +168,20 @@ void CVariant::CreateOwnedObject() {
   }
 }
 
+void RequireElementRoom(size_t count) {
+  if (count <= kMaxScriptElements) return;
+  RaiseScriptError(kVariantFileId, kLineTooManyElements,
+                   "container of " + std::to_string(count) + " elements, more than " +
+                       std::to_string(kMaxScriptElements));
+}
+
 void CVariant::SetString(const std::string& text) {
+  // Every string a script makes is stored here: refused before it is copied.
+  if (text.size() > kMaxScriptTextBytes) {
+    RaiseScriptError(kVariantFileId, kLineTextTooLong,
+                     "string of " + std::to_string(text.size()) + " bytes, more than " +
+                         std::to_string(kMaxScriptTextBytes));
+  }
   std::string copy = text;  // text may be this value's own
   ReleaseValue();
   m_type = CScriptType(kKindString);

@@ -3,6 +3,7 @@
 // that type; commands, containers and struct members are owned objects, copied deeply.
 
 #include <compare>
+#include <cstddef>
 #include <cstdint>
 #include <string>
 #include <utility>
@@ -18,6 +19,14 @@ class CScriptSet;
 class CScriptMap;
 class CVariableMap;
 class CMethodCallable;
+
+// How far a script value may grow: far above any real text or table, far below what would take
+// the machine's memory. A string of more bytes, or a container of more elements, ends the run
+// with a "Script Error" box whose detail names what grew.
+constexpr size_t kMaxScriptTextBytes = size_t(32) << 20;
+constexpr size_t kMaxScriptElements = size_t(1) << 21;
+// That box for a container that is to hold count elements, when count is past the bound.
+void RequireElementRoom(size_t count);
 
 class CVariant : public CSerializable {
  public:
@@ -84,6 +93,7 @@ class CVariant : public CSerializable {
   void ReplaceFloat(double value) { m_cell.real = value; }
   void SetPercent(double percent) { SetScalar(kKindPercent, Cell{.real = percent}); }
   void SetColor(uint32_t argb) { SetScalar(kKindColor, Cell{.real = 0.0}).color = argb; }
+  // A text longer than kMaxScriptTextBytes is the script's error.
   void SetString(const std::string& text);
   void SetCommand(const CCommandValue& command);
   // Kind 101 with the vector's common element type.

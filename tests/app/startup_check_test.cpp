@@ -7,6 +7,7 @@
 
 #include "foundation/text_encoding.h"
 #include "platform/audio_device.h"
+#include "platform/message_queue.h"
 #include "raster/surface.h"
 #include "tests/app/diagnosis_fixture.h"
 #include "tests/app/shell_fixture.h"
@@ -37,8 +38,9 @@ class StartupCheckTest : public ::testing::Test {
  protected:
   StartupCheckTest() : m_scope(probes, folder.Path().string() + "/") {}
 
-  // Runs the full check inside a running application, so each line reaches the main window.
-  CheckRun Run(const std::function<void()>& prepare = {}) {
+  // Runs the full check inside a running application, so each line reaches the main window;
+  // prepare runs before the check, after once it has ended.
+  CheckRun Run(const std::function<void()>& prepare = {}, const std::function<void()>& after = {}) {
     CheckRun run;
     shell_test::CTestApp app;
     // The frames are counted by their hashes, and the last one is compared with a golden.
@@ -54,6 +56,7 @@ class StartupCheckTest : public ::testing::Test {
       run.lines = check.GetLines();
       run.firstDrawnLine = check.GetFirstDrawnLine();
       run.presentedFrames = record.frameHashes.size() - framesBefore;
+      if (after) after();
       run.picture->Create(record.pictureWidth, record.pictureHeight);
       for (int y = 0; y < record.pictureHeight; ++y) {
         for (int x = 0; x < record.pictureWidth; ++x)
@@ -191,6 +194,55 @@ TEST_F(StartupCheckTest, FindingsWarnAndPause) {
     EXPECT_EQ(HasHeading(run.lines, "[Sound]"), c.soundHeading);
     EXPECT_EQ(platform::SoundDeviceAvailable(), c.soundAvailable);
     EXPECT_EQ(probes.soundOpen, 0);
+  }
+}
+
+// The session's end asked (SIGTERM or a log-out, which the backend reports as a Terminate event)
+// before or while the check runs: it shows every line still, but pauses no more, and the end
+// stays queued for the game's loop, which ends the session with it. An end that was cancelled
+// (WM_ENDSESSION 0) changes nothing.
+TEST_F(StartupCheckTest, TheSessionsEndCutsThePausesShort) {
+  const struct {
+    const char* what;
+    std::function<void()> ask;
+    uint64_t elapsedMs;
+    bool endQueued;
+  } kCases[] = {
+      {"nothing asked", [] {}, 5700, false},
+      {"the session ends",
+       [this] {
+         platform::InputEvent end;
+         end.kind = platform::InputEventKind::Terminate;
+         headless.windows.Inject(platform::Windows().MainWindow(), {end});
+       },
+       0, true},
+      {"a cancelled end",
+       [] {
+         platform::PostMessage(platform::Windows().MainWindow(), platform::WM_ENDSESSION, 0, 0);
+       },
+       5700, false},
+  };
+  std::vector<Line> plainLines;
+  for (const auto& c : kCases) {
+    SCOPED_TRACE(c.what);
+    bool endQueued = false;
+    const CheckRun run = Run(
+        [&] {
+          probes.os.kind = 7;         // 2000 ms
+          probes.soundOpens = false;  // 3000 ms
+          c.ask();
+        },
+        [&] {
+          platform::WindowMessage message;
+          while (platform::PeekMessage(message)) {
+            endQueued |= message.id == platform::WM_ENDSESSION && message.wParam != 0;
+          }
+        });
+    EXPECT_EQ(run.elapsedMs, c.elapsedMs);
+    EXPECT_EQ(endQueued, c.endQueued);
+    if (plainLines.empty()) plainLines = run.lines;
+    ASSERT_EQ(run.lines.size(), plainLines.size());
+    for (size_t i = 0; i < plainLines.size(); ++i) EXPECT_EQ(run.lines[i].text, plainLines[i].text);
   }
 }
 

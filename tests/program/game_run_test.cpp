@@ -24,6 +24,7 @@
 #include "tests/support/fifo_release.h"
 #include "tests/support/permission_bound_run.h"
 #include "tests/support/temporary_folder.h"
+#include "tests/support/watched_child_run.h"
 #include "tools/pack_writer/pack_writer.h"
 
 namespace {
@@ -100,6 +101,31 @@ TEST(GameRunTest, ScriptsThatWouldRunForEverEndTheRun) {
     EXPECT_EQ(RunTitle(folder, c.script, captions), c.code) << c.script;
     EXPECT_EQ(captions, c.captions) << c.script;
   }
+}
+
+// A script whose string doubles without end ends the run as the script's error (its box and code
+// 4) within seconds and a few hundred megabytes, long before it could take the machine's memory.
+// The run is watched from outside and ended past 2 GB or a minute, so that a run that would grow
+// on fails the test instead.
+TEST(GameRunTest, AStringThatDoublesForEverEndsTheRun) {
+  test_support::CTemporaryFolder folder;
+  const auto run = test_support::RunWatchedChild(
+      [&](std::string& text) {
+        std::vector<std::string> captions;
+        const int code = RunTitle(folder,
+                                  "motion TitleLong() { string $s = \"x\"; while (true) { operate "
+                                  "$s = $s + $s; } }",
+                                  captions);
+        for (const std::string& caption : captions) text += caption + "\n";
+        return code;
+      },
+      2048, 60);
+  ASSERT_TRUE(run);
+  EXPECT_FALSE(run->ended) << run->peakMb << " MB, " << run->seconds << " s";
+  EXPECT_EQ(run->code, 4);
+  EXPECT_EQ(run->text, "Velmora! - Script Error\n");
+  EXPECT_LT(run->seconds, 20);
+  EXPECT_LT(run->peakMb, 1024);
 }
 
 // A run that showed an error box does not end as a clean one: a missing picture, whose question

@@ -8,6 +8,21 @@
 
 namespace test_support {
 
+// A field of a process's status file (/proc/<pid>/status) in kilobytes; 0 when it cannot be read
+// (a process that has ended).
+inline long ProcessStatusKb(const std::string& statusFile, const std::string& field) {
+  std::ifstream status(statusFile);
+  std::string word;
+  while (status >> word) {
+    if (word == field) {
+      long kb = 0;
+      status >> kb;
+      return kb;
+    }
+  }
+  return 0;
+}
+
 // The sanitizer build keeps freed memory aside and adds its own to every allocation: a bound on
 // memory there allows for about twice what the plain build takes.
 #if defined(__SANITIZE_ADDRESS__)
@@ -28,16 +43,7 @@ class CMemoryPeak {
 
  private:
   static long StatusKb(const std::string& field) {
-    std::ifstream status("/proc/self/status");
-    std::string word;
-    while (status >> word) {
-      if (word == field) {
-        long kb = 0;
-        status >> kb;
-        return kb;
-      }
-    }
-    return 0;
+    return ProcessStatusKb("/proc/self/status", field);
   }
 
   long m_baseKb = 0;

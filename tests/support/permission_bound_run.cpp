@@ -49,16 +49,33 @@ void WriteAll(int descriptor, const std::string& bytes) {
 
 }  // namespace
 
-std::optional<CPermissionBoundRun> RunBoundByPermissions(
-    const std::function<int(std::string& text)>& body) {
-  int ends[2];
-  if (pipe(ends) != 0) return std::nullopt;
+pid_t ForkWithPipe(int ends[2]) {
+  if (pipe(ends) != 0) return -1;
   const pid_t child = fork();
   if (child < 0) {
     close(ends[0]);
     close(ends[1]);
-    return std::nullopt;
   }
+  return child;
+}
+
+std::string ReadPipeToEnd(int descriptor) {
+  std::string received;
+  char buffer[4096];
+  for (;;) {
+    const ssize_t count = read(descriptor, buffer, sizeof buffer);
+    if (count < 0 && errno == EINTR) continue;
+    if (count <= 0) break;
+    received.append(buffer, size_t(count));
+  }
+  return received;
+}
+
+std::optional<CPermissionBoundRun> RunBoundByPermissions(
+    const std::function<int(std::string& text)>& body) {
+  int ends[2];
+  const pid_t child = ForkWithPipe(ends);
+  if (child < 0) return std::nullopt;
   if (child == 0) {
     close(ends[0]);
     // The first byte says the overrides are gone and the body runs (nothing at all, that they
@@ -74,14 +91,7 @@ std::optional<CPermissionBoundRun> RunBoundByPermissions(
     _exit(code & 0xFF);  // no test framework, leak check or buffered output of the parent's
   }
   close(ends[1]);
-  std::string received;
-  char buffer[4096];
-  for (;;) {
-    const ssize_t count = read(ends[0], buffer, sizeof buffer);
-    if (count < 0 && errno == EINTR) continue;
-    if (count <= 0) break;
-    received.append(buffer, size_t(count));
-  }
+  const std::string received = ReadPipeToEnd(ends[0]);
   close(ends[0]);
   int status = 0;
   while (waitpid(child, &status, 0) < 0 && errno == EINTR) {

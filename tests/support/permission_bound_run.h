@@ -3,6 +3,8 @@
 // root (as in CI), where a folder that may not be read or written would refuse nothing: in a
 // forked child that has given up the capabilities which pass over permissions.
 
+#include <sys/types.h>
+
 #include <functional>
 #include <optional>
 #include <string>
@@ -19,6 +21,12 @@ struct CPermissionBoundRun {
 // permissions (which a user without them never had); the child ends with body's answer (0 to 255;
 // 128 + the signal when a signal ended it). nullopt when the child could not give them up: the
 // caller skips.
+// A pipe (ends[0] to read, ends[1] to write) and a forked child sharing it: fork's answer, -1
+// (nothing left open) when either cannot be made.
+pid_t ForkWithPipe(int ends[2]);
+// Everything a pipe's other end writes until it closes it.
+std::string ReadPipeToEnd(int descriptor);
+
 std::optional<CPermissionBoundRun> RunBoundByPermissions(
     const std::function<int(std::string& text)>& body);
 

@@ -462,6 +462,48 @@ TEST(ScriptRuntimeTest, NegativeWaitsAreScriptErrors) {
   }
 }
 
+// A value may not grow past what any real text or table holds: a string past 32 MB, however it is
+// made, and a container past 2,097,152 elements, however it grows, end the run with a "Script
+// Error" box naming what grew, where the value would otherwise grow on to the machine's memory.
+// Each script stops one step past its bound (a value let through ends it without a box) and
+// passes the bound's own size on the way (a value refused there would name another size).
+TEST(ScriptRuntimeTest, ValuesGrowOnlyUpToTheirBounds) {
+  auto& headless = platform::headless::InstallHeadless();
+  const std::string bound = "2097152";
+  const std::string loop = "for (int $i = 0; $i <= " + bound + "; $i++) ";
+  const std::string tooLong = "\nstring of 67108864 bytes, more than 33554432\n";
+  const std::string tooMany = "\ncontainer of 2097153 elements, more than 2097152\n";
+  const struct {
+    std::string script;
+    const char* report;
+    const std::string& detail;
+  } kCases[] = {
+      {"string $s = \"x\"; for (int $i = 0; $i < 26; $i++) { operate $s = $s + $s; }",
+       "Script Error 20664-1177", tooLong},
+      {"string $s = \"x\"; for (int $i = 0; $i < 26; $i++) { operate $s += $s; }",
+       "Script Error 20664-1177", tooLong},
+      {"string $s = \"x\"; for (int $i = 0; $i < 26; $i++) { operate $s = Replace($s, \"x\", "
+       "\"xx\"); }",
+       "Script Error 20664-1177", tooLong},
+      {"vector<int> $v; operate $v.resize(" + bound + "); operate $v.push_back(1);",
+       "Script Error 20664-1183", tooMany},
+      {"vector<int> $v; operate $v.resize(" + bound + " + 1);", "Script Error 20664-1183", tooMany},
+      {"list<int> $l; " + loop + "{ operate $l.push_front($i); }", "Script Error 20664-1183",
+       tooMany},
+      {"set<int> $s; " + loop + "{ operate $s.insert($i); }", "Script Error 20664-1183", tooMany},
+      {"map<int, int> $m; " + loop + "{ operate $m.insert($i, $i); }", "Script Error 20664-1183",
+       tooMany},
+  };
+  for (const auto& c : kCases) {
+    // A loop of millions of steps in one frame asks first whether to go on (it does).
+    const CLines reports = FatalReportsOfMain("motion Main() { " + c.script + " }");
+    EXPECT_EQ(reports.back(), c.report) << c.script;
+    ASSERT_FALSE(BoxTexts(headless).empty()) << c.script;
+    EXPECT_NE(BoxTexts(headless).back().find(c.detail), std::string::npos)
+        << BoxTexts(headless).back();
+  }
+}
+
 // A key wait ignores inputs the scope does not accept (a right click), takes an accepted Enter
 // from the scope's listener chain, ends at the next slice's poll, and the script goes on at the
 // start of the slice after; with limit 0 it ends at the first poll that saw time pass.

@@ -45,14 +45,6 @@ std::vector<std::string> StoppingAtTheLossFrame(std::vector<std::string> setting
   return display_test::EnvironmentWith(settings);
 }
 
-// The settings as a program's environment: pointers to them, then null.
-std::vector<char*> EnvironmentOf(std::vector<std::string>& settings) {
-  std::vector<char*> environment;
-  for (std::string& setting : settings) environment.push_back(setting.data());
-  environment.push_back(nullptr);
-  return environment;
-}
-
 struct SLossCase {
   const char* name;
   // SIGTERM reaches the program together with the display's end.
@@ -81,7 +73,7 @@ TEST_P(DisplayLossWindow, EndsAsTheSessionAndSavesOnce) {
   ASSERT_FALSE(server.Name().empty()) << "Xvfb did not start";
   const std::string errors = (folder.Path() / "errors.txt").string();
   std::vector<std::string> settings = StoppingAtTheLossFrame({"DISPLAY=" + server.Name()});
-  std::vector<char*> environment = EnvironmentOf(settings);
+  std::vector<char*> environment = display_test::EnvironmentOf(settings);
   display_test::CChild program({"--data", kDemoData, "--user-data", userData.string()},
                                environment.data(), errors);
   ASSERT_TRUE(program.Started());
@@ -138,7 +130,7 @@ TEST(WindowDestroyedWindow, EndsAsTheSessionAndSaves) {
     test_support::CRenameCounter renames(userData);
     const std::string errors = (folder.Path() / "errors.txt").string();
     std::vector<std::string> settings = StoppingAtTheLossFrame({});
-    std::vector<char*> environment = EnvironmentOf(settings);
+    std::vector<char*> environment = display_test::EnvironmentOf(settings);
     display_test::CChild program({"--data", kDemoData, "--user-data", userData.string()},
                                  environment.data(), errors);
     ASSERT_TRUE(program.Started());

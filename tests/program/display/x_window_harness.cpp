@@ -132,6 +132,13 @@ std::vector<std::string> EnvironmentWith(const std::vector<std::string>& setting
   return result;
 }
 
+std::vector<char*> EnvironmentOf(std::vector<std::string>& settings) {
+  std::vector<char*> environment;
+  for (std::string& setting : settings) environment.push_back(setting.data());
+  environment.push_back(nullptr);
+  return environment;
+}
+
 // ---- Pictures ----
 
 std::string LastFrame(const std::string& folder) {

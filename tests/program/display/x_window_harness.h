@@ -77,6 +77,8 @@ class CPrivateXServer {
 
 // The test's environment with the given variables set ("NAME=value" each), replacing theirs.
 std::vector<std::string> EnvironmentWith(const std::vector<std::string>& settings);
+// The settings as a program's environment: pointers to them, then null.
+std::vector<char*> EnvironmentOf(std::vector<std::string>& settings);
 
 // The capture (--capture) of the highest frame number in the folder; empty when there is none.
 std::string LastFrame(const std::string& folder);
