@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cfloat>
+#include <cmath>
 #include <cstring>
 #include <functional>
 #include <set>
@@ -16,6 +17,7 @@
 #include "platform/fonts.h"
 #include "platform/sdl/sdl_display_watch.h"
 #include "platform/sdl/sdl_keys.h"
+#include "platform/sdl/sdl_renderer_choice.h"
 #include "platform/sdl/sdl_windows.h"
 #include "platform/sjis_conversion.h"
 
@@ -281,6 +283,23 @@ void DrawControl(const CControlDraw& draw, DialogControl& control) {
 
 }  // namespace
 
+// ImGui places the edges of its lines and of its shapes' soft rims along normals measured with
+// the processor's approximate reciprocal square root, whose last bits differ between processor
+// makers: a corner meant to fall on a pixel's edge comes out a ten-thousandth of a pixel either
+// side of it, and the software renderer then covers the pixel on that side or not. The grid is
+// far finer than anything ImGui lays out on purpose and far coarser than those hairs, so every
+// processor shows the same picture.
+void RenderOverlayFrame(ImDrawData& data) {
+  constexpr float kGrid = 64.0f;
+  for (int list = 0; list < data.CmdListsCount; ++list) {
+    for (ImDrawVert& vertex : data.CmdLists[list]->VtxBuffer) {
+      vertex.pos.x = std::round(vertex.pos.x * kGrid) / kGrid;
+      vertex.pos.y = std::round(vertex.pos.y * kGrid) / kGrid;
+    }
+  }
+  ImGui_ImplSDLRenderer_RenderDrawData(&data);
+}
+
 bool OverlayFontsCover(uint32_t codePoint) {
   for (const ImWchar* range = OverlayGlyphRanges(); range[0] != 0; range += 2) {
     if (codePoint >= range[0] && codePoint <= range[1]) return true;
@@ -310,7 +329,7 @@ void CSdlDialogs::SetMenuBar(WindowHandle window, CMenu* menu) {
   }
 }
 
-ImFont* CSdlDialogs::SetUpContext() {
+ImFont* CSdlDialogs::SetUpContext(bool softwareRenderer) {
   ImGuiIO& io = ImGui::GetIO();
   io.IniFilename = nullptr;
   io.LogFilename = nullptr;
@@ -320,6 +339,12 @@ ImFont* CSdlDialogs::SetUpContext() {
   // Menus, dialogs and boxes hide the picture under them whole (the style's are slightly
   // translucent, and a title's bright logo showed through).
   ImGui::GetStyle().Colors[ImGuiCol_PopupBg].w = 1.0f;
+  // The software renderer samples textures unfiltered: ImGui's smoothed lines, a strip of its
+  // font texture three texels across, would come out one or two pixels thick, a pixel beside
+  // their place or half drawn, as their corners fall a hair either side of a pixel's edge (see
+  // RenderOverlayFrame). Plain lines cover the pixels whose middles they cross: a one-pixel
+  // border is one pixel thick where its frame is.
+  if (softwareRenderer) ImGui::GetStyle().AntiAliasedLines = false;
   for (const char* file : kFontFiles) {
     if (SDL_RWops* probe = SDL_RWFromFile(file, "rb")) {
       SDL_RWclose(probe);
@@ -337,7 +362,7 @@ bool CSdlDialogs::EnsureContext(WindowHandle window) {
   if (m_contextWindow != nullptr || own == nullptr || own->renderer == nullptr) return false;
   IMGUI_CHECKVERSION();
   ImGui::CreateContext();
-  g_textViewFont = SetUpContext();
+  g_textViewFont = SetUpContext(own->softwareRenderer);
   ImGui_ImplSDL2_InitForSDLRenderer(own->window);
   ImGui_ImplSDLRenderer_Init(own->renderer);
   m_contextWindow = window;
@@ -434,7 +459,7 @@ void CSdlDialogs::DrawOverlay(WindowHandle window) {
     if (pass == kMostLayoutPasses || LayoutSettled()) break;
     io.DeltaTime = kLayoutPassSeconds;
   }
-  ImGui_ImplSDLRenderer_RenderDrawData(ImGui::GetDrawData());
+  RenderOverlayFrame(*ImGui::GetDrawData());
   if (composed != nullptr) {
     SDL_SetRenderTarget(own->renderer, nullptr);
     SDL_Rect picture{0, 0, own->logicalWidth, own->logicalHeight};
@@ -767,7 +792,7 @@ MessageBoxAnswer CSdlDialogs::RunMessageBoxAlone(const MessageBoxRequest& reques
   ImGuiContext* previous = ImGui::GetCurrentContext();
   ImGuiContext* context = ImGui::CreateContext();
   ImGui::SetCurrentContext(context);
-  SetUpContext();
+  SetUpContext(IsSoftwareRenderer(renderer));
   ImGui::GetIO().ConfigFlags |= ImGuiConfigFlags_NavEnableKeyboard;
   // The box fills its window: no band kept free at the display's edges.
   ImGui::GetStyle().DisplaySafeAreaPadding = ImVec2(0.0f, 0.0f);
@@ -813,7 +838,7 @@ MessageBoxAnswer CSdlDialogs::RunMessageBoxAlone(const MessageBoxRequest& reques
     }
     SDL_SetRenderDrawColor(renderer, 0xF0, 0xF0, 0xF0, 0xFF);
     SDL_RenderClear(renderer);
-    ImGui_ImplSDLRenderer_RenderDrawData(ImGui::GetDrawData());
+    RenderOverlayFrame(*ImGui::GetDrawData());
     SDL_RenderPresent(renderer);
     if (m_frameHook && !m_frameHook(frame)) break;
   }

@@ -18,6 +18,7 @@
 struct SDL_Texture;
 union SDL_Event;
 struct ImFont;
+struct ImDrawData;
 
 namespace platform::sdl {
 
@@ -27,6 +28,10 @@ class CSdlWindows;
 // The menus' and dialogs' fonts are built with a glyph for the Unicode code point (where the
 // font file has one).
 bool OverlayFontsCover(uint32_t codePoint);
+
+// An ImGui frame drawn by the renderer the current context's SDL_Renderer backend draws with,
+// its corners first put on a grid of a sixty-fourth of a pixel.
+void RenderOverlayFrame(ImDrawData& data);
 
 class CSdlDialogs final : public IDialogService {
  public:
@@ -63,8 +68,9 @@ class CSdlDialogs final : public IDialogService {
   // The ImGui frame drawn over the picture at each flush.
   void DrawOverlay(WindowHandle window);
   bool EnsureContext(WindowHandle window);
-  // The current ImGui context's style and fonts; the text views' font.
-  static ImFont* SetUpContext();
+  // The current ImGui context's style and fonts for a renderer of that kind; the text views'
+  // font.
+  static ImFont* SetUpContext(bool softwareRenderer);
   // Points the renderer at a cleared texture of the picture's size for the overlay of a full
   // screen window; null when the renderer cannot draw into one.
   SDL_Texture* BeginFullScreenOverlay(CSdlWindow& own);
