@@ -317,7 +317,7 @@ int RunGuarded(const std::vector<std::string>& arguments, const CProgramHooks& h
       // window) nothing is loaded to be saved, and the end is the same but for the save; before
       // the window was made, there was none to lose: it could not be made.
       SetWindowDisplayLostHandler(
-          [&session, &finishSession] {
+          [&session, &finishSession, &shell] {
             const bool begun = session.HasBegun();
             const platform::WindowHandle window = platform::Windows().MainWindow();
             if (begun && window != nullptr) {
@@ -325,7 +325,8 @@ int RunGuarded(const std::vector<std::string>& arguments, const CProgramHooks& h
               session.NoteEndAsked();
             }
             const int sessionResult = finishSession();
-            if (!begun && window == nullptr) return kNoWindow;
+            // Made, the window may be lost while it is being shown, before it is the main one.
+            if (!begun && shell.GetMainWindow().GetHandle() == nullptr) return kNoWindow;
             return NameUnsavedData(EndCode(CWindowApp::kRunDone, 0, sessionResult));
           },
           kGameFailed);

@@ -18,6 +18,7 @@
 #include "platform/sdl/sdl_display_watch.h"
 #include "platform/sdl/sdl_keys.h"
 #include "platform/sdl/sdl_renderer_choice.h"
+#include "platform/sdl/sdl_window_map.h"
 #include "platform/sdl/sdl_windows.h"
 #include "platform/sjis_conversion.h"
 
@@ -800,6 +801,7 @@ MessageBoxAnswer CSdlDialogs::RunMessageBoxAlone(const MessageBoxRequest& reques
   ImGui_ImplSDL2_InitForSDLRenderer(window);
   ImGui_ImplSDLRenderer_Init(renderer);
   bool sized = false;
+  CPendingShow show;
   for (int frame = 1; !m_boxAnswered; ++frame) {
     SDL_Event event;
     if (SDL_WaitEventTimeout(&event, kModalFrameMs)) {
@@ -832,9 +834,10 @@ MessageBoxAnswer CSdlDialogs::RunMessageBoxAlone(const MessageBoxRequest& reques
     if (!sized && frame > 1) {
       SDL_SetWindowSize(window, static_cast<int>(size.x), static_cast<int>(size.y));
       SDL_SetWindowPosition(window, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED);
-      SDL_ShowWindow(window);
-      SDL_RaiseWindow(window);
+      if (ShowWindowWhenMapped(window, show, kShowPatienceMs)) SDL_RaiseWindow(window);
       sized = true;
+    } else if (AdvanceShow(window, show)) {
+      SDL_RaiseWindow(window);
     }
     SDL_SetRenderDrawColor(renderer, 0xF0, 0xF0, 0xF0, 0xFF);
     SDL_RenderClear(renderer);

@@ -179,12 +179,16 @@ void CSdlWindows::Show(WindowHandle window, ShowCommand command) {
   CSdlWindow* own = Find(window);
   if (own == nullptr || DisplayLost()) return;
   switch (command) {
-    case ShowCommand::Hide: SDL_HideWindow(own->window); break;
-    case ShowCommand::Show: SDL_ShowWindow(own->window); break;
+    case ShowCommand::Hide:
+      own->show.pending = false;
+      SDL_HideWindow(own->window);
+      break;
+    case ShowCommand::Show: ShowWindowWhenMapped(own->window, own->show, kShowPatienceMs); break;
     case ShowCommand::Minimise: SDL_MinimizeWindow(own->window); break;
     case ShowCommand::Restore:
-      SDL_ShowWindow(own->window);
-      SDL_RestoreWindow(own->window);
+      // A minimised window is unmapped: restored only once it is mapped again.
+      if (ShowWindowWhenMapped(own->window, own->show, kShowPatienceMs))
+        SDL_RestoreWindow(own->window);
       break;
   }
 }
@@ -629,11 +633,15 @@ void CSdlWindows::NoteModalRelease(const SDL_Event& event) {
 void CSdlWindows::PollEvents() {
   if (DisplayLost()) return;
   if (WindowHandle raise = m_raiseRequest.exchange(nullptr)) {
-    if (CSdlWindow* own = Find(raise)) {
-      SDL_ShowWindow(own->window);
+    if (CSdlWindow* own = Find(raise);
+        own != nullptr && ShowWindowWhenMapped(own->window, own->show, kShowPatienceMs)) {
       SDL_RestoreWindow(own->window);
       SDL_RaiseWindow(own->window);
     }
+  }
+  // A window shown late comes to the front, as it would have when first shown.
+  for (const auto& own : m_windows) {
+    if (AdvanceShow(own->window, own->show)) SDL_RaiseWindow(own->window);
   }
   std::vector<InputEvent> batch;
   CSdlWindow* target = nullptr;

@@ -13,6 +13,7 @@
 #include "platform/client_placement.h"
 #include "platform/input_events.h"
 #include "platform/sdl/sdl_composition.h"
+#include "platform/sdl/sdl_window_map.h"
 #include "platform/window.h"
 
 namespace platform::sdl {
@@ -50,6 +51,8 @@ class CSdlWindow final : public CPlatformWindow {
   // a flush that has only new picture to show copies and sends just the damaged box.
   bool softwareRenderer = false;
   Uint32 lastDrawnTicks = 0;
+  // A show the window manager has not carried out yet: asked again at every poll until it is.
+  CPendingShow show;
 };
 
 class CSdlWindows final : public IWindowService {

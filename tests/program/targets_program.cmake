@@ -110,13 +110,15 @@ endif()
 
 # SIGTERM to the program in its real window, under the private X server; the X server killed
 # under the running program (on a server of the test's own); its window destroyed by another
-# program; the same during the start-up check; the window manager's view of the window's size lock.
+# program; the same during the start-up check; the window manager's view of the window's size lock;
+# a window manager that leaves the window's map requests unanswered.
 if(TARGET x_window_harness)
   add_executable(program_terminate_display_test
                  ${CMAKE_CURRENT_LIST_DIR}/display/terminate_window_test.cpp
                  ${CMAKE_CURRENT_LIST_DIR}/display/display_loss_window_test.cpp
                  ${CMAKE_CURRENT_LIST_DIR}/display/startup_check_window_test.cpp
-                 ${CMAKE_CURRENT_LIST_DIR}/display/size_lock_window_test.cpp)
+                 ${CMAKE_CURRENT_LIST_DIR}/display/size_lock_window_test.cpp
+                 ${CMAKE_CURRENT_LIST_DIR}/display/map_request_window_test.cpp)
   target_link_libraries(program_terminate_display_test PRIVATE x_window_harness velmora_test_main
                         velmora_test_support GTest::gtest)
   target_compile_definitions(program_terminate_display_test PRIVATE

@@ -32,6 +32,19 @@ fi
 export DISPLAY=":$(head -n1 "$work/display")"
 openbox --sm-disable >"$work/openbox.log" 2>&1 &
 wm_pid=$!
+# The test begins once openbox manages the screen (it names its check window on the root then):
+# a window shown before would be taken over by openbox as it starts, not as a new window, and
+# keep neither the focus nor its picture.
+wm_ready() { xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id'; }
+for _ in $(seq 1 300); do
+  wm_ready && break
+  sleep 0.1
+done
+if ! wm_ready; then
+  echo "openbox did not start (or xprop is missing):" >&2
+  cat "$work/openbox.log" >&2
+  exit 1
+fi
 
 export SDL_VIDEODRIVER=x11 SDL_RENDER_DRIVER=software SDL_AUDIODRIVER=dummy
 # The system libraries SDL loads (D-Bus, the GL loader) keep blocks for the life of the process

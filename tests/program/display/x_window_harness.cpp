@@ -9,6 +9,7 @@
 #include <thread>
 
 #include <fcntl.h>
+#include <poll.h>
 #include <spawn.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -26,6 +27,13 @@
 extern char** environ;
 
 namespace display_test {
+namespace {
+
+// A request that fails (its window went meanwhile) fails alone; Xlib's own handler would end the
+// test program.
+int IgnoreRequestError(Display*, XErrorEvent*) { return 0; }
+
+}  // namespace
 
 // ---- The program ----
 
@@ -118,6 +126,44 @@ void CPrivateXServer::Kill() {
   m_pid = -1;
 }
 
+CForgetfulWindowManager::CForgetfulWindowManager(const std::string& displayName, int dropped)
+    : m_display(XOpenDisplay(displayName.c_str())) {
+  if (m_display == nullptr) return;
+  XSetErrorHandler(IgnoreRequestError);
+  // Redirection of the root's children's maps, moves and sizes makes this client their manager.
+  XSelectInput(m_display, DefaultRootWindow(m_display), SubstructureRedirectMask);
+  XSync(m_display, False);
+  m_thread = std::thread([this, dropped] { Run(dropped); });
+}
+
+CForgetfulWindowManager::~CForgetfulWindowManager() {
+  m_stop = true;
+  if (m_thread.joinable()) m_thread.join();
+  if (m_display != nullptr) XCloseDisplay(m_display);
+}
+
+void CForgetfulWindowManager::Run(int dropped) {
+  pollfd connection{ConnectionNumber(m_display), POLLIN, 0};
+  while (!m_stop.load()) {
+    while (XPending(m_display) > 0) {
+      XEvent event;
+      XNextEvent(m_display, &event);
+      if (event.type == MapRequest) {
+        if (m_requests.fetch_add(1) + 1 > dropped) XMapWindow(m_display, event.xmaprequest.window);
+      } else if (event.type == ConfigureRequest) {
+        const XConfigureRequestEvent& asked = event.xconfigurerequest;
+        XWindowChanges changes{
+            asked.x,     asked.y,     asked.width, asked.height, asked.border_width,
+            asked.above, asked.detail};
+        XConfigureWindow(m_display, asked.window, static_cast<unsigned>(asked.value_mask),
+                         &changes);
+      }
+    }
+    XFlush(m_display);
+    poll(&connection, 1, 20);
+  }
+}
+
 std::vector<std::string> EnvironmentWith(const std::vector<std::string>& settings) {
   std::vector<std::string> result;
   for (char** entry = environ; *entry != nullptr; ++entry) {
@@ -208,7 +254,7 @@ namespace {
 CXScreen::CXScreen() : CXScreen(nullptr) {}
 
 CXScreen::CXScreen(const char* displayName) : m_display(XOpenDisplay(displayName)) {
-  XSetErrorHandler([](Display*, XErrorEvent*) { return 0; });
+  XSetErrorHandler(IgnoreRequestError);
 }
 
 CXScreen::~CXScreen() {

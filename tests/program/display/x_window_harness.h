@@ -8,9 +8,11 @@
 //
 // Xlib is not included here: its macros (None, Status, Bool) clash with names in other headers.
 
+#include <atomic>
 #include <chrono>
 #include <optional>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include <sys/types.h>
@@ -73,6 +75,31 @@ class CPrivateXServer {
  private:
   pid_t m_pid = -1;
   std::string m_name;
+};
+
+// A window manager of the test's own on a display that has none (a CPrivateXServer's): it takes
+// the map requests of the display's windows and leaves the first `dropped` of them unanswered,
+// as a window manager that is still starting may; at each later one it maps the window. Moves
+// and resizes are carried out as asked. It runs on a thread of its own until the object goes.
+class CForgetfulWindowManager {
+ public:
+  CForgetfulWindowManager(const std::string& displayName, int dropped);
+  ~CForgetfulWindowManager();
+  CForgetfulWindowManager(const CForgetfulWindowManager&) = delete;
+  CForgetfulWindowManager& operator=(const CForgetfulWindowManager&) = delete;
+
+  // It took the display's window management.
+  bool IsRunning() const { return m_thread.joinable(); }
+  // The map requests that came so far.
+  int Requests() const { return m_requests.load(); }
+
+ private:
+  void Run(int dropped);
+
+  ::_XDisplay* m_display = nullptr;
+  std::atomic<bool> m_stop{false};
+  std::atomic<int> m_requests{0};
+  std::thread m_thread;
 };
 
 // The test's environment with the given variables set ("NAME=value" each), replacing theirs.
