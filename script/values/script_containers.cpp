@@ -21,10 +21,11 @@ void InsertOrReplace(Map& map, const Key& key, const CVariant& value) {
 }
 
 // Replaces elements with a copy of other's, unless both are the same object. Through a copy, so
-// that no element is assigned in place.
+// that no element is assigned in place; the copy is one deep copy, counted as such.
 template <typename Elements>
 void CopyElements(Elements& target, const Elements& source) {
   if (&target == &source) return;
+  const CDeepCopyCount count(source.size());
   Elements copy = source;
   target.swap(copy);
 }

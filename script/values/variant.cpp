@@ -22,6 +22,12 @@ constexpr int kLineEqualsNoEquality = 475;
 constexpr int kLineAssignNoValue = 1134;
 constexpr int kLineTextTooLong = 1177;
 constexpr int kLineTooManyElements = 1183;
+constexpr int kLineCopyTooLarge = 1189;
+
+// The deep copy under way on the thread: the values it has counted inside the outermost object's
+// elements, and how many of its owned objects are being copied (0 when no copy is under way).
+thread_local size_t t_copiedValues = 0;
+thread_local int t_openCopies = 0;
 
 bool IsScalar(int kind) { return kind >= kKindBool && kind <= kKindString; }
 bool IsOrderedKind(int kind) {
@@ -51,6 +57,13 @@ int CountDecimals(double value) {
 
 std::string FormatDecimal(double value, const char* suffix) {
   return FormatString("%1.*f%s", CountDecimals(value), value, suffix);
+}
+
+// A new copy of an owned object that holds held values itself, counted in the deep copy under way.
+template <typename Object>
+Object* CopyCounted(const Object& object, int held) {
+  const CDeepCopyCount count(static_cast<size_t>(held));
+  return new Object(object);
 }
 
 // "a, b, c" from the text forms of a sequence of values.
@@ -146,12 +159,20 @@ void CVariant::CopyFrom(const CVariant& other) {
     case kKindPercent:
     case kKindColor: m_cell = other.m_cell; break;
     case kKindString: m_text = other.m_text; break;
-    case kKindCommand: m_cell.command = new CCommandValue(*other.m_cell.command); break;
-    case kKindVector: m_cell.vector = new CScriptVector(*other.m_cell.vector); break;
-    case kKindList: m_cell.list = new CScriptList(*other.m_cell.list); break;
-    case kKindSet: m_cell.set = new CScriptSet(*other.m_cell.set); break;
-    case kKindMap: m_cell.map = new CScriptMap(*other.m_cell.map); break;
-    case kKindStruct: m_cell.members = new CVariableMap(*other.m_cell.members); break;
+    case kKindCommand:
+      m_cell.command = CopyCounted(*other.m_cell.command, other.m_cell.command->GetParamCount());
+      break;
+    case kKindVector:
+      m_cell.vector = CopyCounted(*other.m_cell.vector, other.m_cell.vector->GetSize());
+      break;
+    case kKindList:
+      m_cell.list = CopyCounted(*other.m_cell.list, other.m_cell.list->GetSize());
+      break;
+    case kKindSet: m_cell.set = CopyCounted(*other.m_cell.set, other.m_cell.set->GetSize()); break;
+    case kKindMap: m_cell.map = CopyCounted(*other.m_cell.map, other.m_cell.map->GetSize()); break;
+    case kKindStruct:
+      m_cell.members = CopyCounted(*other.m_cell.members, other.m_cell.members->GetSize());
+      break;
     default: break;
   }
 }
@@ -174,6 +195,21 @@ void RequireElementRoom(size_t count) {
                    "container of " + std::to_string(count) + " elements, more than " +
                        std::to_string(kMaxScriptElements));
 }
+
+CDeepCopyCount::CDeepCopyCount(size_t held) {
+  if (t_openCopies == 0) {
+    t_copiedValues = 0;
+  } else if (held > kMaxScriptNestedValues - t_copiedValues) {
+    RaiseScriptError(kVariantFileId, kLineCopyTooLarge,
+                     "copy holding more than " + std::to_string(kMaxScriptNestedValues) +
+                         " values inside its elements");
+  } else {
+    t_copiedValues += held;
+  }
+  ++t_openCopies;
+}
+
+CDeepCopyCount::~CDeepCopyCount() { --t_openCopies; }
 
 void CVariant::SetString(const std::string& text) {
   // Every string a script makes is stored here: refused before it is copied.

@@ -13,6 +13,7 @@
 #include <cstring>
 #include <filesystem>
 #include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -71,6 +72,33 @@ int RunTitle(const test_support::CTemporaryFolder& folder, const std::string& sc
   return code;
 }
 
+// Runs the game whose title opening "TitleLong" the script text holds in a child that is watched
+// from outside and ended past 2 GB or a minute, so that a run that would grow on fails the test
+// instead of taking the machine's memory. The text handed back is the captions of the boxes shown.
+std::optional<test_support::CWatchedChildRun> RunTitleWatched(const std::string& script) {
+  test_support::CTemporaryFolder folder;
+  return test_support::RunWatchedChild(
+      [&](std::string& text) {
+        std::vector<std::string> captions;
+        const int code = RunTitle(folder, script, captions);
+        for (const std::string& caption : captions) text += caption + "\n";
+        return code;
+      },
+      2048, 60);
+}
+
+// A watched run that ended by itself as the script's error: its one box and code 4, within 20
+// seconds and a peak below maxPeakMb.
+void ExpectEndedAsScriptError(const std::optional<test_support::CWatchedChildRun>& run,
+                              long maxPeakMb) {
+  ASSERT_TRUE(run);
+  EXPECT_FALSE(run->ended) << run->peakMb << " MB, " << run->seconds << " s";
+  EXPECT_EQ(run->code, 4);
+  EXPECT_EQ(run->text, "Velmora! - Script Error\n");
+  EXPECT_LT(run->seconds, 20);
+  EXPECT_LT(run->peakMb, maxPeakMb);
+}
+
 }  // namespace
 
 // A headless run that no one watches ends with code 4 where a player would have been asked:
@@ -105,27 +133,34 @@ TEST(GameRunTest, ScriptsThatWouldRunForEverEndTheRun) {
 
 // A script whose string doubles without end ends the run as the script's error (its box and code
 // 4) within seconds and a few hundred megabytes, long before it could take the machine's memory.
-// The run is watched from outside and ended past 2 GB or a minute, so that a run that would grow
-// on fails the test instead.
 TEST(GameRunTest, AStringThatDoublesForEverEndsTheRun) {
-  test_support::CTemporaryFolder folder;
-  const auto run = test_support::RunWatchedChild(
-      [&](std::string& text) {
-        std::vector<std::string> captions;
-        const int code = RunTitle(folder,
-                                  "motion TitleLong() { string $s = \"x\"; while (true) { operate "
-                                  "$s = $s + $s; } }",
-                                  captions);
-        for (const std::string& caption : captions) text += caption + "\n";
-        return code;
-      },
-      2048, 60);
-  ASSERT_TRUE(run);
-  EXPECT_FALSE(run->ended) << run->peakMb << " MB, " << run->seconds << " s";
-  EXPECT_EQ(run->code, 4);
-  EXPECT_EQ(run->text, "Velmora! - Script Error\n");
-  EXPECT_LT(run->seconds, 20);
-  EXPECT_LT(run->peakMb, 1024);
+  ExpectEndedAsScriptError(
+      RunTitleWatched(
+          "motion TitleLong() { string $s = \"x\"; while (true) { operate $s = $s + $s; } }"),
+      1024);
+}
+
+// Values are copied whole, so a value that takes in copies of itself doubles what it holds at each
+// step while each container gains one element: a container pushed into itself, a map entered under
+// a new key with a copy of itself, a struct whose two members take copies of it in turn, a command
+// made of two copies of the last. Each ends the run as the script's error within seconds, as the
+// doubling string does, having held a few hundred megabytes (up to twice that in a build with the
+// address sanitizer, which keeps what is freed for a while).
+TEST(GameRunTest, ValuesThatTakeInCopiesOfThemselvesEndTheRun) {
+  const char* const kScripts[] = {
+      "motion TitleLong() { vector<variant> $v; while (true) { operate $v.push_back($v); } }",
+      "motion TitleLong() { list<variant> $l; while (true) { operate $l.push_front($l); } }",
+      "motion TitleLong() { map<int, variant> $m; int $i = 0; while (true) { operate "
+      "$m.insert($i, $m); operate $i++; } }",
+      "struct Pair { variant $a = 0; variant $b = 0; }\r\nmotion TitleLong() { Pair $p; while "
+      "(true) { operate $p.a = $p; operate $p.b = $p; } }",
+      "motion TitleLong() { command $c = @Leaf(); while (true) { operate $c = @Pair(a = $c, b = "
+      "$c); } }",
+  };
+  for (const char* script : kScripts) {
+    SCOPED_TRACE(script);
+    ExpectEndedAsScriptError(RunTitleWatched(script), 1536);
+  }
 }
 
 // A run that showed an error box does not end as a clean one: a missing picture, whose question
@@ -185,9 +220,9 @@ TEST(GameRunTest, UnsavedDataIsNamedOnStandardError) {
     EXPECT_EQ(run->code, 5) << run->text;
     const std::string userData =
         (folder.Path() / c.place / "UserData").lexically_normal().string() + "/";
-    EXPECT_EQ(run->text.rfind("velmora: the player's data was not saved: cannot write " + userData,
-                              0),
-              0u)
+    EXPECT_EQ(
+        run->text.rfind("velmora: the player's data was not saved: cannot write " + userData, 0),
+        0u)
         << run->text;
     EXPECT_EQ(std::count(run->text.begin(), run->text.end(), '\n'), 1) << run->text;
   }
@@ -311,17 +346,16 @@ TEST(GameRunTest, DamagedKeyMapOrPassageEndsAnUnattendedRunWithItsFilesKept) {
     const char* file;
     std::string bytes;
   } kCases[] = {
-      {"Key.dat", "K"},
-      {"Key.dat", std::string(4096, '\x5A')},
-      {"Passage.dat", "P"},
-      {"Passage.dat", std::string(4096, '\x5A')},
+      {"Key.dat", "K"},     {"Key.dat", std::string(4096, '\x5A')},
+      {"Passage.dat", "P"}, {"Passage.dat", std::string(4096, '\x5A')},
       {"Share.dat", "S"},
   };
   const auto readWhole = [](const fs::path& file) {
     std::string bytes;
     if (std::FILE* stream = std::fopen(file.c_str(), "rb")) {
       char buffer[4096];
-      for (size_t n; (n = std::fread(buffer, 1, sizeof buffer, stream)) > 0;) bytes.append(buffer, n);
+      for (size_t n; (n = std::fread(buffer, 1, sizeof buffer, stream)) > 0;)
+        bytes.append(buffer, n);
       std::fclose(stream);
     }
     return bytes;

@@ -504,6 +504,41 @@ TEST(ScriptRuntimeTest, ValuesGrowOnlyUpToTheirBounds) {
   }
 }
 
+// One copy of a value makes at most 262,144 values inside the elements of what it copies, counted
+// through every level: a row of 262,143 in a vector in the vector copied reaches the bound and is
+// copied, whether it is pushed or assigned, as is a flat vector at the container's own bound; one
+// value more ends the run with a "Script Error" box naming the bound, both ways.
+TEST(ScriptRuntimeTest, CopiesHoldOnlyUpToTheirBoundInsideTheirElements) {
+  auto& headless = platform::headless::InstallHeadless();
+  const auto nest = [](const char* rowSize, const char* copy) {
+    return std::string("motion Main() { vector<int> $row; operate $row.resize(") + rowSize +
+           "); vector<variant> $inner; operate $inner.push_back($row); vector<variant> $v; "
+           "operate $v.push_back($inner); vector<variant> $w; " +
+           copy + " Note(v = $w.size()); }";
+  };
+  const char* const kCopies[] = {"operate $w.push_back($v);", "operate $w = $v;"};
+  for (const char* copy : kCopies) {
+    SCOPED_TRACE(copy);
+    const auto scope = RunMain(nest("262143", copy));
+    EXPECT_EQ(scope->notes, CLines{"1@0"});
+    EXPECT_TRUE(BoxTexts(headless).empty());
+
+    const CLines reports = FatalReportsOfMain(nest("262144", copy));
+    EXPECT_EQ(reports.back(), "Script Error 20664-1189");
+    ASSERT_FALSE(BoxTexts(headless).empty());
+    EXPECT_NE(BoxTexts(headless).back().find(
+                  "\ncopy holding more than 262144 values inside its elements\n"),
+              std::string::npos)
+        << BoxTexts(headless).back();
+  }
+  const auto scope = RunMain(
+      "motion Main() { vector<int> $flat; operate $flat.resize(2097152); vector<int> $copy; "
+      "operate $copy = $flat; vector<variant> $v; operate $v.push_back($flat); Note(v = "
+      "$copy.size()); Note(v = $v.size()); }");
+  EXPECT_EQ(scope->notes, (CLines{"2097152@0", "1@0"}));
+  EXPECT_TRUE(BoxTexts(headless).empty());
+}
+
 // A key wait ignores inputs the scope does not accept (a right click), takes an accepted Enter
 // from the scope's listener chain, ends at the next slice's poll, and the script goes on at the
 // start of the slice after; with limit 0 it ends at the first poll that saw time pass.
