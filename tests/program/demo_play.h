@@ -70,6 +70,11 @@ inline constexpr int kNoY = 280;
 inline constexpr int kSceneModeX = 578;
 inline constexpr int kSceneModeY = 37;
 inline constexpr CIntRect kGalleryQuestion{210, 215, 590, 385};
+// A point of the play screen's question's "はい" (the caution box over the story).
+inline constexpr int kCautionYesX = 294;
+inline constexpr int kCautionYesY = 332;
+// The title's button plate around its middle (x, y): 220 x 48.
+constexpr CIntRect TitlePlate(int x, int y) { return {x - 110, y - 24, x + 110, y + 24}; }
 
 // The start of the play: the window in front, the pointer on "Start" once the buttons stand, and
 // a click on it, after which the title far-calls the scene.

@@ -30,11 +30,9 @@ using namespace demo_play;
 
 const std::string kReadDemoData = VELMORA_DEMO_DATA;
 
-// A point of the sky, which passes a line; the game's question's "はい".
+// A point of the sky, which passes a line.
 constexpr int kSkyX = 400;
 constexpr int kSkyY = 300;
-constexpr int kCautionYesX = 294;
-constexpr int kCautionYesY = 332;
 // Frames the player lets a finished line or the choice stand before acting, and the frames a
 // skip is given to run before the line it stopped at is read (the whole read story skips in
 // far fewer).

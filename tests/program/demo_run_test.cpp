@@ -113,9 +113,6 @@ constexpr int kMenuCloseY = 490;
 constexpr int kMenuTitleY = 446;
 constexpr int kMenuLoadY = 201;
 constexpr int kMenuReturnY = 298;
-// The game's question's "はい".
-constexpr int kCautionYesX = 294;
-constexpr int kCautionYesY = 332;
 // The game's question's "いいえ"; the control bar's "オート", "スキップ", "Qセーブ" and
 // "Qメニュー"; the system menu's "すべて消す"; the quick menu's "文字を消す" (the menu opened from
 // the bar).

@@ -59,8 +59,6 @@ constexpr int kSaveYesX = 320;
 constexpr int kSaveYesY = 343;
 constexpr int kSaveExitX = 727;
 constexpr int kSaveExitY = 564;
-constexpr int kCautionYesX = 294;
-constexpr int kCautionYesY = 332;
 constexpr int kSkyX = 400;
 constexpr int kSkyY = 300;
 

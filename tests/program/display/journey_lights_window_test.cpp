@@ -42,16 +42,16 @@ constexpr CIntRect kBarButtons{8, 572, 792, 596};
 constexpr CIntRect kLogButton{296, 572, 384, 596};
 constexpr CIntRect kLogOnwards{296, 572, 792, 596};
 // The title's "なまえ" and the other four buttons, and the name window over the title.
-constexpr CIntRect kNameButton{480, 392, 700, 440};
-constexpr CIntRect kOtherTitleButtons[] = {
-    {480, 200, 700, 248}, {480, 264, 700, 312}, {480, 328, 700, 376}, {480, 456, 700, 504}};
+constexpr CIntRect kNameButton = TitlePlate(kNameX, kNameY);
+constexpr CIntRect kOtherTitleButtons[] = {TitlePlate(kStartX, kStartY), TitlePlate(kLoadX, kLoadY),
+                                           TitlePlate(kGalleryX, kGalleryY),
+                                           TitlePlate(kQuitX, kQuitY)};
 constexpr CIntRect kNameWindow{150, 145, 450, 445};
-constexpr CIntRect kTitleButtons{480, 200, 700, 504};
+constexpr CIntRect kTitleButtons{TitlePlate(kStartX, kStartY).left, TitlePlate(kStartX, kStartY).top,
+                                  TitlePlate(kQuitX, kQuitY).right, TitlePlate(kQuitX, kQuitY).bottom};
 // The gallery's 回想 and its first scene's thumbnail (frame 128 x 98 around its middle), the
 // load screen's first slot and an empty one (frames 128 x 98 around their middles), the file
 // commands 移動, 複写, 削除 and やめる, and the questions' はい and いいえ.
-constexpr int kSceneModeX = 580;
-constexpr int kSceneModeY = 36;
 constexpr int kFirstSceneX = 120;
 constexpr int kFirstSceneY = 122;
 constexpr CIntRect kFirstSceneFrame{56, 73, 184, 171};

@@ -37,7 +37,10 @@ constexpr CIntRect kLine{48, 444, 740, 540};
 constexpr CIntRect kQuickSaveButton{200, 572, 288, 596};
 // The title's sky, logo and buttons (the gem turns beside them).
 constexpr CIntRect kTitleArea{400, 0, 800, 600};
-// The title's buttons, the gallery's scene mode button and its question.
+// The title's buttons, the gallery's scene mode button and its question, the prologue's first
+// answer ("うん、行こう") and the play screen's question's "はい".
+using demo_play::kCautionYesX;
+using demo_play::kCautionYesY;
 using demo_play::kGalleryQuestion;
 using demo_play::kGalleryX;
 using demo_play::kGalleryY;
@@ -45,6 +48,8 @@ using demo_play::kSceneModeX;
 using demo_play::kSceneModeY;
 using demo_play::kStartX;
 using demo_play::kStartY;
+using demo_play::kYesX;
+using demo_play::kYesY;
 // The title's "Exit".
 constexpr int kExitX = demo_play::kQuitX;
 constexpr int kExitY = demo_play::kQuitY;
@@ -103,11 +108,6 @@ double Kept(const CSurface& picture, const std::vector<CIntPoint>& points) {
   return points.empty() ? 0.0 : static_cast<double>(kept) / static_cast<double>(points.size());
 }
 
-// The prologue's first answer ("うん、行こう") and the play screen's question's "はい".
-constexpr int kFirstAnswerX = 170;
-constexpr int kFirstAnswerY = 214;
-constexpr int kCautionYesX = 294;
-constexpr int kCautionYesY = 332;
 // The least bright points of a line of text in the window.
 constexpr std::size_t kLineWords = 200;
 
@@ -126,7 +126,7 @@ bool WaitForNewLine(journey::CGameWindow& game, const CSurface& before, CSurface
 // Waits for the prologue's question to stand (the whole screen still) and gives the first answer.
 bool AnswerFirst(journey::CGameWindow& game) {
   return game.WaitForStill({0, 0, 800, 600}, milliseconds(1000), milliseconds(30000)) &&
-         game.Click(kFirstAnswerX, kFirstAnswerY);
+         game.Click(kYesX, kYesY);
 }
 
 class PlayJourney : public ::testing::Test {
