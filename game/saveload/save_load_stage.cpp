@@ -604,7 +604,7 @@ int CSaveLoadStage::PreMessageHook(platform::WindowHandle window, uint32_t messa
       std::string path;
       GetRootDecor()->HitTestPath(x, y, CTransform2D(), false, path);
       // A click on the question itself is the question's own.
-      if (path == kCautionBox || path.rfind(std::string(kCautionBox) + "/", 0) == 0) return 0;
+      if (IsPathPrefix(kCautionBox, path)) return 0;
       SendButtonPush(kCautionNo);
       return 1;
     }

@@ -61,6 +61,12 @@ std::vector<platform::InputEvent> EventsOf(const PlayStep& step, int& pointerX, 
 
 }  // namespace
 
+std::vector<std::string> HeadlessArguments(const std::string& data, const std::string& userData,
+                                           int frames) {
+  return {"--data", data, "--user-data", userData, "--headless", "--frames",
+          std::to_string(frames)};
+}
+
 int RunQuietly(const std::vector<std::string>& arguments, std::function<void(int)> beforeFrame,
                std::function<void()> afterInstall, std::function<void()> afterRun) {
   CProgramHooks hooks;

@@ -70,6 +70,10 @@ inline constexpr int kNoY = 280;
 inline constexpr int kSceneModeX = 578;
 inline constexpr int kSceneModeY = 37;
 inline constexpr CIntRect kGalleryQuestion{210, 215, 590, 385};
+// A point of the story's sky, clear of the message window and the choices: a click there passes
+// a line.
+inline constexpr int kStorySkyX = 400;
+inline constexpr int kStorySkyY = 300;
 // A point of the play screen's question's "はい" (the caution box over the story).
 inline constexpr int kCautionYesX = 294;
 inline constexpr int kCautionYesY = 332;
@@ -83,6 +87,10 @@ inline constexpr PlayStep kPressStart[] = {
     {58, Act::Point, kStartX, kStartY},
     {60, Act::Click},
 };
+
+// The arguments of a headless run of that many frames on the data and UserData folders.
+std::vector<std::string> HeadlessArguments(const std::string& data, const std::string& userData,
+                                           int frames);
 
 // Runs the program with message boxes recorded, not printed; afterRun sees the backend as the
 // run left it, before a fresh one is installed.

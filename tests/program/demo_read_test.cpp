@@ -30,9 +30,6 @@ using namespace demo_play;
 
 const std::string kReadDemoData = VELMORA_DEMO_DATA;
 
-// A point of the sky, which passes a line.
-constexpr int kSkyX = 400;
-constexpr int kSkyY = 300;
 // Frames the player lets a finished line or the choice stand before acting, and the frames a
 // skip is given to run before the line it stopped at is read (the whole read story skips in
 // far fewer).
@@ -40,8 +37,7 @@ constexpr int kSettle = 60;
 constexpr int kSkipFrames = 300;
 
 std::vector<std::string> Arguments(const std::string& userData, int frames) {
-  return {"--data", kReadDemoData, "--user-data", userData, "--headless", "--frames",
-          std::to_string(frames)};
+  return HeadlessArguments(kReadDemoData, userData, frames);
 }
 
 // The newest sentence of the history: the line the message window shows.
@@ -118,7 +114,7 @@ CReadRun PlayAndSkip(const std::string& userData, bool firstRun, const std::stri
           step = kAsked;
           since = frame;
         } else if (firstRun && state == kPlayReading && !line.empty() && stood == kSettle) {
-          player.Click(kSkyX, kSkyY);
+          player.Click(kStorySkyX, kStorySkyY);
         }
         break;
       case kAsked:

@@ -44,8 +44,7 @@ using namespace demo_play;
 const std::string kStoryDemoData = VELMORA_DEMO_DATA;
 
 // The control bar's "オート" and "メニュー"; the system menu's "セーブ", "ロード", "前の選択肢へ" and
-// "とじる"; the save screen's slot 1, its question's "はい" and "戻る"; the game's question's "はい"
-// (the play screen's caution box); a point of the sky, which passes a line.
+// "とじる"; the save screen's slot 1, its question's "はい" and "戻る".
 constexpr int kBarY = 584;
 constexpr int kAutoX = 52;
 constexpr int kMenuX = 748;
@@ -59,14 +58,10 @@ constexpr int kSaveYesX = 320;
 constexpr int kSaveYesY = 343;
 constexpr int kSaveExitX = 727;
 constexpr int kSaveExitY = 564;
-constexpr int kSkyX = 400;
-constexpr int kSkyY = 300;
 
 // The run's arguments; with VELMORA_DEMO_CAPTURE=<folder> it keeps every frame there as a PNG.
 std::vector<std::string> Arguments(const std::string& userData, int frames) {
-  std::vector<std::string> arguments = {
-      "--data",     kStoryDemoData, "--user-data",         userData,
-      "--headless", "--frames",     std::to_string(frames)};
+  std::vector<std::string> arguments = HeadlessArguments(kStoryDemoData, userData, frames);
   if (const char* capture = std::getenv("VELMORA_DEMO_CAPTURE"); capture && *capture) {
     arguments.push_back("--capture");
     arguments.push_back(capture);
@@ -156,7 +151,7 @@ TEST(DemoStoryTest, SaveAtTheChoiceAndTheWayBackLandOnTheChoice) {
       case kToQuestion:
         // The story clicked on at a reader's pace until its question stands.
         if (choiceFrames > 60) next(kSave, frame, SceneTitle());
-        else if (frame > 100 && frame % 40 == 0 && play != nullptr) player.Click(kSkyX, kSkyY);
+        else if (frame > 100 && frame % 40 == 0 && play != nullptr) player.Click(kStorySkyX, kStorySkyY);
         break;
       case kSave:
         clicks(frame, player, {{1, kMenuX, kBarY}, {40, kMenuItemX, kMenuSaveY}, {100, kSlotX, kSlotY},
@@ -232,7 +227,7 @@ TEST(DemoStoryTest, HidingTheTextAtTheChoiceHidesItsPlates) {
         player.Key(platform::VK_INSERT);
         hiddenAt = frame;
       } else if (frame > 100 && frame % 40 == 0 && play != nullptr) {
-        player.Click(kSkyX, kSkyY);
+        player.Click(kStorySkyX, kStorySkyY);
       }
     } else if (auto* stage = dynamic_cast<CStage*>(watch.Current());
                !looked && frame - hiddenAt == 40 && stage != nullptr) {
@@ -357,7 +352,7 @@ TEST(DemoStoryTest, AChoiceOrTheControlBarIsLitNeverBoth) {
       if (choiceFrames > 60) {
         firstKeyFrame = frame;
       } else if (frame > 100 && frame % 40 == 0 && play != nullptr) {
-        player.Click(kSkyX, kSkyY);
+        player.Click(kStorySkyX, kStorySkyY);
       }
       if (firstKeyFrame == 0) return;
     }
