@@ -184,8 +184,9 @@ void RunStartupCheck() {
     ProbeSoundDevice();
     return;
   }
-  check.Run();
-  WriteDiagnosisReport(DiagnosisReportFile());
+  // A check the session's end cut short has not finished: the report of the last whole check
+  // stays as it is.
+  if (check.Run()) WriteDiagnosisReport(DiagnosisReportFile());
 }
 
 void ProbeSoundDevice() { ProbeSoundDevice(DiagnosisProbes()); }
@@ -205,7 +206,7 @@ CStartupCheckWindow::CStartupCheckWindow(CDiagnosisProbes& probes) : m_probes(pr
 
 CStartupCheckWindow::~CStartupCheckWindow() = default;
 
-void CStartupCheckWindow::Run() {
+bool CStartupCheckWindow::Run() {
   m_font = std::make_unique<CMonoText>();
   m_picture = std::make_unique<CSurface>();
   m_picture->SetGdiCompatible(true);
@@ -215,28 +216,32 @@ void CStartupCheckWindow::Run() {
   m_pictureLines = 0;
   m_pictureBottom = 0;
   AddHeading("Please Wait ...");
-  CheckCpu();
-  CheckMemory();
-  CheckOs();
-  CheckDirectX();
-  CheckGraphics();
-  if (SystemConfig().IsUseSound()) {
-    CheckSound();
-  } else {
-    platform::SetSoundDeviceAvailable(false);
+  using CSection = void (CStartupCheckWindow::*)();
+  static constexpr CSection kSections[] = {
+      &CStartupCheckWindow::CheckCpu,      &CStartupCheckWindow::CheckMemory,
+      &CStartupCheckWindow::CheckOs,       &CStartupCheckWindow::CheckDirectX,
+      &CStartupCheckWindow::CheckGraphics, &CStartupCheckWindow::CheckSoundSection,
+      &CStartupCheckWindow::CheckSettings,
+  };
+  for (const CSection section : kSections) {
+    if (IsEndAsked()) break;
+    (this->*section)();
   }
-  CheckSettings();
   if (m_firstDrawnLine != 0) Pause(kScrolledPause);
   m_picture.reset();
   m_font.reset();
+  return !m_endAsked;
+}
+
+bool CStartupCheckWindow::IsEndAsked() {
+  // The end stays queued: the game's loop takes it as its first message and ends the session.
+  if (!m_endAsked) m_endAsked = platform::IsSessionEndQueued();
+  return m_endAsked;
 }
 
 void CStartupCheckWindow::Pause(unsigned milliseconds) {
   for (unsigned paused = 0; paused < milliseconds; paused += kPauseSlice) {
-    if (m_endAsked) return;
-    // The end stays queued: the game's loop takes it as its first message and ends the session.
-    m_endAsked = platform::IsSessionEndQueued();
-    if (m_endAsked) return;
+    if (IsEndAsked()) return;
     platform::Clock().SleepMilliseconds(std::min(kPauseSlice, milliseconds - paused));
   }
 }
@@ -371,6 +376,14 @@ void CStartupCheckWindow::CheckGraphics() {
     Pause(kShortPause);
   }
   Pause(kSectionPause);
+}
+
+void CStartupCheckWindow::CheckSoundSection() {
+  if (SystemConfig().IsUseSound()) {
+    CheckSound();
+  } else {
+    platform::SetSoundDeviceAvailable(false);
+  }
 }
 
 void CStartupCheckWindow::CheckSound() {

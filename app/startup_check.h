@@ -8,7 +8,8 @@
 // Lines: headings white at x 4 with 8 pixels above, text white, errors red and warnings
 // yellow at x 24; every line advances 18 pixels. When the lines no longer fit in 600 pixels the
 // oldest scroll off the top. Waits sleep on the clock, looking every few milliseconds whether the
-// session's end was asked (SIGTERM, a log-out): from then on the check goes on without pausing.
+// session's end was asked (SIGTERM, a log-out), and so does the check before each section: once it
+// was, the check neither pauses nor goes on, and leaves the end queued for the game's loop.
 
 #include <memory>
 #include <string>
@@ -41,8 +42,9 @@ class CStartupCheckWindow {
   CStartupCheckWindow(const CStartupCheckWindow&) = delete;
   CStartupCheckWindow& operator=(const CStartupCheckWindow&) = delete;
 
-  // The full check: every section in order, each line presented as it is added.
-  void Run();
+  // The full check: every section in order, each line presented as it is added. False when the
+  // session's end cut it short.
+  bool Run();
 
   // Append a line of Shift-JIS text and repaint at once.
   void AddHeading(const std::string& text);
@@ -57,6 +59,8 @@ class CStartupCheckWindow {
 
  private:
   void AddLine(int type, const std::string& text);
+  // Whether the session's end was asked, now or before.
+  bool IsEndAsked();
   // Sleeps that long unless the session's end is asked first or was asked before.
   void Pause(unsigned milliseconds);
   // The sections of Run; each sleeps as its findings ask.
@@ -65,6 +69,8 @@ class CStartupCheckWindow {
   void CheckOs();
   void CheckDirectX();
   void CheckGraphics();
+  // The sound device's section, or the device counted unavailable when sound is off.
+  void CheckSoundSection();
   void CheckSound();
   void CheckSettings();
 

@@ -3,6 +3,7 @@
 // check read the same on every machine, and a scope that installs them with a clean
 // configuration and a base folder of the test's own.
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -79,7 +80,10 @@ class CFixedProbes : public CDiagnosisProbes {
   std::vector<CDriveInfo> Drives() override { return drives; }
   int DriveTypeOf(const std::string&) override { return programDriveType; }
   CGraphicsInfo Graphics() override { return graphics; }
+  // Runs as the sound device is tried, before it answers.
+  std::function<void()> whenSoundIsTried;
   bool OpenSoundDevice(bool& emulated) override {
+    if (whenSoundIsTried) whenSoundIsTried();
     if (!soundOpens) return false;
     emulated = soundEmulated;
     ++soundOpen;

@@ -39,8 +39,10 @@ class StartupCheckTest : public ::testing::Test {
   StartupCheckTest() : m_scope(probes, folder.Path().string() + "/") {}
 
   // Runs the full check inside a running application, so each line reaches the main window;
-  // prepare runs before the check, after once it has ended.
-  CheckRun Run(const std::function<void()>& prepare = {}, const std::function<void()>& after = {}) {
+  // prepare runs before the check, after once it has ended; finished, when given, takes whether
+  // the check ran whole.
+  CheckRun Run(const std::function<void()>& prepare = {}, const std::function<void()>& after = {},
+               bool* finished = nullptr) {
     CheckRun run;
     shell_test::CTestApp app;
     // The frames are counted by their hashes, and the last one is compared with a golden.
@@ -51,7 +53,8 @@ class StartupCheckTest : public ::testing::Test {
       const size_t framesBefore = record.frameHashes.size();
       const uint64_t start = headless.clock.NowMicroseconds();
       CStartupCheckWindow check(probes);
-      check.Run();
+      const bool whole = check.Run();
+      if (finished != nullptr) *finished = whole;
       run.elapsedMs = (headless.clock.NowMicroseconds() - start) / 1000;
       run.lines = check.GetLines();
       run.firstDrawnLine = check.GetFirstDrawnLine();
@@ -198,52 +201,70 @@ TEST_F(StartupCheckTest, FindingsWarnAndPause) {
 }
 
 // The session's end asked (SIGTERM or a log-out, which the backend reports as a Terminate event)
-// before or while the check runs: it shows every line still, but pauses no more, and the end
-// stays queued for the game's loop, which ends the session with it. An end that was cancelled
-// (WM_ENDSESSION 0) changes nothing.
-TEST_F(StartupCheckTest, TheSessionsEndCutsThePausesShort) {
+// before or while the check runs: the check pauses no more and runs no further section, answers
+// that it was cut short, and leaves the end queued for the application, which ends the session
+// with it. An end that was cancelled (WM_ENDSESSION 0) changes nothing.
+TEST_F(StartupCheckTest, TheSessionsEndStopsTheCheck) {
+  const auto endTheSession = [this] {
+    platform::InputEvent end;
+    end.kind = platform::InputEventKind::Terminate;
+    headless.windows.Inject(platform::Windows().MainWindow(), {end});
+  };
   const struct {
     const char* what;
-    std::function<void()> ask;
+    std::function<void()> before;
+    std::function<void()> whenSoundIsTried;
     uint64_t elapsedMs;
-    bool endQueued;
+    // The heading the check stops before; null when it runs whole.
+    const char* stopsBefore;
   } kCases[] = {
-      {"nothing asked", [] {}, 5700, false},
-      {"the session ends",
-       [this] {
-         platform::InputEvent end;
-         end.kind = platform::InputEventKind::Terminate;
-         headless.windows.Inject(platform::Windows().MainWindow(), {end});
-       },
-       0, true},
+      {"nothing asked", [] {}, {}, 5700, nullptr},
+      {"the session ends before the check", endTheSession, {}, 0, "[CPU]"},
+      // The sound section still lists what it found, without its pause.
+      {"the session ends in the sound section", [] {}, endTheSession, 2500, ""},
       {"a cancelled end",
        [] {
          platform::PostMessage(platform::Windows().MainWindow(), platform::WM_ENDSESSION, 0, 0);
        },
-       5700, false},
+       {},
+       5700,
+       nullptr},
   };
-  std::vector<Line> plainLines;
+  std::vector<Line> wholeCheck;
   for (const auto& c : kCases) {
     SCOPED_TRACE(c.what);
     bool endQueued = false;
+    bool finished = false;
+    probes.whenSoundIsTried = c.whenSoundIsTried;
     const CheckRun run = Run(
         [&] {
           probes.os.kind = 7;         // 2000 ms
           probes.soundOpens = false;  // 3000 ms
-          c.ask();
+          c.before();
         },
         [&] {
           platform::WindowMessage message;
           while (platform::PeekMessage(message)) {
             endQueued |= message.id == platform::WM_ENDSESSION && message.wParam != 0;
           }
-        });
+        },
+        &finished);
     EXPECT_EQ(run.elapsedMs, c.elapsedMs);
-    EXPECT_EQ(endQueued, c.endQueued);
-    if (plainLines.empty()) plainLines = run.lines;
-    ASSERT_EQ(run.lines.size(), plainLines.size());
-    for (size_t i = 0; i < plainLines.size(); ++i) EXPECT_EQ(run.lines[i].text, plainLines[i].text);
+    EXPECT_EQ(endQueued, c.stopsBefore != nullptr);
+    EXPECT_EQ(finished, c.stopsBefore == nullptr);
+    if (wholeCheck.empty()) wholeCheck = run.lines;
+    size_t shown = wholeCheck.size();
+    if (c.stopsBefore != nullptr) {
+      shown = 0;
+      while (shown < wholeCheck.size() &&
+             !(wholeCheck[shown].type == H && wholeCheck[shown].text == c.stopsBefore))
+        ++shown;
+      ASSERT_LT(shown, wholeCheck.size()) << "no heading " << c.stopsBefore;
+    }
+    ASSERT_EQ(run.lines.size(), shown);
+    for (size_t i = 0; i < shown; ++i) EXPECT_EQ(run.lines[i].text, wholeCheck[i].text);
   }
+  probes.whenSoundIsTried = nullptr;
 }
 
 // A full-screen mode in the configuration is announced as the last line.

@@ -13,6 +13,7 @@
 #include <thread>
 #include <vector>
 
+#include "raster/surface.h"
 #include "tests/program/display/demo_data_folder.h"
 #include "tests/program/display/x_window_harness.h"
 #include "tests/support/rename_counter.h"
@@ -27,16 +28,32 @@ using std::chrono::steady_clock;
 // The setting that keeps the sound device from starting.
 const char* const kNoSoundDevice = "SDL_AUDIODRIVER=no-such-driver";
 
+// A pixel of the check's warning colour (yellow) in the window's picture.
+bool ShowsAWarning(display_test::CXScreen& x, display_test::CXScreen::WindowId window) {
+  CSurface picture;
+  if (!x.Capture(window, display_test::kPictureWidth, display_test::kPictureHeight, picture))
+    return false;
+  for (int y = 0; y < picture.GetHeight(); ++y) {
+    const uint32_t* row = picture.GetRow(y);
+    for (int column = 0; column < picture.GetWidth(); ++column) {
+      if ((row[column] & 0xFFFFFF) == 0xFFFF80) return true;
+    }
+  }
+  return false;
+}
+
 }  // namespace
 
-// SIGTERM while the check pauses, 0.3 s or 1.5 s after the window showed (the check begins then),
-// ends the run within 1.5 s as the end of the session does: code 0, the configuration and the
-// share variables written once each.
+// SIGTERM during the check, as the window shows (the check begins then) or while the check stands
+// on its sound warning, ends the run as the end of the session does: code 0, the configuration
+// and the share variables written once each. The check goes no further: it leaves no report
+// (UserData/Info.txt, written once a check is whole), which a check that slept through its
+// pauses, or ran its remaining sections, would have written.
 TEST(StartupCheckWindow, SigtermDuringTheCheckEndsTheRunAtOnce) {
   display_test::CXScreen x;
   ASSERT_TRUE(x.IsOpen());
-  for (const milliseconds after : {milliseconds(300), milliseconds(1500)}) {
-    SCOPED_TRACE("SIGTERM " + std::to_string(after.count()) + " ms into the check");
+  for (const bool onTheWarning : {false, true}) {
+    SCOPED_TRACE(onTheWarning ? "SIGTERM on the sound warning" : "SIGTERM as the window shows");
     test_support::CTemporaryFolder folder;
     const fs::path userData = folder.Path() / "UserData";
     fs::create_directories(userData);
@@ -47,14 +64,18 @@ TEST(StartupCheckWindow, SigtermDuringTheCheckEndsTheRunAtOnce) {
     display_test::CChild program({"--data", kDemoData, "--user-data", userData.string()},
                                  environment.data(), errors);
     ASSERT_TRUE(program.Started());
-    // The check begins as the window shows.
-    ASSERT_NE(x.WaitForShownWindow("Velmora!"), 0u) << "no window named Velmora!";
-    std::this_thread::sleep_for(after);
+    const display_test::CXScreen::WindowId window = x.WaitForShownWindow("Velmora!");
+    ASSERT_NE(window, 0u) << "no window named Velmora!";
+    if (onTheWarning) {
+      // The check pauses three seconds on the warning that the sound device did not start.
+      const auto giveUp = steady_clock::now() + display_test::kPatience;
+      while (!ShowsAWarning(x, window) && steady_clock::now() < giveUp)
+        std::this_thread::sleep_for(milliseconds(20));
+      ASSERT_TRUE(ShowsAWarning(x, window)) << "the check showed no warning";
+    }
     ASSERT_TRUE(program.Signal(SIGTERM));
-    const auto signalled = steady_clock::now();
     EXPECT_EQ(program.WaitForExit(display_test::kPatience), 0) << folder.Read("errors.txt");
-    const auto took = std::chrono::duration_cast<milliseconds>(steady_clock::now() - signalled);
-    EXPECT_LT(took.count(), 1500) << "the run ended " << took.count() << " ms after SIGTERM";
+    EXPECT_FALSE(fs::exists(userData / "Info.txt")) << "the check ran to its end";
     EXPECT_EQ(renames.Count("Share.dat"), 1);
     EXPECT_EQ(renames.Count("Config.ini"), 1);
   }

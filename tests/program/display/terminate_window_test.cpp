@@ -37,9 +37,11 @@ TEST(TerminateWindow, SigtermEndsTheSessionAndSavesOnce) {
   EXPECT_EQ(renames.Count("Share.dat"), 1);
   EXPECT_EQ(renames.Count("Config.ini"), 1);
   std::vector<std::string> names;
-  for (const auto& entry : fs::directory_iterator(userData))
-    names.push_back(entry.path().filename().string());
+  // The start-up check's report (Info.txt) is there only when the signal came after the check.
+  for (const auto& entry : fs::directory_iterator(userData)) {
+    if (entry.path().filename() != "Info.txt") names.push_back(entry.path().filename().string());
+  }
   std::sort(names.begin(), names.end());
-  EXPECT_EQ(names, (std::vector<std::string>{"Config.ini", "Info.txt", "Key.dat", "Passage.dat",
-                                             "Share.dat", "VLConfig.ini"}));
+  EXPECT_EQ(names, (std::vector<std::string>{"Config.ini", "Key.dat", "Passage.dat", "Share.dat",
+                                             "VLConfig.ini"}));
 }
