@@ -4,7 +4,8 @@
 //   the control bar (the choice goes out) and along it to "ログ", Down comes back to a choice (the
 //   bar goes out), and Enter answers the question with it;
 // - the title's name window, opened and answered by the keyboard, gives the focus back to
-//   "なまえ" as it closes, and Enter opens it again;
+//   "なまえ" as it closes, and Enter opens it again; Esc closes it without a name, "なまえ" lit
+//   again, and so does the right button;
 // - a question the keyboard opens in the gallery or on the load screen takes the keys' light on
 //   its "いいえ": the thumbnail or the slot behind it is no longer lit;
 // - while the load screen copies, the file commands it does not take look unavailable and a
@@ -49,6 +50,9 @@ constexpr CIntRect kOtherTitleButtons[] = {TitlePlate(kStartX, kStartY), TitlePl
 constexpr CIntRect kNameWindow{150, 145, 450, 445};
 constexpr CIntRect kTitleButtons{TitlePlate(kStartX, kStartY).left, TitlePlate(kStartX, kStartY).top,
                                   TitlePlate(kQuitX, kQuitY).right, TitlePlate(kQuitX, kQuitY).bottom};
+// A point of the name window clear of its names, where the right button closes it.
+constexpr int kNameWindowSpotX = 300;
+constexpr int kNameWindowSpotY = 180;
 // The gallery's 回想 and its first scene's thumbnail (frame 128 x 98 around its middle), the
 // load screen's first slot and an empty one (frames 128 x 98 around their middles), the file
 // commands 移動, 複写, 削除 and やめる, and the questions' はい and いいえ.
@@ -239,11 +243,32 @@ TEST_F(LightsJourney, NameWindowGivesTheFocusBackToItsButton) {
     EXPECT_FALSE(Changed(shot, title, other)) << "another title button is lit";
 
   // Enter presses the lit "なまえ": the window opens again.
+  const auto open = [&](const CSurface& now) { return Changed(now, title, kNameWindow); };
+  const auto closed = [&](const CSurface& now) { return !Changed(now, title, kNameWindow); };
   ASSERT_TRUE(game->Press("Return"));
-  EXPECT_TRUE(
-      game->WaitFor([&](const CSurface& now) { return Changed(now, title, kNameWindow); }, 5s))
-      << "Enter did nothing after the name window closed";
+  ASSERT_TRUE(game->WaitFor(open, 5s)) << "Enter did nothing after the name window closed";
+  CSurface named;
+  ASSERT_TRUE(game->WaitForStill(kNameWindow, 500ms, 5s, &named));
   game->Keep("name-3-again");
+
+  // Esc closes it without a name: "なまえ" is lit again, nothing else, and Enter opens the window
+  // with the name chosen above still marked.
+  ASSERT_TRUE(game->Press("Escape"));
+  ASSERT_TRUE(game->WaitFor(closed, 5s)) << "Esc did not close the name window";
+  ASSERT_TRUE(game->WaitForStill({400, 0, 800, 600}, 600ms, 5s, &shot));
+  game->Keep("name-4-esc");
+  EXPECT_EQ(journey::DifferentPixels(shot, nameLit, kNameButton), 0) << "なまえ is not lit";
+  for (const CIntRect& other : kOtherTitleButtons)
+    EXPECT_FALSE(Changed(shot, title, other)) << "another title button is lit";
+  ASSERT_TRUE(game->Press("Return"));
+  ASSERT_TRUE(game->WaitFor(open, 5s)) << "Enter did nothing after Esc closed the name window";
+  ASSERT_TRUE(game->WaitForStill(kNameWindow, 500ms, 5s, &shot));
+  EXPECT_LT(journey::DifferentPixels(shot, named, kNameWindow), 20) << "the name changed";
+
+  // The right button in the window closes it too.
+  ASSERT_TRUE(game->Click(kNameWindowSpotX, kNameWindowSpotY, 3));
+  EXPECT_TRUE(game->WaitFor(closed, 5s, &shot)) << "the right button did not close the window";
+  game->Keep("name-5-right-button");
 }
 
 // The gallery's question before a replay and the load screen's question, each asked by Enter on
