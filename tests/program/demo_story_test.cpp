@@ -464,4 +464,68 @@ TEST(DemoStoryTest, NameWindowGivesTheFocusBackToItsButton) {
   EXPECT_EQ(platform::Utf8FromShiftJis(name->GetValue().GetString()), "ユキ");
 }
 
+// A question asked from a menu by the keyboard and answered No by Esc lights the button that
+// asked it again, so that the menu keeps a lit button and Tab goes on from it: the system menu's
+// "タイトルへ" (Tab goes on to "とじる", not back to "セーブ") and the quick menu's quick save.
+TEST(DemoStoryTest, NoToAMenuQuestionLightsTheButtonThatAsked) {
+  // The keys, one every kStepFrames frames once the first line waits; the focus is noted just
+  // before the keys that look.
+  struct CStep {
+    int key;
+    bool look;
+  };
+  constexpr int kTab = platform::VK_TAB;
+  constexpr int kEsc = platform::VK_ESCAPE;
+  constexpr int kEnter = platform::VK_RETURN;
+  constexpr CStep kSteps[] = {
+      {platform::VK_F1 + 3, false},  // a quick save
+      {kEsc, false},                 // the system menu
+      {kTab, false},
+      {kTab, false},
+      {kTab, false},
+      {kTab, false},
+      {kTab, false},
+      {kTab, false},
+      {kTab, false},   // on to "タイトルへ"
+      {kEnter, true},  // its question
+      {kEsc, false},   // No
+      {kTab, true},
+      {kEsc, true},               // the menu closes
+      {platform::VK_END, false},  // the quick menu
+      {kTab, false},              // on to the quick save
+      {kEnter, true},             // its question
+      {kEsc, false},              // No
+      {kEsc, true},
+  };
+  constexpr int kStepFrames = 40;
+  test_support::CTemporaryFolder folder;
+  CPlayWatch watch;
+  platform::headless::InstallHeadless();
+  int readingFrames = 0;
+  int firstKeyFrame = 0;
+  std::vector<std::string> seen;
+  const int code =
+      RunLive(Arguments(folder.File("UserData"), 2000), [&](int frame, CLivePlayer& player) {
+        if (frame == 2) player.Focus();
+        if (frame == 58) player.Click(kStartX, kStartY);
+        CPlayStage* play = watch.Play();
+        if (firstKeyFrame == 0) {
+          readingFrames =
+              play != nullptr && play->GetState() == kPlayReading ? readingFrames + 1 : 0;
+          if (readingFrames > 60) firstKeyFrame = frame;
+        }
+        const int since = frame - firstKeyFrame;
+        if (firstKeyFrame == 0 || play == nullptr || since % kStepFrames != 0) return;
+        const std::size_t step = static_cast<std::size_t>(since / kStepFrames);
+        if (step >= std::size(kSteps)) return;
+        if (kSteps[step].look) seen.push_back(FocusedPath(*play));
+        player.Key(kSteps[step].key);
+      });
+  EXPECT_EQ(code, 0);
+  ASSERT_NE(firstKeyFrame, 0) << "the first line never waited";
+  EXPECT_EQ(seen, (std::vector<std::string>{"Menu/Config/Sub1/Title", "Menu/Config/Sub1/Title",
+                                            "Menu/Config/Sub1/Close", "Menu/Quick/Middle/Quick0",
+                                            "Menu/Quick/Middle/Quick0"}));
+}
+
 }  // namespace demo_story
