@@ -4,7 +4,13 @@
 // and the input while a menu or a confirmation is open.
 //
 // A menu or a confirmation is opened with the state it came from remembered, so that closing it
-// (or answering No) goes back there: reading, the system menu or the quick menu.
+// (or answering No) goes back there: reading, the system menu or the quick menu. A confirmation
+// also remembers the control that had the keys' focus when it was asked (the menu button), and
+// No lights it again as the menu comes back, when the keyboard answered.
+
+#include <deque>
+#include <string>
+#include <utility>
 
 #include "app/system_config.h"
 #include "app/window_app.h"
@@ -139,7 +145,7 @@ bool CPlayStage::OnMenuCommand(const CCommandValue& command) {
       SendFocusMessages(pair.clearFocus, pair.focus);
     }
     if ((config.*caution.asks)()) {
-      ChangeStateWithHistory(caution.state, CCommandValue(caution.caution));
+      AskQuestion(caution.state, CCommandValue(caution.caution));
     } else {
       const CConfirmation& box = ConfirmationOf(caution.state);
       ChangeStateWithHistory(box.actState, CCommandValue(box.act));
@@ -150,8 +156,8 @@ bool CPlayStage::OnMenuCommand(const CCommandValue& command) {
   if (name == "GoTitle") {
     const bool asks = m_memoryMode ? config.IsCautionGoGallery() : config.IsCautionGoTitle();
     if (asks) {
-      ChangeStateWithHistory(kConfirmGoTitle,
-                             CCommandValue(m_memoryMode ? "Caution_GoGallery" : "Caution_GoTitle"));
+      AskQuestion(kConfirmGoTitle,
+                  CCommandValue(m_memoryMode ? "Caution_GoGallery" : "Caution_GoTitle"));
     } else {
       ChangeStateWithHistory(kActGoTitle,
                              CCommandValue(m_memoryMode ? "Play_GoGallery" : "Play_GoTitle"));
@@ -179,7 +185,7 @@ bool CPlayStage::OnMenuCommand(const CCommandValue& command) {
     if (config.IsCautionQuickLoad()) {
       CCommandValue caution("Caution_QuickLoad");
       caution.AddIntParam("number", m_quickLoadNumber);
-      ChangeStateWithHistory(kConfirmQuickLoad, caution);
+      AskQuestion(kConfirmQuickLoad, caution);
     } else {
       ChangeStateWithHistory(kActQuickLoad, CCommandValue("Play_QuickLoad"));
     }
@@ -194,6 +200,12 @@ bool CPlayStage::OnMenuCommand(const CCommandValue& command) {
     return false;
   }
   return true;
+}
+
+void CPlayStage::AskQuestion(int state, const CCommandValue& entry) {
+  CFocusTarget* focused = GetFocusNavigator()->GetFocused();
+  m_questionAsker = focused != nullptr ? focused->GetFocusPath() : std::string();
+  ChangeStateWithHistory(state, entry);
 }
 
 void CPlayStage::OpenQuickMenu() {
@@ -244,6 +256,11 @@ bool CPlayStage::OnMenuStateCommand(const CCommandValue& command) {
   }
   if (!IsConfirmation(state)) return false;
   if (name == "Cancel" || name == "No") {
+    // Back in the menu that asked, its button is lit again (reading has no button to light).
+    const std::deque<int>& history = GetHistory();
+    const bool toMenu =
+        !history.empty() && (history.back() == kSystemMenu || history.back() == kQuickMenu);
+    m_askerToRelight = toMenu ? m_questionAsker : std::string();
     ReturnToPreviousStateWithEntry(CancelEntry(state));
     return true;
   }
@@ -257,6 +274,7 @@ bool CPlayStage::OnMenuStateCommand(const CCommandValue& command) {
 // ---- Entering the menus, the confirmations and the actions ----
 
 void CPlayStage::OnEnterMenuState(int state) {
+  const std::string relight = std::exchange(m_askerToRelight, std::string());
   if (state == kSystemMenu || state == kQuickMenu || IsConfirmation(state)) {
     SetControlBar(false);
     TweenSubStages(1.0, 1.0, 1.0);
@@ -271,6 +289,11 @@ void CPlayStage::OnEnterMenuState(int state) {
           "Menu/Config/Sub1/*, Menu/Config/Sub2/*, Menu/Config/Sub5/*, Menu/Config/Sub7/*, "
           "Menu/Quick/*/*",
           "ButtonPressRelease");
+      if (!relight.empty()) {
+        CStageShell* shell = GetShell();
+        if (shell != nullptr && shell->IsKeyOperation())
+          GetFocusNavigator()->SetFocus(GetRootDecor(), relight, 0.0);
+      }
       return;
     case kActReturn:
       Stop();

@@ -259,6 +259,10 @@ class CPlayStage : public CGameStage {
   bool m_controlHidden = false;
   // The position of the quick save a quick load takes.
   int m_quickLoadNumber = 0;
+  // The path of the control that had the keys' focus when the last confirmation was asked, and
+  // the one to light again as the menu it was asked from comes back after No (empty: none).
+  std::string m_questionAsker;
+  std::string m_askerToRelight;
 
   // ---- The menus (play_menus.cpp) ----
 
@@ -267,6 +271,9 @@ class CPlayStage : public CGameStage {
   void SendFocusMessages(const char* clearFocus, const std::string& focus);
   // Closes the system menu: the window's placement and the three settings files are written.
   void StoreSettings();
+  // Changes to the confirmation's state with its entry, the control that has the keys' focus
+  // remembered as the one that asked.
+  void AskQuestion(int state, const CCommandValue& entry);
   void OpenQuickMenu();
   void OpenSaveLoad(bool saveMode);
   // The command's entry back to the state before the confirmation.

@@ -2,6 +2,7 @@
 
 #include <memory>
 
+#include "decor/core/decor.h"
 #include "decor/core/stage_manager.h"
 #include "foundation/main_window_handle.h"
 #include "game/data/key_map.h"
@@ -9,6 +10,19 @@
 #include "game/stage/game_screens.h"
 #include "platform/message_queue.h"
 #include "platform/window_messages.h"
+
+namespace {
+
+// The inputs that close the name window without a name, as they close the history, the save and
+// load screen and the gallery: Esc, BackSpace (the key map's cancel key by default) and the right
+// button.
+bool ClosesNameWindow(uint32_t message, platform::WPARAM wParam) {
+  if (message == platform::WM_RBUTTONDOWN) return true;
+  return message == platform::WM_KEY_PRESSED &&
+         (wParam == platform::VK_ESCAPE || wParam == platform::VK_BACK);
+}
+
+}  // namespace
 
 CTitleStage::CTitleStage(bool longOpening)
     : CGameStage(CFilePath(), CCommandValue("Main")), m_longOpening(longOpening) {}
@@ -34,7 +48,13 @@ void CTitleStage::Update(unsigned elapsedMs) {
 int CTitleStage::PreMessageHook(platform::WindowHandle window, uint32_t message,
                                 platform::WPARAM wParam, platform::LPARAM lParam) {
   const int answer = CGameStage::PreMessageHook(window, message, wParam, lParam);
-  if (answer != 0 || m_phase != kPhaseOpening) return answer;
+  if (answer != 0) return answer;
+  if (m_phase == kPhaseMenu) {
+    if (!ClosesNameWindow(message, wParam) || !GetRootDecor()->ExistsPath(kNameWindow)) return 0;
+    SendDecorMessage(kNameWindowClose, "Close");
+    return 1;
+  }
+  if (m_phase != kPhaseOpening) return 0;
   switch (message) {
     case platform::WM_LBUTTONDOWN:
     case platform::WM_RBUTTONDOWN:

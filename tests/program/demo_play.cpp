@@ -116,10 +116,15 @@ void CLivePlayer::Focus() { m_pending.push_back({m_frame + 1, {0, Act::Focus}});
 
 void CLivePlayer::Point(int x, int y) { m_pending.push_back({m_frame + 1, {0, Act::Point, x, y}}); }
 
-void CLivePlayer::Click(int x, int y) {
+void CLivePlayer::Click(int x, int y) { Press(x, y, Act::Click); }
+
+void CLivePlayer::RightClick(int x, int y) { Press(x, y, Act::RightClick); }
+
+void CLivePlayer::Press(int x, int y, Act act) {
   Point(x, y);
-  m_pending.push_back({m_frame + 4, {0, Act::Click}});
-  m_pending.push_back({m_frame + 9, {0, Act::KeyUp, -1}});
+  m_pending.push_back({m_frame + 4, {0, act}});
+  // The button goes up as a key up of no key, whose y names the click.
+  m_pending.push_back({m_frame + 9, {0, Act::KeyUp, -1, static_cast<int>(act)}});
 }
 
 void CLivePlayer::Key(int virtualKey) {
@@ -137,7 +142,7 @@ void CLivePlayer::Give(int frame) {
       // The click's button goes up where the pointer stands.
       platform::InputEvent up;
       up.kind = platform::InputEventKind::ButtonUp;
-      up.button = platform::MouseButton::Left;
+      up.button = ButtonOf({0, static_cast<Act>(pending.step.y)});
       up.x = m_pointerX;
       up.y = m_pointerY;
       events.push_back(up);

@@ -118,6 +118,8 @@ class CLivePlayer {
   void Point(int x, int y);
   // The pointer moved there, and the button pressed there three frames later.
   void Click(int x, int y);
+  // The same with the right button.
+  void RightClick(int x, int y);
   void Key(int virtualKey);
   // Gives what is due at this frame, before its messages are taken.
   void Give(int frame);
@@ -127,6 +129,8 @@ class CLivePlayer {
     int frame;
     PlayStep step;
   };
+  // A click of the button of `act` (Act::Click or Act::RightClick).
+  void Press(int x, int y, Act act);
   platform::headless::CHeadlessPlatform* m_headless;
   int m_frame = 0;
   int m_pointerX = 0;

@@ -571,7 +571,8 @@ std::vector<PlayStep> MakeKeyboardPlay() {
 
   // "Load" on the title, slot 1, its question's "はい" (one button back from "いいえ"): the story
   // stands again on the second route. The system menu's "タイトルへ" (the seventh button), its
-  // question answered by Enter on the focused "いいえ"; again, "はい" one button back: the title.
+  // question answered by Enter on the focused "いいえ", which lights "タイトルへ" again; Enter on
+  // it once more, "はい" one button back: the title.
   keys(kKeyLoad, kKeyTab, 2);
   key(kKeyLoad + 4, kKeyEnter);
   key(5556, kKeyTab);
@@ -582,7 +583,6 @@ std::vector<PlayStep> MakeKeyboardPlay() {
   keys(kKeyToTitle + 40, kKeyTab, 7);
   key(kKeyToTitle + 70, kKeyEnter);
   key(kKeyToTitle + 120, kKeyEnter);
-  keys(kKeyToTitle + 160, kKeyTab, 7);
   key(kKeyToTitle + 190, kKeyEnter);
   backTabs(kKeyToTitle + 230, 1);
   key(kKeyToTitle + 250, kKeyEnter);

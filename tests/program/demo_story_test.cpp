@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "actions/select_action.h"
+#include "app/shared_data.h"
 #include "decor/core/decor.h"
 #include "decor/core/decor_kind.h"
 #include "decor/core/focus_navigator.h"
@@ -386,52 +387,145 @@ TEST(DemoStoryTest, AChoiceOrTheControlBarIsLitNeverBoth) {
 
 // The name window, opened and answered by the keyboard (Tab, Down three times and Enter on
 // "なまえ", then Tab and Enter on a name), gives the focus back to "なまえ" as it closes, so that
-// the title keeps a lit button and Enter opens the window again. (The title is reached back from
-// the gallery, which shows the test the screens.)
+// the title keeps a lit button and Enter opens the window again. Esc and BackSpace close it without
+// a name, the focus back on "なまえ" too, and so does the right button; the name chosen stays the
+// player's. (The title is reached back from the gallery, which shows the test the screens.)
 TEST(DemoStoryTest, NameWindowGivesTheFocusBackToItsButton) {
   test_support::CTemporaryFolder folder;
   CGalleryWatch watch;
   platform::headless::InstallHeadless();
-  // The keys, by frames after the title's menu stood again.
+  // A point of the window clear of its names, for the right button.
+  constexpr int kWindowX = 300;
+  constexpr int kWindowY = 180;
+  constexpr int kRightButton = -1;
+  // What the player does, by frames after the title's menu stood again, and what the title shows
+  // just before: whether the window is open, and (when it is closed) the focus.
   struct CStep {
     int frame;
-    int key;
+    int input;  // a virtual key, or kRightButton
+    bool open;
+    const char* focus;  // null: not looked at
   };
-  constexpr CStep kSteps[] = {{40, platform::VK_TAB},     {70, platform::VK_DOWN},
-                              {100, platform::VK_DOWN},   {130, platform::VK_DOWN},
-                              {160, platform::VK_RETURN}, {240, platform::VK_TAB},
-                              {270, platform::VK_RETURN}, {370, platform::VK_RETURN}};
+  constexpr CStep kSteps[] = {
+      {40, platform::VK_TAB, false, nullptr},
+      {70, platform::VK_DOWN, false, nullptr},
+      {100, platform::VK_DOWN, false, nullptr},
+      {130, platform::VK_DOWN, false, nullptr},
+      {160, platform::VK_RETURN, false, "Sky/Name"},
+      {240, platform::VK_TAB, true, nullptr},
+      {270, platform::VK_RETURN, true, nullptr},
+      {370, platform::VK_RETURN, false, "Sky/Name"},
+      {450, platform::VK_ESCAPE, true, nullptr},
+      {530, platform::VK_RETURN, false, "Sky/Name"},
+      {610, platform::VK_BACK, true, nullptr},
+      {690, platform::VK_RETURN, false, "Sky/Name"},
+      {770, kRightButton, true, nullptr},
+      {850, 0, false, nullptr},
+  };
   int backAt = 0;
-  std::string beforeWindow = "(no title)";
-  bool windowOpened = false;
-  std::string afterWindow = "(no title)";
-  bool openedAgain = false;
-  const int code = RunLive(Arguments(folder.File("UserData"), 1200), [&](int frame,
-                                                                          CLivePlayer& player) {
-    if (frame == 2) player.Focus();
-    if (frame == 58) player.Click(kGalleryX, kGalleryY);
-    if (frame == 160) player.Key(platform::VK_ESCAPE);
-    auto* title = dynamic_cast<CTitleStage*>(watch.Current());
-    if (title == nullptr) return;
-    if (backAt == 0) {
-      if (title->GetPhase() == CTitleStage::kPhaseMenu) backAt = frame;
-      return;
-    }
-    const int since = frame - backAt;
-    for (const CStep& step : kSteps)
-      if (step.frame == since) player.Key(step.key);
-    const bool window = title->GetRootDecor()->ExistsPath("Names");
-    if (since == 159) beforeWindow = FocusedPath(*title);
-    if (since == 230) windowOpened = window;
-    if (since == 360) afterWindow = window ? "(the window stays)" : FocusedPath(*title);
-    if (since == 430) openedAgain = window;
-  });
+  std::vector<std::string> faults;
+  const int code =
+      RunLive(Arguments(folder.File("UserData"), 1300), [&](int frame, CLivePlayer& player) {
+        if (frame == 2) player.Focus();
+        if (frame == 58) player.Click(kGalleryX, kGalleryY);
+        if (frame == 160) player.Key(platform::VK_ESCAPE);
+        auto* title = dynamic_cast<CTitleStage*>(watch.Current());
+        if (title == nullptr) return;
+        if (backAt == 0) {
+          if (title->GetPhase() == CTitleStage::kPhaseMenu) backAt = frame;
+          return;
+        }
+        const int since = frame - backAt;
+        for (const CStep& step : kSteps) {
+          if (step.frame != since + 1) continue;
+          const bool open = title->GetRootDecor()->ExistsPath("Names");
+          const std::string where = "before frame " + std::to_string(step.frame) + ": ";
+          if (open != step.open)
+            faults.push_back(where + (open ? "the window is open" : "no window"));
+          if (!open && step.focus != nullptr && FocusedPath(*title) != step.focus)
+            faults.push_back(where + "the focus is on '" + FocusedPath(*title) + "'");
+        }
+        for (const CStep& step : kSteps) {
+          if (step.frame != since || step.input == 0) continue;
+          if (step.input == kRightButton) {
+            player.RightClick(kWindowX, kWindowY);
+          } else {
+            player.Key(step.input);
+          }
+        }
+      });
   EXPECT_EQ(code, 0);
   ASSERT_NE(backAt, 0) << "the title never came back from the gallery";
-  EXPECT_EQ(beforeWindow, "Sky/Name");
-  EXPECT_TRUE(windowOpened);
-  EXPECT_EQ(afterWindow, "Sky/Name");
-  EXPECT_TRUE(openedAgain) << "Enter did not open the name window again";
+  EXPECT_TRUE(faults.empty()) << ::testing::PrintToString(faults);
+  CSharedData saved;
+  ASSERT_EQ(saved.Load(CFilePath(folder.File("UserData") + "/Share.dat")), 0);
+  const CVariable* name = saved.FindShareVariable("PlayerName");
+  ASSERT_NE(name, nullptr);
+  EXPECT_EQ(platform::Utf8FromShiftJis(name->GetValue().GetString()), "ユキ");
+}
+
+// A question asked from a menu by the keyboard and answered No by Esc lights the button that
+// asked it again, so that the menu keeps a lit button and Tab goes on from it: the system menu's
+// "タイトルへ" (Tab goes on to "とじる", not back to "セーブ") and the quick menu's quick save.
+TEST(DemoStoryTest, NoToAMenuQuestionLightsTheButtonThatAsked) {
+  // The keys, one every kStepFrames frames once the first line waits; the focus is noted just
+  // before the keys that look.
+  struct CStep {
+    int key;
+    bool look;
+  };
+  constexpr int kTab = platform::VK_TAB;
+  constexpr int kEsc = platform::VK_ESCAPE;
+  constexpr int kEnter = platform::VK_RETURN;
+  constexpr CStep kSteps[] = {
+      {platform::VK_F1 + 3, false},  // a quick save
+      {kEsc, false},                 // the system menu
+      {kTab, false},
+      {kTab, false},
+      {kTab, false},
+      {kTab, false},
+      {kTab, false},
+      {kTab, false},
+      {kTab, false},   // on to "タイトルへ"
+      {kEnter, true},  // its question
+      {kEsc, false},   // No
+      {kTab, true},
+      {kEsc, true},               // the menu closes
+      {platform::VK_END, false},  // the quick menu
+      {kTab, false},              // on to the quick save
+      {kEnter, true},             // its question
+      {kEsc, false},              // No
+      {kEsc, true},
+  };
+  constexpr int kStepFrames = 40;
+  test_support::CTemporaryFolder folder;
+  CPlayWatch watch;
+  platform::headless::InstallHeadless();
+  int readingFrames = 0;
+  int firstKeyFrame = 0;
+  std::vector<std::string> seen;
+  const int code =
+      RunLive(Arguments(folder.File("UserData"), 2000), [&](int frame, CLivePlayer& player) {
+        if (frame == 2) player.Focus();
+        if (frame == 58) player.Click(kStartX, kStartY);
+        CPlayStage* play = watch.Play();
+        if (firstKeyFrame == 0) {
+          readingFrames =
+              play != nullptr && play->GetState() == kPlayReading ? readingFrames + 1 : 0;
+          if (readingFrames > 60) firstKeyFrame = frame;
+        }
+        const int since = frame - firstKeyFrame;
+        if (firstKeyFrame == 0 || play == nullptr || since % kStepFrames != 0) return;
+        const std::size_t step = static_cast<std::size_t>(since / kStepFrames);
+        if (step >= std::size(kSteps)) return;
+        if (kSteps[step].look) seen.push_back(FocusedPath(*play));
+        player.Key(kSteps[step].key);
+      });
+  EXPECT_EQ(code, 0);
+  ASSERT_NE(firstKeyFrame, 0) << "the first line never waited";
+  EXPECT_EQ(seen, (std::vector<std::string>{"Menu/Config/Sub1/Title", "Menu/Config/Sub1/Title",
+                                            "Menu/Config/Sub1/Close", "Menu/Quick/Middle/Quick0",
+                                            "Menu/Quick/Middle/Quick0"}));
 }
 
 }  // namespace demo_story

@@ -4,7 +4,10 @@
 //   the control bar (the choice goes out) and along it to "ログ", Down comes back to a choice (the
 //   bar goes out), and Enter answers the question with it;
 // - the title's name window, opened and answered by the keyboard, gives the focus back to
-//   "なまえ" as it closes, and Enter opens it again;
+//   "なまえ" as it closes, and Enter opens it again; Esc closes it without a name, "なまえ" lit
+//   again, and so does the right button;
+// - No to the system menu's question, answered by Esc, lights "タイトルへ" that asked it again,
+//   and Tab goes on from it;
 // - a question the keyboard opens in the gallery or on the load screen takes the keys' light on
 //   its "いいえ": the thumbnail or the slot behind it is no longer lit;
 // - while the load screen copies, the file commands it does not take look unavailable and a
@@ -49,6 +52,15 @@ constexpr CIntRect kOtherTitleButtons[] = {TitlePlate(kStartX, kStartY), TitlePl
 constexpr CIntRect kNameWindow{150, 145, 450, 445};
 constexpr CIntRect kTitleButtons{TitlePlate(kStartX, kStartY).left, TitlePlate(kStartX, kStartY).top,
                                   TitlePlate(kQuitX, kQuitY).right, TitlePlate(kQuitX, kQuitY).bottom};
+// A point of the name window clear of its names, where the right button closes it.
+constexpr int kNameWindowSpotX = 300;
+constexpr int kNameWindowSpotY = 180;
+// The system menu's plates (200 x 36 at x 300): "セーブ", "タイトルへ" and "とじる".
+constexpr CIntRect kMenuSave{300, 140, 500, 176};
+constexpr CIntRect kMenuTitle{300, 428, 500, 464};
+constexpr CIntRect kMenuClose{300, 472, 500, 508};
+// The play screen's question box over the story.
+constexpr CIntRect kPlayQuestion{180, 220, 620, 390};
 // The gallery's 回想 and its first scene's thumbnail (frame 128 x 98 around its middle), the
 // load screen's first slot and an empty one (frames 128 x 98 around their middles), the file
 // commands 移動, 複写, 削除 and やめる, and the questions' はい and いいえ.
@@ -239,11 +251,81 @@ TEST_F(LightsJourney, NameWindowGivesTheFocusBackToItsButton) {
     EXPECT_FALSE(Changed(shot, title, other)) << "another title button is lit";
 
   // Enter presses the lit "なまえ": the window opens again.
+  const auto open = [&](const CSurface& now) { return Changed(now, title, kNameWindow); };
+  const auto closed = [&](const CSurface& now) { return !Changed(now, title, kNameWindow); };
   ASSERT_TRUE(game->Press("Return"));
-  EXPECT_TRUE(
-      game->WaitFor([&](const CSurface& now) { return Changed(now, title, kNameWindow); }, 5s))
-      << "Enter did nothing after the name window closed";
+  ASSERT_TRUE(game->WaitFor(open, 5s)) << "Enter did nothing after the name window closed";
+  CSurface named;
+  ASSERT_TRUE(game->WaitForStill(kNameWindow, 500ms, 5s, &named));
   game->Keep("name-3-again");
+
+  // Esc closes it without a name: "なまえ" is lit again, nothing else, and Enter opens the window
+  // with the name chosen above still marked.
+  ASSERT_TRUE(game->Press("Escape"));
+  ASSERT_TRUE(game->WaitFor(closed, 5s)) << "Esc did not close the name window";
+  ASSERT_TRUE(game->WaitForStill({400, 0, 800, 600}, 600ms, 5s, &shot));
+  game->Keep("name-4-esc");
+  EXPECT_EQ(journey::DifferentPixels(shot, nameLit, kNameButton), 0) << "なまえ is not lit";
+  for (const CIntRect& other : kOtherTitleButtons)
+    EXPECT_FALSE(Changed(shot, title, other)) << "another title button is lit";
+  ASSERT_TRUE(game->Press("Return"));
+  ASSERT_TRUE(game->WaitFor(open, 5s)) << "Enter did nothing after Esc closed the name window";
+  ASSERT_TRUE(game->WaitForStill(kNameWindow, 500ms, 5s, &shot));
+  EXPECT_LT(journey::DifferentPixels(shot, named, kNameWindow), 20) << "the name changed";
+
+  // The right button in the window closes it too.
+  ASSERT_TRUE(game->Click(kNameWindowSpotX, kNameWindowSpotY, 3));
+  EXPECT_TRUE(game->WaitFor(closed, 5s, &shot)) << "the right button did not close the window";
+  game->Keep("name-5-right-button");
+}
+
+// The system menu opened by Esc in the story, Tab to "タイトルへ" and Enter: its question, answered
+// No by Esc, goes and "タイトルへ" is lit again, not "セーブ"; Tab goes on to "とじる".
+TEST_F(LightsJourney, NoToTheMenuQuestionLightsItsButtonAgain) {
+  ASSERT_TRUE(game->Click(kStartX, kStartY));
+  game->Screen().ParkPointer();
+  ASSERT_TRUE(game->WaitFor(
+      [](const CSurface& shot) { return journey::MeanLevel(shot, kBarCorner) < 60; }, 20s))
+      << "the story did not start";
+  ASSERT_TRUE(game->WaitForStill({0, 0, 800, 600}, 800ms, 20s));
+  ASSERT_TRUE(game->Press("Escape"));
+  CSurface menu;
+  ASSERT_TRUE(game->WaitForStill({0, 0, 800, 600}, 600ms, 10s, &menu));
+  game->Keep("menu-1-open");
+
+  // Tab, one press at a time, until "タイトルへ" is lit.
+  CSurface asking;
+  bool lit = false;
+  for (int press = 0; press < 10 && !lit; ++press) {
+    PressAndLook("Tab", asking);
+    lit = Changed(asking, menu, kMenuTitle);
+  }
+  ASSERT_TRUE(lit) << "Tab never lit タイトルへ";
+  game->Keep("menu-2-title-lit");
+  ASSERT_TRUE(game->Press("Return"));
+  ASSERT_TRUE(
+      game->WaitFor([&](const CSurface& now) { return Changed(now, asking, kPlayQuestion); }, 5s))
+      << "Enter on タイトルへ asked nothing";
+  ASSERT_TRUE(game->WaitForStill({0, 0, 800, 600}, 500ms, 10s));
+  game->Keep("menu-3-question");
+
+  // Esc answers No: the question goes, "タイトルへ" is lit as it was and "セーブ" is not.
+  ASSERT_TRUE(game->Press("Escape"));
+  CSurface answered;
+  ASSERT_TRUE(
+      game->WaitFor([&](const CSurface& now) { return !Changed(now, asking, kPlayQuestion); }, 5s))
+      << "Esc did not answer the question";
+  ASSERT_TRUE(game->WaitForStill({0, 0, 800, 600}, 600ms, 10s, &answered));
+  game->Keep("menu-4-answered-no");
+  EXPECT_EQ(journey::DifferentPixels(answered, asking, kMenuTitle), 0) << "タイトルへ is not lit";
+  EXPECT_EQ(journey::DifferentPixels(answered, menu, kMenuSave), 0) << "セーブ is lit";
+
+  // Tab goes on from it to "とじる".
+  CSurface tabbed;
+  PressAndLook("Tab", tabbed);
+  game->Keep("menu-5-tab");
+  EXPECT_TRUE(Changed(tabbed, menu, kMenuClose)) << "Tab did not go on to とじる";
+  EXPECT_FALSE(Changed(tabbed, menu, kMenuSave)) << "Tab started again at セーブ";
 }
 
 // The gallery's question before a replay and the load screen's question, each asked by Enter on
