@@ -4,6 +4,7 @@
 #include <string>
 #include <utility>
 
+#include "decor/core/stage_manager.h"
 #include "game/backlog/backlog_stage.h"
 #include "game/flow/scene_stage.h"
 #include "game/gallery/gallery_stage.h"
@@ -14,6 +15,7 @@
 #include "game/script/game_compiler.h"
 #include "game/stage/game_run_state.h"
 #include "game/stage/game_screens.h"
+#include "game/stage/game_stage.h"
 #include "game/title/title_stage.h"
 #include "raster/surface.h"
 
@@ -85,6 +87,7 @@ void InstallGameLayer() {
   Fill(screens.gallery, &MakeGalleryStage);
   Fill(screens.imageView, &MakeImageViewStage);
   Fill(screens.hasScenePoint, &HasScenePoint);
+  SetStageSwitchWriter(&CGameStage::SavePlayerDataAtSwitch);
 }
 
 void ResetGameRunState() { GameRunState() = CGameRunState(); }

@@ -22,6 +22,7 @@ constexpr int kLineReturnSave = 180;
 constexpr const char* kSharedDataFile = "UserData\\Share.dat";
 
 CStageSoundMaker g_soundMaker = nullptr;
+CStageSwitchWriter g_switchWriter = nullptr;
 
 std::unique_ptr<CStageSound> MakeStageSound(CStageShell& shell) {
   return g_soundMaker != nullptr ? g_soundMaker(shell) : std::make_unique<CStageSound>();
@@ -34,6 +35,11 @@ CStageManager::CStageManager(CStageShell& shell) : m_shell(shell), m_sound(MakeS
 CStageSoundMaker SetStageSoundMaker(CStageSoundMaker maker) {
   std::swap(g_soundMaker, maker);
   return maker;
+}
+
+CStageSwitchWriter SetStageSwitchWriter(CStageSwitchWriter writer) {
+  std::swap(g_switchWriter, writer);
+  return writer;
 }
 
 CStageManager::~CStageManager() { Shutdown(); }
@@ -85,15 +91,17 @@ int CStageManager::GetStageCount() const {
   return (m_current ? 1 : 0) + static_cast<int>(m_suspended.size());
 }
 
-void CStageManager::SaveSharedDataIfChanged(int line) {
-  if (m_sharedData == nullptr || !m_sharedData->HasChanged()) return;
-  const CFilePath file(kSharedDataFile);
-  const int result = m_sharedData->Save(file);
-  if (result != 0) ReportSaveError(kManagerFileId, line, static_cast<unsigned>(result), file);
+void CStageManager::SavePlayerFilesBeforeSwitch(int line) {
+  if (m_sharedData != nullptr && m_sharedData->HasChanged()) {
+    const CFilePath file(kSharedDataFile);
+    const int result = m_sharedData->Save(file);
+    if (result != 0) ReportSaveError(kManagerFileId, line, static_cast<unsigned>(result), file);
+  }
+  if (g_switchWriter != nullptr) g_switchWriter();
 }
 
 int CStageManager::CallStage(std::unique_ptr<CStageBase> stage) {
-  SaveSharedDataIfChanged(kLineCallSave);
+  SavePlayerFilesBeforeSwitch(kLineCallSave);
   m_shell.SetSkipFrameTime();
   if (m_current) {
     m_current->Suspend();
@@ -104,7 +112,7 @@ int CStageManager::CallStage(std::unique_ptr<CStageBase> stage) {
 }
 
 int CStageManager::JumpStage(std::unique_ptr<CStageBase> stage) {
-  SaveSharedDataIfChanged(kLineJumpSave);
+  SavePlayerFilesBeforeSwitch(kLineJumpSave);
   m_shell.SetSkipFrameTime();
   if (m_current) RetireStage(std::move(m_current));
   MakeCurrent(std::move(stage));
@@ -114,7 +122,7 @@ int CStageManager::JumpStage(std::unique_ptr<CStageBase> stage) {
 int CStageManager::ReturnStage(const std::string& result) {
   if (m_suspended.empty()) return 1;
   m_shell.SetSkipFrameTime();
-  SaveSharedDataIfChanged(kLineReturnSave);
+  SavePlayerFilesBeforeSwitch(kLineReturnSave);
   auto callerAt = std::prev(m_suspended.end());
   while (callerAt != m_suspended.begin() && (*callerAt)->PassesResultOn(result)) --callerAt;
   CStageBase& caller = **callerAt;
@@ -135,7 +143,7 @@ int CStageManager::ReturnStage(const std::string& result) {
 
 void CStageManager::HandOverInPlace() {
   m_shell.SetSkipFrameTime();
-  SaveSharedDataIfChanged(kLineReturnSave);
+  SavePlayerFilesBeforeSwitch(kLineReturnSave);
 }
 
 void CStageManager::RetireStage(std::unique_ptr<CStageBase> stage) {

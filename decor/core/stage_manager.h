@@ -7,7 +7,8 @@
 // tracker, the key filter and the current stage, and it owns the sound channel groups.
 //
 // Before every switch the shared data is written to "UserData/Share.dat" when the share
-// variables changed, and the next frame counts 17 ms.
+// variables changed, then the switch writer runs (the game's own player files), and the next
+// frame counts 17 ms.
 
 #include <list>
 #include <memory>
@@ -59,8 +60,8 @@ class CStageManager : public platform::CMessageListenerList {
   // stage under them is the one offered the result.
   int ReturnStage(const std::string& result);
   // A switch inside the current stage that its caller hands it instead of a return (the next
-  // scene on the play screen): as before a return, the shared data is written when it changed
-  // and the next frame counts 17 ms.
+  // scene on the play screen): as before a return, the shared data is written when it changed,
+  // the switch writer runs, and the next frame counts 17 ms.
   void HandOverInPlace();
   // Suspends the stage and keeps it for deletion at the next update.
   void RetireStage(std::unique_ptr<CStageBase> stage);
@@ -81,8 +82,9 @@ class CStageManager : public platform::CMessageListenerList {
   void SetSound(std::unique_ptr<CStageSound> sound) { m_sound = std::move(sound); }
 
  private:
-  // Writes the shared data when it changed; a failure is reported with the switch's line.
-  void SaveSharedDataIfChanged(int line);
+  // Writes the shared data when it changed (a failure is reported with the switch's line), then
+  // runs the switch writer.
+  void SavePlayerFilesBeforeSwitch(int line);
   void MakeCurrent(std::unique_ptr<CStageBase> stage);
 
   CStageShell& m_shell;
@@ -98,6 +100,12 @@ class CStageManager : public platform::CMessageListenerList {
 // null: the silent stand-in. Returns the maker installed before.
 using CStageSoundMaker = std::unique_ptr<CStageSound> (*)(CStageShell& shell);
 CStageSoundMaker SetStageSoundMaker(CStageSoundMaker maker);
+
+// What every manager runs before each of its switches, after writing the shared data: the
+// higher layer writes the player's files of its own that changed (the game layer installs it).
+// Null: nothing. Returns the writer installed before.
+using CStageSwitchWriter = void (*)();
+CStageSwitchWriter SetStageSwitchWriter(CStageSwitchWriter writer);
 
 // Asks the main window to close: the main loop ends at its next message pump.
 void RequestExit();

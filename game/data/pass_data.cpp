@@ -51,7 +51,10 @@ bool CPassData::IsPassed(const CScriptPosition& position) const {
 }
 
 void CPassData::MarkPassed(const CScriptPosition& position) {
-  m_files[position.file.GetFullPath()][position.version][position.label].insert(position.statement);
+  if (m_files[position.file.GetFullPath()][position.version][position.label]
+          .insert(position.statement)
+          .second)
+    m_changed = true;
 }
 
 void CPassData::Serialize(CSerialStream& stream) {
@@ -75,7 +78,7 @@ void CPassData::Serialize(CSerialStream& stream) {
     }
     return;
   }
-  m_files.clear();
+  Clear();
   uint64_t elements = 0;
   const auto readCount = [&stream, &elements](const auto& container, unsigned minBytes) {
     const uint32_t count = TransferCount(stream, container, minBytes);
@@ -155,7 +158,9 @@ int CPassData::SerializeFile(CSerialStream& stream) {
 int CPassData::Save(const CFilePath& path) {
   CSerialStream stream(true);
   SerializeFile(stream);
-  return stream.SaveToFile(path);
+  const int code = stream.SaveToFile(path);
+  if (code == 0) m_changed = false;
+  return code;
 }
 
 int CPassData::Load(const CFilePath& path) {

@@ -37,15 +37,21 @@ class CPassData {
   bool IsPassed(const CScriptPosition& position) const;
   // Records the position; marking it again changes nothing.
   void MarkPassed(const CScriptPosition& position);
-  void Clear() { m_files.clear(); }
+  void Clear() {
+    m_files.clear();
+    m_changed = false;
+  }
   bool IsEmpty() const { return m_files.empty(); }
+  // A position was marked since the record was last cleared, read or written whole.
+  bool HasChanged() const { return m_changed; }
 
   // The body, either direction. Reading throws CException_IO when the data ends first.
   void Serialize(CSerialStream& stream);
   // The whole file image, either direction. Reading clears the record first (a failure leaves
   // it empty) and answers 0 or a code above; writing answers 0.
   int SerializeFile(CSerialStream& stream);
-  // Writes the file through a temporary: 0, or CSerialStream::SaveToFile's code.
+  // Writes the file through a temporary: 0, or CSerialStream::SaveToFile's code. Written, the
+  // record counts as unchanged.
   int Save(const CFilePath& path);
   // 1 when the file cannot be read (the record is kept), else SerializeFile's answer.
   int Load(const CFilePath& path);
@@ -56,6 +62,7 @@ class CPassData {
   using Labels = std::map<std::string, std::set<int32_t>>;
   using Blocks = std::map<int32_t, Labels>;
   std::map<std::string, Blocks> m_files;
+  bool m_changed = false;
 };
 
 // The program's one already-read record.
@@ -63,8 +70,8 @@ CPassData& PassData();
 
 // Writes the program's record to its file (kPassDataFile), through a temporary, and reports a
 // failure as a save error of the caller's file and line; 0 or CPassData::Save's code. The game
-// writes it when its last screen closes and with every save, so that a program killed later
-// loses only what was read since.
+// writes it when its last screen closes, with every save and at every switch of screens where
+// it changed, so that a program killed later loses only what was read since.
 int SaveReadRecord(int fileId, int line);
 
 // "UserData\Passage.dat".

@@ -309,6 +309,11 @@ void CSaveLoadStage::HideDataDisplay() {
   GetRootDecor()->RunActionOn(kDataDisplayName, fade);
 }
 
+void CSaveLoadStage::DropDataDisplay() {
+  m_displayedSlot = -1;
+  RemoveDecor(kDataDisplayName);
+}
+
 void CSaveLoadStage::FollowTheLitPanel() {
   CFocusNavigator* navigator = GetFocusNavigator();
   CFocusTarget* focused = navigator->GetFocused();
@@ -341,9 +346,15 @@ void CSaveLoadStage::OnEnterState(int state) {
       FollowTheLitPanel();
       break;
     case kStateDeletePick:
-    case kStateMovePick: ReleasePanels(kPanelsSavedButQuick); break;
+    case kStateMovePick:
+      DropDataDisplay();
+      ReleasePanels(kPanelsSavedButQuick);
+      break;
     // Quick saves may be copied.
-    case kStateCopyPick: ReleasePanels(kPanelsSaved); break;
+    case kStateCopyPick:
+      DropDataDisplay();
+      ReleasePanels(kPanelsSaved);
+      break;
     // The source stays pressed.
     case kStateMoveTarget:
     case kStateCopyTarget: SetPanelMode(kPanelsEmptyButQuick); break;

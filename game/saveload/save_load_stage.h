@@ -101,6 +101,9 @@ class CSaveLoadStage : public CGameStage {
   void BuildThumbnail(int index);
   void ShowDataDisplay(int index);
   void HideDataDisplay();
+  // The plate goes at once and shows nothing until a slot lights again in the main state: a file
+  // command's prompt takes its place in the bar while the command picks its slots.
+  void DropDataDisplay();
   // Back in the main state: a question's keyboard focus goes back to the slot it asked about, or
   // else the slot under the pointer lights (the screen opened or the question came up under a
   // resting pointer); the plate keeps only the details of the slot that is lit.

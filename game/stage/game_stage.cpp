@@ -26,6 +26,7 @@ namespace {
 
 // The lines where the game screen base reports the failed writes of the player's files.
 constexpr int kLinePassDataSave = 671;
+constexpr int kLinePassDataSwitchSave = 668;
 constexpr int kLineKeyMapSave = 673;
 
 // The engine's configuration file, which holds the game's settings when "VLConfig.ini" is
@@ -86,6 +87,11 @@ void CGameStage::SavePlayerData() {
   SaveReadRecord(kGameStageFileId, kLinePassDataSave);
   // The engine's Config.ini is written by the shell at its exit, with the window's placement.
   SaveGameSettingsFiles(kGameStageFileId, kLineKeyMapSave);
+}
+
+void CGameStage::SavePlayerDataAtSwitch() {
+  if (g_liveScreens > 0 && PassData().HasChanged())
+    SaveReadRecord(kGameStageFileId, kLinePassDataSwitchSave);
 }
 
 void CGameStage::UpdateWithFastForward(unsigned elapsedMs) {

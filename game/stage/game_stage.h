@@ -107,6 +107,10 @@ class CGameStage : public CScriptStage {
 
   // The game screens in existence.
   static int GetLiveCount();
+  // Before every switch of screens, after the shared data (the stage manager's switch writer):
+  // the read record, when a game screen is up and the record changed since it was last written,
+  // so that a program killed later keeps what was read up to its last switch.
+  static void SavePlayerDataAtSwitch();
   // The twelve game functions, filled on first use; a call's object is the calling CGameStage.
   static const CNativeFunctionTable& GameFunctions();
 

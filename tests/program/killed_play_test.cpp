@@ -262,14 +262,15 @@ TEST(KilledPlayTest, PlayersFilesStayWholeThroughAKill) {
 }
 
 // The recorded play killed on the title after its second ending, which it read on from a save
-// made in its second route: the read record the next start finds is the one the play held when
-// it saved (the lines read after the save are lost with the kill, those before are not).
-TEST(KilledPlayTest, ReadRecordOfTheLastSaveOutlivesAKill) {
+// made in its second route: the read record the next start finds is the whole one the play held
+// on the title, written as the ending gave way to it, the lines read after the save among it.
+TEST(KilledPlayTest, ReadRecordOfTheTitleOutlivesAKill) {
   // The slot save of the second route, and a frame on the title after the second ending.
   constexpr int kKillFrame = 4300;
   test_support::CTemporaryFolder folder;
   const fs::path userData = folder.Path() / "UserData";
   const fs::path atSave = folder.Path() / "ReadAtSave.dat";
+  const fs::path atKill = folder.Path() / "ReadAtKill.dat";
   fs::create_directories(userData);
   const int ending = RunInChild(ReplayArguments(userData), [&] {
     g_onFrame = [&, saved = false](int frame) mutable {
@@ -279,15 +280,22 @@ TEST(KilledPlayTest, ReadRecordOfTheLastSaveOutlivesAKill) {
         CPassData copy = PassData();
         copy.Save(CFilePath(atSave.string()));
       }
-      if (frame == kKillFrame) kill(getpid(), SIGKILL);
+      if (frame == kKillFrame) {
+        CPassData copy = PassData();
+        copy.Save(CFilePath(atKill.string()));
+        kill(getpid(), SIGKILL);
+      }
     };
   });
   ASSERT_EQ(ending, 128 + SIGKILL);
-  CPassData expected;
-  ASSERT_EQ(expected.Load(CFilePath(atSave.string())), 0) << "the play made no slot save";
-  ASSERT_FALSE(expected.IsEmpty());
+  CPassData readAtSave;
+  ASSERT_EQ(readAtSave.Load(CFilePath(atSave.string())), 0) << "the play made no slot save";
+  CPassData readAtKill;
+  ASSERT_EQ(readAtKill.Load(CFilePath(atKill.string())), 0);
+  ASSERT_FALSE(readAtKill == readAtSave) << "the play read nothing after its save";
   CPassData kept;
   ASSERT_EQ(kept.Load(CFilePath((userData / "Passage.dat").string())), 0)
       << "no read record outlived the kill";
-  EXPECT_TRUE(kept == expected) << "the record on the disk is not the one of the save";
+  EXPECT_TRUE(kept == readAtKill)
+      << "the record on the disk is not the one the play held on the title";
 }

@@ -97,6 +97,28 @@ TEST(GameStageTest, FirstBuiltReadsLastDestroyedWritesInOrder) {
   EXPECT_EQ(dialogRenames.Order(), (CLines{"Config.ini", "VLConfig.ini", "Key.dat"}));
 }
 
+// Before every switch of screens the read record is written when a position was marked since it
+// was last read or written, so that a program killed later keeps it; a switch after nothing new
+// (or after a position read before) writes nothing.
+TEST(GameStageTest, ASwitchWritesTheReadRecordWhenItChanged) {
+  game_test::CGameScreenRunner runner;
+  ResetPlayerData();
+  runner.Start(GameScreen());
+  test_support::CRenameCounter renames(runner.UserFile(""));
+  ASSERT_EQ(runner.manager.CallStage(GameScreen()), 0);
+  EXPECT_EQ(renames.Order(), CLines{});
+
+  PassData().MarkPassed(Position("Main", 4));
+  ASSERT_EQ(runner.manager.ReturnStage(std::string()), 0);
+  EXPECT_EQ(renames.Order(), CLines{"Passage.dat"});
+  const std::string written = game_test::ReadWhole(runner.UserFile("Passage.dat"));
+
+  PassData().MarkPassed(Position("Main", 4));
+  ASSERT_EQ(runner.manager.CallStage(GameScreen()), 0);
+  EXPECT_EQ(renames.Order(), CLines{"Passage.dat"});
+  EXPECT_EQ(written, WrittenBytes(runner, PassData()));
+}
+
 // The last screen's settings files that cannot be written (a folder in their place) are reported
 // as the settings dialog reports them, in the order they are written: the configuration's box,
 // then the key map's, which ends with the screen's own file id and line.

@@ -129,6 +129,19 @@ bool AnswerFirst(journey::CGameWindow& game) {
          game.Click(kYesX, kYesY);
 }
 
+// A start of the story after a restart: the title, "Start", the first line standing (its picture
+// goes to `first`) and Shift held over it; empty when all came, else why not.
+std::string SkipFromTheFirstLine(journey::CGameWindow& game, CSurface& first) {
+  const std::string title = game.WaitForTitle();
+  if (!title.empty()) return title;
+  if (!game.Click(kStartX, kStartY)) return "the start was not clicked";
+  game.Screen().ParkPointer();
+  CSurface blank;
+  blank.CreateFilled(800, 600, 0);
+  if (!WaitForNewLine(game, blank, first)) return "no first line after the restart";
+  return game.Hold("Shift_L", 300) ? "" : "Shift was not held";
+}
+
 class PlayJourney : public ::testing::Test {
  protected:
   void SetUp() override {
@@ -418,12 +431,8 @@ TEST(PlayReadJourney, WhatWasReadUpToASaveOutlivesAKill) {
   }
 
   journey::CGameWindow game(userData);
-  ASSERT_EQ(game.WaitForTitle(), "");
-  ASSERT_TRUE(game.Click(kStartX, kStartY));
-  game.Screen().ParkPointer();
   CSurface first;
-  ASSERT_TRUE(WaitForNewLine(game, lines[0], first)) << "no first line after the restart";
-  ASSERT_TRUE(game.Hold("Shift_L", 300));
+  ASSERT_EQ(SkipFromTheFirstLine(game, first), "");
   std::this_thread::sleep_for(milliseconds(2000));
   CSurface stopped;
   ASSERT_TRUE(game.WaitForStill(kLine, milliseconds(1500), milliseconds(15000), &stopped));
@@ -432,6 +441,58 @@ TEST(PlayReadJourney, WhatWasReadUpToASaveOutlivesAKill) {
       << "Shift did not move: nothing read before the kill counts as read";
   EXPECT_GT(Kept(stopped, Words(lines[5], kLine)), 0.95)
       << "the skip did not stop at the line read after the save";
+}
+
+// The read record through a kill on the title: on a new folder the prologue, the first route and
+// its ending read line by line (Enter) back to the title, nothing saved, then the program killed
+// as a power cut ends it. At the next start Shift held at the first line runs over the read
+// prologue to its question, and after the same answer over the route and its ending to the title.
+TEST(PlayReadJourney, WhatWasReadToTheTitleOutlivesAKill) {
+  test_support::CTemporaryFolder folder;
+  const std::string userData = folder.File("UserData");
+  CSurface title;
+  const auto onTitle = [&](const CSurface& now) {
+    return journey::DifferentPixels(now, title, kTitleArea) < 2000;
+  };
+  {
+    journey::CGameWindow game(userData);
+    ASSERT_EQ(game.WaitForTitle(), "");
+    ASSERT_TRUE(game.Shot(title));
+    ASSERT_TRUE(game.Click(kStartX, kStartY));
+    game.Screen().ParkPointer();
+    // The prologue's six lines, the first answer, the route's three lines and the ending's three.
+    CSurface lines[2];
+    lines[0].CreateFilled(800, 600, 0);
+    for (int i = 1; i <= 12; ++i) {
+      ASSERT_TRUE(WaitForNewLine(game, lines[(i - 1) % 2], lines[i % 2])) << "line " << i;
+      ASSERT_TRUE(game.Press("Return"));
+      if (i == 6) {
+        ASSERT_TRUE(AnswerFirst(game));
+        game.Screen().ParkPointer();
+      }
+    }
+    ASSERT_TRUE(game.WaitFor(onTitle, milliseconds(30000)))
+        << "the ending did not end at the title";
+    game.Keep("title-kill-1-back-on-the-title");
+    ASSERT_TRUE(game.Kill());
+  }
+
+  journey::CGameWindow game(userData);
+  CSurface first;
+  ASSERT_EQ(SkipFromTheFirstLine(game, first), "");
+  ASSERT_TRUE(
+      game.WaitFor([&](const CSurface& now) { return Kept(now, Words(first, kLine)) < 0.5; },
+                   milliseconds(10000)))
+      << "Shift did not move: nothing read before the kill counts as read";
+  ASSERT_TRUE(AnswerFirst(game));
+  game.Keep("title-kill-2-answered");
+  game.Screen().ParkPointer();
+  CSurface routeLine;
+  ASSERT_TRUE(WaitForNewLine(game, first, routeLine)) << "no line of the route after the answer";
+  ASSERT_TRUE(game.Hold("Shift_L", 300));
+  EXPECT_TRUE(game.WaitFor(onTitle, milliseconds(15000)))
+      << "Shift did not skip the route read before the kill";
+  game.Keep("title-kill-3-title");
 }
 
 }  // namespace

@@ -1,14 +1,20 @@
 // The save and load screen in the real window, played as a person does on a folder a finished
-// play leaves (its two saves on the first page): the story started, the pointer resting where the
-// first slot will be, F1 opens the load screen under it, and the slot under the pointer is lit and
-// shows its details on the plate at the foot of the screen, as the keys' focus does; the pointer
-// moved to the next save lights that one alone and shows its details; the pointer over an empty
-// slot lights nothing and leaves no details.
+// play leaves (its two saves on the first page):
+// - the story started, the pointer resting where the first slot will be, F1 opens the load screen
+//   under it, and the slot under the pointer is lit and shows its details on the plate at the foot
+//   of the screen, as the keys' focus does; the pointer moved to the next save lights that one
+//   alone and shows its details; the pointer over an empty slot lights nothing and leaves no
+//   details;
+// - a file command's prompt stands alone in the bar, the details of the slot just saved into gone
+//   while the command picks its slots.
 
 #include <gtest/gtest.h>
 
 #include <chrono>
 #include <cstdint>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <string>
 #include <thread>
 
@@ -33,6 +39,13 @@ constexpr int kRowY[] = {123, 236, 349, 462};
 constexpr CIntRect kPlate{362, 534, 662, 596};
 // A corner of the control bar left of its buttons, dark in the story and bright on the title.
 constexpr CIntRect kBarCorner{0, 584, 6, 600};
+// The middle of the bar's button "複写" (104 x 36 at 136, 546).
+constexpr int kCopyX = 188;
+constexpr int kCopyY = 564;
+// A file command's prompt stands in the bar (312 x 36 at 358, 546); the plate of the details
+// reaches above and below it.
+constexpr CIntRect kPlateAbovePrompt{362, 534, 662, 546};
+constexpr CIntRect kPlateBelowPrompt{362, 582, 662, 596};
 
 bool Near(std::uint32_t pixel, int red, int green, int blue) {
   const int r = static_cast<int>((pixel >> 16) & 0xFF);
@@ -61,19 +74,31 @@ bool IsLit(const CSurface& picture, int slot) {
 }
 // The plate's cream rim.
 bool ShowsPlate(const CSurface& picture) { return CountNear(picture, kPlate, 252, 230, 200) > 300; }
+// The plate's rim beside a file command's prompt, where the plate alone lies.
+bool ShowsPlateBesidePrompt(const CSurface& picture) {
+  return CountNear(picture, kPlateAbovePrompt, 252, 230, 200) +
+             CountNear(picture, kPlateBelowPrompt, 252, 230, 200) >
+         100;
+}
+
+// Starts the game on the folder and the story in it; empty when the story stands, else why not.
+std::string StartTheStory(journey::CGameWindow& game) {
+  const std::string title = game.WaitForTitle();
+  if (!title.empty()) return title;
+  if (!game.Click(kStartButtonX, kStartButtonY)) return "the start was not clicked";
+  if (!game.WaitFor([](const CSurface& shot) { return journey::MeanLevel(shot, kBarCorner) < 60; },
+                    20s))
+    return "the story did not start";
+  std::this_thread::sleep_for(1s);
+  return "";
+}
 
 TEST(SaveLoadJourney, AHoveredSlotIsLitAndShowsItsDetails) {
   test_support::CTemporaryFolder folder("velmora-journey");
   const std::string userData = folder.File("UserData");
   ASSERT_EQ(journey::PrepareFinishedPlay(userData), "");
   journey::CGameWindow game(userData);
-  ASSERT_EQ(game.WaitForTitle(), "");
-
-  ASSERT_TRUE(game.Click(kStartButtonX, kStartButtonY));
-  ASSERT_TRUE(game.WaitFor(
-      [](const CSurface& shot) { return journey::MeanLevel(shot, kBarCorner) < 60; }, 20s))
-      << "the story did not start";
-  std::this_thread::sleep_for(1s);
+  ASSERT_EQ(StartTheStory(game), "");
 
   // The pointer rests where the first save's slot will be; F1 opens the load screen under it.
   ASSERT_TRUE(game.MoveTo(kColumnX[0], kRowY[0]));
@@ -112,6 +137,66 @@ TEST(SaveLoadJourney, AHoveredSlotIsLitAndShowsItsDetails) {
   };
   EXPECT_TRUE(game.WaitFor(nothingLit, 2s, &screen)) << "a slot stays lit or details stay shown";
   game.Keep("saveload_empty_slot_hovered");
+}
+
+// A player who turned the save question off saves into an empty slot of the bottom row, whose
+// details then show on the plate, and goes down to 複写 beside it: the prompt for the save to copy
+// stands alone in the bar, and so does the prompt for the place to copy to once the save is
+// picked; neither lies over the plate.
+TEST(SaveLoadJourney, AFileCommandsPromptStandsAlone) {
+  test_support::CTemporaryFolder folder("velmora-journey");
+  const std::string userData = folder.File("UserData");
+  ASSERT_EQ(journey::PrepareFinishedPlay(userData), "");
+  {
+    const std::string file = userData + "/VLConfig.ini";
+    std::ifstream in(file, std::ios::binary);
+    std::string settings((std::istreambuf_iterator<char>(in)), {});
+    const std::string asked = "IsCautionSave\t\t= true";
+    const std::size_t at = settings.find(asked);
+    ASSERT_NE(at, std::string::npos) << settings;
+    settings.replace(at, asked.size(), "IsCautionSave\t\t= false");
+    std::ofstream(file, std::ios::binary) << settings;
+  }
+  journey::CGameWindow game(userData);
+  ASSERT_EQ(StartTheStory(game), "");
+
+  // The pointer aside in the bar; F2 opens the save screen on its first page.
+  ASSERT_TRUE(game.MoveTo(400, 580));
+  CSurface story;
+  ASSERT_TRUE(game.Shot(story));
+  ASSERT_TRUE(game.Press("F2"));
+  ASSERT_TRUE(game.WaitFor(
+      [&](const CSurface& shot) {
+        return journey::DifferentPixels(shot, story, {0, 0, 800, 600}) > 200000;
+      },
+      10s))
+      << "the save screen did not open";
+  ASSERT_TRUE(game.WaitForStill({0, 0, 800, 600}, 800ms, 10s));
+
+  // The empty slot at the second column of the bottom row: saved at once, its details shown.
+  constexpr int kSlot = 16;
+  ASSERT_TRUE(game.Click(kColumnX[kSlot % 5], kRowY[kSlot / 5]));
+  CSurface screen;
+  ASSERT_TRUE(game.WaitFor(
+      [&](const CSurface& shot) {
+        return ShowsPlate(shot) && std::filesystem::exists(userData + "/Play0017.dat");
+      },
+      10s))
+      << "the slot saved into shows no details";
+  ASSERT_TRUE(game.WaitForStill(kPlate, 600ms, 5s));
+  game.Keep("saveload_saved_details");
+
+  // 複写, straight below: the prompt for the save to copy.
+  ASSERT_TRUE(game.Click(kCopyX, kCopyY));
+  ASSERT_TRUE(game.WaitForStill({0, 0, 800, 600}, 800ms, 10s, &screen));
+  game.Keep("saveload_copy_prompt");
+  EXPECT_FALSE(ShowsPlateBesidePrompt(screen)) << "the details lie under the copy's prompt";
+
+  // The save just made, picked: the prompt for the place to copy to.
+  ASSERT_TRUE(game.Click(kColumnX[kSlot % 5], kRowY[kSlot / 5]));
+  ASSERT_TRUE(game.WaitForStill({0, 0, 800, 600}, 800ms, 10s, &screen));
+  game.Keep("saveload_copy_target_prompt");
+  EXPECT_FALSE(ShowsPlateBesidePrompt(screen)) << "the details lie under the target's prompt";
 }
 
 }  // namespace
