@@ -156,21 +156,25 @@ void CBackLogStage::Update(unsigned elapsedMs) {
   UpdateWithFastForward(elapsedMs);
 }
 
+std::unique_ptr<CStaticText> MakeLogNode(int wrapWidth) {
+  auto made = std::make_unique<CStaticText>(0, 0, 0, wrapWidth);
+  for (int id : {kLogItemSentence, kLogItemTitle, kLogItemVoiced}) {
+    made->SetStyle(id, LogItemStyle(id));
+  }
+  made->SetWrapIndent(kWrapIndent);
+  // A closing bracket or a stop never opens a line, as the log's measuring of the entries has it.
+  made->SetNoBreakCharacters(LogNoBreakCharacters());
+  made->SetNoBreakEnabled(true);
+  return made;
+}
+
 void CBackLogStage::BuildLogNode() {
   CDecor& root = *GetRootDecor();
   int logWidth = 0;
   int logHeight = 0;
   if (CDecor* log = root.FindByPath(kLogName)) log->GetSize(logWidth, logHeight);
 
-  auto made = std::make_unique<CStaticText>(0, 0, 0, logWidth);
-  for (int id : {kLogItemSentence, kLogItemTitle, kLogItemVoiced}) {
-    made->SetStyle(id, LogItemStyle(id));
-  }
-  made->SetWrapIndent(kWrapIndent);
-  // A closing bracket or a stop hangs past the edge rather than open a line, as the log's
-  // measuring of the entries has it.
-  made->SetNoBreakCharacters(LogNoBreakCharacters());
-  made->SetNoBreakEnabled(true);
+  std::unique_ptr<CStaticText> made = MakeLogNode(logWidth);
   // A missing "Log" is the decor tree's fatal error here (the layout must hold it), raised
   // before the tree takes the node.
   root.AddChild(kNodePath, made.get());

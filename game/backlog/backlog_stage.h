@@ -28,7 +28,14 @@
 
 #include "game/stage/game_stage.h"
 
+class CStaticText;
 class CSurface;
+
+// The history's text node, `wrapWidth` wide (the width of "Log"): the log's item styles, the
+// indent of continuation lines, and the characters that may not open a line (closing brackets
+// and stops), one of which hangs past the edge while more carry the character before them on to
+// the next line.
+std::unique_ptr<CStaticText> MakeLogNode(int wrapWidth);
 
 class CBackLogStage : public CGameStage {
  public:

@@ -13,15 +13,19 @@
 #include <filesystem>
 #include <fstream>
 #include <map>
+#include <regex>
 #include <set>
 #include <sstream>
 #include <string>
 #include <vector>
 
+#include "actions/text_keywords.h"
 #include "app/shared_data.h"
 #include "decor/core/focus_navigator.h"
 #include "foundation/file_path.h"
+#include "foundation/sjis_string.h"
 #include "foundation/text_encoding.h"
+#include "game/backlog/backlog_stage.h"
 #include "game/data/log_layout.h"
 #include "game/data/pass_data.h"
 #include "game/play/play_stage.h"
@@ -37,6 +41,7 @@
 #include "tests/support/golden_pictures.h"
 #include "tests/support/temporary_folder.h"
 #include "tests/support/wave_files.h"
+#include "text/decors/static_text.h"
 #include "text/decors/text.h"
 #include "text/decors/text_items.h"
 
@@ -45,6 +50,7 @@ namespace {
 using namespace demo_play;
 
 const std::string kDemoData = VELMORA_DEMO_DATA;
+const std::string kDemoSource = VELMORA_DEMO_SOURCE;
 const std::string kVoiceNotes = VELMORA_DEMO_VOICE_NOTES;
 constexpr int kRate = platform::CAudioMixer::kOutputRate;
 
@@ -474,5 +480,165 @@ TEST(DemoGameTest, NoMessageLineOpensWithAStopOrClosingBracket) {
               0);
   }
   EXPECT_GE(lines, 20) << "the story's lines were not all seen";
+  EXPECT_EQ(faults, std::vector<std::string>{});
+}
+
+namespace {
+
+// A line of the story as its scene script writes it: who speaks it ("" for the narration),
+// whether it is a question in the balloon (logged, not shown in the window), and its text, the
+// pieces of its expression: quoted text, or "" where the player's name goes.
+struct CStoryLine {
+  std::string who;
+  bool asked = false;
+  std::vector<std::string> pieces;
+  std::string With(const std::string& name) const {
+    std::string text;
+    for (const std::string& piece : pieces) text += piece.empty() ? name : piece;
+    return text;
+  }
+};
+
+std::string ReadSource(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  std::ostringstream text;
+  text << in.rdbuf();
+  return text.str();
+}
+
+// Every line that the scene scripts give "Say" and "Ask", in UTF-8.
+std::vector<CStoryLine> StoryLines() {
+  const std::regex call(
+      R"re((Say|Ask)\((?:who = "([^"]*)", )?(?:[^\n]*?, )?text = ((?:"[^"]*"|\$PlayerName)(?: \+ (?:"[^"]*"|\$PlayerName))*))re");
+  const std::regex piece(R"re("([^"]*)"|\$PlayerName)re");
+  std::vector<CStoryLine> lines;
+  for (const auto& file : std::filesystem::directory_iterator(kDemoSource + "/Scenario")) {
+    const std::string script = ReadSource(file.path().string());
+    for (std::sregex_iterator found(script.begin(), script.end(), call), end; found != end;
+         ++found) {
+      CStoryLine line;
+      line.asked = (*found)[1] == "Ask";
+      line.who = (*found)[2];
+      const std::string expression = (*found)[3];
+      for (std::sregex_iterator part(expression.begin(), expression.end(), piece); part != end;
+           ++part) {
+        line.pieces.push_back((*part)[1]);
+      }
+      lines.push_back(line);
+    }
+  }
+  return lines;
+}
+
+// The names the title's name window offers, and the name the player has before choosing one.
+std::vector<std::string> PlayerNames() {
+  std::vector<std::string> names;
+  const std::regex given(R"re(NameChoice\(given = "([^"]+)"\))re");
+  for (const auto& file : std::filesystem::directory_iterator(kDemoSource + "/General/Title")) {
+    const std::string script = ReadSource(file.path().string());
+    for (std::sregex_iterator found(script.begin(), script.end(), given), end; found != end;
+         ++found) {
+      names.push_back((*found)[1]);
+    }
+  }
+  const std::string data = ReadSource(kDemoSource + "/System/Data.def");
+  std::smatch first;
+  if (std::regex_search(data, first, std::regex(R"re(\$PlayerName = "([^"]+)")re")))
+    names.push_back(first[1]);
+  return names;
+}
+
+// The width of the history's "Log", where its lines wrap, as its layout script makes it.
+int HistoryLogWidth() {
+  const std::string layout = ReadSource(kDemoSource + "/General/BackLog/BackLog.txt");
+  std::smatch found;
+  if (!std::regex_search(layout, found,
+                         std::regex(R"re(CreateWindow\(name = "Log", [^\n]*?\bw = (\d+))re")))
+    return 0;
+  return std::stoi(found[1]);
+}
+
+// Whether a character after the first line's opens its line with a closing bracket or a stop:
+// tops in the order of the characters, each with its character (Shift-JIS).
+bool OpensALineWithAStop(const std::vector<std::pair<int, std::string>>& characters) {
+  for (size_t i = 1; i < characters.size(); ++i) {
+    if (characters[i].first > characters[i - 1].first &&
+        LogNoBreakCharacters().count(characters[i].second) != 0) {
+      return true;
+    }
+  }
+  return false;
+}
+
+}  // namespace
+
+// Every line of the story with every name the player may carry, laid out as the message window
+// lays it (the scene's window text, 704 wide in its style) and as the history does (the text it
+// logs, in the history's node at the width of its "Log" and at the edge the log measures its
+// entries with): no line opens with a closing bracket or a stop, however long the name makes it.
+TEST(DemoGameTest, NoLineOfTheWindowOrTheHistoryOpensWithAStopWhateverTheName) {
+  const std::vector<CStoryLine> lines = StoryLines();
+  const std::vector<std::string> names = PlayerNames();
+  ASSERT_GE(lines.size(), 20u) << "the story's lines were not all read";
+  ASSERT_EQ(names.size(), 4u) << "the three names of the name window and the first one";
+  constexpr int kWindowWidth = 704;
+  const int historyLogWidth = HistoryLogWidth();
+  ASSERT_GT(historyLogWidth, 0) << "the history's layout makes no \"Log\"";
+  constexpr int kSpeakerLineX = 90;
+  constexpr int kSentenceX = 26;
+  test_support::CTemporaryFolder folder;
+  platform::headless::InstallHeadless();
+  std::vector<std::string> faults;
+  int laidOut = 0;
+  // The demo's faces and text styles stand once its game has started.
+  const auto layOut = [&](int frame) {
+    if (frame != 5) return;
+    for (const std::string& name : names) {
+      for (const CStoryLine& line : lines) {
+        const std::string text = ShiftJisFromUtf8(line.With(name));
+        std::string logged = text;
+        if (!line.asked) {
+          CTextKeywords keywords;
+          keywords.style = "Message";
+          keywords.baseSize = 22;
+          keywords.baseInterval = 50;
+          keywords.FindStyle();
+          CText window(28, 34, 1, kWindowWidth, 0, text);
+          keywords.ApplyTo(window);
+          window.SetFixedWidth(true);
+          window.BuildText();
+          std::vector<std::pair<int, std::string>> characters;
+          for (const auto& item : window.GetItems()) {
+            if (item->GetKind() != kTextItemCharacter) continue;
+            const auto& character = static_cast<const CTextCharItem&>(*item);
+            characters.emplace_back(character.rect.top, character.character);
+          }
+          if (OpensALineWithAStop(characters)) faults.push_back("window, " + line.With(name));
+          // A spoken line logs what its window shows; the narration logs its text as written.
+          if (!line.who.empty()) logged = window.BuildLogMarkup();
+        }
+        for (const int width : {historyLogWidth, kLogTextRightEdge}) {
+          std::unique_ptr<CStaticText> node = MakeLogNode(width);
+          const bool voiced = line.asked || !line.who.empty();
+          node->AddTextItem(voiced ? kSpeakerLineX : kSentenceX, 0, logged, nullptr,
+                            voiced ? kLogItemVoiced : kLogItemSentence, 0);
+          const auto& item = static_cast<const CStaticTextItem&>(*node->GetBands().at(0).front());
+          std::vector<std::pair<int, std::string>> characters;
+          for (const auto& piece : item.pieces) {
+            if (piece->GetKind() != kStaticPieceCharacter) continue;
+            characters.emplace_back(
+                piece->rect.top,
+                SjisCodeToString(static_cast<const CStaticCharPiece&>(*piece).code));
+          }
+          if (OpensALineWithAStop(characters)) {
+            faults.push_back("history at " + std::to_string(width) + ", " + line.With(name));
+          }
+        }
+        ++laidOut;
+      }
+    }
+  };
+  ASSERT_EQ(RunQuietly(HeadlessArguments(kDemoData, folder.File("UserData"), 6), layOut), 0);
+  EXPECT_EQ(laidOut, static_cast<int>(lines.size() * names.size()));
   EXPECT_EQ(faults, std::vector<std::string>{});
 }

@@ -10,6 +10,7 @@ if(TARGET program)
   add_dependencies(program_demo_game_tests demo_data)
   target_compile_definitions(program_demo_game_tests PRIVATE
     VELMORA_DEMO_DATA="${CMAKE_BINARY_DIR}"
+    VELMORA_DEMO_SOURCE="${CMAKE_SOURCE_DIR}/demo"
     VELMORA_DEMO_VOICE_NOTES="${CMAKE_BINARY_DIR}/demo-data/voice_notes.txt")
 endif()
 

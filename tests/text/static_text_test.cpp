@@ -150,17 +150,46 @@ TEST_F(StaticTextTest, BreakIndentByScriptVersion) {
   }
 }
 
-// One character of the no-break set may hang past the wrap width; the next overflow wraps.
-TEST_F(StaticTextTest, OneNoBreakCharacterHangs) {
-  auto text = Make(100);
-  text->SetNoBreakCharacters({"D"});
-  text->SetNoBreakEnabled(true);
-  text->AddTextItem(0, 0, "KKKKKKDDK", nullptr, kStyle, 0);
-  const std::vector<CIntRect> rects = PieceRects(OnlyTextItem(*text));
-  ASSERT_EQ(rects.size(), 9u);
-  EXPECT_EQ(rects[6], CIntRect(96, 0, 112, 16));
-  EXPECT_EQ(rects[7], CIntRect(0, 24, 16, 40));
-  EXPECT_EQ(rects[8], CIntRect(16, 24, 32, 40));
+// One character of the no-break set may hang past the wrap width and a letter after it wraps;
+// where more of them would reach past the edge, the letter before them goes on to the next line
+// with them, so that none opens a line (a line's only letter stays, as nothing is gained).
+TEST_F(StaticTextTest, NoBreakCharactersHangOrTakeTheLetterBeforeThemAlong) {
+  const struct {
+    const char* markup;
+    int wrapped;  // the first piece on the second line
+    int x;        // the right edge of the first line's last piece
+  } kCases[] = {
+      {"KKKKKKDK", 7, 112},   // the D hangs, the K after it wraps
+      {"KKKKKKDDK", 5, 80},   // the sixth K goes on with both Ds
+      {"KKKKKDDDK", 4, 64},   // the fifth K fits, but two of its Ds would not
+      {"KKKKKDKDDK", 6, 96},  // a K past the edge wraps as before, its Ds after it
+      {"KKKKKKDD", 5, 80},    // at the end of the text as well
+  };
+  for (const auto& test : kCases) {
+    auto text = Make(100);
+    text->SetNoBreakCharacters({"D"});
+    text->SetNoBreakEnabled(true);
+    text->AddTextItem(0, 0, test.markup, nullptr, kStyle, 0);
+    const std::vector<CIntRect> rects = PieceRects(OnlyTextItem(*text));
+    ASSERT_EQ(rects.size(), std::string(test.markup).size()) << test.markup;
+    EXPECT_EQ(rects[static_cast<size_t>(test.wrapped) - 1].right, test.x) << test.markup;
+    EXPECT_EQ(rects[static_cast<size_t>(test.wrapped)], CIntRect(0, 24, 16, 40)) << test.markup;
+    for (size_t i = static_cast<size_t>(test.wrapped) + 1; i < rects.size(); ++i)
+      EXPECT_EQ(rects[i].top, 24) << test.markup << " piece " << i;
+  }
+  // Without no-break the set changes nothing: the Ds wrap as letters do.
+  auto plain = Make(100);
+  plain->SetNoBreakCharacters({"D"});
+  plain->AddTextItem(0, 0, "KKKKKKDDK", nullptr, kStyle, 0);
+  EXPECT_EQ(PieceRects(OnlyTextItem(*plain))[6], CIntRect(0, 24, 16, 40));
+  // A letter alone on its line stays there: the second D opens the next line.
+  auto narrow = Make(20);
+  narrow->SetNoBreakCharacters({"D"});
+  narrow->SetNoBreakEnabled(true);
+  narrow->AddTextItem(0, 0, "KDD", nullptr, kStyle, 0);
+  const std::vector<CIntRect> rects = PieceRects(OnlyTextItem(*narrow));
+  EXPECT_EQ(rects[1], CIntRect(16, 0, 32, 16));
+  EXPECT_EQ(rects[2], CIntRect(0, 24, 16, 40));
 }
 
 // A ruby of three 8-pixel characters over two 16-pixel base characters: span 32, box

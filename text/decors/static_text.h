@@ -215,6 +215,14 @@ class CStaticText : public CSurfaceDecor, public platform::CMessageListener {
   void DrawTextItem(CStaticTextItem& item, CSurface& target, const CTransform2D& transform,
                     const CIntRect* clip);
 
+  // Whether the piece is a character of the no-break set.
+  bool IsNoBreakPiece(const CStaticPiece& piece) const;
+  // Whether the piece at `index` of the item (`width` wide), though it fits where the pen
+  // stands, must begin the next line so that the no-break characters after it do not open one:
+  // with no-break on, a piece that follows others on its line and is no such character itself,
+  // when more than one of those right after it would reach past the wrap width.
+  bool LeavesNoBreakToOpenALine(const CStaticTextItem& item, size_t index, const CPen& pen,
+                                int width, const CFontStyle* style) const;
   void PlacePiece(CPen& pen, CRubyState& ruby, CStaticPiece& piece, int width, int height);
   void NewLine(CPen& pen, CRubyState& ruby, bool wrapped);
   void BeginRuby(const CPen& pen, CRubyState& ruby, const CStaticRubyPiece& piece);

@@ -1,5 +1,6 @@
 // The StaticText's item markup and its layout: pieces placed in lines with wrapping, indents,
-// an optional hanging character, inline pictures and ruby children.
+// the no-break characters (one may hang past the edge, none opens a wrapped line), inline
+// pictures and ruby children.
 
 #include <algorithm>
 #include <cstdio>
@@ -47,6 +48,14 @@ CTextStyle TextStyleOf(const CFontStyle& font) {
   return style;
 }
 
+// The cell of a character piece in the style, as the layout places it.
+void MeasureCharacterCell(const CFontStyle& style, const CStaticCharPiece& piece, int& width,
+                          int& height) {
+  int originX, originY, advance, glyphHeight, ascent, descent;
+  MeasureGlyph(TextStyleOf(style), SjisCodeToString(piece.code), true, originX, originY, advance,
+               glyphHeight, width, height, ascent, descent);
+}
+
 }  // namespace
 
 // The layout's pen over one text item.
@@ -58,6 +67,7 @@ struct CStaticText::CPen {
   int maxBottom = 0;
   int lineHeight = 0;
   int overflow = 0;  // pieces on the current line that went past the wrap width
+  int placed = 0;    // pieces placed on the current line
 };
 
 // The ruby being laid out: its base starts at (x0, y0) and ends at (x1, y1) on its first line.
@@ -129,14 +139,16 @@ void CStaticText::LayoutItem(CStaticTextItem& item, int x, int y) {
   pen.lineHeight = m_minLineHeight;
   CRubyState ruby;
   ruby.counter = m_rubyCounter;
-  for (const auto& piece : item.pieces) {
+  for (size_t index = 0; index < item.pieces.size(); ++index) {
+    const auto& piece = item.pieces[index];
     switch (piece->GetKind()) {
       case kStaticPieceCharacter: {
-        const CTextStyle measured = TextStyleOf(CharacterStyle(style));
-        int originX, originY, advance, height, cellWidth, cellHeight, ascent, descent;
-        MeasureGlyph(measured, SjisCodeToString(static_cast<CStaticCharPiece&>(*piece).code), true,
-                     originX, originY, advance, height, cellWidth, cellHeight, ascent, descent);
-        PlacePiece(pen, ruby, *piece, cellWidth, cellHeight);
+        int width = 0;
+        int height = 0;
+        MeasureCharacterCell(CharacterStyle(style), static_cast<CStaticCharPiece&>(*piece), width,
+                             height);
+        if (LeavesNoBreakToOpenALine(item, index, pen, width, style)) NewLine(pen, ruby, true);
+        PlacePiece(pen, ruby, *piece, width, height);
         break;
       }
       case kStaticPieceImage: {
@@ -147,6 +159,7 @@ void CStaticText::LayoutItem(CStaticTextItem& item, int x, int y) {
         }
         const int width = image.picture != nullptr ? image.picture->GetWidth() : 0;
         const int height = image.picture != nullptr ? image.picture->GetHeight() : 0;
+        if (LeavesNoBreakToOpenALine(item, index, pen, width, style)) NewLine(pen, ruby, true);
         PlacePiece(pen, ruby, *piece, width, height);
         break;
       }
@@ -163,15 +176,45 @@ void CStaticText::LayoutItem(CStaticTextItem& item, int x, int y) {
   GrowExtent(item.rect);
 }
 
+bool CStaticText::IsNoBreakPiece(const CStaticPiece& piece) const {
+  return piece.GetKind() == kStaticPieceCharacter &&
+         m_noBreak.count(SjisCodeToString(static_cast<const CStaticCharPiece&>(piece).code)) != 0;
+}
+
+bool CStaticText::LeavesNoBreakToOpenALine(const CStaticTextItem& item, size_t index,
+                                           const CPen& pen, int width,
+                                           const CFontStyle* style) const {
+  // Only a piece that fits after others on its line can go on to the next one, and one that is
+  // a no-break character itself may not open it.
+  if (!m_noBreakEnabled || pen.placed == 0 || m_wrapWidth < pen.x + width ||
+      IsNoBreakPiece(*item.pieces[index])) {
+    return false;
+  }
+  // The no-break characters right after it, a ruby's marks between them aside, go past the
+  // wrap width one after another: the first of them may hang, the second would open a line.
+  int x = pen.x + width + m_letterSpacing;
+  int overflow = 0;
+  for (size_t next = index + 1; next < item.pieces.size(); ++next) {
+    const CStaticPiece& piece = *item.pieces[next];
+    if (piece.GetKind() == kStaticPieceRuby || piece.GetKind() == kStaticPieceRubyEnd) continue;
+    if (!IsNoBreakPiece(piece)) break;
+    int cellWidth = 0;
+    int cellHeight = 0;
+    MeasureCharacterCell(CharacterStyle(style), static_cast<const CStaticCharPiece&>(piece),
+                         cellWidth, cellHeight);
+    if (m_wrapWidth < x + cellWidth && ++overflow == 2) return true;
+    x += cellWidth + m_letterSpacing;
+  }
+  return false;
+}
+
 void CStaticText::PlacePiece(CPen& pen, CRubyState& ruby, CStaticPiece& piece, int width,
                              int height) {
   if (m_wrapWidth < pen.x + width) {
     bool hangs = false;
     if (m_noBreakEnabled && piece.GetKind() == kStaticPieceCharacter) {
       ++pen.overflow;
-      const std::string character =
-          SjisCodeToString(static_cast<const CStaticCharPiece&>(piece).code);
-      hangs = pen.overflow == 1 && m_noBreak.count(character) != 0;
+      hangs = pen.overflow == 1 && IsNoBreakPiece(piece);
     }
     if (!hangs) NewLine(pen, ruby, true);
   }
@@ -181,6 +224,7 @@ void CStaticText::PlacePiece(CPen& pen, CRubyState& ruby, CStaticPiece& piece, i
   pen.maxRight = std::max(pen.maxRight, piece.rect.right);
   pen.maxBottom = std::max(pen.maxBottom, piece.rect.bottom);
   pen.x += width + m_letterSpacing;
+  ++pen.placed;
 }
 
 void CStaticText::NewLine(CPen& pen, CRubyState& ruby, bool wrapped) {
@@ -191,6 +235,7 @@ void CStaticText::NewLine(CPen& pen, CRubyState& ruby, bool wrapped) {
   pen.y += pen.lineHeight + m_lineGap;
   pen.lineHeight = m_minLineHeight;
   pen.overflow = 0;
+  pen.placed = 0;
   if (!ruby.active || ruby.split) return;
   // A ruby covers only the part of its base on its first line.
   if (ruby.baseCount > 0) {

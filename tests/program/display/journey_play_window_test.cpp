@@ -7,6 +7,8 @@
 // - each question is answered by Tab, the arrows and Enter, the keyboard never leaving its two
 //   buttons: the save screen's, the play screen's (F8), the gallery's and the title's exit
 //   question.
+// - the history opened on route B's umbrella line (the friend's line that carries the player's
+//   first name) ends the line with its closing bracket after the words before it, never alone.
 // VELMORA_JOURNEY_SHOTS names a folder that keeps a picture of each step.
 
 #include <gtest/gtest.h>
@@ -44,6 +46,8 @@ using demo_play::kCautionYesY;
 using demo_play::kGalleryQuestion;
 using demo_play::kGalleryX;
 using demo_play::kGalleryY;
+using demo_play::kNoX;
+using demo_play::kNoY;
 using demo_play::kSceneModeX;
 using demo_play::kSceneModeY;
 using demo_play::kStartX;
@@ -87,12 +91,14 @@ fs::file_time_type FileTimeNow() {
 
 // The window's words: the points of the area whose red, green and blue are all bright (the scene
 // behind the see-through window, the heroine walking in among it, is darker).
-std::vector<CIntPoint> Words(const CSurface& picture, const CIntRect& area) {
+std::vector<CIntPoint> Words(const CSurface& picture, const CIntRect& area,
+                             std::uint32_t level = 200) {
   std::vector<CIntPoint> points;
   for (int y = area.top; y < area.bottom; ++y) {
     for (int x = area.left; x < area.right; ++x) {
       const std::uint32_t pixel = picture.GetPixel(x, y);
-      if ((pixel & 0xFF) >= 200 && ((pixel >> 8) & 0xFF) >= 200 && ((pixel >> 16) & 0xFF) >= 200)
+      if ((pixel & 0xFF) >= level && ((pixel >> 8) & 0xFF) >= level &&
+          ((pixel >> 16) & 0xFF) >= level)
         points.push_back({x, y});
     }
   }
@@ -496,3 +502,109 @@ TEST(PlayReadJourney, WhatWasReadToTheTitleOutlivesAKill) {
 }
 
 }  // namespace
+
+// The white of the window's words, above the pale rain that falls behind the see-through window.
+constexpr std::uint32_t kWhiteWords = 250;
+
+// Waits for a line whose words differ from those of `before` to stand finished: the window's
+// white words the same for a second and a half, whatever moves behind the see-through window;
+// its picture goes to `out`.
+bool WaitForNewWords(journey::CGameWindow& game, const CSurface& before, CSurface& out) {
+  const std::vector<CIntPoint> old = Words(before, kLine, kWhiteWords);
+  std::vector<CIntPoint> words;
+  auto changed = Clock::now();
+  return game.WaitFor(
+      [&](const CSurface& now) {
+        std::vector<CIntPoint> current = Words(now, kLine, kWhiteWords);
+        if (current != words) {
+          words = std::move(current);
+          changed = Clock::now();
+        }
+        return words.size() > kLineWords && words != old &&
+               Clock::now() - changed >= milliseconds(1500);
+      },
+      milliseconds(30000), &out);
+}
+
+// The history's "Log" (a closing bracket may hang a little past its right edge): its voiced lines
+// stand 90 pixels in, their wrapped lines 18 further.
+constexpr CIntRect kHistoryLog{44, 100, 740, 500};
+constexpr int kHistoryLineLeft = kHistoryLog.left + 90;
+
+// The lines of white words in the history's lines from the lowest up: for each, its top and
+// bottom rows and the leftmost and rightmost columns of its words.
+std::vector<CIntRect> HistoryLinesFromTheBottom(const CSurface& picture) {
+  const auto white = [&](int x, int y) {
+    const std::uint32_t pixel = picture.GetPixel(x, y);
+    return (pixel & 0xFF) >= 240 && ((pixel >> 8) & 0xFF) >= 240 && ((pixel >> 16) & 0xFF) >= 240;
+  };
+  std::vector<CIntRect> lines;
+  bool inLine = false;
+  for (int y = kHistoryLog.bottom - 1; y >= kHistoryLog.top; --y) {
+    CIntRect row{kHistoryLog.right, y, kHistoryLineLeft, y + 1};
+    for (int x = kHistoryLineLeft; x < kHistoryLog.right; ++x) {
+      if (!white(x, y)) continue;
+      row.left = std::min(row.left, x);
+      row.right = std::max(row.right, x + 1);
+    }
+    if (row.left >= row.right) {
+      inLine = false;
+      continue;
+    }
+    if (!inLine) lines.push_back(row);
+    inLine = true;
+    CIntRect& line = lines.back();
+    line.top = y;
+    line.left = std::min(line.left, row.left);
+    line.right = std::max(line.right, row.right);
+  }
+  return lines;
+}
+
+// On a new folder, with the name the player starts with (ナナシ): the prologue read line by line
+// (Enter), the second answer, route B read past the friend's line with the umbrella (whose name
+// makes it a little longer than a line of the history) to the heroine's answer; Page Up opens the
+// history, where the line above the answer is the end of the umbrella line: its closing bracket
+// with the words before it, never alone.
+TEST(PlayHistoryJourney, TheUmbrellaLinesClosingBracketNeverStandsAloneInTheHistory) {
+  test_support::CTemporaryFolder folder;
+  journey::CGameWindow game(folder.File("UserData"));
+  ASSERT_EQ(game.WaitForTitle(), "");
+  ASSERT_TRUE(game.Click(kStartX, kStartY));
+  game.Screen().ParkPointer();
+  // The window without a line, the prologue's six lines, then route B's: the heroine's line,
+  // the narration, the friend's with the umbrella and the heroine's answer.
+  CSurface lines[11];
+  lines[0].CreateFilled(800, 600, 0);
+  for (int i = 1; i <= 10; ++i) {
+    if (i == 7) {
+      ASSERT_TRUE(game.WaitForStill({0, 0, 800, 600}, milliseconds(1000), milliseconds(30000)));
+      ASSERT_TRUE(game.Click(kNoX, kNoY));
+      game.Screen().ParkPointer();
+    }
+    ASSERT_TRUE(WaitForNewWords(game, lines[i - 1], lines[i])) << "line " << i;
+    if (i != 10) {
+      ASSERT_TRUE(game.Press("Return"));
+    }
+  }
+  const CSurface& line = lines[10];
+  game.Keep("history-1-answer");
+
+  ASSERT_TRUE(game.Press("Prior"));
+  CSurface history;
+  ASSERT_TRUE(game.WaitFor(
+      [&](const CSurface& now) { return journey::DifferentPixels(now, line, kLine) > 5000; },
+      milliseconds(10000)))
+      << "Page Up did not open the history";
+  ASSERT_TRUE(
+      game.WaitForStill({0, 0, 800, 600}, milliseconds(800), milliseconds(10000), &history));
+  game.Keep("history-2-open");
+  const std::vector<CIntRect> shown = HistoryLinesFromTheBottom(history);
+  ASSERT_GE(shown.size(), 2u) << "the history shows no lines";
+  // One full-width character of the history's lines is 18 pixels wide: the closing bracket alone
+  // takes less than that, the end of a line with words before its bracket more.
+  const CIntRect& umbrellaEnd = shown[1];
+  EXPECT_GT(umbrellaEnd.right - umbrellaEnd.left, 36)
+      << "the line above the answer holds the closing bracket alone (" << umbrellaEnd.left << " to "
+      << umbrellaEnd.right << ", rows " << umbrellaEnd.top << " to " << umbrellaEnd.bottom << ")";
+}
