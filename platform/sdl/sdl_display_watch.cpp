@@ -23,12 +23,34 @@ std::function<int()> g_end;
 int g_fallbackCode = 4;
 
 #if defined(SDL_VIDEO_DRIVER_X11)
-// The X windows of ours (the game's window, the dialogs'), kept for the run's life: the
-// connection never gives an id out again, and a window we destroyed ourselves is not asked for
-// again.
+// The windows of ours (the game's window, the dialogs'), and the X windows they have shown in:
+// the connection never gives an id out again, and an X window that SDL replaced is asked for
+// again only by SDL's own destroy, which fails only when another program destroyed it first. The
+// X window a window shows in last goes from the list when the game destroys the window itself.
 std::mutex g_windowsLock;
+std::vector<SDL_Window*> g_watched;
 std::vector<unsigned long> g_windows;
 XErrorHandler g_previousErrorHandler = nullptr;
+SDL_EventFilter g_previousFilter = nullptr;
+void* g_previousFilterData = nullptr;
+
+// The window's X window and connection; false when it has none (SDL is putting a new X window
+// in the first one's place).
+bool X11InfoOf(SDL_Window* window, SDL_SysWMinfo& info) {
+  SDL_VERSION(&info.version);
+  return window != nullptr && SDL_GetWindowWMInfo(window, &info) && info.subsystem == SDL_SYSWM_X11;
+}
+
+// The X window is the one a watched window shows in now: not one that SDL replaced by another
+// while the window's renderer was made (SDL destroyed that one itself).
+bool ShowsAWatchedWindow(unsigned long id) {
+  std::lock_guard<std::mutex> guard(g_windowsLock);
+  for (SDL_Window* window : g_watched) {
+    SDL_SysWMinfo info;
+    if (X11InfoOf(window, info) && info.info.x11.window == id) return true;
+  }
+  return false;
+}
 
 bool IsOurWindow(unsigned long id) {
   std::lock_guard<std::mutex> guard(g_windowsLock);
@@ -74,6 +96,26 @@ int OnRequestFailed(Display* display, XErrorEvent* error) {
   return g_previousErrorHandler != nullptr ? g_previousErrorHandler(display, error) : 0;
 }
 
+// SDL hands each X event it reads to this filter as it reads it, whoever reads the events (the
+// game's pump, a dialog's loop, the start-up check's look for the session's end). The server's
+// word that the X window a watched window shows in was destroyed ends the run. SDL's X events
+// go no further: nothing else asks for them.
+int OnEvent(void* data, SDL_Event* event) {
+  if (event->type != SDL_SYSWMEVENT) {
+    return g_previousFilter != nullptr ? g_previousFilter(g_previousFilterData, event) : 1;
+  }
+  const SDL_SysWMmsg* message = event->syswm.msg;
+  if (message != nullptr && message->subsystem == SDL_SYSWM_X11 &&
+      message->msg.x11.event.type == DestroyNotify &&
+      ShowsAWatchedWindow(message->msg.x11.event.xdestroywindow.window)) {
+    char text[120];
+    std::snprintf(text, sizeof text, "the game's window (0x%lx) was destroyed by another program",
+                  message->msg.x11.event.xdestroywindow.window);
+    EndWithoutDisplay(text);
+  }
+  return 0;
+}
+
 // Xlib's default exit hook ends the process; this one lets the failed call return.
 void KeepRunning(Display*, void*) {}
 #endif
@@ -88,21 +130,16 @@ void WatchDisplay() {
   XErrorHandler previous = XSetErrorHandler(OnRequestFailed);
 
   if (previous != OnRequestFailed) g_previousErrorHandler = previous;
+  SDL_EventFilter filter = nullptr;
+  void* filterData = nullptr;
+  if (SDL_GetEventFilter(&filter, &filterData) && filter != OnEvent) {
+    g_previousFilter = filter;
+    g_previousFilterData = filterData;
+  }
+  SDL_SetEventFilter(OnEvent, nullptr);
+  SDL_EventState(SDL_SYSWMEVENT, SDL_ENABLE);
 #endif
 }
-
-#if defined(SDL_VIDEO_DRIVER_X11)
-namespace {
-
-// The window's X window and connection; false when it has none.
-bool X11InfoOf(SDL_Window* window, SDL_SysWMinfo& info) {
-  SDL_VERSION(&info.version);
-  return window != nullptr && SDL_GetWindowWMInfo(window, &info) &&
-         info.subsystem == SDL_SYSWM_X11;
-}
-
-}  // namespace
-#endif
 
 void WatchWindowDisplay(SDL_Window* window) {
 #if defined(SDL_VIDEO_DRIVER_X11)
@@ -110,6 +147,8 @@ void WatchWindowDisplay(SDL_Window* window) {
   if (!X11InfoOf(window, info)) return;
   {
     std::lock_guard<std::mutex> guard(g_windowsLock);
+    if (std::find(g_watched.begin(), g_watched.end(), window) == g_watched.end())
+      g_watched.push_back(window);
     if (std::find(g_windows.begin(), g_windows.end(), info.info.x11.window) == g_windows.end())
       g_windows.push_back(info.info.x11.window);
   }
@@ -121,9 +160,10 @@ void WatchWindowDisplay(SDL_Window* window) {
 
 void ForgetWindowDisplay(SDL_Window* window) {
 #if defined(SDL_VIDEO_DRIVER_X11)
+  std::lock_guard<std::mutex> guard(g_windowsLock);
+  g_watched.erase(std::remove(g_watched.begin(), g_watched.end(), window), g_watched.end());
   SDL_SysWMinfo info;
   if (!X11InfoOf(window, info)) return;
-  std::lock_guard<std::mutex> guard(g_windowsLock);
   g_windows.erase(std::remove(g_windows.begin(), g_windows.end(), info.info.x11.window),
                   g_windows.end());
 #else
