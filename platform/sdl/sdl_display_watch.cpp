@@ -19,7 +19,9 @@ namespace platform::sdl {
 namespace {
 
 std::atomic<bool> g_lost{false};
-std::function<int()> g_end;
+// How many CMakingWindow scopes are open.
+std::atomic<int> g_makingWindows{0};
+std::function<int(bool)> g_end;
 int g_fallbackCode = 4;
 
 #if defined(SDL_VIDEO_DRIVER_X11)
@@ -60,10 +62,10 @@ bool IsOurWindow(unsigned long id) {
 // The display is gone for the run: says why on standard error, then ends the run here through the
 // program's handler, never returning into Xlib. False when it has ended already (a later call
 // made while the run ends), which the caller then lets fail.
-bool EndWithoutDisplay(const std::string& why) {
+bool EndWithoutDisplay(const std::string& why, bool windowDestroyed) {
   if (g_lost.exchange(true)) return false;
   std::fprintf(stderr, "velmora: %s; the game ends as at the end of the session\n", why.c_str());
-  const int code = g_end ? g_end() : g_fallbackCode;
+  const int code = g_end ? g_end(windowDestroyed) : g_fallbackCode;
   std::fflush(nullptr);
   _exit(code);
 }
@@ -72,24 +74,26 @@ bool EndWithoutDisplay(const std::string& why) {
 // below lets that call fail.
 int OnConnectionLost(Display* display) {
   const char* name = display != nullptr ? DisplayString(display) : nullptr;
-  EndWithoutDisplay(std::string("the connection to the display ") + (name != nullptr ? name : "") +
-                    " broke");
+  EndWithoutDisplay(
+      std::string("the connection to the display ") + (name != nullptr ? name : "") + " broke",
+      false);
   return 0;
 }
 
-// A request failed. One that names a window of ours as gone (another program destroyed it: a
-// window manager's kill, xdotool windowclose) ends the run as the display's loss does, since the
-// game has nowhere left to show itself; Xlib's own handler would end the process with exit()
-// from inside the call. Other errors go to the handler that was there before.
+// A request failed. One that names a window of ours as gone, or any window or drawable while a
+// window of ours is being made (another program destroyed it: a window manager's kill, xdotool
+// windowclose) ends the run as the display's loss does, since the game has nowhere left to show
+// itself; Xlib's own handler would end the process with exit() from inside the call. Other
+// errors go to the handler that was there before.
 int OnRequestFailed(Display* display, XErrorEvent* error) {
   if ((error->error_code == BadWindow || error->error_code == BadDrawable) &&
-      IsOurWindow(error->resourceid)) {
+      (g_makingWindows.load() > 0 || IsOurWindow(error->resourceid))) {
     char text[160];
     std::snprintf(text, sizeof text,
                   "the game's window (0x%lx) was destroyed by another program (X error %d, "
                   "request %d)",
                   error->resourceid, error->error_code, error->request_code);
-    EndWithoutDisplay(text);
+    EndWithoutDisplay(text, true);
     return 0;
   }
   if (g_lost.load()) return 0;
@@ -111,7 +115,7 @@ int OnEvent(void* data, SDL_Event* event) {
     char text[120];
     std::snprintf(text, sizeof text, "the game's window (0x%lx) was destroyed by another program",
                   message->msg.x11.event.xdestroywindow.window);
-    EndWithoutDisplay(text);
+    EndWithoutDisplay(text, true);
   }
   return 0;
 }
@@ -171,9 +175,13 @@ void ForgetWindowDisplay(SDL_Window* window) {
 #endif
 }
 
+CMakingWindow::CMakingWindow() { ++g_makingWindows; }
+
+CMakingWindow::~CMakingWindow() { --g_makingWindows; }
+
 bool DisplayLost() { return g_lost.load(); }
 
-void SetDisplayLostEnd(std::function<int()> handler, int fallbackCode) {
+void SetDisplayLostEnd(std::function<int(bool)> handler, int fallbackCode) {
   g_end = std::move(handler);
   g_fallbackCode = fallbackCode;
 }

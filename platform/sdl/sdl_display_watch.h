@@ -30,10 +30,23 @@ void WatchWindowDisplay(SDL_Window* window);
 // request that finds it gone, or the server's word that it went, is no sign of another
 // program's doing.
 void ForgetWindowDisplay(SDL_Window* window);
+// For its life a window of ours is being made (SDL's window, then its renderer): a request that
+// finds a window or a drawable gone meanwhile finds that window's gone, and ends the run as
+// another program's destroy does. SDL and the GL driver name no other windows while they make
+// one, but SDL may put new X windows in the first one's place, and destroy them again, before
+// the watch can be told of them.
+class CMakingWindow {
+ public:
+  CMakingWindow();
+  ~CMakingWindow();
+  CMakingWindow(const CMakingWindow&) = delete;
+  CMakingWindow& operator=(const CMakingWindow&) = delete;
+};
 // The display went away: every call of the backend that would reach it does nothing.
 bool DisplayLost();
-// Whom the hook hands the end of the run to (it answers the exit code), and the exit code
-// without one.
-void SetDisplayLostEnd(std::function<int()> handler, int fallbackCode);
+// Whom the hook hands the end of the run to (told whether a window of ours was destroyed by
+// another program, rather than the connection broken; it answers the exit code), and the exit
+// code without one.
+void SetDisplayLostEnd(std::function<int(bool windowDestroyed)> handler, int fallbackCode);
 
 }  // namespace platform::sdl
