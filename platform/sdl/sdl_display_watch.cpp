@@ -35,6 +35,19 @@ std::vector<unsigned long> g_windows;
 XErrorHandler g_previousErrorHandler = nullptr;
 SDL_EventFilter g_previousFilter = nullptr;
 void* g_previousFilterData = nullptr;
+// The GLX extension's first error code on the connection (SDL's GL renderer, or the GL texture
+// SDL may present a window's image through, draw into our windows with it); 0 before it is
+// known, -1 without GLX. Its errors for a drawable and a window gone, as offsets from it.
+std::atomic<int> g_glxFirstError{0};
+constexpr int kGlxBadDrawable = 2;
+constexpr int kGlxBadWindow = 12;
+
+// The error says the window or drawable the request named is gone.
+bool FindsAWindowGone(int errorCode) {
+  if (errorCode == BadWindow || errorCode == BadDrawable) return true;
+  const int glx = g_glxFirstError.load();
+  return glx > 0 && (errorCode == glx + kGlxBadDrawable || errorCode == glx + kGlxBadWindow);
+}
 
 // The window's X window and connection; false when it has none (SDL is putting a new X window
 // in the first one's place).
@@ -80,13 +93,13 @@ int OnConnectionLost(Display* display) {
   return 0;
 }
 
-// A request failed. One that names a window of ours as gone, or any window or drawable while a
-// window of ours is being made (another program destroyed it: a window manager's kill, xdotool
-// windowclose) ends the run as the display's loss does, since the game has nowhere left to show
-// itself; Xlib's own handler would end the process with exit() from inside the call. Other
-// errors go to the handler that was there before.
+// A request failed. One that finds a window of ours gone (in the core protocol's words or in
+// GLX's), or any window or drawable gone while a window of ours is being made (another program
+// destroyed it: a window manager's kill, xdotool windowclose) ends the run as the display's loss
+// does, since the game has nowhere left to show itself; Xlib's own handler would end the process
+// with exit() from inside the call. Other errors go to the handler that was there before.
 int OnRequestFailed(Display* display, XErrorEvent* error) {
-  if ((error->error_code == BadWindow || error->error_code == BadDrawable) &&
+  if (FindsAWindowGone(error->error_code) &&
       (g_makingWindows.load() > 0 || IsOurWindow(error->resourceid))) {
     char text[160];
     std::snprintf(text, sizeof text,
@@ -157,6 +170,12 @@ void WatchWindowDisplay(SDL_Window* window) {
       g_windows.push_back(info.info.x11.window);
   }
   XSetIOErrorExitHandler(info.info.x11.display, KeepRunning, nullptr);
+  if (g_glxFirstError.load() == 0) {
+    int opcode = 0, firstEvent = 0, firstError = 0;
+    const bool glx =
+        XQueryExtension(info.info.x11.display, "GLX", &opcode, &firstEvent, &firstError) != 0;
+    g_glxFirstError.store(glx ? firstError : -1);
+  }
 #else
   (void)window;
 #endif
