@@ -314,10 +314,11 @@ int RunGuarded(const std::vector<std::string>& arguments, const CProgramHooks& h
       // The display's loss ends the run as the end of the session does: the game saves the
       // player's data (once: a session that ended already does not save again) and the run ends
       // with the code of any end. Before the game's loop began (the start-up check shows in the
-      // window) nothing is loaded to be saved, and the end is the same but for the save; before
-      // the window was made, there was none to lose: it could not be made.
+      // window) nothing is loaded to be saved, and the end is the same but for the save. A
+      // connection that broke before the window was made left none to lose: it could not be
+      // made; a window destroyed by another program was made, even while its renderer was.
       SetWindowDisplayLostHandler(
-          [&session, &finishSession, &shell] {
+          [&session, &finishSession, &shell](bool windowDestroyed) {
             const bool begun = session.HasBegun();
             const platform::WindowHandle window = platform::Windows().MainWindow();
             if (begun && window != nullptr) {
@@ -326,7 +327,8 @@ int RunGuarded(const std::vector<std::string>& arguments, const CProgramHooks& h
             }
             const int sessionResult = finishSession();
             // Made, the window may be lost while it is being shown, before it is the main one.
-            if (!begun && shell.GetMainWindow().GetHandle() == nullptr) return kNoWindow;
+            if (!begun && !windowDestroyed && shell.GetMainWindow().GetHandle() == nullptr)
+              return kNoWindow;
             return NameUnsavedData(EndCode(CWindowApp::kRunDone, 0, sessionResult));
           },
           kGameFailed);

@@ -57,6 +57,6 @@ void IgnoreWindowPlayerInput(bool ignore) {
   if (g_module != nullptr) g_module->ignorePlayerInput(ignore);
 }
 
-void SetWindowDisplayLostHandler(std::function<int()> handler, int fallbackCode) {
+void SetWindowDisplayLostHandler(std::function<int(bool)> handler, int fallbackCode) {
   if (g_module != nullptr) g_module->setDisplayLostHandler(std::move(handler), fallbackCode);
 }

@@ -15,4 +15,4 @@ void ShutdownWindowBackend();
 void IgnoreWindowPlayerInput(bool ignore);
 // See platform::sdl::SetDisplayLostHandler; nothing before the module is open (there is no
 // display to lose then).
-void SetWindowDisplayLostHandler(std::function<int()> handler, int fallbackCode);
+void SetWindowDisplayLostHandler(std::function<int(bool)> handler, int fallbackCode);

@@ -778,18 +778,22 @@ MessageBoxAnswer CSdlDialogs::RunMessageBoxAlone(const MessageBoxRequest& reques
     desktop.w = 1024;
     desktop.h = 768;
   }
-  SDL_Window* window =
-      SDL_CreateWindow(Utf8(request.caption).c_str(), SDL_WINDOWPOS_CENTERED,
-                       SDL_WINDOWPOS_CENTERED, desktop.w, desktop.h, SDL_WINDOW_HIDDEN);
-  if (window == nullptr) return refused;
-  WatchWindowDisplay(window);
-  SDL_Renderer* renderer = SDL_CreateRenderer(window, -1, 0);
-  if (renderer == nullptr) {
-    ForgetWindowDisplay(window);
-    SDL_DestroyWindow(window);
-    return refused;
+  SDL_Window* window = nullptr;
+  SDL_Renderer* renderer = nullptr;
+  {
+    const CMakingWindow making;
+    window = SDL_CreateWindow(Utf8(request.caption).c_str(), SDL_WINDOWPOS_CENTERED,
+                              SDL_WINDOWPOS_CENTERED, desktop.w, desktop.h, SDL_WINDOW_HIDDEN);
+    if (window == nullptr) return refused;
+    WatchWindowDisplay(window);
+    renderer = SDL_CreateRenderer(window, -1, 0);
+    if (renderer == nullptr) {
+      ForgetWindowDisplay(window);
+      SDL_DestroyWindow(window);
+      return refused;
+    }
+    WatchWindowDisplay(window);
   }
-  WatchWindowDisplay(window);
   ImGuiContext* previous = ImGui::GetCurrentContext();
   ImGuiContext* context = ImGui::CreateContext();
   ImGui::SetCurrentContext(context);

@@ -11,14 +11,14 @@
 namespace platform::sdl {
 
 // The layout of the table; a module whose table has another version is refused.
-constexpr int kSdlModuleVersion = 1;
+constexpr int kSdlModuleVersion = 2;
 
 struct SdlModuleEntry {
   int version;
   bool (*install)(std::string& error);
   void (*shutdown)();
   void (*ignorePlayerInput)(bool ignore);
-  void (*setDisplayLostHandler)(std::function<int()> handler, int fallbackCode);
+  void (*setDisplayLostHandler)(std::function<int(bool)> handler, int fallbackCode);
 };
 
 }  // namespace platform::sdl

@@ -38,12 +38,13 @@ bool LastTextInputRect(WindowRect& out);
 unsigned long X11WindowOf(WindowHandle window);
 
 // What ends the run when the display goes away under it (the X server ends or its connection
-// breaks). Called once, on the thread that found the loss, with the backend already inert (no
-// window, event or drawing call reaches the display any more; message boxes go to standard
-// error): it saves what must be saved and answers the exit code, with which the process then
-// ends at once, since the call that found the loss cannot go on. Without one, the process ends
-// with `fallbackCode`.
-using DisplayLostHandler = std::function<int()>;
+// breaks, or another program destroys a window of the game's). Called once, on the thread that
+// found the loss, with the backend already inert (no window, event or drawing call reaches the
+// display any more; message boxes go to standard error), and told whether a window was destroyed
+// (it existed then) rather than the connection broken: it saves what must be saved and answers
+// the exit code, with which the process then ends at once, since the call that found the loss
+// cannot go on. Without one, the process ends with `fallbackCode`.
+using DisplayLostHandler = std::function<int(bool windowDestroyed)>;
 void SetDisplayLostHandler(DisplayLostHandler handler, int fallbackCode);
 // The display went away during this run.
 bool IsDisplayLost();

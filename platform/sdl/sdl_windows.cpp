@@ -88,6 +88,7 @@ void CSdlWindows::Raise(WindowHandle window) {
 
 WindowHandle CSdlWindows::CreateWindow(const WindowCreateParams& params) {
   if (DisplayLost()) return nullptr;
+  const CMakingWindow making;
   auto own = std::make_unique<CSdlWindow>();
   own->menuStrip = params.menuStrip;
   const int width = std::max(params.clientWidth, 1);

@@ -3,7 +3,7 @@
 // remote display ends it. The run ends as the end of the session does: exit code 0, the
 // configuration and the share variables written once each and whole, no temporary left, no
 // abort and no crash; also when SIGTERM came at the same moment. The same end when another
-// program destroys the game's window.
+// program destroys the game's window, also the moment it exists.
 #include <gtest/gtest.h>
 
 #include <signal.h>
@@ -154,5 +154,38 @@ TEST(WindowDestroyedWindow, EndsAsTheSessionAndSaves) {
     const std::string said = ReadAll(errors);
     EXPECT_NE(said.find("was destroyed by another program"), std::string::npos) << said;
     EXPECT_EQ(said.find("X Error of failed request"), std::string::npos) << said;
+  }
+}
+
+// The window destroyed the moment it exists, as a program that watches for it may, while the
+// window is still being made: with SDL's own choice of renderer, which may make the window anew
+// in a new X window as it makes its renderer, and draws into the window there. The run ends as
+// the end of the session does, with code 0 and a line on standard error that says why, not
+// Xlib's report of a failed request; the game had begun nothing it would save. A few tries, since
+// the moment the window is found varies.
+TEST(WindowDestroyedWindow, TheMomentItExistsEndsAsTheSession) {
+  constexpr int kTries = 5;
+  display_test::CXScreen x;
+  ASSERT_TRUE(x.IsOpen());
+  for (int attempt = 1; attempt <= kTries; ++attempt) {
+    SCOPED_TRACE("try " + std::to_string(attempt));
+    test_support::CTemporaryFolder folder;
+    const fs::path userData = folder.Path() / "UserData";
+    fs::create_directories(userData);
+    const std::string errors = (folder.Path() / "errors.txt").string();
+    std::vector<std::string> settings =
+        display_test::EnvironmentWithout(display_test::EnvironmentWith({}), "SDL_RENDER_DRIVER");
+    std::vector<char*> environment = display_test::EnvironmentOf(settings);
+    display_test::CChild program({"--data", kDemoData, "--user-data", userData.string()},
+                                 environment.data(), errors);
+    ASSERT_TRUE(program.Started());
+
+    int destroyed = 0;
+    EXPECT_EQ(x.DestroyWindowsUntilExit("Velmora!", program, destroyed), 0) << ReadAll(errors);
+    EXPECT_GE(destroyed, 1);
+    const std::string said = ReadAll(errors);
+    EXPECT_NE(said.find("was destroyed by another program"), std::string::npos) << said;
+    EXPECT_EQ(said.find("X Error of failed request"), std::string::npos) << said;
+    EXPECT_FALSE(fs::exists(userData / "Share.dat"));
   }
 }

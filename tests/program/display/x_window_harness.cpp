@@ -66,15 +66,22 @@ CChild::~CChild() {
 
 int CChild::WaitForExit(std::chrono::seconds patience) {
   const auto deadline = std::chrono::steady_clock::now() + patience;
-  while (m_pid > 0 && !m_status && std::chrono::steady_clock::now() < deadline) {
+  // Looked at once at least, so that no patience asks whether it has ended by now.
+  while (m_pid > 0 && !m_status) {
     int status = 0;
     if (waitpid(m_pid, &status, WNOHANG) == m_pid) {
       m_status = status;
       break;
     }
+    if (std::chrono::steady_clock::now() >= deadline) break;
     std::this_thread::sleep_for(std::chrono::milliseconds(20));
   }
   return m_status && WIFEXITED(*m_status) ? WEXITSTATUS(*m_status) : -1;
+}
+
+bool CChild::HasEnded() {
+  WaitForExit(std::chrono::seconds(0));
+  return m_status.has_value();
 }
 
 bool CChild::Signal(int number) { return m_pid > 0 && !m_status && kill(m_pid, number) == 0; }
@@ -176,6 +183,13 @@ std::vector<std::string> EnvironmentWith(const std::vector<std::string>& setting
   }
   result.insert(result.end(), settings.begin(), settings.end());
   return result;
+}
+
+std::vector<std::string> EnvironmentWithout(std::vector<std::string> environment,
+                                            const std::string& name) {
+  std::erase_if(environment,
+                [&name](const std::string& line) { return line.starts_with(name + "="); });
+  return environment;
 }
 
 std::vector<char*> EnvironmentOf(std::vector<std::string>& settings) {
@@ -498,6 +512,20 @@ void CXScreen::RequestMaximise(WindowId window) {
   XSendEvent(m_display, DefaultRootWindow(m_display), False,
              SubstructureRedirectMask | SubstructureNotifyMask, &event);
   XFlush(m_display);
+}
+
+int CXScreen::DestroyWindowsUntilExit(const char* title, CChild& program, int& destroyed) {
+  destroyed = 0;
+  const auto deadline = std::chrono::steady_clock::now() + kPatience;
+  while (!program.HasEnded() && std::chrono::steady_clock::now() < deadline) {
+    if (const ::Window window = FindByName(m_display, DefaultRootWindow(m_display), title)) {
+      XDestroyWindow(m_display, window);
+      XSync(m_display, False);
+      ++destroyed;
+    }
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+  }
+  return program.WaitForExit(std::chrono::seconds(0));
 }
 
 bool CXScreen::DestroyWindow(WindowId window) {

@@ -47,6 +47,8 @@ class CChild {
   bool Started() const { return m_pid > 0; }
   // The exit code once the program ended within the time; -1 when it did not end or was killed.
   int WaitForExit(std::chrono::seconds patience);
+  // The program has ended (by now; it is not waited for).
+  bool HasEnded();
   // Sends the signal to the program while it runs; false when it has ended or never started.
   bool Signal(int number);
   // True once the program has stopped itself (SIGSTOP) within the time; false when it ended or
@@ -104,6 +106,9 @@ class CForgetfulWindowManager {
 
 // The test's environment with the given variables set ("NAME=value" each), replacing theirs.
 std::vector<std::string> EnvironmentWith(const std::vector<std::string>& settings);
+// The environment without the variable of that name.
+std::vector<std::string> EnvironmentWithout(std::vector<std::string> environment,
+                                            const std::string& name);
 // The settings as a program's environment: pointers to them, then null.
 std::vector<char*> EnvironmentOf(std::vector<std::string>& settings);
 
@@ -168,6 +173,10 @@ class CXScreen {
   // Destroys the window from this connection, as another program may (xdotool windowclose does
   // this); false when the server refused.
   bool DestroyWindow(WindowId window);
+  // Destroys each window of that title as soon as it exists, looked for every 20 ms as a program
+  // that watches for it may, until the program ends or kPatience passes: the program's exit code
+  // (-1 when it did not end), and in `destroyed` how many windows went.
+  int DestroyWindowsUntilExit(const char* title, CChild& program, int& destroyed);
 
   // Moves the pointer to the point of the game's picture (x, y) in the window of that title.
   bool MovePointer(const char* title, int x, int y);
