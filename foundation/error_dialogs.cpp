@@ -28,6 +28,7 @@ std::string g_firstFailedSave;
 struct SDialogTexts {
   std::string fatal;
   std::string loadQuestion;
+  std::string pictureTooLarge;
   std::string loadFatal;
   std::string endlessLoop;
   std::string saveError;
@@ -55,6 +56,12 @@ const SDialogTexts& Texts() {
           "構成ファイルに破損が見つかった場合は、お手数ですがゲームの再インストールを"
           "お願い致します\n問題が解決しない場合は以下のエラーコードをサポートまでご報"
           "告ください\n\n" VELMORA_CODE_LINE
+          "\n\nこの種類のエラーを一時的に次回以降報告しないようにして処理を続行しますか"
+          "？\n続行した場合、予期しないエラーが発生する可能性があります"),
+      ShiftJisFromUtf8(
+          "画像が大きすぎるため開けません\n\n画像の大きさがこのプログラムで扱える範囲を超えて"
+          "います\n\nお手数ですがゲームの再インストールをお願い致します\n問題が解決しない"
+          "場合は以下のエラーコードをサポートまでご報告ください\n\n" VELMORA_CODE_LINE
           "\n\nこの種類のエラーを一時的に次回以降報告しないようにして処理を続行しますか"
           "？\n続行した場合、予期しないエラーが発生する可能性があります"),
       ShiftJisFromUtf8(VELMORA_CANNOT_OPEN
@@ -148,13 +155,26 @@ void RaiseFatalError(int fileId, int line, unsigned code, const std::string& cap
   ThrowInternal();
 }
 
-void ReportLoadError(int fileId, int line, unsigned code) {
+namespace {
+
+// The load question with its text (a format taking file id, line and code).
+void AskLoadQuestion(const std::string& format, int fileId, int line, unsigned code) {
   if (g_loadErrorsSilenced) return;
-  std::string text = FormatString(Texts().loadQuestion.c_str(), fileId, line, code);
+  std::string text = FormatString(format.c_str(), fileId, line, code);
   // Unattended, going on would run the game without its data and then save the player's files
   // from that run: whatever the answer, the program ends.
   if (!AskSilenceable(g_loadErrorsSilenced, kLoadCaption, text) || g_unattended)
     Terminate(kLoadCaption);
+}
+
+}  // namespace
+
+void ReportLoadError(int fileId, int line, unsigned code) {
+  AskLoadQuestion(Texts().loadQuestion, fileId, line, code);
+}
+
+void ReportPictureTooLarge(int fileId, int line, unsigned code) {
+  AskLoadQuestion(Texts().pictureTooLarge, fileId, line, code);
 }
 
 void RaiseLoadError(int fileId, int line, unsigned code) {

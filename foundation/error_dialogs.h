@@ -20,6 +20,9 @@ class CFilePath;
 // every later call returns at once for the rest of the run. In an unattended run (SetUnattended)
 // the program ends whatever the answer.
 void ReportLoadError(int fileId, int line, unsigned code);
+// A picture that was read but is larger than the program holds: the same question, whose text
+// says so instead of calling the file one that cannot be opened.
+void ReportPictureTooLarge(int fileId, int line, unsigned code);
 // The same failure when going on is impossible: box, then throw.
 [[noreturn]] void RaiseLoadError(int fileId, int line, unsigned code);
 // A loop ran past its iteration limit: asks, returns or ends like ReportLoadError.

@@ -76,7 +76,8 @@ int ParseHeader(const unsigned char* data, std::size_t size, bool withDetails, S
     }
   }
   // Top-down bitmaps (negative height) and empty ones are refused, not allocated.
-  if (!IsSaneSurfaceSize(out.width, out.height)) return kBmpBadSize;
+  if (out.width < 1 || out.height < 1) return kBmpBadSize;
+  if (!IsSaneSurfaceSize(out.width, out.height)) return kBmpTooLarge;
   return kBmpOk;
 }
 

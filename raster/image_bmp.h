@@ -20,9 +20,10 @@ enum : int {
   kBmpBadSignature = 3,   // not "BM"
   kBmpNoSurfaceCore = 4,  // CSurface::Create failed (core header)
   kBmpNoSurfaceInfo = 5,  // CSurface::Create failed (info header)
-  kBmpBadSize = 6,        // width or height 0, negative (top-down rows) or beyond IsSaneSurfaceSize
+  kBmpBadSize = 6,        // width or height 0 or negative (top-down rows)
   kBmpTruncated = 7,      // the headers, palette or rows end past the end of the file, or
                           // run-length data could not set the picture's pixels (255 per 2 bytes)
+  kBmpTooLarge = 8,       // a size beyond IsSaneSurfaceSize
   kBmpUnsupported = 100,  // a form no Windows bitmap converter handles (JPEG or PNG payloads,
                           // unknown bit counts or compressions)
 };

@@ -103,6 +103,7 @@ struct SPngHeader {
   png_uint_32 height;
   int colourType;
   int bitDepth;
+  bool tooLarge;  // the header was read and gives a size beyond IsSaneSurfaceSize
 };
 
 // The least number of bytes the picture's samples take in the file once inflated.
@@ -127,7 +128,9 @@ int StartReading(const CPngReadSession& session, CPngByteSource& source) {
   png_structp png = session.Png();
   png_set_read_fn(png, &source, ReadFromSource);
   png_set_sig_bytes(png, kSignatureBytes);
-  png_set_user_limits(png, kMaxSurfaceSide, kMaxSurfaceSide);
+  // libpng's own bound on the sides stays far out, so that the header is read and the size
+  // checked against the engine's bound, which tells a picture too large from a damaged file.
+  png_set_user_limits(png, PNG_UINT_31_MAX, PNG_UINT_31_MAX);
   png_set_chunk_cache_max(png, kMaxCachedChunks);
   png_set_chunk_malloc_max(png, kMaxChunkBytes);
   return kPngOk;
@@ -142,7 +145,10 @@ bool ReadHeader(png_structp png, png_infop info, bool transform, SPngHeader& out
   out.height = png_get_image_height(png, info);
   out.colourType = png_get_color_type(png, info);
   out.bitDepth = png_get_bit_depth(png, info);
-  if (!IsSaneSurfaceSize(out.width, out.height)) png_error(png, "picture too large");
+  if (!IsSaneSurfaceSize(out.width, out.height)) {
+    out.tooLarge = true;
+    png_error(png, "picture too large");
+  }
   if (!transform) return true;
 
   const int depth = out.bitDepth;
@@ -184,7 +190,8 @@ int DecodeFromMemory(CSurface& surface, CMemorySource& source) {
   if (const int status = session.Status(); status != kPngOk) return status;
   if (const int status = StartReading(session, source); status != kPngOk) return status;
   SPngHeader header{};
-  if (!ReadHeader(session.Png(), session.Info(), true, header)) return kPngDamaged;
+  if (!ReadHeader(session.Png(), session.Info(), true, header))
+    return header.tooLarge ? kPngTooLarge : kPngDamaged;
   if (LeastSampleBytes(header) > source.Remaining() * kMaxDeflateRatio) return kPngDamaged;
   const int width = static_cast<int>(header.width);
   const int height = static_cast<int>(header.height);
@@ -203,7 +210,8 @@ int SizeFromSource(int out[2], CPngByteSource& source) {
   if (const int status = session.Status(); status != kPngOk) return status;
   if (const int status = StartReading(session, source); status != kPngOk) return status;
   SPngHeader header{};
-  if (!ReadHeader(session.Png(), session.Info(), false, header)) return kPngDamaged;
+  if (!ReadHeader(session.Png(), session.Info(), false, header))
+    return header.tooLarge ? kPngTooLarge : kPngDamaged;
   out[0] = static_cast<int>(header.width);
   out[1] = static_cast<int>(header.height);
   return kPngOk;

@@ -19,10 +19,10 @@ enum : int {
   kPngUnreadable = 1,    // the file cannot be read
   kPngNoReadStruct = 2,  // libpng's read structure cannot be created
   kPngNoInfoStruct = 3,  // libpng's info structure cannot be created
-  kPngDamaged = 4,       // libpng refused the data: damaged, cut short, or larger than the
-                         // engine holds (IsSaneSurfaceSize)
+  kPngDamaged = 4,       // libpng refused the data: damaged or cut short
   kPngBadSignature = 5,  // the first four bytes are not a PNG signature
   kPngNoSurface = 6,     // the surface cannot be created
+  kPngTooLarge = 7,      // the header gives a size beyond what the engine holds (IsSaneSurfaceSize)
 };
 
 // Results of SavePngFile and EncodePng.

@@ -107,12 +107,18 @@ void ConvertRows(CSurface& surface, const STgaHeader& header, const unsigned cha
   }
 }
 
+// An empty picture is a bad size; one beyond what the engine holds, too large.
+int CheckSize(const STgaHeader& header) {
+  if (header.width < 1 || header.height < 1) return kTgaBadSize;
+  return IsSaneSurfaceSize(header.width, header.height) ? kTgaOk : kTgaTooLarge;
+}
+
 }  // namespace
 
 int ReadTgaSize(int out[2], const unsigned char* data, std::size_t size) {
   STgaHeader header;
   if (const int result = ParseTgaHeader(data, size, header); result != kTgaOk) return result;
-  if (!IsSaneSurfaceSize(header.width, header.height)) return kTgaBadSize;
+  if (const int result = CheckSize(header); result != kTgaOk) return result;
   out[0] = header.width;
   out[1] = header.height;
   return kTgaOk;
@@ -122,7 +128,7 @@ int DecodeTga(CSurface& surface, const unsigned char* data, std::size_t size) {
   STgaHeader header;
   if (const int result = ParseTgaHeader(data, size, header); result != kTgaOk) return result;
   if (const int result = CheckFormat(header); result != kTgaOk) return result;
-  if (!IsSaneSurfaceSize(header.width, header.height)) return kTgaBadSize;
+  if (const int result = CheckSize(header); result != kTgaOk) return result;
   if (!DataFits(header, size)) return kTgaTruncated;
   if (surface.Create(header.width, header.height) != CSurface::kOk) return kTgaNoSurface;
 

@@ -15,8 +15,9 @@ enum : int {
   kTgaUnreadable = 1,         // the file cannot be read
   kTgaNoSurface = 2,          // CSurface::Create failed
   kTgaTooShort = 3,           // shorter than the 18-byte header
-  kTgaBadSize = 4,            // width or height 0, or beyond IsSaneSurfaceSize
+  kTgaBadSize = 4,            // width or height 0
   kTgaTruncated = 5,          // the colour map or the pixels end past the end of the file
+  kTgaTooLarge = 6,           // a size beyond IsSaneSurfaceSize
   kTgaNoImage = 100,          // image type 0
   kTgaBadMappedDepth = 101,   // colour-mapped with a depth other than 8
   kTgaBadTrueDepth = 102,     // true-colour with a depth other than 16, 24 or 32

@@ -37,13 +37,20 @@ struct SImageFormat {
   const char* extension;
   int (*load)(CSurface& surface, const CFilePath& path);
   int (*getSize)(int out[2], const CFilePath& path);
+  int tooLarge;  // the reader's result for a size beyond IsSaneSurfaceSize
 };
 
 constexpr SImageFormat kImageFormats[] = {
-    {"png", LoadPng, GetPngSize},
-    {"bmp", LoadBmp, GetBmpSize},
-    {"tga", LoadTga, GetTgaSize},
+    {"png", LoadPng, GetPngSize, kPngTooLarge},
+    {"bmp", LoadBmp, GetBmpSize, kBmpTooLarge},
+    {"tga", LoadTga, GetTgaSize, kTgaTooLarge},
 };
+
+// The result of LoadFile or LoadImageSize for the reader's result.
+int ReaderOutcome(const SImageFormat& format, int result) {
+  if (result == 0) return CSurface::kOk;
+  return result == format.tooLarge ? CSurface::kTooLarge : CSurface::kReaderFailed;
+}
 
 const SImageFormat* FindImageFormat(const CFilePath& path) {
   const std::string extension = path.GetExtension();
@@ -146,7 +153,7 @@ int CSurface::LoadFile(const CFilePath& path) {
   Free();
   const SImageFormat* format = FindImageFormat(path);
   if (format == nullptr) return kUnknownExtension;
-  return format->load(*this, path) == 0 ? kOk : kReaderFailed;
+  return ReaderOutcome(*format, format->load(*this, path));
 }
 
 int CSurface::LoadImageSize(const CFilePath& path) {
@@ -154,7 +161,8 @@ int CSurface::LoadImageSize(const CFilePath& path) {
   const SImageFormat* format = FindImageFormat(path);
   if (format == nullptr) return kUnknownExtension;
   int size[2] = {0, 0};
-  if (format->getSize(size, path) != 0) return kReaderFailed;
+  if (const int result = ReaderOutcome(*format, format->getSize(size, path)); result != kOk)
+    return result;
   SetSizeOnly(size[0], size[1]);
   return kOk;
 }

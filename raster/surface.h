@@ -67,10 +67,11 @@ class CSurface {
   int FillRect(std::uint32_t colour, const CIntRect* rect);
 
   // Frees, then reads the picture named by the path, chosen by its lower-cased extension
-  // ("png", "bmp", "tga"). 0, kUnknownExtension or kReaderFailed.
+  // ("png", "bmp", "tga"). 0, kUnknownExtension, kTooLarge (the file gives a size beyond
+  // IsSaneSurfaceSize) or kReaderFailed.
   int LoadFile(const CFilePath& path);
   // Frees, then reads only the picture's size into the bounds; no pixels are allocated, so
-  // GetSize still answers 0 x 0. 0, kUnknownExtension or kReaderFailed.
+  // GetSize still answers 0 x 0. The results of LoadFile.
   int LoadImageSize(const CFilePath& path);
   // Frees, then sets the bounds to {0, 0, width, height} with nothing allocated (the size
   // readers' result; tests use it for a surface with bounds and no pixels).

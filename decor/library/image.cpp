@@ -79,9 +79,25 @@ void CImageBase::RequirePath(int line) const {
   if (m_path.GetRawName().empty()) RaiseScriptInternalError(kImageFileId, line);
 }
 
+namespace {
+
+// The load question for a picture that did not load with CSurface's result: one that says the
+// picture is too large, or the one of a file that cannot be opened, with that code.
+void ReportPictureFailure(int line, int result, unsigned code) {
+  if (result == CSurface::kTooLarge) {
+    ReportPictureTooLarge(kImageFileId, line, static_cast<unsigned>(result));
+  } else {
+    ReportLoadError(kImageFileId, line, code);
+  }
+}
+
+}  // namespace
+
 CSurface* CImageBase::FetchFromCache(int line) {
-  CSurface* picture = GetImageCache().Get(m_path, kKeepCached, CImageCache::kDefaultPriority);
-  if (picture == nullptr) ReportLoadError(kImageFileId, line, 0);
+  int result = CSurface::kOk;
+  CSurface* picture =
+      GetImageCache().Get(m_path, kKeepCached, CImageCache::kDefaultPriority, &result);
+  if (picture == nullptr) ReportPictureFailure(line, result, 0);
   return picture;
 }
 
@@ -154,7 +170,7 @@ void CImageBase::Start() {
         m_width = header.GetWidth();
         m_height = header.GetHeight();
       } else {
-        ReportLoadError(kImageFileId, kLineStartSize, static_cast<unsigned>(result));
+        ReportPictureFailure(kLineStartSize, result, static_cast<unsigned>(result));
       }
     }
   }

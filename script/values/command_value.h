@@ -39,7 +39,9 @@ class CCommandInterface {
   virtual CCommandParamInterface* GetParam(int index) = 0;
 };
 
-class CCommandParam : public CCommandParamInterface, public CSerializable {
+class CCommandParam : public CCommandParamInterface,
+                      public CSerializable,
+                      public CValueObjectBytes<kCommandBytesName> {
  public:
   CCommandParam() = default;
   CCommandParam(const std::string& name, const CVariant& value) : m_name(name), m_value(value) {}
@@ -102,7 +104,10 @@ class CParamSlot {
   void* m_out;
 };
 
-class CCommandValue : public CCommandInterface, public CMethodCallable, public CSerializable {
+class CCommandValue : public CCommandInterface,
+                      public CMethodCallable,
+                      public CSerializable,
+                      public CValueObjectBytes<kCommandBytesName> {
  public:
   CCommandValue() = default;
   explicit CCommandValue(const char* name) : m_name(name) {}

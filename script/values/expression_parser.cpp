@@ -1,6 +1,7 @@
 #include "script/values/expression_parser.h"
 
 #include <set>
+#include <string>
 
 #include "foundation/exception.h"
 #include "foundation/text_encoding.h"
@@ -29,7 +30,11 @@ constexpr int kMaxTreeDepth = 512;
 constexpr int kTooDeepLine = 800;
 
 ExprNodePtr Limit(ExprNodePtr node) {
-  if (node->GetDepth() > kMaxTreeDepth) FailParse(kTooDeepLine);
+  if (node->GetDepth() > kMaxTreeDepth) {
+    RaiseScriptSyntaxError(kExpressionParserSourceFileId, kTooDeepLine,
+                           "expression too long or too deep: more than " +
+                               std::to_string(kMaxTreeDepth) + " operations one inside another");
+  }
   return node;
 }
 
@@ -37,7 +42,11 @@ ExprNodePtr Limit(ExprNodePtr node) {
 class CNestingGuard {
  public:
   explicit CNestingGuard(int& nesting) : m_nesting(nesting) {
-    if (++m_nesting > kMaxNesting) FailParse(kTooDeepLine);
+    if (++m_nesting > kMaxNesting) {
+      RaiseScriptSyntaxError(kExpressionParserSourceFileId, kTooDeepLine,
+                             "expression too deep: more than " + std::to_string(kMaxNesting) +
+                                 " levels of parentheses, prefixes and right-hand sides");
+    }
   }
   ~CNestingGuard() { --m_nesting; }
   CNestingGuard(const CNestingGuard&) = delete;

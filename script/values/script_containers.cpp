@@ -102,15 +102,15 @@ void CScriptSequence<Elements>::Serialize(CSerialStream& stream) {
   uint32_t count = 0;
   stream.Transfer(count);
   // A vector gets its room at once (as much of it as the data can fill), not by doubling.
-  if constexpr (std::is_same_v<Elements, std::vector<CVariant>>) {
+  if constexpr (std::is_same_v<Elements, CValueVectorElements>) {
     m_elements.reserve(stream.ClaimElementRoom(count, kMinStoredValueBytes));
   }
   ReadElements(stream, count,
                [this](CVariant&& element) { m_elements.push_back(std::move(element)); });
 }
 
-template class CScriptSequence<std::vector<CVariant>>;
-template class CScriptSequence<std::list<CVariant>>;
+template class CScriptSequence<CValueVectorElements>;
+template class CScriptSequence<CValueListElements>;
 
 CVariant* CScriptVector::GetAt(int index) {
   if (index < 0 || index >= GetSize()) return nullptr;

@@ -15,10 +15,16 @@
 #include "script/values/script_interfaces.h"
 #include "script/values/variant.h"
 
+// The element storage of vectors, lists, sets and maps, counted in the bytes all values hold.
+using CValueVectorElements = std::vector<CVariant, CValueAllocator<CVariant>>;
+using CValueListElements = std::list<CVariant, CValueAllocator<CVariant>>;
+
 // What vectors and lists share: elements in insertion order (duplicates allowed), compared
 // pairwise, stored as a count and the elements in order.
 template <typename Elements>
-class CScriptSequence : public CMethodCallable, public CSerializable {
+class CScriptSequence : public CMethodCallable,
+                        public CSerializable,
+                        public CValueObjectBytes<kContainerBytesName> {
  public:
   int GetSize() const { return static_cast<int>(m_elements.size()); }
   // Past kMaxScriptElements elements is the script's error.
@@ -49,10 +55,10 @@ class CScriptSequence : public CMethodCallable, public CSerializable {
   Elements m_elements;
 };
 
-extern template class CScriptSequence<std::vector<CVariant>>;
-extern template class CScriptSequence<std::list<CVariant>>;
+extern template class CScriptSequence<CValueVectorElements>;
+extern template class CScriptSequence<CValueListElements>;
 
-class CScriptVector : public CScriptSequence<std::vector<CVariant>> {
+class CScriptVector : public CScriptSequence<CValueVectorElements> {
  public:
   CScriptVector() = default;
   CScriptVector(const CScriptVector&) = default;
@@ -75,7 +81,7 @@ class CScriptVector : public CScriptSequence<std::vector<CVariant>> {
   friend class CContainerMethods;
 };
 
-class CScriptList : public CScriptSequence<std::list<CVariant>> {
+class CScriptList : public CScriptSequence<CValueListElements> {
  public:
   CScriptList() = default;
   CScriptList(const CScriptList&) = default;
@@ -95,9 +101,11 @@ class CScriptList : public CScriptSequence<std::list<CVariant>> {
   friend class CContainerMethods;
 };
 
-class CScriptSet : public CMethodCallable, public CSerializable {
+class CScriptSet : public CMethodCallable,
+                   public CSerializable,
+                   public CValueObjectBytes<kContainerBytesName> {
  public:
-  using Elements = std::set<CVariant, CVariantLess>;
+  using Elements = std::set<CVariant, CVariantLess, CValueAllocator<CVariant>>;
 
   CScriptSet() = default;
   CScriptSet(const CScriptSet&) = default;
@@ -128,9 +136,12 @@ class CScriptSet : public CMethodCallable, public CSerializable {
   Elements m_elements;
 };
 
-class CScriptMap : public CMethodCallable, public CSerializable {
+class CScriptMap : public CMethodCallable,
+                   public CSerializable,
+                   public CValueObjectBytes<kContainerBytesName> {
  public:
-  using Entries = std::map<CVariant, CVariant, CVariantLess>;
+  using Entries = std::map<CVariant, CVariant, CVariantLess,
+                           CValueAllocator<std::pair<const CVariant, CVariant>>>;
 
   CScriptMap() = default;
   CScriptMap(const CScriptMap&) = default;

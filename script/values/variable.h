@@ -78,11 +78,14 @@ class CVariable : public CSerializable {
 
 // Names ordered by unsigned byte comparison, a shorter prefix first; found by name through a
 // hash index, since expressions look their variables and members up at every evaluation.
-class CVariableMap : public CSerializable {
+class CVariableMap : public CSerializable, public CValueObjectBytes<kStructBytesName> {
  public:
-  // The nodes of a module's maps come from its arena while it compiles.
-  using Entries = std::map<std::string, CVariable, CNameOrder,
-                           CArenaAllocator<std::pair<const std::string, CVariable>>>;
+  // The nodes of a module's maps come from its arena while it compiles; all count in the bytes
+  // values hold, since a struct's members are its entries.
+  using Entries =
+      std::map<std::string, CVariable, CNameOrder,
+               CValueAllocator<std::pair<const std::string, CVariable>,
+                               CArenaAllocator<std::pair<const std::string, CVariable>>>>;
 
   CVariableMap() = default;
   CVariableMap(const CVariableMap& other);

@@ -23,6 +23,10 @@ constexpr int kLineAssignNoValue = 1134;
 constexpr int kLineTextTooLong = 1177;
 constexpr int kLineTooManyElements = 1183;
 constexpr int kLineCopyTooLarge = 1189;
+constexpr int kLineValuesTooLarge = 1195;
+
+// The bounds in force.
+CScriptValueBounds g_bounds;
 
 // The deep copy under way on the thread: the values it has counted inside the outermost object's
 // elements, and how many of its owned objects are being copied (0 when no copy is under way).
@@ -100,15 +104,15 @@ CVariant& CVariant::operator=(const CVariant& other) {
     // The usual store of a number: nothing of this value is freed, so other stays readable.
     m_type = other.m_type;
     m_cell = other.m_cell;
-    if (!m_text.empty()) std::string().swap(m_text);
+    if (!m_text.empty()) DropText();
     return *this;
   }
   if (kind == kKindString && !OwnsObjectKind(GetKind())) {
     // A text into a value that owns nothing, which other cannot lie inside: the text is copied
     // into the room this value's text has already.
+    StoreText(other.m_text);
     m_type = other.m_type;
     m_cell.real = 0.0;
-    m_text = other.m_text;
     return *this;
   }
   // Read other first, so that assigning a value from inside this value's own container is safe.
@@ -120,11 +124,12 @@ CVariant& CVariant::operator=(const CVariant& other) {
     if (kind == kKindString) {
       cell.real = 0.0;
       text = other.m_text;
+      if (const size_t bytes = TextBytes(text)) ChargeScriptValueBytes(bytes, kStringBytesName);
     }
     DeleteOwnedObject();
     m_type = std::move(type);
     m_cell = cell;
-    if (!text.empty() || !m_text.empty()) m_text.swap(text);
+    if (!text.empty() || !m_text.empty()) TakeText(text);
     return *this;
   }
   CVariant copy(other);
@@ -146,8 +151,28 @@ void CVariant::DeleteOwnedObject() {
 }
 
 void CVariant::AssignText(const CVariant& other) {
+  StoreText(other.m_text);
   m_cell.real = 0.0;
-  m_text = other.m_text;
+}
+
+void CVariant::DropText() {
+  std::string dropped;
+  TakeText(dropped);
+}
+
+void CVariant::StoreText(const std::string& text) {
+  if (text.size() <= m_text.capacity()) {
+    m_text = text;  // in the room the text has: its bytes stay as they are
+    return;
+  }
+  std::string copy = text;
+  ChargeScriptValueBytes(TextBytes(copy), kStringBytesName);
+  TakeText(copy);
+}
+
+void CVariant::TakeText(std::string& text) {
+  m_text.swap(text);
+  if (const size_t bytes = TextBytes(text)) ReleaseScriptValueBytes(bytes);
 }
 
 void CVariant::CopyFrom(const CVariant& other) {
@@ -158,7 +183,7 @@ void CVariant::CopyFrom(const CVariant& other) {
     case kKindFloat:
     case kKindPercent:
     case kKindColor: m_cell = other.m_cell; break;
-    case kKindString: m_text = other.m_text; break;
+    case kKindString: StoreText(other.m_text); break;
     case kKindCommand:
       m_cell.command = CopyCounted(*other.m_cell.command, other.m_cell.command->GetParamCount());
       break;
@@ -189,20 +214,55 @@ void CVariant::CreateOwnedObject() {
   }
 }
 
+CScriptValueBounds SetScriptValueBounds(const CScriptValueBounds& bounds) {
+  return std::exchange(g_bounds, bounds);
+}
+
+std::atomic<size_t> g_scriptValueBytes{0};
+
+void ChargeScriptValueBytes(size_t bytes, const char* what) {
+  const size_t bound = g_bounds.heldBytes;
+  if (bytes <= bound &&
+      g_scriptValueBytes.fetch_add(bytes, std::memory_order_relaxed) <= bound - bytes)
+    return;
+  if (bytes <= bound) ReleaseScriptValueBytes(bytes);
+  RaiseScriptError(kVariantFileId, kLineValuesTooLarge,
+                   std::string(what) + " growing by " + std::to_string(bytes) +
+                       " bytes, past the " + std::to_string(bound) +
+                       " bytes all values may hold together");
+}
+
+void* NewValueObject(size_t size, const char* what) {
+  ChargeScriptValueBytes(size, what);
+  try {
+    return ::operator new(size);
+  } catch (...) {
+    ReleaseScriptValueBytes(size);
+    throw;
+  }
+}
+
+void DeleteValueObject(void* object, size_t size) {
+  ::operator delete(object, size);
+  ReleaseScriptValueBytes(size);
+}
+
 void RequireElementRoom(size_t count) {
-  if (count <= kMaxScriptElements) return;
-  RaiseScriptError(kVariantFileId, kLineTooManyElements,
-                   "container of " + std::to_string(count) + " elements, more than " +
-                       std::to_string(kMaxScriptElements));
+  const size_t bound = g_bounds.elements;
+  if (count <= bound) return;
+  RaiseScriptError(
+      kVariantFileId, kLineTooManyElements,
+      "container of " + std::to_string(count) + " elements, more than " + std::to_string(bound));
 }
 
 CDeepCopyCount::CDeepCopyCount(size_t held) {
+  const size_t bound = g_bounds.nestedValues;
   if (t_openCopies == 0) {
     t_copiedValues = 0;
-  } else if (held > kMaxScriptNestedValues - t_copiedValues) {
-    RaiseScriptError(kVariantFileId, kLineCopyTooLarge,
-                     "copy holding more than " + std::to_string(kMaxScriptNestedValues) +
-                         " values inside its elements");
+  } else if (held > bound - t_copiedValues) {
+    RaiseScriptError(
+        kVariantFileId, kLineCopyTooLarge,
+        "copy holding more than " + std::to_string(bound) + " values inside its elements");
   } else {
     t_copiedValues += held;
   }
@@ -213,15 +273,17 @@ CDeepCopyCount::~CDeepCopyCount() { --t_openCopies; }
 
 void CVariant::SetString(const std::string& text) {
   // Every string a script makes is stored here: refused before it is copied.
-  if (text.size() > kMaxScriptTextBytes) {
-    RaiseScriptError(kVariantFileId, kLineTextTooLong,
-                     "string of " + std::to_string(text.size()) + " bytes, more than " +
-                         std::to_string(kMaxScriptTextBytes));
+  const size_t bound = g_bounds.textBytes;
+  if (text.size() > bound) {
+    RaiseScriptError(
+        kVariantFileId, kLineTextTooLong,
+        "string of " + std::to_string(text.size()) + " bytes, more than " + std::to_string(bound));
   }
   std::string copy = text;  // text may be this value's own
+  if (const size_t bytes = TextBytes(copy)) ChargeScriptValueBytes(bytes, kStringBytesName);
   ReleaseValue();
   m_type = CScriptType(kKindString);
-  m_text.swap(copy);
+  TakeText(copy);
 }
 
 void CVariant::SetCommand(const CCommandValue& command) {
@@ -384,7 +446,16 @@ void CVariant::Serialize(CSerialStream& stream) {
     case kKindColor: stream.Transfer(m_cell.color); break;
     case kKindFloat:
     case kKindPercent: stream.Transfer(m_cell.real); break;
-    case kKindString: stream.TransferString(m_text); break;
+    case kKindString:
+      if (writing) {
+        stream.TransferString(m_text);
+      } else {
+        std::string text;
+        stream.TransferString(text);
+        if (const size_t bytes = TextBytes(text)) ChargeScriptValueBytes(bytes, kStringBytesName);
+        TakeText(text);
+      }
+      break;
     case kKindCommand:
     case kKindVector:
     case kKindList:

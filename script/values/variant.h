@@ -11,6 +11,7 @@
 #include "foundation/exception.h"
 #include "foundation/serial_stream.h"
 #include "script/values/script_type.h"
+#include "script/values/value_bytes.h"
 
 class CCommandValue;
 class CScriptVector;
@@ -20,12 +21,8 @@ class CScriptMap;
 class CVariableMap;
 class CMethodCallable;
 
-// How far a script value may grow: far above any real text or table, far below what would take
-// the machine's memory. A string of more bytes, or a container of more elements, ends the run
-// with a "Script Error" box whose detail names what grew.
-constexpr size_t kMaxScriptTextBytes = size_t(32) << 20;
-constexpr size_t kMaxScriptElements = size_t(1) << 21;
-// That box for a container that is to hold count elements, when count is past the bound.
+// The "Script Error" box for a container that is to hold count elements, when count is past the
+// bound in force (kMaxScriptElements).
 void RequireElementRoom(size_t count);
 
 // Values are copied whole, so a value that takes in copies of itself doubles what it holds at
@@ -35,7 +32,6 @@ void RequireElementRoom(size_t count);
 // command below the outermost, through every level of nesting. Past that it ends the run with the
 // same box, before the object that passes it is copied. The bound is far above any real table of
 // tables; the outermost object's own elements are bounded as a container's are.
-constexpr size_t kMaxScriptNestedValues = size_t(1) << 18;
 // Made on the stack for each owned object copied, with the count of values the object holds
 // itself; the outermost starts the copy's count.
 class CDeepCopyCount {
@@ -65,6 +61,7 @@ class CVariant : public CSerializable {
   CVariant& operator=(const CVariant& other);
   ~CVariant() override {
     if (OwnsObjectKind(GetKind())) DeleteOwnedObject();
+    if (const size_t bytes = TextBytes(m_text)) ReleaseScriptValueBytes(bytes);
   }
 
   // Deletes an owned object and returns to kind 0; the text is left as it is. Inline: on the call
@@ -103,7 +100,7 @@ class CVariant : public CSerializable {
       AssignText(other);
     } else {
       m_cell = other.m_cell;
-      if (!m_text.empty()) std::string().swap(m_text);
+      if (!m_text.empty()) DropText();
     }
     return true;
   }
@@ -111,7 +108,8 @@ class CVariant : public CSerializable {
   void ReplaceFloat(double value) { m_cell.real = value; }
   void SetPercent(double percent) { SetScalar(kKindPercent, Cell{.real = percent}); }
   void SetColor(uint32_t argb) { SetScalar(kKindColor, Cell{.real = 0.0}).color = argb; }
-  // A text longer than kMaxScriptTextBytes is the script's error.
+  // A text longer than kMaxScriptTextBytes, or one whose bytes would pass kMaxScriptValueBytes
+  // held by all values, is the script's error.
   void SetString(const std::string& text);
   void SetCommand(const CCommandValue& command);
   // Kind 101 with the vector's common element type.
@@ -181,6 +179,19 @@ class CVariant : public CSerializable {
   static bool OwnsObjectKind(int kind) {
     return (kind >= kKindCommand && kind <= kKindMap) || kind == kKindStruct;
   }
+  // The bytes of the heap the text takes, counted in the values' total: none while the text fits
+  // in the string itself (15 bytes in the standard library's strings).
+  static size_t TextBytes(const std::string& text) {
+    return text.capacity() > 15 ? text.capacity() + 1 : 0;
+  }
+  // Frees the text, taking its bytes off the total.
+  [[gnu::noinline]] void DropText();
+  // The text becomes a copy of text, in its present room when that is large enough, else in new
+  // room counted first: past the values' bound nothing changes.
+  void StoreText(const std::string& text);
+  // The text becomes text, whose bytes are counted already; text gets the text replaced, whose
+  // bytes leave the total.
+  void TakeText(std::string& text);
   // Copies type and value from other, whatever its kind; the value must own nothing.
   void CopyFrom(const CVariant& other);
   // AssignSameType's store of a string's text. Out of line: the copy would cost the stores of

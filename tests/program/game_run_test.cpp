@@ -99,6 +99,15 @@ void ExpectEndedAsScriptError(const std::optional<test_support::CWatchedChildRun
   EXPECT_LT(run->peakMb, maxPeakMb);
 }
 
+// Each script's watched run ended as the script's error, its peak below maxPeakMb.
+template <size_t kCount>
+void ExpectEachEndedAsScriptError(const char* const (&scripts)[kCount], long maxPeakMb) {
+  for (const char* script : scripts) {
+    SCOPED_TRACE(script);
+    ExpectEndedAsScriptError(RunTitleWatched(script), maxPeakMb);
+  }
+}
+
 }  // namespace
 
 // A headless run that no one watches ends with code 4 where a player would have been asked:
@@ -157,10 +166,22 @@ TEST(GameRunTest, ValuesThatTakeInCopiesOfThemselvesEndTheRun) {
       "motion TitleLong() { command $c = @Leaf(); while (true) { operate $c = @Pair(a = $c, b = "
       "$c); } }",
   };
-  for (const char* script : kScripts) {
-    SCOPED_TRACE(script);
-    ExpectEndedAsScriptError(RunTitleWatched(script), 1536);
-  }
+  ExpectEachEndedAsScriptError(kScripts, 1536);
+}
+
+// Values that each stay within their own bounds while together they grow on, one copy at a time:
+// a list taking copies of a string of 31 MB, a vector taking copies of a vector of 200,000 ints.
+// Past the bytes all values may hold together the run ends as the script's error, within seconds
+// and far below the machine's memory.
+TEST(GameRunTest, ValuesThatGrowTogetherEndTheRun) {
+  const char* const kScripts[] = {
+      "motion TitleLong() { string $a = \"x\"; int $i = 0; while ($i < 21) { operate $a = $a + $a; "
+      "operate $i++; } string $s = $a + $a + $a + $a + $a + $a + $a + $a + $a + $a + $a + $a + "
+      "$a + $a + $a; list<string> $l; while (true) { operate $l.push_back($s); } }",
+      "motion TitleLong() { vector<int> $row; operate $row.resize(200000); vector<variant> $v; "
+      "while (true) { operate $v.push_back($row); } }",
+  };
+  ExpectEachEndedAsScriptError(kScripts, 1792);
 }
 
 // A run that showed an error box does not end as a clean one: a missing picture, whose question

@@ -160,7 +160,7 @@ TEST(BmpReader, RefusesInconsistentFiles) {
          s.width = 100000;
          s.height = 100000;
        }),
-       kBmpBadSize},
+       kBmpTooLarge},
       {"rows cut short", shortRows, kBmpTruncated},
       {"pixel offset past the end", pixelsPastEnd, kBmpTruncated},
       {"big rows in a small file", with([](SBmpSpec& s) {

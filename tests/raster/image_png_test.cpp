@@ -136,8 +136,8 @@ TEST(PngReader, RefusesForeignDamagedAndOversizedData) {
       {"empty", Bytes{}, kPngBadSignature},
       {"bad CRC", badCrc, kPngDamaged},
       {"cut short", cutShort, kPngDamaged},
-      {"wider than the engine holds", wide, kPngDamaged},
-      {"more pixels than the engine holds", tooManyPixels, kPngDamaged},
+      {"wider than the engine holds", wide, kPngTooLarge},
+      {"more pixels than the engine holds", tooManyPixels, kPngTooLarge},
       {"more samples than the data holds", implausible, kPngDamaged},
   };
   for (const Case& c : cases) {

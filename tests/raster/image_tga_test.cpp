@@ -121,7 +121,7 @@ TEST(TgaReader, RefusesWhatItCannotConvert) {
       {"zero width", {2, 24, 0, 1, {}, 0, 0, {}, {}}, kTgaBadSize},
       {"zero height", {2, 24, 1, 0, {}, 0, 0, {}, {}}, kTgaBadSize},
       {"pixels cut short", {2, 32, 4, 4, {}, 0, 0, {}, Bytes(63, 1)}, kTgaTruncated},
-      {"huge picture in a small file", {2, 32, 16000, 16000, {}, 0, 0, {}, {}}, kTgaBadSize},
+      {"huge picture in a small file", {2, 32, 16000, 16000, {}, 0, 0, {}, {}}, kTgaTooLarge},
       {"map cut short", {1, 8, 2, 2, {}, 24, 0, Bytes(700, 1), {}}, kTgaTruncated},
   };
   for (const Case& c : cases) {

@@ -18,6 +18,7 @@
 #include "script/values/expression_nodes.h"
 #include "script/values/native_function.h"
 #include "tests/fatal_reports.h"
+#include "tests/support/scoped_value_bounds.h"
 #include "tests/support/script_packs.h"
 #include "tests/support/script_test_scope.h"
 
@@ -466,36 +467,47 @@ TEST(ScriptRuntimeTest, NegativeWaitsAreScriptErrors) {
 // made, and a container past 2,097,152 elements, however it grows, end the run with a "Script
 // Error" box naming what grew, where the value would otherwise grow on to the machine's memory.
 // Each script stops one step past its bound (a value let through ends it without a box) and
-// passes the bound's own size on the way (a value refused there would name another size).
+// passes the bound's own size on the way (a value refused there would name another size). The
+// strings and the vector meet the real bounds; the lists, sets and maps, which grow one element
+// per step of the script, meet the element bound lowered to 4,096, which they reach by the same
+// checks.
 TEST(ScriptRuntimeTest, ValuesGrowOnlyUpToTheirBounds) {
   auto& headless = platform::headless::InstallHeadless();
   const std::string bound = "2097152";
-  const std::string loop = "for (int $i = 0; $i <= " + bound + "; $i++) ";
   const std::string tooLong = "\nstring of 67108864 bytes, more than 33554432\n";
   const std::string tooMany = "\ncontainer of 2097153 elements, more than 2097152\n";
+  const std::string lowBound = "4096";
+  const std::string loop = "for (int $i = 0; $i <= " + lowBound + "; $i++) ";
+  const std::string tooManyLow = "\ncontainer of 4097 elements, more than 4096\n";
   const struct {
     std::string script;
+    size_t elementBound;
     const char* report;
     const std::string& detail;
   } kCases[] = {
       {"string $s = \"x\"; for (int $i = 0; $i < 26; $i++) { operate $s = $s + $s; }",
-       "Script Error 20664-1177", tooLong},
+       kMaxScriptElements, "Script Error 20664-1177", tooLong},
       {"string $s = \"x\"; for (int $i = 0; $i < 26; $i++) { operate $s += $s; }",
-       "Script Error 20664-1177", tooLong},
+       kMaxScriptElements, "Script Error 20664-1177", tooLong},
       {"string $s = \"x\"; for (int $i = 0; $i < 26; $i++) { operate $s = Replace($s, \"x\", "
        "\"xx\"); }",
-       "Script Error 20664-1177", tooLong},
+       kMaxScriptElements, "Script Error 20664-1177", tooLong},
       {"vector<int> $v; operate $v.resize(" + bound + "); operate $v.push_back(1);",
+       kMaxScriptElements, "Script Error 20664-1183", tooMany},
+      {"vector<int> $v; operate $v.resize(" + bound + " + 1);", kMaxScriptElements,
        "Script Error 20664-1183", tooMany},
-      {"vector<int> $v; operate $v.resize(" + bound + " + 1);", "Script Error 20664-1183", tooMany},
-      {"list<int> $l; " + loop + "{ operate $l.push_front($i); }", "Script Error 20664-1183",
-       tooMany},
-      {"set<int> $s; " + loop + "{ operate $s.insert($i); }", "Script Error 20664-1183", tooMany},
-      {"map<int, int> $m; " + loop + "{ operate $m.insert($i, $i); }", "Script Error 20664-1183",
-       tooMany},
+      {"list<int> $l; " + loop + "{ operate $l.push_front($i); }", 4096, "Script Error 20664-1183",
+       tooManyLow},
+      {"set<int> $s; " + loop + "{ operate $s.insert($i); }", 4096, "Script Error 20664-1183",
+       tooManyLow},
+      {"map<int, int> $m; " + loop + "{ operate $m.insert($i, $i); }", 4096,
+       "Script Error 20664-1183", tooManyLow},
   };
   for (const auto& c : kCases) {
-    // A loop of millions of steps in one frame asks first whether to go on (it does).
+    CScriptValueBounds bounds;
+    bounds.elements = c.elementBound;
+    const test_support::CScopedValueBounds lowered(bounds);
+    // A loop of many steps in one frame may ask first whether to go on (it does).
     const CLines reports = FatalReportsOfMain("motion Main() { " + c.script + " }");
     EXPECT_EQ(reports.back(), c.report) << c.script;
     ASSERT_FALSE(BoxTexts(headless).empty()) << c.script;
@@ -505,38 +517,81 @@ TEST(ScriptRuntimeTest, ValuesGrowOnlyUpToTheirBounds) {
 }
 
 // One copy of a value makes at most 262,144 values inside the elements of what it copies, counted
-// through every level: a row of 262,143 in a vector in the vector copied reaches the bound and is
-// copied, whether it is pushed or assigned, as is a flat vector at the container's own bound; one
-// value more ends the run with a "Script Error" box naming the bound, both ways.
+// through every level: a row of one value less in a vector in the vector copied reaches the bound
+// and is copied, whether it is pushed or assigned, as is a flat vector at the container's own
+// bound; one value more ends the run with a "Script Error" box naming the bound, both ways. The
+// push meets the real bound; the assignment, and the flat vector, meet bounds lowered to 1,024
+// values a copy and 4,096 elements a container, so that the outermost elements, more than a copy
+// may make inside them, are still bounded by the container's bound alone.
 TEST(ScriptRuntimeTest, CopiesHoldOnlyUpToTheirBoundInsideTheirElements) {
   auto& headless = platform::headless::InstallHeadless();
-  const auto nest = [](const char* rowSize, const char* copy) {
-    return std::string("motion Main() { vector<int> $row; operate $row.resize(") + rowSize +
+  const auto nest = [](size_t rowSize, const char* copy) {
+    return "motion Main() { vector<int> $row; operate $row.resize(" + std::to_string(rowSize) +
            "); vector<variant> $inner; operate $inner.push_back($row); vector<variant> $v; "
            "operate $v.push_back($inner); vector<variant> $w; " +
            copy + " Note(v = $w.size()); }";
   };
-  const char* const kCopies[] = {"operate $w.push_back($v);", "operate $w = $v;"};
-  for (const char* copy : kCopies) {
-    SCOPED_TRACE(copy);
-    const auto scope = RunMain(nest("262143", copy));
+  const struct {
+    const char* copy;
+    size_t nestedBound;
+  } kCopies[] = {{"operate $w.push_back($v);", kMaxScriptNestedValues}, {"operate $w = $v;", 1024}};
+  for (const auto& c : kCopies) {
+    SCOPED_TRACE(c.copy);
+    CScriptValueBounds bounds;
+    bounds.nestedValues = c.nestedBound;
+    const test_support::CScopedValueBounds lowered(bounds);
+    const auto scope = RunMain(nest(c.nestedBound - 1, c.copy));
     EXPECT_EQ(scope->notes, CLines{"1@0"});
     EXPECT_TRUE(BoxTexts(headless).empty());
 
-    const CLines reports = FatalReportsOfMain(nest("262144", copy));
+    const CLines reports = FatalReportsOfMain(nest(c.nestedBound, c.copy));
     EXPECT_EQ(reports.back(), "Script Error 20664-1189");
     ASSERT_FALSE(BoxTexts(headless).empty());
-    EXPECT_NE(BoxTexts(headless).back().find(
-                  "\ncopy holding more than 262144 values inside its elements\n"),
-              std::string::npos)
+    EXPECT_NE(
+        BoxTexts(headless).back().find("\ncopy holding more than " + std::to_string(c.nestedBound) +
+                                       " values inside its elements\n"),
+        std::string::npos)
         << BoxTexts(headless).back();
   }
+  CScriptValueBounds bounds;
+  bounds.nestedValues = 1024;
+  bounds.elements = 4096;
+  const test_support::CScopedValueBounds lowered(bounds);
   const auto scope = RunMain(
-      "motion Main() { vector<int> $flat; operate $flat.resize(2097152); vector<int> $copy; "
+      "motion Main() { vector<int> $flat; operate $flat.resize(4096); vector<int> $copy; "
       "operate $copy = $flat; vector<variant> $v; operate $v.push_back($flat); Note(v = "
       "$copy.size()); Note(v = $v.size()); }");
-  EXPECT_EQ(scope->notes, (CLines{"2097152@0", "1@0"}));
+  EXPECT_EQ(scope->notes, (CLines{"4096@0", "1@0"}));
   EXPECT_TRUE(BoxTexts(headless).empty());
+}
+
+// All values together hold at most a bound of bytes, and what is freed leaves the total: a
+// script that makes a string of 1 MB and a vector of 20,000 ints and drops them, forty times over,
+// runs to its end under a bound of 8 MB; kept in a list declared outside the loop, the same values
+// end the run with a "Script Error" box naming what grew.
+TEST(ScriptRuntimeTest, ValuesFreedLeaveRoomForMore) {
+  auto& headless = platform::headless::InstallHeadless();
+  const size_t start = GetScriptValueBytes();
+  CScriptValueBounds bounds;
+  bounds.heldBytes = start + (size_t(8) << 20);
+  const test_support::CScopedValueBounds lowered(bounds);
+  const std::string make =
+      "string $s = \"x\"; for (int $j = 0; $j < 20; $j++) { operate $s = $s + $s; } "
+      "vector<int> $v; operate $v.resize(20000);";
+  const auto scope = RunMain("motion Main() { for (int $i = 0; $i < 40; $i++) { " + make +
+                             " } Note(v = \"done\"); }");
+  EXPECT_EQ(scope->notes, CLines{"done@0"});
+  EXPECT_TRUE(BoxTexts(headless).empty());
+
+  const CLines reports =
+      FatalReportsOfMain("motion Main() { list<variant> $kept; for (int $i = 0; $i < 40; $i++) { " +
+                         make + " operate $kept.push_back($s); operate $kept.push_back($v); } }");
+  EXPECT_EQ(reports.back(), "Script Error 20664-1195");
+  ASSERT_FALSE(BoxTexts(headless).empty());
+  EXPECT_NE(BoxTexts(headless).back().find(" bytes, past the " + std::to_string(bounds.heldBytes) +
+                                           " bytes all values may hold together\n"),
+            std::string::npos)
+      << BoxTexts(headless).back();
 }
 
 // A key wait ignores inputs the scope does not accept (a right click), takes an accepted Enter

@@ -7,6 +7,8 @@
 
 #include "decor/library/image.h"
 #include "decor/library/image_parameters.h"
+#include "foundation/error_dialogs.h"
+#include "foundation/text_encoding.h"
 #include "platform/headless/headless_platform.h"
 #include "raster/image_cache.h"
 #include "raster/image_png.h"
@@ -48,6 +50,14 @@ Bytes MakePngOf(int width, int height) {
   std::vector<unsigned char> bytes;
   EncodePng(picture, bytes);
   return bytes;
+}
+
+// A 1 x 1 PNG whose header claims 16384 x 16384 pixels: more than the engine holds, refused
+// before its pixels are decoded.
+Bytes MakeHugePng() {
+  Bytes png = MakePngOf(1, 1);
+  picture_fixtures::PatchPngSize(png, 16384, 16384);
+  return png;
 }
 
 // Layers in file order: the group "G" is stored as its end marker, its members "b" (hidden) and
@@ -122,7 +132,8 @@ class ImageTest : public ::testing::Test {
                                                         {"c.bmp", MakeBmp(8, 6)},
                                                         {"sheet.png", MakePngOf(64, 96)},
                                                         {"chips.png", MakePngOf(192, 64)},
-                                                        {"layers.psx", MakeLayered()}});
+                                                        {"layers.psx", MakeLayered()},
+                                                        {"huge.png", MakeHugePng()}});
   }
   void TearDown() override { GetImageCache().Clear(); }
 
@@ -204,6 +215,42 @@ TEST_F(ImageTest, MissingPictureWarnsAndDrawsNothing) {
   EXPECT_EQ(width, 0);
   EXPECT_EQ(height, 0);
   EXPECT_EQ(missing.Prepare(), 1);
+}
+
+// A picture larger than the engine holds is reported in the load question as too large, not as
+// a file that cannot be opened, whether its size is read first (a PNG decor's start) or the
+// picture whole (a CImage); a missing picture keeps the text of a file that cannot be opened.
+TEST_F(ImageTest, PictureTooLargeIsReportedAsSuch) {
+  const std::string tooLarge = ShiftJisFromUtf8("画像が大きすぎるため開けません\n");
+  const std::string cannotOpen = ShiftJisFromUtf8("ファイルを開けません\n");
+  const struct {
+    const char* name;
+    bool whole;
+    const std::string& text;
+  } kCases[] = {
+      {"huge.png", false, tooLarge},
+      {"huge.png", true, tooLarge},
+      {"none.png", false, cannotOpen},
+      {"none.png", true, cannotOpen},
+  };
+  for (const auto& c : kCases) {
+    SCOPED_TRACE(std::string(c.name) + (c.whole ? " whole" : " size first"));
+    // The question answered Yes silences later ones.
+    ResetErrorReportFlags();
+    auto& headless = platform::headless::InstallHeadless();
+    std::unique_ptr<CImageBase> image =
+        c.whole ? std::make_unique<CImage>(0, 0, 0, Picture(c.name), 1, 0)
+                : std::make_unique<CImageBase>(0, 0, 0, Picture(c.name), 1, 0);
+    image->Start();
+    const auto boxes = headless.messageBoxes.Shown();
+    ASSERT_EQ(boxes.size(), 1u);
+    EXPECT_EQ(boxes[0].caption, "Velmora! - Load Error");
+    EXPECT_EQ(boxes[0].text.rfind(c.text, 0), 0u);
+    int width = 1, height = 1;
+    image->GetSize(width, height);
+    EXPECT_EQ(width, 0);
+    EXPECT_EQ(height, 0);
+  }
 }
 
 // The cell follows the source values: percents of the picture's size truncated, chips of the

@@ -172,22 +172,48 @@ TEST(ExpressionParserTest, EmptyTextThrowsToTheCaller) {
   EXPECT_THROW(context.CompileExpressionText(expression, "", 0), CException_Internal);
 }
 
-// Nesting that would exhaust the stack while parsing, resolving or deleting is a syntax error.
+// Nesting that would exhaust the stack while parsing, resolving or deleting is a syntax error
+// whose box says why: too deep for parentheses and prefixes, too long or too deep for a flat sum
+// of 1,000 terms, whose tree is as deep as it is long. Ordinary depth, and a sum of 500 terms,
+// stay inside.
 TEST(ExpressionParserTest, RefusesNestingBeyondItsBounds) {
-  platform::headless::InstallHeadless();
-  const std::string parentheses = std::string(5000, '(') + "1" + std::string(5000, ')');
-  std::string sum = "1";
-  for (int i = 0; i < 5000; ++i) sum += "+1";
-  for (const std::string& text : {parentheses, std::string(5000, '-') + "1", sum}) {
+  platform::headless::CHeadlessPlatform& headless = platform::headless::InstallHeadless();
+  const auto sumOf = [](int terms) {
+    std::string sum = "1";
+    for (int i = 1; i < terms; ++i) sum += "+1";
+    return sum;
+  };
+  const std::string tooDeep =
+      "\nexpression too deep: more than 256 levels of parentheses, prefixes and right-hand "
+      "sides\n";
+  const std::string tooLong =
+      "\nexpression too long or too deep: more than 512 operations one inside another\n";
+  const struct {
+    std::string text;
+    const std::string& detail;
+  } kCases[] = {
+      {std::string(5000, '(') + "1" + std::string(5000, ')'), tooDeep},
+      {std::string(5000, '-') + "1", tooDeep},
+      {sumOf(1000), tooLong},
+      {sumOf(5000), tooLong},
+  };
+  for (const auto& c : kCases) {
+    headless.messageBoxes.Clear();
     CExpressionParser parser(false);
-    EXPECT_EQ(parser.ParseText(text), nullptr);
+    EXPECT_EQ(parser.ParseText(c.text), nullptr);
     EXPECT_EQ(parser.GetStatus(), 3);
+    const auto boxes = headless.messageBoxes.Shown();
+    ASSERT_FALSE(boxes.empty());
+    EXPECT_EQ(boxes.back().caption, "Velmora! - Sintax Error");
+    EXPECT_NE(boxes.back().text.find("-20604-800 "), std::string::npos) << boxes.back().text;
+    EXPECT_NE(boxes.back().text.find(c.detail), std::string::npos) << boxes.back().text;
   }
-  // Ordinary depth stays well inside.
-  const std::string moderate = std::string(100, '(') + "1" + std::string(100, ')');
-  CExpressionParser parser(false);
-  std::unique_ptr<CExprNode> tree(parser.ParseText(moderate));
-  EXPECT_NE(tree, nullptr);
+  for (const std::string& text :
+       {std::string(100, '(') + "1" + std::string(100, ')'), sumOf(500)}) {
+    CExpressionParser parser(false);
+    std::unique_ptr<CExprNode> tree(parser.ParseText(text));
+    EXPECT_NE(tree, nullptr);
+  }
 }
 
 TEST(ExpressionParserTest, CompileTextRefusesLeftoverTokens) {

@@ -8,11 +8,13 @@
 #include <limits>
 
 #include "foundation/exception.h"
+#include "platform/headless/headless_platform.h"
 #include "script/values/command_value.h"
 #include "script/values/script_containers.h"
 #include "script/values/variable.h"
 #include "script/values/variant.h"
 #include "script/values/variant_operators.h"
+#include "tests/support/scoped_value_bounds.h"
 #include "value_stream.h"
 
 using values_test::Container;
@@ -139,6 +141,86 @@ TEST(VariantTest, Assignment) {
   CVariant vector = VectorOf({VectorOf({MakeIntVariant(5)})});
   vector = *vector.GetVector()->GetAt(0);
   EXPECT_EQ(vector.ToString(), "vector{5}");
+}
+
+// All values together take at most the bound's bytes from the heap: a string, or a container's
+// element storage, that brings the total exactly to the bound is made, and one that would pass
+// it is the script's error naming what grew, which leaves the value as it was. What is freed
+// leaves the total, so the same values are made again, round after round.
+TEST(VariantTest, AllValuesTogetherHoldUpToTheirBound) {
+  auto& headless = platform::headless::InstallHeadless();
+  const size_t start = GetScriptValueBytes();
+  const std::string text(999, 'x');  // 1,000 bytes of heap with the closing NUL
+  // A vector with room for one element: that room and the vector object.
+  const size_t vectorBytes = [start] {
+    const CVariant vector = VectorOf({MakeIntVariant(1)});
+    return GetScriptValueBytes() - start;
+  }();
+  EXPECT_EQ(GetScriptValueBytes(), start);
+  CScriptValueBounds bounds;
+  bounds.heldBytes = start + 2000 + vectorBytes;
+  const test_support::CScopedValueBounds lowered(bounds);
+  const std::string past = std::to_string(bounds.heldBytes);
+  for (int round = 0; round < 3; ++round) {
+    CVariant vector = VectorOf({MakeIntVariant(1)});
+    CVariant a = MakeStringVariant(text);
+    CVariant b(a);
+    EXPECT_EQ(GetScriptValueBytes(), bounds.heldBytes);
+
+    CVariant c = MakeIntVariant(7);
+    EXPECT_EQ(FatalReports([&] { c.SetString(std::string(16, 'y')); }),
+              std::vector<std::string>{"Script Error 20664-1195"});
+    EXPECT_NE(headless.messageBoxes.Shown().back().text.find(
+                  "\nstring growing by 17 bytes, past the " + past +
+                  " bytes all values may hold together\n"),
+              std::string::npos)
+        << headless.messageBoxes.Shown().back().text;
+    EXPECT_EQ(c.ToString(), "7");
+    EXPECT_EQ(FatalReports([&] { vector.GetVector()->PushBack(MakeIntVariant(2)); }),
+              std::vector<std::string>{"Script Error 20664-1195"});
+    EXPECT_NE(headless.messageBoxes.Shown().back().text.find(
+                  "\ncontainer growing by " + std::to_string(2 * sizeof(CVariant)) + " bytes"),
+              std::string::npos)
+        << headless.messageBoxes.Shown().back().text;
+    EXPECT_EQ(vector.ToString(), "vector{1}");
+    EXPECT_EQ(GetScriptValueBytes(), bounds.heldBytes);
+  }
+  EXPECT_EQ(GetScriptValueBytes(), start);
+}
+
+// Every way a value takes or changes its text or its elements gives back what it took once the
+// value is freed: stores into room large enough and too small, copies, assignments over owned
+// objects, swaps, moves, values read from their stored form, containers copied and emptied, struct
+// members.
+TEST(VariantTest, FreedValuesLeaveTheTotal) {
+  const size_t start = GetScriptValueBytes();
+  const std::string longText(100, 'a');
+  {
+    CVariant a = MakeStringVariant(longText);
+    CVariant b = MakeStringVariant("short");
+    b = a;                                        // into new room
+    b = MakeStringVariant(std::string(50, 'b'));  // into the room it has
+    b.AssignSameType(a);
+    CVariant owner = VectorOf({a, a});
+    owner = a;  // a text over an owned object
+    CVariant swapped = MakeIntVariant(3);
+    swapped.Swap(owner);
+    CVariant moved(std::move(swapped));
+    moved.SetInt(4);  // the text lingers until the value is assigned or freed
+    moved = MakeIntVariant(5);
+    CVariant read;
+    ReadFromBytes(WrittenBytes(a), read);
+    CVariant list = ListOf({a, b});
+    CVariant listCopy(list);
+    listCopy.GetList()->Clear();
+    CVariant set = SetOf({a, b});
+    CVariant map = MapOf({{MakeIntVariant(1), a}});
+    map.GetMap()->Insert(MakeIntVariant(1), b);
+    CVariant point = PointStruct();
+    CVariant pointCopy(point);
+    EXPECT_GT(GetScriptValueBytes(), start);
+  }
+  EXPECT_EQ(GetScriptValueBytes(), start);
 }
 
 // Scalars are assigned in place; the source may live inside the container the target owns
