@@ -500,8 +500,7 @@ TEST(PlayReadJourney, WhatWasReadToTheTitleOutlivesAKill) {
         game.Screen().ParkPointer();
       }
     }
-    ASSERT_TRUE(game.WaitFor(onTitle, milliseconds(30000)))
-        << "the ending did not end at the title";
+    ASSERT_TRUE(game.WaitFor(onTitle, kPatience)) << "the ending did not end at the title";
     game.Keep("title-kill-1-back-on-the-title");
     ASSERT_TRUE(game.Kill());
   }
@@ -509,9 +508,8 @@ TEST(PlayReadJourney, WhatWasReadToTheTitleOutlivesAKill) {
   journey::CGameWindow game(userData);
   CSurface first;
   ASSERT_EQ(SkipFromTheFirstLine(game, first), "");
-  ASSERT_TRUE(
-      game.WaitFor([&](const CSurface& now) { return Kept(now, Words(first, kLine)) < 0.5; },
-                   milliseconds(10000)))
+  ASSERT_TRUE(game.WaitFor(
+      [&](const CSurface& now) { return Kept(now, Words(first, kLine)) < 0.5; }, kPatience))
       << "Shift did not move: nothing read before the kill counts as read";
   ASSERT_TRUE(AnswerFirst(game));
   game.Keep("title-kill-2-answered");
@@ -519,7 +517,7 @@ TEST(PlayReadJourney, WhatWasReadToTheTitleOutlivesAKill) {
   CSurface routeLine;
   ASSERT_TRUE(WaitForNewLine(game, first, routeLine)) << "no line of the route after the answer";
   ASSERT_TRUE(game.Hold("Shift_L", 300));
-  EXPECT_TRUE(game.WaitFor(onTitle, milliseconds(15000)))
+  EXPECT_TRUE(game.WaitFor(onTitle, kPatience))
       << "Shift did not skip the route read before the kill";
   game.Keep("title-kill-3-title");
 }
@@ -546,7 +544,7 @@ bool WaitForNewWords(journey::CGameWindow& game, const CSurface& before, CSurfac
         return words.size() > kLineWords && words != old &&
                Clock::now() - changed >= milliseconds(1500);
       },
-      milliseconds(30000), &out);
+      kPatience, &out);
 }
 
 // The history's "Log" (a closing bracket may hang a little past its right edge): its voiced lines
@@ -601,7 +599,7 @@ TEST(PlayHistoryJourney, TheUmbrellaLinesClosingBracketNeverStandsAloneInTheHist
   lines[0].CreateFilled(800, 600, 0);
   for (int i = 1; i <= 10; ++i) {
     if (i == 7) {
-      ASSERT_TRUE(game.WaitForStill({0, 0, 800, 600}, milliseconds(1000), milliseconds(30000)));
+      ASSERT_TRUE(game.WaitForStill({0, 0, 800, 600}, milliseconds(1000), kPatience));
       ASSERT_TRUE(game.Click(kNoX, kNoY));
       game.Screen().ParkPointer();
     }
@@ -617,10 +615,9 @@ TEST(PlayHistoryJourney, TheUmbrellaLinesClosingBracketNeverStandsAloneInTheHist
   CSurface history;
   ASSERT_TRUE(game.WaitFor(
       [&](const CSurface& now) { return journey::DifferentPixels(now, line, kLine) > 5000; },
-      milliseconds(10000)))
+      kPatience))
       << "Page Up did not open the history";
-  ASSERT_TRUE(
-      game.WaitForStill({0, 0, 800, 600}, milliseconds(800), milliseconds(10000), &history));
+  ASSERT_TRUE(game.WaitForStill({0, 0, 800, 600}, milliseconds(800), kPatience, &history));
   game.Keep("history-2-open");
   const std::vector<CIntRect> shown = HistoryLinesFromTheBottom(history);
   ASSERT_GE(shown.size(), 2u) << "the history shows no lines";
