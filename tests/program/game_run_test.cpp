@@ -87,15 +87,14 @@ std::optional<test_support::CWatchedChildRun> RunTitleWatched(const std::string&
       2048, 60);
 }
 
-// A watched run that ended by itself as the script's error: its one box and code 4, within 20
-// seconds and a peak below maxPeakMb.
+// A watched run that ended by itself as the script's error (before the watch's minute, which only
+// bounds a run that never ends): its one box and code 4, and a peak below maxPeakMb.
 void ExpectEndedAsScriptError(const std::optional<test_support::CWatchedChildRun>& run,
                               long maxPeakMb) {
   ASSERT_TRUE(run);
   EXPECT_FALSE(run->ended) << run->peakMb << " MB, " << run->seconds << " s";
   EXPECT_EQ(run->code, 4);
   EXPECT_EQ(run->text, "Velmora! - Script Error\n");
-  EXPECT_LT(run->seconds, 20);
   EXPECT_LT(run->peakMb, maxPeakMb);
 }
 

@@ -3,8 +3,10 @@
 // is as it was or as newly written, never cut, and the next start reads every one without a
 // question. The program runs in child processes of the test: one plays the record through and
 // marks every flush of a written file (the flush of a file's new bytes before it takes the old
-// one's place, then the flush of the folder after), ten more are killed at ten of those flushes,
-// spread over the play, before and after a rename in turn.
+// one's place, then the flush of the folder after), more are killed at those flushes: in the
+// first write of each of the player's files, before and after its rename in turn. (The later
+// writes of the play go through the same writer again: a kill there proves nothing more and
+// costs a longer replay.)
 
 #include <gtest/gtest.h>
 
@@ -46,8 +48,9 @@ namespace {
 // What a flush is about to make durable: a file's bytes or a folder's entries.
 enum class EFlush : char { kFile = 'f', kFolder = 'd' };
 
-// Called by every flush of the process while set, before the flush itself.
-std::function<void(EFlush)> g_onFlush;
+// Called by every flush of the process while set, before the flush itself, with the flushed
+// descriptor.
+std::function<void(EFlush, int)> g_onFlush;
 // Called before the messages of each frame of a child's run while set.
 std::function<void(int)> g_onFrame;
 
@@ -59,7 +62,7 @@ extern "C" int fsync(int descriptor) {
   if (g_onFlush) {
     struct stat status {};
     if (fstat(descriptor, &status) == 0)
-      g_onFlush(S_ISDIR(status.st_mode) ? EFlush::kFolder : EFlush::kFile);
+      g_onFlush(S_ISDIR(status.st_mode) ? EFlush::kFolder : EFlush::kFile, descriptor);
   }
   return static_cast<int>(syscall(SYS_fsync, descriptor));
 }
@@ -69,7 +72,6 @@ namespace {
 const std::string kDemoData = VELMORA_DEMO_DATA;
 const std::string kRecordedPlay =
     std::string(VELMORA_TEST_SOURCE_DIR) + "/program/goldens/demo_run.rec";
-constexpr int kKillPoints = 10;
 
 std::string ReadWhole(const fs::path& file) {
   std::ifstream in(file, std::ios::binary);
@@ -78,6 +80,17 @@ std::string ReadWhole(const fs::path& file) {
 
 // A name the writer of a file gives its temporary: the file's name, ".tmp-" and six characters.
 bool IsTemporary(const std::string& name) { return name.find(".tmp-") != std::string::npos; }
+
+// The kind of file an open descriptor writes: its name without its temporary's ending and
+// without digits (every slot's save is one kind).
+std::string WrittenKind(int descriptor) {
+  std::error_code failed;
+  std::string name =
+      fs::read_symlink("/proc/self/fd/" + std::to_string(descriptor), failed).filename().string();
+  name.erase(std::min(name.size(), name.find(".tmp-")));
+  std::erase_if(name, [](char c) { return c >= '0' && c <= '9'; });
+  return name;
+}
 
 // The player's files of a UserData folder with their bytes: every file but the temporaries and
 // the diagnosis report the start writes afresh ("Info.txt").
@@ -191,32 +204,48 @@ TEST(KilledPlayTest, PlayersFilesStayWholeThroughAKill) {
   // written under its own, and its last close may come after the rename.
   inotify_add_watch(watch, reference.c_str(), IN_MODIFY);
   const fs::path snapshots = folder.Path() / "Snapshots";
+  // Each flush as a line: its kind and the kind of file written (for a folder's, the file whose
+  // rename it makes durable).
   const std::string flushesFile = (folder.Path() / "flushes.txt").string();
   ASSERT_EQ(RunInChild(ReplayArguments(reference),
                        [&] {
-                         g_onFlush = [&, count = 0](EFlush flush) mutable {
+                         g_onFlush = [&, count = 0, file = std::string()](EFlush flush,
+                                                                          int descriptor) mutable {
                            ++count;
                            SaveSnapshot(PlayerFiles(reference), snapshots / std::to_string(count));
-                           std::ofstream(flushesFile, std::ios::app) << static_cast<char>(flush);
+                           if (flush == EFlush::kFile) file = WrittenKind(descriptor);
+                           std::ofstream(flushesFile, std::ios::app)
+                               << static_cast<char>(flush) << ' ' << file << '\n';
                          };
                        }),
             0)
       << "the recorded play replays to its record";
   EXPECT_EQ(WrittenInPlace(watch), std::vector<std::string>()) << "files written in place";
   close(watch);
-  const std::string flushes = ReadWhole(flushesFile);
-  ASSERT_GE(flushes.size(), size_t{kKillPoints}) << flushes;
-
-  // Ten points spread over the play, on a file's flush (before its rename) and on a folder's
-  // (after it) in turn.
-  std::vector<size_t> points;
-  for (int i = 0; i < kKillPoints; ++i) {
-    const char kind = static_cast<char>(i % 2 == 0 ? EFlush::kFile : EFlush::kFolder);
-    size_t at = static_cast<size_t>(i) * (flushes.size() - 1) / (kKillPoints - 1);
-    while (at > 0 && flushes[at] != kind) --at;
-    if (flushes[at] != kind) at = flushes.find(kind);
-    if (points.empty() || points.back() != at + 1) points.push_back(at + 1);
+  std::string flushes;
+  std::vector<std::string> flushedFiles;
+  {
+    std::ifstream lines(flushesFile);
+    for (std::string line; std::getline(lines, line);) {
+      flushes += line.front();
+      flushedFiles.push_back(line.substr(2));
+    }
   }
+
+  // The first write of each kind of file: on its file's flush (before its rename) and on its
+  // folder's (after it) in turn.
+  std::vector<size_t> points;
+  std::vector<std::string> killedIn;
+  for (size_t at = 0; at < flushes.size(); ++at) {
+    const char kind = static_cast<char>(points.size() % 2 == 0 ? EFlush::kFile : EFlush::kFolder);
+    if (flushes[at] != kind || std::count(killedIn.begin(), killedIn.end(), flushedFiles[at]) != 0)
+      continue;
+    points.push_back(at + 1);
+    killedIn.push_back(flushedFiles[at]);
+  }
+  // The play writes at least the saves, the read record, the shared data, the gallery and the
+  // settings.
+  ASSERT_GE(points.size(), size_t{6}) << flushes;
 
   // The killed plays run side by side, a few at a time.
   constexpr size_t kAtOnce = 5;
@@ -228,7 +257,7 @@ TEST(KilledPlayTest, PlayersFilesStayWholeThroughAKill) {
       const fs::path userData = folder.Path() / ("Killed" + std::to_string(point));
       fs::create_directories(userData);
       children.emplace_back(point, StartChild(ReplayArguments(userData), [point] {
-                              g_onFlush = [point, count = size_t{0}](EFlush) mutable {
+                              g_onFlush = [point, count = size_t{0}](EFlush, int) mutable {
                                 if (++count == point) kill(getpid(), SIGKILL);
                               };
                             }));
@@ -238,7 +267,8 @@ TEST(KilledPlayTest, PlayersFilesStayWholeThroughAKill) {
 
   for (const size_t point : points) {
     SCOPED_TRACE("killed at flush " + std::to_string(point) + " of " +
-                 std::to_string(flushes.size()) + " (" + flushes[point - 1] + ")");
+                 std::to_string(flushes.size()) + " (" + flushes[point - 1] + ", " +
+                 flushedFiles[point - 1] + ")");
     const fs::path userData = folder.Path() / ("Killed" + std::to_string(point));
     EXPECT_EQ(endings[point], 128 + SIGKILL);
     const CFileBytes killed = PlayerFiles(userData);

@@ -11,10 +11,12 @@
 
 #include <algorithm>
 #include <cerrno>
-#include <chrono>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <map>
 #include <optional>
 #include <sstream>
 #include <string>
@@ -30,10 +32,9 @@
 namespace {
 
 // Starts the program (the first argument) with the rest of the arguments and waits for its end:
-// its exit code (-1 when it did not end normally, 128 + the signal when one ended it) and how
-// long it ran; what it wrote on standard error goes to the file errors names, when one is named.
-int RunCommand(std::vector<std::string> all, std::chrono::milliseconds& took,
-               const std::string& errors = {}) {
+// its exit code (-1 when it did not end normally, 128 + the signal when one ended it); what it
+// wrote on standard error goes to the file errors names, when one is named.
+int RunCommand(std::vector<std::string> all, const std::string& errors = {}) {
   std::vector<char*> argv;
   for (std::string& argument : all) argv.push_back(argument.data());
   argv.push_back(nullptr);
@@ -42,25 +43,21 @@ int RunCommand(std::vector<std::string> all, std::chrono::milliseconds& took,
   if (!errors.empty())
     posix_spawn_file_actions_addopen(&actions, 2, errors.c_str(), O_WRONLY | O_CREAT | O_TRUNC,
                                      0644);
-  const auto start = std::chrono::steady_clock::now();
   pid_t pid = -1;
   const int spawned = posix_spawnp(&pid, argv[0], &actions, nullptr, argv.data(), environ);
   posix_spawn_file_actions_destroy(&actions);
   if (spawned != 0) return -1;
   int status = 0;
   if (waitpid(pid, &status, 0) != pid) return -1;
-  took = std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() -
-                                                               start);
   if (WIFSIGNALED(status)) return 128 + WTERMSIG(status);
   return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
 }
 
 // The program velmora with the arguments, as RunCommand.
-int RunProgram(const std::vector<std::string>& arguments, std::chrono::milliseconds& took,
-               const std::string& errors = {}) {
+int RunProgram(const std::vector<std::string>& arguments, const std::string& errors = {}) {
   std::vector<std::string> all = {VELMORA_PROGRAM};
   all.insert(all.end(), arguments.begin(), arguments.end());
-  return RunCommand(all, took, errors);
+  return RunCommand(all, errors);
 }
 
 // Writes a small game (a title that waits) into the folder's Game folder: its path.
@@ -102,6 +99,17 @@ class CEnvironmentSetting {
   std::optional<std::string> m_previous;
 };
 
+// The files of a folder, each with its bytes.
+std::map<std::string, std::string> FilesIn(const std::string& folder) {
+  std::map<std::string, std::string> files;
+  std::error_code failed;
+  for (const auto& entry : std::filesystem::directory_iterator(folder, failed)) {
+    std::ifstream in(entry.path(), std::ios::binary);
+    files[entry.path().filename().string()] = std::string(std::istreambuf_iterator<char>(in), {});
+  }
+  return files;
+}
+
 }  // namespace
 
 TEST(SecondStartTest, SecondCopyOnTheSameDataRaisesTheFirstAndEnds) {
@@ -112,16 +120,22 @@ TEST(SecondStartTest, SecondCopyOnTheSameDataRaisesTheFirstAndEnds) {
   platform::headless::CHeadlessPlatform* headless = nullptr;
   int secondCode = -2;
   int besideCode = -2;
-  std::chrono::milliseconds secondTook{0};
-  std::chrono::milliseconds besideTook{0};
+  std::string secondSaid;
+  std::map<std::string, std::string> beforeSecond, afterSecond;
   int raisesAfterSecond = -1;
   CProgramHooks hooks;
   hooks.consoleBoxes = false;
   hooks.afterInstall = [&] { headless = &platform::headless::InstallHeadless(); };
   hooks.beforeFrame = [&](int frame) {
     if (frame == 5) {
-      secondCode = RunProgram(
-          {"--data", data, "--user-data", userData, "--headless", "--frames", "3"}, secondTook);
+      // The first copy stands still in its frame while the second runs: a second copy that
+      // waited for it would never end.
+      beforeSecond = FilesIn(userData);
+      secondCode =
+          RunProgram({"--data", data, "--user-data", userData, "--headless", "--frames", "3"},
+                     folder.File("second.txt"));
+      secondSaid = folder.Read("second.txt");
+      afterSecond = FilesIn(userData);
     } else if (frame == 6) {
       // The request is carried out on the first copy's listener thread; it has answered by the
       // time the second copy ended.
@@ -129,19 +143,20 @@ TEST(SecondStartTest, SecondCopyOnTheSameDataRaisesTheFirstAndEnds) {
           static_cast<platform::headless::WindowRecord*>(platform::Windows().MainWindow());
       raisesAfterSecond = window != nullptr ? window->raises.load() : -1;
       besideCode = RunProgram({"--data", data, "--user-data", folder.File("OtherUserData"),
-                               "--headless", "--frames", "3"},
-                              besideTook);
+                               "--headless", "--frames", "3"});
     }
   };
   EXPECT_EQ(
       RunVelmora({"--data", data, "--user-data", userData, "--headless", "--frames", "8"}, hooks),
       0);
   EXPECT_EQ(secondCode, 0);
-  // Within a second of what the bare start of the program takes (a sanitized build alone may take
-  // a second to load).
-  std::chrono::milliseconds bareStart{0};
-  ASSERT_EQ(RunProgram({"--help"}, bareStart), 0);
-  EXPECT_LT(secondTook.count(), bareStart.count() + 1000);
+  // It ended at its start, before the game: it said only that, and it loaded and wrote nothing
+  // of the player's.
+  EXPECT_EQ(secondSaid,
+            "velmora: the game already runs on this UserData folder; its window was brought to "
+            "the front\n");
+  EXPECT_FALSE(beforeSecond.empty());
+  EXPECT_EQ(afterSecond, beforeSecond) << "the second copy changed the player's files";
   EXPECT_EQ(raisesAfterSecond, 1);
   // Other player's data: a copy of its own, which runs its frames and ends.
   EXPECT_EQ(besideCode, 0);
@@ -179,8 +194,7 @@ TEST(SecondStartTest, SecondCopyAskedForWorkEndsWithItsReason) {
     for (const auto& c : kCases) {
       std::vector<std::string> arguments = {"--data", data, "--user-data", userData};
       arguments.insert(arguments.end(), c.asked.begin(), c.asked.end());
-      std::chrono::milliseconds took{0};
-      codes.push_back(RunProgram(arguments, took, folder.File("errors.txt")));
+      codes.push_back(RunProgram(arguments, folder.File("errors.txt")));
       errors.push_back(folder.Read("errors.txt"));
     }
   };
@@ -213,8 +227,7 @@ namespace {
 int RunGameWithoutProc(const test_support::CTemporaryFolder& folder,
                        const std::vector<std::string>& arguments, std::string& said,
                        std::string& skip) {
-  std::chrono::milliseconds took{0};
-  if (RunCommand({"unshare", "-r", "-m", "true"}, took) != 0) {
+  if (RunCommand({"unshare", "-r", "-m", "true"}) != 0) {
     skip = "this process cannot make a user namespace";
     return -1;
   }
@@ -222,7 +235,7 @@ int RunGameWithoutProc(const test_support::CTemporaryFolder& folder,
       "unshare", "-r", "-m", "sh", "-c", "mount -t tmpfs none /proc && exec \"$0\" \"$@\"",
       (std::filesystem::path(VELMORA_PROGRAM).parent_path() / "velmora-game").string()};
   all.insert(all.end(), arguments.begin(), arguments.end());
-  const int code = RunCommand(all, took, folder.File("errors.txt"));
+  const int code = RunCommand(all, folder.File("errors.txt"));
   const std::string errors = folder.Read("errors.txt");
   if (errors.starts_with("mount:")) skip = errors;
   said.clear();
@@ -292,10 +305,8 @@ TEST(SecondStartTest, RunsLeaveNothingInTheTemporaryFolders) {
   for (const char* name : {"UserData1", "UserData2", "UserData3"}) {
     const std::string userData = folder.File(name);
     keys.push_back(CNamedMutex::KeyOf(InstanceLockName(userData)));
-    std::chrono::milliseconds took{0};
-    EXPECT_EQ(
-        RunProgram({"--data", data, "--user-data", userData, "--headless", "--frames", "3"}, took),
-        0)
+    EXPECT_EQ(RunProgram({"--data", data, "--user-data", userData, "--headless", "--frames", "3"}),
+              0)
         << name;
   }
   EXPECT_TRUE(std::filesystem::is_empty(temporary.Path()));

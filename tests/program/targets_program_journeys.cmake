@@ -4,7 +4,7 @@
 # sanitizers, whose pace is not a player's); the unit tests cover the same code under them.
 if(TARGET x_window_harness AND NOT CMAKE_BUILD_TYPE STREQUAL "Debug")
   add_library(journey_harness STATIC ${CMAKE_CURRENT_LIST_DIR}/display/journey_harness.cpp)
-  target_link_libraries(journey_harness PUBLIC x_window_harness raster)
+  target_link_libraries(journey_harness PUBLIC x_window_harness raster PRIVATE velmora_test_support)
   target_compile_definitions(journey_harness PRIVATE VELMORA_DEMO_DATA="${CMAKE_BINARY_DIR}"
                              VELMORA_GOLDENS="${CMAKE_CURRENT_LIST_DIR}/goldens")
 

@@ -10,6 +10,7 @@
 
 #include <signal.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <filesystem>
@@ -122,17 +123,23 @@ std::string ReadText(const std::string& path) {
 class DemoWindow : public testing::Test {
  protected:
   void SetUp() override {
-    const std::string frames = folder.File("frames");
-    {
+    // The headless frame is the same for every test: it is drawn once for the test program.
+    static CSurface headlessTitle;
+    if (headlessTitle.GetWidth() == 0) {
+      const std::string frames = folder.File("frames");
       CChild headless({"--headless", "--frames", std::to_string(kStillFrame), "--data", kDemoData,
                        "--user-data", folder.File("HeadlessUserData"), "--capture", frames});
       ASSERT_TRUE(headless.Started());
       ASSERT_EQ(headless.WaitForExit(kPatience), 0);
+      char name[32];
+      std::snprintf(name, sizeof name, "/frame%05d.png", kStillFrame);
+      ASSERT_TRUE(display_test::ReadPng(frames + name, headlessTitle));
+      headlessTitle.FillRect(0, &kGem);
     }
-    char name[32];
-    std::snprintf(name, sizeof name, "/frame%05d.png", kStillFrame);
-    ASSERT_TRUE(display_test::ReadPng(frames + name, title));
-    title.FillRect(0, &kGem);
+    title.Create(headlessTitle.GetWidth(), headlessTitle.GetHeight());
+    std::copy_n(headlessTitle.GetPixels(),
+                std::size_t(headlessTitle.GetWidth()) * headlessTitle.GetHeight(),
+                title.GetPixels());
 
     ASSERT_TRUE(x.IsOpen());
     ASSERT_TRUE(x.HasXTest());
@@ -157,12 +164,13 @@ class DemoWindow : public testing::Test {
     ASSERT_EQ(difference, "");
   }
 
-  // Clicks "Start" and waits until the window shows the scene's first line typed, as the recorded
-  // play draws it: empty then, else the last difference or what kept the scene away.
-  std::string StartAndWaitForTheFirstLine() {
+  // Clicks "Start" (held holdMs, as ClickAwayFromTheTitle) and waits until the window shows the
+  // scene's first line typed, as the recorded play draws it: empty then, else the last difference
+  // or what kept the scene away.
+  std::string StartAndWaitForTheFirstLine(int holdMs = 0) {
     CSurface firstLine;
     if (!display_test::ReadPng(kFirstLine, firstLine)) return "cannot read " + kFirstLine;
-    if (!ClickAwayFromTheTitle(kStartX, kStartY)) return "the title stayed";
+    if (!ClickAwayFromTheTitle(kStartX, kStartY, holdMs)) return "the title stayed";
     std::string difference = "never compared";
     const auto deadline = std::chrono::steady_clock::now() + kPatience;
     while (!difference.empty() && std::chrono::steady_clock::now() < deadline) {
@@ -210,7 +218,7 @@ class DemoWindow : public testing::Test {
 TEST_F(DemoWindow, StartReachesTheSceneAndTheSessionEndStopsIt) {
   EXPECT_EQ(StartAndWaitForTheFirstLine(), "");
   ASSERT_TRUE(program->Signal(SIGTERM));  // as the session's end asks
-  EXPECT_EQ(program->WaitForExit(std::chrono::seconds(20)), 0);
+  EXPECT_EQ(program->WaitForExit(kPatience), 0);
 }
 
 // The pointer moved over "Start" by the mouse lights it, and moved aside puts it out again.
@@ -253,9 +261,15 @@ class RecordedDemoWindow : public DemoWindow {
 TEST_F(RecordedDemoWindow, ReplaysHeadless) {
   ASSERT_EQ(StartAndWaitForTheFirstLine(), "");
   ASSERT_TRUE(x.Click(kTitle, 400, 200));
-  std::this_thread::sleep_for(std::chrono::seconds(1));
+  // The click has reached the run once the first line has gone.
+  CSurface firstLine;
+  ASSERT_TRUE(display_test::ReadPng(kFirstLine, firstLine));
+  const auto deadline = std::chrono::steady_clock::now() + kPatience;
+  while (x.Compare(x.WaitForWindow(kTitle), firstLine).empty() &&
+         std::chrono::steady_clock::now() < deadline)
+    std::this_thread::sleep_for(std::chrono::milliseconds(100));
   ASSERT_TRUE(program->Signal(SIGTERM));
-  ASSERT_EQ(program->WaitForExit(std::chrono::seconds(20)), 0);
+  ASSERT_EQ(program->WaitForExit(kPatience), 0);
 
   std::ifstream record(Record());
   int clicks = 0;
@@ -282,9 +296,12 @@ TEST_F(RecordedDemoWindow, ReplaysOnItsOwnFolderHeadlessAndInTheWindow) {
   }
   std::this_thread::sleep_for(std::chrono::milliseconds(800));
   ASSERT_TRUE(x.PressKeys(kTitle, {"F4"}, 100));
-  std::this_thread::sleep_for(std::chrono::milliseconds(1500));
+  const auto deadline = std::chrono::steady_clock::now() + kPatience;
+  while (!std::filesystem::exists(folder.File("UserData/Quick01.dat")) &&
+         std::chrono::steady_clock::now() < deadline)
+    std::this_thread::sleep_for(std::chrono::milliseconds(100));
   ASSERT_TRUE(program->Signal(SIGTERM));
-  ASSERT_EQ(program->WaitForExit(std::chrono::seconds(20)), 0);
+  ASSERT_EQ(program->WaitForExit(kPatience), 0);
   ASSERT_TRUE(std::filesystem::exists(folder.File("UserData/Quick01.dat"))) << "nothing was saved";
 
   const std::vector<std::string> replay{"--replay", Record(),      "--data",
@@ -304,13 +321,12 @@ TEST_F(RecordedDemoWindow, ReplaysOnItsOwnFolderHeadlessAndInTheWindow) {
 // it goes on, replays headless and in the window to the end the session gave it (exit 0): the
 // voices end at the frames of the record, whichever device played them.
 TEST_F(RecordedDemoWindow, AutoModeOverVoicedLinesReplaysHeadlessAndInTheWindow) {
-  ASSERT_TRUE(ClickAwayFromTheTitle(kStartX, kStartY, 80));
-  std::this_thread::sleep_for(std::chrono::seconds(6));
+  ASSERT_EQ(StartAndWaitForTheFirstLine(80), "");
   ASSERT_TRUE(x.PressKeys(kTitle, {"Control_L"}, 100));
   // The heroine's first lines, each held until its voice has ended, and the narration after them.
   std::this_thread::sleep_for(std::chrono::seconds(14));
   ASSERT_TRUE(program->Signal(SIGTERM));
-  ASSERT_EQ(program->WaitForExit(std::chrono::seconds(20)), 0);
+  ASSERT_EQ(program->WaitForExit(kPatience), 0);
 
   for (const bool window : {false, true}) {
     SCOPED_TRACE(window ? "in the window" : "headless");
@@ -352,7 +368,7 @@ TEST_F(DiskSoundRecordedDemoWindow, MouseRunReplaysHeadlessAndInTheWindowOnAnoth
   ASSERT_TRUE(x.GlidePointer(kTitle, kAsideX, kAsideY, kStartX, kStartY, 300));
   std::this_thread::sleep_for(std::chrono::milliseconds(500));
   ASSERT_TRUE(program->Signal(SIGTERM));
-  ASSERT_EQ(program->WaitForExit(std::chrono::seconds(20)), 0);
+  ASSERT_EQ(program->WaitForExit(kPatience), 0);
 
   for (const bool window : {false, true}) {
     SCOPED_TRACE(window ? "in the window" : "headless");

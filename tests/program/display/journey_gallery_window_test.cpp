@@ -25,6 +25,8 @@
 
 namespace {
 
+using display_test::kPatience;
+
 using namespace std::chrono_literals;
 
 // The title's ギャラリー, the gallery's 回想, the question's はい, in the picture's coordinates.
@@ -129,10 +131,10 @@ TEST(GalleryJourney, EachEndingsSceneReplaysFromTheGallery) {
   ASSERT_EQ(game.WaitForTitle(), "");
 
   ASSERT_TRUE(game.Click(kGalleryX, kGalleryY));
-  ASSERT_TRUE(game.WaitForStill(kHeading, 400ms, 10s));
+  ASSERT_TRUE(game.WaitForStill(kHeading, 400ms, kPatience));
   ASSERT_TRUE(game.Click(kSceneModeX, kSceneModeY));
   CSurface gallery;
-  ASSERT_TRUE(game.WaitForStill({0, 0, 800, 600}, 400ms, 10s, &gallery));
+  ASSERT_TRUE(game.WaitForStill({0, 0, 800, 600}, 400ms, kPatience, &gallery));
   ASSERT_TRUE(game.Keep("gallery_scenes"));
 
   for (const CEnding& ending : kEndings) {
@@ -141,8 +143,8 @@ TEST(GalleryJourney, EachEndingsSceneReplaysFromTheGallery) {
     const auto questionShown = [&](const CSurface& shot) {
       return MostlyDiffers(shot, gallery, kQuestionBox);
     };
-    ASSERT_TRUE(game.WaitFor(questionShown, 5s)) << "the question did not come";
-    ASSERT_TRUE(game.WaitForStill(kQuestionBox, 300ms, 5s));
+    ASSERT_TRUE(game.WaitFor(questionShown, kPatience)) << "the question did not come";
+    ASSERT_TRUE(game.WaitForStill(kQuestionBox, 300ms, kPatience));
     ASSERT_TRUE(game.Keep(std::string(ending.name) + "_question"));
 
     CSurface question;
@@ -154,7 +156,7 @@ TEST(GalleryJourney, EachEndingsSceneReplaysFromTheGallery) {
                kYesButton.Width() * kYesButton.Height();
       };
       ASSERT_TRUE(WarpAndClick(game, kYesX, kYesY, [&] {
-        EXPECT_TRUE(game.WaitFor(yesLit, 2s)) << "はい is not lit under the pointer";
+        EXPECT_TRUE(game.WaitFor(yesLit, kPatience)) << "はい is not lit under the pointer";
         EXPECT_TRUE(game.Keep(std::string(ending.name) + "_yes_lit"));
       }));
     } else {
@@ -166,7 +168,7 @@ TEST(GalleryJourney, EachEndingsSceneReplaysFromTheGallery) {
       return ending.shown(MeanColour(shot, ending.patch));
     };
     CSurface last;
-    EXPECT_TRUE(game.WaitFor(sceneShown, 8s, &last))
+    EXPECT_TRUE(game.WaitFor(sceneShown, kPatience, &last))
         << "no scene; the patch's mean colour " << MeanColour(last, ending.patch).red << " "
         << MeanColour(last, ending.patch).green << " " << MeanColour(last, ending.patch).blue;
     std::this_thread::sleep_for(1s);
@@ -183,6 +185,6 @@ TEST(GalleryJourney, EachEndingsSceneReplaysFromTheGallery) {
       back = game.WaitFor(galleryBack, 700ms);
     }
     ASSERT_TRUE(back) << "the replay did not come back to the gallery";
-    ASSERT_TRUE(game.WaitForStill({0, 0, 800, 600}, 400ms, 10s));
+    ASSERT_TRUE(game.WaitForStill({0, 0, 800, 600}, 400ms, kPatience));
   }
 }

@@ -6,10 +6,12 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <memory>
 #include <thread>
 
 #include "raster/image_png.h"
 #include "tests/program/display/demo_data_folder.h"
+#include "tests/support/temporary_folder.h"
 
 namespace journey {
 
@@ -37,12 +39,43 @@ void CopyPicture(const CSurface& from, CSurface& to) {
 }  // namespace
 
 std::string PrepareFinishedPlay(const std::string& userData) {
-  CChild replay({"--replay", VELMORA_GOLDENS "/demo_run.rec", "--data", kDemoData, "--user-data",
-                 userData});
-  if (!replay.Started()) return "the replay did not start";
-  const int code = replay.WaitForExit(kPatience * 3);
-  if (code != 0) return "the recorded play's replay ended with " + std::to_string(code);
-  return "";
+  // The play is replayed once for the test program and its folder copied for each journey: two
+  // replays leave the same files (but for the free memory the diagnosis report notes).
+  static std::unique_ptr<test_support::CTemporaryFolder> finished;
+  static std::string failure;
+  if (finished == nullptr && failure.empty()) {
+    auto folder = std::make_unique<test_support::CTemporaryFolder>("velmora-finished");
+    CChild replay({"--replay", VELMORA_GOLDENS "/demo_run.rec", "--data", kDemoData, "--user-data",
+                   folder->File("UserData")});
+    const int code = replay.Started() ? replay.WaitForExit(kPatience * 3) : -2;
+    if (code == -2) {
+      failure = "the replay did not start";
+    } else if (code != 0) {
+      failure = "the recorded play's replay ended with " + std::to_string(code);
+    } else {
+      finished = std::move(folder);
+    }
+  }
+  if (!failure.empty()) return failure;
+  std::error_code failed;
+  std::filesystem::copy(finished->File("UserData"), userData,
+                        std::filesystem::copy_options::recursive, failed);
+  return failed ? "the finished play could not be copied: " + failed.message() : "";
+}
+
+bool WaitIconShown(const CSurface& picture) {
+  // The icon's gold, whole: while it fades in, the window's dark shows through it.
+  int gold = 0;
+  for (int y = kWaitIcon.top; y < kWaitIcon.bottom; ++y) {
+    for (int x = kWaitIcon.left; x < kWaitIcon.right; ++x) {
+      const std::uint32_t pixel = picture.GetPixel(x, y);
+      const int red = static_cast<int>((pixel >> 16) & 0xFF);
+      const int green = static_cast<int>((pixel >> 8) & 0xFF);
+      const int blue = static_cast<int>(pixel & 0xFF);
+      if (red >= 240 && green >= 210 && green <= 240 && blue >= 130 && blue <= 170) ++gold;
+    }
+  }
+  return gold >= 40;
 }
 
 int DifferentPixels(const CSurface& a, const CSurface& b, const CIntRect& area) {

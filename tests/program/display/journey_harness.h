@@ -24,9 +24,17 @@ inline constexpr const char* kTitle = "Velmora!";
 // The title's 3D stage, where the gem turns with the real clock.
 inline constexpr CIntRect kGem{40, 150, 360, 470};
 
-// Replays the recorded full play (tests/program/goldens/demo_run.rec) headless into `userData`,
-// which must be empty or missing; empty when it ended as its record did, else why not.
+// The play screen's wait icon, beside the message window's line.
+inline constexpr CIntRect kWaitIcon{744, 528, 768, 552};
+
+// Fills `userData`, which must be empty or missing, with the files the recorded full play
+// (tests/program/goldens/demo_run.rec) leaves when replayed headless (replayed once for the test
+// program); empty when it ended as its record did, else why not.
 std::string PrepareFinishedPlay(const std::string& userData);
+
+// Whether the play screen's wait icon stands whole in the picture: the line is typed out and
+// waits for the player (the icon fades in then, and out as the player goes on).
+bool WaitIconShown(const CSurface& picture);
 
 // How many pixels of the area differ between two pictures of the same size (alpha not compared).
 int DifferentPixels(const CSurface& a, const CSurface& b, const CIntRect& area);

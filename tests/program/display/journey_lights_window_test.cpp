@@ -32,6 +32,8 @@
 
 namespace {
 
+using display_test::kPatience;
+
 using namespace std::chrono_literals;
 using namespace demo_play;
 
@@ -171,9 +173,9 @@ TEST_F(LightsJourney, AChoiceOrTheControlBarIsLitNeverBoth) {
   ASSERT_TRUE(game->Click(kStartX, kStartY));
   game->Screen().ParkPointer();
   ASSERT_TRUE(game->WaitFor(
-      [](const CSurface& shot) { return journey::MeanLevel(shot, kBarCorner) < 60; }, 20s))
+      [](const CSurface& shot) { return journey::MeanLevel(shot, kBarCorner) < 60; }, kPatience))
       << "the story did not start";
-  ASSERT_TRUE(game->WaitForStill({0, 0, 800, 600}, 800ms, 20s));
+  ASSERT_TRUE(game->WaitForStill({0, 0, 800, 600}, 800ms, kPatience));
 
   // Enter goes on line by line until the question's plates stand.
   CSurface question;
@@ -183,7 +185,7 @@ TEST_F(LightsJourney, AChoiceOrTheControlBarIsLitNeverBoth) {
     asked = game->WaitFor([](const CSurface& shot) { return LitChoices(shot) == 0; }, 1200ms);
   }
   ASSERT_TRUE(asked) << "the question never came";
-  ASSERT_TRUE(game->WaitForStill({0, 0, 800, 600}, 1000ms, 10s, &question));
+  ASSERT_TRUE(game->WaitForStill({0, 0, 800, 600}, 1000ms, kPatience, &question));
   game->Keep("lights-1-question");
 
   // Up lights a choice and nothing on the bar.
@@ -217,7 +219,7 @@ TEST_F(LightsJourney, AChoiceOrTheControlBarIsLitNeverBoth) {
         return LitChoices(now) < 0 && !Changed(now, question, kLogOnwards) &&
                journey::MeanLevel(now, kBarCorner) < 60;
       },
-      5s, &shot))
+      kPatience, &shot))
       << "Enter did not answer the question with the lit choice";
   game->Keep("lights-5-answered");
 }
@@ -232,19 +234,19 @@ TEST_F(LightsJourney, NameWindowGivesTheFocusBackToItsButton) {
   PressAndLook("Down", nameLit);
   ASSERT_TRUE(Changed(nameLit, title, kNameButton)) << "the arrows did not light なまえ";
   ASSERT_TRUE(game->Press("Return"));
-  ASSERT_TRUE(
-      game->WaitFor([&](const CSurface& now) { return Changed(now, title, kNameWindow); }, 5s))
+  ASSERT_TRUE(game->WaitFor([&](const CSurface& now) { return Changed(now, title, kNameWindow); },
+                            kPatience))
       << "Enter did not open the name window";
-  ASSERT_TRUE(game->WaitForStill(kNameWindow, 500ms, 5s));
+  ASSERT_TRUE(game->WaitForStill(kNameWindow, 500ms, kPatience));
   game->Keep("name-1-window");
 
   // Tab and Enter choose a name; the window goes and "なまえ" is lit again, nothing else.
   ASSERT_TRUE(game->Press("Tab"));
   ASSERT_TRUE(game->Press("Return"));
   ASSERT_TRUE(game->WaitFor([&](const CSurface& now) { return !Changed(now, title, kNameWindow); },
-                            5s, &shot))
+                            kPatience, &shot))
       << "the name window did not close";
-  ASSERT_TRUE(game->WaitForStill({400, 0, 800, 600}, 600ms, 5s, &shot));
+  ASSERT_TRUE(game->WaitForStill({400, 0, 800, 600}, 600ms, kPatience, &shot));
   game->Keep("name-2-closed");
   EXPECT_EQ(journey::DifferentPixels(shot, nameLit, kNameButton), 0) << "なまえ is not lit";
   for (const CIntRect& other : kOtherTitleButtons)
@@ -254,28 +256,30 @@ TEST_F(LightsJourney, NameWindowGivesTheFocusBackToItsButton) {
   const auto open = [&](const CSurface& now) { return Changed(now, title, kNameWindow); };
   const auto closed = [&](const CSurface& now) { return !Changed(now, title, kNameWindow); };
   ASSERT_TRUE(game->Press("Return"));
-  ASSERT_TRUE(game->WaitFor(open, 5s)) << "Enter did nothing after the name window closed";
+  ASSERT_TRUE(game->WaitFor(open, kPatience)) << "Enter did nothing after the name window closed";
   CSurface named;
-  ASSERT_TRUE(game->WaitForStill(kNameWindow, 500ms, 5s, &named));
+  ASSERT_TRUE(game->WaitForStill(kNameWindow, 500ms, kPatience, &named));
   game->Keep("name-3-again");
 
   // Esc closes it without a name: "なまえ" is lit again, nothing else, and Enter opens the window
   // with the name chosen above still marked.
   ASSERT_TRUE(game->Press("Escape"));
-  ASSERT_TRUE(game->WaitFor(closed, 5s)) << "Esc did not close the name window";
-  ASSERT_TRUE(game->WaitForStill({400, 0, 800, 600}, 600ms, 5s, &shot));
+  ASSERT_TRUE(game->WaitFor(closed, kPatience)) << "Esc did not close the name window";
+  ASSERT_TRUE(game->WaitForStill({400, 0, 800, 600}, 600ms, kPatience, &shot));
   game->Keep("name-4-esc");
   EXPECT_EQ(journey::DifferentPixels(shot, nameLit, kNameButton), 0) << "なまえ is not lit";
   for (const CIntRect& other : kOtherTitleButtons)
     EXPECT_FALSE(Changed(shot, title, other)) << "another title button is lit";
   ASSERT_TRUE(game->Press("Return"));
-  ASSERT_TRUE(game->WaitFor(open, 5s)) << "Enter did nothing after Esc closed the name window";
-  ASSERT_TRUE(game->WaitForStill(kNameWindow, 500ms, 5s, &shot));
+  ASSERT_TRUE(game->WaitFor(open, kPatience))
+      << "Enter did nothing after Esc closed the name window";
+  ASSERT_TRUE(game->WaitForStill(kNameWindow, 500ms, kPatience, &shot));
   EXPECT_LT(journey::DifferentPixels(shot, named, kNameWindow), 20) << "the name changed";
 
   // The right button in the window closes it too.
   ASSERT_TRUE(game->Click(kNameWindowSpotX, kNameWindowSpotY, 3));
-  EXPECT_TRUE(game->WaitFor(closed, 5s, &shot)) << "the right button did not close the window";
+  EXPECT_TRUE(game->WaitFor(closed, kPatience, &shot))
+      << "the right button did not close the window";
   game->Keep("name-5-right-button");
 }
 
@@ -285,12 +289,12 @@ TEST_F(LightsJourney, NoToTheMenuQuestionLightsItsButtonAgain) {
   ASSERT_TRUE(game->Click(kStartX, kStartY));
   game->Screen().ParkPointer();
   ASSERT_TRUE(game->WaitFor(
-      [](const CSurface& shot) { return journey::MeanLevel(shot, kBarCorner) < 60; }, 20s))
+      [](const CSurface& shot) { return journey::MeanLevel(shot, kBarCorner) < 60; }, kPatience))
       << "the story did not start";
-  ASSERT_TRUE(game->WaitForStill({0, 0, 800, 600}, 800ms, 20s));
+  ASSERT_TRUE(game->WaitForStill({0, 0, 800, 600}, 800ms, kPatience));
   ASSERT_TRUE(game->Press("Escape"));
   CSurface menu;
-  ASSERT_TRUE(game->WaitForStill({0, 0, 800, 600}, 600ms, 10s, &menu));
+  ASSERT_TRUE(game->WaitForStill({0, 0, 800, 600}, 600ms, kPatience, &menu));
   game->Keep("menu-1-open");
 
   // Tab, one press at a time, until "タイトルへ" is lit.
@@ -303,19 +307,19 @@ TEST_F(LightsJourney, NoToTheMenuQuestionLightsItsButtonAgain) {
   ASSERT_TRUE(lit) << "Tab never lit タイトルへ";
   game->Keep("menu-2-title-lit");
   ASSERT_TRUE(game->Press("Return"));
-  ASSERT_TRUE(
-      game->WaitFor([&](const CSurface& now) { return Changed(now, asking, kPlayQuestion); }, 5s))
+  ASSERT_TRUE(game->WaitFor(
+      [&](const CSurface& now) { return Changed(now, asking, kPlayQuestion); }, kPatience))
       << "Enter on タイトルへ asked nothing";
-  ASSERT_TRUE(game->WaitForStill({0, 0, 800, 600}, 500ms, 10s));
+  ASSERT_TRUE(game->WaitForStill({0, 0, 800, 600}, 500ms, kPatience));
   game->Keep("menu-3-question");
 
   // Esc answers No: the question goes, "タイトルへ" is lit as it was and "セーブ" is not.
   ASSERT_TRUE(game->Press("Escape"));
   CSurface answered;
-  ASSERT_TRUE(
-      game->WaitFor([&](const CSurface& now) { return !Changed(now, asking, kPlayQuestion); }, 5s))
+  ASSERT_TRUE(game->WaitFor(
+      [&](const CSurface& now) { return !Changed(now, asking, kPlayQuestion); }, kPatience))
       << "Esc did not answer the question";
-  ASSERT_TRUE(game->WaitForStill({0, 0, 800, 600}, 600ms, 10s, &answered));
+  ASSERT_TRUE(game->WaitForStill({0, 0, 800, 600}, 600ms, kPatience, &answered));
   game->Keep("menu-4-answered-no");
   EXPECT_EQ(journey::DifferentPixels(answered, asking, kMenuTitle), 0) << "タイトルへ is not lit";
   EXPECT_EQ(journey::DifferentPixels(answered, menu, kMenuSave), 0) << "セーブ is lit";
@@ -343,14 +347,14 @@ TEST_F(LightsJourney, QuestionsTakeTheKeysLight) {
     SCOPED_TRACE(screen.name);
     if (std::string(screen.name) == "gallery") {
       ASSERT_TRUE(game->Click(kGalleryX, kGalleryY));
-      ASSERT_TRUE(game->WaitForStill({0, 0, 800, 600}, 600ms, 15s));
+      ASSERT_TRUE(game->WaitForStill({0, 0, 800, 600}, 600ms, kPatience));
       ASSERT_TRUE(game->Click(kSceneModeX, kSceneModeY));
     } else {
       ASSERT_TRUE(game->Click(kLoadX, kLoadY));
     }
     ASSERT_TRUE(game->MoveTo(screen.x, screen.y));
     CSurface lit;
-    ASSERT_TRUE(game->WaitForStill({0, 0, 800, 600}, 600ms, 15s, &lit));
+    ASSERT_TRUE(game->WaitForStill({0, 0, 800, 600}, 600ms, kPatience, &lit));
     ASSERT_TRUE(IsFrameLit(lit, screen.frame)) << "the pointer lit nothing";
     CSurface asked;
     PressAndLook("Return", asked);
@@ -359,15 +363,15 @@ TEST_F(LightsJourney, QuestionsTakeTheKeysLight) {
     EXPECT_FALSE(IsFrameLit(asked, screen.frame)) << "what asked stays lit behind the question";
     // No, and back to the title.
     ASSERT_TRUE(game->Press("Return"));
-    ASSERT_TRUE(game->WaitForStill({0, 0, 800, 600}, 600ms, 15s));
+    ASSERT_TRUE(game->WaitForStill({0, 0, 800, 600}, 600ms, kPatience));
     ASSERT_TRUE(game->Press("Escape"));
     ASSERT_TRUE(game->WaitFor(
         [&](const CSurface& now) {
           return journey::DifferentPixels(now, title, kTitleButtons) < 500;
         },
-        15s))
+        kPatience))
         << "the title did not come back";
-    ASSERT_TRUE(game->WaitForStill(kTitleButtons, 600ms, 15s));
+    ASSERT_TRUE(game->WaitForStill(kTitleButtons, 600ms, kPatience));
   }
 }
 
@@ -378,25 +382,25 @@ TEST_F(LightsJourney, CopyModeShowsTheCommandsItDoesNotTake) {
   ASSERT_TRUE(game->Click(kLoadX, kLoadY));
   game->Screen().ParkPointer();
   CSurface slots;
-  ASSERT_TRUE(game->WaitForStill({0, 0, 800, 600}, 600ms, 15s, &slots));
+  ASSERT_TRUE(game->WaitForStill({0, 0, 800, 600}, 600ms, kPatience, &slots));
   ASSERT_TRUE(game->Click(Middle(kCopyButton).x, Middle(kCopyButton).y));
   game->Screen().ParkPointer();
   CSurface copying;
-  ASSERT_TRUE(game->WaitForStill({0, 0, 800, 600}, 600ms, 15s, &copying));
+  ASSERT_TRUE(game->WaitForStill({0, 0, 800, 600}, 600ms, kPatience, &copying));
   game->Keep("looks-3-copy-mode");
   EXPECT_TRUE(LooksUnavailable(copying, slots, kMoveButton)) << "移動 looks available";
   EXPECT_TRUE(LooksUnavailable(copying, slots, kDeleteButton)) << "削除 looks available";
 
   ASSERT_TRUE(game->Click(Middle(kMoveButton).x, Middle(kMoveButton).y));
   CSurface clicked;
-  ASSERT_TRUE(game->WaitForStill({0, 0, 800, 600}, 600ms, 15s, &clicked));
+  ASSERT_TRUE(game->WaitForStill({0, 0, 800, 600}, 600ms, kPatience, &clicked));
   EXPECT_EQ(journey::DifferentPixels(clicked, copying, kMoveButton), 0) << "移動 lit up";
 
   ASSERT_TRUE(game->Click(kFirstSlotX, kFirstSlotY));
   ASSERT_TRUE(game->Click(kEmptySlotX, kEmptySlotY));
   game->Screen().ParkPointer();
   CSurface copied;
-  ASSERT_TRUE(game->WaitForStill({0, 0, 800, 600}, 600ms, 15s, &copied));
+  ASSERT_TRUE(game->WaitForStill({0, 0, 800, 600}, 600ms, kPatience, &copied));
   game->Keep("looks-4-copied");
   ASSERT_TRUE(Changed(copied, copying, kEmptySlotFrame)) << "nothing was copied";
   for (const CIntRect& button : {kMoveButton, kCopyButton, kDeleteButton})
@@ -406,7 +410,7 @@ TEST_F(LightsJourney, CopyModeShowsTheCommandsItDoesNotTake) {
   ASSERT_TRUE(game->Click(Middle(kCancelButton).x, Middle(kCancelButton).y));
   game->Screen().ParkPointer();
   CSurface done;
-  ASSERT_TRUE(game->WaitForStill({0, 0, 800, 600}, 600ms, 15s, &done));
+  ASSERT_TRUE(game->WaitForStill({0, 0, 800, 600}, 600ms, kPatience, &done));
   game->Keep("looks-5-copy-over");
   for (const CIntRect& button : {kMoveButton, kCopyButton, kDeleteButton})
     EXPECT_EQ(journey::DifferentPixels(done, slots, button), 0) << "the bar is not as it was";
@@ -418,9 +422,9 @@ TEST_F(LightsJourney, AutoLabelStaysInsideItsPlate) {
   ASSERT_TRUE(game->Click(kStartX, kStartY));
   game->Screen().ParkPointer();
   ASSERT_TRUE(game->WaitFor(
-      [](const CSurface& shot) { return journey::MeanLevel(shot, kBarCorner) < 60; }, 20s))
+      [](const CSurface& shot) { return journey::MeanLevel(shot, kBarCorner) < 60; }, kPatience))
       << "the story did not start";
-  ASSERT_TRUE(game->WaitForStill(kAutoButton, 800ms, 20s));
+  ASSERT_TRUE(game->WaitForStill(kAutoButton, 800ms, kPatience));
   CSurface rungs[6];
   for (CSurface& rung : rungs) {
     ASSERT_TRUE(game->Press("Control_L"));

@@ -66,7 +66,7 @@ TEST(MusicJourney, ARecordedVisitToTheMusicRoomReplaysHeadlessAndInTheWindow) {
     ASSERT_TRUE(game.Shot(title));
 
     ASSERT_TRUE(game.Click(demo_play::kGalleryX, demo_play::kGalleryY));
-    ASSERT_TRUE(game.WaitForStill(kHeading, 400ms, 10s));
+    ASSERT_TRUE(game.WaitForStill(kHeading, 400ms, kPatience));
     CSurface gallery;
     ASSERT_TRUE(game.Shot(gallery));
     ASSERT_TRUE(game.Click(kMusicModeX, kMusicModeY));
@@ -74,7 +74,7 @@ TEST(MusicJourney, ARecordedVisitToTheMusicRoomReplaysHeadlessAndInTheWindow) {
     const auto controlsShown = [&](const CSurface& shot) {
       return journey::DifferentPixels(shot, gallery, kSlider) > 0;
     };
-    ASSERT_TRUE(game.WaitFor(controlsShown, 5s)) << "the music room's controls did not come";
+    ASSERT_TRUE(game.WaitFor(controlsShown, kPatience)) << "the music room's controls did not come";
     std::this_thread::sleep_for(1s);
     CSurface early;
     ASSERT_TRUE(game.Shot(early));
@@ -83,7 +83,7 @@ TEST(MusicJourney, ARecordedVisitToTheMusicRoomReplaysHeadlessAndInTheWindow) {
       const auto moved = [&](const CSurface& shot) {
         return journey::DifferentPixels(shot, early, area) > 0;
       };
-      EXPECT_TRUE(game.WaitFor(moved, 3s)) << "the slider or the spectrum stood still";
+      EXPECT_TRUE(game.WaitFor(moved, kPatience)) << "the slider or the spectrum stood still";
     }
 
     // The first piece once through: played, the repeat mode from "again" to "all" to "once",
@@ -109,24 +109,24 @@ TEST(MusicJourney, ARecordedVisitToTheMusicRoomReplaysHeadlessAndInTheWindow) {
     }
     ASSERT_TRUE(game.MoveTo(400, 300));
     CSurface playing;
-    ASSERT_TRUE(game.WaitForStill(kPlayButton, 300ms, 5s, &playing));
+    ASSERT_TRUE(game.WaitForStill(kPlayButton, 300ms, kPatience, &playing));
     const auto ended = [&](const CSurface& shot) {
       return journey::DifferentPixels(shot, playing, kPlayButton) > 0;
     };
-    ASSERT_TRUE(game.WaitFor(ended, 10s)) << "the piece did not end";
+    ASSERT_TRUE(game.WaitFor(ended, kPatience)) << "the piece did not end";
     ASSERT_TRUE(game.Keep("music_room_ended"));
 
     ASSERT_TRUE(game.Click(kGalleryExitX, kGalleryExitY));
     const auto titleBack = [&](const CSurface& shot) {
       return journey::DifferentPixels(shot, title, {400, 0, 800, 600}) == 0;
     };
-    ASSERT_TRUE(game.WaitFor(titleBack, 10s)) << "the title did not come back";
+    ASSERT_TRUE(game.WaitFor(titleBack, kPatience)) << "the title did not come back";
     ASSERT_TRUE(game.Click(demo_play::kQuitX, demo_play::kQuitY));
     const auto questionShown = [&](const CSurface& shot) {
       return journey::DifferentPixels(shot, title, kQuestionBox) > 0;
     };
-    ASSERT_TRUE(game.WaitFor(questionShown, 5s)) << "no question came";
-    ASSERT_TRUE(game.WaitForStill(kQuestionBox, 300ms, 5s));
+    ASSERT_TRUE(game.WaitFor(questionShown, kPatience)) << "no question came";
+    ASSERT_TRUE(game.WaitForStill(kQuestionBox, 300ms, kPatience));
     ASSERT_TRUE(game.Press("Return"));
     ASSERT_EQ(game.WaitForExit(std::chrono::seconds(20)), 0);
   }

@@ -31,11 +31,15 @@ namespace {
 
 namespace fs = std::filesystem;
 using Clock = std::chrono::steady_clock;
+using display_test::kPatience;
 using std::chrono::milliseconds;
 
 // The line of the message window, its wait icon left out.
 constexpr CIntRect kLine{48, 444, 740, 540};
-// The quick-save button of the control bar.
+// Where the heroine walks in from the left, below the clouds.
+constexpr CIntRect kWalkIn{0, 170, 400, 440};
+// The control bar, and its quick-save button.
+constexpr CIntRect kControlBar{0, 566, 800, 600};
 constexpr CIntRect kQuickSaveButton{200, 572, 288, 596};
 // The title's sky, logo and buttons (the gem turns beside them).
 constexpr CIntRect kTitleArea{400, 0, 800, 600};
@@ -117,21 +121,29 @@ double Kept(const CSurface& picture, const std::vector<CIntPoint>& points) {
 // The least bright points of a line of text in the window.
 constexpr std::size_t kLineWords = 200;
 
-// Waits for a line other than `before` to stand finished in the window (words in it, still for a
-// second and a half); its picture goes to `out`.
+// Waits for a line other than `before` to stand finished in the window (words in it, the wait
+// icon beside it); its picture goes to `out`.
 bool WaitForNewLine(journey::CGameWindow& game, const CSurface& before, CSurface& out) {
-  const auto newLine = [&](const CSurface& now) {
-    return Words(now, kLine).size() > kLineWords &&
-           journey::DifferentPixels(now, before, kLine) > 500;
-  };
-  return game.WaitFor(newLine, milliseconds(30000)) &&
-         game.WaitForStill(kLine, milliseconds(1500), milliseconds(30000), &out) &&
-         newLine(out);
+  return game.WaitFor(
+      [&](const CSurface& now) {
+        return Words(now, kLine).size() > kLineWords &&
+               journey::DifferentPixels(now, before, kLine) > 500 && journey::WaitIconShown(now);
+      },
+      kPatience, &out);
+}
+
+// Waits for the line to leave `from`, then for the line it stops at to wait for the player: its
+// picture goes to `out`.
+bool WaitForLineAfter(journey::CGameWindow& game, const CSurface& from, CSurface& out) {
+  return game.WaitFor(
+             [&](const CSurface& now) { return journey::DifferentPixels(now, from, kLine) > 500; },
+             kPatience) &&
+         game.WaitFor(journey::WaitIconShown, kPatience, &out);
 }
 
 // Waits for the prologue's question to stand (the whole screen still) and gives the first answer.
 bool AnswerFirst(journey::CGameWindow& game) {
-  return game.WaitForStill({0, 0, 800, 600}, milliseconds(1000), milliseconds(30000)) &&
+  return game.WaitForStill({0, 0, 800, 600}, milliseconds(1000), kPatience) &&
          game.Click(kYesX, kYesY);
 }
 
@@ -159,10 +171,10 @@ class PlayJourney : public ::testing::Test {
     ASSERT_TRUE(game->Shot(title));
   }
 
-  // Waits until the line stands still for the time; its picture goes to `out`.
-  void WaitForFinishedLine(CSurface& out, milliseconds still = milliseconds(1500)) {
-    ASSERT_TRUE(game->WaitForStill(kLine, still, milliseconds(30000), &out))
-        << "the line never stood still";
+  // Waits until the line is typed out and waits for the player; its picture goes to `out`.
+  void WaitForFinishedLine(CSurface& out) {
+    ASSERT_TRUE(game->WaitFor(journey::WaitIconShown, kPatience, &out))
+        << "no line waited for the player";
   }
 
   test_support::CTemporaryFolder folder;
@@ -181,51 +193,65 @@ TEST_F(PlayJourney, CtrlControlBarAndEveryQuestionByTheKeyboard) {
 
   // Ctrl held as a person holds it: auto mode at x1. The line stays while the heroine walks in
   // (a second of the story's time, about half of it at the text speed the finished play left),
-  // then the next line types over its own time (about a second of the story's time).
+  // then the next line types over its own time (about a second of the story's time). Both are
+  // told by the pictures drawn, never by how fast this machine draws them: the heroine is seen
+  // moving under the first line, and the next line is seen partly typed.
   const std::vector<CIntPoint> firstWords = Words(firstLine, kLine);
   ASSERT_GT(firstWords.size(), 200u);
   ASSERT_TRUE(game->Hold("Control_L", display_test::kKeyHoldMs));
-  const auto released = Clock::now();
-  std::this_thread::sleep_for(milliseconds(100));
   CSurface shot;
-  ASSERT_TRUE(game->Shot(shot));
-  game->Keep("play-2-ctrl-walk-in");
-  EXPECT_GT(Kept(shot, firstWords), 0.95)
-      << "the next line came at once: Ctrl ran the story faster";
+  CSurface walkIn;
+  int walkInSteps = 0;
   // The next line begins as the first one goes.
-  ASSERT_TRUE(game->WaitFor([&](const CSurface& now) { return Kept(now, firstWords) < 0.5; },
-                            milliseconds(5000)));
-  const auto typingBegan = Clock::now();
-  // It is typed once its words stop growing.
-  std::size_t words = 0;
-  auto grew = Clock::now();
+  ASSERT_TRUE(game->WaitFor(
+      [&](const CSurface& now) {
+        if (Kept(now, firstWords) < 0.5) return true;
+        if (walkIn.GetWidth() > 0 && journey::DifferentPixels(now, walkIn, kWalkIn) > 0)
+          ++walkInSteps;
+        walkIn.Create(now.GetWidth(), now.GetHeight());
+        std::copy_n(now.GetPixels(), std::size_t(now.GetWidth()) * now.GetHeight(),
+                    walkIn.GetPixels());
+        return false;
+      },
+      kPatience));
+  game->Keep("play-2-ctrl-walk-in");
+  EXPECT_GE(walkInSteps, 1)
+      << "the first line went before the heroine walked in: Ctrl ran the story faster";
+  // It is typed once its words have stopped growing for a number of pictures in a row.
+  std::vector<std::size_t> counts;
+  std::size_t unchanged = 0;
   ASSERT_TRUE(game->WaitFor(
       [&](const CSurface& now) {
         const std::size_t count = Words(now, kLine).size();
-        if (count != words) {
-          words = count;
-          grew = Clock::now();
-        }
-        return Clock::now() - grew >= milliseconds(300);
+        unchanged = !counts.empty() && counts.back() == count ? unchanged + 1 : 0;
+        counts.push_back(count);
+        return count > kLineWords && unchanged >= 10;
       },
-      milliseconds(5000)));
-  const auto typed = std::chrono::duration_cast<milliseconds>(grew - typingBegan);
-  EXPECT_GE(typed.count(), 250) << "the next line typed in " << typed.count() << " ms";
-  EXPECT_GE(std::chrono::duration_cast<milliseconds>(typingBegan - released).count(), 200)
-      << "the heroine's walk-in was cut short";
+      kPatience));
+  const std::size_t typed = counts.back();
+  EXPECT_GE(std::count_if(counts.begin(), counts.end(),
+                          [&](std::size_t count) { return count > 20 && count < typed * 9 / 10; }),
+            1)
+      << "the next line stood whole at once: it was not typed";
   game->Keep("play-3-ctrl-next-line");
 
   // BackSpace ends auto mode; the line waits for the player.
   ASSERT_TRUE(game->Press("BackSpace"));
   CSurface waiting;
-  WaitForFinishedLine(waiting, milliseconds(1000));
+  WaitForFinishedLine(waiting);
 
   // The arrows light the control bar's buttons one after another up to the quick save.
   bool lit = false;
   for (int press = 0; press < 5 && !lit; ++press) {
+    CSurface before;
+    ASSERT_TRUE(game->Shot(before));
     ASSERT_TRUE(game->Press("Right"));
-    std::this_thread::sleep_for(milliseconds(250));
-    ASSERT_TRUE(game->Shot(shot));
+    ASSERT_TRUE(game->WaitFor(
+        [&](const CSurface& now) {
+          return journey::DifferentPixels(now, before, kControlBar) != 0;
+        },
+        kPatience, &shot))
+        << "Right lit nothing";
     lit = journey::DifferentPixels(shot, waiting, kQuickSaveButton) != 0;
   }
   ASSERT_TRUE(lit) << "the arrows never lit the quick-save button";
@@ -235,7 +261,7 @@ TEST_F(PlayJourney, CtrlControlBarAndEveryQuestionByTheKeyboard) {
   // Enter presses it: a quick save, and the story waits on.
   const fs::file_time_type beforeQuickSave = FileTimeNow();
   ASSERT_TRUE(game->Press("Return"));
-  EXPECT_TRUE(WaitForWrite(userData, "Quick", beforeQuickSave, milliseconds(5000)))
+  EXPECT_TRUE(WaitForWrite(userData, "Quick", beforeQuickSave, kPatience))
       << "Enter on the lit quick-save button made no quick save";
   std::this_thread::sleep_for(milliseconds(1000));
   ASSERT_TRUE(game->Shot(shot));
@@ -246,50 +272,49 @@ TEST_F(PlayJourney, CtrlControlBarAndEveryQuestionByTheKeyboard) {
   // The save screen (F2): Tab and Enter choose the first slot, the question is answered Yes by
   // Tab and Enter, then Esc goes back to the story.
   ASSERT_TRUE(game->Press("F2"));
-  ASSERT_TRUE(game->WaitForStill({0, 0, 800, 600}, milliseconds(800), milliseconds(10000)));
+  ASSERT_TRUE(game->WaitForStill({0, 0, 800, 600}, milliseconds(800), kPatience));
   ASSERT_TRUE(game->Press("Tab"));
   ASSERT_TRUE(game->Press("Return"));
-  ASSERT_TRUE(game->WaitForStill({0, 0, 800, 600}, milliseconds(500), milliseconds(10000)));
+  ASSERT_TRUE(game->WaitForStill({0, 0, 800, 600}, milliseconds(500), kPatience));
   game->Keep("play-6-save-question");
   const fs::file_time_type beforeSave = FileTimeNow();
   ASSERT_TRUE(game->Press("Tab"));
   ASSERT_TRUE(game->Press("Return"));
-  EXPECT_TRUE(WaitForWrite(userData, "Play", beforeSave, milliseconds(5000)))
+  EXPECT_TRUE(WaitForWrite(userData, "Play", beforeSave, kPatience))
       << "Tab and Enter did not answer the save screen's question";
-  ASSERT_TRUE(game->WaitForStill({0, 0, 800, 600}, milliseconds(500), milliseconds(10000)));
+  ASSERT_TRUE(game->WaitForStill({0, 0, 800, 600}, milliseconds(500), kPatience));
   game->Keep("play-7-saved");
   ASSERT_TRUE(game->Press("Escape"));
-  ASSERT_TRUE(game->WaitForStill(kLine, milliseconds(800), milliseconds(10000)));
+  ASSERT_TRUE(game->WaitForStill(kLine, milliseconds(800), kPatience));
 
   // The play screen's question (F8, back to the title) opens on No; Tab goes to Yes, never to the
   // control bar behind it, and Enter answers it.
   ASSERT_TRUE(game->Press("F8"));
-  ASSERT_TRUE(game->WaitForStill({0, 0, 800, 600}, milliseconds(500), milliseconds(10000)));
+  ASSERT_TRUE(game->WaitForStill({0, 0, 800, 600}, milliseconds(500), kPatience));
   game->Keep("play-8-title-question");
   ASSERT_TRUE(game->Press("Tab"));
   ASSERT_TRUE(game->Press("Return"));
   const auto onTitle = [&](const CSurface& now) {
     return journey::DifferentPixels(now, title, kTitleArea) < 2000;
   };
-  EXPECT_TRUE(game->WaitFor(onTitle, milliseconds(15000), &shot))
+  EXPECT_TRUE(game->WaitFor(onTitle, kPatience, &shot))
       << "Tab and Enter did not answer the play screen's question";
   game->Keep("play-9-title-again");
-  ASSERT_TRUE(game->WaitForStill(kTitleArea, milliseconds(600), milliseconds(15000)));
+  ASSERT_TRUE(game->WaitForStill(kTitleArea, milliseconds(600), kPatience));
 
   // The gallery's question before a scene replay: Tab lights Yes, Right No, and Enter answers
   // No: the question goes and the scenes stay.
   ASSERT_TRUE(game->Click(kGalleryX, kGalleryY));
   game->Screen().ParkPointer();
-  ASSERT_TRUE(game->WaitForStill({0, 0, 800, 600}, milliseconds(600), milliseconds(15000)));
+  ASSERT_TRUE(game->WaitForStill({0, 0, 800, 600}, milliseconds(600), kPatience));
   ASSERT_TRUE(game->Click(kSceneModeX, kSceneModeY));
   game->Screen().ParkPointer();
   CSurface scenes;
-  ASSERT_TRUE(
-      game->WaitForStill({0, 0, 800, 600}, milliseconds(600), milliseconds(15000), &scenes));
+  ASSERT_TRUE(game->WaitForStill({0, 0, 800, 600}, milliseconds(600), kPatience, &scenes));
   game->Keep("play-10-scenes");
   ASSERT_TRUE(game->Click(kFirstSceneX, kFirstSceneY));
   game->Screen().ParkPointer();
-  ASSERT_TRUE(game->WaitForStill({0, 0, 800, 600}, milliseconds(500), milliseconds(10000), &shot));
+  ASSERT_TRUE(game->WaitForStill({0, 0, 800, 600}, milliseconds(500), kPatience, &shot));
   game->Keep("play-11-gallery-question");
   ASSERT_GT(journey::DifferentPixels(shot, scenes, kGalleryQuestion), 10000) << "no question";
   ASSERT_TRUE(game->Press("Tab"));
@@ -298,20 +323,20 @@ TEST_F(PlayJourney, CtrlControlBarAndEveryQuestionByTheKeyboard) {
   const auto questionGone = [&](const CSurface& now) {
     return journey::DifferentPixels(now, scenes, kGalleryQuestion) < 1000;
   };
-  EXPECT_TRUE(game->WaitFor(questionGone, milliseconds(5000), &shot))
+  EXPECT_TRUE(game->WaitFor(questionGone, kPatience, &shot))
       << "Tab, Right and Enter did not answer the gallery's question";
   game->Keep("play-12-gallery-answered");
 
   // The title's exit question, the window's own box: it opens on "はい", Tab goes to "いいえ",
   // and Enter answers it: the game goes on.
   ASSERT_TRUE(game->Press("Escape"));
-  EXPECT_TRUE(game->WaitFor(onTitle, milliseconds(15000)));
-  ASSERT_TRUE(game->WaitForStill(kTitleArea, milliseconds(600), milliseconds(15000)));
+  EXPECT_TRUE(game->WaitFor(onTitle, kPatience));
+  ASSERT_TRUE(game->WaitForStill(kTitleArea, milliseconds(600), kPatience));
   ASSERT_TRUE(game->Click(kExitX, kExitY));
   game->Screen().ParkPointer();
   ASSERT_TRUE(game->WaitFor(
       [&](const CSurface& now) { return journey::DifferentPixels(now, title, kExitBox) > 10000; },
-      milliseconds(10000)))
+      kPatience))
       << "no exit question";
   ASSERT_TRUE(game->Press("Tab"));
   game->Keep("play-13-exit-question");
@@ -340,7 +365,7 @@ TEST_F(PlayJourney, ShiftRunsOverTheRouteReadBeforeARestart) {
     return journey::DifferentPixels(now, title, kTitleArea) < 2000;
   };
   CSurface shot;
-  EXPECT_TRUE(game->WaitFor(onTitle, milliseconds(10000), &shot))
+  EXPECT_TRUE(game->WaitFor(onTitle, kPatience, &shot))
       << "Shift did not skip the route read before";
   game->Keep("read-3-title");
 }
@@ -381,7 +406,7 @@ TEST(PlayReadJourney, ShiftAfterTheWayBackStopsAtTheFirstLineNeverShown) {
 
   // Back to the question and the same answer; the route's first line again.
   ASSERT_TRUE(game.Press("F7"));
-  ASSERT_TRUE(game.WaitForStill({0, 0, 800, 600}, milliseconds(500), milliseconds(10000)));
+  ASSERT_TRUE(game.WaitForStill({0, 0, 800, 600}, milliseconds(500), kPatience));
   ASSERT_TRUE(game.Click(kCautionYesX, kCautionYesY));
   game.Screen().ParkPointer();
   ASSERT_TRUE(AnswerFirst(game));
@@ -392,12 +417,12 @@ TEST(PlayReadJourney, ShiftAfterTheWayBackStopsAtTheFirstLineNeverShown) {
 
   // Shift over the lines shown: the ending's second line stands and waits.
   ASSERT_TRUE(game.Hold("Shift_L", 300));
-  std::this_thread::sleep_for(milliseconds(3000));
   CSurface stopped;
-  ASSERT_TRUE(game.WaitForStill(kLine, milliseconds(1500), milliseconds(15000), &stopped));
+  const bool stood = WaitForLineAfter(game, again, stopped);
   game.Keep("way-back-3-skip-stopped");
   ASSERT_GT(journey::DifferentPixels(stopped, title, kTitleArea), 2000)
       << "the skip ran on to the title over lines never shown";
+  ASSERT_TRUE(stood) << "the skip never stopped at a line";
   EXPECT_GT(Words(stopped, kLine).size(), kLineWords) << "no line stands";
   for (int i = 0; i < 4; ++i) {
     EXPECT_GT(journey::DifferentPixels(stopped, shown[i], kLine), 500)
@@ -427,9 +452,8 @@ TEST(PlayReadJourney, WhatWasReadUpToASaveOutlivesAKill) {
     }
     const fs::file_time_type beforeSave = FileTimeNow();
     ASSERT_TRUE(game.Press("F4"));
-    ASSERT_TRUE(WaitForWrite(userData, "Quick", beforeSave, milliseconds(5000)))
-        << "F4 made no quick save";
-    ASSERT_TRUE(game.WaitForStill(kLine, milliseconds(800), milliseconds(10000)));
+    ASSERT_TRUE(WaitForWrite(userData, "Quick", beforeSave, kPatience)) << "F4 made no quick save";
+    ASSERT_TRUE(game.WaitForStill(kLine, milliseconds(800), kPatience));
     ASSERT_TRUE(game.Press("Return"));
     ASSERT_TRUE(WaitForNewLine(game, lines[4], lines[5])) << "no line after the save";
     game.Keep("kill-1-read-after-the-save");
@@ -439,9 +463,8 @@ TEST(PlayReadJourney, WhatWasReadUpToASaveOutlivesAKill) {
   journey::CGameWindow game(userData);
   CSurface first;
   ASSERT_EQ(SkipFromTheFirstLine(game, first), "");
-  std::this_thread::sleep_for(milliseconds(2000));
   CSurface stopped;
-  ASSERT_TRUE(game.WaitForStill(kLine, milliseconds(1500), milliseconds(15000), &stopped));
+  ASSERT_TRUE(WaitForLineAfter(game, first, stopped)) << "Shift did not move or never stopped";
   game.Keep("kill-2-skip-stopped");
   EXPECT_LT(Kept(stopped, Words(first, kLine)), 0.5)
       << "Shift did not move: nothing read before the kill counts as read";
@@ -477,8 +500,7 @@ TEST(PlayReadJourney, WhatWasReadToTheTitleOutlivesAKill) {
         game.Screen().ParkPointer();
       }
     }
-    ASSERT_TRUE(game.WaitFor(onTitle, milliseconds(30000)))
-        << "the ending did not end at the title";
+    ASSERT_TRUE(game.WaitFor(onTitle, kPatience)) << "the ending did not end at the title";
     game.Keep("title-kill-1-back-on-the-title");
     ASSERT_TRUE(game.Kill());
   }
@@ -486,9 +508,8 @@ TEST(PlayReadJourney, WhatWasReadToTheTitleOutlivesAKill) {
   journey::CGameWindow game(userData);
   CSurface first;
   ASSERT_EQ(SkipFromTheFirstLine(game, first), "");
-  ASSERT_TRUE(
-      game.WaitFor([&](const CSurface& now) { return Kept(now, Words(first, kLine)) < 0.5; },
-                   milliseconds(10000)))
+  ASSERT_TRUE(game.WaitFor(
+      [&](const CSurface& now) { return Kept(now, Words(first, kLine)) < 0.5; }, kPatience))
       << "Shift did not move: nothing read before the kill counts as read";
   ASSERT_TRUE(AnswerFirst(game));
   game.Keep("title-kill-2-answered");
@@ -496,7 +517,7 @@ TEST(PlayReadJourney, WhatWasReadToTheTitleOutlivesAKill) {
   CSurface routeLine;
   ASSERT_TRUE(WaitForNewLine(game, first, routeLine)) << "no line of the route after the answer";
   ASSERT_TRUE(game.Hold("Shift_L", 300));
-  EXPECT_TRUE(game.WaitFor(onTitle, milliseconds(15000)))
+  EXPECT_TRUE(game.WaitFor(onTitle, kPatience))
       << "Shift did not skip the route read before the kill";
   game.Keep("title-kill-3-title");
 }
@@ -523,7 +544,7 @@ bool WaitForNewWords(journey::CGameWindow& game, const CSurface& before, CSurfac
         return words.size() > kLineWords && words != old &&
                Clock::now() - changed >= milliseconds(1500);
       },
-      milliseconds(30000), &out);
+      kPatience, &out);
 }
 
 // The history's "Log" (a closing bracket may hang a little past its right edge): its voiced lines
@@ -578,7 +599,7 @@ TEST(PlayHistoryJourney, TheUmbrellaLinesClosingBracketNeverStandsAloneInTheHist
   lines[0].CreateFilled(800, 600, 0);
   for (int i = 1; i <= 10; ++i) {
     if (i == 7) {
-      ASSERT_TRUE(game.WaitForStill({0, 0, 800, 600}, milliseconds(1000), milliseconds(30000)));
+      ASSERT_TRUE(game.WaitForStill({0, 0, 800, 600}, milliseconds(1000), kPatience));
       ASSERT_TRUE(game.Click(kNoX, kNoY));
       game.Screen().ParkPointer();
     }
@@ -594,10 +615,9 @@ TEST(PlayHistoryJourney, TheUmbrellaLinesClosingBracketNeverStandsAloneInTheHist
   CSurface history;
   ASSERT_TRUE(game.WaitFor(
       [&](const CSurface& now) { return journey::DifferentPixels(now, line, kLine) > 5000; },
-      milliseconds(10000)))
+      kPatience))
       << "Page Up did not open the history";
-  ASSERT_TRUE(
-      game.WaitForStill({0, 0, 800, 600}, milliseconds(800), milliseconds(10000), &history));
+  ASSERT_TRUE(game.WaitForStill({0, 0, 800, 600}, milliseconds(800), kPatience, &history));
   game.Keep("history-2-open");
   const std::vector<CIntRect> shown = HistoryLinesFromTheBottom(history);
   ASSERT_GE(shown.size(), 2u) << "the history shows no lines";

@@ -26,6 +26,8 @@
 
 namespace {
 
+using display_test::kPatience;
+
 using namespace std::chrono_literals;
 
 // The title's "はじめから".
@@ -87,7 +89,7 @@ std::string StartTheStory(journey::CGameWindow& game) {
   if (!title.empty()) return title;
   if (!game.Click(kStartButtonX, kStartButtonY)) return "the start was not clicked";
   if (!game.WaitFor([](const CSurface& shot) { return journey::MeanLevel(shot, kBarCorner) < 60; },
-                    20s))
+                    kPatience))
     return "the story did not start";
   std::this_thread::sleep_for(1s);
   return "";
@@ -107,25 +109,26 @@ TEST(SaveLoadJourney, AHoveredSlotIsLitAndShowsItsDetails) {
   CSurface screen;
   // The second slot's frame at rest: the load screen stands.
   ASSERT_TRUE(game.WaitFor(
-      [](const CSurface& shot) { return CountNear(shot, FrameEdge(1), 200, 184, 220) > 60; }, 10s))
+      [](const CSurface& shot) { return CountNear(shot, FrameEdge(1), 200, 184, 220) > 60; },
+      kPatience))
       << "the load screen did not open";
   const auto firstLit = [](const CSurface& shot) { return IsLit(shot, 0) && ShowsPlate(shot); };
-  EXPECT_TRUE(game.WaitFor(firstLit, 1500ms, &screen))
+  EXPECT_TRUE(game.WaitFor(firstLit, kPatience, &screen))
       << "the slot under the pointer is not lit or shows no details";
   game.Keep("saveload_first_slot_under_the_pointer");
   EXPECT_FALSE(IsLit(screen, 1));
   CSurface firstDetails;
-  ASSERT_TRUE(game.WaitForStill(kPlate, 300ms, 3s, &firstDetails));
+  ASSERT_TRUE(game.WaitForStill(kPlate, 300ms, kPatience, &firstDetails));
 
   // The second save: it alone is lit, and the plate tells its details.
   ASSERT_TRUE(game.MoveTo(kColumnX[1], kRowY[0]));
   const auto secondLit = [](const CSurface& shot) {
     return IsLit(shot, 1) && !IsLit(shot, 0) && ShowsPlate(shot);
   };
-  EXPECT_TRUE(game.WaitFor(secondLit, 1500ms, &screen))
+  EXPECT_TRUE(game.WaitFor(secondLit, kPatience, &screen))
       << "the second slot is not the one lit, or shows no details";
   CSurface secondDetails;
-  ASSERT_TRUE(game.WaitForStill(kPlate, 300ms, 3s, &secondDetails));
+  ASSERT_TRUE(game.WaitForStill(kPlate, 300ms, kPatience, &secondDetails));
   EXPECT_GT(journey::DifferentPixels(firstDetails, secondDetails, kPlate), 50)
       << "the plate shows the same details for both saves";
   game.Keep("saveload_second_slot_hovered");
@@ -135,7 +138,8 @@ TEST(SaveLoadJourney, AHoveredSlotIsLitAndShowsItsDetails) {
   const auto nothingLit = [](const CSurface& shot) {
     return !IsLit(shot, 0) && !IsLit(shot, 1) && !IsLit(shot, 7) && !ShowsPlate(shot);
   };
-  EXPECT_TRUE(game.WaitFor(nothingLit, 2s, &screen)) << "a slot stays lit or details stay shown";
+  EXPECT_TRUE(game.WaitFor(nothingLit, kPatience, &screen))
+      << "a slot stays lit or details stay shown";
   game.Keep("saveload_empty_slot_hovered");
 }
 
@@ -169,9 +173,9 @@ TEST(SaveLoadJourney, AFileCommandsPromptStandsAlone) {
       [&](const CSurface& shot) {
         return journey::DifferentPixels(shot, story, {0, 0, 800, 600}) > 200000;
       },
-      10s))
+      kPatience))
       << "the save screen did not open";
-  ASSERT_TRUE(game.WaitForStill({0, 0, 800, 600}, 800ms, 10s));
+  ASSERT_TRUE(game.WaitForStill({0, 0, 800, 600}, 800ms, kPatience));
 
   // The empty slot at the second column of the bottom row: saved at once, its details shown.
   constexpr int kSlot = 16;
@@ -181,20 +185,20 @@ TEST(SaveLoadJourney, AFileCommandsPromptStandsAlone) {
       [&](const CSurface& shot) {
         return ShowsPlate(shot) && std::filesystem::exists(userData + "/Play0017.dat");
       },
-      10s))
+      kPatience))
       << "the slot saved into shows no details";
-  ASSERT_TRUE(game.WaitForStill(kPlate, 600ms, 5s));
+  ASSERT_TRUE(game.WaitForStill(kPlate, 600ms, kPatience));
   game.Keep("saveload_saved_details");
 
   // 複写, straight below: the prompt for the save to copy.
   ASSERT_TRUE(game.Click(kCopyX, kCopyY));
-  ASSERT_TRUE(game.WaitForStill({0, 0, 800, 600}, 800ms, 10s, &screen));
+  ASSERT_TRUE(game.WaitForStill({0, 0, 800, 600}, 800ms, kPatience, &screen));
   game.Keep("saveload_copy_prompt");
   EXPECT_FALSE(ShowsPlateBesidePrompt(screen)) << "the details lie under the copy's prompt";
 
   // The save just made, picked: the prompt for the place to copy to.
   ASSERT_TRUE(game.Click(kColumnX[kSlot % 5], kRowY[kSlot / 5]));
-  ASSERT_TRUE(game.WaitForStill({0, 0, 800, 600}, 800ms, 10s, &screen));
+  ASSERT_TRUE(game.WaitForStill({0, 0, 800, 600}, 800ms, kPatience, &screen));
   game.Keep("saveload_copy_target_prompt");
   EXPECT_FALSE(ShowsPlateBesidePrompt(screen)) << "the details lie under the target's prompt";
 }

@@ -89,14 +89,14 @@ TEST(SecondStartWindow, FirstWindowStaysMappedAndFocused) {
   {
     display_test::CChild second(arguments);
     ASSERT_TRUE(second.Started());
-    EXPECT_EQ(second.WaitForExit(std::chrono::seconds(60)), 0);
+    EXPECT_EQ(second.WaitForExit(display_test::kPatience), 0);
   }
   EXPECT_EQ(CountNamed(display, DefaultRootWindow(display), "Velmora!"), 1);
   // The raise request is carried out at the first copy's next frames.
   EXPECT_TRUE(
-      Eventually(std::chrono::seconds(20), [&] { return MappedAndFocused(display, window); }));
+      Eventually(display_test::kPatience, [&] { return MappedAndFocused(display, window); }));
 
   EXPECT_TRUE(first.Signal(SIGTERM));
-  EXPECT_EQ(first.WaitForExit(std::chrono::seconds(30)), 0);
+  EXPECT_EQ(first.WaitForExit(display_test::kPatience), 0);
   XCloseDisplay(display);
 }
