@@ -246,10 +246,16 @@ void CSaveLoadStage::RefreshPanel(int index) {
 void CSaveLoadStage::SetPanelMode(int mode) {
   m_panelMode = mode;
   const CPanelModeRule& rule = kPanelModes[mode - 1];
-  const int first = GameRunState().saveLoadPage * kSlotsPerPage;
+  const int page = GameRunState().saveLoadPage;
+  const bool refused = !rule.quickPage && page == kQuickSavePage;
+  if (refused != m_pageRefused) {
+    m_pageRefused = refused;
+    SendDecorMessage("Panel*", "Enable");
+  }
+  const int first = page * kSlotsPerPage;
   for (int index = first; index < first + kSlotsPerPage; ++index) {
     bool enabled = false;
-    if (rule.quickPage || GameRunState().saveLoadPage != kQuickSavePage) {
+    if (!refused) {
       switch (rule.filter) {
         case PanelFilter::kNone: enabled = false; break;
         case PanelFilter::kAll: enabled = true; break;
@@ -297,6 +303,7 @@ void CSaveLoadStage::ShowDataDisplay(int index) {
 }
 
 CVariant CSaveLoadStage::GetProperty(const std::string& name) {
+  if (name == "PageRefused") return MakeBoolVariant(m_pageRefused);
   if (name != "SceneTitle") return CGameStage::GetProperty(name);
   if (!IsSlotIndex(m_displayedSlot) || !PlainFileExists(GetSlotFileName(m_displayedSlot)))
     return MakeStringVariant(std::string());

@@ -9,7 +9,9 @@
 // script runs ("Act_Enter", "Act_SaveCaution", ...), the panels are extended buttons of the
 // script's class "CPanel" (ints "number" and "type", a child "Node" that receives the
 // thumbnail "Thumb"), the detail display an object of its class "CDataDisplay", which may read the
-// title of the scene its save was made in as the screen's value "SceneTitle". The script and
+// title of the scene its save was made in as the screen's value "SceneTitle". A panel disabled
+// while the screen's value "PageRefused" is true belongs to a page that takes no press at all in
+// the step, whatever its slots hold, and may look it. The script and
 // its buttons send the screen the commands "Panel", "Page", "Focus", "UnFocus", "FileMove",
 // "FileCopy", "FileDelete", "Cancel", "Exit", "Yes" and "No".
 //
@@ -72,7 +74,9 @@ class CSaveLoadStage : public CGameStage {
   // "Caution/Back" while one of the questions is up.
   const char* GetOpenQuestion() override;
   void OnEnterState(int state) override;
-  // "SceneTitle": the scene-start title of the displayed slot's save (empty without one).
+  // "SceneTitle": the scene-start title of the displayed slot's save (empty without one);
+  // "PageRefused": whether the panel mode leaves the page shown out whole (the quick page while
+  // saving, or while a file command picks slots that cannot be quick saves).
   CVariant GetProperty(const std::string& name) override;
 
   bool IsSaveMode() const { return m_saveMode; }
@@ -83,6 +87,8 @@ class CSaveLoadStage : public CGameStage {
   int GetDestinationSlot() const { return m_destinationSlot; }
   int GetWheelCount() const { return m_wheelCount; }
   // Enables the panels of the shown page that the mode names ("Enable" or "Disable" to each).
+  // When the mode leaves the page out whole and the last one did not, or the other way round,
+  // every panel is enabled first, so that each is disabled anew under "PageRefused" as it is.
   void SetPanelMode(int mode);
 
   // The page shown (0..3), kept in the run's state between openings of the screen.
@@ -143,6 +149,7 @@ class CSaveLoadStage : public CGameStage {
   int m_sourceSlot = -1;
   int m_destinationSlot = -1;
   int m_panelMode = kPanelsNone;
+  bool m_pageRefused = false;
   std::unique_ptr<std::array<CSaveSlot, kSaveSlotCount>> m_slots;
   int m_wheelCount = 0;
   int m_wheelRemainder = 0;

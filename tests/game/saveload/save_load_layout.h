@@ -1,7 +1,8 @@
 #pragma once
 // The layout script the save and load screen's tests run as "General/SaveLoad/SaveLoad.txt":
 // every entry notes its name (with its panel parameter as "Name:Panel02"), the panels are
-// coloured plates with a node for the thumbnail, the detail display notes its eleven numbers and
+// coloured plates with a node for the thumbnail and a node "Off" that shows while the panel is
+// disabled on a page the screen refuses whole, the detail display notes its eleven numbers and
 // the scene title the screen gives it, the page buttons, "Exit" and "Cancel" send their commands,
 // and the confirmation "Caution" with "Back/Yes" and "Back/No" shows while a question is asked.
 
@@ -16,7 +17,13 @@ class CPanel
 		operate $no = $number;
 		CreateColor(name = "Plate", x = -61, y = -46, w = 128, h = 98, color = RGB(40, 56, 96));
 		CreateNode(name = "Node", z = 1);
+		CreateNode(name = "Off", z = 2, alpha = 0%);
 	}
+	method OnButton_Disable()
+	{
+		if (Int(GetStageValue("PageRefused")) != 0) { Opaque(to = "Off", alpha = 100%); }
+	}
+	method OnButton_Enable() { Opaque(to = "Off", alpha = 0%); }
 	method OnButton_Focus()
 	{
 		System(order = @Focus(number = $no));

@@ -326,6 +326,53 @@ TEST_F(SaveLoadStageTest, StatesChooseTheirPanelModes) {
   EXPECT_TRUE(Panel(stage, 0)->IsPressLocked());
 }
 
+// While saving, the quick page takes no press at all, its empty slots included, and every panel
+// of it is disabled under the screen's value "PageRefused", also the empty ones a copy's pick had
+// disabled already when the copy's destination leaves the page out; a copy's pick takes the quick
+// saves, and loading takes them too. The numbered pages are never refused whole. With Quick02
+// saved.
+TEST_F(SaveLoadStageTest, TheQuickPageIsRefusedWholeWhileSaving) {
+  WriteSave(61, "Day1 Noon", 0xFF996633u);
+  std::vector<int> quickPage;
+  for (int index = 60; index < 80; ++index) quickPage.push_back(index);
+  const std::vector<int> none;
+  // The panels of the page shown whose "Off" shows.
+  const auto refusedPanels = [this](Stage& stage) {
+    runner.RunFrame(16);
+    std::vector<int> refused;
+    const int first = Stage::GetCurrentPage() * kSlotsPerPage;
+    for (int index = first; index < first + kSlotsPerPage; ++index) {
+      CDecor* off = stage.GetRootDecor()->FindDescendant(GetPanelName(index) + "/Off");
+      if (off != nullptr && off->GetOpacity() > 0.5) refused.push_back(index);
+    }
+    return refused;
+  };
+  Stage& loading = OpenOverCaller(false);
+  runner.PressKey('4');
+  EXPECT_EQ(refusedPanels(loading), none) << "loading";
+  Stage& stage = Reopen(loading, true);
+  const struct {
+    const char* command;
+    int number;
+    std::vector<int> refused;
+    std::vector<int> enabled;
+  } kSteps[] = {
+      {nullptr, -1, quickPage, none},
+      {"FileCopy", -1, none, {61}},
+      {"Panel", 61, quickPage, none},
+      {"Cancel", -1, quickPage, none},
+      {"Page", 1, none, {0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16, 17, 18, 19}},
+      {"Page", 4, quickPage, none},
+      {"FileDelete", -1, quickPage, none},
+  };
+  for (const auto& step : kSteps) {
+    SCOPED_TRACE(step.command != nullptr ? step.command : "start");
+    if (step.command != nullptr) Send(stage, step.command, step.number);
+    EXPECT_EQ(refusedPanels(stage), step.refused);
+    EXPECT_EQ(EnabledPanels(stage), step.enabled);
+  }
+}
+
 // Saving into slot 3 asks first with IsCautionSave; Yes writes Play0003.dat with the live
 // play's thumbnail and runs "Act_SaveOK" for the panel. With the question off the save happens
 // at once ("Act_SaveEnd"); saving onto the save asks through "Act_OverwriteCaution", and No
