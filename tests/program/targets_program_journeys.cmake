@@ -18,9 +18,20 @@ if(TARGET x_window_harness AND NOT CMAKE_BUILD_TYPE STREQUAL "Debug")
     target_compile_definitions(program_journey_${name}_test PRIVATE
                                VELMORA_DEMO_DATA="${CMAKE_BINARY_DIR}")
     add_dependencies(program_journey_${name}_test velmora demo_data)
-    add_test(NAME program_journey_${name}
-             COMMAND ${CMAKE_SOURCE_DIR}/tests/app/display/run_display_test.sh
-                     $<TARGET_FILE:program_journey_${name}_test>)
-    set_tests_properties(program_journey_${name} PROPERTIES TIMEOUT 300 COST 60)
+    # One ctest test a suite of the file (program_journey_<name>_<suite>), so that the suites of a
+    # long file run side by side and each keeps well inside the time a test may take.
+    file(STRINGS ${journey} declarations REGEX "^TEST(_F)?\\([A-Za-z0-9_]+,")
+    set(suites)
+    foreach(declaration IN LISTS declarations)
+      string(REGEX REPLACE "^TEST(_F)?\\(([A-Za-z0-9_]+),.*$" "\\2" suite "${declaration}")
+      list(APPEND suites ${suite})
+    endforeach()
+    list(REMOVE_DUPLICATES suites)
+    foreach(suite IN LISTS suites)
+      add_test(NAME program_journey_${name}_${suite}
+               COMMAND ${CMAKE_SOURCE_DIR}/tests/app/display/run_display_test.sh
+                       $<TARGET_FILE:program_journey_${name}_test> --gtest_filter=${suite}.*)
+      set_tests_properties(program_journey_${name}_${suite} PROPERTIES TIMEOUT 300 COST 60)
+    endforeach()
   endforeach()
 endif()
