@@ -424,7 +424,11 @@ void CSdlDialogs::DrawOverlay(WindowHandle window) {
     // The press that opened the menu, given again to the title under the pointer. From the next
     // frame on ImGui sees the button as it is: held on as long as the player holds it, so a
     // press held any length is one press, never a second one that would close the menu again.
+    // It is a new press even when ImGui's last frame saw the button held: on a busy machine the
+    // release of the click before (the one that closed the last menu) comes with this press, and
+    // no frame between them showed ImGui the button up.
     io.MouseDown[0] = true;
+    io.MouseDownDuration[0] = -1.0f;
     m_openingPress = false;
   }
   // A menu, dialog or box whose layout is still settling (one just opened is measured hidden for

@@ -506,6 +506,23 @@ TEST_F(DemoWindow, MenuTitlesOpenOnAHeldClick) {
   }
 }
 
+// A click on a title of the menu strip that comes while the program is too busy to look at the
+// mouse opens its menu, though the release of the click that closed the menu before comes with
+// it: a press aside closes システム and is held until the menu has gone; the program then stalls
+// (stopped) while the button is released and 設定 is clicked, and takes all of it at once.
+TEST_F(DemoWindow, MenuTitlesOpenOnAClickThatCameWithTheLastRelease) {
+  ASSERT_TRUE(x.Click(kTitle, kStripX[0], kStripY));
+  ASSERT_TRUE(WaitForArea(x, title, kMenuArea, true)) << "システム opened no menu";
+  ASSERT_TRUE(x.Press(kTitle, kAsideX, kAsideY));
+  ASSERT_TRUE(WaitForArea(x, title, kMenuArea, false)) << "the press aside left the menu open";
+  ASSERT_TRUE(program->Signal(SIGSTOP));
+  ASSERT_TRUE(program->WaitForStop(kPatience)) << "the program did not stop";
+  x.Release();
+  ASSERT_TRUE(x.Click(kTitle, kStripX[1], kStripY));
+  ASSERT_TRUE(program->Signal(SIGCONT));
+  EXPECT_TRUE(WaitForArea(x, title, kMenuArea, true)) << "the click on 設定 opened no menu";
+}
+
 // In a menu the keyboard opened, the letter an item carries chooses it: Alt+C opens 設定(C), and
 // C then opens 詳細設定(C)'s dialog.
 TEST_F(DemoWindow, AltCThenCOpensTheSettingsDialog) {

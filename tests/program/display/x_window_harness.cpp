@@ -405,13 +405,22 @@ void CXScreen::ParkPointer() {
 }
 
 bool CXScreen::Click(const char* title, int x, int y, unsigned button, int holdMs) {
+  if (!Press(title, x, y, button)) return false;
+  std::this_thread::sleep_for(std::chrono::milliseconds(holdMs));
+  Release(button);
+  return true;
+}
+
+bool CXScreen::Press(const char* title, int x, int y, unsigned button) {
   if (!MovePointer(title, x, y)) return false;
   XTestFakeButtonEvent(m_display, button, True, CurrentTime);
   XSync(m_display, False);
-  std::this_thread::sleep_for(std::chrono::milliseconds(holdMs));
+  return true;
+}
+
+void CXScreen::Release(unsigned button) {
   XTestFakeButtonEvent(m_display, button, False, CurrentTime);
   XSync(m_display, False);
-  return true;
 }
 
 bool CXScreen::TypeLetters(const char* title, const std::string& letters) {

@@ -189,6 +189,10 @@ class CXScreen {
   // Moves the pointer there, then presses the mouse button (1 is the left one), holds it
   // `holdMs` as a person holds a click, and releases it.
   bool Click(const char* title, int x, int y, unsigned button = 1, int holdMs = kClickHoldMs);
+  // The two halves of a click, for a press held until the program has answered it: moves the
+  // pointer there and presses the button; releases the button where the pointer stands.
+  bool Press(const char* title, int x, int y, unsigned button = 1);
+  void Release(unsigned button = 1);
 
  private:
   WindowId WaitFor(const char* title, bool shownOnly);
