@@ -243,7 +243,7 @@ void* NewValueObject(size_t size, const char* what) {
 }
 
 void DeleteValueObject(void* object, size_t size) {
-  ::operator delete(object, size);
+  ::operator delete(object);
   ReleaseScriptValueBytes(size);
 }
 
