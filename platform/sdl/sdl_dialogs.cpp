@@ -7,6 +7,7 @@
 #include <cmath>
 #include <cstring>
 #include <functional>
+#include <optional>
 #include <set>
 #include <vector>
 
@@ -34,6 +35,36 @@ constexpr float kFontPixels = 16.0f;
 constexpr float kTextViewFontPixels = 12.0f;
 // A modal loop waits this long for events between frames.
 constexpr int kModalFrameMs = 16;
+
+// A key's release held back to the next modal frame (TakeFrameEvents). The modal loops run one
+// at a time, on the main thread.
+std::optional<SDL_Event> g_heldRelease;
+
+// Hands `handle` the events that came since the last modal frame, waiting up to a frame's time
+// for the first. ImGui reads a key as it stands at each frame, so a key pressed and released
+// between two frames (a key held 100 ms while a busy machine drew no frame) would never be seen
+// pressed: the release of a key pressed in the same batch is held back to open the next
+// frame's batch instead. False when `handle` asked to stop.
+bool TakeFrameEvents(const std::function<bool(SDL_Event&)>& handle) {
+  SDL_Event event;
+  if (g_heldRelease) {
+    event = *g_heldRelease;
+    g_heldRelease.reset();
+  } else if (!SDL_WaitEventTimeout(&event, kModalFrameMs)) {
+    return true;
+  }
+  std::vector<SDL_Scancode> pressed;
+  do {
+    if (event.type == SDL_KEYUP &&
+        std::find(pressed.begin(), pressed.end(), event.key.keysym.scancode) != pressed.end()) {
+      g_heldRelease = event;
+      return true;
+    }
+    if (event.type == SDL_KEYDOWN) pressed.push_back(event.key.keysym.scancode);
+    if (!handle(event)) return false;
+  } while (SDL_PollEvent(&event));
+  return true;
+}
 // The edit buffer of a control without a limit.
 constexpr size_t kEditBuffer = 256;
 
@@ -767,6 +798,7 @@ MessageBoxAnswer CSdlDialogs::RunMessageBox(WindowHandle owner, const MessageBox
     if (!ModalFrame(owner, frame)) break;
   }
   m_box = nullptr;
+  EndHeldRelease();
   ForgetHeldInput();
   m_windows.MarkStale(owner);
   m_windows.Flush(owner);
@@ -811,20 +843,18 @@ MessageBoxAnswer CSdlDialogs::RunMessageBoxAlone(const MessageBoxRequest& reques
   bool sized = false;
   CPendingShow show;
   for (int frame = 1; !m_boxAnswered; ++frame) {
-    SDL_Event event;
-    if (SDL_WaitEventTimeout(&event, kModalFrameMs)) {
-      do {
-        m_windows.NoteModalRelease(event);
-        if (TakeBoxTab(event)) continue;
-        ProcessModalEvent(event);
-        const bool closing =
-            event.type == SDL_QUIT ||
-            (event.type == SDL_WINDOWEVENT && event.window.event == SDL_WINDOWEVENT_CLOSE &&
-             event.window.windowID == SDL_GetWindowID(window));
-        if (closing) m_boxAnswered = true;
-        ReleaseEventText(event);
-      } while (SDL_PollEvent(&event));
-    }
+    TakeFrameEvents([&](SDL_Event& event) {
+      m_windows.NoteModalRelease(event);
+      if (TakeBoxTab(event)) return true;
+      ProcessModalEvent(event);
+      const bool closing =
+          event.type == SDL_QUIT ||
+          (event.type == SDL_WINDOWEVENT && event.window.event == SDL_WINDOWEVENT_CLOSE &&
+           event.window.windowID == SDL_GetWindowID(window));
+      if (closing) m_boxAnswered = true;
+      ReleaseEventText(event);
+      return true;
+    });
     ImGui_ImplSDLRenderer_NewFrame();
     ImGui_ImplSDL2_NewFrame();
     EnterActivates(ImGui::GetIO());
@@ -853,6 +883,7 @@ MessageBoxAnswer CSdlDialogs::RunMessageBoxAlone(const MessageBoxRequest& reques
     SDL_RenderPresent(renderer);
     if (m_frameHook && !m_frameHook(frame)) break;
   }
+  EndHeldRelease();
   ImGui_ImplSDLRenderer_Shutdown();
   ImGui_ImplSDL2_Shutdown();
   ImGui::DestroyContext(context);
@@ -863,41 +894,45 @@ MessageBoxAnswer CSdlDialogs::RunMessageBoxAlone(const MessageBoxRequest& reques
   return m_boxAnswer;
 }
 
+void CSdlDialogs::EndHeldRelease() {
+  if (!g_heldRelease) return;
+  m_windows.NoteModalRelease(*g_heldRelease);
+  g_heldRelease.reset();
+}
+
 bool CSdlDialogs::ModalFrame(WindowHandle window, int frame) {
   bool open = true;
-  SDL_Event event;
-  if (SDL_WaitEventTimeout(&event, kModalFrameMs)) {
-    do {
-      m_windows.TrackPointer(event);
-      m_windows.NoteModalRelease(event);
-      // In a dialog Tab goes through all its controls in our own order (ImGui's Tab reaches
-      // only edits); the key's release still goes to ImGui, so it never stays held there.
-      if (m_dialog != nullptr && m_box == nullptr && event.type == SDL_KEYDOWN &&
-          event.key.keysym.scancode == SDL_SCANCODE_TAB) {
-        m_tabStep = (event.key.keysym.mod & KMOD_SHIFT) != 0 ? -1 : 1;
-        continue;
-      }
-      // In a message box Tab goes round its buttons.
-      if (TakeBoxTab(event)) continue;
-      // In an open menu a letter chooses the item it marks, as Enter on that item would.
-      if (m_openMenu != nullptr && m_dialog == nullptr && m_box == nullptr &&
-          event.type == SDL_KEYDOWN && event.key.repeat == 0 &&
-          event.key.keysym.scancode >= SDL_SCANCODE_A &&
-          event.key.keysym.scancode <= SDL_SCANCODE_Z) {
-        m_menuLetter = static_cast<char>('A' + (event.key.keysym.scancode - SDL_SCANCODE_A));
-      }
-      ProcessModalEvent(event);
-      ReleaseEventText(event);
-      const bool closing = event.type == SDL_QUIT || (event.type == SDL_WINDOWEVENT &&
-                                                      event.window.event == SDL_WINDOWEVENT_CLOSE);
-      if (closing) {
-        // The program hears of it once the modal loop is over.
-        SDL_PushEvent(&event);
-        open = false;
-        break;
-      }
-    } while (SDL_PollEvent(&event));
-  }
+  TakeFrameEvents([&](SDL_Event& event) {
+    m_windows.TrackPointer(event);
+    m_windows.NoteModalRelease(event);
+    // In a dialog Tab goes through all its controls in our own order (ImGui's Tab reaches
+    // only edits); the key's release still goes to ImGui, so it never stays held there.
+    if (m_dialog != nullptr && m_box == nullptr && event.type == SDL_KEYDOWN &&
+        event.key.keysym.scancode == SDL_SCANCODE_TAB) {
+      m_tabStep = (event.key.keysym.mod & KMOD_SHIFT) != 0 ? -1 : 1;
+      return true;
+    }
+    // In a message box Tab goes round its buttons.
+    if (TakeBoxTab(event)) return true;
+    // In an open menu a letter chooses the item it marks, as Enter on that item would.
+    if (m_openMenu != nullptr && m_dialog == nullptr && m_box == nullptr &&
+        event.type == SDL_KEYDOWN && event.key.repeat == 0 &&
+        event.key.keysym.scancode >= SDL_SCANCODE_A &&
+        event.key.keysym.scancode <= SDL_SCANCODE_Z) {
+      m_menuLetter = static_cast<char>('A' + (event.key.keysym.scancode - SDL_SCANCODE_A));
+    }
+    ProcessModalEvent(event);
+    ReleaseEventText(event);
+    const bool closing = event.type == SDL_QUIT || (event.type == SDL_WINDOWEVENT &&
+                                                    event.window.event == SDL_WINDOWEVENT_CLOSE);
+    if (closing) {
+      // The program hears of it once the modal loop is over.
+      SDL_PushEvent(&event);
+      open = false;
+      return false;
+    }
+    return true;
+  });
   m_windows.MarkStale(window);
   m_windows.Flush(window);
   if (m_frameHook && !m_frameHook(frame)) open = false;
@@ -922,6 +957,7 @@ int CSdlDialogs::RunMenu(WindowHandle window, CMenu& menu, int keyboardPopup) {
     wasOpen = wasOpen || open;
   }
   m_openMenu = nullptr;
+  EndHeldRelease();
   ForgetHeldInput();
   m_openingPress = false;
   m_menuLetter = 0;
@@ -960,6 +996,7 @@ bool CSdlDialogs::RunDialog(WindowHandle owner, CDialog& dialog, IDialogHandler&
   }
   m_dialog = nullptr;
   m_handler = nullptr;
+  EndHeldRelease();
   ForgetHeldInput();
   m_windows.MarkStale(owner);
   m_windows.Flush(owner);

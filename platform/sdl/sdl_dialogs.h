@@ -94,6 +94,9 @@ class CSdlDialogs final : public IDialogService {
   // One modal frame: the window's events to ImGui, then the picture and the overlay. False when
   // the window asked to close.
   bool ModalFrame(WindowHandle window, int frame);
+  // At the end of a modal loop: a key's release still held back for its next frame is the
+  // program's again.
+  void EndHeldRelease();
 
   CSdlWindows& m_windows;
   WindowHandle m_contextWindow = nullptr;
