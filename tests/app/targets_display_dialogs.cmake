@@ -10,5 +10,5 @@ if(TARGET platform_sdl AND X11_FOUND)
   target_compile_definitions(app_dialogs_display_test PRIVATE VELMORA_TEST_SOURCE_DIR="${CMAKE_SOURCE_DIR}/tests")
   add_test(NAME app_dialogs_display
            COMMAND ${CMAKE_CURRENT_LIST_DIR}/display/run_display_test.sh $<TARGET_FILE:app_dialogs_display_test>)
-  set_tests_properties(app_dialogs_display PROPERTIES TIMEOUT 120 COST 60)
+  set_tests_properties(app_dialogs_display PROPERTIES COST 60)
 endif()

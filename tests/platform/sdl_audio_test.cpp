@@ -12,6 +12,7 @@
 #include "platform/headless/headless_platform.h"
 #include "platform/sdl/alsa_mixer.h"
 #include "platform/sdl/sdl_devices.h"
+#include "tests/support/patience.h"
 
 namespace {
 
@@ -26,8 +27,8 @@ TEST(SdlAudioTest, APlayingVoiceAdvancesInRealTime) {
   ASSERT_EQ(platform::AudioMixer().CreateVoice(format, 176400, 0, &voice), platform::kDsOk);
   voice->Play(platform::kVoicePlayLooping);
   uint32_t cursor = 0;
-  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(5);
-  while (cursor < 4 * 4410 && std::chrono::steady_clock::now() < deadline) {
+  test_support::CPatience waiting(std::chrono::seconds(5));
+  while (cursor < 4 * 4410 && waiting.Lasts()) {
     std::this_thread::sleep_for(std::chrono::milliseconds(10));
     voice->GetCurrentPosition(&cursor, nullptr);
   }

@@ -19,6 +19,7 @@
 #include <thread>
 #include <vector>
 
+#include "tests/support/patience.h"
 #include "tests/support/temporary_folder.h"
 
 namespace fs = std::filesystem;
@@ -48,8 +49,8 @@ int RunDemo(const std::string& userData, int frames, std::chrono::milliseconds* 
     // program: on a busy machine a process may wait long for its first instruction, and before
     // that nothing of it can hold a signal back.
     const std::string maps = "/proc/" + std::to_string(pid) + "/maps";
-    const auto giveUp = std::chrono::steady_clock::now() + std::chrono::seconds(10);
-    while (std::chrono::steady_clock::now() < giveUp) {
+    test_support::CPatience waiting(pid, std::chrono::seconds(10), false);
+    while (waiting.Lasts()) {
       std::ifstream in(maps);
       const std::string mapped(std::istreambuf_iterator<char>(in), {});
       if (mapped.find("/libc.so") != std::string::npos) break;

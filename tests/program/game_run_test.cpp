@@ -73,8 +73,9 @@ int RunTitle(const test_support::CTemporaryFolder& folder, const std::string& sc
 }
 
 // Runs the game whose title opening "TitleLong" the script text holds in a child that is watched
-// from outside and ended past 2 GB or a minute, so that a run that would grow on fails the test
-// instead of taking the machine's memory. The text handed back is the captions of the boxes shown.
+// from outside and ended past 2 GB or a minute of its own time, so that a run that would grow on
+// fails the test instead of taking the machine's memory. The text handed back is the captions of
+// the boxes shown.
 std::optional<test_support::CWatchedChildRun> RunTitleWatched(const std::string& script) {
   test_support::CTemporaryFolder folder;
   return test_support::RunWatchedChild(

@@ -204,44 +204,44 @@ TEST(KilledPlayTest, PlayersFilesStayWholeThroughAKill) {
   // written under its own, and its last close may come after the rename.
   inotify_add_watch(watch, reference.c_str(), IN_MODIFY);
   const fs::path snapshots = folder.Path() / "Snapshots";
-  // Each flush as a line: its kind and the kind of file written (for a folder's, the file whose
-  // rename it makes durable).
+  // Each flush as a line: its kind, the kind of file written (for a folder's, the file whose
+  // rename it makes durable) and, for a flush the plays below are killed at, a mark. Those are
+  // the first write of each kind of file: on its file's flush (before its rename) and on its
+  // folder's (after it) in turn; the player's files are kept as they stand there.
   const std::string flushesFile = (folder.Path() / "flushes.txt").string();
-  ASSERT_EQ(RunInChild(ReplayArguments(reference),
-                       [&] {
-                         g_onFlush = [&, count = 0, file = std::string()](EFlush flush,
-                                                                          int descriptor) mutable {
-                           ++count;
-                           SaveSnapshot(PlayerFiles(reference), snapshots / std::to_string(count));
-                           if (flush == EFlush::kFile) file = WrittenKind(descriptor);
-                           std::ofstream(flushesFile, std::ios::app)
-                               << static_cast<char>(flush) << ' ' << file << '\n';
-                         };
-                       }),
-            0)
+  ASSERT_EQ(
+      RunInChild(
+          ReplayArguments(reference),
+          [&] {
+            g_onFlush = [&, count = 0, file = std::string(), killedIn = std::vector<std::string>()](
+                            EFlush flush, int descriptor) mutable {
+              ++count;
+              if (flush == EFlush::kFile) file = WrittenKind(descriptor);
+              const EFlush killedAt = killedIn.size() % 2 == 0 ? EFlush::kFile : EFlush::kFolder;
+              const bool killed =
+                  flush == killedAt && std::count(killedIn.begin(), killedIn.end(), file) == 0;
+              if (killed) {
+                killedIn.push_back(file);
+                SaveSnapshot(PlayerFiles(reference), snapshots / std::to_string(count));
+              }
+              std::ofstream(flushesFile, std::ios::app)
+                  << static_cast<char>(flush) << (killed ? '*' : ' ') << file << '\n';
+            };
+          }),
+      0)
       << "the recorded play replays to its record";
   EXPECT_EQ(WrittenInPlace(watch), std::vector<std::string>()) << "files written in place";
   close(watch);
   std::string flushes;
   std::vector<std::string> flushedFiles;
+  std::vector<size_t> points;
   {
     std::ifstream lines(flushesFile);
     for (std::string line; std::getline(lines, line);) {
       flushes += line.front();
       flushedFiles.push_back(line.substr(2));
+      if (line[1] == '*') points.push_back(flushes.size());
     }
-  }
-
-  // The first write of each kind of file: on its file's flush (before its rename) and on its
-  // folder's (after it) in turn.
-  std::vector<size_t> points;
-  std::vector<std::string> killedIn;
-  for (size_t at = 0; at < flushes.size(); ++at) {
-    const char kind = static_cast<char>(points.size() % 2 == 0 ? EFlush::kFile : EFlush::kFolder);
-    if (flushes[at] != kind || std::count(killedIn.begin(), killedIn.end(), flushedFiles[at]) != 0)
-      continue;
-    points.push_back(at + 1);
-    killedIn.push_back(flushedFiles[at]);
   }
   // The play writes at least the saves, the read record, the shared data, the gallery and the
   // settings.

@@ -27,7 +27,8 @@ pkg_check_modules(X11 IMPORTED_TARGET x11)
 pkg_check_modules(XTST IMPORTED_TARGET xtst)
 if(TARGET velmora AND X11_FOUND AND XTST_FOUND)
   add_library(x_window_harness STATIC ${CMAKE_CURRENT_LIST_DIR}/display/x_window_harness.cpp)
-  target_link_libraries(x_window_harness PUBLIC raster foundation PkgConfig::X11 PkgConfig::XTST)
+  target_link_libraries(x_window_harness PUBLIC raster foundation PkgConfig::X11 PkgConfig::XTST
+                        PRIVATE velmora_test_support)
   target_compile_definitions(x_window_harness PRIVATE VELMORA_PROGRAM="$<TARGET_FILE:velmora>")
 
   add_executable(program_display_test ${CMAKE_CURRENT_LIST_DIR}/display/demo_window_test.cpp)
@@ -44,15 +45,15 @@ if(TARGET velmora AND X11_FOUND AND XTST_FOUND)
   add_test(NAME program_display
            COMMAND ${CMAKE_SOURCE_DIR}/tests/app/display/run_display_test.sh $<TARGET_FILE:program_display_test>
                    "--gtest_filter=-${menu_tests}:*RecordedDemoWindow.*")
-  set_tests_properties(program_display PROPERTIES TIMEOUT 180 COST 70)
+  set_tests_properties(program_display PROPERTIES COST 70)
   add_test(NAME program_display_menus
            COMMAND ${CMAKE_SOURCE_DIR}/tests/app/display/run_display_test.sh $<TARGET_FILE:program_display_test>
                    "--gtest_filter=${menu_tests}")
-  set_tests_properties(program_display_menus PROPERTIES TIMEOUT 300 COST 110)
+  set_tests_properties(program_display_menus PROPERTIES COST 110)
   add_test(NAME program_display_record
            COMMAND ${CMAKE_SOURCE_DIR}/tests/app/display/run_display_test.sh $<TARGET_FILE:program_display_test>
                    "--gtest_filter=*RecordedDemoWindow.*")
-  set_tests_properties(program_display_record PROPERTIES TIMEOUT 420 COST 120)
+  set_tests_properties(program_display_record PROPERTIES COST 120)
 
   # The recorded demo play replayed in the window, stopped after each frame of a line change and
   # compared with the picture the headless replay presents at that frame.
@@ -66,7 +67,7 @@ if(TARGET velmora AND X11_FOUND AND XTST_FOUND)
   add_dependencies(program_replay_display_test velmora demo_data)
   add_test(NAME program_replay_display
            COMMAND ${CMAKE_SOURCE_DIR}/tests/app/display/run_display_test.sh $<TARGET_FILE:program_replay_display_test>)
-  set_tests_properties(program_replay_display PROPERTIES TIMEOUT 300 COST 105)
+  set_tests_properties(program_replay_display PROPERTIES COST 105)
 
   # The demo's ButtonEx scene as a game's title, driven by the pointer and compared with the
   # replay of its record.
@@ -80,7 +81,7 @@ if(TARGET velmora AND X11_FOUND AND XTST_FOUND)
   add_dependencies(program_button_display_test velmora)
   add_test(NAME program_button_display
            COMMAND ${CMAKE_SOURCE_DIR}/tests/app/display/run_display_test.sh $<TARGET_FILE:program_button_display_test>)
-  set_tests_properties(program_button_display PROPERTIES TIMEOUT 120 COST 25)
+  set_tests_properties(program_button_display PROPERTIES COST 25)
 
   # The demo's name box as a game's title: typed on the keyboard through SDL's text input and
   # compared with the replay of its record.
@@ -92,7 +93,7 @@ if(TARGET velmora AND X11_FOUND AND XTST_FOUND)
   add_dependencies(program_edit_display_test velmora)
   add_test(NAME program_edit_display
            COMMAND ${CMAKE_SOURCE_DIR}/tests/app/display/run_display_test.sh $<TARGET_FILE:program_edit_display_test>)
-  set_tests_properties(program_edit_display PROPERTIES TIMEOUT 120 COST 20)
+  set_tests_properties(program_edit_display PROPERTIES COST 20)
 endif()
 
 # The program on damaged copies of the demo's data, and the ways a run ends and saves the
@@ -126,7 +127,7 @@ if(TARGET x_window_harness)
   add_dependencies(program_terminate_display_test velmora demo_data)
   add_test(NAME program_terminate_display
            COMMAND ${CMAKE_SOURCE_DIR}/tests/app/display/run_display_test.sh $<TARGET_FILE:program_terminate_display_test>)
-  set_tests_properties(program_terminate_display PROPERTIES TIMEOUT 300 COST 40)
+  set_tests_properties(program_terminate_display PROPERTIES COST 40)
 endif()
 
 # The demo's sound: the headless capture of its first seconds against a golden hash, and the

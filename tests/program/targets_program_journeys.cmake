@@ -31,7 +31,7 @@ if(TARGET x_window_harness AND NOT CMAKE_BUILD_TYPE STREQUAL "Debug")
       add_test(NAME program_journey_${name}_${suite}
                COMMAND ${CMAKE_SOURCE_DIR}/tests/app/display/run_display_test.sh
                        $<TARGET_FILE:program_journey_${name}_test> --gtest_filter=${suite}.*)
-      set_tests_properties(program_journey_${name}_${suite} PROPERTIES TIMEOUT 300 COST 60)
+      set_tests_properties(program_journey_${name}_${suite} PROPERTIES COST 60)
     endforeach()
   endforeach()
 endif()

@@ -21,5 +21,5 @@ if(TARGET x_window_harness)
   add_test(NAME program_second_start_window
            COMMAND ${CMAKE_SOURCE_DIR}/tests/app/display/run_display_test.sh
                    $<TARGET_FILE:program_second_start_window_test>)
-  set_tests_properties(program_second_start_window PROPERTIES TIMEOUT 300 COST 15)
+  set_tests_properties(program_second_start_window PROPERTIES COST 15)
 endif()

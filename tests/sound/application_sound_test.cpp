@@ -18,6 +18,7 @@
 #include "sound/sound_device.h"
 #include "sound/static_buffer.h"
 #include "tests/app/shell_fixture.h"
+#include "tests/support/patience.h"
 
 namespace {
 
@@ -104,12 +105,12 @@ TEST_F(ApplicationSoundTest, AnExitWhileADeviceThreadMixesEndsAtOnce) {
   pid_t pid = -1;
   ASSERT_EQ(posix_spawn(&pid, VELMORA_SOUND_EXIT_PROGRAM, nullptr, nullptr, argv, environ), 0);
   int status = 0;
-  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+  test_support::CPatience waiting(pid, std::chrono::seconds(30), false);
   while (waitpid(pid, &status, WNOHANG) == 0) {
-    if (std::chrono::steady_clock::now() > deadline) {
+    if (!waiting.Lasts()) {
       kill(pid, SIGKILL);
       waitpid(pid, &status, 0);
-      FAIL() << "the process did not end";
+      FAIL() << "the process did not end: " << waiting.Where();
     }
     std::this_thread::sleep_for(std::chrono::milliseconds(10));
   }

@@ -9,6 +9,7 @@
 #include <thread>
 
 #include "memory_peak.h"
+#include "patience.h"
 #include "permission_bound_run.h"
 
 namespace test_support {
@@ -34,6 +35,10 @@ std::optional<CWatchedChildRun> RunWatchedChild(const std::function<int(std::str
   }
   close(ends[1]);
   CWatchedChildRun run;
+  // The bound on time is counted on the child's own time: a loaded or slower machine stretches
+  // it as much as it slows the child.
+  CPatience bound(child, std::chrono::milliseconds(static_cast<long long>(maxSeconds * 1000)),
+                  false);
   const std::string statusFile = "/proc/" + std::to_string(child) + "/status";
   int status = 0;
   for (;;) {
@@ -42,10 +47,8 @@ std::optional<CWatchedChildRun> RunWatchedChild(const std::function<int(std::str
     if (done < 0 && errno != EINTR) break;
     const long peakMb = ProcessStatusKb(statusFile, "VmHWM:") / 1024;
     if (peakMb > run.peakMb) run.peakMb = peakMb;
-    const double seconds =
-        std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
     const long residentMb = ProcessStatusKb(statusFile, "VmRSS:") / 1024;
-    if (!run.ended && (residentMb > maxMb || seconds > maxSeconds)) {
+    if (!run.ended && (residentMb > maxMb || !bound.Lasts())) {
       kill(child, SIGKILL);
       run.ended = true;
     }

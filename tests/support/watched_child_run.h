@@ -23,7 +23,8 @@ struct CWatchedChildRun {
 };
 
 // Runs body in a forked child and waits for it, ending it when its resident memory passes maxMb
-// or it runs longer than maxSeconds. nullopt when no child could be made.
+// or it runs longer than maxSeconds of its own time (tests/support/patience.h). nullopt when no
+// child could be made.
 std::optional<CWatchedChildRun> RunWatchedChild(const std::function<int(std::string& text)>& body,
                                                 long maxMb, double maxSeconds);
 

@@ -31,6 +31,7 @@
 #include "raster/surface.h"
 #include "tests/app/display/window_shots.h"
 #include "tests/support/golden_pictures.h"
+#include "tests/support/patience.h"
 
 // Last: Xlib defines macros (None, Status, Bool) that clash with names above.
 #include <SDL_syswm.h>
@@ -88,8 +89,8 @@ class CDialogsDisplayApp : public CWindowApp {
   // Frames until the window is up and the menu bar has been drawn once; the edges of 設定.
   void WaitForMenuBar(CApplication& application, platform::sdl::CSdlDialogs& dialogs, int& left,
                       int& right) {
-    const auto deadline = std::chrono::steady_clock::now() + kPatience;
-    while (std::chrono::steady_clock::now() < deadline) {
+    test_support::CPatience waiting(kPatience);
+    while (waiting.Lasts()) {
       PumpMessages();
       application.GetScreen().Present(nullptr);
       GetMainWindow().Flush();

@@ -13,6 +13,7 @@
 #include "app/window_app.h"
 #include "platform/platform.h"
 #include "platform/sdl/sdl_platform.h"
+#include "tests/support/patience.h"
 
 // Last: Xlib defines macros (None, Status, Bool) that clash with names above.
 #include <X11/Xatom.h>
@@ -58,8 +59,8 @@ class CXScreen {
   // True once a window manager announces itself on the root window.
   bool WaitForWindowManager() {
     const Atom check = XInternAtom(m_display, "_NET_SUPPORTING_WM_CHECK", False);
-    const auto deadline = std::chrono::steady_clock::now() + kPatience;
-    while (std::chrono::steady_clock::now() < deadline) {
+    test_support::CPatience waiting(kPatience);
+    while (waiting.Lasts()) {
       Atom type = 0;
       int format = 0;
       unsigned long count = 0, after = 0;
@@ -153,8 +154,8 @@ class CDisplayApp : public CWindowApp {
     CMainWindow& window = GetMainWindow();
     const ::Window id = platform::sdl::X11WindowOf(window.GetHandle());
     std::string difference = "never drawn";
-    const auto deadline = std::chrono::steady_clock::now() + kPatience;
-    while (std::chrono::steady_clock::now() < deadline) {
+    test_support::CPatience waiting(kPatience);
+    while (waiting.Lasts()) {
       PumpMessages();
       screen.Present(nullptr);
       window.Flush();
@@ -173,8 +174,8 @@ class CDisplayApp : public CWindowApp {
     CMainWindow& window = GetMainWindow();
     this->x.Warp(platform::sdl::X11WindowOf(window.GetHandle()), x, y + window.GetMenuBarHeight());
     int read[2] = {0, 0};
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(3);
-    while (std::chrono::steady_clock::now() < deadline) {
+    test_support::CPatience waiting(std::chrono::seconds(3));
+    while (waiting.Lasts()) {
       PumpMessages();
       GetCursorStagePos(&window, read);
       if (read[0] == x && read[1] == y) return "";
@@ -185,8 +186,8 @@ class CDisplayApp : public CWindowApp {
 
   // Waits until the window's client area has the size.
   bool WaitForClientSize(int width, int height) {
-    const auto deadline = std::chrono::steady_clock::now() + kPatience;
-    while (std::chrono::steady_clock::now() < deadline) {
+    test_support::CPatience waiting(kPatience);
+    while (waiting.Lasts()) {
       PumpMessages();
       int realWidth = 0, realHeight = 0;
       platform::Windows().GetClientSize(GetMainWindow().GetHandle(), realWidth, realHeight);
@@ -205,8 +206,8 @@ class CDisplayApp : public CWindowApp {
     const int offsetX = static_cast<int>((x.Width() - 800 * scale) / 2);
     const int offsetY = static_cast<int>((x.Height() - 600 * scale) / 2);
     std::string problem = "never full screen";
-    const auto deadline = std::chrono::steady_clock::now() + kPatience;
-    while (std::chrono::steady_clock::now() < deadline) {
+    test_support::CPatience waiting(kPatience);
+    while (waiting.Lasts()) {
       PumpMessages();
       screen.Present(nullptr);
       window.Flush();

@@ -17,14 +17,31 @@ cleanup() {
 }
 trap cleanup EXIT
 
+# wait_for PID COMMAND...: waits until the command succeeds while the process PID starts up;
+# gives up when the process has ended, or has used no processor time for 30 s (a stall, however
+# slow the machine: never after a fixed total).
+wait_for() {
+  local pid="$1" last="" now="" still=0
+  shift
+  until "$@"; do
+    kill -0 "$pid" 2>/dev/null || return 1
+    now="$(cut -d' ' -f1 "/proc/$pid/schedstat" 2>/dev/null || true)"
+    if [ "$now" != "$last" ]; then
+      last="$now"
+      still=0
+    else
+      still=$((still + 1))
+      [ "$still" -lt 300 ] || return 1
+    fi
+    sleep 0.1
+  done
+}
+displayed() { [ -s "$work/display" ]; }
+
 # Xvfb picks a free display number itself and writes it to the descriptor.
 Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp -noreset 3>"$work/display" 2>"$work/xvfb.log" &
 xvfb_pid=$!
-for _ in $(seq 1 100); do
-  [ -s "$work/display" ] && break
-  sleep 0.1
-done
-if [ ! -s "$work/display" ]; then
+if ! wait_for "$xvfb_pid" displayed; then
   echo "Xvfb did not start:" >&2
   cat "$work/xvfb.log" >&2
   exit 1
@@ -36,11 +53,7 @@ wm_pid=$!
 # a window shown before would be taken over by openbox as it starts, not as a new window, and
 # keep neither the focus nor its picture.
 wm_ready() { xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id'; }
-for _ in $(seq 1 300); do
-  wm_ready && break
-  sleep 0.1
-done
-if ! wm_ready; then
+if ! wait_for "$wm_pid" wm_ready; then
   echo "openbox did not start (or xprop is missing):" >&2
   cat "$work/openbox.log" >&2
   exit 1

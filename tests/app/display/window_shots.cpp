@@ -8,6 +8,7 @@
 #include "raster/image_png.h"
 #include "raster/surface.h"
 #include "tests/support/golden_pictures.h"
+#include "tests/support/patience.h"
 
 // Last: Xlib defines macros (None, Status, Bool) that clash with names above.
 #include <X11/Xlib.h>
@@ -37,8 +38,8 @@ bool WaitForWindowSize(unsigned long window, int width, int height) {
   Display* display = XOpenDisplay(nullptr);
   if (display == nullptr) return false;
   bool sized = false;
-  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
-  while (!sized && std::chrono::steady_clock::now() < deadline) {
+  test_support::CPatience waiting(std::chrono::seconds(10));
+  while (!sized && waiting.Lasts()) {
     XSync(display, False);
     XWindowAttributes attributes{};
     sized = XGetWindowAttributes(display, window, &attributes) != 0 && attributes.width == width &&

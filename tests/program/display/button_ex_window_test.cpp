@@ -13,6 +13,7 @@
 #include "raster/image_png.h"
 #include "raster/surface.h"
 #include "tests/program/display/x_window_harness.h"
+#include "tests/support/patience.h"
 #include "tests/support/script_packs.h"
 #include "tests/support/temporary_folder.h"
 #include "tools/pack_writer/pack_writer.h"
@@ -62,8 +63,8 @@ void WriteGame(const test_support::CTemporaryFolder& folder, const std::string& 
 // Polls the window's picture until the pixel at (x, y) shows the colour, leaving that picture in
 // shot; false when the time ran out.
 bool WaitForColour(CXScreen& x, int px, int py, uint32_t colour, CSurface& shot) {
-  const auto deadline = std::chrono::steady_clock::now() + kPatience;
-  while (std::chrono::steady_clock::now() < deadline) {
+  test_support::CPatience waiting(kPatience);
+  while (waiting.Lasts()) {
     if (x.Capture(x.WaitForWindow(kTitle), display_test::kPictureWidth,
                   display_test::kPictureHeight, shot) &&
         (shot.GetPixel(px, py) & 0xFFFFFFu) == (colour & 0xFFFFFFu))

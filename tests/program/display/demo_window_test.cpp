@@ -26,6 +26,7 @@
 #include "tests/program/demo_play.h"
 #include "tests/program/display/demo_data_folder.h"
 #include "tests/program/display/x_window_harness.h"
+#include "tests/support/patience.h"
 #include "tests/support/temporary_folder.h"
 
 extern char** environ;
@@ -99,8 +100,8 @@ bool AreaDiffers(CXScreen& x, const CSurface& title, const CIntRect& area) {
 // Waits until the area differs from the title (or stands as on the title again), up to
 // kShortPatience.
 bool WaitForArea(CXScreen& x, const CSurface& title, const CIntRect& area, bool differs) {
-  const auto deadline = std::chrono::steady_clock::now() + kShortPatience;
-  while (std::chrono::steady_clock::now() < deadline) {
+  test_support::CPatience waiting(kShortPatience);
+  while (waiting.Lasts()) {
     CSurface shot;
     const bool read = x.Capture(x.WaitForWindow(kTitle), display_test::kPictureWidth,
                                 display_test::kPictureHeight, shot);
@@ -155,8 +156,8 @@ class DemoWindow : public testing::Test {
     // SDL may replace its first window by one it can draw into with OpenGL when the first
     // picture goes out, so the window is looked up by its name again at every step.
     std::string difference = "never compared";
-    const auto deadline = std::chrono::steady_clock::now() + kPatience;
-    while (!difference.empty() && std::chrono::steady_clock::now() < deadline) {
+    test_support::CPatience waiting(kPatience);
+    while (!difference.empty() && waiting.Lasts()) {
       std::this_thread::sleep_for(std::chrono::milliseconds(100));
       KeepPointerAside();
       difference = CompareTitle(x, title);
@@ -172,8 +173,8 @@ class DemoWindow : public testing::Test {
     if (!display_test::ReadPng(kFirstLine, firstLine)) return "cannot read " + kFirstLine;
     if (!ClickAwayFromTheTitle(kStartX, kStartY, holdMs)) return "the title stayed";
     std::string difference = "never compared";
-    const auto deadline = std::chrono::steady_clock::now() + kPatience;
-    while (!difference.empty() && std::chrono::steady_clock::now() < deadline) {
+    test_support::CPatience waiting(kPatience);
+    while (!difference.empty() && waiting.Lasts()) {
       std::this_thread::sleep_for(std::chrono::milliseconds(100));
       difference = x.Compare(x.WaitForWindow(kTitle), firstLine);
     }
@@ -197,8 +198,8 @@ class DemoWindow : public testing::Test {
       } else {
         x.Click(kTitle, px, py);
       }
-      const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(3);
-      while (std::chrono::steady_clock::now() < deadline) {
+      test_support::CPatience waiting(std::chrono::seconds(3));
+      while (waiting.Lasts()) {
         if (program->WaitForExit(std::chrono::seconds(0)) != -1 || !CompareTitle(x, title).empty())
           return true;
         std::this_thread::sleep_for(std::chrono::milliseconds(100));
@@ -250,8 +251,10 @@ class RecordedDemoWindow : public DemoWindow {
     const std::string errors = folder.File(window ? "window.txt" : "headless.txt");
     CChild replayed(arguments, environment.data(), errors);
     if (!replayed.Started()) return "the replay did not start";
-    const int code = replayed.WaitForExit(kPatience * 3);
-    return code == 0 ? "" : "exit code " + std::to_string(code) + ": " + ReadText(errors);
+    const int code = replayed.WaitForExit(kPatience, display_test::Wait::kLongWork);
+    return code == 0
+               ? ""
+               : "exit code " + std::to_string(code) + ": " + ReadText(errors) + replayed.Where();
   }
 };
 
@@ -264,9 +267,8 @@ TEST_F(RecordedDemoWindow, ReplaysHeadless) {
   // The click has reached the run once the first line has gone.
   CSurface firstLine;
   ASSERT_TRUE(display_test::ReadPng(kFirstLine, firstLine));
-  const auto deadline = std::chrono::steady_clock::now() + kPatience;
-  while (x.Compare(x.WaitForWindow(kTitle), firstLine).empty() &&
-         std::chrono::steady_clock::now() < deadline)
+  test_support::CPatience waiting(kPatience);
+  while (x.Compare(x.WaitForWindow(kTitle), firstLine).empty() && waiting.Lasts())
     std::this_thread::sleep_for(std::chrono::milliseconds(100));
   ASSERT_TRUE(program->Signal(SIGTERM));
   ASSERT_EQ(program->WaitForExit(kPatience), 0);
@@ -280,7 +282,8 @@ TEST_F(RecordedDemoWindow, ReplaysHeadless) {
   CChild replay(
       {"--replay", Record(), "--data", kDemoData, "--user-data", folder.File("ReplayUserData")});
   ASSERT_TRUE(replay.Started());
-  EXPECT_EQ(replay.WaitForExit(kPatience * 2), 0) << "the window's record does not replay";
+  EXPECT_EQ(replay.WaitForExit(kPatience, display_test::Wait::kLongWork), 0)
+      << "the window's record does not replay " << replay.Where();
 }
 
 // A run recorded in the window as a person plays it (clicks held 80 ms: "Start", then through
@@ -296,9 +299,8 @@ TEST_F(RecordedDemoWindow, ReplaysOnItsOwnFolderHeadlessAndInTheWindow) {
   }
   std::this_thread::sleep_for(std::chrono::milliseconds(800));
   ASSERT_TRUE(x.PressKeys(kTitle, {"F4"}, 100));
-  const auto deadline = std::chrono::steady_clock::now() + kPatience;
-  while (!std::filesystem::exists(folder.File("UserData/Quick01.dat")) &&
-         std::chrono::steady_clock::now() < deadline)
+  test_support::CPatience waiting(kPatience);
+  while (!std::filesystem::exists(folder.File("UserData/Quick01.dat")) && waiting.Lasts())
     std::this_thread::sleep_for(std::chrono::milliseconds(100));
   ASSERT_TRUE(program->Signal(SIGTERM));
   ASSERT_EQ(program->WaitForExit(kPatience), 0);
@@ -312,7 +314,8 @@ TEST_F(RecordedDemoWindow, ReplaysOnItsOwnFolderHeadlessAndInTheWindow) {
     if (window) arguments.push_back("--window");
     CChild replayed(arguments);
     ASSERT_TRUE(replayed.Started());
-    EXPECT_EQ(replayed.WaitForExit(kPatience * 3), 0) << "the window's record does not replay";
+    EXPECT_EQ(replayed.WaitForExit(kPatience, display_test::Wait::kLongWork), 0)
+        << "the window's record does not replay " << replayed.Where();
   }
 }
 
@@ -438,8 +441,8 @@ TEST_F(DemoWindow, AltLetterThenEnterOpensTheDiagnosisViewerOnly) {
   // S alone is no Alt+S: no menu opens.
   ASSERT_TRUE(x.PressKeys(kTitle, {"s"}, 120));
   bool opened = false;
-  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(5);
-  while (!opened && std::chrono::steady_clock::now() < deadline) {
+  test_support::CPatience waiting(std::chrono::seconds(5));
+  while (!opened && waiting.Lasts()) {
     std::this_thread::sleep_for(std::chrono::milliseconds(100));
     opened = AreaDiffers(x, title, kMenuArea);
   }
@@ -523,6 +526,30 @@ TEST_F(DemoWindow, MenuTitlesOpenOnAClickThatCameWithTheLastRelease) {
   EXPECT_TRUE(WaitForArea(x, title, kMenuArea, true)) << "the click on 設定 opened no menu";
 }
 
+// A key pressed and released while the program drew no frame (a busy machine; here the program
+// is stopped meanwhile, so that both reach it together) still acts in a box and in a dialog: Esc
+// closes バージョン情報's box and the settings dialog.
+TEST_F(DemoWindow, MenusAnswerAKeyThatCameWithItsRelease) {
+  const auto pressWhileStopped = [&](const char* key) {
+    if (!program->Signal(SIGSTOP) || !program->WaitForStop(kPatience)) return false;
+    const bool pressed = x.PressKeys(kTitle, {key}, display_test::kKeyHoldMs);
+    return program->Signal(SIGCONT) && pressed;
+  };
+  ASSERT_TRUE(x.Click(kTitle, kStripX[2], kStripY));
+  ASSERT_TRUE(WaitForArea(x, title, kMenuArea, true)) << "ヘルプ opened no menu";
+  ASSERT_TRUE(x.Click(kTitle, kAboutItemX, kAboutItemY));
+  ASSERT_TRUE(WaitForArea(x, title, kDialogArea, true)) << "the item's click did nothing";
+  ASSERT_TRUE(pressWhileStopped("Escape"));
+  EXPECT_TRUE(WaitForArea(x, title, kDialogArea, false)) << "Esc left the box open";
+
+  ASSERT_TRUE(x.PressKeysReleasingInOrder(kTitle, {"Alt_L", "c"}, display_test::kKeyHoldMs));
+  ASSERT_TRUE(WaitForArea(x, title, kMenuArea, true)) << "Alt+C opened no menu";
+  ASSERT_TRUE(x.PressKeys(kTitle, {"c"}, display_test::kKeyHoldMs));
+  ASSERT_TRUE(WaitForArea(x, title, kDialogArea, true)) << "C opened no dialog";
+  ASSERT_TRUE(pressWhileStopped("Escape"));
+  EXPECT_TRUE(WaitForArea(x, title, kDialogArea, false)) << "Esc left the dialog open";
+}
+
 // In a menu the keyboard opened, the letter an item carries chooses it: Alt+C opens 設定(C), and
 // C then opens 詳細設定(C)'s dialog.
 TEST_F(DemoWindow, AltCThenCOpensTheSettingsDialog) {
@@ -546,8 +573,8 @@ TEST_F(DemoWindow, MenusAnswerShortAndReorderedKeys) {
   const auto widthAfter = [this](int expected) {
     int width = 0;
     int height = 0;
-    const auto deadline = std::chrono::steady_clock::now() + kShortPatience;
-    while (std::chrono::steady_clock::now() < deadline) {
+    test_support::CPatience waiting(kShortPatience);
+    while (waiting.Lasts()) {
       x.GetSize(x.WaitForWindow(kTitle), width, height);
       if (width == expected) break;
       std::this_thread::sleep_for(std::chrono::milliseconds(100));
@@ -569,38 +596,50 @@ TEST_F(DemoWindow, MenusAnswerShortAndReorderedKeys) {
 }
 
 // A UserData folder that cannot be made is said before the game's window shows, in a box sized
-// to its long lines with its button whole, and on standard error; Enter answers the box, and the
-// game goes on in its window.
+// to its long lines with its button whole, and on standard error; Enter answers the box, also
+// when its press and release come together (the program stopped meanwhile, as a busy machine
+// draws no frame), and the game goes on in its window.
 TEST(DemoWindowBoxes, UserDataThatCannotBeMadeIsSaidWholeAndOnStandardError) {
-  test_support::CTemporaryFolder folder;
-  const std::string blocker = folder.File("NotAFolder");
-  std::ofstream(blocker) << "a file where the UserData folder's parent should be";
-  const std::string errors = folder.File("errors.txt");
-  CXScreen x;
-  ASSERT_TRUE(x.IsOpen());
-  CChild program({"--data", kDemoData, "--user-data", blocker + "/UserData"}, environ, errors);
-  ASSERT_TRUE(program.Started());
-  const CXScreen::WindowId box = x.WaitForShownWindow(kTitle);
-  ASSERT_NE(box, 0u) << "no box came";
-  int width = 0;
-  int height = 0;
-  ASSERT_TRUE(x.GetSize(box, width, height));
-  // The box once cut its lines and its button at 314 x 114; the longest of its lines is wider.
-  EXPECT_GT(width, 500);
-  EXPECT_GT(height, 120);
-  ASSERT_TRUE(x.PressKeys(kTitle, {"Return"}, 120));
-  // The game goes on without its UserData folder: its window comes in the box's place.
-  int shownWidth = 0;
-  const auto deadline = std::chrono::steady_clock::now() + kPatience;
-  while (shownWidth != display_test::kPictureWidth && std::chrono::steady_clock::now() < deadline) {
-    std::this_thread::sleep_for(std::chrono::milliseconds(100));
-    x.GetSize(x.WaitForShownWindow(kTitle), shownWidth, height);
+  for (const bool stopped : {false, true}) {
+    SCOPED_TRACE(stopped ? "Enter came with its release" : "Enter held");
+    test_support::CTemporaryFolder folder;
+    const std::string blocker = folder.File("NotAFolder");
+    std::ofstream(blocker) << "a file where the UserData folder's parent should be";
+    const std::string errors = folder.File("errors.txt");
+    CXScreen x;
+    ASSERT_TRUE(x.IsOpen());
+    CChild program({"--data", kDemoData, "--user-data", blocker + "/UserData"}, environ, errors);
+    ASSERT_TRUE(program.Started());
+    const CXScreen::WindowId box = x.WaitForShownWindow(kTitle);
+    ASSERT_NE(box, 0u) << "no box came";
+    int width = 0;
+    int height = 0;
+    ASSERT_TRUE(x.GetSize(box, width, height));
+    // The box once cut its lines and its button at 314 x 114; the longest of its lines is wider.
+    EXPECT_GT(width, 500);
+    EXPECT_GT(height, 120);
+    if (stopped) {
+      ASSERT_TRUE(program.Signal(SIGSTOP));
+      ASSERT_TRUE(program.WaitForStop(kPatience));
+    }
+    ASSERT_TRUE(x.PressKeys(kTitle, {"Return"}, 120));
+    if (stopped) {
+      ASSERT_TRUE(program.Signal(SIGCONT));
+    }
+    // The game goes on without its UserData folder: its window comes in the box's place.
+    int shownWidth = 0;
+    test_support::CPatience waiting(kPatience);
+    while (shownWidth != display_test::kPictureWidth && waiting.Lasts()) {
+      std::this_thread::sleep_for(std::chrono::milliseconds(100));
+      x.GetSize(x.WaitForShownWindow(kTitle), shownWidth, height);
+    }
+    EXPECT_EQ(shownWidth, display_test::kPictureWidth) << "Enter left the box";
+    // Ended, its data could not be saved: code 5.
+    ASSERT_TRUE(program.Signal(SIGTERM));
+    EXPECT_EQ(program.WaitForExit(kPatience), 5);
+    std::ifstream said(errors);
+    const std::string text((std::istreambuf_iterator<char>(said)),
+                           std::istreambuf_iterator<char>());
+    EXPECT_NE(text.find("UserDataフォルダを作成できません"), std::string::npos) << text;
   }
-  EXPECT_EQ(shownWidth, display_test::kPictureWidth) << "Enter left the box";
-  // Ended, its data could not be saved: code 5.
-  ASSERT_TRUE(program.Signal(SIGTERM));
-  EXPECT_EQ(program.WaitForExit(kPatience), 5);
-  std::ifstream said(errors);
-  const std::string text((std::istreambuf_iterator<char>(said)), std::istreambuf_iterator<char>());
-  EXPECT_NE(text.find("UserDataフォルダを作成できません"), std::string::npos) << text;
 }

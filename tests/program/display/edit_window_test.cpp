@@ -15,6 +15,7 @@
 #include "raster/image_png.h"
 #include "raster/surface.h"
 #include "tests/program/display/x_window_harness.h"
+#include "tests/support/patience.h"
 #include "tests/support/script_packs.h"
 #include "tests/support/temporary_folder.h"
 #include "tools/pack_writer/pack_writer.h"
@@ -64,10 +65,10 @@ int InkInBox(const CSurface& shot) {
 // in a row, leaving that picture in shot; false when the time ran out.
 template <class Done>
 bool WaitForSteadyPicture(CXScreen& x, Done&& done, CSurface& shot) {
-  const auto deadline = std::chrono::steady_clock::now() + kPatience;
+  test_support::CPatience waiting(kPatience);
   CSurface previous;
   bool havePrevious = false;
-  while (std::chrono::steady_clock::now() < deadline) {
+  while (waiting.Lasts()) {
     if (x.Capture(x.WaitForWindow(kTitle), display_test::kPictureWidth,
                   display_test::kPictureHeight, shot) &&
         done(shot)) {

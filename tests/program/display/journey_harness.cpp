@@ -11,6 +11,7 @@
 
 #include "raster/image_png.h"
 #include "tests/program/display/demo_data_folder.h"
+#include "tests/support/patience.h"
 #include "tests/support/temporary_folder.h"
 
 namespace journey {
@@ -47,11 +48,13 @@ std::string PrepareFinishedPlay(const std::string& userData) {
     auto folder = std::make_unique<test_support::CTemporaryFolder>("velmora-finished");
     CChild replay({"--replay", VELMORA_GOLDENS "/demo_run.rec", "--data", kDemoData, "--user-data",
                    folder->File("UserData")});
-    const int code = replay.Started() ? replay.WaitForExit(kPatience * 3) : -2;
+    const int code =
+        replay.Started() ? replay.WaitForExit(kPatience, display_test::Wait::kLongWork) : -2;
     if (code == -2) {
       failure = "the replay did not start";
     } else if (code != 0) {
-      failure = "the recorded play's replay ended with " + std::to_string(code);
+      failure =
+          "the recorded play's replay ended with " + std::to_string(code) + " " + replay.Where();
     } else {
       finished = std::move(folder);
     }
@@ -126,14 +129,14 @@ std::string CGameWindow::WaitForTitle() {
   // The title's sky, its logo and its buttons, without the gem: lit once the start-up check's
   // black page has gone, and still once the opening and the fade are over.
   const CIntRect titleArea{400, 0, 800, 600};
-  const auto deadline = std::chrono::steady_clock::now() + kPatience;
-  while (std::chrono::steady_clock::now() < deadline) {
+  test_support::CPatience wait(kPatience);
+  while (wait.Lasts()) {
     CSurface shot;
     if (WaitForStill(titleArea, std::chrono::milliseconds(600), kPatience, &shot) &&
         MeanLevel(shot, titleArea) > kLitTitle)
       return "";
   }
-  return "the title never stood still";
+  return "the title never stood still: " + wait.Where();
 }
 
 bool CGameWindow::Shot(CSurface& out) {
@@ -155,7 +158,7 @@ bool CGameWindow::Keep(const std::string& name) {
 
 bool CGameWindow::WaitFor(const std::function<bool(const CSurface&)>& test,
                           std::chrono::milliseconds patience, CSurface* last) {
-  const auto deadline = std::chrono::steady_clock::now() + patience;
+  test_support::CPatience wait(patience);
   CSurface shot;
   bool held = false;
   do {
@@ -164,23 +167,24 @@ bool CGameWindow::WaitFor(const std::function<bool(const CSurface&)>& test,
       break;
     }
     std::this_thread::sleep_for(kPoll);
-  } while (std::chrono::steady_clock::now() < deadline);
+  } while (wait.Lasts());
   if (last != nullptr && shot.GetWidth() > 0) CopyPicture(shot, *last);
   return held;
 }
 
 bool CGameWindow::WaitForStill(const CIntRect& area, std::chrono::milliseconds still,
                                std::chrono::milliseconds patience, CSurface* out) {
-  const auto deadline = std::chrono::steady_clock::now() + patience;
+  // The stillness too is counted on the program's time: a picture that stays the same only
+  // because the program waited for a processor has not stood still.
+  test_support::CPatience wait(patience);
+  test_support::CPatience stillness(still);
   CSurface previous;
-  auto since = std::chrono::steady_clock::now();
-  while (std::chrono::steady_clock::now() < deadline) {
+  while (wait.Lasts()) {
     CSurface shot;
     if (Shot(shot)) {
-      const auto now = std::chrono::steady_clock::now();
       if (previous.GetWidth() == 0 || DifferentPixels(previous, shot, area) != 0) {
-        since = now;
-      } else if (now - since >= still) {
+        stillness.Progressed();
+      } else if (!stillness.Lasts()) {
         if (out != nullptr) CopyPicture(shot, *out);
         return true;
       }

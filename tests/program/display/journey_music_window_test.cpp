@@ -51,7 +51,7 @@ int Replay(const std::string& record, const std::string& userData, bool window) 
   if (window) arguments.push_back("--window");
   CChild replay(arguments);
   if (!replay.Started()) return -1;
-  return replay.WaitForExit(kPatience * 3);
+  return replay.WaitForExit(kPatience, display_test::Wait::kLongWork);
 }
 
 }  // namespace

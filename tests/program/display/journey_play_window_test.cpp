@@ -25,6 +25,7 @@
 #include "raster/surface.h"
 #include "tests/program/demo_play.h"
 #include "tests/program/display/journey_harness.h"
+#include "tests/support/patience.h"
 #include "tests/support/temporary_folder.h"
 
 namespace {
@@ -80,11 +81,11 @@ fs::file_time_type Newest(const std::string& folder, const std::string& prefix) 
 // Waits up to the time for a file of the prefix written after `since`.
 bool WaitForWrite(const std::string& folder, const std::string& prefix, fs::file_time_type since,
                   milliseconds patience) {
-  const auto deadline = Clock::now() + patience;
+  test_support::CPatience waiting(patience);
   do {
     if (Newest(folder, prefix) > since) return true;
     std::this_thread::sleep_for(milliseconds(50));
-  } while (Clock::now() < deadline);
+  } while (waiting.Lasts());
   return false;
 }
 

@@ -15,6 +15,7 @@
 
 #include "tests/program/display/demo_data_folder.h"
 #include "tests/program/display/x_window_harness.h"
+#include "tests/support/patience.h"
 #include "tests/support/rename_counter.h"
 #include "tests/support/temporary_folder.h"
 
@@ -32,9 +33,9 @@ class MapRequestWindow : public testing::TestWithParam<SMapCase> {};
 
 // True once the window manager has had at least `count` map requests, within kPatience.
 bool WaitForRequests(const display_test::CForgetfulWindowManager& manager, int count) {
-  const auto deadline = std::chrono::steady_clock::now() + display_test::kPatience;
+  test_support::CPatience waiting(display_test::kPatience);
   while (manager.Requests() < count) {
-    if (std::chrono::steady_clock::now() >= deadline) return false;
+    if (!waiting.Lasts()) return false;
     std::this_thread::sleep_for(std::chrono::milliseconds(20));
   }
   return true;

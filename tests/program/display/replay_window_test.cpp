@@ -133,7 +133,10 @@ TEST(ReplayWindow, ShowsEveryFrameOfALineChangeAsTheHeadlessReplay) {
                    environment.data(), "");
     ASSERT_TRUE(program.Started());
     for (int frame = stretch.firstFrame; frame <= stretch.lastFrame; ++frame) {
-      ASSERT_TRUE(program.WaitForStop(kPatience * 2)) << "the replay did not reach frame " << frame;
+      // The replay runs at the game's pace, over a hundred seconds to the last stretch: only a
+      // stall fails it.
+      ASSERT_TRUE(program.WaitForStop(kPatience, display_test::Wait::kLongWork))
+          << "the replay did not reach frame " << frame << ": " << program.Where();
       const auto expected = frames.find(frame);
       ASSERT_NE(expected, frames.end()) << "the headless replay kept no frame " << frame;
       EXPECT_EQ(x.Compare(x.WaitForWindow(kTitle), expected->second), "") << "frame " << frame;

@@ -11,6 +11,7 @@
 #include <thread>
 
 #include "tests/program/display/x_window_harness.h"
+#include "tests/support/patience.h"
 #include "tests/support/temporary_folder.h"
 
 // Last: Xlib defines macros (None, Status, Bool) that clash with names above.
@@ -59,11 +60,11 @@ bool MappedAndFocused(Display* display, ::Window window) {
 // Polls the condition for up to `patience`.
 template <typename Condition>
 bool Eventually(std::chrono::milliseconds patience, Condition condition) {
-  const auto deadline = std::chrono::steady_clock::now() + patience;
+  test_support::CPatience waiting(patience);
   do {
     if (condition()) return true;
     std::this_thread::sleep_for(std::chrono::milliseconds(50));
-  } while (std::chrono::steady_clock::now() < deadline);
+  } while (waiting.Lasts());
   return false;
 }
 

@@ -17,6 +17,7 @@
 
 #include "tests/program/display/demo_data_folder.h"
 #include "tests/program/display/x_window_harness.h"
+#include "tests/support/patience.h"
 #include "tests/support/temporary_folder.h"
 
 namespace {
@@ -66,16 +67,15 @@ TEST_P(SizeLockWindow, WindowManagerOffersWhatTheLockAllows) {
   ASSERT_TRUE(program.Started());
   display_test::CXScreen::WindowId window = x.WaitForWindow(kTitle);
   ASSERT_NE(window, 0u);
-  const auto firstFrameDue = std::chrono::steady_clock::now() + 2 * display_test::kPatience;
-  while (display_test::LastFrame(frames.string()).empty() &&
-         std::chrono::steady_clock::now() < firstFrameDue)
+  test_support::CPatience firstFrame(2 * display_test::kPatience);
+  while (display_test::LastFrame(frames.string()).empty() && firstFrame.Lasts())
     std::this_thread::sleep_for(std::chrono::milliseconds(100));
   ASSERT_FALSE(display_test::LastFrame(frames.string()).empty()) << "no frame was drawn";
   // The window manager says what it offers once it has read the hints the lock wrote. The window
   // found first may be the previous case's, which the server tears down only when it notices that
   // program has gone: while nothing is offered, the window is looked up again.
   std::vector<std::string> actions;
-  const auto deadline = std::chrono::steady_clock::now() + display_test::kPatience;
+  test_support::CPatience waiting(display_test::kPatience);
   for (;;) {
     actions = x.AllowedActions(window);
     if (actions.empty()) {
@@ -84,7 +84,7 @@ TEST_P(SizeLockWindow, WindowManagerOffersWhatTheLockAllows) {
     }
     const bool settled =
         !actions.empty() && Has(actions, "_NET_WM_ACTION_RESIZE") == !GetParam().locked;
-    if (settled || std::chrono::steady_clock::now() > deadline) break;
+    if (settled || !waiting.Lasts()) break;
     std::this_thread::sleep_for(std::chrono::milliseconds(100));
   }
   ASSERT_FALSE(actions.empty()) << "the window manager offers nothing";

@@ -16,6 +16,7 @@
 #include "raster/surface.h"
 #include "tests/program/display/demo_data_folder.h"
 #include "tests/program/display/x_window_harness.h"
+#include "tests/support/patience.h"
 #include "tests/support/rename_counter.h"
 #include "tests/support/temporary_folder.h"
 
@@ -68,8 +69,8 @@ TEST(StartupCheckWindow, SigtermDuringTheCheckEndsTheRunAtOnce) {
     ASSERT_NE(window, 0u) << "no window named Velmora!";
     if (onTheWarning) {
       // The check pauses three seconds on the warning that the sound device did not start.
-      const auto giveUp = steady_clock::now() + display_test::kPatience;
-      while (!ShowsAWarning(x, window) && steady_clock::now() < giveUp)
+      test_support::CPatience waiting(display_test::kPatience);
+      while (!ShowsAWarning(x, window) && waiting.Lasts())
         std::this_thread::sleep_for(milliseconds(20));
       ASSERT_TRUE(ShowsAWarning(x, window)) << "the check showed no warning";
     }

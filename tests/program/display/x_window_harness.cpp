@@ -16,6 +16,7 @@
 
 #include "raster/image_png.h"
 #include "raster/surface.h"
+#include "tests/support/patience.h"
 
 // Last: Xlib defines macros (None, Status, Bool) that clash with names above.
 #include <X11/Xatom.h>
@@ -55,25 +56,36 @@ CChild::CChild(const std::vector<std::string>& arguments, char* const* environme
   if (posix_spawn(&m_pid, program.c_str(), &actions, nullptr, argv.data(), environment) != 0)
     m_pid = -1;
   posix_spawn_file_actions_destroy(&actions);
+  if (m_pid > 0) test_support::WatchProgram(m_pid);
 }
 
 CChild::~CChild() {
   if (m_pid > 0 && !m_status) {
     kill(m_pid, SIGKILL);
-    waitpid(m_pid, nullptr, 0);
+    int status = 0;
+    waitpid(m_pid, &status, 0);
+    Ended(status);
   }
 }
 
-int CChild::WaitForExit(std::chrono::seconds patience) {
-  const auto deadline = std::chrono::steady_clock::now() + patience;
+void CChild::Ended(int status) {
+  m_status = status;
+  test_support::UnwatchProgram(m_pid);
+}
+
+int CChild::WaitForExit(std::chrono::seconds patience, Wait kind) {
+  test_support::CPatience wait(m_pid, patience, kind == Wait::kLongWork);
   // Looked at once at least, so that no patience asks whether it has ended by now.
   while (m_pid > 0 && !m_status) {
     int status = 0;
     if (waitpid(m_pid, &status, WNOHANG) == m_pid) {
-      m_status = status;
+      Ended(status);
       break;
     }
-    if (std::chrono::steady_clock::now() >= deadline) break;
+    if (!wait.Lasts()) {
+      if (patience.count() > 0) m_where = wait.Where();
+      break;
+    }
     std::this_thread::sleep_for(std::chrono::milliseconds(20));
   }
   return m_status && WIFEXITED(*m_status) ? WEXITSTATUS(*m_status) : -1;
@@ -86,13 +98,17 @@ bool CChild::HasEnded() {
 
 bool CChild::Signal(int number) { return m_pid > 0 && !m_status && kill(m_pid, number) == 0; }
 
-bool CChild::WaitForStop(std::chrono::seconds patience) {
-  const auto deadline = std::chrono::steady_clock::now() + patience;
-  while (m_pid > 0 && !m_status && std::chrono::steady_clock::now() < deadline) {
+bool CChild::WaitForStop(std::chrono::seconds patience, Wait kind) {
+  test_support::CPatience wait(m_pid, patience, kind == Wait::kLongWork);
+  while (m_pid > 0 && !m_status) {
     int status = 0;
     if (waitpid(m_pid, &status, WNOHANG | WUNTRACED) == m_pid) {
       if (WIFSTOPPED(status)) return true;
-      m_status = status;
+      Ended(status);
+      return false;
+    }
+    if (!wait.Lasts()) {
+      m_where = wait.Where();
       return false;
     }
     std::this_thread::sleep_for(std::chrono::milliseconds(5));
@@ -285,8 +301,8 @@ CXScreen::WindowId CXScreen::WaitForWindow(const char* title) { return WaitFor(t
 CXScreen::WindowId CXScreen::WaitForShownWindow(const char* title) { return WaitFor(title, true); }
 
 CXScreen::WindowId CXScreen::WaitFor(const char* title, bool shownOnly) {
-  const auto deadline = std::chrono::steady_clock::now() + kPatience;
-  while (std::chrono::steady_clock::now() < deadline) {
+  test_support::CPatience wait(kPatience);
+  while (wait.Lasts()) {
     if (const ::Window window =
             FindByName(m_display, DefaultRootWindow(m_display), title, shownOnly))
       return window;
@@ -525,8 +541,8 @@ void CXScreen::RequestMaximise(WindowId window) {
 
 int CXScreen::DestroyWindowsUntilExit(const char* title, CChild& program, int& destroyed) {
   destroyed = 0;
-  const auto deadline = std::chrono::steady_clock::now() + kPatience;
-  while (!program.HasEnded() && std::chrono::steady_clock::now() < deadline) {
+  test_support::CPatience wait(kPatience);
+  while (!program.HasEnded() && wait.Lasts()) {
     if (const ::Window window = FindByName(m_display, DefaultRootWindow(m_display), title)) {
       XDestroyWindow(m_display, window);
       XSync(m_display, False);

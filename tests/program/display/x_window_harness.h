@@ -23,8 +23,8 @@ struct _XDisplay;
 
 namespace display_test {
 
-// How long a step may wait for the program: its start-up check alone takes a good part of it on
-// a busy machine under the sanitizers.
+// How long a step may wait for the program, counted on the program's own time
+// (tests/support/patience.h): a slower or busier machine stretches it as much as the program.
 inline constexpr auto kPatience = std::chrono::seconds(60);
 // The game's picture, which fills the window below its menu bar.
 inline constexpr int kPictureWidth = 800;
@@ -33,7 +33,14 @@ inline constexpr int kPictureHeight = 600;
 inline constexpr int kClickHoldMs = 80;
 inline constexpr int kKeyHoldMs = 100;
 
-// A child process running the program; killed when the object goes while it still runs.
+// What a wait on the program waits for (tests/support/patience.h): an answer (an exit after the
+// session's end, a stop at a point it reaches soon) runs out after the patience of the program's
+// own time; long work (a whole run or replay, paced by the real clock or not) runs out only once
+// the program has used no processor time for the whole patience.
+enum class Wait { kAnswer, kLongWork };
+
+// A child process running the program; killed when the object goes while it still runs. While
+// it runs, the waits that name no program count its time.
 class CChild {
  public:
   explicit CChild(const std::vector<std::string>& arguments);
@@ -45,19 +52,25 @@ class CChild {
   CChild& operator=(const CChild&) = delete;
 
   bool Started() const { return m_pid > 0; }
-  // The exit code once the program ended within the time; -1 when it did not end or was killed.
-  int WaitForExit(std::chrono::seconds patience);
+  // The exit code once the program ended within the patience; -1 when it did not end or was
+  // killed.
+  int WaitForExit(std::chrono::seconds patience, Wait kind = Wait::kAnswer);
   // The program has ended (by now; it is not waited for).
   bool HasEnded();
   // Sends the signal to the program while it runs; false when it has ended or never started.
   bool Signal(int number);
-  // True once the program has stopped itself (SIGSTOP) within the time; false when it ended or
-  // did not stop. SIGCONT lets it go on.
-  bool WaitForStop(std::chrono::seconds patience);
+  // True once the program has stopped itself (SIGSTOP) within the patience; false when it ended
+  // or did not stop. SIGCONT lets it go on.
+  bool WaitForStop(std::chrono::seconds patience, Wait kind = Wait::kAnswer);
+  // Where the program stood when the last wait ran out; empty when none did.
+  const std::string& Where() const { return m_where; }
 
  private:
+  void Ended(int status);
+
   pid_t m_pid = -1;
   std::optional<int> m_status;
+  std::string m_where;
 };
 
 // An X server of the test's own (Xvfb, without a window manager), which the test may end under a
@@ -174,7 +187,7 @@ class CXScreen {
   // this); false when the server refused.
   bool DestroyWindow(WindowId window);
   // Destroys each window of that title as soon as it exists, looked for every 20 ms as a program
-  // that watches for it may, until the program ends or kPatience passes: the program's exit code
+  // that watches for it may, until the program ends or kPatience runs out: the program's exit code
   // (-1 when it did not end), and in `destroyed` how many windows went.
   int DestroyWindowsUntilExit(const char* title, CChild& program, int& destroyed);
 
