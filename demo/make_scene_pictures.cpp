@@ -18,8 +18,9 @@
 // With "menu", the play screen's layout pictures (General/Menu): the control bar ctl_bar.png, its
 // buttons' plates ctl.png, ctl_focus.png and ctl_off.png, the icons icon_wait.png,
 // icon_question.png and icon_save.png, the system menu's and the quick menu's panels menu.png and
-// quick.png with their items' plates item.png and item_focus.png, the quick saves' plate qitem.png
-// (its corners clear of the save's thumbnail), and the caution box caution.png.
+// quick.png with their items' plates item.png, item_focus.png and item_off.png (unavailable), the
+// quick saves' plate qitem.png and its lit form qitem_focus.png (their corners clear of the
+// save's thumbnail), and the caution box caution.png.
 //
 //   demo_scene_pictures OUTPUT-FOLDER [story|menu]
 //
@@ -360,7 +361,9 @@ bool DrawMenu(const std::string& folder) {
          DrawPanel(folder + "/quick.png", 240, 330, 0, 0, 240, 330, 0, "demo", Body::kOpaque) &&
          DrawPlate(folder + "/item.png", 200, 36, Look::kNormal) &&
          DrawPlate(folder + "/item_focus.png", 200, 36, Look::kLit) &&
+         DrawPlate(folder + "/item_off.png", 200, 36, Look::kOff) &&
          DrawPlate(folder + "/qitem.png", 200, 40, Look::kNormal, 8) &&
+         DrawPlate(folder + "/qitem_focus.png", 200, 40, Look::kLit, 8) &&
          DrawPanel(folder + "/caution.png", 440, 160, 0, 0, 440, 160, 0, "demo", Body::kOpaque);
 }
 

@@ -1,7 +1,6 @@
 #include "game/gallery/gallery_stage.h"
 
 #include "decor/core/decor.h"
-#include "decor/core/decor_path.h"
 #include "decor/core/stage_manager.h"
 #include "decor/core/stage_services.h"
 #include "foundation/file_path.h"
@@ -32,22 +31,6 @@ constexpr int kGalleryWheelNotchesToLeave = 3;
 
 const CModeLinks* LinksOf(int mode) {
   return mode >= kGalleryModeCG && mode <= kGalleryModeScene ? &kModes[mode - 1] : nullptr;
-}
-
-// The keys that leave the gallery while a mode is shown.
-bool IsLeaveKey(int key) {
-  switch (key) {
-    case platform::VK_BACK:
-    case platform::VK_ESCAPE:
-    case platform::VK_PRIOR:
-    case platform::VK_NEXT:
-    case platform::VK_END:
-    case platform::VK_HOME:
-    case platform::VK_INSERT:
-    case platform::VK_DELETE:
-    case platform::VK_APPS: return true;
-    default: return key >= platform::VK_F1 && key < platform::VK_F1 + 12;
-  }
 }
 
 // The page (1-9) a digit key or a keypad digit names; 0 for another key.
@@ -269,12 +252,12 @@ CVariant CGalleryStage::GetProperty(const std::string& name) {
 
 int CGalleryStage::PreMessageHook(platform::WindowHandle window, uint32_t message,
                                   platform::WPARAM wParam, platform::LPARAM lParam) {
+  // The question before a replay is the game screen's rule.
   if (const int answer = CGameStage::PreMessageHook(window, message, wParam, lParam)) return answer;
   switch (GetState()) {
     case kStateCG:
     case kStateMusic:
     case kStateScene: return OnBrowseMessage(message, wParam);
-    case kStateSceneCaution: return OnCautionMessage(message, wParam);
     default: return 0;
   }
 }
@@ -284,7 +267,7 @@ int CGalleryStage::OnBrowseMessage(uint32_t message, platform::WPARAM wParam) {
     case platform::WM_RBUTTONDOWN: SendButtonPush(kGalleryExitButton); return 1;
     case platform::WM_KEY_PRESSED: {
       const int key = static_cast<int>(wParam);
-      if (IsLeaveKey(key)) {
+      if (IsLeavingKey(key)) {
         SendButtonPush(kGalleryExitButton);
         return 1;
       }
@@ -299,30 +282,8 @@ int CGalleryStage::OnBrowseMessage(uint32_t message, platform::WPARAM wParam) {
   }
 }
 
-const char* CGalleryStage::GetOpenQuestion() {
-  return GetState() == kStateSceneCaution ? kCautionButtons : nullptr;
-}
-
-int CGalleryStage::OnCautionMessage(uint32_t message, platform::WPARAM wParam) {
-  switch (message) {
-    case platform::WM_LBUTTONDOWN:
-      // A click inside the box is its buttons' to take.
-      if (IsPathPrefix(kCautionBox, GetHoverPath())) return 0;
-      SendButtonPush(kCautionNo);
-      return 1;
-    case platform::WM_RBUTTONDOWN: SendButtonPush(kCautionNo); return 1;
-    case platform::WM_KEY_PRESSED:
-      if (!IsLeaveKey(static_cast<int>(wParam))) return 0;
-      SendButtonPush(kCautionNo);
-      return 1;
-    case platform::WM_MOUSEWHEEL:
-      // A notch toward the user answers No, and the wheel goes on to the others.
-      if (WheelNotches(wParam, m_wheelRemainder) < 0) {
-        SendButtonPush(kCautionNo);
-      }
-      return 0;
-    default: return 0;
-  }
+CScreenQuestion* CGalleryStage::GetOpenQuestion() {
+  return GetState() == kStateSceneCaution ? &m_question : nullptr;
 }
 
 int CGalleryStage::OnWheel(int notches) {

@@ -16,7 +16,7 @@
 //   "Control/Slider" and the 32 bars "Control/Equalizer/0" ... "31";
 // - the scene mode's "Act_ShowScenePage" ("Head", "Tail"), "SelectPanel", "Act_SceneCaution",
 //   "Act_ScenePlay", "Act_SceneCancel", "Act_SceneReturn" (the last three with "number") and the
-//   caution box "Caution" with its button "Caution/Back/No";
+//   question "Caution" with its buttons "Caution/Back/Yes" and "Caution/Back/No" (CScreenQuestion);
 // - panels it builds itself, "Panel<n>" of the classes "CCGPanel" and "CDummyCGPanel", each a
 //   button of the command "Panel" with its "number";
 // - properties the layout reads with "GetStageValue": "RepeatMode", "IsPlayMusic", and the
@@ -83,8 +83,8 @@ class CGalleryStage : public CGameStage {
   void OnAction(const CCommandValue& command) override;
   void OnEnterState(int state) override;
   CVariant GetProperty(const std::string& name) override;
-  // "Caution/Back" while the scene mode asks before a replay.
-  const char* GetOpenQuestion() override;
+  // "Caution" while the scene mode asks before a replay.
+  CScreenQuestion* GetOpenQuestion() override;
   // While the definition files are read at start, before the stage is attached to its manager,
   // the share variables are reached through the manager it is starting on.
   CVariable* FindGlobalVariable(const std::string& name) override;
@@ -223,9 +223,8 @@ class CGalleryStage : public CGameStage {
   bool StartSceneReplay(int entry);
   // The replay has returned: the scene page through "Act_SceneReturn" (forced).
   void ReturnFromSceneReplay();
-  // State 103: "Yes" replays, "No" goes back; the keys, the right button and a click outside
-  // "Caution" push "Caution/Back/No".
-  int OnCautionMessage(uint32_t message, platform::WPARAM wParam);
+  // State 103: "Yes" replays, "No" goes back (the question's rule answers No to the inputs that
+  // leave).
   void OnCautionCommand(const CCommandValue& command);
 
   std::vector<CGalleryCGEntry> m_cgEntries;
@@ -257,4 +256,6 @@ class CGalleryStage : public CGameStage {
   bool m_cgViewOpen = false;
   // A scene replay is running; its return brings the scene page back.
   bool m_sceneReplayOpen = false;
+  // The question before a replay.
+  CScreenQuestion m_question{kCautionBox};
 };

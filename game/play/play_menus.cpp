@@ -10,7 +10,6 @@
 
 #include <deque>
 #include <string>
-#include <utility>
 
 #include "app/system_config.h"
 #include "app/window_app.h"
@@ -49,10 +48,6 @@ enum : int {
 
 constexpr int kSettingsFileId = 50047;
 constexpr int kPlayMenusLineKeyMapSave = 430;
-
-constexpr const char* kPlayMenusCautionButtons = "Menu/Caution/Back";
-constexpr const char* kPlayMenusCautionNo = "Menu/Caution/Back/No";
-constexpr const char* kPlayMenusCautionYes = "Menu/Caution/Back/Yes";
 
 bool IsConfirmation(int state) { return state >= kConfirmReturn && state <= kConfirmRestart; }
 
@@ -112,13 +107,13 @@ const CFocusPair& FocusPairOf(const std::string& command) {
   return kFocusPairs[0];
 }
 
-// Whether the hit path lies inside the open box of the state.
-bool IsInsideBox(int state, const std::string& path) {
+// Whether the hit path lies inside the open menu of the state (the system menu or the quick
+// menu).
+bool IsInsideMenu(int state, const std::string& path) {
   if (state == kSystemMenu) {
     return IsPathPrefix("Menu/Config/Item", path) || path.rfind("Menu/Config/Sub", 0) == 0;
   }
-  if (state == kQuickMenu) return IsPathPrefix("Menu/Quick", path);
-  return IsPathPrefix("Menu/Caution", path);
+  return IsPathPrefix("Menu/Quick", path);
 }
 
 }  // namespace
@@ -203,8 +198,7 @@ bool CPlayStage::OnMenuCommand(const CCommandValue& command) {
 }
 
 void CPlayStage::AskQuestion(int state, const CCommandValue& entry) {
-  CFocusTarget* focused = GetFocusNavigator()->GetFocused();
-  m_questionAsker = focused != nullptr ? focused->GetFocusPath() : std::string();
+  m_question.RememberAsker(*GetFocusNavigator());
   ChangeStateWithHistory(state, entry);
 }
 
@@ -260,7 +254,7 @@ bool CPlayStage::OnMenuStateCommand(const CCommandValue& command) {
     const std::deque<int>& history = GetHistory();
     const bool toMenu =
         !history.empty() && (history.back() == kSystemMenu || history.back() == kQuickMenu);
-    m_askerToRelight = toMenu ? m_questionAsker : std::string();
+    m_question.AnsweredNo(toMenu);
     ReturnToPreviousStateWithEntry(CancelEntry(state));
     return true;
   }
@@ -274,7 +268,8 @@ bool CPlayStage::OnMenuStateCommand(const CCommandValue& command) {
 // ---- Entering the menus, the confirmations and the actions ----
 
 void CPlayStage::OnEnterMenuState(int state) {
-  const std::string relight = std::exchange(m_askerToRelight, std::string());
+  // The asker is lit again only by the menu that comes back right after No.
+  if (state != kSystemMenu && state != kQuickMenu) m_question.ForgetRelight();
   if (state == kSystemMenu || state == kQuickMenu || IsConfirmation(state)) {
     SetControlBar(false);
     TweenSubStages(1.0, 1.0, 1.0);
@@ -289,11 +284,7 @@ void CPlayStage::OnEnterMenuState(int state) {
           "Menu/Config/Sub1/*, Menu/Config/Sub2/*, Menu/Config/Sub5/*, Menu/Config/Sub7/*, "
           "Menu/Quick/*/*",
           "ButtonPressRelease");
-      if (!relight.empty()) {
-        CStageShell* shell = GetShell();
-        if (shell != nullptr && shell->IsKeyOperation())
-          GetFocusNavigator()->SetFocus(GetRootDecor(), relight, 0.0);
-      }
+      m_question.RelightAsker(*GetFocusNavigator(), GetRootDecor(), IsKeyOperation());
       return;
     case kActReturn:
       Stop();
@@ -334,19 +325,15 @@ void CPlayStage::OnEnterMenuState(int state) {
     default: break;
   }
   if (!IsConfirmation(state)) return;
-  SendDecorMessage("Menu/Caution/Back/*", "#Unlock");
-  CStageShell* shell = GetShell();
-  if (shell != nullptr && shell->IsKeyOperation()) {
-    const bool onNo = state == kConfirmGoTitle || state == kConfirmEndGame;
-    GetFocusNavigator()->SetFocus(GetRootDecor(), onNo ? kPlayMenusCautionNo : kPlayMenusCautionYes,
-                                  0.0);
-  }
+  SendDecorMessage(m_question.GetButtons() + "/*", "#Unlock");
+  // Leaving the scene asks with the keys on "No"; the other confirmations on "Yes".
+  FocusOpenQuestion(state != kConfirmGoTitle && state != kConfirmEndGame);
 }
 
 // ---- Input of the menus and confirmations ----
 
-const char* CPlayStage::GetOpenQuestion() {
-  return IsConfirmation(GetState()) ? kPlayMenusCautionButtons : nullptr;
+CScreenQuestion* CPlayStage::GetOpenQuestion() {
+  return IsConfirmation(GetState()) ? &m_question : nullptr;
 }
 
 bool CPlayStage::IsMenuOpen() const {
@@ -358,7 +345,12 @@ bool CPlayStage::IsMenuOpen() const {
 int CPlayStage::OnMenuInput(uint32_t message, platform::WPARAM wParam) {
   const int state = GetState();
   if (state != kSystemMenu && state != kQuickMenu && !IsConfirmation(state)) return 0;
-  if (message == platform::WM_LBUTTONDOWN && IsInsideBox(state, GetHoverPath())) return 0;
+  // A click in the open menu or on the question is theirs.
+  if (message == platform::WM_LBUTTONDOWN &&
+      (IsConfirmation(state) ? IsPointerInQuestion(m_question)
+                             : IsInsideMenu(state, GetHoverPath()))) {
+    return 0;
+  }
   if (message == platform::WM_KEY_PRESSED) {
     const int key = static_cast<int>(wParam);
     const bool controlKey =
@@ -367,8 +359,9 @@ int CPlayStage::OnMenuInput(uint32_t message, platform::WPARAM wParam) {
     if (controlKey && GetFocusNavigator()->GetFocused() != nullptr) return 0;
   }
   if (ActionCodeOfMessage(message, wParam) <= 0) return 0;
+  // The key map's actions answer the question No, as they close the menus.
   if (IsConfirmation(state)) {
-    SendButtonPush(kPlayMenusCautionNo);
+    SendButtonPush(m_question.GetNo());
   } else {
     SendCommand("Cancel");
   }

@@ -131,8 +131,8 @@ class CPlayStage : public CGameStage {
   void OnAction(const CCommandValue& command) override;
   // "IsMemoryMode" answers the memory mode; every other name bool false.
   CVariant GetProperty(const std::string& name) override;
-  // "Menu/Caution/Back" while a confirmation asks.
-  const char* GetOpenQuestion() override;
+  // "Menu/Caution" while a confirmation asks; the key map's actions answer it No.
+  CScreenQuestion* GetOpenQuestion() override;
 
   // ---- CExecutionContext, as the scene reaches it through the "Game" sub-stage ----
 
@@ -259,10 +259,9 @@ class CPlayStage : public CGameStage {
   bool m_controlHidden = false;
   // The position of the quick save a quick load takes.
   int m_quickLoadNumber = 0;
-  // The path of the control that had the keys' focus when the last confirmation was asked, and
-  // the one to light again as the menu it was asked from comes back after No (empty: none).
-  std::string m_questionAsker;
-  std::string m_askerToRelight;
+  // The confirmations' question, which remembers the control that asked it (the menu button) to
+  // light it again as the menu it was asked from comes back after No.
+  CScreenQuestion m_question{"Menu/Caution", true};
 
   // ---- The menus (play_menus.cpp) ----
 

@@ -85,18 +85,6 @@ constexpr CPanelModeRule kPanelModes[] = {
     {false, PanelFilter::kEmpty},
 };
 
-// The keys that leave the screen, cancel a selection or answer No.
-constexpr int kLeavingKeys[] = {
-    platform::VK_BACK,   platform::VK_ESCAPE, platform::VK_PRIOR,
-    platform::VK_NEXT,   platform::VK_END,    platform::VK_HOME,
-    platform::VK_INSERT, platform::VK_DELETE, platform::VK_APPS,
-};
-
-bool IsLeavingKey(int key) {
-  if (key >= platform::VK_F1 && key <= platform::VK_F12) return true;
-  return std::find(std::begin(kLeavingKeys), std::end(kLeavingKeys), key) != std::end(kLeavingKeys);
-}
-
 // The page (0..3) a digit key 1-4 or keypad 1-4 names, or -1.
 int PageOfKey(int key) {
   if (key >= '1' && key < '1' + kSaveLoadPageCount) return key - '1';
@@ -327,10 +315,10 @@ void CSaveLoadStage::FollowTheLitPanel() {
   CStageShell* shell = GetShell();
   // The keys' focus, which the question kept on its buttons, goes back to the slot it asked about;
   // the pointer's light follows the pointer by itself.
-  const bool keysBack = focused != nullptr && IsPathPrefix(kCautionBox, focused->GetFocusPath()) &&
-                        shell != nullptr && shell->IsKeyOperation() &&
-                        IsSlotIndex(m_selectedSlot) &&
-                        navigator->SetFocus(GetRootDecor(), GetPanelName(m_selectedSlot), 0.0);
+  const bool keysBack =
+      focused != nullptr && IsPathPrefix(m_question.GetBox(), focused->GetFocusPath()) &&
+      shell != nullptr && shell->IsKeyOperation() && IsSlotIndex(m_selectedSlot) &&
+      navigator->SetFocus(GetRootDecor(), GetPanelName(m_selectedSlot), 0.0);
   // Otherwise the slot under the pointer lights, also where the pointer rested while the screen
   // opened or the question was up.
   if (!keysBack) SendDecorMessage("Panel*", "HoverTest");
@@ -604,46 +592,20 @@ void CSaveLoadStage::DoDelete() {
 
 int CSaveLoadStage::PreMessageHook(platform::WindowHandle window, uint32_t message,
                                    platform::WPARAM wParam, platform::LPARAM lParam) {
+  // A question is the game screen's rule.
   if (const int answer = CGameStage::PreMessageHook(window, message, wParam, lParam)) return answer;
   const int state = GetState();
   const bool main = state == kStateMain;
   const bool selecting = state >= kStateDeletePick && state <= kStateCopyTarget;
-  const bool asking = state >= kStateDeleteAsk && state <= kStateSaveAsk;
-  if (!main && !selecting && !asking) return 0;
-  const char* leave = main ? kExitName : selecting ? kCancelName : kCautionNo;
+  if (!main && !selecting) return 0;
+  const char* leave = main ? kExitName : kCancelName;
 
   switch (message) {
     case platform::WM_RBUTTONDOWN: SendButtonPush(leave); return 1;
-    case platform::WM_LBUTTONDOWN: {
-      if (!asking) return 0;
-      int x = 0;
-      int y = 0;
-      if (CStageShell* shell = GetShell()) shell->GetCursorStagePos(x, y);
-      std::string path;
-      GetRootDecor()->HitTestPath(x, y, CTransform2D(), false, path);
-      // A click on the question itself is the question's own.
-      if (IsPathPrefix(kCautionBox, path)) return 0;
-      SendButtonPush(kCautionNo);
-      return 1;
-    }
-    case platform::WM_MOUSEWHEEL: {
-      const int notches = WheelNotches(wParam, m_wheelRemainder);
-      if (asking) {
-        // Turned toward the player: No.
-        if (notches >= 0) return 0;
-        SendButtonPush(kCautionNo);
-        return 1;
-      }
-      return OnPagingWheel(notches, leave, main ? "ButtonDown" : "ButtonPush");
-    }
-    case platform::WM_KEY_PRESSED: {
-      const int key = static_cast<int>(wParam);
-      // The question's other keys are the game screen's (PreMessageHook above).
-      if (!asking) return OnPagingKey(key, leave);
-      if (!IsLeavingKey(key)) return 0;
-      SendButtonPush(kCautionNo);
-      return 1;
-    }
+    case platform::WM_MOUSEWHEEL:
+      return OnPagingWheel(WheelNotches(wParam, m_wheelRemainder), leave,
+                           main ? "ButtonDown" : "ButtonPush");
+    case platform::WM_KEY_PRESSED: return OnPagingKey(static_cast<int>(wParam), leave);
     default: return 0;
   }
 }
@@ -673,9 +635,9 @@ int CSaveLoadStage::OnPagingKey(int key, const char* leave) {
   return 1;
 }
 
-const char* CSaveLoadStage::GetOpenQuestion() {
+CScreenQuestion* CSaveLoadStage::GetOpenQuestion() {
   const int state = GetState();
-  return state >= kStateDeleteAsk && state <= kStateSaveAsk ? kCautionButtons : nullptr;
+  return state >= kStateDeleteAsk && state <= kStateSaveAsk ? &m_question : nullptr;
 }
 
 // ---- Helpers ----

@@ -67,12 +67,12 @@ class CSaveLoadStage : public CGameStage {
   void Start(CStageManager& manager) override;
   void Update(unsigned elapsedMs) override { UpdateWithFastForward(elapsedMs); }
   void OnAction(const CCommandValue& command) override;
-  // The right button, the wheel, the keys that leave or cancel, the digits 1-4 (pages), and a
-  // left click beside the confirmation (No).
+  // The right button, the wheel, the keys that leave or cancel and the digits 1-4 (pages) while
+  // choosing; a question is the game screen's rule.
   int PreMessageHook(platform::WindowHandle window, uint32_t message, platform::WPARAM wParam,
                      platform::LPARAM lParam) override;
-  // "Caution/Back" while one of the questions is up.
-  const char* GetOpenQuestion() override;
+  // "Caution" while one of the questions is up.
+  CScreenQuestion* GetOpenQuestion() override;
   void OnEnterState(int state) override;
   // "SceneTitle": the scene-start title of the displayed slot's save (empty without one);
   // "PageRefused": whether the panel mode leaves the page shown out whole (the quick page while
@@ -153,4 +153,6 @@ class CSaveLoadStage : public CGameStage {
   std::unique_ptr<std::array<CSaveSlot, kSaveSlotCount>> m_slots;
   int m_wheelCount = 0;
   int m_wheelRemainder = 0;
+  // The question before a save, a load or a deletion.
+  CScreenQuestion m_question{kCautionBox};
 };

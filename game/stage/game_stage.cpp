@@ -1,6 +1,7 @@
 #include "game/stage/game_stage.h"
 
 #include "decor/core/decor.h"
+#include "decor/core/decor_path.h"
 #include "decor/core/focus_navigator.h"
 #include "decor/core/stage_manager.h"
 #include "decor/core/stage_services.h"
@@ -104,14 +105,51 @@ int CGameStage::PreMessageHook(platform::WindowHandle window, uint32_t message,
                                platform::WPARAM wParam, platform::LPARAM lParam) {
   if (const int answer = CScriptStage::PreMessageHook(window, message, wParam, lParam))
     return answer;
-  if (message != platform::WM_KEY_PRESSED && message != platform::WM_KEY_REPEATED) return 0;
-  const char* question = GetOpenQuestion();
-  return question != nullptr ? OnQuestionKey(question, static_cast<int>(wParam)) : 0;
+  const CScreenQuestion* question = GetOpenQuestion();
+  if (question == nullptr) return 0;
+  if (message == platform::WM_KEY_PRESSED || message == platform::WM_KEY_REPEATED) {
+    if (const int answer = OnQuestionKey(*question, static_cast<int>(wParam))) return answer;
+  }
+  return question->IsAnsweredByKeyMap() ? 0 : OnQuestionLeavingInput(*question, message, wParam);
 }
 
-int CGameStage::OnQuestionKey(const std::string& question, int key) {
-  const std::string yes = question + "/Yes";
-  const std::string no = question + "/No";
+int CGameStage::OnQuestionLeavingInput(const CScreenQuestion& question, uint32_t message,
+                                       platform::WPARAM wParam) {
+  bool leaves = false;
+  switch (message) {
+    case platform::WM_LBUTTONDOWN: leaves = !IsPointerInQuestion(question); break;
+    case platform::WM_RBUTTONDOWN: leaves = true; break;
+    // A notch away from the player is the screen's; toward the player it answers No and is used
+    // up, so that nothing behind or on the question takes it too.
+    case platform::WM_MOUSEWHEEL:
+      leaves = WheelNotches(wParam, m_questionWheelRemainder) < 0;
+      break;
+    case platform::WM_KEY_PRESSED: leaves = IsLeavingKey(static_cast<int>(wParam)); break;
+    default: break;
+  }
+  if (!leaves) return 0;
+  SendButtonPush(question.GetNo());
+  return 1;
+}
+
+bool CGameStage::IsPointerInQuestion(const CScreenQuestion& question) {
+  int x = 0;
+  int y = 0;
+  if (CStageShell* shell = GetShell()) shell->GetCursorStagePos(x, y);
+  // Hit anew: the question may have come up under a pointer that has not moved since.
+  std::string path;
+  GetRootDecor()->HitTestPath(x, y, CTransform2D(), false, path);
+  return IsPathPrefix(question.GetBox(), path);
+}
+
+bool CGameStage::IsKeyOperation() const {
+  CStageShell* shell = GetShell();
+  return shell != nullptr && shell->IsKeyOperation();
+}
+
+int CGameStage::OnQuestionKey(const CScreenQuestion& question, int key) {
+  const std::string& yes = question.GetYes();
+  const std::string& no = question.GetNo();
   CFocusNavigator* navigator = GetFocusNavigator();
   CFocusTarget* focused = navigator->GetFocused();
   const std::string path = focused != nullptr ? focused->GetFocusPath() : std::string();
@@ -136,11 +174,10 @@ int CGameStage::OnQuestionKey(const std::string& question, int key) {
   }
 }
 
-void CGameStage::FocusOpenQuestion() {
-  const char* question = GetOpenQuestion();
-  CStageShell* shell = GetShell();
-  if (question == nullptr || shell == nullptr || !shell->IsKeyOperation()) return;
-  GetFocusNavigator()->SetFocus(GetRootDecor(), std::string(question) + "/No", 0.0);
+void CGameStage::FocusOpenQuestion(bool yes) {
+  const CScreenQuestion* question = GetOpenQuestion();
+  if (question == nullptr || !IsKeyOperation()) return;
+  GetFocusNavigator()->SetFocus(GetRootDecor(), yes ? question->GetYes() : question->GetNo(), 0.0);
 }
 
 bool CGameStage::AskNextScene(CNextScene& next) {

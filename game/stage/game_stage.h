@@ -26,6 +26,7 @@
 
 #include "decor/core/script_stage.h"
 #include "foundation/file_path.h"
+#include "game/stage/screen_question.h"
 #include "script/values/command_value.h"
 #include "script/values/variant.h"
 
@@ -35,11 +36,8 @@ class CNativeFunctionTable;
 inline constexpr int kGameStageKind = 8;
 // The source-file id of the reports of the game screen base and of the game functions.
 inline constexpr int kGameStageFileId = 50031;
-// Where a screen's question stands under its root: the box, the node of its buttons "Yes" and
-// "No", and the button that answers No.
+// Where a screen's question stands under its root, unless the screen puts it elsewhere.
 inline constexpr const char* kCautionBox = "Caution";
-inline constexpr const char* kCautionButtons = "Caution/Back";
-inline constexpr const char* kCautionNo = "Caution/Back/No";
 
 // A scene handed to the play screen: its script, the entry it starts at, and whether the decors
 // of the scene before go first.
@@ -78,12 +76,14 @@ class CGameStage : public CScriptStage {
   void OnEnterState(int state) override {}
   void OnLeaveState(int state) override {}
   int GetStageKind() const override { return kGameStageKind; }
-  // While a question is up (GetOpenQuestion), the keyboard keeps to its two buttons: Tab and
-  // Shift+Tab move the focus from one to the other (from anywhere else Tab to "Yes", Shift+Tab
-  // to "No"), Left to "Yes", Right to "No", Up and Down move nothing, and Enter and Space press
-  // the focused button. A control behind the question never takes one of these keys (Enter and
-  // Space do nothing while it has the focus); every other key, and Enter and Space while nothing
-  // has the focus, are left to the screen, whose rule answers No to its leaving keys.
+  // While a question is up (GetOpenQuestion), its rule (CScreenQuestion) comes first. The
+  // keyboard keeps to its two buttons: Tab and Shift+Tab move the focus from one to the other
+  // (from anywhere else Tab to "Yes", Shift+Tab to "No"), Left to "Yes", Right to "No", Up and
+  // Down move nothing, and Enter and Space press the focused button. A control behind the
+  // question never takes one of these keys (Enter and Space do nothing while it has the focus).
+  // Unless the screen answers by its key map, the inputs that leave answer No: a left click
+  // beside the box, the right button, a wheel notch toward the player (used up) and the leaving
+  // keys. Everything else, and Enter and Space while nothing has the focus, is left to the screen.
   int PreMessageHook(platform::WindowHandle window, uint32_t message, platform::WPARAM wParam,
                      platform::LPARAM lParam) override;
 
@@ -122,16 +122,27 @@ class CGameStage : public CScriptStage {
   void SendDecorMessage(const std::string& pattern, const char* name);
   // A linear fade of the decors the pattern names to the opacity, in timeMs.
   void FadeDecor(const std::string& pattern, double alpha, unsigned timeMs);
-  // The node under the root that holds the buttons "Yes" and "No" of the question up now
-  // (kCautionButtons), or null while the screen asks nothing.
-  virtual const char* GetOpenQuestion() { return nullptr; }
-  // The question up now was asked by the keyboard: the keys' focus goes to its "No", away from
-  // the control behind it that asked it. Under the pointer the light stays where the pointer is.
-  void FocusOpenQuestion();
+  // The question up now, or null while the screen asks nothing.
+  virtual CScreenQuestion* GetOpenQuestion() { return nullptr; }
+  // The question up now was asked by the keyboard: the keys' focus goes to its "No" (its "Yes"
+  // when yes is set), away from the control behind it that asked it. Under the pointer the light
+  // stays where the pointer is.
+  void FocusOpenQuestion(bool yes = false);
+  // Whether the keys are in use (the last input was a key), as the shell tells.
+  bool IsKeyOperation() const;
+  // Whether the point under the pointer lies in the question's box, as the tree stands now: a
+  // click there is its buttons'.
+  bool IsPointerInQuestion(const CScreenQuestion& question);
 
  private:
   static void LoadPlayerData();
   static void SavePlayerData();
-  // The key's rule of PreMessageHook while the question of that node is up.
-  int OnQuestionKey(const std::string& question, int key);
+  // The key's rule of PreMessageHook while the question is up.
+  int OnQuestionKey(const CScreenQuestion& question, int key);
+  // The leaving inputs' rule while the question is up: 1 when the input answered No.
+  int OnQuestionLeavingInput(const CScreenQuestion& question, uint32_t message,
+                             platform::WPARAM wParam);
+
+  // The wheel's travel short of a whole notch while a question is up.
+  int m_questionWheelRemainder = 0;
 };

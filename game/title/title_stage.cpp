@@ -13,13 +13,12 @@
 
 namespace {
 
-// The inputs that close the name window without a name, as they close the history, the save and
-// load screen and the gallery: Esc, BackSpace (the key map's cancel key by default) and the right
-// button.
+// The inputs that close the name window without a name, as they leave the save and load screen
+// and the gallery: the right button and the leaving keys (Esc, BackSpace, Page Up, Page Down,
+// End, Home, Insert, Delete, the Applications key and F1-F12).
 bool ClosesNameWindow(uint32_t message, platform::WPARAM wParam) {
   if (message == platform::WM_RBUTTONDOWN) return true;
-  return message == platform::WM_KEY_PRESSED &&
-         (wParam == platform::VK_ESCAPE || wParam == platform::VK_BACK);
+  return message == platform::WM_KEY_PRESSED && IsLeavingKey(static_cast<int>(wParam));
 }
 
 }  // namespace

@@ -5,9 +5,10 @@
 // the save and load screen or the gallery) that a mouse button, a whole notch of the wheel or a
 // key press cuts short, then the title menu ("TitleMain"). The menu's buttons send the screen
 // "Start" (a new play on the scene flow), "Load" (the save and load screen, loading), "Gallery"
-// and "Exit" (the end of the program). While the menu's name window ("Names") is open, Esc,
-// BackSpace and the right button send its object "Names/Close" the message "Close", and the
-// script closes the window without a name, as those inputs close the game's other windows.
+// and "Exit" (the end of the program). While the menu's name window ("Names") is open, the right
+// button and the leaving keys (IsLeavingKey: Esc, BackSpace, ...) send its object "Names/Close"
+// the message "Close", and the script closes the window without a name, as those inputs leave the
+// save and load screen and the gallery.
 
 #include <string>
 
@@ -44,8 +45,8 @@ class CTitleStage : public CGameStage {
   // A loaded game goes on in a new scene flow; any other return shows the short opening anew.
   void OnReturned(CStageBase& self, const std::string& result) override;
   // During the opening: a mouse button, a whole wheel notch or a key press skips to the menu
-  // (a part of a notch is swallowed). During the menu, with the name window open: Esc,
-  // BackSpace and the right button close it.
+  // (a part of a notch is swallowed). During the menu, with the name window open: the right
+  // button and the leaving keys close it.
   int PreMessageHook(platform::WindowHandle window, uint32_t message, platform::WPARAM wParam,
                      platform::LPARAM lParam) override;
 

@@ -388,8 +388,9 @@ TEST(DemoStoryTest, AChoiceOrTheControlBarIsLitNeverBoth) {
 // The name window, opened and answered by the keyboard (Tab, Down three times and Enter on
 // "なまえ", then Tab and Enter on a name), gives the focus back to "なまえ" as it closes, so that
 // the title keeps a lit button and Enter opens the window again. Esc and BackSpace close it without
-// a name, the focus back on "なまえ" too, and so does the right button; the name chosen stays the
-// player's. (The title is reached back from the gallery, which shows the test the screens.)
+// a name, the focus back on "なまえ" too, and so do the right button and the other keys that leave
+// the game's screens (Home, F5); the name chosen stays the player's. (The title is reached back
+// from the gallery, which shows the test the screens.)
 TEST(DemoStoryTest, NameWindowGivesTheFocusBackToItsButton) {
   test_support::CTemporaryFolder folder;
   CGalleryWatch watch;
@@ -420,12 +421,20 @@ TEST(DemoStoryTest, NameWindowGivesTheFocusBackToItsButton) {
       {610, platform::VK_BACK, true, nullptr},
       {690, platform::VK_RETURN, false, "Sky/Name"},
       {770, kRightButton, true, nullptr},
-      {850, 0, false, nullptr},
+      {850, platform::VK_TAB, false, nullptr},
+      {880, platform::VK_DOWN, false, nullptr},
+      {910, platform::VK_DOWN, false, nullptr},
+      {940, platform::VK_DOWN, false, nullptr},
+      {970, platform::VK_RETURN, false, "Sky/Name"},
+      {1050, platform::VK_HOME, true, nullptr},
+      {1130, platform::VK_RETURN, false, "Sky/Name"},
+      {1210, platform::VK_F1 + 4, true, nullptr},
+      {1290, 0, false, "Sky/Name"},
   };
   int backAt = 0;
   std::vector<std::string> faults;
   const int code =
-      RunLive(Arguments(folder.File("UserData"), 1300), [&](int frame, CLivePlayer& player) {
+      RunLive(Arguments(folder.File("UserData"), 1900), [&](int frame, CLivePlayer& player) {
         if (frame == 2) player.Focus();
         if (frame == 58) player.Click(kGalleryX, kGalleryY);
         if (frame == 160) player.Key(platform::VK_ESCAPE);
@@ -485,13 +494,14 @@ TEST(DemoStoryTest, NoToAMenuQuestionLightsTheButtonThatAsked) {
       {kTab, false},
       {kTab, false},
       {kTab, false},
-      {kTab, false},
-      {kTab, false},   // on to "タイトルへ"
+      {kTab, false},  // on to "タイトルへ", past "前の選択肢へ", unavailable before any choice
       {kEnter, true},  // its question
       {kEsc, false},   // No
       {kTab, true},
       {kEsc, true},               // the menu closes
       {platform::VK_END, false},  // the quick menu
+      {kTab, false},              // "セーブ"
+      {kTab, false},              // "ロード"
       {kTab, false},              // on to the quick save
       {kEnter, true},             // its question
       {kEsc, false},              // No

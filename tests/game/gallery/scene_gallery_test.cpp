@@ -108,8 +108,8 @@ TEST_F(GallerySceneTest, WithoutTheQuestionAPanelReplaysItsScene) {
 // off its buttons is left to the box; Return, with the panel behind the box focused, answers
 // nothing and reaches nothing behind the box; Escape, F12,
 // the right button, a click outside the box and a notch of the wheel toward the player each
-// answer No ("Act_SceneCancel", the box gone, back to
-// the scenes); "Yes" replays.
+// answer No ("Act_SceneCancel", the box gone, back to the scenes), the notch used up there as
+// every screen's question uses it; "Yes" replays.
 TEST_F(GallerySceneTest, TheQuestionAndItsAnswers) {
   CGalleryStage& gallery = OpenScenes(true);
   enum EAnswer { kEscape, kF12, kRightButton, kClickOutside, kWheel, kYes };
@@ -129,7 +129,7 @@ TEST_F(GallerySceneTest, TheQuestionAndItsAnswers) {
         EXPECT_EQ(runner.SendMessage(platform::WM_RBUTTONDOWN, 0, platform::MakeLParam(5, 5)), 1);
         break;
       case kClickOutside: Click(700, 300); break;
-      case kWheel: EXPECT_EQ(runner.Wheel(-120), 0); break;
+      case kWheel: EXPECT_EQ(runner.Wheel(-120), 1); break;
       case kYes:
         EXPECT_TRUE(PlaysTheMusicAgain(ClickAndReplay(250 + 60 + 12, 200 + 160 + 12)));
         break;

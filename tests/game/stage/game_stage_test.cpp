@@ -22,6 +22,7 @@
 #include "game/data/settings_files.h"
 #include "game/stage/game_stage.h"
 #include "platform/window_messages.h"
+#include "raster/geometry.h"
 #include "script/values/native_function.h"
 #include "script/values/script_position.h"
 #include "tests/fatal_reports.h"
@@ -331,7 +332,10 @@ class CAskingScreen : public CRecordingScreen {
   bool asking = true;
 
  protected:
-  const char* GetOpenQuestion() override { return asking ? "Caution/Back" : nullptr; }
+  CScreenQuestion* GetOpenQuestion() override { return asking ? &question : nullptr; }
+
+ private:
+  CScreenQuestion question{"Caution"};
 };
 
 constexpr const char* kAskingScript = R"(motion Main() {
@@ -409,6 +413,83 @@ TEST(GameStageTest, QuestionKeepsTheKeyboardOnItsButtons) {
       EXPECT_EQ(focused != nullptr ? focused->GetFocusPath() : std::string(), row.focused);
     }
     EXPECT_EQ(screen.actions, row.actions);
+  }
+}
+
+// While a question is up the inputs that leave answer No, whatever screen asks: the right button,
+// a left click beside the box (one on the box is its own), a notch of the wheel toward the player
+// (used up; a notch away is left to the screen) and each leaving key; other keys do nothing. A
+// screen that answers by its key map leaves all of them to itself, and without a question none
+// of them is the rule's.
+TEST(GameStageTest, QuestionAnswersNoToTheInputsThatLeave) {
+  constexpr const char* kScript = R"(motion Main() {
+  CreateColor(name = "Behind", x = 0, y = 0, w = 100, h = 100, color = RGB(0, 0, 255));
+  CreateColor(name = "Caution", x = 200, y = 200, w = 400, h = 200, z = 50, color = RGB(0, 0, 0));
+  CreateNode(name = "Caution/Back");
+  CreateButtonEx(name = "Caution/Back/No", x = 200, y = 100, tab = 3, order = @No());
+  Enter(to = "Behind,Caution", subject = "Group");
+})";
+  struct Row {
+    const char* what;
+    uint32_t message;
+    platform::WPARAM wParam;
+    CIntPoint pointer;
+    int answer;  // of the screen's chain, with the question up
+  };
+  const Row rows[] = {
+      {"right button", platform::WM_RBUTTONDOWN, 0, {300, 250}, 1},
+      {"left button beside the box", platform::WM_LBUTTONDOWN, 0, {50, 50}, 1},
+      {"left button on the box", platform::WM_LBUTTONDOWN, 0, {300, 250}, 0},
+      {"a notch toward the player",
+       platform::WM_MOUSEWHEEL,
+       platform::MakeWParam(0, 0xFF88),
+       {300, 250},
+       1},
+      {"a notch away", platform::WM_MOUSEWHEEL, platform::MakeWParam(0, 120), {300, 250}, 0},
+      {"Esc", platform::WM_KEY_PRESSED, platform::VK_ESCAPE, {0, 0}, 1},
+      {"BackSpace", platform::WM_KEY_PRESSED, platform::VK_BACK, {0, 0}, 1},
+      {"Page Up", platform::WM_KEY_PRESSED, platform::VK_PRIOR, {0, 0}, 1},
+      {"Home", platform::WM_KEY_PRESSED, platform::VK_HOME, {0, 0}, 1},
+      {"Delete", platform::WM_KEY_PRESSED, platform::VK_DELETE, {0, 0}, 1},
+      {"F1", platform::WM_KEY_PRESSED, platform::VK_F1, {0, 0}, 1},
+      {"F12", platform::WM_KEY_PRESSED, platform::VK_F12, {0, 0}, 1},
+      {"A", platform::WM_KEY_PRESSED, 'A', {0, 0}, 0},
+  };
+  // The ways a screen stands: asking by the rule, asking by its key map, asking nothing.
+  enum class Way { kRule, kKeyMap, kNone };
+  class CLeavingScreen : public CRecordingScreen {
+   public:
+    using CRecordingScreen::CRecordingScreen;
+    Way way = Way::kRule;
+
+   protected:
+    CScreenQuestion* GetOpenQuestion() override {
+      return way == Way::kRule ? &m_rule : way == Way::kKeyMap ? &m_keyMap : nullptr;
+    }
+
+   private:
+    CScreenQuestion m_rule{"Caution"};
+    CScreenQuestion m_keyMap{"Caution", true};
+  };
+  for (const Way way : {Way::kRule, Way::kKeyMap, Way::kNone}) {
+    for (const Row& row : rows) {
+      SCOPED_TRACE(std::string(row.what) + (way == Way::kRule     ? ", by the rule"
+                                            : way == Way::kKeyMap ? ", by the key map"
+                                                                  : ", no question"));
+      game_test::CGameScreenRunner runner;
+      CLeavingScreen& screen =
+          runner.Start(velmora_test::ScriptStage<CLeavingScreen>(velmora_test::WithCrLf(kScript)));
+      screen.way = way;
+      runner.RunFrame(20);
+      runner.shell.cursorX = row.pointer.x;
+      runner.shell.cursorY = row.pointer.y;
+      const int expected = way == Way::kRule ? row.answer : 0;
+      EXPECT_EQ(runner.SendMessage(row.message, row.wParam,
+                                   platform::MakeLParam(row.pointer.x, row.pointer.y)),
+                expected);
+      runner.RunFrame(20);
+      EXPECT_EQ(screen.actions, expected != 0 ? CLines{"No"} : CLines{});
+    }
   }
 }
 

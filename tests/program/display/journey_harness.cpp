@@ -207,6 +207,12 @@ bool CGameWindow::MoveTo(int x, int y) {
   return true;
 }
 
+void CGameWindow::ParkPointer() {
+  m_x.ParkPointer();
+  m_pointerX = kParkedX;
+  m_pointerY = kParkedY;
+}
+
 bool CGameWindow::Click(int x, int y, unsigned button) {
   return MoveTo(x, y) && m_x.Click(kTitle, x, y, button, display_test::kClickHoldMs);
 }

@@ -74,6 +74,9 @@ class CGameWindow {
   bool Click(int x, int y, unsigned button = 1);
   // Moves the pointer there in a few steps, as a hand moves a mouse.
   bool MoveTo(int x, int y);
+  // Parks the pointer outside the window, where the title finds it: the next move comes into
+  // the window from there.
+  void ParkPointer();
   // Presses the keys (X key names) together, held as a person holds a key, released in reverse.
   bool Press(const std::vector<std::string>& keys);
   bool Press(const std::string& key) { return Press(std::vector<std::string>{key}); }
@@ -90,8 +93,12 @@ class CGameWindow {
  private:
   display_test::CXScreen m_x;
   std::unique_ptr<display_test::CChild> m_program;
-  int m_pointerX = 799;
-  int m_pointerY = 599;
+  // Where a move starts from while the pointer is parked: the window's far corner, the first
+  // point a pointer coming from the screen's corner crosses.
+  static constexpr int kParkedX = 799;
+  static constexpr int kParkedY = 599;
+  int m_pointerX = kParkedX;
+  int m_pointerY = kParkedY;
 };
 
 }  // namespace journey

@@ -5,7 +5,8 @@
 //   bar goes out), and Enter answers the question with it;
 // - the title's name window, opened and answered by the keyboard, gives the focus back to
 //   "なまえ" as it closes, and Enter opens it again; Esc closes it without a name, "なまえ" lit
-//   again, and so does the right button;
+//   again, and so does the right button, at its first press wherever the pointer came to rest
+//   after the keys opened the window;
 // - No to the system menu's question, answered by Esc, lights "タイトルへ" that asked it again,
 //   and Tab goes on from it;
 // - a question the keyboard opens in the gallery or on the load screen takes the keys' light on
@@ -52,6 +53,9 @@ constexpr CIntRect kOtherTitleButtons[] = {TitlePlate(kStartX, kStartY), TitlePl
                                            TitlePlate(kGalleryX, kGalleryY),
                                            TitlePlate(kQuitX, kQuitY)};
 constexpr CIntRect kNameWindow{150, 145, 450, 445};
+// The name window's right part, beside the title's gem (journey::kGem), with the right ends of
+// its plates.
+constexpr CIntRect kNameWindowBesideGem{362, 145, 450, 445};
 constexpr CIntRect kTitleButtons{TitlePlate(kStartX, kStartY).left, TitlePlate(kStartX, kStartY).top,
                                   TitlePlate(kQuitX, kQuitY).right, TitlePlate(kQuitX, kQuitY).bottom};
 // A point of the name window clear of its names, where the right button closes it.
@@ -281,6 +285,41 @@ TEST_F(LightsJourney, NameWindowGivesTheFocusBackToItsButton) {
   EXPECT_TRUE(game->WaitFor(closed, kPatience, &shot))
       << "the right button did not close the window";
   game->Keep("name-5-right-button");
+}
+
+// The name window opened by the keyboard with the pointer outside the window, then the pointer
+// moved into the window in steps to a spot beside the window's panel or on it: the first press
+// of the right button closes it, wherever the pointer comes to rest. Each spot starts with the
+// pointer parked outside again and "なまえ" lit by Tab and the arrows. Whether the window stands
+// is told by its part clear of the gem, which turns on the real clock and differs from the title's
+// picture at most moments.
+TEST_F(LightsJourney, NameWindowClosesAtTheFirstRightButtonWhereverThePointerComes) {
+  const auto open = [&](const CSurface& now) { return Changed(now, title, kNameWindowBesideGem); };
+  const auto closed = [&](const CSurface& now) {
+    return !Changed(now, title, kNameWindowBesideGem);
+  };
+  const CIntPoint kSpots[] = {{300, 560}, {300, 520}, {300, 300}};
+  for (const CIntPoint& spot : kSpots) {
+    const std::string name = std::to_string(spot.x) + "-" + std::to_string(spot.y);
+    SCOPED_TRACE("spot " + name);
+    game->ParkPointer();
+    CSurface shot;
+    PressAndLook("Tab", shot);
+    for (int press = 0; press < 3; ++press) PressAndLook("Down", shot);
+    ASSERT_TRUE(Changed(shot, title, kNameButton)) << "the arrows did not light なまえ";
+    ASSERT_TRUE(game->Press("Return"));
+    ASSERT_TRUE(game->WaitFor(open, kPatience)) << "Enter did not open the name window";
+    ASSERT_TRUE(game->WaitForStill(kNameWindowBesideGem, 500ms, kPatience));
+    ASSERT_TRUE(game->MoveTo(spot.x, spot.y));
+    game->Keep("name-right-" + name + "-1-open");
+    ASSERT_TRUE(game->Click(spot.x, spot.y, 3));
+    // The window fades in 200 ms; a second press is never needed.
+    EXPECT_TRUE(game->WaitFor(closed, 2000ms, &shot))
+        << "the first press of the right button did not close the window";
+    game->Keep("name-right-" + name + "-2-closed");
+    ASSERT_TRUE(game->WaitFor(closed, kPatience)) << "the window never closed";
+    ASSERT_TRUE(game->WaitForStill(kTitleButtons, 600ms, kPatience));
+  }
 }
 
 // The system menu opened by Esc in the story, Tab to "タイトルへ" and Enter: its question, answered

@@ -8,7 +8,11 @@
 //   buttons: the save screen's, the play screen's (F8), the gallery's and the title's exit
 //   question.
 // - the history opened on route B's umbrella line (the friend's line that carries the player's
-//   first name) ends the line with its closing bracket after the words before it, never alone.
+//   first name) ends the line with its closing bracket after the words before it, never alone;
+// - the quick menu (End) lights each of its plates under the keys, in the order they stand (the
+//   quick save's plate "Q1" between "ロード" and "ログ"), and its "Q1" under the pointer too;
+// - before any choice the system menu's "前の選択肢へ" looks unavailable, and neither Tab nor the
+//   pointer lights it.
 // VELMORA_JOURNEY_SHOTS names a folder that keeps a picture of each step.
 
 #include <gtest/gtest.h>
@@ -161,6 +165,35 @@ std::string SkipFromTheFirstLine(journey::CGameWindow& game, CSurface& first) {
   return game.Hold("Shift_L", 300) ? "" : "Shift was not held";
 }
 
+// The quick menu the keyboard opens (at its place for the keys) over a play with one quick
+// save: its plates in the order they stand, "セーブ", "ロード", the quick save's "Q1", "ログ" and
+// "文字を消す".
+constexpr CIntRect kQuickPlates[] = {
+    {300, 132, 500, 168}, {300, 172, 500, 208}, {300, 220, 500, 260},
+    {300, 342, 500, 378}, {300, 382, 500, 418},
+};
+constexpr const char* kQuickPlateNames[] = {"セーブ", "ロード", "Q1", "ログ", "文字を消す"};
+// The system menu's plates (200 x 36 at x 300) from "セーブ" to "すべて消す" in tab order, and the
+// left ends of "ログ" and "前の選択肢へ", clear of their words.
+constexpr CIntRect kSystemPlates[] = {
+    {300, 140, 500, 176}, {300, 184, 500, 220}, {300, 236, 500, 272},
+    {300, 280, 500, 316}, {300, 332, 500, 368}, {300, 376, 500, 412},
+};
+constexpr int kReturnPlate = 3;
+constexpr CIntRect kLogPlateEnd{304, 240, 344, 268};
+constexpr CIntRect kReturnPlateEnd{304, 284, 344, 312};
+
+// The plates of the list that differ from the picture without a light: their indices.
+template <std::size_t N>
+std::vector<int> LitPlates(const CSurface& now, const CSurface& unlit,
+                           const CIntRect (&plates)[N]) {
+  std::vector<int> lit;
+  for (std::size_t k = 0; k < N; ++k) {
+    if (journey::DifferentPixels(now, unlit, plates[k]) > 200) lit.push_back(static_cast<int>(k));
+  }
+  return lit;
+}
+
 class PlayJourney : public ::testing::Test {
  protected:
   void SetUp() override {
@@ -176,6 +209,29 @@ class PlayJourney : public ::testing::Test {
   void WaitForFinishedLine(CSurface& out) {
     ASSERT_TRUE(game->WaitFor(journey::WaitIconShown, kPatience, &out))
         << "no line waited for the player";
+  }
+
+  // The story from the title, its first line finished and the pointer parked outside the window;
+  // then the key opens a menu, whose picture, standing still with nothing lit, goes to `menu`.
+  void OpenMenuOnTheFirstLine(const std::string& key, CSurface& menu) {
+    ASSERT_TRUE(game->Click(kStartX, kStartY));
+    game->ParkPointer();
+    CSurface firstLine;
+    WaitForFinishedLine(firstLine);
+    ASSERT_TRUE(game->Press(key));
+    ASSERT_TRUE(game->WaitFor(
+        [&](const CSurface& now) {
+          return journey::DifferentPixels(now, firstLine, {0, 0, 800, 600}) > 5000;
+        },
+        kPatience))
+        << key << " opened no menu";
+    ASSERT_TRUE(game->WaitForStill({0, 0, 800, 600}, milliseconds(600), kPatience, &menu));
+  }
+
+  // Presses the key and lets what it lights fade in; the picture then goes to `out`.
+  void PressAndLook(const std::string& key, CSurface& out) {
+    ASSERT_TRUE(game->Press(key));
+    ASSERT_TRUE(game->WaitForStill({0, 0, 800, 600}, milliseconds(500), kPatience, &out));
   }
 
   test_support::CTemporaryFolder folder;
@@ -349,6 +405,58 @@ TEST_F(PlayJourney, CtrlControlBarAndEveryQuestionByTheKeyboard) {
 // The read record over a restart: on the folder of the finished play, Shift held at the first
 // line skips the read prologue to its question; after the first answer, Shift held at the read
 // route's first line skips it and its ending back to the title.
+// End opens the quick menu over the first line: Tab lights its plates one at a time in the order
+// they stand, "Q1" among them, and round again to "セーブ"; the pointer over "Q1" lights it, and
+// only it.
+TEST_F(PlayJourney, QuickMenuLightsEveryPlateInItsOrder) {
+  CSurface menu;
+  OpenMenuOnTheFirstLine("End", menu);
+  game->Keep("quick-1-open");
+  ASSERT_TRUE(LitPlates(menu, menu, kQuickPlates).empty());
+  const int expected[] = {0, 1, 2, 3, 4, 0};
+  for (std::size_t press = 0; press < std::size(expected); ++press) {
+    CSurface shot;
+    PressAndLook("Tab", shot);
+    const int want = expected[press];
+    game->Keep("quick-2-tab-" + std::to_string(press + 1));
+    EXPECT_EQ(LitPlates(shot, menu, kQuickPlates), std::vector<int>{want})
+        << "Tab " << press + 1 << " did not light " << kQuickPlateNames[want] << " alone";
+  }
+  // The pointer comes to "Q1": it lights, and the light of the keys goes out.
+  const CIntRect& quick = kQuickPlates[2];
+  ASSERT_TRUE(game->MoveTo(quick.right - 40, (quick.top + quick.bottom) / 2));
+  CSurface hovered;
+  ASSERT_TRUE(game->WaitForStill({0, 0, 800, 600}, milliseconds(500), kPatience, &hovered));
+  game->Keep("quick-3-pointer-on-q1");
+  EXPECT_EQ(LitPlates(hovered, menu, kQuickPlates), std::vector<int>{2})
+      << "the pointer over Q1 did not light it alone";
+}
+
+// Esc opens the system menu on the first line, before any choice: "前の選択肢へ" is dimmer than
+// "ログ" above it, Tab goes from "ログ" straight on to "文字を消す", and the pointer over it lights
+// nothing.
+TEST_F(PlayJourney, TheWayBackLooksUnavailableBeforeAnyChoice) {
+  CSurface menu;
+  OpenMenuOnTheFirstLine("Escape", menu);
+  game->Keep("return-1-menu");
+  EXPECT_LT(journey::MeanLevel(menu, kReturnPlateEnd) + 10, journey::MeanLevel(menu, kLogPlateEnd))
+      << "前の選択肢へ looks as available as ログ";
+  const int expected[] = {0, 1, 2, 4, 5};
+  for (std::size_t press = 0; press < std::size(expected); ++press) {
+    CSurface shot;
+    PressAndLook("Tab", shot);
+    EXPECT_EQ(LitPlates(shot, menu, kSystemPlates), std::vector<int>{expected[press]})
+        << "Tab " << press + 1;
+  }
+  game->Keep("return-2-tab-past");
+  const CIntRect& way = kSystemPlates[kReturnPlate];
+  ASSERT_TRUE(game->MoveTo(way.right - 30, (way.top + way.bottom) / 2));
+  CSurface hovered;
+  ASSERT_TRUE(game->WaitForStill({0, 0, 800, 600}, milliseconds(500), kPatience, &hovered));
+  game->Keep("return-3-pointer");
+  EXPECT_LE(journey::DifferentPixels(hovered, menu, way), 200) << "the pointer lit 前の選択肢へ";
+}
+
 TEST_F(PlayJourney, ShiftRunsOverTheRouteReadBeforeARestart) {
   ASSERT_TRUE(game->Click(kStartX, kStartY));
   game->Screen().ParkPointer();
