@@ -295,7 +295,7 @@ void WriteDiagnosisReport(const CFilePath& path, CDiagnosisProbes& probes) {
   const int opened = file.OpenStream(path, "wt", true);
   if (opened != 0) {
     ReportSaveError(kDiagnosisReportSourceFileId, kLineCannotCreate, static_cast<unsigned>(opened),
-                    path);
+                    path, ESavedFile::kReport);
     return;
   }
   CReportWriter out(file);
@@ -307,7 +307,7 @@ void WriteDiagnosisReport(const CFilePath& path, CDiagnosisProbes& probes) {
   // The report replaces the old one only once it is whole; a failed write keeps the old report.
   if (file.Commit() != 0) {
     ReportSaveError(kDiagnosisReportSourceFileId, kLineCannotCreate, static_cast<unsigned>(errno),
-                    path);
+                    path, ESavedFile::kReport);
   }
 }
 

@@ -376,6 +376,7 @@ int CSystemConfig::Save(const CFilePath& path) {
     ReportSaveError(kSystemConfigFileId, __LINE__, static_cast<unsigned>(committed), path);
     return 1;
   }
+  ForgetFailedSave(path);
   return 0;
 }
 

@@ -306,7 +306,9 @@ bool SaveLoadPictures(const std::string& folder) {
 }
 
 bool BackLogPictures(const std::string& folder) {
-  return DrawWindow(folder + "/back.png", 800, 600, 20, 40, 740, 530, 150, Body::kOpaque) &&
+  // The window as wide as the message window under it (x 20 to 780), so that it covers its rim,
+  // and holds the slider and the arrows beside the log inside its own rim.
+  return DrawWindow(folder + "/back.png", 800, 600, 20, 40, 760, 530, 150, Body::kOpaque) &&
          DrawRibbon(folder + "/title.png", 660, 14, Solid(160, 110, 200, 150)) &&
          DrawRibbon(folder + "/border.png", 670, 3, Solid(252, 230, 200, 200)) &&
          DrawBar(folder + "/bar.png", 14, 406, Solid(30, 24, 60, 200), Solid(16, 12, 34, 200)) &&

@@ -1,7 +1,9 @@
 #include "foundation/error_dialogs.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
+#include <vector>
 
 #include "foundation/exception.h"
 #include "foundation/file_path.h"
@@ -21,8 +23,8 @@ bool g_endlessLoopsSilenced = false;
 // No one is there to answer questions (SetUnattended), and what the run has reported so far.
 bool g_unattended = false;
 bool g_errorShown = false;
-bool g_saveFailed = false;
-std::string g_firstFailedSave;
+// The OS paths of the player's files whose last write failed, in the order they failed.
+std::vector<std::string> g_unsavedFiles;
 
 // The system's own texts, written here in UTF-8 and converted to Shift-JIS once.
 struct SDialogTexts {
@@ -205,9 +207,12 @@ namespace {
 // A failed save of file told with the text (formatted with the file's name and the code line),
 // unless save errors are silenced.
 void ReportFailedSave(const std::string& text, int fileId, int line, unsigned code,
-                      const CFilePath& file) {
-  if (!g_saveFailed) g_firstFailedSave = OsPathOf(file);
-  g_saveFailed = true;
+                      const CFilePath& file, ESavedFile kind) {
+  if (kind == ESavedFile::kPlayerData) {
+    const std::string path = OsPathOf(file);
+    if (std::find(g_unsavedFiles.begin(), g_unsavedFiles.end(), path) == g_unsavedFiles.end())
+      g_unsavedFiles.push_back(path);
+  }
   if (g_saveErrorsSilenced) return;
   AskSilenceable(g_saveErrorsSilenced, kSaveCaption,
                  FormatString(text.c_str(), ShownPathOf(file).c_str(), fileId, line, code));
@@ -215,12 +220,18 @@ void ReportFailedSave(const std::string& text, int fileId, int line, unsigned co
 
 }  // namespace
 
-void ReportSaveError(int fileId, int line, unsigned code, const CFilePath& file) {
-  ReportFailedSave(Texts().saveError, fileId, line, code, file);
+void ReportSaveError(int fileId, int line, unsigned code, const CFilePath& file, ESavedFile kind) {
+  ReportFailedSave(Texts().saveError, fileId, line, code, file, kind);
 }
 
 void ReportSaveTooLarge(int fileId, int line, const CFilePath& file) {
-  ReportFailedSave(Texts().saveTooLarge, fileId, line, unsigned(EFBIG), file);
+  ReportFailedSave(Texts().saveTooLarge, fileId, line, unsigned(EFBIG), file,
+                   ESavedFile::kPlayerData);
+}
+
+void ForgetFailedSave(const CFilePath& file) {
+  if (g_unsavedFiles.empty()) return;
+  std::erase(g_unsavedFiles, OsPathOf(file));
 }
 
 void ReportDataError(int fileId, int line, unsigned code, const CFilePath& file) {
@@ -247,14 +258,16 @@ bool IsUnattended() { return g_unattended; }
 
 bool HasShownErrorBox() { return g_errorShown; }
 
-bool HasFailedToSave() { return g_saveFailed; }
+bool HasFailedToSave() { return !g_unsavedFiles.empty(); }
 
-const std::string& GetFirstFailedSave() { return g_firstFailedSave; }
+const std::string& GetFirstFailedSave() {
+  static const std::string none;
+  return g_unsavedFiles.empty() ? none : g_unsavedFiles.front();
+}
 
 void ResetErrorReportFlags() {
   g_errorShown = false;
-  g_saveFailed = false;
-  g_firstFailedSave.clear();
+  g_unsavedFiles.clear();
   g_saveErrorsSilenced = false;
   g_loadErrorsSilenced = false;
   g_endlessLoopsSilenced = false;

@@ -29,11 +29,19 @@ void ReportPictureTooLarge(int fileId, int line, unsigned code);
 // The loops of scripts ask every kPassesPerEndlessLoopReport passes.
 inline constexpr int kPassesPerEndlessLoopReport = 1000000;
 void ReportEndlessLoop(int fileId, int line, unsigned code);
+// What a file that could not be written holds: the player's data (the run counts it as unsaved
+// until ForgetFailedSave), or a report of the program's own (the start-up check's
+// "UserData/Info.txt"), which its box told of and nothing else counts.
+enum class ESavedFile { kPlayerData, kReport };
 // A write of file failed: always returns; answered Yes, later save errors are not reported.
-void ReportSaveError(int fileId, int line, unsigned code, const CFilePath& file);
+void ReportSaveError(int fileId, int line, unsigned code, const CFilePath& file,
+                     ESavedFile kind = ESavedFile::kPlayerData);
 // The same for a save refused because what it would hold is larger than a save file may be:
 // the box says so and that the earlier file stays, naming file, with the code EFBIG.
 void ReportSaveTooLarge(int fileId, int line, const CFilePath& file);
+// A failure reported for file no longer counts as the player's data unsaved: a later write of it
+// succeeded, or it was only a new file's name before it took the player's file's place.
+void ForgetFailedSave(const CFilePath& file);
 // A data file that did not read: the box names it as the OS does and says whether it is damaged
 // or missing; always returns.
 void ReportDataError(int fileId, int line, unsigned code, const CFilePath& file);
@@ -56,12 +64,13 @@ void SilenceSaveErrors();
 // were.
 void SetUnattended(bool unattended);
 bool IsUnattended();
-// Whether a box of this file has been shown, and whether a save has failed (reported or not),
-// since the flags were last reset: a run that had either does not end as a clean one.
+// Whether a box of this file has been shown since the flags were last reset, and whether a file
+// of the player's data stands unsaved: its last write since then failed (reported or not), and no
+// later one succeeded. A run that has either does not end as a clean one.
 bool HasShownErrorBox();
 bool HasFailedToSave();
-// The OS path of the first file whose save failed since the flags were last reset (reported or
-// not); empty when none did.
+// The OS path of the first of the player's files that stands unsaved, in the order their writes
+// failed; empty when none does.
 const std::string& GetFirstFailedSave();
 
 // Clears the three "do not report again" answers and what the run has reported, as at the start

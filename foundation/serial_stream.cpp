@@ -120,5 +120,6 @@ int CSerialStream::WriteWholeFile(const CFilePath& file, const void* data, size_
   const int result = ReplaceFileAtomically(OsPathOf(file), data, n, error);
   if (result == 1) ReportSaveError(kSaveSourceFileId, 60, unsigned(error), file);
   if (result == 2) ReportSaveError(kSaveSourceFileId, 72, unsigned(error), file);
+  if (result == 0) ForgetFailedSave(file);
   return result;
 }

@@ -197,7 +197,9 @@ int EndCode(int shellResult, int applicationResult, int sessionResult) {
   } else {
     code = sessionResult;
   }
-  // A run that reported an error along the way, and went on, does not end as a clean one.
+  // A run that reported an error along the way, and went on, does not end as a clean one: with 5
+  // when a file of the player's data stands unsaved at the end (a write that failed and was not
+  // made good by a later one), otherwise with 4 (a report it could not write among them).
   if (code == 0 && HasFailedToSave()) {
     code = kDataNotSaved;
   } else if (code == 0 && HasShownErrorBox()) {
@@ -206,9 +208,9 @@ int EndCode(int shellResult, int applicationResult, int sessionResult) {
   return code;
 }
 
-// A run whose player's data was not saved says so on standard error, naming the first file that
-// could not be written: in the window its boxes are gone with it, and a silenced save error
-// showed none. Answers the code.
+// A run whose player's data was not saved says so on standard error, naming the first of the
+// player's files that stands unsaved: in the window its boxes are gone with it, and a silenced
+// save error showed none. Answers the code.
 int NameUnsavedData(int code) {
   if (code != kDataNotSaved) return code;
   const std::string& file = GetFirstFailedSave();

@@ -154,6 +154,7 @@ int CGameConfig::Save(const CFilePath& path) {
     ReportSaveError(kSourceFileId, kLineCannotWrite, static_cast<unsigned>(committed), path);
     return 1;
   }
+  ForgetFailedSave(path);
   return 0;
 }
 

@@ -3,6 +3,7 @@
 #include <cerrno>
 #include <vector>
 
+#include "foundation/error_dialogs.h"
 #include "foundation/file_system.h"
 #include "game/data/play_data.h"
 #include "game/data/save_files.h"
@@ -69,6 +70,9 @@ bool WriteQuickSave(CPlayData& play, CQuickSaveFailure& failure) {
     failure.code = code;
     failure.file = file;
     DeletePlainFile(fresh);
+    // The new save's own name is no file of the player's: the caller's box names the one asked
+    // for, and so does the run's end.
+    ForgetFailedSave(fresh);
     return false;
   };
   // A rotation a kill interrupted is finished first, so its new save is not written over.

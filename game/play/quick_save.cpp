@@ -55,6 +55,9 @@ bool CPlayStage::QuickSave() {
     SendDecorMessage(kSaveIcon, "#Lock");
     return false;
   }
+  // The rotation stands whole: a quick save that failed earlier, whichever of its files its box
+  // named, is written now.
+  for (int number = 1; number <= kQuickSaveCount; ++number) ForgetFailedSave(QuickSaveFile(number));
   // What was read up to the save counts as read at the next start, whatever ends this one.
   SaveReadRecord(kQuickSaveFileId, kLineReadRecord);
   SendDecorMessage(kSaveIcon, "Save");

@@ -573,6 +573,8 @@ void CSaveLoadStage::DoTransfer(bool copy) {
   if (!done) {
     ReportSaveError(kFileId, copy ? kLineCopyFailed : kLineMoveFailed, static_cast<unsigned>(errno),
                     to);
+  } else {
+    ForgetFailedSave(to);
   }
   RefreshPanel(m_sourceSlot);
   RefreshPanel(m_destinationSlot);
@@ -584,6 +586,8 @@ void CSaveLoadStage::DoDelete() {
   const CFilePath file = GetSlotFileName(m_selectedSlot);
   if (DeletePlainFile(file) != 0)
     ReportSaveError(kFileId, kLineDeleteFailed, static_cast<unsigned>(errno), file);
+  else
+    ForgetFailedSave(file);
   RefreshPanel(m_selectedSlot);
   ForceStateWithEntry(kStateDeletePick, CCommandValue("Act_DeleteFrom"));
 }

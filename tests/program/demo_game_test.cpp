@@ -13,6 +13,7 @@
 #include <filesystem>
 #include <fstream>
 #include <map>
+#include <optional>
 #include <regex>
 #include <set>
 #include <sstream>
@@ -38,6 +39,7 @@
 #include "script/values/variable.h"
 #include "script/values/variant.h"
 #include "tests/program/demo_play.h"
+#include "tests/support/file_size_limit.h"
 #include "tests/support/golden_pictures.h"
 #include "tests/support/temporary_folder.h"
 #include "tests/support/wave_files.h"
@@ -444,6 +446,74 @@ TEST(DemoGameTest, EarlierShareDataLoadsAsItWas) {
   EXPECT_EQ(Utf8FromShiftJis(kept.FindShareVariable("PlayerName")->GetValue().GetString()), "ハル");
   EXPECT_EQ(kept.FindShareVariable("EndingA")->GetValue().GetInt(), 1);
   EXPECT_EQ(kept.FindShareVariable("EndingB")->GetValue().GetInt(), 0);
+}
+
+// A run ends with 5, naming the file on standard error, only when a file of the player's data
+// stands unsaved at its end; the save-error box shows every time. The start-up check's report
+// that cannot be written (Info.txt a folder) is no player's data, and a quick save that failed
+// on a full disk and was written once the disk was freed is saved: both end as runs that reported
+// an error (4), without the line. The shared data that cannot be written (Share.dat a folder), and
+// a quick save that failed and was not made again, end with 5 naming the player's file (Quick01,
+// not the new save's own name beside it).
+TEST(DemoGameTest, RunEndsWithFiveOnlyForThePlayersUnsavedFiles) {
+  constexpr int kQuickSaveFrame = 400;
+  constexpr int kDiskFullFrom = kQuickSaveFrame - 5;
+  constexpr int kDiskFreedAt = kQuickSaveFrame + 30;
+  constexpr int kQuickSaveAgainFrame = kQuickSaveFrame + 60;
+  const struct {
+    const char* name;
+    const char* folderInstead;  // the player's file made a folder before the run, or null
+    bool diskFull;              // writes fail from kDiskFullFrom until kDiskFreedAt
+    bool savedAgain;            // F4 again once the disk is freed
+    int code;
+    const char* named;  // the file standard error names, or null for no line
+  } kCases[] = {
+      {"Info.txt a folder", "Info.txt", false, false, 4, nullptr},
+      {"Share.dat a folder", "Share.dat", false, false, 5, "Share.dat"},
+      {"quick save on a full disk, made again once freed", nullptr, true, true, 4, nullptr},
+      {"quick save on a full disk, not made again", nullptr, true, false, 5, "Quick01.dat"},
+  };
+  constexpr const char* kLine = "velmora: the player's data was not saved: cannot write ";
+  for (const auto& c : kCases) {
+    SCOPED_TRACE(c.name);
+    test_support::CTemporaryFolder folder;
+    const std::string userData = folder.File("UserData");
+    std::filesystem::create_directories(userData);
+    if (c.folderInstead != nullptr)
+      std::filesystem::create_directories(userData + "/" + c.folderInstead);
+    std::vector<PlayStep> steps(std::begin(kToTheFirstVoice), std::end(kToTheFirstVoice));
+    steps.push_back({kQuickSaveFrame, Act::Key, platform::VK_F1 + 3});
+    if (c.savedAgain) steps.push_back({kQuickSaveAgainFrame, Act::Key, platform::VK_F1 + 3});
+    platform::headless::CHeadlessPlatform& headless = platform::headless::InstallHeadless();
+    std::optional<test_support::CFileSizeLimit> diskFull;
+    std::vector<std::string> captions;
+    testing::internal::CaptureStderr();
+    const int code = RunPlay(
+        steps, Arguments(userData, kQuickSaveAgainFrame + 40, "unsaved"),
+        [&](int frame) {
+          if (c.diskFull && frame == kDiskFullFrom) diskFull.emplace(16);
+          if (frame == kDiskFreedAt) diskFull.reset();
+        },
+        {},
+        [&] {
+          diskFull.reset();
+          for (const auto& box : headless.messageBoxes.Shown())
+            captions.push_back(Utf8FromShiftJis(box.caption));
+        });
+    const std::string said = testing::internal::GetCapturedStderr();
+    EXPECT_EQ(code, c.code) << said;
+    EXPECT_NE(std::find(captions.begin(), captions.end(), "Velmora! - Save Error"), captions.end());
+    if (c.named == nullptr) {
+      EXPECT_EQ(said.find(kLine), std::string::npos) << said;
+    } else {
+      EXPECT_EQ(said.rfind(kLine, 0), 0u) << said;
+      EXPECT_TRUE(said.ends_with("/UserData/" + std::string(c.named) + "\n")) << said;
+      EXPECT_EQ(std::count(said.begin(), said.end(), '\n'), 1) << said;
+    }
+    if (c.savedAgain) {
+      EXPECT_TRUE(std::filesystem::is_regular_file(userData + "/Quick01.dat"));
+    }
+  }
 }
 
 // Every line of both routes as the message window lays it out: no wrapped line opens with a
