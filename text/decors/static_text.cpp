@@ -58,7 +58,7 @@ CStaticText::CStaticText(const CStaticText& other)
     : CSurfaceDecor(other),
       platform::CMessageListener(),
       m_styles(other.m_styles),
-      m_noBreak(other.m_noBreak),
+      m_noBreakCodes(other.m_noBreakCodes),
       m_wrapWidth(other.m_wrapWidth),
       m_reserved1(other.m_reserved1),
       m_reserved2(other.m_reserved2),

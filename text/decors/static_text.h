@@ -133,8 +133,9 @@ class CStaticText : public CSurfaceDecor, public platform::CMessageListener {
   void SetFirstIndent(int pixels) { m_firstIndent = pixels; }
   // Indent of the lines made by wrapping.
   void SetWrapIndent(int pixels) { m_wrapIndent = pixels; }
-  // Characters (one each) that may hang past the wrap width, one per line.
-  void SetNoBreakCharacters(const std::set<std::string>& characters) { m_noBreak = characters; }
+  // Characters (one each) that may hang past the wrap width, one per line; a string that is not
+  // one character is no such character.
+  void SetNoBreakCharacters(const std::set<std::string>& characters);
   void SetNoBreakEnabled(bool enabled) { m_noBreakEnabled = enabled; }
 
   // ---- Items ----
@@ -215,6 +216,10 @@ class CStaticText : public CSurfaceDecor, public platform::CMessageListener {
   void DrawTextItem(CStaticTextItem& item, CSurface& target, const CTransform2D& transform,
                     const CIntRect* clip);
 
+  // Whether the code is that of a character of the no-break set.
+  bool IsNoBreakCode(unsigned short code) const {
+    return code < m_noBreakCodes.size() && m_noBreakCodes[code];
+  }
   // Whether the piece is a character of the no-break set.
   bool IsNoBreakPiece(const CStaticPiece& piece) const;
   // Whether the piece at `index` of the item (`width` wide), though it fits where the pen
@@ -229,7 +234,9 @@ class CStaticText : public CSurfaceDecor, public platform::CMessageListener {
   void EndRuby(const CPen& pen, CRubyState& ruby, const CFontStyle* style);
 
   std::map<int, CFontStyle> m_styles;
-  std::set<std::string> m_noBreak;
+  // Whether each character code is a no-break character, up to the largest such code: the
+  // layout asks about the characters that fit on a line, and the next ones, by one look each.
+  std::vector<bool> m_noBreakCodes;
   int m_wrapWidth;
   int m_reserved1;
   int m_reserved2;

@@ -176,33 +176,48 @@ void CStaticText::LayoutItem(CStaticTextItem& item, int x, int y) {
   GrowExtent(item.rect);
 }
 
+void CStaticText::SetNoBreakCharacters(const std::set<std::string>& characters) {
+  m_noBreakCodes.clear();
+  for (const std::string& character : characters) {
+    if (character.empty()) continue;
+    unsigned short code = 0;
+    // A character piece holds the code whose string the character is.
+    if (ReadSjisCode(character, 0, &code) != static_cast<int>(character.size()) ||
+        SjisCodeToString(code) != character) {
+      continue;
+    }
+    if (code >= m_noBreakCodes.size()) m_noBreakCodes.resize(size_t{code} + 1);
+    m_noBreakCodes[code] = true;
+  }
+}
+
 bool CStaticText::IsNoBreakPiece(const CStaticPiece& piece) const {
   return piece.GetKind() == kStaticPieceCharacter &&
-         m_noBreak.count(SjisCodeToString(static_cast<const CStaticCharPiece&>(piece).code)) != 0;
+         IsNoBreakCode(static_cast<const CStaticCharPiece&>(piece).code);
 }
 
 bool CStaticText::LeavesNoBreakToOpenALine(const CStaticTextItem& item, size_t index,
                                            const CPen& pen, int width,
                                            const CFontStyle* style) const {
-  // Only a piece that fits after others on its line can go on to the next one, and one that is
-  // a no-break character itself may not open it.
-  if (!m_noBreakEnabled || pen.placed == 0 || m_wrapWidth < pen.x + width ||
-      IsNoBreakPiece(*item.pieces[index])) {
-    return false;
-  }
+  // Only a piece that fits after others on its line can go on to the next one.
+  if (!m_noBreakEnabled || pen.placed == 0 || m_wrapWidth < pen.x + width) return false;
   // The no-break characters right after it, a ruby's marks between them aside, go past the
   // wrap width one after another: the first of them may hang, the second would open a line.
+  // Then the piece goes with them, unless it is a no-break character itself (which may not open
+  // a line either); it is asked last, as the next piece is seldom one.
   int x = pen.x + width + m_letterSpacing;
   int overflow = 0;
   for (size_t next = index + 1; next < item.pieces.size(); ++next) {
     const CStaticPiece& piece = *item.pieces[next];
-    if (piece.GetKind() == kStaticPieceRuby || piece.GetKind() == kStaticPieceRubyEnd) continue;
-    if (!IsNoBreakPiece(piece)) break;
+    const int kind = piece.GetKind();
+    if (kind == kStaticPieceRuby || kind == kStaticPieceRubyEnd) continue;
+    if (kind != kStaticPieceCharacter) break;
+    const auto& character = static_cast<const CStaticCharPiece&>(piece);
+    if (!IsNoBreakCode(character.code)) break;
     int cellWidth = 0;
     int cellHeight = 0;
-    MeasureCharacterCell(CharacterStyle(style), static_cast<const CStaticCharPiece&>(piece),
-                         cellWidth, cellHeight);
-    if (m_wrapWidth < x + cellWidth && ++overflow == 2) return true;
+    MeasureCharacterCell(CharacterStyle(style), character, cellWidth, cellHeight);
+    if (m_wrapWidth < x + cellWidth && ++overflow == 2) return !IsNoBreakPiece(*item.pieces[index]);
     x += cellWidth + m_letterSpacing;
   }
   return false;
