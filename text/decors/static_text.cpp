@@ -154,6 +154,10 @@ const CFontStyle& CStaticText::CharacterStyle(const CFontStyle* style) {
   return *style;
 }
 
+const CTextStyle& CStaticText::CharacterStyle(const CTextStyle* style) {
+  return static_cast<const CTextStyle&>(CharacterStyle(static_cast<const CFontStyle*>(style)));
+}
+
 std::vector<int> CStaticText::ViewBands(const CTransform2D& transform) {
   double origin[2] = {0.0, 0.0};
   transform.TransformPoint(origin);

@@ -213,6 +213,7 @@ class CStaticText : public CSurfaceDecor, public platform::CMessageListener {
   const CFontStyle* FindStyle(int number) const;
   // The style a character is measured and drawn with: null (no style) is fatal.
   static const CFontStyle& CharacterStyle(const CFontStyle* style);
+  static const CTextStyle& CharacterStyle(const CTextStyle* style);
   void DrawTextItem(CStaticTextItem& item, CSurface& target, const CTransform2D& transform,
                     const CIntRect* clip);
 
@@ -227,7 +228,7 @@ class CStaticText : public CSurfaceDecor, public platform::CMessageListener {
   // with no-break on, a piece that follows others on its line and is no such character itself,
   // when more than one of those right after it would reach past the wrap width.
   bool LeavesNoBreakToOpenALine(const CStaticTextItem& item, size_t index, const CPen& pen,
-                                int width, const CFontStyle* style) const;
+                                int width, const CTextStyle* measured) const;
   void PlacePiece(CPen& pen, CRubyState& ruby, CStaticPiece& piece, int width, int height);
   void NewLine(CPen& pen, CRubyState& ruby, bool wrapped);
   void BeginRuby(const CPen& pen, CRubyState& ruby, const CStaticRubyPiece& piece);

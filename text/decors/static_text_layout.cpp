@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <map>
+#include <optional>
 
 #include "foundation/sjis_string.h"
 #include "raster/image_cache.h"
@@ -49,11 +50,11 @@ CTextStyle TextStyleOf(const CFontStyle& font) {
 }
 
 // The cell of a character piece in the style, as the layout places it.
-void MeasureCharacterCell(const CFontStyle& style, const CStaticCharPiece& piece, int& width,
+void MeasureCharacterCell(const CTextStyle& style, const CStaticCharPiece& piece, int& width,
                           int& height) {
   int originX, originY, advance, glyphHeight, ascent, descent;
-  MeasureGlyph(TextStyleOf(style), SjisCodeToString(piece.code), true, originX, originY, advance,
-               glyphHeight, width, height, ascent, descent);
+  MeasureGlyph(style, SjisCodeToString(piece.code), true, originX, originY, advance, glyphHeight,
+               width, height, ascent, descent);
 }
 
 }  // namespace
@@ -132,6 +133,11 @@ void CStaticText::ParseItemMarkup(CStaticTextItem& item, const std::string& mark
 
 void CStaticText::LayoutItem(CStaticTextItem& item, int x, int y) {
   const CFontStyle* style = FindStyle(item.style);
+  // The item's characters are measured in its style made into a text style once; an item
+  // without a style has none, and CharacterStyle refuses its first character.
+  std::optional<CTextStyle> measuring;
+  if (style != nullptr) measuring = TextStyleOf(*style);
+  const CTextStyle* measured = measuring ? &*measuring : nullptr;
   CPen pen;
   pen.x = x + m_firstIndent;
   pen.y = y;
@@ -145,9 +151,9 @@ void CStaticText::LayoutItem(CStaticTextItem& item, int x, int y) {
       case kStaticPieceCharacter: {
         int width = 0;
         int height = 0;
-        MeasureCharacterCell(CharacterStyle(style), static_cast<CStaticCharPiece&>(*piece), width,
-                             height);
-        if (LeavesNoBreakToOpenALine(item, index, pen, width, style)) NewLine(pen, ruby, true);
+        MeasureCharacterCell(CharacterStyle(measured), static_cast<CStaticCharPiece&>(*piece),
+                             width, height);
+        if (LeavesNoBreakToOpenALine(item, index, pen, width, measured)) NewLine(pen, ruby, true);
         PlacePiece(pen, ruby, *piece, width, height);
         break;
       }
@@ -159,7 +165,7 @@ void CStaticText::LayoutItem(CStaticTextItem& item, int x, int y) {
         }
         const int width = image.picture != nullptr ? image.picture->GetWidth() : 0;
         const int height = image.picture != nullptr ? image.picture->GetHeight() : 0;
-        if (LeavesNoBreakToOpenALine(item, index, pen, width, style)) NewLine(pen, ruby, true);
+        if (LeavesNoBreakToOpenALine(item, index, pen, width, measured)) NewLine(pen, ruby, true);
         PlacePiece(pen, ruby, *piece, width, height);
         break;
       }
@@ -198,7 +204,7 @@ bool CStaticText::IsNoBreakPiece(const CStaticPiece& piece) const {
 
 bool CStaticText::LeavesNoBreakToOpenALine(const CStaticTextItem& item, size_t index,
                                            const CPen& pen, int width,
-                                           const CFontStyle* style) const {
+                                           const CTextStyle* measured) const {
   // Only a piece that fits after others on its line can go on to the next one.
   if (!m_noBreakEnabled || pen.placed == 0 || m_wrapWidth < pen.x + width) return false;
   // The no-break characters right after it, a ruby's marks between them aside, go past the
@@ -216,7 +222,7 @@ bool CStaticText::LeavesNoBreakToOpenALine(const CStaticTextItem& item, size_t i
     if (!IsNoBreakCode(character.code)) break;
     int cellWidth = 0;
     int cellHeight = 0;
-    MeasureCharacterCell(CharacterStyle(style), character, cellWidth, cellHeight);
+    MeasureCharacterCell(CharacterStyle(measured), character, cellWidth, cellHeight);
     if (m_wrapWidth < x + cellWidth && ++overflow == 2) return !IsNoBreakPiece(*item.pieces[index]);
     x += cellWidth + m_letterSpacing;
   }
