@@ -176,8 +176,9 @@ TEST_F(StaticTextTest, NoBreakCharactersHangOrTakeTheLetterBeforeThemAlong) {
       {"KKKKKDDDK", 4, 64},   // the fifth K fits, but two of its Ds would not
       {"KKKKKDKDDK", 6, 96},  // a K past the edge wraps as before, its Ds after it
       {"KKKKKKDD", 5, 80},    // at the end of the text as well
-      // A double-byte character of the set, among others: as the Ds.
-      {stops, 5, 80, {"K\x81", kFullStopText, "a"}, 9},
+      // A double-byte character of the set, among others (a lone lead byte and two characters
+      // match nothing): as the Ds.
+      {stops, 5, 80, {"K\x81", "\x81", kFullStopText, "a"}, 9},
       // A string of two characters is no character of the set: the Ds wrap as letters do.
       {"KKKKKKDDK", 6, 96, {"DD", "DK"}},
   };

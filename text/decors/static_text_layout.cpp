@@ -134,7 +134,7 @@ void CStaticText::ParseItemMarkup(CStaticTextItem& item, const std::string& mark
 void CStaticText::LayoutItem(CStaticTextItem& item, int x, int y) {
   const CFontStyle* style = FindStyle(item.style);
   // The item's characters are measured in its style made into a text style once; an item
-  // without a style has none, and CharacterStyle refuses its first character.
+  // without a style has no such style, and CharacterStyle refuses its first character.
   std::optional<CTextStyle> measuring;
   if (style != nullptr) measuring = TextStyleOf(*style);
   const CTextStyle* measured = measuring ? &*measuring : nullptr;
@@ -185,13 +185,13 @@ void CStaticText::LayoutItem(CStaticTextItem& item, int x, int y) {
 void CStaticText::SetNoBreakCharacters(const std::set<std::string>& characters) {
   m_noBreakCodes.clear();
   for (const std::string& character : characters) {
-    if (character.empty()) continue;
-    unsigned short code = 0;
-    // A character piece holds the code whose string the character is.
-    if (ReadSjisCode(character, 0, &code) != static_cast<int>(character.size()) ||
-        SjisCodeToString(code) != character) {
-      continue;
-    }
+    // The code a piece of this one character holds (the byte, or lead x 256 + trail); a string
+    // of another length, or whose code stands for another string, matches no piece.
+    if (character.empty() || character.size() > 2) continue;
+    const auto byte = [&character](size_t at) { return static_cast<unsigned char>(character[at]); };
+    const auto code =
+        static_cast<unsigned short>(character.size() == 1 ? byte(0) : byte(0) * 256 + byte(1));
+    if (SjisCodeToString(code) != character) continue;
     if (code >= m_noBreakCodes.size()) m_noBreakCodes.resize(size_t{code} + 1);
     m_noBreakCodes[code] = true;
   }
