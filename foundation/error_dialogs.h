@@ -56,12 +56,11 @@ void SilenceSaveErrors();
 // Marks a run that no one watches (a headless run). Its questions still show, but those whose Yes
 // would go on end the program whatever the answer: the load question (ReportLoadError), the
 // endless-loop question, and the questions whether to reset the player's shared data (Share.dat),
-// configuration (Config.ini), key map (Key.dat) or read record (Passage.dat) when it cannot be
-// read. Going on would run without the game's
-// data, or for ever, or overwrite the player's file at the end with values no one chose. The
-// program then exits with 4 (an error ended the game), or with 3 when the question came during
-// the start-up, before the game ran (the configuration's does); the player's files stay as they
-// were.
+// configuration (Config.ini), key map (Key.dat) or already-read record (Passage.dat) when it cannot
+// be read. Going on would run without the game's data, or for ever, or overwrite the player's file
+// at the end with values no one chose. The program then exits with 4 (an error ended the game), or
+// with 3 when the question came during the start-up, before the game ran (the configuration's
+// does); the player's files stay as they were.
 void SetUnattended(bool unattended);
 bool IsUnattended();
 // Whether a box of this file has been shown since the flags were last reset, and whether a file

@@ -2,7 +2,7 @@
 # Gallery.dat), of its definition files (Voice.def, Save.def, the gallery's three) and the
 # compiler of its scene flow (Scene.ssc). Seed corpora, files the program wrote or the demo's
 # own, lie in fuzz/game/<target>/.
-foreach(target key_map passage play_file voice_table save_definition game_config gallery_record
+foreach(target key_map pass_data play_file voice_table save_definition game_config gallery_record
         gallery_definitions scene_flow)
   velmora_fuzzer(${target}_fuzzer
     CORPUS game/${target}

@@ -7,6 +7,7 @@
 #include "app/shared_data.h"
 #include "app/system_config.h"
 #include "decor/core/stage.h"
+#include "decor/core/stage_services.h"
 #include "foundation/error_dialogs.h"
 #include "foundation/exception.h"
 #include "foundation/file_path.h"
@@ -27,7 +28,6 @@ namespace {
 constexpr const char* kCaption = "Velmora!";
 constexpr const char* kUserDataFolder = "UserData";
 constexpr const char* kDataDefinitionsFile = "System\\Data.def";
-constexpr const char* kSharedDataFile = "UserData\\Share.dat";
 // Where the game application's failures are reported: the title that cannot be made, the shared
 // data at the end, the key map an accepted settings dialog writes, the game's missing
 // definitions.

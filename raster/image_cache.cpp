@@ -32,8 +32,8 @@ std::int64_t CImageCache::SizeOf(const CSurface& image) {
   return std::int64_t{image.GetWidth()} * image.GetHeight() * 4;
 }
 
-CSurface* CImageCache::Get(const CFilePath& path, bool keep, int priority, int* result) {
-  if (result != nullptr) *result = CSurface::kOk;
+CSurface* CImageCache::Get(const CFilePath& path, bool keep, int priority, int* readerResult) {
+  if (readerResult != nullptr) *readerResult = 0;
   const std::string& key = path.GetLowerName();
   if (auto found = m_entries.find(key); found != m_entries.end()) {
     CEntry& entry = *found->second;
@@ -55,8 +55,7 @@ CSurface* CImageCache::Get(const CFilePath& path, bool keep, int priority, int* 
   entry->purgePosition = m_purgeList.insert(before, entry.get());
   const auto inserted = m_entries.emplace(key, std::move(entry)).first;
   CSurface& image = inserted->second->image;
-  if (const int loaded = image.LoadFile(path); loaded != CSurface::kOk) {
-    if (result != nullptr) *result = loaded;
+  if (image.LoadFile(path, readerResult) != CSurface::kOk) {
     m_purgeList.erase(inserted->second->purgePosition);
     m_entries.erase(inserted);
     return nullptr;

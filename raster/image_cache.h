@@ -41,9 +41,9 @@ class CImageCache {
   // The picture, loaded on the first fetch of its key, or null when it cannot be loaded (which
   // leaves no trace in the cache). keep: the picture may stay cached while unused (once set by
   // any fetch, it stays set). priority: its place in the purge list when it enters it (lower
-  // values are freed first). result, when given, receives CSurface::LoadFile's result (0 when
-  // the picture was cached already).
-  CSurface* Get(const CFilePath& path, bool keep, int priority, int* result = nullptr);
+  // values are freed first). readerResult, when given, receives the reader's own code of a
+  // picture that did not load (CSurface::LoadFile's), else 0.
+  CSurface* Get(const CFilePath& path, bool keep, int priority, int* readerResult = nullptr);
   // Gives back one use of the picture with this key; nothing when there is none or when the
   // picture is unused already.
   void Release(const CFilePath& path);

@@ -46,10 +46,11 @@ constexpr SImageFormat kImageFormats[] = {
     {"tga", LoadTga, GetTgaSize, kTgaTooLarge},
 };
 
-// The result of LoadFile or LoadImageSize for the reader's result.
-int ReaderOutcome(const SImageFormat& format, int result) {
-  if (result == 0) return CSurface::kOk;
-  return result == format.tooLarge ? CSurface::kTooLarge : CSurface::kReaderFailed;
+// The result of LoadFile or LoadImageSize for the reader's result, which readerResult receives
+// when given.
+int ReaderOutcome(int result, int* readerResult) {
+  if (readerResult != nullptr) *readerResult = result;
+  return result == 0 ? CSurface::kOk : CSurface::kReaderFailed;
 }
 
 const SImageFormat* FindImageFormat(const CFilePath& path) {
@@ -65,6 +66,11 @@ const SImageFormat* FindImageFormat(const CFilePath& path) {
 bool IsSaneSurfaceSize(std::int64_t width, std::int64_t height) {
   return width >= 1 && height >= 1 && width <= kMaxSurfaceSide && height <= kMaxSurfaceSide &&
          width * height <= kMaxSurfacePixels;
+}
+
+bool IsPictureTooLargeResult(const CFilePath& path, int readerResult) {
+  const SImageFormat* format = FindImageFormat(path);
+  return format != nullptr && readerResult == format->tooLarge;
 }
 
 CSurface::CSurface() = default;
@@ -149,19 +155,21 @@ void CSurface::SetSizeOnly(int width, int height) {
   m_bounds = CIntRect(0, 0, width, height);
 }
 
-int CSurface::LoadFile(const CFilePath& path) {
+int CSurface::LoadFile(const CFilePath& path, int* readerResult) {
   Free();
+  if (readerResult != nullptr) *readerResult = 0;
   const SImageFormat* format = FindImageFormat(path);
   if (format == nullptr) return kUnknownExtension;
-  return ReaderOutcome(*format, format->load(*this, path));
+  return ReaderOutcome(format->load(*this, path), readerResult);
 }
 
-int CSurface::LoadImageSize(const CFilePath& path) {
+int CSurface::LoadImageSize(const CFilePath& path, int* readerResult) {
   Free();
+  if (readerResult != nullptr) *readerResult = 0;
   const SImageFormat* format = FindImageFormat(path);
   if (format == nullptr) return kUnknownExtension;
   int size[2] = {0, 0};
-  if (const int result = ReaderOutcome(*format, format->getSize(size, path)); result != kOk)
+  if (const int result = ReaderOutcome(format->getSize(size, path), readerResult); result != kOk)
     return result;
   SetSizeOnly(size[0], size[1]);
   return kOk;

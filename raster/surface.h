@@ -23,6 +23,10 @@ inline constexpr std::int64_t kMaxSurfacePixels = std::int64_t{8192} * 8192;
 // and at most kMaxSurfacePixels pixels.
 bool IsSaneSurfaceSize(std::int64_t width, std::int64_t height);
 
+// True when a reader's own code from LoadFile or LoadImageSize of the path says the file gives a
+// size beyond IsSaneSurfaceSize: a picture larger than the engine holds, not a damaged file.
+bool IsPictureTooLargeResult(const CFilePath& path, int readerResult);
+
 class CSurface {
  public:
   // Results of Allocate, Create and CreateFilled.
@@ -67,12 +71,14 @@ class CSurface {
   int FillRect(std::uint32_t colour, const CIntRect* rect);
 
   // Frees, then reads the picture named by the path, chosen by its lower-cased extension
-  // ("png", "bmp", "tga"). 0, kUnknownExtension, kTooLarge (the file gives a size beyond
-  // IsSaneSurfaceSize) or kReaderFailed.
-  int LoadFile(const CFilePath& path);
+  // ("png", "bmp", "tga"). 0, kUnknownExtension, or kReaderFailed whatever the reader's failure.
+  // readerResult, when given, receives the reader's own code (0 when it read the picture or no
+  // reader was chosen), which tells a picture too large (IsPictureTooLargeResult) from a file
+  // that cannot be read.
+  int LoadFile(const CFilePath& path, int* readerResult = nullptr);
   // Frees, then reads only the picture's size into the bounds; no pixels are allocated, so
   // GetSize still answers 0 x 0. The results of LoadFile.
-  int LoadImageSize(const CFilePath& path);
+  int LoadImageSize(const CFilePath& path, int* readerResult = nullptr);
   // Frees, then sets the bounds to {0, 0, width, height} with nothing allocated (the size
   // readers' result; tests use it for a surface with bounds and no pixels).
   void SetSizeOnly(int width, int height);

@@ -19,8 +19,6 @@ constexpr int kLineCallSave = 121;
 constexpr int kLineJumpSave = 149;
 constexpr int kLineReturnSave = 180;
 
-constexpr const char* kSharedDataFile = "UserData\\Share.dat";
-
 CStageSoundMaker g_soundMaker = nullptr;
 CStageSwitchWriter g_switchWriter = nullptr;
 

@@ -90,6 +90,9 @@ class CPresentTarget {
   ~CPresentTarget() = default;
 };
 
+// The file of the share variables, in the player's data folder.
+inline constexpr const char* kSharedDataFile = "UserData\\Share.dat";
+
 // The share variables of all play-throughs and their file.
 class CSharedDataService {
  public:

@@ -81,11 +81,12 @@ void CImageBase::RequirePath(int line) const {
 
 namespace {
 
-// The load question for a picture that did not load with CSurface's result: one that says the
-// picture is too large, or the one of a file that cannot be opened, with that code.
-void ReportPictureFailure(int line, int result, unsigned code) {
-  if (result == CSurface::kTooLarge) {
-    ReportPictureTooLarge(kImageFileId, line, static_cast<unsigned>(result));
+// The load question for a picture of the path that did not load, by its reader's own code: one
+// that says the picture is too large, with that code, or the one of a file that cannot be
+// opened, with `code`.
+void ReportPictureFailure(const CFilePath& path, int line, int readerResult, unsigned code) {
+  if (IsPictureTooLargeResult(path, readerResult)) {
+    ReportPictureTooLarge(kImageFileId, line, static_cast<unsigned>(readerResult));
   } else {
     ReportLoadError(kImageFileId, line, code);
   }
@@ -94,10 +95,10 @@ void ReportPictureFailure(int line, int result, unsigned code) {
 }  // namespace
 
 CSurface* CImageBase::FetchFromCache(int line) {
-  int result = CSurface::kOk;
+  int readerResult = 0;
   CSurface* picture =
-      GetImageCache().Get(m_path, kKeepCached, CImageCache::kDefaultPriority, &result);
-  if (picture == nullptr) ReportPictureFailure(line, result, 0);
+      GetImageCache().Get(m_path, kKeepCached, CImageCache::kDefaultPriority, &readerResult);
+  if (picture == nullptr) ReportPictureFailure(m_path, line, readerResult, 0);
   return picture;
 }
 
@@ -165,12 +166,13 @@ void CImageBase::Start() {
       if (m_picture != nullptr) m_picture->GetSize(m_width, m_height);
     } else {
       CSurface header;
-      const int result = header.LoadImageSize(m_path);
+      int readerResult = 0;
+      const int result = header.LoadImageSize(m_path, &readerResult);
       if (result == 0) {
         m_width = header.GetWidth();
         m_height = header.GetHeight();
       } else {
-        ReportPictureFailure(kLineStartSize, result, static_cast<unsigned>(result));
+        ReportPictureFailure(m_path, kLineStartSize, readerResult, static_cast<unsigned>(result));
       }
     }
   }

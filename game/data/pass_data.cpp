@@ -174,7 +174,7 @@ CPassData& PassData() {
   return *passData;
 }
 
-int SaveReadRecord(int fileId, int line) {
+int SavePassData(int fileId, int line) {
   const CFilePath file(kPassDataFile);
   const int code = PassData().Save(file);
   if (code != 0) ReportSaveError(fileId, line, static_cast<unsigned>(code), file);

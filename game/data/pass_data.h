@@ -72,7 +72,7 @@ CPassData& PassData();
 // failure as a save error of the caller's file and line; 0 or CPassData::Save's code. The game
 // writes it when its last screen closes, with every save and at every switch of screens where
 // it changed, so that a program killed later loses only what was read since.
-int SaveReadRecord(int fileId, int line);
+int SavePassData(int fileId, int line);
 
 // "UserData\Passage.dat".
 inline constexpr const char* kPassDataFile = "UserData\\Passage.dat";

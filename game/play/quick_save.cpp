@@ -21,7 +21,7 @@ namespace {
 constexpr int kQuickSaveFileId = 50043;
 constexpr int kLineNotLoaded = 719;
 constexpr int kLineSummaryUnreadable = 787;
-constexpr int kLineReadRecord = 758;
+constexpr int kLineSavePassData = 758;
 
 // The quick menu's entries: three buttons 40 pixels apart, each with a 40 x 30 thumbnail.
 constexpr int kPanelEntries = 3;
@@ -59,7 +59,7 @@ bool CPlayStage::QuickSave() {
   // named, is written now.
   for (int number = 1; number <= kQuickSaveCount; ++number) ForgetFailedSave(QuickSaveFile(number));
   // What was read up to the save counts as read at the next start, whatever ends this one.
-  SaveReadRecord(kQuickSaveFileId, kLineReadRecord);
+  SavePassData(kQuickSaveFileId, kLineSavePassData);
   SendDecorMessage(kSaveIcon, "Save");
   return true;
 }

@@ -532,7 +532,7 @@ void CSaveLoadStage::SaveSelected(int line) {
     return;
   }
   // What was read up to the save counts as read at the next start, whatever ends this one.
-  SaveReadRecord(kFileId, line);
+  SavePassData(kFileId, line);
 }
 
 void CSaveLoadStage::DoSave() {

@@ -85,14 +85,14 @@ void CGameStage::LoadPlayerData() {
 }
 
 void CGameStage::SavePlayerData() {
-  SaveReadRecord(kGameStageFileId, kLinePassDataSave);
+  SavePassData(kGameStageFileId, kLinePassDataSave);
   // The engine's Config.ini is written by the shell at its exit, with the window's placement.
   SaveGameSettingsFiles(kGameStageFileId, kLineKeyMapSave);
 }
 
 void CGameStage::SavePlayerDataAtSwitch() {
   if (g_liveScreens > 0 && PassData().HasChanged())
-    SaveReadRecord(kGameStageFileId, kLinePassDataSwitchSave);
+    SavePassData(kGameStageFileId, kLinePassDataSwitchSave);
 }
 
 void CGameStage::UpdateWithFastForward(unsigned elapsedMs) {

@@ -4,8 +4,8 @@
 // engine's screen to the game's data:
 // - the player's files are read when the first game screen of the run is built and written when
 //   the last one is destroyed ("UserData/Passage.dat", "UserData/Key.dat",
-//   "UserData/VLConfig.ini", in that order). Some are written along the way as well: the read
-//   record "Passage.dat" with every save and quick save, and at each change of screens after the
+//   "UserData/VLConfig.ini", in that order). Some are written along the way as well: the
+//   already-read record "Passage.dat" with every save and quick save, and at each change of screens after the
 //   shared data "UserData/Share.dat" (the stage manager's switch writer; each of the two only
 //   when it changed since it was last written); "Key.dat" and "VLConfig.ini" when the system
 //   menu closes and when the settings dialog's changes are applied;
@@ -108,8 +108,8 @@ class CGameStage : public CScriptStage {
 
   // The game screens in existence.
   static int GetLiveCount();
-  // Before every switch of screens, after the shared data (the stage manager's switch writer):
-  // the read record, when a game screen is up and the record changed since it was last written,
+  // Before every switch of screens, after the shared data (the stage manager's switch writer): the
+  // already-read record, when a game screen is up and the record changed since it was last written,
   // so that a program killed later keeps what was read up to its last switch.
   static void SavePlayerDataAtSwitch();
   // The twelve game functions, filled on first use; a call's object is the calling CGameStage.

@@ -183,7 +183,7 @@ bool ReplaysFromTheGallery(const std::string& userData, int panelX, const std::s
 // walking together to its ending, which sets $EndingA (and not $EndingB) in the shared data; over
 // the second choice the other route ends in $EndingB, and the first ending stays remembered. The
 // music, the voices, the bell and the rain, where they overlap, stay below full scale. Then, with
-// the read record the plays wrote beside the shared data, the gallery replays both scenes.
+// the already-read record the plays wrote beside the shared data, the gallery replays both scenes.
 TEST(DemoGameTest, ClickingThroughReachesBothEndings) {
   test_support::CTemporaryFolder folder;
   const std::string userData = folder.File("UserData");

@@ -1,8 +1,8 @@
-// The read record as a player builds it on the demo, headless: a live player reads a route line by
-// line up to a line, goes back to the choice from that line (F7, "はい"), gives the same answer
-// and holds Shift: the skip runs over what was shown and stops at the first line never shown. The
-// record the run leaves holds the position of every line shown, each line its own; after a
-// restart Shift runs over the prologue and the route read before and stops at the next line never
+// The already-read record as a player builds it on the demo, headless: a live player reads a route
+// line by line up to a line, goes back to the choice from that line (F7, "はい"), gives the same
+// answer and holds Shift: the skip runs over what was shown and stops at the first line never
+// shown. The record the run leaves holds the position of every line shown, each line its own; after
+// a restart Shift runs over the prologue and the route read before and stops at the next line never
 // shown, whose position the first run's record did not hold.
 
 #include <gtest/gtest.h>

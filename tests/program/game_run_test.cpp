@@ -361,7 +361,7 @@ TEST(GameRunTest, EscapedScriptErrorWritesTheConfigurationOnly) {
 // ending with code 4 before the title opens: the damaged file keeps its bytes, and none of the
 // game's files that the end of a run writes (the shared data, the game's configuration, the key
 // map, the record) is made. (The engine's own Config.ini is written at every end.)
-TEST(GameRunTest, DamagedKeyMapOrPassageEndsAnUnattendedRunWithItsFilesKept) {
+TEST(GameRunTest, DamagedKeyMapOrPassDataEndsAnUnattendedRunWithItsFilesKept) {
   namespace fs = std::filesystem;
   const struct {
     const char* file;

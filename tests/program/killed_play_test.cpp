@@ -243,8 +243,8 @@ TEST(KilledPlayTest, PlayersFilesStayWholeThroughAKill) {
       if (line[1] == '*') points.push_back(flushes.size());
     }
   }
-  // The play writes at least the saves, the read record, the shared data, the gallery and the
-  // settings.
+  // The play writes at least the saves, the already-read record, the shared data, the gallery
+  // and the settings.
   ASSERT_GE(points.size(), size_t{6}) << flushes;
 
   // The killed plays run side by side, a few at a time.
@@ -291,10 +291,10 @@ TEST(KilledPlayTest, PlayersFilesStayWholeThroughAKill) {
   }
 }
 
-// The recorded play killed on the title after its second ending, which it read on from a save
-// made in its second route: the read record the next start finds is the whole one the play held
+// The recorded play killed on the title after its second ending, which it read on from a save made
+// in its second route: the already-read record the next start finds is the whole one the play held
 // on the title, written as the ending gave way to it, the lines read after the save among it.
-TEST(KilledPlayTest, ReadRecordOfTheTitleOutlivesAKill) {
+TEST(KilledPlayTest, PassDataOfTheTitleOutlivesAKill) {
   // The slot save of the second route, and a frame on the title after the second ending.
   constexpr int kKillFrame = 4300;
   test_support::CTemporaryFolder folder;
@@ -325,7 +325,7 @@ TEST(KilledPlayTest, ReadRecordOfTheTitleOutlivesAKill) {
   ASSERT_FALSE(readAtKill == readAtSave) << "the play read nothing after its save";
   CPassData kept;
   ASSERT_EQ(kept.Load(CFilePath((userData / "Passage.dat").string())), 0)
-      << "no read record outlived the kill";
+      << "no already-read record outlived the kill";
   EXPECT_TRUE(kept == readAtKill)
       << "the record on the disk is not the one the play held on the title";
 }

@@ -14,7 +14,7 @@ if(TARGET program)
     VELMORA_DEMO_VOICE_NOTES="${CMAKE_BINARY_DIR}/demo-data/voice_notes.txt")
 endif()
 
-# The read record as the demo's player builds it: the skip after going back to a choice and
+# The already-read record as the demo's player builds it: the skip after going back to a choice and
 # after a restart, and the positions the record holds.
 if(TARGET program)
   velmora_test(program_demo_read_tests

@@ -13,8 +13,10 @@
 #include "picture_fixtures.h"
 #include "platform/headless/headless_platform.h"
 #include "raster/draw_image.h"
+#include "raster/image_bmp.h"
 #include "raster/image_png.h"
 #include "raster/image_psx.h"
+#include "raster/image_tga.h"
 #include "raster/surface.h"
 #include "tools/pack_writer/pack_writer.h"
 
@@ -44,6 +46,26 @@ Bytes SmallTga() {
   return out.Get();
 }
 
+// Pictures whose headers claim more pixels than the engine holds, in each format.
+Bytes HugePng() {
+  Bytes png = Png320x240();
+  picture_fixtures::PatchPngSize(png, 16384, 16384);
+  return png;
+}
+
+Bytes HugeBmp() {
+  CByteWriter out;
+  out.U16(0x4D42).U32(62).U32(0).U32(54).U32(40).I32(100000).I32(100000).U16(1).U16(24);
+  out.U32(0).U32(8).U32(0).U32(0).U32(0).U32(0).Raw({1, 2, 3, 4, 5, 6, 0, 0});
+  return out.Get();
+}
+
+Bytes HugeTga() {
+  CByteWriter out;
+  out.U8(0).U8(0).U8(2).Zeros(9).U16(16000).U16(16000).U8(32).U8(0);
+  return out.Get();
+}
+
 class PictureFiles : public ::testing::Test {
  protected:
   void SetUp() override {
@@ -55,6 +77,9 @@ class PictureFiles : public ::testing::Test {
          {"small.bmp", SmallBmp()},
          {"small.tga", SmallTga()},
          {"broken.png", Bytes(40, 'x')},
+         {"huge.png", HugePng()},
+         {"huge.bmp", HugeBmp()},
+         {"huge.tga", HugeTga()},
          {"layers.psx", CByteWriter().Text("PSXImage").U32(100).U32(0).U32(0).U32(0).Get()},
          {"wrong.psx", CByteWriter().Text("PSXImagf").U32(100).U32(0).U32(0).U32(0).Get()}});
   }
@@ -115,13 +140,44 @@ TEST_F(PictureFiles, BitmapsWithoutAlphaDrawOpaque) {
   }
 }
 
-// Any reader failure is code 2, whatever the reader's own code.
+// Any reader failure is code 2, whatever the reader's own code, a picture larger than the engine
+// holds included; the reader's own code comes with it, and tells the pictures too large from
+// the files that cannot be read.
 TEST_F(PictureFiles, ReaderFailuresAreCodeTwo) {
-  for (const char* name : {"missing.png", "broken.png", "missing.bmp", "missing.tga"}) {
+  const struct {
+    const char* name;
+    int readerResult;
+    bool tooLarge;
+  } kCases[] = {
+      {"missing.png", kPngUnreadable, false}, {"broken.png", kPngBadSignature, false},
+      {"missing.bmp", kBmpUnreadable, false}, {"missing.tga", kTgaUnreadable, false},
+      {"huge.png", kPngTooLarge, true},       {"huge.bmp", kBmpTooLarge, true},
+      {"huge.tga", kTgaTooLarge, true},
+  };
+  for (const auto& c : kCases) {
     CSurface surface;
-    EXPECT_EQ(surface.LoadFile(Member(name)), CSurface::kReaderFailed) << name;
-    EXPECT_EQ(surface.LoadImageSize(Member(name)), CSurface::kReaderFailed) << name;
+    int readerResult = -1;
+    EXPECT_EQ(surface.LoadFile(Member(c.name)), CSurface::kReaderFailed) << c.name;
+    EXPECT_EQ(surface.LoadFile(Member(c.name), &readerResult), CSurface::kReaderFailed) << c.name;
+    EXPECT_EQ(readerResult, c.readerResult) << c.name;
+    EXPECT_EQ(IsPictureTooLargeResult(Member(c.name), readerResult), c.tooLarge) << c.name;
+    readerResult = -1;
+    EXPECT_EQ(surface.LoadImageSize(Member(c.name)), CSurface::kReaderFailed) << c.name;
+    EXPECT_EQ(surface.LoadImageSize(Member(c.name), &readerResult), CSurface::kReaderFailed)
+        << c.name;
+    EXPECT_EQ(readerResult, c.readerResult) << c.name;
   }
+  // The reader's code counts as its own format's: the same number from another reader means
+  // something else, and a file no reader was chosen for reads nothing.
+  CSurface surface;
+  int readerResult = -1;
+  EXPECT_EQ(surface.LoadFile(Member("huge.psd"), &readerResult), CSurface::kUnknownExtension);
+  EXPECT_EQ(readerResult, 0);
+  EXPECT_EQ(surface.LoadFile(Member("wide.png"), &readerResult), CSurface::kOk);
+  EXPECT_EQ(readerResult, 0);
+  EXPECT_FALSE(IsPictureTooLargeResult(CFilePath("a.png"), kTgaTooLarge));
+  EXPECT_FALSE(IsPictureTooLargeResult(CFilePath("a.tga"), kPngTooLarge));
+  EXPECT_FALSE(IsPictureTooLargeResult(CFilePath("a.psd"), kPngTooLarge));
 }
 
 // The size query fills the bounds without pixels: GetSize still answers 0 x 0 and FillRect 1.

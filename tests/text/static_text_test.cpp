@@ -4,6 +4,10 @@
 
 #include <gtest/gtest.h>
 
+#include <memory>
+#include <set>
+#include <string>
+
 #include "decor/core/decor_kind.h"
 #include "raster/surface.h"
 #include "script/values/command_value.h"
@@ -23,6 +27,9 @@ using text_fixture::BoxFont;
 
 constexpr int kStyle = 1;
 constexpr int kSystemFaceStyle = 2;
+// The ideographic full stop, a double-byte character: its code and its text.
+constexpr unsigned kFullStop = 0x8142;
+constexpr const char* kFullStopText = "\x81\x42";
 
 // The item's pieces' rectangles, in order.
 std::vector<CIntRect> PieceRects(const CStaticTextItem& item) {
@@ -46,13 +53,15 @@ class StaticTextTest : public text_fixture::CTextTest {
  protected:
   void SetUp() override {
     CTextTest::SetUp();
-    // "M" at 16: K 16 wide, D 16 wide inked in its left half. "G" at 8: a, b, c 8 wide. "S" a
-    // system face.
+    // "M" at 16: K 16 wide, D and the full stop 16 wide inked in their left half. "G" at 8: a,
+    // b, c 8 wide. "S" a system face.
     text_fixture::WriteSystemPack(
         {{"Font.def",
           "\"M\", \"Custom\", \"System\\\\m.fnt\"\r\n\"G\", \"Custom\", \"System\\\\g.fnt\"\r\n"
           "\"S\", \"System\", \"M\"\r\n"},
-         {"m.fnt", BoxFont(16, {{'K', Box(16, 16, 16)}, {'D', Box(16, 16, 8)}})},
+         {"m.fnt",
+          BoxFont(16,
+                  {{'K', Box(16, 16, 16)}, {'D', Box(16, 16, 8)}, {kFullStop, Box(16, 16, 8)}})},
          {"g.fnt", BoxFont(8, {{'a', Box(8, 8, 8)}, {'b', Box(8, 8, 8)}, {'c', Box(8, 8, 8)}})}});
     LoadFontDefinitions(CFilePath("System\\Font.def"));
   }
@@ -154,24 +163,32 @@ TEST_F(StaticTextTest, BreakIndentByScriptVersion) {
 // where more of them would reach past the edge, the letter before them goes on to the next line
 // with them, so that none opens a line (a line's only letter stays, as nothing is gained).
 TEST_F(StaticTextTest, NoBreakCharactersHangOrTakeTheLetterBeforeThemAlong) {
+  const std::string stops = std::string("KKKKKK") + kFullStopText + kFullStopText + "K";
   const struct {
-    const char* markup;
+    std::string markup;
     int wrapped;  // the first piece on the second line
     int x;        // the right edge of the first line's last piece
+    std::set<std::string> noBreak = {"D"};
+    size_t pieces = markup.size();
   } kCases[] = {
       {"KKKKKKDK", 7, 112},   // the D hangs, the K after it wraps
       {"KKKKKKDDK", 5, 80},   // the sixth K goes on with both Ds
       {"KKKKKDDDK", 4, 64},   // the fifth K fits, but two of its Ds would not
       {"KKKKKDKDDK", 6, 96},  // a K past the edge wraps as before, its Ds after it
       {"KKKKKKDD", 5, 80},    // at the end of the text as well
+      // A double-byte character of the set, among others (a lone lead byte and two characters
+      // match nothing): as the Ds.
+      {stops, 5, 80, {"K\x81", "\x81", kFullStopText, "a"}, 9},
+      // A string of two characters is no character of the set: the Ds wrap as letters do.
+      {"KKKKKKDDK", 6, 96, {"DD", "DK"}},
   };
   for (const auto& test : kCases) {
     auto text = Make(100);
-    text->SetNoBreakCharacters({"D"});
+    text->SetNoBreakCharacters(test.noBreak);
     text->SetNoBreakEnabled(true);
     text->AddTextItem(0, 0, test.markup, nullptr, kStyle, 0);
     const std::vector<CIntRect> rects = PieceRects(OnlyTextItem(*text));
-    ASSERT_EQ(rects.size(), std::string(test.markup).size()) << test.markup;
+    ASSERT_EQ(rects.size(), test.pieces) << test.markup;
     EXPECT_EQ(rects[static_cast<size_t>(test.wrapped) - 1].right, test.x) << test.markup;
     EXPECT_EQ(rects[static_cast<size_t>(test.wrapped)], CIntRect(0, 24, 16, 40)) << test.markup;
     for (size_t i = static_cast<size_t>(test.wrapped) + 1; i < rects.size(); ++i)
@@ -182,6 +199,14 @@ TEST_F(StaticTextTest, NoBreakCharactersHangOrTakeTheLetterBeforeThemAlong) {
   plain->SetNoBreakCharacters({"D"});
   plain->AddTextItem(0, 0, "KKKKKKDDK", nullptr, kStyle, 0);
   EXPECT_EQ(PieceRects(OnlyTextItem(*plain))[6], CIntRect(0, 24, 16, 40));
+  // A copy of the text keeps the set.
+  auto original = Make(100);
+  original->SetNoBreakCharacters({"D"});
+  original->SetNoBreakEnabled(true);
+  std::unique_ptr<CDecor> copy(original->Clone());
+  auto& copied = static_cast<CStaticText&>(*copy);
+  copied.AddTextItem(0, 0, "KKKKKKDDK", nullptr, kStyle, 0);
+  EXPECT_EQ(PieceRects(OnlyTextItem(copied))[5], CIntRect(0, 24, 16, 40));
   // A letter alone on its line stays there: the second D opens the next line.
   auto narrow = Make(20);
   narrow->SetNoBreakCharacters({"D"});

@@ -58,7 +58,7 @@ CStaticText::CStaticText(const CStaticText& other)
     : CSurfaceDecor(other),
       platform::CMessageListener(),
       m_styles(other.m_styles),
-      m_noBreak(other.m_noBreak),
+      m_noBreakCodes(other.m_noBreakCodes),
       m_wrapWidth(other.m_wrapWidth),
       m_reserved1(other.m_reserved1),
       m_reserved2(other.m_reserved2),
@@ -152,6 +152,10 @@ const CFontStyle& CStaticText::CharacterStyle(const CFontStyle* style) {
   // Characters without a style cannot be measured or drawn: a broken item.
   if (style == nullptr) RaiseScriptInternalError(kStaticTextFileId, kLineNoStyle);
   return *style;
+}
+
+const CTextStyle& CStaticText::CharacterStyle(const CTextStyle* style) {
+  return static_cast<const CTextStyle&>(CharacterStyle(static_cast<const CFontStyle*>(style)));
 }
 
 std::vector<int> CStaticText::ViewBands(const CTransform2D& transform) {

@@ -133,8 +133,9 @@ class CStaticText : public CSurfaceDecor, public platform::CMessageListener {
   void SetFirstIndent(int pixels) { m_firstIndent = pixels; }
   // Indent of the lines made by wrapping.
   void SetWrapIndent(int pixels) { m_wrapIndent = pixels; }
-  // Characters (one each) that may hang past the wrap width, one per line.
-  void SetNoBreakCharacters(const std::set<std::string>& characters) { m_noBreak = characters; }
+  // Characters (one each) that may hang past the wrap width, one per line; a string that is not
+  // one character is no such character.
+  void SetNoBreakCharacters(const std::set<std::string>& characters);
   void SetNoBreakEnabled(bool enabled) { m_noBreakEnabled = enabled; }
 
   // ---- Items ----
@@ -212,9 +213,14 @@ class CStaticText : public CSurfaceDecor, public platform::CMessageListener {
   const CFontStyle* FindStyle(int number) const;
   // The style a character is measured and drawn with: null (no style) is fatal.
   static const CFontStyle& CharacterStyle(const CFontStyle* style);
+  static const CTextStyle& CharacterStyle(const CTextStyle* style);
   void DrawTextItem(CStaticTextItem& item, CSurface& target, const CTransform2D& transform,
                     const CIntRect* clip);
 
+  // Whether the code is that of a character of the no-break set.
+  bool IsNoBreakCode(unsigned short code) const {
+    return code < m_noBreakCodes.size() && m_noBreakCodes[code];
+  }
   // Whether the piece is a character of the no-break set.
   bool IsNoBreakPiece(const CStaticPiece& piece) const;
   // Whether the piece at `index` of the item (`width` wide), though it fits where the pen
@@ -222,14 +228,16 @@ class CStaticText : public CSurfaceDecor, public platform::CMessageListener {
   // with no-break on, a piece that follows others on its line and is no such character itself,
   // when more than one of those right after it would reach past the wrap width.
   bool LeavesNoBreakToOpenALine(const CStaticTextItem& item, size_t index, const CPen& pen,
-                                int width, const CFontStyle* style) const;
+                                int width, const CTextStyle* measured) const;
   void PlacePiece(CPen& pen, CRubyState& ruby, CStaticPiece& piece, int width, int height);
   void NewLine(CPen& pen, CRubyState& ruby, bool wrapped);
   void BeginRuby(const CPen& pen, CRubyState& ruby, const CStaticRubyPiece& piece);
   void EndRuby(const CPen& pen, CRubyState& ruby, const CFontStyle* style);
 
   std::map<int, CFontStyle> m_styles;
-  std::set<std::string> m_noBreak;
+  // Whether each character code is a no-break character, up to the largest such code: the
+  // layout asks about the characters that fit on a line, and the next ones, by one look each.
+  std::vector<bool> m_noBreakCodes;
   int m_wrapWidth;
   int m_reserved1;
   int m_reserved2;

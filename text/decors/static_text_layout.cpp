@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <map>
+#include <optional>
 
 #include "foundation/sjis_string.h"
 #include "raster/image_cache.h"
@@ -49,11 +50,11 @@ CTextStyle TextStyleOf(const CFontStyle& font) {
 }
 
 // The cell of a character piece in the style, as the layout places it.
-void MeasureCharacterCell(const CFontStyle& style, const CStaticCharPiece& piece, int& width,
+void MeasureCharacterCell(const CTextStyle& style, const CStaticCharPiece& piece, int& width,
                           int& height) {
   int originX, originY, advance, glyphHeight, ascent, descent;
-  MeasureGlyph(TextStyleOf(style), SjisCodeToString(piece.code), true, originX, originY, advance,
-               glyphHeight, width, height, ascent, descent);
+  MeasureGlyph(style, SjisCodeToString(piece.code), true, originX, originY, advance, glyphHeight,
+               width, height, ascent, descent);
 }
 
 }  // namespace
@@ -132,6 +133,11 @@ void CStaticText::ParseItemMarkup(CStaticTextItem& item, const std::string& mark
 
 void CStaticText::LayoutItem(CStaticTextItem& item, int x, int y) {
   const CFontStyle* style = FindStyle(item.style);
+  // The item's characters are measured in its style made into a text style once; an item
+  // without a style has no such style, and CharacterStyle refuses its first character.
+  std::optional<CTextStyle> measuring;
+  if (style != nullptr) measuring = TextStyleOf(*style);
+  const CTextStyle* measured = measuring ? &*measuring : nullptr;
   CPen pen;
   pen.x = x + m_firstIndent;
   pen.y = y;
@@ -145,9 +151,9 @@ void CStaticText::LayoutItem(CStaticTextItem& item, int x, int y) {
       case kStaticPieceCharacter: {
         int width = 0;
         int height = 0;
-        MeasureCharacterCell(CharacterStyle(style), static_cast<CStaticCharPiece&>(*piece), width,
-                             height);
-        if (LeavesNoBreakToOpenALine(item, index, pen, width, style)) NewLine(pen, ruby, true);
+        MeasureCharacterCell(CharacterStyle(measured), static_cast<CStaticCharPiece&>(*piece),
+                             width, height);
+        if (LeavesNoBreakToOpenALine(item, index, pen, width, measured)) NewLine(pen, ruby, true);
         PlacePiece(pen, ruby, *piece, width, height);
         break;
       }
@@ -159,7 +165,7 @@ void CStaticText::LayoutItem(CStaticTextItem& item, int x, int y) {
         }
         const int width = image.picture != nullptr ? image.picture->GetWidth() : 0;
         const int height = image.picture != nullptr ? image.picture->GetHeight() : 0;
-        if (LeavesNoBreakToOpenALine(item, index, pen, width, style)) NewLine(pen, ruby, true);
+        if (LeavesNoBreakToOpenALine(item, index, pen, width, measured)) NewLine(pen, ruby, true);
         PlacePiece(pen, ruby, *piece, width, height);
         break;
       }
@@ -176,33 +182,48 @@ void CStaticText::LayoutItem(CStaticTextItem& item, int x, int y) {
   GrowExtent(item.rect);
 }
 
+void CStaticText::SetNoBreakCharacters(const std::set<std::string>& characters) {
+  m_noBreakCodes.clear();
+  for (const std::string& character : characters) {
+    // The code a piece of this one character holds (the byte, or lead x 256 + trail); a string
+    // of another length, or whose code stands for another string, matches no piece.
+    if (character.empty() || character.size() > 2) continue;
+    const auto byte = [&character](size_t at) { return static_cast<unsigned char>(character[at]); };
+    const auto code =
+        static_cast<unsigned short>(character.size() == 1 ? byte(0) : byte(0) * 256 + byte(1));
+    if (SjisCodeToString(code) != character) continue;
+    if (code >= m_noBreakCodes.size()) m_noBreakCodes.resize(size_t{code} + 1);
+    m_noBreakCodes[code] = true;
+  }
+}
+
 bool CStaticText::IsNoBreakPiece(const CStaticPiece& piece) const {
   return piece.GetKind() == kStaticPieceCharacter &&
-         m_noBreak.count(SjisCodeToString(static_cast<const CStaticCharPiece&>(piece).code)) != 0;
+         IsNoBreakCode(static_cast<const CStaticCharPiece&>(piece).code);
 }
 
 bool CStaticText::LeavesNoBreakToOpenALine(const CStaticTextItem& item, size_t index,
                                            const CPen& pen, int width,
-                                           const CFontStyle* style) const {
-  // Only a piece that fits after others on its line can go on to the next one, and one that is
-  // a no-break character itself may not open it.
-  if (!m_noBreakEnabled || pen.placed == 0 || m_wrapWidth < pen.x + width ||
-      IsNoBreakPiece(*item.pieces[index])) {
-    return false;
-  }
+                                           const CTextStyle* measured) const {
+  // Only a piece that fits after others on its line can go on to the next one.
+  if (!m_noBreakEnabled || pen.placed == 0 || m_wrapWidth < pen.x + width) return false;
   // The no-break characters right after it, a ruby's marks between them aside, go past the
   // wrap width one after another: the first of them may hang, the second would open a line.
+  // Then the piece goes with them, unless it is a no-break character itself (which may not open
+  // a line either); it is asked last, as the next piece is seldom one.
   int x = pen.x + width + m_letterSpacing;
   int overflow = 0;
   for (size_t next = index + 1; next < item.pieces.size(); ++next) {
     const CStaticPiece& piece = *item.pieces[next];
-    if (piece.GetKind() == kStaticPieceRuby || piece.GetKind() == kStaticPieceRubyEnd) continue;
-    if (!IsNoBreakPiece(piece)) break;
+    const int kind = piece.GetKind();
+    if (kind == kStaticPieceRuby || kind == kStaticPieceRubyEnd) continue;
+    if (kind != kStaticPieceCharacter) break;
+    const auto& character = static_cast<const CStaticCharPiece&>(piece);
+    if (!IsNoBreakCode(character.code)) break;
     int cellWidth = 0;
     int cellHeight = 0;
-    MeasureCharacterCell(CharacterStyle(style), static_cast<const CStaticCharPiece&>(piece),
-                         cellWidth, cellHeight);
-    if (m_wrapWidth < x + cellWidth && ++overflow == 2) return true;
+    MeasureCharacterCell(CharacterStyle(measured), character, cellWidth, cellHeight);
+    if (m_wrapWidth < x + cellWidth && ++overflow == 2) return !IsNoBreakPiece(*item.pieces[index]);
     x += cellWidth + m_letterSpacing;
   }
   return false;

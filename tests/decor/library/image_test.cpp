@@ -5,6 +5,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
+#include <string>
+
 #include "decor/library/image.h"
 #include "decor/library/image_parameters.h"
 #include "foundation/error_dialogs.h"
@@ -217,21 +220,26 @@ TEST_F(ImageTest, MissingPictureWarnsAndDrawsNothing) {
   EXPECT_EQ(missing.Prepare(), 1);
 }
 
-// A picture larger than the engine holds is reported in the load question as too large, not as
-// a file that cannot be opened, whether its size is read first (a PNG decor's start) or the
-// picture whole (a CImage); a missing picture keeps the text of a file that cannot be opened.
+// A picture larger than the engine holds is reported in the load question as too large, with
+// the reader's own code, not as a file that cannot be opened, whether its size is read first (a
+// PNG decor's start) or the picture whole (a CImage), though the surface answers only that a
+// reader failed; a missing picture keeps the text of a file that cannot be opened.
 TEST_F(ImageTest, PictureTooLargeIsReportedAsSuch) {
+  CSurface surface;
+  EXPECT_EQ(surface.LoadFile(Picture("huge.png")), CSurface::kReaderFailed);
+  EXPECT_EQ(surface.LoadImageSize(Picture("huge.png")), CSurface::kReaderFailed);
   const std::string tooLarge = ShiftJisFromUtf8("画像が大きすぎるため開けません\n");
   const std::string cannotOpen = ShiftJisFromUtf8("ファイルを開けません\n");
   const struct {
     const char* name;
     bool whole;
     const std::string& text;
+    int code;  // the box's code
   } kCases[] = {
-      {"huge.png", false, tooLarge},
-      {"huge.png", true, tooLarge},
-      {"none.png", false, cannotOpen},
-      {"none.png", true, cannotOpen},
+      {"huge.png", false, tooLarge, kPngTooLarge},
+      {"huge.png", true, tooLarge, kPngTooLarge},
+      {"none.png", false, cannotOpen, CSurface::kReaderFailed},
+      {"none.png", true, cannotOpen, CSurface::kReaderFailed},
   };
   for (const auto& c : kCases) {
     SCOPED_TRACE(std::string(c.name) + (c.whole ? " whole" : " size first"));
@@ -246,6 +254,9 @@ TEST_F(ImageTest, PictureTooLargeIsReportedAsSuch) {
     ASSERT_EQ(boxes.size(), 1u);
     EXPECT_EQ(boxes[0].caption, "Velmora! - Load Error");
     EXPECT_EQ(boxes[0].text.rfind(c.text, 0), 0u);
+    char code[16];
+    std::snprintf(code, sizeof code, "[%08X]", c.code);
+    EXPECT_NE(boxes[0].text.find(code), std::string::npos) << boxes[0].text;
     int width = 1, height = 1;
     image->GetSize(width, height);
     EXPECT_EQ(width, 0);

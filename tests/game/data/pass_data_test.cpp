@@ -14,7 +14,7 @@
 #include "tests/support/temporary_folder.h"
 
 namespace fs = std::filesystem;
-using game_test::PassageFile;
+using game_test::PassDataFile;
 using game_test::ReadWhole;
 using game_test::Str;
 using game_test::U32;
@@ -36,7 +36,7 @@ class PassDataTest : public ::testing::Test {
   fs::path File() const { return folder.Path() / "UserData" / "Passage.dat"; }
 
   platform::headless::CHeadlessPlatform& headless = platform::headless::InstallHeadless();
-  test_support::CTemporaryFolder folder{"velmora-passage"};
+  test_support::CTemporaryFolder folder{"velmora-pass-data"};
 };
 
 }  // namespace
@@ -50,7 +50,7 @@ TEST_F(PassDataTest, FreshAndRepeatedMarksGiveFixedFiles) {
   ASSERT_EQ(fresh.size(), 24u);
   EXPECT_EQ(fresh.substr(0, 16),
             std::string("\x50\x61\x73\x73\x44\x61\x74\x61\x65\0\0\0\x04\0\0\0", 16));
-  EXPECT_EQ(fresh, PassageFile(U32(0)));
+  EXPECT_EQ(fresh, PassDataFile(U32(0)));
 
   record.MarkPassed(Position("Scene\\a.txt", 1, "Main", 7));
   ASSERT_EQ(record.Save(CFilePath(kPassDataFile)), 0);
@@ -59,8 +59,8 @@ TEST_F(PassDataTest, FreshAndRepeatedMarksGiveFixedFiles) {
   ASSERT_EQ(record.Save(CFilePath(kPassDataFile)), 0);
   EXPECT_EQ(ReadWhole(File()), once);
   // The body: one file by its stored name, one block, one label, one point.
-  EXPECT_EQ(once, PassageFile(U32(1) + Str("scene\\a.txt") + U32(1) + U32(1) + U32(1) +
-                              Str("Main") + U32(1) + U32(7)));
+  EXPECT_EQ(once, PassDataFile(U32(1) + Str("scene\\a.txt") + U32(1) + U32(1) + U32(1) +
+                               Str("Main") + U32(1) + U32(7)));
 }
 
 // Save then load answers every question as before; positions differing in any part are apart.
@@ -116,9 +116,9 @@ TEST_F(PassDataTest, DamagedFilesAnswerTheirCodes) {
       {"cut body", good.substr(0, good.size() - 1), kPassTruncated},
       {"19 bytes", good.substr(0, 19), kPassTruncated},
       {"empty", "", kPassTruncated},
-      {"a count beyond the body", PassageFile(U32(0x40000000)), kPassTruncated},
+      {"a count beyond the body", PassDataFile(U32(0x40000000)), kPassTruncated},
       {"a label count beyond the body",
-       PassageFile(U32(1) + Str("a") + U32(1) + U32(1) + U32(0xFFFFFFFF)), kPassTruncated},
+       PassDataFile(U32(1) + Str("a") + U32(1) + U32(1) + U32(0xFFFFFFFF)), kPassTruncated},
       {"bytes after the body", good + "tail", 0},
   };
   for (const auto& test : kCases) {
@@ -141,7 +141,7 @@ TEST_F(PassDataTest, ElementsAndSizeAreHeldToWhatAGameWrites) {
     std::string body = U32(1) + Str("a") + U32(1) + U32(0) + U32(1) + Str("L") + U32(points);
     body.reserve(body.size() + size_t{points} * 4);
     for (uint32_t p = 0; p < points; ++p) body += U32(p);
-    return PassageFile(body);
+    return PassDataFile(body);
   };
   constexpr uint32_t kLimit = 1u << 19;
   const struct {
@@ -151,9 +151,9 @@ TEST_F(PassDataTest, ElementsAndSizeAreHeldToWhatAGameWrites) {
   } kCases[] = {
       {"2^19 elements", onePointList(kLimit - 3), 0},
       {"2^19 + 1 elements", onePointList(kLimit - 2), kPassTruncated},
-      {"2^19 + 1 files", PassageFile(U32(kLimit + 1) + std::string(size_t{kLimit + 1} * 5, '\0')),
+      {"2^19 + 1 files", PassDataFile(U32(kLimit + 1) + std::string(size_t{kLimit + 1} * 5, '\0')),
        kPassTruncated},
-      {"16 MB and a byte", PassageFile(U32(0)) + std::string((16u << 20) + 1 - 24, '\0'),
+      {"16 MB and a byte", PassDataFile(U32(0)) + std::string((16u << 20) + 1 - 24, '\0'),
        kPassUnreadable},
   };
   for (const auto& test : kCases) {

@@ -1,5 +1,5 @@
 // The scramblers of the player's binary files: the bytes they write are the bytes earlier
-// versions wrote (so old saves and read records still load), and a save section comes back
+// versions wrote (so old saves and already-read records still load), and a save section comes back
 // whole at every length.
 
 #include <gtest/gtest.h>

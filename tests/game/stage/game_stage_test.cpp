@@ -98,10 +98,10 @@ TEST(GameStageTest, FirstBuiltReadsLastDestroyedWritesInOrder) {
   EXPECT_EQ(dialogRenames.Order(), (CLines{"Config.ini", "VLConfig.ini", "Key.dat"}));
 }
 
-// Before every switch of screens the read record is written when a position was marked since it
-// was last read or written, so that a program killed later keeps it; a switch after nothing new
-// (or after a position read before) writes nothing.
-TEST(GameStageTest, ASwitchWritesTheReadRecordWhenItChanged) {
+// Before every switch of screens the already-read record is written when a position was marked
+// since it was last read or written, so that a program killed later keeps it; a switch after
+// nothing new (or after a position read before) writes nothing.
+TEST(GameStageTest, ASwitchWritesThePassDataWhenItChanged) {
   game_test::CGameScreenRunner runner;
   ResetPlayerData();
   runner.Start(GameScreen());
@@ -159,9 +159,9 @@ TEST(GameStageTest, MissingFilesKeepDefaultsWithoutQuestions) {
 // A damaged or short Key.dat or Passage.dat asks its question: Yes resets it and goes on (the
 // file is rewritten at the end); No, or any answer in a run that no one watches, ends the
 // program with the player's files as they were and no screen counted.
-TEST(GameStageTest, DamagedKeyMapOrPassageAsksItsQuestion) {
+TEST(GameStageTest, DamagedKeyMapOrPassDataAsksItsQuestion) {
   const std::string keyMap = game_test::KeyMapFile(std::vector<int32_t>(31, kActionDecide));
-  const std::string passage = game_test::PassageFile(game_test::U32(0));
+  const std::string passData = game_test::PassDataFile(game_test::U32(0));
   const struct {
     const char* file;
     std::string bytes;
@@ -176,11 +176,11 @@ TEST(GameStageTest, DamagedKeyMapOrPassageAsksItsQuestion) {
        false},
       {"Key.dat", keyMap.substr(0, 135), "キーマップデータファイルを開けません",
        MessageBoxAnswer::Yes, true, false},
-      {"Passage.dat", passage.substr(0, 19), "既読データファイルを開けません",
+      {"Passage.dat", passData.substr(0, 19), "既読データファイルを開けません",
        MessageBoxAnswer::Yes, false, true},
-      {"Passage.dat", "PassData" + passage.substr(8, 8) + "xxxx", "既読データファイルを開けません",
+      {"Passage.dat", "PassData" + passData.substr(8, 8) + "xxxx", "既読データファイルを開けません",
        MessageBoxAnswer::No, false, false},
-      {"Passage.dat", passage.substr(0, passage.size() - 1), "既読データファイルを開けません",
+      {"Passage.dat", passData.substr(0, passData.size() - 1), "既読データファイルを開けません",
        MessageBoxAnswer::Yes, true, false},
   };
   for (const auto& test : kCases) {

@@ -49,7 +49,7 @@ std::string KeyMapFile(const std::vector<int32_t>& codes31, bool older) {
   return bytes;
 }
 
-std::string PassageFile(std::string body) {
+std::string PassDataFile(std::string body) {
   const uint32_t check = ScramblePassageBytes(body.data(), body.size(), kPassageScrambleSeed);
   return "PassData" + U32(101) + U32(static_cast<uint32_t>(body.size())) + U32(check) + body;
 }

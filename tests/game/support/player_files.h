@@ -22,7 +22,7 @@ std::string Str(const std::string& text);
 // (128 bytes).
 std::string KeyMapFile(const std::vector<int32_t>& codes31, bool older = false);
 // "PassData", version 101, the body's length and check value, the scrambled body.
-std::string PassageFile(std::string body);
+std::string PassDataFile(std::string body);
 // A save-file section as stored: length, check value, the plain bytes scrambled twice.
 std::string PlaySection(std::string plain);
 // "PlayData", version 106 and the two stored sections.

@@ -402,9 +402,6 @@ TEST_F(PlayJourney, CtrlControlBarAndEveryQuestionByTheKeyboard) {
       << "Tab and Enter answered the exit question Yes";
 }
 
-// The read record over a restart: on the folder of the finished play, Shift held at the first
-// line skips the read prologue to its question; after the first answer, Shift held at the read
-// route's first line skips it and its ending back to the title.
 // End opens the quick menu over the first line: Tab lights its plates one at a time in the order
 // they stand, "Q1" among them, and round again to "セーブ"; the pointer over "Q1" lights it, and
 // only it.
@@ -457,6 +454,9 @@ TEST_F(PlayJourney, TheWayBackLooksUnavailableBeforeAnyChoice) {
   EXPECT_LE(journey::DifferentPixels(hovered, menu, way), 200) << "the pointer lit 前の選択肢へ";
 }
 
+// The already-read record over a restart: on the folder of the finished play, Shift held at the
+// first line skips the read prologue to its question; after the first answer, Shift held at the
+// read route's first line skips it and its ending back to the title.
 TEST_F(PlayJourney, ShiftRunsOverTheRouteReadBeforeARestart) {
   ASSERT_TRUE(game->Click(kStartX, kStartY));
   game->Screen().ParkPointer();
@@ -479,9 +479,9 @@ TEST_F(PlayJourney, ShiftRunsOverTheRouteReadBeforeARestart) {
   game->Keep("read-3-title");
 }
 
-// The read record in one play on a new folder: the prologue, the first route and the first line
-// of its ending read line by line (Enter), then F7 and "はい" back to the question and the same
-// answer: Shift held at the route's first line runs over the lines shown and stops at the
+// The already-read record in one play on a new folder: the prologue, the first route and the first
+// line of its ending read line by line (Enter), then F7 and "はい" back to the question and the
+// same answer: Shift held at the route's first line runs over the lines shown and stops at the
 // ending's second line, never shown, which then waits for the player.
 TEST(PlayReadJourney, ShiftAfterTheWayBackStopsAtTheFirstLineNeverShown) {
   test_support::CTemporaryFolder folder;
@@ -539,10 +539,10 @@ TEST(PlayReadJourney, ShiftAfterTheWayBackStopsAtTheFirstLineNeverShown) {
   }
 }
 
-// The read record through a kill: on a new folder the prologue read line by line (Enter) to the
-// friend's first line, a quick save there (F4), one line more, then the program killed as a power
-// cut ends it. At the next start Shift held at the first line runs over what was read up to the
-// save and stops at the line read after it, which the kill lost.
+// The already-read record through a kill: on a new folder the prologue read line by line (Enter) to
+// the friend's first line, a quick save there (F4), one line more, then the program killed as a
+// power cut ends it. At the next start Shift held at the first line runs over what was read up to
+// the save and stops at the line read after it, which the kill lost.
 TEST(PlayReadJourney, WhatWasReadUpToASaveOutlivesAKill) {
   test_support::CTemporaryFolder folder;
   const std::string userData = folder.File("UserData");
@@ -581,9 +581,9 @@ TEST(PlayReadJourney, WhatWasReadUpToASaveOutlivesAKill) {
       << "the skip did not stop at the line read after the save";
 }
 
-// The read record through a kill on the title: on a new folder the prologue, the first route and
-// its ending read line by line (Enter) back to the title, nothing saved, then the program killed
-// as a power cut ends it. At the next start Shift held at the first line runs over the read
+// The already-read record through a kill on the title: on a new folder the prologue, the first
+// route and its ending read line by line (Enter) back to the title, nothing saved, then the program
+// killed as a power cut ends it. At the next start Shift held at the first line runs over the read
 // prologue to its question, and after the same answer over the route and its ending to the title.
 TEST(PlayReadJourney, WhatWasReadToTheTitleOutlivesAKill) {
   test_support::CTemporaryFolder folder;

@@ -19,7 +19,7 @@
 namespace {
 
 const std::string& Folder() {
-  static const fuzz_support::CScratchFolder folder("velmora-passage-fuzz", true);
+  static const fuzz_support::CScratchFolder folder("velmora-pass-data-fuzz", true);
   return folder.Path();
 }
 
