@@ -5,10 +5,10 @@
 // - the player's files are read when the first game screen of the run is built and written when
 //   the last one is destroyed ("UserData/Passage.dat", "UserData/Key.dat",
 //   "UserData/VLConfig.ini", in that order). Some are written along the way as well: the
-//   already-read record "Passage.dat" with every save and quick save, and at each change of screens after the
-//   shared data "UserData/Share.dat" (the stage manager's switch writer; each of the two only
-//   when it changed since it was last written); "Key.dat" and "VLConfig.ini" when the system
-//   menu closes and when the settings dialog's changes are applied;
+//   already-read record "Passage.dat" with every save and quick save, and at each change of
+//   screens after the shared data "UserData/Share.dat" (the stage manager's switch writer; each
+//   of the two only when it changed since it was last written); "Key.dat" and "VLConfig.ini"
+//   when the system menu closes and when the settings dialog's changes are applied;
 // - the scripts of every game screen (and of its sub-stages and objects) reach the twelve game
 //   functions in front of the stage's built-ins, and the live play's variables in front of the
 //   share variables;
