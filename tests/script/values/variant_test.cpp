@@ -188,6 +188,44 @@ TEST(VariantTest, AllValuesTogetherHoldUpToTheirBound) {
   EXPECT_EQ(GetScriptValueBytes(), start);
 }
 
+// A copy that would pass the bound is refused whole, whether the string copied stands alone or
+// inside a vector whose other strings were already copied: the box names the string, and the
+// total is what it was before the copy began.
+TEST(VariantTest, CopiesPastTheBoundLeaveTheTotalAsItWas) {
+  auto& headless = platform::headless::InstallHeadless();
+  const CVariant text = MakeStringVariant(std::string(999, 'x'));  // 1,000 bytes of heap
+  const CVariant vector = VectorOf({text, MakeStringVariant("short"), text});
+  const size_t start = GetScriptValueBytes();
+  const size_t vectorBytes = [start, &vector] {
+    const CVariant copy(vector);
+    return GetScriptValueBytes() - start;
+  }();
+  const struct {
+    const char* what;
+    const CVariant& value;
+    size_t bytes;  // what a copy takes
+  } kCases[] = {{"string", text, 1000}, {"vector", vector, vectorBytes}};
+  for (const auto& c : kCases) {
+    SCOPED_TRACE(c.what);
+    CScriptValueBounds bounds;
+    bounds.heldBytes = start + c.bytes;
+    {
+      const test_support::CScopedValueBounds lowered(bounds);
+      const CVariant copy(c.value);
+      EXPECT_TRUE(copy.Equals(c.value));
+      EXPECT_EQ(GetScriptValueBytes(), bounds.heldBytes);
+    }
+    --bounds.heldBytes;
+    const test_support::CScopedValueBounds lowered(bounds);
+    EXPECT_EQ(FatalReports([&] { const CVariant copy(c.value); }),
+              std::vector<std::string>{"Script Error 20664-1195"});
+    EXPECT_NE(headless.messageBoxes.Shown().back().text.find("\nstring growing by 1000 bytes"),
+              std::string::npos)
+        << headless.messageBoxes.Shown().back().text;
+    EXPECT_EQ(GetScriptValueBytes(), start);
+  }
+}
+
 // Every way a value takes or changes its text or its elements gives back what it took once the
 // value is freed: stores into room large enough and too small, copies, assignments over owned
 // objects, swaps, moves, values read from their stored form, containers copied and emptied, struct
