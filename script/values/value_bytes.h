@@ -5,9 +5,10 @@
 //
 // All values together are bounded by the bytes they take from the heap: the bytes of every
 // string longer than fits inside the string itself, the element storage of every container (a
-// vector's room, a list's, set's or map's nodes, the entries of struct members) and the objects
-// values own (containers, commands and their parameters, struct members). The total is kept
-// where that memory is taken and given back, so it goes down again as values are freed.
+// vector's room, a list's, set's or map's nodes, the entries of struct members and of named
+// values) and the objects values own (containers, commands and their parameters, struct
+// members). The total is kept where that memory is taken and given back, so it goes down again
+// as values are freed.
 
 #include <atomic>
 #include <cstddef>
