@@ -75,8 +75,8 @@ inline void ReleaseScriptValueBytes(size_t bytes) {
 [[noreturn]] void RefuseScriptValueBytes(size_t bytes, const char* what);
 // Adds bytes about to be taken by what ("string", "container") to the total. Past the bound in
 // force it adds nothing and raises the script's error. Inline: every string, container and owned
-// object that values take passes here.
-// The sum cannot wrap: no allocation passes half the address space, nor does the total.
+// object that values take passes here. The sum cannot wrap: no allocation passes half the address
+// space, nor does the total.
 inline void ChargeScriptValueBytes(size_t bytes, const char* what) {
   const size_t before = g_scriptValueBytes.fetch_add(bytes, std::memory_order_relaxed);
   if (before + bytes > g_scriptValueBounds.heldBytes) [[unlikely]]
