@@ -8,6 +8,10 @@
 // once from the level's scratch or from the storage it denotes); the row "fresh per set"
 // evaluates over the locals with a fresh context for each set and a value of its own for each
 // result. Prints both figures per set and their ratios.
+//
+// Besides, copying a value: a vector of four strings (three too long to lie inside the string
+// itself), copied whole as a script's assignment copies it, beside Lua making a new table of the
+// same four strings, as a Lua programmer copies a table (its strings are shared, never copied).
 
 #include <benchmark/benchmark.h>
 
@@ -150,6 +154,36 @@ void LuaExpressionsInChunk(benchmark::State& state, const char* loop) {
   lua_close(lua);
 }
 
+// Copies of a vector of four strings, one of them short enough to lie inside the string.
+constexpr int64_t kCopies = 1000000;
+const char* const kCopiedStrings[] = {"Miyuki", "the station at the end of the line",
+                                      "a letter she never sent", "evening rain over the harbour"};
+
+void VelmoraCopyVector(benchmark::State& state) {
+  CScriptVector strings;
+  for (const char* text : kCopiedStrings) strings.PushBack(MakeStringVariant(text));
+  CVariant vector;
+  vector.SetVector(strings);
+  int64_t checksum = 0;
+  for (auto _ : state) {
+    const CVariant copy(vector);
+    checksum += copy.GetVector()->GetSize();
+    benchmark::DoNotOptimize(copy);
+  }
+  benchmark::DoNotOptimize(checksum);
+}
+
+// The same copies inside one Lua chunk over a local table, in batches as the expression set's.
+const char* const kLuaCopyLoop =
+    "local count = ... local sum = 0 "
+    "local t = {'Miyuki', 'the station at the end of the line', 'a letter she never sent', "
+    "'evening rain over the harbour'} "
+    "for _ = 1, count do local c = {t[1], t[2], t[3], t[4]} sum = sum + #c end return sum";
+
+BENCHMARK(VelmoraCopyVector)->Iterations(kCopies)->Unit(benchmark::kNanosecond);
+BENCHMARK_CAPTURE(LuaExpressionsInChunk, copy_vector, kLuaCopyLoop)
+    ->Iterations(kCopies)
+    ->Unit(benchmark::kNanosecond);
 BENCHMARK_CAPTURE(VelmoraExpressions, globals, false, false)
     ->Iterations(kSets)
     ->Unit(benchmark::kNanosecond);
@@ -189,6 +223,11 @@ int main(int argc, char** argv) {
         "VelmoraExpressions/locals_fresh_per_set/iterations:1000000",
         "LuaExpressionsInChunk/locals/iterations:1000000"}},
       "Lua 5.4", 1, "nanoseconds");
+  std::printf("\nPer copy of a vector of four strings (three on the heap):\n");
+  PrintComparisonTable(reporter,
+                       {{"a copy, Lua a new table", "VelmoraCopyVector/iterations:1000000",
+                         "LuaExpressionsInChunk/copy_vector/iterations:1000000"}},
+                       "Lua 5.4", 1, "nanoseconds");
   benchmark::Shutdown();
   return 0;
 }

@@ -3,13 +3,45 @@
 
 #include "decor/core/decor.h"
 
+#include <string>
+#include <utility>
+
 #include "decor/core/action.h"
+#include "decor/core/decor_bound.h"
 #include "foundation/instance_number.h"
+#include "script/values/script_errors.h"
+
+namespace {
+
+// Source-file id of the decor's errors, and the line that names the bound on decors.
+constexpr int kDecorFileId = 20036;
+constexpr int kTooManyDecorsLine = 96;
+
+// The decors alive and the bound in force. Decors live on the main thread only.
+size_t g_decorCount = 0;
+size_t g_decorBound = kMaxDecors;
+
+// Counts a decor being made, or ends the run when it would pass the bound.
+void CountNewDecor() {
+  if (g_decorCount >= g_decorBound) {
+    RaiseScriptError(kDecorFileId, kTooManyDecorsLine,
+                     "more than " + std::to_string(g_decorBound) + " decors at once");
+  }
+  ++g_decorCount;
+}
+
+}  // namespace
+
+size_t GetDecorCount() { return g_decorCount; }
+
+size_t SetDecorBound(size_t bound) { return std::exchange(g_decorBound, bound); }
 
 CDecor::CDecor(int x, int y, int orderKey)
     : m_transform(x, y, 1.0, 1.0, 1.0, 0.0),
       m_orderKey(orderKey),
-      m_instanceNumber(NextInstanceNumber()) {}
+      m_instanceNumber(NextInstanceNumber()) {
+  CountNewDecor();
+}
 
 CDecor::CDecor(const CDecor& other)
     : m_spaceKind(other.m_spaceKind),
@@ -38,10 +70,12 @@ CDecor::CDecor(const CDecor& other)
       m_exiting(other.m_exiting),
       m_stage(other.m_stage),
       m_context(other.m_context) {
+  CountNewDecor();
   for (int i = 0; i < 4; ++i) m_propagation[i] = other.m_propagation[i];
 }
 
 CDecor::~CDecor() {
+  --g_decorCount;
   ClearRunFlags();
   // The rectangles the children hand over on their way out go nowhere: the mark stops here.
   m_changed = true;

@@ -44,6 +44,20 @@ size_t DropOldestPast(std::vector<T>& list, uint32_t bound) {
   return dropped;
 }
 
+// An entry of the history in the stored form, either way: its title, its changed values and its
+// log mark.
+void TransferHistoryEntry(CSerialStream& stream, CSceneHistoryEntry& entry) {
+  stream.TransferString(entry.title);
+  stream.Serialize(entry.changedValues);
+  stream.Transfer(entry.logMark);
+}
+
+size_t StoredBytesOf(CSceneHistoryEntry& entry) {
+  CSerialStream stream(true);
+  TransferHistoryEntry(stream, entry);
+  return stream.GetBytes().size();
+}
+
 bool IsStoredTime(const CStoredTime& time) {
   for (size_t i = 0; i < time.size(); ++i) {
     if (time[i] < kSaveTimeRanges[i][0] || time[i] > kSaveTimeRanges[i][1]) return false;
@@ -167,6 +181,7 @@ void CPlayData::CopyFrom(const CPlayData& other) {
   m_history.reserve(other.m_history.size());
   for (const auto& entry : other.m_history)
     m_history.push_back(std::make_unique<CSceneHistoryEntry>(*entry));
+  m_historyStoredBytes = other.m_historyStoredBytes;
 }
 
 void CPlayData::TakeFrom(CPlayData& other) {
@@ -178,6 +193,7 @@ void CPlayData::TakeFrom(CPlayData& other) {
   m_sceneStart = std::move(other.m_sceneStart);
   m_returnMarks = std::move(other.m_returnMarks);
   m_history = std::move(other.m_history);
+  m_historyStoredBytes = std::exchange(other.m_historyStoredBytes, 0);
 }
 
 std::unique_ptr<CSurface> CPlayData::TakeThumbnail() {
@@ -198,7 +214,7 @@ void CPlayData::StartPlay() {
   m_current = CScenePoint();
   m_current.variables = DataDefinitions().GetPlayDeclarations();
   m_sceneStart = m_current;
-  m_history.clear();
+  ClearHistory();
   m_returnMarks.clear();
   m_thumbnail->Free();
   ResetThumbnail();
@@ -223,14 +239,33 @@ void CPlayData::PushHistory() {
   entry->title = m_sceneStart.title;
   entry->logMark = m_sceneStart.logMark;
   m_current.variables.CollectChanges(entry->changedValues, m_sceneStart.variables);
+  entry->storedBytes = StoredBytesOf(*entry);
+  m_historyStoredBytes += entry->storedBytes;
   m_history.push_back(std::move(entry));
-  const size_t dropped = DropOldestPast(m_history, kMaxHistoryEntries);
+  const size_t dropped = KeepHistoryWithinBounds();
   if (dropped == 0) return;
   // A mark is the history's length at a choice: a choice made at a scene start that went can no
   // longer be returned to, and the others' lengths move down.
   const int32_t shift = static_cast<int32_t>(dropped);
   std::erase_if(m_returnMarks, [shift](int32_t mark) { return mark < shift; });
   for (int32_t& mark : m_returnMarks) mark -= shift;
+}
+
+size_t CPlayData::KeepHistoryWithinBounds() {
+  if (m_history.size() <= kMaxHistoryEntries && m_historyStoredBytes <= kMaxHistoryStoredBytes)
+    return 0;
+  const size_t keptCount = KeptBelowBound(kMaxHistoryEntries);
+  const size_t keptBytes = KeptBelowBound(kMaxHistoryStoredBytes);
+  size_t dropped = 0;
+  size_t bytes = m_historyStoredBytes;
+  while (dropped + 1 < m_history.size() &&
+         (m_history.size() - dropped > keptCount || bytes > keptBytes)) {
+    bytes -= m_history[dropped]->storedBytes;
+    ++dropped;
+  }
+  m_history.erase(m_history.begin(), m_history.begin() + static_cast<ptrdiff_t>(dropped));
+  m_historyStoredBytes = bytes;
+  return dropped;
 }
 
 void CPlayData::PushReturnMark() {
@@ -263,6 +298,7 @@ void CPlayData::UnwindHistoryEntry() {
   for (const auto& [name, value] : entry.changedValues.GetEntries()) {
     if (CVariable* variable = m_sceneStart.variables.Find(name)) variable->Assign(value);
   }
+  m_historyStoredBytes -= entry.storedBytes;
   m_history.pop_back();
 }
 
@@ -319,11 +355,7 @@ int CPlayData::Save(const CFilePath& path, const CFilePath& askedFor) {
   second.Transfer(m_sceneStart.logMark);
   uint32_t historyCount = static_cast<uint32_t>(m_history.size());
   second.Transfer(historyCount);
-  for (auto& entry : m_history) {
-    second.TransferString(entry->title);
-    second.Serialize(entry->changedValues);
-    second.Transfer(entry->logMark);
-  }
+  for (auto& entry : m_history) TransferHistoryEntry(second, *entry);
   uint32_t markCount = static_cast<uint32_t>(m_returnMarks.size());
   second.Transfer(markCount);
   for (int32_t& mark : m_returnMarks) second.Transfer(mark);
@@ -395,9 +427,10 @@ int CPlayData::Read(const CFilePath& path, bool wholeFile) {
     m_history.reserve(second.ClaimElementRoom(historyCount, kMinHistoryEntryBytes));
     for (uint32_t i = 0; i < historyCount; ++i) {
       auto entry = std::make_unique<CSceneHistoryEntry>();
-      second.TransferString(entry->title);
-      second.Serialize(entry->changedValues);
-      second.Transfer(entry->logMark);
+      const int start = second.GetReadPosition();
+      TransferHistoryEntry(second, *entry);
+      entry->storedBytes = static_cast<size_t>(second.GetReadPosition() - start);
+      m_historyStoredBytes += entry->storedBytes;
       m_history.push_back(std::move(entry));
     }
     uint32_t markCount = 0;

@@ -52,10 +52,17 @@ constexpr int kThumbnailHeight = 90;
 // entries of its log (message_log.h).
 constexpr uint32_t kMaxHistoryEntries = 1u << 16;
 constexpr uint32_t kMaxReturnMarks = 1u << 16;
+// The most bytes a growing history's entries keep in the stored form: a quarter of what a save
+// file may hold, beside the log's half, so that a play of many variables changing at every scene
+// stays within a save's size and within the bytes script values may hold. A play that passes it
+// drops its oldest entries as past kMaxHistoryEntries.
+constexpr size_t kMaxHistoryStoredBytes = size_t{8} << 20;
 // The largest save file read and written: the counts' limits hold any real play far below it,
 // and reading one costs a few times its size.
 constexpr unsigned kMaxSaveFileBytes = 32u << 20;
 static_assert(kMaxLogStoredBytes <= kMaxSaveFileBytes / 2, "a log leaves room for the rest");
+static_assert(kMaxLogStoredBytes + kMaxHistoryStoredBytes <= kMaxSaveFileBytes / 4 * 3,
+              "a log and a history leave room for the variables");
 
 // Save's answer for a play too large for a save file (beyond kMaxSaveFileBytes, or beyond what
 // a load takes back), once its box has said so.
@@ -74,6 +81,7 @@ struct CSceneHistoryEntry {
   std::string title;
   CValueDictionary changedValues;
   int32_t logMark = 0;
+  size_t storedBytes = 0;  // the bytes of the entry in the stored form
 };
 
 class CPlayData {
@@ -95,9 +103,10 @@ class CPlayData {
   // previous scene start, and the scene start becomes the current point. No announcement.
   void BeginScene();
   // Appends the scene start (title, log mark, and the variables whose scene-start value differs
-  // from the current one, with that value) to the history. Past kMaxHistoryEntries the oldest
-  // entries go (down to KeptBelowBound), and with them the return marks of choices made at their
-  // scene starts.
+  // from the current one, with that value) to the history. Past kMaxHistoryEntries entries or
+  // kMaxHistoryStoredBytes the fewest oldest entries go (all but the newest at most) that bring
+  // the history within KeptBelowBound of both, and with them the return marks of choices made at
+  // their scene starts.
   void PushHistory();
   // At a choice: remembers the history length (when there is a history). Past kMaxReturnMarks
   // the oldest marks go (down to KeptBelowBound).
@@ -109,7 +118,10 @@ class CPlayData {
   // Back to the scene start current when the last choice was made (nothing without a return
   // mark). Announces.
   void ReturnToChoice();
-  void ClearHistory() { m_history.clear(); }
+  void ClearHistory() {
+    m_history.clear();
+    m_historyStoredBytes = 0;
+  }
 
   // Sets the save time to now and writes the file through a temporary: 0, or
   // CSerialStream::SaveToFile's code. A play that Load would not take back (IsStorable false, or
@@ -141,6 +153,8 @@ class CPlayData {
   int GetReturnMarkCount() const { return static_cast<int>(m_returnMarks.size()); }
   int32_t GetReturnMark(int index) const { return m_returnMarks[static_cast<size_t>(index)]; }
   int GetHistoryCount() const { return static_cast<int>(m_history.size()); }
+  // The bytes the history's entries take in the stored form (their count not counted).
+  size_t GetHistoryStoredBytes() const { return m_historyStoredBytes; }
   const CSceneHistoryEntry& GetHistoryEntry(int index) const {
     return *m_history[static_cast<size_t>(index)];
   }
@@ -161,6 +175,8 @@ class CPlayData {
   void TakeFrom(CPlayData& other);
   // The last history entry undone into the scene start, and removed.
   void UnwindHistoryEntry();
+  // Drops the oldest history entries as PushHistory says; answers how many went.
+  size_t KeepHistoryWithinBounds();
   // Current point = scene start, log cut to its mark.
   void ReturnToSceneStart();
   // Reset's new play-through without its save time and its announcement.
@@ -182,6 +198,7 @@ class CPlayData {
   CScenePoint m_sceneStart;
   std::vector<int32_t> m_returnMarks;
   std::vector<std::unique_ptr<CSceneHistoryEntry>> m_history;
+  size_t m_historyStoredBytes = 0;  // GetHistoryStoredBytes
 };
 
 // The live play.

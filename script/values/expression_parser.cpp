@@ -23,26 +23,30 @@ constexpr int kNoToken = 1;
 }
 
 // Bounds that keep the recursive parse, resolution, evaluation and deletion of a tree within the
-// stack: nested productions (parentheses, prefixes, right-hand sides) and the depth of the tree.
-// Real expressions stay far below both. Exceeding either is a syntax error of this line.
+// stack: nested productions (parentheses, prefixes, right-hand sides) and the operations one
+// inside another in the tree. Real expressions stay far below both. Exceeding either is a syntax
+// error of this line.
 constexpr int kMaxNesting = 256;
-constexpr int kMaxTreeDepth = 512;
+constexpr int kMaxNestedOperations = 512;
 constexpr int kTooDeepLine = 800;
 
 ExprNodePtr Limit(ExprNodePtr node) {
-  if (node->GetDepth() > kMaxTreeDepth) {
+  // A leaf is of depth 1: each operation above it adds one.
+  if (node->GetDepth() - 1 > kMaxNestedOperations) {
     RaiseScriptSyntaxError(kExpressionParserSourceFileId, kTooDeepLine,
                            "expression too long or too deep: more than " +
-                               std::to_string(kMaxTreeDepth) + " operations one inside another");
+                               std::to_string(kMaxNestedOperations) +
+                               " operations one inside another");
   }
   return node;
 }
 
-// Counts one level of nested productions for as long as it lives.
+// Counts one level of nested productions for as long as it lives; the expression itself, the
+// outermost, is no level.
 class CNestingGuard {
  public:
   explicit CNestingGuard(int& nesting) : m_nesting(nesting) {
-    if (++m_nesting > kMaxNesting) {
+    if (++m_nesting - 1 > kMaxNesting) {
       RaiseScriptSyntaxError(kExpressionParserSourceFileId, kTooDeepLine,
                              "expression too deep: more than " + std::to_string(kMaxNesting) +
                                  " levels of parentheses, prefixes and right-hand sides");

@@ -172,10 +172,11 @@ class CScriptMap : public CMethodCallable,
   Entries m_entries;
 };
 
-// Named values in byte-wise name order.
+// Named values in byte-wise name order. The entries count in the bytes all values hold.
 class CValueDictionary : public CSerializable {
  public:
-  using Entries = std::map<std::string, CVariant>;
+  using Entries = std::map<std::string, CVariant, std::less<std::string>,
+                           CValueAllocator<std::pair<const std::string, CVariant>>>;
 
   void Clear() { m_entries.clear(); }
   // Inserts or replaces.

@@ -15,6 +15,7 @@ target_sources(script_values PRIVATE
   ${CMAKE_CURRENT_LIST_DIR}/text_tokenizer.cpp
   ${CMAKE_CURRENT_LIST_DIR}/token_file_source.cpp
   ${CMAKE_CURRENT_LIST_DIR}/tokenizer.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/value_bytes.cpp
   ${CMAKE_CURRENT_LIST_DIR}/variable.cpp
   ${CMAKE_CURRENT_LIST_DIR}/variable_symbols.cpp
   ${CMAKE_CURRENT_LIST_DIR}/variant.cpp

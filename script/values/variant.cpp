@@ -20,18 +20,6 @@ constexpr int kLineLessOrEqualUnordered = 153;
 constexpr int kLineWriteNoForm = 267;
 constexpr int kLineEqualsNoEquality = 475;
 constexpr int kLineAssignNoValue = 1134;
-constexpr int kLineTextTooLong = 1177;
-constexpr int kLineTooManyElements = 1183;
-constexpr int kLineCopyTooLarge = 1189;
-constexpr int kLineValuesTooLarge = 1195;
-
-// The bounds in force.
-CScriptValueBounds g_bounds;
-
-// The deep copy under way on the thread: the values it has counted inside the outermost object's
-// elements, and how many of its owned objects are being copied (0 when no copy is under way).
-thread_local size_t t_copiedValues = 0;
-thread_local int t_openCopies = 0;
 
 bool IsScalar(int kind) { return kind >= kKindBool && kind <= kKindString; }
 bool IsOrderedKind(int kind) {
@@ -183,7 +171,12 @@ void CVariant::CopyFrom(const CVariant& other) {
     case kKindFloat:
     case kKindPercent:
     case kKindColor: m_cell = other.m_cell; break;
-    case kKindString: StoreText(other.m_text); break;
+    case kKindString:
+      // Copied first and counted after: a refused copy is freed with this value, which is being
+      // made and so is not counted in the total.
+      m_text = other.m_text;
+      if (const size_t bytes = TextBytes(m_text)) ChargeScriptValueBytes(bytes, kStringBytesName);
+      break;
     case kKindCommand:
       m_cell.command = CopyCounted(*other.m_cell.command, other.m_cell.command->GetParamCount());
       break;
@@ -214,71 +207,9 @@ void CVariant::CreateOwnedObject() {
   }
 }
 
-CScriptValueBounds SetScriptValueBounds(const CScriptValueBounds& bounds) {
-  return std::exchange(g_bounds, bounds);
-}
-
-std::atomic<size_t> g_scriptValueBytes{0};
-
-void ChargeScriptValueBytes(size_t bytes, const char* what) {
-  const size_t bound = g_bounds.heldBytes;
-  if (bytes <= bound &&
-      g_scriptValueBytes.fetch_add(bytes, std::memory_order_relaxed) <= bound - bytes)
-    return;
-  if (bytes <= bound) ReleaseScriptValueBytes(bytes);
-  RaiseScriptError(kVariantFileId, kLineValuesTooLarge,
-                   std::string(what) + " growing by " + std::to_string(bytes) +
-                       " bytes, past the " + std::to_string(bound) +
-                       " bytes all values may hold together");
-}
-
-void* NewValueObject(size_t size, const char* what) {
-  ChargeScriptValueBytes(size, what);
-  try {
-    return ::operator new(size);
-  } catch (...) {
-    ReleaseScriptValueBytes(size);
-    throw;
-  }
-}
-
-void DeleteValueObject(void* object, size_t size) {
-  ::operator delete(object);
-  ReleaseScriptValueBytes(size);
-}
-
-void RequireElementRoom(size_t count) {
-  const size_t bound = g_bounds.elements;
-  if (count <= bound) return;
-  RaiseScriptError(
-      kVariantFileId, kLineTooManyElements,
-      "container of " + std::to_string(count) + " elements, more than " + std::to_string(bound));
-}
-
-CDeepCopyCount::CDeepCopyCount(size_t held) {
-  const size_t bound = g_bounds.nestedValues;
-  if (t_openCopies == 0) {
-    t_copiedValues = 0;
-  } else if (held > bound - t_copiedValues) {
-    RaiseScriptError(
-        kVariantFileId, kLineCopyTooLarge,
-        "copy holding more than " + std::to_string(bound) + " values inside its elements");
-  } else {
-    t_copiedValues += held;
-  }
-  ++t_openCopies;
-}
-
-CDeepCopyCount::~CDeepCopyCount() { --t_openCopies; }
-
 void CVariant::SetString(const std::string& text) {
   // Every string a script makes is stored here: refused before it is copied.
-  const size_t bound = g_bounds.textBytes;
-  if (text.size() > bound) {
-    RaiseScriptError(
-        kVariantFileId, kLineTextTooLong,
-        "string of " + std::to_string(text.size()) + " bytes, more than " + std::to_string(bound));
-  }
+  RequireTextRoom(text.size());
   std::string copy = text;  // text may be this value's own
   if (const size_t bytes = TextBytes(copy)) ChargeScriptValueBytes(bytes, kStringBytesName);
   ReleaseValue();

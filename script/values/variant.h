@@ -21,27 +21,6 @@ class CScriptMap;
 class CVariableMap;
 class CMethodCallable;
 
-// The "Script Error" box for a container that is to hold count elements, when count is past the
-// bound in force (kMaxScriptElements).
-void RequireElementRoom(size_t count);
-
-// Values are copied whole, so a value that takes in copies of itself doubles what it holds at
-// each copy while no container passes its bound. One deep copy therefore makes at most
-// kMaxScriptNestedValues values inside the elements of the value copied: the elements of each
-// container, the entries of each map, the members of each struct and the parameters of each
-// command below the outermost, through every level of nesting. Past that it ends the run with the
-// same box, before the object that passes it is copied. The bound is far above any real table of
-// tables; the outermost object's own elements are bounded as a container's are.
-// Made on the stack for each owned object copied, with the count of values the object holds
-// itself; the outermost starts the copy's count.
-class CDeepCopyCount {
- public:
-  explicit CDeepCopyCount(size_t held);
-  ~CDeepCopyCount();
-  CDeepCopyCount(const CDeepCopyCount&) = delete;
-  CDeepCopyCount& operator=(const CDeepCopyCount&) = delete;
-};
-
 class CVariant : public CSerializable {
  public:
   // Kind 0: no value.
@@ -192,7 +171,8 @@ class CVariant : public CSerializable {
   // The text becomes text, whose bytes are counted already; text gets the text replaced, whose
   // bytes leave the total.
   void TakeText(std::string& text);
-  // Copies type and value from other, whatever its kind; the value must own nothing.
+  // Copies type and value from other, whatever its kind; the value must own nothing and hold no
+  // text, as a value being made does (the copy constructor's).
   void CopyFrom(const CVariant& other);
   // AssignSameType's store of a string's text. Out of line: the copy would cost the stores of
   // numbers their set-up.

@@ -24,6 +24,7 @@
 #include "program/run_record.h"
 #include "tests/support/fifo_release.h"
 #include "tests/support/permission_bound_run.h"
+#include "tests/support/scoped_decor_bound.h"
 #include "tests/support/temporary_folder.h"
 #include "tests/support/watched_child_run.h"
 #include "tools/pack_writer/pack_writer.h"
@@ -182,6 +183,24 @@ TEST(GameRunTest, ValuesThatGrowTogetherEndTheRun) {
       "while (true) { operate $v.push_back($row); } }",
   };
   ExpectEachEndedAsScriptError(kScripts, 1792);
+}
+
+// A script that makes Text decors under new names without end meets the bound on the decors a
+// run holds: the run ends as the script's error, within seconds and far below the machine's
+// memory, and its box names the bound (here lowered, so that the run reaches it in one frame).
+TEST(GameRunTest, DecorsMadeWithoutEndEndTheRun) {
+  const std::string script =
+      "motion TitleLong() { int $i = 0; while (true) { CreateText(name = \"Line\" + String($i), "
+      "x = 10, y = 10, text = \"a line of the story\"); operate $i++; } }";
+  ExpectEndedAsScriptError(RunTitleWatched(script), 1536);
+
+  const test_support::CScopedDecorBound lowered(2000);
+  test_support::CTemporaryFolder folder;
+  std::vector<std::string> captions;
+  std::vector<std::string> texts;
+  EXPECT_EQ(RunTitle(folder, script, captions, 3, {}, ".", &texts), 4);
+  ASSERT_EQ(captions, std::vector<std::string>{"Velmora! - Script Error"});
+  EXPECT_NE(texts[0].find("\nmore than 2000 decors at once\n"), std::string::npos) << texts[0];
 }
 
 // A run that showed an error box does not end as a clean one: a missing picture, whose question

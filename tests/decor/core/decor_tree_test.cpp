@@ -5,12 +5,18 @@
 
 #include <algorithm>
 #include <functional>
+#include <memory>
 #include <random>
 #include <set>
+#include <string>
+#include <vector>
 
+#include "decor/core/decor_bound.h"
 #include "foundation/exception.h"
 #include "platform/headless/headless_platform.h"
 #include "tests/decor/core/decor_test_support.h"
+#include "tests/fatal_reports.h"
+#include "tests/support/scoped_decor_bound.h"
 
 namespace {
 
@@ -491,6 +497,44 @@ TEST(DecorTree, PathTransformAndPosition) {
   t.TransformPoint(p);
   EXPECT_DOUBLE_EQ(p[0], 100 + 10 + 2 * (3 + 1));
   EXPECT_DOUBLE_EQ(p[1], 50 + 20 + 2 * (4 + 1));
+}
+
+// A run holds at most the bound's decors at once, however they are made (built, cloned): the
+// decor that brings the count exactly to the bound is made, the next ends the run with a "Script
+// Error" box naming the bound, and a decor deleted, with its children, gives its room back.
+TEST(DecorTree, DecorsUpToTheirBound) {
+  auto& headless = platform::headless::InstallHeadless();
+  const size_t start = GetDecorCount();
+  const test_support::CScopedDecorBound lowered(start + 3);
+  {
+    CNode root(0, 0, 0);
+    auto* child = new CNode(0, 0, 0);
+    root.AddChild("child", child);
+    std::unique_ptr<CDecor> clone(child->Clone());
+    EXPECT_EQ(GetDecorCount(), start + 3);
+    const struct {
+      const char* what;
+      std::function<void()> make;
+    } kPast[] = {
+        {"built", [] { CNode past(0, 0, 0); }},
+        {"cloned", [&clone] { std::unique_ptr<CDecor> past(clone->Clone()); }},
+    };
+    for (const auto& c : kPast) {
+      EXPECT_EQ(velmora_test::FatalReports(c.make),
+                std::vector<std::string>{"Script Error 20036-96"})
+          << c.what;
+      EXPECT_NE(headless.messageBoxes.Shown().back().text.find(
+                    "\nmore than " + std::to_string(start + 3) + " decors at once\n"),
+                std::string::npos)
+          << headless.messageBoxes.Shown().back().text;
+      EXPECT_EQ(GetDecorCount(), start + 3) << c.what;
+    }
+    clone.reset();
+    auto* again = new CNode(0, 0, 0);
+    child->AddChild("again", again);
+    EXPECT_EQ(GetDecorCount(), start + 3);
+  }
+  EXPECT_EQ(GetDecorCount(), start);
 }
 
 }  // namespace

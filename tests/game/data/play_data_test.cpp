@@ -729,6 +729,63 @@ TEST_F(PlayDataTest, APlayPastTheHistorysBoundKeepsItsNewestScenesAndChoices) {
   EXPECT_EQ(loaded.GetHistoryCount(), 0);
 }
 
+// The history keeps within the bytes a save gives it: scene starts whose changed values take
+// exactly 8 MiB in the stored form are all kept, and the play saves and loads whole, the loaded
+// history measured as the kept one; one byte more drops the fewest oldest starts that bring it a
+// 64th below the bound, and the play still saves and loads whole.
+TEST_F(PlayDataTest, APlayPastTheHistorysStoredBytesKeepsItsNewestScenesAndSaves) {
+  constexpr size_t kRoute = size_t{1} << 20;
+  // Scene n (1 to 9) begins on a route of `length` bytes: the start the next scene pushes holds
+  // that route as its earlier value.
+  const auto scene = [](CPlayData& play, int n, size_t length) {
+    play.GetCurrent().title = "S" + std::to_string(n);
+    play.GetCurrent().variables.Find("Route")->GetValue().SetString(
+        std::string(length, static_cast<char>('a' + n)));
+    play.BeginScene();
+  };
+  // The start of the play, then of a scene on a route of kRoute bytes, in the stored form.
+  CPlayData probe(false);
+  scene(probe, 1, kRoute);
+  const size_t first = probe.GetHistoryStoredBytes();
+  scene(probe, 2, kRoute);
+  const size_t routeScene = probe.GetHistoryStoredBytes() - first;
+  // Scenes 1 to 7 on long routes, scene 8 on the route that fills the bound (`extra` past it once
+  // scene 9 begins).
+  const size_t filler = kMaxHistoryStoredBytes - first - 8 * routeScene + kRoute;
+  const auto play = [&](CPlayData& p, size_t extra) {
+    for (int n = 1; n <= 7; ++n) scene(p, n, kRoute);
+    scene(p, 8, filler + extra);
+    scene(p, 9, 1);
+  };
+
+  CPlayData atBound(false);
+  play(atBound, 0);
+  EXPECT_EQ(atBound.GetHistoryStoredBytes(), kMaxHistoryStoredBytes);
+  EXPECT_EQ(atBound.GetHistoryCount(), 9);
+  ExpectSavedAndLoadedWhole(atBound, "history at its bytes");
+  CPlayData loaded(false);
+  ASSERT_EQ(loaded.Load(CFilePath(kPlayFile)), 0);
+  EXPECT_EQ(loaded.GetHistoryStoredBytes(), kMaxHistoryStoredBytes);
+
+  CPlayData past(false);
+  play(past, 1);
+  // The start of the play and scene 1 went: without scene 1 the history is within a 64th below.
+  ASSERT_EQ(past.GetHistoryCount(), 7);
+  EXPECT_EQ(past.GetHistoryEntry(0).title, "S2");
+  EXPECT_EQ(past.GetHistoryStoredBytes(), kMaxHistoryStoredBytes + 1 - first - routeScene);
+  EXPECT_LE(past.GetHistoryStoredBytes(), KeptBelowBound(kMaxHistoryStoredBytes));
+  EXPECT_GT(past.GetHistoryStoredBytes() + routeScene - first,
+            KeptBelowBound(kMaxHistoryStoredBytes));
+  EXPECT_TRUE(past.IsStorable());
+  ExpectSavedAndLoadedWhole(past, "history past its bytes");
+  past.BackToPreviousScene();
+  EXPECT_EQ(past.GetCurrent().title, "S8");
+  EXPECT_EQ(past.GetCurrent().variables.Find("Route")->GetValue().GetString().size(), filler + 1);
+  EXPECT_EQ(past.GetHistoryStoredBytes(),
+            kMaxHistoryStoredBytes + 1 - first - 2 * routeScene - (filler + 1 - kRoute));
+  EXPECT_TRUE(headless.messageBoxes.Shown().empty());
+}
+
 // A play whose save file is exactly 32 MB (its scene's title fills it) saves and loads whole; one
 // byte more is refused at save time with one box that says the play is too large for a save and
 // names the file asked for, the earlier file kept and nothing written beside it.

@@ -173,15 +173,26 @@ TEST(ExpressionParserTest, EmptyTextThrowsToTheCaller) {
 }
 
 // Nesting that would exhaust the stack while parsing, resolving or deleting is a syntax error
-// whose box says why: too deep for parentheses and prefixes, too long or too deep for a flat sum
-// of 1,000 terms, whose tree is as deep as it is long. Ordinary depth, and a sum of 500 terms,
-// stay inside.
+// whose box says why: too deep for parentheses and prefixes, too long or too deep for a flat sum,
+// whose tree is as deep as it is long. Each bound is what its words say: 256 levels of
+// parentheses or prefixes and a sum of 513 terms (512 operations, each inside the next) stay
+// inside, one level or one term more is refused.
 TEST(ExpressionParserTest, RefusesNestingBeyondItsBounds) {
   platform::headless::CHeadlessPlatform& headless = platform::headless::InstallHeadless();
   const auto sumOf = [](int terms) {
     std::string sum = "1";
     for (int i = 1; i < terms; ++i) sum += "+1";
     return sum;
+  };
+  const auto parenthesized = [](int levels) {
+    return std::string(static_cast<size_t>(levels), '(') + "1" +
+           std::string(static_cast<size_t>(levels), ')');
+  };
+  // Apart, so that no two of them read as a decrement.
+  const auto negated = [](int levels) {
+    std::string text;
+    for (int i = 0; i < levels; ++i) text += "- ";
+    return text + "1";
   };
   const std::string tooDeep =
       "\nexpression too deep: more than 256 levels of parentheses, prefixes and right-hand "
@@ -192,15 +203,14 @@ TEST(ExpressionParserTest, RefusesNestingBeyondItsBounds) {
     std::string text;
     const std::string& detail;
   } kCases[] = {
-      {std::string(5000, '(') + "1" + std::string(5000, ')'), tooDeep},
-      {std::string(5000, '-') + "1", tooDeep},
-      {sumOf(1000), tooLong},
+      {parenthesized(257), tooDeep}, {parenthesized(5000), tooDeep}, {negated(257), tooDeep},
+      {negated(5000), tooDeep},      {sumOf(514), tooLong},          {sumOf(1000), tooLong},
       {sumOf(5000), tooLong},
   };
   for (const auto& c : kCases) {
     headless.messageBoxes.Clear();
     CExpressionParser parser(false);
-    EXPECT_EQ(parser.ParseText(c.text), nullptr);
+    EXPECT_EQ(parser.ParseText(c.text), nullptr) << c.text.size();
     EXPECT_EQ(parser.GetStatus(), 3);
     const auto boxes = headless.messageBoxes.Shown();
     ASSERT_FALSE(boxes.empty());
@@ -208,12 +218,14 @@ TEST(ExpressionParserTest, RefusesNestingBeyondItsBounds) {
     EXPECT_NE(boxes.back().text.find("-20604-800 "), std::string::npos) << boxes.back().text;
     EXPECT_NE(boxes.back().text.find(c.detail), std::string::npos) << boxes.back().text;
   }
+  headless.messageBoxes.Clear();
   for (const std::string& text :
-       {std::string(100, '(') + "1" + std::string(100, ')'), sumOf(500)}) {
+       {parenthesized(100), parenthesized(256), negated(256), sumOf(500), sumOf(513)}) {
     CExpressionParser parser(false);
     std::unique_ptr<CExprNode> tree(parser.ParseText(text));
-    EXPECT_NE(tree, nullptr);
+    EXPECT_NE(tree, nullptr) << text.size();
   }
+  EXPECT_TRUE(headless.messageBoxes.Shown().empty());
 }
 
 TEST(ExpressionParserTest, CompileTextRefusesLeftoverTokens) {

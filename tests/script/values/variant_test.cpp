@@ -188,6 +188,90 @@ TEST(VariantTest, AllValuesTogetherHoldUpToTheirBound) {
   EXPECT_EQ(GetScriptValueBytes(), start);
 }
 
+// A copy that would pass the bound is refused whole, whether the string copied stands alone or
+// inside a vector whose other strings were already copied: the box names the string, and the
+// total is what it was before the copy began.
+TEST(VariantTest, CopiesPastTheBoundLeaveTheTotalAsItWas) {
+  auto& headless = platform::headless::InstallHeadless();
+  const CVariant text = MakeStringVariant(std::string(999, 'x'));  // 1,000 bytes of heap
+  const CVariant vector = VectorOf({text, MakeStringVariant("short"), text});
+  const size_t start = GetScriptValueBytes();
+  const size_t vectorBytes = [start, &vector] {
+    const CVariant copy(vector);
+    return GetScriptValueBytes() - start;
+  }();
+  const struct {
+    const char* what;
+    const CVariant& value;
+    size_t bytes;  // what a copy takes
+  } kCases[] = {{"string", text, 1000}, {"vector", vector, vectorBytes}};
+  for (const auto& c : kCases) {
+    SCOPED_TRACE(c.what);
+    CScriptValueBounds bounds;
+    bounds.heldBytes = start + c.bytes;
+    {
+      const test_support::CScopedValueBounds lowered(bounds);
+      const CVariant copy(c.value);
+      EXPECT_TRUE(copy.Equals(c.value));
+      EXPECT_EQ(GetScriptValueBytes(), bounds.heldBytes);
+    }
+    --bounds.heldBytes;
+    const test_support::CScopedValueBounds lowered(bounds);
+    EXPECT_EQ(FatalReports([&] { const CVariant copy(c.value); }),
+              std::vector<std::string>{"Script Error 20664-1195"});
+    EXPECT_NE(headless.messageBoxes.Shown().back().text.find("\nstring growing by 1000 bytes"),
+              std::string::npos)
+        << headless.messageBoxes.Shown().back().text;
+    EXPECT_EQ(GetScriptValueBytes(), start);
+  }
+}
+
+// The entries of named values count in the total like a map's: an entry that brings it exactly
+// to the bound is made, one that would pass it is the script's error and leaves the dictionary as
+// it was, and what a dictionary took leaves the total with it, copies and stored forms read back
+// included.
+TEST(VariantTest, NamedValuesCountInTheTotal) {
+  auto& headless = platform::headless::InstallHeadless();
+  const size_t start = GetScriptValueBytes();
+  const size_t entryBytes = [start] {
+    CValueDictionary dictionary;
+    dictionary.Set("Day", MakeIntVariant(1));
+    return GetScriptValueBytes() - start;
+  }();
+  EXPECT_GE(entryBytes, sizeof(std::pair<const std::string, CVariant>));
+  EXPECT_EQ(GetScriptValueBytes(), start);
+  {
+    CScriptValueBounds bounds;
+    bounds.heldBytes = start + 2 * entryBytes;
+    const test_support::CScopedValueBounds lowered(bounds);
+    CValueDictionary dictionary;
+    dictionary.Set("Day", MakeIntVariant(1));
+    dictionary.Set("Hour", MakeIntVariant(2));
+    EXPECT_EQ(GetScriptValueBytes(), bounds.heldBytes);
+    dictionary.Set("Day", MakeIntVariant(3));  // replaced in its entry
+    EXPECT_EQ(FatalReports([&] { dictionary.Set("Week", MakeIntVariant(4)); }),
+              std::vector<std::string>{"Script Error 20664-1195"});
+    EXPECT_NE(headless.messageBoxes.Shown().back().text.find(
+                  "\ncontainer growing by " + std::to_string(entryBytes) + " bytes, past the " +
+                  std::to_string(bounds.heldBytes) + " bytes"),
+              std::string::npos)
+        << headless.messageBoxes.Shown().back().text;
+    EXPECT_EQ(dictionary.GetSize(), 2);
+    EXPECT_EQ(dictionary.Find("Week"), nullptr);
+  }
+  {
+    CValueDictionary dictionary;
+    dictionary.Set("Route", MakeStringVariant(std::string(100, 'r')));
+    const CValueDictionary copy(dictionary);
+    CValueDictionary read;
+    EXPECT_EQ(ReadFromBytes(WrittenBytes(dictionary), read), 0);
+    EXPECT_EQ(GetScriptValueBytes(), start + 3 * (entryBytes + 101));
+    read.Clear();
+    EXPECT_EQ(GetScriptValueBytes(), start + 2 * (entryBytes + 101));
+  }
+  EXPECT_EQ(GetScriptValueBytes(), start);
+}
+
 // Every way a value takes or changes its text or its elements gives back what it took once the
 // value is freed: stores into room large enough and too small, copies, assignments over owned
 // objects, swaps, moves, values read from their stored form, containers copied and emptied, struct
