@@ -126,9 +126,9 @@ bool CPatience::Lasts() {
     m_count = std::chrono::nanoseconds(0);
   } else {
     // The kernel adds a wait to the program's count only once the program runs again, so one
-    // count may take off more than its own stretch of real time: the sum is what counts.
-    m_count =
-        std::max(m_count + passed - std::chrono::nanoseconds(waited), std::chrono::nanoseconds(0));
+    // count may take off more than its own stretch of real time: the sum is what counts, and it
+    // may stand below zero for a while.
+    m_count += passed - std::chrono::nanoseconds(waited);
   }
   return m_count < m_patience;
 }

@@ -47,10 +47,10 @@ class CSpinner {
 };
 
 // Calls Lasts() every few milliseconds until it answers false or `longest` passed: the real time
-// the wait lasted.
+// the wait lasted since `start`, taken before the wait was made.
 std::chrono::steady_clock::duration LastedFor(test_support::CPatience& patience,
+                                              std::chrono::steady_clock::time_point start,
                                               std::chrono::steady_clock::duration longest) {
-  const auto start = std::chrono::steady_clock::now();
   while (patience.Lasts() && std::chrono::steady_clock::now() - start < longest)
     std::this_thread::sleep_for(5ms);
   return std::chrono::steady_clock::now() - start;
@@ -62,8 +62,9 @@ TEST(PatienceTest, AStoppedProgramRunsOutEveryKindOfWaitButNeverSooner) {
   ASSERT_EQ(kill(program.Pid(), SIGSTOP), 0);
   for (const bool longWork : {false, true}) {
     SCOPED_TRACE(longWork ? "long work" : "an answer");
+    const auto start = std::chrono::steady_clock::now();
     test_support::CPatience patience(program.Pid(), 300ms, longWork);
-    const auto lasted = LastedFor(patience, 600s);
+    const auto lasted = LastedFor(patience, start, 600s);
     EXPECT_GE(lasted, 300ms);
     EXPECT_FALSE(patience.Lasts());
     EXPECT_NE(patience.Where().find("in state T"), std::string::npos) << patience.Where();
@@ -90,14 +91,16 @@ TEST(PatienceTest, TheTimeAProgramWaitsForAProcessorDoesNotCount) {
   CSpinner beside(0);
   ASSERT_GT(program.Pid(), 0);
   ASSERT_GT(beside.Pid(), 0);
+  const auto start = std::chrono::steady_clock::now();
   test_support::CPatience patience(program.Pid(), 300ms, false);
-  EXPECT_GE(LastedFor(patience, 600s), 450ms);
+  EXPECT_GE(LastedFor(patience, start, 600s), 450ms);
 }
 
 TEST(PatienceTest, AWaitWithoutAProgramCountsTheTestsOwnTime) {
+  const auto start = std::chrono::steady_clock::now();
   test_support::CPatience patience(100ms);
   EXPECT_TRUE(patience.Lasts());
-  EXPECT_GE(LastedFor(patience, 600s), 100ms - 5ms);
+  EXPECT_GE(LastedFor(patience, start, 600s), 100ms);
   EXPECT_NE(patience.Where().find("process " + std::to_string(getpid())), std::string::npos)
       << patience.Where();
 }
