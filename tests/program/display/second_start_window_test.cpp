@@ -80,12 +80,16 @@ TEST(SecondStartWindow, FirstWindowStaysMappedAndFocused) {
                                               folder.File("UserData")};
   display_test::CChild first(arguments);
   ASSERT_TRUE(first.Started());
-  const ::Window window = screen.WaitForWindow("Velmora!");
-  ASSERT_NE(window, 0u);
+  ASSERT_NE(screen.WaitForWindow("Velmora!"), 0u);
+  // The window is looked up by its name at every look, since SDL may replace its first window by
+  // another as it makes the renderer.
+  const auto focused = [&] {
+    const ::Window window = screen.WaitForWindow("Velmora!");
+    return window != 0 && MappedAndFocused(display, window);
+  };
   // The window is mapped before the start-up check, which a busy machine makes slow.
-  ASSERT_TRUE(Eventually(std::chrono::seconds(120), [&] {
-    return MappedAndFocused(display, window);
-  })) << "the first window never had the focus";
+  ASSERT_TRUE(Eventually(std::chrono::seconds(120), focused))
+      << "the first window never had the focus";
 
   {
     display_test::CChild second(arguments);
@@ -94,8 +98,7 @@ TEST(SecondStartWindow, FirstWindowStaysMappedAndFocused) {
   }
   EXPECT_EQ(CountNamed(display, DefaultRootWindow(display), "Velmora!"), 1);
   // The raise request is carried out at the first copy's next frames.
-  EXPECT_TRUE(
-      Eventually(display_test::kPatience, [&] { return MappedAndFocused(display, window); }));
+  EXPECT_TRUE(Eventually(display_test::kPatience, focused));
 
   EXPECT_TRUE(first.Signal(SIGTERM));
   EXPECT_EQ(first.WaitForExit(display_test::kPatience), 0);
