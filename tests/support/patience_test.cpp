@@ -74,10 +74,13 @@ TEST(PatienceTest, AStoppedProgramRunsOutEveryKindOfWaitButNeverSooner) {
 TEST(PatienceTest, AProgramThatWorksOnKeepsAWaitOnItsLongWork) {
   CSpinner program;
   ASSERT_GT(program.Pid(), 0);
-  test_support::CPatience longWork(program.Pid(), 50ms, true);
+  // The patience is longer than the kernel's period for a capped share of processors (100 ms):
+  // a program kept from a processor is charged its wait only once it runs again, so a shorter
+  // patience could run out while the cap held everything back.
+  test_support::CPatience longWork(program.Pid(), 500ms, true);
   const auto start = std::chrono::steady_clock::now();
   // Four times the patience of real time, in which the program kept using its processor.
-  while (std::chrono::steady_clock::now() - start < 200ms) {
+  while (std::chrono::steady_clock::now() - start < 2s) {
     ASSERT_TRUE(longWork.Lasts()) << longWork.Where();
     std::this_thread::sleep_for(5ms);
   }
