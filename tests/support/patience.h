@@ -5,7 +5,9 @@
 // The time a wait counts is the program's own: the real time less the time the program's main
 // thread waited for a processor it was ready to use (the kernel's run delay, which a loaded
 // machine and a capped share of the processors both add to). A machine half as fast stretches the
-// wait as much as it stretches the program.
+// wait as much as it stretches the program. The kernel charges a wait for a processor only once
+// the program runs again, so no patience is shorter than the period of a capped share (100 ms):
+// a shorter one could run out while the cap held the program back.
 //
 // Two kinds of wait use it:
 // - A wait for something the program shows or answers (a picture, a window, an exit after the
