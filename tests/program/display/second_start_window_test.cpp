@@ -84,7 +84,7 @@ TEST(SecondStartWindow, FirstWindowStaysMappedAndFocused) {
   // The window is looked up by its name at every look, since SDL may replace its first window by
   // another as it makes the renderer.
   const auto focused = [&] {
-    const ::Window window = screen.WaitForWindow("Velmora!");
+    const ::Window window = screen.FindWindow("Velmora!");
     return window != 0 && MappedAndFocused(display, window);
   };
   // The window is mapped before the start-up check, which a busy machine makes slow.

@@ -296,6 +296,10 @@ bool CXScreen::HasXTest() {
   return XTestQueryExtension(m_display, &event, &error, &major, &minor) != 0;
 }
 
+CXScreen::WindowId CXScreen::FindWindow(const char* title) {
+  return FindByName(m_display, DefaultRootWindow(m_display), title);
+}
+
 CXScreen::WindowId CXScreen::WaitForWindow(const char* title) { return WaitFor(title, false); }
 
 CXScreen::WindowId CXScreen::WaitForShownWindow(const char* title) { return WaitFor(title, true); }
@@ -543,7 +547,7 @@ int CXScreen::DestroyWindowsUntilExit(const char* title, CChild& program, int& d
   destroyed = 0;
   test_support::CPatience wait(kPatience);
   while (!program.HasEnded() && wait.Lasts()) {
-    if (const ::Window window = FindByName(m_display, DefaultRootWindow(m_display), title)) {
+    if (const ::Window window = FindWindow(title)) {
       XDestroyWindow(m_display, window);
       XSync(m_display, False);
       ++destroyed;

@@ -151,6 +151,8 @@ class CXScreen {
   // The server offers the XTEST extension the pointer helpers need.
   bool HasXTest();
 
+  // The window of that title as the screen has it now; 0 when there is none.
+  WindowId FindWindow(const char* title);
   // The window of that title, waiting for it up to kPatience; 0 when none came.
   WindowId WaitForWindow(const char* title);
   // The same, among the windows shown on the screen only.
