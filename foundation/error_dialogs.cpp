@@ -163,10 +163,13 @@ namespace {
 void AskLoadQuestion(const std::string& format, int fileId, int line, unsigned code) {
   if (g_loadErrorsSilenced) return;
   std::string text = FormatString(format.c_str(), fileId, line, code);
+  bool goOn = AskSilenceable(g_loadErrorsSilenced, kLoadCaption, text);
+  // Closed by a stop signal, the question lets the game go on to the session's end the signal
+  // asked for, which writes the player's data: ending here would lose what it holds.
+  if (!goOn && platform::IsStopSignalled()) goOn = true;
   // Unattended, going on would run the game without its data and then save the player's files
   // from that run: whatever the answer, the program ends.
-  if (!AskSilenceable(g_loadErrorsSilenced, kLoadCaption, text) || g_unattended)
-    Terminate(kLoadCaption);
+  if (!goOn || g_unattended) Terminate(kLoadCaption);
 }
 
 }  // namespace
