@@ -117,7 +117,13 @@ TEST(SignalEnd, SigtermClosesTheBoxBeforeTheWindow) {
   while (run.Said().find(kNoUserDataText) == std::string::npos && waiting.Lasts())
     std::this_thread::sleep_for(std::chrono::milliseconds(50));
   ASSERT_NE(run.Said().find(kNoUserDataText), std::string::npos) << run.Said();
-  ASSERT_NE(x.WaitForShownWindow(kTitle), 0u) << "the box did not show";
+  const display_test::CXScreen::WindowId box = x.WaitForShownWindow(kTitle);
+  ASSERT_NE(box, 0u) << "the box did not show";
+  int width = 0;
+  int height = 0;
+  CSurface picture;
+  if (x.GetSize(box, width, height) && x.Capture(box, width, height, picture))
+    Keep(picture, "box_before_the_window");
   ASSERT_TRUE(run.program.Signal(SIGTERM));
   EXPECT_EQ(run.program.WaitForExit(display_test::kPatience), 5) << run.program.Where() << "\n"
                                                                  << run.Said();
