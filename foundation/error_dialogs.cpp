@@ -216,7 +216,9 @@ void ReportFailedSave(const std::string& text, int fileId, int line, unsigned co
     if (std::find(g_unsavedFiles.begin(), g_unsavedFiles.end(), path) == g_unsavedFiles.end())
       g_unsavedFiles.push_back(path);
   }
-  if (g_saveErrorsSilenced) return;
+  // Silenced, the failure shows no box. After a stop signal no box shows anyway and the report
+  // goes to standard error alone, which the silence does not spare.
+  if (g_saveErrorsSilenced && !platform::IsStopSignalled()) return;
   AskSilenceable(g_saveErrorsSilenced, kSaveCaption,
                  FormatString(text.c_str(), ShownPathOf(file).c_str(), fileId, line, code));
 }

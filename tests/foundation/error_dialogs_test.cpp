@@ -244,6 +244,13 @@ TEST_F(ErrorDialogs, SaveErrorAlwaysReturnsAndYesSilences) {
   SilenceSaveErrors();
   ReportSaveError(10108, 60, 13, file);
   EXPECT_EQ(Shown().size(), 3u);
+
+  // After a stop signal the report goes to the box service, which then writes it to standard
+  // error alone: silenced or not, the failure is told.
+  platform::NoteStopSignalled();
+  ReportSaveError(10108, 60, 13, file);
+  platform::ForgetStopSignal();
+  EXPECT_EQ(Shown().size(), 4u);
 }
 
 // A data error is shown every time and returns. It names the file as the OS does, wherever the

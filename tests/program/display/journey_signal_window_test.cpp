@@ -102,7 +102,8 @@ bool WaitForBoxInWindow(display_test::CXScreen& x, const std::string& shot) {
 
 // The box shown before the game's window, when the UserData folder cannot be made, waits for an
 // answer in a window of its own. SIGTERM closes it: the run ends with 5, as the end's writes into
-// the missing folder fail (said on standard error, where the box's text stands too).
+// the missing folder fail. Each failure is said on standard error, where the box's text stands
+// too, although the box silenced the boxes of failed writes.
 TEST(SignalEnd, SigtermClosesTheBoxBeforeTheWindow) {
   test_support::CTemporaryFolder place;
   // A plain file where the UserData folder's parent would be: the folder cannot be made.
@@ -129,6 +130,10 @@ TEST(SignalEnd, SigtermClosesTheBoxBeforeTheWindow) {
                                                                  << run.Said();
   const std::string said = run.Said();
   EXPECT_EQ(Occurrences(said, kNoUserDataText), 1) << said;
+  for (const char* file : kEndFiles) {
+    EXPECT_NE(said.find((userData / file).string() + "\n"), std::string::npos) << file << "\n"
+                                                                               << said;
+  }
   EXPECT_NE(said.find(kUnsavedLine + (userData / "").string()), std::string::npos) << said;
 }
 
