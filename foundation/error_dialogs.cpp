@@ -163,10 +163,13 @@ namespace {
 void AskLoadQuestion(const std::string& format, int fileId, int line, unsigned code) {
   if (g_loadErrorsSilenced) return;
   std::string text = FormatString(format.c_str(), fileId, line, code);
+  bool goOn = AskSilenceable(g_loadErrorsSilenced, kLoadCaption, text);
+  // Closed by a stop signal, the question lets the game go on to the session's end the signal
+  // asked for, which writes the player's data: ending here would lose what it holds.
+  if (!goOn && platform::IsStopSignalled()) goOn = true;
   // Unattended, going on would run the game without its data and then save the player's files
   // from that run: whatever the answer, the program ends.
-  if (!AskSilenceable(g_loadErrorsSilenced, kLoadCaption, text) || g_unattended)
-    Terminate(kLoadCaption);
+  if (!goOn || g_unattended) Terminate(kLoadCaption);
 }
 
 }  // namespace
@@ -213,7 +216,9 @@ void ReportFailedSave(const std::string& text, int fileId, int line, unsigned co
     if (std::find(g_unsavedFiles.begin(), g_unsavedFiles.end(), path) == g_unsavedFiles.end())
       g_unsavedFiles.push_back(path);
   }
-  if (g_saveErrorsSilenced) return;
+  // Silenced, the failure shows no box. After a stop signal no box shows anyway and the report
+  // goes to standard error alone, which the silence does not spare.
+  if (g_saveErrorsSilenced && !platform::IsStopSignalled()) return;
   AskSilenceable(g_saveErrorsSilenced, kSaveCaption,
                  FormatString(text.c_str(), ShownPathOf(file).c_str(), fileId, line, code));
 }

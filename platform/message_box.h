@@ -27,4 +27,17 @@ class IMessageBoxService {
   virtual MessageBoxAnswer Show(const MessageBoxRequest& request) = 0;
 };
 
+// The answer a box gives when it is closed rather than answered (its last button: No, Cancel,
+// or OK when that is its only one).
+MessageBoxAnswer ClosingAnswer(MessageBoxButtons buttons);
+
+// The program was told to stop by a signal (SIGTERM, SIGINT or SIGHUP: a log-out, a service
+// manager, a closed terminal), which ends the session. From then on no box waits for an answer:
+// the window's backend closes the one that is open, shows no further one, writes each to
+// standard error and answers it as its close would. Safe to note from any thread.
+void NoteStopSignalled();
+bool IsStopSignalled();
+// Forgets the signal, as at the start of a run. For tests.
+void ForgetStopSignal();
+
 }  // namespace platform

@@ -1,5 +1,6 @@
 #include "platform/platform.h"
 
+#include <atomic>
 #include <thread>
 #include <utility>
 
@@ -18,6 +19,8 @@ Services& Current() {
   static Services services{&boxes, &clock, &windows, &inputMethods, &launcher, &dialogs};
   return services;
 }
+
+std::atomic<bool> g_stopSignalled{false};
 
 PointerReader& InstalledPointerReader() {
   static PointerReader reader;
@@ -44,6 +47,21 @@ IWindowService& Windows() { return *Current().windows; }
 IInputMethodService& InputMethods() { return *Current().inputMethods; }
 ILauncher& Launcher() { return *Current().launcher; }
 IDialogService& Dialogs() { return *Current().dialogs; }
+
+MessageBoxAnswer ClosingAnswer(MessageBoxButtons buttons) {
+  switch (buttons) {
+    case MessageBoxButtons::Ok: return MessageBoxAnswer::Ok;
+    case MessageBoxButtons::YesNo: return MessageBoxAnswer::No;
+    case MessageBoxButtons::OkCancel:
+    case MessageBoxButtons::YesNoCancel:
+    case MessageBoxButtons::RetryCancel: return MessageBoxAnswer::Cancel;
+  }
+  return MessageBoxAnswer::Cancel;
+}
+
+void NoteStopSignalled() { g_stopSignalled.store(true); }
+bool IsStopSignalled() { return g_stopSignalled.load(); }
+void ForgetStopSignal() { g_stopSignalled.store(false); }
 
 PointerReader SetPointerReader(PointerReader reader) {
   std::swap(InstalledPointerReader(), reader);

@@ -1,6 +1,6 @@
-// velmora: the program's first image. It holds SIGTERM and SIGINT back and becomes the game's
-// program (velmora-game, in the same folder), which lets them through once its handler is there
-// (program.cpp). The signal mask outlives exec, so a stop signal that comes while the game's
+// velmora: the program's first image. It holds SIGTERM, SIGINT and SIGHUP back and becomes the
+// game's program (velmora-game, in the same folder), which lets them through once its handler is
+// there (program.cpp). The signal mask outlives exec, so a stop signal that comes while the game's
 // program is still being loaded and linked (tens of milliseconds on a busy machine) waits for that
 // handler instead of killing the process unsaved. This image is linked statically: no loader
 // runs before its first instructions.
@@ -20,6 +20,7 @@ int main(int argc, char** argv) {
   sigemptyset(&stops);
   sigaddset(&stops, SIGTERM);
   sigaddset(&stops, SIGINT);
+  sigaddset(&stops, SIGHUP);
   sigprocmask(SIG_BLOCK, &stops, NULL);
 
   char path[PATH_MAX];

@@ -8,15 +8,16 @@
 
 namespace {
 
-// From the program's first moment, before the libraries' own set-up, SIGTERM and SIGINT are
-// held back: RunVelmora lets them through once its handler is there, so one that came early ends
-// the run like any later one instead of killing the process unsaved. A pre-initialiser runs
+// From the program's first moment, before the libraries' own set-up, SIGTERM, SIGINT and SIGHUP
+// are held back: RunVelmora lets them through once its handler is there, so one that came early
+// ends the run like any later one instead of killing the process unsaved. A pre-initialiser runs
 // before any shared library's initialisers.
 void HoldStopSignals(int, char**, char**) {
   sigset_t stops;
   sigemptyset(&stops);
   sigaddset(&stops, SIGTERM);
   sigaddset(&stops, SIGINT);
+  sigaddset(&stops, SIGHUP);
   pthread_sigmask(SIG_BLOCK, &stops, nullptr);
 }
 

@@ -35,12 +35,23 @@ constexpr int kNoWindow = 3;
 constexpr int kGameFailed = 4;
 constexpr int kDataNotSaved = 5;
 
-// SIGTERM or SIGINT arrived during a headless run: its session ends at the next frame.
+// SIGTERM, SIGINT or SIGHUP arrived during a headless run: its session ends at the next frame.
 volatile std::sig_atomic_t g_stopSignalled = 0;
 
 void NoteStopSignal(int) { g_stopSignalled = 1; }
 
-// For its lifetime, SIGTERM and SIGINT end a headless run as they end a run in the window (where
+// The signals that end a run as the end of the session does: a log-out or a service manager
+// (SIGTERM), Ctrl+C (SIGINT), the terminal the program was started from closing (SIGHUP).
+sigset_t StopSignalSet() {
+  sigset_t stops;
+  sigemptyset(&stops);
+  sigaddset(&stops, SIGTERM);
+  sigaddset(&stops, SIGINT);
+  sigaddset(&stops, SIGHUP);
+  return stops;
+}
+
+// For its lifetime, the stop signals end a headless run as they end a run in the window (where
 // they arrive as the end of the session): the earlier handlers come back afterwards. The signals
 // are let through from then on.
 class CStopSignals {
@@ -52,16 +63,15 @@ class CStopSignals {
     sigemptyset(&action.sa_mask);
     sigaction(SIGTERM, &action, &m_term);
     sigaction(SIGINT, &action, &m_interrupt);
+    sigaction(SIGHUP, &action, &m_hangUp);
     // A signal held back since before the run began arrives now, and ends the run as any other.
-    sigset_t stops;
-    sigemptyset(&stops);
-    sigaddset(&stops, SIGTERM);
-    sigaddset(&stops, SIGINT);
+    const sigset_t stops = StopSignalSet();
     pthread_sigmask(SIG_UNBLOCK, &stops, nullptr);
   }
   ~CStopSignals() {
     sigaction(SIGTERM, &m_term, nullptr);
     sigaction(SIGINT, &m_interrupt, nullptr);
+    sigaction(SIGHUP, &m_hangUp, nullptr);
   }
   CStopSignals(const CStopSignals&) = delete;
   CStopSignals& operator=(const CStopSignals&) = delete;
@@ -69,22 +79,29 @@ class CStopSignals {
  private:
   struct sigaction m_term {};
   struct sigaction m_interrupt {};
+  struct sigaction m_hangUp {};
 };
+
+// In the window SIGHUP ends the session as SIGTERM does: the window's backend takes SIGTERM.
+void ForwardHangUp(int) { std::raise(SIGTERM); }
 
 // The window's backend, which takes SIGTERM and SIGINT as the end of the session when it finds
 // their default handlers: ours give way to it with the signals held back meanwhile (while its
-// module loads, too), and a signal that came before reaches the backend's handler once it is
-// there.
+// module loads, too), SIGHUP is passed on to it as SIGTERM, and a signal that came before
+// reaches the backend's handler once it is there.
 bool InstallSdlKeepingStops(std::optional<CStopSignals>& stopSignals, std::string& error) {
-  sigset_t stops;
+  const sigset_t stops = StopSignalSet();
   sigset_t before;
-  sigemptyset(&stops);
-  sigaddset(&stops, SIGTERM);
-  sigaddset(&stops, SIGINT);
   pthread_sigmask(SIG_BLOCK, &stops, &before);
   const bool signalled = g_stopSignalled != 0;
   stopSignals.reset();
   const bool installed = InstallWindowBackend(error);
+  if (installed) {
+    struct sigaction forward {};
+    forward.sa_handler = ForwardHangUp;
+    sigemptyset(&forward.sa_mask);
+    sigaction(SIGHUP, &forward, nullptr);
+  }
   pthread_sigmask(SIG_SETMASK, &before, nullptr);
   if (signalled && installed) std::raise(SIGTERM);
   return installed;
@@ -241,6 +258,7 @@ int RunGuarded(const std::vector<std::string>& arguments, const CProgramHooks& h
 
   const bool headless = options.headless || (!options.replayFile.empty() && !options.window);
   ResetErrorReportFlags();
+  platform::ForgetStopSignal();
   SetUnattended(headless);
   platform::CConsoleMessageBoxes consoleBoxes;
   platform::headless::CHeadlessPlatform* headlessPlatform = nullptr;

@@ -853,6 +853,11 @@ MessageBoxAnswer CSdlDialogs::RunMessageBoxAlone(const MessageBoxRequest& reques
            event.window.windowID == SDL_GetWindowID(window));
       if (closing) m_boxAnswered = true;
       ReleaseEventText(event);
+      // The program hears of a stop signal once the box is gone, as after a modal loop.
+      if (event.type == SDL_QUIT) {
+        SDL_PushEvent(&event);
+        return false;
+      }
       return true;
     });
     ImGui_ImplSDLRenderer_NewFrame();

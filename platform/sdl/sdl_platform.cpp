@@ -29,6 +29,12 @@ class CSdlMessageBoxes final : public IMessageBoxService {
   CSdlMessageBoxes(CSdlWindows& windows, CSdlDialogs& dialogs)
       : m_windows(windows), m_dialogs(dialogs) {}
   MessageBoxAnswer Show(const MessageBoxRequest& request) override {
+    // Once a stop signal ended the session no one is there to answer: what the box says goes to
+    // standard error, and it answers as its close would.
+    if (IsStopSignalled()) {
+      m_console.Show(request);
+      return ClosingAnswer(request.buttons);
+    }
     // With the display gone, what the box says goes to standard error.
     if (DisplayLost()) return m_console.Show(request);
     WindowHandle owner = request.owner != nullptr ? request.owner : m_windows.MainWindow();
@@ -36,7 +42,10 @@ class CSdlMessageBoxes final : public IMessageBoxService {
     // A box without the game's window (before it shows) is said on standard error too, where
     // the terminal the program was started from shows it.
     if (owner == nullptr) m_console.Show(request);
-    return m_dialogs.RunMessageBox(owner, request);
+    const MessageBoxAnswer answer = m_dialogs.RunMessageBox(owner, request);
+    // A stop signal closed the box (as its close does) before anyone read it in the window.
+    if (owner != nullptr && IsStopSignalled()) m_console.Show(request);
+    return answer;
   }
 
  private:
@@ -148,6 +157,14 @@ std::string NoDesktopReason() {
   return reason + ")";
 }
 
+// SDL turns SIGTERM and SIGINT into SDL_QUIT (and the program turns SIGHUP into SIGTERM): the
+// moment it queues one, the session's end is noted, for the boxes of every loop that takes
+// events (the game's, a modal box's) and of the end that follows.
+int NoteQuitEvent(void*, SDL_Event* event) {
+  if (event->type == SDL_QUIT) NoteStopSignalled();
+  return 1;
+}
+
 CConsoleMessageBoxes g_consoleBoxes;
 CNoWindows g_noWindows;
 CNoDialogs g_noDialogs;
@@ -172,6 +189,7 @@ bool InstallSdl(std::string& error) {
     return false;
   }
   SDL_StopTextInput();
+  SDL_AddEventWatch(NoteQuitEvent, nullptr);
   WatchDisplay();
   TheBackend() = std::make_unique<Backend>();
   Backend& backend = *TheBackend();
@@ -192,6 +210,7 @@ void ShutdownSdl() {
                    .inputMethods = &g_noInputMethod,
                    .dialogs = &g_noDialogs});
   TheBackend().reset();
+  SDL_DelEventWatch(NoteQuitEvent, nullptr);
   // A display that went away is not spoken to again.
   if (!DisplayLost()) SDL_Quit();
 }

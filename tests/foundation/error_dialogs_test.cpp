@@ -180,6 +180,23 @@ TEST_P(SilenceableQuestions, UnattendedEndsWhateverTheAnswer) {
   EXPECT_EQ(shown[1].text, TerminateText());
 }
 
+// A question closed by a stop signal (its box answers No): the load question goes on, so that
+// the session's end the signal asked for writes the player's data; an endless loop still ends
+// the program, as going on would never reach that end.
+TEST_P(SilenceableQuestions, ClosedByAStopSignal) {
+  const SQuestion& question = QuestionAt(GetParam());
+  const bool goesOn = std::string(question.name) == "load";
+  platform::NoteStopSignalled();
+  m_headless->messageBoxes.QueueAnswer(MessageBoxAnswer::No);
+  if (goesOn) {
+    EXPECT_NO_THROW(question.ask());
+  } else {
+    EXPECT_THROW(question.ask(), CException_Internal);
+  }
+  platform::ForgetStopSignal();
+  EXPECT_EQ(Shown().size(), goesOn ? 1u : 2u);
+}
+
 INSTANTIATE_TEST_SUITE_P(, SilenceableQuestions, testing::Values(0, 1),
                          [](const testing::TestParamInfo<int>& info) {
                            return std::string(QuestionAt(info.param).name);
@@ -227,6 +244,13 @@ TEST_F(ErrorDialogs, SaveErrorAlwaysReturnsAndYesSilences) {
   SilenceSaveErrors();
   ReportSaveError(10108, 60, 13, file);
   EXPECT_EQ(Shown().size(), 3u);
+
+  // After a stop signal the report goes to the box service, which then writes it to standard
+  // error alone: silenced or not, the failure is told.
+  platform::NoteStopSignalled();
+  ReportSaveError(10108, 60, 13, file);
+  platform::ForgetStopSignal();
+  EXPECT_EQ(Shown().size(), 4u);
 }
 
 // A data error is shown every time and returns. It names the file as the OS does, wherever the

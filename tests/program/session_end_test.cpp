@@ -1,7 +1,7 @@
 // Every way a run ends saves the player's share variables once and whole: the window's close
-// button, SIGTERM, the script's quit, both of the last at once, and the end of a headless run's
-// frames. A save that fails part-way leaves the earlier file as it was, leaves no temporary file
-// behind, and ends the run with code 5.
+// button, SIGTERM, SIGHUP, the script's quit, both of the last at once, and the end of a headless
+// run's frames. A save that fails part-way leaves the earlier file as it was, leaves no temporary
+// file behind, and ends the run with code 5.
 
 #include <gtest/gtest.h>
 
@@ -47,8 +47,15 @@ constexpr int kEndFrame = 6;
 constexpr int kFailFrame = 3;
 
 // The ways a run ends, each made to happen by the messages of kEndFrame (the script's quit and
-// SIGTERM in the same frame's messages for kQuitAndSignal).
-enum class EEnd { kCloseButton, kTerminateSignal, kScriptQuit, kQuitAndSignal, kFrameCount };
+// SIGTERM in the same frame's messages for kQuitAndSignal; SIGHUP as a closed terminal sends it).
+enum class EEnd {
+  kCloseButton,
+  kTerminateSignal,
+  kHangUpSignal,
+  kScriptQuit,
+  kQuitAndSignal,
+  kFrameCount
+};
 
 struct SEndCase {
   const char* name;
@@ -91,6 +98,7 @@ SEndRun RunUntil(const test_support::CTemporaryFolder& folder, EEnd end, bool fa
       headless.windows.Inject(platform::Windows().MainWindow(), {close});
     }
     if (end == EEnd::kTerminateSignal || end == EEnd::kQuitAndSignal) raise(SIGTERM);
+    if (end == EEnd::kHangUpSignal) raise(SIGHUP);
   };
   const int frames = end == EEnd::kFrameCount ? kEndFrame : 1000;
   run.code = demo_play::RunQuietly(
@@ -109,6 +117,7 @@ const std::vector<SEndCase>& EndCases() {
   static const std::vector<SEndCase> cases = {
       {"close button", EEnd::kCloseButton, {ShiftJisFromUtf8("終了確認")}},
       {"SIGTERM", EEnd::kTerminateSignal, {}},
+      {"SIGHUP", EEnd::kHangUpSignal, {}},
       {"script quit", EEnd::kScriptQuit, {}},
       {"quit and SIGTERM at once", EEnd::kQuitAndSignal, {}},
       {"frame count", EEnd::kFrameCount, {}},
