@@ -72,24 +72,25 @@ bool QueryTargets(CDecor& decor, const std::string& pattern, Apply& apply, Gener
       continue;
     }
     if (branches.empty()) return false;
-    // The next match of the innermost branch, in name order.
+    // The innermost branch's matches in name order: each is the target where the path ends
+    // there, and the next match with a rest below it is where the walk goes down again.
     CBranch& branch = branches.back();
     const CWildcardPattern matcher(branch.component);
     const std::vector<CDecor::CChildEntry>& children = branch.decor->GetChildList();
-    CDecor* target = nullptr;
-    while (target == nullptr && branch.next < children.size()) {
+    while (at == nullptr && branch.next < children.size()) {
       const CDecor::CChildEntry& entry = children[branch.next++];
       const std::string& name = entry.place->first;
-      if (matcher.Matches(name)) target = EntryTarget(*branch.decor, name, entry.child);
+      if (!matcher.Matches(name)) continue;
+      CDecor* target = EntryTarget(*branch.decor, name, entry.child);
+      if (target == nullptr) continue;
+      if (!branch.rest.empty()) {
+        at = target;
+        path = branch.rest;
+      } else if (apply(*target)) {
+        return true;
+      }
     }
-    if (target == nullptr) {
-      branches.pop_back();
-    } else if (branch.rest.empty()) {
-      if (apply(*target)) return true;
-    } else {
-      at = target;
-      path = branch.rest;
-    }
+    if (at == nullptr) branches.pop_back();
   }
 }
 
