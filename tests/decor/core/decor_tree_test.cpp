@@ -544,7 +544,11 @@ TEST(DecorTree, DecorsUpToTheirBound) {
 // lie at, not the length of the path that names its place.
 TEST(DecorTree, DecorsNestDownToTheirDepthBound) {
   auto& headless = platform::headless::InstallHeadless();
-  const size_t replaced = SetDecorDepthBound(3);
+  // The bound in force before, put back however the test ends.
+  struct CRestoredBound {
+    size_t bound;
+    ~CRestoredBound() { SetDecorDepthBound(bound); }
+  } const restored{SetDecorDepthBound(3)};
   CNode root(0, 0, 0);
   root.AddChild("a", new CNode(0, 0, 0));
   root.AddChild("a/b", new CNode(0, 0, 0));
@@ -583,7 +587,6 @@ TEST(DecorTree, DecorsNestDownToTheirDepthBound) {
     EXPECT_EQ(root.FindDescendant(c.path), nullptr) << c.path;
     EXPECT_EQ(GetDecorCount(), decors) << c.path;
   }
-  SetDecorDepthBound(replaced);
 }
 
 }  // namespace
