@@ -9,7 +9,6 @@
 #include "decor/core/decor.h"
 #include "decor/core/decor_bound.h"
 #include "decor/core/decor_path.h"
-#include "foundation/sjis_string.h"
 #include "script/values/script_errors.h"
 
 namespace {
