@@ -236,7 +236,8 @@ TEST(DeepPatterns, WalksReadTheirPathOnce) {
       const uint64_t before = GetDecorPathBytesSplit();
       EXPECT_TRUE(c.walk(*path)) << c.what << ", " << path->size() << " bytes";
       const uint64_t read = GetDecorPathBytesSplit() - before;
-      // Adding, querying and placing walk the path more than once, each walk once.
+      // Querying walks the path three times (to run the action, to ask whether it runs and
+      // for its rest time), every other case once.
       EXPECT_LE(read, 3 * length) << c.what << ", " << path->size() << " bytes";
     }
   }
