@@ -560,8 +560,6 @@ class CDecor {
   // Puts a child into the removed set, then stops and suspends it.
   void PutAside(CDecor* child);
   void ClearTreeLinks();
-  // Paths that must name existing decors.
-  CDecor* GetRequiredChild(const std::string& name, int wildcardLine, int missingLine);
 
   // What every frame reads of every decor comes first, so that a frame's walks touch few cache
   // lines of each: the flags (the transform's and the visibility's among them), the tempo, the

@@ -15,3 +15,13 @@ size_t GetDecorCount();
 // Puts a bound in force and answers the one it replaces: tests lower it to reach its edge in a
 // few steps.
 size_t SetDecorBound(size_t bound);
+
+// How deep decors may nest: a decor lies at most this many levels below the top of its tree (the
+// top at level 0). Every frame's walks of the tree go down it a level at a time, so the bound
+// keeps their way down short; it is far above the few levels any screen nests, and the decor
+// that would lie deeper is refused with a "Script Error" box naming the bound.
+constexpr size_t kMaxDecorDepth = 256;
+
+// Puts a bound on the depth in force and answers the one it replaces: tests lower it to reach its
+// edge in a few levels.
+size_t SetDecorDepthBound(size_t bound);

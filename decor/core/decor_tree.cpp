@@ -2,11 +2,13 @@
 // order, the hand-down of stage and script context, and the walks over the children.
 
 #include <algorithm>
+#include <string_view>
 #include <utility>
+#include <vector>
 
 #include "decor/core/decor.h"
+#include "decor/core/decor_bound.h"
 #include "decor/core/decor_path.h"
-#include "foundation/sjis_string.h"
 #include "script/values/script_errors.h"
 
 namespace {
@@ -17,6 +19,7 @@ constexpr int kAddWildcardLine = 431;
 constexpr int kAddParentMissingLine = 439;
 constexpr int kAddNameTakenLine = 454;
 constexpr int kAddIntermediateMissingLine = 488;
+constexpr int kAddTooDeepLine = 462;
 constexpr int kRenameSingleLine = 984;
 constexpr int kRenameBranchLine = 998;
 constexpr int kNotAChildLine = 1049;
@@ -25,9 +28,53 @@ constexpr int kTransformMissingLine = 1218;
 constexpr int kPositionWildcardLine = 1275;
 constexpr int kPositionMissingLine = 1285;
 
-bool NameHasWildcard(const std::string& component) { return FindCharSjis(component, '*') >= 0; }
+// The deepest level a decor may lie at below the top of its tree. Decors live on the main thread
+// only.
+size_t g_decorDepthBound = kMaxDecorDepth;
+
+// The levels of decor's subtree below it: 0 without children. The walk keeps what it has still
+// to visit in a list of its own, not on the stack.
+size_t SubtreeHeight(const CDecor& decor) {
+  size_t height = 0;
+  std::vector<std::pair<const CDecor*, size_t>> pending{{&decor, 0}};
+  while (!pending.empty()) {
+    const auto [visited, level] = pending.back();
+    pending.pop_back();
+    height = std::max(height, level);
+    for (const auto& entry : visited->GetChildren()) pending.emplace_back(entry.second, level + 1);
+  }
+  return height;
+}
+
+// The decor the path leads to, one child per component; null when a name is missing.
+CDecor* DescendantAt(CDecor* decor, std::string_view path) {
+  std::string_view first;
+  while (decor != nullptr && !path.empty()) {
+    SplitDecorPath(path, first, path);
+    decor = decor->GetChild(std::string(first));
+  }
+  return decor;
+}
+
+// The decors from decor down the path, decor first, each the named child of the one before.
+// Fatal when a component holds a wildcard or names no child.
+std::vector<CDecor*> RequiredChain(CDecor& decor, std::string_view path, int wildcardLine,
+                                   int missingLine) {
+  std::vector<CDecor*> chain{&decor};
+  std::string_view first;
+  while (!path.empty()) {
+    SplitDecorPath(path, first, path);
+    if (DecorNameHasWildcard(first)) RaiseScriptInternalError(kTreeFileId, wildcardLine);
+    CDecor* child = chain.back()->GetChild(std::string(first));
+    if (!child) RaiseScriptInternalError(kTreeFileId, missingLine);
+    chain.push_back(child);
+  }
+  return chain;
+}
 
 }  // namespace
+
+size_t SetDecorDepthBound(size_t bound) { return std::exchange(g_decorDepthBound, bound); }
 
 // ---- Names and paths ----
 
@@ -49,31 +96,32 @@ std::string CDecor::GetChildName(const CDecor* child) const {
 }
 
 std::string CDecor::GetFullPath() const {
-  if (!m_parent) return std::string();
-  std::string parentPath = m_parent->GetFullPath();
-  std::string name = GetName();
-  return parentPath.empty() ? name : parentPath + "/" + name;
+  // The names from this decor up, joined from the top down.
+  std::vector<std::string> names;
+  for (const CDecor* decor = this; decor->m_parent != nullptr; decor = decor->m_parent)
+    names.push_back(decor->GetName());
+  std::string path;
+  for (auto name = names.rbegin(); name != names.rend(); ++name) {
+    if (!path.empty()) path += '/';
+    path += *name;
+  }
+  return path;
 }
 
-CDecor* CDecor::FindDescendant(const std::string& path) {
-  CDecor* decor = this;
-  std::string rest = path;
-  std::string first;
-  while (decor && !rest.empty()) {
-    SplitDecorPath(std::string(rest), first, rest);
-    decor = decor->GetChild(first);
-  }
-  return decor;
-}
+CDecor* CDecor::FindDescendant(const std::string& path) { return DescendantAt(this, path); }
 
 CDecor* CDecor::FindByPath(const std::string& path) {
-  if (path.empty()) return this;
-  std::string first, rest;
-  SplitDecorPath(path, first, rest);
-  if (first == ".") return this;
-  if (first == ".." && m_parent) return m_parent->FindByPath(rest);
-  CDecor* child = GetChild(first);
-  return child ? child->FindDescendant(rest) : nullptr;
+  CDecor* decor = this;
+  std::string_view rest = path;
+  std::string_view first;
+  for (;;) {
+    if (rest.empty()) return decor;
+    SplitDecorPath(rest, first, rest);
+    if (first == ".") return decor;
+    if (first != ".." || decor->m_parent == nullptr) break;
+    decor = decor->m_parent;
+  }
+  return DescendantAt(decor->GetChild(std::string(first)), rest);
 }
 
 void CDecor::ShowDescendant(const std::string& path) {
@@ -102,76 +150,78 @@ bool CDecor::IsDescendant(const CDecor* decor) const {
   return false;
 }
 
-CDecor* CDecor::GetRequiredChild(const std::string& name, int wildcardLine, int missingLine) {
-  if (NameHasWildcard(name)) RaiseScriptInternalError(kTreeFileId, wildcardLine);
-  CDecor* child = GetChild(name);
-  if (!child) RaiseScriptInternalError(kTreeFileId, missingLine);
-  return child;
-}
-
 void CDecor::GetPathTransform(const std::string& path, CTransform2D& out) {
-  CTransform2D local;
-  GetLocalTransform(local);
-  if (path.empty()) {
+  // The named decor's local transform, then each one above it applied after it.
+  const std::vector<CDecor*> chain =
+      RequiredChain(*this, path, kTransformWildcardLine, kTransformMissingLine);
+  chain.back()->GetLocalTransform(out);
+  for (size_t i = chain.size() - 1; i-- > 0;) {
+    CTransform2D local;
+    chain[i]->GetLocalTransform(local);
+    local.Compose(out);
     out = local;
-    return;
   }
-  std::string first, rest;
-  SplitDecorPath(path, first, rest);
-  GetRequiredChild(first, kTransformWildcardLine, kTransformMissingLine)
-      ->GetPathTransform(rest, out);
-  local.Compose(out);
-  out = local;
 }
 
 void CDecor::GetPathPosition(const std::string& path, double& x, double& y) {
-  if (path.empty()) {
-    GetPosition(x, y);
-    return;
+  // The named decor's position, mapped through the local transform of each decor above it.
+  const std::vector<CDecor*> chain =
+      RequiredChain(*this, path, kPositionWildcardLine, kPositionMissingLine);
+  chain.back()->GetPosition(x, y);
+  for (size_t i = chain.size() - 1; i-- > 0;) {
+    CTransform2D local;
+    chain[i]->GetLocalTransform(local);
+    double p[2] = {x, y};
+    local.TransformPoint(p);
+    x = p[0];
+    y = p[1];
   }
-  std::string first, rest;
-  SplitDecorPath(path, first, rest);
-  GetRequiredChild(first, kPositionWildcardLine, kPositionMissingLine)->GetPathPosition(rest, x, y);
-  CTransform2D local;
-  GetLocalTransform(local);
-  double p[2] = {x, y};
-  local.TransformPoint(p);
-  x = p[0];
-  y = p[1];
 }
 
 // ---- Attaching and removing ----
 
 void CDecor::AddChild(const std::string& path, CDecor* child) {
-  std::string first, rest;
-  SplitDecorPath(path, first, rest);
-  if (NameHasWildcard(first)) RaiseScriptInternalError(kTreeFileId, kAddWildcardLine);
-  if (first == "..") {
-    if (!m_parent) RaiseScriptInternalError(kTreeFileId, kAddParentMissingLine);
-    m_parent->AddChild(rest, child);
-    return;
-  }
-  if (!rest.empty()) {
-    CDecor* next = GetChild(first);
-    if (!next) RaiseScriptInternalError(kTreeFileId, kAddIntermediateMissingLine);
-    next->AddChild(rest, child);
-    return;
+  // Along the path, a component at a time, to the decor that takes the child.
+  CDecor* parent = this;
+  std::string_view rest = path;
+  std::string_view first;
+  for (;;) {
+    SplitDecorPath(rest, first, rest);
+    if (DecorNameHasWildcard(first)) RaiseScriptInternalError(kTreeFileId, kAddWildcardLine);
+    if (first == "..") {
+      if (!parent->m_parent) RaiseScriptInternalError(kTreeFileId, kAddParentMissingLine);
+      parent = parent->m_parent;
+      continue;
+    }
+    if (rest.empty()) break;
+    parent = parent->GetChild(std::string(first));
+    if (!parent) RaiseScriptInternalError(kTreeFileId, kAddIntermediateMissingLine);
   }
   // One search finds both whether the name is taken and where it goes.
-  const auto place = m_children.lower_bound(first);
-  if (place != m_children.end() && place->first == first)
+  std::string name(first);
+  const auto place = parent->m_children.lower_bound(name);
+  if (place != parent->m_children.end() && place->first == name)
     RaiseScriptInternalError(kTreeFileId, kAddNameTakenLine);
-  child->m_spaceKind = m_spaceKind;
-  child->m_parent = this;
+  // The tree's walks in a frame go down it a level at a time: a tree deeper than the bound is
+  // refused before it is made, with the child and the tree as they were.
+  size_t depth = 1;
+  for (const CDecor* above = parent; above->m_parent != nullptr; above = above->m_parent) ++depth;
+  if (!child->m_children.empty()) depth += SubtreeHeight(*child);
+  if (depth > g_decorDepthBound) {
+    RaiseScriptError(kTreeFileId, kAddTooDeepLine,
+                     "decors nested more than " + std::to_string(g_decorDepthBound) + " deep");
+  }
+  child->m_spaceKind = parent->m_spaceKind;
+  child->m_parent = parent;
   child->ForgetOpacityTree();
-  if (child->m_changed) NoteChange();
-  if (child->m_ticking) NoteTicking();
-  if (child->m_drawShare) NoteDrawShare();
-  child->SetContext(GetChildContext());
-  child->SetStage(m_stage);
-  child->m_nameInParent = &m_children.emplace_hint(place, std::move(first), child)->first;
-  ++m_childrenVersion;
-  InsertIntoZOrder(child);
+  if (child->m_changed) parent->NoteChange();
+  if (child->m_ticking) parent->NoteTicking();
+  if (child->m_drawShare) parent->NoteDrawShare();
+  child->SetContext(parent->GetChildContext());
+  child->SetStage(parent->m_stage);
+  child->m_nameInParent = &parent->m_children.emplace_hint(place, std::move(name), child)->first;
+  ++parent->m_childrenVersion;
+  parent->InsertIntoZOrder(child);
 }
 
 void CDecor::RenameChild(const std::string& oldPath, const std::string& newPath) {

@@ -17,6 +17,7 @@
 #include <string>
 #include <vector>
 
+#include "decor/core/decor_bound.h"
 #include "foundation/exception.h"
 #include "foundation/text_encoding.h"
 #include "platform/headless/headless_platform.h"
@@ -201,6 +202,38 @@ TEST(GameRunTest, DecorsMadeWithoutEndEndTheRun) {
   EXPECT_EQ(RunTitle(folder, script, captions, 3, {}, ".", &texts), 4);
   ASSERT_EQ(captions, std::vector<std::string>{"Velmora! - Script Error"});
   EXPECT_NE(texts[0].find("\nmore than 2000 decors at once\n"), std::string::npos) << texts[0];
+}
+
+// The title's script nesting Color decors one inside the next, each entered, as deep as decors
+// may nest: the run plays its frames and ends cleanly. A level deeper, it ends as the script's
+// error, its box naming the bound; thirty thousand levels end so too, within seconds, where each
+// level's walk down the path once made the first frame never end.
+TEST(GameRunTest, DecorsNestedDeepEndTheRunAtTheirBound) {
+  const auto kNesting = [](size_t levels) {
+    return "motion TitleLong() { string $p = \"D\"; int $i = 1; CreateColor(name = $p, w = 10, "
+           "h = 10, z = 50, color = RGB(255, 0, 0)); Enter(to = $p); while ($i < " +
+           std::to_string(levels) +
+           ") { operate $p = $p + \"/D\"; CreateColor(name = $p, w = 10, h = 10, color = RGB(255, "
+           "0, 0)); Enter(to = $p); operate $i++; } }";
+  };
+  ExpectEndedAsScriptError(RunTitleWatched(kNesting(30000)), 1024);
+  for (const size_t levels : {kMaxDecorDepth, kMaxDecorDepth + 1}) {
+    const bool within = levels <= kMaxDecorDepth;
+    test_support::CTemporaryFolder folder;
+    std::vector<std::string> captions;
+    std::vector<std::string> texts;
+    EXPECT_EQ(RunTitle(folder, kNesting(levels), captions, 30, {}, ".", &texts), within ? 0 : 4)
+        << levels;
+    if (within) {
+      EXPECT_EQ(captions, std::vector<std::string>{}) << levels;
+      continue;
+    }
+    ASSERT_EQ(captions, std::vector<std::string>{"Velmora! - Script Error"}) << levels;
+    EXPECT_NE(
+        texts[0].find("\ndecors nested more than " + std::to_string(kMaxDecorDepth) + " deep\n"),
+        std::string::npos)
+        << texts[0];
+  }
 }
 
 // A run that showed an error box does not end as a clean one: a missing picture, whose question

@@ -2,6 +2,11 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+#include <string>
+
+#include "decor/core/decor_bound.h"
+#include "decor/core/decor_path.h"
 #include "script/values/variant.h"
 #include "tests/decor/core/decor_test_support.h"
 
@@ -152,6 +157,90 @@ TEST_F(Patterns, RemoveByPath) {
   EXPECT_EQ(root.GetChild("title"), nullptr);
   root.PurgeRemoved();
   EXPECT_EQ(root.GetRemovedCount(), 0);
+}
+
+// A tree as deep as decors may nest: every walk down a path reads each byte of the path about
+// once, however deep the path goes, and keeps no level of its own on the stack: a path that goes
+// down and up again a hundred thousand times before it names the deepest decor is walked as
+// cheaply. The work counted is what the walks read of their paths.
+TEST(DeepPatterns, WalksReadTheirPathOnce) {
+  CallLog log;
+  CLoggingNode root(log, "root");
+  const std::string name = "a_level_of_the_tree_with_a_long_name";
+  std::string above;
+  CDecor* decor = &root;
+  for (size_t level = 1; level < kMaxDecorDepth; ++level) {
+    auto* child = new CLoggingNode(log, "level");
+    decor->AddChild(name, child);
+    decor = child;
+    above += (above.empty() ? "" : "/") + name;
+  }
+  std::string there = above;
+  for (int i = 0; i < 100000; ++i) there += "/../" + name;
+  const auto kLeafOf = [&](const std::string& path) { return path + "/" + name; };
+  // Each walk must reach the leaf added at the bound's level (the adding: put it there). Finding
+  // and placing name children only: ".." is no step of their paths.
+  const struct {
+    const char* what;
+    bool upward;
+    std::function<bool(const std::string&)> walk;
+  } kWalks[] = {
+      {"adding", true,
+       [&](const std::string& path) {
+         root.AddChild(kLeafOf(path), new CLoggingNode(log, "leaf"));
+         return decor->GetChild(name) != nullptr;
+       }},
+      {"finding", false,
+       [&](const std::string& path) { return root.FindByPath(kLeafOf(path)) != nullptr; }},
+      {"descending", false,
+       [&](const std::string& path) { return root.FindDescendant(kLeafOf(path)) != nullptr; }},
+      {"placing", false,
+       [&](const std::string& path) {
+         double x = 1, y = 1;
+         root.GetPathPosition(kLeafOf(path), x, y);
+         return x == 0 && y == 0;
+       }},
+      {"existing", true, [&](const std::string& path) { return root.ExistsPath(kLeafOf(path)); }},
+      {"a wildcard", true, [&](const std::string& path) { return root.ExistsPath(path + "/a_*"); }},
+      {"sending", true,
+       [&](const std::string& path) {
+         log.clear();
+         root.SendMessageTo(kLeafOf(path), Message("hello"));
+         return log == CallLog{"leaf hello"};
+       }},
+      {"a list", true,
+       [&](const std::string& path) {
+         log.clear();
+         root.SendMessageTo(kLeafOf(path) + ",missing", Message("hello"));
+         return log == CallLog{"leaf hello"};
+       }},
+      {"querying", true,
+       [&](const std::string& path) {
+         CFakeAction fade(log, "fade", kCategoryOpacity, 300);
+         root.RunActionOn(kLeafOf(path), fade);
+         return root.IsActionRunningOn(kLeafOf(path), kChannelOpaque) &&
+                root.GetRestActionTimeOf(kLeafOf(path), kChannelOpaque) == 300;
+       }},
+      {"removing", true,
+       [&](const std::string& path) {
+         root.RemoveByPath(kLeafOf(path));
+         root.PurgeRemoved();
+         return decor->GetChildren().empty();
+       }},
+  };
+  for (const std::string* path : {&above, &there}) {
+    // The path walked, with the leaf's name and the list's few bytes.
+    const uint64_t length = path->size() + name.size() + 16;
+    for (const auto& c : kWalks) {
+      if (!c.upward && path == &there) continue;
+      const uint64_t before = GetDecorPathBytesSplit();
+      EXPECT_TRUE(c.walk(*path)) << c.what << ", " << path->size() << " bytes";
+      const uint64_t read = GetDecorPathBytesSplit() - before;
+      // Querying walks the path three times (to run the action, to ask whether it runs and
+      // for its rest time), every other case once.
+      EXPECT_LE(read, 3 * length) << c.what << ", " << path->size() << " bytes";
+    }
+  }
 }
 
 }  // namespace

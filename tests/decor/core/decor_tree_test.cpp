@@ -537,4 +537,56 @@ TEST(DecorTree, DecorsUpToTheirBound) {
   EXPECT_EQ(GetDecorCount(), start);
 }
 
+// Decors nest down to the bound on depth (lowered here to three levels below the top): a decor
+// that lies exactly at the bound's level is attached; one that would lie deeper, by itself or
+// through the branch it brings along, ends the run with a "Script Error" box naming the bound,
+// the tree as it was and the decor still its caller's. What counts is the level a decor comes to
+// lie at, not the length of the path that names its place.
+TEST(DecorTree, DecorsNestDownToTheirDepthBound) {
+  auto& headless = platform::headless::InstallHeadless();
+  // The bound in force before, put back however the test ends.
+  struct CRestoredBound {
+    size_t bound;
+    ~CRestoredBound() { SetDecorDepthBound(bound); }
+  } const restored{SetDecorDepthBound(3)};
+  CNode root(0, 0, 0);
+  root.AddChild("a", new CNode(0, 0, 0));
+  root.AddChild("a/b", new CNode(0, 0, 0));
+  const auto kBranch = [] {
+    auto branch = std::make_unique<CNode>(0, 0, 0);
+    branch->AddChild("leaf", new CNode(0, 0, 0));
+    return branch;
+  };
+  const struct {
+    const char* path;
+    std::function<std::unique_ptr<CDecor>()> make;
+    bool attached;
+  } kCases[] = {
+      {"a/b/c", [] { return std::make_unique<CNode>(0, 0, 0); }, true},
+      {"a/b/c/d", [] { return std::make_unique<CNode>(0, 0, 0); }, false},
+      {"a/b/c/../../e", [] { return std::make_unique<CNode>(0, 0, 0); }, true},
+      {"a/b/x", kBranch, false},
+      {"a/x", kBranch, true},
+  };
+  for (const auto& c : kCases) {
+    std::unique_ptr<CDecor> decor = c.make();
+    const size_t decors = GetDecorCount();
+    if (c.attached) {
+      CDecor* attached = decor.release();
+      root.AddChild(c.path, attached);
+      EXPECT_NE(attached->GetParent(), nullptr) << c.path;
+      continue;
+    }
+    EXPECT_EQ(velmora_test::FatalReports([&] { root.AddChild(c.path, decor.get()); }),
+              std::vector<std::string>{"Script Error 20036-462"})
+        << c.path;
+    EXPECT_NE(headless.messageBoxes.Shown().back().text.find("\ndecors nested more than 3 deep\n"),
+              std::string::npos)
+        << headless.messageBoxes.Shown().back().text;
+    EXPECT_EQ(decor->GetParent(), nullptr) << c.path;
+    EXPECT_EQ(root.FindDescendant(c.path), nullptr) << c.path;
+    EXPECT_EQ(GetDecorCount(), decors) << c.path;
+  }
+}
+
 }  // namespace

@@ -12,6 +12,7 @@
 #include <random>
 #include <string>
 
+#include "decor/core/decor_bound.h"
 #include "tests/decor/core/decor_test_support.h"
 
 namespace {
@@ -111,6 +112,30 @@ TEST(FrameRedraw, MoveUnderAFullCoverIsRemembered) {
   child->SetPosition(500, 400);
   EXPECT_EQ(screen.Frame(), (std::vector<CIntRect>{{300, 200, 340, 240}, {500, 400, 540, 440}}));
   EXPECT_EQ(screen.Differences({{{300, 200, 340, 240}, kWhite}, {{500, 400, 540, 440}, kRed}}), "");
+}
+
+// As deep a tree as decors may make, a 40 x 40 picture at each level one pixel right of and below
+// the one above it: a frame draws every level (the pixel at each picture's lower left corner is
+// its own, the one right of its upper right corner no picture's), a hit test finds the deepest by
+// its whole path, and the tree is deleted whole, all within the program's stack.
+TEST(FrameRedraw, TheDeepestTreeIsDrawnHitAndDeleted) {
+  CTestScreen screen;
+  CDecor* parent = screen.root.get();
+  std::string path;
+  const int depth = static_cast<int>(kMaxDecorDepth);
+  for (int level = 1; level <= depth; ++level) {
+    parent = AddShown(*parent, "p", new CTestPicture(1, 1, 0, screen.redPicture.get()));
+    path += path.empty() ? "p" : "/p";
+  }
+  screen.Frame();
+  for (int level = 1; level <= depth; ++level) {
+    EXPECT_EQ(screen.screen.GetPixel(level, level + 39), kRed) << level;
+    EXPECT_EQ(screen.screen.GetPixel(level + 40, level), kWhite) << level;
+  }
+  std::string hit;
+  EXPECT_TRUE(screen.root->HitTestPath(depth + 39, depth + 39, CTransform2D(), false, hit));
+  EXPECT_EQ(hit, path);
+  screen.root.reset();
 }
 
 // A 40 x 40 decor at (50, 50) fades below an opaque 200 x 150 picture: nothing is repainted
