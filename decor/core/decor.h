@@ -54,9 +54,9 @@ class CDecor {
   // Decors take their memory from the engine's slab heap (foundation/slab_heap.h): a scene that
   // makes and deletes many of them pays no search of the C heap per decor, and a tree made again
   // after its deletion lies in memory in the order it is made. The deleting destructor passes
-  // the size of the decor's own class.
-  static void* operator new(size_t size) { return AllocateClassObject(size); }
-  static void operator delete(void* p, size_t size) { FreeClassObject(p, size); }
+  // the size of the decor's own class, which the bytes decors hold (decor_bound.h) count.
+  static void* operator new(size_t size);
+  static void operator delete(void* p, size_t size);
 
   // ---- Virtual operations, in their fixed order ----
 

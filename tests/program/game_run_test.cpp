@@ -77,14 +77,19 @@ int RunTitle(const test_support::CTemporaryFolder& folder, const std::string& sc
 // Runs the game whose title opening "TitleLong" the script text holds in a child that is watched
 // from outside and ended past 2 GB or a minute of its own time, so that a run that would grow on
 // fails the test instead of taking the machine's memory. The text handed back is the captions of
-// the boxes shown.
-std::optional<test_support::CWatchedChildRun> RunTitleWatched(const std::string& script) {
+// the boxes shown, each followed by the box's text when withTexts is set.
+std::optional<test_support::CWatchedChildRun> RunTitleWatched(const std::string& script,
+                                                              bool withTexts = false) {
   test_support::CTemporaryFolder folder;
   return test_support::RunWatchedChild(
       [&](std::string& text) {
         std::vector<std::string> captions;
-        const int code = RunTitle(folder, script, captions);
-        for (const std::string& caption : captions) text += caption + "\n";
+        std::vector<std::string> texts;
+        const int code = RunTitle(folder, script, captions, 3, {}, ".", &texts);
+        for (size_t i = 0; i < captions.size(); ++i) {
+          text += captions[i] + "\n";
+          if (withTexts) text += texts[i] + "\n";
+        }
         return code;
       },
       2048, 60);
@@ -234,6 +239,28 @@ TEST(GameRunTest, DecorsNestedDeepEndTheRunAtTheirBound) {
         std::string::npos)
         << texts[0];
   }
+}
+
+// A script that makes Text decors under new names without end, each holding the same long text
+// (196 KB, a sentence doubled 12 times, far inside the bounds of script values), meets the bound
+// on the bytes decors hold long before their count: the run ends as the script's error within
+// seconds, its box naming the bound, and its peak stays far below the machine's memory.
+TEST(GameRunTest, DecorsHoldingLongTextsEndTheRun) {
+  const auto run = RunTitleWatched(
+      "motion TitleLong() { string $s = \"The bell of the town rings at dusk over the river. \"; "
+      "int $j = 0; while ($j < 12) { operate $s = $s + $s; operate $j++; } int $i = 0; while "
+      "(true) { CreateText(name = \"L\" + String($i), base_size = 40, w = 800, z = 50, text = "
+      "$s); operate $i++; } }",
+      true);
+  ASSERT_TRUE(run);
+  EXPECT_FALSE(run->ended) << run->peakMb << " MB, " << run->seconds << " s";
+  EXPECT_EQ(run->code, 4);
+  EXPECT_EQ(run->text.rfind("Velmora! - Script Error\n", 0), 0u) << run->text;
+  EXPECT_NE(run->text.find("past the " + std::to_string(kMaxDecorBytes) +
+                           " bytes all decors may hold together\n"),
+            std::string::npos)
+      << run->text;
+  EXPECT_LT(run->peakMb, 1536);
 }
 
 // A run that showed an error box does not end as a clean one: a missing picture, whose question
