@@ -127,6 +127,7 @@ struct CTextLogElement : CTextElement {
   bool reached = false;
   std::string key;
   std::string markup;  // the exported markup of the added text
+  CHeldBytes markupBytes{&DecorBytes()};
   bool sameKey = false;
 };
 

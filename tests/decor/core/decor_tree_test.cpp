@@ -593,10 +593,10 @@ TEST(DecorTree, DecorsNestDownToTheirDepthBound) {
 }  // namespace
 
 // What decors hold counts against the bound on their bytes where the memory is taken, and is given
-// back where it is freed: a decor, a picture's pixels (charged as they are allocated, or at once
-// when a picture that has them is charged), a container's storage and a record a decor owns each
-// fit a bound exactly their size above what is held; a bound one byte lower ends the run with a
-// "Script Error" box naming it, and nothing stays charged.
+// back where it is freed: a decor, a child's name in its parent, a picture's pixels (charged as
+// they are allocated, or at once when a picture that has them is charged), a container's storage
+// and a record a decor owns each fit a bound exactly their size above what is held; a bound one
+// byte lower ends the run with a "Script Error" box naming it, and nothing stays charged.
 TEST(DecorTree, DecorBytesUpToTheirBound) {
   auto& headless = platform::headless::InstallHeadless();
   const size_t start = DecorBytes().GetHeld();
@@ -605,6 +605,7 @@ TEST(DecorTree, DecorBytesUpToTheirBound) {
     char payload[40] = {};
   };
   const auto expectAllHeld = [] { EXPECT_EQ(DecorBytes().GetHeld(), DecorBytes().GetBound()); };
+  const std::string longName(1000, 'n');
   const struct {
     const char* what;
     size_t bytes;
@@ -613,6 +614,18 @@ TEST(DecorTree, DecorBytesUpToTheirBound) {
       {"decor", sizeof(CNode),
        [&] {
          std::unique_ptr<CNode> node(new CNode(0, 0, 0));
+         expectAllHeld();
+       }},
+      {"named child", sizeof(CNode) + StringHeapBytes(longName),
+       [&] {
+         CNode root(0, 0, 0);
+         auto child = std::make_unique<CNode>(0, 0, 0);
+         root.AddChild(longName, child.get());
+         child.release();
+         expectAllHeld();
+         root.RenameChild(longName, "short");
+         EXPECT_EQ(DecorBytes().GetHeld(), DecorBytes().GetBound() - StringHeapBytes(longName));
+         root.RenameChild("short", longName);
          expectAllHeld();
        }},
       {"picture", 10 * 20 * 4,
