@@ -76,10 +76,12 @@ int RunTitle(const test_support::CTemporaryFolder& folder, const std::string& sc
 
 // Runs the game whose title opening "TitleLong" the script text holds in a child that is watched
 // from outside and ended past 2 GB or a minute of its own time, so that a run that would grow on
-// fails the test instead of taking the machine's memory. The text handed back is the captions of
-// the boxes shown, each followed by the box's text when withTexts is set.
+// fails the test instead of taking the machine's memory (a run given more work than that minute
+// says so in maxSeconds). The text handed back is the captions of the boxes shown, each followed
+// by the box's text when withTexts is set.
 std::optional<test_support::CWatchedChildRun> RunTitleWatched(const std::string& script,
-                                                              bool withTexts = false) {
+                                                              bool withTexts = false,
+                                                              double maxSeconds = 60) {
   test_support::CTemporaryFolder folder;
   return test_support::RunWatchedChild(
       [&](std::string& text) {
@@ -92,7 +94,7 @@ std::optional<test_support::CWatchedChildRun> RunTitleWatched(const std::string&
         }
         return code;
       },
-      2048, 60);
+      2048, maxSeconds);
 }
 
 // A watched run that ended by itself as the script's error (before the watch's minute, which only
@@ -244,14 +246,16 @@ TEST(GameRunTest, DecorsNestedDeepEndTheRunAtTheirBound) {
 // A script that makes Text decors under new names without end, each holding the same long text
 // (196 KB, a sentence doubled 12 times, far inside the bounds of script values), meets the bound
 // on the bytes decors hold long before their count: the run ends as the script's error within
-// seconds, its box naming the bound, and its peak stays far below the machine's memory.
+// seconds, its box naming the bound, and its peak stays far below the machine's memory. The run
+// makes and frees half a gigabyte of small records on the way, which takes the address
+// sanitizer's build most of a minute: its watch allows four.
 TEST(GameRunTest, DecorsHoldingLongTextsEndTheRun) {
   const auto run = RunTitleWatched(
       "motion TitleLong() { string $s = \"The bell of the town rings at dusk over the river. \"; "
       "int $j = 0; while ($j < 12) { operate $s = $s + $s; operate $j++; } int $i = 0; while "
       "(true) { CreateText(name = \"L\" + String($i), base_size = 40, w = 800, z = 50, text = "
       "$s); operate $i++; } }",
-      true);
+      true, 240);
   ASSERT_TRUE(run);
   EXPECT_FALSE(run->ended) << run->peakMb << " MB, " << run->seconds << " s";
   EXPECT_EQ(run->code, 4);
