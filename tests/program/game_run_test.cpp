@@ -193,9 +193,10 @@ TEST(GameRunTest, ValuesThatGrowTogetherEndTheRun) {
   ExpectEachEndedAsScriptError(kScripts, 1792);
 }
 
-// A script that makes Text decors under new names without end meets the bound on the decors a
-// run holds: the run ends as the script's error, within seconds and far below the machine's
-// memory, and its box names the bound (here lowered, so that the run reaches it in one frame).
+// A script that makes Text decors under new names without end meets a bound on what decors hold
+// (the bytes first, each decor holding its text's picture): the run ends as the script's error,
+// within seconds and far below the machine's memory. With the count of decors lowered, so that
+// the run reaches it in one frame, the box names the count's bound.
 TEST(GameRunTest, DecorsMadeWithoutEndEndTheRun) {
   const std::string script =
       "motion TitleLong() { int $i = 0; while (true) { CreateText(name = \"Line\" + String($i), "
