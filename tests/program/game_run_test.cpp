@@ -24,6 +24,7 @@
 #include "program/program.h"
 #include "program/run_record.h"
 #include "tests/support/fifo_release.h"
+#include "tests/support/memory_peak.h"
 #include "tests/support/permission_bound_run.h"
 #include "tests/support/scoped_decor_bound.h"
 #include "tests/support/temporary_folder.h"
@@ -249,7 +250,8 @@ TEST(GameRunTest, DecorsNestedDeepEndTheRunAtTheirBound) {
 // on the bytes decors hold long before their count: the run ends as the script's error within
 // seconds, its box naming the bound, and its peak stays far below the machine's memory. The run
 // makes and frees half a gigabyte of small records on the way, which takes the address
-// sanitizer's build most of a minute: its watch allows four.
+// sanitizer's build most of a minute: its watch allows four, and the peak there stays below the
+// watch's bound.
 TEST(GameRunTest, DecorsHoldingLongTextsEndTheRun) {
   const auto run = RunTitleWatched(
       "motion TitleLong() { string $s = \"The bell of the town rings at dusk over the river. \"; "
@@ -265,7 +267,7 @@ TEST(GameRunTest, DecorsHoldingLongTextsEndTheRun) {
                            " bytes all decors may hold together\n"),
             std::string::npos)
       << run->text;
-  EXPECT_LT(run->peakMb, 1536);
+  EXPECT_LT(run->peakMb, test_support::kSanitized ? 2048 : 1536);
 }
 
 // A run that showed an error box does not end as a clean one: a missing picture, whose question
