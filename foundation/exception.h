@@ -32,6 +32,12 @@ class CException {
 VELMORA_EXCEPTION_KIND(CException_IO, "IOException")
 // Ends the program after its box has been shown; the outermost handler shows nothing more.
 VELMORA_EXCEPTION_KIND(CException_Internal, "InternalException")
+// Ends the program as CException_Internal does, its box having named a bound on what the run holds;
+// a handler that would follow a failure with a box of its own passes it on.
+class CException_Bound : public CException_Internal {
+ public:
+  using CException_Internal::CException_Internal;
+};
 VELMORA_EXCEPTION_KIND(CException_Movie, "MovieException")
 // A failed function lookup or argument check.
 VELMORA_EXCEPTION_KIND(CException_Operate, "OperateException")

@@ -77,6 +77,20 @@ CSurface::CSurface() = default;
 
 CSurface::~CSurface() { Free(); }
 
+void CSurface::ChargeTo(CByteAccount* account) {
+  if (account == m_charge.GetAccount()) return;
+  m_charge.SetAccount(nullptr);
+  m_charge.SetAccount(account);
+  if (m_allocated) {
+    try {
+      m_charge.Hold(static_cast<std::size_t>(m_pitch) * static_cast<std::size_t>(m_bounds.bottom));
+    } catch (...) {
+      Free();
+      throw;
+    }
+  }
+}
+
 int CSurface::Create(int width, int height) { return Allocate(width, height); }
 
 int CSurface::CreateFilled(int width, int height, std::uint32_t colour) {
@@ -99,6 +113,7 @@ int CSurface::AllocatePixels(int width, int height, bool zeroed) {
   }
   if (!IsSaneSurfaceSize(width, height)) return kTooLarge;
   const std::size_t bytes = static_cast<std::size_t>(width) * static_cast<std::size_t>(height) * 4;
+  m_charge.Hold(bytes);
   // The slack stays behind the pixels of a mapped block too: none of it is ever read, yet a
   // picture never ends exactly where the mapping does.
   const std::size_t blockBytes = bytes + kAlignmentSlack;
@@ -109,7 +124,10 @@ int CSurface::AllocatePixels(int width, int height, bool zeroed) {
     m_pixels = static_cast<std::uint32_t*>(mapped);
   } else {
     void* block = zeroed ? std::calloc(blockBytes, 1) : std::malloc(blockBytes);
-    if (block == nullptr) return kTooLarge;
+    if (block == nullptr) {
+      m_charge.Hold(0);
+      return kTooLarge;
+    }
     m_block = block;
     const std::uintptr_t start = reinterpret_cast<std::uintptr_t>(block);
     m_pixels = reinterpret_cast<std::uint32_t*>((start + kAlignmentSlack) & ~kAlignmentSlack);
@@ -126,6 +144,7 @@ void CSurface::Free() {
   } else {
     std::free(m_block);
   }
+  m_charge.Hold(0);
   m_block = nullptr;
   m_mappedBytes = 0;
   m_pixels = nullptr;

@@ -10,6 +10,7 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "foundation/byte_account.h"
 #include "raster/geometry.h"
 
 class CFilePath;
@@ -47,6 +48,10 @@ class CSurface {
   // here, so the flag only survives Free like the rest of its state.
   void SetGdiCompatible(bool gdiCompatible) { m_gdiCompatible = gdiCompatible; }
   void SetHasAlpha(bool hasAlpha) { m_hasAlpha = hasAlpha; }
+  // Charges the pixels to an account (none: no account) from now on: those held now at once,
+  // those allocated later as they are allocated, each given back as it is freed. A charge the
+  // account refuses leaves no pixels and raises the account's refusal.
+  void ChargeTo(CByteAccount* account);
 
   // Allocate; the pixels are left as the heap gives them.
   int Create(int width, int height);
@@ -109,6 +114,8 @@ class CSurface {
   void* m_block = nullptr;
   std::size_t m_mappedBytes = 0;
   std::uint32_t* m_pixels = nullptr;
+  // The pixels' bytes charged to the account the owner chose, if any.
+  CHeldBytes m_charge;
   CIntRect m_bounds{0, 0, 0, 0};
   int m_pitch = 0;
   bool m_gdiCompatible = false;

@@ -8,7 +8,9 @@
 
 #include "decor/core/action.h"
 #include "decor/core/decor_bound.h"
+#include "foundation/exception.h"
 #include "foundation/instance_number.h"
+#include "raster/surface.h"
 #include "script/values/script_errors.h"
 
 namespace {
@@ -16,6 +18,7 @@ namespace {
 // Source-file id of the decor's errors, and the line that names the bound on decors.
 constexpr int kDecorFileId = 20036;
 constexpr int kTooManyDecorsLine = 96;
+constexpr int kDecorBytesLine = 97;
 
 // The decors alive and the bound in force. Decors live on the main thread only.
 size_t g_decorCount = 0;
@@ -30,9 +33,68 @@ void CountNewDecor() {
   ++g_decorCount;
 }
 
+// The bytes all decors hold; a charge past the bound ends the run naming it.
+class CDecorByteAccount : public CByteAccount {
+ public:
+  CDecorByteAccount() : CByteAccount(kMaxDecorBytes) {}
+
+ private:
+  [[noreturn]] void Refuse(size_t bytes) override {
+    try {
+      RaiseScriptError(kDecorFileId, kDecorBytesLine,
+                       "decors growing by " + std::to_string(bytes) + " bytes, past the " +
+                           std::to_string(GetBound()) + " bytes all decors may hold together");
+    } catch (const CException_Internal& shown) {
+      throw CException_Bound(shown.GetMessage());
+    }
+  }
+};
+
 }  // namespace
 
 size_t GetDecorCount() { return g_decorCount; }
+
+CByteAccount& DecorBytes() {
+  // Never destroyed: decors that static objects hold are deleted after every static is.
+  static CDecorByteAccount* const account = new CDecorByteAccount;
+  return *account;
+}
+
+std::unique_ptr<CSurface> MakeDecorPicture() {
+  auto picture = std::make_unique<CSurface>();
+  picture->ChargeTo(&DecorBytes());
+  return picture;
+}
+
+void* CDecorObjectBytes::operator new(size_t size) {
+  DecorBytes().Charge(size);
+  try {
+    return ::operator new(size);
+  } catch (...) {
+    DecorBytes().Release(size);
+    throw;
+  }
+}
+
+void CDecorObjectBytes::operator delete(void* object, size_t size) {
+  ::operator delete(object);
+  DecorBytes().Release(size);
+}
+
+void* CDecor::operator new(size_t size) {
+  DecorBytes().Charge(size);
+  try {
+    return AllocateClassObject(size);
+  } catch (...) {
+    DecorBytes().Release(size);
+    throw;
+  }
+}
+
+void CDecor::operator delete(void* p, size_t size) {
+  FreeClassObject(p, size);
+  DecorBytes().Release(size);
+}
 
 size_t SetDecorBound(size_t bound) { return std::exchange(g_decorBound, bound); }
 

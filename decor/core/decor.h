@@ -30,6 +30,7 @@
 
 #include "decor/core/decor_kind.h"
 #include "decor/core/rect_list.h"
+#include "foundation/byte_account.h"
 #include "foundation/math2d.h"
 #include "foundation/slab_heap.h"
 #include "raster/geometry.h"
@@ -54,9 +55,9 @@ class CDecor {
   // Decors take their memory from the engine's slab heap (foundation/slab_heap.h): a scene that
   // makes and deletes many of them pays no search of the C heap per decor, and a tree made again
   // after its deletion lies in memory in the order it is made. The deleting destructor passes
-  // the size of the decor's own class.
-  static void* operator new(size_t size) { return AllocateClassObject(size); }
-  static void operator delete(void* p, size_t size) { FreeClassObject(p, size); }
+  // the size of the decor's own class, which the bytes decors hold (decor_bound.h) count.
+  static void* operator new(size_t size);
+  static void operator delete(void* p, size_t size);
 
   // ---- Virtual operations, in their fixed order ----
 
@@ -557,6 +558,8 @@ class CDecor {
   void InsertIntoZOrder(CDecor* child);
   void EraseFromZOrder(CDecor* child);
   void EraseFromChildren(CDecor* child);
+  // Takes the decor out of its parent's map's count: no key, nothing charged for it.
+  void ForgetNameInParent();
   // Puts a child into the removed set, then stops and suspends it.
   void PutAside(CDecor* child);
   void ClearTreeLinks();
@@ -595,6 +598,8 @@ class CDecor {
   // The key under which the parent's map holds this decor (the map node's own string, which
   // stays where it is until the entry is erased); null while the decor is in no map.
   const std::string* m_nameInParent = nullptr;
+  // The characters of that key, counted in the bytes decors hold while the decor is in the map.
+  CHeldBytes m_nameBytes;
   // The children in z order, with null gaps where children left since the last reader (ZOrder);
   // m_zGaps counts them. Every access but the removal goes through ZOrder.
   mutable std::vector<CDecor*> m_zOrder;

@@ -211,6 +211,9 @@ void CDecor::AddChild(const std::string& path, CDecor* child) {
     RaiseScriptError(kTreeFileId, kAddTooDeepLine,
                      "decors nested more than " + std::to_string(g_decorDepthBound) + " deep");
   }
+  // The key's characters move into the map as they are: charged before anything changes.
+  child->m_nameBytes.SetAccount(&DecorBytes());
+  child->m_nameBytes.Hold(StringHeapBytes(name));
   child->m_spaceKind = parent->m_spaceKind;
   child->m_parent = parent;
   child->ForgetOpacityTree();
@@ -237,9 +240,13 @@ void CDecor::RenameChild(const std::string& oldPath, const std::string& newPath)
   auto found = m_children.find(oldFirst);
   if (found == m_children.end() || m_children.count(newFirst)) return;
   CDecor* child = found->second;
+  // The new key, a copy of the name, takes at most what the name does.
+  const size_t oldBytes = child->m_nameBytes.GetBytes();
+  child->m_nameBytes.Hold(std::max(oldBytes, StringHeapBytes(newFirst)));
   SaveWalkNames();
   m_children.erase(found);
   child->m_nameInParent = &m_children.emplace(newFirst, child).first->first;
+  child->m_nameBytes.Hold(StringHeapBytes(*child->m_nameInParent));
   ++m_childrenVersion;
 }
 
@@ -310,12 +317,12 @@ void CDecor::RemoveAllChildren() {
     });
     if (erased != 0) RenumberZOrder(0);
     if (erased == before && before == m_children.size()) {
-      for (const auto& entry : m_children) entry.second->m_nameInParent = nullptr;
+      for (const auto& entry : m_children) entry.second->ForgetNameInParent();
       m_children.clear();
     } else {
       std::erase_if(m_children, [](const auto& entry) {
         if (!entry.second->m_awaitingPurge) return false;
-        entry.second->m_nameInParent = nullptr;
+        entry.second->ForgetNameInParent();
         return true;
       });
     }
@@ -369,9 +376,14 @@ void CDecor::EraseFromChildren(CDecor* child) {
   if (child->m_nameInParent != nullptr) {
     const auto found = m_children.find(*child->m_nameInParent);
     if (found != m_children.end() && found->second == child) m_children.erase(found);
-    child->m_nameInParent = nullptr;
+    child->ForgetNameInParent();
   }
   ++m_childrenVersion;
+}
+
+void CDecor::ForgetNameInParent() {
+  m_nameInParent = nullptr;
+  m_nameBytes.Hold(0);
 }
 
 const std::vector<CDecor::CChildEntry>& CDecor::GetChildList() {

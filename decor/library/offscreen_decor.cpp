@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "decor/core/decor_bound.h"
 #include "decor/core/decor_kind.h"
 #include "decor/core/picture_decor.h"
 #include "decor/core/update_region.h"
@@ -9,9 +10,13 @@
 #include "raster/draw_image.h"
 
 COffscreenDecor::COffscreenDecor(int x, int y, int orderKey, int blendMode, std::uint8_t sampling)
-    : CSurfaceDecor(x, y, orderKey, blendMode, sampling) {}
+    : CSurfaceDecor(x, y, orderKey, blendMode, sampling) {
+  m_picture.ChargeTo(&DecorBytes());
+}
 
-COffscreenDecor::COffscreenDecor(const COffscreenDecor& other) : CSurfaceDecor(other) {}
+COffscreenDecor::COffscreenDecor(const COffscreenDecor& other) : CSurfaceDecor(other) {
+  m_picture.ChargeTo(&DecorBytes());
+}
 
 COffscreenDecor::~COffscreenDecor() { FinishAction(*this, m_effect); }
 

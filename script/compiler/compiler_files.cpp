@@ -272,6 +272,8 @@ void CScriptCompiler::CompileCommand(CCommandInterface& command, const CCompileP
   int result = kDispatchNotHeld;
   try {
     result = CompileMotionCommand(command, block);
+  } catch (const CException_Bound&) {
+    throw;  // its box names the bound
   } catch (const CException&) {
     RaiseScriptInternalError(kCompilerFilesFileId, kLineCommandFailed);
   }

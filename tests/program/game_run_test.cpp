@@ -24,6 +24,7 @@
 #include "program/program.h"
 #include "program/run_record.h"
 #include "tests/support/fifo_release.h"
+#include "tests/support/memory_peak.h"
 #include "tests/support/permission_bound_run.h"
 #include "tests/support/scoped_decor_bound.h"
 #include "tests/support/temporary_folder.h"
@@ -76,18 +77,25 @@ int RunTitle(const test_support::CTemporaryFolder& folder, const std::string& sc
 
 // Runs the game whose title opening "TitleLong" the script text holds in a child that is watched
 // from outside and ended past 2 GB or a minute of its own time, so that a run that would grow on
-// fails the test instead of taking the machine's memory. The text handed back is the captions of
-// the boxes shown.
-std::optional<test_support::CWatchedChildRun> RunTitleWatched(const std::string& script) {
+// fails the test instead of taking the machine's memory (a run given more work than that minute
+// says so in maxSeconds). The text handed back is the captions of the boxes shown, each followed
+// by the box's text when withTexts is set.
+std::optional<test_support::CWatchedChildRun> RunTitleWatched(const std::string& script,
+                                                              bool withTexts = false,
+                                                              double maxSeconds = 60) {
   test_support::CTemporaryFolder folder;
   return test_support::RunWatchedChild(
       [&](std::string& text) {
         std::vector<std::string> captions;
-        const int code = RunTitle(folder, script, captions);
-        for (const std::string& caption : captions) text += caption + "\n";
+        std::vector<std::string> texts;
+        const int code = RunTitle(folder, script, captions, 3, {}, ".", &texts);
+        for (size_t i = 0; i < captions.size(); ++i) {
+          text += captions[i] + "\n";
+          if (withTexts) text += texts[i] + "\n";
+        }
         return code;
       },
-      2048, 60);
+      2048, maxSeconds);
 }
 
 // A watched run that ended by itself as the script's error (before the watch's minute, which only
@@ -186,9 +194,10 @@ TEST(GameRunTest, ValuesThatGrowTogetherEndTheRun) {
   ExpectEachEndedAsScriptError(kScripts, 1792);
 }
 
-// A script that makes Text decors under new names without end meets the bound on the decors a
-// run holds: the run ends as the script's error, within seconds and far below the machine's
-// memory, and its box names the bound (here lowered, so that the run reaches it in one frame).
+// A script that makes Text decors under new names without end meets a bound on what decors hold
+// (the bytes first, each decor holding its text's picture): the run ends as the script's error,
+// within seconds and far below the machine's memory. With the count of decors lowered, so that
+// the run reaches it in one frame, the box names the count's bound.
 TEST(GameRunTest, DecorsMadeWithoutEndEndTheRun) {
   const std::string script =
       "motion TitleLong() { int $i = 0; while (true) { CreateText(name = \"Line\" + String($i), "
@@ -234,6 +243,31 @@ TEST(GameRunTest, DecorsNestedDeepEndTheRunAtTheirBound) {
         std::string::npos)
         << texts[0];
   }
+}
+
+// A script that makes Text decors under new names without end, each holding the same long text
+// (196 KB, a sentence doubled 12 times, far inside the bounds of script values), meets the bound
+// on the bytes decors hold long before their count: the run ends as the script's error within
+// seconds, its box naming the bound, and its peak stays far below the machine's memory. The run
+// makes and frees half a gigabyte of small records on the way, which takes the address
+// sanitizer's build most of a minute: its watch allows four, and the peak there stays below the
+// watch's bound.
+TEST(GameRunTest, DecorsHoldingLongTextsEndTheRun) {
+  const auto run = RunTitleWatched(
+      "motion TitleLong() { string $s = \"The bell of the town rings at dusk over the river. \"; "
+      "int $j = 0; while ($j < 12) { operate $s = $s + $s; operate $j++; } int $i = 0; while "
+      "(true) { CreateText(name = \"L\" + String($i), base_size = 40, w = 800, z = 50, text = "
+      "$s); operate $i++; } }",
+      true, 240);
+  ASSERT_TRUE(run);
+  EXPECT_FALSE(run->ended) << run->peakMb << " MB, " << run->seconds << " s";
+  EXPECT_EQ(run->code, 4);
+  EXPECT_EQ(run->text.rfind("Velmora! - Script Error\n", 0), 0u) << run->text;
+  EXPECT_NE(run->text.find("past the " + std::to_string(kMaxDecorBytes) +
+                           " bytes all decors may hold together\n"),
+            std::string::npos)
+      << run->text;
+  EXPECT_LT(run->peakMb, test_support::kSanitized ? 2048 : 1536);
 }
 
 // A run that showed an error box does not end as a clean one: a missing picture, whose question

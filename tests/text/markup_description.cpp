@@ -10,9 +10,9 @@ namespace text_fixture {
 namespace {
 
 // The description of a list of items or elements, whose first nine kinds mean the same.
-template <class Char, class Style, class Wait, class Ruby, class Space, class Entry>
-std::string Describe(const std::vector<std::unique_ptr<Entry>>& entries,
-                     const CTextStyle& reference) {
+template <class Char, class Style, class Wait, class Ruby, class Space, class List>
+std::string Describe(const List& entries, const CTextStyle& reference) {
+  using Entry = typename List::value_type::element_type;
   std::vector<std::string> tokens;
   for (const auto& entry : entries) {
     switch (entry->GetKind()) {
@@ -65,14 +65,12 @@ std::string DescribeStyle(const CTextStyle& style, const CTextStyle& reference) 
   return fields.empty() ? "S" : "S[" + JoinStrings(" ", fields) + "]";
 }
 
-std::string DescribeItems(const std::vector<std::unique_ptr<CTextItem>>& items,
-                          const CTextStyle& reference) {
+std::string DescribeItems(const CTextItemList& items, const CTextStyle& reference) {
   return Describe<CTextCharItem, CTextStyleItem, CTextWaitItem, CTextRubyItem, CTextSpaceItem>(
       items, reference);
 }
 
-std::string DescribeElements(const std::vector<std::unique_ptr<CTextElement>>& elements,
-                             const CTextStyle& reference) {
+std::string DescribeElements(const CTextElementList& elements, const CTextStyle& reference) {
   return Describe<CTextCharElement, CTextStyleElement, CTextWaitElement, CTextRubyElement,
                   CTextSpaceElement>(elements, reference);
 }

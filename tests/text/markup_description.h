@@ -15,9 +15,7 @@ namespace text_fixture {
 
 // "S" and the fields of style that differ from reference: "S[size=8 color=FFFF0000 b]".
 std::string DescribeStyle(const CTextStyle& style, const CTextStyle& reference);
-std::string DescribeItems(const std::vector<std::unique_ptr<CTextItem>>& items,
-                          const CTextStyle& reference);
-std::string DescribeElements(const std::vector<std::unique_ptr<CTextElement>>& elements,
-                             const CTextStyle& reference);
+std::string DescribeItems(const CTextItemList& items, const CTextStyle& reference);
+std::string DescribeElements(const CTextElementList& elements, const CTextStyle& reference);
 
 }  // namespace text_fixture

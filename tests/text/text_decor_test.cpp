@@ -6,6 +6,7 @@
 
 #include <climits>
 
+#include "decor/core/decor_bound.h"
 #include "decor/core/decor_kind.h"
 #include "foundation/file_path.h"
 #include "platform/audio_device.h"
@@ -425,3 +426,25 @@ TEST_F(TextDecorTest, CloneStartsUnbuilt) {
 }
 
 }  // namespace
+
+// What a Text decor holds counts in the bytes decors hold as it is made and built: the decor, its
+// markup, the items it is laid out in and its text picture at least; a clone counts its own
+// markup, and deleting both gives every byte back.
+TEST_F(TextDecorTest, CountsWhatItHoldsInTheDecorsBytes) {
+  const size_t start = DecorBytes().GetHeld();
+  {
+    const std::string markup(2000, 'K');
+    std::unique_ptr<CText> text = Make(markup, 160);
+    Start(*text);
+    ASSERT_TRUE(text->IsPrepared());
+    const CSurface& picture = text->GetTextPicture();
+    ASSERT_TRUE(picture.IsAllocated());
+    EXPECT_GE(DecorBytes().GetHeld() - start,
+              sizeof(CText) + markup.size() + 2000 * sizeof(CTextCharItem) +
+                  size_t(picture.GetWidth()) * picture.GetHeight() * 4);
+    const size_t built = DecorBytes().GetHeld();
+    std::unique_ptr<CDecor> clone(text->Clone());
+    EXPECT_GE(DecorBytes().GetHeld() - built, sizeof(CText) + markup.size());
+  }
+  EXPECT_EQ(DecorBytes().GetHeld(), start);
+}

@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstdint>
 
+#include "decor/core/decor_bound.h"
 #include "decor/core/decor_kind.h"
 #include "decor/core/shared_text_scale.h"
 #include "decor/library/picture_support.h"
@@ -56,6 +57,7 @@ CBalloon::CBalloon(int x, int y, int orderKey, int width, int height, const CCom
       m_textPrototype(0, 0, 1, 0, 0, text),
       m_textEnter(textEnter) {
   if (width < 0 || height < 0) RaiseScriptInternalError(kBalloonFileId, kLineNegativeSize);
+  m_picture.ChargeTo(&DecorBytes());
   SetShape(shape);
   SetTail(hasTail, tailAngle);
   SetRim(rimStyle, bodyColor, rimColor);
@@ -72,7 +74,9 @@ CBalloon::CBalloon(const CBalloon& other)
       m_seed(other.m_seed),
       m_textPrototype(other.m_textPrototype),
       m_textEnter(other.m_textEnter),
-      m_padding(other.m_padding) {}
+      m_padding(other.m_padding) {
+  m_picture.ChargeTo(&DecorBytes());
+}
 
 CBalloon::~CBalloon() {
   FreeRegions();

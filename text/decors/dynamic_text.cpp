@@ -126,6 +126,7 @@ void CDynamicText::AddText(const std::string& markup, const std::string& logKey)
     log->time = total - typed;
     log->key = logKey;
     log->markup = ExportMarkup(m_additionStart, static_cast<int>(m_elements.size()));
+    log->markupBytes.Hold(StringHeapBytes(log->markup));
     log->sameKey = logKey == m_lastLogKey;
     m_elements.push_back(std::move(log));
   }

@@ -127,7 +127,7 @@ class CDynamicText : public CTypingTextDecor {
   // or -1; forced tests use the pixels' alpha whatever the hit mode.
   int HitTestElements(double x, double y, const CTransform2D& transform, bool force);
 
-  const std::vector<std::unique_ptr<CTextElement>>& GetElements() const { return m_elements; }
+  const CTextElementList& GetElements() const { return m_elements; }
   // The parser state: the current style, the open tags, the character and click-wait counts.
   const CMarkupState& GetMarkupState() const { return m_markupState; }
   CTextStyle& GetCurrentStyle() { return m_markupState.current; }
@@ -161,7 +161,7 @@ class CDynamicText : public CTypingTextDecor {
   void UpdateDirtyArea(const CTransform2D& transform, const CIntRect* clip) override;
 
  protected:
-  std::vector<std::unique_ptr<CTextElement>> m_elements;
+  CTextElementList m_elements;
   CMarkupState m_markupState;
 
  private:

@@ -8,6 +8,7 @@
 #include <map>
 #include <tuple>
 
+#include "decor/core/decor_bound.h"
 #include "decor/core/decor_kind.h"
 #include "decor/core/rect_list.h"
 #include "foundation/curves.h"
@@ -100,7 +101,7 @@ void CDynamicText::RenderElement(CTextElement& element, const CTextStyle& style)
 
 void CDynamicText::RenderChar(CTextCharElement& element, const CTextStyle& style) {
   if (element.pictureWidth <= 0 || element.pictureHeight <= 0) return;
-  auto picture = std::make_unique<CSurface>();
+  auto picture = MakeDecorPicture();
   if (picture->CreateFilled(element.pictureWidth, element.pictureHeight, 0) != CSurface::kOk)
     return;
   picture->SetHasAlpha(true);
@@ -119,8 +120,8 @@ void CDynamicText::MakeSoftShadow(CTextBoxElement& element, const CSurface& sour
   const int t = m_shadowThick;
   const int width = source.GetWidth() + 2 * t;
   const int height = source.GetHeight() + 2 * t;
-  auto mask = std::make_unique<CSurface>();
-  auto work = std::make_unique<CSurface>();
+  auto mask = MakeDecorPicture();
+  auto work = MakeDecorPicture();
   if (mask->CreateFilled(width, height, 0) != CSurface::kOk ||
       work->CreateFilled(width, height, 0) != CSurface::kOk)
     return;
@@ -159,7 +160,7 @@ void CDynamicText::RenderImage(CTextImageElement& element, const CTextStyle& sty
     const int height = style.size;
     const int width =
         static_cast<int>(static_cast<double>(loaded.GetWidth()) * height / loaded.GetHeight());
-    auto scaled = std::make_unique<CSurface>();
+    auto scaled = MakeDecorPicture();
     if (width > 0 && height > 0 && scaled->CreateFilled(width, height, 0) == CSurface::kOk) {
       scaled->SetHasAlpha(true);
       BlitNormalScaledSmooth(
@@ -171,7 +172,7 @@ void CDynamicText::RenderImage(CTextImageElement& element, const CTextStyle& sty
   const bool rim = AlphaOfColor(style.rim) != 0;
   const bool shadow = AlphaOfColor(style.shadow) != 0;
   if (element.fontShape && (rim || shadow)) {
-    auto shaped = std::make_unique<CSurface>();
+    auto shaped = MakeDecorPicture();
     if (shaped->CreateFilled(element.pictureWidth, element.pictureHeight,
                              style.color & 0x00FFFFFFu) == CSurface::kOk) {
       shaped->SetHasAlpha(true);

@@ -8,6 +8,7 @@
 #include <string>
 #include <utility>
 
+#include "decor/core/decor_bound.h"
 #include "decor/core/rect_list.h"
 #include "decor/core/script_object.h"
 #include "foundation/sjis_string.h"
@@ -83,7 +84,7 @@ void CDynamicText::MeasureElements(int first, int end) {
       case kTextElementImage: {
         auto& image = static_cast<CTextImageElement&>(element);
         if (!image.picture) {
-          image.picture = std::make_unique<CSurface>();
+          image.picture = MakeDecorPicture();
           if (image.picture->LoadFile(image.path) != CSurface::kOk)
             RaiseScriptInternalError(kFileId, kLinePicture);
         }
@@ -244,8 +245,7 @@ namespace {
 // the key of their layout cell (its top in lines, its left in columns); the markers between two
 // runs go with the following one, those after the last with the last.
 template <class Key, class Group>
-void ForEachRun(const std::vector<std::unique_ptr<CTextElement>>& elements, int start, Key key,
-                Group group) {
+void ForEachRun(const CTextElementList& elements, int start, Key key, Group group) {
   const int size = static_cast<int>(elements.size());
   int first = start;
   int lastPositioned = -1;

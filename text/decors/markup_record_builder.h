@@ -8,12 +8,14 @@
 #include <string>
 #include <vector>
 
+#include "decor/core/decor_bound.h"
 #include "text/markup/markup_parser.h"
 
 template <class Records>
 class CMarkupRecordBuilder : public CMarkupBuilder {
  public:
-  using List = std::vector<std::unique_ptr<typename Records::Base>>;
+  using List = std::vector<std::unique_ptr<typename Records::Base>,
+                           CDecorAllocator<std::unique_ptr<typename Records::Base>>>;
 
   explicit CMarkupRecordBuilder(List& records) : m_records(records) {}
 

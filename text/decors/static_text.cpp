@@ -102,6 +102,7 @@ void CStaticText::AddTextItem(int x, int y, const std::string& markup, const CIn
   item->y = y;
   item->style = style;
   item->markup = markup;
+  item->markupBytes.Hold(StringHeapBytes(item->markup));
   item->data = data;
   if (rect != nullptr) {
     item->rect = *rect;

@@ -24,6 +24,7 @@
 #include <string>
 #include <vector>
 
+#include "decor/core/decor_bound.h"
 #include "decor/core/surface_decor.h"
 #include "foundation/file_path.h"
 #include "platform/message_listener.h"
@@ -43,7 +44,8 @@ inline constexpr int kStaticPieceBreak = 3;
 inline constexpr int kStaticPieceRuby = 4;
 inline constexpr int kStaticPieceRubyEnd = 5;
 
-struct CStaticPiece {
+// The pieces and items, their lists and the items' markup count in the bytes decors hold.
+struct CStaticPiece : CDecorObjectBytes {
   virtual ~CStaticPiece() = default;
   virtual int GetKind() const = 0;
   CIntRect rect;
@@ -80,7 +82,7 @@ struct CStaticRubyEndPiece : CStaticPiece {
 inline constexpr int kStaticItemText = 1;
 inline constexpr int kStaticItemImage = 2;
 
-struct CStaticItem {
+struct CStaticItem : CDecorObjectBytes {
   virtual ~CStaticItem() = default;
   virtual int GetKind() const = 0;
   int x = 0;
@@ -93,7 +95,8 @@ struct CStaticTextItem : CStaticItem {
   int GetKind() const override { return kStaticItemText; }
   int style = -1;  // a numbered style of the decor; -1: none
   std::string markup;
-  std::vector<std::unique_ptr<CStaticPiece>> pieces;
+  CHeldBytes markupBytes{&DecorBytes()};
+  std::vector<std::unique_ptr<CStaticPiece>, CDecorAllocator<std::unique_ptr<CStaticPiece>>> pieces;
   int data = 0;
 };
 

@@ -61,6 +61,8 @@ struct CTextItemRecords {
 
 CText::CText(int x, int y, int orderKey, int width, int height, const std::string& markup)
     : CTypingTextDecor(x, y, orderKey, width, height), m_markup(markup) {
+  m_markupBytes.Hold(StringHeapBytes(m_markup));
+  m_picture.ChargeTo(&DecorBytes());
   m_wrap = true;
   m_typingState = kTextTyping;
   m_baseStyle.interval = 0;
@@ -78,6 +80,8 @@ CText::CText(const CText& other)
       m_voiceVolume(other.m_voiceVolume),
       m_voicePan(other.m_voicePan),
       m_voiceFrequency(other.m_voiceFrequency) {
+  m_markupBytes.Hold(StringHeapBytes(m_markup));
+  m_picture.ChargeTo(&DecorBytes());
   m_typingState = kTextTyping;
 }
 
@@ -123,6 +127,8 @@ void CText::BuildText() {
   m_markupState.Reset(m_baseStyle);
   try {
     ParseMarkup(true);
+  } catch (const CException_Bound&) {
+    throw;  // its box names the bound
   } catch (const CException&) {
     RaiseScriptInternalError(kTextFileId, kLineParseFailed);
   }

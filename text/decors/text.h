@@ -23,6 +23,7 @@
 #include <vector>
 
 #include "decor/core/action.h"
+#include "decor/core/decor_bound.h"
 #include "foundation/file_path.h"
 #include "raster/surface.h"
 #include "text/decors/text_items.h"
@@ -80,7 +81,7 @@ class CText : public CTypingTextDecor {
   const std::string& GetMarkup() const { return m_markup; }
   // Milliseconds from the start of typing to its end; -1 until the text is built.
   int GetTotalTypingTime() const { return m_totalTypingTime; }
-  const std::vector<std::unique_ptr<CTextItem>>& GetItems() const { return m_items; }
+  const CTextItemList& GetItems() const { return m_items; }
   int GetCharacterCount() const { return m_markupState.characterCount; }
   // The point just after the last item placed, and the lowest bottom edge, after layout.
   CIntPoint GetEndPoint() const { return m_endPoint; }
@@ -184,6 +185,8 @@ class CText : public CTypingTextDecor {
   bool HitPlacedItem(const CTextPlacedItem& item, int px, int py, double opacity, bool force);
 
   std::string m_markup;
+  // The markup's characters, counted in the bytes decors hold.
+  CHeldBytes m_markupBytes{&DecorBytes()};
   int m_glyphMode = 4;
   std::string m_id;
   CFilePath m_voice;
@@ -193,7 +196,7 @@ class CText : public CTypingTextDecor {
   float m_voicePan = 0.0f;
   float m_voiceFrequency = 1.0f;
 
-  std::vector<std::unique_ptr<CTextItem>> m_items;
+  CTextItemList m_items;
   CMarkupState m_markupState;
   CIntPoint m_endPoint;
   int m_endMaxX = 0;

@@ -7,7 +7,9 @@
 
 #include <memory>
 #include <string>
+#include <vector>
 
+#include "decor/core/decor_bound.h"
 #include "foundation/file_path.h"
 #include "raster/geometry.h"
 #include "raster/surface.h"
@@ -29,10 +31,13 @@ inline constexpr int kTextElementLog = 12;
 inline constexpr int kTextElementAddStart = 13;
 inline constexpr int kTextElementAddEnd = 14;
 
-struct CTextElement {
+// The elements and the list that holds them count in the bytes decors hold.
+struct CTextElement : CDecorObjectBytes {
   virtual ~CTextElement() = default;
   virtual int GetKind() const = 0;
 };
+using CTextElementList =
+    std::vector<std::unique_ptr<CTextElement>, CDecorAllocator<std::unique_ptr<CTextElement>>>;
 
 // What characters, pictures and objects share: their measures and places, and their rendered
 // picture and soft shadow (null until rendered).
@@ -122,6 +127,7 @@ struct CTextLogElement : CTextElement {
   bool reached = false;
   std::string key;
   std::string markup;  // the exported markup of the added text
+  CHeldBytes markupBytes{&DecorBytes()};
   bool sameKey = false;
 };
 

@@ -6,7 +6,9 @@
 
 #include <memory>
 #include <string>
+#include <vector>
 
+#include "decor/core/decor_bound.h"
 #include "foundation/file_path.h"
 #include "raster/geometry.h"
 #include "raster/surface.h"
@@ -22,10 +24,13 @@ inline constexpr int kTextItemRuby = 7;
 inline constexpr int kTextItemRubyEnd = 8;
 inline constexpr int kTextItemSpace = 9;
 
-struct CTextItem {
+// The items and the list that holds them count in the bytes decors hold.
+struct CTextItem : CDecorObjectBytes {
   virtual ~CTextItem() = default;
   virtual int GetKind() const = 0;
 };
+using CTextItemList =
+    std::vector<std::unique_ptr<CTextItem>, CDecorAllocator<std::unique_ptr<CTextItem>>>;
 
 // What characters and pictures share: where layout put them.
 struct CTextPlacedItem : CTextItem {
@@ -54,9 +59,10 @@ struct CTextBreakItem : CTextItem {
 };
 
 struct CTextImageItem : CTextPlacedItem {
+  CTextImageItem() { picture.ChargeTo(&DecorBytes()); }
   int GetKind() const override { return kTextItemImage; }
   CFilePath path;
-  CSurface picture;  // loaded by layout
+  CSurface picture;  // loaded by layout, charged to the bytes decors hold
 };
 
 struct CTextSoundItem : CTextItem {

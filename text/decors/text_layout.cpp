@@ -142,7 +142,7 @@ namespace {
 // their left in columns); items between two runs belong to the following one, items after
 // the last to the last.
 template <class Key, class Group>
-void ForEachItemRun(const std::vector<std::unique_ptr<CTextItem>>& items, Key key, Group group) {
+void ForEachItemRun(const CTextItemList& items, Key key, Group group) {
   size_t first = 0;
   size_t lastPlaced = 0;
   bool open = false;
@@ -164,8 +164,8 @@ void ForEachItemRun(const std::vector<std::unique_ptr<CTextItem>>& items, Key ke
 // Spreads the placed items of [first, end) over the free room along one axis: one item to the
 // middle, more from 0 with equal gaps (single precision, edges truncated). Returns the far edge
 // of the last item moved, or -1 when nothing moved.
-int JustifyRun(const std::vector<std::unique_ptr<CTextItem>>& items, size_t first, size_t end,
-               int count, int freeRoom, int charSpace, bool horizontal) {
+int JustifyRun(const CTextItemList& items, size_t first, size_t end, int count, int freeRoom,
+               int charSpace, bool horizontal) {
   auto shift = [&](CIntRect& rect, int to) {
     if (horizontal) {
       rect.OffsetIntRect(to - rect.left, 0);

@@ -14,6 +14,7 @@
 #include "decor/core/decor_bound.h"
 #include "foundation/exception.h"
 #include "platform/headless/headless_platform.h"
+#include "raster/surface.h"
 #include "tests/decor/core/decor_test_support.h"
 #include "tests/fatal_reports.h"
 #include "tests/support/scoped_decor_bound.h"
@@ -590,3 +591,89 @@ TEST(DecorTree, DecorsNestDownToTheirDepthBound) {
 }
 
 }  // namespace
+
+// What decors hold counts against the bound on their bytes where the memory is taken, and is given
+// back where it is freed: a decor, a child's name in its parent, a picture's pixels (charged as
+// they are allocated, or at once when a picture that has them is charged), a container's storage
+// and a record a decor owns each fit a bound exactly their size above what is held; a bound one
+// byte lower ends the run with a "Script Error" box naming it, and nothing stays charged.
+TEST(DecorTree, DecorBytesUpToTheirBound) {
+  auto& headless = platform::headless::InstallHeadless();
+  const size_t start = DecorBytes().GetHeld();
+  struct CRecord : CDecorObjectBytes {
+    virtual ~CRecord() = default;
+    char payload[40] = {};
+  };
+  const auto expectAllHeld = [] { EXPECT_EQ(DecorBytes().GetHeld(), DecorBytes().GetBound()); };
+  const std::string longName(1000, 'n');
+  const struct {
+    const char* what;
+    size_t bytes;
+    std::function<void()> hold;
+  } kCases[] = {
+      {"decor", sizeof(CNode),
+       [&] {
+         std::unique_ptr<CNode> node(new CNode(0, 0, 0));
+         expectAllHeld();
+       }},
+      {"named child", sizeof(CNode) + StringHeapBytes(longName),
+       [&] {
+         CNode root(0, 0, 0);
+         auto child = std::make_unique<CNode>(0, 0, 0);
+         root.AddChild(longName, child.get());
+         child.release();
+         expectAllHeld();
+         root.RenameChild(longName, "short");
+         EXPECT_EQ(DecorBytes().GetHeld(), DecorBytes().GetBound() - StringHeapBytes(longName));
+         root.RenameChild("short", longName);
+         expectAllHeld();
+       }},
+      {"picture", 10 * 20 * 4,
+       [&] {
+         const std::unique_ptr<CSurface> picture = MakeDecorPicture();
+         ASSERT_EQ(picture->CreateFilled(10, 20, 0), CSurface::kOk);
+         expectAllHeld();
+         picture->Free();
+         EXPECT_EQ(picture->Create(20, 10), CSurface::kOk);
+         expectAllHeld();
+       }},
+      {"picture charged once made", 10 * 20 * 4,
+       [&] {
+         CSurface picture;
+         ASSERT_EQ(picture.Create(10, 20), CSurface::kOk);
+         picture.ChargeTo(&DecorBytes());
+         expectAllHeld();
+       }},
+      {"storage", 100 * sizeof(int),
+       [&] {
+         std::vector<int, CDecorAllocator<int>> storage;
+         storage.reserve(100);
+         expectAllHeld();
+       }},
+      {"record", sizeof(CRecord),
+       [&] {
+         const std::unique_ptr<CRecord> record(new CRecord);
+         expectAllHeld();
+       }},
+  };
+  for (const auto& c : kCases) {
+    {
+      const test_support::CScopedDecorBytesBound exact(start + c.bytes);
+      EXPECT_EQ(velmora_test::FatalReports(c.hold), std::vector<std::string>{"no fatal error"})
+          << c.what;
+    }
+    EXPECT_EQ(DecorBytes().GetHeld(), start) << c.what;
+    {
+      const test_support::CScopedDecorBytesBound under(start + c.bytes - 1);
+      EXPECT_EQ(velmora_test::FatalReports(c.hold),
+                std::vector<std::string>{"Script Error 20036-97"})
+          << c.what;
+      EXPECT_NE(headless.messageBoxes.Shown().back().text.find(
+                    "past the " + std::to_string(start + c.bytes - 1) +
+                    " bytes all decors may hold together\n"),
+                std::string::npos)
+          << headless.messageBoxes.Shown().back().text;
+    }
+    EXPECT_EQ(DecorBytes().GetHeld(), start) << c.what;
+  }
+}
