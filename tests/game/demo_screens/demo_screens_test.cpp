@@ -34,6 +34,7 @@
 #include "game/hide/hide_stage.h"
 #include "game/saveload/save_load_stage.h"
 #include "game/saveload/save_slots.h"
+#include "game/stage/game_run_state.h"
 #include "platform/audio_device.h"
 #include "platform/sjis_conversion.h"
 #include "platform/window_messages.h"
@@ -311,6 +312,41 @@ TEST_F(DemoScreensTest, AfterASaveByThePointerOnlyTheSlotUnderItIsLit) {
   moveTo(120, 123);
   EXPECT_EQ(LitPanels(screen), std::vector<std::string>{"Panel00"});
   ASSERT_NE(Find(screen, "DataDisplay/Plate/First"), nullptr);
+}
+
+// The load screen names a save as the play screen does: the newest quick save (Quick01, the first
+// slot of the quick saves' page) is "Q1" in its details, as in the quick menu, and a numbered save
+// keeps its number among the sixty.
+TEST_F(DemoScreensTest, TheDetailsNameAQuickSaveAsTheQuickMenuDoes) {
+  struct CNamedSlot {
+    int index;
+    const char* first;  // the details' first line as written ("&." writes a ".")
+  };
+  const CNamedSlot kSlots[] = {
+      {60, "Q1　夕暮れの町"}, {61, "Q2　夕暮れの町"}, {21, "No&.22　夕暮れの町"}};
+  CPlayData play(false);
+  play.GetCurrent().title = "Prologue 1";
+  play.BeginScene();
+  for (const CNamedSlot& slot : kSlots) ASSERT_EQ(play.Save(GetSlotFileName(slot.index)), 0);
+  for (const CNamedSlot& slot : kSlots) {
+    SCOPED_TRACE(slot.first);
+    GameRunState().saveLoadPage = slot.index / kSlotsPerPage;
+    auto& screen = Open(std::make_unique<CSaveLoadStage>(Scene(), false));
+    // The panel's middle: five columns from x 120 every 140 pixels, rows from y 123 every 113.
+    const int x = 120 + slot.index % 5 * 140;
+    const int y = 123 + slot.index % kSlotsPerPage / 5 * 113;
+    runner.shell.cursorX = x;
+    runner.shell.cursorY = y;
+    runner.SendMessage(platform::WM_MOUSEMOVE, 0, platform::MakeLParam(x, y));
+    runner.RunFrames(kFrameMs, 15);
+    auto* first = dynamic_cast<CText*>(Find(screen, "DataDisplay/Plate/First"));
+    ASSERT_NE(first, nullptr) << "no details";
+    const std::string shown = platform::Utf8FromShiftJis(first->GetMarkup());
+    EXPECT_NE(shown.find(std::string(">") + slot.first + "<"), std::string::npos) << shown;
+    runner.PressKey(platform::VK_ESCAPE);
+    runner.RunFrames(kFrameMs, 30);
+    ASSERT_TRUE(BackAtCaller());
+  }
 }
 
 // Saving into an empty slot asks first; Esc and the right button answer No, and then leave the
