@@ -22,6 +22,8 @@
 #include "actions/transform_action.h"
 #include "app/system_config.h"
 #include "decor/core/decor.h"
+#include "decor/core/focus_navigator.h"
+#include "decor/core/script_stage.h"
 #include "decor/core/stage_manager.h"
 #include "decor/library/controls/button.h"
 #include "decor/library/image.h"
@@ -529,6 +531,99 @@ TEST_F(DemoScreensTest, GalleryQuestionAndScreenCloseWithEscAndTheRightButton) {
     closer.close(runner);
     runner.RunFrames(kFrameMs, 20);
     EXPECT_TRUE(BackAtCaller());
+  }
+}
+
+// What answers No to a question the keys asked: a leaving key, or the pointer (which ends the
+// keys' operation, as the window does at a button or the wheel): the right button, a notch of
+// the wheel toward the player, a left click beside the box.
+struct CNoAnswer {
+  const char* name;
+  void (*answer)(game_test::CGameScreenRunner&);
+};
+constexpr CNoAnswer kNoAnswers[] = {
+    {"Esc", [](game_test::CGameScreenRunner& r) { r.PressKey(platform::VK_ESCAPE); }},
+    {"right button",
+     [](game_test::CGameScreenRunner& r) {
+       r.shell.keyOperation = false;
+       r.SendMessage(platform::WM_RBUTTONDOWN, 0, platform::MakeLParam(400, 300));
+       r.SendMessage(platform::WM_RBUTTONUP, 0, platform::MakeLParam(400, 300));
+     }},
+    {"wheel toward the player",
+     [](game_test::CGameScreenRunner& r) {
+       r.shell.keyOperation = false;
+       r.Wheel(-120);
+     }},
+    {"click beside the box",
+     [](game_test::CGameScreenRunner& r) {
+       r.shell.keyOperation = false;
+       r.Click(20, 592);
+     }},
+};
+
+// The path of the control the screen's keyboard focus is on; empty for none.
+std::string FocusedPath(CStage& screen) {
+  CFocusTarget* focused = screen.GetFocusNavigator()->GetFocused();
+  return focused != nullptr ? focused->GetFocusPath() : std::string();
+}
+
+// A question the keys asked (Tab to the first thumbnail of the gallery's scene page, or to the
+// save screen's first slot, then Enter) and answered No, whatever answered it: the thumbnail or
+// the slot that asked is lit again, and Tab goes on from it as it did before the question.
+TEST_F(DemoScreensTest, NoToAQuestionTheKeysAskedLightsTheAskerAgain) {
+  struct CAsking {
+    const char* name;
+    const char* asker;
+  };
+  constexpr CAsking kAskings[] = {{"gallery", "Panel0"}, {"save screen", "Panel00"}};
+  for (const CAsking& asking : kAskings) {
+    for (const CNoAnswer& no : kNoAnswers) {
+      SCOPED_TRACE(std::string(asking.name) + ", " + no.name);
+      CScriptStage* screen = nullptr;
+      int browsing = 0;
+      int question = 0;
+      if (std::string(asking.name) == "gallery") {
+        GameConfig().SetIsCautionPlayScene(true);
+        auto& gallery = Open(std::make_unique<CGalleryStage>());
+        runner.Click(578, 37);
+        runner.RunFrames(kFrameMs, 20);
+        screen = &gallery;
+        browsing = CGalleryStage::kStateScene;
+        question = CGalleryStage::kStateSceneCaution;
+      } else {
+        GameConfig().SetIsCautionSave(true);
+        screen = &Open(std::make_unique<CSaveLoadStage>(Scene(), true));
+        browsing = CSaveLoadStage::kStateMain;
+        question = CSaveLoadStage::kStateSaveAsk;
+      }
+      ASSERT_EQ(screen->GetState(), browsing);
+      const auto tab = [&] {
+        runner.shell.keyOperation = true;
+        runner.PressKey(platform::VK_TAB);
+        runner.RunFrames(kFrameMs, 2);
+        return FocusedPath(*screen);
+      };
+      // Tab to the asker, and once more to the control after it.
+      bool reached = false;
+      for (int press = 0; press < 40 && !reached; ++press) reached = tab() == asking.asker;
+      ASSERT_TRUE(reached);
+      const std::string next = tab();
+      for (int press = 0; press < 40 && FocusedPath(*screen) != asking.asker; ++press) tab();
+      ASSERT_EQ(FocusedPath(*screen), asking.asker);
+
+      runner.PressKey(platform::VK_RETURN);
+      runner.RunFrames(kFrameMs, 20);
+      ASSERT_EQ(screen->GetState(), question);
+      no.answer(runner);
+      runner.RunFrames(kFrameMs, 30);
+      ASSERT_EQ(screen->GetState(), browsing);
+      EXPECT_EQ(FocusedPath(*screen), asking.asker);
+      EXPECT_EQ(tab(), next);
+
+      runner.PressKey(platform::VK_ESCAPE);
+      runner.RunFrames(kFrameMs, 30);
+      ASSERT_TRUE(BackAtCaller());
+    }
   }
 }
 
