@@ -367,6 +367,10 @@ bool CApplication::IsKeyOperation() {
   return m_mainWindow != nullptr && m_mainWindow->IsKeyOperation();
 }
 
+void CApplication::ResumeKeyOperation() {
+  if (m_mainWindow != nullptr) m_mainWindow->ResumeKeyOperation();
+}
+
 void CApplication::SetMouseCapture() {
   if (m_mainWindow != nullptr) m_mainWindow->SetMouseCapture();
 }

@@ -121,6 +121,7 @@ class CApplication : public CStageShell {
   bool IsApplicationActive() override { return m_active; }
   bool IsAutoPause() override;
   bool IsKeyOperation() override;
+  void ResumeKeyOperation() override;
   void SetMouseCapture() override;
   void ReleaseMouseCapture() override;
   bool IsMouseCaptured() override;

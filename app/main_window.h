@@ -97,6 +97,8 @@ class CMainWindow : public platform::CMessageListener {
   bool IsMouseCaptured() const { return m_captureCount > 0; }
   // The last input came from the keyboard.
   bool IsKeyOperation() const { return m_keyOperation; }
+  // The keyboard has the player's place again until the next pointer input.
+  void ResumeKeyOperation() { m_keyOperation = true; }
   bool IsActive() const { return m_active; }
   bool IsMinimised() const { return m_minimised; }
 

@@ -57,6 +57,10 @@ class CStageShell {
   // The player works with the keyboard (set by keys, cleared by the mouse): pending hover
   // re-tests wait.
   virtual bool IsKeyOperation() = 0;
+  // The keyboard has the player's place again, as after a key: a question the keys asked and the
+  // pointer answered gives the keys back the control that asked. The next move of the pointer
+  // ends it, as any other.
+  virtual void ResumeKeyOperation() = 0;
   // Counted capture of the pointer by the main window: the first request captures, the release
   // that brings the count back to 0 lets go; a release without a request does nothing.
   virtual void SetMouseCapture() = 0;

@@ -145,8 +145,13 @@ void CGalleryStage::OnEnterState(int state) {
         SetMode(kGalleryModeScene);
         ShowScenePage(m_record.scenePage);
       }
+      // Back from the question after No, the thumbnail that asked is lit again.
+      m_question.RelightAsker(*GetFocusNavigator(), GetRootDecor(), IsKeyOperation(), GetShell());
       break;
-    case kStateSceneCaution: FocusOpenQuestion(); break;
+    case kStateSceneCaution:
+      m_question.RememberAsker(*GetFocusNavigator(), IsKeyOperation());
+      FocusOpenQuestion();
+      break;
     case kStateSceneReplay: PlayScene(); break;
     case kStateCGView: HideCG(); break;
     case kStateLeaving: ReturnToCaller(); break;

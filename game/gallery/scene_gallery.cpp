@@ -61,8 +61,10 @@ void CGalleryStage::AskScenePlay(int entry) {
 void CGalleryStage::OnCautionCommand(const CCommandValue& command) {
   const std::string& name = command.GetName();
   if (name == "Yes") {
+    m_question.AnsweredNo(false);
     ChangeStateWithEntry(kStateSceneReplay, NumberedEntry("Act_ScenePlay", m_selectedScene));
   } else if (name == "No") {
+    m_question.AnsweredNo(true);
     ChangeStateWithEntry(kStateScene, NumberedEntry("Act_SceneCancel", m_selectedScene));
   }
 }

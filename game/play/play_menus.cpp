@@ -6,7 +6,7 @@
 // A menu or a confirmation is opened with the state it came from remembered, so that closing it
 // (or answering No) goes back there: reading, the system menu or the quick menu. A confirmation
 // also remembers the control that had the keys' focus when it was asked (the menu button), and
-// No lights it again as the menu comes back, when the keyboard answered.
+// No lights it again as the menu comes back, when the keyboard asked or answered.
 
 #include <deque>
 #include <string>
@@ -198,7 +198,7 @@ bool CPlayStage::OnMenuCommand(const CCommandValue& command) {
 }
 
 void CPlayStage::AskQuestion(int state, const CCommandValue& entry) {
-  m_question.RememberAsker(*GetFocusNavigator());
+  m_question.RememberAsker(*GetFocusNavigator(), IsKeyOperation());
   ChangeStateWithHistory(state, entry);
 }
 
@@ -284,7 +284,7 @@ void CPlayStage::OnEnterMenuState(int state) {
           "Menu/Config/Sub1/*, Menu/Config/Sub2/*, Menu/Config/Sub5/*, Menu/Config/Sub7/*, "
           "Menu/Quick/*/*",
           "ButtonPressRelease");
-      m_question.RelightAsker(*GetFocusNavigator(), GetRootDecor(), IsKeyOperation());
+      m_question.RelightAsker(*GetFocusNavigator(), GetRootDecor(), IsKeyOperation(), GetShell());
       return;
     case kActReturn:
       Stop();

@@ -313,12 +313,14 @@ void CSaveLoadStage::FollowTheLitPanel() {
   CFocusNavigator* navigator = GetFocusNavigator();
   CFocusTarget* focused = navigator->GetFocused();
   CStageShell* shell = GetShell();
-  // The keys' focus, which the question kept on its buttons, goes back to the slot it asked about;
-  // the pointer's light follows the pointer by itself.
-  const bool keysBack =
-      focused != nullptr && IsPathPrefix(m_question.GetBox(), focused->GetFocusPath()) &&
-      shell != nullptr && shell->IsKeyOperation() && IsSlotIndex(m_selectedSlot) &&
-      navigator->SetFocus(GetRootDecor(), GetPanelName(m_selectedSlot), 0.0);
+  // The keys' focus, which the question kept on its buttons, goes back to the slot it asked about
+  // when the keys answered, and after No when they asked (CScreenQuestion::RelightAsker).
+  const bool keysAnswered = focused != nullptr &&
+                            IsPathPrefix(m_question.GetBox(), focused->GetFocusPath()) &&
+                            shell != nullptr && shell->IsKeyOperation();
+  const bool keysBack = m_question.RelightAsker(*navigator, GetRootDecor(), keysAnswered, shell) ||
+                        (keysAnswered && IsSlotIndex(m_selectedSlot) &&
+                         navigator->SetFocus(GetRootDecor(), GetPanelName(m_selectedSlot), 0.0));
   // Otherwise the slot under the pointer lights, also where the pointer rested while the screen
   // opened or the question was up.
   if (!keysBack) SendDecorMessage("Panel*", "HoverTest");
@@ -355,7 +357,13 @@ void CSaveLoadStage::OnEnterState(int state) {
     case kStateCopyTarget: SetPanelMode(kPanelsEmptyButQuick); break;
     case kStateDeleteAsk:
     case kStateLoadAsk:
-    case kStateSaveAsk: FocusOpenQuestion(); break;
+    case kStateSaveAsk:
+      // The slot chosen asked, whether the keys' focus or the pointer chose it.
+      m_question.RememberAsker(
+          IsSlotIndex(m_selectedSlot) ? GetPanelName(m_selectedSlot) : std::string(),
+          IsKeyOperation());
+      FocusOpenQuestion();
+      break;
     case kStateDelete: DoDelete(); break;
     case kStateMove: DoTransfer(false); break;
     case kStateCopy: DoTransfer(true); break;
@@ -489,6 +497,8 @@ void CSaveLoadStage::OnSelectionCommand(const std::string& name, int number) {
 void CSaveLoadStage::OnConfirmationCommand(const std::string& name) {
   const bool yes = name == "Yes";
   if (!yes && name != "No") return;
+  // No to a load or a save comes back to the slots, where the slot that asked is lit again.
+  m_question.AnsweredNo(!yes && GetState() != kStateDeleteAsk);
   switch (GetState()) {
     case kStateDeleteAsk:
       if (yes) {

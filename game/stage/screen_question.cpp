@@ -3,6 +3,7 @@
 #include <utility>
 
 #include "decor/core/focus_navigator.h"
+#include "decor/core/stage_services.h"
 #include "platform/window_messages.h"
 
 bool IsLeavingKey(int virtualKey) {
@@ -27,16 +28,26 @@ CScreenQuestion::CScreenQuestion(const std::string& box, bool byKeyMap)
       m_no(m_buttons + "/No"),
       m_byKeyMap(byKeyMap) {}
 
-void CScreenQuestion::RememberAsker(CFocusNavigator& navigator) {
+void CScreenQuestion::RememberAsker(CFocusNavigator& navigator, bool keys) {
   CFocusTarget* focused = navigator.GetFocused();
-  m_asker = focused != nullptr ? focused->GetFocusPath() : std::string();
+  RememberAsker(focused != nullptr ? focused->GetFocusPath() : std::string(), keys);
+}
+
+void CScreenQuestion::RememberAsker(const std::string& asker, bool keys) {
+  m_asker = asker;
+  m_askedByKeys = keys;
 }
 
 void CScreenQuestion::AnsweredNo(bool relight) {
   m_relight = relight ? std::exchange(m_asker, std::string()) : std::string();
 }
 
-void CScreenQuestion::RelightAsker(CFocusNavigator& navigator, CDecor* root, bool keys) {
+bool CScreenQuestion::RelightAsker(CFocusNavigator& navigator, CDecor* root, bool keys,
+                                   CStageShell* shell) {
   const std::string asker = std::exchange(m_relight, std::string());
-  if (keys && !asker.empty()) navigator.SetFocus(root, asker, 0.0);
+  if (asker.empty() || !(keys || m_askedByKeys)) return false;
+  // Asked by the keyboard and answered by the pointer: the keyboard has its place back, so that
+  // the hover re-tests of the controls that the pointer does not stand over leave the light be.
+  if (!keys && shell != nullptr) shell->ResumeKeyOperation();
+  return navigator.SetFocus(root, asker, 0.0);
 }

@@ -9,8 +9,10 @@
 //   the wheel toward the player and the leaving keys (IsLeavingKey). A screen that turns input
 //   into its key map's actions (the play screen) answers them by those actions instead;
 // - asked by the keyboard, the keys' focus goes to its "No", away from the control that asked;
-//   the question remembers that control (its asker), and answered No by the keyboard, where the
-//   asker stands again, the asker is lit again.
+//   the question remembers that control (its asker), and answered No, where the asker stands
+//   again, the asker is lit again and Tab goes on from it: whatever answered No when the keyboard
+//   asked (a key, the right button, the wheel, a click beside the box), and when the keyboard
+//   answered a question the pointer asked.
 //
 // The wheel: a notch toward the player answers No and is used up there, so that no control behind
 // or on the question takes the same notch; a notch away from the player is the screen's.
@@ -19,6 +21,7 @@
 
 class CDecor;
 class CFocusNavigator;
+class CStageShell;
 
 // The keys that leave a game screen (the gallery, the save and load screen, the title's name
 // window) or cancel what it is doing, and answer No to a question: BackSpace, Esc, Page Up, Page
@@ -38,14 +41,18 @@ class CScreenQuestion {
   const std::string& GetNo() const { return m_no; }
   bool IsAnsweredByKeyMap() const { return m_byKeyMap; }
 
-  // The question is being asked: the control that has the keys' focus is its asker (none when
-  // nothing has the focus).
-  void RememberAsker(CFocusNavigator& navigator);
+  // The question is being asked, by the keyboard or not (keys): the control that has the keys'
+  // focus is its asker (none when nothing has the focus).
+  void RememberAsker(CFocusNavigator& navigator, bool keys);
+  // The same with the asker named (the path of a control under the screen's root).
+  void RememberAsker(const std::string& asker, bool keys);
   // Answered No: the asker is to be lit again where it stands again (relight), or forgotten.
   void AnsweredNo(bool relight);
-  // Where the asker stands again: when it is to be lit again and the keys answered (keys), the
-  // keys' focus goes back to it. Either way nothing is left to light afterwards.
-  void RelightAsker(CFocusNavigator& navigator, CDecor* root, bool keys);
+  // Where the asker stands again: when it is to be lit again and the keyboard asked or answered
+  // (keys), the keys' focus goes back to it; true when it did. Asked by the keyboard and answered
+  // by the pointer, the keyboard has the player's place back (the shell's ResumeKeyOperation).
+  // Either way nothing is left to light afterwards.
+  bool RelightAsker(CFocusNavigator& navigator, CDecor* root, bool keys, CStageShell* shell);
   // Nothing is left to light (the screen went on elsewhere).
   void ForgetRelight() { m_relight.clear(); }
 
@@ -56,5 +63,6 @@ class CScreenQuestion {
   std::string m_no;
   bool m_byKeyMap;
   std::string m_asker;
+  bool m_askedByKeys = false;
   std::string m_relight;
 };

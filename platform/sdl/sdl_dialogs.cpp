@@ -900,9 +900,11 @@ MessageBoxAnswer CSdlDialogs::RunMessageBoxAlone(const MessageBoxRequest& reques
 }
 
 void CSdlDialogs::EndHeldRelease() {
-  if (!g_heldRelease) return;
-  m_windows.NoteModalRelease(*g_heldRelease);
-  g_heldRelease.reset();
+  if (g_heldRelease) {
+    m_windows.NoteModalRelease(*g_heldRelease);
+    g_heldRelease.reset();
+  }
+  m_windows.HandBackModalReleases();
 }
 
 bool CSdlDialogs::ModalFrame(WindowHandle window, int frame) {

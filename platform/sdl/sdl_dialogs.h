@@ -95,7 +95,8 @@ class CSdlDialogs final : public IDialogService {
   // the window asked to close.
   bool ModalFrame(WindowHandle window, int frame);
   // At the end of a modal loop: a key's release still held back for its next frame is the
-  // program's again.
+  // program's again, and the program hears the releases of the presses it saw
+  // (CSdlWindows::HandBackModalReleases).
   void EndHeldRelease();
 
   CSdlWindows& m_windows;

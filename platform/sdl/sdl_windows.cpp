@@ -618,15 +618,44 @@ void CSdlWindows::TrackPointer(const SDL_Event& event) {
   }
 }
 
+namespace {
+
+// The virtual key a key's or button's release lets go of; 0 for any other event.
+int ReleasedKey(const SDL_Event& event) {
+  if (event.type == SDL_KEYUP) return VirtualKeyFromScancode(event.key.keysym.scancode);
+  if (event.type != SDL_MOUSEBUTTONUP) return 0;
+  switch (event.button.button) {
+    case SDL_BUTTON_LEFT: return VK_LBUTTON;
+    case SDL_BUTTON_RIGHT: return VK_RBUTTON;
+    case SDL_BUTTON_MIDDLE: return VK_MBUTTON;
+    default: return 0;
+  }
+}
+
+}  // namespace
+
 void CSdlWindows::NoteModalRelease(const SDL_Event& event) {
-  if (event.type == SDL_KEYUP) {
-    m_translator.NoteReleased(VirtualKeyFromScancode(event.key.keysym.scancode));
-  } else if (event.type == SDL_MOUSEBUTTONUP) {
-    switch (event.button.button) {
-      case SDL_BUTTON_LEFT: m_translator.NoteReleased(VK_LBUTTON); break;
-      case SDL_BUTTON_RIGHT: m_translator.NoteReleased(VK_RBUTTON); break;
-      case SDL_BUTTON_MIDDLE: m_translator.NoteReleased(VK_MBUTTON); break;
-      default: break;
+  const int key = ReleasedKey(event);
+  if (key == 0 || !m_translator.IsKeyDown(key)) return;
+  const bool kept =
+      std::any_of(m_modalReleases.begin(), m_modalReleases.end(),
+                  [key](const SDL_Event& release) { return ReleasedKey(release) == key; });
+  if (!kept) m_modalReleases.push_back(event);
+}
+
+void CSdlWindows::HandBackModalReleases() {
+  std::vector<SDL_Event> releases;
+  releases.swap(m_modalReleases);
+  for (const SDL_Event& release : releases) {
+    std::vector<InputEvent> batch;
+    CSdlWindow* target = nullptr;
+    AppendEvent(release, batch, target);
+    if (target != nullptr && !batch.empty()) {
+      m_translator.Translate(target, batch);
+    } else {
+      // No window of the program to tell (the release came to a box's own window, or input is
+      // ignored): the key state follows without a message.
+      m_translator.NoteReleased(ReleasedKey(release));
     }
   }
 }

@@ -107,9 +107,14 @@ class CSdlWindows final : public IWindowService {
   // Follows the pointer through the window's motion, button and enter/leave events; every
   // event taken from SDL passes here, whoever takes it.
   void TrackPointer(const SDL_Event& event);
-  // A key or button released while a modal loop takes the events: the key state the messages
-  // carry follows it.
+  // A key or button released while a modal loop takes the events. When its press went to the
+  // program (the press that opened a box, a menu or a dialog), the release is kept for
+  // HandBackModalReleases; a release of a press the loop took itself concerns the program not.
   void NoteModalRelease(const SDL_Event& event);
+  // Once a modal loop is over, the program hears the releases kept by NoteModalRelease, as it
+  // heard their presses: a key or button it saw go down never stays down for it, so that the
+  // control that such a press held and the key filter's hold are free for the next press.
+  void HandBackModalReleases();
   void SetOverlayHook(OverlayHook hook) override { m_overlay = std::move(hook); }
   bool GetCursorPos(int& x, int& y) override;
   void SetCursorPos(int x, int y) override;
@@ -142,6 +147,8 @@ class CSdlWindows final : public IWindowService {
   CEventTranslator m_translator;
   OverlayHook m_overlay;
   bool m_ignoreInput = false;
+  // The releases NoteModalRelease kept, one per key or button, in the order they came.
+  std::vector<SDL_Event> m_modalReleases;
 };
 
 }  // namespace platform::sdl

@@ -132,6 +132,10 @@ void CLivePlayer::Key(int virtualKey) {
   m_pending.push_back({m_frame + 7, {0, Act::KeyUp, virtualKey}});
 }
 
+void CLivePlayer::Wheel(int notches) {
+  m_pending.push_back({m_frame + 1, {0, Act::Wheel, notches}});
+}
+
 void CLivePlayer::Give(int frame) {
   m_frame = frame;
   const platform::WindowHandle window = platform::Windows().MainWindow();

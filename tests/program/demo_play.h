@@ -121,6 +121,8 @@ class CLivePlayer {
   // The same with the right button.
   void RightClick(int x, int y);
   void Key(int virtualKey);
+  // The wheel turned by notches where the pointer stands (positive away from the player).
+  void Wheel(int notches);
   // Gives what is due at this frame, before its messages are taken.
   void Give(int frame);
 

@@ -473,12 +473,14 @@ TEST(DemoStoryTest, NameWindowGivesTheFocusBackToItsButton) {
   EXPECT_EQ(platform::Utf8FromShiftJis(name->GetValue().GetString()), "ユキ");
 }
 
-// A question asked from a menu by the keyboard and answered No by Esc lights the button that
-// asked it again, so that the menu keeps a lit button and Tab goes on from it: the system menu's
+// A question asked from a menu by the keyboard and answered No lights the button that asked it
+// again, so that the menu keeps a lit button and Tab goes on from it: the system menu's
 // "タイトルへ" (Tab goes on to "とじる", not back to "セーブ") and the quick menu's quick save.
+// Whatever answers No: Esc, or the pointer (the right button, a notch of the wheel toward the
+// player, a click beside the box, at a spot clear of the menus).
 TEST(DemoStoryTest, NoToAMenuQuestionLightsTheButtonThatAsked) {
   // The keys, one every kStepFrames frames once the first line waits; the focus is noted just
-  // before the keys that look.
+  // before the keys that look. kAnswerNo answers the question No as the case does.
   struct CStep {
     int key;
     bool look;
@@ -486,6 +488,7 @@ TEST(DemoStoryTest, NoToAMenuQuestionLightsTheButtonThatAsked) {
   constexpr int kTab = platform::VK_TAB;
   constexpr int kEsc = platform::VK_ESCAPE;
   constexpr int kEnter = platform::VK_RETURN;
+  constexpr int kAnswerNo = -1;
   constexpr CStep kSteps[] = {
       {platform::VK_F1 + 3, false},  // a quick save
       {kEsc, false},                 // the system menu
@@ -495,8 +498,8 @@ TEST(DemoStoryTest, NoToAMenuQuestionLightsTheButtonThatAsked) {
       {kTab, false},
       {kTab, false},
       {kTab, false},  // on to "タイトルへ", past "前の選択肢へ", unavailable before any choice
-      {kEnter, true},  // its question
-      {kEsc, false},   // No
+      {kEnter, true},      // its question
+      {kAnswerNo, false},  // No
       {kTab, true},
       {kEsc, true},               // the menu closes
       {platform::VK_END, false},  // the quick menu
@@ -504,38 +507,58 @@ TEST(DemoStoryTest, NoToAMenuQuestionLightsTheButtonThatAsked) {
       {kTab, false},              // "ロード"
       {kTab, false},              // on to the quick save
       {kEnter, true},             // its question
-      {kEsc, false},              // No
+      {kAnswerNo, false},         // No
       {kEsc, true},
   };
+  struct CAnswer {
+    const char* name;
+    void (*answer)(CLivePlayer&);
+  };
+  // Beside the question's box, the system menu and the quick menu.
+  constexpr int kBesideX = 60;
+  constexpr int kBesideY = 60;
+  const CAnswer kAnswers[] = {
+      {"Esc", [](CLivePlayer& player) { player.Key(platform::VK_ESCAPE); }},
+      {"right button", [](CLivePlayer& player) { player.RightClick(kBesideX, kBesideY); }},
+      {"wheel toward the player", [](CLivePlayer& player) { player.Wheel(-1); }},
+      {"click beside the box", [](CLivePlayer& player) { player.Click(kBesideX, kBesideY); }},
+  };
   constexpr int kStepFrames = 40;
-  test_support::CTemporaryFolder folder;
-  CPlayWatch watch;
-  platform::headless::InstallHeadless();
-  int readingFrames = 0;
-  int firstKeyFrame = 0;
-  std::vector<std::string> seen;
-  const int code =
-      RunLive(Arguments(folder.File("UserData"), 2000), [&](int frame, CLivePlayer& player) {
-        if (frame == 2) player.Focus();
-        if (frame == 58) player.Click(kStartX, kStartY);
-        CPlayStage* play = watch.Play();
-        if (firstKeyFrame == 0) {
-          readingFrames =
-              play != nullptr && play->GetState() == kPlayReading ? readingFrames + 1 : 0;
-          if (readingFrames > 60) firstKeyFrame = frame;
-        }
-        const int since = frame - firstKeyFrame;
-        if (firstKeyFrame == 0 || play == nullptr || since % kStepFrames != 0) return;
-        const std::size_t step = static_cast<std::size_t>(since / kStepFrames);
-        if (step >= std::size(kSteps)) return;
-        if (kSteps[step].look) seen.push_back(FocusedPath(*play));
-        player.Key(kSteps[step].key);
-      });
-  EXPECT_EQ(code, 0);
-  ASSERT_NE(firstKeyFrame, 0) << "the first line never waited";
-  EXPECT_EQ(seen, (std::vector<std::string>{"Menu/Config/Sub1/Title", "Menu/Config/Sub1/Title",
-                                            "Menu/Config/Sub1/Close", "Menu/Quick/Middle/Quick0",
-                                            "Menu/Quick/Middle/Quick0"}));
+  for (const CAnswer& no : kAnswers) {
+    SCOPED_TRACE(no.name);
+    test_support::CTemporaryFolder folder;
+    CPlayWatch watch;
+    platform::headless::InstallHeadless();
+    int readingFrames = 0;
+    int firstKeyFrame = 0;
+    std::vector<std::string> seen;
+    const int code =
+        RunLive(Arguments(folder.File("UserData"), 2000), [&](int frame, CLivePlayer& player) {
+          if (frame == 2) player.Focus();
+          if (frame == 58) player.Click(kStartX, kStartY);
+          CPlayStage* play = watch.Play();
+          if (firstKeyFrame == 0) {
+            readingFrames =
+                play != nullptr && play->GetState() == kPlayReading ? readingFrames + 1 : 0;
+            if (readingFrames > 60) firstKeyFrame = frame;
+          }
+          const int since = frame - firstKeyFrame;
+          if (firstKeyFrame == 0 || play == nullptr || since % kStepFrames != 0) return;
+          const std::size_t step = static_cast<std::size_t>(since / kStepFrames);
+          if (step >= std::size(kSteps)) return;
+          if (kSteps[step].look) seen.push_back(FocusedPath(*play));
+          if (kSteps[step].key == kAnswerNo) {
+            no.answer(player);
+          } else {
+            player.Key(kSteps[step].key);
+          }
+        });
+    EXPECT_EQ(code, 0);
+    ASSERT_NE(firstKeyFrame, 0) << "the first line never waited";
+    EXPECT_EQ(seen, (std::vector<std::string>{"Menu/Config/Sub1/Title", "Menu/Config/Sub1/Title",
+                                              "Menu/Config/Sub1/Close", "Menu/Quick/Middle/Quick0",
+                                              "Menu/Quick/Middle/Quick0"}));
+  }
 }
 
 }  // namespace demo_story

@@ -72,6 +72,7 @@ class CTestStageShell : public CStageShell {
   bool IsApplicationActive() override { return applicationActive; }
   bool IsAutoPause() override { return autoPause; }
   bool IsKeyOperation() override { return keyOperation; }
+  void ResumeKeyOperation() override { keyOperation = true; }
   void SetMouseCapture() override { ++captureCount; }
   void ReleaseMouseCapture() override {
     if (captureCount > 0) --captureCount;

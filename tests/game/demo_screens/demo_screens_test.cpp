@@ -22,6 +22,8 @@
 #include "actions/transform_action.h"
 #include "app/system_config.h"
 #include "decor/core/decor.h"
+#include "decor/core/focus_navigator.h"
+#include "decor/core/script_stage.h"
 #include "decor/core/stage_manager.h"
 #include "decor/library/controls/button.h"
 #include "decor/library/image.h"
@@ -34,6 +36,7 @@
 #include "game/hide/hide_stage.h"
 #include "game/saveload/save_load_stage.h"
 #include "game/saveload/save_slots.h"
+#include "game/stage/game_run_state.h"
 #include "platform/audio_device.h"
 #include "platform/sjis_conversion.h"
 #include "platform/window_messages.h"
@@ -313,6 +316,41 @@ TEST_F(DemoScreensTest, AfterASaveByThePointerOnlyTheSlotUnderItIsLit) {
   ASSERT_NE(Find(screen, "DataDisplay/Plate/First"), nullptr);
 }
 
+// The load screen names a save as the play screen does: the newest quick save (Quick01, the first
+// slot of the quick saves' page) is "Q1" in its details, as in the quick menu, and a numbered save
+// keeps its number among the sixty.
+TEST_F(DemoScreensTest, TheDetailsNameAQuickSaveAsTheQuickMenuDoes) {
+  struct CNamedSlot {
+    int index;
+    const char* first;  // the details' first line as written ("&." writes a ".")
+  };
+  const CNamedSlot kSlots[] = {
+      {60, "Q1　夕暮れの町"}, {61, "Q2　夕暮れの町"}, {21, "No&.22　夕暮れの町"}};
+  CPlayData play(false);
+  play.GetCurrent().title = "Prologue 1";
+  play.BeginScene();
+  for (const CNamedSlot& slot : kSlots) ASSERT_EQ(play.Save(GetSlotFileName(slot.index)), 0);
+  for (const CNamedSlot& slot : kSlots) {
+    SCOPED_TRACE(slot.first);
+    GameRunState().saveLoadPage = slot.index / kSlotsPerPage;
+    auto& screen = Open(std::make_unique<CSaveLoadStage>(Scene(), false));
+    // The panel's middle: five columns from x 120 every 140 pixels, rows from y 123 every 113.
+    const int x = 120 + slot.index % 5 * 140;
+    const int y = 123 + slot.index % kSlotsPerPage / 5 * 113;
+    runner.shell.cursorX = x;
+    runner.shell.cursorY = y;
+    runner.SendMessage(platform::WM_MOUSEMOVE, 0, platform::MakeLParam(x, y));
+    runner.RunFrames(kFrameMs, 15);
+    auto* first = dynamic_cast<CText*>(Find(screen, "DataDisplay/Plate/First"));
+    ASSERT_NE(first, nullptr) << "no details";
+    const std::string shown = platform::Utf8FromShiftJis(first->GetMarkup());
+    EXPECT_NE(shown.find(std::string(">") + slot.first + "<"), std::string::npos) << shown;
+    runner.PressKey(platform::VK_ESCAPE);
+    runner.RunFrames(kFrameMs, 30);
+    ASSERT_TRUE(BackAtCaller());
+  }
+}
+
 // Saving into an empty slot asks first; Esc and the right button answer No, and then leave the
 // screen back to its caller.
 TEST_F(DemoScreensTest, SaveQuestionAndScreenCloseWithEscAndTheRightButton) {
@@ -493,6 +531,99 @@ TEST_F(DemoScreensTest, GalleryQuestionAndScreenCloseWithEscAndTheRightButton) {
     closer.close(runner);
     runner.RunFrames(kFrameMs, 20);
     EXPECT_TRUE(BackAtCaller());
+  }
+}
+
+// What answers No to a question the keys asked: a leaving key, or the pointer (which ends the
+// keys' operation, as the window does at a button or the wheel): the right button, a notch of
+// the wheel toward the player, a left click beside the box.
+struct CNoAnswer {
+  const char* name;
+  void (*answer)(game_test::CGameScreenRunner&);
+};
+constexpr CNoAnswer kNoAnswers[] = {
+    {"Esc", [](game_test::CGameScreenRunner& r) { r.PressKey(platform::VK_ESCAPE); }},
+    {"right button",
+     [](game_test::CGameScreenRunner& r) {
+       r.shell.keyOperation = false;
+       r.SendMessage(platform::WM_RBUTTONDOWN, 0, platform::MakeLParam(400, 300));
+       r.SendMessage(platform::WM_RBUTTONUP, 0, platform::MakeLParam(400, 300));
+     }},
+    {"wheel toward the player",
+     [](game_test::CGameScreenRunner& r) {
+       r.shell.keyOperation = false;
+       r.Wheel(-120);
+     }},
+    {"click beside the box",
+     [](game_test::CGameScreenRunner& r) {
+       r.shell.keyOperation = false;
+       r.Click(20, 592);
+     }},
+};
+
+// The path of the control the screen's keyboard focus is on; empty for none.
+std::string FocusedPath(CStage& screen) {
+  CFocusTarget* focused = screen.GetFocusNavigator()->GetFocused();
+  return focused != nullptr ? focused->GetFocusPath() : std::string();
+}
+
+// A question the keys asked (Tab to the first thumbnail of the gallery's scene page, or to the
+// save screen's first slot, then Enter) and answered No, whatever answered it: the thumbnail or
+// the slot that asked is lit again, and Tab goes on from it as it did before the question.
+TEST_F(DemoScreensTest, NoToAQuestionTheKeysAskedLightsTheAskerAgain) {
+  struct CAsking {
+    const char* name;
+    const char* asker;
+  };
+  constexpr CAsking kAskings[] = {{"gallery", "Panel0"}, {"save screen", "Panel00"}};
+  for (const CAsking& asking : kAskings) {
+    for (const CNoAnswer& no : kNoAnswers) {
+      SCOPED_TRACE(std::string(asking.name) + ", " + no.name);
+      CScriptStage* screen = nullptr;
+      int browsing = 0;
+      int question = 0;
+      if (std::string(asking.name) == "gallery") {
+        GameConfig().SetIsCautionPlayScene(true);
+        auto& gallery = Open(std::make_unique<CGalleryStage>());
+        runner.Click(578, 37);
+        runner.RunFrames(kFrameMs, 20);
+        screen = &gallery;
+        browsing = CGalleryStage::kStateScene;
+        question = CGalleryStage::kStateSceneCaution;
+      } else {
+        GameConfig().SetIsCautionSave(true);
+        screen = &Open(std::make_unique<CSaveLoadStage>(Scene(), true));
+        browsing = CSaveLoadStage::kStateMain;
+        question = CSaveLoadStage::kStateSaveAsk;
+      }
+      ASSERT_EQ(screen->GetState(), browsing);
+      const auto tab = [&] {
+        runner.shell.keyOperation = true;
+        runner.PressKey(platform::VK_TAB);
+        runner.RunFrames(kFrameMs, 2);
+        return FocusedPath(*screen);
+      };
+      // Tab to the asker, and once more to the control after it.
+      bool reached = false;
+      for (int press = 0; press < 40 && !reached; ++press) reached = tab() == asking.asker;
+      ASSERT_TRUE(reached);
+      const std::string next = tab();
+      for (int press = 0; press < 40 && FocusedPath(*screen) != asking.asker; ++press) tab();
+      ASSERT_EQ(FocusedPath(*screen), asking.asker);
+
+      runner.PressKey(platform::VK_RETURN);
+      runner.RunFrames(kFrameMs, 20);
+      ASSERT_EQ(screen->GetState(), question);
+      no.answer(runner);
+      runner.RunFrames(kFrameMs, 30);
+      ASSERT_EQ(screen->GetState(), browsing);
+      EXPECT_EQ(FocusedPath(*screen), asking.asker);
+      EXPECT_EQ(tab(), next);
+
+      runner.PressKey(platform::VK_ESCAPE);
+      runner.RunFrames(kFrameMs, 30);
+      ASSERT_TRUE(BackAtCaller());
+    }
   }
 }
 

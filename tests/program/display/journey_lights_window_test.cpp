@@ -14,7 +14,10 @@
 // - while the load screen copies, the file commands it does not take look unavailable and a
 //   click on one lights nothing, also after a copy; once the copy mode is over they are as
 //   before;
-// - the Auto button's label stays inside its plate's rim at every speed of the auto ladder.
+// - the Auto button's label stays inside its plate's rim at every speed of the auto ladder;
+// - a question the keyboard asks on the gallery's first thumbnail, the load screen's first slot
+//   or the system menu's "タイトルへ", answered No by Esc, the right button, the wheel toward the
+//   player or a click beside the box, lights what asked it again, and Tab goes on from it.
 // VELMORA_JOURNEY_SHOTS names a folder that keeps a picture of each step.
 
 #include <gtest/gtest.h>
@@ -24,6 +27,7 @@
 #include <memory>
 #include <string>
 #include <thread>
+#include <vector>
 
 #include "raster/geometry.h"
 #include "raster/surface.h"
@@ -165,6 +169,42 @@ class LightsJourney : public ::testing::Test {
     ASSERT_TRUE(game->Press(key));
     std::this_thread::sleep_for(600ms);
     ASSERT_TRUE(game->Shot(out));
+  }
+
+  // Opens the gallery's 回想, or the load screen, from the title by the pointer.
+  void OpenFromTitle(bool gallery) {
+    if (gallery) {
+      ASSERT_TRUE(game->Click(kGalleryX, kGalleryY));
+      ASSERT_TRUE(game->WaitForStill({0, 0, 800, 600}, 600ms, kPatience));
+      ASSERT_TRUE(game->Click(kSceneModeX, kSceneModeY));
+    } else {
+      ASSERT_TRUE(game->Click(kLoadX, kLoadY));
+    }
+  }
+
+  // Starts the story by the pointer, parks the pointer and opens the system menu by Esc; the
+  // menu's picture goes to `menu`.
+  void OpenSystemMenu(CSurface& menu) {
+    ASSERT_TRUE(game->Click(kStartX, kStartY));
+    game->ParkPointer();
+    ASSERT_TRUE(game->WaitFor(
+        [](const CSurface& shot) { return journey::MeanLevel(shot, kBarCorner) < 60; }, kPatience))
+        << "the story did not start";
+    ASSERT_TRUE(game->WaitForStill({0, 0, 800, 600}, 800ms, kPatience));
+    ASSERT_TRUE(game->Press("Escape"));
+    ASSERT_TRUE(game->WaitForStill({0, 0, 800, 600}, 600ms, kPatience, &menu));
+  }
+
+  // Esc leaves the screen, and the title comes back.
+  void BackToTheTitle() {
+    ASSERT_TRUE(game->Press("Escape"));
+    ASSERT_TRUE(game->WaitFor(
+        [&](const CSurface& now) {
+          return journey::DifferentPixels(now, title, kTitleButtons) < 500;
+        },
+        kPatience))
+        << "the title did not come back";
+    ASSERT_TRUE(game->WaitForStill(kTitleButtons, 600ms, kPatience));
   }
 
   test_support::CTemporaryFolder folder{"velmora-journey"};
@@ -325,15 +365,9 @@ TEST_F(LightsJourney, NameWindowClosesAtTheFirstRightButtonWhereverThePointerCom
 // The system menu opened by Esc in the story, Tab to "タイトルへ" and Enter: its question, answered
 // No by Esc, goes and "タイトルへ" is lit again, not "セーブ"; Tab goes on to "とじる".
 TEST_F(LightsJourney, NoToTheMenuQuestionLightsItsButtonAgain) {
-  ASSERT_TRUE(game->Click(kStartX, kStartY));
-  game->Screen().ParkPointer();
-  ASSERT_TRUE(game->WaitFor(
-      [](const CSurface& shot) { return journey::MeanLevel(shot, kBarCorner) < 60; }, kPatience))
-      << "the story did not start";
-  ASSERT_TRUE(game->WaitForStill({0, 0, 800, 600}, 800ms, kPatience));
-  ASSERT_TRUE(game->Press("Escape"));
   CSurface menu;
-  ASSERT_TRUE(game->WaitForStill({0, 0, 800, 600}, 600ms, kPatience, &menu));
+  OpenSystemMenu(menu);
+  if (HasFatalFailure()) return;
   game->Keep("menu-1-open");
 
   // Tab, one press at a time, until "タイトルへ" is lit.
@@ -384,13 +418,8 @@ TEST_F(LightsJourney, QuestionsTakeTheKeysLight) {
                               {"load", kFirstSlotX, kFirstSlotY, kFirstSlotFrame}};
   for (const CScreen& screen : kScreens) {
     SCOPED_TRACE(screen.name);
-    if (std::string(screen.name) == "gallery") {
-      ASSERT_TRUE(game->Click(kGalleryX, kGalleryY));
-      ASSERT_TRUE(game->WaitForStill({0, 0, 800, 600}, 600ms, kPatience));
-      ASSERT_TRUE(game->Click(kSceneModeX, kSceneModeY));
-    } else {
-      ASSERT_TRUE(game->Click(kLoadX, kLoadY));
-    }
+    OpenFromTitle(std::string(screen.name) == "gallery");
+    if (HasFatalFailure()) return;
     ASSERT_TRUE(game->MoveTo(screen.x, screen.y));
     CSurface lit;
     ASSERT_TRUE(game->WaitForStill({0, 0, 800, 600}, 600ms, kPatience, &lit));
@@ -403,14 +432,8 @@ TEST_F(LightsJourney, QuestionsTakeTheKeysLight) {
     // No, and back to the title.
     ASSERT_TRUE(game->Press("Return"));
     ASSERT_TRUE(game->WaitForStill({0, 0, 800, 600}, 600ms, kPatience));
-    ASSERT_TRUE(game->Press("Escape"));
-    ASSERT_TRUE(game->WaitFor(
-        [&](const CSurface& now) {
-          return journey::DifferentPixels(now, title, kTitleButtons) < 500;
-        },
-        kPatience))
-        << "the title did not come back";
-    ASSERT_TRUE(game->WaitForStill(kTitleButtons, 600ms, kPatience));
+    BackToTheTitle();
+    if (HasFatalFailure()) return;
   }
 }
 
@@ -477,6 +500,120 @@ TEST_F(LightsJourney, AutoLabelStaysInsideItsPlate) {
     EXPECT_EQ(journey::DifferentPixels(rungs[rung], rungs[0], kAutoRightRim), 0)
         << "the label runs over the plate's right rim at rung " << rung + 1;
   }
+}
+
+// What answers No to a question the keys asked: Esc, or the pointer at a spot beside the box,
+// clear of every control (the right button, a notch of the wheel toward the player, a left
+// click).
+enum class ENoAnswer { kEsc, kRightButton, kWheelTowardThePlayer, kClickBeside };
+struct CNoAnswer {
+  const char* name;
+  ENoAnswer answer;
+};
+constexpr CNoAnswer kNoAnswers[] = {{"Esc", ENoAnswer::kEsc},
+                                    {"right-button", ENoAnswer::kRightButton},
+                                    {"wheel", ENoAnswer::kWheelTowardThePlayer},
+                                    {"click-beside", ENoAnswer::kClickBeside}};
+
+// Where a question is asked: the system menu's タイトルへ in the story, the first thumbnail of the
+// gallery's 回想, the load screen's first slot; the light of the asker, and of the control Tab
+// goes on to from it; where the question stands, and a spot beside it.
+struct CAskingPlace {
+  const char* name;
+  CIntRect asker;
+  CIntRect question;
+  CIntPoint beside;
+};
+
+class AnswersJourney : public LightsJourney {
+ protected:
+  void Answer(ENoAnswer answer, const CIntPoint& beside) {
+    switch (answer) {
+      case ENoAnswer::kEsc: ASSERT_TRUE(game->Press("Escape")); break;
+      case ENoAnswer::kRightButton: ASSERT_TRUE(game->Click(beside.x, beside.y, 3)); break;
+      case ENoAnswer::kWheelTowardThePlayer: ASSERT_TRUE(game->Click(beside.x, beside.y, 5)); break;
+      case ENoAnswer::kClickBeside: ASSERT_TRUE(game->Click(beside.x, beside.y, 1)); break;
+    }
+  }
+
+  // With the asker lit by the keys (`lit`; `unlit` the screen before the keys lit anything), each
+  // answer in turn: Enter asks, the answer says No; the asker is lit again, Tab goes on from it,
+  // and Shift+Tab comes back to it for the next.
+  void AnswerEveryWay(const CAskingPlace& place, const CSurface& unlit, CSurface& lit) {
+    for (const CNoAnswer& no : kNoAnswers) {
+      SCOPED_TRACE(no.name);
+      const std::string shot = std::string("answers-") + place.name + "-" + no.name;
+      ASSERT_TRUE(Changed(lit, unlit, place.asker));
+      ASSERT_TRUE(game->Press("Return"));
+      ASSERT_TRUE(game->WaitFor(
+          [&](const CSurface& now) { return Changed(now, lit, place.question); }, kPatience))
+          << "Enter asked nothing";
+      ASSERT_TRUE(game->WaitForStill({0, 0, 800, 600}, 500ms, kPatience));
+      Answer(no.answer, place.beside);
+      ASSERT_TRUE(game->WaitFor(
+          [&](const CSurface& now) { return !Changed(now, lit, place.question); }, kPatience))
+          << "the question stayed";
+      CSurface answered;
+      ASSERT_TRUE(game->WaitForStill({0, 0, 800, 600}, 600ms, kPatience, &answered));
+      game->Keep(shot + "-1-answered");
+      EXPECT_TRUE(Changed(answered, unlit, place.asker)) << "what asked is not lit again";
+
+      CSurface tabbed;
+      PressAndLook("Tab", tabbed);
+      game->Keep(shot + "-2-tab");
+      EXPECT_FALSE(Changed(tabbed, unlit, place.asker)) << "Tab did not go on from what asked";
+      if (std::string(place.name) == "menu") {
+        EXPECT_TRUE(Changed(tabbed, answered, kMenuClose)) << "Tab did not go on to とじる";
+      }
+
+      ASSERT_TRUE(game->Press(std::vector<std::string>{"Shift_L", "Tab"}));
+      ASSERT_TRUE(game->WaitForStill({0, 0, 800, 600}, 600ms, kPatience, &lit));
+    }
+  }
+
+  // Tab, one press at a time, until the asker is lit; the picture then goes to `lit`.
+  void TabToTheAsker(const CAskingPlace& place, const CSurface& before, CSurface& lit) {
+    bool reached = false;
+    for (int press = 0; press < 40 && !reached; ++press) {
+      PressAndLook("Tab", lit);
+      reached = Changed(lit, before, place.asker);
+    }
+    game->Keep(std::string("answers-") + place.name + "-0-lit");
+    ASSERT_TRUE(reached) << "Tab never lit what asks";
+  }
+};
+
+// A question asked by the keyboard and answered No, whether by Esc or by the pointer beside the
+// box: what asked it is lit again and Tab goes on from it. The gallery's scene question on its
+// first thumbnail, the load screen's on its first slot, and the system menu's on タイトルへ.
+TEST_F(AnswersJourney, NoLightsWhatTheKeysAskedWithAgain) {
+  const CAskingPlace kGallery{"gallery", kFirstSceneFrame, kYesButton, {785, 300}};
+  const CAskingPlace kLoad{"load", kFirstSlotFrame, kYesButton, {785, 300}};
+  const CAskingPlace kMenu{"menu", kMenuTitle, kPlayQuestion, {60, 60}};
+  for (const CAskingPlace* place : {&kGallery, &kLoad}) {
+    SCOPED_TRACE(place->name);
+    OpenFromTitle(place == &kGallery);
+    if (HasFatalFailure()) return;
+    game->ParkPointer();
+    CSurface before;
+    ASSERT_TRUE(game->WaitForStill({0, 0, 800, 600}, 600ms, kPatience, &before));
+    CSurface lit;
+    TabToTheAsker(*place, before, lit);
+    if (HasFatalFailure()) return;
+    AnswerEveryWay(*place, before, lit);
+    if (HasFatalFailure()) return;
+    BackToTheTitle();
+    if (HasFatalFailure()) return;
+  }
+
+  SCOPED_TRACE(kMenu.name);
+  CSurface menu;
+  OpenSystemMenu(menu);
+  if (HasFatalFailure()) return;
+  CSurface lit;
+  TabToTheAsker(kMenu, menu, lit);
+  if (HasFatalFailure()) return;
+  AnswerEveryWay(kMenu, menu, lit);
 }
 
 }  // namespace
