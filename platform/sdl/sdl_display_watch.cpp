@@ -122,6 +122,7 @@ int OnRequestFailed(Display* display, XErrorEvent* error) {
 // (sdl_pointer_events.h). SDL's X events go no further: nothing else asks for them.
 int OnEvent(void* data, SDL_Event* event) {
   if (event->type != SDL_SYSWMEVENT) {
+    if (!KeepsPointerEvent(*event)) return 0;
     return g_previousFilter != nullptr ? g_previousFilter(g_previousFilterData, event) : 1;
   }
   const SDL_SysWMmsg* message = event->syswm.msg;

@@ -18,9 +18,13 @@ namespace platform::sdl {
 using XWindowOwner = SDL_Window* (*)(unsigned long xWindow);
 
 // Takes each X event SDL reads (an SDL_SYSWMEVENT, which the display watch's event filter hands
-// it, on X11 only; a crossing before SDL handles it). A grab's crossing out of a window
-// of ours that leaves the pointer outside it is given to SDL again as a plain crossing out, right
-// after this one, so that SDL knows the pointer left.
+// it, on X11 only; a crossing before SDL handles it). A grab's crossing out of a window of ours
+// that leaves the pointer outside it is given to SDL again as a plain crossing out, right after
+// this one, so that SDL knows the pointer left.
 void FollowGrabCrossing(const SDL_Event& event, XWindowOwner ownerOf);
+// Takes each other event as SDL queues it: false for the motion SDL reports as it handles a
+// grab's crossing or the plain one given to it, which is left out of the queue: the pointer did
+// not move (SDL would report the point outside, or a point of the window's edge it clamped it to).
+bool KeepsPointerEvent(const SDL_Event& event);
 
 }  // namespace platform::sdl
