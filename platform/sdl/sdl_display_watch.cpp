@@ -12,6 +12,8 @@
 #include <utility>
 #include <vector>
 
+#include "platform/sdl/sdl_pointer_events.h"
+
 // Last: the X11 headers it brings define macros (None, Status) that clash with our names.
 #include <SDL_syswm.h>
 
@@ -56,15 +58,15 @@ bool X11InfoOf(SDL_Window* window, SDL_SysWMinfo& info) {
   return window != nullptr && SDL_GetWindowWMInfo(window, &info) && info.subsystem == SDL_SYSWM_X11;
 }
 
-// The X window is the one a watched window shows in now: not one that SDL replaced by another
-// while the window's renderer was made (SDL destroyed that one itself).
-bool ShowsAWatchedWindow(unsigned long id) {
+// The watched window that shows in the X window now; null for an X window that SDL replaced by
+// another while the window's renderer was made (SDL destroyed that one itself), or any other.
+SDL_Window* WatchedWindowIn(unsigned long id) {
   std::lock_guard<std::mutex> guard(g_windowsLock);
   for (SDL_Window* window : g_watched) {
     SDL_SysWMinfo info;
-    if (X11InfoOf(window, info) && info.info.x11.window == id) return true;
+    if (X11InfoOf(window, info) && info.info.x11.window == id) return window;
   }
-  return false;
+  return nullptr;
 }
 
 bool IsOurWindow(unsigned long id) {
@@ -114,22 +116,25 @@ int OnRequestFailed(Display* display, XErrorEvent* error) {
 }
 
 // SDL hands each X event it reads to this filter as it reads it, whoever reads the events (the
-// game's pump, a dialog's loop, the start-up check's look for the session's end). The server's
-// word that the X window a watched window shows in was destroyed ends the run. SDL's X events
-// go no further: nothing else asks for them.
+// game's pump, a dialog's loop, the start-up check's look for the session's end); an event of the
+// core protocol before SDL handles it. The server's word that the X window a watched window shows
+// in was destroyed ends the run. A grab's crossing out of a window is followed
+// (sdl_pointer_events.h). SDL's X events go no further: nothing else asks for them.
 int OnEvent(void* data, SDL_Event* event) {
   if (event->type != SDL_SYSWMEVENT) {
+    if (!KeepsPointerEvent(*event)) return 0;
     return g_previousFilter != nullptr ? g_previousFilter(g_previousFilterData, event) : 1;
   }
   const SDL_SysWMmsg* message = event->syswm.msg;
   if (message != nullptr && message->subsystem == SDL_SYSWM_X11 &&
       message->msg.x11.event.type == DestroyNotify &&
-      ShowsAWatchedWindow(message->msg.x11.event.xdestroywindow.window)) {
+      WatchedWindowIn(message->msg.x11.event.xdestroywindow.window) != nullptr) {
     char text[120];
     std::snprintf(text, sizeof text, "the game's window (0x%lx) was destroyed by another program",
                   message->msg.x11.event.xdestroywindow.window);
     EndWithoutDisplay(text, true);
   }
+  FollowGrabCrossing(*event, WatchedWindowIn);
   return 0;
 }
 

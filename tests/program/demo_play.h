@@ -79,6 +79,15 @@ inline constexpr int kCautionYesX = 294;
 inline constexpr int kCautionYesY = 332;
 // The title's button plate around its middle (x, y): 220 x 48.
 constexpr CIntRect TitlePlate(int x, int y) { return {x - 110, y - 24, x + 110, y + 24}; }
+// The title's five buttons together.
+inline constexpr CIntRect kTitleButtons{
+    TitlePlate(kStartX, kStartY).left, TitlePlate(kStartX, kStartY).top,
+    TitlePlate(kQuitX, kQuitY).right, TitlePlate(kQuitX, kQuitY).bottom};
+// The name window's right part over the title, beside the title's gem (which turns on the real
+// clock), with the right ends of its plates.
+inline constexpr CIntRect kNameWindowBesideGem{362, 145, 450, 445};
+// A corner of the control bar left of its buttons, dark in the story and bright on the title.
+inline constexpr CIntRect kBarCorner{0, 584, 6, 600};
 
 // The start of the play: the window in front, the pointer on "Start" once the buttons stand, and
 // a click on it, after which the title far-calls the scene.

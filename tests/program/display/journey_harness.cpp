@@ -26,6 +26,8 @@ constexpr auto kPoll = std::chrono::milliseconds(50);
 // one point to another, as a hand moves a mouse.
 constexpr int kMoveSteps = 6;
 constexpr auto kMoveStep = std::chrono::milliseconds(16);
+// The time between two motions of a sweep.
+constexpr auto kSweepStep = std::chrono::milliseconds(50);
 
 // The least mean level of the title's right half: the start-up check's page is black but for a
 // few lines of text.
@@ -195,23 +197,44 @@ bool CGameWindow::WaitForStill(const CIntRect& area, std::chrono::milliseconds s
   return false;
 }
 
-bool CGameWindow::MoveTo(int x, int y) {
-  for (int step = 1; step <= kMoveSteps; ++step) {
-    const int px = m_pointerX + (x - m_pointerX) * step / kMoveSteps;
-    const int py = m_pointerY + (y - m_pointerY) * step / kMoveSteps;
-    if (!m_x.MovePointer(kTitle, px, py)) return false;
-    std::this_thread::sleep_for(kMoveStep);
-  }
-  m_pointerX = x;
-  m_pointerY = y;
+bool CGameWindow::PathTo(int x, int y, int steps, std::vector<CIntPoint>& points) {
+  int fromX = 0;
+  int fromY = 0;
+  if (steps < 1 || !m_x.PointerInPicture(kTitle, fromX, fromY)) return false;
+  points.clear();
+  for (int step = 1; step <= steps; ++step)
+    points.push_back({fromX + (x - fromX) * step / steps, fromY + (y - fromY) * step / steps});
   return true;
 }
 
-void CGameWindow::ParkPointer() {
-  m_x.ParkPointer();
-  m_pointerX = kParkedX;
-  m_pointerY = kParkedY;
+bool CGameWindow::MoveTo(int x, int y) {
+  std::vector<CIntPoint> points;
+  if (!PathTo(x, y, kMoveSteps, points)) return false;
+  for (const CIntPoint& point : points) {
+    if (!m_x.MovePointer(kTitle, point.x, point.y)) return false;
+    std::this_thread::sleep_for(kMoveStep);
+  }
+  return true;
 }
+
+bool CGameWindow::SweepTo(int x, int y, int motions) {
+  std::vector<CIntPoint> points;
+  return PathTo(x, y, motions, points) && SweepThrough(points);
+}
+
+bool CGameWindow::SweepThrough(const std::vector<CIntPoint>& points) {
+  for (std::size_t k = 0; k < points.size(); ++k) {
+    if (k > 0) std::this_thread::sleep_for(kSweepStep);
+    if (!m_x.JumpPointer(kTitle, points[k].x, points[k].y)) return false;
+  }
+  return true;
+}
+
+void CGameWindow::ClickInPlace(unsigned button) {
+  m_x.ClickInPlace(button, display_test::kClickHoldMs);
+}
+
+void CGameWindow::ParkPointer() { m_x.ParkPointer(); }
 
 bool CGameWindow::Click(int x, int y, unsigned button) {
   return MoveTo(x, y) && m_x.Click(kTitle, x, y, button, display_test::kClickHoldMs);

@@ -72,10 +72,18 @@ class CGameWindow {
   // Moves the pointer there with real motion (a few steps from where it is), then clicks, held
   // as a person holds it.
   bool Click(int x, int y, unsigned button = 1);
-  // Moves the pointer there in a few steps, as a hand moves a mouse.
+  // Moves the pointer there in a few steps from where it is, as a hand moves a mouse.
   bool MoveTo(int x, int y);
-  // Parks the pointer outside the window, where the title finds it: the next move comes into
-  // the window from there.
+  // Sweeps the pointer from where it is to the picture's (x, y) in `motions` motions along the
+  // line, 50 ms apart, the last one at the point: with one, it jumps there at once, as a mouse
+  // swept fast from outside the window does.
+  bool SweepTo(int x, int y, int motions);
+  // Sweeps the pointer through the picture's points, one motion to each, 50 ms apart.
+  bool SweepThrough(const std::vector<CIntPoint>& points);
+  // Clicks where the pointer stands, without a motion before the press.
+  void ClickInPlace(unsigned button = 1);
+  // Parks the pointer outside the window, at the screen's corner, where the title finds it: the
+  // next move comes into the window from there.
   void ParkPointer();
   // Presses the keys (X key names) together, held as a person holds a key, released in reverse.
   bool Press(const std::vector<std::string>& keys);
@@ -91,14 +99,12 @@ class CGameWindow {
   display_test::CXScreen& Screen() { return m_x; }
 
  private:
+  // The points of a path in `steps` along the line from where the pointer is to the picture's
+  // (x, y); false when the pointer cannot be found.
+  bool PathTo(int x, int y, int steps, std::vector<CIntPoint>& points);
+
   display_test::CXScreen m_x;
   std::unique_ptr<display_test::CChild> m_program;
-  // Where a move starts from while the pointer is parked: the window's far corner, the first
-  // point a pointer coming from the screen's corner crosses.
-  static constexpr int kParkedX = 799;
-  static constexpr int kParkedY = 599;
-  int m_pointerX = kParkedX;
-  int m_pointerY = kParkedY;
 };
 
 }  // namespace journey

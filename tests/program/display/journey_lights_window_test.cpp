@@ -32,6 +32,7 @@
 #include "raster/geometry.h"
 #include "raster/surface.h"
 #include "tests/program/demo_play.h"
+#include "tests/program/display/journey_fixture.h"
 #include "tests/program/display/journey_harness.h"
 #include "tests/support/temporary_folder.h"
 
@@ -57,11 +58,6 @@ constexpr CIntRect kOtherTitleButtons[] = {TitlePlate(kStartX, kStartY), TitlePl
                                            TitlePlate(kGalleryX, kGalleryY),
                                            TitlePlate(kQuitX, kQuitY)};
 constexpr CIntRect kNameWindow{150, 145, 450, 445};
-// The name window's right part, beside the title's gem (journey::kGem), with the right ends of
-// its plates.
-constexpr CIntRect kNameWindowBesideGem{362, 145, 450, 445};
-constexpr CIntRect kTitleButtons{TitlePlate(kStartX, kStartY).left, TitlePlate(kStartX, kStartY).top,
-                                  TitlePlate(kQuitX, kQuitY).right, TitlePlate(kQuitX, kQuitY).bottom};
 // A point of the name window clear of its names, where the right button closes it.
 constexpr int kNameWindowSpotX = 300;
 constexpr int kNameWindowSpotY = 180;
@@ -93,8 +89,6 @@ constexpr CIntRect kNoButton{434, 325, 538, 361};
 constexpr CIntRect kAutoButton{8, 572, 96, 596};
 constexpr CIntRect kAutoLeftRim{8, 572, 13, 596};
 constexpr CIntRect kAutoRightRim{91, 572, 96, 596};
-// A corner of the control bar left of its buttons, dark in the story and bright on the title.
-constexpr CIntRect kBarCorner{0, 584, 6, 600};
 
 // A part of the picture that differs from the same part of another by more than a light's fade
 // would leave unnoticed.
@@ -154,16 +148,8 @@ bool LooksUnavailable(const CSurface& now, const CSurface& available, const CInt
   return journey::MeanLevel(now, button) + 10 < journey::MeanLevel(available, button);
 }
 
-class LightsJourney : public ::testing::Test {
+class LightsJourney : public journey::CFinishedPlayJourney {
  protected:
-  void SetUp() override {
-    userData = folder.File("UserData");
-    ASSERT_EQ(journey::PrepareFinishedPlay(userData), "");
-    game = std::make_unique<journey::CGameWindow>(userData);
-    ASSERT_EQ(game->WaitForTitle(), "");
-    ASSERT_TRUE(game->Shot(title));
-  }
-
   // Presses the key and lets what it lights fade in; the picture then goes to `out`.
   void PressAndLook(const std::string& key, CSurface& out) {
     ASSERT_TRUE(game->Press(key));
@@ -206,11 +192,6 @@ class LightsJourney : public ::testing::Test {
         << "the title did not come back";
     ASSERT_TRUE(game->WaitForStill(kTitleButtons, 600ms, kPatience));
   }
-
-  test_support::CTemporaryFolder folder{"velmora-journey"};
-  std::string userData;
-  std::unique_ptr<journey::CGameWindow> game;
-  CSurface title;
 };
 
 TEST_F(LightsJourney, AChoiceOrTheControlBarIsLitNeverBoth) {

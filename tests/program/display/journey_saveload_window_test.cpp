@@ -44,8 +44,7 @@ constexpr int kColumnX[] = {120, 260, 400, 540, 680};
 constexpr int kRowY[] = {123, 236, 349, 462};
 // The plate of the details, in the bar at the foot of the screen.
 constexpr CIntRect kPlate{362, 534, 662, 596};
-// A corner of the control bar left of its buttons, dark in the story and bright on the title.
-constexpr CIntRect kBarCorner{0, 584, 6, 600};
+using demo_play::kBarCorner;
 // The middle of the bar's button "複写" (104 x 36 at 136, 546).
 constexpr int kCopyX = 188;
 constexpr int kCopyY = 564;

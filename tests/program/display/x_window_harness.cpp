@@ -375,18 +375,21 @@ bool CXScreen::PictureToWindow(WindowId window, int& x, int& y) {
   return true;
 }
 
-bool CXScreen::MovePointer(const char* title, int x, int y) {
+bool CXScreen::PictureToScreen(const char* title, int& x, int& y) {
   const WindowId window = WaitForWindow(title);
-  if (window == 0 || !PictureToWindow(window, x, y)) return false;
+  ::Window child = 0;
+  return window != 0 && PictureToWindow(window, x, y) &&
+         XTranslateCoordinates(m_display, window, DefaultRootWindow(m_display), x, y, &x, &y,
+                               &child);
+}
+
+bool CXScreen::MovePointer(const char* title, int x, int y) {
   // XTEST moves the pointer on the screen, as a mouse does. A mouse arrives in several motions:
   // the pointer comes from the pixel to the left, since the first motion after a still spell
   // may only show a pointer the program had hidden.
-  int screenX = 0;
-  int screenY = 0;
-  ::Window child = 0;
-  if (!XTranslateCoordinates(m_display, window, DefaultRootWindow(m_display), x, y, &screenX,
-                             &screenY, &child))
-    return false;
+  int screenX = x;
+  int screenY = y;
+  if (!PictureToScreen(title, screenX, screenY)) return false;
   for (const int dx : {-1, 0}) {
     XTestFakeMotionEvent(m_display, DefaultScreen(m_display), screenX + dx, screenY, CurrentTime);
     XSync(m_display, False);
@@ -417,6 +420,28 @@ bool CXScreen::GlidePointer(const char* title, int fromX, int fromY, int toX, in
   return true;
 }
 
+bool CXScreen::JumpPointer(const char* title, int x, int y) {
+  if (!PictureToScreen(title, x, y)) return false;
+  XTestFakeMotionEvent(m_display, DefaultScreen(m_display), x, y, CurrentTime);
+  XSync(m_display, False);
+  return true;
+}
+
+bool CXScreen::PointerInPicture(const char* title, int& x, int& y) {
+  const WindowId window = WaitForWindow(title);
+  ::Window root = 0;
+  ::Window child = 0;
+  int rootX = 0;
+  int rootY = 0;
+  unsigned int buttons = 0;
+  XWindowAttributes attributes;
+  if (window == 0 || !XGetWindowAttributes(m_display, window, &attributes) ||
+      !XQueryPointer(m_display, window, &root, &child, &rootX, &rootY, &x, &y, &buttons))
+    return false;
+  y -= attributes.height - kPictureHeight;
+  return true;
+}
+
 void CXScreen::ParkPointer() {
   const int screen = DefaultScreen(m_display);
   XTestFakeMotionEvent(m_display, screen, DisplayWidth(m_display, screen) - 1,
@@ -441,6 +466,13 @@ bool CXScreen::Press(const char* title, int x, int y, unsigned button) {
 void CXScreen::Release(unsigned button) {
   XTestFakeButtonEvent(m_display, button, False, CurrentTime);
   XSync(m_display, False);
+}
+
+void CXScreen::ClickInPlace(unsigned button, int holdMs) {
+  XTestFakeButtonEvent(m_display, button, True, CurrentTime);
+  XSync(m_display, False);
+  std::this_thread::sleep_for(std::chrono::milliseconds(holdMs));
+  Release(button);
 }
 
 bool CXScreen::TypeLetters(const char* title, const std::string& letters) {
@@ -524,6 +556,22 @@ std::vector<std::string> CXScreen::AllowedActions(WindowId window) {
   }
   XFree(data);
   return names;
+}
+
+int CXScreen::FrameBelow(WindowId window) {
+  const Atom property = XInternAtom(m_display, "_NET_FRAME_EXTENTS", False);
+  Atom type = 0;
+  int format = 0;
+  unsigned long count = 0, after = 0;
+  unsigned char* data = nullptr;
+  if (XGetWindowProperty(m_display, window, property, 0, 4, False, XA_CARDINAL, &type, &format,
+                         &count, &after, &data) != Success ||
+      data == nullptr)
+    return -1;
+  // Left, right, top and bottom, each a long as Xlib hands 32-bit items.
+  const int below = count == 4 ? static_cast<int>(reinterpret_cast<const long*>(data)[3]) : -1;
+  XFree(data);
+  return below;
 }
 
 void CXScreen::RequestMaximise(WindowId window) {

@@ -183,6 +183,9 @@ class CXScreen {
   // What the window manager offers the window (_NET_WM_ALLOWED_ACTIONS, atom names); empty
   // before it has said.
   std::vector<std::string> AllowedActions(WindowId window);
+  // How many rows of the window manager's frame lie below the window (the bottom of
+  // _NET_FRAME_EXTENTS); -1 before the window manager has said.
+  int FrameBelow(WindowId window);
   // Asks the window manager to maximise the window, as its title bar's button does.
   void RequestMaximise(WindowId window);
   // Destroys the window from this connection, as another program may (xdotool windowclose does
@@ -199,6 +202,13 @@ class CXScreen {
   // title as a hand moves a mouse: a motion every few milliseconds along the line, over about
   // `milliseconds`.
   bool GlidePointer(const char* title, int fromX, int fromY, int toX, int toY, int milliseconds);
+  // Moves the pointer to the point of the game's picture (x, y) in the window of that title in
+  // one motion, as a mouse swept there at once: the program sees no point on the way, and none
+  // beside the point.
+  bool JumpPointer(const char* title, int x, int y);
+  // Where the pointer is, as a point of the game's picture in the window of that title (beyond
+  // the picture's edges when the pointer is outside it); false when there is no such window.
+  bool PointerInPicture(const char* title, int& x, int& y);
   // Moves the pointer to the screen's bottom right corner, away from where a window opens.
   void ParkPointer();
   // Moves the pointer there, then presses the mouse button (1 is the left one), holds it
@@ -208,6 +218,9 @@ class CXScreen {
   // pointer there and presses the button; releases the button where the pointer stands.
   bool Press(const char* title, int x, int y, unsigned button = 1);
   void Release(unsigned button = 1);
+  // Presses the mouse button where the pointer stands, holds it `holdMs` and releases it: no
+  // motion comes before the press.
+  void ClickInPlace(unsigned button = 1, int holdMs = kClickHoldMs);
 
  private:
   WindowId WaitFor(const char* title, bool shownOnly);
@@ -216,6 +229,8 @@ class CXScreen {
   // The window's point of the picture's (x, y): the picture is the window's lowest
   // kPictureHeight rows.
   bool PictureToWindow(WindowId window, int& x, int& y);
+  // The screen's point of the picture's (x, y) in the window of that title.
+  bool PictureToScreen(const char* title, int& x, int& y);
 
   ::_XDisplay* m_display;
 };
