@@ -5,10 +5,10 @@
 #include <vector>
 
 #include "decor/core/decor.h"
-#include "foundation/error_dialogs.h"
 #include "raster/draw_image.h"
 #include "raster/image_cache.h"
 #include "raster/mask_wipe.h"
+#include "raster/surface.h"
 #include "script/compiler/code_block.h"
 #include "script/compiler/script_compiler.h"
 #include "script/values/script_errors.h"
@@ -79,8 +79,9 @@ void CPictureFileEffect::ReleasePicture() {
 bool CPictureFileEffect::Begin(CDecor& decor) {
   m_value = m_begin;
   ReleasePicture();
-  m_picture = GetImageCache().Get(m_file, true, kCachePriority);
-  if (m_picture == nullptr) ReportLoadError(m_fileId, kLineLoad, 0);
+  int readerResult = 0;
+  m_picture = GetImageCache().Get(m_file, true, kCachePriority, &readerResult);
+  if (m_picture == nullptr) ReportPictureLoadFailure(m_fileId, kLineLoad, m_file, readerResult, 0);
   decor.MarkDirty();
   return true;
 }

@@ -73,6 +73,15 @@ bool IsPictureTooLargeResult(const CFilePath& path, int readerResult) {
   return format != nullptr && readerResult == format->tooLarge;
 }
 
+void ReportPictureLoadFailure(int fileId, int line, const CFilePath& path, int readerResult,
+                              unsigned code) {
+  if (IsPictureTooLargeResult(path, readerResult)) {
+    ReportPictureTooLarge(fileId, line, static_cast<unsigned>(readerResult));
+  } else {
+    ReportLoadError(fileId, line, code);
+  }
+}
+
 CSurface::CSurface() = default;
 
 CSurface::~CSurface() { Free(); }

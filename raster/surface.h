@@ -28,6 +28,12 @@ bool IsSaneSurfaceSize(std::int64_t width, std::int64_t height);
 // size beyond IsSaneSurfaceSize: a picture larger than the engine holds, not a damaged file.
 bool IsPictureTooLargeResult(const CFilePath& path, int readerResult);
 
+// The load question for a picture of the path that did not load, by the reader's own code: the
+// one that says the picture is too large, with that code, or else the one of a file that cannot
+// be opened, with `code`. Returns as the question does (ReportLoadError).
+void ReportPictureLoadFailure(int fileId, int line, const CFilePath& path, int readerResult,
+                              unsigned code);
+
 class CSurface {
  public:
   // Results of Allocate, Create and CreateFilled.

@@ -7,7 +7,6 @@
 #include "decor/core/decor_kind.h"
 #include "decor/library/image_parameters.h"
 #include "decor/library/picture_support.h"
-#include "foundation/error_dialogs.h"
 #include "foundation/text_encoding.h"
 #include "raster/blit_kernels.h"
 #include "raster/image_cache.h"
@@ -79,26 +78,11 @@ void CImageBase::RequirePath(int line) const {
   if (m_path.GetRawName().empty()) RaiseScriptInternalError(kImageFileId, line);
 }
 
-namespace {
-
-// The load question for a picture of the path that did not load, by its reader's own code: one
-// that says the picture is too large, with that code, or the one of a file that cannot be
-// opened, with `code`.
-void ReportPictureFailure(const CFilePath& path, int line, int readerResult, unsigned code) {
-  if (IsPictureTooLargeResult(path, readerResult)) {
-    ReportPictureTooLarge(kImageFileId, line, static_cast<unsigned>(readerResult));
-  } else {
-    ReportLoadError(kImageFileId, line, code);
-  }
-}
-
-}  // namespace
-
 CSurface* CImageBase::FetchFromCache(int line) {
   int readerResult = 0;
   CSurface* picture =
       GetImageCache().Get(m_path, kKeepCached, CImageCache::kDefaultPriority, &readerResult);
-  if (picture == nullptr) ReportPictureFailure(m_path, line, readerResult, 0);
+  if (picture == nullptr) ReportPictureLoadFailure(kImageFileId, line, m_path, readerResult, 0);
   return picture;
 }
 
@@ -172,7 +156,8 @@ void CImageBase::Start() {
         m_width = header.GetWidth();
         m_height = header.GetHeight();
       } else {
-        ReportPictureFailure(m_path, kLineStartSize, readerResult, static_cast<unsigned>(result));
+        ReportPictureLoadFailure(kImageFileId, kLineStartSize, m_path, readerResult,
+                                 static_cast<unsigned>(result));
       }
     }
   }

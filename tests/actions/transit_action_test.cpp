@@ -1,9 +1,10 @@
 // The Transit and UniversalTransit effects on a picture decor: the cross-fade and its end, the
-// second picture's place in the image cache, a missing file, the mask wipe at its end, and what
-// the commands refuse.
+// second picture's place in the image cache, a missing file and one too large, the mask wipe at
+// its end, and what the commands refuse.
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <cstdlib>
 #include <memory>
 #include <string>
@@ -13,11 +14,16 @@
 #include "actions/transit_action.h"
 #include "decor/core/decor_kind.h"
 #include "foundation/error_dialogs.h"
+#include "foundation/text_encoding.h"
 #include "platform/headless/headless_platform.h"
+#include "raster/image_bmp.h"
 #include "raster/image_cache.h"
+#include "raster/image_png.h"
+#include "raster/image_tga.h"
 #include "raster/surface.h"
 #include "tests/actions/effect_command_refusals.h"
 #include "tests/decor/core/decor_test_support.h"
+#include "tests/raster/picture_fixtures.h"
 #include "tests/support/script_packs.h"
 #include "tools/effect_pictures/effect_pictures.h"
 
@@ -33,8 +39,9 @@ constexpr std::uint32_t kSecond = 0xFFC8C8C8u;
 constexpr std::uint32_t kBackground = 0xFF123456u;
 const CTransform2D kUnmoved;
 
-// A pack holding the second picture "B.bmp" and the mask "Mask.bmp" (left half dark, right
-// half light); answers the folder.
+// A pack holding the second picture "B.bmp", the mask "Mask.bmp" (left half dark, right half
+// light) and "Huge.png", "Huge.bmp" and "Huge.tga", larger than the engine holds; answers the
+// folder.
 std::string WritePictures() {
   static int packs = 0;
   const std::string folder = "TransitPictures" + std::to_string(++packs);
@@ -45,8 +52,13 @@ std::string WritePictures() {
   for (int y = 0; y < kPictureSide; ++y) {
     for (int x = kPictureSide / 2; x < kPictureSide; ++x) mask.GetPixels()[y * kPictureSide + x] = 0xFFFFFFFFu;
   }
-  velmora_test::WriteScriptPack(folder,
-                                {{"B.bmp", EncodeBmp24(second)}, {"Mask.bmp", EncodeBmp24(mask)}});
+  velmora_test::CPackMembers members{{"B.bmp", EncodeBmp24(second)},
+                                     {"Mask.bmp", EncodeBmp24(mask)}};
+  for (const char* extension : {"png", "bmp", "tga"}) {
+    const picture_fixtures::Bytes huge = picture_fixtures::TooLargePicture(extension);
+    members.emplace_back(std::string("Huge.") + extension, std::string(huge.begin(), huge.end()));
+  }
+  velmora_test::WriteScriptPack(folder, members);
   return folder;
 }
 
@@ -121,6 +133,49 @@ TEST(TransitAction, MissingPictureDrawsNothing) {
   EXPECT_NE(shown[0].text.find("20178"), std::string::npos) << shown[0].text;
   EXPECT_NE(shown[0].text.find("87"), std::string::npos) << shown[0].text;
   EXPECT_EQ(scene.Frame(50), kBackground);
+  ResetErrorReportFlags();
+}
+
+// A second picture or mask larger than the engine holds is reported by either command as too
+// large, with its reader's own code, as a picture decor reports it; a missing one keeps the words
+// of a file that cannot be opened.
+TEST(TransitAction, PictureTooLargeIsReportedAsSuch) {
+  CTransitScene scene;
+  const std::string tooLarge = ShiftJisFromUtf8("画像が大きすぎるため開けません\n");
+  const std::string cannotOpen = ShiftJisFromUtf8("ファイルを開けません\n");
+  const struct {
+    const char* file;
+    const std::string& words;
+    int code;  // the box's code
+  } kPictures[] = {
+      {"Huge.png", tooLarge, kPngTooLarge},
+      {"Huge.bmp", tooLarge, kBmpTooLarge},
+      {"Huge.tga", tooLarge, kTgaTooLarge},
+      {"Missing.png", cannotOpen, 0},
+  };
+  for (const auto& c : kPictures) {
+    for (const bool universal : {false, true}) {
+      SCOPED_TRACE(std::string(c.file) + (universal ? " as a mask" : " as a second picture"));
+      // The question answered Yes silences later ones.
+      ResetErrorReportFlags();
+      auto& boxes = platform::headless::InstallHeadless().messageBoxes;
+      std::unique_ptr<CAction> effect;
+      if (universal) {
+        effect = std::make_unique<CUniversalTransitAction>(100, scene.File(c.file), 16, 0.0, 1.0,
+                                                           nullptr);
+      } else {
+        effect = std::make_unique<CTransitAction>(100, scene.File(c.file), 0.0, 1.0, nullptr);
+      }
+      scene.picture->RunAction(*effect);
+      const std::vector<platform::MessageBoxRequest> shown = boxes.Shown();
+      ASSERT_EQ(shown.size(), 1u);
+      EXPECT_EQ(shown[0].caption, "Velmora! - Load Error");
+      EXPECT_EQ(shown[0].text.rfind(c.words, 0), 0u) << shown[0].text;
+      char code[32];
+      std::snprintf(code, sizeof code, "-%d-87 [%08X]", universal ? 20180 : 20178, c.code);
+      EXPECT_NE(shown[0].text.find(code), std::string::npos) << shown[0].text;
+    }
+  }
   ResetErrorReportFlags();
 }
 

@@ -46,26 +46,6 @@ Bytes SmallTga() {
   return out.Get();
 }
 
-// Pictures whose headers claim more pixels than the engine holds, in each format.
-Bytes HugePng() {
-  Bytes png = Png320x240();
-  picture_fixtures::PatchPngSize(png, 16384, 16384);
-  return png;
-}
-
-Bytes HugeBmp() {
-  CByteWriter out;
-  out.U16(0x4D42).U32(62).U32(0).U32(54).U32(40).I32(100000).I32(100000).U16(1).U16(24);
-  out.U32(0).U32(8).U32(0).U32(0).U32(0).U32(0).Raw({1, 2, 3, 4, 5, 6, 0, 0});
-  return out.Get();
-}
-
-Bytes HugeTga() {
-  CByteWriter out;
-  out.U8(0).U8(0).U8(2).Zeros(9).U16(16000).U16(16000).U8(32).U8(0);
-  return out.Get();
-}
-
 class PictureFiles : public ::testing::Test {
  protected:
   void SetUp() override {
@@ -77,9 +57,9 @@ class PictureFiles : public ::testing::Test {
          {"small.bmp", SmallBmp()},
          {"small.tga", SmallTga()},
          {"broken.png", Bytes(40, 'x')},
-         {"huge.png", HugePng()},
-         {"huge.bmp", HugeBmp()},
-         {"huge.tga", HugeTga()},
+         {"huge.png", picture_fixtures::TooLargePicture("png")},
+         {"huge.bmp", picture_fixtures::TooLargePicture("bmp")},
+         {"huge.tga", picture_fixtures::TooLargePicture("tga")},
          {"layers.psx", CByteWriter().Text("PSXImage").U32(100).U32(0).U32(0).U32(0).Get()},
          {"wrong.psx", CByteWriter().Text("PSXImagf").U32(100).U32(0).U32(0).U32(0).Get()}});
   }

@@ -93,6 +93,27 @@ void PatchPngSize(Bytes& png, std::uint32_t width, std::uint32_t height) {
   PutBigEndian(png.data() + 29, static_cast<std::uint32_t>(crc));
 }
 
+Bytes TooLargePicture(const std::string& extension) {
+  constexpr unsigned kSide = 16384;
+  if (extension == "png") {
+    Bytes png = MakePng({1, 1, 2, 8, false, {Bytes(3, 0x40)}, {}, {}});
+    PatchPngSize(png, kSide, kSide);
+    return png;
+  }
+  CByteWriter out;
+  if (extension == "bmp") {
+    // A 24-bit bitmap's file and info headers, then one row of pixels.
+    out.U16(0x4D42).U32(62).U32(0).U32(54).U32(40).I32(kSide).I32(kSide).U16(1).U16(24);
+    out.U32(0).U32(8).U32(0).U32(0).U32(0).U32(0).Raw({1, 2, 3, 4, 5, 6, 0, 0});
+  } else if (extension == "tga") {
+    // An uncompressed 32-bit TGA's header alone.
+    out.U8(0).U8(0).U8(2).Zeros(9).U16(kSide).U16(kSide).U8(32).U8(0);
+  } else {
+    throw std::invalid_argument("no too-large picture of the format " + extension);
+  }
+  return out.Get();
+}
+
 std::string WritePictureArchive(const test_support::CTemporaryFolder& folder,
                                 const std::string& archive, const std::vector<SMember>& members) {
   CPackWriter writer(5);

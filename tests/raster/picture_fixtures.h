@@ -52,6 +52,10 @@ Bytes MakePng(const SPngSpec& spec);
 // Sets a PNG's IHDR width and height and mends the chunk's CRC.
 void PatchPngSize(Bytes& png, std::uint32_t width, std::uint32_t height);
 
+// A small picture file in the format of the extension ("png", "bmp" or "tga") whose header
+// claims 16384 x 16384 pixels: more than the engine holds, refused before any pixels are read.
+Bytes TooLargePicture(const std::string& extension);
+
 // One record of a layered picture, as the file stores it.
 struct SLayerSpec {
   int kind = kPsxPictureLayer;

@@ -6,6 +6,7 @@
 #include <mutex>
 #include <sstream>
 
+#include <dirent.h>
 #include <unistd.h>
 
 namespace test_support {
@@ -33,13 +34,42 @@ std::string Seconds(long long nanoseconds) {
   return text;
 }
 
+// Reads the two first fields of a schedstat file: the time on a processor and the time waiting
+// for one.
+bool ReadSchedStat(const std::string& path, long long& onProcessor, long long& waiting) {
+  std::ifstream in(path);
+  return static_cast<bool>(in >> onProcessor >> waiting);
+}
+
 }  // namespace
+
+std::vector<CThreadTimes> ReadThreadTimes(pid_t pid) {
+  std::vector<CThreadTimes> threads;
+  if (pid <= 0) return threads;
+  const std::string folder = "/proc/" + std::to_string(pid) + "/task";
+  DIR* tasks = opendir(folder.c_str());
+  if (tasks == nullptr) return threads;
+  while (const dirent* entry = readdir(tasks)) {
+    if (entry->d_name[0] < '0' || entry->d_name[0] > '9') continue;
+    CThreadTimes thread;
+    thread.tid = static_cast<pid_t>(std::stol(entry->d_name));
+    // A thread that ended since the folder was listed is left out.
+    if (ReadSchedStat(folder + "/" + entry->d_name + "/schedstat", thread.onProcessor,
+                      thread.waitingForProcessor)) {
+      threads.push_back(thread);
+    }
+  }
+  closedir(tasks);
+  std::stable_partition(threads.begin(), threads.end(),
+                        [pid](const CThreadTimes& thread) { return thread.tid == pid; });
+  return threads;
+}
 
 CProgramTimes ReadProgramTimes(pid_t pid) {
   CProgramTimes times;
   if (pid <= 0) return times;
-  std::ifstream in("/proc/" + std::to_string(pid) + "/schedstat");
-  if (in >> times.onProcessor >> times.waitingForProcessor) times.known = true;
+  times.known = ReadSchedStat("/proc/" + std::to_string(pid) + "/schedstat", times.onProcessor,
+                              times.waitingForProcessor);
   return times;
 }
 
@@ -59,6 +89,18 @@ std::string DescribeProcess(pid_t pid) {
   if (times.known) {
     out << ", its main thread " << Seconds(times.onProcessor) << " on a processor and "
         << Seconds(times.waitingForProcessor) << " waiting for one";
+  }
+  const std::vector<CThreadTimes> threads = ReadThreadTimes(pid);
+  if (threads.size() > 1) {
+    long long onProcessor = 0;
+    const CThreadTimes* mostWaiting = &threads.front();
+    for (const CThreadTimes& thread : threads) {
+      onProcessor += thread.onProcessor;
+      if (thread.waitingForProcessor > mostWaiting->waitingForProcessor) mostWaiting = &thread;
+    }
+    out << ", its " << threads.size() << " threads " << Seconds(onProcessor)
+        << " on a processor, the one that waited longest for one (" << mostWaiting->tid << ") "
+        << Seconds(mostWaiting->waitingForProcessor);
   }
   return out.str();
 }
@@ -95,46 +137,94 @@ std::vector<CPatience::CWatched>& CPatience::Watched() {
   // A test that started no program waits on what runs in its own process.
   if (programs.empty()) programs.push_back(getpid());
   // A program registered since the last count starts from its times now; one that went is
-  // dropped.
+  // dropped, and what its threads waited stays taken off the count.
+  for (const CWatched& program : m_watched) {
+    if (std::find(programs.begin(), programs.end(), program.pid) == programs.end())
+      m_droppedWaited = std::max(m_droppedWaited, LongestWait(program));
+  }
   std::vector<CWatched> watched;
   for (const pid_t pid : programs) {
     const auto known = std::find_if(m_watched.begin(), m_watched.end(),
                                     [pid](const CWatched& entry) { return entry.pid == pid; });
-    watched.push_back(known != m_watched.end() ? *known : CWatched{pid, ReadProgramTimes(pid)});
+    if (known != m_watched.end()) {
+      watched.push_back(std::move(*known));
+      continue;
+    }
+    CWatched program{pid, ReadProgramTimes(pid), {}, 0};
+    for (const CThreadTimes& thread : ReadThreadTimes(pid))
+      program.threads[thread.tid] = CThreadWait{thread.waitingForProcessor, 0};
+    watched.push_back(std::move(program));
   }
   m_watched = std::move(watched);
   return m_watched;
 }
 
+long long CPatience::LongestWait(const CWatched& program) {
+  long long longest = program.endedWaited;
+  for (const auto& [tid, thread] : program.threads) longest = std::max(longest, thread.waited);
+  return longest;
+}
+
+void CPatience::CountThreadWaits(CWatched& program) {
+  const std::vector<CThreadTimes> threads = ReadThreadTimes(program.pid);
+  // A program that has ended keeps what its threads waited.
+  if (threads.empty()) return;
+  std::map<pid_t, CThreadWait> counted;
+  for (const CThreadTimes& thread : threads) {
+    const auto known = program.threads.find(thread.tid);
+    long long waited = thread.waitingForProcessor;
+    // A thread seen before adds what it waited since; one not seen before started since the
+    // last read, and all it waited counts (so does a new thread that took an ended one's id,
+    // whose wait stands below the one read before).
+    if (known != program.threads.end()) {
+      const CThreadWait& before = known->second;
+      if (waited >= before.lastWaiting) waited -= before.lastWaiting;
+      waited += before.waited;
+    }
+    counted[thread.tid] = CThreadWait{thread.waitingForProcessor, waited};
+  }
+  for (const auto& [tid, before] : program.threads) {
+    if (counted.count(tid) == 0) program.endedWaited = std::max(program.endedWaited, before.waited);
+  }
+  program.threads = std::move(counted);
+}
+
+void CPatience::Restart() {
+  m_real = std::chrono::nanoseconds(0);
+  m_count = std::chrono::nanoseconds(0);
+  m_droppedWaited = 0;
+  for (CWatched& program : m_watched) {
+    program.endedWaited = 0;
+    for (auto& [tid, thread] : program.threads) thread.waited = 0;
+  }
+}
+
 bool CPatience::Lasts() {
   const auto now = std::chrono::steady_clock::now();
-  const std::chrono::nanoseconds passed = now - m_last;
+  m_real += now - m_last;
   m_last = now;
-  long long waited = 0;
+  long long longestWait = m_droppedWaited;
   bool progressed = false;
   for (CWatched& program : Watched()) {
     const CProgramTimes times = ReadProgramTimes(program.pid);
-    if (!times.known || !program.last.known) {
-      program.last = times;
-      continue;
-    }
-    waited = std::max(waited, times.waitingForProcessor - program.last.waitingForProcessor);
-    if (times.onProcessor > program.last.onProcessor) progressed = true;
+    if (times.known && program.last.known && times.onProcessor > program.last.onProcessor)
+      progressed = true;
     program.last = times;
+    CountThreadWaits(program);
+    longestWait = std::max(longestWait, LongestWait(program));
   }
   if (m_processorTimeIsProgress && progressed) {
-    m_count = std::chrono::nanoseconds(0);
+    Restart();
   } else {
-    // The kernel adds a wait to the program's count only once the program runs again, so one
-    // count may take off more than its own stretch of real time: the sum is what counts, and it
-    // may stand below zero for a while.
-    m_count += passed - std::chrono::nanoseconds(waited);
+    // The kernel adds a wait to a thread's count only once the thread runs again, so a wait that
+    // began before the count did may be taken off it: the count may stand below zero for a while.
+    m_count = m_real - std::chrono::nanoseconds(longestWait);
   }
   return m_count < m_patience;
 }
 
 void CPatience::Progressed() {
-  m_count = std::chrono::nanoseconds(0);
+  Restart();
   m_last = std::chrono::steady_clock::now();
 }
 

@@ -1,12 +1,12 @@
 // A run recorded in the real window that visits the gallery's music room replays: on a fresh
 // folder the title, ギャラリー, 音楽, two seconds there while the title's piece plays on (its
 // position slider moving, the spectrum's bars rising and falling); then the room's own piece
-// played once through (the repeat mode cycled to "once"), paused, sent near its end on the
-// slider, played on, paused and played on again until it ends; 戻る, おわる and はい, each a click
-// held as a person holds it after the pointer's real motion. The record then replays headless
-// and in the window, every frame as recorded (exit 0): what the room shows of the piece, and
-// where a pause holds it and so when it ends, follow the record and the run's own clock, not how
-// far the sound device has mixed.
+// played once through (the repeat mode cycled to "once"), paused, played on and paused again,
+// sent near its end on the slider while paused, and played on until it ends; 戻る, おわる and
+// はい, each a click held as a person holds it after the pointer's real motion. The record then
+// replays headless and in the window, every frame as recorded (exit 0): what the room shows of the
+// piece, and where a pause holds it and so when it ends, follow the record and the run's own clock,
+// not how far the sound device has mixed.
 #include <gtest/gtest.h>
 
 #include <chrono>
@@ -54,6 +54,19 @@ int Replay(const std::string& record, const std::string& userData, bool window) 
   return replay.WaitForExit(kPatience, display_test::Wait::kLongWork);
 }
 
+// The middle of the position slider's knob, the light part of the bar's row; -1 when none shows.
+int KnobX(const CSurface& shot) {
+  int sum = 0;
+  int count = 0;
+  for (int x = kSlider.left; x < kSlider.right; ++x) {
+    if (((shot.GetPixel(x, kSliderBarY) >> 16) & 0xFF) >= 0xC0) {
+      sum += x;
+      ++count;
+    }
+  }
+  return count == 0 ? -1 : sum / count;
+}
+
 }  // namespace
 
 TEST(MusicJourney, ARecordedVisitToTheMusicRoomReplaysHeadlessAndInTheWindow) {
@@ -87,31 +100,49 @@ TEST(MusicJourney, ARecordedVisitToTheMusicRoomReplaysHeadlessAndInTheWindow) {
     }
 
     // The first piece once through: played, the repeat mode from "again" to "all" to "once",
-    // paused and sent near its end on the slider, played on; a second pause held for a moment
-    // and played on again to its end, where the play button comes back.
+    // paused, played on for a moment and paused again, then sent near its end on the slider. The
+    // piece's clock is the real clock while it plays, so nothing the test does while it plays
+    // near its end may take longer than what is left of it: the steps before its end are taken
+    // while it is paused, each shown before the next.
     const struct {
       int x;
       int y;
       std::chrono::milliseconds after;
     } kOnceThrough[] = {
         {kFirstPieceX, kFirstPieceY, 500ms},  // plays, looping
-        {kRepeatX, kControlY, 300ms},          // to the end of the pass
-        {kRepeatX, kControlY, 300ms},          // once
-        {kPlayX, kControlY, 300ms},            // paused
-        {kNearTheEndX, kSliderBarY, 300ms},    // held at 20 s
-        {kPlayX, kControlY, 1s},               // plays on
-        {kPlayX, kControlY, 500ms},            // paused where the device had played it
-        {kPlayX, kControlY, 0ms},              // plays on to the end
+        {kRepeatX, kControlY, 300ms},         // to the end of the pass
+        {kRepeatX, kControlY, 300ms},         // once
+        {kPlayX, kControlY, 300ms},           // paused
+        {kPlayX, kControlY, 1s},              // plays on
+        {kPlayX, kControlY, 0ms},             // paused where the device had played it
     };
     for (const auto& step : kOnceThrough) {
       ASSERT_TRUE(game.Click(step.x, step.y));
       std::this_thread::sleep_for(step.after);
     }
     ASSERT_TRUE(game.MoveTo(400, 300));
-    CSurface playing;
-    ASSERT_TRUE(game.WaitForStill(kPlayButton, 300ms, kPatience, &playing));
+    const CIntRect controls{kPlayButton.left, kSlider.top, kSlider.right, kSlider.bottom};
+    CSurface paused;
+    ASSERT_TRUE(game.WaitForStill(controls, 300ms, kPatience, &paused));
+    ASSERT_TRUE(game.Click(kNearTheEndX, kSliderBarY));
+    ASSERT_TRUE(game.MoveTo(400, 300));
+    const auto heldNearTheEnd = [&](const CSurface& shot) {
+      return journey::DifferentPixels(shot, paused, kPlayButton) == 0 &&
+             journey::DifferentPixels(shot, paused, kSlider) > 0;
+    };
+    ASSERT_TRUE(game.WaitFor(heldNearTheEnd, kPatience)) << "the slider did not hold the piece";
+    CSurface held;
+    ASSERT_TRUE(game.WaitForStill(controls, 300ms, kPatience, &held));
+    // Played on to its end: the play button changes (its sign stays as it was while the piece
+    // plays and while a pause holds it, and comes back at the end), and the slider's knob stands
+    // at the bar's end, more than half of the way there from where the pause held it.
+    const int heldKnob = KnobX(held);
+    ASSERT_GT(heldKnob, KnobX(paused));
+    ASSERT_TRUE(game.Click(kPlayX, kControlY));
+    ASSERT_TRUE(game.MoveTo(400, 300));
     const auto ended = [&](const CSurface& shot) {
-      return journey::DifferentPixels(shot, playing, kPlayButton) > 0;
+      return journey::DifferentPixels(shot, held, kPlayButton) > 0 &&
+             KnobX(shot) > (heldKnob + kSlider.right) / 2;
     };
     ASSERT_TRUE(game.WaitFor(ended, kPatience)) << "the piece did not end";
     ASSERT_TRUE(game.Keep("music_room_ended"));
