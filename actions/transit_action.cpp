@@ -79,9 +79,7 @@ void CPictureFileEffect::ReleasePicture() {
 bool CPictureFileEffect::Begin(CDecor& decor) {
   m_value = m_begin;
   ReleasePicture();
-  int readerResult = 0;
-  m_picture = GetImageCache().Get(m_file, true, kCachePriority, &readerResult);
-  if (m_picture == nullptr) ReportPictureLoadFailure(m_fileId, kLineLoad, m_file, readerResult, 0);
+  m_picture = GetImageCache().GetOrReport(m_file, true, kCachePriority, m_fileId, kLineLoad);
   decor.MarkDirty();
   return true;
 }

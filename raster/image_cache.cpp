@@ -5,6 +5,7 @@
 #include "foundation/file_path.h"
 #include "foundation/main_thread.h"
 #include "foundation/memory_pool.h"
+#include "raster/surface.h"
 
 namespace {
 
@@ -62,6 +63,14 @@ CSurface* CImageCache::Get(const CFilePath& path, bool keep, int priority, int* 
   }
   m_used += SizeOf(image);
   return &image;
+}
+
+CSurface* CImageCache::GetOrReport(const CFilePath& path, bool keep, int priority, int fileId,
+                                   int line) {
+  int readerResult = 0;
+  CSurface* picture = Get(path, keep, priority, &readerResult);
+  if (picture == nullptr) ReportPictureLoadFailure(fileId, line, path, readerResult, 0);
+  return picture;
 }
 
 void CImageCache::Release(const CFilePath& path) {

@@ -44,6 +44,10 @@ class CImageCache {
   // values are freed first). readerResult, when given, receives the reader's own code of a
   // picture that did not load (CSurface::LoadFile's), else 0.
   CSurface* Get(const CFilePath& path, bool keep, int priority, int* readerResult = nullptr);
+  // Get, and for a picture that did not load the load question of the caller's file and line by
+  // the reader's code (ReportPictureLoadFailure): a picture too large says so, any other failure
+  // is a file that cannot be opened.
+  CSurface* GetOrReport(const CFilePath& path, bool keep, int priority, int fileId, int line);
   // Gives back one use of the picture with this key; nothing when there is none or when the
   // picture is unused already.
   void Release(const CFilePath& path);

@@ -164,9 +164,8 @@ void CModel3D::ReleaseSlot(int index) {
 void CModel3D::SetTexture(int index, const CFilePath& path) {
   if (index < 0) return;
   ReleaseSlot(index);
-  CSurface* picture = GetImageCache().Get(path, true, CImageCache::kDefaultPriority);
-  if (picture == nullptr) ReportLoadError(kModelFileId, kLineTextureLoad, 0);
-  m_textures[index] = picture;
+  m_textures[index] = GetImageCache().GetOrReport(path, true, CImageCache::kDefaultPriority,
+                                                  kModelFileId, kLineTextureLoad);
 }
 
 void CModel3D::ClearTexture(int index) {

@@ -79,11 +79,8 @@ void CImageBase::RequirePath(int line) const {
 }
 
 CSurface* CImageBase::FetchFromCache(int line) {
-  int readerResult = 0;
-  CSurface* picture =
-      GetImageCache().Get(m_path, kKeepCached, CImageCache::kDefaultPriority, &readerResult);
-  if (picture == nullptr) ReportPictureLoadFailure(kImageFileId, line, m_path, readerResult, 0);
-  return picture;
+  return GetImageCache().GetOrReport(m_path, kKeepCached, CImageCache::kDefaultPriority,
+                                     kImageFileId, line);
 }
 
 bool CImageBase::LoadIfLayered() {

@@ -6,7 +6,6 @@
 
 #include "decor/core/decor_kind.h"
 #include "foundation/curves.h"
-#include "foundation/error_dialogs.h"
 #include "raster/draw_image.h"
 #include "raster/image_cache.h"
 #include "raster/surface.h"
@@ -73,11 +72,9 @@ int CNumber::Prepare() {
   m_prepared = true;
   m_cellWidth = m_cellHeight = 0;
   if (m_path.GetRawName().empty()) RaiseScriptInternalError(kNumberFileId, kLineNoPath);
-  m_picture = GetImageCache().Get(m_path, kNumberKeepCached, CImageCache::kDefaultPriority);
-  if (!m_picture) {
-    ReportLoadError(kNumberFileId, kLineLoadDigits, 0);
-    return 1;
-  }
+  m_picture = GetImageCache().GetOrReport(m_path, kNumberKeepCached, CImageCache::kDefaultPriority,
+                                          kNumberFileId, kLineLoadDigits);
+  if (!m_picture) return 1;
   m_cellWidth = CellExtent(m_cellWidthValue, m_picture->GetWidth() / 10, kLineCellWidth);
   m_cellHeight = CellExtent(m_cellHeightValue, m_picture->GetHeight(), kLineCellHeight);
   return 0;

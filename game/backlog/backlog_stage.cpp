@@ -12,7 +12,6 @@
 #include "decor/library/controls/slider.h"
 #include "decor/library/image.h"
 #include "foundation/easing.h"
-#include "foundation/error_dialogs.h"
 #include "foundation/file_path.h"
 #include "game/data/key_map.h"
 #include "game/data/log_layout.h"
@@ -120,11 +119,10 @@ void CBackLogStage::Start(CStageManager& manager) {
   CDecor& root = *GetRootDecor();
   if (m_newVision) {
     const CFilePath overlayPath(kOverlayPicture);
-    if (const CSurface* overlay = GetImageCache().Get(overlayPath, true, kOverlayPriority)) {
+    if (const CSurface* overlay = GetImageCache().GetOrReport(overlayPath, true, kOverlayPriority,
+                                                              kBacklogFileId, kLineNoOverlay)) {
       BlitNormalAlpha(*m_newVision, 0, 0, *overlay, nullptr, nullptr);
       GetImageCache().Release(overlayPath);
-    } else {
-      ReportLoadError(kBacklogFileId, kLineNoOverlay, 0);
     }
     AddVision(root, kBlendVisionName, kBlendVisionOrder, std::move(m_newVision));
   }

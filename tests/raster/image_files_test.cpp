@@ -1,19 +1,24 @@
 // Pictures read from their folder's pack archive: the choice of reader by extension, the size
-// query without pixels, and the layered loader's warnings.
+// query without pixels, the question a picture that did not load asks, and the layered loader's
+// warnings.
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <functional>
 #include <string>
+#include <vector>
 
 #include "compositing_test_support.h"
 #include "foundation/error_dialogs.h"
 #include "foundation/file_path.h"
 #include "foundation/pack_archive.h"
+#include "foundation/text_encoding.h"
 #include "picture_fixtures.h"
 #include "platform/headless/headless_platform.h"
 #include "raster/draw_image.h"
 #include "raster/image_bmp.h"
+#include "raster/image_cache.h"
 #include "raster/image_png.h"
 #include "raster/image_psx.h"
 #include "raster/image_tga.h"
@@ -158,6 +163,47 @@ TEST_F(PictureFiles, ReaderFailuresAreCodeTwo) {
   EXPECT_FALSE(IsPictureTooLargeResult(CFilePath("a.png"), kTgaTooLarge));
   EXPECT_FALSE(IsPictureTooLargeResult(CFilePath("a.tga"), kPngTooLarge));
   EXPECT_FALSE(IsPictureTooLargeResult(CFilePath("a.psd"), kPngTooLarge));
+}
+
+// A picture fetched for a decor or an effect that does not load asks the load question of the
+// caller's file and line: one too large says so with its reader's code, any other failure is a
+// file that cannot be opened, with code 0. Nothing stays in the cache.
+TEST_F(PictureFiles, FetchThatFailsAsksByTheReadersCode) {
+  const std::string tooLarge = ShiftJisFromUtf8("画像が大きすぎるため開けません\n");
+  const std::string cannotOpen = ShiftJisFromUtf8("ファイルを開けません\n");
+  const struct {
+    const char* name;
+    const std::string& words;
+    int code;
+  } kCases[] = {
+      {"huge.png", tooLarge, kPngTooLarge}, {"huge.bmp", tooLarge, kBmpTooLarge},
+      {"huge.tga", tooLarge, kTgaTooLarge}, {"missing.png", cannotOpen, 0},
+      {"broken.png", cannotOpen, 0},
+  };
+  CImageCache cache(std::int64_t{1} << 20);
+  for (const auto& c : kCases) {
+    SCOPED_TRACE(c.name);
+    // The question answered Yes silences later ones.
+    ResetErrorReportFlags();
+    m_headless->messageBoxes.Clear();
+    EXPECT_EQ(cache.GetOrReport(Member(c.name), true, CImageCache::kDefaultPriority, 20300, 41),
+              nullptr);
+    EXPECT_FALSE(cache.Contains(Member(c.name)));
+    const std::vector<platform::MessageBoxRequest> shown = m_headless->messageBoxes.Shown();
+    ASSERT_EQ(shown.size(), 1u);
+    EXPECT_EQ(shown[0].caption, "Velmora! - Load Error");
+    EXPECT_EQ(shown[0].text.rfind(c.words, 0), 0u) << shown[0].text;
+    char code[32];
+    std::snprintf(code, sizeof code, "-20300-41 [%08X]", c.code);
+    EXPECT_NE(shown[0].text.find(code), std::string::npos) << shown[0].text;
+  }
+  // A picture that loads asks nothing.
+  m_headless->messageBoxes.Clear();
+  CSurface* wide = cache.GetOrReport(Member("wide.png"), true, CImageCache::kDefaultPriority, 1, 1);
+  ASSERT_NE(wide, nullptr);
+  EXPECT_EQ(wide->GetBounds(), CIntRect(0, 0, 320, 240));
+  EXPECT_TRUE(m_headless->messageBoxes.Shown().empty());
+  cache.ReleaseImage(wide);
 }
 
 // The size query fills the bounds without pixels: GetSize still answers 0 x 0 and FillRect 1.

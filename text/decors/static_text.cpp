@@ -6,7 +6,6 @@
 #include "decor/core/decor_kind.h"
 #include "decor/core/stage_services.h"
 #include "decor/library/controls/control.h"
-#include "foundation/error_dialogs.h"
 #include "raster/draw_image.h"
 #include "raster/image_cache.h"
 #include "script/values/command_value.h"
@@ -384,12 +383,11 @@ void MeasureStaticText(CIntRect& out, int x, int y, const std::string& markup, i
 
 void GetImageItemRect(CIntRect& out, int x, int y, const CFilePath& path) {
   CImageCache& cache = GetImageCache();
-  const CSurface* picture = cache.Get(path, true, CImageCache::kDefaultPriority);
+  const CSurface* picture = cache.GetOrReport(path, true, CImageCache::kDefaultPriority,
+                                              kStaticTextFileId, kLineMissingPicture);
   int width = 0;
   int height = 0;
-  if (picture == nullptr) {
-    ReportLoadError(kStaticTextFileId, kLineMissingPicture, 0);
-  } else {
+  if (picture != nullptr) {
     width = picture->GetWidth();
     height = picture->GetHeight();
     cache.ReleaseImage(picture);

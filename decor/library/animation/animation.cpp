@@ -6,7 +6,6 @@
 #include "decor/core/decor_kind.h"
 #include "decor/library/animation/animation_registry.h"
 #include "foundation/curves.h"
-#include "foundation/error_dialogs.h"
 #include "foundation/sjis_string.h"
 #include "raster/draw_image.h"
 #include "raster/image_cache.h"
@@ -54,9 +53,8 @@ void CAnimationBase::ReleasePicture() {
 }
 
 CSurface* CAnimationBase::FetchPicture(const CFilePath& path, bool keep, int line) {
-  CSurface* picture = GetImageCache().Get(path, keep, CImageCache::kDefaultPriority);
-  if (picture == nullptr) ReportLoadError(kAnimationFileId, line, 0);
-  return picture;
+  return GetImageCache().GetOrReport(path, keep, CImageCache::kDefaultPriority, kAnimationFileId,
+                                     line);
 }
 
 void CAnimationBase::Start() {

@@ -1,6 +1,5 @@
 #include "decor/library/effects/effect_worker.h"
 
-#include "foundation/error_dialogs.h"
 #include "foundation/math2d.h"
 #include "foundation/text_encoding.h"
 #include "raster/surface.h"
@@ -42,7 +41,7 @@ CFilePath EffectPicturePath(const char* name) {
 bool LoadEffectPicture(CSurface& picture, const CFilePath& path, int fileId, int line) {
   const int result = picture.LoadFile(path);
   if (result == 0) return true;
-  ReportLoadError(fileId, line, static_cast<unsigned>(result));
+  ReportPictureLoadFailure(fileId, line, path, result, static_cast<unsigned>(result));
   picture.Free();
   return false;
 }
