@@ -172,17 +172,25 @@ bool CPlayStage::OnMenuCommand(const CCommandValue& command) {
   } else if (name == "QuickSave") {
     QuickSave();
   } else if (name == "QuickLoad") {
-    if (!HasQuickSave()) return true;
     const CCommandParam* number = command.FindParam("number");
-    m_quickLoadNumber = number != nullptr ? number->Value().GetInt() : 0;
-    if (m_quickLoadNumber == -1) m_quickLoadNumber = 0;
+    int position = number != nullptr ? number->Value().GetInt() : 0;
+    if (position == -1) position = 0;
+    // An entry of the open quick menu loads the file it shows, also when that file has gone since
+    // (which its load then reports); otherwise there must be a quick save, and the position counts
+    // among the files as they are now.
+    const bool listed = GetState() == kQuickMenu && position >= 0 &&
+                        position < static_cast<int>(m_quickMenuSaves.size());
+    if (!listed && !HasQuickSave()) return true;
+    m_quickLoadNumber = position;
+    m_quickLoadFile =
+        listed ? m_quickMenuSaves[static_cast<size_t>(position)] : FindQuickSave(position);
     SendFocusMessages(nullptr, "Menu/Quick/Middle/Quick" + std::to_string(m_quickLoadNumber));
     if (config.IsCautionQuickLoad()) {
       CCommandValue caution("Caution_QuickLoad");
       caution.AddIntParam("number", m_quickLoadNumber);
       AskQuestion(kConfirmQuickLoad, caution);
     } else {
-      ChangeStateWithHistory(kActQuickLoad, CCommandValue("Play_QuickLoad"));
+      StartQuickLoad();
     }
   } else if (name == "Save" || name == "Load") {
     if (m_memoryMode) return true;
@@ -238,6 +246,22 @@ void CPlayStage::StoreSettings() {
   SaveSettingsFiles(kSettingsFileId, kPlayMenusLineKeyMapSave);
 }
 
+void CPlayStage::AnswerNo(int state) {
+  // Back in the menu that asked, its button is lit again (reading has no button to light).
+  const std::deque<int>& history = GetHistory();
+  const bool toMenu =
+      !history.empty() && (history.back() == kSystemMenu || history.back() == kQuickMenu);
+  m_question.AnsweredNo(toMenu);
+  ReturnToPreviousStateWithEntry(CancelEntry(state));
+}
+
+bool CPlayStage::StartQuickLoad() {
+  m_quickLoaded = m_quickLoadFile != 0 ? ReadQuickSave(m_quickLoadFile) : nullptr;
+  if (m_quickLoaded == nullptr) return false;
+  ChangeStateWithHistory(kActQuickLoad, CCommandValue("Play_QuickLoad"));
+  return true;
+}
+
 bool CPlayStage::OnMenuStateCommand(const CCommandValue& command) {
   const std::string& name = command.GetName();
   const int state = GetState();
@@ -250,15 +274,14 @@ bool CPlayStage::OnMenuStateCommand(const CCommandValue& command) {
   }
   if (!IsConfirmation(state)) return false;
   if (name == "Cancel" || name == "No") {
-    // Back in the menu that asked, its button is lit again (reading has no button to light).
-    const std::deque<int>& history = GetHistory();
-    const bool toMenu =
-        !history.empty() && (history.back() == kSystemMenu || history.back() == kQuickMenu);
-    m_question.AnsweredNo(toMenu);
-    ReturnToPreviousStateWithEntry(CancelEntry(state));
+    AnswerNo(state);
     return true;
   }
   if (name != "Yes") return false;
+  if (state == kConfirmQuickLoad) {
+    if (!StartQuickLoad()) AnswerNo(state);
+    return true;
+  }
   const CConfirmation& box = ConfirmationOf(state);
   const bool gallery = state == kConfirmGoTitle && m_memoryMode;
   ChangeStateWithHistory(box.actState, CCommandValue(gallery ? "Play_GoGallery" : box.act));
@@ -300,12 +323,11 @@ void CPlayStage::OnEnterMenuState(int state) {
       RequestExit();
       return;
     case kActQuickLoad:
-      if (LoadQuickSave(m_quickLoadNumber)) {
-        Stop();
-        ReturnStage("Load");
-      } else {
-        ReturnToPreviousState();
-      }
+      // The save was read whole before the way out began (StartQuickLoad).
+      Stop();
+      if (m_quickLoaded != nullptr) PlayData() = *m_quickLoaded;
+      m_quickLoaded.reset();
+      ReturnStage("Load");
       return;
     case kActBefore:
       Stop();

@@ -89,6 +89,9 @@ void CPlayStage::RunStartScript(const CFilePath&, const CCommandValue&) {
   m_idleMs = 0;
   m_controlHidden = false;
   m_quickLoadNumber = 0;
+  m_quickLoadFile = 0;
+  m_quickMenuSaves.clear();
+  m_quickLoaded.reset();
   m_layoutPath = CFilePath(kLayoutFile);
 
   auto* menu = new CGameSubStage(0, 0, kMenuOrderKey, m_layoutPath, CCommandValue("Main"));

@@ -14,12 +14,15 @@
 // menu commands (OnMenuCommand, the menus' own hook).
 
 #include <cstdint>
+#include <memory>
 #include <string>
+#include <vector>
 
 #include "game/stage/game_run_state.h"
 #include "game/stage/game_stage.h"
 #include "platform/message_listener.h"
 
+class CPlayData;
 class CSelectAction;
 class CSubStage;
 class CSurface;
@@ -76,9 +79,12 @@ class CPlayStage : public CGameStage {
   bool HasQuickSave() const;
   // The quick saves the menu offers, counted up to 3.
   int CountQuickSaves() const;
-  // The live play becomes the quick save at that position among the existing ones: true; false
-  // (the live play unchanged) when there is none there or it cannot be read, which is reported.
-  bool LoadQuickSave(int position);
+  // The number (1..19) of the quick save at that position among the existing ones offered; 0
+  // when there is none there.
+  int FindQuickSave(int position) const;
+  // The whole quick save of that number, read into a play of its own when the scene flow can
+  // resume it; null when it cannot be read, which is reported. The live play is not touched.
+  std::unique_ptr<CPlayData> ReadQuickSave(int number) const;
   // The quick menu's entries for the first three quick saves (nothing in memory mode).
   void BuildQuickPanel();
   // The surface becomes a width x height reduction of the "Game" sub-stage (blank without one).
@@ -257,8 +263,14 @@ class CPlayStage : public CGameStage {
   // Milliseconds without input while the control bar shows.
   unsigned m_idleMs = 0;
   bool m_controlHidden = false;
-  // The position of the quick save a quick load takes.
+  // The position of the quick save a quick load takes, and the number of its file.
   int m_quickLoadNumber = 0;
+  int m_quickLoadFile = 0;
+  // The numbers of the quick saves the open quick menu lists, by entry.
+  std::vector<int> m_quickMenuSaves;
+  // The quick save read as the load was asked for, which the live play takes once the way out of
+  // the scene has covered it.
+  std::unique_ptr<CPlayData> m_quickLoaded;
   // The confirmations' question, which remembers the control that asked it (the menu button) to
   // light it again as the menu it was asked from comes back after No.
   CScreenQuestion m_question{"Menu/Caution", true};
@@ -277,4 +289,10 @@ class CPlayStage : public CGameStage {
   void OpenSaveLoad(bool saveMode);
   // The command's entry back to the state before the confirmation.
   CCommandValue CancelEntry(int state) const;
+  // The confirmation goes back to the state it was asked from, as No answers it.
+  void AnswerNo(int state);
+  // The chosen quick save is read before the way out of the scene (the entry "Play_QuickLoad")
+  // covers it, and the screen changes to the quick load: true. A save that cannot be read is
+  // reported over the screen as it stands, which stays: false.
+  bool StartQuickLoad();
 };

@@ -74,23 +74,30 @@ int CPlayStage::CountQuickSaves() const {
   return CollectQuickSaves(kPanelEntries, numbers);
 }
 
-bool CPlayStage::LoadQuickSave(int position) {
-  if (position < 0 || position >= kQuickSavesOffered) return false;
+int CPlayStage::FindQuickSave(int position) const {
+  if (position < 0 || position >= kQuickSavesOffered) return 0;
   int numbers[kQuickSavesOffered];
-  if (CollectQuickSaves(kQuickSavesOffered, numbers) <= position) return false;
-  const CFilePath file = QuickSaveFile(numbers[position]);
-  // The live play changes only when the whole file was good and the flow can resume its scene.
-  if (const int code = LoadResumablePlay(file); code != 0) {
+  return CollectQuickSaves(kQuickSavesOffered, numbers) > position ? numbers[position] : 0;
+}
+
+std::unique_ptr<CPlayData> CPlayStage::ReadQuickSave(int number) const {
+  const CFilePath file = QuickSaveFile(number);
+  auto loaded = std::make_unique<CPlayData>(false);
+  // Only a whole file whose scene the flow can resume is taken.
+  if (const int code = ReadResumablePlay(file, *loaded); code != 0) {
     ReportDataError(kQuickSaveFileId, kLineNotLoaded, static_cast<unsigned>(code), file);
-    return false;
+    return nullptr;
   }
-  return true;
+  return loaded;
 }
 
 void CPlayStage::BuildQuickPanel() {
+  m_quickMenuSaves.clear();
   if (m_memoryMode) return;
   int numbers[kPanelEntries];
   const int count = CollectQuickSaves(kPanelEntries, numbers);
+  // An entry stands for the file it shows, whatever becomes of the others meanwhile.
+  m_quickMenuSaves.assign(numbers, numbers + count);
   CDecor* middle = GetRootDecor()->FindDescendant(kQuickMiddle);
   if (middle == nullptr) return;
   for (int k = 0; k < count; ++k) {

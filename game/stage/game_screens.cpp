@@ -8,14 +8,19 @@ CGameScreenMakers& GameScreens() {
   return makers;
 }
 
-int LoadResumablePlay(const CFilePath& file) {
-  CPlayData loaded(false);
-  int code = loaded.Load(file);
+int ReadResumablePlay(const CFilePath& file, CPlayData& loaded) {
+  const int code = loaded.Load(file);
+  if (code != 0) return code;
   const std::string& point = loaded.GetCurrent().title;
   const auto hasPoint = GameScreens().hasScenePoint;
-  if (code == 0 && !point.empty() && hasPoint != nullptr &&
-      !hasPoint(CFilePath(kSceneFlowFile), point))
-    code = kPlayUnknownScenePoint;
+  if (!point.empty() && hasPoint != nullptr && !hasPoint(CFilePath(kSceneFlowFile), point))
+    return kPlayUnknownScenePoint;
+  return 0;
+}
+
+int LoadResumablePlay(const CFilePath& file) {
+  CPlayData loaded(false);
+  const int code = ReadResumablePlay(file, loaded);
   if (code == 0) PlayData() = loaded;
   return code;
 }

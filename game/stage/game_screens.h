@@ -11,6 +11,7 @@
 
 class CCommandValue;
 class CFilePath;
+class CPlayData;
 class CStageBase;
 class CSurface;
 
@@ -54,7 +55,9 @@ struct CGameScreenMakers {
 // The game's one table.
 CGameScreenMakers& GameScreens();
 
-// Reads the save file into the live play when the whole file is good and the scene flow can
-// resume its scene point (the table's `hasScenePoint`, when filled); otherwise the live play is
-// left as it was. Answers 0, the reader's code, or kPlayUnknownScenePoint.
+// Reads the save file into `loaded` (a play that does not announce) and answers 0 when the whole
+// file is good and the scene flow can resume its scene point (the table's `hasScenePoint`, when
+// filled); otherwise the reader's code or kPlayUnknownScenePoint.
+int ReadResumablePlay(const CFilePath& file, CPlayData& loaded);
+// The same, the live play taking what was read only when it answers 0.
 int LoadResumablePlay(const CFilePath& file);

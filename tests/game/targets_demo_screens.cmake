@@ -8,3 +8,17 @@ velmora_test(game_demo_screens_tests
 add_dependencies(game_demo_screens_tests demo_data)
 target_compile_definitions(game_demo_screens_tests PRIVATE VELMORA_DEMO_DATA="${CMAKE_BINARY_DIR}"
                            VELMORA_SOURCE_DIR="${CMAKE_SOURCE_DIR}")
+
+# Every way a save is loaded, with a save that cannot be read: the demo played whole and headless
+# by the program, as its player plays it.
+if(TARGET program)
+  velmora_test(game_demo_load_failures_tests
+    SOURCES
+      ${CMAKE_CURRENT_LIST_DIR}/demo_screens/demo_load_failures_test.cpp
+      ${CMAKE_SOURCE_DIR}/tests/program/demo_play.cpp
+    LIBS program app
+    COST 40)
+  add_dependencies(game_demo_load_failures_tests demo_data)
+  target_compile_definitions(game_demo_load_failures_tests PRIVATE
+                             VELMORA_DEMO_DATA="${CMAKE_BINARY_DIR}")
+endif()

@@ -614,6 +614,52 @@ TEST(PlayMenusTest, FailedQuickLoadKeepsThePlay) {
   EXPECT_EQ(screen.Root().FindByPath("Menu/Quick/Middle/Quick0"), nullptr);
 }
 
+// An entry of the quick menu loads the save it shows, also when an older one went meanwhile: with
+// Quick01 removed after the menu listed three saves, the second entry still loads Quick02 (not
+// Quick03, now the second of the files), and the first tells that its file is missing and leaves
+// the menu and the play as they were.
+TEST(PlayMenusTest, AQuickMenuEntryLoadsTheSaveItShows) {
+  struct Row {
+    int entry;
+    const char* title;  // the play's title afterwards
+    const char* result;
+  };
+  const Row rows[] = {{1, "Old 2", "Load"}, {0, "Dusk street", ""}};
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.entry);
+    MenuScreen screen([](CGameConfigValues& values) { values.isCautionQuickLoad = false; });
+    screen.expectBoxes = true;
+    for (int number = 1; number <= 3; ++number) {
+      CPlayData old(false);
+      old.GetCurrent().title = "Old " + std::to_string(number);
+      old.BeginScene();
+      ASSERT_EQ(old.Save(QuickSaveFile(number)), 0);
+    }
+    screen.Command("QuickMenu");
+    ASSERT_EQ(screen.stage->GetState(), 107);
+    fs::remove(screen.runner.UserFile(QuickName(1)));
+    CCommandValue load("QuickLoad");
+    load.AddIntParam("number", row.entry);
+    const auto kept = std::exchange(GameScreens().hasScenePoint,
+                                    [](const CFilePath&, const std::string&) { return true; });
+    screen.stage->OnAction(load);
+    screen.Frames(2);
+    GameScreens().hasScenePoint = kept;
+    EXPECT_EQ(PlayData().GetCurrent().title, row.title);
+    const std::vector<std::string> results =
+        row.result[0] != '\0' ? std::vector<std::string>{row.result} : std::vector<std::string>{};
+    EXPECT_EQ(screen.caller->results, results);
+    if (results.empty()) {
+      EXPECT_EQ(screen.stage->GetState(), 107);
+      ASSERT_EQ(screen.Boxes().size(), 1u);
+      EXPECT_NE(screen.Boxes()[0].text.find("50043-719"), std::string::npos);
+      EXPECT_NE(screen.Boxes()[0].text.find("Quick01.dat"), std::string::npos);
+    } else {
+      EXPECT_TRUE(screen.Boxes().empty());
+    }
+  }
+}
+
 // A quick save whose scene the flow no longer holds (the story's files changed since) is refused
 // as the load screen refuses it: the live play stays and the "Data Error" box says why.
 TEST(PlayMenusTest, QuickLoadOfASceneTheFlowLacksKeepsThePlay) {
