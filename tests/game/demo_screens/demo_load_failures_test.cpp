@@ -17,6 +17,7 @@
 #include <functional>
 #include <iterator>
 #include <memory>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -118,6 +119,9 @@ const CRow kRows[] = {
 };
 
 int Area(const CIntRect& area) { return (area.right - area.left) * (area.bottom - area.top); }
+
+// A row names itself in the test's messages.
+void PrintTo(const CRow& row, std::ostream* out) { *out << row.name; }
 
 bool IsQuick(EWay way) { return way == EWay::kQuickKey || way == EWay::kQuickMenu; }
 bool DamagedBeforeTheStart(EDamage damage) {
