@@ -6,6 +6,7 @@
 #include <string>
 
 #include "decor/core/decor.h"
+#include "decor/core/decor_bound.h"
 #include "foundation/math2d.h"
 #include "raster/blur.h"
 #include "raster/draw_image.h"
@@ -51,6 +52,7 @@ CBlurAction::CBlurAction(unsigned timeMs, int type, bool overflow, int widthBegi
       m_type(type),
       m_overflow(overflow),
       m_value(begin) {
+  ChargeWorkPictures();
   if (!IsFraction(begin) || !IsFraction(end)) RaiseScriptInternalError(kBlurFileId, kLineRange);
 }
 
@@ -64,7 +66,14 @@ CBlurAction::CBlurAction(const CBlurAction& other)
       m_heightEnd(other.m_heightEnd),
       m_type(other.m_type),
       m_overflow(other.m_overflow),
-      m_value(other.m_value) {}
+      m_value(other.m_value) {
+  ChargeWorkPictures();
+}
+
+void CBlurAction::ChargeWorkPictures() {
+  m_pass.ChargeTo(&DecorBytes());
+  m_blurred.ChargeTo(&DecorBytes());
+}
 
 bool CBlurAction::Begin(CDecor& decor) {
   m_value = m_begin;

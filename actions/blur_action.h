@@ -58,6 +58,9 @@ class CBlurAction : public CTweenedPictureEffect<CBlurAction, kKindBlurAction> {
   int GetRadiusY() const { return m_tween.InterpolateInt(m_heightBegin, m_heightEnd); }
 
  private:
+  // The work pictures count in the bytes decors hold: a decor holds its effect, and a blur that
+  // spreads beyond a large picture makes two pictures larger still.
+  void ChargeWorkPictures();
   // Blurs the source rectangle of the picture by the radii into m_blurred.
   void Render(const CSurface& picture, const CIntRect& source, int rx, int ry);
 

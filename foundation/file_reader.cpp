@@ -28,8 +28,12 @@ int CFileReader::Open(const CFilePath& file, bool plainFirst, unsigned maxSize) 
     m_source = kSourcePlainFile;
     return 0;
   }
-  if (CPackArchive::ReadMemberV5(file, m_data, m_size) == 0) {
+  const int fromV5 = CPackArchive::ReadMemberV5(file, m_data, m_size);
+  if (fromV5 == 0) {
     m_source = kSourcePackV5;
+  } else if (fromV5 == kPackMemberNoMemory) {
+    // The member is there: trying the older archive would only hide why it was not read.
+    return kReaderNoMemory;
   } else {
     const int code = CPackArchive::ReadMemberV4(file, m_data, m_size);
     if (code != 0) return kReaderPackCodeBase + code;

@@ -27,6 +27,9 @@ inline constexpr int kReaderCannotWrite = 1;
 // Code of Open for a pack member larger than the caller's limit: the pack code of a member that
 // cannot be read (5).
 inline constexpr int kReaderMemberTooLarge = kReaderPackCodeBase + 5;
+// Code of Open for a pack member whose bytes the memory cannot hold now: the member is there, so
+// the caller reports memory that ran out, not a file that cannot be opened.
+inline constexpr int kReaderNoMemory = kReaderPackCodeBase + kPackMemberNoMemory;
 // Codes of WriteString.
 inline constexpr int kWriteFailed = 2;
 inline constexpr int kWriteNoStream = 100;

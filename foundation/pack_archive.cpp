@@ -24,6 +24,7 @@ constexpr int kIndexMissing = 2;
 constexpr int kNoMember = 3;
 constexpr int kCannotOpen = 4;
 constexpr int kReadFailed = 5;
+static_assert(kPackMemberNoMemory != kReadFailed);
 
 struct CIndexCaches {
   std::mutex mutex;
@@ -231,14 +232,14 @@ int CPackArchive::ReadEntry(FILE* archive, uint64_t fileSize, const CPackEntry& 
   if (fseeko(archive, off_t(entry.offset), SEEK_SET) != 0) return kReadFailed;
 
   std::unique_ptr<char[]> result(new (std::nothrow) char[size_t(entry.originalSize) + 1]);
-  if (!result) return kReadFailed;
+  if (!result) return kPackMemberNoMemory;
   result[entry.originalSize] = '\0';
   if (!compressed) {
     if (!ReadExactly(archive, result.get(), entry.storedSize)) return kReadFailed;
     XorKeystream(result.get(), 0, entry.storedSize, keystream);
   } else {
     std::unique_ptr<char[]> stored(new (std::nothrow) char[size_t(entry.storedSize) + 1]);
-    if (!stored) return kReadFailed;
+    if (!stored) return kPackMemberNoMemory;
     if (!ReadExactly(archive, stored.get(), entry.storedSize)) return kReadFailed;
     XorKeystream(stored.get(), 0, entry.storedSize, keystream);
     const LzssResult expanded = LzssDecode(reinterpret_cast<const unsigned char*>(stored.get()),

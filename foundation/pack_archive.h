@@ -55,9 +55,11 @@ enum PackLoaderCode {
 };
 
 // Result codes of the member operations: 0 done; 2 the index is missing after loading; 3 no such
-// member; 4 the archive cannot be opened; 5 a seek, memory or read failure (also an entry that
-// lies outside the archive or whose sizes cannot be right); a loader failure c gives 100 + c
-// (whole reads), 200 + c (streams). FindMember answers 0, 512, 768 or 256 + c.
+// member; 4 the archive cannot be opened; 5 a seek or read failure (also an entry that lies
+// outside the archive or whose sizes cannot be right); 6 (kPackMemberNoMemory) the memory for the
+// member's bytes cannot be had; a loader failure c gives 100 + c (whole reads), 200 + c
+// (streams). FindMember answers 0, 512, 768 or 256 + c.
+inline constexpr int kPackMemberNoMemory = 6;
 class CPackArchive {
  public:
   using Index = std::map<std::string, CPackEntry>;  // DigestToHex of the digest -> entry
@@ -118,7 +120,7 @@ class CPackArchive {
   // is not cached. For tools and tests.
   static bool CopyIndex(int version, const std::string& archiveLowerName, Index& out);
   // Reads one entry's data from an open archive file of `fileSize` bytes: checks the entry against
-  // the file, reads, unscrambles with `keystream` and expands. 0 or 5.
+  // the file, reads, unscrambles with `keystream` and expands. 0, 5 or kPackMemberNoMemory.
   static int ReadEntry(FILE* archive, uint64_t fileSize, const CPackEntry& entry,
                        const CPackKeystream& keystream, std::unique_ptr<char[]>& data);
   // Empties both index caches (tests and fuzzers that rewrite one archive path).

@@ -54,11 +54,11 @@ CNode3D* C3DAnimation::BuildMesh() {
   // A decor started again keeps the one definition it holds.
   if (m_definition == nullptr) m_definition = GetAnimationRegistry().Acquire(m_path);
   m_currentFrame = -1;
-  CModel3D* model = NewModel();
+  std::unique_ptr<CModel3D> model = NewModel();
   for (int i = 0; i < 4; ++i) model->AddVertex(0, 0, 0);
   SetFullPictureMapping(model->AddQuad(3, 2, 1, 0));
   AddPictureSurface(*model, "Image", 0xFFFFFFFFu, true);
-  return model;
+  return model.release();
 }
 
 void C3DAnimation::Tick(unsigned elapsedMs) {

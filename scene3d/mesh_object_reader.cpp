@@ -4,6 +4,7 @@
 #include <bit>
 #include <cstdint>
 #include <cstring>
+#include <new>
 
 #include "foundation/file_reader.h"
 #include "scene3d/model3d.h"
@@ -40,7 +41,11 @@ unsigned ChannelOf(double value) {
 
 int CMeshObjectReader::Load(CModel3D& model, const CFilePath& path) {
   CFileReader reader;
-  if (reader.Open(path, false) != 0 || reader.GetData() == nullptr) return kCannotOpen;
+  const int opened = reader.Open(path, false);
+  // A file that is there but does not fit in memory is memory that ran out, which ends the run
+  // with its own box, not an object that cannot be opened (an empty model).
+  if (opened == kReaderNoMemory) throw std::bad_alloc();
+  if (opened != 0 || reader.GetData() == nullptr) return kCannotOpen;
   return Parse(model, path, reader.GetData(), reader.GetSize());
 }
 
@@ -319,7 +324,7 @@ void CMeshObjectReader::ReadLwo2Polygons() {
 
 void CMeshObjectReader::ReadLwo2Tags() {
   if (ID4() != Tag("SURF")) return;
-  std::vector<CModelPolygon>& polygons = m_model->Polygons();
+  CModelPolygonList& polygons = m_model->Polygons();
   while (m_pos < m_limit) {
     const std::uint32_t polygon = VX();
     const int tag = U2();
@@ -395,7 +400,7 @@ void CMeshObjectReader::ReadLwo2Block(CModelSurface& surface) {
           surface.textureSize.Set(v[0], v[1], v[2]);
           VX();
         } else if (part == Tag("OREF")) {
-          surface.referenceObject = S0();
+          m_model->SetReferenceObject(surface, S0());
         }
         Leave();
       }

@@ -24,7 +24,9 @@ class CMeshObjectReader {
   static constexpr int kUnknownForm = 2;
 
   // 0 loaded (also a file that is not an IFF form: the model stays empty), 1 the file cannot be
-  // opened, 2 a form of another type. Texture images are looked for beside the object file.
+  // opened, 2 a form of another type. Texture images are looked for beside the object file. A
+  // file whose bytes or mesh the memory cannot hold throws std::bad_alloc; a mesh past what decors
+  // may hold ends the run as the account of their bytes does.
   int Load(CModel3D& model, const CFilePath& path);
   // The same from bytes in memory; path only locates the texture images.
   int Parse(CModel3D& model, const CFilePath& path, const char* data, std::uint32_t size);

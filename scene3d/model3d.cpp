@@ -134,15 +134,31 @@ void CModel3D::RefreshVertexNormals() {
   }
 }
 
+void CModel3D::HoldName(const std::string& name) {
+  m_nameBytes.Hold(m_nameBytes.GetBytes() + StringHeapBytes(name));
+}
+
 void CModel3D::AddSurface(const std::string& name) {
-  m_surfaceIndex[name] = static_cast<std::int32_t>(m_surfaces.size());
   m_surfaces.emplace_back();
+  const auto [entry, added] =
+      m_surfaceIndex.insert_or_assign(name, static_cast<std::int32_t>(m_surfaces.size() - 1));
+  if (added) HoldName(entry->first);
 }
 
 int CModel3D::GetSurfaceIndex(const std::string& name) {
   // Surface 0 always exists once a name is looked up, so every index handed out is valid.
   if (m_surfaces.empty()) m_surfaces.emplace_back();
-  return m_surfaceIndex.try_emplace(name, 0).first->second;
+  const auto [entry, added] = m_surfaceIndex.try_emplace(name, 0);
+  if (added) HoldName(entry->first);
+  return entry->second;
+}
+
+void CModel3D::SetReferenceObject(CModelSurface& surface, const std::string& name) {
+  // The new characters are charged before they are taken, the old ones given back after.
+  const size_t old = StringHeapBytes(surface.referenceObject);
+  HoldName(name);
+  surface.referenceObject = name;
+  m_nameBytes.Hold(m_nameBytes.GetBytes() - old);
 }
 
 CModelSurface& CModel3D::GetSurface(const std::string& name) {

@@ -3,19 +3,24 @@
 // with a polygon mesh, named surfaces and texture images. Coordinates are left-handed doubles
 // (x right, y up, z into the screen); a node's world matrix is
 // T(-pivot) x S(scale) x R(rotation) x T(position) x the parent's world.
+//
+// The 3D decors build these nodes, so what they hold counts in the bytes decors hold
+// (decor/core/decor_bound.h): the nodes themselves, a model's mesh, its surfaces and their names.
+// A mesh object file of a million points makes a model of tens of megabytes.
 
 #include <cstdint>
 #include <map>
 #include <string>
 #include <vector>
 
+#include "decor/core/decor_bound.h"
 #include "foundation/math3d.h"
 
 class CFilePath;
 class CSurface;
 class CModel3D;
 
-class CNode3D {
+class CNode3D : public CDecorObjectBytes {
  public:
   CNode3D();
   virtual ~CNode3D();
@@ -106,6 +111,10 @@ struct CModelSurface {
   std::string referenceObject;
 };
 
+using CModelVertexList = std::vector<CModelVertex, CDecorAllocator<CModelVertex>>;
+using CModelPolygonList = std::vector<CModelPolygon, CDecorAllocator<CModelPolygon>>;
+using CModelSurfaceList = std::vector<CModelSurface, CDecorAllocator<CModelSurface>>;
+
 class CModel3D : public CNode3D {
  public:
   // Render modes: 1 the scene's, 2 to 7 points, sharp and fine wires, plane, flat and glow.
@@ -156,11 +165,13 @@ class CModel3D : public CNode3D {
   // The texture coordinates of every textured polygon from its surface's projection.
   void ComputeTextureCoordinates();
 
-  std::vector<CModelVertex>& Vertices() { return m_vertices; }
-  const std::vector<CModelVertex>& Vertices() const { return m_vertices; }
-  std::vector<CModelPolygon>& Polygons() { return m_polygons; }
-  const std::vector<CModelPolygon>& Polygons() const { return m_polygons; }
-  std::vector<CModelSurface>& Surfaces() { return m_surfaces; }
+  CModelVertexList& Vertices() { return m_vertices; }
+  const CModelVertexList& Vertices() const { return m_vertices; }
+  CModelPolygonList& Polygons() { return m_polygons; }
+  const CModelPolygonList& Polygons() const { return m_polygons; }
+  CModelSurfaceList& Surfaces() { return m_surfaces; }
+  // Sets the surface's reference object, its characters counted with the model's names.
+  void SetReferenceObject(CModelSurface& surface, const std::string& name);
 
   int renderMode = kRenderDefault;
   // Pixel-operator number; 1 is Normal.
@@ -180,10 +191,17 @@ class CModel3D : public CNode3D {
   // Grows the slots to hold the index and releases what it holds.
   void ReleaseSlot(int index);
 
-  std::vector<CModelVertex> m_vertices;
-  std::vector<CModelPolygon> m_polygons;
-  std::map<std::string, std::int32_t> m_surfaceIndex;
-  std::vector<CModelSurface> m_surfaces;
+  // Counts the characters of a name the model now holds on the heap.
+  void HoldName(const std::string& name);
+
+  CModelVertexList m_vertices;
+  CModelPolygonList m_polygons;
+  std::map<std::string, std::int32_t, std::less<std::string>,
+           CDecorAllocator<std::pair<const std::string, std::int32_t>>>
+      m_surfaceIndex;
+  CModelSurfaceList m_surfaces;
+  // The heap characters of the surface names and reference objects.
+  CHeldBytes m_nameBytes{&DecorBytes()};
   // By slot: the mesh reader's slots are the file's clip indexes, which may be far apart.
   std::map<int, CSurface*> m_textures;
 };

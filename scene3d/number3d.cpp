@@ -85,7 +85,7 @@ void C3DNumber::ReceiveMessage(const CVariant& message) {
 
 CNode3D* C3DNumber::BuildMesh() {
   // Held until it is complete: a bad size request ends the program from the middle.
-  std::unique_ptr<CModel3D> model(NewModel());
+  std::unique_ptr<CModel3D> model = NewModel();
   model->SetTexture(0, m_strip);
   AddPictureSurface(*model, "Image", 0xFFFFFFFFu, true);
   const CSurface* texture = model->GetTexture(0);

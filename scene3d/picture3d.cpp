@@ -39,8 +39,8 @@ C3DMeshDecor::C3DMeshDecor(int orderKey, int renderMode, int blendMode, bool smo
       m_blendMode(blendMode),
       m_smoothSampling(smoothSampling) {}
 
-CModel3D* C3DMeshDecor::NewModel() const {
-  auto* model = new CModel3D;
+std::unique_ptr<CModel3D> C3DMeshDecor::NewModel() const {
+  auto model = std::make_unique<CModel3D>();
   model->blendMode = m_blendMode;
   model->smoothSampling = m_smoothSampling;
   model->renderMode = m_renderMode;
@@ -85,7 +85,7 @@ CDecor* C3DImage::Clone() const { return new C3DImage(*this); }
 int C3DImage::GetKind() const { return kDecor3DImage; }
 
 CNode3D* C3DImage::BuildMesh() {
-  CModel3D* model = NewModel();
+  std::unique_ptr<CModel3D> model = NewModel();
   model->SetTexture(0, m_image);
   const CSurface* texture = model->GetTexture(0);
   const double w = texture != nullptr ? texture->GetWidth() : 0;
@@ -99,7 +99,7 @@ CNode3D* C3DImage::BuildMesh() {
   SetFullPictureMapping(model->AddQuad(3, 2, 1, 0));
   model->RefreshVertexNormals();
   AddPictureSurface(*model, "Image", 0xFFFFFFFFu, true);
-  return model;
+  return model.release();
 }
 
 void C3DImage::GetLocalBounds(CVector3& minimum, CVector3& maximum) {
@@ -124,7 +124,7 @@ CDecor* C3DColor::Clone() const { return new C3DColor(*this); }
 int C3DColor::GetKind() const { return kDecor3DColor; }
 
 CNode3D* C3DColor::BuildMesh() {
-  CModel3D* model = NewModel();
+  std::unique_ptr<CModel3D> model = NewModel();
   model->twoSidedLighting = true;
   const double w = m_width / 2, h = m_height / 2;
   model->AddVertex(-w, -h, 0);
@@ -136,7 +136,7 @@ CNode3D* C3DColor::BuildMesh() {
   quad.planeDistance = 0;
   model->RefreshVertexNormals();
   AddPictureSurface(*model, "Color", m_colour, false);
-  return model;
+  return model.release();
 }
 
 C3DModel::C3DModel(int orderKey, const CFilePath& object, int renderMode, int blendMode)
@@ -147,8 +147,8 @@ CDecor* C3DModel::Clone() const { return new C3DModel(*this); }
 int C3DModel::GetKind() const { return kDecor3DModel; }
 
 CNode3D* C3DModel::BuildMesh() {
-  CModel3D* model = NewModel();
+  std::unique_ptr<CModel3D> model = NewModel();
   CMeshObjectReader reader;
   reader.Load(*model, m_object);
-  return model;
+  return model.release();
 }

@@ -5,6 +5,7 @@
 // decor as its owner and one surface with luminosity, diffuse and specular 1.
 
 #include <cstdint>
+#include <memory>
 
 #include "decor/core/surface_decor.h"
 #include "foundation/file_path.h"
@@ -38,8 +39,9 @@ class C3DMeshDecor : public C3DNode, public CBlendInterface, public CSamplingInt
   int GetRenderMode() const { return m_renderMode; }
 
  protected:
-  // A new model with the decor's blend mode, sampling, render mode and culling.
-  CModel3D* NewModel() const;
+  // A new model with the decor's blend mode, sampling, render mode and culling, held until it is
+  // complete: a build may end the run from the middle (a refused charge, a fatal error).
+  std::unique_ptr<CModel3D> NewModel() const;
   // The extent of the model, or an empty one without model.
   const double* ModelExtent() const;
 

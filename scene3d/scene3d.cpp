@@ -118,10 +118,10 @@ CScene3D::~CScene3D() = default;
 
 void CScene3D::ClearLists() {
   std::fill(m_extent, m_extent + 4, 0.0);
-  std::vector<CScreenVertex>().swap(m_screenVertices);
-  std::vector<CPointItem3D>().swap(m_points);
-  std::vector<CLineItem3D>().swap(m_lines);
-  std::vector<CPolygonItem3D>().swap(m_polygons);
+  CList<CScreenVertex>().swap(m_screenVertices);
+  CList<CPointItem3D>().swap(m_points);
+  CList<CLineItem3D>().swap(m_lines);
+  CList<CPolygonItem3D>().swap(m_polygons);
   m_drawList.clear();
   m_pointVertices.clear();
   m_lineEdges.clear();
@@ -213,7 +213,7 @@ void CScene3D::Walk(CNode3D& node, const CMatrix4& parentWorld, bool shown, bool
 }
 
 void CScene3D::Cull(CModel3D& model) const {
-  std::vector<CModelVertex>& vertices = model.Vertices();
+  CModelVertexList& vertices = model.Vertices();
   if (!model.cullBackFaces) {
     for (CModelPolygon& polygon : model.Polygons()) {
       polygon.visible = true;
@@ -247,7 +247,7 @@ void CScene3D::Cull(CModel3D& model) const {
 
 void CScene3D::TransformVertices(CModel3D& model, const CMatrix4& full, int base) {
   m_screenVertices.resize(static_cast<size_t>(base + model.GetVertexCount()));
-  std::vector<CModelVertex>& vertices = model.Vertices();
+  CModelVertexList& vertices = model.Vertices();
   for (size_t i = 0; i < vertices.size(); ++i) {
     CModelVertex& vertex = vertices[i];
     if (!vertex.used) continue;
@@ -276,7 +276,7 @@ void CScene3D::MakeItems(CModel3D& model, int base) {
   light.InverseTransformDirection(model.world);
   light.Normalize();
   const int mode = ModeOf(model, m_renderMode);
-  std::vector<CModelPolygon>& polygons = model.Polygons();
+  CModelPolygonList& polygons = model.Polygons();
   for (size_t index = 0; index < polygons.size(); ++index) {
     CModelPolygon& polygon = polygons[index];
     if (!polygon.enabled || !polygon.visible) continue;

@@ -5,6 +5,9 @@
 // front by a painter's sort (there is no depth buffer). Draw hands the items to the raster
 // fills; HitTest finds the model under a screen point.
 //
+// The lists of a build count in the bytes decors hold, as the models they are made from do: a
+// stage holds them, and each shown model adds a screen vertex for every vertex it has.
+//
 // There is no near plane: a vertex at w below kNearW (at or behind the eye) has no screen
 // position, and no item that uses one is made, so it is neither drawn nor hit.
 
@@ -12,6 +15,7 @@
 #include <unordered_set>
 #include <vector>
 
+#include "decor/core/decor_bound.h"
 #include "foundation/math3d.h"
 #include "scene3d/model3d.h"
 
@@ -91,6 +95,11 @@ struct CPolygonItem3D : CDrawItem3D {
 
 class CScene3D {
  public:
+  template <class T>
+  using CList = std::vector<T, CDecorAllocator<T>>;
+  template <class T>
+  using CSet = std::unordered_set<T, std::hash<T>, std::equal_to<T>, CDecorAllocator<T>>;
+
   CScene3D();
   virtual ~CScene3D();
   CScene3D(const CScene3D&) = delete;
@@ -120,8 +129,8 @@ class CScene3D {
   // Left, top, right, bottom of the transformed vertices of the last build.
   const double* GetExtent() const { return m_extent; }
 
-  const std::vector<CDrawItem3D*>& GetDrawList() const { return m_drawList; }
-  const std::vector<CScreenVertex>& GetScreenVertices() const { return m_screenVertices; }
+  const CList<CDrawItem3D*>& GetDrawList() const { return m_drawList; }
+  const CList<CScreenVertex>& GetScreenVertices() const { return m_screenVertices; }
   int GetTransformedCount() const { return m_transformedCount; }
 
  private:
@@ -143,15 +152,15 @@ class CScene3D {
   std::uint32_t m_ambientColour = 0x7D8080;
   CVector3 m_unitLight;
   int m_renderMode = kRender3DFlat;
-  std::vector<CScreenVertex> m_screenVertices;
-  std::vector<CPointItem3D> m_points;
-  std::vector<CLineItem3D> m_lines;
-  std::vector<CPolygonItem3D> m_polygons;
-  std::vector<CDrawItem3D*> m_drawList;
+  CList<CScreenVertex> m_screenVertices;
+  CList<CPointItem3D> m_points;
+  CList<CLineItem3D> m_lines;
+  CList<CPolygonItem3D> m_polygons;
+  CList<CDrawItem3D*> m_drawList;
   // The vertices with a point item and the edges (lower index in the high half) with a line item
   // in this build, so each is made once.
-  std::unordered_set<std::int32_t> m_pointVertices;
-  std::unordered_set<std::uint64_t> m_lineEdges;
+  CSet<std::int32_t> m_pointVertices;
+  CSet<std::uint64_t> m_lineEdges;
   double m_extent[4] = {0, 0, 0, 0};
   int m_transformedCount = 0;
   CMatrix4 m_viewport;

@@ -451,6 +451,10 @@ class CDecor {
   // The children in name order as a list, built again only after they changed: walking it is
   // cheaper than walking the map. Valid until the children change.
   const std::vector<CChildEntry>& GetChildList();
+  // What a child's place in its parent holds besides the child, counted in the bytes decors hold:
+  // the map's node with the name's characters, and the child's places in the z order and the
+  // child list.
+  static size_t ChildPlaceBytes(const std::string& name);
   const std::vector<CDecor*>& GetZOrder() const { return ZOrder(); }
   CDecor* GetChild(const std::string& name) const;
   int GetRemovedCount() const { return static_cast<int>(m_removed.size()); }
@@ -598,7 +602,8 @@ class CDecor {
   // The key under which the parent's map holds this decor (the map node's own string, which
   // stays where it is until the entry is erased); null while the decor is in no map.
   const std::string* m_nameInParent = nullptr;
-  // The characters of that key, counted in the bytes decors hold while the decor is in the map.
+  // The decor's place in its parent (ChildPlaceBytes of that key), counted in the bytes decors
+  // hold while the decor is in the map.
   CHeldBytes m_nameBytes;
   // The children in z order, with null gaps where children left since the last reader (ZOrder);
   // m_zGaps counts them. Every access but the removal goes through ZOrder.

@@ -211,9 +211,10 @@ void CDecor::AddChild(const std::string& path, CDecor* child) {
     RaiseScriptError(kTreeFileId, kAddTooDeepLine,
                      "decors nested more than " + std::to_string(g_decorDepthBound) + " deep");
   }
-  // The key's characters move into the map as they are: charged before anything changes.
+  // The child's place, with the key's characters as they move into the map: charged before
+  // anything changes.
   child->m_nameBytes.SetAccount(&DecorBytes());
-  child->m_nameBytes.Hold(StringHeapBytes(name));
+  child->m_nameBytes.Hold(ChildPlaceBytes(name));
   child->m_spaceKind = parent->m_spaceKind;
   child->m_parent = parent;
   child->ForgetOpacityTree();
@@ -242,11 +243,11 @@ void CDecor::RenameChild(const std::string& oldPath, const std::string& newPath)
   CDecor* child = found->second;
   // The new key, a copy of the name, takes at most what the name does.
   const size_t oldBytes = child->m_nameBytes.GetBytes();
-  child->m_nameBytes.Hold(std::max(oldBytes, StringHeapBytes(newFirst)));
+  child->m_nameBytes.Hold(std::max(oldBytes, ChildPlaceBytes(newFirst)));
   SaveWalkNames();
   m_children.erase(found);
   child->m_nameInParent = &m_children.emplace(newFirst, child).first->first;
-  child->m_nameBytes.Hold(StringHeapBytes(*child->m_nameInParent));
+  child->m_nameBytes.Hold(ChildPlaceBytes(*child->m_nameInParent));
   ++m_childrenVersion;
 }
 
@@ -379,6 +380,12 @@ void CDecor::EraseFromChildren(CDecor* child) {
     child->ForgetNameInParent();
   }
   ++m_childrenVersion;
+}
+
+size_t CDecor::ChildPlaceBytes(const std::string& name) {
+  // A node of the map holds its colour and three links before the entry itself.
+  constexpr size_t kMapNodeBytes = 4 * sizeof(void*) + sizeof(decltype(m_children)::value_type);
+  return kMapNodeBytes + StringHeapBytes(name) + sizeof(CDecor*) + sizeof(CChildEntry);
 }
 
 void CDecor::ForgetNameInParent() {

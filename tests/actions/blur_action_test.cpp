@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "actions/blur_action.h"
+#include "decor/core/decor_bound.h"
 #include "decor/library/color.h"
 #include "foundation/math2d.h"
 #include "raster/blur.h"
@@ -141,6 +142,22 @@ TEST(BlurAction, OverflowSpreadsByTheCurrentRadius) {
       }
     }
   }
+}
+
+// The blur's work pictures count in the bytes decors hold once it draws: with both radii, the
+// pass's picture and the blurred one, each spread by the radii with overflow. Deleting the decor,
+// its effect with it, gives them back.
+TEST(BlurAction, WorkPicturesCountInTheDecorsBytes) {
+  const size_t start = DecorBytes().GetHeld();
+  {
+    CBlurScene scene;
+    CBlurAction blur(0, kBlurBox, true, 3, 2, 3, 2, 0.0, 1.0, nullptr);
+    scene.picture->RunAction(blur);
+    const size_t before = DecorBytes().GetHeld();
+    scene.Frame(16);
+    EXPECT_GE(DecorBytes().GetHeld() - before, size_t(2) * (kSide + 6) * (kSide + 4) * 4);
+  }
+  EXPECT_EQ(DecorBytes().GetHeld(), start);
 }
 
 // With both radii 0 the picture is drawn plainly, a chip of a sheet from its own rectangle only;

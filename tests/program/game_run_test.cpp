@@ -4,7 +4,9 @@
 
 #include <gtest/gtest.h>
 
+#include <malloc.h>
 #include <signal.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 
 #include <algorithm>
@@ -29,17 +31,22 @@
 #include "tests/support/scoped_decor_bound.h"
 #include "tests/support/temporary_folder.h"
 #include "tests/support/watched_child_run.h"
+#include "tools/mesh_writer/mesh_writer.h"
 #include "tools/pack_writer/pack_writer.h"
 
 namespace {
 
+// Files of the title's folder besides its script: name and bytes.
+using CTitleFiles = std::vector<std::pair<std::string, std::string>>;
+
 // Writes the game whose title opening "TitleLong" the script text holds into the data folder
-// <place>/Game.
+// <place>/Game, with the files given beside the script.
 void WriteTitleGame(const test_support::CTemporaryFolder& folder, const std::string& script,
-                    const std::string& place = ".") {
+                    const std::string& place = ".", const CTitleFiles& files = {}) {
   // The title screen goes on to its menu once the opening "TitleLong" ends.
   CPackWriter title(5);
   title.AddMember("Title.txt", script + "\r\nmotion TitleMain() { }\r\n", false);
+  for (const auto& [name, bytes] : files) title.AddMember(name, bytes, false);
   folder.Write(place + "/Game/General/Title.dat", title.Build("Title.dat"));
   // The start-up reads the balloons' padding file; a game without it would be warned about. The
   // first game screen reads the voice table.
@@ -55,8 +62,8 @@ void WriteTitleGame(const test_support::CTemporaryFolder& folder, const std::str
 int RunTitle(const test_support::CTemporaryFolder& folder, const std::string& script,
              std::vector<std::string>& captions, int frames = 3,
              std::function<void(int)> beforeFrame = {}, const std::string& place = ".",
-             std::vector<std::string>* texts = nullptr) {
-  WriteTitleGame(folder, script, place);
+             std::vector<std::string>* texts = nullptr, const CTitleFiles& files = {}) {
+  WriteTitleGame(folder, script, place, files);
   CProgramHooks hooks;
   hooks.consoleBoxes = false;
   hooks.beforeFrame = std::move(beforeFrame);
@@ -80,15 +87,15 @@ int RunTitle(const test_support::CTemporaryFolder& folder, const std::string& sc
 // fails the test instead of taking the machine's memory (a run given more work than that minute
 // says so in maxSeconds). The text handed back is the captions of the boxes shown, each followed
 // by the box's text when withTexts is set.
-std::optional<test_support::CWatchedChildRun> RunTitleWatched(const std::string& script,
-                                                              bool withTexts = false,
-                                                              double maxSeconds = 60) {
+std::optional<test_support::CWatchedChildRun> RunTitleWatched(
+    const std::string& script, bool withTexts = false, double maxSeconds = 60,
+    const CTitleFiles& files = {}, std::function<void(int)> beforeFrame = {}) {
   test_support::CTemporaryFolder folder;
   return test_support::RunWatchedChild(
       [&](std::string& text) {
         std::vector<std::string> captions;
         std::vector<std::string> texts;
-        const int code = RunTitle(folder, script, captions, 3, {}, ".", &texts);
+        const int code = RunTitle(folder, script, captions, 3, beforeFrame, ".", &texts, files);
         for (size_t i = 0; i < captions.size(); ++i) {
           text += captions[i] + "\n";
           if (withTexts) text += texts[i] + "\n";
@@ -107,6 +114,21 @@ void ExpectEndedAsScriptError(const std::optional<test_support::CWatchedChildRun
   EXPECT_EQ(run->code, 4);
   EXPECT_EQ(run->text, "Velmora! - Script Error\n");
   EXPECT_LT(run->peakMb, maxPeakMb);
+}
+
+// A watched run (its boxes' texts with their captions) that ended by itself as the script's error
+// naming the bound on the bytes decors hold, its peak far below the machine's memory (and below
+// the watch's bound in the sanitizer's build).
+void ExpectEndedAtTheDecorsBytes(const std::optional<test_support::CWatchedChildRun>& run) {
+  ASSERT_TRUE(run);
+  EXPECT_FALSE(run->ended) << run->peakMb << " MB, " << run->seconds << " s";
+  EXPECT_EQ(run->code, 4);
+  EXPECT_EQ(run->text.rfind("Velmora! - Script Error\n", 0), 0u) << run->text;
+  EXPECT_NE(run->text.find("past the " + std::to_string(kMaxDecorBytes) +
+                           " bytes all decors may hold together\n"),
+            std::string::npos)
+      << run->text;
+  EXPECT_LT(run->peakMb, test_support::kSanitized ? 2048 : 1536);
 }
 
 // Each script's watched run ended as the script's error, its peak below maxPeakMb.
@@ -259,15 +281,50 @@ TEST(GameRunTest, DecorsHoldingLongTextsEndTheRun) {
       "(true) { CreateText(name = \"L\" + String($i), base_size = 40, w = 800, z = 50, text = "
       "$s); operate $i++; } }",
       true, 240);
+  ExpectEndedAtTheDecorsBytes(run);
+}
+
+// The title's script making 3D models of the object "Big.lwo" under new names in a stage without
+// end, a frame passing after every twentieth, as a modder's loop would.
+constexpr const char* kModelsWithoutEnd =
+    "motion TitleLong() { Create3DStage(name = \"S\", w = 800, h = 600, z = 50); int $i = 0; "
+    "while (true) { int $j = 0; while ($j < 20) { Create3DModel(name = \"S/m\" + String($i), "
+    "model = \"Big.lwo\"); operate $i++; operate $j++; } Wait(time = 1); } }";
+
+// Models of a mesh object of a million points (12 MB) made without end: each model's mesh counts
+// in the bytes decors hold, as do the lists each build of the stage makes of its shown models, so
+// the run ends with its first models as the script's error naming the bound, within seconds and
+// far below the machine's memory.
+TEST(GameRunTest, ModelsOfALargeMeshEndTheRun) {
+  const auto run =
+      RunTitleWatched(kModelsWithoutEnd, true, 60, {{"Big.lwo", PointCloud(1'000'000)}});
+  ExpectEndedAtTheDecorsBytes(run);
+}
+
+// A model whose object is there but whose bytes the memory cannot hold (the run's address space
+// bounded 32 MB above what it holds as the title's opening waits for its first frame, the object
+// 96 MB) ends the run with the memory box and 4: memory that ran out, never an object that cannot
+// be opened, which leaves the model empty and lets the run go on. The sanitizer's allocator ends
+// the process by itself when the memory runs out, so this runs in the plain build only.
+TEST(GameRunTest, AModelTheMemoryCannotHoldEndsTheRunAsMemory) {
+  if (test_support::kSanitized) GTEST_SKIP() << "the sanitizer's allocator ends the process";
+  const auto boundAddressSpace = [](int frame) {
+    if (frame != 1) return;
+    // Free space the heap keeps could hold the object's bytes without a new mapping: what can be
+    // given back is, and the object is far larger than the bound's room.
+    malloc_trim(0);
+    const long heldMb = test_support::ProcessStatusKb("/proc/self/status", "VmSize:") / 1024;
+    const rlimit bound{rlim_t(heldMb + 32) << 20, RLIM_INFINITY};
+    setrlimit(RLIMIT_AS, &bound);
+  };
+  const auto run = RunTitleWatched(
+      "motion TitleLong() { Create3DStage(name = \"S\", w = 800, h = 600, z = 50); "
+      "Wait(time = 1); Create3DModel(name = \"S/m\", model = \"Big.lwo\"); }",
+      true, 60, {{"Big.lwo", PointCloud(8'000'000)}}, boundAddressSpace);
   ASSERT_TRUE(run);
   EXPECT_FALSE(run->ended) << run->peakMb << " MB, " << run->seconds << " s";
   EXPECT_EQ(run->code, 4);
-  EXPECT_EQ(run->text.rfind("Velmora! - Script Error\n", 0), 0u) << run->text;
-  EXPECT_NE(run->text.find("past the " + std::to_string(kMaxDecorBytes) +
-                           " bytes all decors may hold together\n"),
-            std::string::npos)
-      << run->text;
-  EXPECT_LT(run->peakMb, test_support::kSanitized ? 2048 : 1536);
+  EXPECT_EQ(run->text, ShiftJisFromUtf8("Velmora! - メモリエラー\nメモリの確保に失敗しました\n"));
 }
 
 // A run that showed an error box does not end as a clean one: a missing picture, whose question

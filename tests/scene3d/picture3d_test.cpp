@@ -4,17 +4,24 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <functional>
 #include <numbers>
 #include <string>
 #include <vector>
 
+#include "decor/core/decor_bound.h"
 #include "decor/library/animation/animation_registry.h"
 #include "scene3d/animation3d.h"
 #include "scene3d/model3d.h"
 #include "scene3d/number3d.h"
+#include "scene3d/picture3d.h"
+#include "scene3d/scene3d.h"
 #include "script/values/variant.h"
+#include "tests/fatal_reports.h"
 #include "tests/scene3d/decors3d_support.h"
+#include "tests/support/scoped_decor_bound.h"
 #include "tests/support/script_packs.h"
+#include "tools/mesh_writer/mesh_writer.h"
 
 namespace {
 
@@ -230,7 +237,7 @@ TEST_F(Animation3DTest, PictureAnchorSitsOnTheOriginStretchedOnceBySqrtTwo) {
       animation.Appear();
     }
     f.Frame(0);
-    const std::vector<CModelVertex>& v = animation.GetModel()->Vertices();
+    const auto& v = animation.GetModel()->Vertices();
     const double s = std::numbers::sqrt2;
     EXPECT_DOUBLE_EQ(v[0].position.x, -16);
     EXPECT_DOUBLE_EQ(v[0].position.y, (8 - 48) * s);
@@ -242,6 +249,61 @@ TEST_F(Animation3DTest, PictureAnchorSitsOnTheOriginStretchedOnceBySqrtTwo) {
   f.Frame(300);
   EXPECT_EQ(animation.GetModel()->GetTexture(0), nullptr);
   EXPECT_EQ(animation.GetModel()->Vertices()[2].position.x, 0);
+}
+
+// A model's mesh counts in the bytes decors hold as the decor builds it from its object, and the
+// stage's lists as a build makes them of the shown model (a screen vertex for every vertex). A
+// bound either passes ends the run with the "Script Error" box naming it, and every byte comes
+// back once the stage is gone: nothing half built stays behind.
+TEST(Picture3DTest, ModelsAndTheirBuildsCountInTheDecorsBytes) {
+  constexpr int kPoints = 1000;
+  velmora_test::WriteScriptPack("Mesh3D", {{"cloud.lwo", PointCloud(kPoints)}});
+  const size_t start = DecorBytes().GetHeld();
+  const auto addModel = [](C3DStageFixture& f) -> C3DModel& {
+    return f.Add("m", new C3DModel(0, CFilePath("Mesh3D\\cloud.lwo"), CModel3D::kRenderDefault, 1));
+  };
+  {
+    C3DStageFixture f;
+    f.Frame();
+    const size_t before = DecorBytes().GetHeld();
+    const C3DModel& model = addModel(f);
+    ASSERT_EQ(model.GetModel()->GetVertexCount(), kPoints);
+    const size_t built = DecorBytes().GetHeld();
+    EXPECT_GE(built - before, sizeof(C3DModel) + sizeof(CModel3D) + kPoints * sizeof(CModelVertex));
+    f.Frame();
+    EXPECT_GE(DecorBytes().GetHeld() - built, kPoints * sizeof(CScreenVertex));
+  }
+  EXPECT_EQ(DecorBytes().GetHeld(), start);
+
+  const struct {
+    const char* what;
+    std::function<void(C3DStageFixture&)> passBound;
+  } kCases[] = {
+      {"the mesh",
+       [&](C3DStageFixture& f) {
+         const test_support::CScopedDecorBytesBound bound(DecorBytes().GetHeld() +
+                                                          kPoints * sizeof(CModelVertex) / 2);
+         EXPECT_EQ(velmora_test::FatalReports([&] { addModel(f); }),
+                   std::vector<std::string>{"Script Error 20036-97"});
+       }},
+      {"the build's lists",
+       [&](C3DStageFixture& f) {
+         addModel(f);
+         const test_support::CScopedDecorBytesBound bound(DecorBytes().GetHeld() +
+                                                          kPoints * sizeof(CScreenVertex) / 2);
+         EXPECT_EQ(velmora_test::FatalReports([&] { f.Frame(); }),
+                   std::vector<std::string>{"Script Error 20036-97"});
+       }},
+  };
+  for (const auto& c : kCases) {
+    SCOPED_TRACE(c.what);
+    {
+      C3DStageFixture f;
+      f.Frame();
+      c.passBound(f);
+    }
+    EXPECT_EQ(DecorBytes().GetHeld(), start);
+  }
 }
 
 }  // namespace

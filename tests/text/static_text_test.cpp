@@ -8,6 +8,7 @@
 #include <set>
 #include <string>
 
+#include "decor/core/decor_bound.h"
 #include "decor/core/decor_kind.h"
 #include "raster/surface.h"
 #include "script/values/command_value.h"
@@ -116,6 +117,29 @@ TEST_F(StaticTextTest, DrawingVisitsTheBandsAroundTheView) {
     }
   }
   EXPECT_EQ(laidOut, (std::vector<int>{1024, 2100, 4095}));
+}
+
+// The bands a history spreads over count in the bytes decors hold, as its items do: each item
+// added a band below the last adds its band's entry and its place in the band's list. Deleting
+// the decor gives every byte back.
+TEST_F(StaticTextTest, BandsCountInTheDecorsBytes) {
+  const size_t start = DecorBytes().GetHeld();
+  constexpr size_t kItems = 100;
+  {
+    auto text = Make();
+    const size_t made = DecorBytes().GetHeld();
+    for (size_t i = 0; i < kItems; ++i) {
+      const int top = static_cast<int>(i) * kStaticTextBandHeight;
+      const CIntRect rect(0, top, 16, top + 16);
+      text->AddImageItem(0, top, CFilePath("None.png"), &rect);
+    }
+    ASSERT_EQ(text->GetBands().size(), kItems);
+    using CBandEntry = std::pair<const int, std::vector<std::unique_ptr<CStaticItem>>>;
+    EXPECT_GE(DecorBytes().GetHeld() - made,
+              kItems * (sizeof(CStaticImageItem) + sizeof(CBandEntry) +
+                        sizeof(std::unique_ptr<CStaticItem>)));
+  }
+  EXPECT_EQ(DecorBytes().GetHeld(), start);
 }
 
 // Wrap width 100, 16-pixel cells: six fit (96), the seventh wraps to the wrap indent, one line

@@ -166,9 +166,13 @@ class CStaticText : public CSurfaceDecor, public platform::CMessageListener {
   // visits, in order.
   static std::vector<int> ViewBands(const CTransform2D& transform);
   // Items by band: band number -> items in the order added.
-  const std::map<int, std::vector<std::unique_ptr<CStaticItem>>>& GetBands() const {
-    return m_bands;
-  }
+  // The items of a band, and the bands: their storage counts in the bytes decors hold, as the
+  // items do, so that a history spread over many bands holds nothing uncounted.
+  using CBandItems =
+      std::vector<std::unique_ptr<CStaticItem>, CDecorAllocator<std::unique_ptr<CStaticItem>>>;
+  using CBands =
+      std::map<int, CBandItems, std::less<int>, CDecorAllocator<std::pair<const int, CBandItems>>>;
+  const CBands& GetBands() const { return m_bands; }
   int GetExtentWidth() const { return m_extentWidth; }
   int GetExtentHeight() const { return m_extentHeight; }
   // The pointer test: the first text item of the visible bands under the pointer raises
@@ -259,7 +263,7 @@ class CStaticText : public CSurfaceDecor, public platform::CMessageListener {
   int m_extentWidth = 0;
   int m_extentHeight = 0;
   int m_rubyCounter = 0;
-  std::map<int, std::vector<std::unique_ptr<CStaticItem>>> m_bands;
+  CBands m_bands;
   bool m_focusRetest = false;
   bool m_listening = false;
 };

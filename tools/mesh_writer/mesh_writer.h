@@ -87,6 +87,19 @@ class CMeshWriter {
   std::vector<COpen> m_open;
 };
 
+// A mesh object of the newer form that holds only points, a thousand to a row along x, then up
+// y: 12 bytes a point (a million make a 12 MB object).
+inline std::string PointCloud(int points) {
+  CMeshWriter w;
+  w.Form("LWO2");
+  w.Open("PNTS");
+  for (int i = 0; i < points; ++i)
+    w.Vec(static_cast<float>(i % 1000), static_cast<float>(i / 1000), 0);
+  w.Close();
+  w.Close();
+  return w.Bytes();
+}
+
 // The corners of the cube of that half size about the origin (the unit cube by default) and its
 // six quads (counter-clockwise seen from outside).
 inline void CubePoints(CMeshWriter& w, float half = 1) {

@@ -593,10 +593,11 @@ TEST(DecorTree, DecorsNestDownToTheirDepthBound) {
 }  // namespace
 
 // What decors hold counts against the bound on their bytes where the memory is taken, and is given
-// back where it is freed: a decor, a child's name in its parent, a picture's pixels (charged as
-// they are allocated, or at once when a picture that has them is charged), a container's storage
-// and a record a decor owns each fit a bound exactly their size above what is held; a bound one
-// byte lower ends the run with a "Script Error" box naming it, and nothing stays charged.
+// back where it is freed: a decor, a child's place and name in its parent, a picture's pixels
+// (charged as they are allocated, or at once when a picture that has them is charged), a
+// container's storage and a record a decor owns each fit a bound exactly their size above what is
+// held; a bound one byte lower ends the run with a "Script Error" box naming it, and nothing stays
+// charged.
 TEST(DecorTree, DecorBytesUpToTheirBound) {
   auto& headless = platform::headless::InstallHeadless();
   const size_t start = DecorBytes().GetHeld();
@@ -616,7 +617,7 @@ TEST(DecorTree, DecorBytesUpToTheirBound) {
          std::unique_ptr<CNode> node(new CNode(0, 0, 0));
          expectAllHeld();
        }},
-      {"named child", sizeof(CNode) + StringHeapBytes(longName),
+      {"named child", sizeof(CNode) + CDecor::ChildPlaceBytes(longName),
        [&] {
          CNode root(0, 0, 0);
          auto child = std::make_unique<CNode>(0, 0, 0);
@@ -676,4 +677,21 @@ TEST(DecorTree, DecorBytesUpToTheirBound) {
     }
     EXPECT_EQ(DecorBytes().GetHeld(), start) << c.what;
   }
+}
+
+// A child's place in its parent counts in the bytes decors hold besides the child itself: the
+// map's entry for its name and its place in the z order, so that many children under one parent
+// hold nothing uncounted. Deleting the parent gives every byte back.
+TEST(DecorTree, ChildrensPlacesCountInTheDecorsBytes) {
+  const size_t start = DecorBytes().GetHeld();
+  constexpr size_t kChildren = 1000;
+  {
+    CNode root(0, 0, 0);
+    for (size_t i = 0; i < kChildren; ++i)
+      root.AddChild("c" + std::to_string(i), new CNode(0, 0, 0));
+    EXPECT_GE(DecorBytes().GetHeld() - start,
+              kChildren * (sizeof(CNode) + sizeof(std::pair<const std::string, CDecor*>) +
+                           sizeof(CDecor*)));
+  }
+  EXPECT_EQ(DecorBytes().GetHeld(), start);
 }
