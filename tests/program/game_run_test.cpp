@@ -10,9 +10,11 @@
 #include <algorithm>
 #include <cerrno>
 #include <chrono>
+#include <cstdio>
 #include <cstring>
 #include <filesystem>
 #include <functional>
+#include <map>
 #include <optional>
 #include <string>
 #include <vector>
@@ -23,6 +25,11 @@
 #include "platform/headless/headless_platform.h"
 #include "program/program.h"
 #include "program/run_record.h"
+#include "raster/image_bmp.h"
+#include "raster/image_png.h"
+#include "raster/image_tga.h"
+#include "raster/surface.h"
+#include "tests/raster/picture_fixtures.h"
 #include "tests/support/fifo_release.h"
 #include "tests/support/memory_peak.h"
 #include "tests/support/permission_bound_run.h"
@@ -33,30 +40,43 @@
 
 namespace {
 
-// Writes the game whose title opening "TitleLong" the script text holds into the data folder
-// <place>/Game.
+// Files of a game besides its title script and system files, each by its path under the data
+// folder ("General/Title/B0.png"), packed into the archive of its folder.
+using CGameFiles = std::vector<std::pair<std::string, std::string>>;
+
+// Writes the game whose title opening "TitleLong" the script text holds, with the files, into the
+// data folder <place>/Game.
 void WriteTitleGame(const test_support::CTemporaryFolder& folder, const std::string& script,
-                    const std::string& place = ".") {
+                    const std::string& place = ".", const CGameFiles& files = {}) {
+  std::map<std::string, CPackWriter> archives;
+  const auto archive = [&archives](const std::string& name) -> CPackWriter& {
+    return archives.try_emplace(name, 5).first->second;
+  };
   // The title screen goes on to its menu once the opening "TitleLong" ends.
-  CPackWriter title(5);
-  title.AddMember("Title.txt", script + "\r\nmotion TitleMain() { }\r\n", false);
-  folder.Write(place + "/Game/General/Title.dat", title.Build("Title.dat"));
+  archive("General/Title").AddMember("Title.txt", script + "\r\nmotion TitleMain() { }\r\n", false);
   // The start-up reads the balloons' padding file; a game without it would be warned about. The
   // first game screen reads the voice table.
-  CPackWriter system(5);
-  system.AddMember("BalloonPadding.def", "", false);
-  system.AddMember("Voice.def", "", false);
-  folder.Write(place + "/Game/System.dat", system.Build("System.dat"));
+  archive("System").AddMember("BalloonPadding.def", "", false);
+  archive("System").AddMember("Voice.def", "", false);
+  for (const auto& [path, bytes] : files) {
+    const size_t slash = path.rfind('/');
+    archive(path.substr(0, slash)).AddMember(path.substr(slash + 1), bytes, false);
+  }
+  for (const auto& [name, writer] : archives) {
+    const std::string file = name + ".dat";
+    folder.Write(place + "/Game/" + file, writer.Build(file.substr(file.rfind('/') + 1)));
+  }
 }
 
 // Runs the game whose title opening "TitleLong" the script text holds (packed in the data folder
-// <place>/Game, the player's data in <place>/UserData) for a number of frames, with message boxes
-// recorded; the captions of the boxes shown go to captions, their texts to texts when given.
+// <place>/Game with the files, the player's data in <place>/UserData) for a number of frames,
+// with message boxes recorded; the captions of the boxes shown go to captions, their texts to
+// texts when given.
 int RunTitle(const test_support::CTemporaryFolder& folder, const std::string& script,
              std::vector<std::string>& captions, int frames = 3,
              std::function<void(int)> beforeFrame = {}, const std::string& place = ".",
-             std::vector<std::string>* texts = nullptr) {
-  WriteTitleGame(folder, script, place);
+             std::vector<std::string>* texts = nullptr, const CGameFiles& files = {}) {
+  WriteTitleGame(folder, script, place, files);
   CProgramHooks hooks;
   hooks.consoleBoxes = false;
   hooks.beforeFrame = std::move(beforeFrame);
@@ -268,6 +288,79 @@ TEST(GameRunTest, DecorsHoldingLongTextsEndTheRun) {
             std::string::npos)
       << run->text;
   EXPECT_LT(run->peakMb, test_support::kSanitized ? 2048 : 1536);
+}
+
+// An effect's picture whose header claims more pixels than the engine holds is reported as too
+// large with its reader's own code, as an Image decor's is, not as a file that cannot be opened:
+// the Fall's sheet as a PNG, a BMP and a TGA, and the fixed pictures of a swarm (Snow), a warp
+// (Landscape) and a noise (LightNoise) effect. A missing sheet stays a file that cannot be
+// opened, with the code the load gave.
+TEST(GameRunTest, EffectPicturesTooLargeSaySo) {
+  const auto claim = [](const char* extension) {
+    const picture_fixtures::Bytes bytes = picture_fixtures::TooLargePicture(extension);
+    return std::string(bytes.begin(), bytes.end());
+  };
+  const std::string tooLarge = ShiftJisFromUtf8("画像が大きすぎるため開けません\n");
+  const std::string cannotOpen = ShiftJisFromUtf8("ファイルを開けません\n");
+  const struct {
+    const char* effect;
+    CGameFiles files;
+    const std::string& words;
+    int fileId;
+    int code;
+  } kCases[] = {
+      {"@Fall(image = \"Claim.png\", w = 64, h = 64)",
+       {{"General/Title/Claim.png", claim("png")}},
+       tooLarge,
+       20722,
+       kPngTooLarge},
+      {"@Fall(image = \"Claim.bmp\", w = 64, h = 64)",
+       {{"General/Title/Claim.bmp", claim("bmp")}},
+       tooLarge,
+       20722,
+       kBmpTooLarge},
+      {"@Fall(image = \"Claim.tga\", w = 64, h = 64)",
+       {{"General/Title/Claim.tga", claim("tga")}},
+       tooLarge,
+       20722,
+       kTgaTooLarge},
+      {"@Snow()", {{"General/Effect/Snow.bmp", claim("bmp")}}, tooLarge, 20721, kBmpTooLarge},
+      {"@Landscape()",
+       {{ShiftJisFromUtf8("General/Effect/地面.bmp"), claim("bmp")}},
+       tooLarge,
+       20724,
+       kBmpTooLarge},
+      {"@LightNoise()",
+       {{"General/Effect/Noise.bmp", claim("bmp")}},
+       tooLarge,
+       20723,
+       kBmpTooLarge},
+      {"@Fall(image = \"None.png\", w = 64, h = 64)",
+       {},
+       cannotOpen,
+       20722,
+       CSurface::kReaderFailed},
+  };
+  for (const auto& c : kCases) {
+    SCOPED_TRACE(c.effect);
+    test_support::CTemporaryFolder folder;
+    std::vector<std::string> captions;
+    std::vector<std::string> texts;
+    EXPECT_EQ(RunTitle(folder,
+                       std::string("motion TitleLong() { CreateEffect(name = \"E\", z = 50, w = "
+                                   "800, h = 600, effect = ") +
+                           c.effect + "); }",
+                       captions, 3, {}, ".", &texts, c.files),
+              4);
+    ASSERT_FALSE(texts.empty());
+    EXPECT_EQ(captions[0], "Velmora! - Load Error");
+    EXPECT_EQ(texts[0].rfind(c.words, 0), 0u) << texts[0];
+    char code[32];
+    std::snprintf(code, sizeof code, "-%d-", c.fileId);
+    EXPECT_NE(texts[0].find(code), std::string::npos) << texts[0];
+    std::snprintf(code, sizeof code, "[%08X]", c.code);
+    EXPECT_NE(texts[0].find(code), std::string::npos) << texts[0];
+  }
 }
 
 // A run that showed an error box does not end as a clean one: a missing picture, whose question

@@ -39,9 +39,10 @@ CFilePath EffectPicturePath(const char* name) {
 }
 
 bool LoadEffectPicture(CSurface& picture, const CFilePath& path, int fileId, int line) {
-  const int result = picture.LoadFile(path);
+  int readerResult = 0;
+  const int result = picture.LoadFile(path, &readerResult);
   if (result == 0) return true;
-  ReportPictureLoadFailure(fileId, line, path, result, static_cast<unsigned>(result));
+  ReportPictureLoadFailure(fileId, line, path, readerResult, static_cast<unsigned>(result));
   picture.Free();
   return false;
 }

@@ -55,6 +55,7 @@ CTransform2D ComposeSprite(const CTransform2D& transform, double x, double y, do
 // The file of a fixed effect picture under "General\Effect\"; name is UTF-8.
 CFilePath EffectPicturePath(const char* name);
 
-// Loads the picture from its file; a failure is reported as a load warning and leaves the
-// picture without pixels. True when it loaded.
+// Loads the picture from its file; a failure is reported by the reader's code (a picture too
+// large says so, any other is a file that cannot be opened) and leaves the picture without
+// pixels. True when it loaded.
 bool LoadEffectPicture(CSurface& picture, const CFilePath& path, int fileId, int line);
