@@ -1,10 +1,12 @@
 // The program run whole and headless on small games of the test's own: how a run ends, and with
-// which code, when its script recurses or loops without end, when it reported an error and went
-// on, when the player's data cannot be saved, and when a player's file is no regular file.
+// which code, when its script recurses or loops without end, when a picture cannot be held,
+// when it reported an error and went on, when the player's data cannot be saved, and when a
+// player's file is no regular file.
 
 #include <gtest/gtest.h>
 
 #include <signal.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 
 #include <algorithm>
@@ -95,20 +97,22 @@ int RunTitle(const test_support::CTemporaryFolder& folder, const std::string& sc
   return code;
 }
 
-// Runs the game whose title opening "TitleLong" the script text holds in a child that is watched
-// from outside and ended past 2 GB or a minute of its own time, so that a run that would grow on
-// fails the test instead of taking the machine's memory (a run given more work than that minute
-// says so in maxSeconds). The text handed back is the captions of the boxes shown, each followed
-// by the box's text when withTexts is set.
-std::optional<test_support::CWatchedChildRun> RunTitleWatched(const std::string& script,
-                                                              bool withTexts = false,
-                                                              double maxSeconds = 60) {
+// Runs the game whose title opening "TitleLong" the script text holds (with the files) in a child
+// that is watched from outside and ended past 2 GB or a minute of its own time, so that a run that
+// would grow on fails the test instead of taking the machine's memory (a run given more work than
+// that minute says so in maxSeconds). The text handed back is the captions of the boxes shown,
+// each followed by the box's text when withTexts is set. inChild, when given, runs in the child
+// first.
+std::optional<test_support::CWatchedChildRun> RunTitleWatched(
+    const std::string& script, bool withTexts = false, double maxSeconds = 60,
+    const CGameFiles& files = {}, const std::function<void()>& inChild = {}) {
   test_support::CTemporaryFolder folder;
   return test_support::RunWatchedChild(
       [&](std::string& text) {
+        if (inChild) inChild();
         std::vector<std::string> captions;
         std::vector<std::string> texts;
-        const int code = RunTitle(folder, script, captions, 3, {}, ".", &texts);
+        const int code = RunTitle(folder, script, captions, 3, {}, ".", &texts, files);
         for (size_t i = 0; i < captions.size(); ++i) {
           text += captions[i] + "\n";
           if (withTexts) text += texts[i] + "\n";
@@ -136,6 +140,45 @@ void ExpectEachEndedAsScriptError(const char* const (&scripts)[kCount], long max
     SCOPED_TRACE(script);
     ExpectEndedAsScriptError(RunTitleWatched(script), maxPeakMb);
   }
+}
+
+// A picture of one colour, side x side, as a PNG file (4096 x 4096: 64 MiB once read, a file of
+// a few hundred kilobytes).
+std::string OneColourPng(int side) {
+  CSurface picture;
+  picture.CreateFilled(side, side, 0xFF285AA0u);
+  std::vector<unsigned char> bytes;
+  EncodePng(picture, bytes, EPngPacking::QuickToDecode);
+  return std::string(bytes.begin(), bytes.end());
+}
+
+// The title's opening making effects under new names without end, each of the effect value.
+std::string EffectsWithoutEnd(const std::string& effect) {
+  return "motion TitleLong() { int $i = 0; while (true) { CreateEffect(name = \"E\" + String($i), "
+         "z = 50, w = 800, h = 600, effect = " +
+         effect + "); operate $i++; } }";
+}
+
+// A title's opening and the files it names.
+struct CTitleGame {
+  std::string script;
+  CGameFiles files;
+};
+
+// Openings that make decors of 4096 x 4096 pictures under new names without end: Image decors of
+// 128 distinct pictures, and Fall effects of one sheet.
+std::vector<CTitleGame> LargePicturesWithoutEnd() {
+  const std::string sheet = OneColourPng(4096);
+  CGameFiles sheets;
+  for (int i = 0; i < 128; ++i)
+    sheets.emplace_back("General/Title/B" + std::to_string(i) + ".png", sheet);
+  return {
+      {"motion TitleLong() { int $i = 0; while (true) { CreateImage(name = \"I\" + String($i), "
+       "image = \"B\" + String(mod($i, 128)) + \".png\", z = 50); operate $i++; } }",
+       sheets},
+      {EffectsWithoutEnd("@Fall(image = \"B0.png\", w = 64, h = 64, interval = 100, nums = 1)"),
+       {{"General/Title/B0.png", sheet}}},
+  };
 }
 
 }  // namespace
@@ -288,6 +331,31 @@ TEST(GameRunTest, DecorsHoldingLongTextsEndTheRun) {
             std::string::npos)
       << run->text;
   EXPECT_LT(run->peakMb, test_support::kSanitized ? 2048 : 1536);
+}
+
+// A picture whose memory the heap cannot give ends the run as memory that ran out (its box and
+// code 4), never as a game file that cannot be opened: Image decors and Fall effects of 4096 x
+// 4096 pictures made without end under a limit on the address space that the heap meets long
+// before the bound on the bytes decors hold. The address sanitizer's allocator ends the process
+// where the heap refuses instead of answering, so the cases run in the plain build only.
+TEST(GameRunTest, PicturesTheHeapCannotHoldEndAsMemoryThatRanOut) {
+  if (test_support::kSanitized) GTEST_SKIP() << "the sanitizer's allocator does not answer";
+  // Room for the run and a few such pictures besides what the child holds already.
+  const auto limitAddressSpace = [] {
+    const rlim_t room =
+        rlim_t(test_support::ProcessStatusKb("/proc/self/status", "VmSize:")) * 1024 +
+        (rlim_t(320) << 20);
+    const rlimit limit{room, room};
+    setrlimit(RLIMIT_AS, &limit);
+  };
+  for (const CTitleGame& game : LargePicturesWithoutEnd()) {
+    SCOPED_TRACE(game.script);
+    const auto run = RunTitleWatched(game.script, false, 240, game.files, limitAddressSpace);
+    ASSERT_TRUE(run);
+    EXPECT_FALSE(run->ended) << run->peakMb << " MB, " << run->seconds << " s";
+    EXPECT_EQ(run->code, 4);
+    EXPECT_EQ(run->text, ShiftJisFromUtf8("Velmora! - メモリエラー\n"));
+  }
 }
 
 // An effect's picture whose header claims more pixels than the engine holds is reported as too
