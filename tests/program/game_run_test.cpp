@@ -1,7 +1,7 @@
 // The program run whole and headless on small games of the test's own: how a run ends, and with
-// which code, when its script recurses or loops without end, when a picture cannot be held,
-// when it reported an error and went on, when the player's data cannot be saved, and when a
-// player's file is no regular file.
+// which code, when its script recurses or loops without end, when its decors hold pictures
+// without end or a picture cannot be held, when it reported an error and went on, when the
+// player's data cannot be saved, and when a player's file is no regular file.
 
 #include <gtest/gtest.h>
 
@@ -38,6 +38,7 @@
 #include "tests/support/scoped_decor_bound.h"
 #include "tests/support/temporary_folder.h"
 #include "tests/support/watched_child_run.h"
+#include "tools/effect_pictures/effect_pictures.h"
 #include "tools/pack_writer/pack_writer.h"
 
 namespace {
@@ -133,6 +134,21 @@ void ExpectEndedAsScriptError(const std::optional<test_support::CWatchedChildRun
   EXPECT_LT(run->peakMb, maxPeakMb);
 }
 
+// A watched run that ended by itself at the bound on the bytes decors hold: the script's error
+// naming the bound, code 4, and a peak far below the machine's memory (the address sanitizer's
+// build takes about twice the plain build's).
+void ExpectEndedAtTheDecorBytesBound(const std::optional<test_support::CWatchedChildRun>& run) {
+  ASSERT_TRUE(run);
+  EXPECT_FALSE(run->ended) << run->peakMb << " MB, " << run->seconds << " s";
+  EXPECT_EQ(run->code, 4);
+  EXPECT_EQ(run->text.rfind("Velmora! - Script Error\n", 0), 0u) << run->text;
+  EXPECT_NE(run->text.find("past the " + std::to_string(kMaxDecorBytes) +
+                           " bytes all decors may hold together\n"),
+            std::string::npos)
+      << run->text;
+  EXPECT_LT(run->peakMb, test_support::kSanitized ? 2048 : 1536);
+}
+
 // Each script's watched run ended as the script's error, its peak below maxPeakMb.
 template <size_t kCount>
 void ExpectEachEndedAsScriptError(const char* const (&scripts)[kCount], long maxPeakMb) {
@@ -142,14 +158,20 @@ void ExpectEachEndedAsScriptError(const char* const (&scripts)[kCount], long max
   }
 }
 
-// A picture of one colour, side x side, as a PNG file (4096 x 4096: 64 MiB once read, a file of
-// a few hundred kilobytes).
+// A picture of one colour, side x side, as a PNG or a 24-bit BMP file (4096 x 4096: 64 MiB once
+// read, a PNG file of a few hundred kilobytes).
 std::string OneColourPng(int side) {
   CSurface picture;
   picture.CreateFilled(side, side, 0xFF285AA0u);
   std::vector<unsigned char> bytes;
   EncodePng(picture, bytes, EPngPacking::QuickToDecode);
   return std::string(bytes.begin(), bytes.end());
+}
+
+std::string OneColourBmp(int side) {
+  CSurface picture;
+  picture.CreateFilled(side, side, 0xFFC8C8FFu);
+  return EncodeBmp24(picture);
 }
 
 // The title's opening making effects under new names without end, each of the effect value.
@@ -322,15 +344,37 @@ TEST(GameRunTest, DecorsHoldingLongTextsEndTheRun) {
       "(true) { CreateText(name = \"L\" + String($i), base_size = 40, w = 800, z = 50, text = "
       "$s); operate $i++; } }",
       true, 240);
-  ASSERT_TRUE(run);
-  EXPECT_FALSE(run->ended) << run->peakMb << " MB, " << run->seconds << " s";
-  EXPECT_EQ(run->code, 4);
-  EXPECT_EQ(run->text.rfind("Velmora! - Script Error\n", 0), 0u) << run->text;
-  EXPECT_NE(run->text.find("past the " + std::to_string(kMaxDecorBytes) +
-                           " bytes all decors may hold together\n"),
-            std::string::npos)
-      << run->text;
-  EXPECT_LT(run->peakMb, test_support::kSanitized ? 2048 : 1536);
+  ExpectEndedAtTheDecorBytesBound(run);
+}
+
+// Scripts that make decors holding large pictures under new names without end meet the bound on
+// the bytes decors hold long before the machine's memory: Image decors of 128 distinct 4096 x
+// 4096 pictures (64 MiB each once read, held by the image cache for them, once however many
+// share one), Fall effects of one such sheet and Snow, Landscape and LightNoise effects of their
+// 2048 x 2048 pictures (each effect holding a copy of its own), Snapshot decors (a screen's
+// picture each), and one Fall effect asking for a hundred million particles. Each run ends as
+// the script's error naming the bound, within seconds.
+TEST(GameRunTest, DecorsHoldingPicturesEndTheRun) {
+  const std::string scene = OneColourBmp(2048);
+  std::vector<CTitleGame> games = LargePicturesWithoutEnd();
+  games.insert(
+      games.end(),
+      {
+          {EffectsWithoutEnd("@Snow()"), {{"General/Effect/Snow.bmp", scene}}},
+          {EffectsWithoutEnd("@Landscape()"),
+           {{ShiftJisFromUtf8("General/Effect/地面.bmp"), scene}}},
+          {EffectsWithoutEnd("@LightNoise()"), {{"General/Effect/Noise.bmp", scene}}},
+          {"motion TitleLong() { int $i = 0; while (true) { CreateSnapshot(name = \"S\" + "
+           "String($i), z = 50); operate $i++; } }",
+           {}},
+          {"motion TitleLong() { CreateEffect(name = \"E\", z = 50, w = 800, h = 600, effect = "
+           "@Fall(image = \"B0.png\", w = 8, h = 8, nums = 100000000)); }",
+           {{"General/Title/B0.png", OneColourPng(8)}}},
+      });
+  for (const CTitleGame& game : games) {
+    SCOPED_TRACE(game.script);
+    ExpectEndedAtTheDecorBytesBound(RunTitleWatched(game.script, true, 240, game.files));
+  }
 }
 
 // A picture whose memory the heap cannot give ends the run as memory that ran out (its box and

@@ -6,7 +6,7 @@ velmora_test(program_tests
     ${CMAKE_CURRENT_LIST_DIR}/run_record_test.cpp
     ${CMAKE_CURRENT_LIST_DIR}/engine_libraries_test.cpp
     ${CMAKE_CURRENT_LIST_DIR}/game_run_test.cpp
-  LIBS program engine_wiring decor_core script_compiler raster pack_writer)
+  LIBS program engine_wiring decor_core script_compiler raster pack_writer effect_pictures)
 
 # The program velmora run whole on the demo's data: the recorded run replayed to its golden
 # hashes, and the real window under Xvfb.

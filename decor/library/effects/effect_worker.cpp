@@ -1,5 +1,6 @@
 #include "decor/library/effects/effect_worker.h"
 
+#include "decor/core/decor_bound.h"
 #include "foundation/math2d.h"
 #include "foundation/text_encoding.h"
 #include "raster/surface.h"
@@ -39,6 +40,7 @@ CFilePath EffectPicturePath(const char* name) {
 }
 
 bool LoadEffectPicture(CSurface& picture, const CFilePath& path, int fileId, int line) {
+  picture.ChargeTo(&DecorBytes());
   int readerResult = 0;
   const int result = picture.LoadFile(path, &readerResult);
   if (result == 0) return true;
