@@ -1,6 +1,7 @@
 #include "raster/image_cache.h"
 
 #include <algorithm>
+#include <utility>
 
 #include "foundation/file_path.h"
 #include "foundation/main_thread.h"
@@ -38,6 +39,7 @@ CSurface* CImageCache::Get(const CFilePath& path, bool keep, int priority, int* 
   const std::string& key = path.GetLowerName();
   if (auto found = m_entries.find(key); found != m_entries.end()) {
     CEntry& entry = *found->second;
+    if (entry.count <= 0) ChargeFirstUse(found);
     ++entry.count;
     entry.keep = entry.keep || keep;
     m_purgeList.splice(m_purgeList.end(), m_purgeList, entry.purgePosition);
@@ -56,13 +58,38 @@ CSurface* CImageCache::Get(const CFilePath& path, bool keep, int priority, int* 
   entry->purgePosition = m_purgeList.insert(before, entry.get());
   const auto inserted = m_entries.emplace(key, std::move(entry)).first;
   CSurface& image = inserted->second->image;
-  if (image.LoadFile(path, readerResult) != CSurface::kOk) {
-    m_purgeList.erase(inserted->second->purgePosition);
-    m_entries.erase(inserted);
+  // Charged as its pixels are allocated: a refusal comes before the heap is asked.
+  image.ChargeTo(m_inUseAccount);
+  int loaded = CSurface::kOk;
+  try {
+    loaded = image.LoadFile(path, readerResult);
+  } catch (...) {
+    DropEntry(inserted);
+    throw;
+  }
+  if (loaded != CSurface::kOk) {
+    DropEntry(inserted);
     return nullptr;
   }
   m_used += SizeOf(image);
   return &image;
+}
+
+void CImageCache::ChargeFirstUse(CEntryMap::iterator entry) {
+  const std::int64_t size = SizeOf(entry->second->image);
+  try {
+    entry->second->image.ChargeTo(m_inUseAccount);
+  } catch (...) {
+    // The refused picture's pixels are gone.
+    m_used -= size;
+    DropEntry(entry);
+    throw;
+  }
+}
+
+void CImageCache::DropEntry(CEntryMap::iterator entry) {
+  m_purgeList.erase(entry->second->purgePosition);
+  m_entries.erase(entry);
 }
 
 CSurface* CImageCache::GetOrReport(const CFilePath& path, bool keep, int priority, int fileId,
@@ -90,15 +117,22 @@ void CImageCache::ReleaseEntry(CEntryMap::iterator entry) {
   // leave it at 0, free for a trim to take while that user still draws it.
   if (entry->second->count <= 0) return;
   if (--entry->second->count > 0) return;
-  if (entry->second->keep && m_used < m_budget) return;  // stays cached, unused
+  if (entry->second->keep && m_used < m_budget) {
+    // Stays cached, unused: only the budget counts it now.
+    entry->second->image.ChargeTo(nullptr);
+    return;
+  }
   FreeEntry(entry);
 }
 
 void CImageCache::FreeEntry(CEntryMap::iterator entry) {
   m_used -= SizeOf(entry->second->image);
   entry->second->image.Free();
-  m_purgeList.erase(entry->second->purgePosition);
-  m_entries.erase(entry);
+  DropEntry(entry);
+}
+
+CByteAccount* CImageCache::SetInUseAccount(CByteAccount* account) {
+  return std::exchange(m_inUseAccount, account);
 }
 
 bool CImageCache::Contains(const CFilePath& path) const {

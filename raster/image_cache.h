@@ -9,6 +9,10 @@
 //
 // Unused pictures wait in the purge list, freed from the front. Every fetch moves its picture to
 // the end, so with equal priorities the list is in order of last use. Main thread only.
+//
+// The budget governs only pictures nobody uses. Pictures in use may be charged to an account of
+// the bytes their users hold (SetInUseAccount), so that users who fetch picture after picture
+// meet that account's bound instead of taking the machine's memory.
 
 #include <cstdint>
 #include <list>
@@ -18,6 +22,7 @@
 
 #include "raster/surface.h"
 
+class CByteAccount;
 class CFilePath;
 
 // The budget for unused pictures on a machine with this much physical memory (counted, as the
@@ -42,7 +47,9 @@ class CImageCache {
   // leaves no trace in the cache). keep: the picture may stay cached while unused (once set by
   // any fetch, it stays set). priority: its place in the purge list when it enters it (lower
   // values are freed first). readerResult, when given, receives the reader's own code of a
-  // picture that did not load (CSurface::LoadFile's), else 0.
+  // picture that did not load (CSurface::LoadFile's), else 0. A picture the heap cannot hold
+  // raises std::bad_alloc, and one the in-use account refuses raises its refusal; either leaves
+  // no trace in the cache.
   CSurface* Get(const CFilePath& path, bool keep, int priority, int* readerResult = nullptr);
   // Get, and for a picture that did not load the load question of the caller's file and line by
   // the reader's code (ReportPictureLoadFailure): a picture too large says so, any other failure
@@ -64,6 +71,12 @@ class CImageCache {
   void PurgeUnused();
   // Frees every picture, used or not.
   void Clear();
+
+  // The account that pictures in use are charged to (none: nothing is charged), in force for
+  // the pictures that gain their first user from now on; answers the one it replaces. A picture
+  // counts once however many users share it, from the fetch that gives it its first user until
+  // its last user gives it back; pictures kept unused count only against the budget.
+  CByteAccount* SetInUseAccount(CByteAccount* account);
 
   std::int64_t GetBudget() const { return m_budget; }
   // Replaces the budget (for tests and tools; the engine keeps the one it started with).
@@ -89,12 +102,19 @@ class CImageCache {
   };
 
   static std::int64_t SizeOf(const CSurface& image);
+  // Charges a loaded picture that gains its first user to the in-use account; a refusal frees
+  // the entry and passes on.
+  void ChargeFirstUse(CEntryMap::iterator entry);
+  // Removes the entry from the purge list and the map, its picture with it; the used bytes
+  // must not count the picture (it never loaded, or was taken off them).
+  void DropEntry(CEntryMap::iterator entry);
   void ReleaseEntry(CEntryMap::iterator entry);
   // Frees the picture and removes the entry from the purge list and the map.
   void FreeEntry(CEntryMap::iterator entry);
 
   std::int64_t m_budget;
   std::int64_t m_used = 0;
+  CByteAccount* m_inUseAccount = nullptr;
   CEntryMap m_entries;
   CPurgeList m_purgeList;
 };

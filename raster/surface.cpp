@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <new>
 #include <string>
 
 #include "foundation/error_dialogs.h"
@@ -38,19 +39,27 @@ struct SImageFormat {
   int (*load)(CSurface& surface, const CFilePath& path);
   int (*getSize)(int out[2], const CFilePath& path);
   int tooLarge;  // the reader's result for a size beyond IsSaneSurfaceSize
+  // The reader's results when the heap could not give what it needs: the pixels of a picture of
+  // a size the engine holds, or the decoder's own state (0 fills the list).
+  int noMemory[3];
 };
 
 constexpr SImageFormat kImageFormats[] = {
-    {"png", LoadPng, GetPngSize, kPngTooLarge},
-    {"bmp", LoadBmp, GetBmpSize, kBmpTooLarge},
-    {"tga", LoadTga, GetTgaSize, kTgaTooLarge},
+    {"png", LoadPng, GetPngSize, kPngTooLarge, {kPngNoSurface, kPngNoReadStruct, kPngNoInfoStruct}},
+    {"bmp", LoadBmp, GetBmpSize, kBmpTooLarge, {kBmpNoSurfaceCore, kBmpNoSurfaceInfo, 0}},
+    {"tga", LoadTga, GetTgaSize, kTgaTooLarge, {kTgaNoSurface, 0, 0}},
 };
 
 // The result of LoadFile or LoadImageSize for the reader's result, which readerResult receives
-// when given.
-int ReaderOutcome(int result, int* readerResult) {
+// when given. A reader that the heap failed raises std::bad_alloc: memory that ran out is no
+// file that cannot be read.
+int ReaderOutcome(const SImageFormat& format, int result, int* readerResult) {
   if (readerResult != nullptr) *readerResult = result;
-  return result == 0 ? CSurface::kOk : CSurface::kReaderFailed;
+  if (result == 0) return CSurface::kOk;
+  if (std::find(std::begin(format.noMemory), std::end(format.noMemory), result) !=
+      std::end(format.noMemory))
+    throw std::bad_alloc();
+  return CSurface::kReaderFailed;
 }
 
 const SImageFormat* FindImageFormat(const CFilePath& path) {
@@ -188,7 +197,7 @@ int CSurface::LoadFile(const CFilePath& path, int* readerResult) {
   if (readerResult != nullptr) *readerResult = 0;
   const SImageFormat* format = FindImageFormat(path);
   if (format == nullptr) return kUnknownExtension;
-  return ReaderOutcome(format->load(*this, path), readerResult);
+  return ReaderOutcome(*format, format->load(*this, path), readerResult);
 }
 
 int CSurface::LoadImageSize(const CFilePath& path, int* readerResult) {
@@ -197,7 +206,8 @@ int CSurface::LoadImageSize(const CFilePath& path, int* readerResult) {
   const SImageFormat* format = FindImageFormat(path);
   if (format == nullptr) return kUnknownExtension;
   int size[2] = {0, 0};
-  if (const int result = ReaderOutcome(format->getSize(size, path), readerResult); result != kOk)
+  if (const int result = ReaderOutcome(*format, format->getSize(size, path), readerResult);
+      result != kOk)
     return result;
   SetSizeOnly(size[0], size[1]);
   return kOk;

@@ -85,10 +85,11 @@ class CSurface {
   // ("png", "bmp", "tga"). 0, kUnknownExtension, or kReaderFailed whatever the reader's failure.
   // readerResult, when given, receives the reader's own code (0 when it read the picture or no
   // reader was chosen), which tells a picture too large (IsPictureTooLargeResult) from a file
-  // that cannot be read.
+  // that cannot be read. A picture whose memory the heap cannot give raises std::bad_alloc, as
+  // new does; one whose pixels the account they are charged to refuses raises its refusal.
   int LoadFile(const CFilePath& path, int* readerResult = nullptr);
   // Frees, then reads only the picture's size into the bounds; no pixels are allocated, so
-  // GetSize still answers 0 x 0. The results of LoadFile.
+  // GetSize still answers 0 x 0. The results of LoadFile, and its std::bad_alloc.
   int LoadImageSize(const CFilePath& path, int* readerResult = nullptr);
   // Frees, then sets the bounds to {0, 0, width, height} with nothing allocated (the size
   // readers' result; tests use it for a surface with bounds and no pixels).

@@ -4,6 +4,7 @@
 #include <memory>
 #include <typeinfo>
 
+#include "decor/core/decor_bound.h"
 #include "decor/core/decor_kind.h"
 #include "decor/library/image_parameters.h"
 #include "decor/library/picture_support.h"
@@ -225,7 +226,7 @@ void CImageBase::CreatePicture(int width, int height) {
   m_height = height;
   m_fromCache = false;
   m_loaded = true;
-  auto picture = std::make_unique<CSurface>();
+  std::unique_ptr<CSurface> picture = MakeDecorPicture();
   if (picture->Create(width, height) != CSurface::kOk) {
     RaiseGraphicError(kImageFileId, kLineCreatePicture);
   }

@@ -59,7 +59,8 @@ class CImageBase : public CPictureDecor {
 
   // The decor shows the surface and owns it from now on.
   virtual void SetPicture(CSurface* surface);
-  // The decor shows a new picture of that size, which it owns.
+  // The decor shows a new picture of that size, which it owns, its pixels charged to the bytes
+  // decors hold.
   virtual void CreatePicture(int width, int height);
 
   const CFilePath& GetPath() const { return m_path; }

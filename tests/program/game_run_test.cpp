@@ -1,6 +1,7 @@
 // The program run whole and headless on small games of the test's own: how a run ends, and with
-// which code, when its script recurses or loops without end, when it reported an error and went
-// on, when the player's data cannot be saved, and when a player's file is no regular file.
+// which code, when its script recurses or loops without end, when its decors hold pictures
+// without end or a picture cannot be held, when it reported an error and went on, when the
+// player's data cannot be saved, and when a player's file is no regular file.
 
 #include <gtest/gtest.h>
 
@@ -12,9 +13,11 @@
 #include <algorithm>
 #include <cerrno>
 #include <chrono>
+#include <cstdio>
 #include <cstring>
 #include <filesystem>
 #include <functional>
+#include <map>
 #include <optional>
 #include <string>
 #include <vector>
@@ -25,44 +28,59 @@
 #include "platform/headless/headless_platform.h"
 #include "program/program.h"
 #include "program/run_record.h"
+#include "raster/image_bmp.h"
+#include "raster/image_png.h"
+#include "raster/image_tga.h"
+#include "raster/surface.h"
+#include "tests/raster/picture_fixtures.h"
 #include "tests/support/fifo_release.h"
 #include "tests/support/memory_peak.h"
 #include "tests/support/permission_bound_run.h"
 #include "tests/support/scoped_decor_bound.h"
 #include "tests/support/temporary_folder.h"
 #include "tests/support/watched_child_run.h"
+#include "tools/effect_pictures/effect_pictures.h"
 #include "tools/mesh_writer/mesh_writer.h"
 #include "tools/pack_writer/pack_writer.h"
 
 namespace {
 
-// Files of the title's folder besides its script: name and bytes.
-using CTitleFiles = std::vector<std::pair<std::string, std::string>>;
+// Files of a game besides its title script and system files, each by its path under the data
+// folder ("General/Title/B0.png"), packed into the archive of its folder.
+using CGameFiles = std::vector<std::pair<std::string, std::string>>;
 
-// Writes the game whose title opening "TitleLong" the script text holds into the data folder
-// <place>/Game, with the files given beside the script.
+// Writes the game whose title opening "TitleLong" the script text holds, with the files, into the
+// data folder <place>/Game.
 void WriteTitleGame(const test_support::CTemporaryFolder& folder, const std::string& script,
-                    const std::string& place = ".", const CTitleFiles& files = {}) {
+                    const std::string& place = ".", const CGameFiles& files = {}) {
+  std::map<std::string, CPackWriter> archives;
+  const auto archive = [&archives](const std::string& name) -> CPackWriter& {
+    return archives.try_emplace(name, 5).first->second;
+  };
   // The title screen goes on to its menu once the opening "TitleLong" ends.
-  CPackWriter title(5);
-  title.AddMember("Title.txt", script + "\r\nmotion TitleMain() { }\r\n", false);
-  for (const auto& [name, bytes] : files) title.AddMember(name, bytes, false);
-  folder.Write(place + "/Game/General/Title.dat", title.Build("Title.dat"));
+  archive("General/Title").AddMember("Title.txt", script + "\r\nmotion TitleMain() { }\r\n", false);
   // The start-up reads the balloons' padding file; a game without it would be warned about. The
   // first game screen reads the voice table.
-  CPackWriter system(5);
-  system.AddMember("BalloonPadding.def", "", false);
-  system.AddMember("Voice.def", "", false);
-  folder.Write(place + "/Game/System.dat", system.Build("System.dat"));
+  archive("System").AddMember("BalloonPadding.def", "", false);
+  archive("System").AddMember("Voice.def", "", false);
+  for (const auto& [path, bytes] : files) {
+    const size_t slash = path.rfind('/');
+    archive(path.substr(0, slash)).AddMember(path.substr(slash + 1), bytes, false);
+  }
+  for (const auto& [name, writer] : archives) {
+    const std::string file = name + ".dat";
+    folder.Write(place + "/Game/" + file, writer.Build(file.substr(file.rfind('/') + 1)));
+  }
 }
 
 // Runs the game whose title opening "TitleLong" the script text holds (packed in the data folder
-// <place>/Game, the player's data in <place>/UserData) for a number of frames, with message boxes
-// recorded; the captions of the boxes shown go to captions, their texts to texts when given.
+// <place>/Game with the files, the player's data in <place>/UserData) for a number of frames,
+// with message boxes recorded; the captions of the boxes shown go to captions, their texts to
+// texts when given.
 int RunTitle(const test_support::CTemporaryFolder& folder, const std::string& script,
              std::vector<std::string>& captions, int frames = 3,
              std::function<void(int)> beforeFrame = {}, const std::string& place = ".",
-             std::vector<std::string>* texts = nullptr, const CTitleFiles& files = {}) {
+             std::vector<std::string>* texts = nullptr, const CGameFiles& files = {}) {
   WriteTitleGame(folder, script, place, files);
   CProgramHooks hooks;
   hooks.consoleBoxes = false;
@@ -82,17 +100,20 @@ int RunTitle(const test_support::CTemporaryFolder& folder, const std::string& sc
   return code;
 }
 
-// Runs the game whose title opening "TitleLong" the script text holds in a child that is watched
-// from outside and ended past 2 GB or a minute of its own time, so that a run that would grow on
-// fails the test instead of taking the machine's memory (a run given more work than that minute
-// says so in maxSeconds). The text handed back is the captions of the boxes shown, each followed
-// by the box's text when withTexts is set.
+// Runs the game whose title opening "TitleLong" the script text holds (with the files) in a child
+// that is watched from outside and ended past 2 GB or a minute of its own time, so that a run that
+// would grow on fails the test instead of taking the machine's memory (a run given more work than
+// that minute says so in maxSeconds). The text handed back is the captions of the boxes shown,
+// each followed by the box's text when withTexts is set. inChild, when given, runs in the child
+// first; beforeFrame before each of the run's frames.
 std::optional<test_support::CWatchedChildRun> RunTitleWatched(
     const std::string& script, bool withTexts = false, double maxSeconds = 60,
-    const CTitleFiles& files = {}, std::function<void(int)> beforeFrame = {}) {
+    const CGameFiles& files = {}, const std::function<void()>& inChild = {},
+    std::function<void(int)> beforeFrame = {}) {
   test_support::CTemporaryFolder folder;
   return test_support::RunWatchedChild(
       [&](std::string& text) {
+        if (inChild) inChild();
         std::vector<std::string> captions;
         std::vector<std::string> texts;
         const int code = RunTitle(folder, script, captions, 3, beforeFrame, ".", &texts, files);
@@ -116,10 +137,10 @@ void ExpectEndedAsScriptError(const std::optional<test_support::CWatchedChildRun
   EXPECT_LT(run->peakMb, maxPeakMb);
 }
 
-// A watched run (its boxes' texts with their captions) that ended by itself as the script's error
-// naming the bound on the bytes decors hold, its peak far below the machine's memory (and below
-// the watch's bound in the sanitizer's build).
-void ExpectEndedAtTheDecorsBytes(const std::optional<test_support::CWatchedChildRun>& run) {
+// A watched run that ended by itself at the bound on the bytes decors hold: the script's error
+// naming the bound, code 4, and a peak far below the machine's memory (the address sanitizer's
+// build takes about twice the plain build's).
+void ExpectEndedAtTheDecorBytesBound(const std::optional<test_support::CWatchedChildRun>& run) {
   ASSERT_TRUE(run);
   EXPECT_FALSE(run->ended) << run->peakMb << " MB, " << run->seconds << " s";
   EXPECT_EQ(run->code, 4);
@@ -138,6 +159,51 @@ void ExpectEachEndedAsScriptError(const char* const (&scripts)[kCount], long max
     SCOPED_TRACE(script);
     ExpectEndedAsScriptError(RunTitleWatched(script), maxPeakMb);
   }
+}
+
+// A picture of one colour, side x side, as a PNG or a 24-bit BMP file (4096 x 4096: 64 MiB once
+// read, a PNG file of a few hundred kilobytes).
+std::string OneColourPng(int side) {
+  CSurface picture;
+  picture.CreateFilled(side, side, 0xFF285AA0u);
+  std::vector<unsigned char> bytes;
+  EncodePng(picture, bytes, EPngPacking::QuickToDecode);
+  return std::string(bytes.begin(), bytes.end());
+}
+
+std::string OneColourBmp(int side) {
+  CSurface picture;
+  picture.CreateFilled(side, side, 0xFFC8C8FFu);
+  return EncodeBmp24(picture);
+}
+
+// The title's opening making effects under new names without end, each of the effect value.
+std::string EffectsWithoutEnd(const std::string& effect) {
+  return "motion TitleLong() { int $i = 0; while (true) { CreateEffect(name = \"E\" + String($i), "
+         "z = 50, w = 800, h = 600, effect = " +
+         effect + "); operate $i++; } }";
+}
+
+// A title's opening and the files it names.
+struct CTitleGame {
+  std::string script;
+  CGameFiles files;
+};
+
+// Openings that make decors of 4096 x 4096 pictures under new names without end: Image decors of
+// 128 distinct pictures, and Fall effects of one sheet.
+std::vector<CTitleGame> LargePicturesWithoutEnd() {
+  const std::string sheet = OneColourPng(4096);
+  CGameFiles sheets;
+  for (int i = 0; i < 128; ++i)
+    sheets.emplace_back("General/Title/B" + std::to_string(i) + ".png", sheet);
+  return {
+      {"motion TitleLong() { int $i = 0; while (true) { CreateImage(name = \"I\" + String($i), "
+       "image = \"B\" + String(mod($i, 128)) + \".png\", z = 50); operate $i++; } }",
+       sheets},
+      {EffectsWithoutEnd("@Fall(image = \"B0.png\", w = 64, h = 64, interval = 100, nums = 1)"),
+       {{"General/Title/B0.png", sheet}}},
+  };
 }
 
 }  // namespace
@@ -281,7 +347,135 @@ TEST(GameRunTest, DecorsHoldingLongTextsEndTheRun) {
       "(true) { CreateText(name = \"L\" + String($i), base_size = 40, w = 800, z = 50, text = "
       "$s); operate $i++; } }",
       true, 240);
-  ExpectEndedAtTheDecorsBytes(run);
+  ExpectEndedAtTheDecorBytesBound(run);
+}
+
+// Scripts that make decors holding large pictures under new names without end meet the bound on
+// the bytes decors hold long before the machine's memory: Image decors of 128 distinct 4096 x
+// 4096 pictures (64 MiB each once read, held by the image cache for them, once however many
+// share one), Fall effects of one such sheet and Snow, Landscape and LightNoise effects of their
+// 2048 x 2048 pictures (each effect holding a copy of its own), Snapshot decors (a screen's
+// picture each), and one Fall effect asking for a hundred million particles. Each run ends as
+// the script's error naming the bound, within seconds.
+TEST(GameRunTest, DecorsHoldingPicturesEndTheRun) {
+  const std::string scene = OneColourBmp(2048);
+  std::vector<CTitleGame> games = LargePicturesWithoutEnd();
+  games.insert(
+      games.end(),
+      {
+          {EffectsWithoutEnd("@Snow()"), {{"General/Effect/Snow.bmp", scene}}},
+          {EffectsWithoutEnd("@Landscape()"),
+           {{ShiftJisFromUtf8("General/Effect/地面.bmp"), scene}}},
+          {EffectsWithoutEnd("@LightNoise()"), {{"General/Effect/Noise.bmp", scene}}},
+          {"motion TitleLong() { int $i = 0; while (true) { CreateSnapshot(name = \"S\" + "
+           "String($i), z = 50); operate $i++; } }",
+           {}},
+          {"motion TitleLong() { CreateEffect(name = \"E\", z = 50, w = 800, h = 600, effect = "
+           "@Fall(image = \"B0.png\", w = 8, h = 8, nums = 100000000)); }",
+           {{"General/Title/B0.png", OneColourPng(8)}}},
+      });
+  for (const CTitleGame& game : games) {
+    SCOPED_TRACE(game.script);
+    ExpectEndedAtTheDecorBytesBound(RunTitleWatched(game.script, true, 240, game.files));
+  }
+}
+
+// A picture whose memory the heap cannot give ends the run as memory that ran out (its box and
+// code 4), never as a game file that cannot be opened: Image decors and Fall effects of 4096 x
+// 4096 pictures made without end under a limit on the address space that the heap meets long
+// before the bound on the bytes decors hold. The address sanitizer's allocator ends the process
+// where the heap refuses instead of answering, so the cases run in the plain build only.
+TEST(GameRunTest, PicturesTheHeapCannotHoldEndAsMemoryThatRanOut) {
+  if (test_support::kSanitized) GTEST_SKIP() << "the sanitizer's allocator does not answer";
+  // Room for the run and a few such pictures besides what the child holds already.
+  const auto limitAddressSpace = [] {
+    const rlim_t room =
+        rlim_t(test_support::ProcessStatusKb("/proc/self/status", "VmSize:")) * 1024 +
+        (rlim_t(320) << 20);
+    const rlimit limit{room, room};
+    setrlimit(RLIMIT_AS, &limit);
+  };
+  for (const CTitleGame& game : LargePicturesWithoutEnd()) {
+    SCOPED_TRACE(game.script);
+    const auto run = RunTitleWatched(game.script, false, 240, game.files, limitAddressSpace);
+    ASSERT_TRUE(run);
+    EXPECT_FALSE(run->ended) << run->peakMb << " MB, " << run->seconds << " s";
+    EXPECT_EQ(run->code, 4);
+    EXPECT_EQ(run->text, ShiftJisFromUtf8("Velmora! - メモリエラー\n"));
+  }
+}
+
+// An effect's picture whose header claims more pixels than the engine holds is reported as too
+// large with its reader's own code, as an Image decor's is, not as a file that cannot be opened:
+// the Fall's sheet as a PNG, a BMP and a TGA, and the fixed pictures of a swarm (Snow), a warp
+// (Landscape) and a noise (LightNoise) effect. A missing sheet stays a file that cannot be
+// opened, with the code the load gave.
+TEST(GameRunTest, EffectPicturesTooLargeSaySo) {
+  const auto claim = [](const char* extension) {
+    const picture_fixtures::Bytes bytes = picture_fixtures::TooLargePicture(extension);
+    return std::string(bytes.begin(), bytes.end());
+  };
+  const std::string tooLarge = ShiftJisFromUtf8("画像が大きすぎるため開けません\n");
+  const std::string cannotOpen = ShiftJisFromUtf8("ファイルを開けません\n");
+  const struct {
+    const char* effect;
+    CGameFiles files;
+    const std::string& words;
+    int fileId;
+    int code;
+  } kCases[] = {
+      {"@Fall(image = \"Claim.png\", w = 64, h = 64)",
+       {{"General/Title/Claim.png", claim("png")}},
+       tooLarge,
+       20722,
+       kPngTooLarge},
+      {"@Fall(image = \"Claim.bmp\", w = 64, h = 64)",
+       {{"General/Title/Claim.bmp", claim("bmp")}},
+       tooLarge,
+       20722,
+       kBmpTooLarge},
+      {"@Fall(image = \"Claim.tga\", w = 64, h = 64)",
+       {{"General/Title/Claim.tga", claim("tga")}},
+       tooLarge,
+       20722,
+       kTgaTooLarge},
+      {"@Snow()", {{"General/Effect/Snow.bmp", claim("bmp")}}, tooLarge, 20721, kBmpTooLarge},
+      {"@Landscape()",
+       {{ShiftJisFromUtf8("General/Effect/地面.bmp"), claim("bmp")}},
+       tooLarge,
+       20724,
+       kBmpTooLarge},
+      {"@LightNoise()",
+       {{"General/Effect/Noise.bmp", claim("bmp")}},
+       tooLarge,
+       20723,
+       kBmpTooLarge},
+      {"@Fall(image = \"None.png\", w = 64, h = 64)",
+       {},
+       cannotOpen,
+       20722,
+       CSurface::kReaderFailed},
+  };
+  for (const auto& c : kCases) {
+    SCOPED_TRACE(c.effect);
+    test_support::CTemporaryFolder folder;
+    std::vector<std::string> captions;
+    std::vector<std::string> texts;
+    EXPECT_EQ(RunTitle(folder,
+                       std::string("motion TitleLong() { CreateEffect(name = \"E\", z = 50, w = "
+                                   "800, h = 600, effect = ") +
+                           c.effect + "); }",
+                       captions, 3, {}, ".", &texts, c.files),
+              4);
+    ASSERT_FALSE(texts.empty());
+    EXPECT_EQ(captions[0], "Velmora! - Load Error");
+    EXPECT_EQ(texts[0].rfind(c.words, 0), 0u) << texts[0];
+    char code[32];
+    std::snprintf(code, sizeof code, "-%d-", c.fileId);
+    EXPECT_NE(texts[0].find(code), std::string::npos) << texts[0];
+    std::snprintf(code, sizeof code, "[%08X]", c.code);
+    EXPECT_NE(texts[0].find(code), std::string::npos) << texts[0];
+  }
 }
 
 // The title's script making 3D models of the object "Big.lwo" under new names in a stage without
@@ -296,9 +490,9 @@ constexpr const char* kModelsWithoutEnd =
 // the run ends with its first models as the script's error naming the bound, within seconds and
 // far below the machine's memory.
 TEST(GameRunTest, ModelsOfALargeMeshEndTheRun) {
-  const auto run =
-      RunTitleWatched(kModelsWithoutEnd, true, 60, {{"Big.lwo", PointCloud(1'000'000)}});
-  ExpectEndedAtTheDecorsBytes(run);
+  const auto run = RunTitleWatched(kModelsWithoutEnd, true, 60,
+                                   {{"General/Title/Big.lwo", PointCloud(1'000'000)}});
+  ExpectEndedAtTheDecorBytesBound(run);
 }
 
 // A model whose object is there but whose bytes the memory cannot hold (the run's address space
@@ -320,7 +514,7 @@ TEST(GameRunTest, AModelTheMemoryCannotHoldEndsTheRunAsMemory) {
   const auto run = RunTitleWatched(
       "motion TitleLong() { Create3DStage(name = \"S\", w = 800, h = 600, z = 50); "
       "Wait(time = 1); Create3DModel(name = \"S/m\", model = \"Big.lwo\"); }",
-      true, 60, {{"Big.lwo", PointCloud(8'000'000)}}, boundAddressSpace);
+      true, 60, {{"General/Title/Big.lwo", PointCloud(8'000'000)}}, {}, boundAddressSpace);
   ASSERT_TRUE(run);
   EXPECT_FALSE(run->ended) << run->peakMb << " MB, " << run->seconds << " s";
   EXPECT_EQ(run->code, 4);

@@ -2,10 +2,11 @@
 # libraries; the program run whole on small games of the tests' own.
 velmora_test(program_tests
   SOURCES
+    ${CMAKE_SOURCE_DIR}/tests/raster/picture_fixtures.cpp
     ${CMAKE_CURRENT_LIST_DIR}/run_record_test.cpp
     ${CMAKE_CURRENT_LIST_DIR}/engine_libraries_test.cpp
     ${CMAKE_CURRENT_LIST_DIR}/game_run_test.cpp
-  LIBS program engine_wiring decor_core script_compiler pack_writer)
+  LIBS program engine_wiring decor_core script_compiler raster pack_writer effect_pictures)
 
 # The program velmora run whole on the demo's data: the recorded run replayed to its golden
 # hashes, and the real window under Xvfb.

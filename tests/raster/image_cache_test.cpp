@@ -6,6 +6,7 @@
 #include <filesystem>
 #include <string>
 
+#include "foundation/byte_account.h"
 #include "foundation/file_path.h"
 #include "picture_fixtures.h"
 #include "platform/headless/headless_platform.h"
@@ -206,6 +207,57 @@ TEST_F(ImageCacheTest, FetchingMovesAPictureToTheEndOfThePurgeList) {
   cache.Get(Path("b.png"), true, CImageCache::kDefaultPriority);  // used bytes at 4 pictures again
   cache.Release(Path("b.png"));
   EXPECT_FALSE(cache.Contains(Path("b.png")));
+}
+
+// An account of bytes whose refusal throws, for the cache's pictures in use.
+class CTestAccount : public CByteAccount {
+ public:
+  struct CRefused {};
+  explicit CTestAccount(size_t bound) : CByteAccount(bound) {}
+
+ private:
+  [[noreturn]] void Refuse(size_t) override { throw CRefused{}; }
+};
+
+// Pictures in use are charged to the in-use account once however many users share them, from the
+// fetch that gives them a first user to the release of their last; a picture kept unused is not,
+// and is charged again when it is used again. A charge the account refuses, for a picture read
+// anew or one used again, leaves no trace of the picture in the cache; Clear gives back what
+// pictures still in use held.
+TEST_F(ImageCacheTest, PicturesInUseChargeTheirAccountOnce) {
+  constexpr auto kHeld = static_cast<size_t>(kPictureBytes);
+  CTestAccount account(2 * kHeld);
+  CImageCache cache(10 * kMiB);
+  EXPECT_EQ(cache.SetInUseAccount(&account), nullptr);
+  const auto get = [this, &cache](const char* name) {
+    return cache.Get(Path(name), true, CImageCache::kDefaultPriority);
+  };
+  ASSERT_NE(get("a.png"), nullptr);
+  ASSERT_NE(get("A.PNG"), nullptr);
+  EXPECT_EQ(account.GetHeld(), kHeld);
+  cache.Release(Path("a.png"));
+  EXPECT_EQ(account.GetHeld(), kHeld);
+  cache.Release(Path("a.png"));
+  EXPECT_EQ(account.GetHeld(), 0u);
+  EXPECT_EQ(cache.GetUseCount(Path("a.png")), 0);
+
+  ASSERT_NE(get("b.png"), nullptr);
+  ASSERT_NE(get("c.png"), nullptr);
+  EXPECT_EQ(account.GetHeld(), 2 * kHeld);
+  EXPECT_THROW(get("a.png"), CTestAccount::CRefused);
+  EXPECT_THROW(get("d.png"), CTestAccount::CRefused);
+  EXPECT_FALSE(cache.Contains(Path("a.png")));
+  EXPECT_FALSE(cache.Contains(Path("d.png")));
+  EXPECT_EQ(cache.GetEntryCount(), 2);
+  EXPECT_EQ(cache.GetUsedBytes(), 2 * kPictureBytes);
+  EXPECT_EQ(account.GetHeld(), 2 * kHeld);
+
+  cache.Release(Path("c.png"));
+  ASSERT_NE(get("d.png"), nullptr);
+  EXPECT_EQ(account.GetHeld(), 2 * kHeld);
+  EXPECT_EQ(cache.SetInUseAccount(nullptr), &account);
+  cache.Clear();
+  EXPECT_EQ(account.GetHeld(), 0u);
 }
 
 // The image cache and the opacity sources of the compositing loops belong to the main thread.

@@ -1,5 +1,6 @@
 #include "decor/library/effects/effect_worker.h"
 
+#include "decor/core/decor_bound.h"
 #include "foundation/math2d.h"
 #include "foundation/text_encoding.h"
 #include "raster/surface.h"
@@ -39,9 +40,11 @@ CFilePath EffectPicturePath(const char* name) {
 }
 
 bool LoadEffectPicture(CSurface& picture, const CFilePath& path, int fileId, int line) {
-  const int result = picture.LoadFile(path);
+  picture.ChargeTo(&DecorBytes());
+  int readerResult = 0;
+  const int result = picture.LoadFile(path, &readerResult);
   if (result == 0) return true;
-  ReportPictureLoadFailure(fileId, line, path, result, static_cast<unsigned>(result));
+  ReportPictureLoadFailure(fileId, line, path, readerResult, static_cast<unsigned>(result));
   picture.Free();
   return false;
 }

@@ -55,6 +55,9 @@ CTransform2D ComposeSprite(const CTransform2D& transform, double x, double y, do
 // The file of a fixed effect picture under "General\Effect\"; name is UTF-8.
 CFilePath EffectPicturePath(const char* name);
 
-// Loads the picture from its file; a failure is reported as a load warning and leaves the
-// picture without pixels. True when it loaded.
+// Loads the picture from its file, its pixels charged to the bytes decors hold (each worker holds
+// a copy of its own); a failure is reported by the reader's code (a picture too large says so,
+// any other is a file that cannot be opened) and leaves the picture without pixels. True when it
+// loaded. A picture past the bound on those bytes ends the run naming it; one the heap cannot
+// hold raises std::bad_alloc.
 bool LoadEffectPicture(CSurface& picture, const CFilePath& path, int fileId, int line);

@@ -13,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "decor/core/decor_bound.h"
 #include "decor/library/effects/effect_worker.h"
 #include "raster/surface.h"
 #include "script/values/command_value.h"
@@ -31,6 +32,9 @@ struct CFallParticle {
 
 class CFallWorker : public CEffectWorker {
  public:
+  // The particles, as many as "nums" asks, charged to the bytes decors hold.
+  using CParticles = std::vector<CFallParticle, CDecorAllocator<CFallParticle>>;
+
   // Reads the parameters. A "sampling" other than the two words, a "blend" no mode has, and a
   // frame size or interval of 0 or less (nothing to divide the sheet or the time by) are the
   // fatal "Internal Error"; a parameter of the wrong kind is a "Sintax Error".
@@ -45,8 +49,8 @@ class CFallWorker : public CEffectWorker {
   void Draw(const CTransform2D& transform, CSurface& target, const CIntRect& drawRect) override;
   bool NeedsRedraw() const override { return true; }
 
-  const std::vector<CFallParticle>& GetParticles() const { return m_particles; }
-  std::vector<CFallParticle>& Particles() { return m_particles; }
+  const CParticles& GetParticles() const { return m_particles; }
+  CParticles& Particles() { return m_particles; }
   int GetColumns() const { return m_columns; }
   int GetRows() const { return m_rows; }
   // The sheet column a particle shows now.
@@ -75,5 +79,5 @@ class CFallWorker : public CEffectWorker {
   CSurface m_sheet;
   int m_columns = 0;
   int m_rows = 0;
-  std::vector<CFallParticle> m_particles;
+  CParticles m_particles;
 };
