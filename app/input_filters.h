@@ -68,5 +68,6 @@ void ScreenToPicture(const CMainWindow* window, int& x, int& y);
 // A point of the picture in the client area, the reverse of the pointer's rescaling (not
 // rounded).
 void PictureToClient(const CMainWindow* window, double& x, double& y);
-// The key or button (virtual-key code) is down now.
+// The key or button (virtual-key code) is down as of the message being handled, as it stood when
+// that message was made; between messages, as the last one taken left it.
 bool IsVirtualKeyDown(int virtualKey);

@@ -54,8 +54,17 @@ bool ClickFollows(const std::vector<InputEvent>& events, size_t from) {
 
 }  // namespace
 
-bool CEventTranslator::IsKeyDown(int virtualKey) const {
+bool CEventTranslator::IsKeyDown(int virtualKey) const { return IsKeyDownAsTaken(virtualKey); }
+
+bool CEventTranslator::IsKeyDownByEvents(int virtualKey) const {
   return virtualKey >= 0 && virtualKey < kVirtualKeyCount && m_down[virtualKey];
+}
+
+void CEventTranslator::NoteKey(int virtualKey, bool down) {
+  if (virtualKey <= 0 || virtualKey >= kVirtualKeyCount) return;
+  m_down[virtualKey] = down;
+  if (!down) m_systemDown[virtualKey] = false;
+  PostKeyMessage(nullptr, 0, 0, 0, virtualKey, down);
 }
 
 WPARAM CEventTranslator::MouseFlags() const {
@@ -82,7 +91,7 @@ void CEventTranslator::TranslateKey(WindowHandle window, const InputEvent& event
       down ? (system ? WM_SYSKEYDOWN : WM_KEYDOWN) : (system ? WM_SYSKEYUP : WM_KEYUP);
   const LPARAM lParam =
       KeyLParam(event.scanCode, alt, down ? (wasDown || event.repeat) : true, !down);
-  PostMessage(window, message, static_cast<WPARAM>(key), lParam);
+  PostKeyMessage(window, message, static_cast<WPARAM>(key), lParam, key, down);
   if (message == WM_KEYDOWN && std::find(std::begin(kCharacterKeys), std::end(kCharacterKeys),
                                          key) != std::end(kCharacterKeys)) {
     PostMessage(window, WM_CHAR, static_cast<WPARAM>(key), lParam);
@@ -128,11 +137,11 @@ void CEventTranslator::TranslatePointer(WindowHandle window, const InputEvent& e
   const bool down = event.kind == InputEventKind::ButtonDown;
   m_down[button.virtualKey] = down;
   if (overStrip) {
-    PostMessage(window, down ? button.frameDown : button.frameUp, 0,
-                ScreenPoint(window, event.x, event.y));
+    PostKeyMessage(window, down ? button.frameDown : button.frameUp, 0,
+                   ScreenPoint(window, event.x, event.y), button.virtualKey, down);
   } else {
-    PostMessage(window, down ? button.clientDown : button.clientUp, MouseFlags(),
-                MakeLParam(event.x, event.y));
+    PostKeyMessage(window, down ? button.clientDown : button.clientUp, MouseFlags(),
+                   MakeLParam(event.x, event.y), button.virtualKey, down);
   }
 }
 

@@ -47,6 +47,9 @@ struct InputEvent {
 };
 
 // Turns batches of events into posted messages and keeps the key and button state they imply.
+// Each key and client or frame button message carries its change of that state through the
+// queue (PostKeyMessage): IsKeyDown answers as of the message being handled, so a key pressed and
+// released within one batch is seen down while its own messages are handled and up after them.
 //
 // Keys held with Alt (without Ctrl), Alt itself and F10 become WM_SYSKEYDOWN / WM_SYSKEYUP,
 // every other key WM_KEYDOWN / WM_KEYUP. Focus gained becomes WM_ACTIVATEAPP (1) then
@@ -63,16 +66,17 @@ struct InputEvent {
 class CEventTranslator {
  public:
   void Translate(WindowHandle window, const std::vector<InputEvent>& events);
+  // The key or button is down as of the message being handled (IsKeyDownAsTaken).
   bool IsKeyDown(int virtualKey) const;
+  // The key or button is down as the events translated so far left it, ahead of the messages
+  // still queued.
+  bool IsKeyDownByEvents(int virtualKey) const;
   // The key or button is up, without a message: its release went to a modal loop (a menu, a
   // dialog), which took its press's place.
   void NoteReleased(int virtualKey) { NoteKey(virtualKey, false); }
-  // The key or button stands down or up as a message posted by someone else left it.
-  void NoteKey(int virtualKey, bool down) {
-    if (virtualKey <= 0 || virtualKey >= kVirtualKeyCount) return;
-    m_down[virtualKey] = down;
-    if (!down) m_systemDown[virtualKey] = false;
-  }
+  // The key or button stands down or up as a message posted by someone else left it: from the
+  // next event on, and for IsKeyDown once the messages queued before have been taken.
+  void NoteKey(int virtualKey, bool down);
   // Everything up (a backend being installed anew).
   void Reset() {
     m_down.fill(false);

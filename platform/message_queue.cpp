@@ -1,6 +1,7 @@
 #include "platform/message_queue.h"
 
 #include <algorithm>
+#include <array>
 #include <deque>
 #include <mutex>
 #include <vector>
@@ -10,17 +11,47 @@
 namespace platform {
 namespace {
 
+// A queued message, or only a change of key state (a key let go without a message), with the
+// change it carries.
+struct QueuedEntry {
+  WindowMessage message;
+  bool isMessage = true;
+  int key = 0;  // the key or button whose state changes as the entry is taken; 0: none
+  bool down = false;
+};
+
 struct Queue {
   // Posting may come from other threads (a sound or timer thread); everything else runs on the
   // user-interface thread.
   std::mutex lock;
-  std::deque<WindowMessage> messages;
+  std::deque<QueuedEntry> entries;
   std::vector<WindowHandle> windows;
+  // The keys and buttons down as the entries taken so far left them.
+  std::array<bool, kVirtualKeyCount> keysTaken{};
 };
 
 Queue& TheQueue() {
   static Queue queue;
   return queue;
+}
+
+bool IsWindowLocked(const Queue& queue, WindowHandle window) {
+  return std::find(queue.windows.begin(), queue.windows.end(), window) != queue.windows.end();
+}
+
+// Takes the entries before the oldest message, and that message, carrying out their key changes;
+// false when no message is left.
+bool TakeLocked(Queue& queue, WindowMessage& out) {
+  while (!queue.entries.empty()) {
+    const QueuedEntry entry = queue.entries.front();
+    queue.entries.pop_front();
+    if (entry.key != 0) queue.keysTaken[static_cast<size_t>(entry.key)] = entry.down;
+    if (entry.isMessage) {
+      out = entry.message;
+      return true;
+    }
+  }
+  return false;
 }
 
 }  // namespace
@@ -39,7 +70,7 @@ bool IsWindow(WindowHandle window) {
   if (window == nullptr) return false;
   Queue& queue = TheQueue();
   std::lock_guard<std::mutex> guard(queue.lock);
-  return std::find(queue.windows.begin(), queue.windows.end(), window) != queue.windows.end();
+  return IsWindowLocked(queue, window);
 }
 
 void DestroyWindow(WindowHandle window) {
@@ -49,7 +80,13 @@ void DestroyWindow(WindowHandle window) {
     Queue& queue = TheQueue();
     std::lock_guard<std::mutex> guard(queue.lock);
     std::erase(queue.windows, window);
-    std::erase_if(queue.messages, [window](const WindowMessage& m) { return m.window == window; });
+    // The window's messages go; the key changes they carry stay in their places.
+    std::erase_if(queue.entries, [window](const QueuedEntry& entry) {
+      return entry.isMessage && entry.message.window == window && entry.key == 0;
+    });
+    for (QueuedEntry& entry : queue.entries) {
+      if (entry.message.window == window) entry.isMessage = false;
+    }
   }
   if (Windows().MainWindow() == window) Windows().SetMainWindow(nullptr);
   Windows().FreeWindow(window);
@@ -63,11 +100,31 @@ LPARAM SendMessage(WindowHandle window, uint32_t message, WPARAM wParam, LPARAM 
 }
 
 bool PostMessage(WindowHandle window, uint32_t message, WPARAM wParam, LPARAM lParam) {
-  if (window != nullptr && !IsWindow(window)) return false;
   Queue& queue = TheQueue();
   std::lock_guard<std::mutex> guard(queue.lock);
-  queue.messages.push_back({window, message, wParam, lParam});
+  if (window != nullptr && !IsWindowLocked(queue, window)) return false;
+  queue.entries.push_back({{window, message, wParam, lParam}});
   return true;
+}
+
+bool PostKeyMessage(WindowHandle window, uint32_t message, WPARAM wParam, LPARAM lParam,
+                    int virtualKey, bool down) {
+  Queue& queue = TheQueue();
+  std::lock_guard<std::mutex> guard(queue.lock);
+  const bool posted = message != 0 && (window == nullptr || IsWindowLocked(queue, window));
+  const bool changes = virtualKey > 0 && virtualKey < kVirtualKeyCount;
+  if (posted || changes) {
+    queue.entries.push_back(
+        {{window, message, wParam, lParam}, posted, changes ? virtualKey : 0, down});
+  }
+  return posted;
+}
+
+bool IsKeyDownAsTaken(int virtualKey) {
+  if (virtualKey < 0 || virtualKey >= kVirtualKeyCount) return false;
+  Queue& queue = TheQueue();
+  std::lock_guard<std::mutex> guard(queue.lock);
+  return queue.keysTaken[static_cast<size_t>(virtualKey)];
 }
 
 void PostQuitMessage(int exitCode) {
@@ -78,18 +135,11 @@ bool PeekMessage(WindowMessage& out) {
   Queue& queue = TheQueue();
   {
     std::lock_guard<std::mutex> guard(queue.lock);
-    if (!queue.messages.empty()) {
-      out = queue.messages.front();
-      queue.messages.pop_front();
-      return true;
-    }
+    if (TakeLocked(queue, out)) return true;
   }
   Windows().PollEvents();
   std::lock_guard<std::mutex> guard(queue.lock);
-  if (queue.messages.empty()) return false;
-  out = queue.messages.front();
-  queue.messages.pop_front();
-  return true;
+  return TakeLocked(queue, out);
 }
 
 LPARAM DispatchMessage(const WindowMessage& message) {
@@ -129,22 +179,25 @@ LPARAM DefWindowProc(WindowHandle window, uint32_t message, WPARAM wParam, LPARA
 void ResetMessageQueue() {
   Queue& queue = TheQueue();
   std::lock_guard<std::mutex> guard(queue.lock);
-  queue.messages.clear();
+  queue.entries.clear();
   queue.windows.clear();
+  queue.keysTaken.fill(false);
 }
 
 int CountQueuedMessages() {
   Queue& queue = TheQueue();
   std::lock_guard<std::mutex> guard(queue.lock);
-  return static_cast<int>(queue.messages.size());
+  return static_cast<int>(std::count_if(queue.entries.begin(), queue.entries.end(),
+                                        [](const QueuedEntry& entry) { return entry.isMessage; }));
 }
 
 bool IsSessionEndQueued() {
   Windows().PollEvents();
   Queue& queue = TheQueue();
   std::lock_guard<std::mutex> guard(queue.lock);
-  return std::any_of(queue.messages.begin(), queue.messages.end(),
-                     [](const WindowMessage& m) { return m.id == WM_ENDSESSION && m.wParam != 0; });
+  return std::any_of(queue.entries.begin(), queue.entries.end(), [](const QueuedEntry& entry) {
+    return entry.isMessage && entry.message.id == WM_ENDSESSION && entry.message.wParam != 0;
+  });
 }
 
 }  // namespace platform

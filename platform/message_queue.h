@@ -25,6 +25,16 @@ LPARAM SendMessage(WindowHandle window, uint32_t message, WPARAM wParam, LPARAM 
 bool PostMessage(WindowHandle window, uint32_t message, WPARAM wParam, LPARAM lParam);
 // Queues WM_QUIT with the exit code.
 void PostQuitMessage(int exitCode);
+// Queues a message that presses (down) or releases a key or mouse button (virtual-key code):
+// the key's state that IsKeyDownAsTaken answers changes as the message is taken from the queue,
+// so that every message is handled with the keys as they stood when it was made, however many
+// messages a backend made at once. With message 0 (or a window that is not alive) only the
+// change is queued, in its place among the messages. False when no message was queued.
+bool PostKeyMessage(WindowHandle window, uint32_t message, WPARAM wParam, LPARAM lParam,
+                    int virtualKey, bool down);
+// The key or button is down as the messages taken from the queue so far left it: while a
+// message is handled, as it stood when that message was made.
+bool IsKeyDownAsTaken(int virtualKey);
 // Takes the oldest queued message; when none is queued, first lets the backend turn its
 // waiting events into messages. Never waits: false when nothing is there.
 bool PeekMessage(WindowMessage& out);
@@ -36,9 +46,10 @@ LPARAM DispatchMessage(const WindowMessage& message);
 // case, 0 for F10); everything else answers 0.
 LPARAM DefWindowProc(WindowHandle window, uint32_t message, WPARAM wParam, LPARAM lParam);
 
-// Empties the queue and forgets every window (a backend being installed anew).
+// Empties the queue, forgets every window and lets every key up (a backend being installed
+// anew).
 void ResetMessageQueue();
-// Messages waiting in the queue.
+// Messages waiting in the queue (not the key changes queued without one).
 int CountQueuedMessages();
 // Lets the backend turn its waiting events into messages, then answers whether the end of the
 // session (WM_ENDSESSION with a nonzero wParam) waits among them; nothing is taken from the queue.

@@ -151,10 +151,12 @@ class IWindowService {
   virtual void ShowCursor(bool show) {}
   virtual void SetCapture(WindowHandle window) {}
   virtual void ReleaseCapture() {}
-  // The key or mouse button (virtual-key code) is down now.
+  // The key or mouse button (virtual-key code) is down as of the message being handled: as it
+  // stood when the message taken last from the queue was made (between messages, after them all).
   virtual bool IsKeyDown(int virtualKey) { return false; }
   // The key or mouse button goes down or up by a message posted without an event of the
-  // backend's own (a replayed record's): IsKeyDown follows it from now on.
+  // backend's own (a replayed record's): IsKeyDown follows it from the message posted next on,
+  // once that message is taken.
   virtual void NoteKeyState(int virtualKey, bool down) {}
   // Whether the screen saver (and the display's power saving) may start while the program runs.
   virtual void SetScreenSaverAllowed(bool allowed) {}

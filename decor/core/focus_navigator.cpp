@@ -34,6 +34,7 @@ std::optional<uint32_t> FocusDirectionScore(double dx, double dy, double angle) 
 void CFocusNavigator::Forget() {
   m_focused = nullptr;
   m_controls.clear();
+  m_keyTakers.clear();
 }
 
 void CFocusNavigator::Attach(platform::CMessageListenerList& list, CStageShell* shell) {
@@ -64,6 +65,8 @@ void CFocusNavigator::AddControl(CFocusTarget* control) {
 void CFocusNavigator::RemoveControl(CFocusTarget* control) {
   if (m_focused == control) m_focused = nullptr;
   m_controls.remove_if([control](const SControl& entry) { return entry.control == control; });
+  std::erase_if(m_keyTakers,
+                [control](const SKeyTaker& taker) { return taker.control == control; });
 }
 
 void CFocusNavigator::KillFocus() {
@@ -114,8 +117,16 @@ int CFocusNavigator::OnMessage(platform::WindowHandle, uint32_t message, platfor
 
 int CFocusNavigator::OnKey(int virtualKey) {
   if (IsPaused()) return 0;
-  if (m_focused != nullptr) {
-    if (const int handled = m_focused->OnKeyDown(*this, virtualKey)) return handled;
+  if (CFocusTarget* focused = m_focused) {
+    if (const int handled = focused->OnKeyDown(*this, virtualKey)) {
+      // Unless the press removed the control that took it.
+      const bool taken =
+          std::any_of(m_keyTakers.begin(), m_keyTakers.end(), [&](const SKeyTaker& taker) {
+            return taker.control == focused && taker.virtualKey == virtualKey;
+          });
+      if (!taken && IsRegistered(focused)) m_keyTakers.push_back({focused, virtualKey});
+      return handled;
+    }
   }
   switch (virtualKey) {
     case platform::VK_TAB: {
@@ -133,8 +144,17 @@ int CFocusNavigator::OnKey(int virtualKey) {
 }
 
 int CFocusNavigator::OnKeyUp(int virtualKey) {
-  if (IsPaused() || m_focused == nullptr) return 0;
-  return m_focused->OnKeyUp(virtualKey);
+  std::vector<SKeyTaker> takers;
+  takers.swap(m_keyTakers);
+  if (IsPaused()) return 0;
+  if (takers.empty()) return m_focused != nullptr ? m_focused->OnKeyUp(virtualKey) : 0;
+  int answer = 0;
+  for (const SKeyTaker& taker : takers) {
+    // A release may remove a later taker.
+    if (!IsRegistered(taker.control)) continue;
+    if (const int used = taker.control->OnKeyUp(taker.virtualKey)) answer = used;
+  }
+  return answer;
 }
 
 // ---- Tab order ----

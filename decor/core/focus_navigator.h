@@ -8,10 +8,13 @@
 // Keys reach the navigator as the key filter's private messages (press, repeat, release). A key
 // goes to the focused control first; what it leaves, the navigator uses: Tab and Shift+Tab walk
 // the tab order (wrapping), the arrows move to the nearest control in their direction. Scripts
-// and the controls' arrow neighbours move the focus by name through SetFocus.
+// and the controls' arrow neighbours move the focus by name through SetFocus. The release that
+// ends a hold goes to each control that took a press of it, wherever the focus went meanwhile
+// (a press that opens a question moves it): a control never stays pressed by a key it took.
 
 #include <list>
 #include <string>
+#include <vector>
 
 #include "platform/message_listener.h"
 
@@ -102,6 +105,8 @@ class CFocusNavigator : public platform::CMessageListener {
   // A key pressed or repeated: the focused control's, then Tab, Shift and the arrows. Nothing
   // while the window is inactive and the configuration pauses then.
   int OnKey(int virtualKey);
+  // The hold ended with the release of the key: each control that took a press of the hold
+  // hears the release of the key it took; without one, the focused control hears this key's.
   int OnKeyUp(int virtualKey);
   bool IsActive() const { return m_active; }
 
@@ -109,6 +114,11 @@ class CFocusNavigator : public platform::CMessageListener {
   struct SControl {
     CFocusTarget* control;
     int tabIndex;
+  };
+  // A press a control took while the key filter's hold lasts.
+  struct SKeyTaker {
+    CFocusTarget* control;
+    int virtualKey;
   };
   void Forget();
   bool IsRegistered(const CFocusTarget* control) const;
@@ -128,5 +138,7 @@ class CFocusNavigator : public platform::CMessageListener {
   CStageShell* m_shell = nullptr;
   CFocusTarget* m_focused = nullptr;
   std::list<SControl> m_controls;
+  // The presses the controls took since the hold began, to be released when it ends.
+  std::vector<SKeyTaker> m_keyTakers;
   std::string m_pendingFocus;
 };

@@ -636,7 +636,7 @@ int ReleasedKey(const SDL_Event& event) {
 
 void CSdlWindows::NoteModalRelease(const SDL_Event& event) {
   const int key = ReleasedKey(event);
-  if (key == 0 || !m_translator.IsKeyDown(key)) return;
+  if (key == 0 || !m_translator.IsKeyDownByEvents(key)) return;
   const bool kept =
       std::any_of(m_modalReleases.begin(), m_modalReleases.end(),
                   [key](const SDL_Event& release) { return ReleasedKey(release) == key; });

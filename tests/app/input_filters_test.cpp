@@ -2,7 +2,12 @@
 
 #include <gtest/gtest.h>
 
+#include <string>
+#include <vector>
+
+#include "app/application.h"
 #include "app/system_config.h"
+#include "decor/core/focus_navigator.h"
 #include "foundation/clock.h"
 #include "platform/input_events.h"
 #include "platform/message_queue.h"
@@ -86,6 +91,80 @@ TEST_F(KeyFilterTest, RepeatDeactivationAndSystemKeys) {
   EXPECT_EQ(seen, expected);
 }
 
+// A plate the navigator focuses, which logs taking the focus and Enter's press and release.
+class CPlate : public CFocusTarget {
+ public:
+  CPlate(std::string name, int tabIndex, std::vector<std::string>& log)
+      : m_name(std::move(name)), m_tabIndex(tabIndex), m_log(log) {}
+  int GetTabIndex() override { return m_tabIndex; }
+  std::string GetFocusPath() override { return m_name; }
+  bool CanFocus() override { return true; }
+  void GetFocusPosition(double& x, double& y) override {
+    x = 100.0 * m_tabIndex;
+    y = 0.0;
+  }
+  void SetFocus() override { m_log.push_back("focus " + m_name); }
+  void KillFocus() override {}
+  int OnKeyDown(CFocusNavigator&, int virtualKey) override {
+    if (virtualKey != platform::VK_RETURN) return 0;
+    m_log.push_back("press " + m_name);
+    return 1;
+  }
+  int OnKeyUp(int virtualKey) override {
+    if (virtualKey == platform::VK_RETURN) m_log.push_back("release " + m_name);
+    return 0;
+  }
+
+ private:
+  std::string m_name;
+  int m_tabIndex;
+  std::vector<std::string>& m_log;
+};
+
+// Shift+Tab and the Enter after it, all within one batch of events (a busy machine polls seldom):
+// the filter's press of Tab is handled with Shift down, so the focus goes back, and Enter presses
+// the control it went back to. A Tab after them goes forward again.
+TEST(KeyStateInBatches, ShiftTabThenEnterInOneBatchGoBack) {
+  auto& headless = platform::headless::InstallHeadless();
+  CSystemConfigValues values;
+  values.isAutoPause = false;
+  SystemConfig().Assign(values);
+  std::vector<std::string> log;
+  CPlate first("first", 1, log);
+  CPlate second("second", 2, log);
+  CPlate third("third", 3, log);
+  platform::CMessageListenerList stages;
+  CKeyFilter filter;
+  CFocusNavigator navigator;
+  CTestApp app;
+  app.body = [&](CTestApp& self) {
+    CApplication application;
+    AddMainWindowListener(&stages, 0);
+    filter.Start(stages);
+    navigator.Attach(stages, &application);
+    for (CPlate* plate : {&first, &second, &third}) navigator.AddControl(plate);
+    navigator.FocusControl(&second);
+    const platform::WindowHandle window = self.GetMainWindow().GetHandle();
+    headless.windows.Inject(window, {Key(InputEventKind::KeyDown, platform::VK_SHIFT),
+                                     Key(InputEventKind::KeyDown, platform::VK_TAB),
+                                     Key(InputEventKind::KeyUp, platform::VK_TAB),
+                                     Key(InputEventKind::KeyUp, platform::VK_SHIFT),
+                                     Key(InputEventKind::KeyDown, platform::VK_RETURN),
+                                     Key(InputEventKind::KeyUp, platform::VK_RETURN)});
+    self.PumpMessages();
+    headless.windows.Inject(window, {Key(InputEventKind::KeyDown, platform::VK_TAB),
+                                     Key(InputEventKind::KeyUp, platform::VK_TAB)});
+    self.PumpMessages();
+    navigator.Detach(stages);
+    filter.Stop(stages);
+    RemoveMainWindowListener(&stages);
+  };
+  app.Run();
+  SystemConfig().ResetToDefaults();
+  EXPECT_EQ(log, (std::vector<std::string>{"focus first", "press first", "release first",
+                                           "focus second"}));
+}
+
 // With IsHideCursor on, the pacer's frames at 60 per second hide a still pointer over the
 // window on frame 181 (after 3000 ms); the next move shows it; 2999 ms of stillness do not hide
 // it, 3000 do; outside the window it never hides.
@@ -165,8 +244,11 @@ TEST(CursorFunctions, PointerInPictureCoordinates) {
       EXPECT_EQ(out[0], test.stageX) << test.x;
       EXPECT_EQ(out[1], test.stageY) << test.y;
     }
+    // A key is down once its message is taken.
     EXPECT_FALSE(IsVirtualKeyDown('K'));
     headless.windows.Inject(self.GetMainWindow().GetHandle(), {Key(InputEventKind::KeyDown, 'K')});
+    EXPECT_FALSE(IsVirtualKeyDown('K'));
+    self.PumpMessages();
     EXPECT_TRUE(IsVirtualKeyDown('K'));
   };
   app.Run();

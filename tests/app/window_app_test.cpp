@@ -240,8 +240,6 @@ TEST(EventTranslation, KeysWheelAndWindowEvents) {
                                    wheelDown,
                                    {InputEventKind::CloseRequested},
                                    {InputEventKind::Terminate}});
-  EXPECT_TRUE(headless.windows.IsKeyDown('Y'));
-  EXPECT_FALSE(headless.windows.IsKeyDown('X'));
   const std::vector<std::pair<uint32_t, platform::WPARAM>> expected = {
       {platform::WM_SYSKEYDOWN, platform::VK_MENU},
       {platform::WM_SYSKEYDOWN, 'X'},
@@ -271,6 +269,8 @@ TEST(EventTranslation, KeysWheelAndWindowEvents) {
                 platform::MakeLParam(5 + originX, 6 + originY));  // the screen position
     }
   }
+  EXPECT_TRUE(headless.windows.IsKeyDown('Y'));
+  EXPECT_FALSE(headless.windows.IsKeyDown('X'));
   // The default procedure of an unhandled SC_CLOSE closes, and WM_CLOSE destroys.
   platform::DefWindowProc(window, platform::WM_SYSCOMMAND, platform::SC_CLOSE, 0);
   EXPECT_FALSE(platform::IsWindow(window));

@@ -150,7 +150,7 @@ TEST(SystemFunctionsTest, ScreenModeNamesFollowTheAvailableModes) {
 }
 
 // The key table holds 95 names with the codes of their keys; IsKeyDown reads the key's state
-// now, mouse buttons included.
+// as the messages taken so far left it, mouse buttons included.
 TEST(SystemFunctionsTest, KeyNamesAnswerForTheirKeys) {
   const std::map<std::string, int>& keys = KeyNameTable();
   EXPECT_EQ(keys.size(), 95u);
@@ -175,6 +175,7 @@ TEST(SystemFunctionsTest, KeyNamesAnswerForTheirKeys) {
             app.GetMainWindow().GetHandle(),
             {shell_test::Key(platform::InputEventKind::KeyDown, platform::VK_LEFT),
              shell_test::Pointer(platform::InputEventKind::ButtonDown, 10, 10)});
+        app.PumpMessages();
       });
   EXPECT_EQ(run.notes, (CLines{"true", "false", "true"}));
 }

@@ -320,12 +320,15 @@ TEST(WindowMenuTest, SizingKeepsFourToThree) {
       loop.Send(platform::WM_SIZING, c.edge, reinterpret_cast<platform::LPARAM>(&rect));
       EXPECT_EQ(rect, c.expected) << c.edge;
     }
+    // Shift counts once its message is taken, as the loop takes it before the next drag.
     loop.Inject({shell_test::Key(platform::InputEventKind::KeyDown, platform::VK_SHIFT)});
+    loop.shell.PumpMessages();
     platform::WindowRect free{10, 20, 500, 300};
     loop.Send(platform::WM_SIZING, platform::WMSZ_BOTTOM,
               reinterpret_cast<platform::LPARAM>(&free));
     EXPECT_EQ(free, (platform::WindowRect{10, 20, 500, 300}));
     loop.Inject({shell_test::Key(platform::InputEventKind::KeyUp, platform::VK_SHIFT)});
+    loop.shell.PumpMessages();
     lock(true);
     platform::WindowRect locked{10, 20, 500, 300};
     loop.Send(platform::WM_SIZING, platform::WMSZ_BOTTOM,

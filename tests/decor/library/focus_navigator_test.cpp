@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -35,10 +36,17 @@ class CPlacedTarget : public CFocusTarget {
   }
   void SetFocus() override { m_log.push_back("+" + m_path); }
   void KillFocus() override { m_log.push_back("-" + m_path); }
-  int OnKeyDown(CFocusNavigator&, int) override { return 0; }
-  int OnKeyUp(int) override { return 0; }
+  int OnKeyDown(CFocusNavigator& navigator, int virtualKey) override {
+    return onKeyDown ? onKeyDown(navigator, virtualKey) : 0;
+  }
+  int OnKeyUp(int virtualKey) override {
+    m_log.push_back("^" + m_path + " " + std::to_string(virtualKey));
+    return 0;
+  }
 
   bool focusable = true;
+  // What a press does; nonzero when the control takes it.
+  std::function<int(CFocusNavigator&, int)> onKeyDown;
 
  private:
   std::string m_path;
@@ -185,6 +193,92 @@ TEST_F(FocusNavigatorTest, InactiveWindowLeavesKeys) {
   // Minimised: the high word is set.
   chain.Dispatch(nullptr, platform::WM_ACTIVATE, platform::MakeWParam(platform::WA_ACTIVE, 1), 0);
   EXPECT_EQ(Key(platform::VK_TAB), 0);
+}
+
+// The release that ends a hold reaches the control that took a press of it, with the key it
+// took, wherever the focus went meanwhile: the press itself moved it on (as a question that
+// takes the focus does), something else moved it before the release, a second key's release
+// ended the hold, two controls took presses of one hold. A press the navigator used leaves the
+// release to the focused control; a taker that went hears nothing.
+TEST_F(FocusNavigatorTest, TheHoldsReleaseReachesTheControlThatTookItsPress) {
+  enum class EStep { kPress, kRepeat, kRelease, kFocus, kRemove };
+  struct CStep {
+    EStep step;
+    int key = 0;            // kPress, kRepeat, kRelease
+    const char* name = "";  // kFocus, kRemove
+  };
+  struct CCase {
+    const char* name;
+    bool pressMovesFocus;  // a's Enter moves the focus on to b
+    std::vector<CStep> steps;
+    CLines releases;
+  };
+  constexpr int kEnter = platform::VK_RETURN;
+  constexpr int kSpace = platform::VK_SPACE;
+  constexpr int kTab = platform::VK_TAB;
+  const std::vector<CCase> kCases = {
+      {"the press moves the focus on",
+       true,
+       {{EStep::kPress, kEnter}, {EStep::kRelease, kEnter}},
+       {"^a 13"}},
+      {"the focus moves before the release",
+       false,
+       {{EStep::kPress, kEnter}, {EStep::kFocus, 0, "b"}, {EStep::kRelease, kEnter}},
+       {"^a 13"}},
+      {"a second key's release ends the hold",
+       false,
+       {{EStep::kPress, kEnter}, {EStep::kRepeat, kTab}, {EStep::kRelease, kTab}},
+       {"^a 13"}},
+      {"two controls took presses of one hold",
+       false,
+       {{EStep::kPress, kEnter},
+        {EStep::kFocus, 0, "b"},
+        {EStep::kRepeat, kSpace},
+        {EStep::kRelease, kSpace}},
+       {"^a 13", "^b 32"}},
+      {"a press the navigator used",
+       false,
+       {{EStep::kPress, kTab}, {EStep::kRelease, kTab}},
+       {"^b 9"}},
+      {"the control that took the press went",
+       false,
+       {{EStep::kPress, kEnter}, {EStep::kRemove, 0, "a"}, {EStep::kRelease, kEnter}},
+       {}},
+  };
+  for (const CCase& test : kCases) {
+    SCOPED_TRACE(test.name);
+    navigator.Detach(chain);
+    navigator.Attach(chain, &shell);
+    targets.clear();
+    CPlacedTarget& a = Add("a", 0);
+    CPlacedTarget& b = Add("b", 1);
+    const bool movesFocus = test.pressMovesFocus;
+    a.onKeyDown = [movesFocus](CFocusNavigator& navigator, int key) {
+      if (key != kEnter && key != kSpace) return 0;
+      if (movesFocus) navigator.SetFocus(nullptr, "b", 0.0);
+      return 1;
+    };
+    b.onKeyDown = a.onKeyDown;
+    navigator.SetFocus(nullptr, "a", 0.0);
+    for (const CStep& step : test.steps) {
+      const auto key = static_cast<platform::WPARAM>(step.key);
+      switch (step.step) {
+        case EStep::kPress: chain.Dispatch(nullptr, platform::WM_KEY_PRESSED, key, 0); break;
+        case EStep::kRepeat: chain.Dispatch(nullptr, platform::WM_KEY_REPEATED, key, 0); break;
+        case EStep::kRelease: chain.Dispatch(nullptr, platform::WM_KEY_RELEASED, key, 0); break;
+        case EStep::kFocus: navigator.SetFocus(nullptr, step.name, 0.0); break;
+        case EStep::kRemove:
+          navigator.RemoveControl(std::string(step.name) == "a" ? &a : &b);
+          break;
+      }
+    }
+    CLines releases;
+    for (const std::string& entry : log) {
+      if (entry.front() == '^') releases.push_back(entry);
+    }
+    EXPECT_EQ(releases, test.releases);
+    log.clear();
+  }
 }
 
 namespace {

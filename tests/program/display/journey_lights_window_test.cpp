@@ -17,7 +17,9 @@
 // - the Auto button's label stays inside its plate's rim at every speed of the auto ladder;
 // - a question the keyboard asks on the gallery's first thumbnail, the load screen's first slot
 //   or the system menu's "タイトルへ", answered No by Esc, the right button, the wheel toward the
-//   player or a click beside the box, lights what asked it again, and Tab goes on from it.
+//   player or a click beside the box, lights what asked it again, and Tab goes on from it;
+// - the same question asked by Enter held until the question stands asks again at the next
+//   Enter once it is answered No.
 // VELMORA_JOURNEY_SHOTS names a folder that keeps a picture of each step.
 
 #include <gtest/gtest.h>
@@ -508,6 +510,10 @@ struct CAskingPlace {
 
 class AnswersJourney : public LightsJourney {
  protected:
+  // Longer than a question takes to stand and take the light, shorter than the keyboard waits
+  // before it repeats a held key (660 ms).
+  static constexpr int kEnterHeldMs = 400;
+
   void Answer(ENoAnswer answer, const CIntPoint& beside) {
     switch (answer) {
       case ENoAnswer::kEsc: ASSERT_TRUE(game->Press("Escape")); break;
@@ -550,6 +556,39 @@ class AnswersJourney : public LightsJourney {
       ASSERT_TRUE(game->Press(std::vector<std::string>{"Shift_L", "Tab"}));
       ASSERT_TRUE(game->WaitForStill({0, 0, 800, 600}, 600ms, kPatience, &lit));
     }
+  }
+
+  // Enter held down until the question stands, as a slow finger holds it: the question takes
+  // the keys' light on its いいえ while Enter is still down. Answered No by Esc, the asker is lit
+  // again, and a press of Enter asks again.
+  void AskWithEnterHeld(const CAskingPlace& place, const CSurface& unlit, const CSurface& lit) {
+    const std::string shot = std::string("held-") + place.name;
+    ASSERT_TRUE(game->Hold("Return", kEnterHeldMs));
+    ASSERT_TRUE(game->WaitFor(
+        [&](const CSurface& now) { return Changed(now, lit, place.question); }, kPatience))
+        << "the held Enter asked nothing";
+    ASSERT_TRUE(game->WaitForStill({0, 0, 800, 600}, 500ms, kPatience));
+    game->Keep(shot + "-1-question");
+    ASSERT_TRUE(game->Press("Escape"));
+    CSurface answered;
+    ASSERT_TRUE(game->WaitFor(
+        [&](const CSurface& now) { return !Changed(now, lit, place.question); }, kPatience))
+        << "Esc did not answer the question";
+    ASSERT_TRUE(game->WaitForStill({0, 0, 800, 600}, 600ms, kPatience, &answered));
+    game->Keep(shot + "-2-answered");
+    EXPECT_TRUE(Changed(answered, unlit, place.asker)) << "what asked is not lit again";
+
+    ASSERT_TRUE(game->Press("Return"));
+    ASSERT_TRUE(game->WaitFor(
+        [&](const CSurface& now) { return Changed(now, answered, place.question); }, kPatience))
+        << "Enter asked nothing after the held Enter";
+    ASSERT_TRUE(game->WaitForStill({0, 0, 800, 600}, 500ms, kPatience));
+    game->Keep(shot + "-3-asked-again");
+    ASSERT_TRUE(game->Press("Escape"));
+    ASSERT_TRUE(game->WaitFor(
+        [&](const CSurface& now) { return !Changed(now, lit, place.question); }, kPatience))
+        << "Esc did not answer the second question";
+    ASSERT_TRUE(game->WaitForStill({0, 0, 800, 600}, 600ms, kPatience));
   }
 
   // Tab, one press at a time, until the asker is lit; the picture then goes to `lit`.
@@ -595,6 +634,40 @@ TEST_F(AnswersJourney, NoLightsWhatTheKeysAskedWithAgain) {
   TabToTheAsker(kMenu, menu, lit);
   if (HasFatalFailure()) return;
   AnswerEveryWay(kMenu, menu, lit);
+}
+
+// Enter held until the question stands, as a slow finger holds it, on the gallery's first
+// thumbnail, the load screen's first slot and the system menu's タイトルへ: the question took the
+// light while Enter was down, and the release belongs to what asked it, which a press of Enter
+// makes ask again once the question is answered No.
+TEST_F(AnswersJourney, EnterHeldUntilTheQuestionStandsAsksAgain) {
+  const CAskingPlace kGallery{"gallery", kFirstSceneFrame, kYesButton, {785, 300}};
+  const CAskingPlace kLoad{"load", kFirstSlotFrame, kYesButton, {785, 300}};
+  const CAskingPlace kMenu{"menu", kMenuTitle, kPlayQuestion, {60, 60}};
+  for (const CAskingPlace* place : {&kGallery, &kLoad}) {
+    SCOPED_TRACE(place->name);
+    OpenFromTitle(place == &kGallery);
+    if (HasFatalFailure()) return;
+    game->ParkPointer();
+    CSurface before;
+    ASSERT_TRUE(game->WaitForStill({0, 0, 800, 600}, 600ms, kPatience, &before));
+    CSurface lit;
+    TabToTheAsker(*place, before, lit);
+    if (HasFatalFailure()) return;
+    AskWithEnterHeld(*place, before, lit);
+    if (HasFatalFailure()) return;
+    BackToTheTitle();
+    if (HasFatalFailure()) return;
+  }
+
+  SCOPED_TRACE(kMenu.name);
+  CSurface menu;
+  OpenSystemMenu(menu);
+  if (HasFatalFailure()) return;
+  CSurface lit;
+  TabToTheAsker(kMenu, menu, lit);
+  if (HasFatalFailure()) return;
+  AskWithEnterHeld(kMenu, menu, lit);
 }
 
 }  // namespace
