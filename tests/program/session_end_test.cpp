@@ -29,6 +29,7 @@
 #include "platform/input_events.h"
 #include "platform/platform.h"
 #include "tests/program/demo_play.h"
+#include "tests/program/long_flow_game.h"
 #include "tests/support/file_size_limit.h"
 #include "tests/support/rename_counter.h"
 #include "tests/support/temporary_folder.h"
@@ -199,54 +200,17 @@ class CFlowWatchInPlace {
   decltype(CGameScreenMakers::flow) m_kept;
 };
 
-// A game whose title starts the story at once, on the flow's statements (each line ends in CR LF),
-// whose one scene script changes every play variable and ends.
-void WriteLongFlowGame(const test_support::CTemporaryFolder& folder, const std::string& flow) {
-  CPackWriter title(5);
-  title.AddMember("Title.txt",
-                  "motion TitleLong() { }\r\nmotion TitleShort() { }\r\n"
-                  "motion TitleMain() { System(order = @Start()); }\r\n",
-                  false);
-  folder.Write("Game/General/Title.dat", title.Build("Title.dat"));
-  std::string declarations = "play int $Round = 0;\r\n";
-  std::string scene = "motion Main() {\r\n";
-  for (int variable = 0; variable < kPlayVariables; ++variable) {
-    const std::string name = "$V" + std::to_string(variable);
-    declarations += "play int " + name + " = 0;\r\n";
-    scene += "\toperate " + name + " = " + name + " + 1;\r\n";
-  }
-  scene += "}\r\n";
-  CPackWriter system(5);
-  system.AddMember("BalloonPadding.def", "", false);
-  system.AddMember("Data.def", declarations, false);
-  system.AddMember("Voice.def", "", false);
-  system.AddMember("Save.def", "", false);
-  system.AddMember("Scene.ssc", "#base_path \"../Scenario\"\r\nscene Main() {\r\n" + flow + "}\r\n",
-                   false);
-  folder.Write("Game/System.dat", system.Build("System.dat"));
-  CPackWriter scenario(5);
-  scenario.AddMember("one.txt", scene, false);
-  folder.Write("Game/Scenario.dat", scenario.Build("Scenario.dat"));
-  CPackWriter menu(5);
-  menu.AddMember("Game.txt", "motion Main() {\r\n\tCreateNode(name = \"Control\");\r\n}\r\n",
-                 false);
-  menu.AddMember("Hide.txt", "motion Main() { }\r\nmotion Act_Exit() { }\r\n", false);
-  folder.Write("Game/General/Menu.dat", menu.Build("Menu.dat"));
-}
-
 // The ways a long flow strings its scenes: a run of labelled commands, a loop over one scene, and
 // scenes with statements, branches and kept decors between them.
 std::vector<std::pair<const char*, std::string>> LongFlows() {
-  std::string labelled;
   std::string mixed;
   for (int scene = 0; scene < kFlowScenes; ++scene) {
     const std::string label = "S" + std::to_string(scene);
-    labelled += "[" + label + "] Sarrow(script = \"one.txt\");\r\n";
     mixed += "operate $Round = $Round + 1;\r\nif ($V0 == 0) [" + label +
              "A] Sarrow(script = \"one.txt\"); else [" + label +
              "B] Sarrow(script = \"one.txt\", decor_clear = false);\r\n";
   }
-  return {{"labelled scenes", labelled},
+  return {{"labelled scenes", long_flow::LabelledScenes(kFlowScenes)},
           {"a loop", "while ($Round < " + std::to_string(kFlowScenes) +
                          ") { operate $Round = $Round + 1; [] Sarrow(script = \"one.txt\"); "
                          "}\r\n"},
@@ -273,7 +237,7 @@ TEST(SessionEndTest, EndDuringALongFlowIsTakenAtTheNextFrame) {
     for (const SEndWay& way : ways) {
       const std::string what = std::string(flowName) + ", " + way.name;
       test_support::CTemporaryFolder folder;
-      WriteLongFlowGame(folder, flow);
+      long_flow::WriteGame(folder.Path() / "Game", flow, kPlayVariables, false);
       fs::create_directories(folder.Path() / "UserData");
       test_support::CRenameCounter renames(folder.Path() / "UserData");
       platform::headless::CHeadlessPlatform& headless = platform::headless::InstallHeadless();
