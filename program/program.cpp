@@ -352,11 +352,14 @@ int RunGuarded(const std::vector<std::string>& arguments, const CProgramHooks& h
 }  // namespace
 
 int RunVelmora(const std::vector<std::string>& arguments, const CProgramHooks& hooks) {
+  int code = kGameFailed;
   try {
-    return RunGuarded(arguments, hooks);
+    code = RunGuarded(arguments, hooks);
   } catch (const std::bad_alloc&) {
     // Past the game's own handler (which shows its box): the program's own reading and writing.
     std::fputs("velmora: out of memory\n", stderr);
-    return kGameFailed;
   }
+  // A stop signal was this run's: a later run in the process (a test's) starts without it.
+  platform::ForgetStopSignal();
+  return code;
 }
