@@ -32,9 +32,13 @@ class IMessageBoxService {
 MessageBoxAnswer ClosingAnswer(MessageBoxButtons buttons);
 
 // The program was told to stop by a signal (SIGTERM, SIGINT or SIGHUP: a log-out, a service
-// manager, a closed terminal), which ends the session. From then on no box waits for an answer:
-// the window's backend closes the one that is open, shows no further one, writes each to
-// standard error and answers it as its close would. Safe to note from any thread.
+// manager, a closed terminal), which ends the session. One flag for every backend: the program's
+// handler notes it in a headless run, whose backend then ends the session at its next poll of
+// events; the window's backend notes it as SDL queues its quit event for the signal. From then on
+// no box waits for an answer: the window's backend closes the one that is open, shows no further
+// one, writes each to standard error and answers it as its close would, and a failed write is
+// told even when save errors were silenced. Safe to note from any thread and from a signal
+// handler.
 void NoteStopSignalled();
 bool IsStopSignalled();
 // Forgets the signal, as at the start of a run. For tests.

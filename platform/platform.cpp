@@ -20,7 +20,10 @@ Services& Current() {
   return services;
 }
 
+// Noted by the program's own signal handler (a headless run) and by the window's backend: a
+// lock-free atomic, which a signal handler may store.
 std::atomic<bool> g_stopSignalled{false};
+static_assert(std::atomic<bool>::is_always_lock_free, "the stop flag is noted by signal handlers");
 
 PointerReader& InstalledPointerReader() {
   static PointerReader reader;

@@ -20,7 +20,6 @@
 #include "game/game_layer.h"
 #include "platform/console_backend.h"
 #include "platform/headless/headless_platform.h"
-#include "platform/input_events.h"
 #include "platform/message_queue.h"
 #include "platform/platform.h"
 #include "program/engine_libraries.h"
@@ -35,10 +34,10 @@ constexpr int kNoWindow = 3;
 constexpr int kGameFailed = 4;
 constexpr int kDataNotSaved = 5;
 
-// SIGTERM, SIGINT or SIGHUP arrived during a headless run: its session ends at the next frame.
-volatile std::sig_atomic_t g_stopSignalled = 0;
-
-void NoteStopSignal(int) { g_stopSignalled = 1; }
+// SIGTERM, SIGINT or SIGHUP arrived: the platform's one stop flag, which the headless backend
+// turns into the session's end at its next poll of events, and after which every failed write is
+// told on standard error.
+void NoteStopSignal(int) { platform::NoteStopSignalled(); }
 
 // The signals that end a run as the end of the session does: a log-out or a service manager
 // (SIGTERM), Ctrl+C (SIGINT), the terminal the program was started from closing (SIGHUP).
@@ -57,7 +56,7 @@ sigset_t StopSignalSet() {
 class CStopSignals {
  public:
   CStopSignals() {
-    g_stopSignalled = 0;
+    platform::ForgetStopSignal();
     struct sigaction action {};
     action.sa_handler = NoteStopSignal;
     sigemptyset(&action.sa_mask);
@@ -93,7 +92,7 @@ bool InstallSdlKeepingStops(std::optional<CStopSignals>& stopSignals, std::strin
   const sigset_t stops = StopSignalSet();
   sigset_t before;
   pthread_sigmask(SIG_BLOCK, &stops, &before);
-  const bool signalled = g_stopSignalled != 0;
+  const bool signalled = platform::IsStopSignalled();
   stopSignals.reset();
   const bool installed = InstallWindowBackend(error);
   if (installed) {
@@ -107,27 +106,18 @@ bool InstallSdlKeepingStops(std::optional<CStopSignals>& stopSignals, std::strin
   return installed;
 }
 
-// The session, with the test's hook run first. In a headless run (headless is its backend) a
-// stop signal becomes the session's end before the frame's messages are taken.
+// The session, with the test's hook run first.
 class CHookedSession : public CRunSession {
  public:
-  CHookedSession(const CRunOptions& options, const CProgramHooks& hooks,
-                 platform::headless::CHeadlessPlatform* headless)
-      : CRunSession(options), m_hooks(hooks), m_headless(headless) {}
+  CHookedSession(const CRunOptions& options, const CProgramHooks& hooks)
+      : CRunSession(options), m_hooks(hooks) {}
   void BeforeFrame(int frame) override {
     if (m_hooks.beforeFrame) m_hooks.beforeFrame(frame);
-    if (m_headless != nullptr && g_stopSignalled != 0) {
-      g_stopSignalled = 0;
-      platform::InputEvent end;
-      end.kind = platform::InputEventKind::Terminate;
-      m_headless->windows.Inject(platform::Windows().MainWindow(), {end});
-    }
     CRunSession::BeforeFrame(frame);
   }
 
  private:
   const CProgramHooks& m_hooks;
-  platform::headless::CHeadlessPlatform* m_headless;
 };
 
 // The data folder exists and holds a game: its title archive, or the folder the archive packs.
@@ -258,12 +248,10 @@ int RunGuarded(const std::vector<std::string>& arguments, const CProgramHooks& h
 
   const bool headless = options.headless || (!options.replayFile.empty() && !options.window);
   ResetErrorReportFlags();
-  platform::ForgetStopSignal();
   SetUnattended(headless);
   platform::CConsoleMessageBoxes consoleBoxes;
-  platform::headless::CHeadlessPlatform* headlessPlatform = nullptr;
   if (headless) {
-    headlessPlatform = &platform::headless::InstallHeadless();
+    platform::headless::InstallHeadless();
     if (hooks.consoleBoxes) {
       platform::Services services{&consoleBoxes, &platform::Clock(), &platform::Windows(),
                                   &platform::InputMethods(), &platform::Launcher()};
@@ -307,7 +295,7 @@ int RunGuarded(const std::vector<std::string>& arguments, const CProgramHooks& h
 
   InstallEngineLibraries();
   ResetGameRunState();
-  CHookedSession session(options, hooks, headlessPlatform);
+  CHookedSession session(options, hooks);
   if (!session.Load(error)) {
     std::fprintf(stderr, "velmora: %s\n", error.c_str());
     return kUsageError;
@@ -364,11 +352,14 @@ int RunGuarded(const std::vector<std::string>& arguments, const CProgramHooks& h
 }  // namespace
 
 int RunVelmora(const std::vector<std::string>& arguments, const CProgramHooks& hooks) {
+  int code = kGameFailed;
   try {
-    return RunGuarded(arguments, hooks);
+    code = RunGuarded(arguments, hooks);
   } catch (const std::bad_alloc&) {
     // Past the game's own handler (which shows its box): the program's own reading and writing.
     std::fputs("velmora: out of memory\n", stderr);
-    return kGameFailed;
   }
+  // A stop signal was this run's: a later run in the process (a test's) starts without it.
+  platform::ForgetStopSignal();
+  return code;
 }

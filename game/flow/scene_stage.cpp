@@ -185,6 +185,10 @@ void CSceneStage::Run() {
 }
 
 bool CSceneStage::GiveNextScene(CNextScene& next) {
+  // A scene given in this frame ended in it: the walk goes on at the next frame.
+  const unsigned frame = GetFrameCount();
+  m_nextSceneHeldBack = m_given && m_givenInFrame == frame;
+  if (m_nextSceneHeldBack) return false;
   int passes = 0;
   while (IsInList()) {
     const CSceneStatement& statement = *m_statements[static_cast<size_t>(m_next)];
@@ -200,10 +204,21 @@ bool CSceneStage::GiveNextScene(CNextScene& next) {
       next.script = scene.script;
       next.entry = scene.begin;
       next.removeDecors = scene.decorClear;
+      m_given = true;
+      m_givenInFrame = frame;
       return true;
     }
   }
   return false;
+}
+
+bool CSceneStage::AcceptsResult(CStageBase& /*finishing*/, const std::string& result) {
+  // Only the return that an ask held back in this very frame leaves waits; a way out the player
+  // took (to the title, a load, the end of the game) never does.
+  const bool heldBack =
+      std::exchange(m_nextSceneHeldBack, false) && m_givenInFrame == GetFrameCount();
+  return !heldBack || result == kResultBackToTitle || result == kResultLoad ||
+         result == kResultExit;
 }
 
 bool CSceneStage::Step(CPlayParameters& scene) {

@@ -9,6 +9,11 @@
 // passed before it. The end of the list goes back to the title (the long opening), or, for a
 // replay from the gallery (memory mode), back to the gallery.
 //
+// The flow hands the play screen one scene a frame: a scene that ends in the frame it was handed
+// over in (one that never waits) has the walk on to the next wait for the next frame, so that
+// the main loop takes its messages between any two scenes, the session's end among them, however
+// long a run of such scenes the flow holds.
+//
 // The flow file's language:
 //   #base_path "..\Scenario"              the folder the "script" parameters resolve against
 //   scene Name() { statements }           a block of statements; the name only documents
@@ -92,8 +97,12 @@ class CSceneStage : public CGameStage {
 
   // The play screen's scene ended: the walk runs on to the next scene and gives it, unless it
   // meets first a statement that needs this screen current (an end, a movie that is played, the
-  // end of the list), which the walk after the play screen's return takes.
+  // end of the list), which the walk after the play screen's return takes. In the frame of a
+  // scene already given the walk waits for the next frame: nothing is given, and the play
+  // screen's return that follows is refused.
   bool GiveNextScene(CNextScene& next) override;
+  // Refuses the return of the play screen whose next scene waits for the next frame.
+  bool AcceptsResult(CStageBase& finishing, const std::string& result) override;
 
  private:
   // The keyword parameters of a play command.
@@ -135,6 +144,11 @@ class CSceneStage : public CGameStage {
   bool m_memoryMode = false;
   int m_next = 0;
   bool m_exitRequested = false;
+  // The frame (CGameStage::GetFrameCount) in which a scene was last given, and whether one was.
+  unsigned m_givenInFrame = 0;
+  bool m_given = false;
+  // The last ask for the next scene was put off to the next frame: the return it leaves waits.
+  bool m_nextSceneHeldBack = false;
   std::string m_flowFolder;
   std::string m_basePath;
 };

@@ -45,6 +45,8 @@ constexpr const char* kPassDataQuestion =
     "既読データを初期化して処理を続行しますか？\n処理を続けた場合、既読判定情報が失われます";
 
 int g_liveScreens = 0;
+// The frames begun by the game screens that were current (CGameStage::BeginFrame).
+unsigned g_framesBegun = 0;
 
 }  // namespace
 
@@ -60,6 +62,13 @@ CGameStage::~CGameStage() {
 }
 
 int CGameStage::GetLiveCount() { return g_liveScreens; }
+
+void CGameStage::BeginFrame() {
+  ++g_framesBegun;
+  CScriptStage::BeginFrame();
+}
+
+unsigned CGameStage::GetFrameCount() { return g_framesBegun; }
 
 void CGameStage::LoadPlayerData() {
   const CFilePath configFile(kGameConfigFile);

@@ -21,7 +21,9 @@
 // The hand-over of the next scene: when the play screen's scene ends, it asks the screen that
 // called it for the next one (AskNextScene, before it returns). A screen that strings scenes
 // together (the scene flow) answers through GiveNextScene; the play screen then plays that scene
-// itself and stays, and only a screen that gives none sees the play screen return.
+// itself and stays, and only a screen that gives none sees the play screen return. A screen that
+// holds its next scene back for a later frame gives none and refuses the return that follows
+// (AcceptsResult): the play screen stays as it is and asks again at its next update.
 
 #include <string>
 
@@ -73,6 +75,13 @@ class CGameStage : public CScriptStage {
   virtual bool GiveNextScene(CNextScene& next) { return false; }
   // The calling screen's GiveNextScene; false when the caller is no game screen (or none).
   bool AskNextScene(CNextScene& next);
+
+  // Counts the frame, then the stage's own frame start.
+  void BeginFrame() override;
+  // The frames that game screens have begun as the current stage (the scene flow's own, in which
+  // it is asked for nothing, aside): it tells one frame from the next, for what a screen does at
+  // most once a frame.
+  static unsigned GetFrameCount();
 
   void OnEnterState(int state) override {}
   void OnLeaveState(int state) override {}

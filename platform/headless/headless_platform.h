@@ -171,6 +171,10 @@ class CWindowRecorder final : public IWindowService {
   void NoteKeyState(int virtualKey, bool down) override { m_translator.NoteKey(virtualKey, down); }
   void SetScreenSaverAllowed(bool allowed) override { m_screenSaverAllowed = allowed; }
   bool IsScreenSaverAllowed() const { return m_screenSaverAllowed; }
+  // A stop signal noted since the last poll (platform::NoteStopSignalled) ends the session, once:
+  // the main window gets the end (InputEventKind::Terminate), as SDL's quit event brings it in
+  // the window.
+  void PollEvents() override;
   // Where the window's client area lies in its own pixels; false for an unknown window.
   bool GetClientPlacement(WindowHandle window, ClientPlacement& out) const;
 
@@ -227,6 +231,8 @@ class CWindowRecorder final : public IWindowService {
   bool m_screenSaverAllowed = true;
   FrameKeeping m_keeping = FrameKeeping::kNothing;
   WindowHandle m_capture = nullptr;
+  // The end of the session was given for the stop signal noted now.
+  bool m_stopSignalGiven = false;
   CEventTranslator m_translator;
   OverlayHook m_overlay;
   std::function<void(const WindowRecord&)> m_sink;

@@ -293,6 +293,19 @@ void CWindowRecorder::Inject(WindowHandle window, const std::vector<InputEvent>&
   m_translator.Translate(window, events);
 }
 
+void CWindowRecorder::PollEvents() {
+  if (!IsStopSignalled()) {
+    m_stopSignalGiven = false;
+    return;
+  }
+  const WindowHandle main = m_main.load();
+  if (m_stopSignalGiven || main == nullptr) return;
+  m_stopSignalGiven = true;
+  InputEvent end;
+  end.kind = InputEventKind::Terminate;
+  Inject(main, {end});
+}
+
 void CWindowRecorder::Reset() {
   m_main.store(nullptr);
   m_invalidations = 0;
@@ -305,6 +318,7 @@ void CWindowRecorder::Reset() {
   m_cursorShown = true;
   m_screenSaverAllowed = true;
   m_capture = nullptr;
+  m_stopSignalGiven = false;
   m_translator.Reset();
   m_overlay = nullptr;
   m_sink = nullptr;

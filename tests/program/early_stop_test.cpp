@@ -63,11 +63,13 @@ int RunDemo(const std::string& userData, int frames, std::chrono::milliseconds* 
   return WIFEXITED(status) ? WEXITSTATUS(status) : -WTERMSIG(status);
 }
 
-// The names of the files in a folder.
+// The names of the files in a folder but the start-up check's report (Info.txt), which is there
+// only when the signal came after the check: a check that the session's end cut short leaves none.
 std::set<std::string> FilesOf(const fs::path& folder) {
   std::set<std::string> files;
-  for (const auto& entry : fs::directory_iterator(folder))
-    files.insert(entry.path().filename().string());
+  for (const auto& entry : fs::directory_iterator(folder)) {
+    if (entry.path().filename() != "Info.txt") files.insert(entry.path().filename().string());
+  }
   return files;
 }
 

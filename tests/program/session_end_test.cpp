@@ -1,7 +1,8 @@
 // Every way a run ends saves the player's share variables once and whole: the window's close
 // button, SIGTERM, SIGHUP, the script's quit, both of the last at once, and the end of a headless
 // run's frames. A save that fails part-way leaves the earlier file as it was, leaves no temporary
-// file behind, and ends the run with code 5.
+// file behind, and ends the run with code 5. The end is taken at the next frame however long a
+// run of scenes the scene flow holds.
 
 #include <gtest/gtest.h>
 
@@ -10,19 +11,25 @@
 #include <algorithm>
 #include <cstring>
 #include <filesystem>
+#include <functional>
+#include <memory>
 #include <optional>
 #include <set>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "app/shared_data.h"
 #include "foundation/file_path.h"
 #include "foundation/pack_archive.h"
 #include "foundation/text_encoding.h"
+#include "game/flow/scene_stage.h"
+#include "game/stage/game_screens.h"
 #include "platform/headless/headless_platform.h"
 #include "platform/input_events.h"
 #include "platform/platform.h"
 #include "tests/program/demo_play.h"
+#include "tests/program/long_flow_game.h"
 #include "tests/support/file_size_limit.h"
 #include "tests/support/rename_counter.h"
 #include "tests/support/temporary_folder.h"
@@ -137,7 +144,132 @@ std::vector<std::string> Leftovers(const fs::path& userData) {
   return names;
 }
 
+// ---- A long scene flow ----
+
+// The flow's scenes, none of which waits: each changes every play variable.
+constexpr int kFlowScenes = 400;
+constexpr int kPlayVariables = 100;
+// The scene handed over whose hand-over asks for the end.
+constexpr int kEndAtScene = 3;
+
+// What a watched flow saw: the scenes it handed to the play screen, and how many it had handed
+// over when the end was asked.
+struct SFlowWatch {
+  std::function<void()> askEnd;
+  int given = 0;
+  int givenAtEnd = -1;
+};
+SFlowWatch* g_flowWatch = nullptr;
+
+// The game's scene flow, which asks for the end from inside the frame (as a signal comes while
+// the main loop runs the flow) at the hand-over of its kEndAtScene-th scene.
+class CWatchedFlow : public CSceneStage {
+ public:
+  using CSceneStage::CSceneStage;
+  bool GiveNextScene(CNextScene& next) override {
+    if (!CSceneStage::GiveNextScene(next)) return false;
+    if (++g_flowWatch->given == kEndAtScene) {
+      g_flowWatch->givenAtEnd = g_flowWatch->given;
+      g_flowWatch->askEnd();
+    }
+    return true;
+  }
+
+  static std::unique_ptr<CStageBase> Make(const CFilePath& file, bool memoryMode) {
+    auto flow = std::make_unique<CWatchedFlow>(file);
+    flow->SetMemoryMode(memoryMode);
+    return flow;
+  }
+};
+
+// Puts the watched flow in the screens' table for its life.
+class CFlowWatchInPlace {
+ public:
+  explicit CFlowWatchInPlace(SFlowWatch& watch)
+      : m_kept(std::exchange(GameScreens().flow, &CWatchedFlow::Make)) {
+    g_flowWatch = &watch;
+  }
+  ~CFlowWatchInPlace() {
+    GameScreens().flow = m_kept;
+    g_flowWatch = nullptr;
+  }
+  CFlowWatchInPlace(const CFlowWatchInPlace&) = delete;
+  CFlowWatchInPlace& operator=(const CFlowWatchInPlace&) = delete;
+
+ private:
+  decltype(CGameScreenMakers::flow) m_kept;
+};
+
+// The ways a long flow strings its scenes: a run of labelled commands, a loop over one scene, and
+// scenes with statements, branches and kept decors between them.
+std::vector<std::pair<const char*, std::string>> LongFlows() {
+  std::string mixed;
+  for (int scene = 0; scene < kFlowScenes; ++scene) {
+    const std::string label = "S" + std::to_string(scene);
+    mixed += "operate $Round = $Round + 1;\r\nif ($V0 == 0) [" + label +
+             "A] Sarrow(script = \"one.txt\"); else [" + label +
+             "B] Sarrow(script = \"one.txt\", decor_clear = false);\r\n";
+  }
+  return {{"labelled scenes", long_flow::LabelledScenes(kFlowScenes)},
+          {"a loop", "while ($Round < " + std::to_string(kFlowScenes) +
+                         ") { operate $Round = $Round + 1; [] Sarrow(script = \"one.txt\"); "
+                         "}\r\n"},
+          {"statements between", mixed}};
+}
+
 }  // namespace
+
+// A flow of scenes that never wait, their play variables changing, is under way when the end is
+// asked from outside, by a signal or by the window's close button: the end is taken at the next
+// frame, before the flow hands over another scene, and the player's files are written once each,
+// as at any end.
+TEST(SessionEndTest, EndDuringALongFlowIsTakenAtTheNextFrame) {
+  struct SEndWay {
+    const char* name;
+    int signal;  // 0: the window's close button
+    std::vector<std::string> captions;
+  };
+  const SEndWay ways[] = {{"SIGTERM", SIGTERM, {}},
+                          {"SIGINT", SIGINT, {}},
+                          {"SIGHUP", SIGHUP, {}},
+                          {"close button", 0, {ShiftJisFromUtf8("終了確認")}}};
+  for (const auto& [flowName, flow] : LongFlows()) {
+    for (const SEndWay& way : ways) {
+      const std::string what = std::string(flowName) + ", " + way.name;
+      test_support::CTemporaryFolder folder;
+      long_flow::WriteGame(folder.Path() / "Game", flow, kPlayVariables, false);
+      fs::create_directories(folder.Path() / "UserData");
+      test_support::CRenameCounter renames(folder.Path() / "UserData");
+      platform::headless::CHeadlessPlatform& headless = platform::headless::InstallHeadless();
+      SFlowWatch watch;
+      watch.askEnd = [&headless, &way] {
+        if (way.signal != 0) {
+          raise(way.signal);
+          return;
+        }
+        platform::InputEvent close;
+        close.kind = platform::InputEventKind::CloseRequested;
+        headless.windows.Inject(platform::Windows().MainWindow(), {close});
+      };
+      CFlowWatchInPlace inPlace(watch);
+      std::vector<std::string> captions;
+      const int code = demo_play::RunQuietly(
+          {"--data", folder.File("Game"), "--user-data", folder.File("UserData"), "--headless",
+           "--frames", std::to_string(4 * kFlowScenes)},
+          {}, {}, [&] {
+            for (const auto& box : headless.messageBoxes.Shown()) captions.push_back(box.caption);
+          });
+      CPackArchive::ForgetIndexes();
+      EXPECT_EQ(code, 0) << what;
+      EXPECT_EQ(captions, way.captions) << what;
+      ASSERT_EQ(watch.givenAtEnd, kEndAtScene) << what;
+      EXPECT_EQ(watch.given - watch.givenAtEnd, 0) << what << ": scenes handed over after the end";
+      for (const char* file : {"Share.dat", "Config.ini", "Key.dat", "VLConfig.ini"})
+        EXPECT_EQ(renames.Count(file), 1) << what << ": " << file;
+      EXPECT_EQ(Leftovers(folder.Path() / "UserData"), std::vector<std::string>{}) << what;
+    }
+  }
+}
 
 // A SIGTERM that comes before the run has its handler (held back here until then) ends the run
 // at its first frame, as a later one does, with nothing reported.

@@ -105,24 +105,27 @@ if(TARGET program)
       ${CMAKE_CURRENT_LIST_DIR}/damaged_data_test.cpp
       ${CMAKE_CURRENT_LIST_DIR}/session_end_test.cpp
       ${CMAKE_CURRENT_LIST_DIR}/demo_play.cpp
+      ${CMAKE_CURRENT_LIST_DIR}/long_flow_game.cpp
     LIBS program app pack_writer)
   add_dependencies(program_end_tests demo_data)
   target_compile_definitions(program_end_tests PRIVATE VELMORA_DEMO_DATA="${CMAKE_BINARY_DIR}")
 endif()
 
-# SIGTERM to the program in its real window, under the private X server; the X server killed
-# under the running program (on a server of the test's own); its window destroyed by another
-# program; the same during the start-up check; the window manager's view of the window's size lock;
-# a window manager that leaves the window's map requests unanswered.
+# SIGTERM to the program in its real window, under the private X server, on the demo and during
+# a long scene flow; the X server killed under the running program (on a server of the test's
+# own); its window destroyed by another program; the same during the start-up check; the window
+# manager's view of the window's size lock; a window manager that leaves the window's map requests
+# unanswered.
 if(TARGET x_window_harness)
   add_executable(program_terminate_display_test
                  ${CMAKE_CURRENT_LIST_DIR}/display/terminate_window_test.cpp
                  ${CMAKE_CURRENT_LIST_DIR}/display/display_loss_window_test.cpp
                  ${CMAKE_CURRENT_LIST_DIR}/display/startup_check_window_test.cpp
                  ${CMAKE_CURRENT_LIST_DIR}/display/size_lock_window_test.cpp
-                 ${CMAKE_CURRENT_LIST_DIR}/display/map_request_window_test.cpp)
-  target_link_libraries(program_terminate_display_test PRIVATE x_window_harness velmora_test_main
-                        velmora_test_support GTest::gtest)
+                 ${CMAKE_CURRENT_LIST_DIR}/display/map_request_window_test.cpp
+                 ${CMAKE_CURRENT_LIST_DIR}/long_flow_game.cpp)
+  target_link_libraries(program_terminate_display_test PRIVATE x_window_harness pack_writer
+                        velmora_test_main velmora_test_support GTest::gtest)
   target_compile_definitions(program_terminate_display_test PRIVATE
                              VELMORA_DEMO_DATA="${CMAKE_BINARY_DIR}")
   add_dependencies(program_terminate_display_test velmora demo_data)

@@ -19,10 +19,14 @@ if(TARGET velmora)
                        FAIL_REGULAR_EXPRESSION "velmora-sdl|libSDL2|libasound|libX11|libstb|libfftw3")
 endif()
 
-# SIGTERM in the first instants of a start, sent to the program as players start it.
+# Stop signals sent to the program as players start it: in the first instants of a start, and to
+# a headless run whose writes of the player's files fail.
 if(TARGET velmora)
-  velmora_test(program_early_stop_tests SOURCES ${CMAKE_CURRENT_LIST_DIR}/early_stop_test.cpp
-               COST 50)
+  velmora_test(program_early_stop_tests
+    SOURCES
+      ${CMAKE_CURRENT_LIST_DIR}/early_stop_test.cpp
+      ${CMAKE_CURRENT_LIST_DIR}/signal_reports_test.cpp
+    COST 50)
   add_dependencies(program_early_stop_tests velmora demo_data)
   target_compile_definitions(program_early_stop_tests PRIVATE
                              VELMORA_PROGRAM="$<TARGET_FILE:velmora>"

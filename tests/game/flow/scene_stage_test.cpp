@@ -202,6 +202,51 @@ TEST_F(SceneStageTest, LoopRepeatsItsBody) {
   EXPECT_EQ(plays.continued, (CLines{"a.txt cleared", "a.txt cleared"}));
 }
 
+// Scenes that never wait are handed to the play screen one a frame, however the flow strings them
+// (a run of labelled commands, a loop over one scene, statements and branches between them, a
+// scene that keeps the decors before it, a movie that closes the play screen): the main loop
+// takes its messages between any two of them. All of them still play in order, on the play
+// screens the flow makes, and the list's end goes back to the title.
+TEST_F(SceneStageTest, ScenesThatNeverWaitArePlayedOneAFrame) {
+  struct CCase {
+    const char* flow;
+    CLines notes;
+    CLines made;
+  };
+  const CCase cases[] = {
+      {"[S1] Sarrow(script = \"a.txt\");\r\n[S2] Sarrow(script = \"b.txt\");\r\n"
+       "[S3] Sarrow(script = \"a.txt\");\r\n[S4] Sarrow(script = \"b.txt\");\r\n"
+       "[S5] Sarrow(script = \"a.txt\");",
+       {"A", "B", "A", "B", "A"},
+       {"a.txt"}},
+      {"while ($Route < 5) { operate $Route = $Route + 1; [] Sarrow(script = \"a.txt\"); }",
+       {"A", "A", "A", "A", "A"},
+       {"a.txt"}},
+      {"[S1] Sarrow(script = \"a.txt\");\r\noperate $Flag = true;\r\n"
+       "if ($Flag) [S2] Sarrow(script = \"b.txt\"); else [S3] Sarrow(script = \"a.txt\");\r\n"
+       "{ [S4] Sarrow(script = \"a.txt\", decor_clear = false); goto }\r\n"
+       "[] Movie(file = \"op.avi\");\r\n[S5] Sarrow(script = \"b.txt\");",
+       {"A", "B", "A", "B"},
+       {"a.txt", "b.txt"}},
+  };
+  for (const CCase& test : cases) {
+    plays.made.clear();
+    auto runner = Runner(test.flow, {{"a.txt", Scene("A")}, {"b.txt", Scene("B")}});
+    runner->Start(Flow());
+    size_t played = runner->notes.size();
+    for (int frame = 0; frame < 2 * static_cast<int>(test.notes.size()) + 2; ++frame) {
+      runner->RunFrame(16);
+      EXPECT_LE(runner->notes.size(), played + 1) << test.flow << "\nframe " << frame;
+      played = runner->notes.size();
+    }
+    EXPECT_EQ(Notes(*runner), test.notes) << test.flow;
+    EXPECT_EQ(plays.made, test.made) << test.flow;
+    EXPECT_EQ(g_titles, (CLines{"long"})) << test.flow;
+    EXPECT_EQ(runner->manager.GetStageCount(), 1) << test.flow;
+    g_titles.clear();
+  }
+}
+
 // Scenes in a row play on one play screen: the flow stays under it (two stages), each next
 // scene is handed over with its decors cleared unless "decor_clear" says otherwise, and a
 // "Movie" between scenes closes the screen only when movies are played.
