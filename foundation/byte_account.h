@@ -22,7 +22,10 @@ class CByteAccount {
 
   // Adds bytes about to be taken. Past the bound it adds nothing and calls Refuse, which does not
   // return. The sum cannot wrap: no allocation passes half the address space, nor does the total.
+  // A change of the total is a locked operation of the processor, paid by every decor made: a
+  // charge or a release of nothing leaves the total alone.
   void Charge(size_t bytes) {
+    if (bytes == 0) return;
     const size_t before = m_held.fetch_add(bytes, std::memory_order_relaxed);
     if (before + bytes > m_bound) [[unlikely]] {
       m_held.fetch_sub(bytes, std::memory_order_relaxed);
@@ -31,7 +34,9 @@ class CByteAccount {
   }
   // Takes bytes given back off the total. An owner may free on another thread than the one that
   // charged (a thread's last holder of a shared picture), so the total is atomic.
-  void Release(size_t bytes) { m_held.fetch_sub(bytes, std::memory_order_relaxed); }
+  void Release(size_t bytes) {
+    if (bytes != 0) m_held.fetch_sub(bytes, std::memory_order_relaxed);
+  }
 
   size_t GetHeld() const { return m_held.load(std::memory_order_relaxed); }
   size_t GetBound() const { return m_bound; }
@@ -95,7 +100,7 @@ class CHeldBytes {
   // Charges the account for bytes in place of what was held: a growth is charged before the
   // caller takes it, and refused as the account refuses, the charge held before standing.
   void Hold(size_t bytes) {
-    if (m_account == nullptr) return;
+    if (m_account == nullptr || bytes == m_bytes) return;
     if (bytes > m_bytes) {
       m_account->Charge(bytes - m_bytes);
     } else {

@@ -128,8 +128,8 @@ CDecor::CDecor(const CDecor& other)
       m_orderKey(other.m_orderKey),
       m_instanceNumber(NextInstanceNumber()),
       m_hitMode(other.m_hitMode),
-      m_moveDirection(other.m_moveDirection),
       m_exiting(other.m_exiting),
+      m_moveDirection(other.m_moveDirection),
       m_stage(other.m_stage),
       m_context(other.m_context) {
   CountNewDecor();

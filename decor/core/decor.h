@@ -571,7 +571,10 @@ class CDecor {
   // What every frame reads of every decor comes first, so that a frame's walks touch few cache
   // lines of each: the flags (the transform's and the visibility's among them), the tempo, the
   // parent, the children (whether there are any), the z order and the redraw state; then the
-  // transform, which only the decors that change or are redrawn read.
+  // transform, which only the decors that change or are redrawn read. The small members fill
+  // the gaps beside the larger ones: the slab heap gives decors slots in steps of 64 bytes, and
+  // a plain node fills 14 of them, where 16 bytes more took a slot of 15 and spread every tree
+  // that its walks and deletions touch over more memory.
   int m_spaceKind = kEngineSpaceKind;
   bool m_started = false;
   bool m_suspended = false;
@@ -596,6 +599,10 @@ class CDecor {
   // IsEffectivelyVisible's kept answer on the opacity, valid while m_opacityKnown.
   bool m_opacityKnown = false;
   bool m_opacityVisible = false;
+  // Set while the decor waits in its parent's removed set.
+  bool m_awaitingPurge = false;
+  // Whether m_childList holds the children as m_childListVersion counted them.
+  bool m_childListBuilt = false;
   double m_tempo = 1.0;
   CDecor* m_parent = nullptr;
   std::map<std::string, CDecor*> m_children;
@@ -622,16 +629,15 @@ class CDecor {
   int m_orderKey;
   uint32_t m_instanceNumber;
   int m_hitMode = kHitDetail;
-  double m_moveDirection = 0.0;
   bool m_exiting = false;
+  double m_moveDirection = 0.0;
   CStage* m_stage = nullptr;
   CExecutionContext* m_context = nullptr;
   // In the order of removal, so that deletion is in a fixed order.
   std::vector<CDecor*> m_removed;
-  // Set while the decor waits in its parent's removed set.
-  bool m_awaitingPurge = false;
   // Counts changes of the children map, so that walks notice them.
   unsigned m_childrenVersion = 0;
+  unsigned m_childListVersion = 0;
 
   // A ForEachChildSafely in progress on this decor: the child it visits next. Before a child
   // leaves the map, the decor copies that child's name into every walk, so that a walk can go on
@@ -665,8 +671,6 @@ class CDecor {
   void ContinueWalkAfterChange(CChildWalk& walk, Visit& visit);
 
   std::vector<CChildEntry> m_childList;
-  unsigned m_childListVersion = 0;
-  bool m_childListBuilt = false;
   CChildWalk* m_walks = nullptr;
 };
 

@@ -1,5 +1,5 @@
 # The foundation's math, random numbers, easing, the volume scale, clock and threads, system probes, instance guard,
-# shell helpers and huge-page blocks.
+# shell helpers, huge-page blocks and the account of bytes held.
 velmora_test(foundation_system_tests
   SOURCES
     ${CMAKE_CURRENT_LIST_DIR}/math_test.cpp
@@ -12,6 +12,7 @@ velmora_test(foundation_system_tests
     ${CMAKE_CURRENT_LIST_DIR}/instance_guard_test.cpp
     ${CMAKE_CURRENT_LIST_DIR}/shell_test.cpp
     ${CMAKE_CURRENT_LIST_DIR}/huge_page_blocks_test.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/byte_account_test.cpp
   LIBS foundation)
 
 # The guarded program the instance-guard test copies into two folders and starts.

@@ -333,6 +333,35 @@ TEST(GameRunTest, DecorsNestedDeepEndTheRunAtTheirBound) {
   }
 }
 
+// The title's script naming a decor with 262,144 letters "a" and reaching for it with "*" and
+// half of them, by each way a pattern goes: an action on one path, on a list and on a path below
+// the wildcard, a wait that matches its pattern every frame, the queries, the deletion and a
+// request. Each run plays its frames and ends cleanly, well inside its watch, where matching such
+// a pattern one character after the other kept a frame going for more than half a minute.
+TEST(GameRunTest, PatternsAsLongAsTheNamesTheyMatchEndTheirFrames) {
+  const std::string kLongName =
+      "string $n = \"a\"; int $i = 0; while ($i < 17) { operate $n = $n + $n; operate $i++; } "
+      "CreateColor(name = $n + $n, w = 10, h = 10, z = 50, color = RGB(255, 0, 0)); ";
+  const char* const kWays[] = {
+      "Move(to = \"*\" + $n + \"b\", x = 5, time = 100);",
+      "Move(to = \"x,*\" + $n + \"b\", x = 5, time = 100);",
+      "Move(to = \"*\" + $n + \"b/c\", x = 5, time = 100);",
+      "Move(to = $n + $n, x = 5, time = 100); WaitDecor(to = \"*\" + $n + \"a\");",
+      "operate IsExistDecor(\"*\" + $n + \"b\");",
+      "operate GetRestActionTime(\"*\" + $n + \"b\");",
+      "Delete(to = \"*\" + $n + \"b\");",
+      "Request(to = \"*\" + $n + \"b\", order = @Go());",
+  };
+  for (const char* way : kWays) {
+    SCOPED_TRACE(way);
+    const auto run = RunTitleWatched("motion TitleLong() { " + kLongName + way + " }", true, 20);
+    ASSERT_TRUE(run);
+    EXPECT_FALSE(run->ended) << run->seconds << " s";
+    EXPECT_EQ(run->code, 0);
+    EXPECT_EQ(run->text, "");
+  }
+}
+
 // A script that makes Text decors under new names without end, each holding the same long text
 // (196 KB, a sentence doubled 12 times, far inside the bounds of script values), meets the bound
 // on the bytes decors hold long before their count: the run ends as the script's error within
