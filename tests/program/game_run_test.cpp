@@ -161,6 +161,16 @@ void ExpectEachEndedAsScriptError(const char* const (&scripts)[kCount], long max
   }
 }
 
+// Bounds the process's address space to what it holds now and roomMb more, so that the heap
+// meets the bound after roomMb. Free space the heap keeps could hold a large allocation without a
+// new mapping: what can be given back is first.
+void BoundAddressSpaceAbove(long roomMb) {
+  malloc_trim(0);
+  const long heldMb = test_support::ProcessStatusKb("/proc/self/status", "VmSize:") / 1024;
+  const rlimit bound{rlim_t(heldMb + roomMb) << 20, RLIM_INFINITY};
+  setrlimit(RLIMIT_AS, &bound);
+}
+
 // A picture of one colour, side x side, as a PNG or a 24-bit BMP file (4096 x 4096: 64 MiB once
 // read, a PNG file of a few hundred kilobytes).
 std::string OneColourPng(int side) {
@@ -417,13 +427,7 @@ TEST(GameRunTest, DecorsHoldingPicturesEndTheRun) {
 TEST(GameRunTest, PicturesTheHeapCannotHoldEndAsMemoryThatRanOut) {
   if (test_support::kSanitized) GTEST_SKIP() << "the sanitizer's allocator does not answer";
   // Room for the run and a few such pictures besides what the child holds already.
-  const auto limitAddressSpace = [] {
-    const rlim_t room =
-        rlim_t(test_support::ProcessStatusKb("/proc/self/status", "VmSize:")) * 1024 +
-        (rlim_t(320) << 20);
-    const rlimit limit{room, room};
-    setrlimit(RLIMIT_AS, &limit);
-  };
+  const auto limitAddressSpace = [] { BoundAddressSpaceAbove(320); };
   for (const CTitleGame& game : LargePicturesWithoutEnd()) {
     SCOPED_TRACE(game.script);
     const auto run = RunTitleWatched(game.script, false, 240, game.files, limitAddressSpace);
@@ -532,13 +536,7 @@ TEST(GameRunTest, ModelsOfALargeMeshEndTheRun) {
 TEST(GameRunTest, AModelTheMemoryCannotHoldEndsTheRunAsMemory) {
   if (test_support::kSanitized) GTEST_SKIP() << "the sanitizer's allocator ends the process";
   const auto boundAddressSpace = [](int frame) {
-    if (frame != 1) return;
-    // Free space the heap keeps could hold the object's bytes without a new mapping: what can be
-    // given back is, and the object is far larger than the bound's room.
-    malloc_trim(0);
-    const long heldMb = test_support::ProcessStatusKb("/proc/self/status", "VmSize:") / 1024;
-    const rlimit bound{rlim_t(heldMb + 32) << 20, RLIM_INFINITY};
-    setrlimit(RLIMIT_AS, &bound);
+    if (frame == 1) BoundAddressSpaceAbove(32);
   };
   const auto run = RunTitleWatched(
       "motion TitleLong() { Create3DStage(name = \"S\", w = 800, h = 600, z = 50); "
