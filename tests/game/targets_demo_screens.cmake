@@ -16,7 +16,7 @@ if(TARGET program)
     SOURCES
       ${CMAKE_CURRENT_LIST_DIR}/demo_screens/demo_load_failures_test.cpp
       ${CMAKE_SOURCE_DIR}/tests/program/demo_play.cpp
-    LIBS program app
+    LIBS test_game_support program app
     COST 40)
   add_dependencies(game_demo_load_failures_tests demo_data)
   target_compile_definitions(game_demo_load_failures_tests PRIVATE

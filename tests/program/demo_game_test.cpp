@@ -136,10 +136,7 @@ TEST(DemoGameTest, StartReachesTheFirstVoicedLine) {
         headless.windows.SetFrameKeeping(platform::headless::FrameKeeping::kPicture);
         headless.windows.SetFrameSink([&](const platform::headless::WindowRecord& window) {
           if (currentFrame != kFirstVoiceShown) return;
-          ASSERT_EQ(shown.Create(window.pictureWidth, window.pictureHeight), CSurface::kOk);
-          for (int y = 0; y < window.pictureHeight; ++y)
-            std::copy_n(window.picture.data() + static_cast<size_t>(y) * window.pictureWidth,
-                        window.pictureWidth, shown.GetRow(y));
+          ASSERT_TRUE(CopyWindowPicture(window, shown));
         });
       },
       [&] { boxes = ShownBoxes(headless); });

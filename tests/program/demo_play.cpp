@@ -1,15 +1,18 @@
 #include "tests/program/demo_play.h"
 
+#include <algorithm>
+
 #include "decor/core/decor.h"
 #include "decor/core/stage.h"
 #include "decor/core/stage_manager.h"
 #include "decor/core/stage_services.h"
 #include "game/play/play_stage.h"
+#include "platform/audio_mixer.h"
 #include "platform/headless/headless_platform.h"
 #include "platform/input_events.h"
 #include "platform/platform.h"
 #include "program/program.h"
-#include "platform/audio_mixer.h"
+#include "raster/surface.h"
 #include "sound/sound_buffer.h"
 #include "sound/sound_channel.h"
 
@@ -60,6 +63,15 @@ std::vector<platform::InputEvent> EventsOf(const PlayStep& step, int& pointerX, 
 }
 
 }  // namespace
+
+bool CopyWindowPicture(const platform::headless::WindowRecord& window, CSurface& picture) {
+  if (picture.Create(window.pictureWidth, window.pictureHeight) != CSurface::kOk) return false;
+  for (int y = 0; y < window.pictureHeight; ++y) {
+    std::copy_n(window.picture.data() + static_cast<size_t>(y) * window.pictureWidth,
+                window.pictureWidth, picture.GetRow(y));
+  }
+  return true;
+}
 
 std::vector<std::string> HeadlessArguments(const std::string& data, const std::string& userData,
                                            int frames) {

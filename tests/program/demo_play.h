@@ -15,9 +15,11 @@ class CDecor;
 class CPlayStage;
 class CStage;
 class CStageManager;
+class CSurface;
 
 namespace platform::headless {
 class CHeadlessPlatform;
+struct WindowRecord;
 }
 
 namespace demo_play {
@@ -74,6 +76,13 @@ inline constexpr CIntRect kGalleryQuestion{210, 215, 590, 385};
 // a line.
 inline constexpr int kStorySkyX = 400;
 inline constexpr int kStorySkyY = 300;
+// The save and load screens' first slot (its frame 128 x 98 around its middle), and the "はい"
+// of their question.
+inline constexpr int kFirstSlotX = 120;
+inline constexpr int kFirstSlotY = 123;
+inline constexpr CIntRect kFirstSlotFrame{56, 74, 184, 172};
+inline constexpr int kSlotYesX = 320;
+inline constexpr int kSlotYesY = 343;
 // A point of the play screen's question's "はい" (the caution box over the story).
 inline constexpr int kCautionYesX = 294;
 inline constexpr int kCautionYesY = 332;
@@ -96,6 +105,10 @@ inline constexpr PlayStep kPressStart[] = {
     {58, Act::Point, kStartX, kStartY},
     {60, Act::Click},
 };
+
+// The picture a headless window shows (kept by FrameKeeping::kPicture), made into `picture`;
+// false when that picture cannot be made.
+bool CopyWindowPicture(const platform::headless::WindowRecord& window, CSurface& picture);
 
 // The arguments of a headless run of that many frames on the data and UserData folders.
 std::vector<std::string> HeadlessArguments(const std::string& data, const std::string& userData,

@@ -1302,11 +1302,7 @@ TEST(DemoRunTest, ReplaysToTheGoldenHashes) {
   auto keep = [&](const platform::headless::WindowRecord& window) {
     for (size_t i = 0; i < std::size(kGoldenFrames); ++i) {
       if (kGoldenFrames[i].frame != currentFrame) continue;
-      ASSERT_EQ(kept[i].Create(window.pictureWidth, window.pictureHeight), CSurface::kOk);
-      for (int y = 0; y < window.pictureHeight; ++y) {
-        std::copy_n(window.picture.data() + static_cast<size_t>(y) * window.pictureWidth,
-                    window.pictureWidth, kept[i].GetRow(y));
-      }
+      ASSERT_TRUE(CopyWindowPicture(window, kept[i]));
     }
   };
   testing::internal::CaptureStdout();

@@ -44,8 +44,9 @@ using namespace demo_play;
 
 const std::string kStoryDemoData = VELMORA_DEMO_DATA;
 
-// The control bar's "オート" and "メニュー"; the system menu's "セーブ", "ロード", "前の選択肢へ" and
-// "とじる"; the save screen's slot 1, its question's "はい" and "戻る".
+// The control bar's "オート" and "メニュー"; the system menu's "セーブ", "ロード", "前の選択肢へ"
+// and "とじる"; the save screen's "戻る" (its first slot and its question's "はい" are the play
+// helpers').
 constexpr int kBarY = 584;
 constexpr int kAutoX = 52;
 constexpr int kMenuX = 748;
@@ -53,10 +54,6 @@ constexpr int kMenuItemX = 400;
 constexpr int kMenuSaveY = 157;
 constexpr int kMenuLoadY = 201;
 constexpr int kMenuReturnY = 298;
-constexpr int kSlotX = 120;
-constexpr int kSlotY = 123;
-constexpr int kSaveYesX = 320;
-constexpr int kSaveYesY = 343;
 constexpr int kSaveExitX = 727;
 constexpr int kSaveExitY = 564;
 
@@ -155,14 +152,20 @@ TEST(DemoStoryTest, SaveAtTheChoiceAndTheWayBackLandOnTheChoice) {
         else if (frame > 100 && frame % 40 == 0 && play != nullptr) player.Click(kStorySkyX, kStorySkyY);
         break;
       case kSave:
-        clicks(frame, player, {{1, kMenuX, kBarY}, {40, kMenuItemX, kMenuSaveY}, {100, kSlotX, kSlotY},
-                               {140, kSaveYesX, kSaveYesY}, {200, kSaveExitX, kSaveExitY}});
+        clicks(frame, player,
+               {{1, kMenuX, kBarY},
+                {40, kMenuItemX, kMenuSaveY},
+                {100, kFirstSlotX, kFirstSlotY},
+                {140, kSlotYesX, kSlotYesY},
+                {200, kSaveExitX, kSaveExitY}});
         if (frame - since == 260) next(kLoad, frame, SceneTitle());
         break;
       case kLoad:
         // The menu still stands over the choice: "ロード", slot 1, its question's "はい".
-        clicks(frame, player, {{1, kMenuItemX, kMenuLoadY}, {60, kSlotX, kSlotY},
-                               {100, kSaveYesX, kSaveYesY}});
+        clicks(frame, player,
+               {{1, kMenuItemX, kMenuLoadY},
+                {60, kFirstSlotX, kFirstSlotY},
+                {100, kSlotYesX, kSlotYesY}});
         if (frame - since == 110) next(kLoaded, frame, SceneTitle());
         break;
       case kLoaded:

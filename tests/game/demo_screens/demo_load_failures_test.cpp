@@ -9,13 +9,10 @@
 
 #include <gtest/gtest.h>
 
-#include <algorithm>
 #include <cctype>
 #include <cstdint>
 #include <filesystem>
-#include <fstream>
 #include <functional>
-#include <iterator>
 #include <memory>
 #include <ostream>
 #include <string>
@@ -39,6 +36,7 @@
 #include "platform/sjis_conversion.h"
 #include "platform/window_messages.h"
 #include "raster/geometry.h"
+#include "tests/game/support/player_files.h"
 #include "tests/program/demo_play.h"
 #include "tests/support/temporary_folder.h"
 
@@ -53,17 +51,11 @@ constexpr int kQuickMenuX = 656;
 constexpr int kQuickMenuY = 584;
 constexpr int kQuickEntryX = 680;
 constexpr int kQuickEntryY = 350;
-// The load screen's first slot and its question's "はい".
-constexpr int kSlotX = 120;
-constexpr int kSlotY = 123;
-constexpr int kLoadYesX = 320;
-constexpr int kLoadYesY = 343;
 // The story's picture above the message window, and the title's buttons beside its turning gem.
 constexpr CIntRect kStoryPicture{0, 0, 800, 480};
 constexpr CIntRect kWholeScreen{0, 0, 800, 600};
-// The load screen above its bar, and its first slot's panel.
+// The load screen above its bar.
 constexpr CIntRect kSlotsPart{0, 0, 800, 520};
-constexpr CIntRect kFirstSlot{56, 74, 184, 172};
 constexpr int kF3 = platform::VK_F1 + 2;
 
 // How a row reaches the load.
@@ -180,10 +172,7 @@ void Shown(CSurface& picture) {
   picture.Free();
   auto* window = static_cast<platform::headless::WindowRecord*>(platform::Windows().MainWindow());
   if (window == nullptr || window->picture.empty()) return;
-  picture.Create(window->pictureWidth, window->pictureHeight);
-  for (int y = 0; y < window->pictureHeight; ++y)
-    std::copy_n(window->picture.data() + static_cast<size_t>(y) * window->pictureWidth,
-                window->pictureWidth, picture.GetRow(y));
+  CopyWindowPicture(*window, picture);
 }
 
 // The pixels of the area that differ between the pictures (alpha not compared), but for those
@@ -233,11 +222,6 @@ std::vector<std::string> BoxLines(const std::vector<platform::MessageBoxRequest>
                         : text.substr(code + 11, text.find(' ', code) - code - 11));
   }
   return lines;
-}
-
-std::string ReadBytes(const fs::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  return std::string(std::istreambuf_iterator<char>(in), {});
 }
 
 // One beat of a row: what the screen must show (for `settle` frames in a row), then what the
@@ -322,7 +306,7 @@ class DemoLoadFailuresTest : public testing::TestWithParam<CRow> {
         break;
       case EDamage::kRemoved: fs::remove(file); break;
     }
-    m_damaged = fs::is_regular_file(file) ? ReadBytes(file) : std::string();
+    m_damaged = fs::is_regular_file(file) ? game_test::ReadWhole(file) : std::string();
   }
 
   test_support::CTemporaryFolder m_folder;
@@ -441,17 +425,17 @@ TEST_P(DemoLoadFailuresTest, TheScreenStandsAsItStoodAndTheNextKeyActs) {
   }
   if (!quick) {
     beats.push_back({"the load screen", [] { return LoadScreenIn(CSaveLoadStage::kStateMain); },
-                     [&](CLivePlayer& player) { player.Point(kSlotX, kSlotY); }, 30});
+                     [&](CLivePlayer& player) { player.Point(kFirstSlotX, kFirstSlotY); }, 30});
     beats.push_back({"the slot lit", [] { return LoadScreenIn(CSaveLoadStage::kStateMain); },
                      [&](CLivePlayer& player) {
                        remember();
                        damageBetween();
-                       player.Click(kSlotX, kSlotY);
+                       player.Click(kFirstSlotX, kFirstSlotY);
                      },
                      15});
     beats.push_back({"the load's question",
                      [] { return LoadScreenIn(CSaveLoadStage::kStateLoadAsk); },
-                     click(kLoadYesX, kLoadYesY)});
+                     click(kSlotYesX, kSlotYesY)});
   }
 
   // After the box: the pointer back where it rested, the screen as it stood, then the next key.
@@ -459,7 +443,7 @@ TEST_P(DemoLoadFailuresTest, TheScreenStandsAsItStoodAndTheNextKeyActs) {
   // the bar: the slots' part of the screen but for that slot stands as it stood.
   const bool slotGone = !quick && !DamagedBeforeTheStart(row.damage);
   const CIntRect area = quick ? kStoryPicture : slotGone ? kSlotsPart : kWholeScreen;
-  const CIntRect gone = slotGone ? kFirstSlot : CIntRect{};
+  const CIntRect gone = slotGone ? kFirstSlotFrame : CIntRect{};
   const auto screenBack = [quick, playBack] {
     return quick ? PlayIn(playBack) : LoadScreenIn(CSaveLoadStage::kStateMain);
   };
@@ -469,8 +453,8 @@ TEST_P(DemoLoadFailuresTest, TheScreenStandsAsItStoodAndTheNextKeyActs) {
     restX = Listed(row) ? kQuickEntryX : kQuickMenuX;
     restY = Listed(row) ? kQuickEntryY : kQuickMenuY;
   } else if (!quick) {
-    restX = kSlotX;
-    restY = kSlotY;
+    restX = kFirstSlotX;
+    restY = kFirstSlotY;
   }
   beats.push_back({"the screen after the box", screenBack,
                    [restX, restY](CLivePlayer& player) { player.Point(restX, restY); }, 60});
@@ -521,7 +505,7 @@ TEST_P(DemoLoadFailuresTest, TheScreenStandsAsItStoodAndTheNextKeyActs) {
   EXPECT_EQ(lines, std::vector<std::string>(row.boxes.begin(), row.boxes.end())) << texts;
   // Nothing changed on disk.
   const fs::path file = SavePath();
-  EXPECT_EQ(fs::is_regular_file(file) ? ReadBytes(file) : std::string(), m_damaged);
+  EXPECT_EQ(fs::is_regular_file(file) ? game_test::ReadWhole(file) : std::string(), m_damaged);
   EXPECT_EQ(fs::is_directory(file), row.damage == EDamage::kFolder);
 }
 
