@@ -26,6 +26,7 @@
 
 #include <chrono>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 #include <thread>
@@ -70,8 +71,8 @@ constexpr CIntRect kMenuClose{300, 472, 500, 508};
 // The play screen's question box over the story.
 constexpr CIntRect kPlayQuestion{180, 220, 620, 390};
 // The gallery's 回想 and its first scene's thumbnail (frame 128 x 98 around its middle), the
-// load screen's first slot and an empty one (frames 128 x 98 around their middles), the file
-// commands 移動, 複写, 削除 and やめる, and the questions' はい and いいえ.
+// load screen's empty slot (frame 128 x 98 around its middle; its first slot is the play
+// helpers'), the file commands 移動, 複写, 削除 and やめる, and the questions' はい and いいえ.
 constexpr int kFirstSceneX = 120;
 constexpr int kFirstSceneY = 122;
 constexpr CIntRect kFirstSceneFrame{56, 73, 184, 171};
@@ -588,6 +589,41 @@ class AnswersJourney : public LightsJourney {
     ASSERT_TRUE(game->WaitForStill({0, 0, 800, 600}, 600ms, kPatience));
   }
 
+  // Each place that asks, in turn, its asker lit by Tab: the gallery's first thumbnail and the
+  // load screen's first slot, each opened from the title, then the system menu's タイトルへ over
+  // the story. `ask` plays the question there, given the screen before the asker was lit and
+  // with it lit.
+  void AtEveryAsker(
+      const std::function<void(const CAskingPlace&, const CSurface&, CSurface&)>& ask) {
+    const CAskingPlace kGallery{"gallery", kFirstSceneFrame, kYesButton, {785, 300}};
+    const CAskingPlace kLoad{"load", kFirstSlotFrame, kYesButton, {785, 300}};
+    const CAskingPlace kMenu{"menu", kMenuTitle, kPlayQuestion, {60, 60}};
+    for (const CAskingPlace* place : {&kGallery, &kLoad}) {
+      SCOPED_TRACE(place->name);
+      OpenFromTitle(place == &kGallery);
+      if (HasFatalFailure()) return;
+      game->ParkPointer();
+      CSurface before;
+      ASSERT_TRUE(game->WaitForStill({0, 0, 800, 600}, 600ms, kPatience, &before));
+      CSurface lit;
+      TabToTheAsker(*place, before, lit);
+      if (HasFatalFailure()) return;
+      ask(*place, before, lit);
+      if (HasFatalFailure()) return;
+      BackToTheTitle();
+      if (HasFatalFailure()) return;
+    }
+
+    SCOPED_TRACE(kMenu.name);
+    CSurface menu;
+    OpenSystemMenu(menu);
+    if (HasFatalFailure()) return;
+    CSurface lit;
+    TabToTheAsker(kMenu, menu, lit);
+    if (HasFatalFailure()) return;
+    ask(kMenu, menu, lit);
+  }
+
   // Tab, one press at a time, until the asker is lit; the picture then goes to `lit`.
   void TabToTheAsker(const CAskingPlace& place, const CSurface& before, CSurface& lit) {
     bool reached = false;
@@ -604,33 +640,9 @@ class AnswersJourney : public LightsJourney {
 // box: what asked it is lit again and Tab goes on from it. The gallery's scene question on its
 // first thumbnail, the load screen's on its first slot, and the system menu's on タイトルへ.
 TEST_F(AnswersJourney, NoLightsWhatTheKeysAskedWithAgain) {
-  const CAskingPlace kGallery{"gallery", kFirstSceneFrame, kYesButton, {785, 300}};
-  const CAskingPlace kLoad{"load", kFirstSlotFrame, kYesButton, {785, 300}};
-  const CAskingPlace kMenu{"menu", kMenuTitle, kPlayQuestion, {60, 60}};
-  for (const CAskingPlace* place : {&kGallery, &kLoad}) {
-    SCOPED_TRACE(place->name);
-    OpenFromTitle(place == &kGallery);
-    if (HasFatalFailure()) return;
-    game->ParkPointer();
-    CSurface before;
-    ASSERT_TRUE(game->WaitForStill({0, 0, 800, 600}, 600ms, kPatience, &before));
-    CSurface lit;
-    TabToTheAsker(*place, before, lit);
-    if (HasFatalFailure()) return;
-    AnswerEveryWay(*place, before, lit);
-    if (HasFatalFailure()) return;
-    BackToTheTitle();
-    if (HasFatalFailure()) return;
-  }
-
-  SCOPED_TRACE(kMenu.name);
-  CSurface menu;
-  OpenSystemMenu(menu);
-  if (HasFatalFailure()) return;
-  CSurface lit;
-  TabToTheAsker(kMenu, menu, lit);
-  if (HasFatalFailure()) return;
-  AnswerEveryWay(kMenu, menu, lit);
+  AtEveryAsker([this](const CAskingPlace& place, const CSurface& unlit, CSurface& lit) {
+    AnswerEveryWay(place, unlit, lit);
+  });
 }
 
 // Enter held until the question stands, as a slow finger holds it, on the gallery's first
@@ -638,33 +650,9 @@ TEST_F(AnswersJourney, NoLightsWhatTheKeysAskedWithAgain) {
 // light while Enter was down, and the release belongs to what asked it, which a press of Enter
 // makes ask again once the question is answered No.
 TEST_F(AnswersJourney, EnterHeldUntilTheQuestionStandsAsksAgain) {
-  const CAskingPlace kGallery{"gallery", kFirstSceneFrame, kYesButton, {785, 300}};
-  const CAskingPlace kLoad{"load", kFirstSlotFrame, kYesButton, {785, 300}};
-  const CAskingPlace kMenu{"menu", kMenuTitle, kPlayQuestion, {60, 60}};
-  for (const CAskingPlace* place : {&kGallery, &kLoad}) {
-    SCOPED_TRACE(place->name);
-    OpenFromTitle(place == &kGallery);
-    if (HasFatalFailure()) return;
-    game->ParkPointer();
-    CSurface before;
-    ASSERT_TRUE(game->WaitForStill({0, 0, 800, 600}, 600ms, kPatience, &before));
-    CSurface lit;
-    TabToTheAsker(*place, before, lit);
-    if (HasFatalFailure()) return;
-    AskWithEnterHeld(*place, before, lit);
-    if (HasFatalFailure()) return;
-    BackToTheTitle();
-    if (HasFatalFailure()) return;
-  }
-
-  SCOPED_TRACE(kMenu.name);
-  CSurface menu;
-  OpenSystemMenu(menu);
-  if (HasFatalFailure()) return;
-  CSurface lit;
-  TabToTheAsker(kMenu, menu, lit);
-  if (HasFatalFailure()) return;
-  AskWithEnterHeld(kMenu, menu, lit);
+  AtEveryAsker([this](const CAskingPlace& place, const CSurface& unlit, CSurface& lit) {
+    AskWithEnterHeld(place, unlit, lit);
+  });
 }
 
 }  // namespace
